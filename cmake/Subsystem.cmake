@@ -1,0 +1,27 @@
+# ruvol_subsystem(<name> DEPS <libs...>)
+# One static library per subsystem folder: every .cpp below the folder except
+# tests/ goes into ruvol_<name>; tests/*.cpp become one GoogleTest executable
+# ruvol_<name>_tests registered with CTest.
+function(ruvol_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  add_library(ruvol_${name} STATIC ${sources})
+  target_include_directories(ruvol_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_link_libraries(ruvol_${name} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(ruvol_${name} PRIVATE <QString> <QVariant> <QList> <QDate> <QDateTime>)
+
+  if(RUVOL_BUILD_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+    if(tests)
+      add_executable(ruvol_${name}_tests ${tests})
+      target_link_libraries(ruvol_${name}_tests PRIVATE ruvol_${name} ruvol_testsupport ${ARG_TEST_DEPS})
+      target_precompile_headers(ruvol_${name}_tests PRIVATE <gtest/gtest.h> <QString> <QVariant>)
+      gtest_discover_tests(ruvol_${name}_tests DISCOVERY_MODE PRE_TEST
+                           PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+  endif()
+endfunction()

@@ -1,0 +1,113 @@
+#include "testsupport/ScriptedInteraction.h"
+
+#include <gtest/gtest.h>
+
+QStringList ScriptedInteraction::messageTexts() const {
+    QStringList out;
+    for (const Request& r : requests_)
+        if (r.kind == QLatin1String("message"))
+            out.append(r.text);
+    return out;
+}
+
+void ScriptedInteraction::clear() {
+    requests_.clear();
+    messages_.clear();
+    inputs_.clear();
+    files_.clear();
+    prints_.clear();
+    dialogs_.clear();
+    starts_.clear();
+}
+
+int ScriptedInteraction::message(const QString& text, int style, const QString& title) {
+    requests_.append({QStringLiteral("message"), text, title, style, {}});
+    if (!messages_.empty()) {
+        const int answer = messages_.front();
+        messages_.pop_front();
+        return answer;
+    }
+    const QList<int> buttons = MsgStyle::buttonsOf(style);
+    if (buttons.size() == 1)
+        return buttons.first();
+    ADD_FAILURE() << "unanswered question: " << text.toStdString();
+    return buttons.contains(MsgResult::Cancel) ? MsgResult::Cancel : buttons.last();
+}
+
+std::optional<QString> ScriptedInteraction::inputText(const QString& prompt, const QString& title,
+                                                      const QString&) {
+    requests_.append({QStringLiteral("input"), prompt, title, 0, {}});
+    if (inputs_.empty()) {
+        ADD_FAILURE() << "unanswered input box: " << prompt.toStdString();
+        return std::nullopt;
+    }
+    if (!inputs_.front().has_value()) {
+        inputs_.pop_front();
+        return std::nullopt;
+    }
+    const QString answer = *inputs_.front();
+    inputs_.pop_front();
+    return answer;
+}
+
+QString ScriptedInteraction::nextFile(const QString& kind, const QString& caption) {
+    requests_.append({kind, caption, QString(), 0, {}});
+    if (files_.empty()) {
+        ADD_FAILURE() << "unanswered file picker: " << caption.toStdString();
+        return {};
+    }
+    QString answer = files_.front();
+    files_.pop_front();
+    return answer;
+}
+
+QString ScriptedInteraction::openFileName(const QString& caption, const QString&, const QString&) {
+    return nextFile(QStringLiteral("open"), caption);
+}
+
+QString ScriptedInteraction::saveFileName(const QString& caption, const QString&, const QString&) {
+    return nextFile(QStringLiteral("save"), caption);
+}
+
+QString ScriptedInteraction::folderName(const QString& caption, const QString&) {
+    return nextFile(QStringLiteral("folder"), caption);
+}
+
+bool ScriptedInteraction::printDialog(QPrinter&, const QString& title) {
+    requests_.append({QStringLiteral("print"), title, title, 0, {}});
+    if (prints_.empty()) {
+        ADD_FAILURE() << "unanswered print dialog: " << title.toStdString();
+        return false;
+    }
+    const bool answer = prints_.front();
+    prints_.pop_front();
+    return answer;
+}
+
+int ScriptedInteraction::runModal(QDialog& dialog) {
+    requests_.append({QStringLiteral("dialog"), dialog.windowTitle(), dialog.windowTitle(), 0, {}});
+    if (dialogs_.empty()) {
+        ADD_FAILURE() << "unanswered dialog: " << dialog.windowTitle().toStdString();
+        return QDialog::Rejected;
+    }
+    DialogAction action = std::move(dialogs_.front());
+    dialogs_.pop_front();
+    return action(dialog);
+}
+
+bool ScriptedInteraction::startProgram(const QString& program, const QStringList& arguments, bool,
+                                       int* exitCode) {
+    requests_.append({QStringLiteral("start"), program, QString(), 0, arguments});
+    if (starts_.empty())
+        return true;
+    const auto [started, code] = starts_.front();
+    starts_.pop_front();
+    if (exitCode)
+        *exitCode = code;
+    return started;
+}
+
+bool ScriptedInteraction::openDocument(const QString& path) {
+    requests_.append({QStringLiteral("open document"), path, QString(), 0, {}});
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/ui/Interaction.h"
+
+#include <QDialog>
+#include <QVariant>
+#include <deque>
+#include <functional>
+
+// The test side of the interaction seam: records every request and answers
+// from the queue the test filled. A message with only an OK button is
+// answered OK on its own; any other request without a scripted answer fails
+// the running test and gets the cancel-like answer, so nothing ever blocks.
+class ScriptedInteraction final : public Interaction {
+public:
+    struct Request {
+        QString kind; // "message", "input", "open", "save", "folder", "print", "dialog", "start", "open document"
+        QString text; // message text, prompt, caption, program or path
+        QString title;
+        int style = 0;
+        QStringList arguments;
+    };
+
+    using DialogAction = std::function<int(QDialog&)>;
+
+    void answerMessage(int result) { messages_.push_back(result); }
+    void answerInput(const std::optional<QString>& text) { inputs_.push_back(text); }
+    void answerFile(const QString& path) { files_.push_back(path); }
+    void answerPrint(bool print) { prints_.push_back(print); }
+    // The action may fill the dialog's controls and returns its result code.
+    void answerDialog(DialogAction action) { dialogs_.push_back(std::move(action)); }
+    void answerStart(bool started, int exitCode = 0) { starts_.push_back({started, exitCode}); }
+
+    const QList<Request>& requests() const { return requests_; }
+    QStringList messageTexts() const;
+    void clear();
+
+    int message(const QString& text, int style, const QString& title) override;
+    std::optional<QString> inputText(const QString& prompt, const QString& title,
+                                     const QString& defaultText) override;
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& suggestion, const QString& filter) override;
+    QString folderName(const QString& caption, const QString& folder) override;
+    bool printDialog(QPrinter& printer, const QString& title) override;
+    int runModal(QDialog& dialog) override;
+    bool startProgram(const QString& program, const QStringList& arguments, bool wait,
+                      int* exitCode = nullptr) override;
+    bool openDocument(const QString& path) override;
+
+private:
+    QString nextFile(const QString& kind, const QString& caption);
+
+    QList<Request> requests_;
+    std::deque<int> messages_;
+    std::deque<std::optional<QString>> inputs_;
+    std::deque<QString> files_;
+    std::deque<bool> prints_;
+    std::deque<DialogAction> dialogs_;
+    std::deque<std::pair<bool, int>> starts_;
+};

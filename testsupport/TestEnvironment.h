@@ -1,0 +1,39 @@
+#pragma once
+
+#include "testsupport/ScriptedInteraction.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Everything a test needs to run the program's code in isolation: a temporary
+// program folder (Globales::AppPath), its own settings file, the scripted
+// interaction seam, a fixed clock (2026-12-13 10:00), company 1, German, the
+// regional locale de_AT and an empty instance list. Restores the previous
+// state when it ends.
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    QString folder() const { return dir_.path(); }
+    QString file(const QString& name) const;
+    ScriptedInteraction& interaction() { return *interaction_; }
+
+    static QDateTime defaultMoment();
+
+private:
+    QTemporaryDir dir_;
+    ScriptedInteraction* interaction_ = nullptr;
+    std::unique_ptr<Interaction> previous_;
+};
+
+// A fixture with a TestEnvironment in place for each test.
+class RuvolTest : public ::testing::Test {
+protected:
+    TestEnvironment env;
+    ScriptedInteraction& interaction() { return env.interaction(); }
+};
