@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/db/Recordset.h"
+
+// A connection to one database file, as callers of clsDatabase::Connection()
+// use it: SQL text in the Jet dialect (translated before it runs), recordsets
+// and transactions. All Connection objects on one file in this process share
+// one SQLite handle; the first BeginTrans starts BEGIN IMMEDIATE, a BeginTrans
+// of another connection inside it becomes a savepoint.
+//
+// Failures throw AppError with the error's number and text.
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // Runs a statement; returns the rows it produced (an empty, closed-for-
+    // writing recordset for statements without rows) and the number of rows
+    // a write touched.
+    virtual RecordsetPtr Execute(const QString& sql, long* recordsAffected = nullptr) = 0;
+    // Opens a recordset that can write back (single-table queries).
+    virtual RecordsetPtr OpenRecordset(const QString& sql) = 0;
+
+    virtual void BeginTrans() = 0;
+    virtual void CommitTrans() = 0;   // on failure rolls back, then throws
+    virtual void RollbackTrans() = 0;
+    virtual bool TransactionInProgress() const = 0;
+
+    virtual bool IsOpen() const = 0;
+    virtual QString FileName() const = 0;
+};

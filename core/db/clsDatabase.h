@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/db/Connection.h"
+#include "core/db/Recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The only way the program reaches the current company's database (or, by
+// path, any other SQLite file: the journeyman databases). Each instance has
+// its own Connection; instances on one file share the process's SQLite handle.
+// Errors of opening, ADORecordset, DBVersion and the transaction calls are
+// reported through clsErrHandler.
+class clsDatabase {
+public:
+    // Opens the database of AktuelleFirmennummer (re-read from the settings).
+    clsDatabase();
+    // Opens the given database file.
+    explicit clsDatabase(const QString& filePath);
+    ~clsDatabase();
+    clsDatabase(const clsDatabase&) = delete;
+    clsDatabase& operator=(const clsDatabase&) = delete;
+
+    Connection& GetConnection();
+    bool IsOpen() const;
+    QString FileName() const;
+
+    // Runs SQL text; nullptr on failure, which was reported and whose number
+    // is put into *errorNumber (0 on success).
+    RecordsetPtr ADORecordset(const QString& sql, long* errorNumber = nullptr, long* recordsAffected = nullptr);
+
+    // The transaction calls report a failure and return false; a failed
+    // commit has rolled back.
+    bool BeginTrans();
+    bool CommitTrans();
+    bool RollbackTrans();
+    bool TransactionInProgress() const;
+
+    long DBVersion();
+    QStringList Structure();                       // "TABLE;TYPE" entries, then "QUERY;TYPE"
+    void UserRoster(QString& text, int& count);    // one line per open instance
+    double KomprimierbareGroesse();                // bytes a VACUUM would free
+
+    // The file of company NN: setting "DBDatenquelle" + NN, else
+    // AppPath/Rv7100NN.db.
+    static QString CompanyDatabasePath(int companyNumber);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
