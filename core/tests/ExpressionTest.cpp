@@ -129,6 +129,8 @@ TEST_F(ExpressionTest, BuiltInTextFunctions) {
         {"Chr(65) & Asc(\"a\")", "A97"},
         {"String(3, \"x\") & Space(2) & \"|\"", "xxx  |"},
         {"vbCrLf", "\r\n"},
+        {"Format(1234.5, \"#,##0.00\") & \"|\" & Format(#12/13/2026#, \"yyyymmdd\")", "1.234,50|20261213"},
+        {"Format(Null, \"0\")", ""},
     });
 }
 

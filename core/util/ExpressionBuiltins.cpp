@@ -1,9 +1,11 @@
 #include "core/util/ExpressionBuiltins.h"
 
 #include "core/util/Clock.h"
+#include "core/util/DecimalNumber.h"
 #include "core/util/ExpressionCall.h"
 #include "core/util/ExpressionMessages.h"
 #include "core/util/ExpressionValue.h"
+#include "core/util/Format.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -48,12 +50,6 @@ QDateTime momentArgument(const QVariant& value) {
     const QDateTime moment = ExpressionValue::toDateTime(value, &ok);
     if (!ok)
         ExpressionCall::raise(ExpressionMessages::typeMismatch(ExpressionValue::toText(value)));
-    return moment;
-}
-
-QVariant dateValue(const QDateTime& moment) {
-    if (moment.time() == QTime(0, 0))
-        return moment.date();
     return moment;
 }
 
@@ -200,16 +196,15 @@ QVariant val(const QVariant& value) {
 }
 
 // Round(number [, places]): half away from zero on the decimal value
-// (2.345 to two places is 2.35), read to 15 significant digits so that
-// binary representation errors do not decide the direction.
+// (2.345 to two places is 2.35).
 QVariant round(const QVariantList& a) {
     if (isNull(a[0]))
         return {};
     const double number = numberArgument(a[0]);
     const qint64 places = a.size() > 1 ? nonNegative(a[1], "Round") : 0;
-    const double scale = std::pow(10.0, static_cast<double>(places));
-    const double scaled = QString::number(number * scale, 'g', 15).toDouble();
-    const double rounded = std::round(scaled) / scale;
+    DecimalNumber decimal = DecimalNumber::fromDouble(number);
+    decimal.roundTo(static_cast<int>(std::min<qint64>(places, 15)));
+    const double rounded = decimal.toDouble();
     if (places == 0 && std::fabs(rounded) < 2147483648.0)
         return static_cast<int>(rounded);
     return rounded;
@@ -302,6 +297,9 @@ void addTextFunctions(Table& t) {
         return QString(nonNegative(a[0], "Space"), QLatin1Char(' '));
     });
     add(t, "String", 2, 2, repeated);
+    add(t, "Format", 1, 2, [](const QVariantList& a) -> QVariant {
+        return Globales::Format(a[0], a.size() > 1 ? ExpressionValue::toText(a[1]) : QString());
+    });
 }
 
 void addConversions(Table& t) {
@@ -310,7 +308,8 @@ void addConversions(Table& t) {
     addConversion(t, "CLng", [](const QVariant& v) { return wholeInRange(v, -2147483648.0, 2147483647.0); });
     addConversion(t, "CDbl", [](const QVariant& v) -> QVariant { return numberArgument(v); });
     addConversion(t, "CBool", toBoolean);
-    addConversion(t, "CDate", [](const QVariant& v) { return dateValue(momentArgument(v)); });
+    addConversion(t, "CDate",
+                  [](const QVariant& v) { return ExpressionValue::fromDateTime(momentArgument(v)); });
     addConversion(t, "Val", val);
 }
 

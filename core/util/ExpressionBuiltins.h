@@ -6,7 +6,7 @@
 // name: IIf, Mid, Left, Right, Len, Trim, UCase, InStr, Replace, the
 // conversions CStr/CInt/CLng/CDbl/CBool/CDate/Val, Now/Date/Time and the
 // date parts, IsNull/Nz/IsNumeric/IsDate, Abs/Int/Fix/Sgn/Round, Chr/Asc/
-// Space/String; True, False, Null, vbCrLf, vbCr, vbLf, vbTab, vbNewLine,
+// Space/String, Format (Globales::Format); True, False, Null, vbCrLf, vbCr, vbLf, vbTab, vbNewLine,
 // vbNullString.
 namespace ExpressionBuiltins {
 

@@ -3,6 +3,7 @@
 #include "core/util/ExpressionCall.h"
 #include "core/util/ExpressionMessages.h"
 #include "core/util/ExpressionValue.h"
+#include "core/util/ValueReading.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -42,10 +43,10 @@ qint64 roundedWhole(const QVariant& value) {
 }
 
 QVariant dateResult(double serial) {
-    const QDateTime moment = ExpressionValue::fromSerial(serial);
-    if (moment.time() == QTime(0, 0))
-        return moment.date();
-    return moment;
+    const std::optional<QDateTime> moment = Globales::SerialToDate(serial);
+    if (!moment)
+        fail(ExpressionMessages::overflow());
+    return ExpressionValue::fromDateTime(*moment);
 }
 
 QVariant wholeArithmetic(ExpressionOperator op, qint64 a, qint64 b) {
@@ -140,7 +141,7 @@ int compareTextWith(const QString& text, const QVariant& other, Kind otherKind) 
     if (otherKind == Kind::Date) {
         const QDateTime moment = ExpressionValue::toDateTime(text, &ok);
         if (ok)
-            return compareNumbers(ExpressionValue::toSerial(moment), number(other));
+            return compareNumbers(Globales::DateToSerial(moment), number(other));
     } else {
         const double value = ExpressionValue::toDouble(text, &ok);
         if (ok)

@@ -17,30 +17,30 @@ bool isNull(const QVariant& value);
 bool isNumeric(const QVariant& value); // a number, or a text that reads as one
 
 // The value as text: Null gives "", True/False give "True"/"False",
-// numbers use the regional decimal separator without grouping, dates the
-// regional short date (four-digit year) and the time when there is one.
+// numbers and dates their general form in the regional settings
+// ("1,5", "13.12.2026 10:30:00"), as Format without a pattern writes them.
 QString toText(const QVariant& value);
 
-// The value as a number: True is -1, a date its day serial (days since
-// 1899-12-30, the time as fraction), a text read with the regional or the
-// plain decimal separator. ok is false when the value cannot be read.
+// The value as a number (Globales::ReadNumber: True is -1, a date its day
+// serial, a text in the regional or the plain form). ok is false when the
+// value cannot be read.
 double toDouble(const QVariant& value, bool* ok);
 
 // The value as a truth value: Null is False, numbers are True when not 0,
 // texts "True"/"False" (any case) or numbers. ok is false otherwise.
 bool toBoolean(const QVariant& value, bool* ok);
 
-// The value as a moment: dates as they are, numbers as day serials, texts in
-// the regional date format or ISO. ok is false when it cannot be read.
+// The value as a moment (Globales::ReadDateTime). ok is false when the
+// value is not a date.
 QDateTime toDateTime(const QVariant& value, bool* ok);
 
-// Reads a date literal between '#': month first when written with slashes
-// ("12/13/2026"), also ISO "2026-12-13" and the regional form, each with an
-// optional time.
+// Reads the text between the '#' of a date literal: month first when written
+// with slashes ("12/13/2026", also time first "10:30 12/13/2026"), else ISO
+// "2026-12-13" or the regional form, each with an optional time.
 QDateTime parseDateLiteral(const QString& text, bool* ok);
 
-double toSerial(const QDateTime& moment);
-QDateTime fromSerial(double serial);
+// A date result: a QDate when the time is midnight, else the QDateTime.
+QVariant fromDateTime(const QDateTime& moment);
 
 // A whole number as the language keeps it: int when it fits, else double.
 QVariant fromInteger(qint64 value);
