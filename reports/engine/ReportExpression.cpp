@@ -3,77 +3,52 @@
 #include "reports/engine/ReportFormat.h"
 #include "reports/engine/ReportNames.h"
 
-#include <QStringList>
-
 namespace ReportEngine {
-namespace {
 
-// Splits at the "&" operators that stand outside text literals.
-bool splitOperands(const QString& expression, QStringList& operands) {
-    QString current;
-    bool inLiteral = false;
-    for (QChar c : expression) {
-        if (c == '"')
-            inLiteral = !inLiteral;
-        if (c == '&' && !inLiteral) {
-            operands.append(current.trimmed());
-            current.clear();
-            continue;
-        }
-        current.append(c);
-    }
-    operands.append(current.trimmed());
-    return !inLiteral;
+ReportExpression::ReportExpression(const ReportNames& names) : names_(names) {
+    // A name is known when the job has defined it by the time the expression
+    // is first used; its value is read anew at each evaluation.
+    environment_.setResolver([this](const QString& name) -> ExpressionEnvironment::Getter {
+        if (!names_.find(name))
+            return {};
+        return [this, name]() -> QVariant {
+            const ReportValue* v = names_.find(name);
+            if (!v)
+                return QVariant();
+            if (v->type == ValueType::Bitmap)
+                return QString();
+            return v->value;
+        };
+    });
 }
 
-QVariant operandValue(const QString& operand, const ReportNames& names, QString* error) {
-    if (operand.size() >= 2 && operand.startsWith('"') && operand.endsWith('"'))
-        return operand.mid(1, operand.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-    bool isNumber = false;
-    const double number = operand.toDouble(&isNumber);
-    if (isNumber)
-        return number;
-    QString name = operand;
-    if (name.startsWith('[') && name.endsWith(']'))
-        name = name.mid(1, name.size() - 2);
-    if (const ReportValue* v = names.find(name))
-        return v->value.isValid() ? v->value : QVariant(QString());
-    if (error)
-        *error = QStringLiteral("Unbekannter Name: %1").arg(operand);
-    return QVariant();
-}
-
-} // namespace
-
-QVariant ReportExpression::evaluate(const QString& expression, const ReportNames& names, QString* error) {
-    if (expression.trimmed().isEmpty())
-        return QString();
-    QStringList operands;
-    if (!splitOperands(expression, operands)) {
+QVariant ReportExpression::evaluate(const QString& text, QString* error) {
+    if (text.trimmed().isEmpty()) {
         if (error)
-            *error = QStringLiteral("Nicht abgeschlossener Text in: %1").arg(expression);
-        return QVariant();
+            error->clear();
+        return QString();
     }
-    if (operands.size() == 1)
-        return operandValue(operands.first(), names, error);
-    QString joined;
-    for (const QString& operand : operands) {
-        QString operandError;
-        const QVariant v = operandValue(operand, names, &operandError);
-        if (!operandError.isEmpty()) {
+    auto it = compiled_.constFind(text);
+    if (it == compiled_.constEnd()) {
+        const Expression expression = Expression::compile(text, environment_);
+        if (!expression.isValid()) { // not kept: a name may be defined later
             if (error)
-                *error = operandError;
+                *error = QStringLiteral("%1: %2").arg(text, expression.errorMessage());
             return QVariant();
         }
-        joined += ReportFormat::apply(v);
+        it = compiled_.insert(text, expression);
     }
-    return joined;
+    QString message;
+    const QVariant value = it.value().evaluate(&message);
+    if (error)
+        *error = message.isEmpty() ? QString() : QStringLiteral("%1: %2").arg(text, message);
+    return value;
 }
 
-bool ReportExpression::holds(const QString& condition, const ReportNames& names, QString* error) {
+bool ReportExpression::holds(const QString& condition, QString* error) {
     if (condition.trimmed().isEmpty())
         return true;
-    const QVariant v = evaluate(condition, names, error);
+    const QVariant v = evaluate(condition, error);
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
     if (v.typeId() == QMetaType::QString) {

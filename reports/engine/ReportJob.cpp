@@ -75,6 +75,7 @@ struct ReportJob::State {
     QHash<QString, QImage> pictures;
     std::optional<PendingRichText> pending;
     QString expressionError;
+    ReportExpression expressions{names};
 
     explicit State(const ReportProject& p) : project(p) {
         result.title = project.title;
@@ -109,14 +110,14 @@ struct ReportJob::State {
 
     QVariant evaluate(const QString& expression) {
         QString error;
-        const QVariant v = ReportExpression::evaluate(expression, names, &error);
+        const QVariant v = expressions.evaluate(expression, &error);
         if (!error.isEmpty() && expressionError.isEmpty())
             expressionError = error;
         return v;
     }
     bool holds(const QString& condition) {
         QString error;
-        const bool result = ReportExpression::holds(condition, names, &error);
+        const bool result = expressions.holds(condition, &error);
         if (!error.isEmpty() && expressionError.isEmpty())
             expressionError = error;
         return result;

@@ -24,12 +24,17 @@ template <typename Call> int withPageBreaks(ReportJob& job, Call call) {
 } // namespace
 
 int ReportRun::list(ReportJob& job, ReportDataSource& rows, const Progress& progress) {
+    // The first row is defined before the first page, so that its headers
+    // can show it.
+    if (rows.rowCount() > 0)
+        rows.defineRow(0, job);
     int result = job.print();
     for (int row = 0; result == JobResult::Ok && row < rows.rowCount(); ++row) {
         if (progress && !progress(row, rows.rowCount(), job.currentPage()))
             result = JobResult::Cancelled;
         else {
-            rows.defineRow(row, job);
+            if (row > 0)
+                rows.defineRow(row, job);
             result = withPageBreaks(job, [&] { return job.printFields(); });
         }
     }

@@ -17,8 +17,6 @@ public:
     static std::shared_ptr<QTextDocument> create(const QString& rtfOrText, double widthMm);
     // The height of the laid-out document in millimetres.
     static double heightMm(const QTextDocument& document);
-    // The text of an RTF document without its formatting (paragraphs kept).
-    static QString plainTextOfRtf(const QString& rtf);
 };
 
 } // namespace ReportEngine
