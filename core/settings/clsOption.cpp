@@ -65,7 +65,16 @@ void appendExistingPath(QStringList& paths, const QString& path) {
     paths << path;
 }
 
+clsOption::JourneymanNumbers& journeymanNumbers() {
+    static clsOption::JourneymanNumbers provider;
+    return provider;
+}
+
 } // namespace
+
+void clsOption::SetJourneymanNumbers(JourneymanNumbers provider) {
+    journeymanNumbers() = std::move(provider);
+}
 
 clsOption::clsOption() {
     const QString stored =
@@ -137,8 +146,13 @@ QString clsOption::GetDatabaseFilenames() const {
                                                   QStringLiteral("DBDatenquelle") + twoDigits(company),
                                                   Globales::CompanyDatabaseDefaultPath(company)));
     }
-    // The handheld databases of the journeymen join the list once the
-    // journeyman class can enumerate them.
+    if (journeymanNumbers()) {
+        for (int journeyman : journeymanNumbers()()) {
+            appendExistingPath(paths, Registry::value(kTextBoxValues,
+                                                      QStringLiteral("DBGesellen") + twoDigits(journeyman),
+                                                      Globales::JourneymanDatabaseDefaultPath(journeyman)));
+        }
+    }
     return paths.join(QStringLiteral("\r\n"));
 }
 

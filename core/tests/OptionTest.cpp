@@ -129,3 +129,19 @@ TEST_F(OptionTest, DatabaseFilenamesListEachExistingFileOnce) {
 TEST_F(OptionTest, DatabaseFilenamesAreEmptyWithoutDatabases) {
     EXPECT_EQ(clsOption().GetDatabaseFilenames(), "");
 }
+
+TEST_F(OptionTest, DatabaseFilenamesListTheHandheldDatabasesAfterTheCompanies) {
+    const QString company = Globales::CompanyDatabaseDefaultPath(1);
+    const QString journeyman7 = Globales::JourneymanDatabaseDefaultPath(7);
+    const QString elsewhere = env.file("Handheld3.db");
+    EXPECT_EQ(journeyman7, env.file("Ges07.db"));
+    touch(company);
+    touch(journeyman7);
+    touch(elsewhere);
+    Registry::setValue(kText, "DBGesellen03", elsewhere);
+    Registry::setValue(kText, "DBGesellen05", company);
+    clsOption::SetJourneymanNumbers([] { return QList<int>{7, 3, 5, 9}; });
+    const QString listed = clsOption().GetDatabaseFilenames();
+    clsOption::SetJourneymanNumbers({});
+    EXPECT_EQ(listed, company + "\r\n" + journeyman7 + "\r\n" + elsewhere);
+}
