@@ -5,6 +5,7 @@
 #include "core/db/JetDdl.h"
 
 #include <QSet>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -374,10 +375,12 @@ void JetTranslator::rewriteExpressions(JetTokens& t) const {
                 const auto mapped = functionNames().constFind(k.text.toLower());
                 if (mapped != functionNames().constEnd())
                     k.text = *mapped;
+            } else if (k.is("DEFAULT") || k.is("GLOB") || k.is("REGEXP") || k.is("ISNULL") ||
+                       k.is("NOTNULL")) {
+                // words reserved by SQLite only: names here ("SELECT * FROM default")
+                k.kind = JetToken::Identifier;
             } else if (k.is("MOD")) {
                 k = {JetToken::Operator, QStringLiteral("%")};
-            } else if (k.is("DISTINCTROW")) {
-                k.text = QStringLiteral("DISTINCT");
             }
         } else if (k.kind == JetToken::Operator) {
             if (k.text == QLatin1String("!="))
@@ -464,6 +467,18 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
     }
     if (tokens.isEmpty())
         DbError::raise(DbError::Command, QStringLiteral("Leere SQL-Anweisung"));
+
+    // DISTINCTROW asks for distinct rows of the tables behind a join; over
+    // one table it changes nothing.
+    const bool join =
+        std::any_of(tokens.cbegin(), tokens.cend(), [](const JetToken& t) { return t.is("JOIN"); });
+    for (int i = tokens.size() - 1; i >= 0; --i)
+        if (tokens[i].is("DISTINCTROW")) {
+            if (join && tokens[0].is("SELECT"))
+                tokens[i].text = QStringLiteral("DISTINCT");
+            else
+                tokens.removeAt(i);
+        }
 
     const JetToken& first = tokens.first();
     if (first.is("CREATE") || first.is("DROP") || first.is("ALTER"))
