@@ -1,5 +1,6 @@
 #include "core/settings/clsOption.h"
 
+#include "core/db/clsDatabase.h"
 #include "core/settings/Registry.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -141,11 +142,8 @@ void clsOption::LetTextBoxRegistryValue(const QString& value, const QString& key
 
 QString clsOption::GetDatabaseFilenames() const {
     QStringList paths;
-    for (int company = 0; company <= 99; ++company) {
-        appendExistingPath(paths, Registry::value(kTextBoxValues,
-                                                  QStringLiteral("DBDatenquelle") + twoDigits(company),
-                                                  Globales::CompanyDatabaseDefaultPath(company)));
-    }
+    for (int company = 0; company <= 99; ++company)
+        appendExistingPath(paths, clsDatabase::CompanyDatabasePath(company));
     if (journeymanNumbers()) {
         for (int journeyman : journeymanNumbers()()) {
             appendExistingPath(paths, Registry::value(kTextBoxValues,
@@ -157,10 +155,6 @@ QString clsOption::GetDatabaseFilenames() const {
 }
 
 namespace Globales {
-
-QString CompanyDatabaseDefaultPath(int companyNumber) {
-    return AppFile(QStringLiteral("Rv7100") + twoDigits(companyNumber) + QStringLiteral(".db"));
-}
 
 QString JourneymanDatabaseDefaultPath(int journeymanNumber) {
     return AppFile(QStringLiteral("Ges") + twoDigits(journeymanNumber) + QStringLiteral(".db"));

@@ -60,9 +60,6 @@ private:
 
 namespace Globales {
 
-// Where a company's database lies when "DBDatenquelle" + NN names no other
-// path: the program folder, "Rv7100" + NN + ".db".
-QString CompanyDatabaseDefaultPath(int companyNumber);
 // Where a journeyman's handheld database lies when "DBGesellen" + NN names no
 // other path: the program folder, "Ges" + NN + ".db".
 QString JourneymanDatabaseDefaultPath(int journeymanNumber);

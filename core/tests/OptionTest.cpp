@@ -115,9 +115,8 @@ TEST_F(OptionTest, InformationWindowFlags) {
 }
 
 TEST_F(OptionTest, DatabaseFilenamesListEachExistingFileOnce) {
-    const QString company1 = Globales::CompanyDatabaseDefaultPath(1);
-    const QString company99 = Globales::CompanyDatabaseDefaultPath(99);
-    EXPECT_EQ(company1, env.file("Rv710001.db"));
+    const QString company1 = env.file("Rv710001.db");
+    const QString company99 = env.file("Rv710099.db");
     touch(company1);
     touch(company99);
     Registry::setValue(kText, "DBDatenquelle02", company1);
@@ -131,7 +130,7 @@ TEST_F(OptionTest, DatabaseFilenamesAreEmptyWithoutDatabases) {
 }
 
 TEST_F(OptionTest, DatabaseFilenamesListTheHandheldDatabasesAfterTheCompanies) {
-    const QString company = Globales::CompanyDatabaseDefaultPath(1);
+    const QString company = env.file("Rv710001.db");
     const QString journeyman7 = Globales::JourneymanDatabaseDefaultPath(7);
     const QString elsewhere = env.file("Handheld3.db");
     EXPECT_EQ(journeyman7, env.file("Ges07.db"));
