@@ -1,0 +1,51 @@
+// Format runs once per row when SQL text calls it; these show its cost per
+// call for the patterns the queries use most.
+#include "core/util/Format.h"
+#include "core/util/NumberHelpers.h"
+
+#include <QDateTime>
+#include <QVariant>
+#include <benchmark/benchmark.h>
+
+static void FormatMoney(benchmark::State& state) {
+    double value = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Globales::Format(QVariant(value), QStringLiteral("#,##0.00;-#,##0.00;0;0")));
+        value += 1.37;
+    }
+}
+BENCHMARK(FormatMoney);
+
+static void FormatFixed(benchmark::State& state) {
+    double value = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Globales::Format(QVariant(value), QStringLiteral("Fixed")));
+        value += 1.37;
+    }
+}
+BENCHMARK(FormatFixed);
+
+static void FormatStoredDate(benchmark::State& state) {
+    const QVariant stored(QStringLiteral("2026-03-07 09:05:04"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Globales::Format(stored, QStringLiteral("yymmdd")));
+}
+BENCHMARK(FormatStoredDate);
+
+static void FormatDate(benchmark::State& state) {
+    const QVariant moment(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 4), Qt::UTC));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Globales::Format(moment, QStringLiteral("dd.MM.yyyy")));
+}
+BENCHMARK(FormatDate);
+
+static void RoundToCents(benchmark::State& state) {
+    double value = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Globales::RoundTo(value, 2));
+        value += 0.001;
+    }
+}
+BENCHMARK(RoundToCents);
+
+BENCHMARK_MAIN();
