@@ -99,6 +99,8 @@ TEST_F(FormatTest, FollowsTheRegionalSettingsNotTheMachine) {
     RegionalLocale::set(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(Globales::Format(1234.5, "#,##0.00"), "1,234.50");
     EXPECT_EQ(Globales::Format("3/7/2026", "yyyy-mm-dd"), "2026-03-07");
+    RegionalLocale::set(QLocale(QLocale::Swedish, QLocale::Sweden));
+    EXPECT_EQ(Globales::Format("26-03-07", "dd.mm.yyyy"), "07.03.2026");
 }
 
 TEST_F(FormatTest, WithoutPatternGivesTheGeneralText) {
