@@ -108,6 +108,7 @@ TEST_F(FormatTest, WithoutPatternGivesTheGeneralText) {
     EXPECT_EQ(Globales::Format(-3), "-3");
     EXPECT_EQ(Globales::Format("Text"), "Text");
     EXPECT_EQ(Globales::Format(false), "Falsch");
+    EXPECT_EQ(Globales::Format(QVariant(0.1f)), "0,1");
     EXPECT_EQ(Globales::Format(QVariant()), "");
     EXPECT_EQ(Globales::Format(QDate(2026, 12, 13)), "13.12.2026");
 }

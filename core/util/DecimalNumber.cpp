@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-DecimalNumber DecimalNumber::fromDouble(double value) {
+DecimalNumber DecimalNumber::fromDouble(double value, int significantDigits) {
     DecimalNumber number;
     if (!std::isfinite(value) || value == 0.0)
         return number;
-    // "d.dddddddddddddde+XX": 15 significant digits, correctly rounded.
-    const QByteArray text = QByteArray::number(std::fabs(value), 'e', 14);
+    // "d.dddde+XX" with the significant digits, correctly rounded.
+    const QByteArray text = QByteArray::number(std::fabs(value), 'e', qBound(1, significantDigits, 17) - 1);
     const qsizetype ePos = text.indexOf('e');
     for (qsizetype i = 0; i < ePos; ++i) {
         if (text[i] != '.')

@@ -424,6 +424,8 @@ bool isIntegerType(const QVariant& value) {
 std::optional<DecimalNumber> decimalOf(const QVariant& value) {
     if (isIntegerType(value))
         return DecimalNumber::fromInteger(value.toLongLong());
+    if (value.typeId() == QMetaType::Float)
+        return DecimalNumber::fromDouble(value.toFloat(), 7);
     if (const auto number = Globales::ReadNumber(value))
         return DecimalNumber::fromDouble(*number);
     return std::nullopt;
