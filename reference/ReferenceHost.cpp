@@ -1,0 +1,54 @@
+#include "reference/ReferenceHost.h"
+
+#include "core/db/clsDatabase.h"
+#include "core/ui/Interaction.h"
+#include "core/util/AppError.h"
+#include "core/util/AppPath.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+namespace ReferenceHost {
+namespace {
+
+ShowWindow& shower() {
+    static ShowWindow current;
+    return current;
+}
+
+} // namespace
+
+ShowWindow SetWindowShower(ShowWindow newShower) {
+    ShowWindow previous = std::move(shower());
+    shower() = std::move(newShower);
+    return previous;
+}
+
+void ShowModeless(QWidget* window) {
+    if (shower())
+        shower()(window);
+    else
+        window->showMaximized();
+}
+
+int Message(const QString& text, int style) {
+    return Interaction::current().message(text, style, QStringLiteral("Ruvol 7100"));
+}
+
+void ShowHelp(int) {
+    const QString helpFile = Globales::AppFile(QStringLiteral("RV7100DOKUMHANDBUCH.HLP"));
+    if (QFileInfo::exists(helpFile))
+        Interaction::current().openDocument(helpFile);
+}
+
+bool FirmIsInItaly() {
+    try {
+        clsDatabase db;
+        RecordsetPtr rs = db.GetConnection().Execute(QStringLiteral("SELECT Code_Land FROM FS"));
+        return rs && !rs->Eof() && rs->Value(0).toInt() == 1;
+    } catch (const AppError&) {
+        return false; // no firm record yet: not Italy
+    }
+}
+
+} // namespace ReferenceHost
