@@ -1,11 +1,12 @@
 #include "reference/MasterEditor.h"
 
+#include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/WindowHelpers.h"
 #include "core/util/ProcessValues.h"
 #include "reference/ListPrint.h"
 #include "reference/MasterTable.h"
 #include "reference/ReferenceHost.h"
-#include "reference/WindowPlaces.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -95,7 +96,7 @@ void MasterEditor::BuildToolbar() {
         std::function<void()> run;
     };
     const QList<Button> buttons{
-        {"F1", text("Hilfe"), [this] { ReferenceHost::ShowHelp(base_ ? base_->Spec().helpContext : 0); }},
+        {"F1", text("Hilfe"), [] { Globales::ShowHelp(); }},
         {"ESC", text("Abbrechen"), [this] { CloseWindow(); }},
         {"F3", text(spec.newButton), [this] { NeueZeile(); }},
         {"F4", text("Drucken"), [this] { Drucken(); }},
@@ -183,7 +184,12 @@ void MasterEditor::Load() {
     base_->SetContainer(grid_);
     base_->FillContainer();
     BindGrid();
-    WindowPlaces::LoadColumnWidths(*grid_, text(spec.gridName));
+    Globales::LoadCoolGridColumnWidths(grid_);
+    Globales::SetHelpTopic(this, spec.helpContext);
+    if (spec.options & EditorOption::SelectAllOnFocus)
+        Globales::SelectAllOnFocus(frame_);
+    if (spec.options & EditorOption::EnterMovesOn)
+        Globales::EnterAsTab(frame_);
     setWindowTitle(Texts{spec.caption}.text());
     if (grid_->model()->rowCount() > 0)
         grid_->setCurrentIndex(grid_->model()->index(0, 1));
@@ -200,8 +206,7 @@ void MasterEditor::showEvent(QShowEvent* event) {
         return;
     placed_ = true;
     HostWindow()->installEventFilter(this);
-    if (base_)
-        WindowPlaces::RestoreWindowPos(*HostWindow(), text(base_->Spec().windowName));
+    Globales::RestoreWindowPos(this);
 }
 
 QWidget* MasterEditor::HostWindow() {
@@ -341,8 +346,8 @@ void MasterEditor::SaveAndRelease() {
         return;
     released_ = true;
     if (base_) {
-        WindowPlaces::SaveColumnWidths(*grid_, text(base_->Spec().gridName));
-        WindowPlaces::SaveWindowPos(*HostWindow(), text(base_->Spec().windowName));
+        Globales::SaveCoolGridColumnWidths(grid_);
+        Globales::SaveWindowPos(this);
         base_->SetFormControls({});
     }
     std::shared_ptr<MasterTable> release = std::move(keepAlive_);
@@ -353,10 +358,6 @@ bool MasterEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close && watched == HostWindow()) {
         SaveAndRelease();
         return false;
-    }
-    if (event->type() == QEvent::FocusIn && base_ && (base_->Spec().options & EditorOption::SelectAllOnFocus)) {
-        if (auto* edit = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, edit, &QLineEdit::selectAll);
     }
     if (event->type() != QEvent::KeyPress)
         return false;
@@ -384,13 +385,6 @@ bool MasterEditor::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_F11:
         Speichern();
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (base_ && (base_->Spec().options & EditorOption::EnterMovesOn) && qobject_cast<QLineEdit*>(watched)) {
-            focusNextChild();
-            return true;
-        }
-        return false;
     default:
         return false;
     }

@@ -2,13 +2,13 @@
 
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/GridHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/InstanceList.h"
 #include "core/util/ProcessValues.h"
 #include "reference/MasterEditor.h"
 #include "reference/ReferenceHost.h"
 #include "reference/TagBinding.h"
-#include "reference/WindowPlaces.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -44,7 +44,7 @@ MasterTable::MasterTable(const MasterTableSpec& spec)
 
 MasterTable::~MasterTable() {
     if (auto* grid = qobject_cast<QTableView*>(container_.data()))
-        WindowPlaces::SaveColumnWidths(*grid, QString::fromUtf8(spec_.gridName));
+        Globales::SaveCoolGridColumnWidths(grid);
     if (form_)
         form_->DetachBase();
     rs_.reset();

@@ -3,9 +3,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/util/AppError.h"
-#include "core/util/AppPath.h"
 
-#include <QFileInfo>
 #include <QWidget>
 
 namespace ReferenceHost {
@@ -33,12 +31,6 @@ void ShowModeless(QWidget* window) {
 
 int Message(const QString& text, int style) {
     return Interaction::current().message(text, style, QStringLiteral("Ruvol 7100"));
-}
-
-void ShowHelp(int) {
-    const QString helpFile = Globales::AppFile(QStringLiteral("RV7100DOKUMHANDBUCH.HLP"));
-    if (QFileInfo::exists(helpFile))
-        Interaction::current().openDocument(helpFile);
 }
 
 bool FirmIsInItaly() {

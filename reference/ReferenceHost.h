@@ -20,9 +20,6 @@ void ShowModeless(QWidget* window);
 // A message with the program's title; returns the button pressed.
 int Message(const QString& text, int style);
 
-// Opens the program's help (the help file with the window's context).
-void ShowHelp(int helpContext);
-
 // Firms in Italy (the firm settings' country code 1) see Italian columns.
 bool FirmIsInItaly();
 

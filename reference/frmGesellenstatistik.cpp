@@ -1,13 +1,13 @@
 #include "reference/frmGesellenstatistik.h"
 
 #include "core/ui/Interaction.h"
+#include "core/ui/WindowHelpers.h"
 #include "core/util/Clock.h"
 #include "core/util/ProcessValues.h"
 #include "reference/Gesellenstatistik.h"
 #include "reference/ListPrint.h"
 #include "reference/ReferenceHost.h"
 #include "reference/TagBinding.h"
-#include "reference/WindowPlaces.h"
 #include "reference/clsGS.h"
 
 #include <QCheckBox>
@@ -73,7 +73,8 @@ frmGesellenstatistik::frmGesellenstatistik() {
     if (geselle_->count() == 0)
         return;
     geselle_->setCurrentIndex(0);
-    WindowPlaces::RestoreWindowPos(*this, kWindowName);
+    Globales::RestoreWindowPos(this);
+    Globales::SetHelpTopic(this, 232);
     geselle_->setEnabled(false);
     TagBinding::LoadFromRegistry(BoundControls());
     geselle_->setEnabled(nurEinGeselle_->isChecked());
@@ -84,7 +85,7 @@ void frmGesellenstatistik::Build() {
     auto* layout = new QVBoxLayout(this);
     auto* toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar->addAction(QStringLiteral("Hilfe"), this, [] { ReferenceHost::ShowHelp(232); })
+    toolbar->addAction(QStringLiteral("Hilfe"), this, [] { Globales::ShowHelp(); })
         ->setObjectName(QStringLiteral("F1"));
     toolbar->addAction(QStringLiteral("Abbrechen"), this, [this] { close(); })->setObjectName(QStringLiteral("ESC"));
     auto* print = new QMenu(this);
@@ -202,7 +203,7 @@ void frmGesellenstatistik::EinstellungenSpeichern() {
 }
 
 void frmGesellenstatistik::closeEvent(QCloseEvent* event) {
-    WindowPlaces::SaveWindowPos(*this, kWindowName);
+    Globales::SaveWindowPos(this);
     QWidget::closeEvent(event);
 }
 
