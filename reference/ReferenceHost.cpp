@@ -1,7 +1,7 @@
 #include "reference/ReferenceHost.h"
 
 #include "core/db/clsDatabase.h"
-#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
 
 #include <QWidget>
@@ -30,7 +30,7 @@ void ShowModeless(QWidget* window) {
 }
 
 int Message(const QString& text, int style) {
-    return Interaction::current().message(text, style, QStringLiteral("Ruvol 7100"));
+    return Globales::ShowMessage(text, style, QStringLiteral("Ruvol 7100"));
 }
 
 bool FirmIsInItaly() {
