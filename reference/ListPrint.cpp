@@ -2,6 +2,7 @@
 
 #include "reference/ReferenceHost.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace ListPrint {
@@ -27,6 +28,12 @@ void setCaption(QWidget& window, const QString& caption) {
 void AddDesignerPrefix(QWidget& window) {
     if (!window.windowTitle().startsWith(kDesignerMark))
         setCaption(window, kDesignerPrefix + window.windowTitle());
+}
+
+Chord ChordOf(const QKeyEvent& key) {
+    constexpr Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    const Qt::KeyboardModifiers held = key.modifiers() & all;
+    return held == Qt::NoModifier ? Chord::Plain : held == all ? Chord::Designer : Chord::Other;
 }
 
 void RemoveDesignerPrefix(QWidget& window) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class QKeyEvent;
 class QWidget;
 
 // Prints a list of rows through a registered report form, or opens the
@@ -35,6 +36,10 @@ bool Print(const Job& job);
 // Shift+Ctrl+Alt arms the report designer for the next print: the caption
 // shows "FORMULARDESIGNER! " in front (once); the print takes it off again.
 void AddDesignerPrefix(QWidget& window);
+// How a key was pressed: without Shift, Ctrl and Alt; with all three (the
+// designer chord); or with some of them.
+enum class Chord { Plain, Designer, Other };
+Chord ChordOf(const QKeyEvent& key);
 void RemoveDesignerPrefix(QWidget& window);
 
 } // namespace ListPrint

@@ -362,12 +362,12 @@ bool MasterEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers held = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (held == (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
+    const ListPrint::Chord chord = ListPrint::ChordOf(*key);
+    if (chord == ListPrint::Chord::Designer) {
         ArmDesigner();
         return true;
     }
-    if (held != Qt::NoModifier)
+    if (chord != ListPrint::Chord::Plain)
         return false;
     switch (key->key()) {
     case Qt::Key_Escape:

@@ -3,6 +3,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/GridHelpers.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/InstanceList.h"
 #include "core/util/ProcessValues.h"
@@ -11,6 +12,7 @@
 #include "reference/TagBinding.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -45,8 +47,11 @@ MasterTable::MasterTable(const MasterTableSpec& spec)
 MasterTable::~MasterTable() {
     if (auto* grid = qobject_cast<QTableView*>(container_.data()))
         Globales::SaveCoolGridColumnWidths(grid);
-    if (form_)
+    if (form_) {
+        // an editor without its class has nothing left to show
         form_->DetachBase();
+        form_->CloseWindow();
+    }
     rs_.reset();
 }
 
@@ -143,6 +148,8 @@ void MasterTable::FillComboBox(QComboBox& combo) {
 QVariant MasterTable::ShowDetail(bool modal) {
     if (!IsOpen())
         return {};
+    Globales::MouseBusy();
+    auto normalPointer = qScopeGuard([] { Globales::MouseNormal(); });
     try {
         const bool asTwin = modal && (spec_.options & EditorOption::HasModalTwin);
         std::shared_ptr<MasterTable> keepAlive = asTwin ? nullptr : weak_from_this().lock();
@@ -151,6 +158,8 @@ QVariant MasterTable::ShowDetail(bool modal) {
         if (rs_->RecordCount() > 0)
             rs_->MoveFirst();
         changed_ = false;
+        normalPointer.dismiss();
+        Globales::MouseNormal();
         if (!asTwin) {
             ReferenceHost::ShowModeless(editor);
             return {};

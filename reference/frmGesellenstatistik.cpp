@@ -219,13 +219,13 @@ bool frmGesellenstatistik::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers held = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (held == (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
+    const ListPrint::Chord chord = ListPrint::ChordOf(*key);
+    if (chord == ListPrint::Chord::Designer) {
         designer_ = true;
         ListPrint::AddDesignerPrefix(*this);
         return true;
     }
-    if (held == Qt::NoModifier && key->key() == Qt::Key_Escape) {
+    if (chord == ListPrint::Chord::Plain && key->key() == Qt::Key_Escape) {
         close();
         return true;
     }
