@@ -49,8 +49,9 @@ TEST_F(FormatTest, NumberPatterns) {
          FormatCase{Q_INT64_C(9007199254740993), "0", "9007199254740993"},
          // Numbers given as text: regional decimal comma, grouping, or a decimal point.
          FormatCase{"12,5", "0.00", "12,50"}, FormatCase{"12.5", "0.00", "12,50"},
-         FormatCase{"1.234,5", "#,##0.00", "1.234,50"}, FormatCase{" 7 ", "00", "07"},
-         FormatCase{true, "0", "-1"}, FormatCase{1, "Yes/No", "Ja"}, FormatCase{0, "On/Off", "Aus"},
+         FormatCase{"1.234,5", "#,##0.00", "1.234,50"}, FormatCase{"-1.234,5", "0.00", "-1234,50"},
+         FormatCase{"1.234.567", "0", "1234567"}, FormatCase{" 7 ", "00", "07"}, FormatCase{true, "0", "-1"},
+         FormatCase{1, "Yes/No", "Ja"}, FormatCase{0, "On/Off", "Aus"},
          FormatCase{true, "True/False", "Wahr"},
          // Text that is no number comes back as it stands.
          FormatCase{"abc", "0.00", "abc"}, FormatCase{"", "0.00", ""}, FormatCase{"1,2,3", "0", "1,2,3"},
