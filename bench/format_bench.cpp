@@ -7,23 +7,16 @@
 #include <QVariant>
 #include <benchmark/benchmark.h>
 
-static void FormatMoney(benchmark::State& state) {
+static void FormatNumber(benchmark::State& state, const char* pattern) {
+    const QString text = QString::fromLatin1(pattern);
     double value = 0.0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Globales::Format(QVariant(value), QStringLiteral("#,##0.00;-#,##0.00;0;0")));
+        benchmark::DoNotOptimize(Globales::Format(QVariant(value), text));
         value += 1.37;
     }
 }
-BENCHMARK(FormatMoney);
-
-static void FormatFixed(benchmark::State& state) {
-    double value = 0.0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(Globales::Format(QVariant(value), QStringLiteral("Fixed")));
-        value += 1.37;
-    }
-}
-BENCHMARK(FormatFixed);
+BENCHMARK_CAPTURE(FormatNumber, money, "#,##0.00;-#,##0.00;0;0");
+BENCHMARK_CAPTURE(FormatNumber, fixed, "Fixed");
 
 static void FormatStoredDate(benchmark::State& state) {
     const QVariant stored(QStringLiteral("2026-03-07 09:05:04"));
