@@ -65,6 +65,9 @@ TEST_F(ExpressionTest, OperatorsFollowTheLanguagesPrecedence) {
         {"5 And 3", 1},
         {"Not 0", -1},
         {"2147483647 + 1", 2147483648.0},
+        {".5 + 1E3 + 2e-1", 1000.7},
+        {"\"a\"&\"b\"&1", "ab1"},
+        {"3 =< 3", true},
     });
 }
 
