@@ -1,3 +1,4 @@
+#include "core/util/Clock.h"
 #include "core/util/Expression.h"
 
 #include "core/util/AppError.h"
@@ -165,7 +166,7 @@ TEST_F(ExpressionTest, BuiltInConversionAndNumberFunctions) {
 
 TEST_F(ExpressionTest, DateFunctionsUseTheProgramClock) {
     expectValues({
-        {"Now", QDateTime(QDate(2026, 12, 13), QTime(10, 0))},
+        {"Now", Clock::wallClock(QDate(2026, 12, 13), QTime(10, 0))},
         {"Date()", QDate(2026, 12, 13)},
         {"Year(Date) * 100 + Month(Date)", 202612},
         {"Day(#12/13/2026#)", 13},

@@ -13,10 +13,8 @@ const QDate& serialBase() {
     return base;
 }
 
-// A moment as the wall clock shows it, kept without a time zone: no zone
-// lookup per value, and no daylight-saving gap can make a date invalid.
 QDateTime wallClock(const QDate& date, const QTime& time) {
-    return QDateTime(date, time, Qt::UTC);
+    return Clock::wallClock(date, time);
 }
 
 std::optional<double> finiteNumber(const QString& text) {
