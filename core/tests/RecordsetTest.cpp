@@ -11,18 +11,19 @@ class RecordsetTest : public RuvolTest {
 protected:
     void SetUp() override {
         connection = std::make_unique<SqliteConnection>(env.file("rs.db"), true);
-        DbTest::run(*connection,
-                    {"CREATE TABLE DS (ID AUTOINCREMENT CONSTRAINT PK PRIMARY KEY, KNR TEXT(10), Name1 TEXT(50), "
-                     "Ort TEXT(30) DEFAULT 'Graz', Aktiv LOGICAL DEFAULT False, Geburt DATE, Saldo CURRENCY)",
-                     "CREATE TABLE DL (ID AUTOINCREMENT PRIMARY KEY, KundenNr LONG, Datum DATE, Betrag DOUBLE)",
-                     "CREATE TABLE Notiz (Text MEMO, Nr LONG)",
-                     "INSERT INTO DS (KNR, Name1, Ort, Aktiv) VALUES ('100', 'Müller', 'Graz', True)",
-                     "INSERT INTO DS (KNR, Name1, Ort, Aktiv) VALUES ('101', 'Zach', 'Wien', False)",
-                     "INSERT INTO DS (KNR, Name1, Ort, Aktiv) VALUES ('102', 'Maier', 'graz', 1)",
-                     "INSERT INTO DS (KNR, Name1, Ort, Aktiv) VALUES ('103', 'Abel', 'Wien', True)",
-                     "INSERT INTO DL (KundenNr, Datum, Betrag) VALUES (1, #12/01/2026#, 10)",
-                     "INSERT INTO DL (KundenNr, Datum, Betrag) VALUES (1, #12/05/2026#, 2.5)",
-                     "INSERT INTO DL (KundenNr, Datum, Betrag) VALUES (2, #11/30/2026#, 7)"});
+        DbTest::run(
+            *connection,
+            {"CREATE TABLE DS (ID AUTOINCREMENT CONSTRAINT PK PRIMARY KEY, KNR TEXT(10), Name1 TEXT(50), "
+             "Ort TEXT(30) DEFAULT 'Graz', Aktiv LOGICAL DEFAULT False, Geburt DATE, Saldo CURRENCY)",
+             "CREATE TABLE DL (ID AUTOINCREMENT PRIMARY KEY, KundenNr LONG, Datum DATE, Betrag DOUBLE)",
+             "CREATE TABLE Notiz (Text MEMO, Nr LONG)",
+             "INSERT INTO DS (KNR, Name1, Ort, Aktiv) VALUES ('100', 'Müller', 'Graz', True)",
+             "INSERT INTO DS (KNR, Name1, Ort, Aktiv) VALUES ('101', 'Zach', 'Wien', False)",
+             "INSERT INTO DS (KNR, Name1, Ort, Aktiv) VALUES ('102', 'Maier', 'graz', 1)",
+             "INSERT INTO DS (KNR, Name1, Ort, Aktiv) VALUES ('103', 'Abel', 'Wien', True)",
+             "INSERT INTO DL (KundenNr, Datum, Betrag) VALUES (1, #12/01/2026#, 10)",
+             "INSERT INTO DL (KundenNr, Datum, Betrag) VALUES (1, #12/05/2026#, 2.5)",
+             "INSERT INTO DL (KundenNr, Datum, Betrag) VALUES (2, #11/30/2026#, 7)"});
     }
     RecordsetPtr open(const QString& sql) { return connection->OpenRecordset(sql); }
     QString column(Recordset& rs, const QString& field) {
@@ -101,16 +102,17 @@ TEST_F(RecordsetTest, ChangesAndDeletionsWriteThroughByKeyOrRowid) {
     RecordsetPtr rs = open("SELECT ID, Name1, Ort FROM DS ORDER BY Name1");
     rs->SetValue("Ort", "Linz"); // Abel
     rs->CancelUpdate();
-    rs->MoveNext();             // Maier
+    rs->MoveNext(); // Maier
     rs->SetValue("Ort", "Linz");
     rs->Update();
-    rs->MoveNext();             // Müller
+    rs->MoveNext(); // Müller
     rs->Delete();
     EXPECT_EQ(rs->RecordCount(), 3);
     expectError(DbError::NoCurrentRecord, [&] { rs->Value("Name1"); });
     rs->MoveNext();
     EXPECT_EQ(rs->Value("Name1").toString(), "Zach");
-    EXPECT_EQ(DbTest::query(*connection, "SELECT Name1, Ort FROM DS ORDER BY ID"), "Zach|Wien;Maier|Linz;Abel|Wien");
+    EXPECT_EQ(DbTest::query(*connection, "SELECT Name1, Ort FROM DS ORDER BY ID"),
+              "Zach|Wien;Maier|Linz;Abel|Wien");
 
     // A table without a key is written by rowid.
     RecordsetPtr notes = open("SELECT * FROM Notiz");
@@ -210,14 +212,13 @@ TEST_F(RecordsetTest, JoinedAndComputedFieldsHaveNamesTypesAndSizes) {
         const char* value;
     };
     const Expected cases[] = {
-        {"Anzahl", AdoType::Integer, 4, "3"},
-        {"Summe", AdoType::Double, 8, "19.5"},
-        {"Letztes", AdoType::Date, 8, "2026-12-05"},
-        {"Text", AdoType::VarWChar, 255, "Kunde 1"},
+        {"Anzahl", AdoType::Integer, 4, "3"},        {"Summe", AdoType::Double, 8, "19.5"},
+        {"Letztes", AdoType::Date, 8, "2026-12-05"}, {"Text", AdoType::VarWChar, 255, "Kunde 1"},
         {"KNR", AdoType::VarWChar, 10, "100"},
     };
-    RecordsetPtr totals = open("SELECT Count(*) AS Anzahl, Sum(Betrag) AS Summe, Max(Datum) AS Letztes, "
-                               "'Kunde ' & Min(KundenNr) AS Text, (SELECT KNR FROM DS WHERE ID = 1) AS KNR FROM DL");
+    RecordsetPtr totals =
+        open("SELECT Count(*) AS Anzahl, Sum(Betrag) AS Summe, Max(Datum) AS Letztes, "
+             "'Kunde ' & Min(KundenNr) AS Text, (SELECT KNR FROM DS WHERE ID = 1) AS KNR FROM DL");
     for (const Expected& e : cases) {
         const Field field = totals->FieldAt(totals->FieldIndex(e.name));
         EXPECT_EQ(field.Type, e.type) << e.name;
