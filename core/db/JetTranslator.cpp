@@ -546,6 +546,17 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
                 t.insert(at, {JetToken::Sql, quotedName(reference) + QStringLiteral(".rowid")});
                 statement.hiddenRowid = true;
                 statement.table = table;
+                // ORDER BY 2 still means the second column the caller sees.
+                const int order = findWord(t, "ORDER");
+                int depth = 0;
+                for (int i = order + 1; order > 0 && i < t.size(); ++i) {
+                    depth += t[i].kind == JetToken::OpenParen    ? 1
+                             : t[i].kind == JetToken::CloseParen ? -1
+                                                                 : 0;
+                    if (depth == 0 && t[i].kind == JetToken::Number &&
+                        (t[i - 1].is("BY") || t[i - 1].kind == JetToken::Comma))
+                        t[i].text = QString::number(t[i].text.toInt() + 1);
+                }
             }
         }
     }

@@ -66,6 +66,8 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
         {"names in brackets", "SELECT [KNR] AS [Kunden Nr] FROM [DS] WHERE [DS].[ID] = 4", "103"},
         {"Format inside Sum", "SELECT Sum(Format(Betrag,'0.00')) AS S FROM DL WHERE KundenNr = 1", "155.5"},
         {"CDbl of Format", "SELECT Sum(CDbl(Format([Betrag],'0.00'))) AS S FROM DL", "185.75"},
+        {"ORDER BY a column number", "SELECT KNR, Name1 FROM DS ORDER BY 2 DESC, 1",
+         "101|Zach;100|Müller;104|Muller;102|ärger;103|Abel"},
         {"TOP with ORDER BY", "SELECT TOP 2 KNR FROM DS ORDER BY Name1 DESC", "101;100"},
         {"TOP in a sub-query",
          "SELECT KNR FROM DS WHERE ID IN (SELECT TOP 1 KundenNr FROM DL ORDER BY Betrag)", "100"},
