@@ -63,6 +63,10 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
          "SELECT KNR & '/' & Saldo & '/' & Null FROM DS WHERE ID IN (1, 2) ORDER BY ID", "100/10,5/;101//"},
         {"& binds looser than +", "SELECT 'Summe: ' & Saldo + 1 AS X FROM DS WHERE ID = 4", "Summe: 3,25"},
         {"text in double quotes", "SELECT KNR FROM DS WHERE Name1 = \"Zach\"", "101"},
+        {"a qualified name in one pair of brackets",
+         "SELECT [DS.KNR] FROM DS INNER JOIN DL ON DS.ID = DL.KundenNr "
+         "WHERE [DL.ID] = 3",
+         "101"},
         {"names in brackets", "SELECT [KNR] AS [Kunden Nr] FROM [DS] WHERE [DS].[ID] = 4", "103"},
         {"Format inside Sum", "SELECT Sum(Format(Betrag,'0.00')) AS S FROM DL WHERE KundenNr = 1", "155.5"},
         {"CDbl of Format", "SELECT Sum(CDbl(Format([Betrag],'0.00'))) AS S FROM DL", "185.75"},
@@ -168,6 +172,8 @@ TEST_F(JetDialectTest, WritesChangeWhatJetChanges) {
          "UPDATE DS INNER JOIN DL ON DS.ID = DL.KundenNr SET DS.Saldo = DL.Betrag, DL.Betrag = 0, "
          "DS.Ort = DS.Ort & '*' WHERE DL.ID = 3",
          1, "SELECT DS.Saldo, DS.Ort, DL.Betrag FROM DS, DL WHERE DS.ID = 2 AND DL.ID = 3", "20.25|Wien*|0"},
+        {"flags set to True and False", "UPDATE DS SET Aktiv = True, Saldo = 0 WHERE Aktiv = False", 2,
+         "SELECT KNR FROM DS WHERE Saldo = 0 AND Aktiv = -1 ORDER BY KNR", "102;103;104"},
         {"UPDATE with a qualified column", "UPDATE DS SET DS.Saldo = Saldo + 1 WHERE KNR = '103'", 1,
          "SELECT Saldo FROM DS WHERE ID = 4", "3.25"},
         {"UPDATE of a date by arithmetic", "UPDATE DL SET Datum = Datum + 7 WHERE ID = 1", 1,
