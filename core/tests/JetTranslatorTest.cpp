@@ -62,6 +62,8 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
         {"& with Null and numbers",
          "SELECT KNR & '/' & Saldo & '/' & Null FROM DS WHERE ID IN (1, 2) ORDER BY ID", "100/10,5/;101//"},
         {"& binds looser than +", "SELECT 'Summe: ' & Saldo + 1 AS X FROM DS WHERE ID = 4", "Summe: 3,25"},
+        {"a date as text", "SELECT Datum & '', Left(Datum, 2) FROM DL WHERE ID IN (2, 5) ORDER BY ID",
+         "01.12.2026|01;10.12.2026 14:30:00|10"},
         {"text in double quotes", "SELECT KNR FROM DS WHERE Name1 = \"Zach\"", "101"},
         {"a qualified name in one pair of brackets",
          "SELECT [DS.KNR] FROM DS INNER JOIN DL ON DS.ID = DL.KundenNr "
