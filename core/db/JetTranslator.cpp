@@ -541,7 +541,10 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
         for (int i = 1; i < from && !aggregate; ++i)
             aggregate = t[i].kind == JetToken::Word && i + 1 < from && t[i + 1].kind == JetToken::OpenParen &&
                         aggregateNames().contains(t[i].text.toLower());
-        const int end = clauseEnd(t, from + 1, t.size(), {"WHERE", "ORDER", "LIMIT"});
+        int end = clauseEnd(t, from + 1, t.size(), {"WHERE", "ORDER"});
+        for (int i = from + 1; i < end; ++i)
+            if (t[i].kind == JetToken::Sql) // the LIMIT of a TOP
+                end = i;
         const int length = end - from - 1;
         const bool single = length == 1 || (length == 2 && isName(t[from + 2])) ||
                             (length == 3 && t[from + 2].is("AS") && isName(t[from + 3]));
