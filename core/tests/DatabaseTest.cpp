@@ -4,7 +4,9 @@
 #include "core/db/clsDatabase.h"
 #include "core/settings/Registry.h"
 #include "core/tests/DbTestSupport.h"
+#include "core/util/AppError.h"
 #include "core/util/AppPath.h"
+#include "core/util/InstanceList.h"
 #include "core/util/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -40,6 +42,7 @@ TEST_F(DatabaseTest, OpensTheFileOfTheCompanyNumberLastStoredAndStoresItsPath) {
     EXPECT_EQ(QDir::fromNativeSeparators(Registry::value(kOptions, "DBDatenquelle05")),
               QFileInfo(companyFile(5)).canonicalFilePath());
     EXPECT_TRUE(interaction().messageTexts().isEmpty());
+    EXPECT_TRUE(InstanceList::entries().contains("clsDatabase 1"));
 }
 
 TEST_F(DatabaseTest, DataSourceSettingNamesAnotherFile) {
@@ -64,6 +67,7 @@ TEST_F(DatabaseTest, MissingOrEmptyPathIsReportedAndEveryLaterStatementFails) {
         EXPECT_EQ(db.ADORecordset("SELECT 1", &error), nullptr);
         EXPECT_NE(error, 0);
         EXPECT_FALSE(db.BeginTrans());
+        EXPECT_THROW(db.Structure(), AppError);
     }
 }
 
