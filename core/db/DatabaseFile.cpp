@@ -53,46 +53,6 @@ bool isNetworkPath(const QString& path) {
         return false;
     }
 #elif defined(Q_OS_WIN)
-#include <windows.h>
-#endif
-
-namespace {
-
-// Files open in this process, by their absolute path.
-QMap<QString, std::weak_ptr<DatabaseFile>>& openFiles() {
-    static QMap<QString, std::weak_ptr<DatabaseFile>> files;
-    return files;
-}
-
-QString fileKey(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
-// WAL needs shared memory between the processes, which network file systems
-// do not give; there the rollback journal is used.
-bool isNetworkPath(const QString& path) {
-#if defined(Q_OS_LINUX)
-    struct statfs info;
-    if (statfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &info) != 0)
-        return false;
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case 0x6969UL:     // NFS
-    case 0x517BUL:     // SMB
-    case 0xFF534D42UL: // CIFS
-    case 0xFE534D42UL: // SMB2
-    case 0x65735546UL: // FUSE (sshfs and the like)
-    case 0x564C:       // NCP
-    case 0x73757245UL: // Coda
-    case 0x47504653UL: // GPFS
-    case 0x0BD00BD0UL: // Lustre
-    case 0x01021994UL: // tmpfs is local
-        return static_cast<unsigned long>(info.f_type) != 0x01021994UL;
-    default:
-        return false;
-    }
-#elif defined(Q_OS_WIN)
     const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (native.startsWith(QLatin1String("\\\\")))
         return true;
