@@ -54,6 +54,8 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
         {"not True", "SELECT KNR FROM DS WHERE True <> DS.Aktiv ORDER BY KNR", "102;103"},
         {"True as a value", "SELECT True, False, Aktiv FROM DS WHERE ID = 1", "-1|0|-1"},
         {"German order with umlauts", "SELECT Name1 FROM DS ORDER BY Name1", "Abel;ärger;Muller;Müller;Zach"},
+        {"German order of expressions", "SELECT Name1 & '' AS N FROM DS ORDER BY Name1 & '' DESC, 1",
+         "Zach;Müller;Muller;ärger;Abel"},
         {"case-insensitive comparison", "SELECT KNR FROM DS WHERE Ort = 'GRAZ' ORDER BY KNR", "100;102"},
         {"umlaut differs from its base letter", "SELECT KNR FROM DS WHERE Name1 = 'MULLER'", "104"},
         {"LIKE with umlauts", "SELECT KNR FROM DS WHERE Name1 LIKE 'MÜ%'", "100"},
@@ -236,6 +238,8 @@ TEST(JetTranslatorTest, TranslationsAreCachedByText) {
     const auto first = translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True");
     EXPECT_EQ(first.get(), translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True").get());
     EXPECT_EQ(first->sql.toStdString(), "SELECT jet_cat(Name1, Ort) FROM DS WHERE (Aktiv) <> 0");
+    EXPECT_EQ(translator.translate("SELECT * FROM DS ORDER BY 2 DESC, Name1").get()->sql.toStdString(),
+              "SELECT * FROM DS ORDER BY 2 COLLATE JETNOCASE DESC, Name1 COLLATE JETNOCASE");
     translator.clearCache();
     EXPECT_NE(first.get(), translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True").get());
 }
