@@ -675,8 +675,15 @@ QString JetStatement::crosstabSql(const Crosstab& crosstab, const QStringList& l
                 break;
             const bool star = close == i + 3 && value[i + 2].isOperator("*");
             const QString argument = star ? QStringLiteral("1") : toSqlite(value, i + 2, close);
-            const QString filtered = QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN (") +
-                                     argument + QStringLiteral(") END");
+            // First and Last take the first and last row of the value, Null or not.
+            const QString name = value[i].text.toLower();
+            const bool firstOrLast = name == QLatin1String("jet_first") || name == QLatin1String("jet_last");
+            if (firstOrLast)
+                value[i].text = name + QStringLiteral("_if");
+            const QString filtered =
+                firstOrLast ? QString(condition + QStringLiteral(", (") + argument + ')')
+                            : QString(QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN (") +
+                                      argument + QStringLiteral(") END"));
             value.remove(i + 2, close - i - 2);
             value.insert(i + 2, {JetToken::Sql, filtered});
             i += 2;

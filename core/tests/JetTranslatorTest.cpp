@@ -148,6 +148,10 @@ TEST_F(JetDialectTest, CrosstabsHaveJetsColumnsInJetsOrder) {
         {"TRANSFORM Sum(Format(DL.Betrag, '0.00')) SELECT DL.KundenNr, Sum(DL.Betrag) AS Gesamt FROM DL "
          "WHERE DL.Betrag > 6 GROUP BY DL.KundenNr ORDER BY DL.KundenNr DESC PIVOT Year(DL.Datum)",
          "KundenNr|Gesamt|2025|2026", "3|10|10|<null>;2|20.25|<null>|20.25;1|150.5|<null>|150.5"},
+        {"TRANSFORM First(IIF([DL.Betrag]>10,[DL.Betrag] & ' ','')  & [Art]) AS Wert SELECT DS.KNR "
+         "FROM DL inner join DS on ds.ID = DL.KundenNr WHERE (((2026 - Year(DL.Datum)) MOD 1) = 0) "
+         "GROUP BY DS.KNR ORDER BY DS.KNR PIVOT Month(DL.Datum) In (11,12);",
+         "KNR|11|12", "100|100,5 A|50 B;101|<null>|20,25 A;102|<null>|<null>"},
     };
     for (const CrosstabCase& c : cases) {
         RecordsetPtr rs;
