@@ -223,9 +223,7 @@ void rewriteBinary(JetTokens& t, int precedence, const std::function<bool(const 
         const std::optional<JetTokens> replacement = build(t.mid(s, i - s), t.mid(i + 1, e - i - 1), t[i]);
         if (!replacement)
             continue;
-        t.remove(s, e - s);
-        for (int k = 0; k < replacement->size(); ++k)
-            t.insert(s + k, replacement->at(k));
+        t = t.mid(0, s) + *replacement + t.mid(e);
         i = s + replacement->size() - 1;
     }
 }
