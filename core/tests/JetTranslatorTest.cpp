@@ -54,6 +54,8 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
         {"not True", "SELECT KNR FROM DS WHERE True <> DS.Aktiv ORDER BY KNR", "102;103"},
         {"True as a value", "SELECT True, False, Aktiv FROM DS WHERE ID = 1", "-1|0|-1"},
         {"German order with umlauts", "SELECT Name1 FROM DS ORDER BY Name1", "Abel;ärger;Muller;Müller;Zach"},
+        {"German order of expressions", "SELECT Name1 & '' AS N FROM DS ORDER BY Name1 & '' DESC, 1",
+         "Zach;Müller;Muller;ärger;Abel"},
         {"case-insensitive comparison", "SELECT KNR FROM DS WHERE Ort = 'GRAZ' ORDER BY KNR", "100;102"},
         {"umlaut differs from its base letter", "SELECT KNR FROM DS WHERE Name1 = 'MULLER'", "104"},
         {"LIKE with umlauts", "SELECT KNR FROM DS WHERE Name1 LIKE 'MÜ%'", "100"},
@@ -62,10 +64,18 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
         {"& with Null and numbers",
          "SELECT KNR & '/' & Saldo & '/' & Null FROM DS WHERE ID IN (1, 2) ORDER BY ID", "100/10,5/;101//"},
         {"& binds looser than +", "SELECT 'Summe: ' & Saldo + 1 AS X FROM DS WHERE ID = 4", "Summe: 3,25"},
+        {"a date as text", "SELECT Datum & '', Left(Datum, 2) FROM DL WHERE ID IN (2, 5) ORDER BY ID",
+         "01.12.2026|01;10.12.2026 14:30:00|10"},
         {"text in double quotes", "SELECT KNR FROM DS WHERE Name1 = \"Zach\"", "101"},
+        {"a qualified name in one pair of brackets",
+         "SELECT [DS.KNR] FROM DS INNER JOIN DL ON DS.ID = DL.KundenNr "
+         "WHERE [DL.ID] = 3",
+         "101"},
         {"names in brackets", "SELECT [KNR] AS [Kunden Nr] FROM [DS] WHERE [DS].[ID] = 4", "103"},
         {"Format inside Sum", "SELECT Sum(Format(Betrag,'0.00')) AS S FROM DL WHERE KundenNr = 1", "155.5"},
         {"CDbl of Format", "SELECT Sum(CDbl(Format([Betrag],'0.00'))) AS S FROM DL", "185.75"},
+        {"ORDER BY a column number", "SELECT KNR, Name1 FROM DS ORDER BY 2 DESC, 1",
+         "101|Zach;100|Müller;104|Muller;102|ärger;103|Abel"},
         {"TOP with ORDER BY", "SELECT TOP 2 KNR FROM DS ORDER BY Name1 DESC", "101;100"},
         {"TOP in a sub-query",
          "SELECT KNR FROM DS WHERE ID IN (SELECT TOP 1 KundenNr FROM DL ORDER BY Betrag)", "100"},
@@ -138,6 +148,10 @@ TEST_F(JetDialectTest, CrosstabsHaveJetsColumnsInJetsOrder) {
         {"TRANSFORM Sum(Format(DL.Betrag, '0.00')) SELECT DL.KundenNr, Sum(DL.Betrag) AS Gesamt FROM DL "
          "WHERE DL.Betrag > 6 GROUP BY DL.KundenNr ORDER BY DL.KundenNr DESC PIVOT Year(DL.Datum)",
          "KundenNr|Gesamt|2025|2026", "3|10|10|<null>;2|20.25|<null>|20.25;1|150.5|<null>|150.5"},
+        {"TRANSFORM First(IIF([DL.Betrag]>10,[DL.Betrag] & ' ','')  & [Art]) AS Wert SELECT DS.KNR "
+         "FROM DL inner join DS on ds.ID = DL.KundenNr WHERE (((2026 - Year(DL.Datum)) MOD 1) = 0) "
+         "GROUP BY DS.KNR ORDER BY DS.KNR PIVOT Month(DL.Datum) In (11,12);",
+         "KNR|11|12", "100|100,5 A|50 B;101|<null>|20,25 A;102|<null>|<null>"},
     };
     for (const CrosstabCase& c : cases) {
         RecordsetPtr rs;
@@ -166,6 +180,8 @@ TEST_F(JetDialectTest, WritesChangeWhatJetChanges) {
          "UPDATE DS INNER JOIN DL ON DS.ID = DL.KundenNr SET DS.Saldo = DL.Betrag, DL.Betrag = 0, "
          "DS.Ort = DS.Ort & '*' WHERE DL.ID = 3",
          1, "SELECT DS.Saldo, DS.Ort, DL.Betrag FROM DS, DL WHERE DS.ID = 2 AND DL.ID = 3", "20.25|Wien*|0"},
+        {"flags set to True and False", "UPDATE DS SET Aktiv = True, Saldo = 0 WHERE Aktiv = False", 2,
+         "SELECT KNR FROM DS WHERE Saldo = 0 AND Aktiv = -1 ORDER BY KNR", "102;103;104"},
         {"UPDATE with a qualified column", "UPDATE DS SET DS.Saldo = Saldo + 1 WHERE KNR = '103'", 1,
          "SELECT Saldo FROM DS WHERE ID = 4", "3.25"},
         {"UPDATE of a date by arithmetic", "UPDATE DL SET Datum = Datum + 7 WHERE ID = 1", 1,
@@ -226,6 +242,8 @@ TEST(JetTranslatorTest, TranslationsAreCachedByText) {
     const auto first = translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True");
     EXPECT_EQ(first.get(), translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True").get());
     EXPECT_EQ(first->sql.toStdString(), "SELECT jet_cat(Name1, Ort) FROM DS WHERE (Aktiv) <> 0");
+    EXPECT_EQ(translator.translate("SELECT * FROM DS ORDER BY 2 DESC, Name1").get()->sql.toStdString(),
+              "SELECT * FROM DS ORDER BY 2 COLLATE JETNOCASE DESC, Name1 COLLATE JETNOCASE");
     translator.clearCache();
     EXPECT_NE(first.get(), translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True").get());
 }
