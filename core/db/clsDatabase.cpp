@@ -5,6 +5,7 @@
 #include "core/db/SqliteConnection.h"
 #include "core/db/UserPresence.h"
 #include "core/settings/Registry.h"
+#include "core/settings/clsOption.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppPath.h"
 #include "core/util/InstanceList.h"
@@ -20,17 +21,6 @@ const QString kOptions = QStringLiteral("Options\\TextBox_Values");
 
 QString dataSourceKey(int companyNumber) {
     return QStringLiteral("DBDatenquelle") + QStringLiteral("%1").arg(companyNumber, 2, 10, QLatin1Char('0'));
-}
-
-// As every new firm settings reader does: the company number last stored.
-// (clsOption does this itself once it exists; until then it is read here.)
-void rereadCompanyNumber() {
-    bool ok = false;
-    const int number =
-        Registry::value(kOptions, QStringLiteral("Firmennummer"), QStringLiteral("1")).trimmed().toInt(&ok);
-    if (!ok || number < -32768 || number > 32767)
-        throw AppError(13, QStringLiteral("Typen unverträglich: Firmennummer"), QStringLiteral("clsOption"));
-    Globales::AktuelleFirmennummer = qint16(number);
 }
 
 // A connection whose every use fails: what an instance holds when opening failed.
@@ -68,10 +58,9 @@ struct clsDatabase::Impl {
 };
 
 clsDatabase::clsDatabase() : d(std::make_unique<Impl>()) {
-    try {
-        rereadCompanyNumber();
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
+    {
+        // A new settings object re-reads the company number last stored.
+        clsOption option;
     }
     try {
         const int company = Globales::AktuelleFirmennummer;
