@@ -1,5 +1,6 @@
 #include "core/ui/frmMsgBox.h"
 
+#include "core/ui/ControlBinding.h"
 #include "core/ui/Interaction.h"
 #include "core/util/Clock.h"
 #include "core/util/ProcessValues.h"
@@ -83,6 +84,7 @@ frmMsgBox::frmMsgBox(QWidget* parent)
     connect(yesButton_, &QPushButton::clicked, this, [this] { press(MsgResult::Yes); });
     connect(noButton_, &QPushButton::clicked, this, [this] { press(MsgResult::No); });
     connect(printButton_, &QPushButton::clicked, this, &frmMsgBox::printMessage);
+    Globales::LocalizeControls(Globales::ControlsOf(this));
 }
 
 void frmMsgBox::setMsgText(const QString& text) {
