@@ -119,6 +119,18 @@ TEST_F(DatabaseTest, InstancesShareTheFileAndNestedTransactionsAreSavepoints) {
               "101");
 }
 
+TEST_F(DatabaseTest, DBVersionReadsTheTableDefault) {
+    createCompany(1);
+    clsDatabase db;
+    EXPECT_EQ(db.DBVersion(), 0);
+    EXPECT_EQ(interaction().messageTexts().size(), 1) << "no table default yet";
+    DbTest::run(db.GetConnection(),
+                {"CREATE TABLE [default] (DBVersion LONG)", "INSERT INTO [default] VALUES (Null)"});
+    EXPECT_EQ(db.DBVersion(), 0);
+    DbTest::run(db.GetConnection(), {"UPDATE [default] SET DBVersion = 712"});
+    EXPECT_EQ(db.DBVersion(), 712);
+}
+
 TEST_F(DatabaseTest, CommitOrRollbackWithoutTransactionIsReported) {
     createCompany(1);
     clsDatabase db;
