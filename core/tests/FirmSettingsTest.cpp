@@ -6,6 +6,7 @@
 #include "core/util/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QSet>
 #include <sqlite3.h>
@@ -336,6 +337,8 @@ TEST_F(FirmSettingsTest, EditorControlsAreFilledAndSaved) {
     head->setProperty("tag", "DB;FS;Firmenkopf1;A");
     auto* vat = new QLineEdit(&form);
     vat->setProperty("tag", "DB;FS;Mehrwertsteuer;N");
+    auto* divisor = new QCheckBox(&form);
+    divisor->setProperty("tag", "DB;FS;TeilerAusweisen;B");
     auto* other = new QLineEdit(&form);
     other->setProperty("tag", "DB;BA;BAText;A");
     other->setText("fremd");
@@ -350,10 +353,12 @@ TEST_F(FirmSettingsTest, EditorControlsAreFilledAndSaved) {
 
     head->setText("Neu's");
     vat->setText("10,5");
+    divisor->setChecked(true);
     EXPECT_TRUE(fs.SaveFromForm());
     EXPECT_TRUE(fs.Changed());
     EXPECT_EQ(stored("Firmenkopf1").toString(), "Neu's");
     EXPECT_NEAR(stored("Mehrwertsteuer").toDouble(), 10.5, 1e-6);
     EXPECT_NEAR(fs.Mehrwertsteuer(), 10.5, 1e-6);
+    EXPECT_TRUE(fs.TeilerAusweisen());
     EXPECT_TRUE(interaction().requests().isEmpty()) << interaction().messageTexts().join("|").toStdString();
 }
