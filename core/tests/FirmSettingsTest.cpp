@@ -7,6 +7,8 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSet>
 #include <sqlite3.h>
@@ -361,4 +363,24 @@ TEST_F(FirmSettingsTest, EditorControlsAreFilledAndSaved) {
     EXPECT_NEAR(fs.Mehrwertsteuer(), 10.5, 1e-6);
     EXPECT_TRUE(fs.TeilerAusweisen());
     EXPECT_TRUE(interaction().requests().isEmpty()) << interaction().messageTexts().join("|").toStdString();
+}
+
+TEST_F(FirmSettingsTest, ShowDetailOpensTheRegisteredEditorModally) {
+    clsFS fs;
+    fs.Changed(true);
+    clsFS* handedOver = nullptr;
+    clsFS::RegisterEditor([&handedOver](clsFS& record) {
+        handedOver = &record;
+        auto dialog = std::make_unique<QDialog>();
+        dialog->setWindowTitle("Firmenstamm");
+        return dialog;
+    });
+    interaction().answerDialog([](QDialog&) { return int(QDialog::Accepted); });
+    fs.ShowDetail();
+    clsFS::RegisterEditor(nullptr);
+    EXPECT_EQ(handedOver, &fs);
+    EXPECT_FALSE(fs.Changed());
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_EQ(interaction().requests().first().kind, "dialog");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
