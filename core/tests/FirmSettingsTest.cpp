@@ -1,5 +1,6 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/settings/Registry.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlBinding.h"
 #include "core/util/AppPath.h"
@@ -7,12 +8,13 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QSet>
-#include <sqlite3.h>
-#include <thread>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
 
 namespace {
 
@@ -141,9 +143,8 @@ protected:
     void set(const QString& column, const QString& literal) {
         run("UPDATE FS SET " + column + " = " + literal);
     }
-    QVariant stored(const QString& column) {
-        return db_->GetConnection().Execute("SELECT " + column + " FROM FS")->Value(0);
-    }
+    QVariant value(const QString& sql) { return db_->GetConnection().Execute(sql)->Value(0); }
+    QVariant stored(const QString& column) { return value("SELECT " + column + " FROM FS"); }
 
     QString path_;
     std::unique_ptr<clsDatabase> db_;
@@ -216,45 +217,67 @@ TEST_F(FirmSettingsTest, NumbersDrawnInARolledBackRunAreNotHandedOut) {
     EXPECT_EQ(stored("RechnungNummer").toInt(), 42);
 }
 
-TEST_F(FirmSettingsTest, TwoConnectionsNeverDrawTheSameNumber) {
-    constexpr int kDraws = 40;
-    // The other workstation: its own SQLite connection on the same file,
-    // drawing the way every workstation does.
-    QList<int> theirs;
-    std::thread other([&] {
-        sqlite3* handle = nullptr;
-        if (sqlite3_open_v2(path_.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return;
-        sqlite3_busy_timeout(handle, 20000);
-        for (int i = 0; i < kDraws; ++i) {
-            if (sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-                break;
-            sqlite3_stmt* read = nullptr;
-            sqlite3_prepare_v2(handle, "SELECT RechnungNummer FROM FS", -1, &read, nullptr);
-            sqlite3_step(read);
-            const int next = sqlite3_column_int(read, 0) + 1;
-            sqlite3_finalize(read);
-            const QByteArray write = "UPDATE FS SET RechnungNummer = " + QByteArray::number(next);
-            if (sqlite3_exec(handle, write.constData(), nullptr, nullptr, nullptr) == SQLITE_OK &&
-                sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-                theirs.append(next);
-            else
-                sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-        sqlite3_close(handle);
-    });
-    QList<int> ours;
-    for (int i = 0; i < kDraws; ++i)
-        ours.append(clsFS().IncrementRechnungNummer());
-    other.join();
+namespace {
 
-    ASSERT_EQ(theirs.size(), kDraws);
-    QSet<int> all(ours.begin(), ours.end());
-    all.unite(QSet<int>(theirs.begin(), theirs.end()));
-    EXPECT_EQ(all.size(), 2 * kDraws);
-    EXPECT_FALSE(all.contains(0));
+const char* const kSecondWorkstationFile = "RUVOL_FS_SECOND_WORKSTATION";
+constexpr int kDraws = 60;
+
+// Draws invoice numbers as a workstation does, each with a fresh clsFS, and
+// notes every number under a unique index.
+bool drawInvoiceNumbers(const QString& who) {
+    clsDatabase notes;
+    for (int i = 0; i < kDraws; ++i) {
+        const qint32 number = clsFS().IncrementRechnungNummer();
+        long error = 0;
+        notes.ADORecordset(
+            QStringLiteral("INSERT INTO Gezogen (Nr, Von) VALUES (%1, '%2')").arg(number).arg(who), &error);
+        if (number == 0 || error != 0)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+} // namespace
+
+class FirmCounterProcessTest : public RuvolTest {};
+
+// Runs only as the second process started by the test below.
+TEST_F(FirmCounterProcessTest, SecondWorkstation) {
+    const QString file = qEnvironmentVariable(kSecondWorkstationFile);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the second workstation of TwoWorkstationsNeverDrawTheSameNumber";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), file);
+    EXPECT_TRUE(drawInvoiceNumbers(QStringLiteral("zwei")));
+}
+
+TEST_F(FirmSettingsTest, TwoWorkstationsNeverDrawTheSameNumber) {
+    run("CREATE TABLE Gezogen (Nr LONG, Von TEXT(10))");
+    run("CREATE UNIQUE INDEX Nr ON Gezogen (Nr)");
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kSecondWorkstationFile, path_);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=FirmCounterProcessTest.SecondWorkstation"});
+    ASSERT_TRUE(second.waitForStarted());
+    // Start once the other workstation is at work, so that the two overlap.
+    for (int wait = 0; wait < 2000 && value("SELECT count(*) FROM Gezogen").toInt() == 0; ++wait)
+        QThread::msleep(10);
+    EXPECT_TRUE(drawInvoiceNumbers(QStringLiteral("eins")));
+    ASSERT_TRUE(second.waitForFinished(60000));
+    const QString output = QString::fromUtf8(second.readAll());
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
     EXPECT_EQ(stored("RechnungNummer").toInt(), 41 + 2 * kDraws);
-    EXPECT_TRUE(interaction().requests().isEmpty());
+    EXPECT_EQ(value("SELECT count(DISTINCT Nr) FROM Gezogen").toInt(), 2 * kDraws);
+    EXPECT_EQ(value("SELECT Min(Nr) FROM Gezogen").toInt(), 42);
+    // The numbers of the two interleave: they really drew at the same time.
+    EXPECT_LT(value("SELECT Min(Nr) FROM Gezogen WHERE Von = 'eins'").toInt(),
+              value("SELECT Max(Nr) FROM Gezogen WHERE Von = 'zwei'").toInt());
+    EXPECT_TRUE(interaction().requests().isEmpty()) << interaction().messageTexts().join('\n').toStdString();
 }
 
 TEST_F(FirmSettingsTest, GettersReadTheRowWithTheirFallbacks) {
