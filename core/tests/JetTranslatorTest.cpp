@@ -54,6 +54,8 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
         {"not True", "SELECT KNR FROM DS WHERE True <> DS.Aktiv ORDER BY KNR", "102;103"},
         {"True as a value", "SELECT True, False, Aktiv FROM DS WHERE ID = 1", "-1|0|-1"},
         {"German order with umlauts", "SELECT Name1 FROM DS ORDER BY Name1", "Abel;ärger;Muller;Müller;Zach"},
+        {"German order of expressions", "SELECT Name1 & '' AS N FROM DS ORDER BY Name1 & '' DESC, 1",
+         "Zach;Müller;Muller;ärger;Abel"},
         {"case-insensitive comparison", "SELECT KNR FROM DS WHERE Ort = 'GRAZ' ORDER BY KNR", "100;102"},
         {"umlaut differs from its base letter", "SELECT KNR FROM DS WHERE Name1 = 'MULLER'", "104"},
         {"LIKE with umlauts", "SELECT KNR FROM DS WHERE Name1 LIKE 'MÜ%'", "100"},
@@ -146,6 +148,10 @@ TEST_F(JetDialectTest, CrosstabsHaveJetsColumnsInJetsOrder) {
         {"TRANSFORM Sum(Format(DL.Betrag, '0.00')) SELECT DL.KundenNr, Sum(DL.Betrag) AS Gesamt FROM DL "
          "WHERE DL.Betrag > 6 GROUP BY DL.KundenNr ORDER BY DL.KundenNr DESC PIVOT Year(DL.Datum)",
          "KundenNr|Gesamt|2025|2026", "3|10|10|<null>;2|20.25|<null>|20.25;1|150.5|<null>|150.5"},
+        {"TRANSFORM First(IIF([DL.Betrag]>10,[DL.Betrag] & ' ','')  & [Art]) AS Wert SELECT DS.KNR "
+         "FROM DL inner join DS on ds.ID = DL.KundenNr WHERE (((2026 - Year(DL.Datum)) MOD 1) = 0) "
+         "GROUP BY DS.KNR ORDER BY DS.KNR PIVOT Month(DL.Datum) In (11,12);",
+         "KNR|11|12", "100|100,5 A|50 B;101|<null>|20,25 A;102|<null>|<null>"},
     };
     for (const CrosstabCase& c : cases) {
         RecordsetPtr rs;
@@ -236,6 +242,8 @@ TEST(JetTranslatorTest, TranslationsAreCachedByText) {
     const auto first = translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True");
     EXPECT_EQ(first.get(), translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True").get());
     EXPECT_EQ(first->sql.toStdString(), "SELECT jet_cat(Name1, Ort) FROM DS WHERE (Aktiv) <> 0");
+    EXPECT_EQ(translator.translate("SELECT * FROM DS ORDER BY 2 DESC, Name1").get()->sql.toStdString(),
+              "SELECT * FROM DS ORDER BY 2 COLLATE JETNOCASE DESC, Name1 COLLATE JETNOCASE");
     translator.clearCache();
     EXPECT_NE(first.get(), translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True").get());
 }
