@@ -52,14 +52,20 @@ TEST(MsgStyleTest, ButtonsAndDefaults) {
     };
     const Case cases[] = {
         {MsgStyle::OKOnly, {MsgResult::OK}, MsgResult::OK},
-        {MsgStyle::OKCancel | MsgStyle::DefaultButton2, {MsgResult::OK, MsgResult::Cancel}, MsgResult::Cancel},
+        {MsgStyle::OKCancel | MsgStyle::DefaultButton2,
+         {MsgResult::OK, MsgResult::Cancel},
+         MsgResult::Cancel},
         {MsgStyle::YesNo | MsgStyle::Question, {MsgResult::Yes, MsgResult::No}, MsgResult::Yes},
         {MsgStyle::YesNo | MsgStyle::DefaultButton2, {MsgResult::Yes, MsgResult::No}, MsgResult::No},
         {MsgStyle::YesNoCancel | MsgStyle::DefaultButton3,
          {MsgResult::Yes, MsgResult::No, MsgResult::Cancel},
          MsgResult::Cancel},
-        {MsgStyle::AbortRetryIgnore, {MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore}, MsgResult::Abort},
-        {MsgStyle::RetryCancel | MsgStyle::DefaultButton3, {MsgResult::Retry, MsgResult::Cancel}, MsgResult::Retry},
+        {MsgStyle::AbortRetryIgnore,
+         {MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore},
+         MsgResult::Abort},
+        {MsgStyle::RetryCancel | MsgStyle::DefaultButton3,
+         {MsgResult::Retry, MsgResult::Cancel},
+         MsgResult::Retry},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MsgStyle::buttonsOf(c.style), c.buttons) << c.style;

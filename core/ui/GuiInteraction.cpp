@@ -1,71 +1,30 @@
 #include "core/ui/GuiInteraction.h"
 
+#include "core/ui/frmMsgBox.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QUrl>
 
-namespace {
-
-QMessageBox::StandardButton standardButtonOf(int result) {
-    switch (result) {
-    case MsgResult::OK:
-        return QMessageBox::Ok;
-    case MsgResult::Cancel:
-        return QMessageBox::Cancel;
-    case MsgResult::Abort:
-        return QMessageBox::Abort;
-    case MsgResult::Retry:
-        return QMessageBox::Retry;
-    case MsgResult::Ignore:
-        return QMessageBox::Ignore;
-    case MsgResult::Yes:
-        return QMessageBox::Yes;
-    case MsgResult::No:
-        return QMessageBox::No;
-    default:
-        return QMessageBox::NoButton;
-    }
-}
-
-QMessageBox::Icon iconFor(int style) {
-    switch (MsgStyle::iconOf(style)) {
-    case MsgStyle::Critical:
-        return QMessageBox::Critical;
-    case MsgStyle::Question:
-        return QMessageBox::Question;
-    case MsgStyle::Exclamation:
-        return QMessageBox::Warning;
-    case MsgStyle::Information:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
-
-} // namespace
-
 int GuiInteraction::message(const QString& text, int style, const QString& title) {
-    QMessageBox box(iconFor(style), title, text, QMessageBox::NoButton, QApplication::activeWindow());
-    QMap<QAbstractButton*, int> results;
-    for (int result : MsgStyle::buttonsOf(style))
-        results.insert(static_cast<QAbstractButton*>(box.addButton(standardButtonOf(result))), result);
-    box.setDefaultButton(standardButtonOf(MsgStyle::defaultResultOf(style)));
+    frmMsgBox box(QApplication::activeWindow());
+    box.setMsgTitle(title);
+    box.setMsgText(text);
+    box.setMsgButtons(style);
     box.exec();
-    return results.value(box.clickedButton(), MsgResult::None);
+    return box.msgResult();
 }
 
 std::optional<QString> GuiInteraction::inputText(const QString& prompt, const QString& title,
                                                  const QString& defaultText) {
     bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, defaultText, &ok);
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
+                                               defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -75,7 +34,8 @@ QString GuiInteraction::openFileName(const QString& caption, const QString& fold
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
 }
 
-QString GuiInteraction::saveFileName(const QString& caption, const QString& suggestion, const QString& filter) {
+QString GuiInteraction::saveFileName(const QString& caption, const QString& suggestion,
+                                     const QString& filter) {
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggestion, filter);
 }
 

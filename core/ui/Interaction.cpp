@@ -54,7 +54,8 @@ public:
     QString folderName(const QString&, const QString&) override { return {}; }
     bool printDialog(QPrinter&, const QString&) override { return false; }
     int runModal(QDialog&) override { return QDialog::Rejected; }
-    bool startProgram(const QString& program, const QStringList& arguments, bool wait, int* exitCode) override {
+    bool startProgram(const QString& program, const QStringList& arguments, bool wait,
+                      int* exitCode) override {
         if (!wait)
             return QProcess::startDetached(program, arguments);
         QProcess process;

@@ -61,7 +61,8 @@ public:
 
     // File and folder pickers; an empty text when cancelled.
     virtual QString openFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
-    virtual QString saveFileName(const QString& caption, const QString& suggestion, const QString& filter) = 0;
+    virtual QString saveFileName(const QString& caption, const QString& suggestion,
+                                 const QString& filter) = 0;
     virtual QString folderName(const QString& caption, const QString& folder) = 0;
 
     // The print dialog for a printer; true when the user chose to print.

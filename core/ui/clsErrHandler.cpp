@@ -1,13 +1,110 @@
 #include "core/ui/clsErrHandler.h"
 
 #include "core/ui/Interaction.h"
+#include "core/ui/ResourceText.h"
+#include "core/ui/ShowMessage.h"
+#include "core/util/InstanceList.h"
+#include "core/util/ReportEngineErrorTexts.h"
+#include "core/util/ZipResultTexts.h"
+
+namespace {
+
+constexpr qint32 kNotUpdatable = 3251;
+constexpr qint32 kDialogCancelled = 32755;
+constexpr qint32 kInvalidCall = 5;
+constexpr qint32 kDivisionByZero = 11;
+
+const QString kBreak = QStringLiteral("\r\n");
+
+bool isDatabaseError(qint32 number) {
+    return (number >= -2147217920 && number <= -2147217826) ||
+           (number >= -2147483647 && number <= -2147467231);
+}
+
+bool isReportEngineCode(qint32 number) {
+    return number >= -103 && number <= -1;
+}
+
+bool isZipCode(qint32 number) {
+    return number >= 10 && number <= 510;
+}
+
+// Puts the values into the "[*]" places of a resource template, in order.
+QString fillTemplate(const QString& pattern, const QStringList& values) {
+    QString out;
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype at = pattern.indexOf(QLatin1String("[*]"), from);
+        if (at < 0)
+            break;
+        out += QStringView(pattern).mid(from, at - from) + value;
+        from = at + 3;
+    }
+    return out + QStringView(pattern).mid(from);
+}
+
+QString details(const clsErrObject& e, const QString& description) {
+    return kBreak + QStringLiteral("Auslöser: ") + e.Source + kBreak + QStringLiteral("Beschreibung: ") +
+           description + kBreak + QStringLiteral("Fehlernummer: ") + QString::number(e.Number);
+}
+
+clsErrHandler::Message generalMessage(const clsErrObject& e) {
+    return {QStringLiteral("Allgemeiner Fehler"),
+            QStringLiteral("Ein Fehler ist aufgetreten. ") + details(e, e.Description) + kBreak +
+                QStringLiteral("Sie können gegebenenfalls normal weiterarbeiten!")};
+}
+
+clsErrHandler::Message backupMessage(const clsErrObject& e) {
+    return {QStringLiteral("Sicherungs-Fehler"), QStringLiteral("Ein Sicherungs-Fehler ist aufgetreten. ") +
+                                                     details(e, ZipResultTexts::text(e.Number))};
+}
+
+QStringList templateValues(const clsErrObject& e) {
+    return {e.Source, e.Description, QString::number(e.Number)};
+}
+
+} // namespace
+
+clsErrHandler::clsErrHandler() : instanceKey_(InstanceList::add(QStringLiteral("clsErrHandler"))) {}
+
+clsErrHandler::~clsErrHandler() {
+    InstanceList::remove(instanceKey_);
+}
+
+std::optional<clsErrHandler::Message> clsErrHandler::MessageFor(const clsErrObject& e) {
+    const qint32 n = e.Number;
+    if (n == 0 || n == kDialogCancelled || n == kNotUpdatable)
+        return std::nullopt;
+    if (isDatabaseError(n))
+        return Message{ResourceText::Load(9101), fillTemplate(ResourceText::Load(9102), templateValues(e))};
+    if (isReportEngineCode(n)) {
+        if (!e.Source.startsWith(QLatin1String("List&Label")))
+            return generalMessage(e);
+        return Message{QStringLiteral("List&Label-Fehler"),
+                       QStringLiteral("Ein List&Label-Fehler ist aufgetreten. ") +
+                           details(e, ReportEngineErrorTexts::text(n, e.Description))};
+    }
+    if (n == kInvalidCall)
+        return Message{QStringLiteral("Ungültiger Prozeduraufruf"),
+                       QStringLiteral("Ungültiger Prozeduraufruf") + details(e, e.Description)};
+    const bool fromZip = e.Source.startsWith(QLatin1String("XCeedZIP"));
+    if (n == kDivisionByZero && !fromZip) {
+        const QString text = fillTemplate(ResourceText::Load(9602), templateValues(e));
+        return Message{text, text};
+    }
+    if (isZipCode(n) && fromZip)
+        return backupMessage(e);
+    return generalMessage(e);
+}
 
 void clsErrHandler::LastErr(const clsErrObject& error) {
-    if (error.Number == 0 || error.Number == 32755)
+    if (error.Number == kNotUpdatable) {
+        Globales::WriteLog(kBreak + QStringLiteral("Beschreibung: ") + error.Description + kBreak +
+                               QStringLiteral("Quelle: ") + error.Source + kBreak +
+                               QStringLiteral("Fehlernr.: ") + QString::number(error.Number),
+                           4);
         return;
-    const QString text = QStringLiteral("Ein Fehler ist aufgetreten. \r\nAuslöser: ") + error.Source +
-                         QStringLiteral("\r\nBeschreibung: ") + error.Description +
-                         QStringLiteral("\r\nFehlernummer: ") + QString::number(error.Number) +
-                         QStringLiteral("\r\nSie können gegebenenfalls normal weiterarbeiten!");
-    Interaction::current().message(text, MsgStyle::Critical, QStringLiteral("Allgemeiner Fehler"));
+    }
+    if (const std::optional<Message> message = MessageFor(error))
+        Globales::ShowMessage(message->text, MsgStyle::Critical, message->title);
 }

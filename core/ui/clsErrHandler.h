@@ -2,15 +2,35 @@
 
 #include "core/util/AppError.h"
 
-// Receives an error, reports it to the user through the message seam and
-// thereby writes it to the log; the operation that caught it then goes on or
-// returns its failure value.
+#include <optional>
+
+// Receives an error, reports it to the user in one critical message (which the
+// message box writes to the log) and returns; the operation that caught it
+// then goes on or returns its failure value. The kind of error, read from its
+// number and source, chooses the title and lead text. Error 3251 is only
+// logged; 0 (no error) and 32755 (a cancelled common dialog) are ignored.
 class clsErrHandler {
 public:
+    clsErrHandler();
+    ~clsErrHandler();
+    clsErrHandler(const clsErrHandler&) = delete;
+    clsErrHandler& operator=(const clsErrHandler&) = delete;
+
     void LastErr(const clsErrObject& error);
     void LastErr(const AppError& error) { LastErr(error.err); }
 
     // Shorthand for the common "create, report, release".
     static void Report(const clsErrObject& error) { clsErrHandler().LastErr(error); }
     static void Report(const AppError& error) { clsErrHandler().LastErr(error.err); }
+
+    // The message LastErr shows for an error: its title and text; none when
+    // the error is ignored or only logged.
+    struct Message {
+        QString title;
+        QString text;
+    };
+    static std::optional<Message> MessageFor(const clsErrObject& error);
+
+private:
+    QString instanceKey_;
 };

@@ -1,0 +1,712 @@
+#include "core/util/Format.h"
+
+#include "core/util/DecimalNumber.h"
+#include "core/util/RegionalFormats.h"
+#include "core/util/RegionalLocale.h"
+#include "core/util/ValueReading.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QVariant>
+#include <memory>
+
+namespace {
+
+// ---------------------------------------------------------------- patterns
+
+struct NumberToken {
+    enum Kind { Literal, IntegerDigit, Point, FractionDigit };
+    Kind kind = Literal;
+    bool zero = false; // "0" (always shown) rather than "#"
+    QString text;      // literal text
+};
+
+struct NumberSection {
+    QList<NumberToken> tokens;
+    bool grouping = false;
+    bool percent = false;
+    int minIntegerDigits = 0;
+    int integerPlaceholders = 0;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+};
+
+struct DateToken {
+    enum Kind {
+        Literal,
+        Day,
+        DayShortName,
+        DayName,
+        ShortDate,
+        LongDate,
+        Weekday,
+        WeekOfYear,
+        MonthOrMinute,
+        Month,
+        MonthShortName,
+        MonthName,
+        Quarter,
+        DayOfYear,
+        Year2,
+        Year4,
+        Hour,
+        Minute,
+        Second,
+        AmPm,
+        DateSeparator,
+        TimeSeparator,
+    };
+    Kind kind = Literal;
+    int width = 1;
+    QString text; // literal text, or the AM/PM spelling ("AM/PM", "am/pm", "A/P", "a/p")
+};
+
+enum class PatternKind {
+    GeneralNumber,
+    Number,
+    Date,
+    Scientific,
+    YesNo,
+    TrueFalse,
+    OnOff,
+    GeneralDate,
+    LongDate,
+    ShortDate,
+};
+
+struct ParsedPattern {
+    PatternKind kind = PatternKind::Number;
+    QList<NumberSection> sections;
+    QList<DateToken> dateTokens;
+    bool twelveHour = false;
+};
+
+bool isDateLetter(QChar c) {
+    switch (c.toLower().unicode()) {
+    case 'd':
+    case 'm':
+    case 'y':
+    case 'h':
+    case 'n':
+    case 's':
+    case 'w':
+    case 'q':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A pattern with digit placeholders is a number pattern; one with date
+// letters (outside literal text) and no placeholders is a date pattern.
+bool looksLikeDatePattern(const QString& pattern) {
+    bool dateLetters = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            const qsizetype end = pattern.indexOf(QLatin1Char('"'), i + 1);
+            i = end < 0 ? pattern.size() : end;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            return false;
+        } else if (isDateLetter(c)) {
+            dateLetters = true;
+        }
+    }
+    return dateLetters;
+}
+
+// Appends the literal at pattern[i] (a "\x" escape or a "..." text) and
+// returns true, or returns false when pattern[i] is not a literal marker.
+bool takeQuotedLiteral(const QString& pattern, qsizetype& i, QString& literal) {
+    const QChar c = pattern[i];
+    if (c == QLatin1Char('\\')) {
+        if (i + 1 < pattern.size())
+            literal += pattern[++i];
+        return true;
+    }
+    if (c == QLatin1Char('"')) {
+        qsizetype end = pattern.indexOf(QLatin1Char('"'), i + 1);
+        if (end < 0)
+            end = pattern.size();
+        literal += pattern.mid(i + 1, end - i - 1);
+        i = end;
+        return true;
+    }
+    return false;
+}
+
+QStringList splitSections(const QString& pattern) {
+    QStringList sections;
+    QString current;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {
+            current += c;
+            current += pattern[++i];
+        } else if (c == QLatin1Char('"')) {
+            qsizetype end = pattern.indexOf(QLatin1Char('"'), i + 1);
+            if (end < 0)
+                end = pattern.size() - 1;
+            current += pattern.mid(i, end - i + 1);
+            i = end;
+        } else if (c == QLatin1Char(';')) {
+            sections << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    sections << current;
+    return sections;
+}
+
+NumberSection parseNumberSection(const QString& text) {
+    NumberSection section;
+    bool afterPoint = false;
+    bool seenZero = false;
+    auto addLiteral = [&section](const QString& literal) {
+        if (!section.tokens.isEmpty() && section.tokens.back().kind == NumberToken::Literal)
+            section.tokens.back().text += literal;
+        else
+            section.tokens.append({NumberToken::Literal, false, literal});
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        QString literal;
+        if (takeQuotedLiteral(text, i, literal)) {
+            addLiteral(literal);
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            const bool zero = c == QLatin1Char('0');
+            if (afterPoint) {
+                section.tokens.append({NumberToken::FractionDigit, zero, {}});
+                ++section.maxDecimals;
+                if (zero)
+                    section.minDecimals = section.maxDecimals;
+            } else {
+                section.tokens.append({NumberToken::IntegerDigit, zero, {}});
+                ++section.integerPlaceholders;
+                seenZero = seenZero || zero;
+                if (seenZero)
+                    ++section.minIntegerDigits;
+            }
+        } else if (c == QLatin1Char('.') && !afterPoint) {
+            afterPoint = true;
+            section.tokens.append({NumberToken::Point, false, {}});
+        } else if (c == QLatin1Char(',')) {
+            if (!afterPoint && section.integerPlaceholders > 0)
+                section.grouping = true;
+        } else {
+            if (c == QLatin1Char('%'))
+                section.percent = true;
+            addLiteral(QString(c));
+        }
+    }
+    return section;
+}
+
+int runLength(const QString& pattern, qsizetype i, QChar lower) {
+    int run = 0;
+    while (i + run < pattern.size() && pattern[i + run].toLower() == lower)
+        ++run;
+    return run;
+}
+
+bool startsWithIgnoringCase(const QString& pattern, qsizetype i, QLatin1StringView word) {
+    return QStringView(pattern).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+DateToken::Kind dayKind(int run) {
+    switch (run) {
+    case 1:
+    case 2:
+        return DateToken::Day;
+    case 3:
+        return DateToken::DayShortName;
+    case 4:
+        return DateToken::DayName;
+    case 5:
+        return DateToken::ShortDate;
+    default:
+        return DateToken::LongDate;
+    }
+}
+
+// "m" and "mm" mean minutes right after an hour or right before a second,
+// otherwise the month.
+void resolveMonthOrMinute(QList<DateToken>& tokens) {
+    auto isField = [](const DateToken& t) {
+        return t.kind != DateToken::Literal && t.kind != DateToken::DateSeparator &&
+               t.kind != DateToken::TimeSeparator;
+    };
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != DateToken::MonthOrMinute)
+            continue;
+        bool minute = false;
+        for (qsizetype j = i - 1; j >= 0; --j) {
+            if (isField(tokens[j])) {
+                minute = tokens[j].kind == DateToken::Hour;
+                break;
+            }
+        }
+        for (qsizetype j = i + 1; !minute && j < tokens.size(); ++j) {
+            if (isField(tokens[j])) {
+                minute = tokens[j].kind == DateToken::Second;
+                break;
+            }
+        }
+        tokens[i].kind = minute ? DateToken::Minute : DateToken::Month;
+    }
+}
+
+void parseDatePattern(const QString& pattern, ParsedPattern& parsed) {
+    QList<DateToken>& tokens = parsed.dateTokens;
+    auto addLiteral = [&tokens](const QString& literal) {
+        if (!tokens.isEmpty() && tokens.back().kind == DateToken::Literal)
+            tokens.back().text += literal;
+        else
+            tokens.append({DateToken::Literal, 1, literal});
+    };
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        const QChar lower = c.toLower();
+        QString literal;
+        if (takeQuotedLiteral(pattern, i, literal)) {
+            addLiteral(literal);
+            continue;
+        }
+        if (lower == QLatin1Char('a')) {
+            for (QLatin1StringView word : {QLatin1StringView("am/pm"), QLatin1StringView("a/p")}) {
+                if (startsWithIgnoringCase(pattern, i, word)) {
+                    tokens.append({DateToken::AmPm, 1, pattern.mid(i, word.size())});
+                    parsed.twelveHour = true;
+                    i += word.size() - 1;
+                    break;
+                }
+            }
+            if (tokens.isEmpty() || tokens.back().kind != DateToken::AmPm)
+                addLiteral(QString(c));
+            continue;
+        }
+        if (c == QLatin1Char('/')) {
+            tokens.append({DateToken::DateSeparator, 1, {}});
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            tokens.append({DateToken::TimeSeparator, 1, {}});
+            continue;
+        }
+        if (!isDateLetter(c)) {
+            addLiteral(QString(c));
+            continue;
+        }
+        const int run = runLength(pattern, i, lower);
+        i += run - 1;
+        const int width = qMin(run, 2);
+        switch (lower.unicode()) {
+        case 'd':
+            tokens.append({dayKind(run), width, {}});
+            break;
+        case 'w':
+            tokens.append({run == 1 ? DateToken::Weekday : DateToken::WeekOfYear, 1, {}});
+            break;
+        case 'm':
+            tokens.append({run <= 2 ? DateToken::MonthOrMinute
+                                    : (run == 3 ? DateToken::MonthShortName : DateToken::MonthName),
+                           width,
+                           {}});
+            break;
+        case 'n':
+            tokens.append({DateToken::Minute, width, {}});
+            break;
+        case 'q':
+            tokens.append({DateToken::Quarter, 1, {}});
+            break;
+        case 'y':
+            tokens.append(
+                {run == 1 ? DateToken::DayOfYear : (run < 4 ? DateToken::Year2 : DateToken::Year4), 1, {}});
+            break;
+        case 'h':
+            tokens.append({DateToken::Hour, width, {}});
+            break;
+        case 's':
+            tokens.append({DateToken::Second, width, {}});
+            break;
+        default:
+            break;
+        }
+    }
+    resolveMonthOrMinute(tokens);
+}
+
+const QHash<QString, QString>& namedNumberPatterns() {
+    static const QHash<QString, QString> patterns{
+        {QStringLiteral("fixed"), QStringLiteral("0.00")},
+        {QStringLiteral("standard"), QStringLiteral("#,##0.00")},
+        {QStringLiteral("percent"), QStringLiteral("0.00%")},
+        {QStringLiteral("currency"), QStringLiteral("#,##0.00 \"\u20AC\";-#,##0.00 \"\u20AC\"")},
+        {QStringLiteral("long time"), QStringLiteral("hh:nn:ss")},
+        {QStringLiteral("medium time"), QStringLiteral("hh:nn AM/PM")},
+        {QStringLiteral("short time"), QStringLiteral("hh:nn")},
+        {QStringLiteral("medium date"), QStringLiteral("dd-mmm-yy")},
+    };
+    return patterns;
+}
+
+const QHash<QString, PatternKind>& namedKinds() {
+    static const QHash<QString, PatternKind> kinds{
+        {QStringLiteral("general number"), PatternKind::GeneralNumber},
+        {QStringLiteral("scientific"), PatternKind::Scientific},
+        {QStringLiteral("yes/no"), PatternKind::YesNo},
+        {QStringLiteral("true/false"), PatternKind::TrueFalse},
+        {QStringLiteral("on/off"), PatternKind::OnOff},
+        {QStringLiteral("general date"), PatternKind::GeneralDate},
+        {QStringLiteral("long date"), PatternKind::LongDate},
+        {QStringLiteral("short date"), PatternKind::ShortDate},
+    };
+    return kinds;
+}
+
+ParsedPattern parsePattern(const QString& pattern) {
+    ParsedPattern parsed;
+    const QString name = pattern.toLower();
+    if (const auto kind = namedKinds().constFind(name); kind != namedKinds().constEnd()) {
+        parsed.kind = *kind;
+        return parsed;
+    }
+    const QString effective = namedNumberPatterns().value(name, pattern);
+    if (looksLikeDatePattern(effective)) {
+        parsed.kind = PatternKind::Date;
+        parseDatePattern(effective, parsed);
+        return parsed;
+    }
+    parsed.kind = PatternKind::Number;
+    for (const QString& section : splitSections(effective))
+        parsed.sections.append(parseNumberSection(section));
+    return parsed;
+}
+
+// Parsed patterns by text. The database calls Format once per row with the
+// same few patterns, so parsing happens once per pattern and thread.
+// Shared ownership keeps a pattern alive while the cache is emptied.
+std::shared_ptr<const ParsedPattern> cachedPattern(const QString& pattern) {
+    thread_local QHash<QString, std::shared_ptr<const ParsedPattern>> cache;
+    auto found = cache.constFind(pattern);
+    if (found != cache.constEnd())
+        return *found;
+    if (cache.size() > 512)
+        cache.clear();
+    auto parsed = std::make_shared<const ParsedPattern>(parsePattern(pattern));
+    cache.insert(pattern, parsed);
+    return parsed;
+}
+
+// ----------------------------------------------------------------- numbers
+
+bool isIntegerType(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<DecimalNumber> decimalOf(const QVariant& value) {
+    if (isIntegerType(value))
+        return DecimalNumber::fromInteger(value.toLongLong());
+    if (const auto number = Globales::ReadNumber(value))
+        return DecimalNumber::fromDouble(*number);
+    return std::nullopt;
+}
+
+QString grouped(const QString& digits, const QString& separator) {
+    QString text;
+    text.reserve(digits.size() + digits.size() / 3 * separator.size());
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += separator;
+        text += digits[i];
+    }
+    return text;
+}
+
+QString renderNumber(DecimalNumber number, const NumberSection& section, bool showMinus) {
+    const RegionalFormats& formats = RegionalFormats::current();
+    if (section.percent)
+        number.shiftPoint(2);
+    number.roundTo(section.maxDecimals);
+    QString integer = number.integerDigits();
+    if (integer.size() < section.minIntegerDigits)
+        integer = QString(section.minIntegerDigits - integer.size(), QLatin1Char('0')) + integer;
+    QString fraction = number.fractionDigits();
+    if (fraction.size() < section.minDecimals)
+        fraction += QString(section.minDecimals - fraction.size(), QLatin1Char('0'));
+
+    QString text;
+    if (showMinus && !number.isZero())
+        text += QLatin1Char('-');
+    // Integer digits fill the placeholders from the right; the leftmost
+    // placeholder takes all remaining digits.
+    int placeholder = 0;
+    qsizetype fractionIndex = 0;
+    for (const NumberToken& token : section.tokens) {
+        switch (token.kind) {
+        case NumberToken::Literal:
+            text += token.text;
+            break;
+        case NumberToken::IntegerDigit: {
+            const int fromRight = section.integerPlaceholders - 1 - placeholder++;
+            if (section.grouping) {
+                if (fromRight == section.integerPlaceholders - 1)
+                    text += grouped(integer, formats.groupSeparator);
+            } else if (fromRight == section.integerPlaceholders - 1) {
+                text += integer.left(qMax<qsizetype>(0, integer.size() - fromRight));
+            } else if (fromRight < integer.size()) {
+                text += integer[integer.size() - 1 - fromRight];
+            }
+            break;
+        }
+        case NumberToken::Point:
+            if (section.integerPlaceholders == 0)
+                text += integer;
+            text += formats.decimalPoint;
+            break;
+        case NumberToken::FractionDigit:
+            if (fractionIndex < fraction.size())
+                text += fraction[fractionIndex];
+            ++fractionIndex;
+            break;
+        }
+    }
+    return text;
+}
+
+QString formatNumber(const ParsedPattern& parsed, const DecimalNumber& number) {
+    const QList<NumberSection>& sections = parsed.sections;
+    auto present = [&sections](int i) { return i < sections.size() && !sections[i].tokens.isEmpty(); };
+    DecimalNumber magnitude = number;
+    magnitude.setNegative(false);
+    if (number.isNegative() && present(1))
+        return renderNumber(magnitude, sections[1], false);
+    if (number.isZero() && present(2))
+        return renderNumber(magnitude, sections[2], false);
+    return renderNumber(magnitude, sections[0], number.isNegative());
+}
+
+QString generalNumber(const DecimalNumber& number) {
+    QString text = number.toPlainText();
+    text.replace(QLatin1Char('.'), RegionalFormats::current().decimalPoint);
+    return text;
+}
+
+QString scientific(double value) {
+    QString text = QString::number(value, 'E', 2);
+    text.replace(QLatin1Char('.'), RegionalFormats::current().decimalPoint);
+    return text;
+}
+
+QString truthText(bool value, PatternKind kind) {
+    const bool german = RegionalLocale::current().language() == QLocale::German;
+    const bool italian = RegionalLocale::current().language() == QLocale::Italian;
+    switch (kind) {
+    case PatternKind::YesNo:
+        return german ? (value ? "Ja" : "Nein") : italian ? (value ? "Sì" : "No") : (value ? "Yes" : "No");
+    case PatternKind::OnOff:
+        return german ? (value ? "Ein" : "Aus") : italian ? (value ? "Sì" : "No") : (value ? "On" : "Off");
+    default:
+        return german    ? (value ? "Wahr" : "Falsch")
+               : italian ? (value ? "Vero" : "Falso")
+                         : (value ? "True" : "False");
+    }
+}
+
+// ------------------------------------------------------------------- dates
+
+QString twoDigits(int value, int width) {
+    return width >= 2 ? QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')) : QString::number(value);
+}
+
+int weekOfYearFromSunday(const QDate& date) {
+    const int firstWeekday = QDate(date.year(), 1, 1).dayOfWeek() % 7; // 0 Sunday
+    return (date.dayOfYear() - 1 + firstWeekday) / 7 + 1;
+}
+
+QString hourText(int hour, int width, bool twelveHour) {
+    if (twelveHour) {
+        hour %= 12;
+        if (hour == 0)
+            hour = 12;
+    }
+    return twoDigits(hour, width);
+}
+
+QString amPmText(const QString& spelling, int hour) {
+    const bool pm = hour >= 12;
+    if (spelling.size() == 3) // "A/P" in the case written
+        return QString(pm ? spelling[2] : spelling[0]);
+    return pm ? spelling.mid(3, 2) : spelling.left(2);
+}
+
+QString renderDateToken(const DateToken& token, bool twelveHour, const QDateTime& moment) {
+    const RegionalFormats& formats = RegionalFormats::current();
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    switch (token.kind) {
+    case DateToken::Literal:
+        return token.text;
+    case DateToken::Day:
+        return twoDigits(date.day(), token.width);
+    case DateToken::DayShortName:
+        return formats.dayShortNames[date.dayOfWeek() % 7];
+    case DateToken::DayName:
+        return formats.dayNames[date.dayOfWeek() % 7];
+    case DateToken::ShortDate:
+        return Globales::Format(QVariant(date), QStringLiteral("Short Date"));
+    case DateToken::LongDate:
+        return RegionalLocale::current().toString(date, QLocale::LongFormat);
+    case DateToken::Weekday:
+        return QString::number(date.dayOfWeek() % 7 + 1);
+    case DateToken::WeekOfYear:
+        return QString::number(weekOfYearFromSunday(date));
+    case DateToken::MonthOrMinute:
+    case DateToken::Month:
+        return twoDigits(date.month(), token.width);
+    case DateToken::MonthShortName:
+        return formats.monthShortNames[date.month() - 1];
+    case DateToken::MonthName:
+        return formats.monthNames[date.month() - 1];
+    case DateToken::Quarter:
+        return QString::number((date.month() - 1) / 3 + 1);
+    case DateToken::DayOfYear:
+        return QString::number(date.dayOfYear());
+    case DateToken::Year2:
+        return twoDigits(date.year() % 100, 2);
+    case DateToken::Year4:
+        return QString::number(date.year());
+    case DateToken::Hour:
+        return hourText(time.hour(), token.width, twelveHour);
+    case DateToken::Minute:
+        return twoDigits(time.minute(), token.width);
+    case DateToken::Second:
+        return twoDigits(time.second(), token.width);
+    case DateToken::AmPm:
+        return amPmText(token.text, time.hour());
+    case DateToken::DateSeparator:
+        return formats.dateSeparator;
+    case DateToken::TimeSeparator:
+        return formats.timeSeparator;
+    }
+    return QString();
+}
+
+QString formatDate(const QList<DateToken>& tokens, bool twelveHour, const QDateTime& moment) {
+    QString text;
+    for (const DateToken& token : tokens)
+        text += renderDateToken(token, twelveHour, moment);
+    return text;
+}
+
+QString generalDate(const QDateTime& moment) {
+    const bool hasDate = moment.date() != QDate(1899, 12, 30);
+    const bool hasTime = moment.time() != QTime(0, 0);
+    const QString date = Globales::Format(QVariant(moment.date()), QStringLiteral("Short Date"));
+    const QString time = Globales::Format(QVariant(moment), QStringLiteral("hh:nn:ss"));
+    if (hasDate && hasTime)
+        return date + QLatin1Char(' ') + time;
+    return hasTime ? time : date;
+}
+
+QString textOf(const QVariant& value) {
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return generalDate(*Globales::ReadDateTime(value));
+    return value.toString();
+}
+
+QString formatAsDate(const QVariant& value, const ParsedPattern& parsed) {
+    const auto moment = Globales::ReadDateTime(value);
+    if (!moment)
+        return value.toString();
+    switch (parsed.kind) {
+    case PatternKind::GeneralDate:
+        return generalDate(*moment);
+    case PatternKind::LongDate:
+        return RegionalLocale::current().toString(moment->date(), QLocale::LongFormat);
+    case PatternKind::ShortDate: {
+        const auto shortDate = cachedPattern(RegionalFormats::current().shortDatePattern);
+        return formatDate(shortDate->dateTokens, false, *moment);
+    }
+    default:
+        return formatDate(parsed.dateTokens, parsed.twelveHour, *moment);
+    }
+}
+
+QString formatGeneral(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Bool:
+        return truthText(value.toBool(), PatternKind::TrueFalse);
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        return generalDate(*Globales::ReadDateTime(value));
+    default:
+        break;
+    }
+    if (const auto number = decimalOf(value))
+        return generalNumber(*number);
+    return value.toString();
+}
+
+} // namespace
+
+namespace Globales {
+
+QString Format(const QVariant& value, const QString& pattern) {
+    const bool isNull = !value.isValid() || value.isNull();
+    if (pattern.isEmpty())
+        return isNull ? QString() : formatGeneral(value);
+    const auto pinned = cachedPattern(pattern);
+    const ParsedPattern& parsed = *pinned;
+    if (isNull) {
+        if (parsed.kind == PatternKind::Number && parsed.sections.size() >= 4)
+            return renderNumber(DecimalNumber(), parsed.sections[3], false);
+        return QString();
+    }
+    switch (parsed.kind) {
+    case PatternKind::Date:
+    case PatternKind::GeneralDate:
+    case PatternKind::LongDate:
+    case PatternKind::ShortDate:
+        return formatAsDate(value, parsed);
+    default:
+        break;
+    }
+    const auto number = decimalOf(value);
+    if (!number)
+        return textOf(value);
+    switch (parsed.kind) {
+    case PatternKind::GeneralNumber:
+        return generalNumber(*number);
+    case PatternKind::Scientific:
+        return scientific(number->toDouble());
+    case PatternKind::YesNo:
+    case PatternKind::TrueFalse:
+    case PatternKind::OnOff:
+        return truthText(!number->isZero(), parsed.kind);
+    default:
+        return formatNumber(parsed, *number);
+    }
+}
+
+} // namespace Globales

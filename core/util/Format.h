@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QVariant;
+
+namespace Globales {
+
+// The classic Format(value, pattern): numbers with "0", "#", ",", ".", "%"
+// and up to four sections (positive;negative;zero;Null), dates with d, m, y,
+// h, n, s, w, q (m/mm mean minutes right after an hour or right before a
+// second, else the month), the named formats ("Fixed", "Standard",
+// "Currency", "Percent", "General Number", "Short Date", "Long Date",
+// "General Date", "Short Time", ...), "\" and "..." for literal text.
+// Separators and names follow the regional settings (RegionalLocale).
+// Null gives "" (or the fourth section of a number pattern); a value that
+// does not fit the pattern is returned as its text. Safe to call from any
+// thread; parsed patterns are cached per thread.
+QString Format(const QVariant& value, const QString& pattern = QString());
+
+} // namespace Globales

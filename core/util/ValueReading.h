@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <optional>
+
+class QVariant;
+
+// Reads values the way the classic conversion functions did, with the
+// regional settings (RegionalLocale) and never with the machine's locale.
+namespace Globales {
+
+// A number from a number, a Boolean (True is -1), a date (its day serial) or
+// a text: "12,5" with the regional decimal comma, "1.234,5" with grouping,
+// and "12.5" with a decimal point are all read. nullopt for Null and for
+// text that is not a number.
+std::optional<double> ReadNumber(const QVariant& value);
+std::optional<double> ReadNumberText(const QString& text);
+
+// A date and time from a date, a day serial number or a text in ISO form
+// ("2026-12-13", "2026-12-13 10:00:00") or in the regional order
+// ("13.12.2026", "13.12.2026 10:00", "13.12.26", "10:30"). nullopt when the
+// value is not a date.
+std::optional<QDateTime> ReadDateTime(const QVariant& value);
+std::optional<QDateTime> ReadDateTimeText(const QString& text);
+
+// Day serial numbers: whole days since 30 December 1899, the time of day as
+// the fraction.
+double DateToSerial(const QDateTime& moment);
+std::optional<QDateTime> SerialToDate(double serial);
+
+} // namespace Globales
