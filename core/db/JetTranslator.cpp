@@ -382,6 +382,14 @@ void JetTranslator::rewriteExpressions(JetTokens& t) const {
             } else if (k.is("MOD")) {
                 k = {JetToken::Operator, QStringLiteral("%")};
             }
+        } else if (k.kind == JetToken::Identifier && k.text.count('.') == 1 && !k.text.startsWith('.') &&
+                   !k.text.endsWith('.')) {
+            // [Table.Column] names the column of that table
+            const QString column = k.text.section('.', 1);
+            k.text = k.text.section('.', 0, 0);
+            t.insert(i + 1, {JetToken::Dot, QStringLiteral(".")});
+            t.insert(i + 2, {JetToken::Identifier, column});
+            i += 2;
         } else if (k.kind == JetToken::Operator) {
             if (k.text == QLatin1String("!="))
                 k.text = QStringLiteral("<>");
@@ -546,6 +554,17 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
                 t.insert(at, {JetToken::Sql, quotedName(reference) + QStringLiteral(".rowid")});
                 statement.hiddenRowid = true;
                 statement.table = table;
+                // ORDER BY 2 still means the second column the caller sees.
+                const int order = findWord(t, "ORDER");
+                int depth = 0;
+                for (int i = order + 1; order > 0 && i < t.size(); ++i) {
+                    depth += t[i].kind == JetToken::OpenParen    ? 1
+                             : t[i].kind == JetToken::CloseParen ? -1
+                                                                 : 0;
+                    if (depth == 0 && t[i].kind == JetToken::Number &&
+                        (t[i - 1].is("BY") || t[i - 1].kind == JetToken::Comma))
+                        t[i].text = QString::number(t[i].text.toInt() + 1);
+                }
             }
         }
     }
@@ -642,22 +661,20 @@ QString JetStatement::crosstabSql(const Crosstab& crosstab, const QStringList& l
 
 JetStatement JetTranslator::translateUpdate(JetTokens t) const {
     const QString original = toSqlite(t);
-    rewriteExpressions(t);
-    while (t.size() > 1 && t[1].is("DISTINCT"))
-        t.removeAt(1);
-    const int set = findWord(t, "SET", 1);
-    if (set < 0)
+    const int setAt = findWord(t, "SET", 1);
+    if (setAt < 0)
         unsupported(QStringLiteral("UPDATE ohne SET"), original);
-    const int where = findWord(t, "WHERE", set);
-    const int setEnd = where < 0 ? t.size() : where;
+    const int whereAt = findWord(t, "WHERE", setAt);
+    const int setEnd = whereAt < 0 ? t.size() : whereAt;
 
+    // The = of an assignment is no comparison: the parts are rewritten apart.
     struct Assignment {
         QString qualifier;
         QString column;
         JetTokens value;
     };
     QList<Assignment> assignments;
-    for (const auto& [a, b] : splitAtCommas(t, set + 1, setEnd)) {
+    for (const auto& [a, b] : splitAtCommas(t, setAt + 1, setEnd)) {
         int eq = a;
         while (eq < b && !t[eq].isOperator("="))
             ++eq;
@@ -670,8 +687,16 @@ JetStatement JetTranslator::translateUpdate(JetTokens t) const {
         else if (eq - a != 1)
             unsupported(QStringLiteral("Zuweisung an einen Ausdruck"), original);
         assignment.value = t.mid(eq + 1, b - eq - 1);
+        rewriteExpressions(assignment.value);
         assignments.append(assignment);
     }
+    JetTokens joined = t.mid(1, setAt - 1);
+    rewriteExpressions(joined);
+    JetTokens condition = whereAt < 0 ? JetTokens() : t.mid(whereAt);
+    rewriteExpressions(condition);
+    t = JetTokens{t[0]} + joined + JetTokens{t[setAt]} + condition;
+    const int set = 1 + joined.size();
+    const int where = condition.isEmpty() ? -1 : set + 1;
 
     JetStatement statement;
     statement.kind = JetStatement::Kind::Write;
