@@ -297,9 +297,9 @@ TEST_F(DatabaseTest, SchemaStatementsOfTheJetDialect) {
                 {"DROP INDEX BANummer ON BA", "INSERT INTO BA (BANummer) VALUES ('k1')", "DROP TABLE Rel"});
     EXPECT_EQ(DbTest::query(c, "SELECT count(*) FROM BA"), "2");
 
-    // Forms the schema changes handle elsewhere fail clearly without that handler.
-    EXPECT_EQ(db.ADORecordset("ALTER TABLE BA ALTER COLUMN BAText TEXT(80)", &error), nullptr);
-    EXPECT_NE(error, 0);
+    // The other ALTER TABLE forms go to the schema changes' handler.
+    DbTest::run(c, {"ALTER TABLE BA ALTER COLUMN BAText TEXT(80)"});
+    EXPECT_EQ(DbTest::query(c, "SELECT BAText FROM BA WHERE ID = 1"), "neu");
 }
 
 } // namespace
