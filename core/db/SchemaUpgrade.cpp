@@ -197,6 +197,8 @@ void SchemaUpgrade::runList(Connection& connection, const CatalogueImport& catal
                 catalogueImport(version);
             } catch (const AppError& e) {
                 collect(0, e.err.Description, false);
+            } catch (const std::exception& e) {
+                collect(0, QString::fromUtf8(e.what()), false);
             }
         }
     }

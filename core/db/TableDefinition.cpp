@@ -1,6 +1,7 @@
 #include "core/db/TableDefinition.h"
 
 #include "core/db/DbErrors.h"
+#include "core/db/JetDdl.h"
 
 #include <sqlite3.h>
 
@@ -192,11 +193,11 @@ QString TableDefinition::quoted(const QString& identifier) {
 }
 
 QString TableDefinition::sqliteIndexName(const QString& table, const QString& jetName) {
-    return table + '$' + jetName;
+    return JetDdl::indexName(table, jetName);
 }
 
 QString TableDefinition::jetIndexName(const QString& table, const QString& sqliteName) {
-    const QString prefix = table + '$';
+    const QString prefix = JetDdl::indexName(table, QString());
     if (sqliteName.startsWith(prefix, Qt::CaseInsensitive))
         return sqliteName.mid(prefix.size());
     return sqliteName;

@@ -23,7 +23,7 @@ struct TableItem {
 };
 
 // An index of a table. Jet names indexes per table, SQLite per database: the
-// SQLite name is the table's name, "$" and the Jet name.
+// SQLite name joins both (JetDdl::indexName).
 struct IndexDefinition {
     QString jetName;
     bool unique = false;

@@ -300,6 +300,27 @@ TEST_F(SchemaUpgradeTest, Code2SeedsAreWrittenOnlyIntoAnEmptyTable) {
     EXPECT_EQ(query("SELECT Stelle FROM DSCODE2"), "4");
 }
 
+TEST_F(SchemaUpgradeTest, CatalogueImportRunsRightAfterItsTablesExist) {
+    createDelivered();
+    QList<qint16> versions;
+    QString seen;
+    const auto import = [&](qint16 version) {
+        versions << version;
+        seen = query("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('KesaVersion', 'KesaSchHer')") + '/' +
+               query("SELECT COUNT(*) FROM pragma_table_info('DLIstDetail') WHERE name = 'Teiler'");
+        if (versions.size() == 2)
+            throw AppError(5, QStringLiteral("Katalog nicht lesbar"));
+    };
+    SchemaUpgrade(SchemaUpgrade::programVersion()).run(import);
+    EXPECT_EQ(seen, "2/0"); // after #138, before #139
+
+    run({"INSERT INTO KesaVersion VALUES (12)"});
+    interaction().answerMessage(6);
+    const QString text = SchemaUpgrade(SchemaUpgrade::programVersion()).run(import);
+    EXPECT_EQ(versions, (QList<qint16>{0, 12}));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nKatalog nicht lesbar\r\n"))) << shown(text);
+}
+
 TEST_F(SchemaUpgradeTest, VersionTextsCompareCharacterByCharacter) {
     struct Case {
         SchemaUpgrade::Version database;
