@@ -3,6 +3,7 @@
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DbErrors.h"
 #include "core/db/JetDdl.h"
+#include "core/db/JetTypes.h"
 
 #include <QSet>
 #include <algorithm>
@@ -289,6 +290,33 @@ QList<QPair<int, int>> splitAtCommas(const JetTokens& t, int from, int to) {
     return parts;
 }
 
+// Every ORDER BY item sorts text as the text columns do (German,
+// case-insensitive), also for expressions; numbers are not affected.
+void collateOrderBy(JetTokens& t) {
+    for (int i = t.size() - 2; i >= 0; --i) {
+        if (!t[i].is("ORDER") || !t[i + 1].is("BY"))
+            continue;
+        int depth = 0;
+        int end = i + 2;
+        for (; end < t.size(); ++end) {
+            const JetToken& k = t[end];
+            if (k.kind == JetToken::OpenParen)
+                ++depth;
+            else if (k.kind == JetToken::CloseParen && --depth < 0)
+                break;
+            else if (depth == 0 && (k.kind == JetToken::Sql || k.is("UNION") || k.is("PIVOT")))
+                break;
+        }
+        const auto items = splitAtCommas(t, i + 2, end);
+        for (auto it = items.crbegin(); it != items.crend(); ++it) {
+            int at = it->second;
+            if (at - 1 > it->first && (t[at - 1].is("ASC") || t[at - 1].is("DESC")))
+                --at;
+            t.insert(at, {JetToken::Sql, QStringLiteral("COLLATE ") + JetTypes::kTextCollation});
+        }
+    }
+}
+
 // The first of the words at depth 0 in [from, to), or `to`.
 int clauseEnd(const JetTokens& t, int from, int to, std::initializer_list<const char*> words) {
     int end = to;
@@ -517,6 +545,7 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
     const QString original = toSqlite(t);
     rewriteExpressions(t);
     rewriteTop(t, original);
+    collateOrderBy(t);
     JetStatement statement;
 
     const int from = findWord(t, "FROM");
@@ -541,7 +570,10 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
         for (int i = 1; i < from && !aggregate; ++i)
             aggregate = t[i].kind == JetToken::Word && i + 1 < from && t[i + 1].kind == JetToken::OpenParen &&
                         aggregateNames().contains(t[i].text.toLower());
-        const int end = clauseEnd(t, from + 1, t.size(), {"WHERE", "ORDER", "LIMIT"});
+        int end = clauseEnd(t, from + 1, t.size(), {"WHERE", "ORDER"});
+        for (int i = from + 1; i < end; ++i)
+            if (t[i].kind == JetToken::Sql) // the LIMIT of a TOP
+                end = i;
         const int length = end - from - 1;
         const bool single = length == 1 || (length == 2 && isName(t[from + 2])) ||
                             (length == 3 && t[from + 2].is("AS") && isName(t[from + 3]));
@@ -575,6 +607,7 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
 JetStatement JetTranslator::translateTransform(JetTokens t) const {
     const QString original = toSqlite(t);
     rewriteExpressions(t);
+    collateOrderBy(t);
     const int select = findWord(t, "SELECT", 1);
     const int pivot = select < 0 ? -1 : findWord(t, "PIVOT", select);
     if (select < 0 || pivot < 0)

@@ -54,6 +54,8 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
         {"not True", "SELECT KNR FROM DS WHERE True <> DS.Aktiv ORDER BY KNR", "102;103"},
         {"True as a value", "SELECT True, False, Aktiv FROM DS WHERE ID = 1", "-1|0|-1"},
         {"German order with umlauts", "SELECT Name1 FROM DS ORDER BY Name1", "Abel;ärger;Muller;Müller;Zach"},
+        {"German order of expressions", "SELECT Name1 & '' AS N FROM DS ORDER BY Name1 & '' DESC, 1",
+         "Zach;Müller;Muller;ärger;Abel"},
         {"case-insensitive comparison", "SELECT KNR FROM DS WHERE Ort = 'GRAZ' ORDER BY KNR", "100;102"},
         {"umlaut differs from its base letter", "SELECT KNR FROM DS WHERE Name1 = 'MULLER'", "104"},
         {"LIKE with umlauts", "SELECT KNR FROM DS WHERE Name1 LIKE 'MÜ%'", "100"},
@@ -62,6 +64,8 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
         {"& with Null and numbers",
          "SELECT KNR & '/' & Saldo & '/' & Null FROM DS WHERE ID IN (1, 2) ORDER BY ID", "100/10,5/;101//"},
         {"& binds looser than +", "SELECT 'Summe: ' & Saldo + 1 AS X FROM DS WHERE ID = 4", "Summe: 3,25"},
+        {"a date as text", "SELECT Datum & '', Left(Datum, 2) FROM DL WHERE ID IN (2, 5) ORDER BY ID",
+         "01.12.2026|01;10.12.2026 14:30:00|10"},
         {"text in double quotes", "SELECT KNR FROM DS WHERE Name1 = \"Zach\"", "101"},
         {"a qualified name in one pair of brackets",
          "SELECT [DS.KNR] FROM DS INNER JOIN DL ON DS.ID = DL.KundenNr "
@@ -234,6 +238,8 @@ TEST(JetTranslatorTest, TranslationsAreCachedByText) {
     const auto first = translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True");
     EXPECT_EQ(first.get(), translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True").get());
     EXPECT_EQ(first->sql.toStdString(), "SELECT jet_cat(Name1, Ort) FROM DS WHERE (Aktiv) <> 0");
+    EXPECT_EQ(translator.translate("SELECT * FROM DS ORDER BY 2 DESC, Name1").get()->sql.toStdString(),
+              "SELECT * FROM DS ORDER BY 2 COLLATE JETNOCASE DESC, Name1 COLLATE JETNOCASE");
     translator.clearCache();
     EXPECT_NE(first.get(), translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True").get());
 }

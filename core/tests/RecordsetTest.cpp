@@ -114,6 +114,12 @@ TEST_F(RecordsetTest, ChangesAndDeletionsWriteThroughByKeyOrRowid) {
     EXPECT_EQ(DbTest::query(*connection, "SELECT Name1, Ort FROM DS ORDER BY ID"),
               "Zach|Wien;Maier|Linz;Abel|Wien");
 
+    // The first row of a TOP query is written back as well.
+    RecordsetPtr top = open("SELECT TOP 1 * FROM DS ORDER BY Name1 DESC");
+    top->SetValue("Ort", "Bozen");
+    top->Update();
+    EXPECT_EQ(DbTest::query(*connection, "SELECT Ort FROM DS WHERE Name1 = 'Zach'"), "Bozen");
+
     // A table without a key is written by rowid.
     RecordsetPtr notes = open("SELECT * FROM Notiz");
     for (int i = 1; i <= 3; ++i) {
