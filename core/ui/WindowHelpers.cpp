@@ -1,0 +1,361 @@
+#include "core/ui/WindowHelpers.h"
+
+#include "core/settings/Registry.h"
+#include "core/ui/Interaction.h"
+#include "core/util/AppPath.h"
+#include "core/util/ProcessValues.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <optional>
+
+namespace {
+
+const QString kWindowSection = QStringLiteral("Fenster");
+enum WindowState { StateNormal = 0, StateMinimised = 1, StateMaximised = 2 };
+
+QPointer<QMdiArea> mainArea;
+
+// The widget that carries the place of a window: its MDI frame when it lives
+// in the main window's child area, else the window itself.
+QWidget* frameOf(QWidget* form) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        return sub;
+    return form;
+}
+
+int stateOf(const QWidget* frame) {
+    if (frame->isMinimized())
+        return StateMinimised;
+    if (frame->isMaximized())
+        return StateMaximised;
+    return StateNormal;
+}
+
+void applyState(QWidget* frame, int state) {
+    if (state == StateMaximised)
+        frame->showMaximized();
+    else if (frame->isMaximized() || frame->isMinimized())
+        frame->showNormal();
+}
+
+std::optional<double> storedNumber(const QString& name) {
+    bool ok = false;
+    const double number = Registry::value(kWindowSection, name).toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
+// Left and top were kept as 16-bit whole numbers of twips; a stored value
+// outside that range is treated as missing, so a damaged setting cannot throw
+// a window far off the screen.
+int storedTwips16(const QString& name, int current) {
+    const auto number = storedNumber(name);
+    if (!number || *number < -32768.0 || *number > 32767.0)
+        return current;
+    return qRound(*number);
+}
+
+int toPixels(double twips) {
+    return qRound(twips / Globales::TwipsPerPixel());
+}
+double toTwips(int pixels) {
+    return pixels * Globales::TwipsPerPixel();
+}
+
+void saveRect(const QString& prefix, const QRect& rect) {
+    const auto write = [&](const char* suffix, int pixels) {
+        Registry::setValue(kWindowSection, prefix + QLatin1String(suffix),
+                           QString::number(float(toTwips(pixels)), 'g', 7));
+    };
+    write("_WINDOW_L", rect.x());
+    write("_WINDOW_T", rect.y());
+    write("_WINDOW_W", rect.width());
+    write("_WINDOW_H", rect.height());
+}
+
+void savePlace(const QString& name, QWidget* frame) {
+    const int state = stateOf(frame);
+    Registry::setValue(kWindowSection, name + QStringLiteral("_WINDOW_STATE"), QString::number(state));
+    // A maximised or minimised window keeps its last normal rectangle.
+    if (state != StateNormal)
+        return;
+    saveRect(name, frame->geometry());
+}
+
+QStatusBar* statusBarOf(QWidget* window) {
+    if (!window)
+        return nullptr;
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        return main->statusBar();
+    return window->findChild<QStatusBar*>();
+}
+
+QWidget* statusWindow() {
+    if (mainArea) {
+        if (QMdiSubWindow* active = mainArea->activeSubWindow())
+            return active->widget();
+    }
+    const QWidget* main = mainArea ? mainArea->window() : nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != main && top->isVisible() && statusBarOf(top))
+            return top;
+    }
+    return nullptr;
+}
+
+class SelectAllFilter final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+                // After the focus change the click would place the cursor and
+                // undo the selection; select once the event has settled.
+                QTimer::singleShot(0, edit, [edit] { Globales::SelectAllText(edit); });
+            }
+        }
+        return false;
+    }
+};
+
+class EnterAsTabFilter final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (!widget || keyEvent->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        int keyCode = (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) ? 13 : 0;
+        return keyCode != 0 && Globales::EnterToTab(keyCode, widget);
+    }
+};
+
+bool takesEnterItself(const QWidget* widget) {
+    return qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
+           qobject_cast<const QAbstractButton*>(widget);
+}
+
+} // namespace
+
+namespace Globales {
+
+double TwipsPerPixel() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+QString FormName(const QWidget* form) {
+    if (!form->objectName().isEmpty())
+        return form->objectName();
+    return QString::fromLatin1(form->metaObject()->className());
+}
+
+bool IsSizable(const QWidget* form) {
+    return form->minimumSize() != form->maximumSize();
+}
+
+void SaveWindowPos(QWidget* form) {
+    if (!form)
+        return;
+    savePlace(FormName(form), frameOf(form));
+}
+
+void RestoreWindowPos(QWidget* form) {
+    if (!form)
+        return;
+    QWidget* frame = frameOf(form);
+    const QString name = FormName(form);
+    const QRect current = frame->geometry();
+    const int left = storedTwips16(name + QStringLiteral("_WINDOW_L"), qRound(toTwips(current.x())));
+    const int top = storedTwips16(name + QStringLiteral("_WINDOW_T"), qRound(toTwips(current.y())));
+    QSize size = current.size();
+    int state = StateNormal;
+    if (IsSizable(form)) {
+        size.setWidth(
+            toPixels(storedTwips16(name + QStringLiteral("_WINDOW_W"), qRound(toTwips(size.width())))));
+        size.setHeight(
+            toPixels(storedTwips16(name + QStringLiteral("_WINDOW_H"), qRound(toTwips(size.height())))));
+        state = storedNumber(name + QStringLiteral("_WINDOW_STATE")).value_or(StateNormal);
+    }
+    if (frame->isMaximized())
+        return;
+    frame->setGeometry(QRect(QPoint(toPixels(left), toPixels(top)), size));
+    applyState(frame, state == StateMinimised ? StateNormal : state);
+}
+
+void SaveMDIWindowPos(QMainWindow* mainWindow) {
+    if (mainWindow)
+        savePlace(FormName(mainWindow), mainWindow);
+}
+
+void RestoreMDIWindowPos(QMainWindow* mainWindow) {
+    if (!mainWindow)
+        return;
+    const QString name = FormName(mainWindow);
+    const QRect current = mainWindow->geometry();
+    const auto read = [&](const char* suffix, int pixels) {
+        return toPixels(storedNumber(name + QLatin1String(suffix)).value_or(toTwips(pixels)));
+    };
+    mainWindow->setGeometry(read("_WINDOW_L", current.x()), read("_WINDOW_T", current.y()),
+                            read("_WINDOW_W", current.width()), read("_WINDOW_H", current.height()));
+    if (mainWindow->isMaximized())
+        return;
+    const int state = storedNumber(name + QStringLiteral("_WINDOW_STATE")).value_or(StateNormal);
+    if (state == StateMaximised)
+        mainWindow->setWindowState(mainWindow->windowState() | Qt::WindowMaximized);
+}
+
+void CenterOnScreen(QWidget* form) {
+    const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    QWidget* frame = frameOf(form);
+    frame->move(area.x() + (area.width() - frame->width()) / 2,
+                area.y() + (area.height() - frame->height()) / 2);
+}
+
+void CenterInMainWindow(QWidget* form, QMainWindow* mainWindow) {
+    if (!form || !mainWindow)
+        return;
+    QWidget* frame = frameOf(form);
+    if (frame != form) {
+        const QSize inner = frame->parentWidget()->size();
+        frame->move((inner.width() - frame->width()) / 2, (inner.height() - frame->height()) / 2);
+        return;
+    }
+    const QRect main = mainWindow->geometry();
+    const QSize inner = mainWindow->centralWidget() ? mainWindow->centralWidget()->size() : main.size();
+    frame->move(main.x() + (inner.width() - frame->width()) / 2,
+                main.y() + (inner.height() - frame->height()) / 2);
+}
+
+void PlaceButtonInTextBox(QAbstractButton* button, QLineEdit* textBox) {
+    if (!button || !textBox)
+        return;
+    const int width = toPixels(245);
+    const int inset = toPixels(275) - width;
+    button->setParent(textBox);
+    button->setCursor(Qt::ArrowCursor);
+    button->setGeometry(textBox->width() - width - inset, toPixels(35) - 1, width,
+                        qMax(4, textBox->height() - toPixels(65) + 2));
+    // Typed text must not run under the button.
+    textBox->setTextMargins(0, 0, width + inset, 0);
+    button->raise();
+    button->show();
+}
+
+void FlatToolbar(QToolBar* toolbar) {
+    if (!toolbar)
+        return;
+    for (QToolButton* button : toolbar->findChildren<QToolButton*>())
+        button->setAutoRaise(true);
+}
+
+void SetMainArea(QMdiArea* area) {
+    mainArea = area;
+}
+
+void SetStatusText(const QString& text, int panel) {
+    QStatusBar* bar = statusBarOf(statusWindow());
+    if (!bar || panel < 1)
+        return;
+    const QString shown =
+        text.compare(QLatin1String("RESET"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Status") : text;
+    const QList<QLabel*> panels = bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    if (panel <= panels.size())
+        panels.at(panel - 1)->setText(shown);
+    else if (panel == 1)
+        bar->showMessage(shown);
+}
+
+void SelectAllText(QLineEdit* textBox) {
+    if (textBox)
+        textBox->setSelection(0, textBox->text().length());
+}
+
+void SelectAllOnFocus(QWidget* root) {
+    auto* filter = new SelectAllFilter(root);
+    for (QLineEdit* edit : root->findChildren<QLineEdit*>())
+        edit->installEventFilter(filter);
+}
+
+bool EnterToTab(int& keyCode, QWidget* from) {
+    if (keyCode != 13 || !from)
+        return false;
+    QWidget* next = from->nextInFocusChain();
+    while (next && next != from &&
+           !(next->isVisible() && next->isEnabled() && next->focusPolicy() & Qt::TabFocus))
+        next = next->nextInFocusChain();
+    if (next)
+        next->setFocus(Qt::TabFocusReason);
+    keyCode = 0;
+    return true;
+}
+
+void EnterAsTab(QWidget* root) {
+    auto* filter = new EnterAsTabFilter(root);
+    for (QWidget* child : root->findChildren<QWidget*>()) {
+        if (child->focusPolicy() != Qt::NoFocus && !takesEnterItself(child))
+            child->installEventFilter(filter);
+    }
+}
+
+void SetHelpTopic(QWidget* form, int topic) {
+    if (form)
+        form->setProperty("HelpContextID", topic);
+}
+
+QString HelpFolder() {
+    return AppFile(QStringLiteral("Hilfe"));
+}
+
+bool ShowHelpTopic(int topic) {
+    const QDir folder(HelpFolder());
+    QString page = folder.filePath(QString::number(topic) + QStringLiteral(".html"));
+    if (topic <= 0 || !QFileInfo::exists(page))
+        page = folder.filePath(QStringLiteral("index.html"));
+    if (QFileInfo::exists(page) && Interaction::current().openDocument(page))
+        return true;
+    Interaction::current().message(
+        QString::fromUtf8(Lang("Die Hilfe ist nicht installiert. Sie wird im Ordner \"%1\" erwartet.",
+                               "La guida non è installata. Viene cercata nella cartella \"%1\"."))
+            .arg(QDir::toNativeSeparators(folder.path())),
+        64, QStringLiteral("Ruvol 7100"));
+    return false;
+}
+
+bool ShowHelp() {
+    int topic = 0;
+    for (QWidget* widget = QApplication::focusWidget(); widget && topic <= 0; widget = widget->parentWidget())
+        topic = widget->property("HelpContextID").toInt();
+    if (topic <= 0 && mainArea) {
+        if (QMdiSubWindow* active = mainArea->activeSubWindow())
+            topic = active->widget()->property("HelpContextID").toInt();
+        if (topic <= 0)
+            topic = mainArea->window()->property("HelpContextID").toInt();
+    }
+    return ShowHelpTopic(topic);
+}
+
+} // namespace Globales

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+class QKeyEvent;
+class QLineEdit;
+class QMainWindow;
+class QMdiArea;
+class QToolBar;
+class QWidget;
+class QAbstractButton;
+
+// Routines nearly every window calls when it opens and closes: its place in
+// the settings section "Fenster" (left, top, width, height in twips; state 0
+// normal, 1 minimised, 2 maximised), centring, the status bar of the active
+// window, select-all on focus, Enter as Tab and the context help.
+namespace Globales {
+
+// Twips per pixel of the primary screen (15 at 96 dots per inch).
+double TwipsPerPixel();
+
+// The settings name of a window: its object name, else its class name.
+QString FormName(const QWidget* form);
+
+// A window counts as sizable unless its minimum and maximum size are equal.
+bool IsSizable(const QWidget* form);
+
+void SaveWindowPos(QWidget* form);
+void RestoreWindowPos(QWidget* form);
+void SaveMDIWindowPos(QMainWindow* mainWindow);
+void RestoreMDIWindowPos(QMainWindow* mainWindow);
+
+void CenterOnScreen(QWidget* form);
+// A child of the main window is centred in the main window's inner area, any
+// other window over the main window's place.
+void CenterInMainWindow(QWidget* form, QMainWindow* mainWindow);
+
+// Puts a small picker button ("...") inside the right end of a text box.
+void PlaceButtonInTextBox(QAbstractButton* button, QLineEdit* textBox);
+// Draws the toolbar's buttons flat (raised only under the mouse).
+void FlatToolbar(QToolBar* toolbar);
+
+// The main window's child area, used to find the active window; set by the
+// main window when it loads.
+void SetMainArea(QMdiArea* area);
+// Writes a text into a panel (1, 2, ...) of the status bar of the main
+// window's active child window, or of the first other open window when no
+// child is active. "RESET" (any case) writes "Status".
+void SetStatusText(const QString& text, int panel = 1);
+
+void SelectAllText(QLineEdit* textBox);
+// Makes every text box below root select its whole text when it gets focus.
+void SelectAllOnFocus(QWidget* root);
+
+// Enter (13) moves the focus on to the next control and consumes the key:
+// keyCode becomes 0. Returns whether the key was consumed.
+bool EnterToTab(int& keyCode, QWidget* from);
+// Makes Enter act as Tab in every control below root except multi-line edits
+// and buttons.
+void EnterAsTab(QWidget* root);
+
+// The help topic a window shows on F1 (dynamic property "HelpContextID").
+void SetHelpTopic(QWidget* form, int topic);
+// Opens the program's HTML help at the topic of the active window: the folder
+// "Hilfe" in the program folder, the page <topic>.html or else index.html.
+// Without installed help a clear message says so. Returns whether the help
+// was opened.
+bool ShowHelp();
+bool ShowHelpTopic(int topic);
+QString HelpFolder();
+
+} // namespace Globales

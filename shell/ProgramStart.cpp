@@ -1,0 +1,57 @@
+#include "shell/ProgramStart.h"
+
+#include "core/settings/Registry.h"
+#include "core/ui/GuiInteraction.h"
+#include "core/util/InstanceList.h"
+#include "core/util/ProcessValues.h"
+#include "core/util/RegionalLocale.h"
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace ProgramStart {
+
+int StartCompanyNumber() {
+    bool ok = false;
+    const int number = Registry::value(QStringLiteral("Options\\TextBox_Values"),
+                                       QStringLiteral("Firmennummer"), QStringLiteral("1"))
+                           .trimmed()
+                           .toInt(&ok);
+    if (!ok || number < 0 || number > 99) {
+        qWarning("The setting Firmennummer is no company number; company 1 is used.");
+        return 1;
+    }
+    return number;
+}
+
+int Run(QApplication& app) {
+    QApplication::setApplicationName(QStringLiteral("Ruvol7100"));
+    Interaction::install(std::make_unique<GuiInteraction>());
+    RegionalLocale::loadFromSettings();
+    InstanceList::reset();
+    Globales::AktuelleFirmennummer = qint16(StartCompanyNumber());
+
+    QPointer<frmSplash> splash = new frmSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    frmMain mainWindow;
+    QString error;
+    if (!mainWindow.Initialize(&error)) {
+        if (splash)
+            splash->hide();
+        Interaction::current().message(error, 64, QStringLiteral("Ruvol 7100"));
+        if (splash)
+            splash->close();
+        return 1;
+    }
+    mainWindow.Load(splash);
+    QApplication::processEvents();
+    return app.exec();
+}
+
+} // namespace ProgramStart

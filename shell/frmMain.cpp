@@ -1,0 +1,420 @@
+#include "shell/frmMain.h"
+
+#include "core/settings/Registry.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/WindowHelpers.h"
+#include "core/util/AppPath.h"
+#include "core/util/ProcessValues.h"
+#include "shell/CommandBars.h"
+#include "shell/CommandTable.h"
+#include "shell/DockingPanes.h"
+#include "shell/ProgramVersion.h"
+#include "shell/Skins.h"
+#include "shell/StartDatabase.h"
+#include "shell/ToolbarIcons.h"
+#include "shell/WindowCatalog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QStatusBar>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Ruvol 7100");
+const QString kOptions = QStringLiteral("Options\\TextBox_Values");
+constexpr int kHelpTopic = 158;
+
+frmMain* theMainWindow = nullptr;
+std::function<void(QMenu*, int)>& journeymanFiller() {
+    static std::function<void(QMenu*, int)> filler;
+    return filler;
+}
+
+// Shows the hourglass while a command runs; released early before a modal
+// window so the user gets the normal pointer in it.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { release(); }
+    void release() {
+        if (active_)
+            QApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+
+private:
+    bool active_ = true;
+};
+
+BusyPointer* currentBusyPointer = nullptr;
+
+bool isSubmenu(const CommandEntry& entry) {
+    return entry.kind == CommandKind::Submenu || entry.kind == CommandKind::ButtonSubmenu;
+}
+
+} // namespace
+
+frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
+    : QMainWindow(parent), firmFactsSource_(std::move(firmFacts)) {
+    theMainWindow = this;
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Ruvol7100"));
+    resize(1100, 750);
+    if (!firmFactsSource_)
+        firmFactsSource_ = &StartDatabase::ReadFirmFacts;
+
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setObjectName(QStringLiteral("Workspace"));
+    mdiArea_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mdiArea_, &QMdiArea::customContextMenuRequested, this, &frmMain::showWorkspaceMenu);
+    setCentralWidget(mdiArea_);
+    statusBar();
+
+    bars_ = new CommandBars(this);
+    connect(bars_, &CommandBars::commandTriggered, this, &frmMain::Execute);
+    panes_ = new DockingPanes(this);
+
+    mnuPopup_ = new QMenu(this);
+    mnuPopup_->setObjectName(QStringLiteral("mnuPopup"));
+    mnuPopupEKKAnmerkungen_ = new QMenu(this);
+    mnuPopupEKKAnmerkungen_->setObjectName(QStringLiteral("mnuPopupEKKAnmerkungen"));
+    for (const auto& [index, caption] : {std::pair{10, "&Löschen"}, std::pair{20, "&Eigenschaften"}}) {
+        QAction* item = mnuPopupEKKAnmerkungen_->addAction(QString::fromUtf8(caption));
+        connect(item, &QAction::triggered, this, [this, index] { mnuPopupEKKAnmerkungenSubClick(index); });
+    }
+    exitRoutine_ = [this] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != this)
+                window->close();
+        }
+        close();
+        QApplication::quit();
+    };
+    registerOwnRoutines();
+}
+
+frmMain::~frmMain() {
+    for (QVariant& slot : parameters_)
+        slot = QVariant();
+    trace_.close();
+    Globales::SetMainArea(nullptr);
+    if (theMainWindow == this)
+        theMainWindow = nullptr;
+}
+
+frmMain* frmMain::instance() {
+    return theMainWindow;
+}
+
+void frmMain::setJourneymanMenuFiller(std::function<void(QMenu*, int)> filler) {
+    journeymanFiller() = std::move(filler);
+}
+
+bool frmMain::Initialize(QString* errorText) {
+    if (!trace_.open()) {
+        if (errorText)
+            *errorText = trace_.errorText();
+        return false;
+    }
+    // The component resource libraries of the old program have no
+    // counterpart; the lines still mark that the start got this far.
+    for (const char* component : {"CommandBars", "DockingPane", "PropertyGrid", "ShortcutBar", "Calendar"})
+        trace_.line(QLatin1String(component) + QStringLiteral("GlobalSettings.ResourceFile gesetzt"));
+    return true;
+}
+
+void frmMain::Load(QWidget* splash) {
+    Skins::available();
+    trace_.line(QStringLiteral("SkinFramework.EnumerateSkinDirectory gesetzt"));
+    trace_.line(QStringLiteral("DockingPaneManager gesetzt"));
+    setTabbedWorkspace(tabbedWorkspace());
+    Globales::SetMainArea(mdiArea_);
+    trace_.line(QStringLiteral("Workspace gesetzt"));
+    Skins::applyFromSettings(trace_);
+    Globales::RestoreMDIWindowPos(this);
+    trace_.line(QStringLiteral("RestoreMDIForm"));
+    Globales::SetHelpTopic(this, kHelpTopic);
+    if (splash)
+        splash->hide();
+    const QString startLine = ProgramVersion::StartLogLine();
+    ProgramVersion::WriteStartLogLine(startLine);
+    for (const QString& line : startLine.split(QLatin1Char('\n')))
+        trace_.line(line);
+    // The caption and the command bars read the firm settings of the
+    // company database, which must exist by now.
+    if (StartDatabase::Available())
+        StartDatabase::EnsureCompanyDatabase();
+    SetCaption();
+    PopulateMenu();
+    trace_.line(QStringLiteral("PopulateMenu ..."));
+    commandBarsTheme_ = ToolbarIcons::ThemeNumber(
+        Registry::value(kOptions, QStringLiteral("IconStil"), QStringLiteral("Office 2007")));
+    trace_.line(QStringLiteral("CommandBars.VisualTheme ..."));
+    panes_->create(trace_);
+    show();
+    trace_.line(QStringLiteral("Fenster anzeigen..."));
+    checkDatabaseVersion();
+    trace_.line(QStringLiteral("MDIForm.Load fertig!"));
+    trace_.close();
+}
+
+void frmMain::checkDatabaseVersion() {
+    if (!StartDatabase::Available() || StartDatabase::DatabaseIsCurrent())
+        return;
+    StartDatabase::UpgradeDatabase();
+    const QString done = QStringLiteral("Die Datenbank wurde aktualisiert!");
+    Interaction::current().message(done, 64, kTitle);
+    trace_.line(done);
+}
+
+void frmMain::SetCaption() {
+    facts_ = firmFactsSource_();
+    setWindowTitle(QStringLiteral("Ruvol7100 - ") + facts_.firmenkopf1 + QStringLiteral(" [") +
+                   QStringLiteral("%1").arg(Globales::AktuelleFirmennummer, 2, 10, QLatin1Char('0')) +
+                   QStringLiteral("]"));
+}
+
+void frmMain::PopulateMenu() {
+    facts_ = firmFactsSource_();
+    bars_->build(facts_);
+    if (QMenu* journeymen = bars_->journeymanMenu(); journeymen && journeymanFiller())
+        journeymanFiller()(journeymen, CommandTable::JourneymanBaseId);
+}
+
+void frmMain::registerOwnRoutines() {
+    ownRoutines_.insert(QStringLiteral("frmMain.Beenden"), [this](int) { ProgrammBeenden(); });
+    for (int id = 1; id <= DockingPanes::PaneCount; ++id)
+        ownRoutines_.insert(QStringLiteral("frmMain.Pane%1").arg(id), [this, id](int) { panes_->show(id); });
+    ownRoutines_.insert(QStringLiteral("frmMain.PanesReset"), [this](int) { panes_->reset(); });
+    for (const char* help : {"frmMain.HilfeInhalt", "frmMain.HilfeIndex", "frmMain.HilfeSuchen"})
+        ownRoutines_.insert(QLatin1String(help), [](int) { Globales::ShowHelpTopic(0); });
+    ownRoutines_.insert(QStringLiteral("frmMain.Fernwartung"), [](int) {
+        // The remote-maintenance program lies in the program folder; whether
+        // it started is not checked.
+        Interaction::current().startProgram(Globales::AppFile(QStringLiteral("pcvisit8.exe")), {}, false);
+    });
+    if (StartDatabase::Available())
+        ownRoutines_.insert(QStringLiteral("frmMain.DatenbankAktualisieren"),
+                            [this](int) { updateDatabase(); });
+}
+
+void frmMain::updateDatabase() {
+    const QString errors = StartDatabase::UpgradeDatabase();
+    if (!errors.isEmpty())
+        Interaction::current().message(errors, 64, kTitle);
+}
+
+void frmMain::Execute(int commandId) {
+    BusyPointer busy;
+    currentBusyPointer = &busy;
+    const auto done = qScopeGuard([] { currentBusyPointer = nullptr; });
+    if (commandId > CommandTable::JourneymanBaseId && commandId <= CommandTable::JourneymanLastId) {
+        runTarget(QString::fromLatin1(CommandTable::journeymanTarget()),
+                  QStringLiteral("Gesellendatenbank %1")
+                      .arg(commandId - CommandTable::JourneymanBaseId, 3, 10, QLatin1Char('0')),
+                  false, commandId - CommandTable::JourneymanBaseId);
+        return;
+    }
+    const CommandEntry* entry = CommandTable::find(commandId);
+    if (!entry || isSubmenu(*entry) || !entry->target)
+        return;
+    runTarget(QString::fromLatin1(entry->target), CommandTable::plainCaption(entry->caption),
+              entry->singleInstance, 0);
+}
+
+bool frmMain::runTarget(const QString& target, const QString& caption, bool singleInstance, int argument) {
+    try {
+        if (const auto own = ownRoutines_.constFind(target); own != ownRoutines_.cend()) {
+            (*own)(argument);
+            return true;
+        }
+        const WindowCatalog::Target* registered = WindowCatalog::find(target);
+        if (!registered) {
+            reportNotAvailable(caption);
+            return false;
+        }
+        if (registered->routine) {
+            registered->routine(argument);
+            return true;
+        }
+        openWindow(target, singleInstance, false);
+        return true;
+    } catch (const std::exception& error) {
+        // A failing action is skipped; it reports its own errors.
+        qWarning("Command %s failed: %s", qPrintable(target), error.what());
+        return false;
+    }
+}
+
+void frmMain::reportNotAvailable(const QString& caption) {
+    if (currentBusyPointer)
+        currentBusyPointer->release();
+    Interaction::current().message(
+        QString::fromUtf8(Globales::Lang("Die Funktion \"%1\" ist in dieser Version noch nicht verfügbar.",
+                                         "La funzione \"%1\" non è ancora disponibile in questa versione."))
+            .arg(caption),
+        64, kTitle);
+}
+
+void frmMain::openWindow(const QString& target, bool singleInstance, bool billingStep) {
+    const WindowCatalog::Target* registered = WindowCatalog::find(target);
+    if (!registered || !registered->window)
+        return;
+    if (singleInstance) {
+        if (QWidget* open = singleInstances_.value(target)) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
+                mdiArea_->setActiveSubWindow(sub);
+            open->show();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
+    QWidget* window = registered->window();
+    if (!window)
+        return;
+    if (singleInstance)
+        singleInstances_.insert(target, window);
+    showCreated(window, int(registered->presentation), billingStep);
+}
+
+void frmMain::showCreated(QWidget* window, int presentation, bool billingStep) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    switch (WindowPresentation(presentation)) {
+    case WindowPresentation::MdiChild: {
+        QMdiSubWindow* sub = mdiArea_->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        if (!billingStep && Globales::IsSizable(window))
+            sub->showMaximized();
+        else
+            sub->show();
+        return;
+    }
+    case WindowPresentation::Modeless:
+        if (!billingStep) {
+            window->show();
+            return;
+        }
+        [[fallthrough]];
+    case WindowPresentation::Modal:
+        if (currentBusyPointer)
+            currentBusyPointer->release();
+        if (auto* dialog = qobject_cast<QDialog*>(window)) {
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            Interaction::current().runModal(*dialog);
+            delete dialog;
+        } else {
+            window->setWindowModality(Qt::ApplicationModal);
+            window->show();
+        }
+        return;
+    }
+}
+
+void frmMain::OpenBillingStep(int step) {
+    BusyPointer busy;
+    currentBusyPointer = &busy;
+    const auto done = qScopeGuard([] { currentBusyPointer = nullptr; });
+    const char* window = CommandTable::billingStepWindow(step);
+    if (!window) {
+        busy.release();
+        Interaction::current().message(Globales::AktuelleSprache == 1
+                                           ? QStringLiteral("L'indice -num.indice- non é disponibile...")
+                                           : QStringLiteral("Der Index '") + QString::number(step) +
+                                                 QStringLiteral("' ist nicht belegt..."),
+                                       64, kTitle);
+        return;
+    }
+    const QString target = QString::fromLatin1(window);
+    if (!WindowCatalog::find(target)) {
+        const CommandEntry* entry = nullptr;
+        for (const CommandEntry& candidate : CommandTable::entries()) {
+            if (candidate.target && target == QLatin1String(candidate.target))
+                entry = &candidate;
+        }
+        reportNotAvailable(entry ? CommandTable::plainCaption(entry->caption) : target);
+        return;
+    }
+    try {
+        openWindow(target, false, true);
+    } catch (const std::exception& error) {
+        qWarning("Billing step %d failed: %s", step, error.what());
+    }
+}
+
+void frmMain::mnuPopupSubClick(int index) {
+    if (mnuPopup_->title().toUpper() != QLatin1String("DSSELEKTION"))
+        return;
+    if (index == 6 || index == 7) {
+        setParameter1(index == 6 ? QStringLiteral("[Erster]") : QStringLiteral("[Letzter]"));
+        setParameter2(0);
+        return;
+    }
+    if (index < 0 || index > 5)
+        return;
+    // The customer list answers through Parameter1 and Parameter2.
+    runTarget(QStringLiteral("frmMain.DSSelektion"), mnuPopup_->title(), false, index);
+}
+
+void frmMain::mnuPopupEKKAnmerkungenSubClick(int index) {
+    setParameter1(index);
+}
+
+void frmMain::setTabbedWorkspace(bool tabbed) {
+    mdiArea_->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    mdiArea_->setTabsClosable(true);
+    mdiArea_->setTabsMovable(true);
+    Registry::setValue(kOptions, QStringLiteral("Arbeitsbereich"),
+                       tabbed ? QStringLiteral("Register") : QStringLiteral("Fenster"));
+}
+
+bool frmMain::tabbedWorkspace() const {
+    return Registry::value(kOptions, QStringLiteral("Arbeitsbereich"), QStringLiteral("Register")) !=
+           QLatin1String("Fenster");
+}
+
+void frmMain::showWorkspaceMenu(const QPoint& position) {
+    QMenu menu(this);
+    QAction* tabs = menu.addAction(QStringLiteral("Fenster als &Register"));
+    QAction* windows = menu.addAction(QStringLiteral("Fenster &frei anordnen"));
+    tabs->setCheckable(true);
+    windows->setCheckable(true);
+    tabs->setChecked(tabbedWorkspace());
+    windows->setChecked(!tabbedWorkspace());
+    if (QAction* chosen = menu.exec(mdiArea_->mapToGlobal(position)))
+        setTabbedWorkspace(chosen == tabs);
+}
+
+void frmMain::CloseRequest() {
+    panes_->saveLayout();
+    panes_->unloadWindow(1);
+    panes_->unloadWindow(2);
+    panes_->remove();
+    Globales::SaveMDIWindowPos(this);
+    ProgrammBeenden();
+}
+
+void frmMain::ProgrammBeenden() {
+    if (exiting_)
+        return;
+    exiting_ = true;
+    exitRoutine_();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    // Only the user closing the window runs the closing steps; any other
+    // closing (the exit routine's, the system shutting down) passes through.
+    if (exiting_ || !event->spontaneous()) {
+        trace_.close();
+        event->accept();
+        return;
+    }
+    event->ignore();
+    CloseRequest();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "shell/FirmFacts.h"
+#include "shell/StartTrace.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+
+class CommandBars;
+class DockingPanes;
+class QMdiArea;
+class QMenu;
+struct CommandEntry;
+
+// The main window: the command bars built from the command table, the child
+// area for the feature windows, the four docking panes, the command dispatch
+// and the hand-over slots other windows pass choices through.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Where the main window learns the firm's user codes, country and name;
+    // asked at every building of the command bars.
+    using FirmFactsSource = std::function<FirmFacts()>;
+
+    explicit frmMain(FirmFactsSource firmFacts = {}, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The window's creation: opens the start trace and writes its first
+    // lines. False when the trace cannot be created; errorText says why.
+    bool Initialize(QString* errorText = nullptr);
+    // The loading: skin, place, caption, command bars, panes, showing, the
+    // database check. Every step goes on after its own failure.
+    void Load(QWidget* splash = nullptr);
+
+    // Rebuilds the menu bar, toolbar and key bindings from the command table.
+    void PopulateMenu();
+    void SetCaption();
+
+    // Runs the action of a command identifier.
+    void Execute(int commandId);
+    // Opens the window of a step of the billing cycle.
+    void OpenBillingStep(int step);
+
+    // The user asked to close the main window (close button, system menu):
+    // saves the pane layout and window place, then runs the exit routine.
+    void CloseRequest();
+    // The exit routine: unloads every window and ends the program.
+    void ProgrammBeenden();
+    // Replaces what the exit routine does (the backup advice hooks in here).
+    void setExitRoutine(std::function<void()> routine) { exitRoutine_ = std::move(routine); }
+
+    // Hand-over slots between other windows and the main window's menus.
+    QVariant Parameter1() const { return parameters_[0]; }
+    QVariant Parameter2() const { return parameters_[1]; }
+    QVariant Parameter3() const { return parameters_[2]; }
+    void setParameter1(const QVariant& value) { parameters_[0] = value; }
+    void setParameter2(const QVariant& value) { parameters_[1] = value; }
+    void setParameter3(const QVariant& value) { parameters_[2] = value; }
+
+    // The search-column pop-up (its caption and items are set by the caller)
+    // and the remarks pop-up with "Löschen" (10) and "Eigenschaften" (20).
+    QMenu* mnuPopup() const { return mnuPopup_; }
+    QMenu* mnuPopupEKKAnmerkungen() const { return mnuPopupEKKAnmerkungen_; }
+    void mnuPopupSubClick(int index);
+    void mnuPopupEKKAnmerkungenSubClick(int index);
+
+    // Fills the journeymen's submenu at every building of the command bars:
+    // one action per journeyman whose data is its command identifier.
+    static void setJourneymanMenuFiller(std::function<void(QMenu* menu, int baseId)> filler);
+
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    DockingPanes& panes() const { return *panes_; }
+    CommandBars& commandBars() const { return *bars_; }
+    StartTrace& trace() { return trace_; }
+    const FirmFacts& firmFacts() const { return facts_; }
+    int commandBarsTheme() const { return commandBarsTheme_; }
+
+    // Child windows as tabs (the default) or as free windows; kept in the
+    // settings.
+    void setTabbedWorkspace(bool tabbed);
+    bool tabbedWorkspace() const;
+
+    // The one main window of the program (nullptr before it exists).
+    static frmMain* instance();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void registerOwnRoutines();
+    bool runTarget(const QString& target, const QString& caption, bool singleInstance, int argument);
+    void openWindow(const QString& target, bool singleInstance, bool billingStep);
+    void showCreated(QWidget* window, int presentation, bool billingStep);
+    void reportNotAvailable(const QString& caption);
+    void chooseSkin();
+    void updateDatabase();
+    void checkDatabaseVersion();
+    void showWorkspaceMenu(const QPoint& position);
+
+    FirmFactsSource firmFactsSource_;
+    FirmFacts facts_;
+    StartTrace trace_;
+    QMdiArea* mdiArea_ = nullptr;
+    CommandBars* bars_ = nullptr;
+    DockingPanes* panes_ = nullptr;
+    QMenu* mnuPopup_ = nullptr;
+    QMenu* mnuPopupEKKAnmerkungen_ = nullptr;
+    QVariant parameters_[3];
+    QHash<QString, std::function<void(int)>> ownRoutines_;
+    QHash<QString, QPointer<QWidget>> singleInstances_;
+    std::function<void()> exitRoutine_;
+    bool exiting_ = false;
+    int commandBarsTheme_ = 0;
+};
