@@ -1,6 +1,7 @@
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
+#include "core/db/JetAlterTable.h"
 #include "core/db/JetDdl.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
@@ -304,6 +305,7 @@ TEST_F(DatabaseTest, SchemaStatementsOfTheJetDialect) {
     EXPECT_EQ(DbTest::query(c, "SELECT count(*) FROM BA"), "2");
 
     // The other ALTER TABLE forms go to the schema changes' handler.
+    JetAlterTable::install();
     DbTest::run(c, {"ALTER TABLE BA ALTER COLUMN BAText TEXT(80)"});
     EXPECT_EQ(DbTest::query(c, "SELECT BAText FROM BA WHERE ID = 1"), "neu");
 }
