@@ -177,14 +177,6 @@ QString leadingName(const QString& text, int* end) {
     return pieces[0].text;
 }
 
-QStringList words(const QString& text) {
-    QStringList out;
-    for (const Piece& p : scan(text))
-        if (p.kind == Piece::Word)
-            out << p.text.toUpper();
-    return out;
-}
-
 } // namespace SqlText
 
 QString TableDefinition::quoted(const QString& identifier) {

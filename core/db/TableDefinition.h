@@ -72,6 +72,4 @@ namespace SqlText {
 QStringList splitTopLevel(const QString& text);
 // The name at the start of a part ("\"A b\" INTEGER" -> "A b") and where it ends.
 QString leadingName(const QString& text, int* end = nullptr);
-// The words of a text outside quotes and brackets, upper case.
-QStringList words(const QString& text);
 } // namespace SqlText
