@@ -1,6 +1,7 @@
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
+#include "core/db/JetAlterTable.h"
 #include "core/db/JetDdl.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
@@ -303,9 +304,10 @@ TEST_F(DatabaseTest, SchemaStatementsOfTheJetDialect) {
                 {"DROP INDEX BANummer ON BA", "INSERT INTO BA (BANummer) VALUES ('k1')", "DROP TABLE Rel"});
     EXPECT_EQ(DbTest::query(c, "SELECT count(*) FROM BA"), "2");
 
-    // Forms the schema changes handle elsewhere fail clearly without that handler.
-    EXPECT_EQ(db.ADORecordset("ALTER TABLE BA ALTER COLUMN BAText TEXT(80)", &error), nullptr);
-    EXPECT_NE(error, 0);
+    // The other ALTER TABLE forms go to the schema changes' handler.
+    JetAlterTable::install();
+    DbTest::run(c, {"ALTER TABLE BA ALTER COLUMN BAText TEXT(80)"});
+    EXPECT_EQ(DbTest::query(c, "SELECT BAText FROM BA WHERE ID = 1"), "neu");
 }
 
 // The ALTER TABLE forms of the schema changes reach the installed handler
