@@ -237,9 +237,6 @@ void JetAlterTable::install() {
     });
 }
 
-// Every program that links the schema changes has them in place from the start.
-static const bool installed = (JetAlterTable::install(), true);
-
 void JetAlterTable::execute(const JetTokens& tokens) {
     Reader in(tokens);
     in.expect("ALTER");

@@ -1,6 +1,8 @@
 #include "core/db/JetDdl.h"
 
+#include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
+#include "core/db/JetAlterTable.h"
 #include "core/db/JetTranslator.h"
 
 using namespace JetTokenizer;
@@ -9,8 +11,12 @@ namespace JetDdl {
 
 namespace {
 
+// The ALTER TABLE forms SQLite cannot do in place are the schema changes'
+// business; tests may put another handler in their place.
 AlterTableHandler& handlerSlot() {
-    static AlterTableHandler handler;
+    static AlterTableHandler handler = [](DatabaseFile& file, const JetStatement& statement) {
+        JetAlterTable(file.handle()).execute(statement.tokens);
+    };
     return handler;
 }
 
