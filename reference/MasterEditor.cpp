@@ -111,7 +111,8 @@ void MasterEditor::BuildToolbar() {
         action->setObjectName(text(button.key));
     }
     if (escLast)
-        toolbar_->addAction(text("Abbrechen"), this, [this] { CloseWindow(); })->setObjectName(QStringLiteral("ESC"));
+        toolbar_->addAction(text("Abbrechen"), this, [this] { CloseWindow(); })
+            ->setObjectName(QStringLiteral("ESC"));
 }
 
 void MasterEditor::BuildFrame() {
@@ -295,7 +296,8 @@ void MasterEditor::Loeschen() {
     }
     if (selected == 0)
         return;
-    if (ReferenceHost::Message(Texts{spec.askDelete}.text(), MsgStyle::YesNo | MsgStyle::Question) != MsgResult::Yes)
+    if (ReferenceHost::Message(Texts{spec.askDelete}.text(), MsgStyle::YesNo | MsgStyle::Question) !=
+        MsgResult::Yes)
         return;
     showingRow_ = true;
     for (int turn = 0; turn < selected && base_; ++turn) {
@@ -390,7 +392,8 @@ bool MasterEditor::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-MasterEditorDialog::MasterEditorDialog(MasterEditor* editor, QWidget* parent) : QDialog(parent), editor_(editor) {
+MasterEditorDialog::MasterEditorDialog(MasterEditor* editor, QWidget* parent)
+    : QDialog(parent), editor_(editor) {
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(editor->objectName() + QStringLiteral("Modal"));
     auto* layout = new QVBoxLayout(this);

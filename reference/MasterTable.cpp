@@ -1,8 +1,8 @@
 #include "reference/MasterTable.h"
 
 #include "core/db/clsDatabase.h"
-#include "core/ui/Interaction.h"
 #include "core/ui/GridHelpers.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/InstanceList.h"
@@ -12,8 +12,8 @@
 #include "reference/TagBinding.h"
 
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -112,13 +112,15 @@ void MasterTable::FillGrid(QTableView& grid) {
             rs_->MoveFirst();
         for (; !rs_->Eof() && row < model_->rowCount(); rs_->MoveNext(), ++row) {
             const QVariant own = RowColour();
-            const QColor background = own.isValid() ? own.value<QColor>() : (row % 2 == 0 ? kOddRow : kEvenRow);
+            const QColor background =
+                own.isValid() ? own.value<QColor>() : (row % 2 == 0 ? kOddRow : kEvenRow);
             auto* key = new QStandardItem(rs_->Value(QString::fromUtf8(spec_.keyColumn)).toString());
             model_->setItem(row, 0, key);
             for (int i = 0; i < spec_.columns.size(); ++i) {
                 const GridColumn& column = spec_.columns.at(i);
                 const int index = rs_->FieldIndex(QString::fromUtf8(column.field));
-                auto* cell = new QStandardItem(index < 0 ? QString() : TagBinding::DisplayText(rs_->FieldAt(index)));
+                auto* cell =
+                    new QStandardItem(index < 0 ? QString() : TagBinding::DisplayText(rs_->FieldAt(index)));
                 cell->setTextAlignment(column.alignment | Qt::AlignVCenter);
                 cell->setBackground(background);
                 cell->setEditable(false);
@@ -247,7 +249,8 @@ bool MasterTable::SaveFromForm() {
         assignments.append(TagBinding::Assignment(TagBinding::TagOf(control), control));
     return RunWrite(QStringLiteral("UPDATE ") + QString::fromUtf8(spec_.table) + QStringLiteral(" SET ") +
                     assignments.join(QLatin1Char(',')) + QStringLiteral("WHERE ") +
-                    QString::fromUtf8(spec_.keyColumn) + QStringLiteral(" = ") + QString::number(key.toLongLong()));
+                    QString::fromUtf8(spec_.keyColumn) + QStringLiteral(" = ") +
+                    QString::number(key.toLongLong()));
 }
 
 bool MasterTable::CreateFromForm() {
@@ -262,8 +265,8 @@ bool MasterTable::CreateFromForm() {
         values.append(TagBinding::InsertValue(tag, control));
     }
     return RunWrite(QStringLiteral("INSERT INTO ") + QString::fromUtf8(spec_.table) + QStringLiteral(" (") +
-                    names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) +
-                    QStringLiteral(");"));
+                    names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                    values.join(QLatin1Char(',')) + QStringLiteral(");"));
 }
 
 bool MasterTable::RunWrite(const QString& sql) {
@@ -300,9 +303,9 @@ void MasterTable::DeleteRow(int gridRow) {
             return;
         }
         long error = 0;
-        db_->ADORecordset(QStringLiteral("DELETE FROM ") + QString::fromUtf8(spec_.table) + QStringLiteral(" WHERE ") +
-                              QString::fromUtf8(spec_.keyColumn) + QStringLiteral(" = ") + QString::number(key) +
-                              QLatin1Char(';'),
+        db_->ADORecordset(QStringLiteral("DELETE FROM ") + QString::fromUtf8(spec_.table) +
+                              QStringLiteral(" WHERE ") + QString::fromUtf8(spec_.keyColumn) +
+                              QStringLiteral(" = ") + QString::number(key) + QLatin1Char(';'),
                           &error);
     }
     model_->removeRow(gridRow);

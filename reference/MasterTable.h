@@ -4,8 +4,8 @@
 #include "reference/MasterTableSpec.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <QVariant>
+#include <QWidget>
 #include <memory>
 
 class clsDatabase;
@@ -88,7 +88,9 @@ protected:
     virtual QVariant RowColour() const { return {}; }
     // A booking code cut or padded with blanks to two characters, as the
     // booking window reads it from the start of an item.
-    static QString TwoCharacterCode(const QString& code) { return code.left(2).leftJustified(2, QLatin1Char(' ')); }
+    static QString TwoCharacterCode(const QString& code) {
+        return code.left(2).leftJustified(2, QLatin1Char(' '));
+    }
     // Checks whether the row may be deleted; shows why not.
     virtual bool MayDelete(qint64 key);
     // Runs a query on the class's connection; throws AppError on failure.

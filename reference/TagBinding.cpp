@@ -2,7 +2,8 @@
 
 #include "core/db/Recordset.h"
 #include "core/settings/Registry.h"
-#include "core/util/RegionalLocale.h"
+#include "core/util/Format.h"
+#include "core/util/ValueReading.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,12 +14,6 @@
 
 namespace TagBinding {
 namespace {
-
-QString formatNumber(double value) {
-    if (value == 0.0)
-        return QStringLiteral("0");
-    return RegionalLocale::current().toString(value, 'f', 2);
-}
 
 // The raw value of a control, before it becomes a literal.
 QString rawValue(QWidget* control, bool forUpdate) {
@@ -36,19 +31,18 @@ QString rawValue(QWidget* control, bool forUpdate) {
     if (auto* label = qobject_cast<QLabel*>(control))
         return label->text();
     if (auto* date = qobject_cast<QDateEdit*>(control))
-        return RegionalLocale::current().toString(date->date(), QLocale::ShortFormat);
+        return Globales::Format(date->date(), QStringLiteral("Short Date"));
     return QString();
 }
 
 QString numberLiteral(const QString& text) {
-    bool ok = false;
-    double value = RegionalLocale::current().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        value = text.trimmed().toDouble(&ok);
-    if (!ok)
+    const std::optional<double> number = Globales::ReadNumberText(text);
+    if (!number)
         return QStringLiteral("NULL");
+    const double value = *number;
     QString digits = QString::number(value, 'f', 10);
-    while (digits.contains(QLatin1Char('.')) && (digits.endsWith(QLatin1Char('0')) || digits.endsWith(QLatin1Char('.'))))
+    while (digits.contains(QLatin1Char('.')) &&
+           (digits.endsWith(QLatin1Char('0')) || digits.endsWith(QLatin1Char('.'))))
         digits.chop(1);
     return value < 0 ? digits : QLatin1Char(' ') + digits;
 }
@@ -56,20 +50,20 @@ QString numberLiteral(const QString& text) {
 QString literal(const Tag& tag, const QString& raw) {
     const QChar kind = tag.type.isEmpty() ? QChar() : tag.type.at(0).toUpper();
     if (kind == QLatin1Char('A'))
-        return QLatin1Char('\'') + QString(raw).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        return QLatin1Char('\'') + QString(raw).replace(QLatin1Char('\''), QStringLiteral("''")) +
+               QLatin1Char('\'');
     if (kind == QLatin1Char('N'))
         return numberLiteral(raw);
     if (kind == QLatin1Char('D') || kind == QLatin1Char('T')) {
-        const QDateTime moment = RegionalLocale::current().toDateTime(raw, QLocale::ShortFormat);
-        const QDate date = moment.isValid() ? moment.date() : RegionalLocale::current().toDate(raw, QLocale::ShortFormat);
-        if (!date.isValid())
+        const std::optional<QDateTime> moment = Globales::ReadDateTimeText(raw);
+        if (!moment)
             return QStringLiteral("NULL");
-        return kind == QLatin1Char('D') ? date.toString(QStringLiteral("#MM/dd/yyyy#"))
-                                        : moment.toString(QStringLiteral("#hh:mm MM/dd/yyyy#"));
+        return moment->toString(kind == QLatin1Char('D') ? QStringLiteral("#MM/dd/yyyy#")
+                                                         : QStringLiteral("#hh:mm MM/dd/yyyy#"));
     }
     if (kind == QLatin1Char('B'))
         return raw.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 ? QStringLiteral("TRUE")
-                                                                            : QStringLiteral("FALSE");
+                                                                             : QStringLiteral("FALSE");
     return QString();
 }
 
@@ -99,7 +93,7 @@ QString DisplayText(const Field& field) {
     case AdoType::Single:
     case AdoType::Double:
     case AdoType::Currency:
-        return formatNumber(field.Value.toDouble());
+        return Globales::Format(field.Value, QStringLiteral("#,##0.00;-#,##0.00;0;0"));
     case AdoType::Boolean:
         return field.Value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
@@ -131,7 +125,8 @@ void ShowField(QWidget* control, const QString& field, const Recordset& rs) {
 }
 
 QString FieldName(const Tag& tag) {
-    return QLatin1Char('[') + QString(tag.field).replace(QLatin1Char('.'), QStringLiteral("].[")) + QLatin1Char(']');
+    return QLatin1Char('[') + QString(tag.field).replace(QLatin1Char('.'), QStringLiteral("].[")) +
+           QLatin1Char(']');
 }
 
 QString InsertValue(const Tag& tag, QWidget* control) {
@@ -153,7 +148,8 @@ void SaveToRegistry(const QList<QWidget*>& controls) {
             if (combo->currentIndex() >= 0)
                 Registry::setValue(tag.table, key, combo->currentData().toString());
         } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-            Registry::setValue(tag.table, key, check->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            Registry::setValue(tag.table, key,
+                               check->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         } else if (qobject_cast<QLineEdit*>(control) || qobject_cast<QDateEdit*>(control) ||
                    qobject_cast<QComboBox*>(control)) {
             Registry::setValue(tag.table, key, rawValue(control, false));
@@ -181,9 +177,8 @@ void LoadFromRegistry(const QList<QWidget*>& controls) {
         } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
             check->setChecked(Registry::value(tag.table, key, QStringLiteral("1")) != QLatin1String("0"));
         } else if (auto* date = qobject_cast<QDateEdit*>(control)) {
-            const QDate day = RegionalLocale::current().toDate(value, QLocale::ShortFormat);
-            if (day.isValid())
-                date->setDate(day);
+            if (const std::optional<QDateTime> day = Globales::ReadDateTimeText(value))
+                date->setDate(day->date());
         }
     }
 }

@@ -12,10 +12,10 @@ struct Field;
 namespace TagBinding {
 
 struct Tag {
-    QString location;  // "DB" or "RG"
+    QString location; // "DB" or "RG"
     QString table;
     QString field;
-    QString type;      // type text; its first letter decides the SQL literal
+    QString type; // type text; its first letter decides the SQL literal
 };
 
 Tag TagOf(const QWidget* control);
