@@ -1,0 +1,121 @@
+#include "reports/engine/RenderedReport.h"
+
+#include "reports/engine/RichTextLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace ReportEngine {
+namespace {
+
+QRectF scaled(const QRectF& r, double s) { return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s); }
+
+QFont fontOf(const FontSpec& spec) {
+    QFont font(spec.family);
+    font.setPointSizeF(spec.size > 0 ? spec.size : 10);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    return font;
+}
+
+QPen penOf(double widthMm, double s) {
+    QPen pen(Qt::black);
+    pen.setWidthF(qMax(widthMm * s, 1.0));
+    return pen;
+}
+
+void paintText(QPainter& p, const PageItem& item, double s) {
+    p.setFont(fontOf(item.font));
+    p.setPen(Qt::black);
+    int flags = int(item.align) | Qt::AlignTop;
+    if (item.wrap)
+        flags |= Qt::TextWordWrap;
+    p.drawText(scaled(item.rect, s), flags, item.text);
+}
+
+void paintBarcode(QPainter& p, const PageItem& item, double s) {
+    const QRectF area = scaled(item.rect, s);
+    const int modules = int(item.text.size());
+    if (modules == 0)
+        return;
+    const double captionHeight = area.height() * 0.2;
+    const double module = area.width() / modules;
+    for (int i = 0; i < modules; ++i)
+        if (item.text[i] == '1')
+            p.fillRect(QRectF(area.x() + i * module, area.y(), module, area.height() - captionHeight), Qt::black);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(qMax(1, int(captionHeight * 0.9)));
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(area.x(), area.bottom() - captionHeight, area.width(), captionHeight),
+               Qt::AlignHCenter | Qt::AlignVCenter, item.caption);
+}
+
+void paintDocument(QPainter& p, const PageItem& item, double s) {
+    if (!item.document)
+        return;
+    const double toDevice = s / RichTextLayout::kUnitsPerMm;
+    const double top = item.documentTop * RichTextLayout::kUnitsPerMm;
+    const double height = item.rect.height() * RichTextLayout::kUnitsPerMm;
+    p.save();
+    p.translate(item.rect.x() * s, item.rect.y() * s);
+    p.scale(toDevice, toDevice);
+    p.translate(0, -top);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(0, top, item.document->textWidth(), height);
+    p.setClipRect(context.clip);
+    item.document->documentLayout()->draw(&p, context);
+    p.restore();
+}
+
+} // namespace
+
+void RenderedReport::paintPage(QPainter& p, int index, double s) const {
+    if (index < 0 || index >= pages.size())
+        return;
+    for (const PageItem& item : pages[index]) {
+        switch (item.kind) {
+        case PageItem::Kind::Text:
+            paintText(p, item, s);
+            break;
+        case PageItem::Kind::Line:
+            p.setPen(penOf(item.pen, s));
+            p.drawLine(scaled(item.rect, s).topLeft(), scaled(item.rect, s).bottomRight());
+            break;
+        case PageItem::Kind::Rectangle:
+            p.setPen(penOf(item.pen, s));
+            p.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
+            p.drawRect(scaled(item.rect, s));
+            p.setBrush(Qt::NoBrush);
+            break;
+        case PageItem::Kind::Image:
+            if (!item.image.isNull())
+                p.drawImage(scaled(item.rect, s), item.image);
+            break;
+        case PageItem::Kind::Barcode:
+            paintBarcode(p, item, s);
+            break;
+        case PageItem::Kind::Document:
+            paintDocument(p, item, s);
+            break;
+        }
+    }
+}
+
+QStringList RenderedReport::pageTexts(int index) const {
+    QStringList texts;
+    if (index < 0 || index >= pages.size())
+        return texts;
+    for (const PageItem& item : pages[index]) {
+        if (item.kind == PageItem::Kind::Text)
+            texts.append(item.text);
+        else if (item.kind == PageItem::Kind::Barcode)
+            texts.append(item.caption);
+        else if (item.kind == PageItem::Kind::Document && item.document)
+            texts.append(item.document->toPlainText());
+    }
+    return texts;
+}
+
+} // namespace ReportEngine

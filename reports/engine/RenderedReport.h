@@ -1,0 +1,49 @@
+#pragma once
+
+#include "reports/engine/ReportProject.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QStringList>
+#include <memory>
+
+class QPainter;
+class QTextDocument;
+
+namespace ReportEngine {
+
+// One drawing on a printed page, in millimetres from the page's top left.
+struct PageItem {
+    enum class Kind { Text, Line, Rectangle, Image, Barcode, Document };
+    Kind kind = Kind::Text;
+    QRectF rect;
+    QString text;      // text; the bar modules of a barcode; the digits under it in caption
+    QString caption;
+    FontSpec font;
+    Qt::Alignment align = Qt::AlignLeft;
+    bool wrap = false;
+    double pen = 0.3;
+    QColor fill;
+    QImage image;
+    std::shared_ptr<QTextDocument> document; // rich text, shared by the pages it runs over
+    double documentTop = 0;                  // where this page's slice of the document begins
+};
+
+// The printed pages of a job, kept as drawings so that the preview, a PDF
+// file, a printer and a picture all show the same pages.
+class RenderedReport {
+public:
+    QString title;
+    QSizeF pageSize{210, 297}; // millimetres, as oriented
+    QList<QList<PageItem>> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    // Paints a page; dotsPerMm is the device's resolution.
+    void paintPage(QPainter& painter, int index, double dotsPerMm) const;
+    // The texts of a page in drawing order (used to check and search pages).
+    QStringList pageTexts(int index) const;
+};
+
+} // namespace ReportEngine

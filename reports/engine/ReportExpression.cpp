@@ -1,0 +1,63 @@
+#include "reports/engine/ReportExpression.h"
+
+#include "reports/engine/ReportFormat.h"
+#include "reports/engine/ReportNames.h"
+
+namespace ReportEngine {
+
+ReportExpression::ReportExpression(const ReportNames& names) : names_(names) {
+    // A name is known when the job has defined it by the time the expression
+    // is first used; its value is read anew at each evaluation.
+    environment_.setResolver([this](const QString& name) -> ExpressionEnvironment::Getter {
+        if (!names_.find(name))
+            return {};
+        return [this, name]() -> QVariant {
+            const ReportValue* v = names_.find(name);
+            if (!v)
+                return QVariant();
+            if (v->type == ValueType::Bitmap)
+                return QString();
+            return v->value;
+        };
+    });
+}
+
+QVariant ReportExpression::evaluate(const QString& text, QString* error) {
+    if (text.trimmed().isEmpty()) {
+        if (error)
+            error->clear();
+        return QString();
+    }
+    auto it = compiled_.constFind(text);
+    if (it == compiled_.constEnd()) {
+        const Expression expression = Expression::compile(text, environment_);
+        if (!expression.isValid()) { // not kept: a name may be defined later
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(text, expression.errorMessage());
+            return QVariant();
+        }
+        it = compiled_.insert(text, expression);
+    }
+    QString message;
+    const QVariant value = it.value().evaluate(&message);
+    if (error)
+        *error = message.isEmpty() ? QString() : QStringLiteral("%1: %2").arg(text, message);
+    return value;
+}
+
+bool ReportExpression::holds(const QString& condition, QString* error) {
+    if (condition.trimmed().isEmpty())
+        return true;
+    const QVariant v = evaluate(condition, error);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString().trimmed();
+        if (text.compare(QLatin1String("T"), Qt::CaseInsensitive) == 0 ||
+            text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return ReportFormat::toNumber(v) != 0;
+}
+
+} // namespace ReportEngine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/util/Expression.h"
+#include "core/util/ExpressionEnvironment.h"
+
+#include <QHash>
+
+namespace ReportEngine {
+
+class ReportNames;
+
+// The expressions of a job's objects (what a text shows, a group's key, a
+// print condition) in the program's expression language, over the names the
+// job has defined ("Kunden.KNR", "Firmenstamm.Firmenkopf1", "Seite").
+// Each text is compiled once and evaluated per row.
+class ReportExpression {
+public:
+    explicit ReportExpression(const ReportNames& names);
+
+    // The value; Null and a message in *error when it cannot be evaluated.
+    QVariant evaluate(const QString& text, QString* error = nullptr);
+    // A condition holds when it is empty, or its value is true, "T", or a number other than 0.
+    bool holds(const QString& condition, QString* error = nullptr);
+
+private:
+    const ReportNames& names_;
+    ExpressionEnvironment environment_;
+    QHash<QString, Expression> compiled_;
+};
+
+} // namespace ReportEngine

@@ -1,0 +1,77 @@
+#include "reports/engine/ReportFormat.h"
+
+#include "core/util/Format.h"
+#include "core/util/RegionalLocale.h"
+#include "core/util/ValueReading.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace ReportEngine {
+namespace {
+
+bool isNumeric(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString plainNumber(double d) {
+    const QLocale& locale = RegionalLocale::current();
+    QString text = locale.toString(d, 'f', 10);
+    const QString point = locale.decimalPoint();
+    if (text.contains(point)) {
+        while (text.endsWith('0'))
+            text.chop(1);
+        if (text.endsWith(point))
+            text.chop(point.size());
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+} // namespace
+
+double ReportFormat::toNumber(const QVariant& value, bool* ok) {
+    const std::optional<double> number = Globales::ReadNumber(value);
+    if (ok)
+        *ok = number.has_value();
+    return number.value_or(0);
+}
+
+QString ReportFormat::apply(const QVariant& value, const QString& format) {
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (!format.isEmpty()) {
+        // Numbers handed over as text are formatted as numbers.
+        if (value.typeId() == QMetaType::QString)
+            if (const std::optional<double> number = Globales::ReadNumberText(value.toString()))
+                return Globales::Format(*number, format);
+        return Globales::Format(value, format);
+    }
+    const QLocale& locale = RegionalLocale::current();
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return locale.toString(value.toDate(), QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        return locale.toString(moment, moment.time() == QTime(0, 0) ? QStringLiteral("dd.MM.yyyy")
+                                                                     : QStringLiteral("dd.MM.yyyy hh:mm"));
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+    default:
+        return isNumeric(value) ? plainNumber(value.toDouble()) : value.toString();
+    }
+}
+
+} // namespace ReportEngine

@@ -1,0 +1,503 @@
+#include "reports/engine/ReportJob.h"
+
+#include "reports/engine/Ean13.h"
+#include "reports/engine/RenderedReport.h"
+#include "reports/engine/ReportExpression.h"
+#include "reports/engine/ReportFormat.h"
+#include "reports/engine/RichTextLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
+#include <QHash>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <optional>
+
+namespace ReportEngine {
+namespace {
+
+struct Totals {
+    double sum = 0;
+    int count = 0;
+};
+
+// A rich text of a list row that did not fit on its page.
+struct PendingRichText {
+    std::shared_ptr<QTextDocument> document;
+    QRectF rect; // where it stood in its band (x, width and the band height count)
+    double printedMm = 0;
+};
+
+QString codeLineFamily() {
+    static const QString family = [] {
+        for (const QString& candidate : {QStringLiteral("OCR-B"), QStringLiteral("OCR B"),
+                                         QStringLiteral("OCRB"), QStringLiteral("OCR-B 10 BT")})
+            if (QFontDatabase::hasFamily(candidate))
+                return candidate;
+        return QStringLiteral("DejaVu Sans Mono");
+    }();
+    return family;
+}
+
+// The largest height not above limit at which the document can be cut
+// between two lines.
+double cutBetweenLines(const QTextDocument& document, double fromUnits, double limitUnits) {
+    double best = fromUnits;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QRectF blockRect = document.documentLayout()->blockBoundingRect(block);
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const double bottom = blockRect.top() + layout->lineAt(i).rect().bottom();
+            if (bottom <= limitUnits && bottom > best)
+                best = bottom;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+struct ReportJob::State {
+    ReportProject project;
+    ReportNames names;
+    RenderedReport result;
+    bool pageOpen = false;
+    bool ended = false;
+    bool anyRow = false;
+    double y = 0;            // next free place on the page
+    double bodyTop = 0;      // where rows start on the current page
+    int nextLabel = 0;       // next free label place on the page
+    QStringList groupKeys;   // the current group of each level
+    QList<const Band*> groupHeaders;
+    QList<const Band*> groupFooters; // by level; nullptr where a level has none
+    QHash<const ReportObject*, Totals> totals;
+    QHash<QString, QImage> pictures;
+    std::optional<PendingRichText> pending;
+    QString expressionError;
+    ReportExpression expressions{names};
+
+    explicit State(const ReportProject& p) : project(p) {
+        result.title = project.title;
+        result.pageSize = project.page.orientedSize();
+        groupHeaders = project.bandsOf(BandKind::GroupHeader);
+        const QList<const Band*> footers = project.bandsOf(BandKind::GroupFooter);
+        for (const Band* header : groupHeaders) {
+            const Band* match = nullptr;
+            for (const Band* footer : footers)
+                if (footer->groupBy.compare(header->groupBy, Qt::CaseInsensitive) == 0)
+                    match = footer;
+            groupFooters.append(match);
+        }
+    }
+
+    const QMarginsF& margins() const { return project.page.margins; }
+    double pageHeight() const { return result.pageSize.height(); }
+    double contentWidth() const { return result.pageSize.width() - margins().left() - margins().right(); }
+    QList<PageItem>& page() { return result.pages.last(); }
+
+    double heightOf(BandKind kind) const {
+        double h = 0;
+        for (const Band* b : project.bandsOf(kind))
+            h += b->height;
+        return h;
+    }
+    double bodyBottom() const { return pageHeight() - margins().bottom() - heightOf(BandKind::PageFooter); }
+    const Band* detail() const {
+        const QList<const Band*> details = project.bandsOf(BandKind::Detail);
+        return details.isEmpty() ? nullptr : details.first();
+    }
+
+    QVariant evaluate(const QString& expression) {
+        QString error;
+        const QVariant v = expressions.evaluate(expression, &error);
+        if (!error.isEmpty() && expressionError.isEmpty())
+            expressionError = error;
+        return v;
+    }
+    bool holds(const QString& condition) {
+        QString error;
+        const bool result = expressions.holds(condition, &error);
+        if (!error.isEmpty() && expressionError.isEmpty())
+            expressionError = error;
+        return result;
+    }
+
+    QImage pictureOf(const QString& expression) {
+        const QString name = expression.trimmed();
+        if (const ReportValue* v = names.find(name); v && v->type == ValueType::Bitmap)
+            return v->image;
+        const QString path = ReportFormat::apply(evaluate(expression)).trimmed();
+        if (path.isEmpty())
+            return QImage();
+        auto it = pictures.constFind(path);
+        if (it == pictures.constEnd())
+            it = pictures.insert(path, QImage(path));
+        return it.value();
+    }
+
+    // The text an object shows: its value, or its band total.
+    QString textOf(const ReportObject& o) {
+        if (o.aggregate == Aggregate::None)
+            return ReportFormat::apply(evaluate(o.expression), o.format);
+        const Totals t = totals.value(&o);
+        return ReportFormat::apply(o.aggregate == Aggregate::Sum ? t.sum : double(t.count), o.format);
+    }
+
+    void place(const ReportObject& o, QPointF origin) {
+        if (!holds(o.condition))
+            return;
+        PageItem item;
+        item.rect = o.rect.translated(origin);
+        item.font = o.font;
+        item.align = o.align;
+        item.pen = o.pen;
+        item.wrap = o.wrap;
+        switch (o.kind) {
+        case ObjectKind::Text:
+            item.text = textOf(o);
+            break;
+        case ObjectKind::CodeLine:
+            item.text = textOf(o);
+            item.font.family = codeLineFamily();
+            break;
+        case ObjectKind::Line:
+            item.kind = PageItem::Kind::Line;
+            break;
+        case ObjectKind::Rectangle:
+            item.kind = PageItem::Kind::Rectangle;
+            if (!o.fill.isEmpty())
+                item.fill = QColor(o.fill);
+            break;
+        case ObjectKind::Picture:
+            item.kind = PageItem::Kind::Image;
+            item.image = pictureOf(o.expression);
+            if (item.image.isNull())
+                return;
+            break;
+        case ObjectKind::Barcode: {
+            item.kind = PageItem::Kind::Barcode;
+            QString digits = ReportFormat::apply(evaluate(o.expression));
+            digits.remove('|').remove(' ');
+            item.text = Ean13::modules(digits);
+            item.caption = Ean13::normalized(digits);
+            if (item.text.isEmpty())
+                return;
+            break;
+        }
+        case ObjectKind::RichText:
+            item.kind = PageItem::Kind::Document;
+            item.document = RichTextLayout::create(ReportFormat::apply(evaluate(o.expression)), o.rect.width());
+            break;
+        }
+        page().append(item);
+    }
+
+    void placeColumns(const Band& band, double top, bool titles) {
+        double x = margins().left();
+        for (const TableColumn& c : band.columns) {
+            PageItem item;
+            item.rect = QRectF(x + 0.5, top + 0.3, qMax(0.0, c.width - 1.0), band.height);
+            item.font = band.font;
+            item.font.bold = titles || band.font.bold;
+            item.align = c.align;
+            item.text = titles ? c.title : ReportFormat::apply(evaluate(c.expression), c.format);
+            page().append(item);
+            x += c.width;
+        }
+        if (titles) {
+            PageItem line;
+            line.kind = PageItem::Kind::Line;
+            line.pen = 0.2;
+            line.rect = QRectF(margins().left(), top + band.height, x - margins().left(), 0);
+            page().append(line);
+        }
+    }
+
+    void placeBand(const Band& band, double top) {
+        const QPointF origin(margins().left(), top);
+        if (band.kind == BandKind::Detail)
+            placeColumns(band, top, false);
+        for (const ReportObject& o : band.objects)
+            if (!(band.kind == BandKind::Detail && o.kind == ObjectKind::RichText && o.grow))
+                place(o, origin);
+    }
+
+    void placeBands(BandKind kind) {
+        for (const Band* b : project.bandsOf(kind)) {
+            placeBand(*b, y);
+            y += b->height;
+        }
+    }
+
+    bool hasTitles() const { return detail() && detail()->columnTitles && !detail()->columns.isEmpty(); }
+
+    void openPage() {
+        result.pages.append(QList<PageItem>());
+        pageOpen = true;
+        names.defineVariable(QStringLiteral("Seite"),
+                             ReportValue::fromContent(QString::number(result.pageCount()), ValueType::Number));
+        y = margins().top();
+        placeBands(BandKind::PageHeader);
+        if (result.pageCount() == 1)
+            placeBands(BandKind::ReportHeader);
+        if (hasTitles()) {
+            placeColumns(*detail(), y, true);
+            y += detail()->height;
+        }
+        bodyTop = y;
+        nextLabel = 0;
+    }
+
+    void closePage() {
+        if (!pageOpen)
+            return;
+        y = bodyBottom();
+        placeBands(BandKind::PageFooter);
+        for (const Band* b : project.bandsOf(BandKind::PageFooter))
+            for (const ReportObject& o : b->objects)
+                totals.remove(&o);
+        pageOpen = false;
+    }
+
+    bool fits(double height) const { return y + height <= bodyBottom() + 1e-6 || y <= bodyTop + 1e-6; }
+
+    void accumulate(const Band* band) {
+        if (!band)
+            return;
+        for (const ReportObject& o : band->objects) {
+            if (o.aggregate == Aggregate::None)
+                continue;
+            Totals& t = totals[&o];
+            ++t.count;
+            if (o.aggregate == Aggregate::Sum)
+                t.sum += ReportFormat::toNumber(evaluate(o.expression));
+        }
+    }
+
+    void accumulateRow() {
+        for (const Band* footer : groupFooters)
+            accumulate(footer);
+        for (const Band* b : project.bandsOf(BandKind::PageFooter))
+            accumulate(b);
+        for (const Band* b : project.bandsOf(BandKind::ReportFooter))
+            accumulate(b);
+    }
+
+    void resetTotals(const Band* band) {
+        if (band)
+            for (const ReportObject& o : band->objects)
+                totals.remove(&o);
+    }
+
+    double footersHeight(int fromLevel) const {
+        double h = 0;
+        for (int level = fromLevel; level < groupFooters.size(); ++level)
+            if (groupFooters[level])
+                h += groupFooters[level]->height;
+        return h;
+    }
+
+    void placeFooters(int fromLevel) {
+        for (int level = int(groupFooters.size()) - 1; level >= fromLevel; --level) {
+            if (const Band* footer = groupFooters[level]) {
+                placeBand(*footer, y);
+                y += footer->height;
+                resetTotals(footer);
+            }
+        }
+    }
+
+    int placeRichTextRow(const Band& band, const ReportObject& o, double rowTop, double startMm) {
+        if (!pending) {
+            PendingRichText p;
+            p.document = RichTextLayout::create(ReportFormat::apply(evaluate(o.expression)), o.rect.width());
+            p.rect = o.rect;
+            pending = p;
+        }
+        const double totalMm = RichTextLayout::heightMm(*pending->document);
+        const double top = rowTop + startMm;
+        const double available = bodyBottom() - top;
+        double sliceMm = totalMm - pending->printedMm;
+        bool more = false;
+        if (sliceMm > available) {
+            const double u = RichTextLayout::kUnitsPerMm;
+            const double cut = cutBetweenLines(*pending->document, pending->printedMm * u,
+                                               (pending->printedMm + available) * u) / u;
+            sliceMm = cut - pending->printedMm;
+            more = true;
+            if (sliceMm <= 0) { // not even one line fits: let a fresh page take it
+                if (y > bodyTop + 1e-6)
+                    return JobResult::PageFull;
+                sliceMm = available;
+            }
+        }
+        PageItem item;
+        item.kind = PageItem::Kind::Document;
+        item.document = pending->document;
+        item.documentTop = pending->printedMm;
+        item.rect = QRectF(margins().left() + o.rect.x(), top, o.rect.width(), sliceMm);
+        page().append(item);
+        pending->printedMm += sliceMm;
+        y = qMax(top + sliceMm, rowTop + (more ? 0 : band.height));
+        if (more)
+            return JobResult::PageFull;
+        pending.reset();
+        return JobResult::Ok;
+    }
+
+    const ReportObject* growingText(const Band& band) const {
+        for (const ReportObject& o : band.objects)
+            if (o.kind == ObjectKind::RichText && o.grow)
+                return &o;
+        return nullptr;
+    }
+
+    int printRow() {
+        const Band* band = detail();
+        if (!band)
+            return JobResult::NoTable;
+        if (!pageOpen)
+            openPage();
+        const ReportObject* growing = growingText(*band);
+        if (pending && growing) // the rest of a rich text that ran over the last page
+            return placeRichTextRow(*band, *growing, y, 0);
+
+        QStringList keys;
+        for (const Band* header : groupHeaders)
+            keys.append(ReportFormat::apply(evaluate(header->groupBy)));
+        int changed = anyRow ? int(keys.size()) : 0;
+        for (int level = 0; anyRow && level < keys.size(); ++level)
+            if (keys[level] != groupKeys[level]) {
+                changed = level;
+                break;
+            }
+        double needed = band->height + (anyRow ? footersHeight(changed) : 0);
+        for (int level = changed; level < groupHeaders.size(); ++level)
+            needed += groupHeaders[level]->height;
+        if (!fits(needed))
+            return JobResult::PageFull;
+
+        if (anyRow)
+            placeFooters(changed);
+        for (int level = changed; level < groupHeaders.size(); ++level) {
+            placeBand(*groupHeaders[level], y);
+            y += groupHeaders[level]->height;
+        }
+        groupKeys = keys;
+        anyRow = true;
+        accumulateRow();
+        const double rowTop = y;
+        placeBand(*band, rowTop);
+        if (growing)
+            return placeRichTextRow(*band, *growing, rowTop, growing->rect.y());
+        y = rowTop + band->height;
+        return JobResult::Ok;
+    }
+
+    int printEnd() {
+        if (!pageOpen)
+            openPage();
+        const double needed = (anyRow ? footersHeight(0) : 0) + heightOf(BandKind::ReportFooter);
+        if (!fits(needed))
+            return JobResult::PageFull;
+        if (anyRow)
+            placeFooters(0);
+        anyRow = false;
+        placeBands(BandKind::ReportFooter);
+        return JobResult::Ok;
+    }
+
+    QPointF labelOrigin(int place) const {
+        if (project.kind == ProjectKind::Card)
+            return QPointF(0, 0);
+        const LabelGrid& g = project.labels;
+        const int column = place % qMax(1, g.columns);
+        const int row = place / qMax(1, g.columns);
+        return QPointF(g.origin.x() + column * (g.labelSize.width() + g.gap.width()),
+                       g.origin.y() + row * (g.labelSize.height() + g.gap.height()));
+    }
+
+    int printCard() {
+        if (!pageOpen || nextLabel >= project.labelsPerPage()) {
+            pageOpen = false;
+            result.pages.append(QList<PageItem>());
+            pageOpen = true;
+            nextLabel = 0;
+            names.defineVariable(QStringLiteral("Seite"), ReportValue::fromContent(
+                                                              QString::number(result.pageCount()), ValueType::Number));
+        }
+        const QPointF origin = labelOrigin(nextLabel++);
+        for (const ReportObject& o : project.objects)
+            place(o, origin);
+        return JobResult::Ok;
+    }
+};
+
+ReportJob::ReportJob(const ReportProject& project) : d(std::make_unique<State>(project)) {}
+ReportJob::~ReportJob() = default;
+
+const ReportProject& ReportJob::project() const { return d->project; }
+ReportNames& ReportJob::names() { return d->names; }
+
+void ReportJob::defineVariable(const QString& name, const QString& content, int type) {
+    d->names.defineVariable(name, ReportValue::fromContent(content, type));
+}
+void ReportJob::defineField(const QString& name, const QString& content, int type) {
+    d->names.defineField(name, ReportValue::fromContent(content, type));
+}
+void ReportJob::defineVariableImage(const QString& name, const QImage& image) {
+    d->names.defineVariable(name, ReportValue::fromImage(image));
+}
+void ReportJob::defineFieldImage(const QString& name, const QImage& image) {
+    d->names.defineField(name, ReportValue::fromImage(image));
+}
+
+int ReportJob::print() {
+    if (d->ended)
+        return JobResult::NotStarted;
+    if (d->project.kind != ProjectKind::List)
+        return printCard();
+    d->closePage();
+    d->openPage();
+    return JobResult::Ok;
+}
+
+int ReportJob::printFields() {
+    if (d->ended)
+        return JobResult::NotStarted;
+    if (d->project.kind != ProjectKind::List)
+        return JobResult::WrongKind;
+    return d->printRow();
+}
+
+int ReportJob::printFieldsEnd() {
+    if (d->ended)
+        return JobResult::NotStarted;
+    if (d->project.kind != ProjectKind::List)
+        return JobResult::WrongKind;
+    return d->printEnd();
+}
+
+int ReportJob::printCard() {
+    if (d->ended)
+        return JobResult::NotStarted;
+    if (d->project.kind == ProjectKind::List)
+        return JobResult::WrongKind;
+    return d->printCard();
+}
+
+int ReportJob::end() {
+    if (!d->ended) {
+        if (d->project.kind == ProjectKind::List)
+            d->closePage();
+        d->ended = true;
+    }
+    return JobResult::Ok;
+}
+
+int ReportJob::currentPage() const { return d->result.pageCount(); }
+QString ReportJob::lastExpressionError() const { return d->expressionError; }
+const RenderedReport& ReportJob::result() const { return d->result; }
+
+} // namespace ReportEngine

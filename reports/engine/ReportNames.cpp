@@ -1,0 +1,47 @@
+#include "reports/engine/ReportNames.h"
+
+namespace ReportEngine {
+namespace {
+
+void defineIn(QHash<QString, ReportValue>& table, QStringList& order, const QString& name,
+              const ReportValue& value) {
+    const QString key = name.toLower();
+    if (!table.contains(key))
+        order.append(name);
+    table.insert(key, value);
+}
+
+} // namespace
+
+void ReportNames::defineVariable(const QString& name, const ReportValue& value) {
+    defineIn(variables_, variableOrder_, name, value);
+}
+
+void ReportNames::defineField(const QString& name, const ReportValue& value) {
+    defineIn(fields_, fieldOrder_, name, value);
+}
+
+void ReportNames::clear() {
+    variables_.clear();
+    fields_.clear();
+    variableOrder_.clear();
+    fieldOrder_.clear();
+}
+
+const ReportValue* ReportNames::find(const QString& name) const {
+    if (const ReportValue* f = field(name))
+        return f;
+    return variable(name);
+}
+
+const ReportValue* ReportNames::variable(const QString& name) const {
+    auto it = variables_.constFind(name.toLower());
+    return it == variables_.constEnd() ? nullptr : &it.value();
+}
+
+const ReportValue* ReportNames::field(const QString& name) const {
+    auto it = fields_.constFind(name.toLower());
+    return it == fields_.constEnd() ? nullptr : &it.value();
+}
+
+} // namespace ReportEngine

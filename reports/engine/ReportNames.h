@@ -1,0 +1,35 @@
+#pragma once
+
+#include "reports/engine/ReportValue.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace ReportEngine {
+
+// The names a job has defined: variables (one value per document, card or
+// label) and fields (one value per list row). Names are looked up without
+// regard to case; defining a name again replaces its value. Where a field and
+// a variable share a name, the field wins inside a list.
+class ReportNames {
+public:
+    void defineVariable(const QString& name, const ReportValue& value);
+    void defineField(const QString& name, const ReportValue& value);
+    void clear();
+
+    const ReportValue* find(const QString& name) const;
+    const ReportValue* variable(const QString& name) const;
+    const ReportValue* field(const QString& name) const;
+
+    // Names in the order they were first defined (the designer lists them).
+    QStringList variableNames() const { return variableOrder_; }
+    QStringList fieldNames() const { return fieldOrder_; }
+
+private:
+    QHash<QString, ReportValue> variables_;
+    QHash<QString, ReportValue> fields_;
+    QStringList variableOrder_;
+    QStringList fieldOrder_;
+};
+
+} // namespace ReportEngine

@@ -1,0 +1,77 @@
+#include "reports/engine/ReportValue.h"
+
+#include "core/util/RegionalLocale.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace ReportEngine {
+namespace {
+
+QVariant numberFrom(const QString& text) {
+    bool ok = false;
+    const double invariant = text.trimmed().toDouble(&ok);
+    if (ok)
+        return invariant;
+    const double regional = RegionalLocale::current().toDouble(text.trimmed(), &ok);
+    return ok ? QVariant(regional) : QVariant();
+}
+
+QVariant dayNumberFrom(const QString& text) {
+    bool ok = false;
+    const double days = text.trimmed().toDouble(&ok);
+    if (!ok || days >= 1e99)
+        return QVariant();
+    const QDate base(1899, 12, 30);
+    const double whole = std::floor(days);
+    const QDate date = base.addDays(qint64(whole));
+    const qint64 seconds = qRound64((days - whole) * 86400.0);
+    if (seconds == 0)
+        return date;
+    return QDateTime(date, QTime(0, 0).addSecs(seconds));
+}
+
+QVariant dateFrom(const QString& text) {
+    for (const char* pattern : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
+        const QDate date = QDate::fromString(text.trimmed(), QLatin1String(pattern));
+        if (date.isValid())
+            return date;
+    }
+    return text;
+}
+
+} // namespace
+
+ReportValue ReportValue::fromContent(const QString& content, int type) {
+    ReportValue v;
+    v.content = content;
+    v.type = type;
+    switch (type) {
+    case ValueType::Number:
+        v.value = numberFrom(content);
+        break;
+    case ValueType::DayNumber:
+        v.value = dayNumberFrom(content);
+        break;
+    case ValueType::Date:
+        v.value = dateFrom(content);
+        break;
+    case ValueType::Boolean:
+        v.value = content.trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
+        break;
+    default:
+        v.value = content;
+        break;
+    }
+    return v;
+}
+
+ReportValue ReportValue::fromImage(const QImage& image) {
+    ReportValue v;
+    v.type = ValueType::Bitmap;
+    v.image = image;
+    v.value = QString();
+    return v;
+}
+
+} // namespace ReportEngine

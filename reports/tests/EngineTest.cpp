@@ -1,0 +1,319 @@
+#include "PdfText.h"
+#include "reports/engine/Ean13.h"
+#include "reports/engine/RenderedReport.h"
+#include "reports/engine/ReportDataSource.h"
+#include "reports/engine/ReportFormat.h"
+#include "reports/engine/ReportJob.h"
+#include "reports/engine/ReportOutput.h"
+#include "reports/engine/ReportProject.h"
+#include "reports/engine/ReportRun.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace ReportEngine;
+
+namespace {
+
+// Rows of (name, content, type) handed to the job as fields or variables.
+struct Cell {
+    QString name;
+    QString content;
+    int type = ValueType::Text;
+};
+
+class Rows : public ReportDataSource {
+public:
+    QList<QList<Cell>> rows;
+    bool asVariables = false;
+    int rowCount() const override { return int(rows.size()); }
+    void defineRow(int row, ReportJob& job) override {
+        for (const Cell& c : rows[row]) {
+            if (asVariables)
+                job.defineVariable(c.name, c.content, c.type);
+            else
+                job.defineField(c.name, c.content, c.type);
+        }
+    }
+};
+
+ReportProject projectFromJson(const QByteArray& json) {
+    return ReportProjectFile::fromJson(QJsonDocument::fromJson(json).object());
+}
+
+ReportObject textObject(const QRectF& rect, const QString& expression, Aggregate aggregate = Aggregate::None) {
+    ReportObject o;
+    o.rect = rect;
+    o.expression = expression;
+    o.aggregate = aggregate;
+    return o;
+}
+
+// A small page (100 mm high, 10 mm margins) with 10 mm header and footer
+// leaves room for six rows of 10 mm.
+const char* kListProject = R"({
+  "format": "ruvol-report", "version": 1, "kind": "list", "title": "Kunden",
+  "page": {"width": 150, "height": 100, "margins": [10, 10, 10, 10]},
+  "bands": [
+    {"kind": "pageHeader", "height": 10, "objects": [
+      {"type": "text", "x": 0, "y": 0, "w": 100, "h": 6, "text": "Kundenliste"}]},
+    {"kind": "groupHeader", "groupBy": "Kunden.Ort", "height": 0, "objects": []},
+    {"kind": "detail", "height": 10, "columns": [
+      {"title": "KNR", "expr": "Kunden.KNR", "width": 30},
+      {"title": "Name", "expr": "Kunden.Name", "width": 60},
+      {"title": "Betrag", "expr": "Kunden.Betrag", "format": "#,##0.00", "width": 30, "align": "right"}]},
+    {"kind": "groupFooter", "groupBy": "Kunden.Ort", "height": 0, "objects": []},
+    {"kind": "pageFooter", "height": 10, "objects": [
+      {"type": "text", "x": 0, "y": 0, "w": 60, "h": 6, "expr": "\"Seite \" & Seite"}]},
+    {"kind": "reportFooter", "height": 10, "objects": [
+      {"type": "text", "x": 0, "y": 0, "w": 60, "h": 6, "expr": "\"Summe\""},
+      {"type": "text", "x": 60, "y": 0, "w": 60, "h": 6, "expr": "Kunden.Betrag", "aggregate": "sum", "format": "0.00"}]}
+  ]})";
+
+Rows customers(int count) {
+    Rows rows;
+    for (int i = 1; i <= count; ++i)
+        rows.rows.append({{"Kunden.KNR", QString::number(1000 + i)},
+                          {"Kunden.Name", QStringLiteral("Kunde %1").arg(i)},
+                          {"Kunden.Ort", i <= count / 2 ? "Graz" : "Linz"},
+                          {"Kunden.Betrag", QString::number(i * 1.5), ValueType::Number}});
+    return rows;
+}
+
+QString buildFile(const QString& name) {
+    QDir dir(QCoreApplication::applicationDirPath() + "/report-output");
+    dir.mkpath(".");
+    return dir.filePath(name);
+}
+
+} // namespace
+
+TEST(ReportProjectFileTest, SavedProjectLoadsBackUnchanged) {
+    TestEnvironment env;
+    const ReportProject project = projectFromJson(kListProject);
+    const QString path = env.file("liste.lst");
+    ASSERT_TRUE(ReportProjectFile::save(path, project));
+    ReportProject loaded;
+    ASSERT_EQ(ReportProjectFile::load(path, loaded), ReportProjectFile::Status::Ok);
+    EXPECT_EQ(ReportProjectFile::toJson(loaded), ReportProjectFile::toJson(project));
+    EXPECT_EQ(loaded.bands.size(), 6);
+    EXPECT_EQ(loaded.bands[2].columns[2].format, "#,##0.00");
+}
+
+TEST(ReportProjectFileTest, MissingAndBrokenFilesAreTold) {
+    TestEnvironment env;
+    ReportProject project;
+    QString error;
+    EXPECT_EQ(ReportProjectFile::load(env.file("fehlt.lst"), project, &error), ReportProjectFile::Status::NotFound);
+    EXPECT_TRUE(error.contains("fehlt.lst"));
+    QFile broken(env.file("kaputt.lst"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{ \"format\": \"other\" }");
+    broken.close();
+    EXPECT_EQ(ReportProjectFile::load(broken.fileName(), project, &error), ReportProjectFile::Status::BadFormat);
+}
+
+TEST(ReportJobTest, ListRowsBreakIntoPagesWithHeadersFootersAndTotal) {
+    const ReportProject project = projectFromJson(kListProject);
+    ReportJob job(project);
+    Rows rows = customers(20);
+    ASSERT_EQ(ReportRun::list(job, rows), JobResult::Ok);
+    const RenderedReport& report = job.result();
+    // 60 mm of body per page take six rows: 6 + 6 + 6 + 2, the total fits on the last page.
+    ASSERT_EQ(report.pageCount(), 4);
+    for (int page = 0; page < 4; ++page) {
+        EXPECT_TRUE(report.pageTexts(page).contains("Kundenliste"));
+        EXPECT_TRUE(report.pageTexts(page).contains(QStringLiteral("Seite %1").arg(page + 1)));
+    }
+    EXPECT_TRUE(report.pageTexts(0).contains("1001"));
+    EXPECT_TRUE(report.pageTexts(3).contains("Kunde 20"));
+    EXPECT_TRUE(report.pageTexts(3).contains("30,00"));   // 20 * 1.5 with the regional comma
+    EXPECT_TRUE(report.pageTexts(3).contains("315,00"));  // 1.5 * (1 + ... + 20)
+}
+
+TEST(ReportJobTest, GroupFootersShowTheirGroupsTotal) {
+    ReportProject project = projectFromJson(kListProject);
+    Band& header = project.bands[1];
+    header.height = 8;
+    header.objects.append(textObject(QRectF(0, 0, 80, 6), "\"Ort: \" & Kunden.Ort"));
+    Band& footer = project.bands[3];
+    footer.height = 8;
+    ReportObject sum = textObject(QRectF(0, 0, 80, 6), "Kunden.Betrag", Aggregate::Sum);
+    sum.format = "0.00";
+    const ReportObject count = textObject(QRectF(80, 0, 20, 6), "Kunden.KNR", Aggregate::Count);
+    footer.objects = {sum, count};
+    project.page.size = QSizeF(150, 400);
+
+    ReportJob job(project);
+    Rows rows = customers(4); // Graz: 1.5 + 3.0, Linz: 4.5 + 6.0
+    ASSERT_EQ(ReportRun::list(job, rows), JobResult::Ok);
+    const QStringList texts = job.result().pageTexts(0);
+    const qsizetype graz = texts.indexOf("Ort: Graz"), linz = texts.indexOf("Ort: Linz");
+    ASSERT_GE(graz, 0);
+    ASSERT_GT(linz, graz);
+    EXPECT_GT(texts.indexOf("4,50"), graz);
+    EXPECT_LT(texts.indexOf("4,50"), linz);
+    EXPECT_GT(texts.indexOf("10,50"), linz);
+    EXPECT_EQ(texts.count("2"), 2);
+}
+
+TEST(ReportJobTest, LongRichTextRunsOverFurtherPages) {
+    ReportProject project = projectFromJson(R"({"format": "ruvol-report", "kind": "list",
+      "page": {"width": 100, "height": 80, "margins": [10, 10, 10, 10]},
+      "bands": [{"kind": "detail", "height": 5, "objects": [
+        {"type": "richtext", "x": 0, "y": 0, "w": 80, "h": 5, "expr": "RTFText", "grow": true}]}]})");
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines.append(QStringLiteral("Zeile %1").arg(i));
+    const QString rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + lines.join("\\par ") + "\\par }";
+    ReportJob job(project);
+    Rows rows;
+    rows.rows.append({{"RTFText", rtf, ValueType::Rtf}});
+    ASSERT_EQ(ReportRun::list(job, rows), JobResult::Ok);
+    const RenderedReport& report = job.result();
+    ASSERT_GT(report.pageCount(), 2);
+    // Every slice stays inside its page's body.
+    for (int page = 0; page < report.pageCount(); ++page)
+        for (const PageItem& item : report.pages[page])
+            EXPECT_LE(item.rect.bottom(), 70.001) << "page " << page + 1;
+    QString pdf = buildFile("richtext.pdf");
+    ASSERT_TRUE(ReportOutput::writePdf(report, pdf));
+    if (PdfText::available()) {
+        const QString text = PdfText::text(pdf);
+        EXPECT_EQ(PdfText::pageCount(pdf), report.pageCount());
+        for (int i : {1, 30, 60})
+            EXPECT_TRUE(text.contains(QStringLiteral("Zeile %1\n").arg(i))) << i;
+    }
+}
+
+TEST(ReportJobTest, CardsTakeAPageEachAndLabelsFillTheSheet) {
+    const char* objects = R"("objects": [
+        {"type": "text", "x": 5, "y": 5, "w": 50, "h": 6, "expr": "Name"},
+        {"type": "rect", "x": 2, "y": 2, "w": 60, "h": 20, "pen": 0.2}])";
+    ReportProject card = projectFromJson(QByteArray(R"({"format": "ruvol-report", "kind": "card",
+      "page": {"width": 148, "height": 105}, )") + objects + QByteArray("}"));
+    ReportProject label = projectFromJson(QByteArray(R"({"format": "ruvol-report", "kind": "label",
+      "page": {"width": 210, "height": 297},
+      "labels": {"columns": 3, "rows": 2, "width": 70, "height": 40, "left": 0, "top": 10}, )") + objects +
+                                          QByteArray("}"));
+    Rows rows;
+    rows.asVariables = true;
+    for (int i = 1; i <= 7; ++i)
+        rows.rows.append({{"Name", QStringLiteral("Name %1").arg(i)}});
+
+    ReportJob cards(card);
+    ASSERT_EQ(ReportRun::cards(cards, rows), JobResult::Ok);
+    ASSERT_EQ(cards.result().pageCount(), 7);
+    EXPECT_EQ(cards.result().pageTexts(6), QStringList{"Name 7"});
+
+    ReportJob labels(label);
+    ASSERT_EQ(ReportRun::cards(labels, rows, 2), JobResult::Ok); // 14 labels, six to a sheet
+    ASSERT_EQ(labels.result().pageCount(), 3);
+    EXPECT_EQ(labels.result().pageTexts(0),
+              (QStringList{"Name 1", "Name 1", "Name 2", "Name 2", "Name 3", "Name 3"}));
+    // The fifth label of a sheet sits in the second row, second column.
+    const PageItem& fifth = labels.result().pages[0][8];
+    EXPECT_DOUBLE_EQ(fifth.rect.x(), 70 + 5);
+    EXPECT_DOUBLE_EQ(fifth.rect.y(), 10 + 40 + 5);
+}
+
+TEST(ReportJobTest, CardObjectsDrawPicturesBarcodesAndCodeLine) {
+    TestEnvironment env;
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString logoPath = env.file("logo.png");
+    ASSERT_TRUE(logo.save(logoPath));
+    ReportProject card = projectFromJson(R"({"format": "ruvol-report", "kind": "card",
+      "page": {"width": 148, "height": 105}, "objects": [
+        {"type": "picture", "x": 5, "y": 5, "w": 40, "h": 20, "expr": "PictLogo"},
+        {"type": "picture", "x": 50, "y": 5, "w": 20, "h": 20, "expr": "Unterschrift"},
+        {"type": "barcode", "x": 5, "y": 30, "w": 40, "h": 20, "expr": "EANNummer"},
+        {"type": "codeline", "x": 5, "y": 60, "w": 120, "h": 8, "expr": "TruncKundenDetail & \"+\""},
+        {"type": "text", "x": 5, "y": 80, "w": 40, "h": 8, "expr": "Datum", "format": "dd.MM.yyyy",
+         "condition": "Gedruckt"}]})");
+    ReportJob job(card);
+    job.defineVariable("PictLogo", logoPath, ValueType::Drawing);
+    QImage signature(10, 10, QImage::Format_RGB32);
+    signature.fill(Qt::blue);
+    job.defineVariableImage("Unterschrift", signature);
+    job.defineVariable("EANNummer", "40|06381|33393", ValueType::Barcode);
+    job.defineVariable("TruncKundenDetail", "050000012345", ValueType::Text);
+    job.defineVariable("Datum", "46369", ValueType::DayNumber);
+    job.defineVariable("Gedruckt", "T", ValueType::Boolean);
+    ASSERT_EQ(job.printCard(), JobResult::Ok);
+    job.end();
+    EXPECT_TRUE(job.lastExpressionError().isEmpty()) << job.lastExpressionError().toStdString();
+    const QList<PageItem>& items = job.result().pages[0];
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(items[0].image.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(items[1].image.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(items[2].caption, "4006381333931");
+    EXPECT_EQ(items[2].text.size(), 95);
+    EXPECT_EQ(items[3].text, "050000012345+");
+    EXPECT_EQ(items[4].text, "13.12.2026");
+
+    const QString png = buildFile("card.png");
+    ASSERT_TRUE(ReportOutput::writePng(job.result(), 0, png, 150));
+    const QImage rendered(png);
+    EXPECT_EQ(rendered.width(), qRound(148 / 25.4 * 150));
+    // The logo's red shows where the picture stands.
+    EXPECT_EQ(rendered.pixelColor(qRound(15 / 25.4 * 150), qRound(15 / 25.4 * 150)), QColor(Qt::red));
+}
+
+TEST(ReportJobTest, UnknownNamesPrintEmptyAndAreReported) {
+    ReportProject card = projectFromJson(R"({"format": "ruvol-report", "kind": "card", "objects": [
+        {"type": "text", "x": 5, "y": 5, "w": 50, "h": 6, "expr": "Gibtsnicht"}]})");
+    ReportJob job(card);
+    ASSERT_EQ(job.printCard(), JobResult::Ok);
+    EXPECT_EQ(job.result().pageTexts(0), QStringList{""});
+    EXPECT_TRUE(job.lastExpressionError().contains("Gibtsnicht"));
+    EXPECT_EQ(job.printFields(), JobResult::WrongKind);
+}
+
+TEST(Ean13Test, CheckDigitsAndSymbol) {
+    struct Case {
+        const char* digits;
+        const char* normalized;
+    } cases[] = {
+        {"400638133393", "4006381333931"}, {"978020137962", "9780201379624"}, {"4006381333931", "4006381333931"},
+        {"4006381333932", ""},             {"40063813339", ""},                {"40063813339a", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Ean13::normalized(c.digits), QString(c.normalized)) << c.digits;
+    const QString bars = Ean13::modules("4006381333931");
+    ASSERT_EQ(bars.size(), 95);
+    EXPECT_TRUE(bars.startsWith("101") && bars.endsWith("101"));
+    EXPECT_EQ(bars.mid(45, 5), "01010");
+    // First digit 4 sets the pattern L G L L G G; the second digit 0 in L is 0001101.
+    EXPECT_EQ(bars.mid(3, 7), "0001101");
+}
+
+TEST(ReportFormatTest, NumbersAndDatesInRegionalNotation) {
+    TestEnvironment env;
+    struct Case {
+        QVariant value;
+        const char* format;
+        QString expected;
+    } cases[] = {
+        {1234.5, "0.00", "1234,50"},
+        {-2.345, "0.00", "-2,35"},
+        {12345.0, "00000000", "00012345"},
+        {0.5, "0", "1"},
+        {-3.0, "0.00;(0.00)", "(3,00)"},
+        {2.5, "", "2,5"},
+        {QDate(2026, 12, 13), "dd.MM.yyyy", "13.12.2026"},
+        {QDate(2026, 12, 13), "", "13.12.2026"},
+        {QString("17.5"), "0.00", "17,50"},
+        {true, "", "T"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReportFormat::apply(c.value, c.format), c.expected) << c.format;
+    const QString grouped = ReportFormat::apply(1234567.891, "#,##0.00");
+    EXPECT_TRUE(grouped.startsWith("1") && grouped.endsWith("567,89") && grouped.size() == 12)
+        << grouped.toStdString();
+}
