@@ -102,7 +102,6 @@ protected:
 private:
     void FillGrid(QTableView& grid);
     void InitGrid(QTableView& grid);
-    QList<QWidget*> TableControls() const;
 
     const MasterTableSpec& spec_;
     std::unique_ptr<InstanceRegistration> registration_;

@@ -1,5 +1,6 @@
 #include "reference/frmGesellenstatistik.h"
 
+#include "core/ui/ControlBinding.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Clock.h"
@@ -7,7 +8,6 @@
 #include "reference/Gesellenstatistik.h"
 #include "reference/ListPrint.h"
 #include "reference/ReferenceHost.h"
-#include "reference/TagBinding.h"
 #include "reference/clsGS.h"
 
 #include <QCheckBox>
@@ -77,7 +77,7 @@ frmGesellenstatistik::frmGesellenstatistik() {
     Globales::RestoreWindowPos(this);
     Globales::SetHelpTopic(this, 232);
     geselle_->setEnabled(false);
-    TagBinding::LoadFromRegistry(BoundControls());
+    Globales::LoadControlsFromRegistry(BoundControls());
     geselle_->setEnabled(nurEinGeselle_->isChecked());
     setWindowTitle(lang("Gesellenstatistik", "statistiche per operai"));
 }
@@ -207,7 +207,7 @@ bool frmGesellenstatistik::Drucken(Art art) {
 }
 
 void frmGesellenstatistik::EinstellungenSpeichern() {
-    TagBinding::SaveToRegistry(BoundControls());
+    Globales::SaveControlsToRegistry(BoundControls());
 }
 
 void frmGesellenstatistik::closeEvent(QCloseEvent* event) {
