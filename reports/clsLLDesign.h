@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class clsDatabase;
 class clsLLVariablen;
 namespace ReportEngine {
 class RenderedReport;
@@ -23,7 +24,8 @@ enum class ProjectKind;
 // object, which shows no options when OptionenDialog is off.
 class clsLLDesign {
 public:
-    // Opens the query of a print; by default on the company database.
+    // Opens the query of a print; by default on the object's own connection
+    // to the company database.
     using QueryOpener = std::function<RecordsetPtr(const QString& sql)>;
 
     clsLLDesign();
@@ -69,8 +71,6 @@ public:
     void EndJob(qint32 hJob);
 
     void SetQueryOpener(QueryOpener opener) { openQuery_ = std::move(opener); }
-    // The program-wide opener every new object starts with (the company database).
-    static void SetDefaultQueryOpener(QueryOpener opener);
 
     // What the last print produced: its pages, and the PDF file written (empty when none).
     std::shared_ptr<const ReportEngine::RenderedReport> LastReport() const { return lastReport_; }
@@ -107,6 +107,7 @@ private:
     int keptCopies_ = 0;
     qint32 jobHandle_ = 0;
     QueryOpener openQuery_;
+    std::unique_ptr<clsDatabase> database_;
     std::unique_ptr<Recordset> firm_; // the firm settings row, read once per job
     bool firmRead_ = false;
     std::shared_ptr<ReportEngine::RenderedReport> lastReport_;
