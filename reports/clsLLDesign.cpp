@@ -600,6 +600,23 @@ void clsLLDesign::DruckRTF(const QString& myFile, const QString& strRTF) {
         printOnPrinter(1);
 }
 
+std::unique_ptr<ReportJob> clsLLDesign::OpenPrintJob(const QString& myFile, ProjectKind kind, const QString& title,
+                                                     qint32& result) {
+    lastReport_.reset();
+    lastPdfFile_.clear();
+    ++jobHandle_;
+    Start start;
+    result = startPrint(start, myFile, kind, title, QString(), false);
+    return result == JobResult::Ok ? std::move(start.job) : nullptr;
+}
+
+void clsLLDesign::ClosePrintJob(ReportJob& job, const QString& DBSETName) {
+    job.end();
+    lastReport_ = std::make_shared<RenderedReport>(job.result());
+    deliver(DBSETName, false, QString(), false, DBSETName, QString(), keptCopies_);
+    EndJob(jobHandle_);
+}
+
 void clsLLDesign::openDesigner(const QString& myFile, ProjectKind kind, const QString& title,
                                const ReportNames& names) {
     ReportDesigner designer(myFile, kind, title, names);

@@ -12,6 +12,7 @@ class clsDatabase;
 class clsLLVariablen;
 namespace ReportEngine {
 class RenderedReport;
+class ReportJob;
 class ReportNames;
 struct ReportProject;
 enum class ProjectKind;
@@ -66,6 +67,15 @@ public:
     void StartDesignEtikett(const QString& myFile, const QString& strSQL, const QString& DBSETName,
                             clsLLVariablen* Variablen);
     void StartDesignRTF(const QString& myFile, const QString& strRTF);
+
+    // For prints that drive the engine themselves (one card per print() call,
+    // list rows with the page-full answer): loads the project, shows the print
+    // options when OptionenDialog is on and returns the job; null with the
+    // result (-99 cancelled, the engine's code, reported) otherwise.
+    std::unique_ptr<ReportEngine::ReportJob> OpenPrintJob(const QString& myFile, ReportEngine::ProjectKind kind,
+                                                          const QString& title, qint32& result);
+    // Ends such a job and sends its pages to the medium chosen at its start.
+    void ClosePrintJob(ReportEngine::ReportJob& job, const QString& DBSETName);
 
     // Ends the running job (every operation ends its own).
     void EndJob(qint32 hJob);

@@ -3,6 +3,8 @@
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/RenderedReport.h"
+#include "reports/engine/ReportJob.h"
+#include "reports/engine/ReportProject.h"
 #include "reports/engine/ReportPreview.h"
 
 using namespace ReportEngine;
@@ -116,4 +118,25 @@ TEST_F(CardPrintTest, LongRtfTextPrintsOverSeveralPages) {
     EXPECT_GE(print.LastReport()->pageCount(), 3);
     EXPECT_TRUE(print.LastReport()->pageTexts(print.LastReport()->pageCount() - 1).contains(
         QStringLiteral("Seite %1").arg(print.LastReport()->pageCount())));
+}
+
+TEST_F(CardPrintTest, CallersDrivingTheJobPrintOneCardPerCall) {
+    const QString project = writeProject("zahlschein.crd", kSlip);
+    answerOptionsAndPreview(1);
+    clsLLDesign print;
+    qint32 result = -1;
+    std::unique_ptr<ReportJob> job = print.OpenPrintJob(project, ProjectKind::Card, "Kehrkartei", result);
+    ASSERT_EQ(result, 0);
+    ASSERT_TRUE(job);
+    for (const char* customer : {"4711", "4712"}) {
+        job->defineVariable("KNR", customer, ValueType::Text);
+        EXPECT_EQ(job->print(), 0);
+    }
+    print.ClosePrintJob(*job, "Kehrkartei");
+    ASSERT_EQ(print.LastReport()->pageCount(), 2);
+    EXPECT_EQ(print.LastReport()->pageTexts(1).first(), "Kunde 4712");
+
+    clsLLDesign wrongKind;
+    EXPECT_FALSE(wrongKind.OpenPrintJob(project, ProjectKind::List, "Liste", result));
+    EXPECT_EQ(result, -3);
 }
