@@ -6,6 +6,7 @@
 #include "reference/tests/ReferenceFixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -142,6 +143,14 @@ TEST_F(EditorTest, DesignerModeMarksTheCaptionOnce) {
         QTest::keyClick(opened->Grid(), Qt::Key_D, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(opened->windowTitle(), QStringLiteral("FORMULARDESIGNER! Bauarten"));
     EXPECT_TRUE(opened->IsDesignerArmed());
+    QFile seed(env.file(QStringLiteral("Formulare.txt"))); // no form registered
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.close();
+    press(Qt::Key_F4);
+    EXPECT_TRUE(interaction().messageTexts().value(0).startsWith(
+        QStringLiteral("Es wurde kein Formular für den Druck 'Bauarten' gefunden.")));
+    EXPECT_FALSE(opened->IsDesignerArmed());
+    EXPECT_EQ(opened->windowTitle(), QStringLiteral("Bauarten"));
 }
 
 TEST_F(EditorTest, ModalTwinHandsBackTheChosenRow) {

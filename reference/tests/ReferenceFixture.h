@@ -21,3 +21,8 @@ protected:
 
     std::unique_ptr<clsDatabase> db;
 };
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}

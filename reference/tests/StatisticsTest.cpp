@@ -2,10 +2,16 @@
 #include "reference/Gesellenstatistik.h"
 #include "reference/frmGesellenstatistik.h"
 #include "reference/tests/ReferenceFixture.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/clsFormulare.h"
+#include "reports/engine/ReportPreview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -110,6 +116,40 @@ TEST_F(StatisticsTest, WindowKeepsItsSettingsAndChecksTheGrouping) {
     EXPECT_EQ(again->Von()->date().year(), 2023);
     EXPECT_EQ(again->Gruppierung()->text(), QStringLiteral("3456;1234"));
     again->close();
+}
+
+// The shipped project prints the firm statistic; an unregistered key is refused.
+TEST_F(StatisticsTest, PrintsThroughTheRegisteredForm) {
+    QFile seed(env.file(QStringLiteral("Formulare.txt"))); // the form registry's seed, empty here
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.close();
+    frmGesellenstatistik* window = frmGesellenstatistik::Open();
+    ASSERT_NE(window, nullptr);
+    window->Von()->setDate(QDate(2023, 11, 1));
+    window->Bis()->setDate(QDate(2024, 2, 1));
+    EXPECT_FALSE(window->Drucken(frmGesellenstatistik::Art::Firma));
+    EXPECT_EQ(interaction().messageTexts().value(0),
+              QStringLiteral("Es wurde noch kein Formular für den Drucktyp 'Firmenstatistik' angelegt!"));
+
+    const QString forms = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../forms"));
+    interaction().clear();
+    clsFormulare().Add(QStringLiteral("Firmenstatistik"),
+                       QDir(forms).filePath(QStringLiteral("Firmenstatistik.lst")));
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        if (options)
+            options->setMedium(QStringLiteral("PRV"));
+        return int(options ? QDialog::Accepted : QDialog::Rejected);
+    });
+    bool previewed = false;
+    interaction().answerDialog([&previewed](QDialog& dialog) {
+        previewed = qobject_cast<ReportEngine::ReportPreview*>(&dialog) != nullptr;
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(window->Drucken(frmGesellenstatistik::Art::Firma))
+        << qPrintable(interaction().messageTexts().join("\n"));
+    EXPECT_TRUE(previewed);
+    window->close();
 }
 
 } // namespace
