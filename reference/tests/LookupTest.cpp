@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -113,36 +114,41 @@ TEST_F(ReferenceFixture, JourneymanListsNumbersAndMenu) {
     EXPECT_EQ(journeymen.ID(), 0);
 }
 
-TEST_F(ReferenceFixture, JourneymanInServiceProofsIsKept) {
-    exec("INSERT INTO GS (ID, Geselle_Nummer, Geselle_Name) VALUES (1, 1, 'A'), (2, 2, 'B')");
-    exec("INSERT INTO Leistungsnachweis (GeselleID) VALUES (2), (2)");
-    clsGS journeymen;
-    QTableView grid;
-    journeymen.SetContainer(&grid);
-    journeymen.FillContainer();
-    journeymen.DeleteRow(1);
-    EXPECT_EQ(scalar("SELECT Count(*) FROM GS").toInt(), 2);
-    EXPECT_EQ(interaction().messageTexts().value(0),
-              QStringLiteral("Sie können den Gesellen nicht löschen, er ist als Geselle bei 2 Leistungen im "
-                             "Leistungsnachweis eingetragen!"));
-}
-
-TEST_F(ReferenceFixture, ConstructionTypeInUseNamesEveryPlace) {
-    exec("INSERT INTO BA (ID, BANummer) VALUES (1, '1'), (2, '2')");
-    exec("INSERT INTO DLSoll (Bauart) VALUES (1)");
-    exec("INSERT INTO DLIst (Bauart) VALUES (1)");
-    exec("INSERT INTO PL (SonderBauart) VALUES (1)");
-    clsBA types;
-    QTableView grid;
-    types.SetContainer(&grid);
-    types.FillContainer();
-    types.DeleteRow(0);
-    EXPECT_EQ(scalar("SELECT Count(*) FROM BA").toInt(), 2);
-    EXPECT_EQ(
-        interaction().messageTexts().value(0),
-        QStringLiteral("Diese Bauart wird noch verwendet und kann nicht gelöscht werden!\r\nDiese Bauart ist "
-                       "noch in Verwendung in: \r\n- SOLL-Leistungen\r\n- IST-Leistungen\r\n- Preisliste "
-                       "(Sonderleistung)\r\n"));
+// A row still in use stays, and the message says where it is used.
+TEST_F(ReferenceFixture, DeleteGuardsNameTheUse) {
+    const struct {
+        const char* table;
+        std::function<std::shared_ptr<MasterTable>()> make;
+        QList<const char*> setup;
+        const char* message;
+    } cases[] = {
+        {"GS",
+         [] { return std::make_shared<clsGS>(); },
+         {"INSERT INTO GS (ID, Geselle_Nummer, Geselle_Name) VALUES (1, 1, 'A'), (2, 2, 'B')",
+          "INSERT INTO Leistungsnachweis (GeselleID) VALUES (1), (1)"},
+         "Sie können den Gesellen nicht löschen, er ist als Geselle bei 2 Leistungen im Leistungsnachweis "
+         "eingetragen!"},
+        {"BA",
+         [] { return std::make_shared<clsBA>(); },
+         {"INSERT INTO BA (ID, BANummer) VALUES (1, '1'), (2, '2')", "INSERT INTO DLSoll (Bauart) VALUES (1)",
+          "INSERT INTO DLIst (Bauart) VALUES (1)", "INSERT INTO PL (SonderBauart) VALUES (1)"},
+         "Diese Bauart wird noch verwendet und kann nicht gelöscht werden!\r\nDiese Bauart ist noch in "
+         "Verwendung "
+         "in: \r\n- SOLL-Leistungen\r\n- IST-Leistungen\r\n- Preisliste (Sonderleistung)\r\n"},
+    };
+    for (const auto& c : cases) {
+        interaction().clear();
+        for (const char* statement : c.setup)
+            exec(QString::fromUtf8(statement));
+        std::shared_ptr<MasterTable> table = c.make();
+        QTableView grid;
+        table->SetContainer(&grid);
+        table->FillContainer();
+        table->DeleteRow(0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM ") + QString::fromUtf8(c.table)).toInt(), 2);
+        EXPECT_EQ(grid.model()->rowCount(), 2);
+        EXPECT_EQ(interaction().messageTexts().value(0), QString::fromUtf8(c.message)) << c.table;
+    }
 }
 
 TEST_F(ReferenceFixture, AuthoritiesAndCodedListsStartAsTheCallersRead) {
