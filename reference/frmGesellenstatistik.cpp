@@ -48,6 +48,13 @@ QDateEdit* monthPicker(QWidget* parent, const char* key) {
 } // namespace
 
 frmGesellenstatistik* frmGesellenstatistik::Open() {
+    frmGesellenstatistik* window = Create();
+    if (window)
+        ReferenceHost::ShowModeless(window);
+    return window;
+}
+
+frmGesellenstatistik* frmGesellenstatistik::Create() {
     auto* window = new frmGesellenstatistik;
     if (window->geselle_->count() == 0) {
         ReferenceHost::Message(lang("Bevor Sie die Gesellen/Firmenstatistik benützen können, müssen Sie "
@@ -60,7 +67,6 @@ frmGesellenstatistik* frmGesellenstatistik::Open() {
         delete window;
         return nullptr;
     }
-    ReferenceHost::ShowModeless(window);
     return window;
 }
 
