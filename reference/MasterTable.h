@@ -25,6 +25,13 @@ class QWidget;
 //
 // Windows of other subsystems: create the class, set Container to a combo
 // box, FillContainer; the item data of the chosen item is the row's key.
+// Menu commands: std::make_shared<clsBA>()->ShowDetail(false) (the editor
+// keeps the shared instance alive until it closes).
+//
+// A further lookup table: derive, hand the constructor a static
+// MasterTableSpec (SQL, key column, grid columns, bound fields, texts) and
+// override ComboItemText; RowColour, MayDelete and PrepareEditor only where
+// the table differs.
 class MasterTable : public std::enable_shared_from_this<MasterTable> {
 public:
     explicit MasterTable(const MasterTableSpec& spec);
