@@ -1,11 +1,58 @@
 #include "reference/ListPrint.h"
 
+#include "core/ui/clsErrHandler.h"
 #include "reference/ReferenceHost.h"
+
+#ifdef RUVOL_HAVE_REPORTS
+#include "reports/clsFormulare.h"
+#include "reports/clsLLDesign.h"
+#include "reports/clsLLVariablen.h"
+#endif
 
 #include <QKeyEvent>
 #include <QWidget>
 
 namespace ListPrint {
+namespace {
+// The report engine's value types of variables.
+constexpr int kNumeric = 0x08000000;
+constexpr int kText = 0x10000000;
+} // namespace
+
+#ifdef RUVOL_HAVE_REPORTS
+
+bool Print(const Job& job) {
+    try {
+        clsFormulare forms;
+        if (!job.noFormMessage.isEmpty() && !forms.Item(job.formKey)) {
+            ReferenceHost::Message(job.noFormMessage, job.noFormStyle);
+            return false;
+        }
+        const QString project = forms.FormularName(job.formKey);
+        clsLLVariablen variables;
+        for (const Variable& variable : job.variables)
+            variables.Add(variable.name, variable.value, variable.numeric ? kNumeric : kText, variable.name,
+                          true, true);
+        clsLLVariablen* passed = job.variables.isEmpty() ? nullptr : &variables;
+        clsLLDesign design;
+        design.SetPreview(forms.FormularVorschau(job.formKey));
+        design.SetOptionenDialog(true);
+        if (!job.parameter1.isEmpty())
+            design.SetParameter1(job.parameter1);
+        if (job.design) {
+            design.StartDesign(project, job.sql, job.dataset, passed, false);
+            return true;
+        }
+        QString subject;
+        return design.DruckListe(project, job.sql, job.dataset, passed, false, 2003, false, true, subject) ==
+               0;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+#else
 
 bool Print(const Job& job) {
     // Without the report engine no form can be registered.
@@ -13,6 +60,8 @@ bool Print(const Job& job) {
         ReferenceHost::Message(job.noFormMessage, job.noFormStyle);
     return false;
 }
+
+#endif
 
 namespace {
 const QString kDesignerPrefix = QStringLiteral("FORMULARDESIGNER! ");

@@ -27,7 +27,7 @@ struct Job {
     int noFormStyle = 64;
     bool design = false;
     QList<Variable> variables;
-    QStringList parameter1;  // report-specific extra argument
+    QStringList parameter1; // report-specific extra argument
 };
 
 // False when nothing was printed or designed.

@@ -3,7 +3,6 @@
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowHelpers.h"
-#include "core/util/ProcessValues.h"
 #include "reference/ListPrint.h"
 #include "reference/MasterTable.h"
 #include "reference/ReferenceHost.h"
@@ -13,14 +12,12 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -111,7 +108,8 @@ void MasterEditor::BuildToolbar() {
         action->setObjectName(text(button.key));
     }
     if (escLast)
-        toolbar_->addAction(text("Abbrechen"), this, [this] { CloseWindow(); })->setObjectName(QStringLiteral("ESC"));
+        toolbar_->addAction(text("Abbrechen"), this, [this] { CloseWindow(); })
+            ->setObjectName(QStringLiteral("ESC"));
 }
 
 void MasterEditor::BuildFrame() {
@@ -295,7 +293,8 @@ void MasterEditor::Loeschen() {
     }
     if (selected == 0)
         return;
-    if (ReferenceHost::Message(Texts{spec.askDelete}.text(), MsgStyle::YesNo | MsgStyle::Question) != MsgResult::Yes)
+    if (ReferenceHost::Message(Texts{spec.askDelete}.text(), MsgStyle::YesNo | MsgStyle::Question) !=
+        MsgResult::Yes)
         return;
     showingRow_ = true;
     for (int turn = 0; turn < selected && base_; ++turn) {
@@ -390,7 +389,8 @@ bool MasterEditor::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-MasterEditorDialog::MasterEditorDialog(MasterEditor* editor, QWidget* parent) : QDialog(parent), editor_(editor) {
+MasterEditorDialog::MasterEditorDialog(MasterEditor* editor, QWidget* parent)
+    : QDialog(parent), editor_(editor) {
     editor->setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(editor->objectName() + QStringLiteral("Modal"));
     auto* layout = new QVBoxLayout(this);

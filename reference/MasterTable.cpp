@@ -1,19 +1,21 @@
 #include "reference/MasterTable.h"
 
 #include "core/db/clsDatabase.h"
-#include "core/ui/Interaction.h"
+#include "core/ui/ControlBinding.h"
 #include "core/ui/GridHelpers.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
+#include "core/ui/clsTag.h"
+#include "core/util/Format.h"
 #include "core/util/InstanceList.h"
 #include "core/util/ProcessValues.h"
 #include "reference/MasterEditor.h"
 #include "reference/ReferenceHost.h"
-#include "reference/TagBinding.h"
 
 #include <QComboBox>
-#include <QScopeGuard>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -21,6 +23,19 @@ namespace {
 
 const QColor kEvenRow(0xFF, 0xFF, 0xFF); // grid rows 2, 4, ...
 const QColor kOddRow(0xF0, 0xF0, 0xF0);  // grid rows 1, 3, ...
+
+// A field as a grid cell shows it: whole numbers plain, other numbers with
+// two decimals, Null empty.
+QString cellText(const Field& field) {
+    switch (field.Type) {
+    case AdoType::Single:
+    case AdoType::Double:
+    case AdoType::Currency:
+        return Globales::Format(field.Value, QStringLiteral("#,##0.00;-#,##0.00;0;0"));
+    default:
+        return field.Value.isNull() ? QString() : field.Value.toString();
+    }
+}
 
 } // namespace
 
@@ -112,13 +127,14 @@ void MasterTable::FillGrid(QTableView& grid) {
             rs_->MoveFirst();
         for (; !rs_->Eof() && row < model_->rowCount(); rs_->MoveNext(), ++row) {
             const QVariant own = RowColour();
-            const QColor background = own.isValid() ? own.value<QColor>() : (row % 2 == 0 ? kOddRow : kEvenRow);
+            const QColor background =
+                own.isValid() ? own.value<QColor>() : (row % 2 == 0 ? kOddRow : kEvenRow);
             auto* key = new QStandardItem(rs_->Value(QString::fromUtf8(spec_.keyColumn)).toString());
             model_->setItem(row, 0, key);
             for (int i = 0; i < spec_.columns.size(); ++i) {
                 const GridColumn& column = spec_.columns.at(i);
                 const int index = rs_->FieldIndex(QString::fromUtf8(column.field));
-                auto* cell = new QStandardItem(index < 0 ? QString() : TagBinding::DisplayText(rs_->FieldAt(index)));
+                auto* cell = new QStandardItem(index < 0 ? QString() : cellText(rs_->FieldAt(index)));
                 cell->setTextAlignment(column.alignment | Qt::AlignVCenter);
                 cell->setBackground(background);
                 cell->setEditable(false);
@@ -206,26 +222,18 @@ QVariant MasterTable::CurrentValue(const QString& field) const {
     }
 }
 
-QList<QWidget*> MasterTable::TableControls() const {
-    QList<QWidget*> bound;
-    for (QWidget* control : formControls_) {
-        const TagBinding::Tag tag = TagBinding::TagOf(control);
-        if (tag.location == QLatin1String("DB") && tag.table == QLatin1String(spec_.table))
-            bound.append(control);
-    }
-    return bound;
-}
-
 void MasterTable::FillForm() {
-    if (!CurrentKey().isValid())
-        return;
-    for (QWidget* control : TableControls())
-        TagBinding::ShowField(control, TagBinding::TagOf(control).field, *rs_);
+    if (CurrentKey().isValid())
+        Globales::FillControlsFromRecord(formControls_, QString::fromUtf8(spec_.table), *rs_);
 }
 
 void MasterTable::FillNeu() {
-    for (QWidget* control : TableControls()) {
-        const QString type = TagBinding::TagOf(control).type.left(1).toUpper();
+    clsTag tag;
+    for (QWidget* control : formControls_) {
+        tag.TagDivide(Globales::TagOf(control));
+        if (tag.Location() != QLatin1String("DB") || tag.DBTable() != QLatin1String(spec_.table))
+            continue;
+        const QString type = tag.ControlType().left(1).toUpper();
         if (type == QLatin1String("N"))
             control->setProperty("text", QStringLiteral("0"));
         else if (auto* combo = qobject_cast<QComboBox*>(control); combo && type == QLatin1String("A"))
@@ -238,32 +246,19 @@ void MasterTable::FillNeu() {
 }
 
 bool MasterTable::SaveFromForm() {
-    const QList<QWidget*> controls = TableControls();
     const QVariant key = CurrentKey();
-    if (controls.isEmpty() || !key.isValid())
+    if (formControls_.isEmpty() || !key.isValid())
         return false;
-    QStringList assignments;
-    for (QWidget* control : controls)
-        assignments.append(TagBinding::Assignment(TagBinding::TagOf(control), control));
-    return RunWrite(QStringLiteral("UPDATE ") + QString::fromUtf8(spec_.table) + QStringLiteral(" SET ") +
-                    assignments.join(QLatin1Char(',')) + QStringLiteral("WHERE ") +
-                    QString::fromUtf8(spec_.keyColumn) + QStringLiteral(" = ") + QString::number(key.toLongLong()));
+    // the key column differs between the tables, so the condition is ours
+    return RunWrite(Globales::UpdateStatement(QString::fromUtf8(spec_.table), formControls_, QVariant()) +
+                    QStringLiteral("WHERE ") + QString::fromUtf8(spec_.keyColumn) + QStringLiteral(" = ") +
+                    QString::number(key.toLongLong()));
 }
 
 bool MasterTable::CreateFromForm() {
-    const QList<QWidget*> controls = TableControls();
-    if (controls.isEmpty())
+    if (formControls_.isEmpty())
         return false;
-    QStringList names;
-    QStringList values;
-    for (QWidget* control : controls) {
-        const TagBinding::Tag tag = TagBinding::TagOf(control);
-        names.append(TagBinding::FieldName(tag));
-        values.append(TagBinding::InsertValue(tag, control));
-    }
-    return RunWrite(QStringLiteral("INSERT INTO ") + QString::fromUtf8(spec_.table) + QStringLiteral(" (") +
-                    names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) +
-                    QStringLiteral(");"));
+    return RunWrite(Globales::InsertStatement(QString::fromUtf8(spec_.table), formControls_));
 }
 
 bool MasterTable::RunWrite(const QString& sql) {
@@ -300,9 +295,9 @@ void MasterTable::DeleteRow(int gridRow) {
             return;
         }
         long error = 0;
-        db_->ADORecordset(QStringLiteral("DELETE FROM ") + QString::fromUtf8(spec_.table) + QStringLiteral(" WHERE ") +
-                              QString::fromUtf8(spec_.keyColumn) + QStringLiteral(" = ") + QString::number(key) +
-                              QLatin1Char(';'),
+        db_->ADORecordset(QStringLiteral("DELETE FROM ") + QString::fromUtf8(spec_.table) +
+                              QStringLiteral(" WHERE ") + QString::fromUtf8(spec_.keyColumn) +
+                              QStringLiteral(" = ") + QString::number(key) + QLatin1Char(';'),
                           &error);
     }
     model_->removeRow(gridRow);

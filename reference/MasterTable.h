@@ -4,8 +4,8 @@
 #include "reference/MasterTableSpec.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <QVariant>
+#include <QWidget>
 #include <memory>
 
 class clsDatabase;
@@ -25,6 +25,13 @@ class QWidget;
 //
 // Windows of other subsystems: create the class, set Container to a combo
 // box, FillContainer; the item data of the chosen item is the row's key.
+// Menu commands: std::make_shared<clsBA>()->ShowDetail(false) (the editor
+// keeps the shared instance alive until it closes).
+//
+// A further lookup table: derive, hand the constructor a static
+// MasterTableSpec (SQL, key column, grid columns, bound fields, texts) and
+// override ComboItemText; RowColour, MayDelete and PrepareEditor only where
+// the table differs.
 class MasterTable : public std::enable_shared_from_this<MasterTable> {
 public:
     explicit MasterTable(const MasterTableSpec& spec);
@@ -88,7 +95,9 @@ protected:
     virtual QVariant RowColour() const { return {}; }
     // A booking code cut or padded with blanks to two characters, as the
     // booking window reads it from the start of an item.
-    static QString TwoCharacterCode(const QString& code) { return code.left(2).leftJustified(2, QLatin1Char(' ')); }
+    static QString TwoCharacterCode(const QString& code) {
+        return code.left(2).leftJustified(2, QLatin1Char(' '));
+    }
     // Checks whether the row may be deleted; shows why not.
     virtual bool MayDelete(qint64 key);
     // Runs a query on the class's connection; throws AppError on failure.
@@ -100,7 +109,6 @@ protected:
 private:
     void FillGrid(QTableView& grid);
     void InitGrid(QTableView& grid);
-    QList<QWidget*> TableControls() const;
 
     const MasterTableSpec& spec_;
     std::unique_ptr<InstanceRegistration> registration_;

@@ -1,8 +1,7 @@
 #include "reference/ReferenceHost.h"
 
-#include "core/db/clsDatabase.h"
+#include "core/settings/clsFS.h"
 #include "core/ui/ShowMessage.h"
-#include "core/util/AppError.h"
 
 #include <QWidget>
 
@@ -34,13 +33,7 @@ int Message(const QString& text, int style) {
 }
 
 bool FirmIsInItaly() {
-    try {
-        clsDatabase db;
-        RecordsetPtr rs = db.GetConnection().Execute(QStringLiteral("SELECT Code_Land FROM FS"));
-        return rs && !rs->Eof() && rs->Value(0).toInt() == 1;
-    } catch (const AppError&) {
-        return false; // no firm record yet: not Italy
-    }
+    return clsFS().Land() == 1;
 }
 
 } // namespace ReferenceHost

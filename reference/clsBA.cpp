@@ -8,19 +8,35 @@
 
 const MasterTableSpec& clsBA::TableSpec() {
     static const MasterTableSpec spec{
-        "clsBA", "BA", "ID", "SELECT * FROM [BA] ORDER BY BANummer", "frmBA", "cgBA",
-        {"Bauarten", "tipo di construzione"}, {"Neue Zeile", "righi nouvi"}, "Neue Bauart", 211,
-        "Bauarten", "Bauart", "SELECT * FROM BA ORDER BY BANummer",
-        {"Sie können nicht alle Bauarten  löschen. Mindestens 1 Bauart muß in der Datenbank vorhanden sein, um "
+        "clsBA",
+        "BA",
+        "ID",
+        "SELECT * FROM [BA] ORDER BY BANummer",
+        "frmBA",
+        "cgBA",
+        {"Bauarten", "tipo di construzione"},
+        {"Neue Zeile", "righi nouvi"},
+        "Neue Bauart",
+        211,
+        "Bauarten",
+        "Bauart",
+        "SELECT * FROM BA ORDER BY BANummer",
+        {"Sie können nicht alle Bauarten  löschen. Mindestens 1 Bauart muß in der Datenbank vorhanden sein, "
+         "um "
          "das Funktionieren von Ruvol7100 zu gewährleisten!",
-         "Non é possibile cancellare tutti i tipi di construzione. Almeno un tipo di construzione deve essere "
+         "Non é possibile cancellare tutti i tipi di construzione. Almeno un tipo di construzione deve "
+         "essere "
          "presente nella bancadati per garantire il funzionamento di Ruvol 7100!"},
-        {"Wollen Sie diese Bauart wirklich löschen?", "Voule veramente cancellare questo tipo di costruzione"},
-        {"Es wurde kein Formular für den Druck 'Bauarten' gefunden. Bitte Überprüfen Sie Ihre Einstellungen in "
+        {"Wollen Sie diese Bauart wirklich löschen?",
+         "Voule veramente cancellare questo tipo di costruzione"},
+        {"Es wurde kein Formular für den Druck 'Bauarten' gefunden. Bitte Überprüfen Sie Ihre Einstellungen "
+         "in "
          "'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - 'Formulare "
          "initialisieren' aus!",
-         "Non é stato trovato alcun tipo di modulo per la stampa di 'tipo di costruzione'. Controllare per favore "
-         "disposizoni in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' Extra'- 'inizializzare "
+         "Non é stato trovato alcun tipo di modulo per la stampa di 'tipo di costruzione'. Controllare per "
+         "favore "
+         "disposizoni in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' Extra'- "
+         "'inizializzare "
          "moduli'!"},
         {{"BANummer", "Lfd. Nr.", "numero"},
          {"BAKurzText", "Kurztext", "sigla (A)"},
@@ -89,10 +105,11 @@ bool clsBA::MayDelete(qint64 key) {
     }
     if (lines.isEmpty())
         return true;
-    const Texts head{"Diese Bauart wird noch verwendet und kann nicht gelöscht werden!\r\nDiese Bauart ist noch in "
-                     "Verwendung in: \r\n",
-                     "Questo tipo di costruzione viene ancore usato e non pio essere cancellato!\r\nQuesto tipo di "
-                     "costruzione é utilizzato in: \r\n"};
+    const Texts head{
+        "Diese Bauart wird noch verwendet und kann nicht gelöscht werden!\r\nDiese Bauart ist noch in "
+        "Verwendung in: \r\n",
+        "Questo tipo di costruzione viene ancore usato e non pio essere cancellato!\r\nQuesto tipo di "
+        "costruzione é utilizzato in: \r\n"};
     ReportMessage(head.text() + lines, MsgStyle::Exclamation);
     return false;
 }

@@ -2,12 +2,24 @@
 
 const MasterTableSpec& clsBanken::TableSpec() {
     static const MasterTableSpec spec{
-        "clsBanken", "Banken", "BankID", "SELECT * FROM Banken ORDER BY BankLfdNr", "frmBanken", "cgBanken",
-        {"Banken", "banche"}, {"Neue Zeile", "righi nouvi"}, "Neue Bank anlegen", 210, "Banken", "Bank",
+        "clsBanken",
+        "Banken",
+        "BankID",
         "SELECT * FROM Banken ORDER BY BankLfdNr",
-        {"Sie können nicht alle Banken löschen. Mindestens 1 Bank  muß in der Datenbank vorhanden sein, um das "
+        "frmBanken",
+        "cgBanken",
+        {"Banken", "banche"},
+        {"Neue Zeile", "righi nouvi"},
+        "Neue Bank anlegen",
+        210,
+        "Banken",
+        "Bank",
+        "SELECT * FROM Banken ORDER BY BankLfdNr",
+        {"Sie können nicht alle Banken löschen. Mindestens 1 Bank  muß in der Datenbank vorhanden sein, um "
+         "das "
          "Funktionieren von Ruvol7100 zu gewährleisten!",
-         "Non é possibile cancellare tutte le banche. Almeno una banca deve essere presente nella bancadati per "
+         "Non é possibile cancellare tutte le banche. Almeno una banca deve essere presente nella bancadati "
+         "per "
          "garantire il funzionamento di Ruvol 7100!"},
         {"Wollen Sie diese Bank wirklich löschen?", "Voule veramente cancellare queste banche?"},
         {"Es wurde kein Formular für den Druck 'Banken' gefunden. Bitte Überprüfen Sie Ihre Einstellungen in "

@@ -13,19 +13,34 @@ FieldDef text(const char* label, const char* tag, int length, const char* name) 
 
 const MasterTableSpec& clsBehoerde::TableSpec() {
     static const MasterTableSpec spec{
-        "clsBehoerde", "Behoerde", "ID", "SELECT * FROM [Behoerde] ORDER BY BehoerdeNummer", "frmBehoerde",
-        "cgBehoerde", {"Behörden", nullptr}, {"Neue Zeile", "righi nouvi"}, "Neue Behörde", 1, "Behörden",
-        "Behoerde", "SELECT * FROM Behoerde ORDER BY BehoerdeNummer",
-        {"Sie können nicht alle Behörden löschen. Mindestens 1 Behörde muß in der Datenbank vorhanden sein, um das "
+        "clsBehoerde",
+        "Behoerde",
+        "ID",
+        "SELECT * FROM [Behoerde] ORDER BY BehoerdeNummer",
+        "frmBehoerde",
+        "cgBehoerde",
+        {"Behörden", nullptr},
+        {"Neue Zeile", "righi nouvi"},
+        "Neue Behörde",
+        1,
+        "Behörden",
+        "Behoerde",
+        "SELECT * FROM Behoerde ORDER BY BehoerdeNummer",
+        {"Sie können nicht alle Behörden löschen. Mindestens 1 Behörde muß in der Datenbank vorhanden sein, "
+         "um das "
          "Funktionieren von Ruvol7100 zu gewährleisten!",
-         "Non é possibile cancellare tutti i Behörden. Almeno un Behörde deve essere presente nella bancadati per "
+         "Non é possibile cancellare tutti i Behörden. Almeno un Behörde deve essere presente nella "
+         "bancadati per "
          "garantire il funzionamento di Ruvol 7100!"},
         {"Wollen Sie diese Behörde wirklich löschen?", "Voule veramente cancellare questo Behörde"},
-        {"Es wurde kein Formular für den Druck 'Behörden' gefunden. Bitte Überprüfen Sie Ihre Einstellungen in "
+        {"Es wurde kein Formular für den Druck 'Behörden' gefunden. Bitte Überprüfen Sie Ihre Einstellungen "
+         "in "
          "'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - 'Formulare "
          "initialisieren' aus!",
-         "Non é stato trovato alcun tipo di modulo per la stampa di 'Behörden'. Controllare per favore disposizoni "
-         "in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' Extra'- 'inizializzare moduli'!"},
+         "Non é stato trovato alcun tipo di modulo per la stampa di 'Behörden'. Controllare per favore "
+         "disposizoni "
+         "in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' Extra'- 'inizializzare "
+         "moduli'!"},
         {{"BehoerdeNummer", "Nummer"},
          {"BehoerdeName", "Name der Behörde"},
          {"Ansprechpartner", "Ansprechpartner"},
@@ -36,8 +51,7 @@ const MasterTableSpec& clsBehoerde::TableSpec() {
         {text("Nummer", "DB;Behoerde;BehoerdeNummer;A", 3, "Text1"),
          text("Name der Behörde", "DB;Behoerde;BehoerdeName;A", 40, "Text2"),
          text("Ansprechpartner", "DB;Behoerde;Ansprechpartner;A", 50, "Text3"),
-         text("Strasse", "DB;Behoerde;Strasse;A", 50, "Text4"),
-         text("PLZ", "DB;Behoerde;PLZ;A", 10, "Text5"),
+         text("Strasse", "DB;Behoerde;Strasse;A", 50, "Text4"), text("PLZ", "DB;Behoerde;PLZ;A", 10, "Text5"),
          text("Ort", "DB;Behoerde;Ort;A", 50, "Text6"),
          text("Telefonnummer", "DB;Behoerde;Telefon;A", 50, "Text7")},
         EditorOption::LocksNumberField | EditorOption::HasModalTwin | EditorOption::ChecksFormKey};
@@ -61,8 +75,8 @@ QString clsBehoerde::ComboItemText() const {
 bool clsBehoerde::MayDelete(qint64 key) {
     bool used = true; // a check that cannot run counts as in use
     try {
-        RecordsetPtr customers =
-            Query(QStringLiteral("SELECT ID FROM DS WHERE BehoerdeID = ") + QString::number(key) + QLatin1Char(';'));
+        RecordsetPtr customers = Query(QStringLiteral("SELECT ID FROM DS WHERE BehoerdeID = ") +
+                                       QString::number(key) + QLatin1Char(';'));
         used = customers && customers->RecordCount() > 0;
     } catch (const AppError&) {
     }

@@ -15,31 +15,46 @@ GridColumn monthColumn(int month) {
 
 FieldDef monthField(int month) {
     static const char* const initials[12] = {"J", "F", "M", "A", "M", "J", "J", "A", "S", "O", "N", "D"};
-    static const char* const tags[12] = {"DB;DLM;DLMJan;A", "DB;DLM;DLMFeb;A", "DB;DLM;DLMMar;A", "DB;DLM;DLMApr;A",
-                                         "DB;DLM;DLMMai;A", "DB;DLM;DLMJun;A", "DB;DLM;DLMJul;A", "DB;DLM;DLMAug;A",
-                                         "DB;DLM;DLMSep;A", "DB;DLM;DLMOkt;A", "DB;DLM;DLMNov;A", "DB;DLM;DLMDez;A"};
-    static const char* const names[12] = {"txtMonat0", "txtMonat1", "txtMonat2", "txtMonat3",
-                                          "txtMonat4", "txtMonat5", "txtMonat6", "txtMonat7",
+    static const char* const tags[12] = {"DB;DLM;DLMJan;A", "DB;DLM;DLMFeb;A", "DB;DLM;DLMMar;A",
+                                         "DB;DLM;DLMApr;A", "DB;DLM;DLMMai;A", "DB;DLM;DLMJun;A",
+                                         "DB;DLM;DLMJul;A", "DB;DLM;DLMAug;A", "DB;DLM;DLMSep;A",
+                                         "DB;DLM;DLMOkt;A", "DB;DLM;DLMNov;A", "DB;DLM;DLMDez;A"};
+    static const char* const names[12] = {"txtMonat0", "txtMonat1", "txtMonat2",  "txtMonat3",
+                                          "txtMonat4", "txtMonat5", "txtMonat6",  "txtMonat7",
                                           "txtMonat8", "txtMonat9", "txtMonat10", "txtMonat11"};
     return {initials[month], FieldKind::Month, tags[month], 1, names[month]};
 }
 
 MasterTableSpec makeSpec() {
     MasterTableSpec spec{
-        "clsDLM", "DLM", "ID", "SELECT * FROM [DLM] ORDER BY DLMNummer", "frmDLM", "cgDLM",
-        {"Leistungsmuster", "modelli prestazione"}, {"Neue Zeile", "righi nuovi"}, "Neues Leistungsmuster", 247,
-        "Leistungsmuster", "DLM", "SELECT * FROM DLM ORDER BY DLMNummer",
+        "clsDLM",
+        "DLM",
+        "ID",
+        "SELECT * FROM [DLM] ORDER BY DLMNummer",
+        "frmDLM",
+        "cgDLM",
+        {"Leistungsmuster", "modelli prestazione"},
+        {"Neue Zeile", "righi nuovi"},
+        "Neues Leistungsmuster",
+        247,
+        "Leistungsmuster",
+        "DLM",
+        "SELECT * FROM DLM ORDER BY DLMNummer",
         {"Sie können nicht alle Leistungsmuster löschen. Mindestens 1 Leistungsmuster muß in der Datenbank "
          "vorhanden sein, um das Funktionieren von Ruvol7100 zu gewährleisten!",
-         "Non é possibile cancellare tutti i modelli di prestazione. Almeno un modello di prestazione deve essere "
+         "Non é possibile cancellare tutti i modelli di prestazione. Almeno un modello di prestazione deve "
+         "essere "
          "presente nella bancadati per garantire il funzionamento di Ruvol 7100!"},
         {"Wollen Sie dieses Leistungsmuster wirklich löschen?",
          "Vuole veramente cancellare questo modello delle prestazioni?"},
-        {"Es wurde kein Formular für den Druck 'Leistungsmuster' gefunden. Bitte Überprüfen Sie Ihre Einstellungen "
+        {"Es wurde kein Formular für den Druck 'Leistungsmuster' gefunden. Bitte Überprüfen Sie Ihre "
+         "Einstellungen "
          "in 'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - 'Formulare "
          "initialisieren' aus!",
-         "Non é stato trovato alcun modulo per la stampa 'modello prestazione'. Controllare per favore disposizioni "
-         "in 'Extra'- 'moduli' oppure eventualmente eseguire il punto del menu 'Extra'-'inizializzare moduli'!"},
+         "Non é stato trovato alcun modulo per la stampa 'modello prestazione'. Controllare per favore "
+         "disposizioni "
+         "in 'Extra'- 'moduli' oppure eventualmente eseguire il punto del menu 'Extra'-'inizializzare "
+         "moduli'!"},
         {{"DLMNummer", "lfd. Nummer", "numero", Qt::AlignRight}, {"DLMMustername", "Kürzel", "sigla"}},
         {{"Nummer", FieldKind::Number, "DB;DLM;DLMNummer;N", 3, "Text1"},
          {"Kurzbezeichnung", FieldKind::Text, "DB;DLM;DLMMustername;A", 10, "Text4"}},

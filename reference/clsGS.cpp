@@ -9,12 +9,24 @@
 
 const MasterTableSpec& clsGS::TableSpec() {
     static const MasterTableSpec spec{
-        "clsGS", "GS", "ID", "SELECT * FROM GS ORDER BY GESELLE_NUMMER ASC", "frmGesellenstamm", "cgGS",
-        {"Gesellenstamm", "operaio"}, {"Neue Zeile", "righi nuovi"}, "Neuer Geselle", 124,
-        "Gesellenstamm", "Gesellenstamm", "SELECT * FROM GS ORDER BY GESELLE_NUMMER",
-        {"Sie können nicht alle Gesellen löschen. Mindestens 1 Geselle muß in der Datenbank vorhanden sein, um das "
+        "clsGS",
+        "GS",
+        "ID",
+        "SELECT * FROM GS ORDER BY GESELLE_NUMMER ASC",
+        "frmGesellenstamm",
+        "cgGS",
+        {"Gesellenstamm", "operaio"},
+        {"Neue Zeile", "righi nuovi"},
+        "Neuer Geselle",
+        124,
+        "Gesellenstamm",
+        "Gesellenstamm",
+        "SELECT * FROM GS ORDER BY GESELLE_NUMMER",
+        {"Sie können nicht alle Gesellen löschen. Mindestens 1 Geselle muß in der Datenbank vorhanden sein, "
+         "um das "
          "Funktionieren von Ruvol7100 zu gewährleisten!",
-         "Non é possibile cancellare tutti gli operai. Almeno un operaio deve essere presente nella bancadati per "
+         "Non é possibile cancellare tutti gli operai. Almeno un operaio deve essere presente nella "
+         "bancadati per "
          "garantire il funzionamento di Ruvol 7100!"},
         {"Wollen Sie diese Mitarbeiterstammdaten wirklich löschen?",
          "Vuole veramente cancellare questi dati principali dei collaboratori?"},
@@ -59,7 +71,8 @@ void clsGS::FillComboBox(QComboBox& combo) {
         for (MoveFirst(); IsOpen() && !Rows()->Eof(); Rows()->MoveNext()) {
             combo.addItem(ComboItemText(), ID());
             if (ekkContainer_)
-                ekkContainer_->insertItem(combo.count() - 1, CurrentValue(QStringLiteral("EKKSpeicherort")).toString());
+                ekkContainer_->insertItem(combo.count() - 1,
+                                          CurrentValue(QStringLiteral("EKKSpeicherort")).toString());
         }
     } catch (const AppError&) {
         return; // the journeymen read so far stay listed
@@ -74,8 +87,8 @@ void clsGS::FillMenueNeu(QMenu* menu, int baseId) {
     try {
         for (MoveFirst(); !Rows()->Eof(); Rows()->MoveNext()) {
             const int number = Nummer();
-            QAction* action =
-                menu->addAction(QStringLiteral("Gesellendatenbank ") + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')));
+            QAction* action = menu->addAction(QStringLiteral("Gesellendatenbank ") +
+                                              QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')));
             action->setData(number + baseId);
         }
     } catch (const AppError&) {
@@ -150,7 +163,8 @@ void clsGS::PrepareEditor(MasterEditor& editor) {
     auto* places = qobject_cast<QComboBox*>(editor.Control(QStringLiteral("cmbSpeicherort")));
     if (!places)
         return;
-    const char* const entries[] = {"CF Card", "CF Karte", "SD Card", "SD Karte", "SD-MMC Card", "SD-MMC Karte", "[Keiner]"};
+    const char* const entries[] = {"CF Card",     "CF Karte",     "SD Card", "SD Karte",
+                                   "SD-MMC Card", "SD-MMC Karte", "[Keiner]"};
     for (const char* entry : entries)
         places->addItem(QString::fromUtf8(entry), places->count());
     places->setCurrentIndex(places->count() - 1);

@@ -2,19 +2,33 @@
 
 const MasterTableSpec& clsKennungen::TableSpec() {
     static const MasterTableSpec spec{
-        "clsKennungen", "Kennungen", "KennungID", "SELECT * FROM Kennungen ORDER BY KennungLfdNr", "frmKennungen",
-        "cgKennungen", {"Buchungskennungen", "contrassegni contabili"}, {"Neue Zeile", "righi nuovi"},
-        "Neue Kennung anlegen", 244, "Kennungen", "Kennung", "SELECT * FROM Kennungen ORDER BY KennungLfdNr",
-        {"Sie können nicht alle Kennungen löschen. Mindestens 1 Kennung  muß in der Datenbank vorhanden sein, um "
+        "clsKennungen",
+        "Kennungen",
+        "KennungID",
+        "SELECT * FROM Kennungen ORDER BY KennungLfdNr",
+        "frmKennungen",
+        "cgKennungen",
+        {"Buchungskennungen", "contrassegni contabili"},
+        {"Neue Zeile", "righi nuovi"},
+        "Neue Kennung anlegen",
+        244,
+        "Kennungen",
+        "Kennung",
+        "SELECT * FROM Kennungen ORDER BY KennungLfdNr",
+        {"Sie können nicht alle Kennungen löschen. Mindestens 1 Kennung  muß in der Datenbank vorhanden "
+         "sein, um "
          "das Funktionieren von Ruvol7100 zu gewährleisten!",
          "Non é possibile cancellare tutti i contrassegni. Almeno un contrassegno deve essere presente nella "
          "bancadati per garantire il funzionamento di Ruvol 7100!"},
         {"Wollen Sie diese Kennungen wirklich löschen?", "Vuole veramente cancellare questo contrassegno?"},
-        {"Es wurde kein Formular für den Druck 'Kennungen' gefunden. Bitte Überprüfen Sie Ihre Einstellungen in "
+        {"Es wurde kein Formular für den Druck 'Kennungen' gefunden. Bitte Überprüfen Sie Ihre Einstellungen "
+         "in "
          "'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - 'Formulare "
          "initialisieren' aus!",
-         "Non é stato trovato alcun modulo per la stampa di 'contrassegni'.Controllare per favore disposizioni date "
-         "in 'Extra'-'moduli' oppure eventualmente eseguire il punto del menu 'Extra- inizializzare moduli'!"},
+         "Non é stato trovato alcun modulo per la stampa di 'contrassegni'.Controllare per favore "
+         "disposizioni date "
+         "in 'Extra'-'moduli' oppure eventualmente eseguire il punto del menu 'Extra- inizializzare "
+         "moduli'!"},
         {{"KennungLfdNr", "lfd. Nummer", "num. seguente", Qt::AlignRight},
          {"KennungKuerzel", "Kürzel", "siglio"},
          {"KennungText", "Kennungbezeichnung", "testo"},
@@ -31,6 +45,6 @@ const MasterTableSpec& clsKennungen::TableSpec() {
 clsKennungen::clsKennungen() : MasterTable(TableSpec()) {}
 
 QString clsKennungen::ComboItemText() const {
-    return TwoCharacterCode(CurrentValue(QStringLiteral("KennungKuerzel")).toString()) + QStringLiteral(" - ") +
-           CurrentValue(QStringLiteral("KennungText")).toString();
+    return TwoCharacterCode(CurrentValue(QStringLiteral("KennungKuerzel")).toString()) +
+           QStringLiteral(" - ") + CurrentValue(QStringLiteral("KennungText")).toString();
 }

@@ -5,13 +5,24 @@
 
 const MasterTableSpec& clsZB::TableSpec() {
     static const MasterTableSpec spec{
-        "clsZB", "ZB", "ID", "Select * from ZB Order by FaelligNetto,FaelligSkonto,Skonto", "frmZB", "cgZB",
-        {"Zahlungsbedingungen", "condizioni di pagamento"}, {"Neue Zeile", "righi nuovi"},
-        "Neue Zahlungsbedingung", 215, "Zahlungsbedingungen", "Zahlungsbedingung",
+        "clsZB",
+        "ZB",
+        "ID",
+        "Select * from ZB Order by FaelligNetto,FaelligSkonto,Skonto",
+        "frmZB",
+        "cgZB",
+        {"Zahlungsbedingungen", "condizioni di pagamento"},
+        {"Neue Zeile", "righi nuovi"},
+        "Neue Zahlungsbedingung",
+        215,
+        "Zahlungsbedingungen",
+        "Zahlungsbedingung",
         "SELECT * FROM ZB ORDER BY FaelligNetto",
-        {"Sie können nicht alle Zahlungsbedingungen löschen. Mindestens 1 Zahlungsbedingung muß in der Datenbank "
+        {"Sie können nicht alle Zahlungsbedingungen löschen. Mindestens 1 Zahlungsbedingung muß in der "
+         "Datenbank "
          "vorhanden sein, um das Funktionieren von Ruvol7100 zu gewährleisten!",
-         "Non é possibile cancellare tutte le condizioni di pagamento. Almeno una condizione di pagamento deve "
+         "Non é possibile cancellare tutte le condizioni di pagamento. Almeno una condizione di pagamento "
+         "deve "
          "essere presente nella bancadati per garantire il funzionamento di Ruvol 7100!"},
         {"Wollen Sie diese Zahlungsbedingungen wirklich löschen?",
          "Vuole veramente cancellare queste condizioni di pagamento?"},
@@ -58,12 +69,14 @@ QString clsZB::ComboItemText() const {
         return italian ? QStringLiteral("pagato") : QStringLiteral("Bezahlt");
     if (net == 0 && discountDays == 0)
         return italian ? QStringLiteral("pronto") : QStringLiteral("Sofort");
-    QString text = net == 0 ? QString() : QString::number(net) + (italian ? QStringLiteral(" giorni netto")
-                                                                          : QStringLiteral(" Tage Netto"));
+    QString text = net == 0 ? QString()
+                            : QString::number(net) +
+                                  (italian ? QStringLiteral(" giorni netto") : QStringLiteral(" Tage Netto"));
     if (discountDays != 0) {
         if (!text.isEmpty())
             text += QStringLiteral(", ");
-        text += QString::number(discountDays) + (italian ? QStringLiteral(" giorni ") : QStringLiteral(" Tage mit ")) +
+        text += QString::number(discountDays) +
+                (italian ? QStringLiteral(" giorni ") : QStringLiteral(" Tage mit ")) +
                 RegionalLocale::current().toString(double(Skonto()), 'f', 2) +
                 (italian ? QStringLiteral("% sconto") : QStringLiteral("% Skonto"));
     }

@@ -1,5 +1,6 @@
 #include "reference/frmGesellenstatistik.h"
 
+#include "core/ui/ControlBinding.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Clock.h"
@@ -7,7 +8,6 @@
 #include "reference/Gesellenstatistik.h"
 #include "reference/ListPrint.h"
 #include "reference/ReferenceHost.h"
-#include "reference/TagBinding.h"
 #include "reference/clsGS.h"
 
 #include <QCheckBox>
@@ -48,18 +48,25 @@ QDateEdit* monthPicker(QWidget* parent, const char* key) {
 } // namespace
 
 frmGesellenstatistik* frmGesellenstatistik::Open() {
+    frmGesellenstatistik* window = Create();
+    if (window)
+        ReferenceHost::ShowModeless(window);
+    return window;
+}
+
+frmGesellenstatistik* frmGesellenstatistik::Create() {
     auto* window = new frmGesellenstatistik;
     if (window->geselle_->count() == 0) {
-        ReferenceHost::Message(
-            lang("Bevor Sie die Gesellen/Firmenstatistik benützen können, müssen Sie zuerst Gesellen Unter dem "
-               "Menüpunkt Extras-Stammdaten-Gesellen anlegen.",
-               "Prima di poter utilizzare la statistica operai/ditte é necessario inserire prima gli operai nel menu "
-               "Extra-dati principali-operai."),
-            MsgStyle::Information);
+        ReferenceHost::Message(lang("Bevor Sie die Gesellen/Firmenstatistik benützen können, müssen Sie "
+                                    "zuerst Gesellen Unter dem "
+                                    "Menüpunkt Extras-Stammdaten-Gesellen anlegen.",
+                                    "Prima di poter utilizzare la statistica operai/ditte é necessario "
+                                    "inserire prima gli operai nel menu "
+                                    "Extra-dati principali-operai."),
+                               MsgStyle::Information);
         delete window;
         return nullptr;
     }
-    ReferenceHost::ShowModeless(window);
     return window;
 }
 
@@ -76,7 +83,7 @@ frmGesellenstatistik::frmGesellenstatistik() {
     Globales::RestoreWindowPos(this);
     Globales::SetHelpTopic(this, 232);
     geselle_->setEnabled(false);
-    TagBinding::LoadFromRegistry(BoundControls());
+    Globales::LoadControlsFromRegistry(BoundControls());
     geselle_->setEnabled(nurEinGeselle_->isChecked());
     setWindowTitle(lang("Gesellenstatistik", "statistiche per operai"));
 }
@@ -87,14 +94,15 @@ void frmGesellenstatistik::Build() {
     toolbar->setObjectName(QStringLiteral("Toolbar1"));
     toolbar->addAction(QStringLiteral("Hilfe"), this, [] { Globales::ShowHelp(); })
         ->setObjectName(QStringLiteral("F1"));
-    toolbar->addAction(QStringLiteral("Abbrechen"), this, [this] { close(); })->setObjectName(QStringLiteral("ESC"));
+    toolbar->addAction(QStringLiteral("Abbrechen"), this, [this] { close(); })
+        ->setObjectName(QStringLiteral("ESC"));
     auto* print = new QMenu(this);
     print->addAction(QStringLiteral("&Gesellenstatistik "), this, [this] { Drucken(Art::Gesellen); })
         ->setObjectName(QStringLiteral("GESE"));
     print->addAction(QStringLiteral("&Firmenstatistik"), this, [this] { Drucken(Art::Firma); })
         ->setObjectName(QStringLiteral("FIRM"));
-    QAction* printAction =
-        toolbar->addAction(QStringLiteral("Ausgabe Gesellenstatistik"), this, [this] { Drucken(Art::Gesellen); });
+    QAction* printAction = toolbar->addAction(QStringLiteral("Ausgabe Gesellenstatistik"), this,
+                                              [this] { Drucken(Art::Gesellen); });
     printAction->setObjectName(QStringLiteral("F4"));
     printAction->setMenu(print);
     toolbar->addAction(QStringLiteral("Einstellungen speichern"), this, [this] { EinstellungenSpeichern(); })
@@ -125,9 +133,12 @@ void frmGesellenstatistik::Build() {
 
     auto* grouping = new QGroupBox(QStringLiteral("Gruppierungen/Zwischensummen"), this);
     auto* groupingLayout = new QVBoxLayout(grouping);
-    auto* hint = new QLabel(QStringLiteral(
-        "Geben Sie hier die Leistungsnummern an, vor denen Sie eine Zwischensumme im Ausdruck haben möchten. "
-        "Trennen Sie die Leistungsnummern durch ein Semikolon (;). Beispiel: 1234;3456;3800;3900"), grouping);
+    auto* hint = new QLabel(
+        QStringLiteral(
+            "Geben Sie hier die Leistungsnummern an, vor denen Sie eine Zwischensumme im Ausdruck haben "
+            "möchten. "
+            "Trennen Sie die Leistungsnummern durch ein Semikolon (;). Beispiel: 1234;3456;3800;3900"),
+        grouping);
     hint->setWordWrap(true);
     gruppierung_ = new QLineEdit(grouping);
     gruppierung_->setObjectName(QStringLiteral("txtGruppierung"));
@@ -175,19 +186,22 @@ bool frmGesellenstatistik::Drucken(Art art) {
         einer = geselle_->currentData().toLongLong();
     ListPrint::Job job;
     job.formKey = gesellen ? QStringLiteral("Gesellenstatistik") : QStringLiteral("Firmenstatistik");
-    job.sql = gesellen ? Gesellenstatistik::GesellenSql(zeitraum, einer) : Gesellenstatistik::FirmenSql(zeitraum);
+    job.sql =
+        gesellen ? Gesellenstatistik::GesellenSql(zeitraum, einer) : Gesellenstatistik::FirmenSql(zeitraum);
     job.dataset = QStringLiteral("Statistik");
-    job.noFormMessage = lang("Es wurde noch kein Formular für den Drucktyp '", "Non é stato inserito ancora alcun "
-                                                                             "modulo per il tipo di stampa '") +
-                        job.formKey + lang("' angelegt!", "' !");
+    job.noFormMessage =
+        lang("Es wurde noch kein Formular für den Drucktyp '", "Non é stato inserito ancora alcun "
+                                                               "modulo per il tipo di stampa '") +
+        job.formKey + lang("' angelegt!", "' !");
     job.noFormStyle = MsgStyle::Exclamation;
     job.design = designer_;
     job.variables = {{QStringLiteral("JahrVon"), zeitraum.jahrVon, true},
                      {QStringLiteral("JahrBis"), zeitraum.jahrBis, true},
                      {QStringLiteral("MonatVon"), zeitraum.monatVon, true},
                      {QStringLiteral("MonatBis"), zeitraum.monatBis, true},
-                     {QStringLiteral("Art"), gesellen ? lang("Gesellenstatistik", "Statistiche per operai")
-                                                      : lang("Firmenstatistik", "Statistiche per ditta"),
+                     {QStringLiteral("Art"),
+                      gesellen ? lang("Gesellenstatistik", "Statistiche per operai")
+                               : lang("Firmenstatistik", "Statistiche per ditta"),
                       false}};
     job.parameter1 = gruppierung_->text().split(QLatin1Char(';'));
     const bool printed = ListPrint::Print(job);
@@ -199,7 +213,7 @@ bool frmGesellenstatistik::Drucken(Art art) {
 }
 
 void frmGesellenstatistik::EinstellungenSpeichern() {
-    TagBinding::SaveToRegistry(BoundControls());
+    Globales::SaveControlsToRegistry(BoundControls());
 }
 
 void frmGesellenstatistik::closeEvent(QCloseEvent* event) {

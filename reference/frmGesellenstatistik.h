@@ -16,6 +16,8 @@ public:
     // Opens the window through the editor host; when the firm has no
     // journeymen it says so and opens nothing (returns null).
     static frmGesellenstatistik* Open();
+    // The same without showing it, for callers that show it themselves.
+    static frmGesellenstatistik* Create();
 
     enum class Art { Gesellen, Firma };
     // Prints (or, armed, designs) the statistic; false when nothing was printed.

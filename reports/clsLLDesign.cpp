@@ -1,5 +1,6 @@
 #include "reports/clsLLDesign.h"
 
+#include "core/db/clsDatabase.h"
 #include "core/settings/Registry.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsErrHandler.h"
@@ -38,11 +39,6 @@ const QString kSourceEngine = QStringLiteral("List&Label");
 const QString kNoRecords = QStringLiteral("Für den Druck sind keine Datensätze vorhanden!");
 const QString kEmptyName = QStringLiteral("Leerer Dateiname angegeben!");
 constexpr qint32 kOwnError = -77;
-
-clsLLDesign::QueryOpener& defaultOpener() {
-    static clsLLDesign::QueryOpener opener;
-    return opener;
-}
 
 void report(qint32 code, const QString& source, const QString& description = QString()) {
     clsErrHandler::Report(AppError(code, description, source));
@@ -161,11 +157,9 @@ struct clsLLDesign::Start {
     int copies = 1;
 };
 
-clsLLDesign::clsLLDesign() : openQuery_(defaultOpener()) {}
+clsLLDesign::clsLLDesign() = default;
 
 clsLLDesign::~clsLLDesign() { EndJob(jobHandle_); }
-
-void clsLLDesign::SetDefaultQueryOpener(QueryOpener opener) { defaultOpener() = std::move(opener); }
 
 void clsLLDesign::EndJob(qint32) {
     firm_.reset();
@@ -173,13 +167,16 @@ void clsLLDesign::EndJob(qint32) {
 }
 
 RecordsetPtr clsLLDesign::openRecords(const QString& sql) {
-    if (!openQuery_)
-        throw AppError(kOwnError, QStringLiteral("Es ist keine Datenbank für den Druck geöffnet."),
-                       kSourceList);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     RecordsetPtr records;
     try {
-        records = openQuery_(sql);
+        if (openQuery_) {
+            records = openQuery_(sql);
+        } else {
+            if (!database_)
+                database_ = std::make_unique<clsDatabase>();
+            records = database_->ADORecordset(sql); // reports its own errors
+        }
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
@@ -601,6 +598,23 @@ void clsLLDesign::DruckRTF(const QString& myFile, const QString& strRTF) {
         showPreview();
     else
         printOnPrinter(1);
+}
+
+std::unique_ptr<ReportJob> clsLLDesign::OpenPrintJob(const QString& myFile, ProjectKind kind, const QString& title,
+                                                     qint32& result) {
+    lastReport_.reset();
+    lastPdfFile_.clear();
+    ++jobHandle_;
+    Start start;
+    result = startPrint(start, myFile, kind, title, QString(), false);
+    return result == JobResult::Ok ? std::move(start.job) : nullptr;
+}
+
+void clsLLDesign::ClosePrintJob(ReportJob& job, const QString& DBSETName) {
+    job.end();
+    lastReport_ = std::make_shared<RenderedReport>(job.result());
+    deliver(DBSETName, false, QString(), false, DBSETName, QString(), keptCopies_);
+    EndJob(jobHandle_);
 }
 
 void clsLLDesign::openDesigner(const QString& myFile, ProjectKind kind, const QString& title,

@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 
+class clsDatabase;
 class clsLLVariablen;
 namespace ReportEngine {
 class RenderedReport;
+class ReportJob;
 class ReportNames;
 struct ReportProject;
 enum class ProjectKind;
@@ -23,7 +25,8 @@ enum class ProjectKind;
 // object, which shows no options when OptionenDialog is off.
 class clsLLDesign {
 public:
-    // Opens the query of a print; by default on the company database.
+    // Opens the query of a print; by default on the object's own connection
+    // to the company database.
     using QueryOpener = std::function<RecordsetPtr(const QString& sql)>;
 
     clsLLDesign();
@@ -65,12 +68,19 @@ public:
                             clsLLVariablen* Variablen);
     void StartDesignRTF(const QString& myFile, const QString& strRTF);
 
+    // For prints that drive the engine themselves (one card per print() call,
+    // list rows with the page-full answer): loads the project, shows the print
+    // options when OptionenDialog is on and returns the job; null with the
+    // result (-99 cancelled, the engine's code, reported) otherwise.
+    std::unique_ptr<ReportEngine::ReportJob> OpenPrintJob(const QString& myFile, ReportEngine::ProjectKind kind,
+                                                          const QString& title, qint32& result);
+    // Ends such a job and sends its pages to the medium chosen at its start.
+    void ClosePrintJob(ReportEngine::ReportJob& job, const QString& DBSETName);
+
     // Ends the running job (every operation ends its own).
     void EndJob(qint32 hJob);
 
     void SetQueryOpener(QueryOpener opener) { openQuery_ = std::move(opener); }
-    // The program-wide opener every new object starts with (the company database).
-    static void SetDefaultQueryOpener(QueryOpener opener);
 
     // What the last print produced: its pages, and the PDF file written (empty when none).
     std::shared_ptr<const ReportEngine::RenderedReport> LastReport() const { return lastReport_; }
@@ -107,6 +117,7 @@ private:
     int keptCopies_ = 0;
     qint32 jobHandle_ = 0;
     QueryOpener openQuery_;
+    std::unique_ptr<clsDatabase> database_;
     std::unique_ptr<Recordset> firm_; // the firm settings row, read once per job
     bool firmRead_ = false;
     std::shared_ptr<ReportEngine::RenderedReport> lastReport_;

@@ -1,0 +1,27 @@
+#include "reports/engine/ReportProject.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The projects shipped for the reference tables and the statistics open as
+// list projects with a detail band.
+TEST(ShippedForms, OpenAsListProjects) {
+    const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../forms")));
+    for (const char* file :
+         {"Leistungsmuster.lst", "Zahlungsbedingungen.lst", "Gesellenstamm.lst", "Behoerden.lst",
+          "Kennungen.lst", "Banken.lst", "Gesellenstatistik.lst", "Firmenstatistik.lst"}) {
+        ReportEngine::ReportProject project;
+        QString error;
+        ASSERT_EQ(
+            ReportEngine::ReportProjectFile::load(forms.filePath(QString::fromUtf8(file)), project, &error),
+            ReportEngine::ReportProjectFile::Status::Ok)
+            << file << ": " << error.toStdString();
+        EXPECT_EQ(project.kind, ReportEngine::ProjectKind::List) << file;
+        EXPECT_EQ(project.bandsOf(ReportEngine::BandKind::Detail).size(), 1) << file;
+    }
+}
+
+} // namespace
