@@ -2,6 +2,7 @@
 
 #include "core/settings/Registry.h"
 #include "core/ui/GuiInteraction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/util/InstanceList.h"
 #include "core/util/ProcessValues.h"
 #include "core/util/RegionalLocale.h"
@@ -44,7 +45,7 @@ int Run(QApplication& app) {
     if (!mainWindow.Initialize(&error)) {
         if (splash)
             splash->hide();
-        Interaction::current().message(error, 64, QStringLiteral("Ruvol 7100"));
+        Globales::ShowMessage(error, 64, QStringLiteral("Ruvol 7100"));
         if (splash)
             splash->close();
         return 1;

@@ -2,6 +2,7 @@
 
 #include "core/settings/Registry.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/AppPath.h"
 #include "core/util/ProcessValues.h"
@@ -14,6 +15,7 @@
 #include "shell/ToolbarIcons.h"
 #include "shell/WindowCatalog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -88,6 +90,12 @@ frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
         QAction* item = mnuPopupEKKAnmerkungen_->addAction(QString::fromUtf8(caption));
         connect(item, &QAction::triggered, this, [this, index] { mnuPopupEKKAnmerkungenSubClick(index); });
     }
+    // F1 opens the help at the topic of the window that has the focus.
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, [] { Globales::ShowHelp(); });
+    addAction(help);
+
     exitRoutine_ = [this] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window != this)
@@ -169,7 +177,7 @@ void frmMain::checkDatabaseVersion() {
         return;
     StartDatabase::UpgradeDatabase();
     const QString done = QStringLiteral("Die Datenbank wurde aktualisiert!");
-    Interaction::current().message(done, 64, kTitle);
+    Globales::ShowMessage(done, 64, kTitle);
     trace_.line(done);
 }
 
@@ -207,7 +215,7 @@ void frmMain::registerOwnRoutines() {
 void frmMain::updateDatabase() {
     const QString errors = StartDatabase::UpgradeDatabase();
     if (!errors.isEmpty())
-        Interaction::current().message(errors, 64, kTitle);
+        Globales::ShowMessage(errors, 64, kTitle);
 }
 
 void frmMain::Execute(int commandId) {
@@ -255,7 +263,7 @@ bool frmMain::runTarget(const QString& target, const QString& caption, bool sing
 void frmMain::reportNotAvailable(const QString& caption) {
     if (currentBusyPointer)
         currentBusyPointer->release();
-    Interaction::current().message(
+    Globales::ShowMessage(
         QString::fromUtf8(Globales::Lang("Die Funktion \"%1\" ist in dieser Version noch nicht verfügbar.",
                                          "La funzione \"%1\" non è ancora disponibile in questa versione."))
             .arg(caption),
@@ -324,11 +332,11 @@ void frmMain::OpenBillingStep(int step) {
     const char* window = CommandTable::billingStepWindow(step);
     if (!window) {
         busy.release();
-        Interaction::current().message(Globales::AktuelleSprache == 1
-                                           ? QStringLiteral("L'indice -num.indice- non é disponibile...")
-                                           : QStringLiteral("Der Index '") + QString::number(step) +
-                                                 QStringLiteral("' ist nicht belegt..."),
-                                       64, kTitle);
+        Globales::ShowMessage(Globales::AktuelleSprache == 1
+                                  ? QStringLiteral("L'indice -num.indice- non é disponibile...")
+                                  : QStringLiteral("Der Index '") + QString::number(step) +
+                                        QStringLiteral("' ist nicht belegt..."),
+                              64, kTitle);
         return;
     }
     const QString target = QString::fromLatin1(window);

@@ -2,6 +2,7 @@
 // routines, commands that do nothing, the billing-cycle steps, the exit.
 #include "ShellFixture.h"
 #include "core/settings/Registry.h"
+#include "core/ui/ShowMessage.h"
 #include "core/util/AppPath.h"
 #include "core/util/ProcessValues.h"
 #include "shell/CommandBars.h"
@@ -63,7 +64,8 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
         ASSERT_EQ(interaction().requests().size(), 1) << id;
         EXPECT_EQ(interaction().requests().first().text, text);
         EXPECT_EQ(interaction().requests().first().style, 64);
-        EXPECT_EQ(interaction().requests().first().title, QStringLiteral("Ruvol 7100"));
+        EXPECT_EQ(interaction().requests().first().title,
+                  Globales::MessageCaption(QStringLiteral("Ruvol 7100")));
     }
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }
