@@ -21,7 +21,7 @@ public:
     virtual RecordsetPtr OpenRecordset(const QString& sql) = 0;
 
     virtual void BeginTrans() = 0;
-    virtual void CommitTrans() = 0;   // on failure rolls back, then throws
+    virtual void CommitTrans() = 0; // on failure rolls back, then throws
     virtual void RollbackTrans() = 0;
     virtual bool TransactionInProgress() const = 0;
 

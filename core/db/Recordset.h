@@ -9,18 +9,18 @@
 // these (numbers as the ADO DataTypeEnum has them).
 enum class AdoType : int {
     Empty = 0,
-    SmallInt = 2,          // INTEGER is 32-bit here; SmallInt for 16-bit values
-    Integer = 3,           // LONG, INTEGER, AUTOINCREMENT
-    Single = 4,            // SINGLE
-    Double = 5,            // DOUBLE
-    Currency = 6,          // CURRENCY
-    Date = 7,              // DATE, DATETIME
-    Boolean = 11,          // LOGICAL, YESNO, BIT
-    UnsignedTinyInt = 17,  // BYTE
-    Numeric = 131,         // computed numbers of unknown kind
-    VarWChar = 202,        // TEXT(n)
-    LongVarWChar = 203,    // MEMO
-    LongVarBinary = 205,   // LONGBINARY, OLEObject
+    SmallInt = 2,         // INTEGER is 32-bit here; SmallInt for 16-bit values
+    Integer = 3,          // LONG, INTEGER, AUTOINCREMENT
+    Single = 4,           // SINGLE
+    Double = 5,           // DOUBLE
+    Currency = 6,         // CURRENCY
+    Date = 7,             // DATE, DATETIME
+    Boolean = 11,         // LOGICAL, YESNO, BIT
+    UnsignedTinyInt = 17, // BYTE
+    Numeric = 131,        // computed numbers of unknown kind
+    VarWChar = 202,       // TEXT(n)
+    LongVarWChar = 203,   // MEMO
+    LongVarBinary = 205,  // LONGBINARY, OLEObject
 };
 
 // One column of a recordset: its name, type, defined size and current value
@@ -43,8 +43,8 @@ class Recordset {
 public:
     virtual ~Recordset() = default;
 
-    virtual bool Eof() const = 0;   // EOF: after the last row (or no rows)
-    virtual bool Bof() const = 0;   // BOF: before the first row (or no rows)
+    virtual bool Eof() const = 0; // EOF: after the last row (or no rows)
+    virtual bool Bof() const = 0; // BOF: before the first row (or no rows)
     virtual void MoveFirst() = 0;
     virtual void MoveLast() = 0;
     virtual void MoveNext() = 0;
@@ -58,7 +58,7 @@ public:
     virtual void SetAbsolutePosition(int position) = 0;
 
     virtual int FieldCount() const = 0;
-    virtual Field FieldAt(int index) const = 0;     // name, type, size, current value
+    virtual Field FieldAt(int index) const = 0;            // name, type, size, current value
     virtual int FieldIndex(const QString& name) const = 0; // -1 when there is none (case-insensitive)
     virtual QStringList FieldNames() const = 0;
 
@@ -70,9 +70,9 @@ public:
     // Sets a field of the current (or new) row; written by Update().
     virtual void SetValue(const QString& name, const QVariant& value) = 0;
     virtual void AddNew() = 0;
-    virtual void Update() = 0;       // after Update the new AUTOINCREMENT key is readable
+    virtual void Update() = 0; // after Update the new AUTOINCREMENT key is readable
     virtual void CancelUpdate() = 0;
-    virtual void Delete() = 0;       // deletes the current row
+    virtual void Delete() = 0;         // deletes the current row
     virtual bool EditMode() const = 0; // a new or changed row is pending
 
     // ADO criteria: "ID = 5", "Name LIKE 'M*'", "KNR = '0815' AND Ort = 'Graz'";
@@ -80,7 +80,7 @@ public:
     virtual bool Find(const QString& criteria, int skipRows = 0, bool forward = true) = 0;
     virtual void SetFilter(const QString& criteria) = 0; // empty = no filter
     virtual QString Filter() const = 0;
-    virtual void SetSort(const QString& orderBy) = 0;    // "Name DESC, KNR"
+    virtual void SetSort(const QString& orderBy) = 0; // "Name DESC, KNR"
     virtual QString Sort() const = 0;
     virtual void Requery() = 0;
 

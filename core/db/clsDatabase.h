@@ -28,7 +28,8 @@ public:
 
     // Runs SQL text; nullptr on failure, which was reported and whose number
     // is put into *errorNumber (0 on success).
-    RecordsetPtr ADORecordset(const QString& sql, long* errorNumber = nullptr, long* recordsAffected = nullptr);
+    RecordsetPtr ADORecordset(const QString& sql, long* errorNumber = nullptr,
+                              long* recordsAffected = nullptr);
 
     // The transaction calls report a failure and return false; a failed
     // commit has rolled back.
@@ -38,13 +39,16 @@ public:
     bool TransactionInProgress() const;
 
     long DBVersion();
-    QStringList Structure();                       // "TABLE;TYPE" entries, then "QUERY;TYPE"
-    void UserRoster(QString& text, int& count);    // one line per open instance
-    double KomprimierbareGroesse();                // bytes a VACUUM would free
+    QStringList Structure();                    // "TABLE;TYPE" entries, then "QUERY;TYPE"
+    void UserRoster(QString& text, int& count); // one line per open instance
+    double KomprimierbareGroesse();             // bytes a VACUUM would free
 
     // The file of company NN: setting "DBDatenquelle" + NN, else
     // AppPath/Rv7100NN.db.
     static QString CompanyDatabasePath(int companyNumber);
+    // Creates an empty database file (a new company or journeyman database);
+    // false, reported, when it exists already or cannot be created.
+    static bool CreateDatabaseFile(const QString& filePath);
 
 private:
     struct Impl;

@@ -14,91 +14,82 @@ struct FormatCase {
     const char* expected;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) {
-    *os << c.value.toString().toStdString() << " with \"" << c.pattern << "\"";
+void expectAll(std::initializer_list<FormatCase> cases) {
+    for (const FormatCase& c : cases) {
+        EXPECT_EQ(Globales::Format(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected))
+            << c.value.toString().toStdString() << " with \"" << c.pattern << "\"";
+    }
 }
 
 const QDateTime kMoment(QDate(2026, 3, 7), QTime(9, 5, 4));
 
 } // namespace
 
-class FormatNumberTest : public RuvolTest, public ::testing::WithParamInterface<FormatCase> {};
+class FormatTest : public RuvolTest {};
 
-TEST_P(FormatNumberTest, GivesTheClassicText) {
-    const FormatCase& c = GetParam();
-    EXPECT_EQ(Globales::Format(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected));
+TEST_F(FormatTest, NumberPatterns) {
+    expectAll(
+        {FormatCase{7, "0", "7"}, FormatCase{7, "00", "07"}, FormatCase{123, "00", "123"},
+         FormatCase{42, "0000", "0042"}, FormatCase{42, "00000", "00042"}, FormatCase{2.5, "0", "3"},
+         FormatCase{-2.5, "0", "-3"}, FormatCase{2.345, "0.00", "2,35"}, FormatCase{0.125, "0.00", "0,13"},
+         FormatCase{12.04, "0.0", "12,0"}, FormatCase{12, "#.##", "12,"}, FormatCase{12.5, "#.##", "12,5"},
+         FormatCase{0.5, "#.##", ",5"}, FormatCase{1234567.891, "#,##0.00", "1.234.567,89"},
+         FormatCase{999.999, "#,##0.00", "1.000,00"},
+         FormatCase{-1234.5, "#,##0.00;-#,##0.00;0;0", "-1.234,50"},
+         FormatCase{0, "#,##0.00;-#,##0.00;0;0", "0"}, FormatCase{0, "#,##0.00;-#,##0.00; ; ", " "},
+         FormatCase{QVariant(), "#,##0.00;-#,##0.00;0;0", "0"}, FormatCase{QVariant(), "0.00", ""},
+         FormatCase{-0.001, "0.00", "0,00"}, FormatCase{3, "####", "3"}, FormatCase{0, "####", ""},
+         FormatCase{1234, "#,##0;-#,##0;0;0", "1.234"}, FormatCase{12345, "000000000000", "000000012345"},
+         FormatCase{0.075, "0.00 %", "7,50 %"}, FormatCase{1.5, "#,##0.00######", "1,50"},
+         FormatCase{1.123456789, "#,##0.00######", "1,12345679"}, FormatCase{1234.5, "Fixed", "1234,50"},
+         FormatCase{1234.5, "fixed", "1234,50"}, FormatCase{1234.5, "Standard", "1.234,50"},
+         FormatCase{0.5, "Percent", "50,00%"}, FormatCase{12.5, "General Number", "12,5"},
+         FormatCase{12.5, "Currency", "12,50 \u20AC"}, FormatCase{12.5, "0.", "13,"},
+         FormatCase{123456, "00\\-0000", "12-3456"}, FormatCase{5, "\"Nr. \"0", "Nr. 5"},
+         FormatCase{Q_INT64_C(9007199254740993), "0", "9007199254740993"},
+         // Numbers given as text: regional decimal comma, grouping, or a decimal point.
+         FormatCase{"12,5", "0.00", "12,50"}, FormatCase{"12.5", "0.00", "12,50"},
+         FormatCase{"1.234,5", "#,##0.00", "1.234,50"}, FormatCase{" 7 ", "00", "07"},
+         FormatCase{true, "0", "-1"},
+         // Text that is no number comes back as it stands.
+         FormatCase{"abc", "0.00", "abc"}, FormatCase{"", "0.00", ""}, FormatCase{"1,2,3", "0", "1,2,3"},
+         FormatCase{"inf", "0", "inf"}});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, FormatNumberTest,
-    ::testing::Values(
-        FormatCase{7, "0", "7"}, FormatCase{7, "00", "07"}, FormatCase{123, "00", "123"},
-        FormatCase{42, "0000", "0042"}, FormatCase{42, "00000", "00042"}, FormatCase{2.5, "0", "3"},
-        FormatCase{-2.5, "0", "-3"}, FormatCase{2.345, "0.00", "2,35"}, FormatCase{0.125, "0.00", "0,13"},
-        FormatCase{12.04, "0.0", "12,0"}, FormatCase{12, "#.##", "12,"}, FormatCase{12.5, "#.##", "12,5"},
-        FormatCase{0.5, "#.##", ",5"}, FormatCase{1234567.891, "#,##0.00", "1.234.567,89"},
-        FormatCase{999.999, "#,##0.00", "1.000,00"},
-        FormatCase{-1234.5, "#,##0.00;-#,##0.00;0;0", "-1.234,50"},
-        FormatCase{0, "#,##0.00;-#,##0.00;0;0", "0"}, FormatCase{0, "#,##0.00;-#,##0.00; ; ", " "},
-        FormatCase{QVariant(), "#,##0.00;-#,##0.00;0;0", "0"}, FormatCase{QVariant(), "0.00", ""},
-        FormatCase{-0.001, "0.00", "0,00"}, FormatCase{3, "####", "3"}, FormatCase{0, "####", ""},
-        FormatCase{1234, "#,##0;-#,##0;0;0", "1.234"}, FormatCase{12345, "000000000000", "000000012345"},
-        FormatCase{0.075, "0.00 %", "7,50 %"}, FormatCase{1.5, "#,##0.00######", "1,50"},
-        FormatCase{1.123456789, "#,##0.00######", "1,12345679"}, FormatCase{1234.5, "Fixed", "1234,50"},
-        FormatCase{1234.5, "fixed", "1234,50"}, FormatCase{1234.5, "Standard", "1.234,50"},
-        FormatCase{0.5, "Percent", "50,00%"}, FormatCase{12.5, "General Number", "12,5"},
-        FormatCase{12.5, "Currency", "12,50 \u20AC"}, FormatCase{12.5, "0.", "13,"},
-        FormatCase{123456, "00\\-0000", "12-3456"}, FormatCase{5, "\"Nr. \"0", "Nr. 5"},
-        FormatCase{Q_INT64_C(9007199254740993), "0", "9007199254740993"},
-        // Numbers given as text: regional decimal comma, grouping, or a decimal point.
-        FormatCase{"12,5", "0.00", "12,50"}, FormatCase{"12.5", "0.00", "12,50"},
-        FormatCase{"1.234,5", "#,##0.00", "1.234,50"}, FormatCase{" 7 ", "00", "07"},
-        FormatCase{true, "0", "-1"},
-        // Text that is no number comes back as it stands.
-        FormatCase{"abc", "0.00", "abc"}, FormatCase{"", "0.00", ""}, FormatCase{"1,2,3", "0", "1,2,3"},
-        FormatCase{"inf", "0", "inf"}));
-
-class FormatDateTest : public RuvolTest, public ::testing::WithParamInterface<FormatCase> {};
-
-TEST_P(FormatDateTest, GivesTheClassicText) {
-    const FormatCase& c = GetParam();
-    EXPECT_EQ(Globales::Format(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected));
+TEST_F(FormatTest, DatePatterns) {
+    expectAll(
+        {FormatCase{kMoment, "dd.MM.yyyy", "07.03.2026"}, FormatCase{kMoment, "dd.mm.yyyy", "07.03.2026"},
+         FormatCase{kMoment, "DD.MM.YYYY\\, hh:mm:ss", "07.03.2026, 09:05:04"},
+         FormatCase{kMoment, "yymmdd", "260307"}, FormatCase{kMoment, "yyyymmdd", "20260307"},
+         FormatCase{kMoment, "YYYYDDMM", "20260703"}, FormatCase{kMoment, "hh:nn", "09:05"},
+         FormatCase{kMoment, "HH:mm", "09:05"}, FormatCase{kMoment, "mm:ss", "05:04"},
+         FormatCase{kMoment, "\\#MM\\/dd\\/yyyy\\#", "#03/07/2026#"},
+         FormatCase{kMoment, "\\#hh:mm MM\\/dd\\/yyyy\\#", "#09:05 03/07/2026#"},
+         FormatCase{kMoment, "\\'YYYY\\-MM\\-DD HH\\:mm\\:ss\\'", "'2026-03-07 09:05:04'"},
+         FormatCase{kMoment, "YYYYMMdd\\_hhmm", "20260307_0905"}, FormatCase{kMoment, "yyyy/MM", "2026.03"},
+         FormatCase{kMoment, "MM/yyyy", "03.2026"}, FormatCase{kMoment, "dddd", "Samstag"},
+         FormatCase{kMoment, "DDDD", "Samstag"},
+         FormatCase{kMoment, "ddd dd.MM.yyyy  HH:mm", "Sa 07.03.2026  09:05"},
+         FormatCase{kMoment, "mmmm", "März"}, FormatCase{kMoment, "MMM\\.", "Mär."},
+         FormatCase{QDate(2026, 1, 1), "mmmm", "Jänner"}, FormatCase{kMoment, "Short Date", "07.03.2026"},
+         FormatCase{kMoment, "Long Date", "Samstag, 7. März 2026"},
+         FormatCase{kMoment, "General Date", "07.03.2026 09:05:04"},
+         FormatCase{QDate(2026, 3, 7), "General Date", "07.03.2026"},
+         FormatCase{kMoment, "Short Time", "09:05"}, FormatCase{kMoment, "h:nn AM/PM", "9:05 AM"},
+         FormatCase{QDateTime(QDate(2026, 3, 7), QTime(13, 0)), "hh a/p", "01 p"},
+         FormatCase{kMoment, "q", "1"}, FormatCase{kMoment, "y", "66"}, FormatCase{kMoment, "w", "7"},
+         FormatCase{kMoment, "dd\\_MM\\_yyyy", "07_03_2026"},
+         // Dates given as text (ISO as the database holds them, or regional) and as day serials.
+         FormatCase{"2026-03-07", "dd.MM.yyyy", "07.03.2026"},
+         FormatCase{"2026-03-07 09:05:04", "hh:nn", "09:05"}, FormatCase{"7.3.2026", "yyyymmdd", "20260307"},
+         FormatCase{"07.03.26", "yyyy", "2026"}, FormatCase{46088, "dd.mm.yyyy", "07.03.2026"},
+         FormatCase{46088.5, "hh:nn", "12:00"},
+         // Text that is no date comes back as it stands; Null gives nothing.
+         FormatCase{"31.02.2026", "dd.MM.yyyy", "31.02.2026"}, FormatCase{"kein Datum", "yyyy", "kein Datum"},
+         FormatCase{QVariant(), "dd.MM.yyyy", ""}});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dates, FormatDateTest,
-    ::testing::Values(
-        FormatCase{kMoment, "dd.MM.yyyy", "07.03.2026"}, FormatCase{kMoment, "dd.mm.yyyy", "07.03.2026"},
-        FormatCase{kMoment, "DD.MM.YYYY\\, hh:mm:ss", "07.03.2026, 09:05:04"},
-        FormatCase{kMoment, "yymmdd", "260307"}, FormatCase{kMoment, "yyyymmdd", "20260307"},
-        FormatCase{kMoment, "YYYYDDMM", "20260703"}, FormatCase{kMoment, "hh:nn", "09:05"},
-        FormatCase{kMoment, "HH:mm", "09:05"}, FormatCase{kMoment, "mm:ss", "05:04"},
-        FormatCase{kMoment, "\\#MM\\/dd\\/yyyy\\#", "#03/07/2026#"},
-        FormatCase{kMoment, "\\#hh:mm MM\\/dd\\/yyyy\\#", "#09:05 03/07/2026#"},
-        FormatCase{kMoment, "\\'YYYY\\-MM\\-DD HH\\:mm\\:ss\\'", "'2026-03-07 09:05:04'"},
-        FormatCase{kMoment, "YYYYMMdd\\_hhmm", "20260307_0905"}, FormatCase{kMoment, "yyyy/MM", "2026.03"},
-        FormatCase{kMoment, "MM/yyyy", "03.2026"}, FormatCase{kMoment, "dddd", "Samstag"},
-        FormatCase{kMoment, "DDDD", "Samstag"},
-        FormatCase{kMoment, "ddd dd.MM.yyyy  HH:mm", "Sa 07.03.2026  09:05"},
-        FormatCase{kMoment, "mmmm", "März"}, FormatCase{kMoment, "MMM\\.", "Mär."},
-        FormatCase{QDate(2026, 1, 1), "mmmm", "Jänner"}, FormatCase{kMoment, "Short Date", "07.03.2026"},
-        FormatCase{kMoment, "Long Date", "Samstag, 7. März 2026"},
-        FormatCase{kMoment, "General Date", "07.03.2026 09:05:04"},
-        FormatCase{QDate(2026, 3, 7), "General Date", "07.03.2026"},
-        FormatCase{kMoment, "Short Time", "09:05"}, FormatCase{kMoment, "h:nn AM/PM", "9:05 AM"},
-        FormatCase{QDateTime(QDate(2026, 3, 7), QTime(13, 0)), "hh a/p", "01 p"},
-        FormatCase{kMoment, "q", "1"}, FormatCase{kMoment, "y", "66"}, FormatCase{kMoment, "w", "7"},
-        FormatCase{kMoment, "dd\\_MM\\_yyyy", "07_03_2026"},
-        // Dates given as text (ISO as the database holds them, or regional) and as day serials.
-        FormatCase{"2026-03-07", "dd.MM.yyyy", "07.03.2026"},
-        FormatCase{"2026-03-07 09:05:04", "hh:nn", "09:05"}, FormatCase{"7.3.2026", "yyyymmdd", "20260307"},
-        FormatCase{"07.03.26", "yyyy", "2026"}, FormatCase{46088, "dd.mm.yyyy", "07.03.2026"},
-        FormatCase{46088.5, "hh:nn", "12:00"},
-        // Text that is no date comes back as it stands; Null gives nothing.
-        FormatCase{"31.02.2026", "dd.MM.yyyy", "31.02.2026"}, FormatCase{"kein Datum", "yyyy", "kein Datum"},
-        FormatCase{QVariant(), "dd.MM.yyyy", ""}));
-
-TEST_F(RuvolTest, FormatFollowsTheRegionalSettingsNotTheMachine) {
+TEST_F(FormatTest, FollowsTheRegionalSettingsNotTheMachine) {
     RegionalLocale::set(QLocale(QLocale::Italian, QLocale::Italy));
     EXPECT_EQ(Globales::Format(1234.5, "#,##0.00"), "1.234,50");
     EXPECT_EQ(Globales::Format(kMoment, "dd/mm/yyyy"), "07/03/2026");
@@ -109,7 +100,7 @@ TEST_F(RuvolTest, FormatFollowsTheRegionalSettingsNotTheMachine) {
     EXPECT_EQ(Globales::Format("3/7/2026", "yyyy-mm-dd"), "2026-03-07");
 }
 
-TEST_F(RuvolTest, FormatWithoutPatternGivesTheGeneralText) {
+TEST_F(FormatTest, WithoutPatternGivesTheGeneralText) {
     EXPECT_EQ(Globales::Format(12.5), "12,5");
     EXPECT_EQ(Globales::Format(-3), "-3");
     EXPECT_EQ(Globales::Format("Text"), "Text");

@@ -13,6 +13,12 @@ const QDate& serialBase() {
     return base;
 }
 
+// A moment as the wall clock shows it, kept without a time zone: no zone
+// lookup per value, and no daylight-saving gap can make a date invalid.
+QDateTime wallClock(const QDate& date, const QTime& time) {
+    return QDateTime(date, time, Qt::UTC);
+}
+
 std::optional<double> finiteNumber(const QString& text) {
     bool ok = false;
     const double value = text.toDouble(&ok); // QString::toDouble reads the C form
@@ -153,11 +159,11 @@ std::optional<double> ReadNumber(const QVariant& value) {
     case QMetaType::QByteArray:
         return ReadNumberText(QString::fromUtf8(value.toByteArray()));
     case QMetaType::QDate:
-        return DateToSerial(QDateTime(value.toDate(), QTime(0, 0)));
+        return DateToSerial(wallClock(value.toDate(), QTime(0, 0)));
     case QMetaType::QDateTime:
         return DateToSerial(value.toDateTime());
     case QMetaType::QTime:
-        return DateToSerial(QDateTime(serialBase(), value.toTime()));
+        return DateToSerial(wallClock(serialBase(), value.toTime()));
     default:
         break;
     }
@@ -183,7 +189,7 @@ std::optional<QDateTime> ReadDateTimeText(const QString& input) {
             const auto time = readTime(text, 0);
             if (!time)
                 return std::nullopt;
-            return QDateTime(serialBase(), *time);
+            return wallClock(serialBase(), *time);
         }
         fields.parts[fields.count] = value;
         fields.lengths[fields.count] = length;
@@ -201,7 +207,7 @@ std::optional<QDateTime> ReadDateTimeText(const QString& input) {
         return std::nullopt;
     // A trailing date separator ("13.12.2026.") is not a date.
     if (pos == text.size())
-        return QDateTime(*date, QTime(0, 0));
+        return wallClock(*date, QTime(0, 0));
     if (text[pos] != QLatin1Char(' ') && text[pos] != QLatin1Char('T'))
         return std::nullopt;
     while (pos < text.size() && (text[pos] == QLatin1Char(' ') || text[pos] == QLatin1Char('T')))
@@ -209,7 +215,7 @@ std::optional<QDateTime> ReadDateTimeText(const QString& input) {
     const auto time = readTime(text, pos);
     if (!time)
         return std::nullopt;
-    return QDateTime(*date, *time);
+    return wallClock(*date, *time);
 }
 
 std::optional<QDateTime> ReadDateTime(const QVariant& value) {
@@ -217,12 +223,12 @@ std::optional<QDateTime> ReadDateTime(const QVariant& value) {
         return std::nullopt;
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().isValid() ? std::optional(QDateTime(value.toDate(), QTime(0, 0)))
+        return value.toDate().isValid() ? std::optional(wallClock(value.toDate(), QTime(0, 0)))
                                         : std::nullopt;
     case QMetaType::QDateTime:
         return value.toDateTime().isValid() ? std::optional(value.toDateTime()) : std::nullopt;
     case QMetaType::QTime:
-        return value.toTime().isValid() ? std::optional(QDateTime(serialBase(), value.toTime()))
+        return value.toTime().isValid() ? std::optional(wallClock(serialBase(), value.toTime()))
                                         : std::nullopt;
     case QMetaType::QString:
     case QMetaType::QByteArray: {
@@ -262,7 +268,7 @@ std::optional<QDateTime> SerialToDate(double serial) {
     const QDate date = serialBase().addDays(days);
     if (!date.isValid())
         return std::nullopt;
-    return QDateTime(date, QTime(0, 0).addSecs(int(seconds)));
+    return wallClock(date, QTime(0, 0).addSecs(int(seconds)));
 }
 
 } // namespace Globales

@@ -19,7 +19,8 @@ std::optional<double> ReadNumberText(const QString& text);
 // A date and time from a date, a day serial number or a text in ISO form
 // ("2026-12-13", "2026-12-13 10:00:00") or in the regional order
 // ("13.12.2026", "13.12.2026 10:00", "13.12.26", "10:30"). nullopt when the
-// value is not a date.
+// value is not a date. Moments read from text or numbers are wall-clock
+// values in the UTC spec (no time zone applies to them).
 std::optional<QDateTime> ReadDateTime(const QVariant& value);
 std::optional<QDateTime> ReadDateTimeText(const QString& text);
 

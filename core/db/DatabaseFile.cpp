@@ -1,0 +1,266 @@
+#include "core/db/DatabaseFile.h"
+
+#include "core/db/ColumnCatalogue.h"
+#include "core/db/DbErrors.h"
+#include "core/db/JetFunctions.h"
+#include "core/db/JetTranslator.h"
+#include "core/util/ProcessValues.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <sqlite3.h>
+
+#if defined(Q_OS_LINUX)
+#include <sys/vfs.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
+namespace {
+
+// Files open in this process, by their absolute path.
+QMap<QString, std::weak_ptr<DatabaseFile>>& openFiles() {
+    static QMap<QString, std::weak_ptr<DatabaseFile>> files;
+    return files;
+}
+
+QString fileKey(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// WAL needs shared memory between the processes, which network file systems
+// do not give; there the rollback journal is used.
+bool isNetworkPath(const QString& path) {
+#if defined(Q_OS_LINUX)
+    struct statfs info;
+    if (statfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and the like)
+    case 0x564C:       // NCP
+    case 0x73757245UL: // Coda
+    case 0x47504653UL: // GPFS
+    case 0x0BD00BD0UL: // Lustre
+    case 0x01021994UL: // tmpfs is local
+        return static_cast<unsigned long>(info.f_type) != 0x01021994UL;
+    default:
+        return false;
+    }
+#elif defined(Q_OS_WIN)
+    const QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (native.startsWith(QLatin1String("\\\\")))
+        return true;
+    const std::wstring root = native.left(3).toStdWString();
+    return GetDriveTypeW(root.c_str()) == DRIVE_REMOTE;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+} // namespace
+
+std::shared_ptr<DatabaseFile> DatabaseFile::open(const QString& path, bool create) {
+    const QString key = fileKey(path);
+    if (auto existing = openFiles().value(key).lock())
+        return existing;
+    std::shared_ptr<DatabaseFile> file(new DatabaseFile(key));
+    file->openHandle(create);
+    openFiles().insert(key, file);
+    return file;
+}
+
+DatabaseFile::DatabaseFile(const QString& path) : path_(path) {}
+
+DatabaseFile::~DatabaseFile() {
+    for (const Cached& cached : std::as_const(statements_))
+        sqlite3_finalize(cached.statement);
+    if (db_) {
+        if (!levels_.isEmpty())
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+    const auto found = openFiles().find(path_);
+    if (found != openFiles().end() && found->expired())
+        openFiles().erase(found);
+}
+
+void DatabaseFile::openHandle(bool create) {
+    if (!create && !QFileInfo::exists(path_))
+        DbError::raise(DbError::Provider,
+                       QString::fromUtf8(Globales::Lang("Die Datenbank '%1' wurde nicht gefunden.",
+                                                        "Il database '%1' non è stato trovato."))
+                           .arg(QDir::toNativeSeparators(path_)));
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        DbError::raise(DbError::Provider, message + QStringLiteral(": ") + QDir::toNativeSeparators(path_));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // Other workstations hold the file for short moments: wait for them as
+    // Jet's lock retry did.
+    sqlite3_busy_timeout(db_, 20000);
+    JetFunctions::registerAll(db_);
+    network_ = isNetworkPath(path_);
+    try {
+        exec(network_ ? QStringLiteral("PRAGMA journal_mode = DELETE")
+                      : QStringLiteral("PRAGMA journal_mode = WAL"));
+        exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        // Reading the schema proves the file is a database.
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
+    catalogue_ = std::make_unique<ColumnCatalogue>(db_);
+    translator_ = std::make_unique<JetTranslator>(catalogue_.get());
+}
+
+void DatabaseFile::exec(const QString& sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    sqlite3_free(error);
+    if (rc != SQLITE_OK)
+        DbError::throwSqlite(db_, rc, sql);
+}
+
+void DatabaseFile::begin(const void* owner) {
+    if (levels_.isEmpty()) {
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        levels_.append({owner, 0});
+        return;
+    }
+    const int savepoint = nextSavepoint_++;
+    exec(QStringLiteral("SAVEPOINT jet_level_") + QString::number(savepoint));
+    levels_.append({owner, savepoint});
+}
+
+void DatabaseFile::commit(const void* owner) {
+    int index = -1;
+    for (int i = levels_.size() - 1; i >= 0 && index < 0; --i)
+        if (levels_[i].owner == owner)
+            index = i;
+    if (index < 0)
+        DbError::raise(DbError::NoTransaction,
+                       QString::fromUtf8(
+                           Globales::Lang("Es ist keine Transaktion aktiv.", "Nessuna transazione attiva.")));
+    if (index > 0) {
+        exec(QStringLiteral("RELEASE jet_level_") + QString::number(levels_[index].savepoint));
+        endLevelsFrom(index);
+        return;
+    }
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        if (!sqlite3_get_autocommit(db_))
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        endLevelsFrom(0);
+        DbError::raise(DbError::Provider, QString::fromUtf8(Globales::Lang(
+                                              "Die Transaktion konnte nicht abgeschlossen werden und wurde "
+                                              "zurückgesetzt: ",
+                                              "Impossibile completare la transazione, è stata annullata: ")) +
+                                              message);
+    }
+    endLevelsFrom(0);
+}
+
+void DatabaseFile::rollback(const void* owner) {
+    int index = -1;
+    for (int i = levels_.size() - 1; i >= 0 && index < 0; --i)
+        if (levels_[i].owner == owner)
+            index = i;
+    if (index < 0)
+        DbError::raise(DbError::NoTransaction,
+                       QString::fromUtf8(
+                           Globales::Lang("Es ist keine Transaktion aktiv.", "Nessuna transazione attiva.")));
+    if (index > 0) {
+        const QString name = QStringLiteral("jet_level_") + QString::number(levels_[index].savepoint);
+        endLevelsFrom(index);
+        exec(QStringLiteral("ROLLBACK TO ") + name);
+        exec(QStringLiteral("RELEASE ") + name);
+        return;
+    }
+    endLevelsFrom(0);
+    if (!sqlite3_get_autocommit(db_))
+        exec(QStringLiteral("ROLLBACK"));
+}
+
+void DatabaseFile::endLevelsFrom(int index) {
+    levels_.resize(index);
+    if (levels_.isEmpty())
+        nextSavepoint_ = 1;
+}
+
+bool DatabaseFile::inTransaction(const void* owner) const {
+    for (const Level& level : levels_)
+        if (level.owner == owner)
+            return true;
+    return false;
+}
+
+JetTranslator& DatabaseFile::translator() {
+    return *translator_;
+}
+
+ColumnCatalogue& DatabaseFile::catalogue() {
+    return *catalogue_;
+}
+
+void DatabaseFile::schemaChanged() {
+    catalogue_->invalidate();
+    translator_->clearCache();
+}
+
+sqlite3_stmt* DatabaseFile::acquire(const QString& sql) {
+    auto found = statements_.find(sql);
+    if (found != statements_.end() && !found->inUse) {
+        found->inUse = true;
+        return found->statement;
+    }
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray bytes = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(db_, bytes.constData(), bytes.size(), SQLITE_PREPARE_PERSISTENT,
+                                      &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        DbError::throwSqlite(db_, rc, sql);
+    }
+    if (found == statements_.end()) {
+        if (statements_.size() >= 256) {
+            for (auto it = statements_.begin(); it != statements_.end();) {
+                if (it->inUse) {
+                    ++it;
+                } else {
+                    sqlite3_finalize(it->statement);
+                    it = statements_.erase(it);
+                }
+            }
+        }
+        statements_.insert(sql, {statement, true});
+    }
+    return statement;
+}
+
+void DatabaseFile::release(const QString& sql, sqlite3_stmt* statement) {
+    if (!statement)
+        return;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    auto found = statements_.find(sql);
+    if (found != statements_.end() && found->statement == statement)
+        found->inUse = false;
+    else
+        sqlite3_finalize(statement);
+}

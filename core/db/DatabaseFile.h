@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class JetTranslator;
+class ColumnCatalogue;
+
+// One open SQLite database file, shared by every connection on that file in
+// this process (see Connection). Keeps the handle, the transaction levels of
+// the connections, the prepared statements and the translations of Jet SQL
+// text for this file.
+//
+// Transactions: the first level is BEGIN IMMEDIATE, every further level (of
+// the same or another owner) a savepoint. Committing or rolling back a level
+// ends the levels opened after it as well.
+class DatabaseFile {
+public:
+    // The shared file for a path; opens it on first use. With `create` false a
+    // missing file is an error. Throws AppError.
+    static std::shared_ptr<DatabaseFile> open(const QString& path, bool create = false);
+    ~DatabaseFile();
+    DatabaseFile(const DatabaseFile&) = delete;
+    DatabaseFile& operator=(const DatabaseFile&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    QString path() const { return path_; }
+    bool onNetworkFileSystem() const { return network_; }
+
+    // Runs SQLite statements without translation; throws AppError.
+    void exec(const QString& sql);
+
+    void begin(const void* owner);
+    void commit(const void* owner); // on failure rolls everything back, then throws
+    void rollback(const void* owner);
+    bool inTransaction(const void* owner) const;
+    bool anyTransaction() const { return !levels_.isEmpty(); }
+
+    JetTranslator& translator();
+    ColumnCatalogue& catalogue();
+    // Called after every statement that changed the schema.
+    void schemaChanged();
+
+    // A prepared statement for SQLite text, from the cache when it is free.
+    // Hand it back with release() (the Statement helper does).
+    sqlite3_stmt* acquire(const QString& sql);
+    void release(const QString& sql, sqlite3_stmt* statement);
+
+private:
+    explicit DatabaseFile(const QString& path);
+    void openHandle(bool create);
+    void endLevelsFrom(int index);
+
+    struct Level {
+        const void* owner;
+        int savepoint; // 0 for the outermost BEGIN
+    };
+    struct Cached {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false;
+    };
+
+    QString path_;
+    sqlite3* db_ = nullptr;
+    bool network_ = false;
+    QVector<Level> levels_;
+    int nextSavepoint_ = 1;
+    QHash<QString, Cached> statements_;
+    std::unique_ptr<JetTranslator> translator_;
+    std::unique_ptr<ColumnCatalogue> catalogue_;
+};
+
+// A prepared statement borrowed from a DatabaseFile for one run.
+class Statement {
+public:
+    Statement(DatabaseFile& file, const QString& sql) : file_(file), sql_(sql), stmt_(file.acquire(sql)) {}
+    ~Statement() { file_.release(sql_, stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return stmt_; }
+    operator sqlite3_stmt*() const { return stmt_; }
+
+private:
+    DatabaseFile& file_;
+    QString sql_;
+    sqlite3_stmt* stmt_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/util/AppError.h"
+
+struct sqlite3;
+
+// Error numbers of the database layer, as ADO and the Jet provider reported
+// them, so callers and the error handler see the numbers they know.
+namespace DbError {
+
+inline constexpr qint32 Command = -2147217900;  // syntax error, unknown table/column, unsupported statement
+inline constexpr qint32 Provider = -2147467259; // open failed, constraint violated, locked, disk error
+inline constexpr qint32 NoTransaction = -2147168242; // commit or rollback without a transaction
+inline constexpr qint32 NoCurrentRecord = 3021;      // BOF or EOF, or the current row was deleted
+inline constexpr qint32 ItemNotFound = 3265;         // no field of that name
+inline constexpr qint32 NotUpdatable = 3251;         // the recordset cannot write back
+inline constexpr qint32 Closed = 3704;               // operation on a closed object
+
+// The source every database error names.
+inline constexpr const char* Source = "clsDatabase";
+
+// Throws AppError for the current error of the handle, with what was being
+// done; `code` is the SQLite result code that failed.
+[[noreturn]] void throwSqlite(sqlite3* db, int code, const QString& what);
+// Throws AppError(number, message) with the database source.
+[[noreturn]] void raise(qint32 number, const QString& message);
+
+} // namespace DbError

@@ -1,0 +1,935 @@
+#include "core/db/JetFunctions.h"
+
+#include "core/db/JetTypes.h"
+#include "core/util/Clock.h"
+#include "core/util/Format.h"
+#include "core/util/RegionalFormats.h"
+#include "core/util/ValueReading.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <optional>
+#include <sqlite3.h>
+
+namespace JetFunctions {
+
+namespace {
+
+using Args = sqlite3_value**;
+
+QString text(sqlite3_value* v) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return bytes ? QString::fromUtf8(bytes, sqlite3_value_bytes(v)) : QString();
+}
+
+bool isNull(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
+
+std::optional<double> number(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    case SQLITE_TEXT: {
+        const QString t = text(v).trimmed();
+        if (t.isEmpty())
+            return std::nullopt;
+        if (auto n = Globales::ReadNumberText(t))
+            return n;
+        if (auto d = Globales::ReadDateTimeText(t))
+            return Globales::DateToSerial(*d);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QDateTime> dateOf(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return Globales::SerialToDate(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return Globales::ReadDateTimeText(text(v).trimmed());
+    default:
+        return std::nullopt;
+    }
+}
+
+bool looksLikeIsoDate(const QString& t) {
+    return (t.size() == 10 || t.size() == 19) && t[4] == '-' && t[7] == '-' && t[0].isDigit() &&
+           t[9].isDigit();
+}
+
+// The value as Jet functions see it: ISO date text becomes a date again.
+QVariant variant(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT: {
+        const QString t = text(v);
+        if (looksLikeIsoDate(t))
+            if (auto d = Globales::ReadDateTimeText(t))
+                return t.size() == 10 ? QVariant(d->date()) : QVariant(*d);
+        return t;
+    }
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    default:
+        return QVariant();
+    }
+}
+
+void resultText(sqlite3_context* ctx, const QString& value) {
+    const QByteArray bytes = value.toUtf8();
+    sqlite3_result_text(ctx, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+}
+
+void resultNumber(sqlite3_context* ctx, double value) {
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9e15)
+        sqlite3_result_int64(ctx, qint64(value));
+    else
+        sqlite3_result_double(ctx, value);
+}
+
+void resultDate(sqlite3_context* ctx, const std::optional<QDateTime>& moment) {
+    if (moment && moment->isValid())
+        resultText(ctx, isoText(*moment));
+    else
+        sqlite3_result_null(ctx);
+}
+
+void mismatch(sqlite3_context* ctx, const char* function) {
+    const QByteArray message = QByteArray("Datentypen unverträglich in ") + function;
+    sqlite3_result_error(ctx, message.constData(), message.size());
+}
+
+bool truthy(sqlite3_value* v) {
+    const auto n = number(v);
+    return n && *n != 0;
+}
+
+// VBA's rounding of Round, CInt, CLng and \ : half to even, on the decimal value.
+double roundHalfEven(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = QString::number(value * scale, 'g', 15).toDouble();
+    const double floor = std::floor(scaled);
+    const double diff = scaled - floor;
+    double rounded = diff > 0.5   ? floor + 1
+                     : diff < 0.5 ? floor
+                                  : (std::fmod(floor, 2.0) == 0 ? floor : floor + 1);
+    return rounded / scale;
+}
+
+// The text of a value as Jet's string conversion gives it (regional decimal sign).
+QString textOf(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: {
+        QString t = QString::number(sqlite3_value_double(v), 'g', 15);
+        return t.replace('.', RegionalFormats::current().decimalPoint);
+    }
+    default:
+        return text(v);
+    }
+}
+
+#define FN(name) void name(sqlite3_context* ctx, int argc, Args argv)
+#define UNUSED_ARGS                                                                                          \
+    (void)argc;                                                                                              \
+    (void)argv
+
+FN(iif) {
+    (void)argc;
+    sqlite3_result_value(ctx, truthy(argv[0]) ? argv[1] : argv[2]);
+}
+
+FN(nz) {
+    if (!isNull(argv[0]))
+        sqlite3_result_value(ctx, argv[0]);
+    else if (argc > 1)
+        sqlite3_result_value(ctx, argv[1]);
+    else
+        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+}
+
+FN(isnull_) {
+    (void)argc;
+    sqlite3_result_int(ctx, isNull(argv[0]) ? -1 : 0);
+}
+
+FN(isnumeric) {
+    (void)argc;
+    const int type = sqlite3_value_type(argv[0]);
+    const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT ||
+                         (type == SQLITE_TEXT && Globales::ReadNumberText(text(argv[0]).trimmed()));
+    sqlite3_result_int(ctx, numeric ? -1 : 0);
+}
+
+FN(isdate) {
+    (void)argc;
+    sqlite3_result_int(ctx, sqlite3_value_type(argv[0]) == SQLITE_TEXT && dateOf(argv[0]) ? -1 : 0);
+}
+
+FN(format) {
+    resultText(ctx, Globales::Format(variant(argv[0]), argc > 1 ? text(argv[1]) : QString()));
+}
+
+template <int Kind> // 0 double, 1 long, 2 currency
+FN(convertNumber) {
+    (void)argc;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const auto n = number(argv[0]);
+    if (!n)
+        return mismatch(ctx, Kind == 1 ? "CLng" : "CDbl");
+    if (Kind == 1)
+        sqlite3_result_int64(ctx, qint64(roundHalfEven(*n, 0)));
+    else if (Kind == 2)
+        sqlite3_result_double(ctx, roundHalfEven(*n, 4));
+    else
+        sqlite3_result_double(ctx, *n);
+}
+
+FN(cstr) {
+    (void)argc;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, textOf(argv[0]));
+}
+
+FN(cdate) {
+    (void)argc;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const auto d = dateOf(argv[0]);
+    if (!d)
+        return mismatch(ctx, "CDate");
+    resultDate(ctx, d);
+}
+
+FN(cbool) {
+    (void)argc;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, truthy(argv[0]) ? -1 : 0);
+}
+
+FN(val) {
+    (void)argc;
+    QString t = text(argv[0]);
+    t.remove(' ');
+    int end = 0;
+    bool digits = false, point = false, exponent = false;
+    while (end < t.size()) {
+        const QChar c = t[end];
+        if (c.isDigit()) {
+            digits = true;
+        } else if (c == '.' && !point && !exponent) {
+            point = true;
+        } else if ((c == '-' || c == '+') && (end == 0 || t[end - 1].toLower() == 'e')) {
+        } else if ((c == 'e' || c == 'E') && digits && !exponent) {
+            exponent = true;
+        } else {
+            break;
+        }
+        ++end;
+    }
+    resultNumber(ctx, t.left(end).toDouble());
+}
+
+// Functions of one text argument; Null in, Null out.
+template <QString (*F)(const QString&)> FN(textFunction) {
+    (void)argc;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, F(textOf(argv[0])));
+}
+
+QString upper(const QString& s) {
+    return s.toUpper();
+}
+QString lower(const QString& s) {
+    return s.toLower();
+}
+QString trimBoth(const QString& s) {
+    int a = 0, b = s.size();
+    while (a < b && s[a] == ' ')
+        ++a;
+    while (b > a && s[b - 1] == ' ')
+        --b;
+    return s.mid(a, b - a);
+}
+QString trimLeft(const QString& s) {
+    int a = 0;
+    while (a < s.size() && s[a] == ' ')
+        ++a;
+    return s.mid(a);
+}
+QString trimRight(const QString& s) {
+    int b = s.size();
+    while (b > 0 && s[b - 1] == ' ')
+        --b;
+    return s.left(b);
+}
+QString reversed(const QString& s) {
+    QString r(s);
+    std::reverse(r.begin(), r.end());
+    return r;
+}
+
+FN(left) {
+    (void)argc;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, textOf(argv[0]).left(qMax(0, sqlite3_value_int(argv[1]))));
+}
+
+FN(right) {
+    (void)argc;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, textOf(argv[0]).right(qMax(0, sqlite3_value_int(argv[1]))));
+}
+
+FN(mid) {
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const int start = qMax(1, sqlite3_value_int(argv[1]));
+    const QString s = textOf(argv[0]);
+    resultText(ctx, argc > 2 ? s.mid(start - 1, qMax(0, sqlite3_value_int(argv[2]))) : s.mid(start - 1));
+}
+
+FN(len) {
+    (void)argc;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, int(textOf(argv[0]).size()));
+}
+
+FN(instr) {
+    int start = 1, first = 0;
+    if (argc >= 3) {
+        start = sqlite3_value_int(argv[0]);
+        first = 1;
+    }
+    if (isNull(argv[first]) || isNull(argv[first + 1]))
+        return sqlite3_result_null(ctx);
+    const bool binary = argc == 4 && sqlite3_value_int(argv[3]) == 0;
+    const qsizetype at = textOf(argv[first])
+                             .indexOf(textOf(argv[first + 1]), qMax(0, start - 1),
+                                      binary ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    sqlite3_result_int(ctx, int(at + 1));
+}
+
+template <int Part> // 0 year, 1 month, 2 day, 3 hour, 4 minute, 5 second
+FN(datePart) {
+    (void)argc;
+    const auto d = dateOf(argv[0]);
+    if (!d)
+        return sqlite3_result_null(ctx);
+    const int values[] = {d->date().year(), d->date().month(),  d->date().day(),
+                          d->time().hour(), d->time().minute(), d->time().second()};
+    sqlite3_result_int(ctx, values[Part]);
+}
+
+FN(weekday) {
+    const auto d = dateOf(argv[0]);
+    if (!d)
+        return sqlite3_result_null(ctx);
+    const int firstDay = argc > 1 ? qMax(1, sqlite3_value_int(argv[1])) : 1; // 1 = Sunday
+    const int sundayBased = d->date().dayOfWeek() % 7 + 1;                   // Sunday 1 .. Saturday 7
+    sqlite3_result_int(ctx, (sundayBased - firstDay + 7) % 7 + 1);
+}
+
+FN(dateserial) {
+    (void)argc;
+    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2]))
+        return sqlite3_result_null(ctx);
+    int year = sqlite3_value_int(argv[0]);
+    if (year >= 0 && year < 30)
+        year += 2000;
+    else if (year >= 30 && year < 100)
+        year += 1900;
+    const QDate date =
+        QDate(year, 1, 1).addMonths(sqlite3_value_int(argv[1]) - 1).addDays(sqlite3_value_int(argv[2]) - 1);
+    resultDate(ctx, QDateTime(date, QTime(0, 0)));
+}
+
+FN(timeserial) {
+    (void)argc;
+    const int seconds =
+        sqlite3_value_int(argv[0]) * 3600 + sqlite3_value_int(argv[1]) * 60 + sqlite3_value_int(argv[2]);
+    resultDate(ctx, QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(seconds));
+}
+
+QDateTime addInterval(const QDateTime& d, const QString& interval, qint64 n) {
+    const QString i = interval.toLower();
+    if (i == QLatin1String("yyyy"))
+        return d.addYears(int(n));
+    if (i == QLatin1String("q"))
+        return d.addMonths(int(n * 3));
+    if (i == QLatin1String("m"))
+        return d.addMonths(int(n));
+    if (i == QLatin1String("ww"))
+        return d.addDays(n * 7);
+    if (i == QLatin1String("h"))
+        return d.addSecs(n * 3600);
+    if (i == QLatin1String("n"))
+        return d.addSecs(n * 60);
+    if (i == QLatin1String("s"))
+        return d.addSecs(n);
+    if (i == QLatin1String("d") || i == QLatin1String("y") || i == QLatin1String("w"))
+        return d.addDays(n);
+    return QDateTime();
+}
+
+FN(dateadd) {
+    (void)argc;
+    const auto d = dateOf(argv[2]);
+    const auto n = number(argv[1]);
+    if (!d || !n)
+        return sqlite3_result_null(ctx);
+    const QDateTime moment = addInterval(*d, text(argv[0]), qint64(roundHalfEven(*n, 0)));
+    if (!moment.isValid())
+        return mismatch(ctx, "DateAdd");
+    resultDate(ctx, moment);
+}
+
+FN(datediff) {
+    const auto a = dateOf(argv[1]);
+    const auto b = dateOf(argv[2]);
+    if (!a || !b)
+        return sqlite3_result_null(ctx);
+    const QString i = text(argv[0]).toLower();
+    const QDate da = a->date(), db = b->date();
+    qint64 result = 0;
+    if (i == QLatin1String("yyyy"))
+        result = db.year() - da.year();
+    else if (i == QLatin1String("q"))
+        result = (db.year() - da.year()) * 4 + (db.month() - 1) / 3 - (da.month() - 1) / 3;
+    else if (i == QLatin1String("m"))
+        result = (db.year() - da.year()) * 12 + db.month() - da.month();
+    else if (i == QLatin1String("d") || i == QLatin1String("y"))
+        result = da.daysTo(db);
+    else if (i == QLatin1String("w"))
+        result = da.daysTo(db) / 7;
+    else if (i == QLatin1String("ww")) {
+        const int firstDay = argc > 3 ? qMax(1, sqlite3_value_int(argv[3])) : 1;
+        auto weekStart = [firstDay](QDate d) {
+            const int sundayBased = d.dayOfWeek() % 7 + 1;
+            return d.addDays(-((sundayBased - firstDay + 7) % 7));
+        };
+        result = weekStart(da).daysTo(weekStart(db)) / 7;
+    } else if (i == QLatin1String("h"))
+        result = (a->secsTo(*b) + a->time().minute() * 60 + a->time().second()) / 3600;
+    else if (i == QLatin1String("n"))
+        result = (a->secsTo(*b) + a->time().second()) / 60;
+    else if (i == QLatin1String("s"))
+        result = a->secsTo(*b);
+    else
+        return mismatch(ctx, "DateDiff");
+    sqlite3_result_int64(ctx, result);
+}
+
+FN(datepart) {
+    const auto d = dateOf(argv[1]);
+    if (!d)
+        return sqlite3_result_null(ctx);
+    const QString i = text(argv[0]).toLower();
+    const QDate date = d->date();
+    if (i == QLatin1String("yyyy"))
+        return sqlite3_result_int(ctx, date.year());
+    if (i == QLatin1String("q"))
+        return sqlite3_result_int(ctx, (date.month() - 1) / 3 + 1);
+    if (i == QLatin1String("m"))
+        return sqlite3_result_int(ctx, date.month());
+    if (i == QLatin1String("y"))
+        return sqlite3_result_int(ctx, date.dayOfYear());
+    if (i == QLatin1String("d"))
+        return sqlite3_result_int(ctx, date.day());
+    if (i == QLatin1String("w"))
+        return weekday(ctx, argc > 2 ? 2 : 1, argv + 1);
+    if (i == QLatin1String("ww"))
+        return sqlite3_result_int(ctx, date.weekNumber());
+    if (i == QLatin1String("h"))
+        return sqlite3_result_int(ctx, d->time().hour());
+    if (i == QLatin1String("n"))
+        return sqlite3_result_int(ctx, d->time().minute());
+    if (i == QLatin1String("s"))
+        return sqlite3_result_int(ctx, d->time().second());
+    mismatch(ctx, "DatePart");
+}
+
+FN(datevalue) {
+    (void)argc;
+    const auto d = dateOf(argv[0]);
+    if (!d)
+        return sqlite3_result_null(ctx);
+    resultDate(ctx, QDateTime(d->date(), QTime(0, 0)));
+}
+
+FN(today) {
+    UNUSED_ARGS;
+    resultDate(ctx, QDateTime(Clock::today(), QTime(0, 0)));
+}
+
+FN(now) {
+    UNUSED_ARGS;
+    resultDate(ctx, Clock::now());
+}
+
+FN(timeOfDay) {
+    UNUSED_ARGS;
+    resultDate(ctx, QDateTime(QDate(1899, 12, 30), Clock::now().time()));
+}
+
+template <int Kind> // 0 Int, 1 Fix, 2 Abs, 3 Sgn, 4 Sqr
+FN(numberFunction) {
+    (void)argc;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const auto n = number(argv[0]);
+    if (!n)
+        return mismatch(ctx, "Int");
+    switch (Kind) {
+    case 0:
+        return resultNumber(ctx, std::floor(*n));
+    case 1:
+        return resultNumber(ctx, std::trunc(*n));
+    case 2:
+        return sqlite3_value_type(argv[0]) == SQLITE_INTEGER
+                   ? sqlite3_result_int64(ctx, std::llabs(sqlite3_value_int64(argv[0])))
+                   : sqlite3_result_double(ctx, std::fabs(*n));
+    case 3:
+        return sqlite3_result_int(ctx, *n > 0 ? 1 : *n < 0 ? -1 : 0);
+    default:
+        return sqlite3_result_double(ctx, std::sqrt(*n));
+    }
+}
+
+FN(round) {
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const auto n = number(argv[0]);
+    if (!n)
+        return mismatch(ctx, "Round");
+    const int decimals = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    const double r = roundHalfEven(*n, decimals);
+    if (decimals == 0)
+        resultNumber(ctx, r);
+    else
+        sqlite3_result_double(ctx, r);
+}
+
+FN(power) {
+    (void)argc;
+    const auto a = number(argv[0]);
+    const auto b = number(argv[1]);
+    if (!a || !b)
+        return sqlite3_result_null(ctx);
+    resultNumber(ctx, std::pow(*a, *b));
+}
+
+FN(idiv) {
+    (void)argc;
+    const auto a = number(argv[0]);
+    const auto b = number(argv[1]);
+    if (!a || !b)
+        return sqlite3_result_null(ctx);
+    const qint64 divisor = qint64(roundHalfEven(*b, 0));
+    if (divisor == 0)
+        return sqlite3_result_error(ctx, "Division durch Null", -1);
+    sqlite3_result_int64(ctx, qint64(roundHalfEven(*a, 0)) / divisor);
+}
+
+FN(asc) {
+    (void)argc;
+    const QString s = textOf(argv[0]);
+    if (s.isEmpty())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, s[0].unicode());
+}
+
+FN(chr) {
+    (void)argc;
+    resultText(ctx, QString(QChar(char16_t(sqlite3_value_int(argv[0])))));
+}
+
+FN(space) {
+    (void)argc;
+    resultText(ctx, QString(qMax(0, sqlite3_value_int(argv[0])), ' '));
+}
+
+FN(string) {
+    (void)argc;
+    const QString c = sqlite3_value_type(argv[1]) == SQLITE_TEXT
+                          ? text(argv[1]).left(1)
+                          : QString(QChar(char16_t(sqlite3_value_int(argv[1]))));
+    resultText(ctx, c.repeated(qMax(0, sqlite3_value_int(argv[0]))));
+}
+
+FN(strcomp) {
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    const bool binary = argc > 2 && sqlite3_value_int(argv[2]) == 0;
+    const int c = binary ? QString::compare(textOf(argv[0]), textOf(argv[1]))
+                         : compareText(textOf(argv[0]), textOf(argv[1]));
+    sqlite3_result_int(ctx, c < 0 ? -1 : c > 0 ? 1 : 0);
+}
+
+FN(str) {
+    (void)argc;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const auto n = number(argv[0]);
+    if (!n)
+        return mismatch(ctx, "Str");
+    const QString t = QString::number(*n, 'g', 15);
+    resultText(ctx, *n >= 0 ? ' ' + t : t);
+}
+
+FN(hex) {
+    (void)argc;
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, QString::number(qint64(roundHalfEven(number(argv[0]).value_or(0), 0)), 16).toUpper());
+}
+
+FN(switch_) {
+    for (int i = 0; i + 1 < argc; i += 2)
+        if (truthy(argv[i]))
+            return sqlite3_result_value(ctx, argv[i + 1]);
+    sqlite3_result_null(ctx);
+}
+
+FN(choose) {
+    const auto n = number(argv[0]);
+    const int index = n ? int(std::trunc(*n)) : 0;
+    if (index < 1 || index >= argc)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, argv[index]);
+}
+
+FN(cat) {
+    (void)argc;
+    if (isNull(argv[0]) && isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    resultText(ctx, textOf(argv[0]) + textOf(argv[1]));
+}
+
+FN(dateplus) {
+    (void)argc;
+    const auto d = dateOf(argv[0]);
+    const auto n = number(argv[1]);
+    if (!d || !n)
+        return sqlite3_result_null(ctx);
+    resultDate(ctx, Globales::SerialToDate(Globales::DateToSerial(*d) + *n));
+}
+
+FN(dateminus) {
+    (void)argc;
+    const auto d = dateOf(argv[0]);
+    if (!d || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
+        if (const auto other = dateOf(argv[1]))
+            return resultNumber(ctx, Globales::DateToSerial(*d) - Globales::DateToSerial(*other));
+    }
+    const auto n = number(argv[1]);
+    if (!n)
+        return sqlite3_result_null(ctx);
+    resultDate(ctx, Globales::SerialToDate(Globales::DateToSerial(*d) - *n));
+}
+
+FN(likeFunction) {
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    (void)argc;
+    sqlite3_result_int(ctx, like(textOf(argv[1]), text(argv[0])) ? 1 : 0);
+}
+
+// Aggregates.
+struct FirstLast {
+    sqlite3_value* value;
+    bool seen;
+};
+
+template <bool Last> void firstLastStep(sqlite3_context* ctx, int, Args argv) {
+    auto* state = static_cast<FirstLast*>(sqlite3_aggregate_context(ctx, sizeof(FirstLast)));
+    if (!state)
+        return;
+    if (state->seen && !Last)
+        return;
+    sqlite3_value_free(state->value);
+    state->value = sqlite3_value_dup(argv[0]);
+    state->seen = true;
+}
+
+void firstLastFinal(sqlite3_context* ctx) {
+    auto* state = static_cast<FirstLast*>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || !state->seen)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, state->value);
+    sqlite3_value_free(state->value);
+}
+
+struct Sum {
+    double real;
+    qint64 integer;
+    qint64 count;
+    bool isReal;
+};
+
+void sumStep(sqlite3_context* ctx, int, Args argv) {
+    auto* state = static_cast<Sum*>(sqlite3_aggregate_context(ctx, sizeof(Sum)));
+    if (!state || isNull(argv[0]))
+        return;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && !state->isReal) {
+        state->integer += sqlite3_value_int64(argv[0]);
+    } else {
+        const auto n = number(argv[0]);
+        if (!n)
+            return sqlite3_result_error(ctx, "Datentypen unverträglich in Sum", -1);
+        if (!state->isReal) {
+            state->real = double(state->integer);
+            state->isReal = true;
+        }
+        state->real += *n;
+    }
+    ++state->count;
+}
+
+template <bool Average> void sumFinal(sqlite3_context* ctx) {
+    auto* state = static_cast<Sum*>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || state->count == 0)
+        return sqlite3_result_null(ctx);
+    const double total = state->isReal ? state->real : double(state->integer);
+    if (Average)
+        sqlite3_result_double(ctx, total / double(state->count));
+    else if (state->isReal)
+        sqlite3_result_double(ctx, total);
+    else
+        sqlite3_result_int64(ctx, state->integer);
+}
+
+int collate(void*, int n1, const void* s1, int n2, const void* s2) {
+    const auto* a = static_cast<const unsigned char*>(s1);
+    const auto* b = static_cast<const unsigned char*>(s2);
+    const int n = qMin(n1, n2);
+    for (int i = 0; i < n; ++i) {
+        unsigned char ca = a[i], cb = b[i];
+        if ((ca | cb) & 0x80)
+            return compareText(QString::fromUtf8(reinterpret_cast<const char*>(s1), n1),
+                               QString::fromUtf8(reinterpret_cast<const char*>(s2), n2));
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 32;
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 32;
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    for (int i = n; i < n1; ++i)
+        if (a[i] & 0x80)
+            return compareText(QString::fromUtf8(reinterpret_cast<const char*>(s1), n1),
+                               QString::fromUtf8(reinterpret_cast<const char*>(s2), n2));
+    for (int i = n; i < n2; ++i)
+        if (b[i] & 0x80)
+            return compareText(QString::fromUtf8(reinterpret_cast<const char*>(s1), n1),
+                               QString::fromUtf8(reinterpret_cast<const char*>(s2), n2));
+    return n1 < n2 ? -1 : n1 > n2 ? 1 : 0;
+}
+
+// The primary key of a text: lower case, letters without their accents, ß as ss.
+QString primaryKey(const QString& s) {
+    QString key;
+    key.reserve(s.size() + 2);
+    for (QChar c : s) {
+        c = c.toLower();
+        if (c.unicode() < 0x80) {
+            key += c;
+        } else if (c == QChar(0xDF)) {
+            key += QLatin1String("ss");
+        } else if (c.decompositionTag() == QChar::Canonical) {
+            key += c.decomposition().at(0);
+        } else {
+            key += c;
+        }
+    }
+    return key;
+}
+
+} // namespace
+
+int compareText(const QString& a, const QString& b) {
+    const int primary = QString::compare(primaryKey(a), primaryKey(b));
+    if (primary != 0)
+        return primary;
+    return QString::compare(a.toLower(), b.toLower());
+}
+
+bool like(const QString& textIn, const QString& patternIn) {
+    const QString s = textIn.toLower();
+    const QString p = patternIn.toLower();
+    int si = 0, pi = 0, starP = -1, starS = 0;
+    auto matchOne = [&](int& pj, QChar c) -> bool { // advances pj past one pattern element
+        if (p[pj] == '_') {
+            ++pj;
+            return true;
+        }
+        if (p[pj] == '[') {
+            const int close = p.indexOf(']', pj + 1);
+            if (close > pj + 1) {
+                int k = pj + 1;
+                const bool negate = p[k] == '!';
+                if (negate)
+                    ++k;
+                bool found = false;
+                for (; k < close; ++k) {
+                    if (k + 2 < close && p[k + 1] == '-') {
+                        found = found || (c >= p[k] && c <= p[k + 2]);
+                        k += 2;
+                    } else {
+                        found = found || c == p[k];
+                    }
+                }
+                pj = close + 1;
+                return found != negate;
+            }
+        }
+        return p[pj++] == c;
+    };
+    while (si < s.size()) {
+        if (pi < p.size() && p[pi] == '%') {
+            starP = ++pi;
+            starS = si;
+            continue;
+        }
+        int next = pi;
+        if (pi < p.size() && matchOne(next, s[si])) {
+            pi = next;
+            ++si;
+            continue;
+        }
+        if (starP < 0)
+            return false;
+        pi = starP;
+        si = ++starS;
+    }
+    while (pi < p.size() && p[pi] == '%')
+        ++pi;
+    return pi == p.size();
+}
+
+QString isoText(const QDateTime& moment) {
+    if (moment.time() == QTime(0, 0))
+        return moment.date().toString(Qt::ISODate);
+    return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+void registerAll(sqlite3* db) {
+    struct Scalar {
+        const char* name;
+        int args;
+        void (*function)(sqlite3_context*, int, sqlite3_value**);
+        bool deterministic;
+    };
+    const Scalar scalars[] = {
+        {"jet_iif", 3, iif, true},
+        {"jet_nz", 1, nz, true},
+        {"jet_nz", 2, nz, true},
+        {"jet_isnull", 1, isnull_, true},
+        {"jet_isnumeric", 1, isnumeric, true},
+        {"jet_isdate", 1, isdate, true},
+        {"jet_format", 1, format, true},
+        {"jet_format", 2, format, true},
+        {"jet_cdbl", 1, convertNumber<0>, true},
+        {"jet_csng", 1, convertNumber<0>, true},
+        {"jet_ccur", 1, convertNumber<2>, true},
+        {"jet_clng", 1, convertNumber<1>, true},
+        {"jet_cint", 1, convertNumber<1>, true},
+        {"jet_cstr", 1, cstr, true},
+        {"jet_cdate", 1, cdate, true},
+        {"jet_cbool", 1, cbool, true},
+        {"jet_val", 1, val, true},
+        {"jet_left", 2, left, true},
+        {"jet_right", 2, right, true},
+        {"jet_mid", 2, mid, true},
+        {"jet_mid", 3, mid, true},
+        {"jet_len", 1, len, true},
+        {"jet_instr", 2, instr, true},
+        {"jet_instr", 3, instr, true},
+        {"jet_instr", 4, instr, true},
+        {"jet_ucase", 1, textFunction<upper>, true},
+        {"jet_lcase", 1, textFunction<lower>, true},
+        {"jet_trim", 1, textFunction<trimBoth>, true},
+        {"jet_ltrim", 1, textFunction<trimLeft>, true},
+        {"jet_rtrim", 1, textFunction<trimRight>, true},
+        {"jet_strreverse", 1, textFunction<reversed>, true},
+        {"jet_year", 1, datePart<0>, true},
+        {"jet_month", 1, datePart<1>, true},
+        {"jet_day", 1, datePart<2>, true},
+        {"jet_hour", 1, datePart<3>, true},
+        {"jet_minute", 1, datePart<4>, true},
+        {"jet_second", 1, datePart<5>, true},
+        {"jet_weekday", 1, weekday, true},
+        {"jet_weekday", 2, weekday, true},
+        {"jet_dateserial", 3, dateserial, true},
+        {"jet_timeserial", 3, timeserial, true},
+        {"jet_dateadd", 3, dateadd, true},
+        {"jet_datediff", 3, datediff, true},
+        {"jet_datediff", 4, datediff, true},
+        {"jet_datediff", 5, datediff, true},
+        {"jet_datepart", 2, datepart, true},
+        {"jet_datepart", 3, datepart, true},
+        {"jet_datevalue", 1, datevalue, true},
+        {"jet_date", 0, today, false},
+        {"jet_now", 0, now, false},
+        {"jet_time", 0, timeOfDay, false},
+        {"jet_int", 1, numberFunction<0>, true},
+        {"jet_fix", 1, numberFunction<1>, true},
+        {"jet_abs", 1, numberFunction<2>, true},
+        {"jet_sgn", 1, numberFunction<3>, true},
+        {"jet_sqr", 1, numberFunction<4>, true},
+        {"jet_round", 1, round, true},
+        {"jet_round", 2, round, true},
+        {"jet_pow", 2, power, true},
+        {"jet_idiv", 2, idiv, true},
+        {"jet_asc", 1, asc, true},
+        {"jet_chr", 1, chr, true},
+        {"jet_space", 1, space, true},
+        {"jet_string", 2, string, true},
+        {"jet_strcomp", 2, strcomp, true},
+        {"jet_strcomp", 3, strcomp, true},
+        {"jet_str", 1, str, true},
+        {"jet_hex", 1, hex, true},
+        {"jet_switch", -1, switch_, true},
+        {"jet_choose", -1, choose, true},
+        {"jet_cat", 2, cat, true},
+        {"jet_dateplus", 2, dateplus, true},
+        {"jet_dateminus", 2, dateminus, true},
+        {"like", 2, likeFunction, true},
+        {"like", 3, likeFunction, true},
+    };
+    for (const Scalar& f : scalars)
+        sqlite3_create_function_v2(db, f.name, f.args,
+                                   SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr,
+                                   f.function, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, firstLastStep<false>,
+                               firstLastFinal, nullptr);
+    sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, firstLastStep<true>,
+                               firstLastFinal, nullptr);
+    sqlite3_create_function_v2(db, "jet_sum", 1, SQLITE_UTF8, nullptr, nullptr, sumStep, sumFinal<false>,
+                               nullptr);
+    sqlite3_create_function_v2(db, "jet_avg", 1, SQLITE_UTF8, nullptr, nullptr, sumStep, sumFinal<true>,
+                               nullptr);
+    sqlite3_create_collation_v2(db, JetTypes::kTextCollation, SQLITE_UTF8, nullptr, collate, nullptr);
+}
+
+} // namespace JetFunctions

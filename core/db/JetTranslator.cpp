@@ -1,0 +1,749 @@
+#include "core/db/JetTranslator.h"
+
+#include "core/db/ColumnCatalogue.h"
+#include "core/db/DbErrors.h"
+#include "core/db/JetDdl.h"
+
+#include <QSet>
+#include <functional>
+#include <optional>
+
+using namespace JetTokenizer;
+
+namespace {
+
+[[noreturn]] void unsupported(const QString& what, const QString& sql) {
+    DbError::raise(DbError::Command,
+                   QStringLiteral("Die Anweisung kann nicht ausgeführt werden (%1): %2").arg(what, sql));
+}
+
+// Jet functions and the SQLite functions that stand for them (JetFunctions).
+const QHash<QString, QString>& functionNames() {
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> map;
+        const char* const jet[] = {
+            "iif",     "nz",       "isnull",   "isnumeric", "isdate",     "format",     "cdbl",
+            "clng",    "cint",     "csng",     "ccur",      "cstr",       "cdate",      "cbool",
+            "cvdate",  "val",      "left",     "right",     "mid",        "len",        "instr",
+            "ucase",   "lcase",    "trim",     "ltrim",     "rtrim",      "year",       "month",
+            "day",     "hour",     "minute",   "second",    "weekday",    "dateserial", "timeserial",
+            "dateadd", "datediff", "datepart", "datevalue", "date",       "now",        "time",
+            "int",     "fix",      "round",    "sgn",       "asc",        "chr",        "space",
+            "string",  "strcomp",  "str",      "first",     "last",       "sum",        "avg",
+            "switch",  "choose",   "abs",      "sqr",       "strreverse", "hex",
+        };
+        for (const char* name : jet)
+            map.insert(QLatin1String(name), QStringLiteral("jet_") + QLatin1String(name));
+        map.insert(QStringLiteral("cvdate"), QStringLiteral("jet_cdate"));
+        for (const char* dollar : {"format", "left", "right", "mid", "ucase", "lcase", "trim", "ltrim",
+                                   "rtrim", "date", "time", "chr", "space", "string", "str"})
+            map.insert(QLatin1String(dollar) + '$', QStringLiteral("jet_") + QLatin1String(dollar));
+        return map;
+    }();
+    return names;
+}
+
+const QSet<QString>& aggregateNames() {
+    static const QSet<QString> names = {"count",     "min",      "max",   "jet_sum",     "jet_avg",
+                                        "jet_first", "jet_last", "total", "group_concat"};
+    return names;
+}
+
+const QSet<QString>& dateFunctions() {
+    static const QSet<QString> names = {"jet_now",       "jet_date",     "jet_dateserial",
+                                        "jet_dateadd",   "jet_cdate",    "jet_time",
+                                        "jet_datevalue", "jet_dateplus", "jet_timeserial"};
+    return names;
+}
+
+bool isKeyword(const JetToken& t) {
+    static const QSet<QString> keywords = {
+        "SELECT",      "FROM",      "WHERE",   "AND",    "OR",     "NOT",    "IN",    "ON",     "AS",
+        "JOIN",        "INNER",     "LEFT",    "RIGHT",  "OUTER",  "FULL",   "CROSS", "BY",     "GROUP",
+        "ORDER",       "HAVING",    "VALUES",  "EXISTS", "SET",    "INTO",   "UNION", "ALL",    "DISTINCT",
+        "DISTINCTROW", "LIKE",      "BETWEEN", "IS",     "TOP",    "ASC",    "DESC",  "UPDATE", "DELETE",
+        "INSERT",      "TRANSFORM", "PIVOT",   "XOR",    "EQV",    "IMP",    "LIMIT", "CASE",   "WHEN",
+        "THEN",        "ELSE",      "END",     "MOD",    "ESCAPE", "COLLATE"};
+    return t.kind == JetToken::Word && keywords.contains(t.text.toUpper());
+}
+
+bool isOperandEnd(const JetToken& t) {
+    switch (t.kind) {
+    case JetToken::Number:
+    case JetToken::String:
+    case JetToken::Date:
+    case JetToken::Identifier:
+    case JetToken::Parameter:
+    case JetToken::Sql:
+    case JetToken::CloseParen:
+        return true;
+    case JetToken::Word:
+        return !isKeyword(t);
+    default:
+        return false;
+    }
+}
+
+bool isName(const JetToken& t) {
+    return (t.kind == JetToken::Word && !isKeyword(t)) || t.kind == JetToken::Identifier;
+}
+
+// Precedence of a binary operator at i (Jet's order; higher binds tighter), or -1.
+int binaryPrecedence(const JetTokens& t, int i) {
+    if (i <= 0 || i >= t.size())
+        return -1;
+    const JetToken& k = t[i];
+    if (k.kind == JetToken::Operator) {
+        if (!isOperandEnd(t[i - 1]))
+            return -1;
+        const QString& o = k.text;
+        if (o == QLatin1String("^"))
+            return 80;
+        if (o == QLatin1String("*") || o == QLatin1String("/"))
+            return 70;
+        if (o == QLatin1String("\\"))
+            return 60;
+        if (o == QLatin1String("%"))
+            return 50;
+        if (o == QLatin1String("+") || o == QLatin1String("-"))
+            return 40;
+        if (o == QLatin1String("&") || o == QLatin1String("||"))
+            return 30;
+        return 20;
+    }
+    if (k.is("MOD"))
+        return 50;
+    if (k.is("LIKE") || k.is("IS") || k.is("IN") || k.is("BETWEEN"))
+        return 20;
+    if (k.is("AND"))
+        return 10;
+    if (k.is("OR") || k.is("XOR"))
+        return 5;
+    return -1;
+}
+
+bool isSign(const JetToken& t) {
+    return t.kind == JetToken::Operator && (t.text == QLatin1String("-") || t.text == QLatin1String("+"));
+}
+
+// End (exclusive) of the operand starting at i, or -1.
+int atomEnd(const JetTokens& t, int i) {
+    while (i < t.size() && isSign(t[i]))
+        ++i;
+    if (i >= t.size())
+        return -1;
+    const JetToken& k = t[i];
+    if (k.kind == JetToken::OpenParen) {
+        const int close = matchingParen(t, i);
+        return close < 0 ? -1 : close + 1;
+    }
+    if (!isOperandEnd(k) || k.kind == JetToken::CloseParen)
+        return -1;
+    int j = i + 1;
+    while (j + 1 < t.size() && t[j].kind == JetToken::Dot && isName(t[j + 1]))
+        j += 2;
+    if (k.kind == JetToken::Word && j < t.size() && t[j].kind == JetToken::OpenParen) {
+        const int close = matchingParen(t, j);
+        return close < 0 ? -1 : close + 1;
+    }
+    return j;
+}
+
+// Start of the operand ending at j (inclusive), or -1.
+int atomStart(const JetTokens& t, int j) {
+    if (j < 0 || j >= t.size())
+        return -1;
+    int s = j;
+    if (t[j].kind == JetToken::CloseParen) {
+        s = matchingOpenParen(t, j);
+        if (s < 0)
+            return -1;
+        if (s > 0 && t[s - 1].kind == JetToken::Word && !isKeyword(t[s - 1]))
+            --s;
+    } else if (!isOperandEnd(t[j])) {
+        return -1;
+    }
+    while (s >= 2 && t[s - 1].kind == JetToken::Dot && isName(t[s - 2]))
+        s -= 2;
+    while (s >= 1 && isSign(t[s - 1]) && (s == 1 || !isOperandEnd(t[s - 2])))
+        --s;
+    return s;
+}
+
+int leftOperandStart(const JetTokens& t, int op, int precedence) {
+    int s = atomStart(t, op - 1);
+    while (s > 1 && binaryPrecedence(t, s - 1) > precedence) {
+        const int before = atomStart(t, s - 2);
+        if (before < 0)
+            break;
+        s = before;
+    }
+    return s;
+}
+
+int rightOperandEnd(const JetTokens& t, int op, int precedence) {
+    int e = atomEnd(t, op + 1);
+    while (e > 0 && e < t.size() && binaryPrecedence(t, e) > precedence) {
+        const int after = atomEnd(t, e + 1);
+        if (after < 0)
+            break;
+        e = after;
+    }
+    return e;
+}
+
+JetTokens call(const QString& function, const JetTokens& left, const JetTokens& right) {
+    JetTokens out;
+    out.reserve(left.size() + right.size() + 4);
+    out.append({JetToken::Word, function});
+    out.append({JetToken::OpenParen, QStringLiteral("(")});
+    out += left;
+    out.append({JetToken::Comma, QStringLiteral(",")});
+    out += right;
+    out.append({JetToken::CloseParen, QStringLiteral(")")});
+    return out;
+}
+
+using Builder = std::function<std::optional<JetTokens>(const JetTokens& left, const JetTokens& right,
+                                                       const JetToken& op)>;
+
+// Rewrites every binary operator `matches` accepts, left to right, into what
+// `build` makes of its two operands.
+void rewriteBinary(JetTokens& t, int precedence, const std::function<bool(const JetTokens&, int)>& matches,
+                   const Builder& build) {
+    for (int i = 1; i < t.size(); ++i) {
+        if (binaryPrecedence(t, i) != precedence || !matches(t, i))
+            continue;
+        const int s = leftOperandStart(t, i, precedence);
+        const int e = rightOperandEnd(t, i, precedence);
+        if (s < 0 || e < 0)
+            unsupported(QStringLiteral("Operand von '%1' fehlt").arg(t[i].text), toSqlite(t));
+        const std::optional<JetTokens> replacement = build(t.mid(s, i - s), t.mid(i + 1, e - i - 1), t[i]);
+        if (!replacement)
+            continue;
+        t.remove(s, e - s);
+        for (int k = 0; k < replacement->size(); ++k)
+            t.insert(s + k, replacement->at(k));
+        i = s + replacement->size() - 1;
+    }
+}
+
+bool isOperator(const JetTokens& t, int i, const char* op) {
+    return t[i].isOperator(op);
+}
+
+bool isTrueOrFalse(const JetToken& t) {
+    return t.is("TRUE") || t.is("FALSE");
+}
+
+// The scope end of a SELECT at `select`: the parenthesis closing its group, or the end.
+int scopeEnd(const JetTokens& t, int select) {
+    int depth = 0;
+    for (int i = select; i < t.size(); ++i) {
+        if (t[i].kind == JetToken::OpenParen)
+            ++depth;
+        else if (t[i].kind == JetToken::CloseParen && --depth < 0)
+            return i;
+    }
+    return t.size();
+}
+
+void rewriteTop(JetTokens& t, const QString& original) {
+    for (int i = t.size() - 1; i >= 0; --i) {
+        if (!t[i].is("SELECT"))
+            continue;
+        int top = i + 1;
+        while (top < t.size() && (t[top].is("DISTINCT") || t[top].is("ALL")))
+            ++top;
+        if (top >= t.size() || !t[top].is("TOP"))
+            continue;
+        if (top + 1 >= t.size() || t[top + 1].kind != JetToken::Number)
+            unsupported(QStringLiteral("TOP ohne Anzahl"), original);
+        if (top + 2 < t.size() && t[top + 2].is("PERCENT"))
+            unsupported(QStringLiteral("TOP PERCENT"), original);
+        const QString count = t[top + 1].text;
+        t.remove(top, 2);
+        const int end = scopeEnd(t, i);
+        t.insert(end, {JetToken::Sql, QStringLiteral("LIMIT ") + count});
+    }
+}
+
+// Splits [from, to) at commas of depth 0 into ranges.
+QList<QPair<int, int>> splitAtCommas(const JetTokens& t, int from, int to) {
+    QList<QPair<int, int>> parts;
+    int depth = 0;
+    int start = from;
+    for (int i = from; i < to; ++i) {
+        if (t[i].kind == JetToken::OpenParen)
+            ++depth;
+        else if (t[i].kind == JetToken::CloseParen)
+            --depth;
+        else if (depth == 0 && t[i].kind == JetToken::Comma) {
+            parts.append({start, i});
+            start = i + 1;
+        }
+    }
+    if (start < to)
+        parts.append({start, to});
+    return parts;
+}
+
+// The first of the words at depth 0 in [from, to), or `to`.
+int clauseEnd(const JetTokens& t, int from, int to, std::initializer_list<const char*> words) {
+    int end = to;
+    for (const char* word : words) {
+        const int at = findWord(t, word, from, to);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    return end;
+}
+
+bool hasJoin(const JetTokens& t, int from, int to) {
+    for (int i = from; i < to; ++i)
+        if (t[i].is("JOIN") || t[i].kind == JetToken::Comma || t[i].kind == JetToken::OpenParen)
+            return true;
+    return false;
+}
+
+// The tables of a FROM clause: real name and the name it is referred to by.
+struct TableRef {
+    QString table;
+    QString alias;
+};
+
+QList<TableRef> tablesOf(const JetTokens& t, int from, int to) {
+    QList<TableRef> tables;
+    for (int i = from; i < to; ++i) {
+        const bool starts = i == from || t[i - 1].kind == JetToken::OpenParen || t[i - 1].is("JOIN") ||
+                            t[i - 1].kind == JetToken::Comma;
+        if (!starts || !isName(t[i]))
+            continue;
+        TableRef ref{t[i].text, t[i].text};
+        if (i + 2 < to && t[i + 1].is("AS") && isName(t[i + 2]))
+            ref.alias = t[i + 2].text;
+        else if (i + 1 < to && isName(t[i + 1]))
+            ref.alias = t[i + 1].text;
+        tables.append(ref);
+    }
+    return tables;
+}
+
+const TableRef* findTable(const QList<TableRef>& tables, const QString& name) {
+    for (const TableRef& ref : tables)
+        if (ref.alias.compare(name, Qt::CaseInsensitive) == 0)
+            return &ref;
+    for (const TableRef& ref : tables)
+        if (ref.table.compare(name, Qt::CaseInsensitive) == 0)
+            return &ref;
+    return nullptr;
+}
+
+QString quotedName(const QString& name) {
+    return ColumnCatalogue::quoted(name);
+}
+
+} // namespace
+
+JetTranslator::JetTranslator(ColumnCatalogue* catalogue) : catalogue_(catalogue) {}
+
+JetTranslator::~JetTranslator() = default;
+
+std::shared_ptr<const JetStatement> JetTranslator::translate(const QString& jetSql) {
+    const auto found = cache_.constFind(jetSql);
+    if (found != cache_.constEnd())
+        return *found;
+    auto statement = std::make_shared<const JetStatement>(translateUncached(jetSql));
+    if (cache_.size() > 2000)
+        cache_.clear();
+    cache_.insert(jetSql, statement);
+    return statement;
+}
+
+void JetTranslator::clearCache() {
+    cache_.clear();
+}
+
+void JetTranslator::rewriteExpressions(JetTokens& t) const {
+    // Names, functions and word operators.
+    for (int i = 0; i < t.size(); ++i) {
+        JetToken& k = t[i];
+        if (k.kind == JetToken::Word) {
+            if (i + 1 < t.size() && t[i + 1].kind == JetToken::OpenParen &&
+                (i == 0 || t[i - 1].kind != JetToken::Dot)) {
+                const auto mapped = functionNames().constFind(k.text.toLower());
+                if (mapped != functionNames().constEnd())
+                    k.text = *mapped;
+            } else if (k.is("MOD")) {
+                k = {JetToken::Operator, QStringLiteral("%")};
+            } else if (k.is("DISTINCTROW")) {
+                k.text = QStringLiteral("DISTINCT");
+            }
+        } else if (k.kind == JetToken::Operator) {
+            if (k.text == QLatin1String("!="))
+                k.text = QStringLiteral("<>");
+            else if (k.text == QLatin1String("=="))
+                k.text = QStringLiteral("=");
+            else if (k.text == QLatin1String("!"))
+                unsupported(QStringLiteral("Verweis mit '!'"), toSqlite(t));
+        }
+    }
+
+    rewriteBinary(
+        t, 80, [](const JetTokens& t, int i) { return isOperator(t, i, "^"); },
+        [](const JetTokens& l, const JetTokens& r, const JetToken&) { return call("jet_pow", l, r); });
+    rewriteBinary(
+        t, 60, [](const JetTokens& t, int i) { return isOperator(t, i, "\\"); },
+        [](const JetTokens& l, const JetTokens& r, const JetToken&) { return call("jet_idiv", l, r); });
+    if (catalogue_) {
+        auto isDate = [this](const JetTokens& operand) {
+            if (operand.size() == 1 && operand[0].kind == JetToken::Date)
+                return true;
+            if (operand.isEmpty() || atomEnd(operand, 0) != operand.size())
+                return false;
+            if (operand.size() >= 3 && operand[0].kind == JetToken::Word &&
+                operand[1].kind == JetToken::OpenParen)
+                return dateFunctions().contains(operand[0].text.toLower());
+            const JetToken& last = operand.last();
+            return isName(last) && catalogue_->isDateColumnName(last.text);
+        };
+        rewriteBinary(
+            t, 40, [](const JetTokens& t, int i) { return isOperator(t, i, "+") || isOperator(t, i, "-"); },
+            [isDate](const JetTokens& l, const JetTokens& r, const JetToken& op) -> std::optional<JetTokens> {
+                const bool plus = op.text == QLatin1String("+");
+                if (isDate(l))
+                    return call(plus ? "jet_dateplus" : "jet_dateminus", l, r);
+                if (plus && isDate(r))
+                    return call("jet_dateplus", r, l);
+                return std::nullopt;
+            });
+    }
+    rewriteBinary(
+        t, 30, [](const JetTokens& t, int i) { return isOperator(t, i, "&"); },
+        [](const JetTokens& l, const JetTokens& r, const JetToken&) { return call("jet_cat", l, r); });
+    // A flag compared with True or False holds for any non-zero value.
+    rewriteBinary(
+        t, 20,
+        [](const JetTokens& t, int i) {
+            return (isOperator(t, i, "=") || isOperator(t, i, "<>")) &&
+                   ((i + 1 < t.size() && isTrueOrFalse(t[i + 1])) || isTrueOrFalse(t[i - 1]));
+        },
+        [](const JetTokens& l, const JetTokens& r, const JetToken& op) -> std::optional<JetTokens> {
+            const bool rightIsConstant = r.size() == 1 && isTrueOrFalse(r[0]);
+            const JetTokens& flag = rightIsConstant ? l : r;
+            const bool constantTrue = (rightIsConstant ? r[0] : l[0]).is("TRUE");
+            const bool equal = op.text == QLatin1String("=");
+            JetTokens out;
+            out.append({JetToken::OpenParen, QStringLiteral("(")});
+            out += flag;
+            out.append({JetToken::CloseParen, QStringLiteral(")")});
+            out.append(
+                {JetToken::Operator, equal == constantTrue ? QStringLiteral("<>") : QStringLiteral("=")});
+            out.append({JetToken::Number, QStringLiteral("0")});
+            return out;
+        });
+    for (JetToken& k : t) {
+        if (k.is("TRUE"))
+            k = {JetToken::Number, QStringLiteral("-1")};
+        else if (k.is("FALSE"))
+            k = {JetToken::Number, QStringLiteral("0")};
+    }
+}
+
+JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
+    JetTokens tokens = tokenize(jetSql);
+    // A semicolon ends the statement or a sub-query; anything after it is a second statement.
+    for (int i = tokens.size() - 1; i >= 0; --i) {
+        if (tokens[i].kind != JetToken::Semicolon)
+            continue;
+        const bool last = i == tokens.size() - 1;
+        const bool beforeParen = i + 1 < tokens.size() && tokens[i + 1].kind == JetToken::CloseParen;
+        if (!last && !beforeParen)
+            unsupported(QStringLiteral("mehrere Anweisungen"), jetSql);
+        tokens.removeAt(i);
+    }
+    if (tokens.isEmpty())
+        DbError::raise(DbError::Command, QStringLiteral("Leere SQL-Anweisung"));
+
+    const JetToken& first = tokens.first();
+    if (first.is("CREATE") || first.is("DROP") || first.is("ALTER"))
+        return JetDdl::translate(tokens, jetSql, *this);
+
+    JetStatement statement;
+    if (first.is("SELECT") || first.kind == JetToken::OpenParen) {
+        statement = translateSelect(tokens);
+    } else if (first.is("TRANSFORM")) {
+        statement = translateTransform(tokens);
+    } else if (first.is("UPDATE")) {
+        statement = translateUpdate(tokens);
+    } else if (first.is("DELETE")) {
+        statement = translateDelete(tokens);
+    } else if (first.is("INSERT")) {
+        rewriteExpressions(tokens);
+        rewriteTop(tokens, jetSql);
+        statement.kind = JetStatement::Kind::Write;
+        statement.steps = {toSqlite(tokens)};
+    } else {
+        unsupported(QStringLiteral("unbekannte Anweisung '%1'").arg(first.text), jetSql);
+    }
+    statement.original = jetSql;
+    return statement;
+}
+
+JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
+    const QString original = toSqlite(t);
+    rewriteExpressions(t);
+    rewriteTop(t, original);
+    JetStatement statement;
+
+    const int from = findWord(t, "FROM");
+    const int into = findWord(t, "INTO", 0, from < 0 ? t.size() : from);
+    if (into >= 0) {
+        if (into + 1 >= t.size() || !isName(t[into + 1]))
+            unsupported(QStringLiteral("SELECT INTO ohne Tabelle"), original);
+        if (into + 2 < t.size() && t[into + 2].is("IN"))
+            unsupported(QStringLiteral("SELECT INTO in eine andere Datenbank"), original);
+        statement.kind = JetStatement::Kind::SelectInto;
+        statement.table = t[into + 1].text;
+        t.remove(into, 2);
+        statement.sql = toSqlite(t);
+        return statement;
+    }
+
+    statement.kind = JetStatement::Kind::Select;
+    // Rows of a plain query over one table are written back by rowid.
+    if (writable && catalogue_ && from > 0 && t[0].is("SELECT") && !t[1].is("DISTINCT") &&
+        findWord(t, "GROUP") < 0 && findWord(t, "HAVING") < 0 && findWord(t, "UNION") < 0) {
+        bool aggregate = false;
+        for (int i = 1; i < from && !aggregate; ++i)
+            aggregate = t[i].kind == JetToken::Word && i + 1 < from && t[i + 1].kind == JetToken::OpenParen &&
+                        aggregateNames().contains(t[i].text.toLower());
+        const int end = clauseEnd(t, from + 1, t.size(), {"WHERE", "ORDER", "LIMIT"});
+        const int length = end - from - 1;
+        const bool single = length == 1 || (length == 2 && isName(t[from + 2])) ||
+                            (length == 3 && t[from + 2].is("AS") && isName(t[from + 3]));
+        if (!aggregate && single && isName(t[from + 1]) && t[end - 1].kind != JetToken::CloseParen) {
+            const QString table = catalogue_->tableName(t[from + 1].text);
+            if (!table.isEmpty() && catalogue_->tableExists(table) && !catalogue_->columns(table).isEmpty()) {
+                const QString reference = length == 1 ? table : t[end - 1].text;
+                const int at = t[1].is("ALL") ? 2 : 1;
+                t.insert(at, {JetToken::Comma, QStringLiteral(",")});
+                t.insert(at, {JetToken::Sql, quotedName(reference) + QStringLiteral(".rowid")});
+                statement.hiddenRowid = true;
+                statement.table = table;
+            }
+        }
+    }
+    statement.sql = toSqlite(t);
+    return statement;
+}
+
+JetStatement JetTranslator::translateTransform(JetTokens t) const {
+    const QString original = toSqlite(t);
+    rewriteExpressions(t);
+    const int select = findWord(t, "SELECT", 1);
+    const int pivot = select < 0 ? -1 : findWord(t, "PIVOT", select);
+    if (select < 0 || pivot < 0)
+        unsupported(QStringLiteral("TRANSFORM ohne SELECT oder PIVOT"), original);
+    int valueEnd = select;
+    if (valueEnd - 2 > 1 && t[valueEnd - 2].is("AS"))
+        valueEnd -= 2;
+
+    auto crosstab = std::make_shared<JetStatement::Crosstab>();
+    crosstab->value = t.mid(1, valueEnd - 1);
+
+    const int from = findWord(t, "FROM", select, pivot);
+    const int group = findWord(t, "GROUP", select, pivot);
+    if (from < 0 || group < 0)
+        unsupported(QStringLiteral("TRANSFORM ohne FROM oder GROUP BY"), original);
+    crosstab->head = toSqlite(t, select, from);
+    crosstab->tail = toSqlite(t, from, pivot);
+    if (findWord(t, "ORDER", group, pivot) < 0) {
+        const int groupEnd = clauseEnd(t, group + 2, pivot, {"HAVING"});
+        crosstab->tail += QStringLiteral(" ORDER BY ") + toSqlite(t, group + 2, groupEnd);
+    }
+
+    int in = findWord(t, "IN", pivot + 1);
+    if (in >= 0 && (in + 1 >= t.size() || t[in + 1].kind != JetToken::OpenParen))
+        in = -1;
+    const int pivotEnd = in >= 0 ? in : t.size();
+    if (pivotEnd <= pivot + 1)
+        unsupported(QStringLiteral("PIVOT ohne Ausdruck"), original);
+    crosstab->pivot = toSqlite(t, pivot + 1, pivotEnd);
+    crosstab->distinctSql = QStringLiteral("SELECT DISTINCT ") + crosstab->pivot + ' ' +
+                            toSqlite(t, from, group) + QStringLiteral(" ORDER BY 1");
+    if (in >= 0) {
+        const int close = matchingParen(t, in + 1);
+        if (close < 0)
+            unsupported(QStringLiteral("IN-Liste ohne Ende"), original);
+        for (const auto& [a, b] : splitAtCommas(t, in + 2, close)) {
+            crosstab->fixedValues.append(toSqlite(t, a, b));
+            const JetToken& value = t[b - 1];
+            crosstab->fixedNames.append(b - a == 1 && value.kind != JetToken::Sql ? value.text
+                                                                                  : toSqlite(t, a, b));
+        }
+    }
+
+    JetStatement statement;
+    statement.kind = JetStatement::Kind::Crosstab;
+    statement.crosstab = crosstab;
+    return statement;
+}
+
+QString JetStatement::crosstabSql(const Crosstab& crosstab, const QStringList& literals,
+                                  const QStringList& names) {
+    QStringList columns;
+    for (int k = 0; k < literals.size(); ++k) {
+        const QString condition = literals[k].compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
+                                      ? QString('(' + crosstab.pivot + QStringLiteral(") IS NULL"))
+                                      : QString('(' + crosstab.pivot + QStringLiteral(") = ") + literals[k]);
+        // Each aggregate of the value sees only the rows of this pivot value.
+        JetTokens value = crosstab.value;
+        for (int i = 0; i + 1 < value.size(); ++i) {
+            if (value[i].kind != JetToken::Word || value[i + 1].kind != JetToken::OpenParen ||
+                !aggregateNames().contains(value[i].text.toLower()))
+                continue;
+            const int close = matchingParen(value, i + 1);
+            if (close < 0)
+                break;
+            const bool star = close == i + 3 && value[i + 2].isOperator("*");
+            const QString argument = star ? QStringLiteral("1") : toSqlite(value, i + 2, close);
+            const QString filtered = QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN (") +
+                                     argument + QStringLiteral(") END");
+            value.remove(i + 2, close - i - 2);
+            value.insert(i + 2, {JetToken::Sql, filtered});
+            i += 2;
+        }
+        columns.append(QStringLiteral("CASE WHEN max(") + condition + QStringLiteral(") THEN ") +
+                       toSqlite(value) + QStringLiteral(" END AS ") + quotedName(names[k]));
+    }
+    const bool noHeadings =
+        crosstab.head.trimmed().compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
+    QString sql = crosstab.head;
+    if (!columns.isEmpty())
+        sql += (noHeadings ? QStringLiteral(" ") : QStringLiteral(", ")) + columns.join(QStringLiteral(", "));
+    return sql + ' ' + crosstab.tail;
+}
+
+JetStatement JetTranslator::translateUpdate(JetTokens t) const {
+    const QString original = toSqlite(t);
+    rewriteExpressions(t);
+    while (t.size() > 1 && t[1].is("DISTINCT"))
+        t.removeAt(1);
+    const int set = findWord(t, "SET", 1);
+    if (set < 0)
+        unsupported(QStringLiteral("UPDATE ohne SET"), original);
+    const int where = findWord(t, "WHERE", set);
+    const int setEnd = where < 0 ? t.size() : where;
+
+    struct Assignment {
+        QString qualifier;
+        QString column;
+        JetTokens value;
+    };
+    QList<Assignment> assignments;
+    for (const auto& [a, b] : splitAtCommas(t, set + 1, setEnd)) {
+        int eq = a;
+        while (eq < b && !t[eq].isOperator("="))
+            ++eq;
+        if (eq >= b || eq == a)
+            unsupported(QStringLiteral("Zuweisung ohne '='"), original);
+        Assignment assignment;
+        assignment.column = t[eq - 1].text;
+        if (eq - a == 3 && t[a + 1].kind == JetToken::Dot)
+            assignment.qualifier = t[a].text;
+        else if (eq - a != 1)
+            unsupported(QStringLiteral("Zuweisung an einen Ausdruck"), original);
+        assignment.value = t.mid(eq + 1, b - eq - 1);
+        assignments.append(assignment);
+    }
+
+    JetStatement statement;
+    statement.kind = JetStatement::Kind::Write;
+    if (!hasJoin(t, 1, set)) {
+        QStringList sets;
+        for (const Assignment& assignment : assignments)
+            sets.append(quotedName(assignment.column) + QStringLiteral(" = ") + toSqlite(assignment.value));
+        statement.steps = {toSqlite(t, 0, set + 1) + ' ' + sets.join(QStringLiteral(", ")) +
+                           (where < 0 ? QString() : ' ' + toSqlite(t, where, t.size()))};
+        return statement;
+    }
+
+    // Over a join: first compute the new values of every joined row (all from
+    // the rows as they were), then write each table.
+    const QList<TableRef> tables = tablesOf(t, 1, set);
+    if (tables.isEmpty())
+        unsupported(QStringLiteral("UPDATE ohne Tabelle"), original);
+    QStringList selected;
+    QHash<QString, QStringList> setsByTable;
+    QStringList tableOrder;
+    for (int k = 0; k < assignments.size(); ++k) {
+        const Assignment& assignment = assignments[k];
+        const TableRef* ref = nullptr;
+        if (!assignment.qualifier.isEmpty()) {
+            ref = findTable(tables, assignment.qualifier);
+        } else {
+            for (const TableRef& candidate : tables)
+                if (!ref && catalogue_ && catalogue_->column(candidate.table, assignment.column))
+                    ref = &candidate;
+            if (!ref)
+                ref = &tables.first();
+        }
+        if (!ref)
+            unsupported(QStringLiteral("unbekannte Tabelle '%1'").arg(assignment.qualifier), original);
+        if (!setsByTable.contains(ref->alias)) {
+            tableOrder.append(ref->alias);
+            selected.append(quotedName(ref->alias) + QStringLiteral(".rowid AS r") +
+                            QString::number(tableOrder.size() - 1));
+        }
+        selected.append(toSqlite(assignment.value) + QStringLiteral(" AS v") + QString::number(k));
+        setsByTable[ref->alias].append(quotedName(assignment.column) + QStringLiteral(" = u.v") +
+                                       QString::number(k));
+    }
+    const QString temp = QStringLiteral("temp._jet_update");
+    statement.steps.append(QStringLiteral("DROP TABLE IF EXISTS ") + temp);
+    statement.steps.append(QStringLiteral("CREATE TABLE ") + temp + QStringLiteral(" AS SELECT ") +
+                           selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                           toSqlite(t, 1, set) +
+                           (where < 0 ? QString() : ' ' + toSqlite(t, where, t.size())));
+    for (int k = 0; k < tableOrder.size(); ++k) {
+        const QString table = quotedName(findTable(tables, tableOrder[k])->table);
+        statement.steps.append(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                               setsByTable[tableOrder[k]].join(QStringLiteral(", ")) +
+                               QStringLiteral(" FROM ") + temp + QStringLiteral(" AS u WHERE u.r") +
+                               QString::number(k) + QStringLiteral(" = ") + table + QStringLiteral(".rowid"));
+    }
+    statement.countSql = QStringLiteral("SELECT count(*) FROM ") + temp;
+    statement.steps.append(QStringLiteral("DROP TABLE ") + temp);
+    return statement;
+}
+
+JetStatement JetTranslator::translateDelete(JetTokens t) const {
+    const QString original = toSqlite(t);
+    rewriteExpressions(t);
+    while (t.size() > 1 && t[1].is("DISTINCT"))
+        t.removeAt(1);
+    const int from = findWord(t, "FROM", 1);
+    if (from < 0)
+        unsupported(QStringLiteral("DELETE ohne FROM"), original);
+    const int where = findWord(t, "WHERE", from);
+    const int fromEnd = where < 0 ? t.size() : where;
+    const QString condition = where < 0 ? QString() : ' ' + toSqlite(t, where, t.size());
+
+    JetStatement statement;
+    statement.kind = JetStatement::Kind::Write;
+    if (!hasJoin(t, from + 1, fromEnd)) {
+        statement.steps = {QStringLiteral("DELETE FROM ") + toSqlite(t, from + 1, fromEnd) + condition};
+        return statement;
+    }
+    const QList<TableRef> tables = tablesOf(t, from + 1, fromEnd);
+    const TableRef* target = tables.isEmpty() ? nullptr : &tables.first();
+    if (from > 1 && isName(t[1]))
+        target = findTable(tables, t[1].text);
+    if (!target)
+        unsupported(QStringLiteral("DELETE: Tabelle nicht im FROM-Teil"), original);
+    statement.steps = {QStringLiteral("DELETE FROM ") + quotedName(target->table) +
+                       QStringLiteral(" WHERE rowid IN (SELECT ") + quotedName(target->alias) +
+                       QStringLiteral(".rowid FROM ") + toSqlite(t, from + 1, fromEnd) + condition + ')'};
+    return statement;
+}

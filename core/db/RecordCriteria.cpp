@@ -1,0 +1,279 @@
+#include "core/db/RecordCriteria.h"
+
+#include "core/db/DbErrors.h"
+#include "core/db/JetFunctions.h"
+#include "core/db/JetTokenizer.h"
+
+#include <QDateTime>
+
+struct RecordCriteria::Node {
+    enum Kind { And, Or, Not, Compare } kind = Compare;
+    std::unique_ptr<Node> left, right;
+    int field = -1;
+    QString op; // = <> < > <= >= LIKE
+    QVariant constant;
+};
+
+namespace {
+
+bool isDateLike(const QVariant& v) {
+    const int id = v.typeId();
+    return id == QMetaType::QDate || id == QMetaType::QDateTime;
+}
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double numberOf(const QVariant& v) {
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? -1.0 : 0.0;
+    return v.toDouble();
+}
+
+QDateTime dateTimeOf(const QVariant& v) {
+    return v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+}
+
+class Parser {
+public:
+    Parser(const QString& text, const RecordCriteria::FieldLookup& lookup)
+        : text_(text), tokens_(JetTokenizer::tokenize(text)), lookup_(lookup) {}
+
+    std::unique_ptr<RecordCriteria::Node> parse() {
+        auto node = orExpression();
+        if (at_ != tokens_.size())
+            fail(QStringLiteral("unerwartet: ") + tokens_[at_].text);
+        return node;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& what) const {
+        DbError::raise(DbError::Command,
+                       QStringLiteral("Ungültiges Suchkriterium (%1): %2").arg(what, text_));
+    }
+    const JetToken* peek() const { return at_ < tokens_.size() ? &tokens_[at_] : nullptr; }
+
+    std::unique_ptr<RecordCriteria::Node> orExpression() {
+        auto left = andExpression();
+        while (peek() && peek()->is("OR")) {
+            ++at_;
+            auto node = std::make_unique<RecordCriteria::Node>();
+            node->kind = RecordCriteria::Node::Or;
+            node->left = std::move(left);
+            node->right = andExpression();
+            left = std::move(node);
+        }
+        return left;
+    }
+
+    std::unique_ptr<RecordCriteria::Node> andExpression() {
+        auto left = factor();
+        while (peek() && peek()->is("AND")) {
+            ++at_;
+            auto node = std::make_unique<RecordCriteria::Node>();
+            node->kind = RecordCriteria::Node::And;
+            node->left = std::move(left);
+            node->right = factor();
+            left = std::move(node);
+        }
+        return left;
+    }
+
+    std::unique_ptr<RecordCriteria::Node> factor() {
+        const JetToken* t = peek();
+        if (!t)
+            fail(QStringLiteral("Bedingung fehlt"));
+        if (t->kind == JetToken::OpenParen) {
+            ++at_;
+            auto node = orExpression();
+            if (!peek() || peek()->kind != JetToken::CloseParen)
+                fail(QStringLiteral("')' fehlt"));
+            ++at_;
+            return node;
+        }
+        if (t->is("NOT")) {
+            ++at_;
+            auto node = std::make_unique<RecordCriteria::Node>();
+            node->kind = RecordCriteria::Node::Not;
+            node->left = factor();
+            return node;
+        }
+        return comparison();
+    }
+
+    std::unique_ptr<RecordCriteria::Node> comparison() {
+        auto node = std::make_unique<RecordCriteria::Node>();
+        const JetToken* name = peek();
+        if (!name || (name->kind != JetToken::Word && name->kind != JetToken::Identifier))
+            fail(QStringLiteral("Feldname erwartet"));
+        ++at_;
+        QString field = name->text;
+        while (peek() && peek()->kind == JetToken::Dot && at_ + 1 < tokens_.size()) {
+            field = tokens_[at_ + 1].text;
+            at_ += 2;
+        }
+        node->field = lookup_(field);
+        if (node->field < 0)
+            fail(QStringLiteral("unbekanntes Feld '%1'").arg(field));
+        const JetToken* op = peek();
+        if (!op)
+            fail(QStringLiteral("Vergleich fehlt"));
+        ++at_;
+        if (op->is("LIKE")) {
+            node->op = QStringLiteral("LIKE");
+        } else if (op->is("IS")) {
+            const bool negate = peek() && peek()->is("NOT");
+            if (negate)
+                ++at_;
+            node->op = negate ? QStringLiteral("<>") : QStringLiteral("=");
+        } else if (op->kind == JetToken::Operator &&
+                   QStringList{"=", "<>", "<", ">", "<=", ">=", "!="}.contains(op->text)) {
+            node->op = op->text == QLatin1String("!=") ? QStringLiteral("<>") : op->text;
+        } else {
+            fail(QStringLiteral("Vergleich erwartet statt '%1'").arg(op->text));
+        }
+        node->constant = constant();
+        if (node->op == QLatin1String("LIKE")) {
+            QString pattern = node->constant.toString();
+            pattern.replace('*', '%').replace('?', '_');
+            node->constant = pattern;
+        }
+        return node;
+    }
+
+    QVariant constant() {
+        const JetToken* t = peek();
+        if (!t)
+            fail(QStringLiteral("Wert fehlt"));
+        ++at_;
+        bool negative = false;
+        if (t->isOperator("-") || t->isOperator("+")) {
+            negative = t->text == QLatin1String("-");
+            t = peek();
+            if (!t || t->kind != JetToken::Number)
+                fail(QStringLiteral("Zahl erwartet"));
+            ++at_;
+        }
+        switch (t->kind) {
+        case JetToken::String:
+            return t->text;
+        case JetToken::Number: {
+            const double n = t->text.toDouble();
+            return negative ? -n : n;
+        }
+        case JetToken::Date: {
+            const QString iso = JetTokenizer::isoFromDateLiteral(t->text);
+            return iso.size() == 10
+                       ? QVariant(QDate::fromString(iso, Qt::ISODate))
+                       : QVariant(QDateTime::fromString(iso, QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        }
+        case JetToken::Word:
+            if (t->is("NULL"))
+                return QVariant();
+            if (t->is("TRUE"))
+                return -1.0;
+            if (t->is("FALSE"))
+                return 0.0;
+            break;
+        default:
+            break;
+        }
+        fail(QStringLiteral("Wert erwartet statt '%1'").arg(t->text));
+    }
+
+    QString text_;
+    JetTokens tokens_;
+    const RecordCriteria::FieldLookup& lookup_;
+    int at_ = 0;
+};
+
+bool evaluate(const RecordCriteria::Node& node, const std::function<QVariant(int)>& value) {
+    switch (node.kind) {
+    case RecordCriteria::Node::And:
+        return evaluate(*node.left, value) && evaluate(*node.right, value);
+    case RecordCriteria::Node::Or:
+        return evaluate(*node.left, value) || evaluate(*node.right, value);
+    case RecordCriteria::Node::Not:
+        return !evaluate(*node.left, value);
+    case RecordCriteria::Node::Compare:
+        break;
+    }
+    const QVariant v = value(node.field);
+    if (!node.constant.isValid()) { // = Null, <> Null
+        const bool null = !v.isValid() || v.isNull();
+        return node.op == QLatin1String("=") ? null : !null;
+    }
+    if (!v.isValid() || v.isNull())
+        return false;
+    if (node.op == QLatin1String("LIKE"))
+        return JetFunctions::like(v.toString(), node.constant.toString());
+    if (v.typeId() == QMetaType::Bool && isNumber(node.constant)) {
+        // a flag equals True whatever non-zero it holds
+        const bool flag = v.toBool();
+        const bool wanted = node.constant.toDouble() != 0;
+        if (node.op == QLatin1String("="))
+            return flag == wanted;
+        if (node.op == QLatin1String("<>"))
+            return flag != wanted;
+    }
+    const int c = RecordCriteria::compareValues(v, node.constant);
+    if (node.op == QLatin1String("="))
+        return c == 0;
+    if (node.op == QLatin1String("<>"))
+        return c != 0;
+    if (node.op == QLatin1String("<"))
+        return c < 0;
+    if (node.op == QLatin1String(">"))
+        return c > 0;
+    if (node.op == QLatin1String("<="))
+        return c <= 0;
+    return c >= 0;
+}
+
+} // namespace
+
+RecordCriteria::RecordCriteria(const QString& criteria, const FieldLookup& lookup)
+    : root_(Parser(criteria, lookup).parse()) {}
+
+RecordCriteria::~RecordCriteria() = default;
+
+bool RecordCriteria::matches(const std::function<QVariant(int)>& value) const {
+    return evaluate(*root_, value);
+}
+
+int RecordCriteria::compareValues(const QVariant& a, const QVariant& b) {
+    const bool nullA = !a.isValid() || a.isNull();
+    const bool nullB = !b.isValid() || b.isNull();
+    if (nullA || nullB)
+        return nullA == nullB ? 0 : (nullA ? -1 : 1);
+    if (isNumber(a) && isNumber(b)) {
+        const double x = numberOf(a), y = numberOf(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (isDateLike(a) || isDateLike(b)) {
+        const QDateTime x = isDateLike(a) ? dateTimeOf(a) : QDateTime::fromString(a.toString(), Qt::ISODate);
+        const QDateTime y = isDateLike(b) ? dateTimeOf(b) : QDateTime::fromString(b.toString(), Qt::ISODate);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (isNumber(a) != isNumber(b)) {
+        bool ok = false;
+        const double other = (isNumber(a) ? b : a).toString().toDouble(&ok);
+        if (ok) {
+            const double x = isNumber(a) ? numberOf(a) : other, y = isNumber(a) ? other : numberOf(b);
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+    }
+    return JetFunctions::compareText(a.toString(), b.toString());
+}

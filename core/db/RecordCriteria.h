@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+// ADO criteria for Find and Filter: comparisons of a field with a constant
+// ("ID = 5", "Name LIKE 'M*'", "Datum >= #12/01/2026#", "Ort = Null"),
+// joined with AND / OR and parentheses. Text compares as the database does
+// (case-insensitive, German order); * and % are wildcards in LIKE.
+class RecordCriteria {
+public:
+    // Resolves a field name to its index (-1: unknown field).
+    using FieldLookup = std::function<int(const QString& name)>;
+
+    // Throws AppError (DbError::Command) for criteria it cannot read or an
+    // unknown field.
+    RecordCriteria(const QString& criteria, const FieldLookup& lookup);
+    ~RecordCriteria();
+
+    // Whether the row (values by field index) meets the criteria.
+    bool matches(const std::function<QVariant(int field)>& value) const;
+
+    // Orders two field values as the database sorts them: Null first, then
+    // numbers, dates and texts by their kind. <0, 0, >0.
+    static int compareValues(const QVariant& a, const QVariant& b);
+
+    struct Node;
+
+private:
+    std::unique_ptr<Node> root_;
+};

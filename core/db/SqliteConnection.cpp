@@ -1,0 +1,226 @@
+#include "core/db/SqliteConnection.h"
+
+#include "core/db/ColumnCatalogue.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/DbErrors.h"
+#include "core/db/JetDdl.h"
+#include "core/db/JetStatement.h"
+#include "core/db/JetTranslator.h"
+#include "core/db/SqliteRecordset.h"
+#include "core/util/Format.h"
+
+#include <QDate>
+#include <sqlite3.h>
+
+SqliteConnection::SqliteConnection(std::shared_ptr<DatabaseFile> file) : file_(std::move(file)) {}
+
+SqliteConnection::SqliteConnection(const QString& path, bool create)
+    : file_(DatabaseFile::open(path, create)) {}
+
+SqliteConnection::~SqliteConnection() {
+    while (file_->inTransaction(this)) {
+        try {
+            file_->rollback(this);
+        } catch (const AppError&) {
+            break;
+        }
+    }
+}
+
+RecordsetPtr SqliteConnection::Execute(const QString& sql, long* recordsAffected) {
+    return run(sql, recordsAffected);
+}
+
+RecordsetPtr SqliteConnection::OpenRecordset(const QString& sql) {
+    return run(sql, nullptr);
+}
+
+void SqliteConnection::BeginTrans() {
+    file_->begin(this);
+}
+
+void SqliteConnection::CommitTrans() {
+    file_->commit(this);
+}
+
+void SqliteConnection::RollbackTrans() {
+    file_->rollback(this);
+}
+
+bool SqliteConnection::TransactionInProgress() const {
+    return file_->inTransaction(this);
+}
+
+bool SqliteConnection::IsOpen() const {
+    return file_ != nullptr;
+}
+
+QString SqliteConnection::FileName() const {
+    return file_->path();
+}
+
+RecordsetPtr SqliteConnection::run(const QString& sql, long* recordsAffected) {
+    const std::shared_ptr<const JetStatement> statement = file_->translator().translate(sql);
+    long affected = -1;
+    RecordsetPtr result;
+    switch (statement->kind) {
+    case JetStatement::Kind::Select: {
+        auto rs = std::make_unique<SqliteRecordset>(
+            file_, SqliteRecordset::Options{sql, statement->sql, statement->hiddenRowid, statement->table});
+        rs->load();
+        result = std::move(rs);
+        break;
+    }
+    case JetStatement::Kind::Crosstab:
+        result = runCrosstab(*statement);
+        break;
+    case JetStatement::Kind::Write:
+        affected = runSteps(*statement);
+        break;
+    case JetStatement::Kind::Schema:
+        try {
+            affected = runSteps(*statement);
+        } catch (...) {
+            file_->schemaChanged();
+            throw;
+        }
+        file_->schemaChanged();
+        break;
+    case JetStatement::Kind::SelectInto:
+        affected = runSelectInto(*statement);
+        break;
+    case JetStatement::Kind::AlterTable:
+        runAlterTable(*statement);
+        affected = 0;
+        break;
+    }
+    if (recordsAffected)
+        *recordsAffected = affected;
+    return result ? std::move(result) : SqliteRecordset::empty(sql);
+}
+
+long SqliteConnection::runStep(const QString& sql) {
+    Statement stmt(*file_, sql);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        DbError::throwSqlite(file_->handle(), rc, sql);
+    return sqlite3_changes(file_->handle());
+}
+
+long SqliteConnection::runSteps(const JetStatement& statement) {
+    if (statement.steps.size() == 1 && statement.countSql.isEmpty())
+        return runStep(statement.steps.first());
+    // Several steps are one statement to the caller: all or nothing.
+    const int token = 0;
+    file_->begin(&token);
+    long affected = 0;
+    try {
+        for (int i = 0; i < statement.steps.size(); ++i) {
+            if (i == statement.steps.size() - 1 && !statement.countSql.isEmpty()) {
+                Statement count(*file_, statement.countSql);
+                if (sqlite3_step(count) == SQLITE_ROW)
+                    affected = long(sqlite3_column_int64(count, 0));
+            }
+            const long changes = runStep(statement.steps[i]);
+            if (statement.countSql.isEmpty())
+                affected = changes;
+        }
+        file_->commit(&token);
+    } catch (...) {
+        if (file_->inTransaction(&token))
+            file_->rollback(&token);
+        throw;
+    }
+    return affected;
+}
+
+RecordsetPtr SqliteConnection::runCrosstab(const JetStatement& statement) {
+    const JetStatement::Crosstab& crosstab = *statement.crosstab;
+    QStringList literals = crosstab.fixedValues;
+    QStringList names = crosstab.fixedNames;
+    if (literals.isEmpty()) {
+        Statement stmt(*file_, crosstab.distinctSql);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            switch (sqlite3_column_type(stmt, 0)) {
+            case SQLITE_NULL:
+                literals.append(QStringLiteral("NULL"));
+                names.append(QStringLiteral("<>"));
+                break;
+            case SQLITE_INTEGER:
+                literals.append(QString::number(sqlite3_column_int64(stmt, 0)));
+                names.append(literals.last());
+                break;
+            case SQLITE_FLOAT: {
+                const double value = sqlite3_column_double(stmt, 0);
+                literals.append(QString::number(value, 'g', 17));
+                names.append(Globales::Format(value));
+                break;
+            }
+            default: {
+                const QString text =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+                literals.append(JetTokenizer::quoteString(text));
+                const QDate date = QDate::fromString(text, Qt::ISODate);
+                names.append(text.size() == 10 && date.isValid() ? Globales::Format(date) : text);
+            }
+            }
+        }
+        if (rc != SQLITE_DONE)
+            DbError::throwSqlite(file_->handle(), rc, statement.original);
+    }
+    auto rs = std::make_unique<SqliteRecordset>(
+        file_,
+        SqliteRecordset::Options{statement.original, JetStatement::crosstabSql(crosstab, literals, names),
+                                 false, QString()});
+    rs->load();
+    return rs;
+}
+
+long SqliteConnection::runSelectInto(const JetStatement& statement) {
+    // The new table takes the declared types of the query's columns.
+    QStringList columns;
+    {
+        Statement stmt(*file_, statement.sql);
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            ColumnInfo column;
+            column.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            const char* decl = sqlite3_column_decltype(stmt, c);
+            column.type = JetTypes::fromDeclaration(decl ? QString::fromUtf8(decl) : QString());
+            if (column.type.type == JetType::AutoIncrement)
+                column.type = {JetType::Long, 4};
+            columns.append(ColumnCatalogue::columnDefinition(column).trimmed());
+        }
+    }
+    JetStatement steps;
+    steps.kind = JetStatement::Kind::Write;
+    const QString table = ColumnCatalogue::quoted(statement.table);
+    steps.steps = {QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") +
+                       columns.join(QStringLiteral(", ")) + ')',
+                   QStringLiteral("INSERT INTO ") + table + ' ' + statement.sql};
+    long affected = 0;
+    try {
+        affected = runSteps(steps);
+    } catch (...) {
+        file_->schemaChanged();
+        throw;
+    }
+    file_->schemaChanged();
+    return affected;
+}
+
+void SqliteConnection::runAlterTable(const JetStatement& statement) {
+    const JetDdl::AlterTableHandler& handler = JetDdl::alterTableHandler();
+    if (!handler)
+        DbError::raise(DbError::Command, QStringLiteral("Diese Tabellenänderung wird nicht unterstützt: ") +
+                                             statement.original);
+    try {
+        handler(*file_, statement);
+    } catch (...) {
+        file_->schemaChanged();
+        throw;
+    }
+    file_->schemaChanged();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/db/Connection.h"
+
+#include <memory>
+
+class DatabaseFile;
+struct JetStatement;
+
+// The Connection of one clsDatabase (or of a caller that opened a file by
+// path): runs Jet SQL text, translated, on the process's shared handle of
+// the file. Its transaction levels are its own; see DatabaseFile.
+class SqliteConnection final : public Connection {
+public:
+    explicit SqliteConnection(std::shared_ptr<DatabaseFile> file);
+    // Opens (or shares) the database file at path; throws AppError.
+    explicit SqliteConnection(const QString& path, bool create = false);
+    // Rolls back what this connection left open: ending an object does not
+    // commit its transaction.
+    ~SqliteConnection() override;
+
+    RecordsetPtr Execute(const QString& sql, long* recordsAffected = nullptr) override;
+    RecordsetPtr OpenRecordset(const QString& sql) override;
+    void BeginTrans() override;
+    void CommitTrans() override;
+    void RollbackTrans() override;
+    bool TransactionInProgress() const override;
+    bool IsOpen() const override;
+    QString FileName() const override;
+
+    DatabaseFile& file() const { return *file_; }
+
+private:
+    RecordsetPtr run(const QString& sql, long* recordsAffected);
+    long runSteps(const JetStatement& statement);
+    long runStep(const QString& sql);
+    RecordsetPtr runCrosstab(const JetStatement& statement);
+    long runSelectInto(const JetStatement& statement);
+    void runAlterTable(const JetStatement& statement);
+
+    std::shared_ptr<DatabaseFile> file_;
+};

@@ -1,0 +1,293 @@
+#include "core/db/ColumnCatalogue.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/SqliteConnection.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/Registry.h"
+#include "core/tests/DbTestSupport.h"
+#include "core/util/AppPath.h"
+#include "core/util/ProcessValues.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kOptions = QStringLiteral("Options\\TextBox_Values");
+
+class DatabaseTest : public RuvolTest {
+protected:
+    QString companyFile(int number) {
+        return Globales::AppFile(QStringLiteral("Rv7100%1.db").arg(number, 2, 10, QLatin1Char('0')));
+    }
+    void createCompany(int number) {
+        ASSERT_TRUE(clsDatabase::CreateDatabaseFile(companyFile(number)));
+        clsDatabase db(companyFile(number));
+        DbTest::run(db.GetConnection(), {"CREATE TABLE Zaehler (ID AUTOINCREMENT CONSTRAINT PK PRIMARY KEY, "
+                                         "Name TEXT(20), Wert LONG)",
+                                         "INSERT INTO Zaehler (Name, Wert) VALUES ('Rechnung', 100)"});
+    }
+};
+
+TEST_F(DatabaseTest, OpensTheFileOfTheCompanyNumberLastStoredAndStoresItsPath) {
+    createCompany(5);
+    Registry::setValue(kOptions, "Firmennummer", "5");
+    Globales::AktuelleFirmennummer = 1;
+    clsDatabase db;
+    ASSERT_TRUE(db.IsOpen());
+    EXPECT_EQ(Globales::AktuelleFirmennummer, 5);
+    EXPECT_EQ(QFileInfo(db.FileName()).fileName(), "Rv710005.db");
+    EXPECT_EQ(QDir::fromNativeSeparators(Registry::value(kOptions, "DBDatenquelle05")),
+              QFileInfo(companyFile(5)).canonicalFilePath());
+    EXPECT_TRUE(interaction().messageTexts().isEmpty());
+}
+
+TEST_F(DatabaseTest, DataSourceSettingNamesAnotherFile) {
+    const QString elsewhere = env.file("daten/firma.db");
+    QDir().mkpath(env.file("daten"));
+    ASSERT_TRUE(clsDatabase::CreateDatabaseFile(elsewhere));
+    Registry::setValue(kOptions, "DBDatenquelle01", elsewhere);
+    EXPECT_EQ(clsDatabase::CompanyDatabasePath(1), elsewhere);
+    clsDatabase db;
+    ASSERT_TRUE(db.IsOpen());
+    EXPECT_EQ(db.FileName(), QFileInfo(elsewhere).canonicalFilePath());
+}
+
+TEST_F(DatabaseTest, MissingOrEmptyPathIsReportedAndEveryLaterStatementFails) {
+    for (const QString& stored : {env.file("fehlt.db"), QString()}) {
+        interaction().clear();
+        Registry::setValue(kOptions, "DBDatenquelle01", stored);
+        clsDatabase db;
+        EXPECT_FALSE(db.IsOpen());
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        long error = 0;
+        EXPECT_EQ(db.ADORecordset("SELECT 1", &error), nullptr);
+        EXPECT_NE(error, 0);
+        EXPECT_FALSE(db.BeginTrans());
+    }
+}
+
+TEST_F(DatabaseTest, InvalidStatementReturnsNothingAndAnErrorNumberAndIsShown) {
+    createCompany(1);
+    clsDatabase db;
+    for (const QString& sql :
+         {QStringLiteral("SELEC * FROM Zaehler"), QStringLiteral("SELECT * FROM Unbekannt"),
+          QStringLiteral("SELECT 'offen FROM Zaehler"), QStringLiteral("SELECT 1; SELECT 2")}) {
+        interaction().clear();
+        long error = 0;
+        EXPECT_EQ(db.ADORecordset(sql, &error), nullptr) << sql.toStdString();
+        EXPECT_NE(error, 0) << sql.toStdString();
+        EXPECT_EQ(interaction().messageTexts().size(), 1) << sql.toStdString();
+    }
+    long error = -1, affected = 0;
+    EXPECT_NE(db.ADORecordset("UPDATE Zaehler SET Wert = Wert + 1", &error, &affected), nullptr);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(affected, 1);
+}
+
+TEST_F(DatabaseTest, InstancesShareTheFileAndNestedTransactionsAreSavepoints) {
+    createCompany(1);
+    clsDatabase billing;
+    clsDatabase counter;
+    ASSERT_TRUE(billing.BeginTrans());
+    EXPECT_TRUE(billing.TransactionInProgress());
+    EXPECT_FALSE(counter.TransactionInProgress());
+
+    // A number drawn through another object while the run holds its transaction.
+    ASSERT_TRUE(counter.BeginTrans());
+    DbTest::run(counter.GetConnection(), {"UPDATE Zaehler SET Wert = Wert + 1 WHERE Name = 'Rechnung'"});
+    ASSERT_TRUE(counter.CommitTrans());
+    EXPECT_FALSE(counter.TransactionInProgress());
+    EXPECT_EQ(DbTest::query(billing.GetConnection(), "SELECT Wert FROM Zaehler"), "101");
+
+    // A level rolled back undoes only its own writes.
+    ASSERT_TRUE(counter.BeginTrans());
+    DbTest::run(counter.GetConnection(), {"INSERT INTO Zaehler (Name, Wert) VALUES ('verworfen', 1)"});
+    ASSERT_TRUE(counter.RollbackTrans());
+    DbTest::run(billing.GetConnection(), {"INSERT INTO Zaehler (Name, Wert) VALUES ('Journal', 7)"});
+    ASSERT_TRUE(billing.CommitTrans());
+    EXPECT_EQ(DbTest::query(counter.GetConnection(), "SELECT Name, Wert FROM Zaehler ORDER BY ID"),
+              "Rechnung|101;Journal|7");
+
+    // Rolling back the outer transaction takes the drawn number back too.
+    ASSERT_TRUE(billing.BeginTrans());
+    ASSERT_TRUE(counter.BeginTrans());
+    DbTest::run(counter.GetConnection(), {"UPDATE Zaehler SET Wert = Wert + 1 WHERE Name = 'Rechnung'"});
+    ASSERT_TRUE(counter.CommitTrans());
+    ASSERT_TRUE(billing.RollbackTrans());
+    EXPECT_EQ(DbTest::query(counter.GetConnection(), "SELECT Wert FROM Zaehler WHERE Name = 'Rechnung'"),
+              "101");
+}
+
+TEST_F(DatabaseTest, CommitOrRollbackWithoutTransactionIsReported) {
+    createCompany(1);
+    clsDatabase db;
+    EXPECT_FALSE(db.CommitTrans());
+    EXPECT_FALSE(db.RollbackTrans());
+    EXPECT_FALSE(db.TransactionInProgress());
+    EXPECT_EQ(interaction().messageTexts().size(), 2);
+}
+
+TEST_F(DatabaseTest, FailedCommitReachesTheCallerAndRollsBack) {
+    createCompany(1);
+    clsDatabase db;
+    auto& file = static_cast<SqliteConnection&>(db.GetConnection()).file();
+    file.exec("CREATE TABLE Kopf (ID INTEGER PRIMARY KEY)");
+    file.exec("CREATE TABLE Position (ID INTEGER PRIMARY KEY, KopfID INTEGER REFERENCES Kopf(ID) "
+              "DEFERRABLE INITIALLY DEFERRED)");
+    ASSERT_TRUE(db.BeginTrans());
+    DbTest::run(db.GetConnection(),
+                {"INSERT INTO Position (ID, KopfID) VALUES (1, 99)", "UPDATE Zaehler SET Wert = 0"});
+    EXPECT_FALSE(db.CommitTrans());
+    EXPECT_FALSE(db.TransactionInProgress());
+    EXPECT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_EQ(DbTest::query(db.GetConnection(), "SELECT count(*) FROM Position"), "0");
+    EXPECT_EQ(DbTest::query(db.GetConnection(), "SELECT Wert FROM Zaehler"), "100");
+    // The connection works on afterwards.
+    EXPECT_TRUE(db.BeginTrans());
+    EXPECT_TRUE(db.CommitTrans());
+}
+
+TEST_F(DatabaseTest, EndingAnInstanceRollsBackItsOpenTransaction) {
+    createCompany(1);
+    clsDatabase reader;
+    {
+        clsDatabase writer;
+        ASSERT_TRUE(writer.BeginTrans());
+        DbTest::run(writer.GetConnection(), {"DELETE FROM Zaehler"});
+    }
+    EXPECT_EQ(DbTest::query(reader.GetConnection(), "SELECT count(*) FROM Zaehler"), "1");
+    EXPECT_TRUE(reader.BeginTrans());
+    EXPECT_TRUE(reader.CommitTrans());
+}
+
+TEST_F(DatabaseTest, StructureListsTablesThenQueries) {
+    createCompany(1);
+    clsDatabase db;
+    DbTest::run(db.GetConnection(), {"CREATE TABLE FS (ID LONG)", "CREATE TABLE DS (ID LONG)",
+                                     "CREATE VIEW Offene AS SELECT * FROM DS WHERE ID > 0"});
+    const QStringList structure = db.Structure();
+    EXPECT_EQ(structure.filter(";TABLE"), (QStringList{"DS;TABLE", "FS;TABLE", "Zaehler;TABLE"}));
+    EXPECT_EQ(structure.last(), "Offene;2");
+    EXPECT_LT(structure.indexOf("Zaehler;TABLE"), structure.indexOf("Offene;2"));
+}
+
+TEST_F(DatabaseTest, UserRosterHasOneLinePerOpenInstance) {
+    createCompany(1);
+    auto first = std::make_unique<clsDatabase>();
+    QString text;
+    int count = -1;
+    first->UserRoster(text, count);
+    EXPECT_EQ(count, 1);
+    {
+        clsDatabase second;
+        second.UserRoster(text, count);
+        EXPECT_EQ(count, 2);
+        const QStringList lines = text.split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[0].endsWith("\t(Admin)"));
+        EXPECT_FALSE(lines[0].contains(' '));
+    }
+    first->UserRoster(text, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(text.endsWith("\r\n"));
+}
+
+TEST_F(DatabaseTest, ReclaimableSpaceGrowsWhenRowsAreDeleted) {
+    createCompany(1);
+    clsDatabase db;
+    DbTest::run(db.GetConnection(), {"CREATE TABLE Gross (Text MEMO)"});
+    ASSERT_TRUE(db.BeginTrans());
+    for (int i = 0; i < 200; ++i)
+        DbTest::run(db.GetConnection(),
+                    {QStringLiteral("INSERT INTO Gross (Text) VALUES ('%1')").arg(QString(2000, 'x'))});
+    ASSERT_TRUE(db.CommitTrans());
+    const double before = db.KomprimierbareGroesse();
+    DbTest::run(db.GetConnection(), {"DROP TABLE Gross"});
+    EXPECT_GT(db.KomprimierbareGroesse(), before + 200 * 2000);
+}
+
+// Every Jet type word gets a declaration with the right affinity, and fields
+// report their ADO type and size from it.
+TEST_F(DatabaseTest, JetTypesKeepTheirValuesAndReportAdoTypes) {
+    createCompany(1);
+    clsDatabase db;
+    DbTest::run(
+        db.GetConnection(),
+        {"CREATE TABLE Typen (ID AUTOINCREMENT, T TEXT(10), M MEMO, L LONG, I INTEGER, S SHORT, B BYTE, "
+         "E SINGLE, D DOUBLE, C CURRENCY, F LOGICAL, Y YESNO, Dt DATE, Bin LONGBINARY, "
+         "CONSTRAINT PK PRIMARY KEY (ID))",
+         "INSERT INTO Typen (T, M, L, I, S, B, E, D, C, F, Y, Dt) VALUES ('0815', '0815', '0815', 7, 1, 2, "
+         "1.5, 2.25, 3.5, True, False, #12/13/2026#)"});
+    struct Expected {
+        const char* field;
+        AdoType type;
+        int size;
+        const char* storage;
+        const char* value;
+    };
+    const Expected cases[] = {
+        {"ID", AdoType::Integer, 4, "integer", "1"},
+        {"T", AdoType::VarWChar, 10, "text", "0815"},
+        {"M", AdoType::LongVarWChar, 1073741823, "text", "0815"},
+        {"L", AdoType::Integer, 4, "integer", "815"},
+        {"I", AdoType::Integer, 4, "integer", "7"},
+        {"S", AdoType::SmallInt, 2, "integer", "1"},
+        {"B", AdoType::UnsignedTinyInt, 1, "integer", "2"},
+        {"E", AdoType::Single, 4, "real", "1.5"},
+        {"D", AdoType::Double, 8, "real", "2.25"},
+        {"C", AdoType::Currency, 8, "real", "3.5"},
+        {"F", AdoType::Boolean, 2, "integer", "true"},
+        {"Y", AdoType::Boolean, 2, "integer", "false"},
+        {"Dt", AdoType::Date, 8, "text", "2026-12-13"},
+        {"Bin", AdoType::LongVarBinary, 1073741823, "null", ""},
+    };
+    RecordsetPtr rs = db.GetConnection().Execute("SELECT * FROM Typen");
+    for (const Expected& e : cases) {
+        const Field field = rs->FieldAt(rs->FieldIndex(e.field));
+        EXPECT_EQ(field.Type, e.type) << e.field;
+        EXPECT_EQ(field.DefinedSize, e.size) << e.field;
+        EXPECT_EQ(field.Value.toString(), e.value) << e.field;
+        EXPECT_EQ(
+            DbTest::query(db.GetConnection(), QStringLiteral("SELECT typeof(%1) FROM Typen").arg(e.field)),
+            e.storage)
+            << e.field;
+    }
+    EXPECT_EQ(DbTest::query(db.GetConnection(), "SELECT F, Y FROM Typen"), "-1|0");
+
+    ColumnCatalogue catalogue(static_cast<SqliteConnection&>(db.GetConnection()).file().handle());
+    const ColumnInfo* id = catalogue.column("typen", "id");
+    ASSERT_NE(id, nullptr);
+    EXPECT_TRUE(id->autoIncrement);
+    EXPECT_EQ(id->primaryKey, 1);
+    EXPECT_EQ(catalogue.column("Typen", "T")->type.size, 10);
+    EXPECT_EQ(catalogue.column("Typen", "M")->type.type, JetType::Memo);
+}
+
+TEST_F(DatabaseTest, SchemaStatementsOfTheJetDialect) {
+    createCompany(1);
+    clsDatabase db;
+    Connection& c = db.GetConnection();
+    DbTest::run(c,
+                {"CREATE TABLE BA (ID COUNTER, BANummer TEXT(10) NOT NULL, BAText TEXT(50) DEFAULT 'neu', "
+                 "Aktiv LOGICAL DEFAULT True, CONSTRAINT PrimaryKey PRIMARY KEY (ID))",
+                 "CREATE UNIQUE INDEX BANummer ON BA (BANummer)", "CREATE INDEX BAText ON BA (BAText DESC)",
+                 "CREATE TABLE Rel (A LONG, B LONG, CONSTRAINT PK PRIMARY KEY (A, B))",
+                 "CREATE INDEX BAText ON Rel (A) WITH PRIMARY", "ALTER TABLE BA ADD COLUMN Bemerkung MEMO",
+                 "ALTER TABLE BA ADD Preis CURRENCY", "INSERT INTO BA (BANummer) VALUES ('K1')"});
+    EXPECT_EQ(DbTest::query(c, "SELECT ID, BANummer, BAText, Aktiv, Bemerkung, Preis FROM BA"),
+              "1|K1|neu|-1|<null>|<null>");
+    long error = 0;
+    interaction().clear();
+    EXPECT_EQ(db.ADORecordset("INSERT INTO BA (BANummer) VALUES ('k1')", &error), nullptr);
+    EXPECT_NE(error, 0) << "the unique index compares without regard to case";
+    DbTest::run(c,
+                {"DROP INDEX BANummer ON BA", "INSERT INTO BA (BANummer) VALUES ('k1')", "DROP TABLE Rel"});
+    EXPECT_EQ(DbTest::query(c, "SELECT count(*) FROM BA"), "2");
+
+    // Forms the schema changes handle elsewhere fail clearly without that handler.
+    EXPECT_EQ(db.ADORecordset("ALTER TABLE BA ALTER COLUMN BAText TEXT(80)", &error), nullptr);
+    EXPECT_NE(error, 0);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "core/util/Validators.h"
+
+#include "core/ui/LineEditBox.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
+
+namespace {
+
+// A box without a window that records what the validators did to it.
+class RecordingBox final : public ValidatedBox {
+public:
+    explicit RecordingBox(QString text, QString tag = QString())
+        : text_(std::move(text)), tag_(std::move(tag)) {}
+
+    QString text() const override { return text_; }
+    void setText(const QString& text) override { text_ = text; }
+    QString tag() const override { return tag_; }
+    void setBackColor(qint32 bgr) override { backColor = bgr; }
+    void selectAll() override { selected = true; }
+    void beep() override { ++beeps; }
+    void setStatusText(const QString& text) override { status = text; }
+
+    qint32 backColor = -1;
+    bool selected = false;
+    int beeps = 0;
+    QString status = "old";
+
+private:
+    QString text_;
+    QString tag_;
+};
+
+const QString kNumberMessage = "Geben Sie in dieses Feld bitte eine Zahl ein!";
+
+} // namespace
+
+class ValidatorsTest : public RuvolTest {};
+
+TEST_F(ValidatorsTest, MonthBoxClampsAndPads) {
+    struct Case {
+        const char* entry;
+        const char* shown;
+        int beeps;
+    };
+    const Globales::NumberRange month{false, 1, 12, "00"};
+    for (const Case& c :
+         {Case{"13", "12", 1}, Case{"0", "01", 1}, Case{"7", "07", 0}, Case{"12,4", "12", 0}}) {
+        RecordingBox box(c.entry);
+        EXPECT_FALSE(Globales::ValidateIntegerField(box, month)) << c.entry;
+        EXPECT_EQ(box.text(), c.shown) << c.entry;
+        EXPECT_EQ(box.beeps, c.beeps) << c.entry;
+        EXPECT_EQ(box.backColor, ValidatedBox::White);
+        EXPECT_EQ(box.status, "");
+    }
+}
+
+TEST_F(ValidatorsTest, ANonNumberKeepsTheFocusAndSaysWhy) {
+    RecordingBox box("Mai");
+    EXPECT_TRUE(Globales::ValidateIntegerField(box, {false, 1, 12, "00"}));
+    EXPECT_EQ(box.text(), "Mai");
+    EXPECT_EQ(box.backColor, ValidatedBox::LightRed);
+    EXPECT_TRUE(box.selected);
+    EXPECT_EQ(box.beeps, 1);
+    EXPECT_EQ(box.status, kNumberMessage);
+
+    RecordingBox empty("");
+    EXPECT_TRUE(Globales::ValidateDecimalField(empty));
+    RecordingBox allowedEmpty("");
+    EXPECT_FALSE(Globales::ValidateDecimalField(allowedEmpty, {true, {}, {}, {}}));
+    EXPECT_EQ(allowedEmpty.backColor, ValidatedBox::White);
+    EXPECT_EQ(allowedEmpty.text(), "");
+}
+
+TEST_F(ValidatorsTest, DecimalBoxTakesItsPatternFromTheTag) {
+    struct Case {
+        const char* entry;
+        const char* tag;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{"1234,567", "DB;PL;Preis1;N2", "1.234,57"}, Case{"1234,567", "DB;PL;Menge;N0", "1.235"},
+          Case{"1,5", "DB;PL;Menge;N3", "1,500"}, Case{"1.5", "", "1,50"}}) {
+        RecordingBox box(c.entry, c.tag);
+        EXPECT_FALSE(Globales::ValidateDecimalField(box));
+        EXPECT_EQ(box.text(), c.shown) << c.entry << " " << c.tag;
+    }
+    RecordingBox belowMin("-3", "N2");
+    EXPECT_FALSE(Globales::ValidateDecimalField(belowMin, {false, 0.5, 100, {}}));
+    EXPECT_EQ(belowMin.text(), "0,50");
+    EXPECT_EQ(belowMin.beeps, 0);
+}
+
+TEST_F(ValidatorsTest, DecimalTextOfAGridCell) {
+    RecordingBox feedback("");
+    QString cell = " ";
+    EXPECT_FALSE(Globales::ValidateDecimalText(cell, feedback, {true, {}, {}, {}}));
+    cell = "x";
+    EXPECT_TRUE(Globales::ValidateDecimalText(cell, feedback));
+    EXPECT_EQ(feedback.status, kNumberMessage);
+    EXPECT_EQ(feedback.beeps, 1);
+    EXPECT_EQ(feedback.backColor, -1);
+    cell = "1234,5";
+    EXPECT_FALSE(Globales::ValidateDecimalText(cell, feedback, {false, {}, 1000, {}}));
+    EXPECT_EQ(cell, "1.000,00");
+    EXPECT_EQ(feedback.status, "");
+}
+
+TEST_F(ValidatorsTest, NumericAndDateBoxes) {
+    RecordingBox number("17");
+    EXPECT_FALSE(Globales::ValidateNumericField(number));
+    EXPECT_EQ(number.text(), "17");
+    RecordingBox letters("x17");
+    EXPECT_TRUE(Globales::ValidateNumericField(letters));
+
+    RecordingBox date("1.2.26");
+    EXPECT_FALSE(Globales::ValidateDateField(date));
+    EXPECT_EQ(date.text(), "01.02.2026");
+    RecordingBox badDate("31.02.2026");
+    EXPECT_TRUE(Globales::ValidateDateField(badDate));
+    EXPECT_EQ(badDate.status, QString::fromUtf8("Geben Sie in dieses Feld bitte ein gültiges Datum ein!"));
+    RecordingBox emptyDate("");
+    EXPECT_FALSE(Globales::ValidateDateField(emptyDate, true));
+}
+
+TEST_F(ValidatorsTest, LineEditBoxColoursTheEditAndWritesTheStatusBar) {
+    QMainWindow window;
+    auto* edit = new QLineEdit(&window);
+    window.setCentralWidget(edit);
+    edit->setText("abc");
+    LineEditBox box(*edit);
+    EXPECT_TRUE(Globales::ValidateIntegerField(box));
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(255, 128, 128));
+    EXPECT_EQ(edit->selectedText(), "abc");
+    EXPECT_EQ(window.statusBar()->currentMessage(), kNumberMessage);
+
+    edit->setText("5");
+    EXPECT_FALSE(Globales::ValidateIntegerField(box, {false, {}, {}, "00"}));
+    EXPECT_EQ(edit->text(), "05");
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(window.statusBar()->currentMessage(), "");
+}

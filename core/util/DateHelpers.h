@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QVariant;
+
+// Date helpers of the Globales module.
+namespace Globales {
+
+// Today's day serial number (days since 30 December 1899).
+qint32 TodayAsLong();
+
+// The ISO 8601 week of a date (a date, or a text the regional settings read
+// as one); 0 when the value is not a date.
+int WeekOfYear(const QVariant& date);
+
+// The month's name in the firm's language (AktuelleSprache): German
+// "Jänner" ... "Dezember", Italian "gennaio" ... "dicembre". With abbreviate
+// set and a length shorter than the name, only that many leading characters.
+// "" for a month outside 1..12 or another language.
+QString GetMonthName(int month, bool abbreviate = false, int length = 3);
+
+} // namespace Globales
