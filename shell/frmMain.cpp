@@ -4,6 +4,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/clsLogging.h"
 #include "core/util/AppPath.h"
 #include "core/util/ProcessValues.h"
 #include "shell/CommandBars.h"
@@ -207,6 +208,8 @@ void frmMain::registerOwnRoutines() {
         // it started is not checked.
         Interaction::current().startProgram(Globales::AppFile(QStringLiteral("pcvisit8.exe")), {}, false);
     });
+    ownRoutines_.insert(QStringLiteral("clsLogging.ShowLog"), [](int) { clsLogging().ShowLog(); });
+    ownRoutines_.insert(QStringLiteral("clsLogging.KillLogFile"), [](int) { clsLogging().KillLogFile(); });
     if (StartDatabase::Available())
         ownRoutines_.insert(QStringLiteral("frmMain.DatenbankAktualisieren"),
                             [this](int) { updateDatabase(); });

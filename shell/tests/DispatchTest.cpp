@@ -268,3 +268,26 @@ TEST_F(Dispatch, PopupMenusHandOverThroughTheSlots) {
     EXPECT_EQ(main->Parameter1(), QVariant(QStringLiteral("[Letzter]")));
     EXPECT_EQ(main->Parameter2(), QVariant(0));
 }
+
+TEST_F(Dispatch, ProgramLogIsShownAndDeleted) {
+    {
+        QFile log(env.file(QStringLiteral("Logfile.log")));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("2026-12-13 10:00:00 -> \r\nAlter Eintrag\r\n");
+    }
+    auto main = makeMain();
+    interaction().answerMessage(MsgResult::Yes);
+    main->Execute(982);
+    EXPECT_TRUE(QFile::exists(env.file(QStringLiteral("LogfileALT.log"))));
+    QFile log(env.file(QStringLiteral("Logfile.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(log.readAll().contains("Alter Eintrag"));
+
+    interaction().clear();
+    interaction().answerStart(true);
+    main->Execute(981);
+    ASSERT_FALSE(interaction().requests().isEmpty());
+    EXPECT_EQ(interaction().requests().last().kind, QStringLiteral("start"));
+    EXPECT_EQ(interaction().requests().last().arguments,
+              QStringList{env.file(QStringLiteral("Logfile.log"))});
+}
