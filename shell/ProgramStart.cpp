@@ -3,6 +3,7 @@
 #include "core/settings/Registry.h"
 #include "core/ui/GuiInteraction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
 #include "core/util/InstanceList.h"
 #include "core/util/ProcessValues.h"
 #include "core/util/RegionalLocale.h"
@@ -21,7 +22,12 @@ int StartCompanyNumber() {
                            .trimmed()
                            .toInt(&ok);
     if (!ok || number < 0 || number > 99) {
-        qWarning("The setting Firmennummer is no company number; company 1 is used.");
+        // Type mismatch, as reading the setting as a number would raise.
+        clsErrHandler::Report(clsErrObject{
+            13,
+            QStringLiteral(
+                "Die Einstellung \"Firmennummer\" ist keine Firmennummer; es wird Firma 1 verwendet."),
+            QStringLiteral("Ruvol7100.Start"), 0});
         return 1;
     }
     return number;

@@ -119,7 +119,11 @@ TEST_F(Start, CompanyNumberFromTheSettings) {
             Registry::setValue(kOptions, QStringLiteral("Firmennummer"), QString::fromLatin1(stored));
         else
             Registry::remove(kOptions, QStringLiteral("Firmennummer"));
+        interaction().clear();
         EXPECT_EQ(ProgramStart::StartCompanyNumber(), expected) << (stored ? stored : "missing");
+        // A value that is no company number is reported, not passed over.
+        const bool bad = stored && expected == 1 && QByteArray(stored) != "1";
+        EXPECT_EQ(interaction().requests().size(), bad ? 1 : 0) << (stored ? stored : "missing");
     }
 }
 
