@@ -3,6 +3,7 @@
 #include "core/settings/Registry.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/Skins.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsLogging.h"
 #include "core/util/AppPath.h"
@@ -11,7 +12,6 @@
 #include "shell/CommandTable.h"
 #include "shell/DockingPanes.h"
 #include "shell/ProgramVersion.h"
-#include "shell/Skins.h"
 #include "shell/StartDatabase.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/WindowCatalog.h"
@@ -145,7 +145,9 @@ void frmMain::Load(QWidget* splash) {
     setTabbedWorkspace(tabbedWorkspace());
     Globales::SetMainArea(mdiArea_);
     trace_.line(QStringLiteral("Workspace gesetzt"));
-    Skins::applyFromSettings(trace_);
+    const QString skin = Skins::LoadFromSettings();
+    trace_.line(skin.isEmpty() ? QStringLiteral("SkinFramework.LoadSkin LEER")
+                               : QStringLiteral("SkinFramework.LoadSkin ") + skin + QLatin1Char(' '));
     Globales::RestoreMDIWindowPos(this);
     trace_.line(QStringLiteral("RestoreMDIForm"));
     Globales::SetHelpTopic(this, kHelpTopic);
