@@ -65,6 +65,9 @@ TEST_F(ExpressionTest, OperatorsFollowTheLanguagesPrecedence) {
         {"5 And 3", 1},
         {"Not 0", -1},
         {"2147483647 + 1", 2147483648.0},
+        {".5 + 1E3 + 2e-1", 1000.7},
+        {"\"a\"&\"b\"&1", "ab1"},
+        {"3 =< 3", true},
     });
 }
 
@@ -149,6 +152,8 @@ TEST_F(ExpressionTest, BuiltInConversionAndNumberFunctions) {
         {"IsNumeric(\"x\")", false},
         {"IsDate(\"13.12.2026\")", true},
         {"IsDate(5)", false},
+        {"IsDate(\"45000\")", false},
+        {"IsDate(Now)", true},
         {"Round(2.345, 2)", 2.35},
         {"Round(-2.5)", -3},
         {"Abs(-3)", 3},
@@ -231,7 +236,8 @@ TEST_F(ExpressionTest, ResolverSuppliesNamesNobodyRegistered) {
             return {};
         return [name] { return QVariant(name.mid(9)); };
     });
-    EXPECT_EQ(run("Rechnung.Betrag & [Rechnung].[Offener Rest]"), QVariant("BetragOffener Rest"));
+    EXPECT_EQ(run("Rechnung.Betrag & [Rechnung].[Offener Rest] & Null & Year(Date)"),
+              QVariant("BetragOffener Rest2026"));
     QString error;
     EXPECT_FALSE(run("Kunde.Name", &error).isValid());
     EXPECT_TRUE(error.contains("Kunde.Name"));

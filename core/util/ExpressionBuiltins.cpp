@@ -6,6 +6,7 @@
 #include "core/util/ExpressionMessages.h"
 #include "core/util/ExpressionValue.h"
 #include "core/util/Format.h"
+#include "core/util/ValueReading.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -363,10 +364,14 @@ void addInspection(Table& t) {
     add(t, "IsNumeric", 1, 1,
         [](const QVariantList& a) -> QVariant { return ExpressionValue::isNumeric(a[0]); });
     add(t, "IsDate", 1, 1, [](const QVariantList& a) -> QVariant {
-        bool ok = false;
-        ExpressionValue::toDateTime(a[0], &ok);
-        return ok && ExpressionValue::kindOf(a[0]) != Kind::Integer &&
-               ExpressionValue::kindOf(a[0]) != Kind::Double;
+        switch (ExpressionValue::kindOf(a[0])) {
+        case Kind::Date:
+            return true;
+        case Kind::Text:
+            return Globales::ReadDateTimeText(a[0].toString()).has_value();
+        default:
+            return false;
+        }
     });
     add(t, "Nz", 1, 2, nz);
 }

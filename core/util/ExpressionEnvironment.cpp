@@ -34,10 +34,6 @@ ExpressionEnvironment::Getter ExpressionEnvironment::variable(const QString& nam
     const QString key = keyOf(name);
     if (const auto found = variables_.constFind(key); found != variables_.constEnd())
         return found.value();
-    if (resolver_) {
-        if (Getter getter = resolver_(name))
-            return getter;
-    }
     const QHash<QString, QVariant>& constants = ExpressionBuiltins::constants();
     if (const auto found = constants.constFind(key); found != constants.constEnd()) {
         const QVariant value = found.value();

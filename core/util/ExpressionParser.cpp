@@ -175,7 +175,11 @@ private:
         }
         if (ExpressionEnvironment::Getter getter = environment_.variable(token.text))
             return ExpressionNodes::variable(std::move(getter));
-        return bindCall(token.text, {});
+        if (environment_.function(token.text))
+            return bindCall(token.text, {});
+        if (ExpressionEnvironment::Getter getter = environment_.resolve(token.text))
+            return ExpressionNodes::variable(std::move(getter));
+        throw ExpressionFailure{ExpressionMessages::unknownName(token.text)};
     }
 
     ExpressionNodePtr bindCall(const QString& name, std::vector<ExpressionNodePtr> arguments) const {
