@@ -7,6 +7,7 @@
 #include "core/util/InstanceList.h"
 #include "core/util/ProcessValues.h"
 #include "core/util/RegionalLocale.h"
+#include "shell/SubsystemWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
@@ -38,6 +39,7 @@ int Run(QApplication& app) {
     Interaction::install(std::make_unique<GuiInteraction>());
     RegionalLocale::loadFromSettings();
     InstanceList::reset();
+    SubsystemWindows::Register();
     Globales::AktuelleFirmennummer = qint16(StartCompanyNumber());
 
     QPointer<frmSplash> splash = new frmSplash;

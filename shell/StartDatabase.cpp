@@ -12,13 +12,21 @@
 // database that already exists.
 namespace StartDatabase {
 
-bool Available() { return false; }
+bool Available() {
+    return false;
+}
 
-bool EnsureCompanyDatabase() { return false; }
+bool EnsureCompanyDatabase() {
+    return false;
+}
 
-bool DatabaseIsCurrent() { return true; }
+bool DatabaseIsCurrent() {
+    return true;
+}
 
-QString UpgradeDatabase() { return QString(); }
+QString UpgradeDatabase() {
+    return QString();
+}
 
 FirmFacts ReadFirmFacts() {
     FirmFacts facts;

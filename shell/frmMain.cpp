@@ -281,11 +281,7 @@ void frmMain::openWindow(const QString& target, bool singleInstance, bool billin
         return;
     if (singleInstance) {
         if (QWidget* open = singleInstances_.value(target)) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
-                mdiArea_->setActiveSubWindow(sub);
-            open->show();
-            open->raise();
-            open->activateWindow();
+            BringToFront(open);
             return;
         }
     }
@@ -328,6 +324,21 @@ void frmMain::showCreated(QWidget* window, int presentation, bool billingStep) {
         }
         return;
     }
+}
+
+void frmMain::ShowMdiChild(QWidget* window) {
+    if (window)
+        showCreated(window, int(WindowPresentation::MdiChild), false);
+}
+
+void frmMain::BringToFront(QWidget* window) {
+    if (!window)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        mdiArea_->setActiveSubWindow(sub);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void frmMain::OpenBillingStep(int step) {
