@@ -1,0 +1,219 @@
+#include "reports/LLDefinitions.h"
+
+#include "core/db/Recordset.h"
+#include "core/util/RtfConverter.h"
+#include "core/util/ValueReading.h"
+#include "reports/PrintGlobales.h"
+#include "reports/engine/ReportNames.h"
+
+#include <QDateTime>
+#include <QImage>
+
+using namespace ReportEngine;
+
+namespace LLDefinitions {
+namespace {
+
+enum class ColumnClass { Number, Date, ShortText, Boolean, Time, LongText, None };
+
+ColumnClass classOf(AdoType type) {
+    switch (int(type)) {
+    case 2: case 3: case 4: case 5: case 6: case 14: case 16: case 17: case 18: case 19: case 20: case 21:
+    case 131: case 139: case 128: case 204: case 205:
+        return ColumnClass::Number;
+    case 7: case 133: case 135:
+        return ColumnClass::Date;
+    case 8: case 129: case 200: case 202:
+        return ColumnClass::ShortText;
+    case 11:
+        return ColumnClass::Boolean;
+    case 134:
+        return ColumnClass::Time;
+    case 201: case 203:
+        return ColumnClass::LongText;
+    default:
+        return ColumnClass::None;
+    }
+}
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// Defines into variables or fields, by the target.
+struct Definer {
+    ReportNames& names;
+    Target target;
+    void define(const QString& name, const QString& content, int type) const {
+        const ReportValue value = ReportValue::fromContent(content, type);
+        target == Target::Fields ? names.defineField(name, value) : names.defineVariable(name, value);
+    }
+    void defineImage(const QString& name, const QImage& image) const {
+        const ReportValue value = ReportValue::fromImage(image);
+        target == Target::Fields ? names.defineField(name, value) : names.defineVariable(name, value);
+    }
+};
+
+QString invariantNumber(double d) { return QString::number(d, 'g', 15); }
+
+QString dayNumber(const QVariant& v) {
+    const std::optional<QDateTime> moment = Globales::ReadDateTime(v);
+    return moment ? invariantNumber(Globales::DateToSerial(*moment)) : QStringLiteral("1E+100");
+}
+
+QString reportName(const QString& dataset, const QString& column) {
+    return dataset.isEmpty() ? column : dataset + '.' + column;
+}
+
+QString checkNumberName(const QString& dataset) {
+    return dataset.isEmpty() ? QStringLiteral("Kontrollsumme") : dataset + QStringLiteral(".Kontrollsumme");
+}
+
+bool isPicture(const QString& name, Target target) {
+    const QString upper = name.toUpper();
+    return target == Target::Variables ? upper.startsWith(QLatin1String("PICT")) : upper.contains(QLatin1String("PICT"));
+}
+
+void defineSignature(const Definer& d, const QString& name, const QString& dataset, const QVariant& value) {
+    const QByteArray bytes = isNull(value) ? QByteArray() : value.toByteArray();
+    QImage image;
+    if (!bytes.isEmpty())
+        image.loadFromData(bytes, "BMP");
+    d.defineImage(name, image);
+    d.define(checkNumberName(dataset), QString::number(bytes.isEmpty() ? 0 : Globales::BerechneKontrollsumme(bytes)),
+             ValueType::Number);
+}
+
+void defineBarcode(const Definer& d, const QString& name, const QVariant& value) {
+    QString digits = isNull(value) ? QString() : value.toString();
+    if (!Globales::PruefeEAN13(digits))
+        return;
+    d.define(name, digits.left(2) + '|' + digits.mid(2, 5) + '|' + digits.mid(7, 5), ValueType::Barcode);
+}
+
+void defineValue(const Definer& d, const Field& f, const QString& dataset, bool msDate) {
+    const QString name = reportName(dataset, f.Name);
+    const QVariant& v = f.Value;
+    const bool fields = d.target == Target::Fields;
+    switch (classOf(f.Type)) {
+    case ColumnClass::Number:
+        if (f.Name == QLatin1String("Unterschrift"))
+            defineSignature(d, name, dataset, v);
+        else {
+            const std::optional<double> number = Globales::ReadNumber(v);
+            d.define(name, number ? invariantNumber(*number) : QStringLiteral("0"), ValueType::Number);
+        }
+        break;
+    case ColumnClass::Date: {
+        const std::optional<QDateTime> moment = Globales::ReadDateTime(v);
+        if (msDate)
+            d.define(name, moment ? dayNumber(v) : (fields ? QStringLiteral("0") : QStringLiteral("1E+100")),
+                     ValueType::DayNumber);
+        else if (!moment)
+            d.define(name, fields ? QString() : QStringLiteral("-"), ValueType::Text);
+        else if (fields && moment->date() == QDate(1899, 12, 30))
+            d.define(name, QString(), ValueType::Text);
+        else
+            d.define(name, moment->date().toString(QStringLiteral("dd.MM.yyyy")), ValueType::Text);
+        break;
+    }
+    case ColumnClass::ShortText: {
+        const QString text = isNull(v) ? QString() : v.toString();
+        if (isPicture(name, d.target)) {
+            d.define(name, text, ValueType::Drawing);
+            if (fields)
+                d.define(name + QStringLiteral("_Bez"), text, ValueType::Text);
+        } else if (!fields && name.toUpper().startsWith(QLatin1String("EAN")))
+            defineBarcode(d, name, v);
+        else if (fields && name.contains(QLatin1String("RTF")))
+            d.define(name, RtfConverter::singleApostrophes(text), ValueType::Rtf);
+        else
+            d.define(name, text, ValueType::Text);
+        break;
+    }
+    case ColumnClass::Boolean:
+        d.define(name, !isNull(v) && v.toBool() ? QStringLiteral("T") : QStringLiteral("F"), ValueType::Boolean);
+        break;
+    case ColumnClass::Time: {
+        const std::optional<QDateTime> moment = Globales::ReadDateTime(v);
+        d.define(name, moment ? moment->time().toString(QStringLiteral("hh:mm")) : QStringLiteral("12:45"),
+                 ValueType::Text);
+        break;
+    }
+    case ColumnClass::LongText: {
+        const QString text = isNull(v) ? QString() : v.toString();
+        if (name.contains(QLatin1String("RTF")))
+            d.define(name, RtfConverter::singleApostrophes(text), ValueType::Rtf);
+        else
+            d.define(name, ReduceLineBreaks(text), ValueType::Text);
+        break;
+    }
+    case ColumnClass::None:
+        break;
+    }
+}
+
+void definePlaceholder(const Definer& d, const Field& f, const QString& dataset, bool msDate) {
+    const QString name = reportName(dataset, f.Name);
+    const bool fields = d.target == Target::Fields;
+    switch (classOf(f.Type)) {
+    case ColumnClass::Number:
+        if (f.Name == QLatin1String("Unterschrift"))
+            defineSignature(d, name, dataset, QVariant());
+        else
+            d.define(name, QStringLiteral("0"), ValueType::Number);
+        break;
+    case ColumnClass::Date:
+        if (msDate)
+            d.define(name, fields ? QStringLiteral("0") : QStringLiteral("1E+100"), ValueType::DayNumber);
+        else
+            d.define(name, fields ? QString() : QStringLiteral("-"), ValueType::Text);
+        break;
+    case ColumnClass::ShortText:
+        if (isPicture(name, d.target)) {
+            d.define(name, QString(), ValueType::Drawing);
+            if (fields)
+                d.define(name + QStringLiteral("_Bez"), QString(), ValueType::Text);
+        } else if (!fields && name.toUpper().startsWith(QLatin1String("EAN")))
+            d.define(name, QStringLiteral("4399148405508"), ValueType::Barcode);
+        else if (fields && name.contains(QLatin1String("RTF")))
+            d.define(name, QString(), ValueType::Rtf);
+        else
+            d.define(name, QString(), ValueType::Text);
+        break;
+    case ColumnClass::Boolean:
+        d.define(name, QStringLiteral("F"), ValueType::Boolean);
+        break;
+    case ColumnClass::Time:
+        d.define(name, fields ? QStringLiteral("00:00") : QStringLiteral("12:45"), ValueType::Text);
+        break;
+    case ColumnClass::LongText:
+        d.define(name, QString(), name.contains(QLatin1String("RTF")) ? ValueType::Rtf : ValueType::Text);
+        break;
+    case ColumnClass::None:
+        break;
+    }
+}
+
+} // namespace
+
+void DefiniereAusRecordset(ReportNames& names, const Recordset& record, const QString& dataset, bool msDate,
+                           Target target) {
+    const Definer d{names, target};
+    for (int i = 0; i < record.FieldCount(); ++i)
+        defineValue(d, record.FieldAt(i), dataset, msDate);
+}
+
+void DefiniereDesign(ReportNames& names, const Recordset& record, const QString& dataset, bool msDate,
+                     Target target) {
+    const Definer d{names, target};
+    for (int i = 0; i < record.FieldCount(); ++i)
+        definePlaceholder(d, record.FieldAt(i), dataset, msDate);
+}
+
+QString ReduceLineBreaks(const QString& text) {
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    result.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    return result;
+}
+
+} // namespace LLDefinitions

@@ -1,0 +1,43 @@
+#include "reports/PdfProtection.h"
+
+#include "core/settings/Registry.h"
+
+#include <QFile>
+#define POINTERHOLDER_TRANSITION 4 // qpdf: use std::shared_ptr throughout
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+namespace PdfProtection {
+
+QString OwnerPassword() {
+    return Registry::value(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("PDFBesitzerPasswort"),
+                           QStringLiteral("plom"));
+}
+
+bool Protect(const QString& path, const QString& ownerPassword, QString* error) {
+    const QString encrypted = path + QStringLiteral(".verschluesselt");
+    try {
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(path).constData());
+        QPDFWriter writer(pdf, QFile::encodeName(encrypted).constData());
+        const QByteArray owner = ownerPassword.toUtf8();
+        writer.setR6EncryptionParameters("", owner.constData(), true, false, false, false, false, false,
+                                         qpdf_r3p_full, true);
+        writer.write();
+    } catch (const std::exception& e) {
+        QFile::remove(encrypted);
+        if (error)
+            *error = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschützt werden: %2")
+                         .arg(path, QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(encrypted, path)) {
+        if (error)
+            *error = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht ersetzt werden.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace PdfProtection

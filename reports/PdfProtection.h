@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Protects a written PDF file: encrypted with an owner password, printing
+// allowed, no empty user password needed to open it.
+namespace PdfProtection {
+
+// The owner password: setting "PDFBesitzerPasswort" in "Options\TextBox_Values".
+QString OwnerPassword();
+// Encrypts the file in place; false and a message in *error when it fails.
+bool Protect(const QString& path, const QString& ownerPassword, QString* error = nullptr);
+
+} // namespace PdfProtection

@@ -1,0 +1,66 @@
+#include "reports/clsTruncation.h"
+
+#include "core/util/AppError.h"
+#include "reports/PrintGlobales.h"
+
+#include <cmath>
+
+namespace {
+
+// Leading zeros up to width; a longer text stays whole.
+QString padded(const QString& digits, int width) {
+    return digits.size() >= width ? digits : QString(width - digits.size(), '0') + digits;
+}
+
+} // namespace
+
+clsTruncation::clsTruncation() = default;
+
+void clsTruncation::BerechnePruefZiffer() {
+    static const int weights[3] = {1, 7, 9};
+    QString row = kundenDetail_ + kontoNummer_ + bankLeitZahl_;
+    if (mitBetrag_)
+        row += betrag_;
+    int sum = 0;
+    int previous = 0; // a position that is not a digit counts the product before it again
+    for (int n = 0; n < row.size(); ++n) {
+        const int digit = row[n].digitValue();
+        const int product = (digit >= 0 && digit <= 9) ? digit * weights[n % 3] : previous;
+        sum += product;
+        previous = product;
+    }
+    pruefZiffer_ = sum % 10;
+}
+
+void clsTruncation::SetFeldKundenDetail(const QString& text) {
+    if (text.isEmpty())
+        throw AppError(5, QStringLiteral("Ungültiger Prozeduraufruf oder ungültiges Argument"),
+                       QStringLiteral("clsTruncation.FeldKundenDetail"));
+    bool ok = false;
+    const qlonglong number = text.trimmed().toLongLong(&ok);
+    QString field = ok ? padded(QString::number(number), 12) : text; // letters are not filtered
+    field[1] = QChar('0' + int(text.size() % 10));
+    kundenDetail_ = field;
+}
+
+void clsTruncation::SetFeldKontoNummer(const QString& text) {
+    kontoNummer_ = padded(Globales::DigitsOnly(text), 11).left(11);
+}
+
+void clsTruncation::SetFeldBankLeitZahl(const QString& text) {
+    bankLeitZahl_ = padded(Globales::DigitsOnly(text), 5).left(5);
+}
+
+QString clsTruncation::FeldBankLeitZahl() const {
+    return QString::number(pruefZiffer_) + (mitBetrag_ ? QStringLiteral("00") : QStringLiteral("10")) +
+           bankLeitZahl_;
+}
+
+void clsTruncation::SetFeldBetrag(double amount) {
+    const double cents = std::round(amount * 100.0); // halves away from zero
+    betrag_ = padded(QString::number(qint64(std::fabs(cents))), 10);
+    if (cents < 0)
+        betrag_.prepend('-');
+}
+
+double clsTruncation::FeldBetrag() const { return betrag_.toDouble(); }

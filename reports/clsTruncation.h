@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/util/InstanceList.h"
+
+#include <QString>
+
+// The machine-readable code line of a payment slip: fixed-width digit fields
+// (customer detail, account number, bank code with check digit, amount) and
+// the modulus-10 check digit over them with the weights 1, 7, 9.
+class clsTruncation {
+public:
+    clsTruncation();
+
+    void BerechnePruefZiffer();
+
+    // The text as a twelve-digit number; its second character then carries
+    // the length of the text as given (the last digit of it for ten and more).
+    void SetFeldKundenDetail(const QString& text);
+    QString FeldKundenDetail() const { return kundenDetail_; }
+
+    void SetFeldKontoNummer(const QString& text);
+    QString FeldKontoNummer() const { return kontoNummer_; }
+
+    void SetFeldBankLeitZahl(const QString& text);
+    // Check digit, "00" (with amount) or "10" (without), the five-digit bank code.
+    QString FeldBankLeitZahl() const;
+
+    // The amount in euros or schillings; kept as whole cents.
+    void SetFeldBetrag(double amount);
+    // The amount in cents.
+    double FeldBetrag() const;
+
+    void SetMitBetrag(bool value) { mitBetrag_ = value; }
+    bool MitBetrag() const { return mitBetrag_; }
+
+    int PruefZiffer() const { return pruefZiffer_; }
+
+private:
+    QString kundenDetail_ = QString(12, '0');
+    QString kontoNummer_ = QString(11, '0');
+    QString bankLeitZahl_ = QString(5, '0');
+    QString betrag_ = QString(10, '0');
+    bool mitBetrag_ = true;
+    int pruefZiffer_ = 0;
+    InstanceRegistration registration_{QStringLiteral("clsTruncation")};
+};

@@ -1,0 +1,142 @@
+#include "PrintFixture.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/clsLLDesign.h"
+#include "reports/clsLLVariablen.h"
+#include "reports/engine/RenderedReport.h"
+#include "reports/engine/ReportJob.h"
+#include "reports/engine/ReportProject.h"
+#include "reports/engine/ReportPreview.h"
+
+using namespace ReportEngine;
+
+namespace {
+
+const QByteArray kSlip = R"({
+  "format": "ruvol-report", "version": 1, "kind": "card", "title": "Zahlschein",
+  "page": {"width": 210, "height": 99},
+  "objects": [
+    {"type": "text", "x": 10, "y": 10, "w": 80, "h": 6, "expr": "\"Kunde \" & KNR"},
+    {"type": "text", "x": 10, "y": 20, "w": 80, "h": 6, "expr": "EndBetragEUR", "format": "0.00"},
+    {"type": "codeline", "x": 10, "y": 80, "w": 190, "h": 6,
+     "expr": "TruncKundenDetail & \"+\" & TruncKTONr & \">\" & TruncBLZEUR & \"+\" & TruncBruttoEUR"}]})";
+
+const QByteArray kLabels = R"({
+  "format": "ruvol-report", "version": 1, "kind": "label", "title": "Etiketten",
+  "labels": {"columns": 2, "rows": 2, "width": 100, "height": 50},
+  "objects": [{"type": "text", "x": 5, "y": 5, "w": 80, "h": 6, "expr": "Name & \", \" & Ort"}]})";
+
+} // namespace
+
+class CardPrintTest : public PrintTest {
+protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        execute({"CREATE TABLE AR (ID AUTOINCREMENT, KNR TEXT(10), EndBetragEUR DOUBLE, EndBetragATS DOUBLE, "
+                 "BankBLZ TEXT(10), BankKontonummer TEXT(20))",
+                 "INSERT INTO AR (KNR, EndBetragEUR, EndBetragATS, BankBLZ, BankKontonummer) "
+                 "VALUES ('12345', 0, 0, NULL, NULL)",
+                 "INSERT INTO AR (KNR, EndBetragEUR, EndBetragATS, BankBLZ, BankKontonummer) "
+                 "VALUES ('815', 1234.5, 16986.87, '32.000', '123-456')",
+                 "INSERT INTO AR (KNR, EndBetragEUR, EndBetragATS, BankBLZ, BankKontonummer) "
+                 "VALUES ('7', 10, 137.6, '20111', '1')"});
+    }
+    // Answers the print options with the preview and the copies, then keeps the preview's pages.
+    void answerOptionsAndPreview(int copies) {
+        interaction().answerDialog([copies](QDialog& dialog) {
+            auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+            if (!options)
+                return int(QDialog::Rejected);
+            options->setMedium("PRV");
+            options->setCopies(copies);
+            return int(QDialog::Accepted);
+        });
+        interaction().answerDialog([](QDialog& dialog) {
+            EXPECT_NE(qobject_cast<ReportPreview*>(&dialog), nullptr);
+            return int(QDialog::Accepted);
+        });
+    }
+};
+
+TEST_F(CardPrintTest, OneCardPerRecordAndCopyWithTheCodeLine) {
+    const QString project = writeProject("zahlschein.crd", kSlip);
+    clsLLVariablen items;
+    items.Add("GutschriftTruncation", "T", 0x10000000, "", true, false, "GutschriftTruncation");
+    answerOptionsAndPreview(2);
+    clsLLDesign print;
+    ASSERT_EQ(print.DruckCard(project, "SELECT * FROM AR ORDER BY ID", "ARZahlschein", &items, false), 0);
+    EXPECT_TRUE(interaction().messageTexts().isEmpty()) << interaction().messageTexts().join("\n").toStdString();
+    ASSERT_TRUE(print.LastReport());
+    const RenderedReport& report = *print.LastReport();
+    ASSERT_EQ(report.pageCount(), 6); // three records, each twice in a row
+    EXPECT_EQ(report.pageTexts(0), report.pageTexts(1));
+    // Customer 12345 with nothing else: the worked example of the check digit, 6.
+    EXPECT_EQ(report.pageTexts(0).last(), "050000012345+00000000000>60000000+0");
+    // 815 (length 3), account 123456, bank 32000, 1234,50: the check digit is the weighted sum mod 10.
+    EXPECT_EQ(report.pageTexts(2).first(), "Kunde 815");
+    EXPECT_EQ(report.pageTexts(2)[1], "1234,50");
+    EXPECT_TRUE(report.pageTexts(2).last().startsWith("030000000815+00000123456>"));
+    EXPECT_TRUE(report.pageTexts(2).last().endsWith("0032000+123450"));
+}
+
+TEST_F(CardPrintTest, CardsWithoutTheSwitchKeepEmptyCodeLineAndCancelledOptionsPrintNothing) {
+    const QString project = writeProject("zahlschein.crd", kSlip);
+    clsLLVariablen items;
+    answerOptionsAndPreview(1);
+    clsLLDesign print;
+    ASSERT_EQ(print.DruckCard(project, "SELECT * FROM AR ORDER BY ID", "ARZahlschein", &items, false), 0);
+    ASSERT_EQ(print.LastReport()->pageCount(), 3);
+    EXPECT_EQ(print.LastReport()->pageTexts(1).last(), "+>+0");
+
+    interaction().answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+    clsLLDesign cancelled;
+    EXPECT_EQ(cancelled.DruckCard(project, "SELECT * FROM AR", "ARZahlschein", nullptr, false), -99);
+    EXPECT_FALSE(cancelled.LastReport());
+
+    clsLLDesign noName;
+    EXPECT_EQ(noName.DruckCard(QString(), "SELECT * FROM AR", "ARZahlschein", nullptr, false), 0);
+    EXPECT_TRUE(interaction().messageTexts().join("\n").contains("Leerer Dateiname angegeben!"));
+}
+
+TEST_F(CardPrintTest, LabelsFillTheSheetsInRows) {
+    const QString project = writeProject("kunden.lbl", kLabels);
+    answerOptionsAndPreview(1);
+    clsLLDesign print;
+    ASSERT_EQ(print.DruckEtikett(project, "SELECT Name, Ort FROM DS ORDER BY KNR", "Kunden", nullptr), 0);
+    ASSERT_EQ(print.LastReport()->pageCount(), 5); // 20 labels, four to a sheet
+    EXPECT_EQ(print.LastReport()->pageTexts(4).last(), "Kunde 20, Linz");
+}
+
+TEST_F(CardPrintTest, LongRtfTextPrintsOverSeveralPages) {
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines.append(QStringLiteral("Abweichung Kunde %1").arg(i));
+    clsLLDesign print;
+    print.SetPreview(true);
+    interaction().answerDialog([](QDialog&) { return int(QDialog::Accepted); });
+    print.DruckRTF(shippedForm("RTFDokument.lst"), "{\\rtf1\\ansi " + lines.join("\\par ") + "}");
+    ASSERT_TRUE(print.LastReport());
+    EXPECT_GE(print.LastReport()->pageCount(), 3);
+    EXPECT_TRUE(print.LastReport()->pageTexts(print.LastReport()->pageCount() - 1).contains(
+        QStringLiteral("Seite %1").arg(print.LastReport()->pageCount())));
+}
+
+TEST_F(CardPrintTest, CallersDrivingTheJobPrintOneCardPerCall) {
+    const QString project = writeProject("zahlschein.crd", kSlip);
+    answerOptionsAndPreview(1);
+    clsLLDesign print;
+    qint32 result = -1;
+    std::unique_ptr<ReportJob> job = print.OpenPrintJob(project, ProjectKind::Card, "Kehrkartei", result);
+    ASSERT_EQ(result, 0);
+    ASSERT_TRUE(job);
+    for (const char* customer : {"4711", "4712"}) {
+        job->defineVariable("KNR", customer, ValueType::Text);
+        EXPECT_EQ(job->print(), 0);
+    }
+    print.ClosePrintJob(*job, "Kehrkartei");
+    ASSERT_EQ(print.LastReport()->pageCount(), 2);
+    EXPECT_EQ(print.LastReport()->pageTexts(1).first(), "Kunde 4712");
+
+    clsLLDesign wrongKind;
+    EXPECT_FALSE(wrongKind.OpenPrintJob(project, ProjectKind::List, "Liste", result));
+    EXPECT_EQ(result, -3);
+}

@@ -1,0 +1,95 @@
+#include "PrintFixture.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/clsLLDesign.h"
+#include "reports/designer/ReportDesigner.h"
+#include "reports/engine/RenderedReport.h"
+#include "reports/engine/ReportProject.h"
+
+#include <QTreeWidget>
+
+using namespace ReportEngine;
+
+namespace {
+
+const QByteArray kEnvelope = R"({
+  "format": "ruvol-report", "version": 1, "kind": "card", "title": "Kuvert",
+  "page": {"width": 220, "height": 110},
+  "objects": [{"type": "text", "x": 120, "y": 50, "w": 80, "h": 6, "expr": "Name"}]})";
+
+} // namespace
+
+TEST_F(PrintTest, DesignerMovesAnObjectAndTheSavedProjectPrintsTheSame) {
+    const QString project = writeProject("kuvert.crd", kEnvelope);
+    QStringList offered;
+    interaction().answerDialog([&offered](QDialog& dialog) {
+        auto* designer = qobject_cast<ReportDesigner*>(&dialog);
+        EXPECT_NE(designer, nullptr);
+        if (!designer)
+            return int(QDialog::Rejected);
+        for (QTreeWidgetItem* top : designer->findChild<QTreeWidget*>()->findItems("*", Qt::MatchWildcard))
+            for (int i = 0; i < top->childCount(); ++i)
+                offered.append(top->child(i)->text(0));
+        EXPECT_EQ(designer->objects().size(), 1);
+        designer->select(designer->objects().first());
+        designer->moveSelected(-100, 10);
+        designer->resizeSelected(90, 8);
+        designer->insertName("Ort");
+        // A new object and its removal leave the project as it was otherwise.
+        designer->addObject(ObjectKind::Rectangle);
+        EXPECT_EQ(designer->objects().size(), 2);
+        designer->deleteSelected();
+        EXPECT_TRUE(designer->save());
+        // The preview shows the first row with the edited object.
+        EXPECT_EQ(designer->renderPreview()->pageTexts(0), QStringList{"Kunde 1Graz"});
+        return int(QDialog::Accepted);
+    });
+    clsLLDesign design;
+    design.StartDesignCard(project, "SELECT Name, Ort FROM DS ORDER BY KNR", "Kunden", nullptr, false);
+    EXPECT_TRUE(offered.contains("Name") && offered.contains("Ort") && offered.contains("Firmenstamm.Firmenkopf1"));
+    EXPECT_TRUE(interaction().messageTexts().isEmpty()) << interaction().messageTexts().join("\n").toStdString();
+
+    ReportProject saved;
+    ASSERT_EQ(ReportProjectFile::load(project, saved), ReportProjectFile::Status::Ok);
+    ASSERT_EQ(saved.objects.size(), 1);
+    EXPECT_EQ(saved.objects[0].rect, QRectF(20, 60, 90, 8));
+    EXPECT_EQ(saved.objects[0].expression, "Name & Ort");
+
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        if (options)
+            options->setMedium("PRV");
+        return int(QDialog::Accepted);
+    });
+    interaction().answerDialog([](QDialog&) { return int(QDialog::Accepted); });
+    clsLLDesign print;
+    ASSERT_EQ(print.DruckCard(project, "SELECT Name, Ort FROM DS ORDER BY KNR", "Kunden", nullptr, false), 0);
+    ASSERT_EQ(print.LastReport()->pageCount(), 20);
+    EXPECT_EQ(print.LastReport()->pageTexts(0), QStringList{"Kunde 1Graz"});
+    EXPECT_EQ(print.LastReport()->pages[0][0].rect, QRectF(20, 60, 90, 8));
+}
+
+TEST_F(PrintTest, DesignerStartsNothingForAnEmptyQueryAndANewProjectOtherwise) {
+    clsLLDesign design;
+    design.StartDesign(env.file("neu.lst"), "SELECT * FROM DS WHERE KNR = 'fehlt'", "Kunden", nullptr, false);
+    EXPECT_EQ(dialogRequests(), 0);
+    EXPECT_TRUE(interaction().messageTexts().isEmpty());
+
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* designer = qobject_cast<ReportDesigner*>(&dialog);
+        if (!designer)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(designer->project().kind, ProjectKind::List);
+        const ReportDesigner::ObjectRef text = designer->addObject(ObjectKind::Text);
+        designer->setSelectedExpression("Kunden.KNR");
+        EXPECT_EQ(designer->object(text)->expression, "Kunden.KNR");
+        EXPECT_TRUE(designer->isModified());
+        designer->accept(); // closing asks whether to keep the changes
+        return designer->result();
+    });
+    interaction().answerMessage(MsgResult::Yes); // keep the changes when the designer closes
+    design.StartDesign(env.file("neu.lst"), "SELECT * FROM DS", "Kunden", nullptr, false);
+    ReportProject saved;
+    ASSERT_EQ(ReportProjectFile::load(env.file("neu.lst"), saved), ReportProjectFile::Status::Ok);
+    ASSERT_EQ(saved.bandsOf(BandKind::PageHeader).size(), 1);
+    EXPECT_EQ(saved.bandsOf(BandKind::PageHeader).first()->objects.first().expression, "Kunden.KNR");
+}

@@ -1,0 +1,159 @@
+#include "PdfText.h"
+#include "PrintFixture.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/clsLLDesign.h"
+#include "reports/clsLLVariablen.h"
+#include "reports/engine/RenderedReport.h"
+#include "reports/engine/ReportPreview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+using namespace ReportEngine;
+
+namespace {
+
+// Six rows of 10 mm fit on a page between its 10 mm header and footer.
+const QByteArray kCustomerList = R"({
+  "format": "ruvol-report", "version": 1, "kind": "list", "title": "Kunden",
+  "page": {"width": 150, "height": 100, "margins": [10, 10, 10, 10]},
+  "bands": [
+    {"kind": "pageHeader", "height": 10, "objects": [
+      {"type": "text", "x": 0, "y": 0, "w": 100, "h": 6, "expr": "Firmenstamm.Firmenkopf1"},
+      {"type": "text", "x": 100, "y": 0, "w": 30, "h": 6, "expr": "Firmenstamm.AngezeigteWaehrung"}]},
+    {"kind": "detail", "height": 10, "columns": [
+      {"title": "KNR", "expr": "Kunden.KNR", "width": 25},
+      {"title": "Name", "expr": "Kunden.Name & \" (\" & Kunden.Ort & \")\"", "width": 60},
+      {"title": "Stichtag", "expr": "Kunden.Stichtag", "width": 25},
+      {"title": "Betrag", "expr": "Kunden.Betrag", "format": "#,##0.00", "width": 20, "align": "right"}]},
+    {"kind": "pageFooter", "height": 10, "objects": [
+      {"type": "text", "x": 0, "y": 0, "w": 60, "h": 6, "expr": "\"Seite \" & Seite & \" \" & Kopfzeile"}]},
+    {"kind": "reportFooter", "height": 10, "objects": [
+      {"type": "text", "x": 0, "y": 0, "w": 60, "h": 6, "expr": "Kunden.Betrag", "aggregate": "sum",
+       "format": "0.00"}]}
+  ]})";
+
+const QString kAll = QStringLiteral("SELECT * FROM DS ORDER BY KNR");
+
+} // namespace
+
+TEST_F(PrintTest, ListPrintWritesAProtectedPdfWithAllRowsAndPages) {
+    const QString project = writeProject("kunden.lst", kCustomerList);
+    clsLLVariablen items;
+    items.Add("Kopfzeile", "Stand Dezember", 0x10000000);
+    clsLLDesign print;
+    print.SetOptionenDialog(false);
+    print.SetPreview(false);
+    print.SetPDFDruck(true);
+    print.SetPDFOnly(true);
+    QString subject;
+    EXPECT_EQ(print.DruckListe(project, kAll, "Kunden", &items, false, 2003, false, true, subject), 0);
+    EXPECT_EQ(subject, "Kunden");
+    EXPECT_TRUE(interaction().messageTexts().isEmpty()) << interaction().messageTexts().join("\n").toStdString();
+
+    const QString pdf = QDir(env.file("PDFDateien")).filePath("kunden_.pdf");
+    ASSERT_EQ(print.LastPdfFile(), pdf);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QFile raw(pdf);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(raw.readAll().contains("/Encrypt"));
+    if (!PdfText::available())
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_EQ(PdfText::pageCount(pdf), 4);
+    const QString text = PdfText::text(pdf);
+    for (const char* expected : {"Rauchfangkehrer Muster", "ATS", "1001", "Kunde 1 (Graz)", "Kunde 20 (Linz)",
+                                 "13.12.2026", "30,00", "315,00", "Seite 4 Stand Dezember"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST_F(PrintTest, ChosenMediumAndCopiesServeTheNextJobWithoutDialog) {
+    const QString project = writeProject("kunden.lst", kCustomerList);
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        EXPECT_NE(options, nullptr);
+        if (!options)
+            return int(QDialog::Rejected);
+        options->setMedium("PRV");
+        options->setCopies(3);
+        return int(QDialog::Accepted);
+    });
+    QString shownPng;
+    auto exportPreview = [&shownPng](QDialog& dialog) {
+        auto* preview = qobject_cast<ReportPreview*>(&dialog);
+        EXPECT_NE(preview, nullptr);
+        if (!preview)
+            return int(QDialog::Rejected);
+        preview->showPage(1);
+        shownPng = PrintTest::outputFile("preview-page2.png");
+        EXPECT_TRUE(preview->exportTo(shownPng));
+        return int(QDialog::Accepted);
+    };
+    interaction().answerDialog(exportPreview);
+    interaction().answerDialog(exportPreview);
+
+    clsLLDesign print;
+    print.SetPreview(false); // the dialog's choice wins
+    QString subject;
+    EXPECT_EQ(print.DruckListe(project, kAll, "Kunden", nullptr, false, 2003, false, true, subject), 0);
+    EXPECT_TRUE(print.Preview());
+    EXPECT_EQ(print.KeptMedium(), "PRV");
+    EXPECT_EQ(print.KeptCopies(), 3);
+    print.SetOptionenDialog(false);
+    EXPECT_EQ(print.DruckListe(project, kAll, "Kunden", nullptr, false, 2003, false, true, subject), 0);
+    EXPECT_EQ(dialogRequests(), 3); // options, preview, preview
+    EXPECT_EQ(print.KeptCopies(), 3);
+    const QImage page(shownPng);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(page.width(), 500);
+}
+
+TEST_F(PrintTest, ListPrintFailuresAreReported) {
+    const QString project = writeProject("kunden.lst", kCustomerList);
+    struct Case {
+        QString file;
+        QString sql;
+        qint32 result;
+        const char* message;
+    } cases[] = {
+        {QString(), kAll, 0, "Leerer Dateiname angegeben!"},
+        {project, "SELECT * FROM DS WHERE KNR = 'fehlt'", 0, "Für den Druck sind keine Datensätze vorhanden!"},
+        {env.file("fehlt.lst"), kAll, -22, "Die Projektdatei wurde nicht gefunden."},
+    };
+    for (const Case& c : cases) {
+        interaction().clear();
+        clsLLDesign print;
+        print.SetOptionenDialog(false);
+        QString subject;
+        EXPECT_EQ(print.DruckListe(c.file, c.sql, "Kunden", nullptr, false, 2003, false, true, subject), c.result);
+        const QString shown = interaction().messageTexts().join("\n");
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.message))) << shown.toStdString();
+        EXPECT_EQ(dialogRequests(), 0);
+    }
+    interaction().clear();
+    interaction().answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+    clsLLDesign cancelled;
+    QString subject;
+    EXPECT_EQ(cancelled.DruckListe(project, kAll, "Kunden", nullptr, false, 2003, false, true, subject), -99);
+    EXPECT_TRUE(interaction().messageTexts().join("\n").contains("Der Ausdruck wurde vom Benutzer abgebrochen!"));
+}
+
+TEST_F(PrintTest, SqlResultFormShowsColumnNamesAndValues) {
+    clsLLDesign print;
+    print.SetOptionenDialog(false);
+    print.SetPreview(false);
+    print.SetPDFDruck(true);
+    print.SetPDFOnly(true);
+    clsLLVariablen items;
+    items.Add("SQLText", "SELECT KNR, Name, Betrag FROM DS", 0x10000000);
+    QString subject;
+    ASSERT_EQ(print.DruckListe(shippedForm("SQLErgebnis.lst"), "SELECT KNR, Name, Betrag FROM DS ORDER BY KNR",
+                               "SQLErgebnis", &items, false, 2003, false, true, subject),
+              0);
+    ASSERT_TRUE(print.LastReport());
+    const QStringList first = print.LastReport()->pageTexts(0);
+    for (const char* expected : {"KNR", "Name", "Betrag", "1001", "Kunde 1", "1.5", "SQL Ergebnis"})
+        EXPECT_TRUE(first.contains(expected)) << expected;
+    EXPECT_TRUE(first.contains("SELECT KNR, Name, Betrag FROM DS"));
+    EXPECT_TRUE(print.LastReport()->pageTexts(print.LastReport()->pageCount() - 1).contains("20 Datensätze"));
+}

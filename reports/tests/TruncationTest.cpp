@@ -1,0 +1,74 @@
+#include "core/util/AppError.h"
+#include "reports/clsTruncation.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace {
+
+struct Slip {
+    const char* customer;
+    const char* account;
+    const char* bank;
+    double amount;
+    bool withAmount;
+    const char* customerField;
+    const char* accountField;
+    const char* bankField; // check digit, marker, bank code
+    double cents;
+};
+
+} // namespace
+
+TEST(clsTruncationTest, FieldsAndCheckDigit) {
+    const Slip slips[] = {
+        // The worked example: only the customer detail counts, 136 mod 10.
+        {"12345", "0", "0", 0, true, "050000012345", "00000000000", "60000000", 0},
+        // The amount adds 9 + 2 + 21 + 36 + 5 = 73 with the weights 7, 9, 1, ... from its first digit.
+        {"12345", "0", "0", 1234.5, true, "050000012345", "00000000000", "90000000", 123450},
+        // Without the amount the check digit ignores it and the marker is 10.
+        {"12345", "0", "0", 1234.5, false, "050000012345", "00000000000", "61000000", 123450},
+        // Blanks, dots and hyphens drop out; a long bank code keeps its first five digits.
+        {"7", "12.345-67 8", "3 2-0.00 99", 0, true, "010000000007", "00012345678", "X0032000", 0},
+        {"1234567890", "0", "1", 12.34, true, "001234567890", "00000000000", "X0000001", 1234},
+    };
+    for (const Slip& s : slips) {
+        clsTruncation t;
+        t.SetMitBetrag(s.withAmount);
+        t.SetFeldBetrag(s.amount);
+        t.SetFeldBankLeitZahl(s.bank);
+        t.SetFeldKontoNummer(s.account);
+        t.SetFeldKundenDetail(s.customer);
+        t.BerechnePruefZiffer();
+        EXPECT_EQ(t.FeldKundenDetail(), QString(s.customerField)) << s.customer;
+        EXPECT_EQ(t.FeldKontoNummer(), QString(s.accountField)) << s.customer;
+        const QString bank = t.FeldBankLeitZahl();
+        if (s.bankField[0] == 'X')
+            EXPECT_EQ(bank.mid(1), QString(s.bankField).mid(1)) << s.customer;
+        else
+            EXPECT_EQ(bank, QString(s.bankField)) << s.customer;
+        EXPECT_DOUBLE_EQ(t.FeldBetrag(), s.cents) << s.customer;
+    }
+}
+
+TEST(clsTruncationTest, CheckDigitIsTheWeightedSumModTen) {
+    // Account 00012345678 from weight 1 on: sum of 1*1 ... computed independently.
+    clsTruncation t;
+    t.SetFeldKundenDetail("7");
+    t.SetFeldKontoNummer("12345678");
+    t.SetFeldBankLeitZahl("32000");
+    t.SetFeldBetrag(0);
+    t.BerechnePruefZiffer();
+    const QString row = t.FeldKundenDetail() + t.FeldKontoNummer() + "32000" + "0000000000";
+    const int weights[3] = {1, 7, 9};
+    int sum = 0;
+    for (int n = 0; n < row.size(); ++n)
+        sum += row[n].digitValue() * weights[n % 3];
+    EXPECT_EQ(t.PruefZiffer(), sum % 10);
+    EXPECT_EQ(t.FeldBankLeitZahl(), QString::number(sum % 10) + "0032000");
+}
+
+TEST(clsTruncationTest, UntouchedFieldsAndEmptyCustomer) {
+    clsTruncation t;
+    EXPECT_EQ(t.FeldBankLeitZahl(), "00000000");
+    EXPECT_EQ(t.FeldKundenDetail(), "000000000000");
+    EXPECT_THROW(t.SetFeldKundenDetail(""), AppError);
+}

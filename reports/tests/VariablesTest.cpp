@@ -1,0 +1,107 @@
+#include "MemoryRecordset.h"
+#include "core/util/AppError.h"
+#include "reports/LLDefinitions.h"
+#include "reports/clsLLVariablen.h"
+#include "reports/engine/ReportNames.h"
+#include "testsupport/TestEnvironment.h"
+
+using namespace ReportEngine;
+
+namespace {
+
+MemoryRecordset typedRow(const QVariantList& values) {
+    return MemoryRecordset({{"KNR", AdoType::VarWChar},
+                            {"Betrag", AdoType::Double},
+                            {"Datum", AdoType::Date},
+                            {"Aktiv", AdoType::Boolean},
+                            {"Bemerkung", AdoType::LongVarWChar},
+                            {"NotizRTF", AdoType::LongVarWChar},
+                            {"PictLogo", AdoType::VarWChar},
+                            {"EANCode", AdoType::VarWChar},
+                            {"Zeit", AdoType(134)},
+                            {"Kennung", AdoType::Empty}},
+                           {values});
+}
+
+struct Expected {
+    const char* name;
+    int type;
+    const char* content;
+};
+
+void expectNames(const ReportNames& names, bool fields, const QList<Expected>& expected) {
+    for (const Expected& e : expected) {
+        const ReportValue* v = fields ? names.field(e.name) : names.variable(e.name);
+        ASSERT_NE(v, nullptr) << e.name;
+        EXPECT_EQ(v->type, e.type) << e.name;
+        EXPECT_EQ(v->content, QString::fromUtf8(e.content)) << e.name;
+    }
+}
+
+} // namespace
+
+TEST(LLDefinitionsTest, RecordValuesTypedByColumn) {
+    MemoryRecordset row = typedRow({"0815", 12.5, QDate(2026, 12, 13), true, "a\r\nb\n\rc", "{\\rtf1 it''s}",
+                                    "logo.png", "400638133393", QTime(7, 5), "x"});
+    ReportNames variables, fields;
+    LLDefinitions::DefiniereAusRecordset(variables, row, QString(), true, LLDefinitions::Target::Variables);
+    LLDefinitions::DefiniereAusRecordset(fields, row, "Kunden", false, LLDefinitions::Target::Fields);
+    expectNames(variables, false,
+                {{"KNR", ValueType::Text, "0815"},
+                 {"Betrag", ValueType::Number, "12.5"},
+                 {"Datum", ValueType::DayNumber, "46369"},
+                 {"Aktiv", ValueType::Boolean, "T"},
+                 {"Bemerkung", ValueType::Text, "a\rb\nc"},
+                 {"NotizRTF", ValueType::Rtf, "{\\rtf1 it's}"},
+                 {"PictLogo", ValueType::Drawing, "logo.png"},
+                 {"EANCode", ValueType::Barcode, "40|06381|33393"},
+                 {"Zeit", ValueType::Text, "07:05"}});
+    EXPECT_EQ(variables.variable("Kennung"), nullptr);
+    expectNames(fields, true,
+                {{"Kunden.KNR", ValueType::Text, "0815"},
+                 {"Kunden.Datum", ValueType::Text, "13.12.2026"},
+                 {"Kunden.PictLogo", ValueType::Drawing, "logo.png"},
+                 {"Kunden.PictLogo_Bez", ValueType::Text, "logo.png"},
+                 {"Kunden.EANCode", ValueType::Text, "400638133393"}});
+    EXPECT_EQ(fields.field("KNR"), nullptr);
+}
+
+TEST(LLDefinitionsTest, NullValuesAndPlaceholders) {
+    MemoryRecordset row = typedRow({{}, {}, {}, {}, {}, {}, {}, "4006381333932", {}, {}});
+    ReportNames dayNumbers, texts, fields, design;
+    LLDefinitions::DefiniereAusRecordset(dayNumbers, row, QString(), true, LLDefinitions::Target::Variables);
+    LLDefinitions::DefiniereAusRecordset(texts, row, QString(), false, LLDefinitions::Target::Variables);
+    LLDefinitions::DefiniereAusRecordset(fields, row, "K", true, LLDefinitions::Target::Fields);
+    LLDefinitions::DefiniereDesign(design, row, QString(), false, LLDefinitions::Target::Variables);
+    expectNames(dayNumbers, false,
+                {{"Betrag", ValueType::Number, "0"},
+                 {"Datum", ValueType::DayNumber, "1E+100"},
+                 {"Aktiv", ValueType::Boolean, "F"},
+                 {"Zeit", ValueType::Text, "12:45"},
+                 {"Bemerkung", ValueType::Text, ""}});
+    // A thirteen-digit code whose check digit is wrong defines nothing.
+    EXPECT_EQ(dayNumbers.variable("EANCode"), nullptr);
+    expectNames(texts, false, {{"Datum", ValueType::Text, "-"}});
+    expectNames(fields, true, {{"K.Datum", ValueType::DayNumber, "0"}});
+    expectNames(design, false, {{"EANCode", ValueType::Barcode, "4399148405508"}, {"Zeit", ValueType::Text, "12:45"}});
+}
+
+TEST(clsLLVariablenTest, TypesKeysAndSwitches) {
+    TestEnvironment env;
+    clsLLVariablen items;
+    items.Add("Unterschrift", "x", 0x20000004, "k1");
+    items.Add("Datum", "13.12.2026", 0x04000003);
+    items.Add("Kopf", "T", 0x02000000, "", true, false, "GutschriftTruncation");
+    const auto second = items.Add("Kopf2", "F", 0x02000000, "", true, false, "gutschrifttruncation");
+    EXPECT_EQ(items.Count(), 3);
+    EXPECT_EQ(items.Item(1)->FeldArt, 0x10000000);
+    EXPECT_EQ(items.Item(2)->FeldArt, 0x10000000);
+    EXPECT_EQ(second->Feldname, "Kopf2"); // returned, but the first item keeps the key
+    EXPECT_EQ(items.Item("GUTSCHRIFTTRUNCATION")->Feldname, "Kopf");
+    EXPECT_TRUE(items.IsSet("GutschriftTruncation"));
+    EXPECT_EQ(items.Item("fehlt"), nullptr);
+    EXPECT_EQ(items.Item(9), nullptr);
+    EXPECT_THROW(items.Remove("fehlt"), AppError);
+    items.Remove("GutschriftTruncation");
+    EXPECT_FALSE(items.IsSet("GutschriftTruncation"));
+}
