@@ -3,6 +3,9 @@
 #include "shell/WindowCatalog.h"
 #include "shell/frmMain.h"
 
+#ifdef RUVOL_HAVE_REPORTS
+#include "reports/frmFormulare.h"
+#endif
 #ifdef RUVOL_HAVE_REFERENCE
 #include "reference/ReferenceHost.h"
 #include "reference/clsBA.h"
@@ -20,6 +23,16 @@
 #include <memory>
 
 namespace {
+
+#ifdef RUVOL_HAVE_REPORTS
+void registerReports() {
+    WindowCatalog::registerWindow(QStringLiteral("frmFormulare"), WindowPresentation::MdiChild, [] {
+        auto* window = new frmFormulare;
+        window->setObjectName(QStringLiteral("frmFormulare"));
+        return window;
+    });
+}
+#endif
 
 #ifdef RUVOL_HAVE_REFERENCE
 // A master table opens its editor modeless; the editor keeps its class alive.
@@ -63,6 +76,9 @@ void registerReferenceTables() {
 namespace SubsystemWindows {
 
 void Register() {
+#ifdef RUVOL_HAVE_REPORTS
+    registerReports();
+#endif
 #ifdef RUVOL_HAVE_REFERENCE
     registerReferenceTables();
 #endif

@@ -1,4 +1,4 @@
-// The commands of the master tables open their editors inside the main
+// The commands of the linked subsystems open their windows inside the main
 // window; the journeymen fill their submenu.
 #ifdef RUVOL_HAVE_REFERENCE
 
@@ -64,6 +64,36 @@ TEST_F(ReferenceCommands, JourneymenFillTheirSubmenu) {
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Gesellendatenbank 007"),
                                      QStringLiteral("Gesellendatenbank 012")}));
     EXPECT_EQ(ids, (QList<int>{3007, 3012}));
+}
+
+#endif
+
+#ifdef RUVOL_HAVE_REPORTS
+
+#include "shell/SubsystemWindows.h"
+#include "shell/tests/ShellFixture.h"
+
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+using ReportCommands = ShellTest;
+
+TEST_F(ReportCommands, FormAssignmentOpensAsChild) {
+    // The form registry seed the program ships; none of its forms is needed.
+    QFile seed(env.file(QStringLiteral("Formulare.txt")));
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.close();
+    SubsystemWindows::Register();
+    auto main = makeMain();
+    main->show();
+    main->Execute(940);
+    ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(main->mdiArea()->subWindowList().first()->widget()->objectName(),
+              QStringLiteral("frmFormulare"));
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << interaction().messageTexts().join(" / ").toStdString();
+    frmMain::setJourneymanMenuFiller({});
 }
 
 #endif
