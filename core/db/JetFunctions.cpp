@@ -135,8 +135,11 @@ QString textOf(sqlite3_value* v) {
         QString t = QString::number(sqlite3_value_double(v), 'g', 15);
         return t.replace('.', RegionalFormats::current().decimalPoint);
     }
-    default:
-        return text(v);
+    default: {
+        // A date turns into text in the regional form, as Jet converted it.
+        const QString t = text(v);
+        return looksLikeIsoDate(t) ? Globales::Format(variant(v)) : t;
+    }
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -329,4 +330,14 @@ TEST_F(ControlBindingTest, ApostrophesInABoxBecomeGraveAccents) {
     box.setText("O'Neill's");
     Globales::ReplaceApostrophe(&box);
     EXPECT_EQ(box.text(), "O`Neill`s");
+}
+
+TEST_F(ControlBindingTest, AControlWithoutAValueIsReportedAndLeavesAnEmptyLiteral) {
+    QWidget form;
+    auto* spin = add<QSpinBox>(form, "DB;T;Anzahl;N");
+    clsTag tag;
+    tag.TagDivide(Globales::TagOf(spin));
+    EXPECT_EQ(Globales::SQLValueOfControl(tag, spin), " ");
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_TRUE(interaction().requests().first().text.contains("Fehlernummer: 438"));
 }

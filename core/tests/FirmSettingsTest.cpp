@@ -6,6 +6,9 @@
 #include "core/util/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSet>
 #include <sqlite3.h>
@@ -336,6 +339,8 @@ TEST_F(FirmSettingsTest, EditorControlsAreFilledAndSaved) {
     head->setProperty("tag", "DB;FS;Firmenkopf1;A");
     auto* vat = new QLineEdit(&form);
     vat->setProperty("tag", "DB;FS;Mehrwertsteuer;N");
+    auto* divisor = new QCheckBox(&form);
+    divisor->setProperty("tag", "DB;FS;TeilerAusweisen;B");
     auto* other = new QLineEdit(&form);
     other->setProperty("tag", "DB;BA;BAText;A");
     other->setText("fremd");
@@ -350,10 +355,32 @@ TEST_F(FirmSettingsTest, EditorControlsAreFilledAndSaved) {
 
     head->setText("Neu's");
     vat->setText("10,5");
+    divisor->setChecked(true);
     EXPECT_TRUE(fs.SaveFromForm());
     EXPECT_TRUE(fs.Changed());
     EXPECT_EQ(stored("Firmenkopf1").toString(), "Neu's");
     EXPECT_NEAR(stored("Mehrwertsteuer").toDouble(), 10.5, 1e-6);
     EXPECT_NEAR(fs.Mehrwertsteuer(), 10.5, 1e-6);
+    EXPECT_TRUE(fs.TeilerAusweisen());
     EXPECT_TRUE(interaction().requests().isEmpty()) << interaction().messageTexts().join("|").toStdString();
+}
+
+TEST_F(FirmSettingsTest, ShowDetailOpensTheRegisteredEditorModally) {
+    clsFS fs;
+    fs.Changed(true);
+    clsFS* handedOver = nullptr;
+    clsFS::RegisterEditor([&handedOver](clsFS& record) {
+        handedOver = &record;
+        auto dialog = std::make_unique<QDialog>();
+        dialog->setWindowTitle("Firmenstamm");
+        return dialog;
+    });
+    interaction().answerDialog([](QDialog&) { return int(QDialog::Accepted); });
+    fs.ShowDetail();
+    clsFS::RegisterEditor(nullptr);
+    EXPECT_EQ(handedOver, &fs);
+    EXPECT_FALSE(fs.Changed());
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_EQ(interaction().requests().first().kind, "dialog");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

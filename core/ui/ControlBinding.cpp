@@ -329,10 +329,10 @@ QString settingDefaultOf(Kind kind) {
 void restoreSetting(QWidget* control, const QString& setting) {
     switch (kindOf(control)) {
     case Kind::TextBox:
-        setTextOf(control, setting);
-        break;
     case Kind::EditCombo:
-        static_cast<QComboBox*>(control)->setEditText(setting);
+    case Kind::OptionButton:
+    case Kind::DatePicker:
+        showValue(control, setting);
         break;
     case Kind::ListCombo: {
         auto* combo = static_cast<QComboBox*>(control);
@@ -351,13 +351,6 @@ void restoreSetting(QWidget* control, const QString& setting) {
             static_cast<QCheckBox*>(control)->setCheckState(checkStateOf(state));
         break;
     }
-    case Kind::OptionButton:
-        if (const std::optional<bool> on = truthOf(setting))
-            static_cast<QRadioButton*>(control)->setChecked(*on);
-        break;
-    case Kind::DatePicker:
-        setPickerValue(static_cast<QDateTimeEdit*>(control), setting);
-        break;
     default:
         break;
     }

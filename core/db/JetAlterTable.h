@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/db/JetTokenizer.h"
+
+#include <QString>
+
+struct sqlite3;
+class TableDefinition;
+
+// Runs the Jet forms of ALTER TABLE on SQLite:
+//   ALTER TABLE t ADD [COLUMN] c type [, c type ...]    (all columns or none)
+//   ALTER TABLE t ALTER [COLUMN] c type                  (keeps the data)
+//   ALTER TABLE t DROP [COLUMN] c                        (drops its indexes)
+//   ALTER TABLE t ADD CONSTRAINT n PRIMARY KEY|UNIQUE (c, ...) | FOREIGN KEY (c) REFERENCES t2 (c)
+//   ALTER TABLE t DROP CONSTRAINT n                      (key, reference or index)
+// Index names are per table, as in Jet (see TableDefinition). What SQLite
+// cannot change in place goes through TableRebuild. Failures throw AppError
+// with the numbers below; the caller refreshes its column catalogue after
+// every call.
+class JetAlterTable {
+public:
+    enum ErrorNumber : qint32 {
+        TableMissing = 3376,
+        ColumnMissing = 3265,
+        ColumnExists = 3380,
+        IndexExists = 3375,
+        PrimaryKeyExists = 3283,
+        ConstraintMissing = 3371,
+        ColumnInUse = 3280,
+    };
+
+    explicit JetAlterTable(sqlite3* db) : db_(db) {}
+
+    // Makes the database layer hand every ALTER TABLE statement to this class.
+    static void install();
+
+    void execute(const JetTokens& tokens);
+    void execute(const QString& jetSql) { execute(JetTokenizer::tokenize(jetSql)); }
+
+private:
+    class Reader;
+
+    void alterTable(Reader& in);
+    void addColumns(TableDefinition& table, Reader& in);
+    void alterColumn(TableDefinition& table, Reader& in);
+    void dropColumn(TableDefinition& table, const QString& column);
+    void addConstraint(TableDefinition& table, Reader& in);
+    void dropConstraint(TableDefinition& table, const QString& constraint);
+    void addPrimaryKey(TableDefinition& table, const QString& name, const QStringList& columns);
+
+    TableDefinition table(const QString& name);
+    void rebuild(const TableDefinition& before, const TableDefinition& after);
+    void exec(const QString& sql);
+
+    sqlite3* db_;
+};

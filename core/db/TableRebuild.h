@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+class TableDefinition;
+
+// Rebuilds a table in a new form, the way SQLite changes what ALTER TABLE
+// cannot: foreign keys off (outside any transaction), then in one
+// transaction a new table, every row copied, the old table dropped, the new
+// one renamed, the indexes created again and the foreign keys checked; then
+// foreign keys back on. Columns of the new form that the old one had keep
+// their values (converted by the new declaration); new columns start empty,
+// a new counter column numbers the rows in their order. The counter of an
+// AUTOINCREMENT table keeps its highest value. All or nothing: on any error
+// the table is left as it was and AppError is thrown.
+class TableRebuild {
+public:
+    explicit TableRebuild(sqlite3* db) : db_(db) {}
+
+    void run(const TableDefinition& before, const TableDefinition& after);
+
+    // Runs SQLite text as it stands; throws AppError with SQLite's message.
+    static void exec(sqlite3* db, const QString& sql);
+
+private:
+    void exec(const QString& sql);
+    void copyRows(const TableDefinition& before, const TableDefinition& after, const QString& target);
+    qint64 sequenceOf(const QString& table);
+    void keepSequence(const QString& table, qint64 sequence);
+    void checkForeignKeys(const QString& table);
+
+    sqlite3* db_;
+};
