@@ -1,31 +1,24 @@
 #include "shell/StartDatabase.h"
 
+#include "core/db/GlobalesDatenbank.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/util/ProcessValues.h"
 
 #include <QFileInfo>
 
-// Creating a missing company database and its schema upgrade are not linked
-// into the shell yet. Until they are, Available() says so, the start and the
-// dispatch leave those steps out, and the firm settings are read only from a
-// database that already exists.
 namespace StartDatabase {
 
-bool Available() {
-    return false;
-}
-
 bool EnsureCompanyDatabase() {
-    return false;
+    return Globales::EnsureCompanyDatabase();
 }
 
-bool DatabaseIsCurrent() {
-    return true;
+bool UpgradeAtStart() {
+    return Globales::DatenbankBeimStartAktualisieren();
 }
 
 QString UpgradeDatabase() {
-    return QString();
+    return Globales::DatenbankAktualisieren();
 }
 
 FirmFacts ReadFirmFacts() {

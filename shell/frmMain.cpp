@@ -159,8 +159,7 @@ void frmMain::Load(QWidget* splash) {
         trace_.line(line);
     // The caption and the command bars read the firm settings of the
     // company database, which must exist by now.
-    if (StartDatabase::Available())
-        StartDatabase::EnsureCompanyDatabase();
+    StartDatabase::EnsureCompanyDatabase();
     SetCaption();
     PopulateMenu();
     trace_.line(QStringLiteral("PopulateMenu ..."));
@@ -176,12 +175,9 @@ void frmMain::Load(QWidget* splash) {
 }
 
 void frmMain::checkDatabaseVersion() {
-    if (!StartDatabase::Available() || StartDatabase::DatabaseIsCurrent())
-        return;
-    StartDatabase::UpgradeDatabase();
-    const QString done = QStringLiteral("Die Datenbank wurde aktualisiert!");
-    Globales::ShowMessage(done, 64, kTitle);
-    trace_.line(done);
+    // The upgrade shows its own "Die Datenbank wurde aktualisiert!".
+    if (StartDatabase::UpgradeAtStart())
+        trace_.line(QStringLiteral("Die Datenbank wurde aktualisiert!"));
 }
 
 void frmMain::SetCaption() {
@@ -212,9 +208,7 @@ void frmMain::registerOwnRoutines() {
     });
     ownRoutines_.insert(QStringLiteral("clsLogging.ShowLog"), [](int) { clsLogging().ShowLog(); });
     ownRoutines_.insert(QStringLiteral("clsLogging.KillLogFile"), [](int) { clsLogging().KillLogFile(); });
-    if (StartDatabase::Available())
-        ownRoutines_.insert(QStringLiteral("frmMain.DatenbankAktualisieren"),
-                            [this](int) { updateDatabase(); });
+    ownRoutines_.insert(QStringLiteral("frmMain.DatenbankAktualisieren"), [this](int) { updateDatabase(); });
 }
 
 void frmMain::updateDatabase() {
