@@ -291,3 +291,14 @@ TEST_F(Dispatch, ProgramLogIsShownAndDeleted) {
     EXPECT_EQ(interaction().requests().last().arguments,
               QStringList{env.file(QStringLiteral("Logfile.log"))});
 }
+
+TEST_F(Dispatch, DatabaseUpgradeOnDemandAsksWhenCurrent) {
+    auto main = loadedMain();
+    interaction().clear();
+    interaction().answerMessage(MsgResult::No);
+    main->Execute(1220);
+    // Declined: the question only, no text to show afterwards.
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_TRUE(interaction().requests().first().text.startsWith(
+        QStringLiteral("Die Datenbank ist auf dem aktuellsten Stand.")));
+}

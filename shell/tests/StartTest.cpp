@@ -1,6 +1,7 @@
 // The start: company number, the start trace with its lines in order, the
 // skin choice, the splash, the closing of the trace.
 #include "ShellFixture.h"
+#include "core/db/clsDatabase.h"
 #include "core/settings/Registry.h"
 #include "core/util/AppPath.h"
 #include "shell/DockingPanes.h"
@@ -146,4 +147,21 @@ TEST_F(Start, SplashShowsVersionsAndClosesOnClick) {
     QApplication::sendEvent(splash, &click);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(Start, MissingCompanyDatabaseIsCreatedBeforeTheCaption) {
+    const QString path = clsDatabase::CompanyDatabasePath(1);
+    ASSERT_FALSE(QFile::exists(path));
+    frmMain viaDatabase;
+    viaDatabase.setExitRoutine([] {});
+    ASSERT_TRUE(viaDatabase.Initialize());
+    viaDatabase.Load();
+    EXPECT_TRUE(QFile::exists(path));
+    ASSERT_FALSE(interaction().messageTexts().isEmpty());
+    EXPECT_TRUE(interaction().messageTexts().first().startsWith(
+        QStringLiteral("Die Datenbank der Firma 1 war nicht vorhanden und wurde neu angelegt")));
+    EXPECT_TRUE(viaDatabase.windowTitle().startsWith(QStringLiteral("Ruvol7100 - ")));
+    EXPECT_TRUE(viaDatabase.windowTitle().endsWith(QStringLiteral(" [01]")));
+    // A current database is not upgraded again.
+    EXPECT_FALSE(traceLines().contains(QStringLiteral("Die Datenbank wurde aktualisiert!")));
 }
