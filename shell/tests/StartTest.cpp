@@ -165,3 +165,29 @@ TEST_F(Start, MissingCompanyDatabaseIsCreatedBeforeTheCaption) {
     // A current database is not upgraded again.
     EXPECT_FALSE(traceLines().contains(QStringLiteral("Die Datenbank wurde aktualisiert!")));
 }
+
+TEST_F(Start, OlderDatabaseIsUpgradedAndTraced) {
+    { auto first = loadedMain(); }
+    {
+        clsDatabase db;
+        ASSERT_NE(db.ADORecordset(QStringLiteral("UPDATE DBVersion SET Major = 1, Minor = 0, Revision = 0")),
+                  nullptr);
+    }
+    interaction().clear();
+    auto main = loadedMain();
+    const QStringList lines = traceLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.at(lines.size() - 2), QStringLiteral("Die Datenbank wurde aktualisiert!"));
+    EXPECT_EQ(lines.last(), QStringLiteral("MDIForm.Load fertig!"));
+    EXPECT_TRUE(interaction().messageTexts().contains(QStringLiteral("Die Datenbank wurde aktualisiert!")));
+}
+
+TEST_F(Start, MainWindowPlaceIsKeptOverARestart) {
+    {
+        auto main = loadedMain();
+        main->setGeometry(60, 80, 900, 640);
+        main->CloseRequest();
+    }
+    auto main = loadedMain();
+    EXPECT_EQ(main->geometry(), QRect(60, 80, 900, 640));
+}
