@@ -2,9 +2,12 @@
 
 #include "core/settings/Registry.h"
 #include "core/ui/GuiInteraction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
 #include "core/util/InstanceList.h"
 #include "core/util/ProcessValues.h"
 #include "core/util/RegionalLocale.h"
+#include "shell/SubsystemWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
@@ -20,7 +23,12 @@ int StartCompanyNumber() {
                            .trimmed()
                            .toInt(&ok);
     if (!ok || number < 0 || number > 99) {
-        qWarning("The setting Firmennummer is no company number; company 1 is used.");
+        // Type mismatch, as reading the setting as a number would raise.
+        clsErrHandler::Report(clsErrObject{
+            13,
+            QStringLiteral(
+                "Die Einstellung \"Firmennummer\" ist keine Firmennummer; es wird Firma 1 verwendet."),
+            QStringLiteral("Ruvol7100.Start"), 0});
         return 1;
     }
     return number;
@@ -31,6 +39,7 @@ int Run(QApplication& app) {
     Interaction::install(std::make_unique<GuiInteraction>());
     RegionalLocale::loadFromSettings();
     InstanceList::reset();
+    SubsystemWindows::Register();
     Globales::AktuelleFirmennummer = qint16(StartCompanyNumber());
 
     QPointer<frmSplash> splash = new frmSplash;
@@ -44,7 +53,7 @@ int Run(QApplication& app) {
     if (!mainWindow.Initialize(&error)) {
         if (splash)
             splash->hide();
-        Interaction::current().message(error, 64, QStringLiteral("Ruvol 7100"));
+        Globales::ShowMessage(error, 64, QStringLiteral("Ruvol 7100"));
         if (splash)
             splash->close();
         return 1;

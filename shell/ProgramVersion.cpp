@@ -1,5 +1,7 @@
 #include "shell/ProgramVersion.h"
 
+#include "core/ui/ShowMessage.h"
+
 #include <QLocale>
 #include <QStringList>
 
@@ -55,10 +57,8 @@ QString StartLogLine() {
            QStringLiteral("%1").arg(SystemLanguageId(), 4, 10, QLatin1Char('0'));
 }
 
-// The program log is not linked into the shell yet; the line goes to the
-// diagnostic output meanwhile.
 void WriteStartLogLine(const QString& line) {
-    qInfo().noquote() << line;
+    Globales::WriteLog(line, 4);
 }
 
 } // namespace ProgramVersion

@@ -1,28 +1,39 @@
 #include "shell/StartDatabase.h"
 
-// The company database layer (creation, schema upgrade, firm settings) is not
-// linked into the shell yet. Until it is, Available() says so and the start
-// and the dispatch leave the database steps out.
+#include "core/db/GlobalesDatenbank.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/clsFS.h"
+#include "core/util/ProcessValues.h"
+
+#include <QFileInfo>
+
 namespace StartDatabase {
 
-bool Available() {
-    return false;
-}
-
 bool EnsureCompanyDatabase() {
-    return false;
+    return Globales::EnsureCompanyDatabase();
 }
 
-bool DatabaseIsCurrent() {
-    return true;
+bool UpgradeAtStart() {
+    return Globales::DatenbankBeimStartAktualisieren();
 }
 
 QString UpgradeDatabase() {
-    return QString();
+    return Globales::DatenbankAktualisieren();
 }
 
 FirmFacts ReadFirmFacts() {
-    return FirmFacts{};
+    FirmFacts facts;
+    if (!QFileInfo::exists(clsDatabase::CompanyDatabasePath(Globales::AktuelleFirmennummer)))
+        return facts;
+    const clsFS firm;
+    facts.land = firm.Land();
+    for (int code : {65, 90}) {
+        if (firm.IsUserCode(code))
+            facts.userCodes.append(code);
+    }
+    if (const auto head = firm.FeldByName(QStringLiteral("Firmenkopf1")))
+        facts.firmenkopf1 = head->Value.toString();
+    return facts;
 }
 
 } // namespace StartDatabase

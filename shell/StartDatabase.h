@@ -8,17 +8,16 @@
 // one function so the shell does not depend on how the database is built.
 namespace StartDatabase {
 
-// Creates the current company's database when it is missing and checks that
-// it opens; false when it cannot be used.
+// Creates the current company's database when it is missing; false when it
+// cannot be used (the reason was reported).
 bool EnsureCompanyDatabase();
-// Whether the database's schema is as new as the program.
-bool DatabaseIsCurrent();
-// Runs the schema upgrade; returns its collected error text.
+// Brings an older database up to the program's version and says so; true
+// when the upgrade ran.
+bool UpgradeAtStart();
+// Runs the schema upgrade on demand; returns the text to show (empty when
+// there is nothing to say).
 QString UpgradeDatabase();
-// The firm settings the main window needs.
+// The firm settings the main window needs; none without a database.
 FirmFacts ReadFirmFacts();
-
-// Whether the steps above reach a company database at all in this build.
-bool Available();
 
 } // namespace StartDatabase

@@ -2,18 +2,21 @@
 
 #include "core/settings/Registry.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/Skins.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/clsLogging.h"
 #include "core/util/AppPath.h"
 #include "core/util/ProcessValues.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandTable.h"
 #include "shell/DockingPanes.h"
 #include "shell/ProgramVersion.h"
-#include "shell/Skins.h"
 #include "shell/StartDatabase.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/WindowCatalog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -88,6 +91,12 @@ frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
         QAction* item = mnuPopupEKKAnmerkungen_->addAction(QString::fromUtf8(caption));
         connect(item, &QAction::triggered, this, [this, index] { mnuPopupEKKAnmerkungenSubClick(index); });
     }
+    // F1 opens the help at the topic of the window that has the focus.
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, [] { Globales::ShowHelp(); });
+    addAction(help);
+
     exitRoutine_ = [this] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window != this)
@@ -136,7 +145,9 @@ void frmMain::Load(QWidget* splash) {
     setTabbedWorkspace(tabbedWorkspace());
     Globales::SetMainArea(mdiArea_);
     trace_.line(QStringLiteral("Workspace gesetzt"));
-    Skins::applyFromSettings(trace_);
+    const QString skin = Skins::LoadFromSettings();
+    trace_.line(skin.isEmpty() ? QStringLiteral("SkinFramework.LoadSkin LEER")
+                               : QStringLiteral("SkinFramework.LoadSkin ") + skin + QLatin1Char(' '));
     Globales::RestoreMDIWindowPos(this);
     trace_.line(QStringLiteral("RestoreMDIForm"));
     Globales::SetHelpTopic(this, kHelpTopic);
@@ -148,8 +159,7 @@ void frmMain::Load(QWidget* splash) {
         trace_.line(line);
     // The caption and the command bars read the firm settings of the
     // company database, which must exist by now.
-    if (StartDatabase::Available())
-        StartDatabase::EnsureCompanyDatabase();
+    StartDatabase::EnsureCompanyDatabase();
     SetCaption();
     PopulateMenu();
     trace_.line(QStringLiteral("PopulateMenu ..."));
@@ -165,12 +175,9 @@ void frmMain::Load(QWidget* splash) {
 }
 
 void frmMain::checkDatabaseVersion() {
-    if (!StartDatabase::Available() || StartDatabase::DatabaseIsCurrent())
-        return;
-    StartDatabase::UpgradeDatabase();
-    const QString done = QStringLiteral("Die Datenbank wurde aktualisiert!");
-    Interaction::current().message(done, 64, kTitle);
-    trace_.line(done);
+    // The upgrade shows its own "Die Datenbank wurde aktualisiert!".
+    if (StartDatabase::UpgradeAtStart())
+        trace_.line(QStringLiteral("Die Datenbank wurde aktualisiert!"));
 }
 
 void frmMain::SetCaption() {
@@ -199,15 +206,15 @@ void frmMain::registerOwnRoutines() {
         // it started is not checked.
         Interaction::current().startProgram(Globales::AppFile(QStringLiteral("pcvisit8.exe")), {}, false);
     });
-    if (StartDatabase::Available())
-        ownRoutines_.insert(QStringLiteral("frmMain.DatenbankAktualisieren"),
-                            [this](int) { updateDatabase(); });
+    ownRoutines_.insert(QStringLiteral("clsLogging.ShowLog"), [](int) { clsLogging().ShowLog(); });
+    ownRoutines_.insert(QStringLiteral("clsLogging.KillLogFile"), [](int) { clsLogging().KillLogFile(); });
+    ownRoutines_.insert(QStringLiteral("frmMain.DatenbankAktualisieren"), [this](int) { updateDatabase(); });
 }
 
 void frmMain::updateDatabase() {
     const QString errors = StartDatabase::UpgradeDatabase();
     if (!errors.isEmpty())
-        Interaction::current().message(errors, 64, kTitle);
+        Globales::ShowMessage(errors, 64, kTitle);
 }
 
 void frmMain::Execute(int commandId) {
@@ -255,7 +262,7 @@ bool frmMain::runTarget(const QString& target, const QString& caption, bool sing
 void frmMain::reportNotAvailable(const QString& caption) {
     if (currentBusyPointer)
         currentBusyPointer->release();
-    Interaction::current().message(
+    Globales::ShowMessage(
         QString::fromUtf8(Globales::Lang("Die Funktion \"%1\" ist in dieser Version noch nicht verfügbar.",
                                          "La funzione \"%1\" non è ancora disponibile in questa versione."))
             .arg(caption),
@@ -268,11 +275,7 @@ void frmMain::openWindow(const QString& target, bool singleInstance, bool billin
         return;
     if (singleInstance) {
         if (QWidget* open = singleInstances_.value(target)) {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
-                mdiArea_->setActiveSubWindow(sub);
-            open->show();
-            open->raise();
-            open->activateWindow();
+            BringToFront(open);
             return;
         }
     }
@@ -317,6 +320,21 @@ void frmMain::showCreated(QWidget* window, int presentation, bool billingStep) {
     }
 }
 
+void frmMain::ShowMdiChild(QWidget* window) {
+    if (window)
+        showCreated(window, int(WindowPresentation::MdiChild), false);
+}
+
+void frmMain::BringToFront(QWidget* window) {
+    if (!window)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        mdiArea_->setActiveSubWindow(sub);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void frmMain::OpenBillingStep(int step) {
     BusyPointer busy;
     currentBusyPointer = &busy;
@@ -324,11 +342,11 @@ void frmMain::OpenBillingStep(int step) {
     const char* window = CommandTable::billingStepWindow(step);
     if (!window) {
         busy.release();
-        Interaction::current().message(Globales::AktuelleSprache == 1
-                                           ? QStringLiteral("L'indice -num.indice- non é disponibile...")
-                                           : QStringLiteral("Der Index '") + QString::number(step) +
-                                                 QStringLiteral("' ist nicht belegt..."),
-                                       64, kTitle);
+        Globales::ShowMessage(Globales::AktuelleSprache == 1
+                                  ? QStringLiteral("L'indice -num.indice- non é disponibile...")
+                                  : QStringLiteral("Der Index '") + QString::number(step) +
+                                        QStringLiteral("' ist nicht belegt..."),
+                              64, kTitle);
         return;
     }
     const QString target = QString::fromLatin1(window);

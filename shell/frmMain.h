@@ -43,6 +43,10 @@ public:
     void Execute(int commandId);
     // Opens the window of a step of the billing cycle.
     void OpenBillingStep(int step);
+    // Shows a window inside the main window, maximised when it is sizable.
+    void ShowMdiChild(QWidget* window);
+    // Shows an open window in front of the others.
+    void BringToFront(QWidget* window);
 
     // The user asked to close the main window (close button, system menu):
     // saves the pane layout and window place, then runs the exit routine.

@@ -1,8 +1,10 @@
 #include "core/ui/SystemHelpers.h"
 
 #include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
 #include "core/util/AppPath.h"
+#include "core/util/SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,13 +12,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
-#include <cstring>
 
 namespace {
 
 // Outside-program steps are written to the program log as information.
 void logInformation(const QString& text) {
-    qInfo().noquote() << text;
+    Globales::WriteLog(text, 4);
 }
 
 QString withOneTrailingSeparator(QString folder) {
@@ -24,10 +25,6 @@ QString withOneTrailingSeparator(QString folder) {
     while (folder.endsWith(QDir::separator()))
         folder.chop(1);
     return folder + QDir::separator();
-}
-
-QString systemErrorText(long code) {
-    return QString::fromLocal8Bit(std::strerror(int(code)));
 }
 
 } // namespace
@@ -73,8 +70,8 @@ void StartCalculator() {
             return;
         }
     }
-    Interaction::current().message(QStringLiteral("Es ist kein Rechner-Programm installiert."), 64,
-                                   QStringLiteral("Ruvol 7100"));
+    ShowMessage(QStringLiteral("Es ist kein Rechner-Programm installiert."), 64,
+                QStringLiteral("Ruvol 7100"));
 }
 
 QString SystemPath() {
@@ -103,9 +100,9 @@ int CountFiles(const QString& pathPattern) {
     const QDir folder = pattern.dir();
     const int count = int(folder.entryList({pattern.fileName()}, QDir::Files).size());
     if (count == 0) {
-        Interaction::current().message(QStringLiteral("Keine Datei der Bezeichnung ") + pathPattern +
-                                           QStringLiteral(" gefunden!"),
-                                       64, QStringLiteral("Ruvol 7100"));
+        ShowMessage(QStringLiteral("Keine Datei der Bezeichnung ") + pathPattern +
+                        QStringLiteral(" gefunden!"),
+                    64, QStringLiteral("Ruvol 7100"));
     }
     return count;
 }
@@ -125,7 +122,7 @@ void UserLayoutFile(QString& fileName) {
 }
 
 void RaiseWindowsError(long code) {
-    throw AppError(qint32(code + (-2147192504L)), systemErrorText(code),
+    throw AppError(qint32(code + (-2147192504L)), SystemErrorText(qint32(code)),
                    QCoreApplication::applicationName() + QStringLiteral(".Windows"));
 }
 

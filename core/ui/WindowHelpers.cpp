@@ -2,6 +2,7 @@
 
 #include "core/settings/Registry.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/util/AppPath.h"
 #include "core/util/ProcessValues.h"
 
@@ -337,11 +338,10 @@ bool ShowHelpTopic(int topic) {
         page = folder.filePath(QStringLiteral("index.html"));
     if (QFileInfo::exists(page) && Interaction::current().openDocument(page))
         return true;
-    Interaction::current().message(
-        QString::fromUtf8(Lang("Die Hilfe ist nicht installiert. Sie wird im Ordner \"%1\" erwartet.",
-                               "La guida non è installata. Viene cercata nella cartella \"%1\"."))
-            .arg(QDir::toNativeSeparators(folder.path())),
-        64, QStringLiteral("Ruvol 7100"));
+    ShowMessage(QString::fromUtf8(Lang("Die Hilfe ist nicht installiert. Sie wird im Ordner \"%1\" erwartet.",
+                                       "La guida non è installata. Viene cercata nella cartella \"%1\"."))
+                    .arg(QDir::toNativeSeparators(folder.path())),
+                64, QStringLiteral("Ruvol 7100"));
     return false;
 }
 

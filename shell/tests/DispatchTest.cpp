@@ -2,6 +2,7 @@
 // routines, commands that do nothing, the billing-cycle steps, the exit.
 #include "ShellFixture.h"
 #include "core/settings/Registry.h"
+#include "core/ui/ShowMessage.h"
 #include "core/util/AppPath.h"
 #include "core/util/ProcessValues.h"
 #include "shell/CommandBars.h"
@@ -63,7 +64,8 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
         ASSERT_EQ(interaction().requests().size(), 1) << id;
         EXPECT_EQ(interaction().requests().first().text, text);
         EXPECT_EQ(interaction().requests().first().style, 64);
-        EXPECT_EQ(interaction().requests().first().title, QStringLiteral("Ruvol 7100"));
+        EXPECT_EQ(interaction().requests().first().title,
+                  Globales::MessageCaption(QStringLiteral("Ruvol 7100")));
     }
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }
@@ -265,4 +267,38 @@ TEST_F(Dispatch, PopupMenusHandOverThroughTheSlots) {
     main->mnuPopupSubClick(7);
     EXPECT_EQ(main->Parameter1(), QVariant(QStringLiteral("[Letzter]")));
     EXPECT_EQ(main->Parameter2(), QVariant(0));
+}
+
+TEST_F(Dispatch, ProgramLogIsShownAndDeleted) {
+    {
+        QFile log(env.file(QStringLiteral("Logfile.log")));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("2026-12-13 10:00:00 -> \r\nAlter Eintrag\r\n");
+    }
+    auto main = makeMain();
+    interaction().answerMessage(MsgResult::Yes);
+    main->Execute(982);
+    EXPECT_TRUE(QFile::exists(env.file(QStringLiteral("LogfileALT.log"))));
+    QFile log(env.file(QStringLiteral("Logfile.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(log.readAll().contains("Alter Eintrag"));
+
+    interaction().clear();
+    interaction().answerStart(true);
+    main->Execute(981);
+    ASSERT_FALSE(interaction().requests().isEmpty());
+    EXPECT_EQ(interaction().requests().last().kind, QStringLiteral("start"));
+    EXPECT_EQ(interaction().requests().last().arguments,
+              QStringList{env.file(QStringLiteral("Logfile.log"))});
+}
+
+TEST_F(Dispatch, DatabaseUpgradeOnDemandAsksWhenCurrent) {
+    auto main = loadedMain();
+    interaction().clear();
+    interaction().answerMessage(MsgResult::No);
+    main->Execute(1220);
+    // Declined: the question only, no text to show afterwards.
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_TRUE(interaction().requests().first().text.startsWith(
+        QStringLiteral("Die Datenbank ist auf dem aktuellsten Stand.")));
 }

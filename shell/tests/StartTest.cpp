@@ -1,6 +1,7 @@
 // The start: company number, the start trace with its lines in order, the
 // skin choice, the splash, the closing of the trace.
 #include "ShellFixture.h"
+#include "core/db/clsDatabase.h"
 #include "core/settings/Registry.h"
 #include "core/util/AppPath.h"
 #include "shell/DockingPanes.h"
@@ -119,7 +120,11 @@ TEST_F(Start, CompanyNumberFromTheSettings) {
             Registry::setValue(kOptions, QStringLiteral("Firmennummer"), QString::fromLatin1(stored));
         else
             Registry::remove(kOptions, QStringLiteral("Firmennummer"));
+        interaction().clear();
         EXPECT_EQ(ProgramStart::StartCompanyNumber(), expected) << (stored ? stored : "missing");
+        // A value that is no company number is reported, not passed over.
+        const bool bad = stored && expected == 1 && QByteArray(stored) != "1";
+        EXPECT_EQ(interaction().requests().size(), bad ? 1 : 0) << (stored ? stored : "missing");
     }
 }
 
@@ -142,4 +147,47 @@ TEST_F(Start, SplashShowsVersionsAndClosesOnClick) {
     QApplication::sendEvent(splash, &click);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(Start, MissingCompanyDatabaseIsCreatedBeforeTheCaption) {
+    const QString path = clsDatabase::CompanyDatabasePath(1);
+    ASSERT_FALSE(QFile::exists(path));
+    frmMain viaDatabase;
+    viaDatabase.setExitRoutine([] {});
+    ASSERT_TRUE(viaDatabase.Initialize());
+    viaDatabase.Load();
+    EXPECT_TRUE(QFile::exists(path));
+    ASSERT_FALSE(interaction().messageTexts().isEmpty());
+    EXPECT_TRUE(interaction().messageTexts().first().startsWith(
+        QStringLiteral("Die Datenbank der Firma 1 war nicht vorhanden und wurde neu angelegt")));
+    EXPECT_TRUE(viaDatabase.windowTitle().startsWith(QStringLiteral("Ruvol7100 - ")));
+    EXPECT_TRUE(viaDatabase.windowTitle().endsWith(QStringLiteral(" [01]")));
+    // A current database is not upgraded again.
+    EXPECT_FALSE(traceLines().contains(QStringLiteral("Die Datenbank wurde aktualisiert!")));
+}
+
+TEST_F(Start, OlderDatabaseIsUpgradedAndTraced) {
+    { auto first = loadedMain(); }
+    {
+        clsDatabase db;
+        ASSERT_NE(db.ADORecordset(QStringLiteral("UPDATE DBVersion SET Major = 1, Minor = 0, Revision = 0")),
+                  nullptr);
+    }
+    interaction().clear();
+    auto main = loadedMain();
+    const QStringList lines = traceLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.at(lines.size() - 2), QStringLiteral("Die Datenbank wurde aktualisiert!"));
+    EXPECT_EQ(lines.last(), QStringLiteral("MDIForm.Load fertig!"));
+    EXPECT_TRUE(interaction().messageTexts().contains(QStringLiteral("Die Datenbank wurde aktualisiert!")));
+}
+
+TEST_F(Start, MainWindowPlaceIsKeptOverARestart) {
+    {
+        auto main = loadedMain();
+        main->setGeometry(60, 80, 900, 640);
+        main->CloseRequest();
+    }
+    auto main = loadedMain();
+    EXPECT_EQ(main->geometry(), QRect(60, 80, 900, 640));
 }
