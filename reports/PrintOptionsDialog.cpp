@@ -7,7 +7,8 @@
 #include <QFormLayout>
 #include <QSpinBox>
 
-PrintOptionsDialog::PrintOptionsDialog(const QString& title, const QString& medium, int copies, QWidget* parent)
+PrintOptionsDialog::PrintOptionsDialog(const QString& title, const QString& medium, int copies,
+                                       QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(title);
     medium_ = new QComboBox;
@@ -27,12 +28,18 @@ PrintOptionsDialog::PrintOptionsDialog(const QString& title, const QString& medi
     setCopies(copies);
 }
 
-QString PrintOptionsDialog::medium() const { return medium_->currentData().toString(); }
+QString PrintOptionsDialog::medium() const {
+    return medium_->currentData().toString();
+}
 
 void PrintOptionsDialog::setMedium(const QString& medium) {
     const int index = medium_->findData(medium.left(3).toUpper());
     medium_->setCurrentIndex(index < 0 ? 0 : index);
 }
 
-int PrintOptionsDialog::copies() const { return copies_->value(); }
-void PrintOptionsDialog::setCopies(int copies) { copies_->setValue(qMax(1, copies)); }
+int PrintOptionsDialog::copies() const {
+    return copies_->value();
+}
+void PrintOptionsDialog::setCopies(int copies) {
+    copies_->setValue(qMax(1, copies));
+}

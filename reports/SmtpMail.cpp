@@ -27,7 +27,9 @@ QByteArray encodedWord(const QString& text) {
     return ascii ? utf8 : "=?UTF-8?B?" + utf8.toBase64() + "?=";
 }
 
-QByteArray angleAddress(const QString& address) { return '<' + headerValue(address).trimmed() + '>'; }
+QByteArray angleAddress(const QString& address) {
+    return '<' + headerValue(address).trimmed() + '>';
+}
 
 struct CurlCleanup {
     CURL* curl;
@@ -53,8 +55,8 @@ SmtpMail::Settings SmtpMail::FromSettings() {
     s.senderAddress = Registry::value(kTextSection, QStringLiteral("SMTPSenderAddress"));
     s.senderName = Registry::value(kTextSection, QStringLiteral("SMTPSenderName"));
     s.replyTo = Registry::value(kTextSection, QStringLiteral("SMTPSenderReply"));
-    s.login = Registry::value(kCheckSection, QStringLiteral("SMTPServerAnmeldungNotwendig"), QStringLiteral("0")) ==
-              QLatin1String("1");
+    s.login = Registry::value(kCheckSection, QStringLiteral("SMTPServerAnmeldungNotwendig"),
+                              QStringLiteral("0")) == QLatin1String("1");
     if (s.login) {
         s.user = Registry::value(kTextSection, QStringLiteral("SMTPServerUser"));
         s.password = Registry::value(kTextSection, QStringLiteral("SMTPServerPassword"));
@@ -77,7 +79,8 @@ bool SmtpMail::Send(const Settings& settings, const QString& to, const QString& 
     if (!c.curl)
         return fail(QStringLiteral("Die E-Mail konnte nicht vorbereitet werden."));
 
-    const QByteArray url = QStringLiteral("smtp://%1:%2").arg(settings.server.trimmed()).arg(settings.port).toUtf8();
+    const QByteArray url =
+        QStringLiteral("smtp://%1:%2").arg(settings.server.trimmed()).arg(settings.port).toUtf8();
     const QByteArray from = angleAddress(settings.senderAddress);
     const QByteArray rcpt = angleAddress(to);
     curl_easy_setopt(c.curl, CURLOPT_URL, url.constData());
@@ -94,7 +97,8 @@ bool SmtpMail::Send(const Settings& settings, const QString& to, const QString& 
     }
 
     const QByteArray fromHeader =
-        "From: " + (settings.senderName.isEmpty() ? QByteArray() : encodedWord(settings.senderName) + ' ') + from;
+        "From: " + (settings.senderName.isEmpty() ? QByteArray() : encodedWord(settings.senderName) + ' ') +
+        from;
     const QByteArray toHeader = "To: " + rcpt;
     const QByteArray subjectHeader = "Subject: " + encodedWord(subject);
     const QByteArray replyHeader = "Reply-To: " + angleAddress(settings.replyTo);

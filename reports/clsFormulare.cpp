@@ -22,7 +22,9 @@ bool sectionExists() {
     return false;
 }
 
-QString listLabelPath() { return Globales::AppPath() + '/'; }
+QString listLabelPath() {
+    return Globales::AppPath() + '/';
+}
 
 void reportError(qint32 number, const QString& description) {
     clsErrHandler::Report(AppError(number, description, QStringLiteral("clsFormulare")));
@@ -61,7 +63,8 @@ void clsFormulare::load() {
         else if (flag.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             entry->Vorschau = false;
         else
-            reportError(13, QStringLiteral("Typen unverträglich: Vorschau \"%1\" für \"%2\"").arg(flag, entry->Key));
+            reportError(
+                13, QStringLiteral("Typen unverträglich: Vorschau \"%1\" für \"%2\"").arg(flag, entry->Key));
     }
 }
 
@@ -160,8 +163,8 @@ void clsFormulare::FillContainer(QTableWidget* grid) {
     grid->clear();
     grid->setColumnCount(4);
     grid->setRowCount(int(entries_.size()));
-    grid->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral("Formular"), QStringLiteral("Verwendete Datei"), QStringLiteral("Vorschau J/N")});
+    grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Formular"),
+                                     QStringLiteral("Verwendete Datei"), QStringLiteral("Vorschau J/N")});
     const QStringList font = gridFont_.split(';');
     QFont gridFont(font.value(0));
     if (font.value(1).toDouble() > 0)
@@ -187,10 +190,11 @@ void clsFormulare::FillContainer(QTableWidget* grid) {
     grid->setBackgroundRole(QPalette::Base);
     grid->setUpdatesEnabled(true);
     QObject::disconnect(gridConnection_);
-    gridConnection_ = QObject::connect(grid, &QTableWidget::itemChanged, grid, [this](QTableWidgetItem* item) {
-        if (item->column() == ColumnPreview && HasChanged)
-            HasChanged();
-    });
+    gridConnection_ =
+        QObject::connect(grid, &QTableWidget::itemChanged, grid, [this](QTableWidgetItem* item) {
+            if (item->column() == ColumnPreview && HasChanged)
+                HasChanged();
+        });
 }
 
 void clsFormulare::SaveContainer(QTableWidget* grid) {
@@ -202,6 +206,7 @@ void clsFormulare::SaveContainer(QTableWidget* grid) {
         if (!entry)
             continue;
         entry->FormularName = grid->item(row, ColumnFile) ? grid->item(row, ColumnFile)->text() : QString();
-        entry->Vorschau = grid->item(row, ColumnPreview) && grid->item(row, ColumnPreview)->checkState() == Qt::Checked;
+        entry->Vorschau =
+            grid->item(row, ColumnPreview) && grid->item(row, ColumnPreview)->checkState() == Qt::Checked;
     }
 }

@@ -49,8 +49,9 @@ void frmFormulare::chooseFile(int row) {
 void frmFormulare::closeEvent(QCloseEvent* event) {
     if (changed_) {
         const int answer = Interaction::current().message(
-            QString::fromUtf8(Globales::Lang("Wollen Sie eventuelle Änderung an der Formularzuordnung speichern?",
-                                             "Vuole salvare eventuali cambiamenti nell' adattamento dei moduli?")),
+            QString::fromUtf8(
+                Globales::Lang("Wollen Sie eventuelle Änderung an der Formularzuordnung speichern?",
+                               "Vuole salvare eventuali cambiamenti nell' adattamento dei moduli?")),
             MsgStyle::YesNo | MsgStyle::Question, QStringLiteral("Ruvol 7100"));
         if (answer == MsgResult::Yes)
             formulare_->SaveContainer(grid_);

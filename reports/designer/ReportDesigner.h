@@ -25,8 +25,8 @@ class ReportDesigner : public QDialog {
     Q_OBJECT
 public:
     // A missing file starts a new project of the given kind.
-    ReportDesigner(const QString& projectFile, ProjectKind kind, const QString& title, const ReportNames& names,
-                   QWidget* parent = nullptr);
+    ReportDesigner(const QString& projectFile, ProjectKind kind, const QString& title,
+                   const ReportNames& names, QWidget* parent = nullptr);
     ~ReportDesigner() override;
 
     const ReportProject& project() const { return project_; }

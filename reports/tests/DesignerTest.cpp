@@ -45,8 +45,10 @@ TEST_F(PrintTest, DesignerMovesAnObjectAndTheSavedProjectPrintsTheSame) {
     });
     clsLLDesign design;
     design.StartDesignCard(project, "SELECT Name, Ort FROM DS ORDER BY KNR", "Kunden", nullptr, false);
-    EXPECT_TRUE(offered.contains("Name") && offered.contains("Ort") && offered.contains("Firmenstamm.Firmenkopf1"));
-    EXPECT_TRUE(interaction().messageTexts().isEmpty()) << interaction().messageTexts().join("\n").toStdString();
+    EXPECT_TRUE(offered.contains("Name") && offered.contains("Ort") &&
+                offered.contains("Firmenstamm.Firmenkopf1"));
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << interaction().messageTexts().join("\n").toStdString();
 
     ReportProject saved;
     ASSERT_EQ(ReportProjectFile::load(project, saved), ReportProjectFile::Status::Ok);
