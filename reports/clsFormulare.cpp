@@ -1,6 +1,8 @@
 #include "reports/clsFormulare.h"
 
 #include "core/settings/Registry.h"
+#include "core/settings/clsOption.h"
+#include "core/ui/GridHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppPath.h"
 
@@ -22,10 +24,6 @@ bool sectionExists() {
     return false;
 }
 
-QString listLabelPath() {
-    return Globales::AppPath() + '/';
-}
-
 void reportError(qint32 number, const QString& description) {
     clsErrHandler::Report(AppError(number, description, QStringLiteral("clsFormulare")));
 }
@@ -33,8 +31,8 @@ void reportError(qint32 number, const QString& description) {
 } // namespace
 
 clsFormulare::clsFormulare() {
-    gridFont_ = Registry::value(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("GridSchriftart"),
-                                QStringLiteral("Tahoma;8;Normal"));
+    gridFont_ =
+        clsOption().TextBoxRegistryValue(QStringLiteral("GridSchriftart"), QStringLiteral("Tahoma;8;Normal"));
     load();
 }
 
@@ -132,7 +130,7 @@ QString clsFormulare::FillStandard() {
         if (Registry::value(kSection, key, QStringLiteral("XXX")) != QLatin1String("XXX"))
             continue;
         added += key + QStringLiteral(": ") + name + QStringLiteral("\r\n");
-        Registry::setValue(kSection, key, listLabelPath() + name);
+        Registry::setValue(kSection, key, clsOption().ListLabelPath() + name);
     }
     return added;
 }
@@ -160,6 +158,7 @@ void clsFormulare::FillContainer(QTableWidget* grid) {
         return;
     const QSignalBlocker block(grid);
     grid->setUpdatesEnabled(false);
+    Globales::LoadFlexGridColumnWidths(grid);
     grid->clear();
     grid->setColumnCount(4);
     grid->setRowCount(int(entries_.size()));

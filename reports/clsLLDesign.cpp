@@ -1,7 +1,7 @@
 #include "reports/clsLLDesign.h"
 
 #include "core/db/clsDatabase.h"
-#include "core/settings/Registry.h"
+#include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppPath.h"
@@ -76,7 +76,7 @@ public:
     bool update(int page, int percent) {
         if (!dialog_)
             return true;
-        dialog_->setLabelText(QStringLiteral("Druck auf %1\rSeite %2\r").arg(printer_).arg(page));
+        dialog_->setLabelText(QStringLiteral("Druck auf %1\nSeite %2").arg(printer_).arg(page));
         dialog_->setValue(percent);
         QCoreApplication::processEvents();
         return !dialog_->wasCanceled();
@@ -374,8 +374,7 @@ bool clsLLDesign::deliver(const QString& dataset, bool pdfAndPreview, const QStr
         if (!writePdf(path, false))
             return false;
         QString error;
-        if (Registry::value(QStringLiteral("Options\\CheckBox_Values"), QStringLiteral("optionSMTP"),
-                            QStringLiteral("0")) == QLatin1String("1")) {
+        if (clsOption().CheckBoxRegistryValue(QStringLiteral("optionSMTP"), 0) == 1) {
             if (!SmtpMail::Send(SmtpMail::FromSettings(), mailTo, strMailSubject, QString(), path, &error)) {
                 report(kOwnError, kSourceEngine, error);
                 return false;

@@ -119,8 +119,19 @@ void ReportDesigner::build(const QString& title) {
     h_ = spin(1000);
     expression_ = new QLineEdit;
     format_ = new QLineEdit;
+    bandHeight_ = spin(1000);
+    bandHeight_->setEnabled(project_.kind == ProjectKind::List);
+    auto showBandHeight = [this](int band) {
+        const QSignalBlocker block(bandHeight_);
+        bandHeight_->setValue(band >= 0 && band < project_.bands.size() ? project_.bands[band].height : 0);
+    };
+    showBandHeight(0);
+    connect(bandBox_, &QComboBox::currentIndexChanged, this, showBandHeight);
+    connect(bandHeight_, &QDoubleSpinBox::editingFinished, this,
+            [this] { setBandHeight(bandBox_->currentIndex(), bandHeight_->value()); });
     auto* form = new QFormLayout;
     form->addRow(tr2("Bereich:", "Sezione:"), bandBox_);
+    form->addRow(tr2("Bereichshöhe:", "Altezza sezione:"), bandHeight_);
     form->addRow(QStringLiteral("X:"), x_);
     form->addRow(QStringLiteral("Y:"), y_);
     form->addRow(tr2("Breite:", "Larghezza:"), w_);
@@ -328,6 +339,14 @@ void ReportDesigner::setSelectedExpression(const QString& expression) {
 void ReportDesigner::setSelectedFormat(const QString& format) {
     format_->setText(format);
     applyEditors();
+}
+
+void ReportDesigner::setBandHeight(int band, double heightMm) {
+    if (band < 0 || band >= project_.bands.size() || project_.bands[band].height == heightMm)
+        return;
+    project_.bands[band].height = qMax(0.0, heightMm);
+    modified_ = true;
+    rebuildScene();
 }
 
 void ReportDesigner::insertName(const QString& name) {
