@@ -1,6 +1,7 @@
 #include "reports/ListDataset.h"
 
 #include "core/db/Recordset.h"
+#include "reports/engine/ReportFormat.h"
 #include "reports/engine/ReportNames.h"
 
 #include <QHash>

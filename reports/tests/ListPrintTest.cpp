@@ -4,6 +4,7 @@
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/RenderedReport.h"
+#include "reports/engine/ReportOutput.h"
 #include "reports/engine/ReportPreview.h"
 
 #include <QDir>
@@ -151,8 +152,9 @@ TEST_F(PrintTest, SqlResultFormShowsColumnNamesAndValues) {
               0);
     ASSERT_TRUE(print.LastReport());
     const QStringList first = print.LastReport()->pageTexts(0);
-    for (const char* expected : {"KNR", "Name", "Betrag", "1001", "Kunde 1", "1.5", "SQL Ergebnis"})
+    for (const char* expected : {"KNR", "Name", "Betrag", "1001", "Kunde 1", "1,5", "SQL Ergebnis"})
         EXPECT_TRUE(first.contains(expected)) << expected;
     EXPECT_TRUE(first.contains("SELECT KNR, Name, Betrag FROM DS"));
     EXPECT_TRUE(print.LastReport()->pageTexts(print.LastReport()->pageCount() - 1).contains("20 Datensätze"));
+    EXPECT_TRUE(ReportOutput::writePng(*print.LastReport(), 0, outputFile("sql-ergebnis.png"), 80));
 }
