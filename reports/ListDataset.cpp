@@ -31,7 +31,7 @@ public:
             const QVariant v = i <= c.record.FieldCount() ? c.record.Value(i - 1) : QVariant();
             c.names.defineField(
                 "Feld" + number(i),
-                ReportValue::fromContent(v.isValid() ? v.toString() : QString(), ValueType::Text));
+                ReportValue::fromContent(ReportFormat::apply(v), ValueType::Text)); // regional notation
         }
     }
 };
