@@ -20,8 +20,10 @@ function(ruvol_subsystem name)
       add_executable(ruvol_${name}_tests ${tests})
       target_link_libraries(ruvol_${name}_tests PRIVATE ruvol_${name} ruvol_testsupport ${ARG_TEST_DEPS})
       target_precompile_headers(ruvol_${name}_tests PRIVATE <gtest/gtest.h> <QString> <QVariant>)
-      gtest_discover_tests(ruvol_${name}_tests DISCOVERY_MODE PRE_TEST
-                           PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      # One CTest entry per executable: a process per test case would spend
+      # most of its time starting Qt. GoogleTest's own output names the cases.
+      add_test(NAME ${name} COMMAND ruvol_${name}_tests --gtest_brief=1)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
   endif()
 endfunction()

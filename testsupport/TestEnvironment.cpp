@@ -34,5 +34,5 @@ QString TestEnvironment::file(const QString& name) const {
 }
 
 QDateTime TestEnvironment::defaultMoment() {
-    return QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0));
+    return Clock::wallClock(QDate(2026, 12, 13), QTime(10, 0, 0));
 }

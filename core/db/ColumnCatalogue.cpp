@@ -1,6 +1,5 @@
 #include "core/db/ColumnCatalogue.h"
 
-#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace {

@@ -44,12 +44,11 @@ bool isNetworkPath(const QString& path) {
     case 0xFF534D42UL: // CIFS
     case 0xFE534D42UL: // SMB2
     case 0x65735546UL: // FUSE (sshfs and the like)
-    case 0x564C:       // NCP
+    case 0x564CUL:     // NCP
     case 0x73757245UL: // Coda
     case 0x47504653UL: // GPFS
     case 0x0BD00BD0UL: // Lustre
-    case 0x01021994UL: // tmpfs is local
-        return static_cast<unsigned long>(info.f_type) != 0x01021994UL;
+        return true;
     default:
         return false;
     }

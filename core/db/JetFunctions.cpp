@@ -135,8 +135,11 @@ QString textOf(sqlite3_value* v) {
         QString t = QString::number(sqlite3_value_double(v), 'g', 15);
         return t.replace('.', RegionalFormats::current().decimalPoint);
     }
-    default:
-        return text(v);
+    default: {
+        // A date turns into text in the regional form, as Jet converted it.
+        const QString t = text(v);
+        return looksLikeIsoDate(t) ? Globales::Format(variant(v)) : t;
+    }
     }
 }
 
@@ -661,14 +664,18 @@ struct FirstLast {
     bool seen;
 };
 
-template <bool Last> void firstLastStep(sqlite3_context* ctx, int, Args argv) {
+// With two arguments only the rows whose first argument holds count (the
+// cells of a crosstab).
+template <bool Last> void firstLastStep(sqlite3_context* ctx, int argc, Args argv) {
+    if (argc == 2 && !truthy(argv[0]))
+        return;
     auto* state = static_cast<FirstLast*>(sqlite3_aggregate_context(ctx, sizeof(FirstLast)));
     if (!state)
         return;
     if (state->seen && !Last)
         return;
     sqlite3_value_free(state->value);
-    state->value = sqlite3_value_dup(argv[0]);
+    state->value = sqlite3_value_dup(argv[argc - 1]);
     state->seen = true;
 }
 
@@ -924,6 +931,10 @@ void registerAll(sqlite3* db) {
     sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, firstLastStep<false>,
                                firstLastFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, firstLastStep<true>,
+                               firstLastFinal, nullptr);
+    sqlite3_create_function_v2(db, "jet_first_if", 2, SQLITE_UTF8, nullptr, nullptr, firstLastStep<false>,
+                               firstLastFinal, nullptr);
+    sqlite3_create_function_v2(db, "jet_last_if", 2, SQLITE_UTF8, nullptr, nullptr, firstLastStep<true>,
                                firstLastFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_sum", 1, SQLITE_UTF8, nullptr, nullptr, sumStep, sumFinal<false>,
                                nullptr);

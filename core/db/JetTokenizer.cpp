@@ -13,6 +13,18 @@ namespace JetTokenizer {
 
 namespace {
 
+// Words after which a parenthesis opens a group, not the arguments of a call.
+bool isClauseWord(const JetToken& t) {
+    static const char* const words[] = {"IN",   "AS",      "ON",     "JOIN", "FROM",   "WHERE",  "AND",
+                                        "OR",   "NOT",     "SELECT", "BY",   "HAVING", "VALUES", "EXISTS",
+                                        "SET",  "THEN",    "ELSE",   "WHEN", "UNION",  "ALL",    "DISTINCT",
+                                        "LIKE", "BETWEEN", "IS",     "XOR",  "MOD"};
+    for (const char* word : words)
+        if (t.is(word))
+            return true;
+    return false;
+}
+
 bool isWordStart(QChar c) {
     return c.isLetter() || c == '_';
 }
@@ -191,8 +203,7 @@ QString toSqlite(const JetTokens& tokens, int from, int to) {
                          t.kind == JetToken::CloseParen || t.kind == JetToken::Comma ||
                          tokens[i - 1].kind == JetToken::OpenParen ||
                          (t.kind == JetToken::OpenParen && tokens[i - 1].kind == JetToken::Word &&
-                          !tokens[i - 1].is("IN") && !tokens[i - 1].is("AS") && !tokens[i - 1].is("ON") &&
-                          !tokens[i - 1].is("JOIN") && !tokens[i - 1].is("FROM")));
+                          !isClauseWord(tokens[i - 1])));
         if (i > from && !glue)
             out += ' ';
         switch (t.kind) {

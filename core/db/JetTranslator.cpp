@@ -3,8 +3,10 @@
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DbErrors.h"
 #include "core/db/JetDdl.h"
+#include "core/db/JetTypes.h"
 
 #include <QSet>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -221,9 +223,7 @@ void rewriteBinary(JetTokens& t, int precedence, const std::function<bool(const 
         const std::optional<JetTokens> replacement = build(t.mid(s, i - s), t.mid(i + 1, e - i - 1), t[i]);
         if (!replacement)
             continue;
-        t.remove(s, e - s);
-        for (int k = 0; k < replacement->size(); ++k)
-            t.insert(s + k, replacement->at(k));
+        t = t.mid(0, s) + *replacement + t.mid(e);
         i = s + replacement->size() - 1;
     }
 }
@@ -286,6 +286,33 @@ QList<QPair<int, int>> splitAtCommas(const JetTokens& t, int from, int to) {
     if (start < to)
         parts.append({start, to});
     return parts;
+}
+
+// Every ORDER BY item sorts text as the text columns do (German,
+// case-insensitive), also for expressions; numbers are not affected.
+void collateOrderBy(JetTokens& t) {
+    for (int i = t.size() - 2; i >= 0; --i) {
+        if (!t[i].is("ORDER") || !t[i + 1].is("BY"))
+            continue;
+        int depth = 0;
+        int end = i + 2;
+        for (; end < t.size(); ++end) {
+            const JetToken& k = t[end];
+            if (k.kind == JetToken::OpenParen)
+                ++depth;
+            else if (k.kind == JetToken::CloseParen && --depth < 0)
+                break;
+            else if (depth == 0 && (k.kind == JetToken::Sql || k.is("UNION") || k.is("PIVOT")))
+                break;
+        }
+        const auto items = splitAtCommas(t, i + 2, end);
+        for (auto it = items.crbegin(); it != items.crend(); ++it) {
+            int at = it->second;
+            if (at - 1 > it->first && (t[at - 1].is("ASC") || t[at - 1].is("DESC")))
+                --at;
+            t.insert(at, {JetToken::Sql, QStringLiteral("COLLATE ") + JetTypes::kTextCollation});
+        }
+    }
 }
 
 // The first of the words at depth 0 in [from, to), or `to`.
@@ -374,11 +401,21 @@ void JetTranslator::rewriteExpressions(JetTokens& t) const {
                 const auto mapped = functionNames().constFind(k.text.toLower());
                 if (mapped != functionNames().constEnd())
                     k.text = *mapped;
+            } else if (k.is("DEFAULT") || k.is("GLOB") || k.is("REGEXP") || k.is("ISNULL") ||
+                       k.is("NOTNULL")) {
+                // words reserved by SQLite only: names here ("SELECT * FROM default")
+                k.kind = JetToken::Identifier;
             } else if (k.is("MOD")) {
                 k = {JetToken::Operator, QStringLiteral("%")};
-            } else if (k.is("DISTINCTROW")) {
-                k.text = QStringLiteral("DISTINCT");
             }
+        } else if (k.kind == JetToken::Identifier && k.text.count('.') == 1 && !k.text.startsWith('.') &&
+                   !k.text.endsWith('.')) {
+            // [Table.Column] names the column of that table
+            const QString column = k.text.section('.', 1);
+            k.text = k.text.section('.', 0, 0);
+            t.insert(i + 1, {JetToken::Dot, QStringLiteral(".")});
+            t.insert(i + 2, {JetToken::Identifier, column});
+            i += 2;
         } else if (k.kind == JetToken::Operator) {
             if (k.text == QLatin1String("!="))
                 k.text = QStringLiteral("<>");
@@ -465,6 +502,18 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
     if (tokens.isEmpty())
         DbError::raise(DbError::Command, QStringLiteral("Leere SQL-Anweisung"));
 
+    // DISTINCTROW asks for distinct rows of the tables behind a join; over
+    // one table it changes nothing.
+    const bool join =
+        std::any_of(tokens.cbegin(), tokens.cend(), [](const JetToken& t) { return t.is("JOIN"); });
+    for (int i = tokens.size() - 1; i >= 0; --i)
+        if (tokens[i].is("DISTINCTROW")) {
+            if (join && tokens[0].is("SELECT"))
+                tokens[i].text = QStringLiteral("DISTINCT");
+            else
+                tokens.removeAt(i);
+        }
+
     const JetToken& first = tokens.first();
     if (first.is("CREATE") || first.is("DROP") || first.is("ALTER"))
         return JetDdl::translate(tokens, jetSql, *this);
@@ -494,6 +543,7 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
     const QString original = toSqlite(t);
     rewriteExpressions(t);
     rewriteTop(t, original);
+    collateOrderBy(t);
     JetStatement statement;
 
     const int from = findWord(t, "FROM");
@@ -518,7 +568,10 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
         for (int i = 1; i < from && !aggregate; ++i)
             aggregate = t[i].kind == JetToken::Word && i + 1 < from && t[i + 1].kind == JetToken::OpenParen &&
                         aggregateNames().contains(t[i].text.toLower());
-        const int end = clauseEnd(t, from + 1, t.size(), {"WHERE", "ORDER", "LIMIT"});
+        int end = clauseEnd(t, from + 1, t.size(), {"WHERE", "ORDER"});
+        for (int i = from + 1; i < end; ++i)
+            if (t[i].kind == JetToken::Sql) // the LIMIT of a TOP
+                end = i;
         const int length = end - from - 1;
         const bool single = length == 1 || (length == 2 && isName(t[from + 2])) ||
                             (length == 3 && t[from + 2].is("AS") && isName(t[from + 3]));
@@ -531,6 +584,17 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
                 t.insert(at, {JetToken::Sql, quotedName(reference) + QStringLiteral(".rowid")});
                 statement.hiddenRowid = true;
                 statement.table = table;
+                // ORDER BY 2 still means the second column the caller sees.
+                const int order = findWord(t, "ORDER");
+                int depth = 0;
+                for (int i = order + 1; order > 0 && i < t.size(); ++i) {
+                    depth += t[i].kind == JetToken::OpenParen    ? 1
+                             : t[i].kind == JetToken::CloseParen ? -1
+                                                                 : 0;
+                    if (depth == 0 && t[i].kind == JetToken::Number &&
+                        (t[i - 1].is("BY") || t[i - 1].kind == JetToken::Comma))
+                        t[i].text = QString::number(t[i].text.toInt() + 1);
+                }
             }
         }
     }
@@ -541,6 +605,7 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
 JetStatement JetTranslator::translateTransform(JetTokens t) const {
     const QString original = toSqlite(t);
     rewriteExpressions(t);
+    collateOrderBy(t);
     const int select = findWord(t, "SELECT", 1);
     const int pivot = select < 0 ? -1 : findWord(t, "PIVOT", select);
     if (select < 0 || pivot < 0)
@@ -608,8 +673,15 @@ QString JetStatement::crosstabSql(const Crosstab& crosstab, const QStringList& l
                 break;
             const bool star = close == i + 3 && value[i + 2].isOperator("*");
             const QString argument = star ? QStringLiteral("1") : toSqlite(value, i + 2, close);
-            const QString filtered = QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN (") +
-                                     argument + QStringLiteral(") END");
+            // First and Last take the first and last row of the value, Null or not.
+            const QString name = value[i].text.toLower();
+            const bool firstOrLast = name == QLatin1String("jet_first") || name == QLatin1String("jet_last");
+            if (firstOrLast)
+                value[i].text = name + QStringLiteral("_if");
+            const QString filtered =
+                firstOrLast ? QString(condition + QStringLiteral(", (") + argument + ')')
+                            : QString(QStringLiteral("CASE WHEN ") + condition + QStringLiteral(" THEN (") +
+                                      argument + QStringLiteral(") END"));
             value.remove(i + 2, close - i - 2);
             value.insert(i + 2, {JetToken::Sql, filtered});
             i += 2;
@@ -627,22 +699,20 @@ QString JetStatement::crosstabSql(const Crosstab& crosstab, const QStringList& l
 
 JetStatement JetTranslator::translateUpdate(JetTokens t) const {
     const QString original = toSqlite(t);
-    rewriteExpressions(t);
-    while (t.size() > 1 && t[1].is("DISTINCT"))
-        t.removeAt(1);
-    const int set = findWord(t, "SET", 1);
-    if (set < 0)
+    const int setAt = findWord(t, "SET", 1);
+    if (setAt < 0)
         unsupported(QStringLiteral("UPDATE ohne SET"), original);
-    const int where = findWord(t, "WHERE", set);
-    const int setEnd = where < 0 ? t.size() : where;
+    const int whereAt = findWord(t, "WHERE", setAt);
+    const int setEnd = whereAt < 0 ? t.size() : whereAt;
 
+    // The = of an assignment is no comparison: the parts are rewritten apart.
     struct Assignment {
         QString qualifier;
         QString column;
         JetTokens value;
     };
     QList<Assignment> assignments;
-    for (const auto& [a, b] : splitAtCommas(t, set + 1, setEnd)) {
+    for (const auto& [a, b] : splitAtCommas(t, setAt + 1, setEnd)) {
         int eq = a;
         while (eq < b && !t[eq].isOperator("="))
             ++eq;
@@ -655,8 +725,16 @@ JetStatement JetTranslator::translateUpdate(JetTokens t) const {
         else if (eq - a != 1)
             unsupported(QStringLiteral("Zuweisung an einen Ausdruck"), original);
         assignment.value = t.mid(eq + 1, b - eq - 1);
+        rewriteExpressions(assignment.value);
         assignments.append(assignment);
     }
+    JetTokens joined = t.mid(1, setAt - 1);
+    rewriteExpressions(joined);
+    JetTokens condition = whereAt < 0 ? JetTokens() : t.mid(whereAt);
+    rewriteExpressions(condition);
+    t = JetTokens{t[0]} + joined + JetTokens{t[setAt]} + condition;
+    const int set = 1 + joined.size();
+    const int where = condition.isEmpty() ? -1 : set + 1;
 
     JetStatement statement;
     statement.kind = JetStatement::Kind::Write;

@@ -180,8 +180,9 @@ int adoDefinedSize(const JetColumnType& type) {
     case JetType::Short:
         return 2;
     case JetType::Byte:
+        return 1;
     case JetType::Logical:
-        return type.type == JetType::Logical ? 2 : 1;
+        return 2;
     case JetType::Double:
     case JetType::Currency:
     case JetType::DateTime:

@@ -103,16 +103,21 @@ QVariant readValue(sqlite3_stmt* stmt, int c, JetType jet) {
     }
 }
 
-void bindText(sqlite3_stmt* stmt, int index, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    sqlite3_bind_text(stmt, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+bool isNumberType(JetType jet) {
+    return jet == JetType::Single || jet == JetType::Double || jet == JetType::Currency ||
+           jet == JetType::Decimal;
 }
 
-// Binds a value as the column of that type stores it: dates as ISO text,
-// flags as -1/0.
-void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, JetType jet) {
+bool isIntegerType(JetType jet) {
+    return jet == JetType::Long || jet == JetType::Short || jet == JetType::Byte ||
+           jet == JetType::AutoIncrement;
+}
+
+// A value as the column of that type stores it: dates as ISO text, flags as
+// -1/0, numbers read with the regional settings. Null is an invalid QVariant.
+QVariant storageValue(const QVariant& value, JetType jet) {
     if (!value.isValid() || value.isNull())
-        return (void)sqlite3_bind_null(stmt, index);
+        return QVariant();
     const int id = value.typeId();
     if (jet == JetType::Logical) {
         bool flag = value.toBool();
@@ -122,7 +127,18 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, JetType jet
                    t.compare(QLatin1String("wahr"), Qt::CaseInsensitive) == 0 ||
                    Globales::ReadNumberText(t).value_or(0) != 0;
         }
-        return (void)sqlite3_bind_int(stmt, index, flag ? -1 : 0);
+        return qlonglong(flag ? -1 : 0);
+    }
+    if (id == QMetaType::QDate) {
+        const QDate date = value.toDate();
+        if (date.isValid())
+            return date.toString(Qt::ISODate);
+    }
+    if (id == QMetaType::QDateTime) {
+        const QDateTime moment = value.toDateTime();
+        if (moment.isValid())
+            return moment.time() == QTime(0, 0) ? moment.date().toString(Qt::ISODate)
+                                                : moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     }
     if (id == QMetaType::QDate || id == QMetaType::QDateTime ||
         (jet == JetType::DateTime && id == QMetaType::QString)) {
@@ -131,11 +147,11 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, JetType jet
             DbError::raise(DbError::Provider,
                            QString::fromUtf8(Globales::Lang("Ungültiges Datum: %1", "Data non valida: %1"))
                                .arg(value.toString()));
-        return bindText(stmt, index, JetFunctions::isoText(*moment));
+        return JetFunctions::isoText(*moment);
     }
     switch (id) {
     case QMetaType::Bool:
-        return (void)sqlite3_bind_int(stmt, index, value.toBool() ? -1 : 0);
+        return qlonglong(value.toBool() ? -1 : 0);
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
@@ -143,26 +159,83 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value, JetType jet
     case QMetaType::UShort:
     case QMetaType::UChar:
     case QMetaType::Char:
-        return (void)sqlite3_bind_int64(stmt, index, value.toLongLong());
+        return value.toLongLong();
     case QMetaType::Double:
     case QMetaType::Float:
-        if (jet == JetType::Long || jet == JetType::Short || jet == JetType::Byte)
-            return (void)sqlite3_bind_int64(stmt, index, qRound64(value.toDouble()));
-        return (void)sqlite3_bind_double(stmt, index, value.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return (void)sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-    }
+        if (isIntegerType(jet))
+            return qRound64(value.toDouble());
+        return value.toDouble();
+    case QMetaType::QByteArray:
+        return value;
     default:
         break;
     }
     const QString text = value.toString();
-    if (jet == JetType::Single || jet == JetType::Double || jet == JetType::Currency ||
-        jet == JetType::Decimal) {
+    if (isNumberType(jet)) {
         if (const auto n = Globales::ReadNumberText(text.trimmed()))
-            return (void)sqlite3_bind_double(stmt, index, *n);
+            return *n;
+    } else if (isIntegerType(jet)) {
+        bool ok = false;
+        const qlonglong n = text.trimmed().toLongLong(&ok);
+        if (ok)
+            return n;
     }
-    bindText(stmt, index, text);
+    return text;
+}
+
+void bindStorage(sqlite3_stmt* stmt, int index, const QVariant& storage) {
+    switch (storage.typeId()) {
+    case QMetaType::UnknownType:
+        sqlite3_bind_null(stmt, index);
+        break;
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(stmt, index, storage.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(stmt, index, storage.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = storage.toByteArray();
+        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray bytes = storage.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// The field value of a stored value, as readValue gives it from the file.
+QVariant fieldValue(const QVariant& storage, JetType jet) {
+    switch (storage.typeId()) {
+    case QMetaType::UnknownType:
+        return QVariant();
+    case QMetaType::LongLong: {
+        const qint64 v = storage.toLongLong();
+        if (jet == JetType::Logical)
+            return v != 0;
+        if (isNumberType(jet))
+            return double(v);
+        if (jet == JetType::Text || jet == JetType::Memo)
+            return QString::number(v);
+        return v == qint64(int(v)) ? QVariant(int(v)) : QVariant(qlonglong(v));
+    }
+    case QMetaType::Double:
+        return (jet == JetType::Text || jet == JetType::Memo)
+                   ? QVariant(QString::number(storage.toDouble(), 'g', 15))
+                   : storage;
+    case QMetaType::QString:
+        if (jet == JetType::DateTime) {
+            const QByteArray bytes = storage.toString().toUtf8();
+            const QVariant date = parseIsoDate(bytes.constData(), int(bytes.size()));
+            if (date.isValid())
+                return date;
+        }
+        return storage;
+    default:
+        return storage;
+    }
 }
 
 void step(DatabaseFile& file, sqlite3_stmt* stmt, const QString& sql) {
@@ -228,6 +301,25 @@ void SqliteRecordset::load() {
     for (const Column& column : columns_)
         if (!column.table.isEmpty() && column.table.compare(options_.table, Qt::CaseInsensitive) != 0)
             writable_ = false;
+
+    rowidColumn_ = -1;
+    lastWriteSql_.clear();
+    if (writable_) {
+        // A single INTEGER key is the rowid itself.
+        ColumnCatalogue& catalogue = file_->catalogue();
+        QString key;
+        int keys = 0;
+        for (const ColumnInfo& info : catalogue.columns(options_.table)) {
+            if (info.primaryKey > 0) {
+                ++keys;
+                if (info.type.type == JetType::Long || info.type.type == JetType::AutoIncrement)
+                    key = info.name;
+            }
+        }
+        for (int c = 0; keys == 1 && !key.isEmpty() && c < columns_.size(); ++c)
+            if (columns_[c].origin.compare(key, Qt::CaseInsensitive) == 0 && !columns_[c].table.isEmpty())
+                rowidColumn_ = c;
+    }
 
     values_.clear();
     rowids_.clear();
@@ -550,34 +642,25 @@ void SqliteRecordset::Update() {
 
 void SqliteRecordset::writeRow(int physical, bool adding) {
     const int n = columns_.size();
-    QStringList names;
     QVector<int> fields;
+    QVector<QVariant> stored(n);
+    bool complete = true; // every column of the new row is known without reading it back
     for (int c = 0; c < n; ++c) {
-        if (!changed_[c])
-            continue;
-        names.append(ColumnCatalogue::quoted(columns_[c].origin));
-        fields.append(c);
+        if (changed_[c]) {
+            fields.append(c);
+            stored[c] = storageValue(pending_[c], columns_[c].jet.type);
+        } else if (c != rowidColumn_ && !columns_[c].table.isEmpty()) {
+            complete = false;
+        }
     }
-    const QString table = ColumnCatalogue::quoted(options_.table);
     qint64 rowid = adding ? 0 : rowids_[physical];
     if (!fields.isEmpty() || adding) {
-        QString sql;
-        if (adding && fields.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
-        } else if (adding) {
-            sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(',') +
-                  QStringLiteral(") VALUES (") + QStringLiteral("?,").repeated(fields.size()).chopped(1) +
-                  ')';
-        } else {
-            sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                  names.join(QStringLiteral("=?,")) + QStringLiteral("=? WHERE rowid=?");
-        }
-        Statement stmt(*file_, sql);
+        Statement stmt(*file_, writeSql(fields, adding));
         for (int k = 0; k < fields.size(); ++k)
-            bindValue(stmt, k + 1, pending_[fields[k]], columns_[fields[k]].jet.type);
+            bindStorage(stmt, k + 1, stored[fields[k]]);
         if (!adding)
             sqlite3_bind_int64(stmt, fields.size() + 1, rowid);
-        step(*file_, stmt, sql);
+        step(*file_, stmt, options_.source);
         if (adding)
             rowid = sqlite3_last_insert_rowid(file_->handle());
     }
@@ -591,7 +674,39 @@ void SqliteRecordset::writeRow(int physical, bool adding) {
         currentDeleted_ = false;
     }
     edit_ = Edit::None;
-    rereadRow(physical, rowid);
+    if (adding && !complete) {
+        rereadRow(physical, rowid); // defaults of the columns not set
+        return;
+    }
+    for (int c = 0; c < n; ++c) {
+        if (changed_[c])
+            values_[physical * n + c] = fieldValue(stored[c], columns_[c].jet.type);
+        else if (adding)
+            values_[physical * n + c] = c == rowidColumn_ ? QVariant(int(rowid)) : pending_[c];
+    }
+    pending_.clear();
+    changed_.clear();
+}
+
+QString SqliteRecordset::writeSql(const QVector<int>& fields, bool adding) {
+    if (adding == lastWriteAdding_ && fields == lastWriteFields_ && !lastWriteSql_.isEmpty())
+        return lastWriteSql_;
+    QStringList names;
+    for (int c : fields)
+        names.append(ColumnCatalogue::quoted(columns_[c].origin));
+    const QString table = ColumnCatalogue::quoted(options_.table);
+    if (adding && fields.isEmpty())
+        lastWriteSql_ = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+    else if (adding)
+        lastWriteSql_ = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(',') +
+                        QStringLiteral(") VALUES (") +
+                        QStringLiteral("?,").repeated(fields.size()).chopped(1) + ')';
+    else
+        lastWriteSql_ = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                        names.join(QStringLiteral("=?,")) + QStringLiteral("=? WHERE rowid=?");
+    lastWriteAdding_ = adding;
+    lastWriteFields_ = fields;
+    return lastWriteSql_;
 }
 
 void SqliteRecordset::rereadRow(int physical, qint64 rowid) {

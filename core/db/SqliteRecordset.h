@@ -86,6 +86,7 @@ private:
     void inferComputedTypes();
     void writeRow(int physical, bool adding);
     void rereadRow(int physical, qint64 rowid);
+    QString writeSql(const QVector<int>& fields, bool adding);
 
     std::shared_ptr<DatabaseFile> file_;
     Options options_;
@@ -110,4 +111,9 @@ private:
 
     QString filter_;
     QString sort_;
+
+    int rowidColumn_ = -1; // the column that is the table's rowid, if any
+    QString lastWriteSql_;
+    QVector<int> lastWriteFields_;
+    bool lastWriteAdding_ = false;
 };

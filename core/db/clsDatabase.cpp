@@ -200,7 +200,9 @@ long clsDatabase::DBVersion() {
 QStringList clsDatabase::Structure() {
     QStringList entries;
     QStringList queries;
-    DatabaseFile& file = static_cast<SqliteConnection&>(GetConnection()).file();
+    if (!d->connection)
+        GetConnection().Execute(QString()); // fails: errors reach the caller here
+    DatabaseFile& file = d->connection->file();
     Statement stmt(file,
                    QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
                                   "ORDER BY name COLLATE NOCASE"));

@@ -1,5 +1,6 @@
 #include "core/settings/clsOption.h"
 
+#include "core/db/clsDatabase.h"
 #include "core/settings/Registry.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -65,7 +66,16 @@ void appendExistingPath(QStringList& paths, const QString& path) {
     paths << path;
 }
 
+clsOption::JourneymanNumbers& journeymanNumbers() {
+    static clsOption::JourneymanNumbers provider;
+    return provider;
+}
+
 } // namespace
+
+void clsOption::SetJourneymanNumbers(JourneymanNumbers provider) {
+    journeymanNumbers() = std::move(provider);
+}
 
 clsOption::clsOption() {
     const QString stored =
@@ -132,21 +142,19 @@ void clsOption::LetTextBoxRegistryValue(const QString& value, const QString& key
 
 QString clsOption::GetDatabaseFilenames() const {
     QStringList paths;
-    for (int company = 0; company <= 99; ++company) {
-        appendExistingPath(paths, Registry::value(kTextBoxValues,
-                                                  QStringLiteral("DBDatenquelle") + twoDigits(company),
-                                                  Globales::CompanyDatabaseDefaultPath(company)));
+    for (int company = 0; company <= 99; ++company)
+        appendExistingPath(paths, clsDatabase::CompanyDatabasePath(company));
+    if (journeymanNumbers()) {
+        for (int journeyman : journeymanNumbers()()) {
+            appendExistingPath(paths, Registry::value(kTextBoxValues,
+                                                      QStringLiteral("DBGesellen") + twoDigits(journeyman),
+                                                      Globales::JourneymanDatabaseDefaultPath(journeyman)));
+        }
     }
-    // The handheld databases of the journeymen join the list once the
-    // journeyman class can enumerate them.
     return paths.join(QStringLiteral("\r\n"));
 }
 
 namespace Globales {
-
-QString CompanyDatabaseDefaultPath(int companyNumber) {
-    return AppFile(QStringLiteral("Rv7100") + twoDigits(companyNumber) + QStringLiteral(".db"));
-}
 
 QString JourneymanDatabaseDefaultPath(int journeymanNumber) {
     return AppFile(QStringLiteral("Ges") + twoDigits(journeymanNumber) + QStringLiteral(".db"));

@@ -2,8 +2,10 @@
 
 #include "core/util/InstanceList.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // The program's per-user settings that windows and classes keep between runs
 // (options dialog, database paths, last company number, "show again" flags of
@@ -41,9 +43,16 @@ public:
     QString TextBoxRegistryValue(const QString& key, const QVariant& defaultValue = QVariant()) const;
     void LetTextBoxRegistryValue(const QString& value, const QString& key);
 
-    // The paths of the existing company databases (and, once journeymen are
-    // known, their handheld databases), one per line (CR LF between them).
+    // The paths of the existing company databases, then of the existing
+    // handheld databases of the journeymen, one per line (CR LF between them).
     QString GetDatabaseFilenames() const;
+
+    // The journeyman numbers of the current company, in the order the
+    // journeyman class enumerates them. The journeymen live in a higher
+    // layer, which installs this at start; without it no handheld database
+    // is listed.
+    using JourneymanNumbers = std::function<QList<int>()>;
+    static void SetJourneymanNumbers(JourneymanNumbers provider);
 
 private:
     InstanceRegistration registration_{QStringLiteral("clsOption")};
@@ -51,9 +60,6 @@ private:
 
 namespace Globales {
 
-// Where a company's database lies when "DBDatenquelle" + NN names no other
-// path: the program folder, "Rv7100" + NN + ".db".
-QString CompanyDatabaseDefaultPath(int companyNumber);
 // Where a journeyman's handheld database lies when "DBGesellen" + NN names no
 // other path: the program folder, "Ges" + NN + ".db".
 QString JourneymanDatabaseDefaultPath(int journeymanNumber);

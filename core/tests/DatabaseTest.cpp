@@ -1,10 +1,14 @@
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
+#include "core/db/DbErrors.h"
+#include "core/db/JetDdl.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/Registry.h"
 #include "core/tests/DbTestSupport.h"
+#include "core/util/AppError.h"
 #include "core/util/AppPath.h"
+#include "core/util/InstanceList.h"
 #include "core/util/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -40,6 +44,7 @@ TEST_F(DatabaseTest, OpensTheFileOfTheCompanyNumberLastStoredAndStoresItsPath) {
     EXPECT_EQ(QDir::fromNativeSeparators(Registry::value(kOptions, "DBDatenquelle05")),
               QFileInfo(companyFile(5)).canonicalFilePath());
     EXPECT_TRUE(interaction().messageTexts().isEmpty());
+    EXPECT_TRUE(InstanceList::entries().contains("clsDatabase 1"));
 }
 
 TEST_F(DatabaseTest, DataSourceSettingNamesAnotherFile) {
@@ -64,6 +69,7 @@ TEST_F(DatabaseTest, MissingOrEmptyPathIsReportedAndEveryLaterStatementFails) {
         EXPECT_EQ(db.ADORecordset("SELECT 1", &error), nullptr);
         EXPECT_NE(error, 0);
         EXPECT_FALSE(db.BeginTrans());
+        EXPECT_THROW(db.Structure(), AppError);
     }
 }
 
@@ -117,6 +123,18 @@ TEST_F(DatabaseTest, InstancesShareTheFileAndNestedTransactionsAreSavepoints) {
     ASSERT_TRUE(billing.RollbackTrans());
     EXPECT_EQ(DbTest::query(counter.GetConnection(), "SELECT Wert FROM Zaehler WHERE Name = 'Rechnung'"),
               "101");
+}
+
+TEST_F(DatabaseTest, DBVersionReadsTheTableDefault) {
+    createCompany(1);
+    clsDatabase db;
+    EXPECT_EQ(db.DBVersion(), 0);
+    EXPECT_EQ(interaction().messageTexts().size(), 1) << "no table default yet";
+    DbTest::run(db.GetConnection(),
+                {"CREATE TABLE [default] (DBVersion LONG)", "INSERT INTO [default] VALUES (Null)"});
+    EXPECT_EQ(db.DBVersion(), 0);
+    DbTest::run(db.GetConnection(), {"UPDATE [default] SET DBVersion = 712"});
+    EXPECT_EQ(db.DBVersion(), 712);
 }
 
 TEST_F(DatabaseTest, CommitOrRollbackWithoutTransactionIsReported) {
@@ -288,6 +306,59 @@ TEST_F(DatabaseTest, SchemaStatementsOfTheJetDialect) {
     // Forms the schema changes handle elsewhere fail clearly without that handler.
     EXPECT_EQ(db.ADORecordset("ALTER TABLE BA ALTER COLUMN BAText TEXT(80)", &error), nullptr);
     EXPECT_NE(error, 0);
+}
+
+// The ALTER TABLE forms of the schema changes reach the installed handler
+// with the table and the Jet text; the catalogue sees what it changed.
+TEST_F(DatabaseTest, OtherAlterTableFormsGoToTheInstalledHandler) {
+    createCompany(1);
+    clsDatabase db;
+    QStringList seen;
+    JetDdl::setAlterTableHandler([&seen](DatabaseFile& file, const JetStatement& statement) {
+        seen.append(statement.table + ": " + statement.original);
+        file.exec("ALTER TABLE Zaehler ADD COLUMN Neu VARCHAR(5) COLLATE JETNOCASE");
+    });
+    long error = 0;
+    db.ADORecordset("ALTER TABLE Zaehler ADD COLUMN A LONG, B TEXT(5)", &error);
+    EXPECT_EQ(error, 0);
+    db.ADORecordset("ALTER TABLE Zaehler ALTER COLUMN Name TEXT(80)", &error);
+    db.ADORecordset("ALTER TABLE Zaehler ADD COLUMN Pflicht LONG NOT NULL", &error);
+    JetDdl::setAlterTableHandler({});
+    EXPECT_EQ(seen, (QStringList{"Zaehler: ALTER TABLE Zaehler ADD COLUMN A LONG, B TEXT(5)",
+                                 "Zaehler: ALTER TABLE Zaehler ALTER COLUMN Name TEXT(80)",
+                                 "Zaehler: ALTER TABLE Zaehler ADD COLUMN Pflicht LONG NOT NULL"}));
+    EXPECT_EQ(error, DbError::Command) << "the second run of the handler met the column it had added";
+    RecordsetPtr rs = db.GetConnection().Execute("SELECT Neu FROM Zaehler");
+    EXPECT_EQ(rs->FieldAt(0).Type, AdoType::VarWChar);
+    EXPECT_EQ(rs->FieldAt(0).DefinedSize, 5);
+}
+
+TEST_F(DatabaseTest, CounterKeysAndConstraintsOfCreateTable) {
+    createCompany(1);
+    clsDatabase db;
+    Connection& c = db.GetConnection();
+    DbTest::run(c, {"CREATE TABLE Kopf (ID AUTOINCREMENT, Nr LONG, CONSTRAINT PK PRIMARY KEY (Nr))",
+                    "CREATE TABLE Pos (ID COUNTER PRIMARY KEY, KopfNr LONG NOT NULL, "
+                    "CONSTRAINT FK FOREIGN KEY (KopfNr) REFERENCES Kopf (Nr) ON DELETE CASCADE)",
+                    "INSERT INTO Kopf (Nr) VALUES (7)", "INSERT INTO Pos (KopfNr) VALUES (7)"});
+    long error = 0;
+    EXPECT_EQ(db.ADORecordset("INSERT INTO Kopf (Nr) VALUES (7)", &error), nullptr);
+    EXPECT_NE(error, 0) << "the declared key stays unique";
+    EXPECT_EQ(db.ADORecordset("INSERT INTO Pos (KopfNr) VALUES (8)", &error), nullptr);
+    EXPECT_NE(error, 0) << "foreign keys are enforced";
+    DbTest::run(c, {"DELETE FROM Kopf WHERE Nr = 7"});
+    EXPECT_EQ(DbTest::query(c, "SELECT count(*) FROM Pos"), "0");
+    ColumnCatalogue catalogue(static_cast<SqliteConnection&>(c).file().handle());
+    EXPECT_TRUE(catalogue.column("Kopf", "ID")->autoIncrement);
+    EXPECT_EQ(ColumnCatalogue::columnDefinition(*catalogue.column("Kopf", "ID")),
+              "\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT");
+    EXPECT_EQ(ColumnCatalogue::columnDefinition(*catalogue.column("Pos", "KopfNr")),
+              "\"KopfNr\" INTEGER NOT NULL");
+    for (const char* bad : {"CREATE TABLE X (A UNBEKANNT)", "CREATE TABLE Y (A COUNTER, B COUNTER)",
+                            "CREATE INDEX I ON Kopf (Nr) WITH FOO", "DROP INDEX I"}) {
+        EXPECT_EQ(db.ADORecordset(bad, &error), nullptr) << bad;
+        EXPECT_EQ(error, DbError::Command) << bad;
+    }
 }
 
 } // namespace

@@ -3,6 +3,12 @@
 #include "core/db/Recordset.h"
 
 #include <QStringList>
+#include <ostream>
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 class Connection;
 

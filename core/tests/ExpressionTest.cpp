@@ -1,3 +1,4 @@
+#include "core/util/Clock.h"
 #include "core/util/Expression.h"
 
 #include "core/util/AppError.h"
@@ -65,6 +66,9 @@ TEST_F(ExpressionTest, OperatorsFollowTheLanguagesPrecedence) {
         {"5 And 3", 1},
         {"Not 0", -1},
         {"2147483647 + 1", 2147483648.0},
+        {".5 + 1E3 + 2e-1", 1000.7},
+        {"\"a\"&\"b\"&1", "ab1"},
+        {"3 =< 3", true},
     });
 }
 
@@ -162,7 +166,7 @@ TEST_F(ExpressionTest, BuiltInConversionAndNumberFunctions) {
 
 TEST_F(ExpressionTest, DateFunctionsUseTheProgramClock) {
     expectValues({
-        {"Now", QDateTime(QDate(2026, 12, 13), QTime(10, 0))},
+        {"Now", Clock::wallClock(QDate(2026, 12, 13), QTime(10, 0))},
         {"Date()", QDate(2026, 12, 13)},
         {"Year(Date) * 100 + Month(Date)", 202612},
         {"Day(#12/13/2026#)", 13},

@@ -49,8 +49,10 @@ TEST_F(FormatTest, NumberPatterns) {
          FormatCase{Q_INT64_C(9007199254740993), "0", "9007199254740993"},
          // Numbers given as text: regional decimal comma, grouping, or a decimal point.
          FormatCase{"12,5", "0.00", "12,50"}, FormatCase{"12.5", "0.00", "12,50"},
-         FormatCase{"1.234,5", "#,##0.00", "1.234,50"}, FormatCase{" 7 ", "00", "07"},
-         FormatCase{true, "0", "-1"},
+         FormatCase{"1.234,5", "#,##0.00", "1.234,50"}, FormatCase{"-1.234,5", "0.00", "-1234,50"},
+         FormatCase{"1.234.567", "0", "1234567"}, FormatCase{" 7 ", "00", "07"}, FormatCase{true, "0", "-1"},
+         FormatCase{1, "Yes/No", "Ja"}, FormatCase{0, "On/Off", "Aus"},
+         FormatCase{true, "True/False", "Wahr"},
          // Text that is no number comes back as it stands.
          FormatCase{"abc", "0.00", "abc"}, FormatCase{"", "0.00", ""}, FormatCase{"1,2,3", "0", "1,2,3"},
          FormatCase{"inf", "0", "inf"}});
@@ -98,12 +100,16 @@ TEST_F(FormatTest, FollowsTheRegionalSettingsNotTheMachine) {
     RegionalLocale::set(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(Globales::Format(1234.5, "#,##0.00"), "1,234.50");
     EXPECT_EQ(Globales::Format("3/7/2026", "yyyy-mm-dd"), "2026-03-07");
+    RegionalLocale::set(QLocale(QLocale::Swedish, QLocale::Sweden));
+    EXPECT_EQ(Globales::Format("26-03-07", "dd.mm.yyyy"), "07.03.2026");
 }
 
 TEST_F(FormatTest, WithoutPatternGivesTheGeneralText) {
     EXPECT_EQ(Globales::Format(12.5), "12,5");
     EXPECT_EQ(Globales::Format(-3), "-3");
     EXPECT_EQ(Globales::Format("Text"), "Text");
+    EXPECT_EQ(Globales::Format(false), "Falsch");
+    EXPECT_EQ(Globales::Format(QVariant(0.1f)), "0,1");
     EXPECT_EQ(Globales::Format(QVariant()), "");
     EXPECT_EQ(Globales::Format(QDate(2026, 12, 13)), "13.12.2026");
 }

@@ -115,9 +115,8 @@ TEST_F(OptionTest, InformationWindowFlags) {
 }
 
 TEST_F(OptionTest, DatabaseFilenamesListEachExistingFileOnce) {
-    const QString company1 = Globales::CompanyDatabaseDefaultPath(1);
-    const QString company99 = Globales::CompanyDatabaseDefaultPath(99);
-    EXPECT_EQ(company1, env.file("Rv710001.db"));
+    const QString company1 = env.file("Rv710001.db");
+    const QString company99 = env.file("Rv710099.db");
     touch(company1);
     touch(company99);
     Registry::setValue(kText, "DBDatenquelle02", company1);
@@ -128,4 +127,20 @@ TEST_F(OptionTest, DatabaseFilenamesListEachExistingFileOnce) {
 
 TEST_F(OptionTest, DatabaseFilenamesAreEmptyWithoutDatabases) {
     EXPECT_EQ(clsOption().GetDatabaseFilenames(), "");
+}
+
+TEST_F(OptionTest, DatabaseFilenamesListTheHandheldDatabasesAfterTheCompanies) {
+    const QString company = env.file("Rv710001.db");
+    const QString journeyman7 = Globales::JourneymanDatabaseDefaultPath(7);
+    const QString elsewhere = env.file("Handheld3.db");
+    EXPECT_EQ(journeyman7, env.file("Ges07.db"));
+    touch(company);
+    touch(journeyman7);
+    touch(elsewhere);
+    Registry::setValue(kText, "DBGesellen03", elsewhere);
+    Registry::setValue(kText, "DBGesellen05", company);
+    clsOption::SetJourneymanNumbers([] { return QList<int>{7, 3, 5, 9}; });
+    const QString listed = clsOption().GetDatabaseFilenames();
+    clsOption::SetJourneymanNumbers({});
+    EXPECT_EQ(listed, company + "\r\n" + journeyman7 + "\r\n" + elsewhere);
 }

@@ -1,12 +1,10 @@
 #include "core/ui/ShowMessage.h"
 
 #include "core/ui/Interaction.h"
-#include "core/util/AppPath.h"
-#include "core/util/Clock.h"
+#include "core/ui/clsLogging.h"
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFile>
 #include <QGuiApplication>
 
 namespace {
@@ -84,17 +82,7 @@ void MouseNormal() {
 }
 
 void WriteLog(const QString& text, int severity) {
-    if (severity == 3)
-        severity = 2;
-    if (severity != 1 && severity != 2)
-        severity = 4;
-    QFile file(AppFile(QStringLiteral("Logfile.log")));
-    if (!file.open(QIODevice::Append))
-        return;
-    const QString entry =
-        Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral(" -> ") +
-        (text.startsWith(QLatin1String("\r\n")) ? QString() : QStringLiteral("\r\n")) + text;
-    file.write((QStringLiteral("[%1] ").arg(severity) + entry + QStringLiteral("\r\n")).toUtf8());
+    clsLogging().LogEvent(text, severity);
 }
 
 } // namespace Globales

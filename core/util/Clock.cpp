@@ -14,11 +14,12 @@ QDate Clock::today() {
 QDateTime Clock::now() {
     if (fixedMoment().isValid())
         return fixedMoment();
-    return QDateTime::currentDateTime();
+    const QDateTime local = QDateTime::currentDateTime();
+    return wallClock(local.date(), local.time());
 }
 
 void Clock::fix(const QDateTime& moment) {
-    fixedMoment() = moment;
+    fixedMoment() = moment.isValid() ? wallClock(moment.date(), moment.time()) : QDateTime();
 }
 
 void Clock::release() {
@@ -27,4 +28,8 @@ void Clock::release() {
 
 bool Clock::isFixed() {
     return fixedMoment().isValid();
+}
+
+QDateTime Clock::wallClock(const QDate& date, const QTime& time) {
+    return QDateTime(date, time, Qt::UTC);
 }

@@ -1,19 +1,27 @@
 #include "core/util/DecimalNumber.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
-DecimalNumber DecimalNumber::fromDouble(double value) {
+DecimalNumber DecimalNumber::fromDouble(double value, int significantDigits) {
     DecimalNumber number;
     if (!std::isfinite(value) || value == 0.0)
         return number;
-    // "d.dddddddddddddde+XX": 15 significant digits, correctly rounded.
-    const QByteArray text = QByteArray::number(std::fabs(value), 'e', 14);
-    const qsizetype ePos = text.indexOf('e');
-    for (qsizetype i = 0; i < ePos; ++i) {
-        if (text[i] != '.')
-            number.digits_.append(text[i]);
+    // "d.dddde+XX" with the significant digits, correctly rounded.
+    char text[40];
+    const auto end = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
+                                   qBound(1, significantDigits, 17) - 1)
+                         .ptr;
+    const char* e = std::find(text, end, 'e');
+    number.digits_.reserve(e - text);
+    for (const char* c = text; c != e; ++c) {
+        if (*c != '.')
+            number.digits_.append(*c);
     }
-    number.pointPos_ = text.mid(ePos + 1).toInt() + 1;
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    number.pointPos_ = exponent + 1;
     number.negative_ = value < 0;
     number.normalize();
     return number;
@@ -106,5 +114,18 @@ QString DecimalNumber::toPlainText() const {
 }
 
 double DecimalNumber::toDouble() const {
-    return toPlainText().toDouble();
+    if (isZero())
+        return 0.0;
+    // "-ddddde-N" read back without a detour through text objects.
+    char text[64];
+    char* out = text;
+    if (negative_)
+        *out++ = '-';
+    const qsizetype count = qMin<qsizetype>(digits_.size(), 40);
+    out = std::copy(digits_.constData(), digits_.constData() + count, out);
+    *out++ = 'e';
+    out = std::to_chars(out, text + sizeof text, pointPos_ - int(count)).ptr;
+    double value = 0.0;
+    std::from_chars(text, out, value);
+    return value;
 }

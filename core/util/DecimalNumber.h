@@ -6,11 +6,12 @@
 // A number held as decimal digits, so that rounding works on the decimal
 // value a person sees (2.345 rounds to 2.35) and not on the nearest binary
 // fraction (2.34499999...). A double enters with at most 15 significant
-// digits, as the classic number formatting did; integers enter exactly.
+// digits (a single-precision float with 7), as the classic number formatting
+// did; integers enter exactly.
 class DecimalNumber {
 public:
     DecimalNumber() = default;
-    static DecimalNumber fromDouble(double value);
+    static DecimalNumber fromDouble(double value, int significantDigits = 15);
     static DecimalNumber fromInteger(qint64 value);
 
     bool isNegative() const { return negative_; }

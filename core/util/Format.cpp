@@ -424,6 +424,8 @@ bool isIntegerType(const QVariant& value) {
 std::optional<DecimalNumber> decimalOf(const QVariant& value) {
     if (isIntegerType(value))
         return DecimalNumber::fromInteger(value.toLongLong());
+    if (value.typeId() == QMetaType::Float)
+        return DecimalNumber::fromDouble(value.toFloat(), 7);
     if (const auto number = Globales::ReadNumber(value))
         return DecimalNumber::fromDouble(*number);
     return std::nullopt;
@@ -516,18 +518,16 @@ QString scientific(double value) {
 }
 
 QString truthText(bool value, PatternKind kind) {
-    const bool german = RegionalLocale::current().language() == QLocale::German;
-    const bool italian = RegionalLocale::current().language() == QLocale::Italian;
-    switch (kind) {
-    case PatternKind::YesNo:
-        return german ? (value ? "Ja" : "Nein") : italian ? (value ? "Sì" : "No") : (value ? "Yes" : "No");
-    case PatternKind::OnOff:
-        return german ? (value ? "Ein" : "Aus") : italian ? (value ? "Sì" : "No") : (value ? "On" : "Off");
-    default:
-        return german    ? (value ? "Wahr" : "Falsch")
-               : italian ? (value ? "Vero" : "Falso")
-                         : (value ? "True" : "False");
-    }
+    // By pattern (Yes/No, True/False, On/Off), then language (German, Italian, other).
+    static const char* const words[3][3][2] = {
+        {{"Ja", "Nein"}, {"Sì", "No"}, {"Yes", "No"}},
+        {{"Wahr", "Falsch"}, {"Vero", "Falso"}, {"True", "False"}},
+        {{"Ein", "Aus"}, {"Sì", "No"}, {"On", "Off"}},
+    };
+    const int pattern = kind == PatternKind::YesNo ? 0 : kind == PatternKind::OnOff ? 2 : 1;
+    const QLocale::Language language = RegionalLocale::current().language();
+    const int column = language == QLocale::German ? 0 : language == QLocale::Italian ? 1 : 2;
+    return QString::fromUtf8(words[pattern][column][value ? 0 : 1]);
 }
 
 // ------------------------------------------------------------------- dates

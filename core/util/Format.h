@@ -14,8 +14,8 @@ namespace Globales {
 // "General Date", "Short Time", ...), "\" and "..." for literal text.
 // Separators and names follow the regional settings (RegionalLocale).
 // Null gives "" (or the fourth section of a number pattern); a value that
-// does not fit the pattern is returned as its text. Safe to call from any
-// thread; parsed patterns are cached per thread.
+// does not fit the pattern is returned as its text. Parsed patterns are
+// cached per thread, so the database may call it for every row.
 QString Format(const QVariant& value, const QString& pattern = QString());
 
 } // namespace Globales

@@ -13,10 +13,8 @@ const QDate& serialBase() {
     return base;
 }
 
-// A moment as the wall clock shows it, kept without a time zone: no zone
-// lookup per value, and no daylight-saving gap can make a date invalid.
 QDateTime wallClock(const QDate& date, const QTime& time) {
-    return QDateTime(date, time, Qt::UTC);
+    return Clock::wallClock(date, time);
 }
 
 std::optional<double> finiteNumber(const QString& text) {
@@ -61,19 +59,14 @@ int fullYear(int year, int digits) {
 
 std::optional<QDate> dateFromFields(const DateFields& f, const RegionalFormats& formats) {
     int day = 0, month = 0, year = 0, yearDigits = 4;
-    if (f.count == 3 && f.lengths[0] >= 3) {
+    const bool yearFirst = f.lengths[0] >= 3 || formats.dateOrder == RegionalFormats::DateOrder::YearMonthDay;
+    if (f.count == 3 && yearFirst) {
         year = f.parts[0], month = f.parts[1], day = f.parts[2];
         yearDigits = f.lengths[0];
     } else if (f.count == 3) {
-        switch (formats.dateOrder) {
-        case RegionalFormats::DateOrder::MonthDayYear:
-            month = f.parts[0], day = f.parts[1];
-            break;
-        case RegionalFormats::DateOrder::YearMonthDay:
-        case RegionalFormats::DateOrder::DayMonthYear:
-            day = f.parts[0], month = f.parts[1];
-            break;
-        }
+        const bool monthFirst = formats.dateOrder == RegionalFormats::DateOrder::MonthDayYear;
+        day = monthFirst ? f.parts[1] : f.parts[0];
+        month = monthFirst ? f.parts[0] : f.parts[1];
         year = f.parts[2];
         yearDigits = f.lengths[2];
     } else if (f.count == 2) {

@@ -1,0 +1,251 @@
+#include "core/db/JetTranslator.h"
+
+#include "core/db/ColumnCatalogue.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/DbErrors.h"
+#include "core/db/SqliteConnection.h"
+#include "core/tests/DbTestSupport.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace {
+
+// Customers and their services: umlauts and case in names and places, a flag
+// stored as 1 (not -1), a Null amount, dates with and without a time.
+class JetDialectTest : public RuvolTest {
+protected:
+    void SetUp() override {
+        connection = std::make_unique<SqliteConnection>(env.file("dialekt.db"), true);
+        DbTest::run(
+            *connection,
+            {"CREATE TABLE DS (ID COUNTER, KNR TEXT(10), Name1 TEXT(50), Ort TEXT(30), Aktiv LOGICAL, "
+             "Geburt DATE, Saldo CURRENCY, CONSTRAINT PK PRIMARY KEY (ID))",
+             "CREATE TABLE DL (ID AUTOINCREMENT PRIMARY KEY, KundenNr LONG, Datum DATETIME, Betrag DOUBLE, "
+             "Art TEXT(5))",
+             "INSERT INTO DS (KNR, Name1, Ort, Aktiv, Geburt, Saldo) VALUES "
+             "('100', 'Müller', 'Graz', True, #05/01/1960#, 10.5)",
+             "INSERT INTO DS (KNR, Name1, Ort, Aktiv, Geburt, Saldo) VALUES "
+             "('101', 'Zach', 'Wien', 1, #01/15/1970#, Null)",
+             "INSERT INTO DS (KNR, Name1, Ort, Aktiv, Geburt, Saldo) VALUES "
+             "('102', 'ärger', 'graz', False, #12/31/1980#, 5)",
+             "INSERT INTO DS (KNR, Name1, Ort, Aktiv, Geburt, Saldo) VALUES ('103', 'Abel', 'Linz', 0, Null, "
+             "2.25)",
+             "INSERT INTO DS (KNR, Name1, Ort, Aktiv, Geburt, Saldo) VALUES "
+             "('104', 'Muller', 'Wien', -1, #12/01/2026#, 0)",
+             "INSERT INTO DL (KundenNr, Datum, Betrag, Art) VALUES (1, #11/02/2026#, 100.5, 'A')",
+             "INSERT INTO DL (KundenNr, Datum, Betrag, Art) VALUES (1, #12/01/2026#, 50, 'B')",
+             "INSERT INTO DL (KundenNr, Datum, Betrag, Art) VALUES (2, #12/05/2026#, 20.25, 'A')",
+             "INSERT INTO DL (KundenNr, Datum, Betrag, Art) VALUES (3, #06/30/2025#, 10, 'A')",
+             "INSERT INTO DL (KundenNr, Datum, Betrag, Art) VALUES (1, #14:30 12/10/2026#, 5, 'a')"});
+    }
+    std::unique_ptr<SqliteConnection> connection;
+};
+
+struct QueryCase {
+    const char* what;
+    const char* sql;
+    const char* rows;
+};
+
+TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
+    const QueryCase cases[] = {
+        {"True holds for any non-zero flag", "SELECT KNR FROM DS WHERE Aktiv = True ORDER BY KNR",
+         "100;101;104"},
+        {"False", "SELECT KNR FROM DS WHERE Aktiv = False ORDER BY KNR", "102;103"},
+        {"not True", "SELECT KNR FROM DS WHERE True <> DS.Aktiv ORDER BY KNR", "102;103"},
+        {"True as a value", "SELECT True, False, Aktiv FROM DS WHERE ID = 1", "-1|0|-1"},
+        {"German order with umlauts", "SELECT Name1 FROM DS ORDER BY Name1", "Abel;ärger;Muller;Müller;Zach"},
+        {"German order of expressions", "SELECT Name1 & '' AS N FROM DS ORDER BY Name1 & '' DESC, 1",
+         "Zach;Müller;Muller;ärger;Abel"},
+        {"case-insensitive comparison", "SELECT KNR FROM DS WHERE Ort = 'GRAZ' ORDER BY KNR", "100;102"},
+        {"umlaut differs from its base letter", "SELECT KNR FROM DS WHERE Name1 = 'MULLER'", "104"},
+        {"LIKE with umlauts", "SELECT KNR FROM DS WHERE Name1 LIKE 'MÜ%'", "100"},
+        {"LIKE with _ and lists", "SELECT KNR FROM DS WHERE Name1 LIKE 'm_ller' AND Ort LIKE '[v-z]%'",
+         "104"},
+        {"& with Null and numbers",
+         "SELECT KNR & '/' & Saldo & '/' & Null FROM DS WHERE ID IN (1, 2) ORDER BY ID", "100/10,5/;101//"},
+        {"& binds looser than +", "SELECT 'Summe: ' & Saldo + 1 AS X FROM DS WHERE ID = 4", "Summe: 3,25"},
+        {"a date as text", "SELECT Datum & '', Left(Datum, 2) FROM DL WHERE ID IN (2, 5) ORDER BY ID",
+         "01.12.2026|01;10.12.2026 14:30:00|10"},
+        {"text in double quotes", "SELECT KNR FROM DS WHERE Name1 = \"Zach\"", "101"},
+        {"a qualified name in one pair of brackets",
+         "SELECT [DS.KNR] FROM DS INNER JOIN DL ON DS.ID = DL.KundenNr "
+         "WHERE [DL.ID] = 3",
+         "101"},
+        {"names in brackets", "SELECT [KNR] AS [Kunden Nr] FROM [DS] WHERE [DS].[ID] = 4", "103"},
+        {"Format inside Sum", "SELECT Sum(Format(Betrag,'0.00')) AS S FROM DL WHERE KundenNr = 1", "155.5"},
+        {"CDbl of Format", "SELECT Sum(CDbl(Format([Betrag],'0.00'))) AS S FROM DL", "185.75"},
+        {"ORDER BY a column number", "SELECT KNR, Name1 FROM DS ORDER BY 2 DESC, 1",
+         "101|Zach;100|Müller;104|Muller;102|ärger;103|Abel"},
+        {"TOP with ORDER BY", "SELECT TOP 2 KNR FROM DS ORDER BY Name1 DESC", "101;100"},
+        {"TOP in a sub-query",
+         "SELECT KNR FROM DS WHERE ID IN (SELECT TOP 1 KundenNr FROM DL ORDER BY Betrag)", "100"},
+        {"date literals",
+         "SELECT ID FROM DL WHERE Datum >= #12/01/2026# AND Datum < #12/10/2026# ORDER BY ID", "2;3"},
+        {"date literal equal", "SELECT ID FROM DL WHERE Datum = #12/1/2026#", "2"},
+        {"time-first literal", "SELECT ID FROM DL WHERE Datum > #14:00 12/10/2026#", "5"},
+        {"Now() - 30", "SELECT ID FROM DL WHERE Datum > Now() - 30 ORDER BY ID", "2;3;5"},
+        {"date plus days", "SELECT Datum + 1, 1 + Datum FROM DL WHERE ID = 2", "2026-12-02|2026-12-02"},
+        {"date minus date", "SELECT Date() - Datum FROM DL WHERE ID = 2", "12"},
+        {"BETWEEN dates",
+         "SELECT KNR FROM DS WHERE Geburt BETWEEN #01/01/1965# AND #12/31/1980# ORDER BY KNR", "101;102"},
+        {"Mod, \\ and ^", "SELECT 17 Mod 5, 17 \\ 5, 2 ^ 3, -7 \\ 2", "2|3|8|-3"},
+        {"IIf, IsNull, Nz", "SELECT IIf(IsNull(Saldo), 'leer', 'voll'), Nz(Saldo, 0) FROM DS WHERE ID = 2",
+         "leer|0"},
+        {"text functions",
+         "SELECT Left(Name1, 2), Right(KNR, 1), Mid(Name1, 2, 3), Len(Name1), InStr(Name1, 'L'), UCase(Ort), "
+         "LCase('AB'), Trim('  x '), Asc('A'), Chr(66), Space(2) & '|' FROM DS WHERE ID = 1",
+         "Mü|0|üll|6|3|GRAZ|ab|x|65|B|  |"},
+        {"date functions",
+         "SELECT Year(Datum), Month(Datum), Day(Datum), Hour(Datum), DateSerial(2026, 13, 1), "
+         "Weekday(Datum), "
+         "DateAdd('m', 1, Datum), DateDiff('d', #12/01/2026#, Datum) FROM DL WHERE ID = 5",
+         "2026|12|10|14|2027-01-01|5|2027-01-10 14:30:00|9"},
+        {"Date() and Now() from the program's clock", "SELECT Date(), Now()",
+         "2026-12-13|2026-12-13 10:00:00"},
+        {"conversions",
+         "SELECT CLng('12'), CDbl('1,5'), Val('12.5 kg'), CStr(1.5), Int(-1.5), Fix(-1.5), Round(2.5), "
+         "Round(1.25, 1), Abs(-2), CDate('13.12.2026')",
+         "12|1.5|12.5|1,5|-2|-1|2|1.2|2|2026-12-13"},
+        {"Format", "SELECT Format(Betrag, '0.00'), Format(Datum, 'dd.mm.yyyy') FROM DL WHERE ID = 1",
+         "100,50|02.11.2026"},
+        {"First and Last",
+         "SELECT KundenNr, First(Betrag), Last(Betrag) FROM DL GROUP BY KundenNr ORDER BY KundenNr",
+         "1|100.5|5;2|20.25|20.25;3|10|10"},
+        {"grouping without regard to case", "SELECT Art, Count(*) FROM DL GROUP BY Art ORDER BY Art",
+         "A|4;B|1"},
+        {"DISTINCTROW over one table keeps every row", "SELECT DISTINCTROW Ort FROM DS",
+         "Graz;Wien;graz;Linz;Wien"},
+        {"DISTINCTROW over a join",
+         "SELECT DISTINCTROW DS.KNR FROM DS INNER JOIN DL ON DS.ID = DL.KundenNr ORDER BY DS.KNR",
+         "100;101;102"},
+        {"nested parenthesised joins",
+         "SELECT DS.KNR, DL.Betrag, X.Name1 FROM (DS INNER JOIN DL ON DS.ID = DL.KundenNr) INNER JOIN DS AS "
+         "X ON "
+         "X.ID = DL.KundenNr WHERE DL.ID = 3",
+         "101|20.25|Zach"},
+        {"sub-query ended by a semicolon",
+         "SELECT KNR FROM DS WHERE ID IN (SELECT KundenNr FROM DL WHERE Art = 'B';);", "100"},
+        {"table named like a keyword of SQLite", "SELECT count(*) FROM DS AS [default]", "5"},
+    };
+    for (const QueryCase& c : cases)
+        EXPECT_EQ(DbTest::query(*connection, c.sql), c.rows) << c.what << ": " << c.sql;
+}
+
+struct CrosstabCase {
+    const char* sql;
+    const char* columns;
+    const char* rows;
+};
+
+TEST_F(JetDialectTest, CrosstabsHaveJetsColumnsInJetsOrder) {
+    const CrosstabCase cases[] = {
+        {"TRANSFORM Count(DL.ID) AS AnzahlvonID SELECT DS.KNR FROM DS INNER JOIN DL ON DS.ID = DL.KundenNr "
+         "GROUP BY DS.KNR PIVOT DL.Art",
+         "KNR|A|B", "100|2|1;101|1|<null>;102|1|<null>"},
+        {"TRANSFORM Count(*) SELECT DS.KNR FROM DS INNER JOIN DL ON DS.ID = DL.KundenNr "
+         "GROUP BY DS.KNR PIVOT DL.Art IN ('B', 'A', 'C');",
+         "KNR|B|A|C", "100|1|2|<null>;101|<null>|1|<null>;102|<null>|1|<null>"},
+        {"TRANSFORM Sum(Format(DL.Betrag, '0.00')) SELECT DL.KundenNr, Sum(DL.Betrag) AS Gesamt FROM DL "
+         "WHERE DL.Betrag > 6 GROUP BY DL.KundenNr ORDER BY DL.KundenNr DESC PIVOT Year(DL.Datum)",
+         "KundenNr|Gesamt|2025|2026", "3|10|10|<null>;2|20.25|<null>|20.25;1|150.5|<null>|150.5"},
+        {"TRANSFORM First(IIF([DL.Betrag]>10,[DL.Betrag] & ' ','')  & [Art]) AS Wert SELECT DS.KNR "
+         "FROM DL inner join DS on ds.ID = DL.KundenNr WHERE (((2026 - Year(DL.Datum)) MOD 1) = 0) "
+         "GROUP BY DS.KNR ORDER BY DS.KNR PIVOT Month(DL.Datum) In (11,12);",
+         "KNR|11|12", "100|100,5 A|50 B;101|<null>|20,25 A;102|<null>|<null>"},
+    };
+    for (const CrosstabCase& c : cases) {
+        RecordsetPtr rs;
+        try {
+            rs = connection->Execute(c.sql);
+        } catch (const AppError& error) {
+            ADD_FAILURE() << c.sql << ": " << error.what();
+            continue;
+        }
+        EXPECT_EQ(rs->FieldNames().join('|'), c.columns) << c.sql;
+        EXPECT_EQ(DbTest::rows(*rs), c.rows) << c.sql;
+    }
+}
+
+struct WriteCase {
+    const char* what;
+    const char* sql;
+    long affected;
+    const char* check;
+    const char* rows;
+};
+
+TEST_F(JetDialectTest, WritesChangeWhatJetChanges) {
+    const WriteCase cases[] = {
+        {"UPDATE over a join touching two tables, all values from the rows as they were",
+         "UPDATE DS INNER JOIN DL ON DS.ID = DL.KundenNr SET DS.Saldo = DL.Betrag, DL.Betrag = 0, "
+         "DS.Ort = DS.Ort & '*' WHERE DL.ID = 3",
+         1, "SELECT DS.Saldo, DS.Ort, DL.Betrag FROM DS, DL WHERE DS.ID = 2 AND DL.ID = 3", "20.25|Wien*|0"},
+        {"flags set to True and False", "UPDATE DS SET Aktiv = True, Saldo = 0 WHERE Aktiv = False", 2,
+         "SELECT KNR FROM DS WHERE Saldo = 0 AND Aktiv = -1 ORDER BY KNR", "102;103;104"},
+        {"UPDATE with a qualified column", "UPDATE DS SET DS.Saldo = Saldo + 1 WHERE KNR = '103'", 1,
+         "SELECT Saldo FROM DS WHERE ID = 4", "3.25"},
+        {"UPDATE of a date by arithmetic", "UPDATE DL SET Datum = Datum + 7 WHERE ID = 1", 1,
+         "SELECT Datum FROM DL WHERE ID = 1", "2026-11-09"},
+        {"DELETE over a join",
+         "DELETE DL.* FROM DL INNER JOIN DS ON DS.ID = DL.KundenNr WHERE DS.Ort = 'wien'", 1,
+         "SELECT ID FROM DL ORDER BY ID", "1;2;4;5"},
+        {"DELETE * FROM", "DELETE * FROM DL WHERE Art = 'A'", 4, "SELECT ID FROM DL", "2"},
+        {"DELETE DISTINCTROW with an alias",
+         "DELETE DISTINCTROW x.* FROM DL AS x INNER JOIN DS ON DS.ID = x.KundenNr WHERE DS.KNR = '100'", 3,
+         "SELECT count(*) FROM DL", "2"},
+        {"SELECT INTO", "SELECT KNR, Name1 INTO Kopie FROM DS WHERE Aktiv = True", 3,
+         "SELECT Name1 FROM Kopie WHERE KNR = '101' OR Name1 = 'MÜLLER' ORDER BY Name1", "Müller;Zach"},
+        {"INSERT ... SELECT",
+         "INSERT INTO DL (KundenNr, Datum, Betrag, Art) SELECT ID, #01/02/2027#, 1, 'N' "
+         "FROM DS WHERE ID = 4",
+         1, "SELECT KundenNr, Datum FROM DL WHERE Art = 'n'", "4|2027-01-02"},
+    };
+    for (const WriteCase& c : cases) {
+        TearDown();
+        connection.reset();
+        QFile::remove(env.file("dialekt.db"));
+        SetUp();
+        long affected = -1;
+        try {
+            connection->Execute(c.sql, &affected);
+        } catch (const AppError& error) {
+            ADD_FAILURE() << c.what << ": " << error.what();
+            continue;
+        }
+        EXPECT_EQ(affected, c.affected) << c.what;
+        EXPECT_EQ(DbTest::query(*connection, c.check), c.rows) << c.what;
+    }
+    DbTest::run(*connection, {"SELECT KNR, Name1 INTO Kopie FROM DS"});
+    ColumnCatalogue catalogue(connection->file().handle());
+    const ColumnInfo* knr = catalogue.column("Kopie", "KNR");
+    ASSERT_NE(knr, nullptr) << "SELECT INTO made the table";
+    EXPECT_EQ(knr->type.type, JetType::Text);
+    EXPECT_EQ(knr->type.size, 10);
+}
+
+TEST_F(JetDialectTest, WhatCannotBeTranslatedFailsClearly) {
+    for (const char* sql : {"SELECT * FROM DS WHERE Forms!Kunde = 1", "PARAMETERS x LONG; SELECT * FROM DS",
+                            "SELECT TOP 10 PERCENT * FROM DS", "SELECT * FROM DS WHERE Geburt = #31/31/2026#",
+                            "SELECT KNR & FROM DS", "SELECT * INTO Neu IN 'c:\\andere.mdb' FROM DS"}) {
+        try {
+            connection->Execute(sql);
+            ADD_FAILURE() << "no error for " << sql;
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.err.Number, DbError::Command) << sql;
+            EXPECT_FALSE(error.err.Description.isEmpty());
+        }
+    }
+}
+
+TEST(JetTranslatorTest, TranslationsAreCachedByText) {
+    JetTranslator translator;
+    const auto first = translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True");
+    EXPECT_EQ(first.get(), translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True").get());
+    EXPECT_EQ(first->sql.toStdString(), "SELECT jet_cat(Name1, Ort) FROM DS WHERE (Aktiv) <> 0");
+    EXPECT_EQ(translator.translate("SELECT * FROM DS ORDER BY 2 DESC, Name1").get()->sql.toStdString(),
+              "SELECT * FROM DS ORDER BY 2 COLLATE JETNOCASE DESC, Name1 COLLATE JETNOCASE");
+    translator.clearCache();
+    EXPECT_NE(first.get(), translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True").get());
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "core/db/clsDatabase.h"
+#include "core/tests/DbTestSupport.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+namespace {
+
+const char* const kChildVariable = "RUVOL_DB_WRITER_FILE";
+constexpr int kRounds = 150;
+
+// One workstation's share of the work: each round draws the next number of
+// the counter and writes a row with it, in one transaction.
+bool drawNumbers(const QString& file, const QString& who) {
+    clsDatabase db(file);
+    if (!db.IsOpen())
+        return false;
+    for (int i = 0; i < kRounds; ++i) {
+        if (!db.BeginTrans())
+            return false;
+        long error = 0;
+        RecordsetPtr rs = db.ADORecordset("SELECT Wert FROM Zaehler WHERE Name = 'Beleg'", &error);
+        if (error != 0 || rs->Eof())
+            return false;
+        const int number = rs->Value("Wert").toInt() + 1;
+        db.ADORecordset(QStringLiteral("UPDATE Zaehler SET Wert = %1 WHERE Name = 'Beleg'").arg(number),
+                        &error);
+        if (error == 0)
+            db.ADORecordset(
+                QStringLiteral("INSERT INTO Beleg (Nr, Von) VALUES (%1, '%2')").arg(number).arg(who), &error);
+        if (error != 0 || !db.CommitTrans())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+class MultiProcessTest : public RuvolTest {};
+
+// Runs only as the second process started by the test below.
+TEST_F(MultiProcessTest, SecondWorkstation) {
+    const QString file = qEnvironmentVariable(kChildVariable);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the second process of TwoProcessesWriteTheSameFile";
+    EXPECT_TRUE(drawNumbers(file, "zwei"));
+}
+
+TEST_F(MultiProcessTest, TwoProcessesWriteTheSameFile) {
+    const QString file = env.file("Rv710001.db");
+    ASSERT_TRUE(clsDatabase::CreateDatabaseFile(file));
+    {
+        clsDatabase db(file);
+        DbTest::run(db.GetConnection(),
+                    {"CREATE TABLE Zaehler (Name TEXT(20), Wert LONG)",
+                     "CREATE TABLE Beleg (Nr LONG, Von TEXT(10))", "CREATE UNIQUE INDEX Nr ON Beleg (Nr)",
+                     "INSERT INTO Zaehler VALUES ('Beleg', 0)"});
+    }
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kChildVariable, file);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=MultiProcessTest.SecondWorkstation"});
+    ASSERT_TRUE(second.waitForStarted());
+    {
+        // Start once the other workstation is at work, so the two overlap.
+        clsDatabase watcher(file);
+        for (int wait = 0; wait < 2000; ++wait) {
+            if (DbTest::query(watcher.GetConnection(), "SELECT count(*) FROM Beleg") != "0")
+                break;
+            QThread::msleep(10);
+        }
+    }
+    EXPECT_TRUE(drawNumbers(file, "eins"));
+    ASSERT_TRUE(second.waitForFinished(60000));
+    const QString output = QString::fromUtf8(second.readAll());
+    EXPECT_EQ(second.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+
+    clsDatabase db(file);
+    EXPECT_EQ(DbTest::query(db.GetConnection(), "SELECT Wert FROM Zaehler"), QString::number(2 * kRounds));
+    EXPECT_EQ(
+        DbTest::query(db.GetConnection(), "SELECT count(*), count(DISTINCT Nr), Min(Nr), Max(Nr) FROM Beleg"),
+        QStringLiteral("%1|%1|1|%1").arg(2 * kRounds));
+    EXPECT_EQ(DbTest::query(db.GetConnection(), "SELECT count(*) FROM Beleg WHERE Von = 'zwei'"),
+              QString::number(kRounds));
+    // The numbers of the two interleave: they really wrote at the same time.
+    EXPECT_EQ(DbTest::query(db.GetConnection(), "SELECT (SELECT Min(Nr) FROM Beleg WHERE Von = 'eins') < "
+                                                "(SELECT Max(Nr) FROM Beleg WHERE Von = 'zwei')"),
+              "1");
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << interaction().messageTexts().join('\n').toStdString();
+}
+
+} // namespace

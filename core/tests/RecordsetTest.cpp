@@ -1,0 +1,251 @@
+#include "core/db/DbErrors.h"
+#include "core/db/SqliteConnection.h"
+#include "core/tests/DbTestSupport.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QDate>
+
+namespace {
+
+class RecordsetTest : public RuvolTest {
+protected:
+    void SetUp() override {
+        connection = std::make_unique<SqliteConnection>(env.file("rs.db"), true);
+        DbTest::run(
+            *connection,
+            {"CREATE TABLE DS (ID AUTOINCREMENT CONSTRAINT PK PRIMARY KEY, KNR TEXT(10), Name1 TEXT(50), "
+             "Ort TEXT(30) DEFAULT 'Graz', Aktiv LOGICAL DEFAULT False, Geburt DATE, Saldo CURRENCY)",
+             "CREATE TABLE DL (ID AUTOINCREMENT PRIMARY KEY, KundenNr LONG, Datum DATE, Betrag DOUBLE)",
+             "CREATE TABLE Notiz (Text MEMO, Nr LONG)",
+             "INSERT INTO DS (KNR, Name1, Ort, Aktiv) VALUES ('100', 'Müller', 'Graz', True)",
+             "INSERT INTO DS (KNR, Name1, Ort, Aktiv) VALUES ('101', 'Zach', 'Wien', False)",
+             "INSERT INTO DS (KNR, Name1, Ort, Aktiv) VALUES ('102', 'Maier', 'graz', 1)",
+             "INSERT INTO DS (KNR, Name1, Ort, Aktiv) VALUES ('103', 'Abel', 'Wien', True)",
+             "INSERT INTO DL (KundenNr, Datum, Betrag) VALUES (1, #12/01/2026#, 10)",
+             "INSERT INTO DL (KundenNr, Datum, Betrag) VALUES (1, #12/05/2026#, 2.5)",
+             "INSERT INTO DL (KundenNr, Datum, Betrag) VALUES (2, #11/30/2026#, 7)"});
+    }
+    RecordsetPtr open(const QString& sql) { return connection->OpenRecordset(sql); }
+    QString column(Recordset& rs, const QString& field) {
+        QStringList values;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+            values.append(rs.Value(field).toString());
+        return values.join(',');
+    }
+    static void expectError(qint32 number, const std::function<void()>& action) {
+        try {
+            action();
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.err.Number, number) << error.what();
+        }
+    }
+    std::unique_ptr<SqliteConnection> connection;
+};
+
+TEST_F(RecordsetTest, WalksForwardAndBackWithBofAndEof) {
+    RecordsetPtr rs = open("SELECT KNR FROM DS ORDER BY KNR");
+    EXPECT_EQ(rs->RecordCount(), 4);
+    EXPECT_FALSE(rs->Bof());
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    rs->MoveLast();
+    EXPECT_EQ(rs->Value("knr").toString(), "103");
+    rs->MoveNext();
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(rs->AbsolutePosition(), -1);
+    expectError(DbError::NoCurrentRecord, [&] { rs->Value(0); });
+    expectError(DbError::NoCurrentRecord, [&] { rs->MoveNext(); });
+    rs->MovePrevious();
+    rs->Move(-2);
+    EXPECT_EQ(rs->Value(0).toString(), "101");
+    rs->Move(-5);
+    EXPECT_TRUE(rs->Bof());
+    rs->SetAbsolutePosition(3);
+    EXPECT_EQ((*rs)["KNR"].toString(), "102");
+    expectError(DbError::ItemNotFound, [&] { rs->Value("Unbekannt"); });
+
+    RecordsetPtr none = open("SELECT * FROM DS WHERE ID = 0");
+    EXPECT_TRUE(none->Bof());
+    EXPECT_TRUE(none->Eof());
+    EXPECT_EQ(none->RecordCount(), 0);
+    EXPECT_EQ(none->FieldCount(), 7);
+}
+
+TEST_F(RecordsetTest, AddNewWritesThroughAndShowsTheNewKeyAndDefaults) {
+    RecordsetPtr rs = open("SELECT * FROM DS WHERE ID = 0");
+    rs->AddNew();
+    EXPECT_TRUE(rs->EditMode());
+    rs->SetValue("KNR", "0815");
+    rs->SetValue("Name1", "Öztürk");
+    rs->SetValue("Geburt", QDate(1975, 3, 4));
+    rs->SetValue("Saldo", "12,50");
+    rs->Update();
+    EXPECT_FALSE(rs->EditMode());
+    EXPECT_EQ(rs->Value("ID").toInt(), 5);
+    EXPECT_EQ(rs->Value("Ort").toString(), "Graz");
+    EXPECT_EQ(rs->Value("Aktiv").typeId(), QMetaType::Bool);
+    EXPECT_FALSE(rs->Value("Aktiv").toBool());
+    EXPECT_EQ(rs->Value("Geburt").toDate(), QDate(1975, 3, 4));
+    EXPECT_DOUBLE_EQ(rs->Value("Saldo").toDouble(), 12.5);
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(DbTest::query(*connection, "SELECT KNR, Geburt, Aktiv, Saldo FROM DS WHERE ID = 5"),
+              "0815|1975-03-04|0|12.5");
+
+    rs->AddNew();
+    rs->SetValue("Name1", "Neu");
+    rs->SetValue("Aktiv", true);
+    rs->MoveFirst(); // moving saves the pending row, as ADO does
+    EXPECT_EQ(DbTest::query(*connection, "SELECT ID, Aktiv FROM DS WHERE Name1 = 'neu'"), "6|-1");
+}
+
+TEST_F(RecordsetTest, ChangesAndDeletionsWriteThroughByKeyOrRowid) {
+    RecordsetPtr rs = open("SELECT ID, Name1, Ort FROM DS ORDER BY Name1");
+    rs->SetValue("Ort", "Linz"); // Abel
+    rs->CancelUpdate();
+    rs->MoveNext(); // Maier
+    rs->SetValue("Ort", "Linz");
+    rs->Update();
+    rs->MoveNext(); // Müller
+    rs->Delete();
+    EXPECT_EQ(rs->RecordCount(), 3);
+    expectError(DbError::NoCurrentRecord, [&] { rs->Value("Name1"); });
+    rs->MoveNext();
+    EXPECT_EQ(rs->Value("Name1").toString(), "Zach");
+    EXPECT_EQ(DbTest::query(*connection, "SELECT Name1, Ort FROM DS ORDER BY ID"),
+              "Zach|Wien;Maier|Linz;Abel|Wien");
+
+    // The first row of a TOP query is written back as well.
+    RecordsetPtr top = open("SELECT TOP 1 * FROM DS ORDER BY Name1 DESC");
+    top->SetValue("Ort", "Bozen");
+    top->Update();
+    EXPECT_EQ(DbTest::query(*connection, "SELECT Ort FROM DS WHERE Name1 = 'Zach'"), "Bozen");
+
+    // A table without a key is written by rowid.
+    RecordsetPtr notes = open("SELECT * FROM Notiz");
+    for (int i = 1; i <= 3; ++i) {
+        notes->AddNew();
+        notes->SetValue("Text", "0815");
+        notes->SetValue("Nr", i);
+        notes->Update();
+    }
+    notes->MoveFirst();
+    notes->MoveNext();
+    notes->Delete();
+    notes->MoveFirst();
+    notes->SetValue("Nr", 10);
+    notes->Update();
+    EXPECT_EQ(DbTest::query(*connection, "SELECT Text, Nr FROM Notiz"), "0815|10;0815|3");
+}
+
+TEST_F(RecordsetTest, FindMovesToTheNextRowMeetingTheCriteria) {
+    struct Case {
+        const char* criteria;
+        int skip;
+        bool forward;
+        const char* found; // KNR, or "" for EOF/BOF
+    };
+    const Case cases[] = {
+        {"ID = 3", 0, true, "102"},
+        {"Name1 LIKE 'M*'", 0, true, "102"},
+        {"Name1 LIKE 'mü%'", 0, true, "100"},
+        {"Ort = 'GRAZ' AND Aktiv = True", 1, true, "102"},
+        {"Ort = 'GRAZ' AND Aktiv = True", 2, true, "100"},
+        {"(KNR = '101' OR KNR = '103') AND NOT Ort = 'Wien'", 0, true, ""},
+        {"(KNR = '101' OR Aktiv = False) AND NOT Ort = 'Graz'", 0, true, "101"},
+        {"Geburt = Null", 1, true, "102"},
+        {"Saldo > 5", 0, true, ""},
+        {"KNR < '102'", 0, false, ""},
+        {"KNR >= '102'", 0, false, "103"},
+    };
+    RecordsetPtr rs = open("SELECT * FROM DS ORDER BY KNR DESC");
+    for (const Case& c : cases) {
+        rs->MoveFirst(); // 103, 102, 101, 100
+        const bool found = rs->Find(c.criteria, c.skip, c.forward);
+        EXPECT_EQ(found, *c.found != 0) << c.criteria;
+        if (found)
+            EXPECT_EQ(rs->Value("KNR").toString(), c.found) << c.criteria;
+        else
+            EXPECT_TRUE(c.forward ? rs->Eof() : rs->Bof()) << c.criteria;
+    }
+    expectError(DbError::Command, [&] { rs->Find("Unbekannt = 1"); });
+    expectError(DbError::Command, [&] { rs->Find("KNR = "); });
+}
+
+TEST_F(RecordsetTest, FilterSortAndBookmarks) {
+    RecordsetPtr rs = open("SELECT * FROM DS");
+    rs->SetFilter("Ort = 'graz' OR Name1 = 'Zach'");
+    EXPECT_EQ(rs->RecordCount(), 3);
+    rs->SetSort("Name1 DESC");
+    EXPECT_EQ(column(*rs, "Name1"), "Zach,Müller,Maier");
+    rs->MoveFirst();
+    rs->MoveNext();
+    const QVariant mueller = rs->Bookmark();
+    rs->SetSort("[KNR]");
+    EXPECT_EQ(column(*rs, "KNR"), "100,101,102");
+    rs->SetBookmark(mueller);
+    EXPECT_EQ(rs->Value("Name1").toString(), "Müller");
+    expectError(DbError::ItemNotFound, [&] { rs->SetSort("Fehlt"); });
+    EXPECT_EQ(rs->Sort(), "[KNR]");
+    rs->SetFilter(QString());
+    EXPECT_EQ(rs->RecordCount(), 4);
+    expectError(DbError::Command, [&] { rs->SetFilter("Ort ="); });
+    EXPECT_EQ(rs->RecordCount(), 4);
+}
+
+TEST_F(RecordsetTest, RequerySeesWhatOthersWrote) {
+    RecordsetPtr rs = open("SELECT * FROM DL WHERE KundenNr = 1");
+    EXPECT_EQ(rs->RecordCount(), 2);
+    SqliteConnection other(env.file("rs.db"));
+    other.Execute("INSERT INTO DL (KundenNr, Betrag) VALUES (1, 3)");
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs->Requery();
+    EXPECT_EQ(rs->RecordCount(), 3);
+}
+
+TEST_F(RecordsetTest, JoinedAndComputedFieldsHaveNamesTypesAndSizes) {
+    RecordsetPtr rs = open("SELECT * FROM DS INNER JOIN DL ON DS.ID = DL.KundenNr ORDER BY DL.ID");
+    EXPECT_GE(rs->FieldIndex("DS.ID"), 0);
+    EXPECT_GE(rs->FieldIndex("DL.ID"), 0);
+    EXPECT_EQ(rs->FieldIndex("ID"), -1);
+    EXPECT_EQ(rs->Value("KundenNr").toInt(), 1);
+    expectError(DbError::NotUpdatable, [&] { rs->SetValue("Betrag", 1); });
+    expectError(DbError::NotUpdatable, [&] { rs->AddNew(); });
+
+    struct Expected {
+        const char* name;
+        AdoType type;
+        int size;
+        const char* value;
+    };
+    const Expected cases[] = {
+        {"Anzahl", AdoType::Integer, 4, "3"},        {"Summe", AdoType::Double, 8, "19.5"},
+        {"Letztes", AdoType::Date, 8, "2026-12-05"}, {"Text", AdoType::VarWChar, 255, "Kunde 1"},
+        {"KNR", AdoType::VarWChar, 10, "100"},
+    };
+    RecordsetPtr totals =
+        open("SELECT Count(*) AS Anzahl, Sum(Betrag) AS Summe, Max(Datum) AS Letztes, "
+             "'Kunde ' & Min(KundenNr) AS Text, (SELECT KNR FROM DS WHERE ID = 1) AS KNR FROM DL");
+    for (const Expected& e : cases) {
+        const Field field = totals->FieldAt(totals->FieldIndex(e.name));
+        EXPECT_EQ(field.Type, e.type) << e.name;
+        EXPECT_EQ(field.DefinedSize, e.size) << e.name;
+        EXPECT_EQ(field.Value.typeId() == QMetaType::QDate ? field.Value.toDate().toString(Qt::ISODate)
+                                                           : field.Value.toString(),
+                  e.value)
+            << e.name;
+    }
+}
+
+TEST_F(RecordsetTest, StatementsWithoutRowsGiveAnEmptyRecordsetAndTheCount) {
+    long affected = 0;
+    RecordsetPtr rs = connection->Execute("UPDATE DS SET Saldo = 1 WHERE Ort = 'Graz'", &affected);
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(affected, 2);
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_EQ(rs->FieldCount(), 0);
+    rs->Close();
+    EXPECT_FALSE(rs->IsOpen());
+    expectError(DbError::Closed, [&] { rs->MoveFirst(); });
+}
+
+} // namespace

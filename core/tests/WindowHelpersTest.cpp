@@ -1,0 +1,335 @@
+// Window places, column widths, selected rows, status text, focus helpers,
+// help and the system helpers.
+#include "core/ui/WindowHelpers.h"
+
+#include "core/settings/Registry.h"
+#include "core/ui/GridHelpers.h"
+#include "core/ui/SystemHelpers.h"
+#include "core/util/AppError.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kWindows = QStringLiteral("Fenster");
+
+double stored(const QString& key) {
+    return Registry::value(kWindows, key).toDouble();
+}
+
+std::unique_ptr<QTableView> gridWithColumns(const QString& name, int columns) {
+    auto grid = std::make_unique<QTableView>();
+    grid->setObjectName(name);
+    auto* model = new QStandardItemModel(5, columns, grid.get());
+    grid->setModel(model);
+    return grid;
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+using WindowPlaces = RuvolTest;
+
+TEST_F(WindowPlaces, NormalWindowComesBackAtItsPlaceInTwips) {
+    const double twips = Globales::TwipsPerPixel();
+    {
+        QWidget form;
+        form.setObjectName(QStringLiteral("frmBA"));
+        form.setGeometry(40, 60, 400, 300);
+        Globales::SaveWindowPos(&form);
+    }
+    EXPECT_EQ(Registry::value(kWindows, QStringLiteral("frmBA_WINDOW_STATE")), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("frmBA_WINDOW_L")), 40 * twips);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("frmBA_WINDOW_W")), 400 * twips);
+    QWidget again;
+    again.setObjectName(QStringLiteral("frmBA"));
+    again.setGeometry(0, 0, 100, 100);
+    Globales::RestoreWindowPos(&again);
+    EXPECT_EQ(again.geometry(), QRect(40, 60, 400, 300));
+}
+
+TEST_F(WindowPlaces, MaximisedKeepsTheLastNormalRectangleMinimisedReopensNormal) {
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmGS"));
+    form.setGeometry(30, 30, 500, 400);
+    Globales::SaveWindowPos(&form);
+    form.showMaximized();
+    Globales::SaveWindowPos(&form);
+    EXPECT_EQ(Registry::value(kWindows, QStringLiteral("frmGS_WINDOW_STATE")), QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("frmGS_WINDOW_W")), 500 * Globales::TwipsPerPixel());
+
+    QWidget reopened;
+    reopened.setObjectName(QStringLiteral("frmGS"));
+    Globales::RestoreWindowPos(&reopened);
+    EXPECT_TRUE(reopened.windowState() & Qt::WindowMaximized);
+
+    Registry::setValue(kWindows, QStringLiteral("frmGS_WINDOW_STATE"), QStringLiteral("1"));
+    QWidget fromMinimised;
+    fromMinimised.setObjectName(QStringLiteral("frmGS"));
+    Globales::RestoreWindowPos(&fromMinimised);
+    EXPECT_FALSE(fromMinimised.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+    EXPECT_EQ(fromMinimised.size(), QSize(500, 400));
+}
+
+TEST_F(WindowPlaces, FixedSizeDialogTakesOnlyThePosition) {
+    const double twips = Globales::TwipsPerPixel();
+    for (const auto& [suffix, pixels] :
+         {std::pair{"_WINDOW_L", 70}, {"_WINDOW_T", 80}, {"_WINDOW_W", 900}, {"_WINDOW_H", 900}}) {
+        Registry::setValue(kWindows, QStringLiteral("frmFix") + QLatin1String(suffix),
+                           QString::number(pixels * twips));
+    }
+    Registry::setValue(kWindows, QStringLiteral("frmFix_WINDOW_STATE"), QStringLiteral("2"));
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("frmFix"));
+    dialog.setFixedSize(320, 240);
+    Globales::RestoreWindowPos(&dialog);
+    EXPECT_EQ(dialog.geometry(), QRect(70, 80, 320, 240));
+    EXPECT_FALSE(dialog.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(WindowPlaces, DamagedOrOutOfRangeValuesKeepTheCurrentPlace) {
+    Registry::setValue(kWindows, QStringLiteral("frmX_WINDOW_L"), QStringLiteral("abc"));
+    Registry::setValue(kWindows, QStringLiteral("frmX_WINDOW_T"), QStringLiteral("99999"));
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmX"));
+    form.setGeometry(15, 25, 200, 100);
+    Globales::RestoreWindowPos(&form);
+    EXPECT_EQ(form.geometry(), QRect(15, 25, 200, 100));
+}
+
+TEST_F(WindowPlaces, MainWindowPlaceAndChildInTheMainArea) {
+    {
+        QMainWindow main;
+        main.setObjectName(QStringLiteral("frmMain"));
+        main.setGeometry(20, 40, 900, 600);
+        Globales::SaveMDIWindowPos(&main);
+    }
+    QMainWindow main;
+    main.setObjectName(QStringLiteral("frmMain"));
+    Globales::RestoreMDIWindowPos(&main);
+    EXPECT_EQ(main.geometry(), QRect(20, 40, 900, 600));
+
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.show();
+    auto* child = new QWidget;
+    child->setObjectName(QStringLiteral("frmChild"));
+    QMdiSubWindow* sub = area->addSubWindow(child);
+    sub->setGeometry(5, 5, 200, 100);
+    sub->show();
+    Globales::CenterInMainWindow(child, &main);
+    EXPECT_EQ(sub->pos(), QPoint((area->width() - 200) / 2, (area->height() - 100) / 2));
+    Globales::SaveWindowPos(child);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("frmChild_WINDOW_W")), 200 * Globales::TwipsPerPixel());
+}
+
+using ColumnWidths = RuvolTest;
+
+TEST_F(ColumnWidths, CoolGridSkipsTheDefaultFlexGridSavesAll) {
+    ASSERT_TRUE(Globales::IsScreen96Dpi());
+    auto cool = gridWithColumns(QStringLiteral("cgBA"), 3);
+    cool->setColumnWidth(0, 2000 / 15);
+    cool->setColumnWidth(1, 100); // exactly 1500 twips
+    cool->setColumnWidth(2, 60);
+    Globales::SaveCoolGridColumnWidths(cool.get());
+    EXPECT_EQ(Registry::value(QStringLiteral("Spaltenbreiten"), QStringLiteral("cgBA_1")),
+              QStringLiteral("1995"));
+    EXPECT_FALSE(Registry::contains(QStringLiteral("Spaltenbreiten"), QStringLiteral("cgBA_2")));
+    EXPECT_EQ(Registry::value(QStringLiteral("Spaltenbreiten"), QStringLiteral("cgBA_3")),
+              QStringLiteral("900"));
+
+    // Narrowed from a stored 2000 to exactly 1500: the 2000 stays.
+    Registry::setValue(QStringLiteral("Spaltenbreiten"), QStringLiteral("cgBA_2"), QStringLiteral("2000"));
+    Globales::SaveCoolGridColumnWidths(cool.get());
+    auto reopened = gridWithColumns(QStringLiteral("cgBA"), 3);
+    Globales::LoadCoolGridColumnWidths(reopened.get());
+    EXPECT_EQ(reopened->columnWidth(1), 2000 / 15);
+    EXPECT_EQ(reopened->columnWidth(2), 60);
+
+    auto flex = gridWithColumns(QStringLiteral("vsListe"), 2);
+    flex->setColumnWidth(0, 100);
+    flex->setColumnWidth(1, 80);
+    Globales::SaveFlexGridColumnWidths(flex.get(), QStringLiteral("DS"));
+    EXPECT_EQ(Registry::value(QStringLiteral("SpaltenVSFlex"), QStringLiteral("vsListe_DS0")),
+              QStringLiteral("1500"));
+    EXPECT_EQ(Registry::value(QStringLiteral("SpaltenVSFlex"), QStringLiteral("vsListe_DS1")),
+              QStringLiteral("1200"));
+    auto flexAgain = gridWithColumns(QStringLiteral("vsListe"), 3);
+    Globales::LoadFlexGridColumnWidths(flexAgain.get(), QStringLiteral("DS"));
+    EXPECT_EQ(flexAgain->columnWidth(1), 80);
+    EXPECT_EQ(flexAgain->columnWidth(2), 100); // no key: the default 1500
+}
+
+TEST_F(ColumnWidths, SelectedRowsByMode) {
+    auto grid = gridWithColumns(QStringLiteral("vsOP"), 2);
+    QItemSelectionModel* selection = grid->selectionModel();
+    const auto select = [&](int row) {
+        selection->select(grid->model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    select(3);
+    select(1);
+    EXPECT_EQ(Globales::GetSelectedRows(grid.get()), (QList<int>{1, 3}));
+
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    EXPECT_EQ(Globales::GetSelectedRows(grid.get()), (QList<int>{1, 2, 3}));
+
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    EXPECT_TRUE(Globales::GetSelectedRows(grid.get()).isEmpty());
+}
+
+using FormHelpers = RuvolTest;
+
+TEST_F(FormHelpers, StatusTextGoesToTheActiveChild) {
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.show();
+    Globales::SetMainArea(area);
+    auto* child = new QMainWindow;
+    auto* panel1 = new QLabel;
+    auto* panel2 = new QLabel;
+    child->statusBar()->addWidget(panel1);
+    child->statusBar()->addWidget(panel2);
+    area->addSubWindow(child)->show();
+    area->setActiveSubWindow(area->subWindowList().first());
+
+    Globales::SetStatusText(QStringLiteral("Gespeichert"), 2);
+    EXPECT_EQ(panel2->text(), QStringLiteral("Gespeichert"));
+    Globales::SetStatusText(QStringLiteral("reset"), 1);
+    EXPECT_EQ(panel1->text(), QStringLiteral("Status"));
+    Globales::SetMainArea(nullptr);
+}
+
+TEST_F(FormHelpers, EnterMovesOnAndTextIsSelectedOnFocus) {
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* first = new QLineEdit(QStringLiteral("Huber"));
+    auto* second = new QLineEdit(QStringLiteral("Wien"));
+    layout->addWidget(first);
+    layout->addWidget(second);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    first->setFocus();
+
+    int key = 13;
+    EXPECT_TRUE(Globales::EnterToTab(key, first));
+    EXPECT_EQ(key, 0);
+    EXPECT_TRUE(second->hasFocus());
+    int other = 65;
+    EXPECT_FALSE(Globales::EnterToTab(other, second));
+    EXPECT_EQ(other, 65);
+
+    Globales::SelectAllText(second);
+    EXPECT_EQ(second->selectedText(), QStringLiteral("Wien"));
+
+    Globales::EnterAsTab(&form);
+    Globales::SelectAllOnFocus(&form);
+    second->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(second, &enter);
+    EXPECT_TRUE(first->hasFocus());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first->selectedText(), QStringLiteral("Huber"));
+}
+
+TEST_F(FormHelpers, PickerButtonSitsInsideTheTextBox) {
+    QLineEdit box;
+    box.resize(200, 24);
+    QPushButton button(QStringLiteral("..."));
+    Globales::PlaceButtonInTextBox(&button, &box);
+    EXPECT_EQ(button.parentWidget(), &box);
+    EXPECT_LE(button.geometry().right(), box.width());
+    EXPECT_GT(button.x(), box.width() / 2);
+}
+
+TEST_F(FormHelpers, HelpOpensTheTopicPageOrSaysItIsMissing) {
+    EXPECT_FALSE(Globales::ShowHelpTopic(158));
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_EQ(interaction().requests().first().kind, QStringLiteral("message"));
+
+    interaction().clear();
+    QDir(env.folder()).mkdir(QStringLiteral("Hilfe"));
+    writeFile(env.file(QStringLiteral("Hilfe/158.html")), "<html></html>");
+    writeFile(env.file(QStringLiteral("Hilfe/index.html")), "<html></html>");
+    EXPECT_TRUE(Globales::ShowHelpTopic(158));
+    EXPECT_TRUE(Globales::ShowHelpTopic(42));
+    ASSERT_EQ(interaction().requests().size(), 2);
+    EXPECT_TRUE(interaction().requests().at(0).text.endsWith(QStringLiteral("Hilfe/158.html")));
+    EXPECT_TRUE(interaction().requests().at(1).text.endsWith(QStringLiteral("Hilfe/index.html")));
+}
+
+using SystemHelpers = RuvolTest;
+
+TEST_F(SystemHelpers, FilesAndFolders) {
+    writeFile(env.file(QStringLiteral("a.lst")), "x");
+    writeFile(env.file(QStringLiteral("b.lst")), "x");
+    EXPECT_EQ(Globales::CountFiles(env.file(QStringLiteral("*.lst"))), 2);
+    EXPECT_TRUE(interaction().requests().isEmpty());
+    EXPECT_EQ(Globales::CountFiles(env.file(QStringLiteral("*.xyz"))), 0);
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QStringLiteral("Keine Datei der Bezeichnung ") + env.file(QStringLiteral("*.xyz")) +
+                          QStringLiteral(" gefunden!")});
+
+    writeFile(env.file(QStringLiteral("Rechnung.ulst")), "layout");
+    writeFile(env.file(QStringLiteral("Mahnung.ulst")), "");
+    QString invoice = QStringLiteral("Rechnung.lst");
+    QString reminder = QStringLiteral("Mahnung.lst");
+    QString noExtension = QStringLiteral("Rechnung");
+    Globales::UserLayoutFile(invoice);
+    Globales::UserLayoutFile(reminder);
+    Globales::UserLayoutFile(noExtension);
+    EXPECT_EQ(invoice, QStringLiteral("Rechnung.ulst"));
+    EXPECT_EQ(reminder, QStringLiteral("Mahnung.lst"));
+    EXPECT_EQ(noExtension, QStringLiteral("Rechnung"));
+
+    const QString system = Globales::SystemPath();
+    EXPECT_TRUE(system.endsWith(QDir::separator()));
+    EXPECT_FALSE(system.endsWith(QString(2, QDir::separator())));
+    EXPECT_FALSE(Globales::WindowsFolder().endsWith(QDir::separator()));
+}
+
+TEST_F(SystemHelpers, WindowsErrorNumberAndWaiting) {
+    try {
+        Globales::RaiseIfWindowsError(2);
+        FAIL() << "no error raised";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.err.Number, 2 - 2147192504L);
+        EXPECT_TRUE(error.err.Source.endsWith(QStringLiteral(".Windows")));
+        EXPECT_FALSE(error.err.Description.isEmpty());
+    }
+    EXPECT_NO_THROW(Globales::RaiseIfWindowsError(0));
+
+    interaction().answerStart(true, 3);
+    interaction().answerStart(false);
+    EXPECT_EQ(Globales::WaitForProcess(QStringLiteral("messgeraet"), {QStringLiteral("/import")}, true), 3);
+    EXPECT_EQ(Globales::WaitForProcess(QStringLiteral("fehlt"), {}, false), -1);
+    EXPECT_EQ(interaction().requests().first().arguments, QStringList{QStringLiteral("/import")});
+
+    QElapsedTimer timer;
+    timer.start();
+    Globales::WaitMs(50);
+    EXPECT_GE(timer.elapsed(), 50);
+}

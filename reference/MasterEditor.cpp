@@ -1,0 +1,401 @@
+#include "reference/MasterEditor.h"
+
+#include "core/ui/GridHelpers.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/WindowHelpers.h"
+#include "core/util/ProcessValues.h"
+#include "reference/ListPrint.h"
+#include "reference/MasterTable.h"
+#include "reference/ReferenceHost.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const Texts kChosenRowCaption{"Ausgewählte Zeile", "righi scelti"};
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// Shows a colour number as a swatch: text and background in that colour.
+void showSwatch(QLineEdit& box) {
+    bool ok = false;
+    const qint64 number = box.text().trimmed().toLongLong(&ok);
+    const QColor colour = ok && number != 0 ? MasterTable::ColourOfNumber(number) : QColor(Qt::white);
+    box.setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %1; }").arg(colour.name()));
+}
+
+void pickColour(QLineEdit& box) {
+    const qint64 number = box.text().trimmed().toLongLong();
+    QColorDialog dialog(MasterTable::ColourOfNumber(number));
+    if (Interaction::current().runModal(dialog) != QDialog::Accepted)
+        return;
+    const QColor chosen = dialog.selectedColor();
+    box.setText(QString::number(chosen.red() + 256 * chosen.green() + 65536 * chosen.blue()));
+}
+
+void pickFolder(QLineEdit& box) {
+    const QString file = Interaction::current().openFileName(QString(), box.text(), QStringLiteral("*.*"));
+    if (!file.isEmpty())
+        box.setText(QFileInfo(file).absolutePath());
+}
+
+} // namespace
+
+MasterEditor::MasterEditor(MasterTable& base, std::shared_ptr<MasterTable> keepAlive, QWidget* parent)
+    : QWidget(parent), base_(&base), keepAlive_(std::move(keepAlive)) {
+    const MasterTableSpec& spec = base.Spec();
+    setObjectName(text(spec.windowName));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    BuildToolbar();
+    grid_ = new QTableView(this);
+    grid_->setObjectName(text(spec.gridName));
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    BuildFrame();
+    layout->addWidget(toolbar_);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(frame_);
+    Load();
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    installEventFilter(this);
+}
+
+MasterEditor::~MasterEditor() {
+    SaveAndRelease();
+}
+
+void MasterEditor::BuildToolbar() {
+    const MasterTableSpec& spec = base_->Spec();
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("tbGS"));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    struct Button {
+        const char* key;
+        QString text;
+        std::function<void()> run;
+    };
+    const QList<Button> buttons{
+        {"F1", text("Hilfe"), [] { Globales::ShowHelp(); }},
+        {"ESC", text("Abbrechen"), [this] { CloseWindow(); }},
+        {"F3", text(spec.newButton), [this] { NeueZeile(); }},
+        {"F4", text("Drucken"), [this] { Drucken(); }},
+        {"F6", text("Löschen"), [this] { Loeschen(); }},
+        {"F11", text("Speichern"), [this] { Speichern(); }},
+    };
+    const bool escLast = spec.options & EditorOption::EscLast;
+    for (const Button& button : buttons) {
+        if (escLast && QLatin1String(button.key) == QLatin1String("ESC"))
+            continue;
+        QAction* action = toolbar_->addAction(button.text, this, button.run);
+        action->setObjectName(text(button.key));
+    }
+    if (escLast)
+        toolbar_->addAction(text("Abbrechen"), this, [this] { CloseWindow(); })->setObjectName(QStringLiteral("ESC"));
+}
+
+void MasterEditor::BuildFrame() {
+    const MasterTableSpec& spec = base_->Spec();
+    const bool italian = base_->ShowsItalian();
+    frame_ = new QGroupBox(this);
+    frame_->setObjectName(QStringLiteral("Frame1"));
+    auto* layout = new QGridLayout(frame_);
+    auto* months = new QGridLayout;
+    int row = 0;
+    int month = 0;
+    for (const FieldDef& field : spec.fields) {
+        QWidget* control = nullptr;
+        QLineEdit* edit = nullptr;
+        if (field.kind == FieldKind::Choice) {
+            auto* combo = new QComboBox(frame_);
+            combo->setEditable(true);
+            control = combo;
+        } else {
+            edit = new QLineEdit(frame_);
+            if (field.maxLength > 0)
+                edit->setMaxLength(field.maxLength);
+            control = edit;
+        }
+        control->setObjectName(text(field.name));
+        control->setProperty("tag", text(field.tag));
+        bound_.append(control);
+        auto* label = new QLabel(text(field.label), frame_);
+        label->setBuddy(control);
+        if (field.kind == FieldKind::Month) {
+            edit->setMaxLength(1);
+            edit->setAlignment(Qt::AlignCenter);
+            label->setAlignment(Qt::AlignCenter);
+            months->addWidget(label, 0, month);
+            months->addWidget(edit, 1, month++);
+            continue;
+        }
+        if (field.kind == FieldKind::Number)
+            edit->setAlignment(Qt::AlignRight);
+        layout->addWidget(label, row, 0);
+        layout->addWidget(control, row, 1);
+        if (field.kind == FieldKind::Colour || field.kind == FieldKind::Folder) {
+            auto* picker = new QPushButton(QStringLiteral("..."), frame_);
+            picker->setObjectName(control->objectName() + QStringLiteral("Picker"));
+            layout->addWidget(picker, row, 2);
+            if (field.kind == FieldKind::Colour) {
+                label->clear();
+                connect(edit, &QLineEdit::textChanged, edit, [edit] { showSwatch(*edit); });
+                connect(picker, &QPushButton::clicked, edit, [edit] { pickColour(*edit); });
+            } else {
+                connect(picker, &QPushButton::clicked, edit, [edit] { pickFolder(*edit); });
+            }
+        }
+        const bool hidden = field.italianOnly && !italian;
+        label->setVisible(!hidden);
+        control->setVisible(!hidden);
+        ++row;
+    }
+    if (months->count() > 0)
+        layout->addLayout(months, row, 0, 1, 3);
+    else
+        delete months;
+    layout->setColumnStretch(1, 1);
+}
+
+void MasterEditor::Load() {
+    const MasterTableSpec& spec = base_->Spec();
+    base_->SetFormControls(bound_);
+    base_->PrepareEditor(*this);
+    base_->SetContainer(grid_);
+    base_->FillContainer();
+    BindGrid();
+    Globales::LoadCoolGridColumnWidths(grid_);
+    Globales::SetHelpTopic(this, spec.helpContext);
+    if (spec.options & EditorOption::SelectAllOnFocus)
+        Globales::SelectAllOnFocus(frame_);
+    if (spec.options & EditorOption::EnterMovesOn)
+        Globales::EnterAsTab(frame_);
+    setWindowTitle(Texts{spec.caption}.text());
+    if (grid_->model()->rowCount() > 0)
+        grid_->setCurrentIndex(grid_->model()->index(0, 1));
+}
+
+void MasterEditor::BindGrid() {
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &MasterEditor::OnCurrentRowChanged, Qt::UniqueConnection);
+}
+
+void MasterEditor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    HostWindow()->installEventFilter(this);
+    Globales::RestoreWindowPos(this);
+}
+
+QWidget* MasterEditor::HostWindow() {
+    return parentWidget() ? parentWidget() : this;
+}
+
+QWidget* MasterEditor::Control(const QString& name) const {
+    for (QWidget* control : bound_)
+        if (control->objectName() == name)
+            return control;
+    return findChild<QWidget*>(name);
+}
+
+void MasterEditor::DetachBase() {
+    base_ = nullptr;
+    keepAlive_.reset();
+}
+
+void MasterEditor::OnCurrentRowChanged(const QModelIndex& current, const QModelIndex&) {
+    if (!showingRow_ && current.isValid() && newRow_) {
+        // Choosing another row ends the new row: F11 now saves the row shown.
+        newRow_ = false;
+        frame_->setTitle(kChosenRowCaption.text());
+    }
+    ShowGridRow(current.row());
+}
+
+void MasterEditor::ShowGridRow(int row) {
+    if (!base_ || row < 0)
+        return;
+    const QString key = grid_->model()->index(row, 0).data().toString();
+    if (key.isEmpty() || !base_->Find(text(base_->Spec().keyColumn) + QStringLiteral(" = ") + key))
+        return;
+    LockNumberField(true);
+    base_->FillForm();
+}
+
+void MasterEditor::LockNumberField(bool locked) {
+    if (!(base_->Spec().options & EditorOption::LocksNumberField))
+        return;
+    if (auto* number = qobject_cast<QLineEdit*>(Control(QStringLiteral("Text1"))))
+        number->setReadOnly(locked);
+}
+
+void MasterEditor::NeueZeile() {
+    if (!base_)
+        return;
+    frame_->setTitle(Texts{base_->Spec().newRowCaption}.text());
+    base_->FillNeu();
+    LockNumberField(false);
+    if (QWidget* first = Control(QStringLiteral("Text1")))
+        first->setFocus();
+    newRow_ = true;
+}
+
+void MasterEditor::Speichern() {
+    if (!base_)
+        return;
+    const bool saved = newRow_ ? base_->CreateFromForm() : base_->SaveFromForm();
+    if (!saved)
+        return; // the fields keep what was typed; the error was shown
+    if (newRow_)
+        frame_->setTitle(kChosenRowCaption.text());
+    const int row = grid_->currentIndex().row();
+    base_->Requery();
+    showingRow_ = true;
+    base_->SetContainer(grid_);
+    base_->FillContainer();
+    BindGrid();
+    newRow_ = false;
+    const int rows = grid_->model()->rowCount();
+    if (rows > 0)
+        grid_->setCurrentIndex(grid_->model()->index(qBound(0, row, rows - 1), 1));
+    showingRow_ = false;
+    ShowGridRow(grid_->currentIndex().row());
+}
+
+void MasterEditor::Loeschen() {
+    if (!base_)
+        return;
+    const MasterTableSpec& spec = base_->Spec();
+    const int selected = int(grid_->selectionModel()->selectedRows().size());
+    if (selected == grid_->model()->rowCount()) {
+        ReferenceHost::Message(Texts{spec.refuseAll}.text(), MsgStyle::Exclamation);
+        return;
+    }
+    if (selected == 0)
+        return;
+    if (ReferenceHost::Message(Texts{spec.askDelete}.text(), MsgStyle::YesNo | MsgStyle::Question) != MsgResult::Yes)
+        return;
+    showingRow_ = true;
+    for (int turn = 0; turn < selected && base_; ++turn) {
+        QModelIndexList rows = grid_->selectionModel()->selectedRows();
+        if (rows.isEmpty())
+            break;
+        std::sort(rows.begin(), rows.end());
+        base_->DeleteRow(rows.first().row());
+    }
+    showingRow_ = false;
+    if (!base_)
+        return;
+    base_->FillNeu();
+    if (grid_->model()->rowCount() > 0)
+        grid_->setCurrentIndex(grid_->model()->index(0, 1));
+    ShowGridRow(grid_->currentIndex().row());
+}
+
+void MasterEditor::Drucken() {
+    if (!base_)
+        return;
+    const MasterTableSpec& spec = base_->Spec();
+    ListPrint::Job job;
+    job.formKey = text(spec.formKey);
+    job.sql = text(spec.printSql);
+    job.dataset = text(spec.dataset);
+    if (spec.options & EditorOption::ChecksFormKey)
+        job.noFormMessage = Texts{spec.noForm}.text();
+    job.design = designer_;
+    ListPrint::Print(job);
+    if (!designer_)
+        return;
+    designer_ = false;
+    ListPrint::RemoveDesignerPrefix(*this);
+}
+
+void MasterEditor::CloseWindow() {
+    HostWindow()->close();
+}
+
+void MasterEditor::ArmDesigner() {
+    designer_ = true;
+    ListPrint::AddDesignerPrefix(*this);
+}
+
+void MasterEditor::SaveAndRelease() {
+    if (released_)
+        return;
+    released_ = true;
+    if (base_) {
+        Globales::SaveCoolGridColumnWidths(grid_);
+        Globales::SaveWindowPos(this);
+        base_->SetFormControls({});
+    }
+    std::shared_ptr<MasterTable> release = std::move(keepAlive_);
+    base_ = nullptr;
+}
+
+bool MasterEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched == HostWindow()) {
+        SaveAndRelease();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const ListPrint::Chord chord = ListPrint::ChordOf(*key);
+    if (chord == ListPrint::Chord::Designer) {
+        ArmDesigner();
+        return true;
+    }
+    if (chord != ListPrint::Chord::Plain)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        CloseWindow();
+        return true;
+    case Qt::Key_F3:
+        NeueZeile();
+        return true;
+    case Qt::Key_F4:
+        Drucken();
+        return true;
+    case Qt::Key_F6:
+        Loeschen();
+        return true;
+    case Qt::Key_F11:
+        Speichern();
+        return true;
+    default:
+        return false;
+    }
+}
+
+MasterEditorDialog::MasterEditorDialog(MasterEditor* editor, QWidget* parent) : QDialog(parent), editor_(editor) {
+    editor->setAttribute(Qt::WA_DeleteOnClose, false);
+    setObjectName(editor->objectName() + QStringLiteral("Modal"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(editor);
+    setWindowTitle(editor->windowTitle());
+    resize(800, 600);
+}

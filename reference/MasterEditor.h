@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+#include <memory>
+
+class MasterTable;
+class QAction;
+class QGroupBox;
+class QModelIndex;
+class QTableView;
+class QToolBar;
+
+// The editor of a master table: the rows in a grid above a frame of bound
+// fields (built from the table's field list), a toolbar keyed "F1", "ESC",
+// "F3" new row, "F4" print, "F6" delete, "F11" save, and the same function
+// keys, taken before the controls. Shown modeless through the editor host,
+// or inside MasterEditorDialog as the modal twin.
+class MasterEditor : public QWidget {
+    Q_OBJECT
+public:
+    // keepAlive holds a shared class instance for as long as the window lives.
+    MasterEditor(MasterTable& base, std::shared_ptr<MasterTable> keepAlive, QWidget* parent = nullptr);
+    ~MasterEditor() override;
+
+    // The class instance the window works for; null once it ended.
+    MasterTable* BaseObject() const { return base_; }
+    void DetachBase();
+
+    QTableView* Grid() const { return grid_; }
+    QGroupBox* Frame() const { return frame_; }
+    QToolBar* ToolBar() const { return toolbar_; }
+    // A control of the frame by its object name ("Text1", "txtItal0" ...).
+    QWidget* Control(const QString& name) const;
+    QList<QWidget*> BoundControls() const { return bound_; }
+    bool IsNewRow() const { return newRow_; }
+    bool IsDesignerArmed() const { return designer_; }
+
+    void NeueZeile();   // F3
+    void Drucken();     // F4
+    void Loeschen();    // F6
+    void Speichern();   // F11
+    void CloseWindow(); // Esc
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private Q_SLOTS:
+    void OnCurrentRowChanged(const QModelIndex& current, const QModelIndex& previous);
+
+private:
+    void BuildToolbar();
+    void BuildFrame();
+    void Load();
+    void BindGrid();
+    void ShowGridRow(int row);
+    void LockNumberField(bool locked);
+    void ArmDesigner();
+    void SaveAndRelease();
+    QWidget* HostWindow();
+
+    MasterTable* base_;
+    std::shared_ptr<MasterTable> keepAlive_;
+    QToolBar* toolbar_ = nullptr;
+    QTableView* grid_ = nullptr;
+    QGroupBox* frame_ = nullptr;
+    QList<QWidget*> bound_;
+    bool newRow_ = false;
+    bool designer_ = false;
+    bool placed_ = false;
+    bool released_ = false;
+    bool showingRow_ = false;
+};
+
+// The modal twin: the same editor in a dialog of its own.
+class MasterEditorDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit MasterEditorDialog(MasterEditor* editor, QWidget* parent = nullptr);
+    MasterEditor* Editor() const { return editor_; }
+
+private:
+    MasterEditor* editor_;
+};

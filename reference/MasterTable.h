@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/db/Recordset.h"
+#include "reference/MasterTableSpec.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <QVariant>
+#include <memory>
+
+class clsDatabase;
+class InstanceRegistration;
+class MasterEditor;
+class QColor;
+class QComboBox;
+class QStandardItemModel;
+class QTableView;
+class QWidget;
+
+// The class side of every small master table: a recordset over the whole
+// table on its own connection, filling a grid or a combo box of any window,
+// opening the editor, and turning the editor's tagged controls into INSERT
+// and UPDATE statements. A table adds its data (MasterTableSpec) and
+// overrides only what differs: its combo item text, row colour, delete guard.
+//
+// Windows of other subsystems: create the class, set Container to a combo
+// box, FillContainer; the item data of the chosen item is the row's key.
+class MasterTable : public std::enable_shared_from_this<MasterTable> {
+public:
+    explicit MasterTable(const MasterTableSpec& spec);
+    virtual ~MasterTable();
+    MasterTable(const MasterTable&) = delete;
+    MasterTable& operator=(const MasterTable&) = delete;
+
+    const MasterTableSpec& Spec() const { return spec_; }
+    bool IsOpen() const;
+
+    // Binds a grid (QTableView) or a combo box and prepares it.
+    void SetContainer(QWidget* control);
+    QWidget* Container() const { return container_; }
+    virtual void InitContainer();
+    virtual void FillContainer();
+
+    // Opens the editor: modal (the twin; returns the key of the row current
+    // when it closed, Null when there is none) or modeless through the
+    // editor host (returns Null at once). Tables without a twin always open
+    // modeless.
+    QVariant ShowDetail(bool modal);
+
+    // Moves to the first row meeting an ADO criterion ("ID = 5").
+    bool Find(const QString& criteria);
+    // The editor's bound controls, in the order statements name them.
+    void SetFormControls(const QList<QWidget*>& controls) { formControls_ = controls; }
+    void FillForm();
+    void FillNeu();
+    // Deletes the row shown in that grid row (0-based), after the guard.
+    void DeleteRow(int gridRow);
+    bool SaveFromForm();
+    bool CreateFromForm();
+    void Requery();
+
+    bool Changed() const { return changed_; }
+    void SetChanged(bool changed) { changed_ = changed; }
+    // Key of the current row; Null when there is none.
+    QVariant CurrentKey() const;
+    // A field of the current row; Null when there is none.
+    QVariant CurrentValue(const QString& field) const;
+
+    // A colour number as stored (red + 256 * green + 65536 * blue).
+    static QColor ColourOfNumber(qint64 number);
+
+    // True when the grid shows the Italian columns (firms in Italy).
+    virtual bool ShowsItalian() const { return false; }
+    // Lets a table prepare its editor once it is built (lists, hidden fields).
+    virtual void PrepareEditor(MasterEditor& editor);
+
+protected:
+    Recordset* Rows() const { return rs_.get(); }
+    clsDatabase& Database() const { return *db_; }
+    // Makes the row with that key current; the current row is kept when it
+    // is that row already.
+    bool MoveToKey(qint64 key);
+    // The combo item of the current row.
+    virtual QString ComboItemText() const = 0;
+    virtual void FillComboBox(QComboBox& combo);
+    // The background of a grid row with its own colour; Null for the
+    // grid's alternating colours.
+    virtual QVariant RowColour() const { return {}; }
+    // A booking code cut or padded with blanks to two characters, as the
+    // booking window reads it from the start of an item.
+    static QString TwoCharacterCode(const QString& code) { return code.left(2).leftJustified(2, QLatin1Char(' ')); }
+    // Checks whether the row may be deleted; shows why not.
+    virtual bool MayDelete(qint64 key);
+    // Runs a query on the class's connection; throws AppError on failure.
+    RecordsetPtr Query(const QString& sql) const;
+    // Builds and runs a write statement; reports failures.
+    bool RunWrite(const QString& sql);
+    void ReportMessage(const QString& text, int style) const;
+
+private:
+    void FillGrid(QTableView& grid);
+    void InitGrid(QTableView& grid);
+    QList<QWidget*> TableControls() const;
+
+    const MasterTableSpec& spec_;
+    std::unique_ptr<InstanceRegistration> registration_;
+    std::unique_ptr<clsDatabase> db_;
+    RecordsetPtr rs_;
+    QPointer<QWidget> container_;
+    QPointer<QStandardItemModel> model_;
+    QList<QWidget*> formControls_;
+    QPointer<MasterEditor> form_;
+    bool changed_ = false;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QList>
+#include <Qt>
+
+// What one master table adds to the shared pattern: its SQL, its grid
+// columns, its bound fields and the texts of its editor. Everything else
+// (filling grids and combo boxes, the editor, F3/F4/F6/F11) is shared.
+
+// One column of the editor's grid; column 0 is always the hidden key.
+struct GridColumn {
+    const char* field = nullptr;
+    const char* headerDe = nullptr;
+    const char* headerIt = nullptr; // null: the German header in both languages
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool italianOnly = false;       // shown only for a firm in Italy
+};
+
+// How a bound field of the editor's detail frame is shown.
+enum class FieldKind {
+    Text,      // line edit
+    Number,    // right-aligned line edit
+    Colour,    // line edit showing its colour number as a swatch, with a "..." picker
+    Choice,    // editable drop-down whose text is stored
+    Folder,    // line edit with a "..." button that picks a folder
+    Month,     // one-character, centred month mark; laid out in one row with its siblings
+};
+
+// One bound field: its label, its kind, its binding tag ("DB;table;field;type").
+struct FieldDef {
+    const char* label = nullptr;
+    FieldKind kind = FieldKind::Text;
+    const char* tag = nullptr;
+    int maxLength = 0;           // 0: no limit
+    const char* name = nullptr;  // the control's object name ("Text1" ...)
+    bool italianOnly = false;
+};
+
+// A German/Italian text pair.
+struct Texts {
+    const char* de = nullptr;
+    const char* it = nullptr;
+    QString text() const;  // by the firm's language; the German one when there is no Italian
+};
+
+namespace EditorOption {
+enum : unsigned {
+    LocksNumberField = 1,   // Text1 is locked while a stored row is shown
+    EnterMovesOn = 2,       // Enter moves to the next field
+    SelectAllOnFocus = 4,   // text boxes select their text when they get the focus
+    HasModalTwin = 8,       // ShowDetail(true) opens the modal twin
+    EscLast = 16,           // the toolbar's "ESC" button stands last
+    ChecksFormKey = 32,     // F4 refuses with a message when the form key is not registered
+};
+} // namespace EditorOption
+
+struct MasterTableSpec {
+    const char* className;   // "clsBA", the instance list's entry
+    const char* table;       // "BA"
+    const char* keyColumn;   // "ID"
+    const char* selectSql;   // the class's recordset
+    const char* windowName;  // "frmBA": window place keys
+    const char* gridName;    // "cgBA": column width keys
+    Texts caption;
+    Texts newRowCaption;     // the frame's caption after F3
+    const char* newButton;   // toolbar text of "F3"
+    int helpContext;
+    const char* formKey;     // report form of F4
+    const char* dataset;
+    const char* printSql;
+    Texts refuseAll;         // F6 with every row selected
+    Texts askDelete;         // F6 question
+    Texts noForm;            // F4, form key not registered
+    QList<GridColumn> columns;
+    QList<FieldDef> fields;
+    unsigned options;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "reference/MasterTable.h"
+
+// The firm's own bank accounts (table Banken).
+class clsBanken : public MasterTable {
+public:
+    clsBanken();
+    static const MasterTableSpec& TableSpec();
+
+protected:
+    QString ComboItemText() const override;
+};

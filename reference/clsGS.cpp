@@ -1,0 +1,157 @@
+#include "reference/clsGS.h"
+
+#include "core/ui/Interaction.h"
+#include "core/util/AppError.h"
+#include "reference/MasterEditor.h"
+
+#include <QComboBox>
+#include <QMenu>
+
+const MasterTableSpec& clsGS::TableSpec() {
+    static const MasterTableSpec spec{
+        "clsGS", "GS", "ID", "SELECT * FROM GS ORDER BY GESELLE_NUMMER ASC", "frmGesellenstamm", "cgGS",
+        {"Gesellenstamm", "operaio"}, {"Neue Zeile", "righi nuovi"}, "Neuer Geselle", 124,
+        "Gesellenstamm", "Gesellenstamm", "SELECT * FROM GS ORDER BY GESELLE_NUMMER",
+        {"Sie können nicht alle Gesellen löschen. Mindestens 1 Geselle muß in der Datenbank vorhanden sein, um das "
+         "Funktionieren von Ruvol7100 zu gewährleisten!",
+         "Non é possibile cancellare tutti gli operai. Almeno un operaio deve essere presente nella bancadati per "
+         "garantire il funzionamento di Ruvol 7100!"},
+        {"Wollen Sie diese Mitarbeiterstammdaten wirklich löschen?",
+         "Vuole veramente cancellare questi dati principali dei collaboratori?"},
+        {nullptr, nullptr},
+        {{"Geselle_Nummer", "Nummer", "numero seguente", Qt::AlignRight},
+         {"Geselle_Rufname", "Rufname", "sigla"},
+         {"Geselle_Name", "Name", "nome dell' operaio"},
+         {"EKKSpeicherort", "EKK Speicherort", "EKK Speicherort"},
+         {"Geselle_Istlohn", "Ist-Lohn", "guadagnio netto", Qt::AlignRight}},
+        {{"Nummer", FieldKind::Number, "DB;GS;Geselle_Nummer;N", 0, "Text1"},
+         {"Mitarbeiter", FieldKind::Text, "DB;GS;Geselle_Name;A", 0, "Text2"},
+         {"Kurzbez.", FieldKind::Text, "DB;GS;Geselle_Rufname;A", 4, "Text4"},
+         {"Nettolohn/Basis", FieldKind::Number, "DB;GS;Geselle_Istlohn;N", 0, "Text3"},
+         {"EKK Speicherort", FieldKind::Choice, "DB;GS;EKKSpeicherort;A", 50, "cmbSpeicherort"},
+         {"Pfad zum Synchronisierungsordner: (z.B. C:\\Dokumente und Einstellungen\\User\\Eigene "
+          "Dateien\\WM_1_My_Documents)",
+          FieldKind::Folder, "DB;GS;EKKPfad;A", 255, "txtSycOrdner"}},
+        EditorOption::HasModalTwin | EditorOption::EscLast | EditorOption::SelectAllOnFocus};
+    return spec;
+}
+
+clsGS::clsGS() : MasterTable(TableSpec()) {}
+
+void clsGS::SetEKKContainer(QComboBox* list) {
+    ekkContainer_ = list;
+    InitContainer();
+}
+
+QString clsGS::ComboItemText() const {
+    QString text = CurrentValue(QStringLiteral("Geselle_Name")).toString();
+    if (MitNummern)
+        text = QString::number(Nummer()) + QStringLiteral(" - ") + text;
+    const QString shortName = Rufname();
+    if (!shortName.isEmpty())
+        text += QStringLiteral(" (") + shortName + QLatin1Char(')');
+    return text;
+}
+
+void clsGS::FillComboBox(QComboBox& combo) {
+    // Callers pass an empty list or clear it themselves.
+    try {
+        for (MoveFirst(); IsOpen() && !Rows()->Eof(); Rows()->MoveNext()) {
+            combo.addItem(ComboItemText(), ID());
+            if (ekkContainer_)
+                ekkContainer_->insertItem(combo.count() - 1, CurrentValue(QStringLiteral("EKKSpeicherort")).toString());
+        }
+    } catch (const AppError&) {
+        return; // the journeymen read so far stay listed
+    }
+    if (LeerEintragErlauben)
+        combo.addItem(QStringLiteral("[Keiner]"), -1);
+}
+
+void clsGS::FillMenueNeu(QMenu* menu, int baseId) {
+    if (!menu || !IsOpen())
+        return;
+    try {
+        for (MoveFirst(); !Rows()->Eof(); Rows()->MoveNext()) {
+            const int number = Nummer();
+            QAction* action =
+                menu->addAction(QStringLiteral("Gesellendatenbank ") + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')));
+            action->setData(number + baseId);
+        }
+    } catch (const AppError&) {
+        // the commands added so far stay
+    }
+}
+
+QList<QPair<QString, int>> clsGS::EnumGesellenNummern() {
+    QList<QPair<QString, int>> numbers;
+    if (!IsOpen())
+        return numbers;
+    try {
+        for (MoveFirst(); !Rows()->Eof(); Rows()->MoveNext())
+            numbers.append({QStringLiteral("#") + QString::number(ID()), Nummer()});
+    } catch (const AppError&) {
+        // the numbers read so far
+    }
+    return numbers;
+}
+
+QString clsGS::LetzteSQL() const {
+    return QString::fromUtf8(Spec().selectSql);
+}
+
+void clsGS::MoveFirst() {
+    if (IsOpen() && Rows()->RecordCount() > 0)
+        Rows()->MoveFirst();
+}
+
+bool clsGS::GotoID(qint64 id) {
+    return Find(QStringLiteral("ID = ") + QString::number(id));
+}
+
+qint64 clsGS::ID() const {
+    return CurrentKey().toLongLong();
+}
+
+qint32 clsGS::Nummer() const {
+    return CurrentValue(QStringLiteral("Geselle_Nummer")).toInt();
+}
+
+QString clsGS::Rufname() const {
+    return CurrentValue(QStringLiteral("Geselle_Rufname")).toString();
+}
+
+bool clsGS::MayDelete(qint64 key) {
+    struct Use {
+        const char* sql;
+        const char* before;
+        const char* after;
+    };
+    static const Use uses[] = {
+        {"SELECT count(*) as Summe FROM DS WHERE Stammgeselle = ",
+         "Sie können den Gesellen nicht löschen, er ist als Stammgeselle bei ", " Kunden eingetragen!"},
+        {"SELECT count(*) as Summe FROM Leistungsnachweis WHERE GeselleID = ",
+         "Sie können den Gesellen nicht löschen, er ist als Geselle bei ",
+         " Leistungen im Leistungsnachweis eingetragen!"},
+    };
+    for (const Use& use : uses) {
+        RecordsetPtr count = Query(QString::fromUtf8(use.sql) + QString::number(key) + QLatin1Char(';'));
+        const qint64 sum = count && !count->Eof() ? count->Value(QStringLiteral("Summe")).toLongLong() : 0;
+        if (sum > 0) {
+            ReportMessage(QString::fromUtf8(use.before) + QString::number(sum) + QString::fromUtf8(use.after),
+                          MsgStyle::Information);
+            return false;
+        }
+    }
+    return true;
+}
+
+void clsGS::PrepareEditor(MasterEditor& editor) {
+    auto* places = qobject_cast<QComboBox*>(editor.Control(QStringLiteral("cmbSpeicherort")));
+    if (!places)
+        return;
+    const char* const entries[] = {"CF Card", "CF Karte", "SD Card", "SD Karte", "SD-MMC Card", "SD-MMC Karte", "[Keiner]"};
+    for (const char* entry : entries)
+        places->addItem(QString::fromUtf8(entry), places->count());
+    places->setCurrentIndex(places->count() - 1);
+}

@@ -1,0 +1,71 @@
+#include "reference/clsZB.h"
+
+#include "core/util/ProcessValues.h"
+#include "core/util/RegionalLocale.h"
+
+const MasterTableSpec& clsZB::TableSpec() {
+    static const MasterTableSpec spec{
+        "clsZB", "ZB", "ID", "Select * from ZB Order by FaelligNetto,FaelligSkonto,Skonto", "frmZB", "cgZB",
+        {"Zahlungsbedingungen", "condizioni di pagamento"}, {"Neue Zeile", "righi nuovi"},
+        "Neue Zahlungsbedingung", 215, "Zahlungsbedingungen", "Zahlungsbedingung",
+        "SELECT * FROM ZB ORDER BY FaelligNetto",
+        {"Sie können nicht alle Zahlungsbedingungen löschen. Mindestens 1 Zahlungsbedingung muß in der Datenbank "
+         "vorhanden sein, um das Funktionieren von Ruvol7100 zu gewährleisten!",
+         "Non é possibile cancellare tutte le condizioni di pagamento. Almeno una condizione di pagamento deve "
+         "essere presente nella bancadati per garantire il funzionamento di Ruvol 7100!"},
+        {"Wollen Sie diese Zahlungsbedingungen wirklich löschen?",
+         "Vuole veramente cancellare queste condizioni di pagamento?"},
+        {"Es wurde kein Formular für den Druck 'Zahlungsbedingungen' gefunden. Bitte Überprüfen Sie Ihre "
+         "Einstellungen in 'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - "
+         "'Formulare initialisieren' aus!",
+         "Non é stato trovato alcun modulo per la stampa 'condizioni di pagamento'. Controllare per favore "
+         "disposizioni in 'Extra'-'moduli'oppure eseguire eventualmente il punto del menu 'inizializzare "
+         "moduli'!"},
+        {{"FaelligNetto", "Netto Tage", "giorni netti", Qt::AlignRight},
+         {"FaelligSkonto", "Skonto Tage", "sconto giorni", Qt::AlignRight},
+         {"Skonto", "Skonto%", "sconto %", Qt::AlignRight}},
+        {{"Tage netto", FieldKind::Number, "DB;ZB;FaelligNetto;N", 0, "Text1"},
+         {"Tage Skonto", FieldKind::Number, "DB;ZB;FaelligSkonto;N", 4, "Text4"},
+         {"Skonto %", FieldKind::Number, "DB;ZB;Skonto;N", 0, "Text2"}},
+        EditorOption::HasModalTwin | EditorOption::EscLast | EditorOption::ChecksFormKey |
+            EditorOption::SelectAllOnFocus};
+    return spec;
+}
+
+clsZB::clsZB() : MasterTable(TableSpec()) {}
+
+bool clsZB::FindeZB(qint64 id) {
+    return Find(QStringLiteral("ID = ") + QString::number(id));
+}
+
+qint32 clsZB::FaelligNetto() const {
+    return CurrentValue(QStringLiteral("FaelligNetto")).toInt();
+}
+
+qint32 clsZB::FaelligSkonto() const {
+    return CurrentValue(QStringLiteral("FaelligSkonto")).toInt();
+}
+
+float clsZB::Skonto() const {
+    return CurrentValue(QStringLiteral("Skonto")).toFloat();
+}
+
+QString clsZB::ComboItemText() const {
+    const bool italian = Globales::AktuelleSprache == 1;
+    const qint32 net = FaelligNetto();
+    const qint32 discountDays = FaelligSkonto();
+    if (net == 0 && discountDays == 99)
+        return italian ? QStringLiteral("pagato") : QStringLiteral("Bezahlt");
+    if (net == 0 && discountDays == 0)
+        return italian ? QStringLiteral("pronto") : QStringLiteral("Sofort");
+    QString text = net == 0 ? QString() : QString::number(net) + (italian ? QStringLiteral(" giorni netto")
+                                                                          : QStringLiteral(" Tage Netto"));
+    if (discountDays != 0) {
+        if (!text.isEmpty())
+            text += QStringLiteral(", ");
+        text += QString::number(discountDays) + (italian ? QStringLiteral(" giorni ") : QStringLiteral(" Tage mit ")) +
+                RegionalLocale::current().toString(double(Skonto()), 'f', 2) +
+                (italian ? QStringLiteral("% sconto") : QStringLiteral("% Skonto"));
+    }
+    return text;
+}

@@ -1,0 +1,268 @@
+// The command dispatch: windows by the table, single instances, modal twins,
+// routines, commands that do nothing, the billing-cycle steps, the exit.
+#include "ShellFixture.h"
+#include "core/settings/Registry.h"
+#include "core/util/AppPath.h"
+#include "core/util/ProcessValues.h"
+#include "shell/CommandBars.h"
+#include "shell/CommandTable.h"
+#include "shell/DockingPanes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace {
+
+QWidget* sizableWindow(const char* name) {
+    auto* window = new QWidget;
+    window->setObjectName(QLatin1String(name));
+    return window;
+}
+
+QWidget* fixedWindow(const char* name) {
+    QWidget* window = sizableWindow(name);
+    window->setFixedSize(300, 200);
+    return window;
+}
+
+QList<QMdiSubWindow*> childrenNamed(const frmMain& main, const QString& name) {
+    QList<QMdiSubWindow*> found;
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList()) {
+        if (sub->widget() && sub->widget()->objectName() == name)
+            found.append(sub);
+    }
+    return found;
+}
+
+} // namespace
+
+using Dispatch = ShellTest;
+
+TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
+    const std::tuple<int, int, QString> cases[] = {
+        {0, 110, QStringLiteral("Die Funktion \"Kunden\" ist in dieser Version noch nicht verfügbar.")},
+        {1, 110, QStringLiteral("La funzione \"Kunden\" non è ancora disponibile in questa versione.")},
+        {0, 1210,
+         QStringLiteral("Die Funktion \"Reparieren & Komprimieren\" ist in dieser Version noch nicht "
+                        "verfügbar.")},
+        {0, 3007,
+         QStringLiteral("Die Funktion \"Gesellendatenbank 007\" ist in dieser Version noch nicht "
+                        "verfügbar.")},
+    };
+    auto main = makeMain();
+    for (const auto& [language, id, text] : cases) {
+        Globales::AktuelleSprache = language;
+        interaction().clear();
+        main->Execute(id);
+        ASSERT_EQ(interaction().requests().size(), 1) << id;
+        EXPECT_EQ(interaction().requests().first().text, text);
+        EXPECT_EQ(interaction().requests().first().style, 64);
+        EXPECT_EQ(interaction().requests().first().title, QStringLiteral("Ruvol 7100"));
+    }
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(Dispatch, EveryCommandOpensANewChildWindow) {
+    const ScopedTarget customers(QStringLiteral("frmDS"), WindowPresentation::MdiChild,
+                                 [] { return sizableWindow("frmDS"); });
+    auto main = makeMain();
+    main->setTabbedWorkspace(false);
+    main->show();
+    main->Execute(110);
+    main->Execute(110);
+    const QList<QMdiSubWindow*> opened = childrenNamed(*main, QStringLiteral("frmDS"));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened.last()->isMaximized());
+    EXPECT_TRUE(interaction().requests().isEmpty());
+}
+
+TEST_F(Dispatch, FixedSizeChildIsShownInItsDesignedSize) {
+    const ScopedTarget tables(QStringLiteral("frmKDAA"), WindowPresentation::MdiChild,
+                              [] { return fixedWindow("frmKDAA"); });
+    auto main = makeMain();
+    main->setTabbedWorkspace(false);
+    main->show();
+    main->Execute(821);
+    const QList<QMdiSubWindow*> opened = childrenNamed(*main, QStringLiteral("frmKDAA"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_FALSE(opened.first()->isMaximized());
+    EXPECT_EQ(opened.first()->widget()->size(), QSize(300, 200));
+}
+
+TEST_F(Dispatch, StatisticsWindowIsOpenedOnlyOnce) {
+    int created = 0;
+    const ScopedTarget statistics(QStringLiteral("frmUmsatzstatistik"), WindowPresentation::MdiChild,
+                                  [&created] {
+                                      ++created;
+                                      return sizableWindow("frmUmsatzstatistik");
+                                  });
+    auto main = makeMain();
+    main->show();
+    main->Execute(560);
+    main->Execute(560);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(childrenNamed(*main, QStringLiteral("frmUmsatzstatistik")).size(), 1);
+    // Closed, the next command opens it anew.
+    childrenNamed(*main, QStringLiteral("frmUmsatzstatistik")).first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->Execute(560);
+    EXPECT_EQ(created, 2);
+}
+
+TEST_F(Dispatch, ModalTwinRunsAsDialogAndModelessStandsAlone) {
+    const ScopedTarget options(QStringLiteral("frmOptions"), WindowPresentation::Modal, [] {
+        auto* dialog = new QDialog;
+        dialog->setObjectName(QStringLiteral("frmOptions"));
+        return dialog;
+    });
+    const ScopedTarget about(QStringLiteral("frmAbout"), WindowPresentation::Modeless,
+                             [] { return sizableWindow("frmAbout"); });
+    QString shownDialog;
+    interaction().answerDialog([&shownDialog](QDialog& dialog) {
+        shownDialog = dialog.objectName();
+        return int(QDialog::Accepted);
+    });
+    auto main = makeMain();
+    main->Execute(910);
+    EXPECT_EQ(shownDialog, QStringLiteral("frmOptions"));
+    main->Execute(990);
+    QWidget* aboutWindow = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("frmAbout") && top->isVisible())
+            aboutWindow = top;
+    }
+    ASSERT_NE(aboutWindow, nullptr);
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    aboutWindow->close();
+}
+
+TEST_F(Dispatch, CommandsThatDoNothing) {
+    QList<int> journeymen;
+    const ScopedTarget update(QString::fromLatin1(CommandTable::journeymanTarget()),
+                              [&journeymen](int number) { journeymen.append(number); });
+    auto main = makeMain();
+    for (int id : {100, 120, 250, 1270, 2000, 960, 3000, 3100, 12345})
+        main->Execute(id);
+    EXPECT_TRUE(interaction().requests().isEmpty());
+    EXPECT_TRUE(journeymen.isEmpty());
+    main->Execute(3001);
+    main->Execute(3099);
+    EXPECT_EQ(journeymen, (QList<int>{1, 99}));
+}
+
+TEST_F(Dispatch, KeyOnlyDeveloperWindow) {
+    const ScopedTarget developer(QStringLiteral("Form1"), WindowPresentation::Modeless,
+                                 [] { return sizableWindow("Form1"); });
+    auto main = makeMain();
+    main->PopulateMenu();
+    main->commandBars().action(9000)->trigger();
+    main->commandBars().action(9000)->trigger();
+    int open = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        open += top->objectName() == QLatin1String("Form1") && top->isVisible() ? 1 : 0;
+    EXPECT_EQ(open, 1);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("Form1"))
+            top->close();
+    }
+}
+
+TEST_F(Dispatch, BillingStepWithoutWindowIsReported) {
+    auto main = makeMain();
+    main->OpenBillingStep(40);
+    Globales::AktuelleSprache = 1;
+    main->OpenBillingStep(40);
+    EXPECT_EQ(interaction().messageTexts(),
+              (QStringList{QStringLiteral("Der Index '40' ist nicht belegt..."),
+                           QStringLiteral("L'indice -num.indice- non é disponibile...")}));
+}
+
+TEST_F(Dispatch, BillingStepOpensItsWindowUnmaximisedOrModal) {
+    const ScopedTarget output(QStringLiteral("frmFakturaAusgabe"), WindowPresentation::MdiChild,
+                              [] { return sizableWindow("frmFakturaAusgabe"); });
+    const ScopedTarget billing(QStringLiteral("frmFakturierung"), WindowPresentation::Modeless, [] {
+        auto* dialog = new QDialog;
+        dialog->setObjectName(QStringLiteral("frmFakturierung"));
+        return dialog;
+    });
+    int dialogs = 0;
+    interaction().answerDialog([&dialogs](QDialog&) { return ++dialogs, int(QDialog::Rejected); });
+    auto main = makeMain();
+    main->setTabbedWorkspace(false);
+    main->show();
+    main->OpenBillingStep(70);
+    const QList<QMdiSubWindow*> opened = childrenNamed(*main, QStringLiteral("frmFakturaAusgabe"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_FALSE(opened.first()->isMaximized());
+    main->OpenBillingStep(60);
+    EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(Dispatch, RemoteMaintenanceStartsFromTheProgramFolder) {
+    interaction().answerStart(true);
+    auto main = makeMain();
+    main->Execute(1700);
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_EQ(interaction().requests().first().kind, QStringLiteral("start"));
+    EXPECT_EQ(interaction().requests().first().text, Globales::AppFile(QStringLiteral("pcvisit8.exe")));
+}
+
+TEST_F(Dispatch, HelpOpensTheHelpFolderOrSaysItIsMissing) {
+    auto main = makeMain();
+    main->Execute(2100);
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_TRUE(
+        interaction().requests().first().text.startsWith(QStringLiteral("Die Hilfe ist nicht installiert.")));
+
+    interaction().clear();
+    QDir(env.folder()).mkdir(QStringLiteral("Hilfe"));
+    QFile page(env.file(QStringLiteral("Hilfe/index.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>");
+    page.close();
+    main->Execute(2200);
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_EQ(interaction().requests().first().kind, QStringLiteral("open document"));
+    EXPECT_TRUE(interaction().requests().first().text.endsWith(QStringLiteral("Hilfe/index.html")));
+}
+
+TEST_F(Dispatch, ExitCommandSavesNeitherLayoutNorPlace) {
+    auto main = loadedMain();
+    main->Execute(150);
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(Registry::contains(QStringLiteral("DockingPane"), QStringLiteral("Layout")));
+    EXPECT_FALSE(Registry::contains(QStringLiteral("Fenster"), QStringLiteral("frmMain_WINDOW_STATE")));
+}
+
+TEST_F(Dispatch, ClosingByTheUserSavesLayoutAndPlaceThenExits) {
+    auto main = loadedMain();
+    main->CloseRequest();
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(Registry::contains(QStringLiteral("DockingPane"), QStringLiteral("Layout")));
+    EXPECT_TRUE(Registry::contains(QStringLiteral("Fenster"), QStringLiteral("frmMain_WINDOW_L")));
+    EXPECT_EQ(main->panes().pane(1), nullptr);
+}
+
+TEST_F(Dispatch, PopupMenusHandOverThroughTheSlots) {
+    auto main = makeMain();
+    main->mnuPopupEKKAnmerkungen()->actions().at(1)->trigger();
+    EXPECT_EQ(main->Parameter1(), QVariant(20));
+
+    main->setParameter1(QStringLiteral("unverändert"));
+    main->mnuPopup()->setTitle(QStringLiteral("Andere"));
+    main->mnuPopupSubClick(6);
+    EXPECT_EQ(main->Parameter1(), QVariant(QStringLiteral("unverändert")));
+
+    main->mnuPopup()->setTitle(QStringLiteral("DSSelektion"));
+    main->mnuPopupSubClick(6);
+    EXPECT_EQ(main->Parameter1(), QVariant(QStringLiteral("[Erster]")));
+    main->mnuPopupSubClick(7);
+    EXPECT_EQ(main->Parameter1(), QVariant(QStringLiteral("[Letzter]")));
+    EXPECT_EQ(main->Parameter2(), QVariant(0));
+}

@@ -1,0 +1,145 @@
+// The start: company number, the start trace with its lines in order, the
+// skin choice, the splash, the closing of the trace.
+#include "ShellFixture.h"
+#include "core/settings/Registry.h"
+#include "core/util/AppPath.h"
+#include "shell/DockingPanes.h"
+#include "shell/ProgramStart.h"
+#include "shell/ProgramVersion.h"
+#include "shell/StartTrace.h"
+#include "shell/frmSplash.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QStyle>
+
+namespace {
+
+QStringList traceLines() {
+    QFile file(StartTrace::defaultPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<no trace>")};
+    QString text = QString::fromLatin1(file.readAll());
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+    text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+}
+
+const QString kOptions = QStringLiteral("Options\\TextBox_Values");
+
+} // namespace
+
+using Start = ShellTest;
+
+TEST_F(Start, TraceHasEveryStepOfTheLoadingInOrder) {
+    auto main = loadedMain();
+    const QString startLine = ProgramVersion::StartLogLine();
+    const QStringList expected{
+        "CommandBarsGlobalSettings.ResourceFile gesetzt",
+        "DockingPaneGlobalSettings.ResourceFile gesetzt",
+        "PropertyGridGlobalSettings.ResourceFile gesetzt",
+        "ShortcutBarGlobalSettings.ResourceFile gesetzt",
+        "CalendarGlobalSettings.ResourceFile gesetzt",
+        "SkinFramework.EnumerateSkinDirectory gesetzt",
+        "DockingPaneManager gesetzt",
+        "Workspace gesetzt",
+        "SkinFramework.LoadSkin LEER",
+        "RestoreMDIForm",
+        "",
+        startLine.mid(1),
+        "PopulateMenu ...",
+        "CommandBars.VisualTheme ...",
+        "DockingPaneManager.Icons ...",
+        "PANE_KALENDER",
+        "PANE_NOTIZEN",
+        "PANE_MONATSKALENDER",
+        "PANE_INFORMATION",
+        "DockingPaneManager.VisualTheme ...",
+        "DockingPaneManager.LoadState ...",
+        "Fenster anzeigen...",
+        "MDIForm.Load fertig!",
+    };
+    EXPECT_EQ(traceLines(), expected);
+    EXPECT_FALSE(main->trace().isOpen());
+    EXPECT_TRUE(main->isVisible());
+    // Without settings: menu theme "Office 2007", pane theme "Office 2007 Panel".
+    EXPECT_EQ(main->commandBarsTheme(), 5);
+    EXPECT_EQ(main->panes().theme(), 10);
+}
+
+TEST_F(Start, StartLineCarriesVersionAndLanguage) {
+    EXPECT_TRUE(ProgramVersion::StartLogLine().startsWith(QStringLiteral("\nProgrammstart Version ")));
+    EXPECT_EQ(ProgramVersion::VersionText(), QStringLiteral("Version %1.%2.%3")
+                                                 .arg(ProgramVersion::Major())
+                                                 .arg(ProgramVersion::Minor(), 2, 10, QLatin1Char('0'))
+                                                 .arg(ProgramVersion::Revision(), 4, 10, QLatin1Char('0')));
+    EXPECT_TRUE(ProgramVersion::StartLogLine().contains(
+        QRegularExpression(QStringLiteral(" - Sprachversion \\d{4}$"))));
+}
+
+TEST_F(Start, EachStartRewritesTheTrace) {
+    { auto first = loadedMain(); }
+    const int linesOfOneStart = int(traceLines().size());
+    auto second = loadedMain();
+    EXPECT_EQ(traceLines().size(), linesOfOneStart);
+    EXPECT_EQ(traceLines().first(), QStringLiteral("CommandBarsGlobalSettings.ResourceFile gesetzt"));
+}
+
+TEST_F(Start, UnwritableProgramFolderStopsTheStart) {
+    Globales::SetAppPath(env.file(QStringLiteral("missing/folder")));
+    auto main = makeMain();
+    QString error;
+    EXPECT_FALSE(main->Initialize(&error));
+    EXPECT_FALSE(error.isEmpty());
+    Globales::SetAppPath(env.folder());
+}
+
+TEST_F(Start, SkinFromTheSettings) {
+    const QString previousStyle = QApplication::style()->name();
+    Registry::setValue(kOptions, QStringLiteral("ApplikationSkin"), QStringLiteral("Fusion"));
+    { auto main = loadedMain(); }
+    EXPECT_TRUE(traceLines().contains(QStringLiteral("SkinFramework.LoadSkin Fusion ")));
+    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+
+    // A scheme no style has: no skin.
+    Registry::setValue(kOptions, QStringLiteral("ApplikationColorScheme"), QStringLiteral("Blau"));
+    { auto main = loadedMain(); }
+    EXPECT_TRUE(traceLines().contains(QStringLiteral("SkinFramework.LoadSkin LEER")));
+    QApplication::setStyle(previousStyle);
+}
+
+TEST_F(Start, CompanyNumberFromTheSettings) {
+    const std::pair<const char*, int> cases[] = {{nullptr, 1}, {"7", 7},   {"0", 0},
+                                                 {"abc", 1},   {"150", 1}, {"", 1}};
+    for (const auto& [stored, expected] : cases) {
+        if (stored)
+            Registry::setValue(kOptions, QStringLiteral("Firmennummer"), QString::fromLatin1(stored));
+        else
+            Registry::remove(kOptions, QStringLiteral("Firmennummer"));
+        EXPECT_EQ(ProgramStart::StartCompanyNumber(), expected) << (stored ? stored : "missing");
+    }
+}
+
+TEST_F(Start, SplashShowsVersionsAndClosesOnClick) {
+    auto* splash = new frmSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<frmSplash> alive = splash;
+    splash->show();
+    EXPECT_EQ(splash->lblVersion->text(), ProgramVersion::VersionText());
+    EXPECT_TRUE(splash->lblSysVer->text().contains(
+        QRegularExpression(QStringLiteral(" Version \\d+\\.\\d{2}\\.\\d{4}$"))));
+    EXPECT_EQ(splash->findChild<QLabel*>(QStringLiteral("lblCompanyProduct"))->text(),
+              QStringLiteral("DAS Rauchfangkehrerpaket!"));
+    auto main = makeMain();
+    ASSERT_TRUE(main->Initialize());
+    main->Load(splash);
+    EXPECT_FALSE(splash->isVisible());
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(splash, &click);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
