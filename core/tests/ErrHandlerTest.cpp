@@ -4,7 +4,7 @@
 #include "core/util/ProcessValues.h"
 #include "core/util/ReportEngineErrorTexts.h"
 #include "core/util/SystemErrorText.h"
-#include "core/util/ZipResultTexts.h"
+#include "core/util/XCeedConst.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QFile>
@@ -49,7 +49,7 @@ TEST_F(ErrHandlerTest, TitleAndTextFollowNumberAndSource) {
                         "Beschreibung: Ein unbekannter Fehler trat auf.\r\nFehlernummer: 11")},
         {11, "clsTarif", QStringLiteral("Rechenfehler in clsTarif: kaputt (Fehlernummer 11)"),
          QStringLiteral("Rechenfehler in clsTarif: kaputt (Fehlernummer 11)")},
-        {100, "XCeedZIP", QStringLiteral("Sicherungs-Fehler"), ZipResultTexts::text(100)},
+        {100, "XCeedZIP", QStringLiteral("Sicherungs-Fehler"), XCeedConst::ZipResultText(100)},
         {100, "xceedzip", QStringLiteral("Allgemeiner Fehler"), QStringLiteral("Fehlernummer: 100")},
         {511, "XCeedZIP", QStringLiteral("Allgemeiner Fehler"), QStringLiteral("Fehlernummer: 511")},
         {3021, "clsDatabase", QStringLiteral("Allgemeiner Fehler"),
@@ -97,18 +97,13 @@ TEST_F(ErrHandlerTest, DatabaseMessageFollowsTheLanguage) {
     EXPECT_TRUE(interaction().requests().first().text.contains(QStringLiteral("Origine: s")));
 }
 
-TEST(ErrorTextsTest, TablesAnswerKnownAndUnknownCodes) {
+TEST(ErrorTextsTest, ReportEngineAndSystemTexts) {
     EXPECT_EQ(ReportEngineErrorTexts::text(-99),
               QStringLiteral("Der Ausdruck wurde vom Benutzer abgebrochen!"));
     EXPECT_EQ(ReportEngineErrorTexts::text(-77, QStringLiteral("eigener Fehler")),
               QStringLiteral("eigener Fehler"));
     EXPECT_TRUE(
         ReportEngineErrorTexts::text(-50).startsWith(QStringLiteral("Ein unbekannter List&Label-Fehler")));
-    EXPECT_EQ(ZipResultTexts::text(160), ZipResultTexts::text(110));
-    EXPECT_EQ(ZipResultTexts::text(50), QStringLiteral("Die Sicherungsdatei ist leer!"));
-    for (int silent : {10, 30, 140})
-        EXPECT_TRUE(ZipResultTexts::text(silent).isEmpty());
-    EXPECT_EQ(ZipResultTexts::text(999), QStringLiteral("Ein unbekannter Fehler trat auf."));
     EXPECT_FALSE(Globales::SystemErrorText(ENOENT).isEmpty());
     EXPECT_TRUE(Globales::SystemErrorText(987654).isEmpty());
 }

@@ -141,6 +141,14 @@ TEST_F(MessageBoxTest, PrintButtonPrintsAndLeavesTheWindowOpen) {
     EXPECT_EQ(interaction().requests().first().kind, QStringLiteral("print"));
     EXPECT_TRUE(box.isVisible());
     EXPECT_EQ(box.msgResult(), MsgResult::None);
+
+    QString printed;
+    frmMsgBox::SetPrinter([&printed](const QString& text) { printed = text; });
+    box.setMsgText(QStringLiteral("Nachricht"));
+    box.printButton()->click();
+    frmMsgBox::SetPrinter(nullptr);
+    EXPECT_TRUE(printed.startsWith(QStringLiteral("Meldung\r\n13.12.2026, 10:00:00\r\n\r\nNachricht")));
+    EXPECT_EQ(interaction().requests().size(), 1) << "an installed printer needs no print dialog";
 }
 
 TEST_F(MessageBoxTest, GuiSideShowsTheWindowModallyAndReturnsItsResult) {

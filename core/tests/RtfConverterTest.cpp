@@ -172,3 +172,13 @@ TEST(RtfConverterTest, ApostrophesAreDoubledForStorageAndRestored) {
     EXPECT_EQ(RtfConverter::doubleApostrophes(QStringLiteral("a'b''c")), QStringLiteral("a''b''''c"));
     EXPECT_EQ(RtfConverter::singleApostrophes(QStringLiteral("a''b''''c")), QStringLiteral("a'b''c"));
 }
+
+TEST(RtfConverterTest, PlainTextsKeepTheirParagraphsIncludingEmptyOnes) {
+    for (const QString& text : {QString(), QStringLiteral("a"), QStringLiteral("a\n"), QStringLiteral("\n"),
+                                QStringLiteral("a\n\nb"), QStringLiteral("Tab\there\n\n")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(RtfConverter::toPlainText(RtfConverter::fromPlainText(text)), text);
+    }
+    EXPECT_EQ(RtfConverter::toPlainText(QStringLiteral("Zeile 1\r\nZeile 2\rZeile 3")),
+              QStringLiteral("Zeile 1\nZeile 2\nZeile 3"));
+}

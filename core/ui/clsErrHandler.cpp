@@ -5,7 +5,8 @@
 #include "core/ui/ShowMessage.h"
 #include "core/util/InstanceList.h"
 #include "core/util/ReportEngineErrorTexts.h"
-#include "core/util/ZipResultTexts.h"
+#include "core/util/XCeedConst.h"
+#include "core/util/clsStringFunktionen.h"
 
 namespace {
 
@@ -29,18 +30,14 @@ bool isZipCode(qint32 number) {
     return number >= 10 && number <= 510;
 }
 
-// Puts the values into the "[*]" places of a resource template, in order.
-QString fillTemplate(const QString& pattern, const QStringList& values) {
-    QString out;
-    qsizetype from = 0;
-    for (const QString& value : values) {
-        const qsizetype at = pattern.indexOf(QLatin1String("[*]"), from);
-        if (at < 0)
-            break;
-        out += QStringView(pattern).mid(from, at - from) + value;
-        from = at + 3;
+// Fills a message template of the language texts; a template that cannot be
+// filled is shown as it stands rather than hiding the error.
+QString fillTemplate(const QString& pattern, const QList<QVariant>& values) {
+    try {
+        return clsStringFunktionen().sprintf(pattern, values);
+    } catch (const AppError&) {
+        return pattern;
     }
-    return out + QStringView(pattern).mid(from);
 }
 
 QString details(const clsErrObject& e, const QString& description) {
@@ -56,11 +53,11 @@ clsErrHandler::Message generalMessage(const clsErrObject& e) {
 
 clsErrHandler::Message backupMessage(const clsErrObject& e) {
     return {QStringLiteral("Sicherungs-Fehler"), QStringLiteral("Ein Sicherungs-Fehler ist aufgetreten. ") +
-                                                     details(e, ZipResultTexts::text(e.Number))};
+                                                     details(e, XCeedConst::ZipResultText(e.Number))};
 }
 
-QStringList templateValues(const clsErrObject& e) {
-    return {e.Source, e.Description, QString::number(e.Number)};
+QList<QVariant> templateValues(const clsErrObject& e) {
+    return {e.Source, e.Description, e.Number};
 }
 
 } // namespace

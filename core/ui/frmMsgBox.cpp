@@ -1,5 +1,6 @@
 #include "core/ui/frmMsgBox.h"
 
+#include "core/ui/ControlBinding.h"
 #include "core/ui/Interaction.h"
 #include "core/util/Clock.h"
 #include "core/util/ProcessValues.h"
@@ -46,7 +47,25 @@ QStyle::StandardPixmap pixmapOf(int icon) {
     }
 }
 
+frmMsgBox::Printer& installedPrinter() {
+    static frmMsgBox::Printer printer;
+    return printer;
+}
+
+void printThroughDialog(const QString& title, const QString& documentText) {
+    QPrinter printer;
+    if (!Interaction::current().printDialog(printer, title))
+        return;
+    QTextDocument document;
+    document.setPlainText(documentText);
+    document.print(&printer);
+}
+
 } // namespace
+
+void frmMsgBox::SetPrinter(Printer printer) {
+    installedPrinter() = std::move(printer);
+}
 
 frmMsgBox::frmMsgBox(QWidget* parent)
     : QDialog(parent), txtMessage_(new QPlainTextEdit(this)), imgShown_(new QLabel(this)),
@@ -83,6 +102,7 @@ frmMsgBox::frmMsgBox(QWidget* parent)
     connect(yesButton_, &QPushButton::clicked, this, [this] { press(MsgResult::Yes); });
     connect(noButton_, &QPushButton::clicked, this, [this] { press(MsgResult::No); });
     connect(printButton_, &QPushButton::clicked, this, &frmMsgBox::printMessage);
+    Globales::LocalizeControls(Globales::ControlsOf(this));
 }
 
 void frmMsgBox::setMsgText(const QString& text) {
@@ -230,10 +250,9 @@ QString frmMsgBox::PrintText(const QString& title, const QString& text, const QD
 }
 
 void frmMsgBox::printMessage() {
-    QPrinter printer;
-    if (!Interaction::current().printDialog(printer, msgTitle_))
-        return;
-    QTextDocument document;
-    document.setPlainText(PrintText(msgTitle_, msgText_, Clock::now()));
-    document.print(&printer);
+    const QString documentText = PrintText(msgTitle_, msgText_, Clock::now());
+    if (installedPrinter())
+        installedPrinter()(documentText);
+    else
+        printThroughDialog(msgTitle_, documentText);
 }

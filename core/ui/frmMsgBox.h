@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -36,6 +37,12 @@ public:
     // the buttons, then the default button ("Default1" .. "Default4",
     // "DefaultPrint"); a later key overrides an earlier one.
     static QStringList KeyListOf(int style);
+    // How the print button prints the composed text. The report layer
+    // installs the printing through its "RTF Dokument" form; until then the
+    // text goes to a printer chosen in the print dialog.
+    using Printer = std::function<void(const QString& documentText)>;
+    static void SetPrinter(Printer printer);
+
     // The text the print button prints.
     static QString PrintText(const QString& title, const QString& text, const QDateTime& moment);
 

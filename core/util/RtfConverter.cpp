@@ -105,12 +105,12 @@ private:
         }
     }
 
+    // Every paragraph ends with \par, the last one too, as word processors
+    // write it; the reader takes a final \par as the end of the last paragraph.
     void writeParagraph(const QTextBlock& block) {
-        if (!firstParagraph_)
-            body_ += QStringLiteral("\\par\r\n");
-        firstParagraph_ = false;
         body_ += QStringLiteral("\\pard") + alignmentWord(block.blockFormat().alignment());
         writeRuns(block);
+        body_ += QStringLiteral("\\par\r\n");
     }
 
     void writeRuns(const QTextBlock& block) {
@@ -123,9 +123,6 @@ private:
     }
 
     void writeTable(const QTextTable* table) {
-        if (!firstParagraph_)
-            body_ += QStringLiteral("\\par\r\n");
-        firstParagraph_ = true; // the row ends with \row, the next paragraph needs no \par
         for (int row = 0; row < table->rows(); ++row) {
             body_ += QStringLiteral("\\trowd\\trgaph108");
             for (int col = 1; col <= table->columns(); ++col)
@@ -204,7 +201,6 @@ private:
     QStringList fonts_;
     QList<QColor> colors_;
     QString body_;
-    bool firstParagraph_ = true;
 };
 
 // ---------------------------------------------------------------- reading
@@ -473,7 +469,7 @@ private:
             endRow();
         } else if (word == u"uc") {
             state_.unicodeSkip = std::clamp(param, 0, 10);
-        } else if (word == u"u") {
+        } else if (word == u"u" && hasParam) {
             character(QChar(static_cast<char16_t>(param < 0 ? param + 65536 : param)));
             pendingSkip_ = state_.unicodeSkip;
         } else if (word == u"emdash") {
@@ -521,6 +517,8 @@ private:
             --pendingSkip_;
             return;
         }
+        if (c.unicode() < 0x20 && c != u'\t')
+            return; // control characters are no text
         if (pendingText_.isEmpty())
             pendingFormat_ = currentCharFormat();
         pendingText_ += c;
@@ -667,7 +665,9 @@ QString toRtf(const QTextDocument& document) {
 
 void fromRtf(const QString& rtf, QTextDocument& document) {
     if (!isRtf(rtf)) {
-        document.setPlainText(rtf);
+        QString text = rtf;
+        document.setPlainText(text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                  .replace(QLatin1Char('\r'), QLatin1Char('\n')));
         return;
     }
     RtfReader(rtf, document).read();

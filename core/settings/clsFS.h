@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/db/Recordset.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QDialog;
+class QWidget;
+class clsDatabase;
+
+// The firm settings record: the one row of table FS, read when the object is
+// created, with typed getters, the number counters and the data of the firm
+// settings editor. When the object ends it sets AktuelleSprache from the
+// row's language.
+//
+// Counters are drawn atomically: the read and the write of a counter run in
+// one transaction on the object's connection, which joins a transaction the
+// caller has open on the same database (so a rolled-back run hands out no
+// number) and otherwise takes the database's write lock for the moment of the
+// draw (so two workstations never draw the same number). A failed draw is
+// reported and gives 0, which is never a drawn number.
+class clsFS {
+public:
+    clsFS();
+    ~clsFS();
+    clsFS(const clsFS&) = delete;
+    clsFS& operator=(const clsFS&) = delete;
+
+    // The firm settings editor; registered by the window that edits the row.
+    using EditorFactory = std::function<std::unique_ptr<QDialog>(clsFS&)>;
+    static void RegisterEditor(EditorFactory factory);
+
+    void ShowDetail();
+    int FillForm();
+    bool SaveFromForm();
+    QString LetzteSQL() const { return QStringLiteral("SELECT * FROM FS;"); }
+    void FormControls(const QList<QWidget*>& controls) {
+        formControls_ = controls;
+        hasFormControls_ = true;
+    }
+    bool Changed() const { return changed_; }
+    void Changed(bool changed) { changed_ = changed; }
+
+    qint32 Land() const;
+    qint32 FakturaRunden() const;
+    bool TeilerAusweisen() const;
+    qint32 Sprache() const;
+    qint32 Waehrung() const;
+    qint32 AbstandKNR() const;
+    qint32 ZuschlagBauart() const;
+    qint32 Bundesland() const;
+    qint32 RueckstandTage() const;
+    QString BundeslandString() const;
+    double MinObjGebuehr() const;
+    quint8 UserCode() const;
+    QString KehrKennung() const;
+    bool BruttoTarif() const;
+    double Mehrwertsteuer() const;
+    double EuroFaktor() const;
+    qint32 RechnungNummer() const;
+    qint32 KontoMahnung() const;
+    qint32 KontoMwSt() const;
+    qint32 Firmennummer() const;
+    QString AngezeigteWaehrung() const;
+    qint32 Abrechnungsjahr() const;
+
+    qint32 IncrementRechnungNummer();
+    qint32 DecrementRechnungNummer();
+    qint32 IncrementRechnungArtikelNummer();
+    qint32 DecrementRechnungArtikelNummer();
+    qint32 Journalnummer() const;
+    qint32 IncrementJournalNummer();
+    qint32 DecrementJournalNummer();
+    qint32 IncrementJournalZeile();
+    // Sets the line counter so that the next IncrementJournalZeile gives value.
+    void JournalZeile(qint32 value);
+
+    // Any column of the row; nullopt when there is no such column.
+    std::optional<Field> FeldByName(const QString& column) const;
+    // Whether one of the user code columns holds the code (Null columns are
+    // skipped).
+    bool IsUserCode(int code) const;
+
+private:
+    QVariant column(const QString& name) const;
+    qint32 whole(const QString& name) const;
+    double number(const QString& name) const;
+    void readRow();
+    using NextValue = std::function<qint64(const QVariant& current)>;
+    qint32 draw(const QString& column, const NextValue& next);
+    qint32 drawReported(const QString& column, const NextValue& next);
+
+    QString instanceKey_;
+    std::unique_ptr<clsDatabase> db_;
+    RecordsetPtr record_;
+    QList<Field> row_;
+    QList<QWidget*> formControls_;
+    bool hasFormControls_ = false;
+    bool changed_ = false;
+};
