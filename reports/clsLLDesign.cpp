@@ -312,6 +312,7 @@ qint32 clsLLDesign::startPrint(Start& start, const QString& myFile, ProjectKind 
             return JobResult::Cancelled;
         medium = dialog.medium();
         copies = dialog.copies();
+        keptPrinter_ = dialog.printerName();
     } else if (!keptMedium_.isEmpty()) {
         medium = keptMedium_;
     }
@@ -335,6 +336,8 @@ bool clsLLDesign::showPreview() {
 
 bool clsLLDesign::printOnPrinter(int copies) {
     QPrinter printer(QPrinter::HighResolution);
+    if (!keptPrinter_.isEmpty())
+        printer.setPrinterName(keptPrinter_);
     if (printer.printerName().isEmpty()) {
         report(-11, kSourceEngine);
         return false;

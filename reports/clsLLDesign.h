@@ -114,6 +114,7 @@ private:
     bool pdfOnly_ = false;
     QVariant parameter1_, parameter2_;
     QString keptMedium_;
+    QString keptPrinter_; // chosen in the print options; empty for the default printer
     int keptCopies_ = 0;
     qint32 jobHandle_ = 0;
     QueryOpener openQuery_;

@@ -158,3 +158,14 @@ TEST_F(PrintTest, SqlResultFormShowsColumnNamesAndValues) {
     EXPECT_TRUE(print.LastReport()->pageTexts(print.LastReport()->pageCount() - 1).contains("20 Datensätze"));
     EXPECT_TRUE(ReportOutput::writePng(*print.LastReport(), 0, outputFile("sql-ergebnis.png"), 80));
 }
+
+TEST_F(PrintTest, PrinterChosenInThePrintOptionsSendsThePrintToPaper) {
+    PrintOptionsDialog options("Druckeinstellungen", "PRV", 1);
+    interaction().answerPrint(false);
+    options.choosePrinter();
+    EXPECT_EQ(options.medium(), "PRV");
+    interaction().answerPrint(true);
+    options.choosePrinter();
+    EXPECT_EQ(options.medium(), "PRN");
+    EXPECT_EQ(interaction().requests().last().kind, "print");
+}
