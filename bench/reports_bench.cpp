@@ -1,14 +1,13 @@
 // Printing a list of 1,000 rows to a PDF file: layout and PDF writing.
+#include "core/db/clsDatabase.h"
+#include "core/util/ProcessValues.h"
+#include "reports/clsLLDesign.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportDataSource.h"
 #include "reports/engine/ReportJob.h"
 #include "reports/engine/ReportOutput.h"
 #include "reports/engine/ReportProject.h"
 #include "reports/engine/ReportRun.h"
-
-#include "core/db/clsDatabase.h"
-#include "core/util/ProcessValues.h"
-#include "reports/clsLLDesign.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
@@ -91,13 +90,14 @@ void BM_DruckListe1000RowsToProtectedPdf(benchmark::State& state) {
                   "Ort TEXT(30), Stichtag DATE, Betrag DOUBLE)");
         c.BeginTrans();
         for (int row = 0; row < 1000; ++row)
-            c.Execute(QStringLiteral("INSERT INTO DS (KNR, Name, Strasse, Ort, Stichtag, Betrag) VALUES "
-                                     "('%1', 'Kunde Nummer %2', 'Hauptstraße %3', 'Ort %4', #03/15/2026#, %5)")
-                          .arg(10000 + row)
-                          .arg(row)
-                          .arg(row % 200)
-                          .arg(row / 50)
-                          .arg(row * 1.25));
+            c.Execute(
+                QStringLiteral("INSERT INTO DS (KNR, Name, Strasse, Ort, Stichtag, Betrag) VALUES "
+                               "('%1', 'Kunde Nummer %2', 'Hauptstraße %3', 'Ort %4', #03/15/2026#, %5)")
+                    .arg(10000 + row)
+                    .arg(row)
+                    .arg(row % 200)
+                    .arg(row / 50)
+                    .arg(row * 1.25));
         c.CommitTrans();
     }
     const QString project = env.file("kunden.lst");
@@ -112,8 +112,8 @@ void BM_DruckListe1000RowsToProtectedPdf(benchmark::State& state) {
         print.SetPDFDruck(true);
         print.SetPDFOnly(true);
         QString subject;
-        print.DruckListe(project, "SELECT * FROM DS ORDER BY Ort, KNR", "Kunden", nullptr, true, 2003, false, false,
-                         subject);
+        print.DruckListe(project, "SELECT * FROM DS ORDER BY Ort, KNR", "Kunden", nullptr, true, 2003, false,
+                         false, subject);
         if (print.LastPdfFile().isEmpty())
             state.SkipWithError("no PDF written");
     }

@@ -18,25 +18,48 @@ enum class ColumnClass { Number, Date, ShortText, Boolean, Time, LongText, None 
 
 ColumnClass classOf(AdoType type) {
     switch (int(type)) {
-    case 2: case 3: case 4: case 5: case 6: case 14: case 16: case 17: case 18: case 19: case 20: case 21:
-    case 131: case 139: case 128: case 204: case 205:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 14:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 131:
+    case 139:
+    case 128:
+    case 204:
+    case 205:
         return ColumnClass::Number;
-    case 7: case 133: case 135:
+    case 7:
+    case 133:
+    case 135:
         return ColumnClass::Date;
-    case 8: case 129: case 200: case 202:
+    case 8:
+    case 129:
+    case 200:
+    case 202:
         return ColumnClass::ShortText;
     case 11:
         return ColumnClass::Boolean;
     case 134:
         return ColumnClass::Time;
-    case 201: case 203:
+    case 201:
+    case 203:
         return ColumnClass::LongText;
     default:
         return ColumnClass::None;
     }
 }
 
-bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 // Defines into variables or fields, by the target.
 struct Definer {
@@ -52,7 +75,9 @@ struct Definer {
     }
 };
 
-QString invariantNumber(double d) { return QString::number(d, 'g', 15); }
+QString invariantNumber(double d) {
+    return QString::number(d, 'g', 15);
+}
 
 QString dayNumber(const QVariant& v) {
     const std::optional<QDateTime> moment = Globales::ReadDateTime(v);
@@ -69,7 +94,8 @@ QString checkNumberName(const QString& dataset) {
 
 bool isPicture(const QString& name, Target target) {
     const QString upper = name.toUpper();
-    return target == Target::Variables ? upper.startsWith(QLatin1String("PICT")) : upper.contains(QLatin1String("PICT"));
+    return target == Target::Variables ? upper.startsWith(QLatin1String("PICT"))
+                                       : upper.contains(QLatin1String("PICT"));
 }
 
 void defineSignature(const Definer& d, const QString& name, const QString& dataset, const QVariant& value) {
@@ -78,7 +104,8 @@ void defineSignature(const Definer& d, const QString& name, const QString& datas
     if (!bytes.isEmpty())
         image.loadFromData(bytes, "BMP");
     d.defineImage(name, image);
-    d.define(checkNumberName(dataset), QString::number(bytes.isEmpty() ? 0 : Globales::BerechneKontrollsumme(bytes)),
+    d.define(checkNumberName(dataset),
+             QString::number(bytes.isEmpty() ? 0 : Globales::BerechneKontrollsumme(bytes)),
              ValueType::Number);
 }
 
@@ -130,7 +157,8 @@ void defineValue(const Definer& d, const Field& f, const QString& dataset, bool 
         break;
     }
     case ColumnClass::Boolean:
-        d.define(name, !isNull(v) && v.toBool() ? QStringLiteral("T") : QStringLiteral("F"), ValueType::Boolean);
+        d.define(name, !isNull(v) && v.toBool() ? QStringLiteral("T") : QStringLiteral("F"),
+                 ValueType::Boolean);
         break;
     case ColumnClass::Time: {
         const std::optional<QDateTime> moment = Globales::ReadDateTime(v);

@@ -1,6 +1,7 @@
 #include "reports/ListDataset.h"
 
 #include "core/db/Recordset.h"
+#include "reports/engine/ReportFormat.h"
 #include "reports/engine/ReportNames.h"
 
 #include <QHash>
@@ -20,16 +21,17 @@ public:
         const QStringList columns = c.record.FieldNames();
         for (int i = 1; i <= kColumns; ++i) {
             c.names.defineField("Feld" + number(i), ReportValue::fromContent(QString(), ValueType::Text));
-            c.names.defineVariable("Titel" + number(i),
-                                   ReportValue::fromContent(i <= columns.size() ? columns[i - 1] : QString(),
-                                                            ValueType::Text));
+            c.names.defineVariable(
+                "Titel" + number(i),
+                ReportValue::fromContent(i <= columns.size() ? columns[i - 1] : QString(), ValueType::Text));
         }
     }
     void defineRecord(ListPrintContext& c) override {
         for (int i = 1; i <= kColumns; ++i) {
             const QVariant v = i <= c.record.FieldCount() ? c.record.Value(i - 1) : QVariant();
-            c.names.defineField("Feld" + number(i),
-                                ReportValue::fromContent(v.isValid() ? v.toString() : QString(), ValueType::Text));
+            c.names.defineField(
+                "Feld" + number(i),
+                ReportValue::fromContent(ReportFormat::apply(v), ValueType::Text)); // regional notation
         }
     }
 };
@@ -42,7 +44,9 @@ QHash<QString, ListDataset::Factory>& factories() {
 
 } // namespace
 
-void ListDataset::Register(const QString& dataset, Factory factory) { factories().insert(dataset, std::move(factory)); }
+void ListDataset::Register(const QString& dataset, Factory factory) {
+    factories().insert(dataset, std::move(factory));
+}
 
 std::unique_ptr<ListDataset> ListDataset::Create(const QString& dataset) {
     const auto it = factories().constFind(dataset);

@@ -13,15 +13,15 @@ class ReportNames;
 
 // What a list print hands a dataset's own handling.
 struct ListPrintContext {
-    Recordset& record;               // the current record
+    Recordset& record; // the current record
     ReportEngine::ReportNames& names;
-    clsLLVariablen* variables;       // the caller's items; may be null
+    clsLLVariablen* variables; // the caller's items; may be null
     QString dataset;
     bool msDate = false;
     QVariant parameter1, parameter2;
-    std::function<int()> printRow;   // prints the current fields as one row (page breaks handled)
-    QString documentKey;             // names the PDF file of the print (last record's)
-    QString customerNumber;          // the upload folder of the PDF (last record's)
+    std::function<int()> printRow; // prints the current fields as one row (page breaks handled)
+    QString documentKey;           // names the PDF file of the print (last record's)
+    QString customerNumber;        // the upload folder of the PDF (last record's)
 };
 
 // The special handling of a dataset name in the list print: definitions from

@@ -1,6 +1,6 @@
 #include "reports/PdfProtection.h"
 
-#include "core/settings/Registry.h"
+#include "core/settings/clsOption.h"
 
 #include <QFile>
 #define POINTERHOLDER_TRANSITION 4 // qpdf: use std::shared_ptr throughout
@@ -10,8 +10,7 @@
 namespace PdfProtection {
 
 QString OwnerPassword() {
-    return Registry::value(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("PDFBesitzerPasswort"),
-                           QStringLiteral("plom"));
+    return clsOption().TextBoxRegistryValue(QStringLiteral("PDFBesitzerPasswort"), QStringLiteral("plom"));
 }
 
 bool Protect(const QString& path, const QString& ownerPassword, QString* error) {

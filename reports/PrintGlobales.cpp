@@ -37,6 +37,8 @@ qint32 BerechneKontrollsumme(const QByteArray& bytes) {
     return qint32(~crc);
 }
 
-void CreateFolderPath(const QString& path) { QDir().mkpath(path); }
+void CreateFolderPath(const QString& path) {
+    QDir().mkpath(path);
+}
 
 } // namespace Globales

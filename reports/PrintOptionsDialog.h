@@ -3,10 +3,12 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QSpinBox;
 
 // The print options before a print: where it goes (preview "PRV", printer
-// "PRN", PDF file "PDF") and how many copies.
+// "PRN", PDF file "PDF"), how many copies and, through the print dialog,
+// which printer.
 class PrintOptionsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -16,8 +18,15 @@ public:
     void setMedium(const QString& medium);
     int copies() const;
     void setCopies(int copies);
+    // The printer chosen in the print dialog; empty for the default printer.
+    QString printerName() const { return printerName_; }
+    void setPrinterName(const QString& name);
+    // Shows the print dialog; a printer chosen there becomes the printer of the print.
+    void choosePrinter();
 
 private:
     QComboBox* medium_ = nullptr;
     QSpinBox* copies_ = nullptr;
+    QLabel* printer_ = nullptr;
+    QString printerName_;
 };

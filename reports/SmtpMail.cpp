@@ -1,15 +1,12 @@
 #include "reports/SmtpMail.h"
 
-#include "core/settings/Registry.h"
+#include "core/settings/clsOption.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <curl/curl.h>
 
 namespace {
-
-const QString kTextSection = QStringLiteral("Options\\TextBox_Values");
-const QString kCheckSection = QStringLiteral("Options\\CheckBox_Values");
 
 // Header values never carry line breaks: a recipient or subject from a record
 // must not add headers of its own.
@@ -27,7 +24,9 @@ QByteArray encodedWord(const QString& text) {
     return ascii ? utf8 : "=?UTF-8?B?" + utf8.toBase64() + "?=";
 }
 
-QByteArray angleAddress(const QString& address) { return '<' + headerValue(address).trimmed() + '>'; }
+QByteArray angleAddress(const QString& address) {
+    return '<' + headerValue(address).trimmed() + '>';
+}
 
 struct CurlCleanup {
     CURL* curl;
@@ -45,19 +44,19 @@ struct CurlCleanup {
 } // namespace
 
 SmtpMail::Settings SmtpMail::FromSettings() {
+    const clsOption options;
     Settings s;
-    s.server = Registry::value(kTextSection, QStringLiteral("SMTPServerAdress"));
-    s.port = Registry::value(kTextSection, QStringLiteral("SMTPServerPort"), QStringLiteral("25")).toInt();
+    s.server = options.TextBoxRegistryValue(QStringLiteral("SMTPServerAdress"));
+    s.port = options.TextBoxRegistryValue(QStringLiteral("SMTPServerPort"), 25).toInt();
     if (s.port <= 0)
         s.port = 25;
-    s.senderAddress = Registry::value(kTextSection, QStringLiteral("SMTPSenderAddress"));
-    s.senderName = Registry::value(kTextSection, QStringLiteral("SMTPSenderName"));
-    s.replyTo = Registry::value(kTextSection, QStringLiteral("SMTPSenderReply"));
-    s.login = Registry::value(kCheckSection, QStringLiteral("SMTPServerAnmeldungNotwendig"), QStringLiteral("0")) ==
-              QLatin1String("1");
+    s.senderAddress = options.TextBoxRegistryValue(QStringLiteral("SMTPSenderAddress"));
+    s.senderName = options.TextBoxRegistryValue(QStringLiteral("SMTPSenderName"));
+    s.replyTo = options.TextBoxRegistryValue(QStringLiteral("SMTPSenderReply"));
+    s.login = options.CheckBoxRegistryValue(QStringLiteral("SMTPServerAnmeldungNotwendig"), 0) == 1;
     if (s.login) {
-        s.user = Registry::value(kTextSection, QStringLiteral("SMTPServerUser"));
-        s.password = Registry::value(kTextSection, QStringLiteral("SMTPServerPassword"));
+        s.user = options.TextBoxRegistryValue(QStringLiteral("SMTPServerUser"));
+        s.password = options.TextBoxRegistryValue(QStringLiteral("SMTPServerPassword"));
     }
     return s;
 }
@@ -77,7 +76,8 @@ bool SmtpMail::Send(const Settings& settings, const QString& to, const QString& 
     if (!c.curl)
         return fail(QStringLiteral("Die E-Mail konnte nicht vorbereitet werden."));
 
-    const QByteArray url = QStringLiteral("smtp://%1:%2").arg(settings.server.trimmed()).arg(settings.port).toUtf8();
+    const QByteArray url =
+        QStringLiteral("smtp://%1:%2").arg(settings.server.trimmed()).arg(settings.port).toUtf8();
     const QByteArray from = angleAddress(settings.senderAddress);
     const QByteArray rcpt = angleAddress(to);
     curl_easy_setopt(c.curl, CURLOPT_URL, url.constData());
@@ -94,7 +94,8 @@ bool SmtpMail::Send(const Settings& settings, const QString& to, const QString& 
     }
 
     const QByteArray fromHeader =
-        "From: " + (settings.senderName.isEmpty() ? QByteArray() : encodedWord(settings.senderName) + ' ') + from;
+        "From: " + (settings.senderName.isEmpty() ? QByteArray() : encodedWord(settings.senderName) + ' ') +
+        from;
     const QByteArray toHeader = "To: " + rcpt;
     const QByteArray subjectHeader = "Subject: " + encodedWord(subject);
     const QByteArray replyHeader = "Reply-To: " + angleAddress(settings.replyTo);

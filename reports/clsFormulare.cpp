@@ -1,6 +1,8 @@
 #include "reports/clsFormulare.h"
 
 #include "core/settings/Registry.h"
+#include "core/settings/clsOption.h"
+#include "core/ui/GridHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppPath.h"
 
@@ -22,8 +24,6 @@ bool sectionExists() {
     return false;
 }
 
-QString listLabelPath() { return Globales::AppPath() + '/'; }
-
 void reportError(qint32 number, const QString& description) {
     clsErrHandler::Report(AppError(number, description, QStringLiteral("clsFormulare")));
 }
@@ -31,8 +31,8 @@ void reportError(qint32 number, const QString& description) {
 } // namespace
 
 clsFormulare::clsFormulare() {
-    gridFont_ = Registry::value(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("GridSchriftart"),
-                                QStringLiteral("Tahoma;8;Normal"));
+    gridFont_ =
+        clsOption().TextBoxRegistryValue(QStringLiteral("GridSchriftart"), QStringLiteral("Tahoma;8;Normal"));
     load();
 }
 
@@ -61,7 +61,8 @@ void clsFormulare::load() {
         else if (flag.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             entry->Vorschau = false;
         else
-            reportError(13, QStringLiteral("Typen unverträglich: Vorschau \"%1\" für \"%2\"").arg(flag, entry->Key));
+            reportError(
+                13, QStringLiteral("Typen unverträglich: Vorschau \"%1\" für \"%2\"").arg(flag, entry->Key));
     }
 }
 
@@ -129,7 +130,7 @@ QString clsFormulare::FillStandard() {
         if (Registry::value(kSection, key, QStringLiteral("XXX")) != QLatin1String("XXX"))
             continue;
         added += key + QStringLiteral(": ") + name + QStringLiteral("\r\n");
-        Registry::setValue(kSection, key, listLabelPath() + name);
+        Registry::setValue(kSection, key, clsOption().ListLabelPath() + name);
     }
     return added;
 }
@@ -157,11 +158,12 @@ void clsFormulare::FillContainer(QTableWidget* grid) {
         return;
     const QSignalBlocker block(grid);
     grid->setUpdatesEnabled(false);
+    Globales::LoadFlexGridColumnWidths(grid);
     grid->clear();
     grid->setColumnCount(4);
     grid->setRowCount(int(entries_.size()));
-    grid->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral("Formular"), QStringLiteral("Verwendete Datei"), QStringLiteral("Vorschau J/N")});
+    grid->setHorizontalHeaderLabels({QString(), QStringLiteral("Formular"),
+                                     QStringLiteral("Verwendete Datei"), QStringLiteral("Vorschau J/N")});
     const QStringList font = gridFont_.split(';');
     QFont gridFont(font.value(0));
     if (font.value(1).toDouble() > 0)
@@ -187,10 +189,11 @@ void clsFormulare::FillContainer(QTableWidget* grid) {
     grid->setBackgroundRole(QPalette::Base);
     grid->setUpdatesEnabled(true);
     QObject::disconnect(gridConnection_);
-    gridConnection_ = QObject::connect(grid, &QTableWidget::itemChanged, grid, [this](QTableWidgetItem* item) {
-        if (item->column() == ColumnPreview && HasChanged)
-            HasChanged();
-    });
+    gridConnection_ =
+        QObject::connect(grid, &QTableWidget::itemChanged, grid, [this](QTableWidgetItem* item) {
+            if (item->column() == ColumnPreview && HasChanged)
+                HasChanged();
+        });
 }
 
 void clsFormulare::SaveContainer(QTableWidget* grid) {
@@ -202,6 +205,7 @@ void clsFormulare::SaveContainer(QTableWidget* grid) {
         if (!entry)
             continue;
         entry->FormularName = grid->item(row, ColumnFile) ? grid->item(row, ColumnFile)->text() : QString();
-        entry->Vorschau = grid->item(row, ColumnPreview) && grid->item(row, ColumnPreview)->checkState() == Qt::Checked;
+        entry->Vorschau =
+            grid->item(row, ColumnPreview) && grid->item(row, ColumnPreview)->checkState() == Qt::Checked;
     }
 }

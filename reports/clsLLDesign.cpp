@@ -1,7 +1,7 @@
 #include "reports/clsLLDesign.h"
 
 #include "core/db/clsDatabase.h"
-#include "core/settings/Registry.h"
+#include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppPath.h"
@@ -20,6 +20,7 @@
 #include "reports/engine/ReportOutput.h"
 #include "reports/engine/ReportPreview.h"
 #include "reports/engine/ReportProject.h"
+#include "reports/engine/ReportRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,7 +45,9 @@ void report(qint32 code, const QString& source, const QString& description = QSt
     clsErrHandler::Report(AppError(code, description, source));
 }
 
-QString textOf(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toString() : QString(); }
+QString textOf(const QVariant& v) {
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
 
 QVariant valueOrNull(const Recordset& record, const QString& column) {
     return record.FieldIndex(column) < 0 ? QVariant() : record.Value(column);
@@ -73,7 +76,7 @@ public:
     bool update(int page, int percent) {
         if (!dialog_)
             return true;
-        dialog_->setLabelText(QStringLiteral("Druck auf %1\rSeite %2\r").arg(printer_).arg(page));
+        dialog_->setLabelText(QStringLiteral("Druck auf %1\nSeite %2").arg(printer_).arg(page));
         dialog_->setValue(percent);
         QCoreApplication::processEvents();
         return !dialog_->wasCanceled();
@@ -89,15 +92,6 @@ int percentOf(int number, int count) {
     return int(std::nearbyint(100.0 / qMax(1, count) * number));
 }
 
-int printWithPageBreaks(ReportJob& job, const std::function<int()>& call) {
-    int result = call();
-    for (int tries = 0; result == JobResult::PageFull && tries < 100000; ++tries) {
-        job.print();
-        result = call();
-    }
-    return result;
-}
-
 struct TruncationColumns {
     QStringList euro, schilling;
     QString customer;
@@ -111,7 +105,8 @@ TruncationColumns truncationColumns(const QString& dataset, bool listPrint) {
                 {"BetragATS", "MahnspesenATS", "VerzugszinsenATS"},
                 "DS.KNR"};
     if (listPrint)
-        return {{"RGBruttoEUR", "RGRueckGutEUR", "RGBonusEUR"}, {"RGBruttoATS", "RGRueckGutATS", "RGBonusATS"},
+        return {{"RGBruttoEUR", "RGRueckGutEUR", "RGBonusEUR"},
+                {"RGBruttoATS", "RGRueckGutATS", "RGBonusATS"},
                 "DS.KNR"};
     return {{"RGBruttoEUR"}, {"RGBruttoATS"}, "DS.KNR"};
 }
@@ -159,7 +154,9 @@ struct clsLLDesign::Start {
 
 clsLLDesign::clsLLDesign() = default;
 
-clsLLDesign::~clsLLDesign() { EndJob(jobHandle_); }
+clsLLDesign::~clsLLDesign() {
+    EndJob(jobHandle_);
+}
 
 void clsLLDesign::EndJob(qint32) {
     firm_.reset();
@@ -205,16 +202,25 @@ bool clsLLDesign::DefiniereFirmenstamm(ReportNames& names, bool fieldsOnly) {
     const QVariant shown = valueOrNull(*firm_, QStringLiteral("AngezeigteWaehrung"));
     const bool national = shown.isValid() && !shown.isNull() && shown.toDouble() == 0;
     const QString currency = !national ? QStringLiteral("EUR")
-                             : valueOrNull(*firm_, QStringLiteral("Code_Land")).toInt() == 1 ? QStringLiteral("LIT")
-                                                                                              : QStringLiteral("ATS");
+                             : valueOrNull(*firm_, QStringLiteral("Code_Land")).toInt() == 1
+                                 ? QStringLiteral("LIT")
+                                 : QStringLiteral("ATS");
     define(names, true, firm + ".AngezeigteWaehrung", currency, ValueType::Text);
 
     QStringList numbers{"UserCode"};
     for (int i = 1; i <= 10; ++i)
         numbers.append(QStringLiteral("UserCode%1").arg(i, 2, 10, QChar('0')));
-    numbers << "Mehrwertsteuer" << "Verzugszinsen" << "Ueberziehungstage" << "Code_Land" << "Code_Formulartyp"
-            << "Code_Sprache" << "Code_Detailpositionen" << "Code_Mahnspesen" << "Code_BruttoNetto"
-            << "Code_Bundesland" << "Code_Runden";
+    numbers << "Mehrwertsteuer"
+            << "Verzugszinsen"
+            << "Ueberziehungstage"
+            << "Code_Land"
+            << "Code_Formulartyp"
+            << "Code_Sprache"
+            << "Code_Detailpositionen"
+            << "Code_Mahnspesen"
+            << "Code_BruttoNetto"
+            << "Code_Bundesland"
+            << "Code_Runden";
     auto defineNumber = [&](const QString& field, const QString& column) {
         const QVariant v = valueOrNull(*firm_, column);
         // A Null number leaves the field undefined; projects show it empty.
@@ -225,17 +231,20 @@ bool clsLLDesign::DefiniereFirmenstamm(ReportNames& names, bool fieldsOnly) {
     for (const QString& column : numbers)
         defineNumber(column, column);
     define(names, true, firm + ".Euro_Ausweisen",
-           valueOrNull(*firm_, QStringLiteral("Euro_Ausweisen")).toBool() ? QStringLiteral("T") : QStringLiteral("F"),
+           valueOrNull(*firm_, QStringLiteral("Euro_Ausweisen")).toBool() ? QStringLiteral("T")
+                                                                          : QStringLiteral("F"),
            ValueType::Boolean);
     defineNumber(QStringLiteral("Euro_Kurs"), QStringLiteral("Euro_Kurs"));
-    for (const char* column : {"Mahntext1Kurz", "Mahntext2Kurz", "Mahntext3Kurz", "Mahntext1Lang", "Mahntext2Lang",
-                               "Mahntext3Lang", "ZahlungserinnerungKurz", "ZahlungserinnerungLang"})
+    for (const char* column :
+         {"Mahntext1Kurz", "Mahntext2Kurz", "Mahntext3Kurz", "Mahntext1Lang", "Mahntext2Lang",
+          "Mahntext3Lang", "ZahlungserinnerungKurz", "ZahlungserinnerungLang"})
         define(names, true, firm + '.' + column, textOf(valueOrNull(*firm_, column)), ValueType::Text);
     defineNumber(QStringLiteral("HauptGebuehr"), QStringLiteral("Hauptgebuehr"));
     return true;
 }
 
-void clsLLDesign::defineCallerItems(ReportNames& names, clsLLVariablen* items, bool asFields, bool onlyMarked) {
+void clsLLDesign::defineCallerItems(ReportNames& names, clsLLVariablen* items, bool asFields,
+                                    bool onlyMarked) {
     if (!items)
         return;
     for (const auto& item : items->items()) {
@@ -303,6 +312,7 @@ qint32 clsLLDesign::startPrint(Start& start, const QString& myFile, ProjectKind 
             return JobResult::Cancelled;
         medium = dialog.medium();
         copies = dialog.copies();
+        keptPrinter_ = dialog.printerName();
     } else if (!keptMedium_.isEmpty()) {
         medium = keptMedium_;
     }
@@ -326,6 +336,8 @@ bool clsLLDesign::showPreview() {
 
 bool clsLLDesign::printOnPrinter(int copies) {
     QPrinter printer(QPrinter::HighResolution);
+    if (!keptPrinter_.isEmpty())
+        printer.setPrinterName(keptPrinter_);
     if (printer.printerName().isEmpty()) {
         report(-11, kSourceEngine);
         return false;
@@ -349,23 +361,23 @@ bool clsLLDesign::writePdf(const QString& path, bool protect) {
     return true;
 }
 
-bool clsLLDesign::deliver(const QString& dataset, bool pdfAndPreview, const QString& documentKey, bool boolEMail,
-                          const QString& strMailSubject, const QString& mailTo, int printerCopies) {
+bool clsLLDesign::deliver(const QString& dataset, bool pdfAndPreview, const QString& documentKey,
+                          bool boolEMail, const QString& strMailSubject, const QString& mailTo,
+                          int printerCopies) {
     if (!preview_) {
         if (!keptMedium_.startsWith(QLatin1String("PDF")))
             return printOnPrinter(printerCopies);
         if (!boolEMail) {
             const QString path = Interaction::current().saveFileName(
-                QStringLiteral("PDF-Datei speichern"), Globales::AppFile(strMailSubject + QStringLiteral(".pdf")),
-                QStringLiteral("PDF (*.pdf)"));
+                QStringLiteral("PDF-Datei speichern"),
+                Globales::AppFile(strMailSubject + QStringLiteral(".pdf")), QStringLiteral("PDF (*.pdf)"));
             return path.isEmpty() || writePdf(path, false);
         }
         const QString path = Globales::AppFile(strMailSubject + QStringLiteral(".pdf"));
         if (!writePdf(path, false))
             return false;
         QString error;
-        if (Registry::value(QStringLiteral("Options\\CheckBox_Values"), QStringLiteral("optionSMTP"),
-                            QStringLiteral("0")) == QLatin1String("1")) {
+        if (clsOption().CheckBoxRegistryValue(QStringLiteral("optionSMTP"), 0) == 1) {
             if (!SmtpMail::Send(SmtpMail::FromSettings(), mailTo, strMailSubject, QString(), path, &error)) {
                 report(kOwnError, kSourceEngine, error);
                 return false;
@@ -381,7 +393,8 @@ bool clsLLDesign::deliver(const QString& dataset, bool pdfAndPreview, const QStr
         return showPreview();
     const QString folder = Globales::AppFile(QStringLiteral("PDFDateien"));
     Globales::CreateFolderPath(folder);
-    const QString path = QDir(folder).filePath(dataset.toLower() + '_' + documentKey + QStringLiteral(".pdf"));
+    const QString path =
+        QDir(folder).filePath(dataset.toLower() + '_' + documentKey + QStringLiteral(".pdf"));
     if (!writePdf(path, true))
         return false;
     return pdfOnly_ || printOnPrinter(printerCopies);
@@ -416,9 +429,12 @@ qint32 clsLLDesign::DruckListe(const QString& myFile, const QString& strSQL, con
         records->MoveFirst();
         std::unique_ptr<ListDataset> dataset = ListDataset::Create(DBSETName);
         ReportNames names;
-        ListPrintContext first{*records, names, Variablen, DBSETName, bMsDate, parameter1_, parameter2_, {}, {}, {}};
-        LLDefinitions::DefiniereAusRecordset(names, *records, DBSETName, bMsDate, LLDefinitions::Target::Fields);
-        define(names, false, QStringLiteral("LL.MAIL.To"), '\'' + mailAddressOf(*records) + '\'', ValueType::Text);
+        ListPrintContext first{*records,    names,       Variablen, DBSETName, bMsDate,
+                               parameter1_, parameter2_, {},        {},        {}};
+        LLDefinitions::DefiniereAusRecordset(names, *records, DBSETName, bMsDate,
+                                             LLDefinitions::Target::Fields);
+        define(names, false, QStringLiteral("LL.MAIL.To"), '\'' + mailAddressOf(*records) + '\'',
+               ValueType::Text);
         if (dataset)
             dataset->defineStart(first);
         DefiniereFirmenstamm(names, false);
@@ -427,8 +443,8 @@ qint32 clsLLDesign::DruckListe(const QString& myFile, const QString& strSQL, con
             strMailSubject = DBSETName;
 
         Start start;
-        const qint32 started = startPrint(start, myFile, ProjectKind::List, QStringLiteral("Liste"), DBSETName,
-                                          boolEMail);
+        const qint32 started =
+            startPrint(start, myFile, ProjectKind::List, QStringLiteral("Liste"), DBSETName, boolEMail);
         if (started != JobResult::Ok) {
             if (started == JobResult::Cancelled)
                 report(started, kSourceEngine);
@@ -437,12 +453,16 @@ qint32 clsLLDesign::DruckListe(const QString& myFile, const QString& strSQL, con
         }
         ReportJob& job = *start.job;
         job.names() = names;
-        ListPrintContext context{*records, job.names(), Variablen, DBSETName, bMsDate, parameter1_, parameter2_,
-                                 {}, {}, {}};
-        context.printRow = [&job] { return printWithPageBreaks(job, [&job] { return job.printFields(); }); };
-        const bool withProgress = DBSETName != QLatin1String("Zahlschein") && DBSETName != QLatin1String("Rechnung");
-        const bool truncation = Variablen && Variablen->IsSet(QStringLiteral("GutschriftTruncation")) &&
-                                (DBSETName == QLatin1String("Zahlschein") || DBSETName == QLatin1String("Mahnung"));
+        ListPrintContext context{*records,    job.names(), Variablen, DBSETName, bMsDate,
+                                 parameter1_, parameter2_, {},        {},        {}};
+        context.printRow = [&job] {
+            return ReportRun::withPageBreaks(job, [&job] { return job.printFields(); });
+        };
+        const bool withProgress =
+            DBSETName != QLatin1String("Zahlschein") && DBSETName != QLatin1String("Rechnung");
+        const bool truncation =
+            Variablen && Variablen->IsSet(QStringLiteral("GutschriftTruncation")) &&
+            (DBSETName == QLatin1String("Zahlschein") || DBSETName == QLatin1String("Mahnung"));
         PrintProgress progress(withProgress);
         const int count = records->RecordCount();
         QString mailTo;
@@ -473,13 +493,15 @@ qint32 clsLLDesign::DruckListe(const QString& myFile, const QString& strSQL, con
                 return result;
             }
         }
-        printWithPageBreaks(job, [&job] { return job.printFieldsEnd(); });
+        ReportRun::withPageBreaks(job, [&job] { return job.printFieldsEnd(); });
         job.end();
         lastReport_ = std::make_shared<RenderedReport>(job.result());
         if (!job.lastExpressionError().isEmpty())
             report(kOwnError, kSourceList,
-                   QStringLiteral("Einer der verwendeten Ausdrücke hat einen Fehler: ") + job.lastExpressionError());
-        deliver(DBSETName, pdfAndPreview, context.documentKey, boolEMail, strMailSubject, mailTo, keptCopies_);
+                   QStringLiteral("Einer der verwendeten Ausdrücke hat einen Fehler: ") +
+                       job.lastExpressionError());
+        deliver(DBSETName, pdfAndPreview, context.documentKey, boolEMail, strMailSubject, mailTo,
+                keptCopies_);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
@@ -505,7 +527,8 @@ bool clsLLDesign::cardPrint(const QString& myFile, const QString& strSQL, const 
     const bool msDate = label ? false : bMsDate;
     records->MoveFirst();
     ReportNames names;
-    LLDefinitions::DefiniereAusRecordset(names, *records, QString(), msDate, LLDefinitions::Target::Variables);
+    LLDefinitions::DefiniereAusRecordset(names, *records, QString(), msDate,
+                                         LLDefinitions::Target::Variables);
     if (!label && Variablen)
         defineEmptyTruncation(names);
     DefiniereFirmenstamm(names, false);
@@ -586,8 +609,8 @@ void clsLLDesign::DruckRTF(const QString& myFile, const QString& strRTF) {
     keptMedium_ = preview_ ? QStringLiteral("PRV") : QStringLiteral("PRN");
     job.print();
     job.defineField(QStringLiteral("RTFText"), strRTF, ValueType::Rtf);
-    const int result = printWithPageBreaks(job, [&job] { return job.printFields(); });
-    printWithPageBreaks(job, [&job] { return job.printFieldsEnd(); });
+    const int result = ReportRun::withPageBreaks(job, [&job] { return job.printFields(); });
+    ReportRun::withPageBreaks(job, [&job] { return job.printFieldsEnd(); });
     job.end();
     lastReport_ = std::make_shared<RenderedReport>(job.result());
     if (result != JobResult::Ok) {
@@ -600,8 +623,8 @@ void clsLLDesign::DruckRTF(const QString& myFile, const QString& strRTF) {
         printOnPrinter(1);
 }
 
-std::unique_ptr<ReportJob> clsLLDesign::OpenPrintJob(const QString& myFile, ProjectKind kind, const QString& title,
-                                                     qint32& result) {
+std::unique_ptr<ReportJob> clsLLDesign::OpenPrintJob(const QString& myFile, ProjectKind kind,
+                                                     const QString& title, qint32& result) {
     lastReport_.reset();
     lastPdfFile_.clear();
     ++jobHandle_;
@@ -632,11 +655,12 @@ void clsLLDesign::StartDesign(const QString& myFile, const QString& strSQL, cons
             return EndJob(jobHandle_);
         records->MoveFirst();
         ReportNames names;
-        LLDefinitions::DefiniereAusRecordset(names, *records, DBSETName, bMsDate, LLDefinitions::Target::Fields);
+        LLDefinitions::DefiniereAusRecordset(names, *records, DBSETName, bMsDate,
+                                             LLDefinitions::Target::Fields);
         DefiniereFirmenstamm(names, false);
         if (std::unique_ptr<ListDataset> dataset = ListDataset::Create(DBSETName)) {
-            ListPrintContext context{*records, names, Variablen, DBSETName, bMsDate, parameter1_, parameter2_,
-                                     {}, {}, {}};
+            ListPrintContext context{*records,    names,       Variablen, DBSETName, bMsDate,
+                                     parameter1_, parameter2_, {},        {},        {}};
             dataset->defineStart(context);
             dataset->defineRecord(context);
         }
@@ -659,7 +683,8 @@ void clsLLDesign::StartDesignCard(const QString& myFile, const QString& strSQL, 
             return EndJob(jobHandle_);
         records->MoveFirst();
         ReportNames names;
-        LLDefinitions::DefiniereAusRecordset(names, *records, QString(), bMsDate, LLDefinitions::Target::Variables);
+        LLDefinitions::DefiniereAusRecordset(names, *records, QString(), bMsDate,
+                                             LLDefinitions::Target::Variables);
         DefiniereFirmenstamm(names, false);
         if (Variablen)
             defineSampleTruncation(names);
@@ -681,7 +706,8 @@ void clsLLDesign::StartDesignEtikett(const QString& myFile, const QString& strSQ
             return EndJob(jobHandle_);
         records->MoveFirst();
         ReportNames names;
-        LLDefinitions::DefiniereAusRecordset(names, *records, QString(), false, LLDefinitions::Target::Variables);
+        LLDefinitions::DefiniereAusRecordset(names, *records, QString(), false,
+                                             LLDefinitions::Target::Variables);
         DefiniereFirmenstamm(names, false);
         defineCallerItems(names, Variablen, false, true);
         openDesigner(myFile, ProjectKind::Label, QStringLiteral("Etiketten"), names);

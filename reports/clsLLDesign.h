@@ -52,8 +52,8 @@ public:
     // done or after an error it reported; the engine's negative code when the
     // start failed or the user cancelled (-99).
     qint32 DruckListe(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                      clsLLVariablen* Variablen, bool bMsDate, qint16 DruckJahr, bool boolEMail, bool boolDialog,
-                      QString& strMailSubject);
+                      clsLLVariablen* Variablen, bool bMsDate, qint16 DruckJahr, bool boolEMail,
+                      bool boolDialog, QString& strMailSubject);
     qint32 DruckCard(const QString& myFile, const QString& strSQL, const QString& DBSETName,
                      clsLLVariablen* Variablen, bool bMsDate);
     qint32 DruckEtikett(const QString& myFile, const QString& strSQL, const QString& DBSETName,
@@ -72,8 +72,8 @@ public:
     // list rows with the page-full answer): loads the project, shows the print
     // options when OptionenDialog is on and returns the job; null with the
     // result (-99 cancelled, the engine's code, reported) otherwise.
-    std::unique_ptr<ReportEngine::ReportJob> OpenPrintJob(const QString& myFile, ReportEngine::ProjectKind kind,
-                                                          const QString& title, qint32& result);
+    std::unique_ptr<ReportEngine::ReportJob>
+    OpenPrintJob(const QString& myFile, ReportEngine::ProjectKind kind, const QString& title, qint32& result);
     // Ends such a job and sends its pages to the medium chosen at its start.
     void ClosePrintJob(ReportEngine::ReportJob& job, const QString& DBSETName);
 
@@ -95,8 +95,8 @@ private:
     void defineCallerItems(ReportEngine::ReportNames& names, clsLLVariablen* items, bool asFields,
                            bool onlyMarked);
     void defineTruncation(ReportEngine::ReportNames& names, const Recordset& record, const QString& dataset);
-    qint32 startPrint(Start& start, const QString& myFile, ReportEngine::ProjectKind kind, const QString& title,
-                      const QString& DBSETName, bool boolEMail);
+    qint32 startPrint(Start& start, const QString& myFile, ReportEngine::ProjectKind kind,
+                      const QString& title, const QString& DBSETName, bool boolEMail);
     bool deliver(const QString& dataset, bool pdfAndPreview, const QString& documentKey, bool boolEMail,
                  const QString& strMailSubject, const QString& mailTo, int printerCopies);
     bool showPreview();
@@ -114,6 +114,7 @@ private:
     bool pdfOnly_ = false;
     QVariant parameter1_, parameter2_;
     QString keptMedium_;
+    QString keptPrinter_; // chosen in the print options; empty for the default printer
     int keptCopies_ = 0;
     qint32 jobHandle_ = 0;
     QueryOpener openQuery_;

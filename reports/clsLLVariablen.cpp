@@ -22,7 +22,9 @@ int clsLLVariable::acceptedType(int feldArt) {
     }
 }
 
-QString clsLLVariable::contentText() const { return ReportFormat::apply(Feldinhalt); }
+QString clsLLVariable::contentText() const {
+    return ReportFormat::apply(Feldinhalt);
+}
 
 std::shared_ptr<clsLLVariable> clsLLVariablen::Add(const QString& Feldname, const QVariant& Feldinhalt,
                                                    int FeldArt, const QString& Key, bool DefiniereAlsVariable,

@@ -63,4 +63,6 @@ void clsTruncation::SetFeldBetrag(double amount) {
         betrag_.prepend('-');
 }
 
-double clsTruncation::FeldBetrag() const { return betrag_.toDouble(); }
+double clsTruncation::FeldBetrag() const {
+    return betrag_.toDouble();
+}

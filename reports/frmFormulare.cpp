@@ -1,6 +1,9 @@
 #include "reports/frmFormulare.h"
 
+#include "core/settings/clsOption.h"
+#include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/WindowHelpers.h"
 #include "core/util/AppPath.h"
 #include "core/util/ProcessValues.h"
 #include "reports/clsFormulare.h"
@@ -27,6 +30,7 @@ frmFormulare::frmFormulare(QWidget* parent) : QWidget(parent) {
     grid_->resizeColumnToContents(clsFormulare::ColumnKey);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { chooseFile(row); });
     resize(800, 600);
+    Globales::RestoreWindowPos(this);
 }
 
 frmFormulare::~frmFormulare() = default;
@@ -36,7 +40,7 @@ void frmFormulare::chooseFile(int row) {
     if (!file)
         return;
     const QString old = file->text();
-    const QString start = QFileInfo(old).isFile() ? old : Globales::AppPath() + '/';
+    const QString start = QFileInfo(old).isFile() ? old : clsOption().ListLabelPath();
     const QString chosen = Interaction::current().openFileName(
         QStringLiteral("Formular"), start,
         QStringLiteral("Listen- und Etiketten-Dateien (*.lst *.lbl *.crd)"));
@@ -49,13 +53,16 @@ void frmFormulare::chooseFile(int row) {
 void frmFormulare::closeEvent(QCloseEvent* event) {
     if (changed_) {
         const int answer = Interaction::current().message(
-            QString::fromUtf8(Globales::Lang("Wollen Sie eventuelle Änderung an der Formularzuordnung speichern?",
-                                             "Vuole salvare eventuali cambiamenti nell' adattamento dei moduli?")),
+            QString::fromUtf8(
+                Globales::Lang("Wollen Sie eventuelle Änderung an der Formularzuordnung speichern?",
+                               "Vuole salvare eventuali cambiamenti nell' adattamento dei moduli?")),
             MsgStyle::YesNo | MsgStyle::Question, QStringLiteral("Ruvol 7100"));
         if (answer == MsgResult::Yes)
             formulare_->SaveContainer(grid_);
     }
     changed_ = false;
     formulare_.reset(); // writes the registry back
+    Globales::SaveWindowPos(this);
+    Globales::SaveFlexGridColumnWidths(grid_);
     event->accept();
 }

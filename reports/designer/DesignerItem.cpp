@@ -8,8 +8,8 @@ namespace {
 constexpr double kGripMm = 2.0;
 }
 
-DesignerItem::DesignerItem(ReportDesigner& designer, const ReportDesigner::ObjectRef& ref, const QRectF& rectMm,
-                           const QString& label)
+DesignerItem::DesignerItem(ReportDesigner& designer, const ReportDesigner::ObjectRef& ref,
+                           const QRectF& rectMm, const QString& label)
     : QGraphicsRectItem(QRectF(QPointF(0, 0), rectMm.size())), designer_(designer), ref_(ref), label_(label) {
     setPos(rectMm.topLeft());
     setFlags(ItemIsMovable | ItemIsSelectable);

@@ -6,6 +6,7 @@
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportJob.h"
 #include "reports/engine/ReportPreview.h"
+#include "reports/engine/ReportRun.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -25,7 +26,9 @@ namespace {
 
 constexpr double kViewScale = 3.0; // screen pixels per millimetre at 100 %
 
-QString tr2(const char* german, const char* italian) { return QString::fromUtf8(Globales::Lang(german, italian)); }
+QString tr2(const char* german, const char* italian) {
+    return QString::fromUtf8(Globales::Lang(german, italian));
+}
 
 struct KindEntry {
     ObjectKind kind;
@@ -33,9 +36,12 @@ struct KindEntry {
     const char* italian;
 };
 const KindEntry kKinds[] = {
-    {ObjectKind::Text, "Text", "Testo"},           {ObjectKind::Line, "Linie", "Linea"},
-    {ObjectKind::Rectangle, "Rechteck", "Rettangolo"}, {ObjectKind::Picture, "Bild", "Immagine"},
-    {ObjectKind::Barcode, "Barcode", "Codice a barre"}, {ObjectKind::CodeLine, "Codierzeile", "Riga codice"},
+    {ObjectKind::Text, "Text", "Testo"},
+    {ObjectKind::Line, "Linie", "Linea"},
+    {ObjectKind::Rectangle, "Rechteck", "Rettangolo"},
+    {ObjectKind::Picture, "Bild", "Immagine"},
+    {ObjectKind::Barcode, "Barcode", "Codice a barre"},
+    {ObjectKind::CodeLine, "Codierzeile", "Riga codice"},
     {ObjectKind::RichText, "Formatierter Text", "Testo formattato"},
 };
 
@@ -86,7 +92,8 @@ void ReportDesigner::build(const QString& title) {
 
     bandBox_ = new QComboBox;
     for (const Band& b : project_.bands)
-        bandBox_->addItem(ReportProjectFile::kindName(b.kind) + (b.groupBy.isEmpty() ? QString() : ' ' + b.groupBy));
+        bandBox_->addItem(ReportProjectFile::kindName(b.kind) +
+                          (b.groupBy.isEmpty() ? QString() : ' ' + b.groupBy));
     bandBox_->setEnabled(project_.kind == ProjectKind::List);
 
     auto* addButtons = new QVBoxLayout;
@@ -112,8 +119,19 @@ void ReportDesigner::build(const QString& title) {
     h_ = spin(1000);
     expression_ = new QLineEdit;
     format_ = new QLineEdit;
+    bandHeight_ = spin(1000);
+    bandHeight_->setEnabled(project_.kind == ProjectKind::List);
+    auto showBandHeight = [this](int band) {
+        const QSignalBlocker block(bandHeight_);
+        bandHeight_->setValue(band >= 0 && band < project_.bands.size() ? project_.bands[band].height : 0);
+    };
+    showBandHeight(0);
+    connect(bandBox_, &QComboBox::currentIndexChanged, this, showBandHeight);
+    connect(bandHeight_, &QDoubleSpinBox::editingFinished, this,
+            [this] { setBandHeight(bandBox_->currentIndex(), bandHeight_->value()); });
     auto* form = new QFormLayout;
     form->addRow(tr2("Bereich:", "Sezione:"), bandBox_);
+    form->addRow(tr2("Bereichshöhe:", "Altezza sezione:"), bandHeight_);
     form->addRow(QStringLiteral("X:"), x_);
     form->addRow(QStringLiteral("Y:"), y_);
     form->addRow(tr2("Breite:", "Larghezza:"), w_);
@@ -187,7 +205,7 @@ QList<ReportDesigner::ObjectRef> ReportDesigner::objects() const {
 }
 
 ReportObject* ReportDesigner::object(const ObjectRef& ref) {
-    QList<ReportObject>* list = ref.band < 0 ? &project_.objects
+    QList<ReportObject>* list = ref.band < 0                       ? &project_.objects
                                 : ref.band < project_.bands.size() ? &project_.bands[ref.band].objects
                                                                    : nullptr;
     return list && ref.index >= 0 && ref.index < list->size() ? &(*list)[ref.index] : nullptr;
@@ -203,7 +221,8 @@ void ReportDesigner::rebuildScene() {
         const Band& band = project_.bands[b];
         const QPointF origin = originOf(b);
         const double width = page.width() - project_.page.margins.left() - project_.page.margins.right();
-        scene_->addRect(QRectF(origin, QSizeF(width, band.height)), QPen(QColor(120, 160, 120), 0, Qt::DotLine));
+        scene_->addRect(QRectF(origin, QSizeF(width, band.height)),
+                        QPen(QColor(120, 160, 120), 0, Qt::DotLine));
         auto* caption = scene_->addSimpleText(ReportProjectFile::kindName(band.kind), bandFont);
         caption->setBrush(QColor(60, 120, 60));
         caption->setPos(origin.x() - project_.page.margins.left() + 0.5, origin.y());
@@ -285,7 +304,8 @@ ReportDesigner::ObjectRef ReportDesigner::addObject(ObjectKind kind) {
 void ReportDesigner::deleteSelected() {
     if (!object(selected_))
         return;
-    QList<ReportObject>& list = selected_.band < 0 ? project_.objects : project_.bands[selected_.band].objects;
+    QList<ReportObject>& list =
+        selected_.band < 0 ? project_.objects : project_.bands[selected_.band].objects;
     list.removeAt(selected_.index);
     selected_ = ObjectRef();
     modified_ = true;
@@ -319,6 +339,14 @@ void ReportDesigner::setSelectedExpression(const QString& expression) {
 void ReportDesigner::setSelectedFormat(const QString& format) {
     format_->setText(format);
     applyEditors();
+}
+
+void ReportDesigner::setBandHeight(int band, double heightMm) {
+    if (band < 0 || band >= project_.bands.size() || project_.bands[band].height == heightMm)
+        return;
+    project_.bands[band].height = qMax(0.0, heightMm);
+    modified_ = true;
+    rebuildScene();
 }
 
 void ReportDesigner::insertName(const QString& name) {
@@ -363,10 +391,8 @@ std::shared_ptr<RenderedReport> ReportDesigner::renderPreview() const {
     job.names() = names_;
     if (project_.kind == ProjectKind::List) {
         job.print();
-        for (int tries = 0; job.printFields() == JobResult::PageFull && tries < 1000; ++tries)
-            job.print();
-        for (int tries = 0; job.printFieldsEnd() == JobResult::PageFull && tries < 1000; ++tries)
-            job.print();
+        ReportRun::withPageBreaks(job, [&job] { return job.printFields(); });
+        ReportRun::withPageBreaks(job, [&job] { return job.printFieldsEnd(); });
     } else {
         job.printCard();
     }

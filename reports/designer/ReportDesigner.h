@@ -25,8 +25,8 @@ class ReportDesigner : public QDialog {
     Q_OBJECT
 public:
     // A missing file starts a new project of the given kind.
-    ReportDesigner(const QString& projectFile, ProjectKind kind, const QString& title, const ReportNames& names,
-                   QWidget* parent = nullptr);
+    ReportDesigner(const QString& projectFile, ProjectKind kind, const QString& title,
+                   const ReportNames& names, QWidget* parent = nullptr);
     ~ReportDesigner() override;
 
     const ReportProject& project() const { return project_; }
@@ -51,6 +51,8 @@ public:
     void resizeSelected(double widthMm, double heightMm);
     void setSelectedExpression(const QString& expression);
     void setSelectedFormat(const QString& format);
+    // Sets the height of a band of a list project.
+    void setBandHeight(int band, double heightMm);
     // Inserts a defined name into the selected object's expression.
     void insertName(const QString& name);
 
@@ -86,6 +88,7 @@ private:
     QDoubleSpinBox* w_ = nullptr;
     QDoubleSpinBox* h_ = nullptr;
     QComboBox* bandBox_ = nullptr;
+    QDoubleSpinBox* bandHeight_ = nullptr;
 };
 
 } // namespace ReportEngine

@@ -9,7 +9,9 @@
 namespace ReportEngine {
 namespace {
 
-QRectF scaled(const QRectF& r, double s) { return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s); }
+QRectF scaled(const QRectF& r, double s) {
+    return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s);
+}
 
 QFont fontOf(const FontSpec& spec) {
     QFont font(spec.family);
@@ -43,7 +45,8 @@ void paintBarcode(QPainter& p, const PageItem& item, double s) {
     const double module = area.width() / modules;
     for (int i = 0; i < modules; ++i)
         if (item.text[i] == '1')
-            p.fillRect(QRectF(area.x() + i * module, area.y(), module, area.height() - captionHeight), Qt::black);
+            p.fillRect(QRectF(area.x() + i * module, area.y(), module, area.height() - captionHeight),
+                       Qt::black);
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPixelSize(qMax(1, int(captionHeight * 0.9)));
     p.setFont(font);

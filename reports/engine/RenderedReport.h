@@ -19,7 +19,7 @@ struct PageItem {
     enum class Kind { Text, Line, Rectangle, Image, Barcode, Document };
     Kind kind = Kind::Text;
     QRectF rect;
-    QString text;      // text; the bar modules of a barcode; the digits under it in caption
+    QString text; // text; the bar modules of a barcode; the digits under it in caption
     QString caption;
     FontSpec font;
     Qt::Alignment align = Qt::AlignLeft;

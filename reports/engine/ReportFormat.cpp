@@ -65,7 +65,7 @@ QString ReportFormat::apply(const QVariant& value, const QString& format) {
     case QMetaType::QDateTime: {
         const QDateTime moment = value.toDateTime();
         return locale.toString(moment, moment.time() == QTime(0, 0) ? QStringLiteral("dd.MM.yyyy")
-                                                                     : QStringLiteral("dd.MM.yyyy hh:mm"));
+                                                                    : QStringLiteral("dd.MM.yyyy hh:mm"));
     }
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");

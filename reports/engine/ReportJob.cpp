@@ -65,10 +65,10 @@ struct ReportJob::State {
     bool pageOpen = false;
     bool ended = false;
     bool anyRow = false;
-    double y = 0;            // next free place on the page
-    double bodyTop = 0;      // where rows start on the current page
-    int nextLabel = 0;       // next free label place on the page
-    QStringList groupKeys;   // the current group of each level
+    double y = 0;          // next free place on the page
+    double bodyTop = 0;    // where rows start on the current page
+    int nextLabel = 0;     // next free label place on the page
+    QStringList groupKeys; // the current group of each level
     QList<const Band*> groupHeaders;
     QList<const Band*> groupFooters; // by level; nullptr where a level has none
     QHash<const ReportObject*, Totals> totals;
@@ -187,7 +187,8 @@ struct ReportJob::State {
         }
         case ObjectKind::RichText:
             item.kind = PageItem::Kind::Document;
-            item.document = RichTextLayout::create(ReportFormat::apply(evaluate(o.expression)), o.rect.width());
+            item.document =
+                RichTextLayout::create(ReportFormat::apply(evaluate(o.expression)), o.rect.width());
             break;
         }
         page().append(item);
@@ -235,8 +236,9 @@ struct ReportJob::State {
     void openPage() {
         result.pages.append(QList<PageItem>());
         pageOpen = true;
-        names.defineVariable(QStringLiteral("Seite"),
-                             ReportValue::fromContent(QString::number(result.pageCount()), ValueType::Number));
+        names.defineVariable(
+            QStringLiteral("Seite"),
+            ReportValue::fromContent(QString::number(result.pageCount()), ValueType::Number));
         y = margins().top();
         placeBands(BandKind::PageHeader);
         if (result.pageCount() == 1)
@@ -323,7 +325,8 @@ struct ReportJob::State {
         if (sliceMm > available) {
             const double u = RichTextLayout::kUnitsPerMm;
             const double cut = cutBetweenLines(*pending->document, pending->printedMm * u,
-                                               (pending->printedMm + available) * u) / u;
+                                               (pending->printedMm + available) * u) /
+                               u;
             sliceMm = cut - pending->printedMm;
             more = true;
             if (sliceMm <= 0) { // not even one line fits: let a fresh page take it
@@ -424,8 +427,9 @@ struct ReportJob::State {
             result.pages.append(QList<PageItem>());
             pageOpen = true;
             nextLabel = 0;
-            names.defineVariable(QStringLiteral("Seite"), ReportValue::fromContent(
-                                                              QString::number(result.pageCount()), ValueType::Number));
+            names.defineVariable(
+                QStringLiteral("Seite"),
+                ReportValue::fromContent(QString::number(result.pageCount()), ValueType::Number));
         }
         const QPointF origin = labelOrigin(nextLabel++);
         for (const ReportObject& o : project.objects)
@@ -437,8 +441,12 @@ struct ReportJob::State {
 ReportJob::ReportJob(const ReportProject& project) : d(std::make_unique<State>(project)) {}
 ReportJob::~ReportJob() = default;
 
-const ReportProject& ReportJob::project() const { return d->project; }
-ReportNames& ReportJob::names() { return d->names; }
+const ReportProject& ReportJob::project() const {
+    return d->project;
+}
+ReportNames& ReportJob::names() {
+    return d->names;
+}
 
 void ReportJob::defineVariable(const QString& name, const QString& content, int type) {
     d->names.defineVariable(name, ReportValue::fromContent(content, type));
@@ -496,8 +504,14 @@ int ReportJob::end() {
     return JobResult::Ok;
 }
 
-int ReportJob::currentPage() const { return d->result.pageCount(); }
-QString ReportJob::lastExpressionError() const { return d->expressionError; }
-const RenderedReport& ReportJob::result() const { return d->result; }
+int ReportJob::currentPage() const {
+    return d->result.pageCount();
+}
+QString ReportJob::lastExpressionError() const {
+    return d->expressionError;
+}
+const RenderedReport& ReportJob::result() const {
+    return d->result;
+}
 
 } // namespace ReportEngine

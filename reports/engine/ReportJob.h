@@ -18,7 +18,7 @@ enum : int {
     NoTable = -28,         // a list project without a detail band
     WrongKind = -32,       // list calls on a card project or card calls on a list project
     Cancelled = -99,
-    PageFull = -998,       // start the next page with print(), then print the same row again
+    PageFull = -998, // start the next page with print(), then print the same row again
 };
 } // namespace JobResult
 

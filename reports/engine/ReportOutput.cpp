@@ -51,7 +51,8 @@ bool ReportOutput::print(const RenderedReport& report, QPrinter& printer, int co
     printer.setDocName(report.title);
     QPainter painter;
     if (!painter.begin(&printer)) {
-        fail(error, QStringLiteral("Der Drucker \"%1\" konnte nicht geöffnet werden.").arg(printer.printerName()));
+        fail(error,
+             QStringLiteral("Der Drucker \"%1\" konnte nicht geöffnet werden.").arg(printer.printerName()));
         return false;
     }
     const double dotsPerMm = printer.resolution() / 25.4;

@@ -15,7 +15,8 @@ class ReportOutput {
 public:
     static bool writePdf(const RenderedReport& report, const QString& path, QString* error = nullptr);
     // Prints every page copies times (collated) on an already set-up printer.
-    static bool print(const RenderedReport& report, QPrinter& printer, int copies = 1, QString* error = nullptr);
+    static bool print(const RenderedReport& report, QPrinter& printer, int copies = 1,
+                      QString* error = nullptr);
     static QImage pageImage(const RenderedReport& report, int index, double dpi);
     static bool writePng(const RenderedReport& report, int index, const QString& path, double dpi = 100,
                          QString* error = nullptr);

@@ -46,7 +46,8 @@ void ReportPreview::build() {
     auto* closeButton = new QPushButton(QString::fromUtf8(Globales::Lang("Schließen", "Chiudi")));
 
     auto* bar = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{first, previous, pageBox_, pageCount_, next, last, zoomBox_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{first, previous, pageBox_, pageCount_, next, last, zoomBox_})
         bar->addWidget(w);
     bar->addStretch();
     for (QWidget* w : std::initializer_list<QWidget*>{printButton, exportButton, closeButton})
@@ -95,7 +96,8 @@ void ReportPreview::refresh() {
         pageView_->setText(QString::fromUtf8(Globales::Lang("Keine Seiten", "Nessuna pagina")));
         return;
     }
-    pageView_->setPixmap(QPixmap::fromImage(ReportOutput::pageImage(*report_, page_, kScreenDpi * zoom_ / 100)));
+    pageView_->setPixmap(
+        QPixmap::fromImage(ReportOutput::pageImage(*report_, page_, kScreenDpi * zoom_ / 100)));
 }
 
 void ReportPreview::printPages() {

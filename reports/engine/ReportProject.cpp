@@ -26,9 +26,8 @@ const NamedValue<BandKind> kBandKinds[] = {
     {"groupFooter", BandKind::GroupFooter},   {"pageFooter", BandKind::PageFooter},
     {"reportFooter", BandKind::ReportFooter}};
 const NamedValue<ObjectKind> kObjectKinds[] = {
-    {"text", ObjectKind::Text},       {"line", ObjectKind::Line},
-    {"rect", ObjectKind::Rectangle},  {"picture", ObjectKind::Picture},
-    {"barcode", ObjectKind::Barcode}, {"codeline", ObjectKind::CodeLine},
+    {"text", ObjectKind::Text},        {"line", ObjectKind::Line},       {"rect", ObjectKind::Rectangle},
+    {"picture", ObjectKind::Picture},  {"barcode", ObjectKind::Barcode}, {"codeline", ObjectKind::CodeLine},
     {"richtext", ObjectKind::RichText}};
 const NamedValue<Aggregate> kAggregates[] = {
     {"", Aggregate::None}, {"sum", Aggregate::Sum}, {"count", Aggregate::Count}};
@@ -90,8 +89,12 @@ ReportObject objectFrom(const QJsonObject& json) {
 }
 
 QJsonObject objectTo(const ReportObject& o) {
-    QJsonObject json{{"type", nameOf(kObjectKinds, o.kind)}, {"x", o.rect.x()}, {"y", o.rect.y()},
-                     {"w", o.rect.width()},                  {"h", o.rect.height()}, {"expr", o.expression}};
+    QJsonObject json{{"type", nameOf(kObjectKinds, o.kind)},
+                     {"x", o.rect.x()},
+                     {"y", o.rect.y()},
+                     {"w", o.rect.width()},
+                     {"h", o.rect.height()},
+                     {"expr", o.expression}};
     if (!o.format.isEmpty())
         json.insert("format", o.format);
     if (!o.condition.isEmpty())
@@ -170,7 +173,9 @@ QJsonObject bandTo(const Band& b) {
     return json;
 }
 
-QJsonArray fourNumbers(double a, double b, double c, double d) { return QJsonArray{a, b, c, d}; }
+QJsonArray fourNumbers(double a, double b, double c, double d) {
+    return QJsonArray{a, b, c, d};
+}
 
 } // namespace
 
@@ -211,8 +216,8 @@ ReportProject ReportProjectFile::fromJson(const QJsonObject& json) {
 }
 
 QJsonObject ReportProjectFile::toJson(const ReportProject& p) {
-    QJsonObject json{{"format", kFormatTag}, {"version", 1}, {"kind", nameOf(kProjectKinds, p.kind)},
-                     {"title", p.title}};
+    QJsonObject json{
+        {"format", kFormatTag}, {"version", 1}, {"kind", nameOf(kProjectKinds, p.kind)}, {"title", p.title}};
     const QMarginsF& m = p.page.margins;
     json.insert("page", QJsonObject{{"width", p.page.size.width()},
                                     {"height", p.page.size.height()},
@@ -238,7 +243,8 @@ QJsonObject ReportProjectFile::toJson(const ReportProject& p) {
     return json;
 }
 
-ReportProjectFile::Status ReportProjectFile::load(const QString& path, ReportProject& project, QString* error) {
+ReportProjectFile::Status ReportProjectFile::load(const QString& path, ReportProject& project,
+                                                  QString* error) {
     QFile file(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -250,9 +256,10 @@ ReportProjectFile::Status ReportProjectFile::load(const QString& path, ReportPro
     if (parseError.error != QJsonParseError::NoError || !doc.isObject() ||
         doc.object().value("format").toString() != kFormatTag) {
         if (error)
-            *error = QStringLiteral("Die Projektdatei \"%1\" hat ein falsches Format (%2).")
-                         .arg(path, parseError.error != QJsonParseError::NoError ? parseError.errorString()
-                                                                               : QStringLiteral("kein Projekt"));
+            *error =
+                QStringLiteral("Die Projektdatei \"%1\" hat ein falsches Format (%2).")
+                    .arg(path, parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                            : QStringLiteral("kein Projekt"));
         return Status::BadFormat;
     }
     project = fromJson(doc.object());
@@ -272,7 +279,11 @@ bool ReportProjectFile::save(const QString& path, const ReportProject& project, 
     return false;
 }
 
-QString ReportProjectFile::kindName(ObjectKind kind) { return nameOf(kObjectKinds, kind); }
-QString ReportProjectFile::kindName(BandKind kind) { return nameOf(kBandKinds, kind); }
+QString ReportProjectFile::kindName(ObjectKind kind) {
+    return nameOf(kObjectKinds, kind);
+}
+QString ReportProjectFile::kindName(BandKind kind) {
+    return nameOf(kBandKinds, kind);
+}
 
 } // namespace ReportEngine

@@ -28,17 +28,17 @@ struct FontSpec {
 
 struct ReportObject {
     ObjectKind kind = ObjectKind::Text;
-    QRectF rect;           // x, y, width, height; a line runs from the top left to the bottom right corner
-    QString expression;    // what the object shows (text, picture file, barcode digits, rich text)
-    QString format;        // number or date format of the value
-    QString condition;     // printed only when this is empty or true
+    QRectF rect;        // x, y, width, height; a line runs from the top left to the bottom right corner
+    QString expression; // what the object shows (text, picture file, barcode digits, rich text)
+    QString format;     // number or date format of the value
+    QString condition;  // printed only when this is empty or true
     Qt::Alignment align = Qt::AlignLeft;
     FontSpec font;
-    double pen = 0.3;      // line width of lines and rectangles
-    QString fill;          // fill colour of a rectangle ("#rrggbb"), empty for none
+    double pen = 0.3;                      // line width of lines and rectangles
+    QString fill;                          // fill colour of a rectangle ("#rrggbb"), empty for none
     Aggregate aggregate = Aggregate::None; // sum or count of the expression over the band's rows
-    bool wrap = false;     // text breaks into lines within its box
-    bool grow = false;     // rich text of a list row runs on over further pages
+    bool wrap = false;                     // text breaks into lines within its box
+    bool grow = false;                     // rich text of a list row runs on over further pages
 };
 
 struct TableColumn {
@@ -81,7 +81,7 @@ struct ReportProject {
     QString title;
     PageSetup page;
     LabelGrid labels;
-    QList<Band> bands;          // list projects
+    QList<Band> bands;           // list projects
     QList<ReportObject> objects; // card and label projects
 
     // The bands of one kind, in file order.

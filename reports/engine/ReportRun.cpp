@@ -6,12 +6,9 @@
 #include <QtGlobal>
 
 namespace ReportEngine {
-namespace {
-
-// Repeats a print call on a fresh page while it answers "page full"; a call
-// that still finds no room on an empty page is not retried again.
-template <typename Call> int withPageBreaks(ReportJob& job, Call call) {
+int ReportRun::withPageBreaks(ReportJob& job, const std::function<int()>& call) {
     int result = call();
+    // A call that still finds no room on an empty page prints clipped, so this ends.
     for (int tries = 0; result == JobResult::PageFull && tries < 100000; ++tries) {
         const int started = job.print();
         if (started != JobResult::Ok)
@@ -20,8 +17,6 @@ template <typename Call> int withPageBreaks(ReportJob& job, Call call) {
     }
     return result;
 }
-
-} // namespace
 
 int ReportRun::list(ReportJob& job, ReportDataSource& rows, const Progress& progress) {
     // The first row is defined before the first page, so that its headers

@@ -16,6 +16,9 @@ public:
     // A list project: every row, then the closing footers. Returns 0, Cancelled
     // or the job's error.
     static int list(ReportJob& job, ReportDataSource& rows, const Progress& progress = {});
+    // Repeats a print call (printFields, printFieldsEnd) on a fresh page while
+    // it answers "page full"; returns its last answer.
+    static int withPageBreaks(ReportJob& job, const std::function<int()>& call);
     // A card or label project: every row copies times in a row.
     static int cards(ReportJob& job, ReportDataSource& rows, int copies = 1, const Progress& progress = {});
 };

@@ -4,8 +4,8 @@
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportJob.h"
-#include "reports/engine/ReportProject.h"
 #include "reports/engine/ReportPreview.h"
+#include "reports/engine/ReportProject.h"
 
 using namespace ReportEngine;
 
@@ -64,7 +64,8 @@ TEST_F(CardPrintTest, OneCardPerRecordAndCopyWithTheCodeLine) {
     answerOptionsAndPreview(2);
     clsLLDesign print;
     ASSERT_EQ(print.DruckCard(project, "SELECT * FROM AR ORDER BY ID", "ARZahlschein", &items, false), 0);
-    EXPECT_TRUE(interaction().messageTexts().isEmpty()) << interaction().messageTexts().join("\n").toStdString();
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << interaction().messageTexts().join("\n").toStdString();
     ASSERT_TRUE(print.LastReport());
     const RenderedReport& report = *print.LastReport();
     ASSERT_EQ(report.pageCount(), 6); // three records, each twice in a row
@@ -116,8 +117,9 @@ TEST_F(CardPrintTest, LongRtfTextPrintsOverSeveralPages) {
     print.DruckRTF(shippedForm("RTFDokument.lst"), "{\\rtf1\\ansi " + lines.join("\\par ") + "}");
     ASSERT_TRUE(print.LastReport());
     EXPECT_GE(print.LastReport()->pageCount(), 3);
-    EXPECT_TRUE(print.LastReport()->pageTexts(print.LastReport()->pageCount() - 1).contains(
-        QStringLiteral("Seite %1").arg(print.LastReport()->pageCount())));
+    EXPECT_TRUE(print.LastReport()
+                    ->pageTexts(print.LastReport()->pageCount() - 1)
+                    .contains(QStringLiteral("Seite %1").arg(print.LastReport()->pageCount())));
 }
 
 TEST_F(CardPrintTest, CallersDrivingTheJobPrintOneCardPerCall) {

@@ -45,8 +45,10 @@ TEST_F(PrintTest, DesignerMovesAnObjectAndTheSavedProjectPrintsTheSame) {
     });
     clsLLDesign design;
     design.StartDesignCard(project, "SELECT Name, Ort FROM DS ORDER BY KNR", "Kunden", nullptr, false);
-    EXPECT_TRUE(offered.contains("Name") && offered.contains("Ort") && offered.contains("Firmenstamm.Firmenkopf1"));
-    EXPECT_TRUE(interaction().messageTexts().isEmpty()) << interaction().messageTexts().join("\n").toStdString();
+    EXPECT_TRUE(offered.contains("Name") && offered.contains("Ort") &&
+                offered.contains("Firmenstamm.Firmenkopf1"));
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << interaction().messageTexts().join("\n").toStdString();
 
     ReportProject saved;
     ASSERT_EQ(ReportProjectFile::load(project, saved), ReportProjectFile::Status::Ok);
@@ -82,6 +84,7 @@ TEST_F(PrintTest, DesignerStartsNothingForAnEmptyQueryAndANewProjectOtherwise) {
         const ReportDesigner::ObjectRef text = designer->addObject(ObjectKind::Text);
         designer->setSelectedExpression("Kunden.KNR");
         EXPECT_EQ(designer->object(text)->expression, "Kunden.KNR");
+        designer->setBandHeight(0, 22.5);
         EXPECT_TRUE(designer->isModified());
         designer->accept(); // closing asks whether to keep the changes
         return designer->result();
@@ -92,4 +95,5 @@ TEST_F(PrintTest, DesignerStartsNothingForAnEmptyQueryAndANewProjectOtherwise) {
     ASSERT_EQ(ReportProjectFile::load(env.file("neu.lst"), saved), ReportProjectFile::Status::Ok);
     ASSERT_EQ(saved.bandsOf(BandKind::PageHeader).size(), 1);
     EXPECT_EQ(saved.bandsOf(BandKind::PageHeader).first()->objects.first().expression, "Kunden.KNR");
+    EXPECT_EQ(saved.bandsOf(BandKind::PageHeader).first()->height, 22.5);
 }

@@ -46,7 +46,8 @@ ReportProject projectFromJson(const QByteArray& json) {
     return ReportProjectFile::fromJson(QJsonDocument::fromJson(json).object());
 }
 
-ReportObject textObject(const QRectF& rect, const QString& expression, Aggregate aggregate = Aggregate::None) {
+ReportObject textObject(const QRectF& rect, const QString& expression,
+                        Aggregate aggregate = Aggregate::None) {
     ReportObject o;
     o.rect = rect;
     o.expression = expression;
@@ -109,13 +110,15 @@ TEST(ReportProjectFileTest, MissingAndBrokenFilesAreTold) {
     TestEnvironment env;
     ReportProject project;
     QString error;
-    EXPECT_EQ(ReportProjectFile::load(env.file("fehlt.lst"), project, &error), ReportProjectFile::Status::NotFound);
+    EXPECT_EQ(ReportProjectFile::load(env.file("fehlt.lst"), project, &error),
+              ReportProjectFile::Status::NotFound);
     EXPECT_TRUE(error.contains("fehlt.lst"));
     QFile broken(env.file("kaputt.lst"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("{ \"format\": \"other\" }");
     broken.close();
-    EXPECT_EQ(ReportProjectFile::load(broken.fileName(), project, &error), ReportProjectFile::Status::BadFormat);
+    EXPECT_EQ(ReportProjectFile::load(broken.fileName(), project, &error),
+              ReportProjectFile::Status::BadFormat);
 }
 
 TEST(ReportJobTest, ListRowsBreakIntoPagesWithHeadersFootersAndTotal) {
@@ -132,8 +135,8 @@ TEST(ReportJobTest, ListRowsBreakIntoPagesWithHeadersFootersAndTotal) {
     }
     EXPECT_TRUE(report.pageTexts(0).contains("1001"));
     EXPECT_TRUE(report.pageTexts(3).contains("Kunde 20"));
-    EXPECT_TRUE(report.pageTexts(3).contains("30,00"));   // 20 * 1.5 with the regional comma
-    EXPECT_TRUE(report.pageTexts(3).contains("315,00"));  // 1.5 * (1 + ... + 20)
+    EXPECT_TRUE(report.pageTexts(3).contains("30,00"));  // 20 * 1.5 with the regional comma
+    EXPECT_TRUE(report.pageTexts(3).contains("315,00")); // 1.5 * (1 + ... + 20)
 }
 
 TEST(ReportJobTest, GroupFootersShowTheirGroupsTotal) {
@@ -196,11 +199,12 @@ TEST(ReportJobTest, CardsTakeAPageEachAndLabelsFillTheSheet) {
         {"type": "text", "x": 5, "y": 5, "w": 50, "h": 6, "expr": "Name"},
         {"type": "rect", "x": 2, "y": 2, "w": 60, "h": 20, "pen": 0.2}])";
     ReportProject card = projectFromJson(QByteArray(R"({"format": "ruvol-report", "kind": "card",
-      "page": {"width": 148, "height": 105}, )") + objects + QByteArray("}"));
+      "page": {"width": 148, "height": 105}, )") +
+                                         objects + QByteArray("}"));
     ReportProject label = projectFromJson(QByteArray(R"({"format": "ruvol-report", "kind": "label",
       "page": {"width": 210, "height": 297},
-      "labels": {"columns": 3, "rows": 2, "width": 70, "height": 40, "left": 0, "top": 10}, )") + objects +
-                                          QByteArray("}"));
+      "labels": {"columns": 3, "rows": 2, "width": 70, "height": 40, "left": 0, "top": 10}, )") +
+                                          objects + QByteArray("}"));
     Rows rows;
     rows.asVariables = true;
     for (int i = 1; i <= 7; ++i)
@@ -280,8 +284,12 @@ TEST(Ean13Test, CheckDigitsAndSymbol) {
         const char* digits;
         const char* normalized;
     } cases[] = {
-        {"400638133393", "4006381333931"}, {"978020137962", "9780201379624"}, {"4006381333931", "4006381333931"},
-        {"4006381333932", ""},             {"40063813339", ""},                {"40063813339a", ""},
+        {"400638133393", "4006381333931"},
+        {"978020137962", "9780201379624"},
+        {"4006381333931", "4006381333931"},
+        {"4006381333932", ""},
+        {"40063813339", ""},
+        {"40063813339a", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Ean13::normalized(c.digits), QString(c.normalized)) << c.digits;

@@ -21,8 +21,8 @@ void writeSeed(const QString& path, const QByteArray& content) {
 class FormulareTest : public RuvolTest {
 protected:
     void SetUp() override {
-        writeSeed(env.file("Formulare.txt"),
-                  "SQL Ergebnis;SQLErgebnis.lst\n\nArtikelliste einzeilig;Listen;Artikel.lst\nBehörden;Behoerden.lst\n");
+        writeSeed(env.file("Formulare.txt"), "SQL Ergebnis;SQLErgebnis.lst\n\nArtikelliste "
+                                             "einzeilig;Listen;Artikel.lst\nBehörden;Behoerden.lst\n");
     }
     QString programFile(const QString& name) const { return env.folder() + '/' + name; }
 };
@@ -58,8 +58,9 @@ TEST_F(FormulareTest, SeedingAddsOnlyMissingKeysAndStopsAtABrokenLine) {
     EXPECT_EQ(forms.FillStandard(),
               QString::fromUtf8("Artikelliste einzeilig: Listen;Artikel.lst\r\nBehörden: Behoerden.lst\r\n"));
     EXPECT_EQ(forms.FormularName("SQL Ergebnis"), "/eigen/SQL.lst");
-    writeSeed(env.file("Formulare.txt"), "SQL Ergebnis;SQLErgebnis.lst\nKehrtour;Kehrtour.lst\nohne Strichpunkt\n"
-                                         "Mahnung A4;Mahnung.lst\n");
+    writeSeed(env.file("Formulare.txt"),
+              "SQL Ergebnis;SQLErgebnis.lst\nKehrtour;Kehrtour.lst\nohne Strichpunkt\n"
+              "Mahnung A4;Mahnung.lst\n");
     interaction().clear();
     EXPECT_EQ(forms.FillStandard(), "");
     EXPECT_EQ(interaction().messageTexts().size(), 1);

@@ -4,6 +4,7 @@
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/RenderedReport.h"
+#include "reports/engine/ReportOutput.h"
 #include "reports/engine/ReportPreview.h"
 
 #include <QDir>
@@ -43,14 +44,12 @@ TEST_F(PrintTest, ListPrintWritesAProtectedPdfWithAllRowsAndPages) {
     clsLLVariablen items;
     items.Add("Kopfzeile", "Stand Dezember", 0x10000000);
     clsLLDesign print;
-    print.SetOptionenDialog(false);
-    print.SetPreview(false);
-    print.SetPDFDruck(true);
-    print.SetPDFOnly(true);
+    printToPdfOnly(print);
     QString subject;
     EXPECT_EQ(print.DruckListe(project, kAll, "Kunden", &items, false, 2003, false, true, subject), 0);
     EXPECT_EQ(subject, "Kunden");
-    EXPECT_TRUE(interaction().messageTexts().isEmpty()) << interaction().messageTexts().join("\n").toStdString();
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << interaction().messageTexts().join("\n").toStdString();
 
     const QString pdf = QDir(env.file("PDFDateien")).filePath("kunden_.pdf");
     ASSERT_EQ(print.LastPdfFile(), pdf);
@@ -117,7 +116,8 @@ TEST_F(PrintTest, ListPrintFailuresAreReported) {
         const char* message;
     } cases[] = {
         {QString(), kAll, 0, "Leerer Dateiname angegeben!"},
-        {project, "SELECT * FROM DS WHERE KNR = 'fehlt'", 0, "Für den Druck sind keine Datensätze vorhanden!"},
+        {project, "SELECT * FROM DS WHERE KNR = 'fehlt'", 0,
+         "Für den Druck sind keine Datensätze vorhanden!"},
         {env.file("fehlt.lst"), kAll, -22, "Die Projektdatei wurde nicht gefunden."},
     };
     for (const Case& c : cases) {
@@ -125,7 +125,8 @@ TEST_F(PrintTest, ListPrintFailuresAreReported) {
         clsLLDesign print;
         print.SetOptionenDialog(false);
         QString subject;
-        EXPECT_EQ(print.DruckListe(c.file, c.sql, "Kunden", nullptr, false, 2003, false, true, subject), c.result);
+        EXPECT_EQ(print.DruckListe(c.file, c.sql, "Kunden", nullptr, false, 2003, false, true, subject),
+                  c.result);
         const QString shown = interaction().messageTexts().join("\n");
         EXPECT_TRUE(shown.contains(QString::fromUtf8(c.message))) << shown.toStdString();
         EXPECT_EQ(dialogRequests(), 0);
@@ -135,25 +136,36 @@ TEST_F(PrintTest, ListPrintFailuresAreReported) {
     clsLLDesign cancelled;
     QString subject;
     EXPECT_EQ(cancelled.DruckListe(project, kAll, "Kunden", nullptr, false, 2003, false, true, subject), -99);
-    EXPECT_TRUE(interaction().messageTexts().join("\n").contains("Der Ausdruck wurde vom Benutzer abgebrochen!"));
+    EXPECT_TRUE(
+        interaction().messageTexts().join("\n").contains("Der Ausdruck wurde vom Benutzer abgebrochen!"));
 }
 
 TEST_F(PrintTest, SqlResultFormShowsColumnNamesAndValues) {
     clsLLDesign print;
-    print.SetOptionenDialog(false);
-    print.SetPreview(false);
-    print.SetPDFDruck(true);
-    print.SetPDFOnly(true);
+    printToPdfOnly(print);
     clsLLVariablen items;
     items.Add("SQLText", "SELECT KNR, Name, Betrag FROM DS", 0x10000000);
     QString subject;
-    ASSERT_EQ(print.DruckListe(shippedForm("SQLErgebnis.lst"), "SELECT KNR, Name, Betrag FROM DS ORDER BY KNR",
-                               "SQLErgebnis", &items, false, 2003, false, true, subject),
+    ASSERT_EQ(print.DruckListe(shippedForm("SQLErgebnis.lst"),
+                               "SELECT KNR, Name, Betrag FROM DS ORDER BY KNR", "SQLErgebnis", &items, false,
+                               2003, false, true, subject),
               0);
     ASSERT_TRUE(print.LastReport());
     const QStringList first = print.LastReport()->pageTexts(0);
-    for (const char* expected : {"KNR", "Name", "Betrag", "1001", "Kunde 1", "1.5", "SQL Ergebnis"})
+    for (const char* expected : {"KNR", "Name", "Betrag", "1001", "Kunde 1", "1,5", "SQL Ergebnis"})
         EXPECT_TRUE(first.contains(expected)) << expected;
     EXPECT_TRUE(first.contains("SELECT KNR, Name, Betrag FROM DS"));
     EXPECT_TRUE(print.LastReport()->pageTexts(print.LastReport()->pageCount() - 1).contains("20 Datensätze"));
+    EXPECT_TRUE(ReportOutput::writePng(*print.LastReport(), 0, outputFile("sql-ergebnis.png"), 80));
+}
+
+TEST_F(PrintTest, PrinterChosenInThePrintOptionsSendsThePrintToPaper) {
+    PrintOptionsDialog options("Druckeinstellungen", "PRV", 1);
+    interaction().answerPrint(false);
+    options.choosePrinter();
+    EXPECT_EQ(options.medium(), "PRV");
+    interaction().answerPrint(true);
+    options.choosePrinter();
+    EXPECT_EQ(options.medium(), "PRN");
+    EXPECT_EQ(interaction().requests().last().kind, "print");
 }

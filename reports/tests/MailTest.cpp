@@ -37,7 +37,8 @@ public:
     int port() {
         QElapsedTimer timer;
         timer.start();
-        while (!QFile::exists(portFile_) && timer.elapsed() < 10000 && process_.state() != QProcess::NotRunning)
+        while (!QFile::exists(portFile_) && timer.elapsed() < 10000 &&
+               process_.state() != QProcess::NotRunning)
             QThread::msleep(20);
         QFile file(portFile_);
         return file.open(QIODevice::ReadOnly) ? file.readAll().toInt() : 0;
@@ -45,7 +46,8 @@ public:
     QJsonObject received() {
         process_.waitForFinished(20000);
         QFile file(resultFile_);
-        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
     }
 
 private:
@@ -70,11 +72,12 @@ TEST_F(PrintTest, MailedListArrivesWithItsPdf) {
 
     clsLLDesign print;
     QString subject;
-    EXPECT_EQ(print.DruckListe(writeProject("kunden.lst", kList), "SELECT * FROM DS WHERE KNR = '1003'", "Kunden",
-                               nullptr, false, 2003, true, false, subject),
+    EXPECT_EQ(print.DruckListe(writeProject("kunden.lst", kList), "SELECT * FROM DS WHERE KNR = '1003'",
+                               "Kunden", nullptr, false, 2003, true, false, subject),
               0);
     EXPECT_EQ(subject, "Kunden");
-    EXPECT_TRUE(interaction().messageTexts().isEmpty()) << interaction().messageTexts().join("\n").toStdString();
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << interaction().messageTexts().join("\n").toStdString();
     EXPECT_EQ(dialogRequests(), 0); // a mail shows no print options
 
     const QJsonObject mail = sink.received();
@@ -96,8 +99,8 @@ TEST_F(PrintTest, MailWithoutServerIsReported) {
     Registry::setValue("Options\\CheckBox_Values", "optionSMTP", "1");
     clsLLDesign print;
     QString subject = "Liste";
-    EXPECT_EQ(print.DruckListe(writeProject("kunden.lst", kList), "SELECT * FROM DS", "Kunden", nullptr, false, 2003,
-                               true, false, subject),
+    EXPECT_EQ(print.DruckListe(writeProject("kunden.lst", kList), "SELECT * FROM DS", "Kunden", nullptr,
+                               false, 2003, true, false, subject),
               0);
     EXPECT_TRUE(interaction().messageTexts().join("\n").contains("kein SMTP-Server"));
 }

@@ -5,7 +5,8 @@
 QVariant MemoryRecordset::Value(const QString& name) const {
     const int index = FieldIndex(name);
     if (index < 0)
-        throw AppError(3265, QStringLiteral("Das Feld \"%1\" gibt es nicht.").arg(name), QStringLiteral("Test"));
+        throw AppError(3265, QStringLiteral("Das Feld \"%1\" gibt es nicht.").arg(name),
+                       QStringLiteral("Test"));
     return Value(index);
 }
 

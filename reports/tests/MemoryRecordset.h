@@ -26,7 +26,9 @@ public:
     int AbsolutePosition() const override { return Eof() || Bof() ? -1 : row_ + 1; }
     void SetAbsolutePosition(int position) override { row_ = position - 1; }
     int FieldCount() const override { return int(columns_.size()); }
-    Field FieldAt(int index) const override { return {columns_[index].name, columns_[index].type, 0, Value(index)}; }
+    Field FieldAt(int index) const override {
+        return {columns_[index].name, columns_[index].type, 0, Value(index)};
+    }
     int FieldIndex(const QString& name) const override {
         for (int i = 0; i < columns_.size(); ++i)
             if (columns_[i].name.compare(name, Qt::CaseInsensitive) == 0)

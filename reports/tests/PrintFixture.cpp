@@ -2,6 +2,7 @@
 
 #include "core/db/clsDatabase.h"
 #include "core/util/ProcessValues.h"
+#include "reports/clsLLDesign.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +11,8 @@
 
 void PrintTest::SetUp() {
     QStringList statements{
-        "CREATE TABLE FS (ID AUTOINCREMENT, Firmenkopf1 TEXT(50), AngezeigteWaehrung INTEGER, Code_Land BYTE, "
+        "CREATE TABLE FS (ID AUTOINCREMENT, Firmenkopf1 TEXT(50), AngezeigteWaehrung INTEGER, Code_Land "
+        "BYTE, "
         "Mehrwertsteuer SINGLE, Hauptgebuehr SINGLE, Euro_Ausweisen LOGICAL)",
         "INSERT INTO FS (Firmenkopf1, AngezeigteWaehrung, Code_Land, Mehrwertsteuer, Euro_Ausweisen) "
         "VALUES ('Rauchfangkehrer Muster', 0, 0, 20, True)",
@@ -47,7 +49,9 @@ QString PrintTest::writeProject(const QString& fileName, const QByteArray& json)
 }
 
 QString PrintTest::shippedForm(const QString& fileName) {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../forms/") + fileName);
+    return QFileInfo(QStringLiteral(__FILE__))
+        .dir()
+        .absoluteFilePath(QStringLiteral("../../forms/") + fileName);
 }
 
 QString PrintTest::outputFile(const QString& fileName) {
@@ -61,4 +65,11 @@ int PrintTest::dialogRequests() const {
     for (const auto& r : const_cast<PrintTest*>(this)->interaction().requests())
         count += r.kind == QLatin1String("dialog");
     return count;
+}
+
+void PrintTest::printToPdfOnly(clsLLDesign& print) {
+    print.SetOptionenDialog(false);
+    print.SetPreview(false);
+    print.SetPDFDruck(true);
+    print.SetPDFOnly(true);
 }

@@ -7,8 +7,12 @@
 
 // A company database with a few customers (DS) and the firm settings (FS),
 // and the places tests read and write report projects.
+class clsLLDesign;
+
 class PrintTest : public RuvolTest {
 protected:
+    // No dialogs, no preview, no paper: the print goes into a protected PDF file only.
+    static void printToPdfOnly(clsLLDesign& print);
     void SetUp() override;
 
     // Runs statements on the company database.

@@ -83,7 +83,8 @@ TEST(LLDefinitionsTest, NullValuesAndPlaceholders) {
     EXPECT_EQ(dayNumbers.variable("EANCode"), nullptr);
     expectNames(texts, false, {{"Datum", ValueType::Text, "-"}});
     expectNames(fields, true, {{"K.Datum", ValueType::DayNumber, "0"}});
-    expectNames(design, false, {{"EANCode", ValueType::Barcode, "4399148405508"}, {"Zeit", ValueType::Text, "12:45"}});
+    expectNames(design, false,
+                {{"EANCode", ValueType::Barcode, "4399148405508"}, {"Zeit", ValueType::Text, "12:45"}});
 }
 
 TEST(clsLLVariablenTest, TypesKeysAndSwitches) {
