@@ -2,6 +2,13 @@
 # One static library per subsystem folder: every .cpp below the folder except
 # tests/ goes into ruvol_<name>; tests/*.cpp become one GoogleTest executable
 # ruvol_<name>_tests registered with CTest.
+# Headers nearly every source file of ours includes; precompiled once per
+# target, they halve the compile time of a typical window or class.
+set(RUVOL_PCH_HEADERS
+    <QString> <QStringList> <QVariant> <QList> <QMap> <QHash> <QDate> <QDateTime>
+    <QObject> <QWidget> <QDialog> <QLineEdit> <QComboBox> <QTableView>
+    <memory> <functional> <optional> <vector>)
+
 function(ruvol_subsystem name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -11,15 +18,15 @@ function(ruvol_subsystem name)
   add_library(ruvol_${name} STATIC ${sources})
   target_include_directories(ruvol_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
   target_link_libraries(ruvol_${name} PUBLIC ${ARG_DEPS})
-  target_precompile_headers(ruvol_${name} PRIVATE <QString> <QVariant> <QList> <QDate> <QDateTime>)
+  target_precompile_headers(ruvol_${name} PRIVATE ${RUVOL_PCH_HEADERS})
 
   if(RUVOL_BUILD_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
     if(tests)
-      add_executable(ruvol_${name}_tests ${tests})
+      add_executable(ruvol_${name}_tests ${tests} ${CMAKE_SOURCE_DIR}/testsupport/test_main.cpp)
       target_link_libraries(ruvol_${name}_tests PRIVATE ruvol_${name} ruvol_testsupport ${ARG_TEST_DEPS})
-      target_precompile_headers(ruvol_${name}_tests PRIVATE <gtest/gtest.h> <QString> <QVariant>)
+      target_precompile_headers(ruvol_${name}_tests PRIVATE <gtest/gtest.h> ${RUVOL_PCH_HEADERS})
       # One CTest entry per executable: a process per test case would spend
       # most of its time starting Qt. GoogleTest's own output names the cases.
       add_test(NAME ${name} COMMAND ruvol_${name}_tests --gtest_brief=1)
