@@ -4,9 +4,11 @@
 #include "shell/frmMain.h"
 
 #ifdef RUVOL_HAVE_REPORTS
+#include "reports/MessageBoxPrinting.h"
 #include "reports/frmFormulare.h"
 #endif
 #ifdef RUVOL_HAVE_REFERENCE
+#include "core/settings/clsOption.h"
 #include "reference/ReferenceHost.h"
 #include "reference/clsBA.h"
 #include "reference/clsBanken.h"
@@ -31,6 +33,7 @@ void registerReports() {
         window->setObjectName(QStringLiteral("frmFormulare"));
         return window;
     });
+    MessageBoxPrinting::Install();
 }
 #endif
 
@@ -60,6 +63,14 @@ void registerReferenceTables() {
         clsGS journeymen;
         journeymen.MitNummern = true;
         journeymen.FillMenueNeu(menu, baseId);
+    });
+    // The backup lists the journeymen's handheld databases beside the company's.
+    clsOption::SetJourneymanNumbers([] {
+        QList<int> numbers;
+        clsGS journeymen;
+        for (const auto& entry : journeymen.EnumGesellenNummern())
+            numbers.append(entry.second);
+        return numbers;
     });
     // Editors open as children of the main window.
     ReferenceHost::SetWindowShower([](QWidget* window) {
