@@ -570,11 +570,11 @@ bool clsLLDesign::cardPrint(const QString& myFile, const QString& strSQL, const 
     return true;
 }
 
-qint32 clsLLDesign::DruckCard(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                              clsLLVariablen* Variablen, bool bMsDate) {
+qint32 clsLLDesign::cardPrintJob(const QString& myFile, const QString& strSQL, const QString& DBSETName,
+                                 clsLLVariablen* Variablen, bool bMsDate, bool label) {
     qint32 result = 0;
     try {
-        cardPrint(myFile, strSQL, DBSETName, Variablen, bMsDate, false, result);
+        cardPrint(myFile, strSQL, DBSETName, Variablen, bMsDate, label, result);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
@@ -582,16 +582,14 @@ qint32 clsLLDesign::DruckCard(const QString& myFile, const QString& strSQL, cons
     return result;
 }
 
+qint32 clsLLDesign::DruckCard(const QString& myFile, const QString& strSQL, const QString& DBSETName,
+                              clsLLVariablen* Variablen, bool bMsDate) {
+    return cardPrintJob(myFile, strSQL, DBSETName, Variablen, bMsDate, false);
+}
+
 qint32 clsLLDesign::DruckEtikett(const QString& myFile, const QString& strSQL, const QString& DBSETName,
                                  clsLLVariablen* Variablen) {
-    qint32 result = 0;
-    try {
-        cardPrint(myFile, strSQL, DBSETName, Variablen, false, true, result);
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-    }
-    EndJob(jobHandle_);
-    return result;
+    return cardPrintJob(myFile, strSQL, DBSETName, Variablen, false, true);
 }
 
 void clsLLDesign::DruckRTF(const QString& myFile, const QString& strRTF) {

@@ -112,6 +112,9 @@ private:
                          const std::function<void(Recordset&, ReportEngine::ReportNames&)>& defineNames);
     bool cardPrint(const QString& myFile, const QString& strSQL, const QString& DBSETName,
                    clsLLVariablen* Variablen, bool bMsDate, bool label, qint32& result);
+    // cardPrint as one job: failures reported, the job ended; gives its result.
+    qint32 cardPrintJob(const QString& myFile, const QString& strSQL, const QString& DBSETName,
+                        clsLLVariablen* Variablen, bool bMsDate, bool label);
 
     bool preview_ = true;
     bool optionenDialog_ = true;
