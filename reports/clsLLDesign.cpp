@@ -570,11 +570,11 @@ bool clsLLDesign::cardPrint(const QString& myFile, const QString& strSQL, const 
     return true;
 }
 
-qint32 clsLLDesign::DruckCard(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                              clsLLVariablen* Variablen, bool bMsDate) {
+qint32 clsLLDesign::cardPrintJob(const QString& myFile, const QString& strSQL, const QString& DBSETName,
+                                 clsLLVariablen* Variablen, bool bMsDate, bool label) {
     qint32 result = 0;
     try {
-        cardPrint(myFile, strSQL, DBSETName, Variablen, bMsDate, false, result);
+        cardPrint(myFile, strSQL, DBSETName, Variablen, bMsDate, label, result);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
@@ -582,16 +582,14 @@ qint32 clsLLDesign::DruckCard(const QString& myFile, const QString& strSQL, cons
     return result;
 }
 
+qint32 clsLLDesign::DruckCard(const QString& myFile, const QString& strSQL, const QString& DBSETName,
+                              clsLLVariablen* Variablen, bool bMsDate) {
+    return cardPrintJob(myFile, strSQL, DBSETName, Variablen, bMsDate, false);
+}
+
 qint32 clsLLDesign::DruckEtikett(const QString& myFile, const QString& strSQL, const QString& DBSETName,
                                  clsLLVariablen* Variablen) {
-    qint32 result = 0;
-    try {
-        cardPrint(myFile, strSQL, DBSETName, Variablen, false, true, result);
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-    }
-    EndJob(jobHandle_);
-    return result;
+    return cardPrintJob(myFile, strSQL, DBSETName, Variablen, false, true);
 }
 
 void clsLLDesign::DruckRTF(const QString& myFile, const QString& strRTF) {
@@ -646,75 +644,66 @@ void clsLLDesign::openDesigner(const QString& myFile, ProjectKind kind, const QS
     Interaction::current().runModal(designer);
 }
 
-void clsLLDesign::StartDesign(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                              clsLLVariablen* Variablen, bool bMsDate) {
+void clsLLDesign::designOnRecords(const QString& myFile, const QString& strSQL, ProjectKind kind,
+                                  const QString& title,
+                                  const std::function<void(Recordset&, ReportNames&)>& defineNames) {
     ++jobHandle_;
     try {
         RecordsetPtr records = openRecords(strSQL);
-        if (!records || records->RecordCount() == 0)
-            return EndJob(jobHandle_);
-        records->MoveFirst();
-        ReportNames names;
-        LLDefinitions::DefiniereAusRecordset(names, *records, DBSETName, bMsDate,
-                                             LLDefinitions::Target::Fields);
-        DefiniereFirmenstamm(names, false);
-        if (std::unique_ptr<ListDataset> dataset = ListDataset::Create(DBSETName)) {
-            ListPrintContext context{*records,    names,       Variablen, DBSETName, bMsDate,
-                                     parameter1_, parameter2_, {},        {},        {}};
-            dataset->defineStart(context);
-            dataset->defineRecord(context);
+        if (records && records->RecordCount() > 0) {
+            records->MoveFirst();
+            ReportNames names;
+            defineNames(*records, names);
+            openDesigner(myFile, kind, title, names);
         }
-        defineCallerItems(names, Variablen, false, true);
-        defineCallerItems(names, Variablen, true, true);
-        openDesigner(myFile, ProjectKind::List, QStringLiteral("Liste"), names);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
     EndJob(jobHandle_);
+}
+
+void clsLLDesign::StartDesign(const QString& myFile, const QString& strSQL, const QString& DBSETName,
+                              clsLLVariablen* Variablen, bool bMsDate) {
+    designOnRecords(myFile, strSQL, ProjectKind::List, QStringLiteral("Liste"),
+                    [&](Recordset& records, ReportNames& names) {
+                        LLDefinitions::DefiniereAusRecordset(names, records, DBSETName, bMsDate,
+                                                             LLDefinitions::Target::Fields);
+                        DefiniereFirmenstamm(names, false);
+                        if (std::unique_ptr<ListDataset> dataset = ListDataset::Create(DBSETName)) {
+                            ListPrintContext context{records,     names,       Variablen, DBSETName, bMsDate,
+                                                     parameter1_, parameter2_, {},        {},        {}};
+                            dataset->defineStart(context);
+                            dataset->defineRecord(context);
+                        }
+                        defineCallerItems(names, Variablen, false, true);
+                        defineCallerItems(names, Variablen, true, true);
+                    });
 }
 
 void clsLLDesign::StartDesignCard(const QString& myFile, const QString& strSQL, const QString& DBSETName,
                                   clsLLVariablen* Variablen, bool bMsDate) {
     Q_UNUSED(DBSETName);
-    ++jobHandle_;
-    try {
-        RecordsetPtr records = openRecords(strSQL);
-        if (!records || records->RecordCount() == 0)
-            return EndJob(jobHandle_);
-        records->MoveFirst();
-        ReportNames names;
-        LLDefinitions::DefiniereAusRecordset(names, *records, QString(), bMsDate,
-                                             LLDefinitions::Target::Variables);
-        DefiniereFirmenstamm(names, false);
-        if (Variablen)
-            defineSampleTruncation(names);
-        defineCallerItems(names, Variablen, false, true);
-        openDesigner(myFile, ProjectKind::Card, QStringLiteral("Karte"), names);
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-    }
-    EndJob(jobHandle_);
+    designOnRecords(myFile, strSQL, ProjectKind::Card, QStringLiteral("Karte"),
+                    [&](Recordset& records, ReportNames& names) {
+                        LLDefinitions::DefiniereAusRecordset(names, records, QString(), bMsDate,
+                                                             LLDefinitions::Target::Variables);
+                        DefiniereFirmenstamm(names, false);
+                        if (Variablen)
+                            defineSampleTruncation(names);
+                        defineCallerItems(names, Variablen, false, true);
+                    });
 }
 
 void clsLLDesign::StartDesignEtikett(const QString& myFile, const QString& strSQL, const QString& DBSETName,
                                      clsLLVariablen* Variablen) {
     Q_UNUSED(DBSETName);
-    ++jobHandle_;
-    try {
-        RecordsetPtr records = openRecords(strSQL);
-        if (!records || records->RecordCount() == 0)
-            return EndJob(jobHandle_);
-        records->MoveFirst();
-        ReportNames names;
-        LLDefinitions::DefiniereAusRecordset(names, *records, QString(), false,
-                                             LLDefinitions::Target::Variables);
-        DefiniereFirmenstamm(names, false);
-        defineCallerItems(names, Variablen, false, true);
-        openDesigner(myFile, ProjectKind::Label, QStringLiteral("Etiketten"), names);
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-    }
-    EndJob(jobHandle_);
+    designOnRecords(myFile, strSQL, ProjectKind::Label, QStringLiteral("Etiketten"),
+                    [&](Recordset& records, ReportNames& names) {
+                        LLDefinitions::DefiniereAusRecordset(names, records, QString(), false,
+                                                             LLDefinitions::Target::Variables);
+                        DefiniereFirmenstamm(names, false);
+                        defineCallerItems(names, Variablen, false, true);
+                    });
 }
 
 void clsLLDesign::StartDesignRTF(const QString& myFile, const QString& strRTF) {

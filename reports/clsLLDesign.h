@@ -104,8 +104,17 @@ private:
     bool writePdf(const QString& path, bool protect);
     void openDesigner(const QString& myFile, ReportEngine::ProjectKind kind, const QString& title,
                       const ReportEngine::ReportNames& names);
+    // A design job over the first record of `strSQL`: `defineNames` names what
+    // the record offers, then the designer opens on `myFile`. Without records
+    // nothing opens.
+    void designOnRecords(const QString& myFile, const QString& strSQL, ReportEngine::ProjectKind kind,
+                         const QString& title,
+                         const std::function<void(Recordset&, ReportEngine::ReportNames&)>& defineNames);
     bool cardPrint(const QString& myFile, const QString& strSQL, const QString& DBSETName,
                    clsLLVariablen* Variablen, bool bMsDate, bool label, qint32& result);
+    // cardPrint as one job: failures reported, the job ended; gives its result.
+    qint32 cardPrintJob(const QString& myFile, const QString& strSQL, const QString& DBSETName,
+                        clsLLVariablen* Variablen, bool bMsDate, bool label);
 
     bool preview_ = true;
     bool optionenDialog_ = true;

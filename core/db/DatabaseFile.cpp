@@ -146,15 +146,16 @@ void DatabaseFile::begin(const void* owner) {
     levels_.append({owner, savepoint});
 }
 
-void DatabaseFile::commit(const void* owner) {
-    int index = -1;
-    for (int i = levels_.size() - 1; i >= 0 && index < 0; --i)
+int DatabaseFile::levelOf(const void* owner) const {
+    for (int i = levels_.size() - 1; i >= 0; --i)
         if (levels_[i].owner == owner)
-            index = i;
-    if (index < 0)
-        DbError::raise(DbError::NoTransaction,
-                       QString::fromUtf8(
-                           Globales::Lang("Es ist keine Transaktion aktiv.", "Nessuna transazione attiva.")));
+            return i;
+    DbError::raise(DbError::NoTransaction, QString::fromUtf8(Globales::Lang("Es ist keine Transaktion aktiv.",
+                                                                            "Nessuna transazione attiva.")));
+}
+
+void DatabaseFile::commit(const void* owner) {
+    const int index = levelOf(owner);
     if (index > 0) {
         exec(QStringLiteral("RELEASE jet_level_") + QString::number(levels_[index].savepoint));
         endLevelsFrom(index);
@@ -176,14 +177,7 @@ void DatabaseFile::commit(const void* owner) {
 }
 
 void DatabaseFile::rollback(const void* owner) {
-    int index = -1;
-    for (int i = levels_.size() - 1; i >= 0 && index < 0; --i)
-        if (levels_[i].owner == owner)
-            index = i;
-    if (index < 0)
-        DbError::raise(DbError::NoTransaction,
-                       QString::fromUtf8(
-                           Globales::Lang("Es ist keine Transaktion aktiv.", "Nessuna transazione attiva.")));
+    const int index = levelOf(owner);
     if (index > 0) {
         const QString name = QStringLiteral("jet_level_") + QString::number(levels_[index].savepoint);
         endLevelsFrom(index);

@@ -53,6 +53,9 @@ public:
 private:
     explicit DatabaseFile(const QString& path);
     void openHandle(bool create);
+    // The innermost transaction level `owner` opened; raises NoTransaction
+    // when it has none open.
+    int levelOf(const void* owner) const;
     void endLevelsFrom(int index);
 
     struct Level {

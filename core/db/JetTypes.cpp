@@ -1,8 +1,47 @@
 #include "core/db/JetTypes.h"
 
 #include <QHash>
+#include <iterator>
 
 namespace JetTypes {
+
+namespace {
+
+// What each Jet type is called, declared as and reported as, in the order of
+// the JetType enumerators.
+struct TypeTraits {
+    const char* word;        // in the schema statements
+    const char* declaration; // in SQLite; text types add their size and collation
+    AdoType ado;
+    int adoSize; // Text reports its own size instead
+};
+
+constexpr int kLongValueSize = 1073741823; // what ADO reports for long values
+
+constexpr TypeTraits kTraits[] = {
+    {nullptr, nullptr, AdoType::Empty, 0},                          // Unknown
+    {"TEXT", "VARCHAR", AdoType::VarWChar, 0},                      // Text
+    {"MEMO", "TEXT", AdoType::LongVarWChar, kLongValueSize},        // Memo
+    {"LONG", "INTEGER", AdoType::Integer, 4},                       // Long
+    {"SHORT", "SMALLINT", AdoType::SmallInt, 2},                    // Short
+    {"BYTE", "TINYINT", AdoType::UnsignedTinyInt, 1},               // Byte
+    {"SINGLE", "REAL", AdoType::Single, 4},                         // Single
+    {"DOUBLE", "DOUBLE", AdoType::Double, 8},                       // Double
+    {"CURRENCY", "CURRENCY", AdoType::Currency, 8},                 // Currency
+    {"DECIMAL", "DECIMAL", AdoType::Numeric, 19},                   // Decimal
+    {"LOGICAL", "BOOLEAN", AdoType::Boolean, 2},                    // Logical
+    {"DATE", "DATETIME", AdoType::Date, 8},                         // DateTime
+    {"AUTOINCREMENT", "INTEGER", AdoType::Integer, 4},              // AutoIncrement
+    {"LONGBINARY", "BLOB", AdoType::LongVarBinary, kLongValueSize}, // Binary
+};
+static_assert(std::size(kTraits) == int(JetType::Binary) + 1, "one row for each JetType");
+
+const TypeTraits& traitsOf(JetType type) {
+    const auto index = std::size_t(type);
+    return index < std::size(kTraits) ? kTraits[index] : kTraits[0];
+}
+
+} // namespace
 
 JetColumnType fromWord(const QString& word, int size) {
     static const QHash<QString, JetType> words = {
@@ -77,31 +116,11 @@ QString sqliteDeclaration(const JetColumnType& type) {
             .arg(kTextCollation);
     case JetType::Memo:
         return QStringLiteral("TEXT COLLATE ") + kTextCollation;
-    case JetType::Long:
-    case JetType::AutoIncrement:
-        return QStringLiteral("INTEGER");
-    case JetType::Short:
-        return QStringLiteral("SMALLINT");
-    case JetType::Byte:
-        return QStringLiteral("TINYINT");
-    case JetType::Single:
-        return QStringLiteral("REAL");
-    case JetType::Double:
-        return QStringLiteral("DOUBLE");
-    case JetType::Currency:
-        return QStringLiteral("CURRENCY");
-    case JetType::Decimal:
-        return QStringLiteral("DECIMAL");
-    case JetType::Logical:
-        return QStringLiteral("BOOLEAN");
-    case JetType::DateTime:
-        return QStringLiteral("DATETIME");
-    case JetType::Binary:
-        return QStringLiteral("BLOB");
-    case JetType::Unknown:
+    default:
         break;
     }
-    return QString();
+    const char* declaration = traitsOf(type.type).declaration;
+    return declaration ? QString::fromLatin1(declaration) : QString();
 }
 
 JetColumnType fromDeclaration(const QString& declaredType) {
@@ -134,99 +153,16 @@ JetColumnType fromDeclaration(const QString& declaredType) {
 }
 
 AdoType adoType(JetType type) {
-    switch (type) {
-    case JetType::Text:
-        return AdoType::VarWChar;
-    case JetType::Memo:
-        return AdoType::LongVarWChar;
-    case JetType::Long:
-    case JetType::AutoIncrement:
-        return AdoType::Integer;
-    case JetType::Short:
-        return AdoType::SmallInt;
-    case JetType::Byte:
-        return AdoType::UnsignedTinyInt;
-    case JetType::Single:
-        return AdoType::Single;
-    case JetType::Double:
-        return AdoType::Double;
-    case JetType::Currency:
-        return AdoType::Currency;
-    case JetType::Decimal:
-        return AdoType::Numeric;
-    case JetType::Logical:
-        return AdoType::Boolean;
-    case JetType::DateTime:
-        return AdoType::Date;
-    case JetType::Binary:
-        return AdoType::LongVarBinary;
-    case JetType::Unknown:
-        break;
-    }
-    return AdoType::Empty;
+    return traitsOf(type).ado;
 }
 
 int adoDefinedSize(const JetColumnType& type) {
-    switch (type.type) {
-    case JetType::Text:
-        return type.size;
-    case JetType::Memo:
-    case JetType::Binary:
-        return 1073741823; // what ADO reports for long values
-    case JetType::Long:
-    case JetType::AutoIncrement:
-    case JetType::Single:
-        return 4;
-    case JetType::Short:
-        return 2;
-    case JetType::Byte:
-        return 1;
-    case JetType::Logical:
-        return 2;
-    case JetType::Double:
-    case JetType::Currency:
-    case JetType::DateTime:
-        return 8;
-    case JetType::Decimal:
-        return 19;
-    case JetType::Unknown:
-        break;
-    }
-    return 0;
+    return type.type == JetType::Text ? type.size : traitsOf(type.type).adoSize;
 }
 
 QString word(JetType type) {
-    switch (type) {
-    case JetType::Text:
-        return QStringLiteral("TEXT");
-    case JetType::Memo:
-        return QStringLiteral("MEMO");
-    case JetType::Long:
-        return QStringLiteral("LONG");
-    case JetType::Short:
-        return QStringLiteral("SHORT");
-    case JetType::Byte:
-        return QStringLiteral("BYTE");
-    case JetType::Single:
-        return QStringLiteral("SINGLE");
-    case JetType::Double:
-        return QStringLiteral("DOUBLE");
-    case JetType::Currency:
-        return QStringLiteral("CURRENCY");
-    case JetType::Decimal:
-        return QStringLiteral("DECIMAL");
-    case JetType::Logical:
-        return QStringLiteral("LOGICAL");
-    case JetType::DateTime:
-        return QStringLiteral("DATE");
-    case JetType::AutoIncrement:
-        return QStringLiteral("AUTOINCREMENT");
-    case JetType::Binary:
-        return QStringLiteral("LONGBINARY");
-    case JetType::Unknown:
-        break;
-    }
-    return QString();
+    const char* word = traitsOf(type).word;
+    return word ? QString::fromLatin1(word) : QString();
 }
 
 } // namespace JetTypes

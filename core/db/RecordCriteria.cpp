@@ -66,26 +66,23 @@ private:
     const JetToken* peek() const { return at_ < tokens_.size() ? &tokens_[at_] : nullptr; }
 
     std::unique_ptr<RecordCriteria::Node> orExpression() {
-        auto left = andExpression();
-        while (peek() && peek()->is("OR")) {
-            ++at_;
-            auto node = std::make_unique<RecordCriteria::Node>();
-            node->kind = RecordCriteria::Node::Or;
-            node->left = std::move(left);
-            node->right = andExpression();
-            left = std::move(node);
-        }
-        return left;
+        return chain("OR", RecordCriteria::Node::Or, &Parser::andExpression);
     }
 
     std::unique_ptr<RecordCriteria::Node> andExpression() {
-        auto left = factor();
-        while (peek() && peek()->is("AND")) {
+        return chain("AND", RecordCriteria::Node::And, &Parser::factor);
+    }
+
+    // Operands parsed by `operand`, joined left to right by the word `op`.
+    std::unique_ptr<RecordCriteria::Node> chain(const char* op, RecordCriteria::Node::Kind kind,
+                                                std::unique_ptr<RecordCriteria::Node> (Parser::*operand)()) {
+        auto left = (this->*operand)();
+        while (peek() && peek()->is(op)) {
             ++at_;
             auto node = std::make_unique<RecordCriteria::Node>();
-            node->kind = RecordCriteria::Node::And;
+            node->kind = kind;
             node->left = std::move(left);
-            node->right = factor();
+            node->right = (this->*operand)();
             left = std::move(node);
         }
         return left;

@@ -773,18 +773,22 @@ bool SqliteRecordset::Find(const QString& criteria, int skipRows, bool forward) 
     return false;
 }
 
-void SqliteRecordset::SetFilter(const QString& criteria) {
+void SqliteRecordset::reorder(QString& setting, const QString& text) {
     requireOpen();
     finishPendingEdit();
-    const QString previous = filter_;
-    filter_ = criteria.trimmed();
+    const QString previous = setting;
+    setting = text.trimmed();
     try {
         rebuildOrder();
     } catch (...) {
-        filter_ = previous;
+        setting = previous;
         rebuildOrder();
         throw;
     }
+}
+
+void SqliteRecordset::SetFilter(const QString& criteria) {
+    reorder(filter_, criteria);
 }
 
 QString SqliteRecordset::Filter() const {
@@ -792,17 +796,7 @@ QString SqliteRecordset::Filter() const {
 }
 
 void SqliteRecordset::SetSort(const QString& orderBy) {
-    requireOpen();
-    finishPendingEdit();
-    const QString previous = sort_;
-    sort_ = orderBy.trimmed();
-    try {
-        rebuildOrder();
-    } catch (...) {
-        sort_ = previous;
-        rebuildOrder();
-        throw;
-    }
+    reorder(sort_, orderBy);
 }
 
 QString SqliteRecordset::Sort() const {

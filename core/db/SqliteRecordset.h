@@ -82,6 +82,9 @@ private:
     void requireWritable() const;
     void finishPendingEdit();
     void rebuildOrder();
+    // Sets the filter or sort text and rebuilds the row order; a text that
+    // fails leaves the previous one in force.
+    void reorder(QString& setting, const QString& text);
     void applySort();
     void inferComputedTypes();
     void writeRow(int physical, bool adding);

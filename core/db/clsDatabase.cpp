@@ -43,6 +43,17 @@ private:
     }
 };
 
+// Runs a step whose failure is reported to the user and gives false.
+template <typename Step> bool succeeds(Step step) {
+    try {
+        step();
+        return true;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
 } // namespace
 
 struct clsDatabase::Impl {
@@ -140,33 +151,15 @@ RecordsetPtr clsDatabase::ADORecordset(const QString& sql, long* errorNumber, lo
 }
 
 bool clsDatabase::BeginTrans() {
-    try {
-        GetConnection().BeginTrans();
-        return true;
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-        return false;
-    }
+    return succeeds([this] { GetConnection().BeginTrans(); });
 }
 
 bool clsDatabase::CommitTrans() {
-    try {
-        GetConnection().CommitTrans();
-        return true;
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-        return false;
-    }
+    return succeeds([this] { GetConnection().CommitTrans(); });
 }
 
 bool clsDatabase::RollbackTrans() {
-    try {
-        GetConnection().RollbackTrans();
-        return true;
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-        return false;
-    }
+    return succeeds([this] { GetConnection().RollbackTrans(); });
 }
 
 bool clsDatabase::TransactionInProgress() const {

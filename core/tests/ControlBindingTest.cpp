@@ -1,10 +1,10 @@
 #include "core/ui/ControlBinding.h"
 
-#include "core/db/Recordset.h"
 #include "core/settings/Registry.h"
 #include "core/ui/clsTag.h"
 #include "core/util/ProcessValues.h"
 #include "core/util/RtfConverter.h"
+#include "testsupport/MemoryRecordset.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QAction>
@@ -22,53 +22,6 @@
 #include <QToolBar>
 
 namespace {
-
-// One row of fields, enough for showing columns in controls.
-class OneRow final : public Recordset {
-public:
-    explicit OneRow(QList<Field> fields) : fields_(std::move(fields)) {}
-    bool Eof() const override { return false; }
-    bool Bof() const override { return false; }
-    void MoveFirst() override {}
-    void MoveLast() override {}
-    void MoveNext() override {}
-    void MovePrevious() override {}
-    void Move(int) override {}
-    int RecordCount() const override { return 1; }
-    int AbsolutePosition() const override { return 1; }
-    void SetAbsolutePosition(int) override {}
-    int FieldCount() const override { return int(fields_.size()); }
-    Field FieldAt(int index) const override { return fields_.at(index); }
-    int FieldIndex(const QString& name) const override {
-        for (int i = 0; i < fields_.size(); ++i)
-            if (fields_[i].Name.compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
-    QStringList FieldNames() const override { return {}; }
-    QVariant Value(const QString& name) const override { return fields_.value(FieldIndex(name)).Value; }
-    QVariant Value(int index) const override { return fields_.value(index).Value; }
-    void SetValue(const QString&, const QVariant&) override {}
-    void AddNew() override {}
-    void Update() override {}
-    void CancelUpdate() override {}
-    void Delete() override {}
-    bool EditMode() const override { return false; }
-    bool Find(const QString&, int, bool) override { return false; }
-    void SetFilter(const QString&) override {}
-    QString Filter() const override { return {}; }
-    void SetSort(const QString&) override {}
-    QString Sort() const override { return {}; }
-    void Requery() override {}
-    QVariant Bookmark() const override { return 1; }
-    void SetBookmark(const QVariant&) override {}
-    void Close() override {}
-    bool IsOpen() const override { return true; }
-    QString Source() const override { return {}; }
-
-private:
-    QList<Field> fields_;
-};
 
 template <typename W> W* add(QWidget& form, const QString& tag) {
     auto* control = new W(&form);
@@ -167,7 +120,7 @@ TEST_F(ControlBindingTest, RichTextIsStoredWithDoubledApostrophesAndShownBack) {
               QString("'" + QString(stored).replace("'", "''") + "' "));
     EXPECT_TRUE(stored.contains(QStringLiteral("\\''d6fen")));
 
-    OneRow row({{"Befundkopf", AdoType::LongVarWChar, 0, stored}});
+    MemoryRecordset row({{"Befundkopf", AdoType::LongVarWChar}}, {{stored}});
     auto* shown = add<QTextEdit>(form, "DB;FS;Befundkopf;A");
     Globales::SetControlFromField(shown, "Befundkopf", row);
     EXPECT_EQ(shown->toPlainText(), QStringLiteral("D'Angelo Öfen"));
@@ -175,16 +128,18 @@ TEST_F(ControlBindingTest, RichTextIsStoredWithDoubledApostrophesAndShownBack) {
 }
 
 TEST_F(ControlBindingTest, ColumnsAreShownByTypeAndControl) {
-    OneRow row({{"Zahl", AdoType::Integer, 0, 1234},
-                {"Betrag", AdoType::Double, 0, 1234.5},
-                {"Null", AdoType::Double, 0, 0.0},
-                {"Euro_Kurs", AdoType::Single, 0, 13.7603},
-                {"Leer", AdoType::VarWChar, 0, QVariant()},
-                {"JaNein", AdoType::Boolean, 0, -1},
-                {"JaNeinNull", AdoType::Boolean, 0, QVariant()},
-                {"Bank", AdoType::Integer, 0, 7},
-                {"Text", AdoType::VarWChar, 0, "Graz"},
-                {"Datum", AdoType::Date, 0, QDate(2024, 3, 5)}});
+    MemoryRecordset row(
+        {{"Zahl", AdoType::Integer},
+         {"Betrag", AdoType::Double},
+         {"Null", AdoType::Double},
+         {"Euro_Kurs", AdoType::Single},
+         {"Leer", AdoType::VarWChar},
+         {"JaNein", AdoType::Boolean},
+         {"JaNeinNull", AdoType::Boolean},
+         {"Bank", AdoType::Integer},
+         {"Text", AdoType::VarWChar},
+         {"Datum", AdoType::Date}},
+        {{1234, 1234.5, 0.0, 13.7603, QVariant(), -1, QVariant(), 7, "Graz", QDate(2024, 3, 5)}});
     struct Case {
         const char* field;
         QVariant decimals;

@@ -2,18 +2,17 @@
 #include "core/db/clsDatabase.h"
 #include "core/settings/Registry.h"
 #include "core/settings/clsFS.h"
+#include "core/tests/DbTestSupport.h"
 #include "core/ui/ControlBinding.h"
 #include "core/util/AppPath.h"
 #include "core/util/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QThread>
 
 namespace {
@@ -255,21 +254,14 @@ TEST_F(FirmSettingsTest, TwoWorkstationsNeverDrawTheSameNumber) {
     run("CREATE TABLE Gezogen (Nr LONG, Von TEXT(10))");
     run("CREATE UNIQUE INDEX Nr ON Gezogen (Nr)");
     QProcess second;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kSecondWorkstationFile, path_);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    second.setProcessEnvironment(environment);
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_filter=FirmCounterProcessTest.SecondWorkstation"});
+    DbTest::startSecondProcess(second, kSecondWorkstationFile, path_,
+                               "FirmCounterProcessTest.SecondWorkstation");
     ASSERT_TRUE(second.waitForStarted());
     // Start once the other workstation is at work, so that the two overlap.
     for (int wait = 0; wait < 2000 && value("SELECT count(*) FROM Gezogen").toInt() == 0; ++wait)
         QThread::msleep(10);
     EXPECT_TRUE(drawInvoiceNumbers(QStringLiteral("eins")));
-    ASSERT_TRUE(second.waitForFinished(60000));
-    const QString output = QString::fromUtf8(second.readAll());
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    ASSERT_TRUE(DbTest::secondProcessPassed(second));
 
     EXPECT_EQ(stored("RechnungNummer").toInt(), 41 + 2 * kDraws);
     EXPECT_EQ(value("SELECT count(DISTINCT Nr) FROM Gezogen").toInt(), 2 * kDraws);

@@ -2,9 +2,7 @@
 #include "core/tests/DbTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QThread>
 
 namespace {
@@ -59,13 +57,7 @@ TEST_F(MultiProcessTest, TwoProcessesWriteTheSameFile) {
                      "INSERT INTO Zaehler VALUES ('Beleg', 0)"});
     }
     QProcess second;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kChildVariable, file);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    second.setProcessEnvironment(environment);
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_filter=MultiProcessTest.SecondWorkstation"});
+    DbTest::startSecondProcess(second, kChildVariable, file, "MultiProcessTest.SecondWorkstation");
     ASSERT_TRUE(second.waitForStarted());
     {
         // Start once the other workstation is at work, so the two overlap.
@@ -77,10 +69,7 @@ TEST_F(MultiProcessTest, TwoProcessesWriteTheSameFile) {
         }
     }
     EXPECT_TRUE(drawNumbers(file, "eins"));
-    ASSERT_TRUE(second.waitForFinished(60000));
-    const QString output = QString::fromUtf8(second.readAll());
-    EXPECT_EQ(second.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    ASSERT_TRUE(DbTest::secondProcessPassed(second));
 
     clsDatabase db(file);
     EXPECT_EQ(DbTest::query(db.GetConnection(), "SELECT Wert FROM Zaehler"), QString::number(2 * kRounds));

@@ -1,8 +1,8 @@
-#include "MemoryRecordset.h"
 #include "core/util/AppError.h"
 #include "reports/LLDefinitions.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportNames.h"
+#include "testsupport/MemoryRecordset.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace ReportEngine;

@@ -5,7 +5,7 @@
 #include <QList>
 
 // A read-only recordset over rows held in memory: stands in for a query's
-// result where a test prints without a company database.
+// result where a test needs records without a company database.
 class MemoryRecordset : public Recordset {
 public:
     struct Column {

@@ -1,4 +1,4 @@
-#include "MemoryRecordset.h"
+#include "testsupport/MemoryRecordset.h"
 
 #include "core/util/AppError.h"
 
