@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The SQL of the journeyman and the firm statistics: performed and
@@ -23,5 +24,10 @@ QString FirmenSql(const Zeitraum& zeitraum);
 // ("1234;3456"): four digits each, ascending. The reason in the user's
 // language, or the empty text when the text is valid.
 QString GruppierungFehler(const QString& gruppierung);
+
+// The subtotal group of a service: how many of the service numbers before
+// which a subtotal is printed (ascending, compared as text) are at or below
+// its number. Empty entries mark no subtotal.
+int Zwischensummengruppe(const QStringList& grenzen, const QString& leistungsnummer);
 
 } // namespace Gesellenstatistik

@@ -8,6 +8,7 @@
 #include "reference/Gesellenstatistik.h"
 #include "reference/ListPrint.h"
 #include "reference/ReferenceHost.h"
+#include "reference/StatistikDataset.h"
 #include "reference/clsGS.h"
 
 #include <QCheckBox>
@@ -204,6 +205,7 @@ bool frmGesellenstatistik::Drucken(Art art) {
                                : lang("Firmenstatistik", "Statistiche per ditta"),
                       false}};
     job.parameter1 = gruppierung_->text().split(QLatin1Char(';'));
+    StatistikDataset::Register();
     const bool printed = ListPrint::Print(job);
     if (designer_) {
         designer_ = false;

@@ -5,6 +5,7 @@
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "reports/engine/ReportPreview.h"
+#include "reports/tests/PdfText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -87,6 +89,21 @@ TEST(GruppierungTest, ServiceNumbersMustBeFourDigitsAscending) {
             << c.text;
 }
 
+TEST(GruppierungTest, ServicesFallIntoTheGroupBetweenTheirGroupingNumbers) {
+    const QStringList grenzen{"2000", "3000"};
+    const struct {
+        QStringList grenzen;
+        const char* leistung;
+        int gruppe;
+    } cases[] = {
+        {grenzen, "1999", 0}, {grenzen, "2000", 1}, {grenzen, "2999", 1}, {grenzen, "3000", 2},
+        {grenzen, "9999", 2}, {{""}, "5000", 0},    {{}, "5000", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Gesellenstatistik::Zwischensummengruppe(c.grenzen, QString::fromUtf8(c.leistung)), c.gruppe)
+            << c.leistung << " / " << qPrintable(c.grenzen.join(';'));
+}
+
 TEST_F(ReferenceFixture, StatisticsWindowNeedsJourneymen) {
     EXPECT_EQ(frmGesellenstatistik::Open(), nullptr);
     EXPECT_TRUE(interaction().messageTexts().value(0).startsWith(QStringLiteral("Bevor Sie die Gesellen")));
@@ -149,6 +166,72 @@ TEST_F(StatisticsTest, PrintsThroughTheRegisteredForm) {
     EXPECT_TRUE(window->Drucken(frmGesellenstatistik::Art::Firma))
         << qPrintable(interaction().messageTexts().join("\n"));
     EXPECT_TRUE(previewed);
+    window->close();
+}
+
+// The subtotal lines of both printouts, read back from the previewed pages:
+// a subtotal before every grouping number, none without a grouping.
+TEST_F(StatisticsTest, PrintsSubtotalsBeforeTheGroupingNumbers) {
+    if (!PdfText::available())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // A third service for Moser that shares the first group with 1000.
+    exec("INSERT INTO PL (ID, Bezeichnung) VALUES (3, 'Messung')");
+    exec("INSERT INTO DLIst (ID, KundenNr, PL_ID, Gruppe, LNRNr) VALUES (3, 1, 3, 1, '1500')");
+    exec("INSERT INTO DLIstDetail (ID_DLIst, Geselle, Jahr, Monat, Betrag, Hauptgebuehr, Z1, Durchgefuehrt, "
+         "Tarifberechnet) VALUES (3, 20, 2024, 1, 2.5, 0, 1, True, True)");
+    const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../forms")));
+    for (const char* key : {"Gesellenstatistik", "Firmenstatistik"})
+        clsFormulare().Add(QString::fromUtf8(key), forms.filePath(QString::fromUtf8(key) + ".lst"));
+
+    frmGesellenstatistik* window = frmGesellenstatistik::Open();
+    ASSERT_NE(window, nullptr);
+    window->NurEinGeselle()->setChecked(false);
+    window->Von()->setDate(QDate(2023, 11, 1));
+    window->Bis()->setDate(QDate(2024, 2, 1));
+
+    using Art = frmGesellenstatistik::Art;
+    const struct {
+        Art art;
+        const char* gruppierung;
+        QStringList subtotals;
+        const char* total;
+    } cases[] = {
+        // Moser: 1000 and 1500, then 2000; Berger: only 1000.
+        {Art::Gesellen, "2000", {"10,00", "30,00", "35,00"}, "75,00"},
+        {Art::Gesellen, "1500;2000", {"7,50", "2,50", "30,00", "35,00"}, "75,00"},
+        {Art::Firma, "2000", {"45,00", "30,00"}, "75,00"},
+        {Art::Firma, "", {}, "75,00"},
+    };
+    const QString pdf = env.file(QStringLiteral("statistik.pdf"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gruppierung);
+        QFile::remove(pdf);
+        window->Gruppierung()->setText(QString::fromUtf8(c.gruppierung));
+        interaction().answerDialog([](QDialog& dialog) {
+            auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+            if (options)
+                options->setMedium(QStringLiteral("PRV"));
+            return int(options ? QDialog::Accepted : QDialog::Rejected);
+        });
+        interaction().answerDialog([&pdf](QDialog& dialog) {
+            auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
+            return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
+        });
+        EXPECT_TRUE(window->Drucken(c.art)) << qPrintable(interaction().messageTexts().join("\n"));
+
+        const QString text = PdfText::text(pdf);
+        QStringList subtotals;
+        QString total;
+        static const QRegularExpression amount(QStringLiteral("(\\S+)\\s*$"));
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            if (line.contains(QStringLiteral("Zwischensumme")))
+                subtotals << amount.match(line).captured(1);
+            if (line.contains(QStringLiteral("Gesamtsumme")))
+                total = amount.match(line).captured(1);
+        }
+        EXPECT_EQ(subtotals, c.subtotals) << qPrintable(text);
+        EXPECT_EQ(total, QString::fromUtf8(c.total));
+    }
     window->close();
 }
 
