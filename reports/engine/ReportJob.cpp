@@ -61,6 +61,7 @@ double cutBetweenLines(const QTextDocument& document, double fromUnits, double l
 struct ReportJob::State {
     ReportProject project;
     ReportNames names;
+    ReportNames lastRowNames; // the names as the last printed row had them
     RenderedReport result;
     bool pageOpen = false;
     bool ended = false;
@@ -300,7 +301,18 @@ struct ReportJob::State {
         return h;
     }
 
+    // Footers close the group of the rows above them, so they see the last
+    // of those rows, not the row that opened the next group.
     void placeFooters(int fromLevel) {
+        const ReportNames current = names;
+        names = lastRowNames;
+        if (const ReportValue* page = current.variable(QStringLiteral("Seite")))
+            names.defineVariable(QStringLiteral("Seite"), *page);
+        placeFooterBands(fromLevel);
+        names = current;
+    }
+
+    void placeFooterBands(int fromLevel) {
         for (int level = int(groupFooters.size()) - 1; level >= fromLevel; --level) {
             if (const Band* footer = groupFooters[level]) {
                 placeBand(*footer, y);
@@ -390,6 +402,7 @@ struct ReportJob::State {
         groupKeys = keys;
         anyRow = true;
         accumulateRow();
+        lastRowNames = names;
         const double rowTop = y;
         placeBand(*band, rowTop);
         if (growing)

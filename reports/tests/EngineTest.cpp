@@ -149,7 +149,9 @@ TEST(ReportJobTest, GroupFootersShowTheirGroupsTotal) {
     ReportObject sum = textObject(QRectF(0, 0, 80, 6), "Kunden.Betrag", Aggregate::Sum);
     sum.format = "0.00";
     const ReportObject count = textObject(QRectF(80, 0, 20, 6), "Kunden.KNR", Aggregate::Count);
-    footer.objects = {sum, count};
+    // A footer closes the group of the rows above it and names that group.
+    const ReportObject name = textObject(QRectF(100, 0, 40, 6), "\"Summe \" & Kunden.Ort");
+    footer.objects = {sum, count, name};
     project.page.size = QSizeF(150, 400);
 
     ReportJob job(project);
@@ -163,6 +165,10 @@ TEST(ReportJobTest, GroupFootersShowTheirGroupsTotal) {
     EXPECT_LT(texts.indexOf("4,50"), linz);
     EXPECT_GT(texts.indexOf("10,50"), linz);
     EXPECT_EQ(texts.count("2"), 2);
+    const qsizetype grazTotal = texts.indexOf("Summe Graz"), linzTotal = texts.indexOf("Summe Linz");
+    EXPECT_GT(grazTotal, graz);
+    EXPECT_LT(grazTotal, linz);
+    EXPECT_GT(linzTotal, linz);
 }
 
 TEST(ReportJobTest, LongRichTextRunsOverFurtherPages) {
