@@ -771,7 +771,7 @@ JetStatement JetTranslator::translateUpdate(JetTokens t) const {
             unsupported(QStringLiteral("unbekannte Tabelle '%1'").arg(assignment.qualifier), original);
         if (!setsByTable.contains(ref->alias)) {
             tableOrder.append(ref->alias);
-            selected.append(quotedName(ref->alias) + QStringLiteral(".rowid AS r") +
+            selected.append(quotedName(ref->alias) + '.' + rowKey(ref->table) + QStringLiteral(" AS r") +
                             QString::number(tableOrder.size() - 1));
         }
         selected.append(toSqlite(assignment.value) + QStringLiteral(" AS v") + QString::number(k));
@@ -785,15 +785,26 @@ JetStatement JetTranslator::translateUpdate(JetTokens t) const {
                            toSqlite(t, 1, set) +
                            (where < 0 ? QString() : ' ' + toSqlite(t, where, t.size())));
     for (int k = 0; k < tableOrder.size(); ++k) {
-        const QString table = quotedName(findTable(tables, tableOrder[k])->table);
+        const QString name = findTable(tables, tableOrder[k])->table;
+        const QString table = quotedName(name);
         statement.steps.append(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
                                setsByTable[tableOrder[k]].join(QStringLiteral(", ")) +
                                QStringLiteral(" FROM ") + temp + QStringLiteral(" AS u WHERE u.r") +
-                               QString::number(k) + QStringLiteral(" = ") + table + QStringLiteral(".rowid"));
+                               QString::number(k) + QStringLiteral(" = ") + table + '.' + rowKey(name));
     }
     statement.countSql = QStringLiteral("SELECT count(*) FROM ") + temp;
     statement.steps.append(QStringLiteral("DROP TABLE ") + temp);
     return statement;
+}
+
+// SQLite hides the rowid of a table inside a bracketed join; a counter column
+// is the rowid under its own name and stays visible there.
+QString JetTranslator::rowKey(const QString& table) const {
+    if (catalogue_)
+        for (const ColumnInfo& column : catalogue_->columns(table))
+            if (column.autoIncrement)
+                return quotedName(column.name);
+    return QStringLiteral("rowid");
 }
 
 JetStatement JetTranslator::translateDelete(JetTokens t) const {
@@ -820,8 +831,10 @@ JetStatement JetTranslator::translateDelete(JetTokens t) const {
         target = findTable(tables, t[1].text);
     if (!target)
         unsupported(QStringLiteral("DELETE: Tabelle nicht im FROM-Teil"), original);
+    const QString key = rowKey(target->table);
     statement.steps = {QStringLiteral("DELETE FROM ") + quotedName(target->table) +
-                       QStringLiteral(" WHERE rowid IN (SELECT ") + quotedName(target->alias) +
-                       QStringLiteral(".rowid FROM ") + toSqlite(t, from + 1, fromEnd) + condition + ')'};
+                       QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (SELECT ") +
+                       quotedName(target->alias) + '.' + key + QStringLiteral(" FROM ") +
+                       toSqlite(t, from + 1, fromEnd) + condition + ')'};
     return statement;
 }

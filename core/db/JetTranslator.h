@@ -41,6 +41,8 @@ private:
     JetStatement translateTransform(JetTokens tokens) const;
     JetStatement translateUpdate(JetTokens tokens) const;
     JetStatement translateDelete(JetTokens tokens) const;
+    // How a joined query names the rows of `table` for writing them back.
+    QString rowKey(const QString& table) const;
 
     ColumnCatalogue* catalogue_;
     QHash<QString, std::shared_ptr<const JetStatement>> cache_;

@@ -189,6 +189,14 @@ TEST_F(JetDialectTest, WritesChangeWhatJetChanges) {
         {"DELETE over a join",
          "DELETE DL.* FROM DL INNER JOIN DS ON DS.ID = DL.KundenNr WHERE DS.Ort = 'wien'", 1,
          "SELECT ID FROM DL ORDER BY ID", "1;2;4;5"},
+        {"UPDATE of a table inside a bracketed join",
+         "UPDATE DS AS X RIGHT JOIN (DS INNER JOIN DL ON DS.ID = DL.KundenNr) ON X.ID = DL.KundenNr "
+         "SET DL.Art = 'C' WHERE DS.KNR = '100'",
+         3, "SELECT ID FROM DL WHERE Art = 'C' ORDER BY ID", "1;2;5"},
+        {"DELETE of a table inside a bracketed join",
+         "DELETE DL.* FROM DS AS X INNER JOIN (DS INNER JOIN DL ON DS.ID = DL.KundenNr) ON X.ID = DS.ID "
+         "WHERE X.Ort = 'wien'",
+         1, "SELECT ID FROM DL ORDER BY ID", "1;2;4;5"},
         {"DELETE * FROM", "DELETE * FROM DL WHERE Art = 'A'", 4, "SELECT ID FROM DL", "2"},
         {"DELETE DISTINCTROW with an alias",
          "DELETE DISTINCTROW x.* FROM DL AS x INNER JOIN DS ON DS.ID = x.KundenNr WHERE DS.KNR = '100'", 3,
