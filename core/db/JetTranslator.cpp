@@ -528,6 +528,7 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
     } else if (first.is("DELETE")) {
         statement = translateDelete(tokens);
     } else if (first.is("INSERT")) {
+        nameInsertedColumns(tokens);
         rewriteExpressions(tokens);
         rewriteTop(tokens, jetSql);
         statement.kind = JetStatement::Kind::Write;
@@ -795,6 +796,39 @@ JetStatement JetTranslator::translateUpdate(JetTokens t) const {
     statement.countSql = QStringLiteral("SELECT count(*) FROM ") + temp;
     statement.steps.append(QStringLiteral("DROP TABLE ") + temp);
     return statement;
+}
+
+// INSERT INTO t SELECT s.* FROM s ... fills the columns of t by the names of
+// s's columns, not by their positions; SQLite needs those names listed.
+void JetTranslator::nameInsertedColumns(JetTokens& t) const {
+    if (!catalogue_ || t.size() < 6 || !t[1].is("INTO") || !isName(t[2]) || !t[3].is("SELECT"))
+        return;
+    int item = 4;
+    while (item < t.size() && (t[item].is("DISTINCT") || t[item].is("ALL")))
+        ++item;
+    QString qualifier;
+    if (item + 2 < t.size() && isName(t[item]) && t[item + 1].kind == JetToken::Dot) {
+        qualifier = t[item].text;
+        item += 2;
+    }
+    if (item + 1 >= t.size() || !t[item].isOperator("*") || !t[item + 1].is("FROM"))
+        return;
+    const int from = item + 1;
+    int fromEnd = from + 1;
+    while (fromEnd < t.size() && !t[fromEnd].is("WHERE") && !t[fromEnd].is("GROUP") &&
+           !t[fromEnd].is("ORDER"))
+        ++fromEnd;
+    const QList<TableRef> tables = tablesOf(t, from + 1, fromEnd);
+    const TableRef* source =
+        qualifier.isEmpty() ? (tables.size() == 1 ? &tables.first() : nullptr) : findTable(tables, qualifier);
+    if (!source || !catalogue_->tableExists(t[2].text))
+        return;
+    QStringList names;
+    for (const ColumnInfo& column : catalogue_->columns(source->table))
+        names.append(quotedName(column.name));
+    if (names.isEmpty())
+        return;
+    t.insert(3, {JetToken::Sql, '(' + names.join(QStringLiteral(", ")) + ')'});
 }
 
 // SQLite hides the rowid of a table inside a bracketed join; a counter column

@@ -43,6 +43,7 @@ private:
     JetStatement translateDelete(JetTokens tokens) const;
     // How a joined query names the rows of `table` for writing them back.
     QString rowKey(const QString& table) const;
+    void nameInsertedColumns(JetTokens& tokens) const;
 
     ColumnCatalogue* catalogue_;
     QHash<QString, std::shared_ptr<const JetStatement>> cache_;

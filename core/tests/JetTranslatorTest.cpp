@@ -21,6 +21,9 @@ protected:
              "Geburt DATE, Saldo CURRENCY, CONSTRAINT PK PRIMARY KEY (ID))",
              "CREATE TABLE DL (ID AUTOINCREMENT PRIMARY KEY, KundenNr LONG, Datum DATETIME, Betrag DOUBLE, "
              "Art TEXT(5))",
+             "CREATE TABLE DLKopie (Nr COUNTER PRIMARY KEY, Art TEXT(5), ID LONG, Betrag DOUBLE, KundenNr "
+             "LONG, "
+             "Datum DATETIME, Gebucht LOGICAL)",
              "INSERT INTO DS (KNR, Name1, Ort, Aktiv, Geburt, Saldo) VALUES "
              "('100', 'Müller', 'Graz', True, #05/01/1960#, 10.5)",
              "INSERT INTO DS (KNR, Name1, Ort, Aktiv, Geburt, Saldo) VALUES "
@@ -203,6 +206,12 @@ TEST_F(JetDialectTest, WritesChangeWhatJetChanges) {
          "SELECT count(*) FROM DL", "2"},
         {"SELECT INTO", "SELECT KNR, Name1 INTO Kopie FROM DS WHERE Aktiv = True", 3,
          "SELECT Name1 FROM Kopie WHERE KNR = '101' OR Name1 = 'MÜLLER' ORDER BY Name1", "Müller;Zach"},
+        {"INSERT ... SELECT t.* fills the columns by name",
+         "INSERT INTO DLKopie SELECT DL.* FROM DL WHERE ID = 3", 1,
+         "SELECT Nr, ID, Art, Betrag, KundenNr, Datum FROM DLKopie", "1|3|A|20.25|2|2026-12-05"},
+        {"INSERT ... SELECT * fills the columns by name",
+         "INSERT INTO DLKopie SELECT DISTINCT * FROM DL WHERE Art = 'B'", 1, "SELECT ID, Art FROM DLKopie",
+         "2|B"},
         {"INSERT ... SELECT",
          "INSERT INTO DL (KundenNr, Datum, Betrag, Art) SELECT ID, #01/02/2027#, 1, 'N' "
          "FROM DS WHERE ID = 4",
