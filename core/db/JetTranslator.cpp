@@ -69,6 +69,18 @@ bool isKeyword(const JetToken& t) {
     return t.kind == JetToken::Word && keywords.contains(t.text.toUpper());
 }
 
+// A table named like a keyword ([AS]) may be named without brackets where it
+// qualifies a column (AS.ID, AS.*): such a word is a name.
+void markQualifyingKeywords(JetTokens& t) {
+    for (int i = 0; i + 2 < t.size(); ++i) {
+        const bool qualifies = t[i + 1].kind == JetToken::Dot &&
+                               (t[i + 2].kind == JetToken::Word || t[i + 2].kind == JetToken::Identifier ||
+                                t[i + 2].isOperator("*"));
+        if (isKeyword(t[i]) && qualifies && (i == 0 || t[i - 1].kind != JetToken::Dot))
+            t[i].kind = JetToken::Identifier;
+    }
+}
+
 bool isOperandEnd(const JetToken& t) {
     switch (t.kind) {
     case JetToken::Number:
@@ -489,6 +501,7 @@ void JetTranslator::rewriteExpressions(JetTokens& t) const {
 
 JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
     JetTokens tokens = tokenize(jetSql);
+    markQualifyingKeywords(tokens);
     // A semicolon ends the statement or a sub-query; anything after it is a second statement.
     for (int i = tokens.size() - 1; i >= 0; --i) {
         if (tokens[i].kind != JetToken::Semicolon)

@@ -129,6 +129,8 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
         {"sub-query ended by a semicolon",
          "SELECT KNR FROM DS WHERE ID IN (SELECT KundenNr FROM DL WHERE Art = 'B';);", "100"},
         {"table named like a keyword of SQLite", "SELECT count(*) FROM DS AS [default]", "5"},
+        {"alias named like a keyword of Jet, unbracketed where it qualifies",
+         "SELECT AS.KNR, [AS].Ort FROM DS AS [AS] WHERE AS.ID = 2 ORDER BY AS.KNR", "101|Wien"},
     };
     for (const QueryCase& c : cases)
         EXPECT_EQ(DbTest::query(*connection, c.sql), c.rows) << c.what << ": " << c.sql;
