@@ -139,6 +139,8 @@ void MasterEditor::BuildFrame() {
         bound_.append(control);
         auto* label = new QLabel(text(field.label), frame_);
         label->setBuddy(control);
+        // A long hint in a label wraps instead of squeezing every field of the frame.
+        label->setWordWrap(true);
         if (field.kind == FieldKind::Month) {
             edit->setMaxLength(1);
             edit->setAlignment(Qt::AlignCenter);
