@@ -3,6 +3,8 @@
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/util/ProcessValues.h"
+#include "core/util/ValueReading.h"
 #include "reference/ListPrint.h"
 #include "reference/MasterTable.h"
 #include "reference/ReferenceHost.h"
@@ -139,6 +141,8 @@ void MasterEditor::BuildFrame() {
         bound_.append(control);
         auto* label = new QLabel(text(field.label), frame_);
         label->setBuddy(control);
+        // A long hint in a label wraps instead of squeezing every field of the frame.
+        label->setWordWrap(true);
         if (field.kind == FieldKind::Month) {
             edit->setMaxLength(1);
             edit->setAlignment(Qt::AlignCenter);
@@ -260,8 +264,30 @@ void MasterEditor::NeueZeile() {
     newRow_ = true;
 }
 
+// A number field holding text that is no number would be stored as empty:
+// the user is told instead and the field keeps what was typed.
+bool MasterEditor::NumberFieldsAreNumbers() {
+    const bool italian = Globales::AktuelleSprache == 1;
+    for (const FieldDef& field : base_->Spec().fields) {
+        if (field.kind != FieldKind::Number)
+            continue;
+        auto* edit = qobject_cast<QLineEdit*>(Control(text(field.name)));
+        if (!edit || edit->text().trimmed().isEmpty() || Globales::ReadNumberText(edit->text()))
+            continue;
+        const QString label = text(field.label);
+        ReferenceHost::Message(
+            italian ? QStringLiteral("Il campo \"%1\" deve contenere un numero.").arg(label)
+                    : QStringLiteral("Bitte geben Sie im Feld \"%1\" eine Zahl ein.").arg(label),
+            MsgStyle::Exclamation);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void MasterEditor::Speichern() {
-    if (!base_)
+    if (!base_ || !NumberFieldsAreNumbers())
         return;
     const bool saved = newRow_ ? base_->CreateFromForm() : base_->SaveFromForm();
     if (!saved)

@@ -56,6 +56,7 @@ private:
     void BindGrid();
     void ShowGridRow(int row);
     void LockNumberField(bool locked);
+    bool NumberFieldsAreNumbers();
     void ArmDesigner();
     void SaveAndRelease();
     QWidget* HostWindow();

@@ -30,6 +30,9 @@ PrintOptionsDialog::PrintOptionsDialog(const QString& title, const QString& medi
     printerRow->addWidget(printer_, 1);
     printerRow->addWidget(choose);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    // Qt's own button captions are English unless a translator is loaded.
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(Globales::Lang("Abbrechen", "Annulla")));
     auto* form = new QFormLayout(this);
     form->addRow(QString::fromUtf8(Globales::Lang("Ausgabe:", "Uscita:")), medium_);
     form->addRow(QString::fromUtf8(Globales::Lang("Exemplare:", "Copie:")), copies_);

@@ -113,6 +113,24 @@ TEST_F(EditorTest, FailedSaveKeepsWhatWasTyped) {
     EXPECT_EQ(scalar("SELECT Count(*) FROM BA WHERE BAText = 'Doppelt'").toInt(), 1);
 }
 
+TEST_F(EditorTest, TextInANumberFieldIsRefusedAndKept) {
+    open(std::make_shared<clsZB>());
+    press(Qt::Key_F3);
+    field("Text1")->setText(QStringLiteral("abc"));
+    field("Text2")->setText(QStringLiteral("2,5"));
+    press(Qt::Key_F11);
+    EXPECT_EQ(scalar("SELECT Count(*) FROM ZB").toInt(), 0);
+    EXPECT_TRUE(opened->IsNewRow());
+    EXPECT_EQ(field("Text1")->text(), QStringLiteral("abc"));
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains(QStringLiteral("Tage netto")));
+
+    field("Text1")->setText(QStringLiteral("30"));
+    press(Qt::Key_F11);
+    EXPECT_EQ(scalar("SELECT FaelligNetto FROM ZB").toInt(), 30);
+    EXPECT_EQ(interaction().messageTexts().size(), 1);
+}
+
 TEST_F(EditorTest, DeleteAsksAndRefusesToEmptyTheTable) {
     open(std::make_shared<clsZB>()); // the table is empty
     press(Qt::Key_F6);

@@ -10,7 +10,9 @@
 #include "reference/tests/ReferenceFixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <functional>
@@ -224,6 +226,21 @@ TEST_F(ReferenceFixture, SaveWithoutCurrentRowWritesNothing) {
     type(editor.Control(QStringLiteral("Text2")), QStringLiteral("Sparkasse"));
     EXPECT_FALSE(banks.SaveFromForm());
     EXPECT_FALSE(banks.Changed());
+}
+
+// A long label must not push the fields and their pickers out of a window of normal width.
+TEST_F(ReferenceFixture, LongLabelLeavesTheFieldsTheirWidth) {
+    clsGS journeymen;
+    MasterEditor editor(journeymen, nullptr);
+    editor.resize(800, 600);
+    editor.show();
+    QCoreApplication::processEvents();
+    QWidget* folder = editor.Control(QStringLiteral("txtSycOrdner"));
+    ASSERT_NE(folder, nullptr);
+    auto* picker = editor.findChild<QPushButton*>(QStringLiteral("txtSycOrdnerPicker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_GE(folder->width(), editor.width() / 3);
+    EXPECT_LE(picker->mapTo(&editor, QPoint(picker->width(), 0)).x(), editor.width());
 }
 
 } // namespace

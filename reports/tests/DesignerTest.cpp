@@ -1,10 +1,13 @@
 #include "PrintFixture.h"
+#include "core/util/ProcessValues.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsLLDesign.h"
 #include "reports/designer/ReportDesigner.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportProject.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTreeWidget>
 
 using namespace ReportEngine;
@@ -96,4 +99,19 @@ TEST_F(PrintTest, DesignerStartsNothingForAnEmptyQueryAndANewProjectOtherwise) {
     ASSERT_EQ(saved.bandsOf(BandKind::PageHeader).size(), 1);
     EXPECT_EQ(saved.bandsOf(BandKind::PageHeader).first()->objects.first().expression, "Kunden.KNR");
     EXPECT_EQ(saved.bandsOf(BandKind::PageHeader).first()->height, 22.5);
+}
+
+TEST_F(PrintTest, PrintOptionsButtonsSpeakTheUsersLanguage) {
+    const struct {
+        int language;
+        QString cancel;
+    } cases[] = {{0, "Abbrechen"}, {1, "Annulla"}};
+    for (const auto& c : cases) {
+        Globales::AktuelleSprache = c.language;
+        PrintOptionsDialog dialog("Bauarten", "PRV", 1);
+        const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), c.cancel);
+    }
+    Globales::AktuelleSprache = 0;
 }
