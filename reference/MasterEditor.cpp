@@ -58,14 +58,14 @@ void pickFolder(QLineEdit& box) {
 
 MasterEditor::MasterEditor(MasterTable& base, std::shared_ptr<MasterTable> keepAlive, QWidget* parent)
     : QWidget(parent), base_(&base), keepAlive_(std::move(keepAlive)) {
-    const MasterTableSpec& spec = base.Spec();
-    setObjectName(text(spec.windowName));
+    const MasterTableDefinition& definition = base.Definition();
+    setObjectName(text(definition.windowName));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     BuildToolbar();
     grid_ = new QTableView(this);
-    grid_->setObjectName(text(spec.gridName));
+    grid_->setObjectName(text(definition.gridName));
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -85,7 +85,7 @@ MasterEditor::~MasterEditor() {
 }
 
 void MasterEditor::BuildToolbar() {
-    const MasterTableSpec& spec = base_->Spec();
+    const MasterTableDefinition& definition = base_->Definition();
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName(QStringLiteral("tbGS"));
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -97,12 +97,12 @@ void MasterEditor::BuildToolbar() {
     const QList<Button> buttons{
         {"F1", text("Hilfe"), [] { Globales::ShowHelp(); }},
         {"ESC", text("Abbrechen"), [this] { CloseWindow(); }},
-        {"F3", text(spec.newButton), [this] { NeueZeile(); }},
+        {"F3", text(definition.newButton), [this] { NeueZeile(); }},
         {"F4", text("Drucken"), [this] { Drucken(); }},
         {"F6", text("Löschen"), [this] { Loeschen(); }},
         {"F11", text("Speichern"), [this] { Speichern(); }},
     };
-    const bool escLast = spec.options & EditorOption::EscLast;
+    const bool escLast = definition.options & EditorOption::EscLast;
     for (const Button& button : buttons) {
         if (escLast && QLatin1String(button.key) == QLatin1String("ESC"))
             continue;
@@ -115,7 +115,7 @@ void MasterEditor::BuildToolbar() {
 }
 
 void MasterEditor::BuildFrame() {
-    const MasterTableSpec& spec = base_->Spec();
+    const MasterTableDefinition& definition = base_->Definition();
     const bool italian = base_->ShowsItalian();
     frame_ = new QGroupBox(this);
     frame_->setObjectName(QStringLiteral("Frame1"));
@@ -123,7 +123,7 @@ void MasterEditor::BuildFrame() {
     auto* months = new QGridLayout;
     int row = 0;
     int month = 0;
-    for (const FieldDef& field : spec.fields) {
+    for (const FieldDef& field : definition.fields) {
         QWidget* control = nullptr;
         QLineEdit* edit = nullptr;
         if (field.kind == FieldKind::Choice) {
@@ -180,19 +180,19 @@ void MasterEditor::BuildFrame() {
 }
 
 void MasterEditor::Load() {
-    const MasterTableSpec& spec = base_->Spec();
+    const MasterTableDefinition& definition = base_->Definition();
     base_->SetFormControls(bound_);
     base_->PrepareEditor(*this);
     base_->SetContainer(grid_);
     base_->FillContainer();
     BindGrid();
     Globales::LoadCoolGridColumnWidths(grid_);
-    Globales::SetHelpTopic(this, spec.helpContext);
-    if (spec.options & EditorOption::SelectAllOnFocus)
+    Globales::SetHelpTopic(this, definition.helpContext);
+    if (definition.options & EditorOption::SelectAllOnFocus)
         Globales::SelectAllOnFocus(frame_);
-    if (spec.options & EditorOption::EnterMovesOn)
+    if (definition.options & EditorOption::EnterMovesOn)
         Globales::EnterAsTab(frame_);
-    setWindowTitle(Texts{spec.caption}.text());
+    setWindowTitle(Texts{definition.caption}.text());
     if (grid_->model()->rowCount() > 0)
         grid_->setCurrentIndex(grid_->model()->index(0, 1));
 }
@@ -240,14 +240,14 @@ void MasterEditor::ShowGridRow(int row) {
     if (!base_ || row < 0)
         return;
     const QString key = grid_->model()->index(row, 0).data().toString();
-    if (key.isEmpty() || !base_->Find(text(base_->Spec().keyColumn) + QStringLiteral(" = ") + key))
+    if (key.isEmpty() || !base_->Find(text(base_->Definition().keyColumn) + QStringLiteral(" = ") + key))
         return;
     LockNumberField(true);
     base_->FillForm();
 }
 
 void MasterEditor::LockNumberField(bool locked) {
-    if (!(base_->Spec().options & EditorOption::LocksNumberField))
+    if (!(base_->Definition().options & EditorOption::LocksNumberField))
         return;
     if (auto* number = qobject_cast<QLineEdit*>(Control(QStringLiteral("Text1"))))
         number->setReadOnly(locked);
@@ -256,7 +256,7 @@ void MasterEditor::LockNumberField(bool locked) {
 void MasterEditor::NeueZeile() {
     if (!base_)
         return;
-    frame_->setTitle(Texts{base_->Spec().newRowCaption}.text());
+    frame_->setTitle(Texts{base_->Definition().newRowCaption}.text());
     base_->FillNeu();
     LockNumberField(false);
     if (QWidget* first = Control(QStringLiteral("Text1")))
@@ -268,7 +268,7 @@ void MasterEditor::NeueZeile() {
 // the user is told instead and the field keeps what was typed.
 bool MasterEditor::NumberFieldsAreNumbers() {
     const bool italian = Globales::AktuelleSprache == 1;
-    for (const FieldDef& field : base_->Spec().fields) {
+    for (const FieldDef& field : base_->Definition().fields) {
         if (field.kind != FieldKind::Number)
             continue;
         auto* edit = qobject_cast<QLineEdit*>(Control(text(field.name)));
@@ -311,15 +311,15 @@ void MasterEditor::Speichern() {
 void MasterEditor::Loeschen() {
     if (!base_)
         return;
-    const MasterTableSpec& spec = base_->Spec();
+    const MasterTableDefinition& definition = base_->Definition();
     const int selected = int(grid_->selectionModel()->selectedRows().size());
     if (selected == grid_->model()->rowCount()) {
-        ReferenceHost::Message(Texts{spec.refuseAll}.text(), MsgStyle::Exclamation);
+        ReferenceHost::Message(Texts{definition.refuseAll}.text(), MsgStyle::Exclamation);
         return;
     }
     if (selected == 0)
         return;
-    if (ReferenceHost::Message(Texts{spec.askDelete}.text(), MsgStyle::YesNo | MsgStyle::Question) !=
+    if (ReferenceHost::Message(Texts{definition.askDelete}.text(), MsgStyle::YesNo | MsgStyle::Question) !=
         MsgResult::Yes)
         return;
     showingRow_ = true;
@@ -342,13 +342,13 @@ void MasterEditor::Loeschen() {
 void MasterEditor::Drucken() {
     if (!base_)
         return;
-    const MasterTableSpec& spec = base_->Spec();
+    const MasterTableDefinition& definition = base_->Definition();
     ListPrint::Job job;
-    job.formKey = text(spec.formKey);
-    job.sql = text(spec.printSql);
-    job.dataset = text(spec.dataset);
-    if (spec.options & EditorOption::ChecksFormKey)
-        job.noFormMessage = Texts{spec.noForm}.text();
+    job.formKey = text(definition.formKey);
+    job.sql = text(definition.printSql);
+    job.dataset = text(definition.dataset);
+    if (definition.options & EditorOption::ChecksFormKey)
+        job.noFormMessage = Texts{definition.noForm}.text();
     job.design = designer_;
     ListPrint::Print(job);
     if (!designer_)

@@ -47,12 +47,13 @@ QString Texts::text() const {
     return QString::fromUtf8(it && Globales::AktuelleSprache == 1 ? it : de);
 }
 
-MasterTable::MasterTable(const MasterTableSpec& spec)
-    : spec_(spec), registration_(std::make_unique<InstanceRegistration>(QString::fromUtf8(spec.className))) {
+MasterTable::MasterTable(const MasterTableDefinition& definition)
+    : definition_(definition),
+      registration_(std::make_unique<InstanceRegistration>(QString::fromUtf8(definition.className))) {
     try {
         db_ = std::make_unique<clsDatabase>();
         if (db_->IsOpen())
-            rs_ = db_->GetConnection().Execute(QString::fromUtf8(spec.selectSql));
+            rs_ = db_->GetConnection().Execute(QString::fromUtf8(definition.selectSql));
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         rs_.reset();
@@ -101,10 +102,10 @@ void MasterTable::InitGrid(QTableView& grid) {
         model_ = model;
     }
     model->clear();
-    model->setColumnCount(int(spec_.columns.size()) + 1);
-    model->setHeaderData(0, Qt::Horizontal, QString::fromUtf8(spec_.keyColumn));
-    for (int i = 0; i < spec_.columns.size(); ++i) {
-        const GridColumn& column = spec_.columns.at(i);
+    model->setColumnCount(int(definition_.columns.size()) + 1);
+    model->setHeaderData(0, Qt::Horizontal, QString::fromUtf8(definition_.keyColumn));
+    for (int i = 0; i < definition_.columns.size(); ++i) {
+        const GridColumn& column = definition_.columns.at(i);
         model->setHeaderData(i + 1, Qt::Horizontal, Texts{column.headerDe, column.headerIt}.text());
         grid.setColumnHidden(i + 1, column.italianOnly && !ShowsItalian());
     }
@@ -129,10 +130,10 @@ void MasterTable::FillGrid(QTableView& grid) {
             const QVariant own = RowColour();
             const QColor background =
                 own.isValid() ? own.value<QColor>() : (row % 2 == 0 ? kOddRow : kEvenRow);
-            auto* key = new QStandardItem(rs_->Value(QString::fromUtf8(spec_.keyColumn)).toString());
+            auto* key = new QStandardItem(rs_->Value(QString::fromUtf8(definition_.keyColumn)).toString());
             model_->setItem(row, 0, key);
-            for (int i = 0; i < spec_.columns.size(); ++i) {
-                const GridColumn& column = spec_.columns.at(i);
+            for (int i = 0; i < definition_.columns.size(); ++i) {
+                const GridColumn& column = definition_.columns.at(i);
                 const int index = rs_->FieldIndex(QString::fromUtf8(column.field));
                 auto* cell = new QStandardItem(index < 0 ? QString() : cellText(rs_->FieldAt(index)));
                 cell->setTextAlignment(column.alignment | Qt::AlignVCenter);
@@ -167,7 +168,7 @@ QVariant MasterTable::ShowDetail(bool modal) {
     Globales::MouseBusy();
     auto normalPointer = qScopeGuard([] { Globales::MouseNormal(); });
     try {
-        const bool asTwin = modal && (spec_.options & EditorOption::HasModalTwin);
+        const bool asTwin = modal && (definition_.options & EditorOption::HasModalTwin);
         std::shared_ptr<MasterTable> keepAlive = asTwin ? nullptr : weak_from_this().lock();
         auto* editor = new MasterEditor(*this, std::move(keepAlive));
         form_ = editor;
@@ -205,11 +206,11 @@ bool MasterTable::Find(const QString& criteria) {
 bool MasterTable::MoveToKey(qint64 key) {
     if (CurrentKey().isValid() && CurrentKey().toLongLong() == key)
         return true;
-    return Find(QString::fromUtf8(spec_.keyColumn) + QStringLiteral(" = ") + QString::number(key));
+    return Find(QString::fromUtf8(definition_.keyColumn) + QStringLiteral(" = ") + QString::number(key));
 }
 
 QVariant MasterTable::CurrentKey() const {
-    return CurrentValue(QString::fromUtf8(spec_.keyColumn));
+    return CurrentValue(QString::fromUtf8(definition_.keyColumn));
 }
 
 QVariant MasterTable::CurrentValue(const QString& field) const {
@@ -224,14 +225,14 @@ QVariant MasterTable::CurrentValue(const QString& field) const {
 
 void MasterTable::FillForm() {
     if (CurrentKey().isValid())
-        Globales::FillControlsFromRecord(formControls_, QString::fromUtf8(spec_.table), *rs_);
+        Globales::FillControlsFromRecord(formControls_, QString::fromUtf8(definition_.table), *rs_);
 }
 
 void MasterTable::FillNeu() {
     clsTag tag;
     for (QWidget* control : formControls_) {
         tag.TagDivide(Globales::TagOf(control));
-        if (tag.Location() != QLatin1String("DB") || tag.DBTable() != QLatin1String(spec_.table))
+        if (tag.Location() != QLatin1String("DB") || tag.DBTable() != QLatin1String(definition_.table))
             continue;
         const QString type = tag.ControlType().left(1).toUpper();
         if (type == QLatin1String("N"))
@@ -250,15 +251,16 @@ bool MasterTable::SaveFromForm() {
     if (formControls_.isEmpty() || !key.isValid())
         return false;
     // the key column differs between the tables, so the condition is ours
-    return RunWrite(Globales::UpdateStatement(QString::fromUtf8(spec_.table), formControls_, QVariant()) +
-                    QStringLiteral("WHERE ") + QString::fromUtf8(spec_.keyColumn) + QStringLiteral(" = ") +
-                    QString::number(key.toLongLong()));
+    return RunWrite(
+        Globales::UpdateStatement(QString::fromUtf8(definition_.table), formControls_, QVariant()) +
+        QStringLiteral("WHERE ") + QString::fromUtf8(definition_.keyColumn) + QStringLiteral(" = ") +
+        QString::number(key.toLongLong()));
 }
 
 bool MasterTable::CreateFromForm() {
     if (formControls_.isEmpty())
         return false;
-    return RunWrite(Globales::InsertStatement(QString::fromUtf8(spec_.table), formControls_));
+    return RunWrite(Globales::InsertStatement(QString::fromUtf8(definition_.table), formControls_));
 }
 
 bool MasterTable::RunWrite(const QString& sql) {
@@ -295,8 +297,8 @@ void MasterTable::DeleteRow(int gridRow) {
             return;
         }
         long error = 0;
-        db_->ADORecordset(QStringLiteral("DELETE FROM ") + QString::fromUtf8(spec_.table) +
-                              QStringLiteral(" WHERE ") + QString::fromUtf8(spec_.keyColumn) +
+        db_->ADORecordset(QStringLiteral("DELETE FROM ") + QString::fromUtf8(definition_.table) +
+                              QStringLiteral(" WHERE ") + QString::fromUtf8(definition_.keyColumn) +
                               QStringLiteral(" = ") + QString::number(key) + QLatin1Char(';'),
                           &error);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/db/Recordset.h"
-#include "reference/MasterTableSpec.h"
+#include "reference/MasterTableDefinition.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -20,7 +20,7 @@ class QWidget;
 // The class side of every small master table: a recordset over the whole
 // table on its own connection, filling a grid or a combo box of any window,
 // opening the editor, and turning the editor's tagged controls into INSERT
-// and UPDATE statements. A table adds its data (MasterTableSpec) and
+// and UPDATE statements. A table adds its data (MasterTableDefinition) and
 // overrides only what differs: its combo item text, row colour, delete guard.
 //
 // Windows of other subsystems: create the class, set Container to a combo
@@ -29,17 +29,17 @@ class QWidget;
 // keeps the shared instance alive until it closes).
 //
 // A further lookup table: derive, hand the constructor a static
-// MasterTableSpec (SQL, key column, grid columns, bound fields, texts) and
+// MasterTableDefinition (SQL, key column, grid columns, bound fields, texts) and
 // override ComboItemText; RowColour, MayDelete and PrepareEditor only where
 // the table differs.
 class MasterTable : public std::enable_shared_from_this<MasterTable> {
 public:
-    explicit MasterTable(const MasterTableSpec& spec);
+    explicit MasterTable(const MasterTableDefinition& definition);
     virtual ~MasterTable();
     MasterTable(const MasterTable&) = delete;
     MasterTable& operator=(const MasterTable&) = delete;
 
-    const MasterTableSpec& Spec() const { return spec_; }
+    const MasterTableDefinition& Definition() const { return definition_; }
     bool IsOpen() const;
 
     // Binds a grid (QTableView) or a combo box and prepares it.
@@ -110,7 +110,7 @@ private:
     void FillGrid(QTableView& grid);
     void InitGrid(QTableView& grid);
 
-    const MasterTableSpec& spec_;
+    const MasterTableDefinition& definition_;
     std::unique_ptr<InstanceRegistration> registration_;
     std::unique_ptr<clsDatabase> db_;
     RecordsetPtr rs_;

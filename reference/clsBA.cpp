@@ -6,8 +6,8 @@
 
 #include <QColor>
 
-const MasterTableSpec& clsBA::TableSpec() {
-    static const MasterTableSpec spec{
+const MasterTableDefinition& clsBA::TableDefinition() {
+    static const MasterTableDefinition definition{
         "clsBA",
         "BA",
         "ID",
@@ -51,10 +51,10 @@ const MasterTableSpec& clsBA::TableSpec() {
          {"", FieldKind::Colour, "DB;BA;Zeilenfarbe;N", 0, "txtZeilenfarbe"}},
         EditorOption::LocksNumberField | EditorOption::HasModalTwin | EditorOption::ChecksFormKey |
             EditorOption::SelectAllOnFocus};
-    return spec;
+    return definition;
 }
 
-clsBA::clsBA() : MasterTable(TableSpec()), italy_(ReferenceHost::FirmIsInItaly()) {}
+clsBA::clsBA() : MasterTable(TableDefinition()), italy_(ReferenceHost::FirmIsInItaly()) {}
 
 QString clsBA::LookUp(qint64 id, const QString& field) {
     if (!MoveToKey(id))

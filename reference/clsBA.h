@@ -6,7 +6,7 @@
 class clsBA : public MasterTable {
 public:
     clsBA();
-    static const MasterTableSpec& TableSpec();
+    static const MasterTableDefinition& TableDefinition();
 
     // BAText (BAText2 for the Italian language) of that type; empty when none.
     QString BauartText(qint64 id);

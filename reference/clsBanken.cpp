@@ -1,7 +1,7 @@
 #include "reference/clsBanken.h"
 
-const MasterTableSpec& clsBanken::TableSpec() {
-    static const MasterTableSpec spec{
+const MasterTableDefinition& clsBanken::TableDefinition() {
+    static const MasterTableDefinition definition{
         "clsBanken",
         "Banken",
         "BankID",
@@ -44,10 +44,10 @@ const MasterTableSpec& clsBanken::TableSpec() {
          {"IBAN", FieldKind::Text, "DB;Banken;BankIBAN;A", 30, "Text7"},
          {"BIC", FieldKind::Text, "DB;Banken;BankBIC;A", 15, "Text8"}},
         EditorOption::EnterMovesOn | EditorOption::SelectAllOnFocus | EditorOption::ChecksFormKey};
-    return spec;
+    return definition;
 }
 
-clsBanken::clsBanken() : MasterTable(TableSpec()) {}
+clsBanken::clsBanken() : MasterTable(TableDefinition()) {}
 
 QString clsBanken::ComboItemText() const {
     return TwoCharacterCode(CurrentValue(QStringLiteral("BankKuerzel")).toString()) + QStringLiteral(" - ") +

@@ -6,7 +6,7 @@
 class clsBanken : public MasterTable {
 public:
     clsBanken();
-    static const MasterTableSpec& TableSpec();
+    static const MasterTableDefinition& TableDefinition();
 
 protected:
     QString ComboItemText() const override;

@@ -11,8 +11,8 @@ FieldDef text(const char* label, const char* tag, int length, const char* name) 
 
 } // namespace
 
-const MasterTableSpec& clsBehoerde::TableSpec() {
-    static const MasterTableSpec spec{
+const MasterTableDefinition& clsBehoerde::TableDefinition() {
+    static const MasterTableDefinition definition{
         "clsBehoerde",
         "Behoerde",
         "ID",
@@ -55,10 +55,10 @@ const MasterTableSpec& clsBehoerde::TableSpec() {
          text("Ort", "DB;Behoerde;Ort;A", 50, "Text6"),
          text("Telefonnummer", "DB;Behoerde;Telefon;A", 50, "Text7")},
         EditorOption::LocksNumberField | EditorOption::HasModalTwin | EditorOption::ChecksFormKey};
-    return spec;
+    return definition;
 }
 
-clsBehoerde::clsBehoerde() : MasterTable(TableSpec()) {}
+clsBehoerde::clsBehoerde() : MasterTable(TableDefinition()) {}
 
 QString clsBehoerde::BauartNummer(qint64 id) {
     if (!MoveToKey(id))

@@ -7,7 +7,7 @@
 class clsBehoerde : public MasterTable {
 public:
     clsBehoerde();
-    static const MasterTableSpec& TableSpec();
+    static const MasterTableDefinition& TableDefinition();
 
     // BehoerdeNummer of the authority with that ID as text; empty when none.
     QString BauartNummer(qint64 id);

@@ -25,8 +25,8 @@ FieldDef monthField(int month) {
     return {initials[month], FieldKind::Month, tags[month], 1, names[month]};
 }
 
-MasterTableSpec makeSpec() {
-    MasterTableSpec spec{
+MasterTableDefinition makeDefinition() {
+    MasterTableDefinition definition{
         "clsDLM",
         "DLM",
         "ID",
@@ -61,20 +61,20 @@ MasterTableSpec makeSpec() {
         EditorOption::EnterMovesOn | EditorOption::SelectAllOnFocus | EditorOption::HasModalTwin |
             EditorOption::EscLast | EditorOption::ChecksFormKey};
     for (int month = 0; month < 12; ++month) {
-        spec.columns.append(monthColumn(month));
-        spec.fields.append(monthField(month));
+        definition.columns.append(monthColumn(month));
+        definition.fields.append(monthField(month));
     }
-    return spec;
+    return definition;
 }
 
 } // namespace
 
-const MasterTableSpec& clsDLM::TableSpec() {
-    static const MasterTableSpec spec = makeSpec();
-    return spec;
+const MasterTableDefinition& clsDLM::TableDefinition() {
+    static const MasterTableDefinition definition = makeDefinition();
+    return definition;
 }
 
-clsDLM::clsDLM() : MasterTable(TableSpec()) {}
+clsDLM::clsDLM() : MasterTable(TableDefinition()) {}
 
 QVariant clsDLM::Muster(int monat, qint64 id) {
     if (monat < 1 || monat > 12 || !Find(QStringLiteral("ID = ") + QString::number(id)))

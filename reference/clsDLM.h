@@ -6,7 +6,7 @@
 class clsDLM : public MasterTable {
 public:
     clsDLM();
-    static const MasterTableSpec& TableSpec();
+    static const MasterTableDefinition& TableDefinition();
 
     // The mark of month 1..12 of the pattern with that ID: the empty text
     // for an empty month, Null for another month or an unknown pattern.

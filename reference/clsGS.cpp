@@ -7,8 +7,8 @@
 #include <QComboBox>
 #include <QMenu>
 
-const MasterTableSpec& clsGS::TableSpec() {
-    static const MasterTableSpec spec{
+const MasterTableDefinition& clsGS::TableDefinition() {
+    static const MasterTableDefinition definition{
         "clsGS",
         "GS",
         "ID",
@@ -45,10 +45,10 @@ const MasterTableSpec& clsGS::TableSpec() {
           "Dateien\\WM_1_My_Documents)",
           FieldKind::Folder, "DB;GS;EKKPfad;A", 255, "txtSycOrdner"}},
         EditorOption::HasModalTwin | EditorOption::EscLast | EditorOption::SelectAllOnFocus};
-    return spec;
+    return definition;
 }
 
-clsGS::clsGS() : MasterTable(TableSpec()) {}
+clsGS::clsGS() : MasterTable(TableDefinition()) {}
 
 void clsGS::SetEKKContainer(QComboBox* list) {
     ekkContainer_ = list;
@@ -110,7 +110,7 @@ QList<QPair<QString, int>> clsGS::EnumGesellenNummern() {
 }
 
 QString clsGS::LetzteSQL() const {
-    return QString::fromUtf8(Spec().selectSql);
+    return QString::fromUtf8(Definition().selectSql);
 }
 
 void clsGS::MoveFirst() {

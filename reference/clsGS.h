@@ -11,7 +11,7 @@ class QMenu;
 class clsGS : public MasterTable {
 public:
     clsGS();
-    static const MasterTableSpec& TableSpec();
+    static const MasterTableDefinition& TableDefinition();
 
     // Combo items begin with the journeyman's number.
     bool MitNummern = false;

@@ -1,7 +1,7 @@
 #include "reference/clsKennungen.h"
 
-const MasterTableSpec& clsKennungen::TableSpec() {
-    static const MasterTableSpec spec{
+const MasterTableDefinition& clsKennungen::TableDefinition() {
+    static const MasterTableDefinition definition{
         "clsKennungen",
         "Kennungen",
         "KennungID",
@@ -39,10 +39,10 @@ const MasterTableSpec& clsKennungen::TableSpec() {
          {"FiBu-Konto", FieldKind::Number, "DB;Kennungen;KennungFibuKonto;N", 7, "Text6"}},
         EditorOption::EnterMovesOn | EditorOption::SelectAllOnFocus | EditorOption::EscLast |
             EditorOption::ChecksFormKey};
-    return spec;
+    return definition;
 }
 
-clsKennungen::clsKennungen() : MasterTable(TableSpec()) {}
+clsKennungen::clsKennungen() : MasterTable(TableDefinition()) {}
 
 QString clsKennungen::ComboItemText() const {
     return TwoCharacterCode(CurrentValue(QStringLiteral("KennungKuerzel")).toString()) +

@@ -7,7 +7,7 @@
 class clsKennungen : public MasterTable {
 public:
     clsKennungen();
-    static const MasterTableSpec& TableSpec();
+    static const MasterTableDefinition& TableDefinition();
 
 protected:
     QString ComboItemText() const override;

@@ -3,8 +3,8 @@
 #include "core/util/ProcessValues.h"
 #include "core/util/RegionalLocale.h"
 
-const MasterTableSpec& clsZB::TableSpec() {
-    static const MasterTableSpec spec{
+const MasterTableDefinition& clsZB::TableDefinition() {
+    static const MasterTableDefinition definition{
         "clsZB",
         "ZB",
         "ID",
@@ -40,10 +40,10 @@ const MasterTableSpec& clsZB::TableSpec() {
          {"Skonto %", FieldKind::Number, "DB;ZB;Skonto;N", 0, "Text2"}},
         EditorOption::HasModalTwin | EditorOption::EscLast | EditorOption::ChecksFormKey |
             EditorOption::SelectAllOnFocus};
-    return spec;
+    return definition;
 }
 
-clsZB::clsZB() : MasterTable(TableSpec()) {}
+clsZB::clsZB() : MasterTable(TableDefinition()) {}
 
 bool clsZB::FindeZB(qint64 id) {
     return Find(QStringLiteral("ID = ") + QString::number(id));

@@ -6,7 +6,7 @@
 class clsZB : public MasterTable {
 public:
     clsZB();
-    static const MasterTableSpec& TableSpec();
+    static const MasterTableDefinition& TableDefinition();
 
     // Makes the term with that ID current; false when there is none.
     bool FindeZB(qint64 id);

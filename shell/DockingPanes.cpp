@@ -11,7 +11,7 @@
 
 namespace {
 
-struct PaneSpec {
+struct PaneDefinition {
     const char* window;
     const char* title;
     int width;
@@ -19,7 +19,7 @@ struct PaneSpec {
     const char* traceLine;
 };
 
-const PaneSpec kPanes[DockingPanes::PaneCount] = {
+const PaneDefinition kPanes[DockingPanes::PaneCount] = {
     {"frmKalender", "Kalender", 180, 200, "PANE_KALENDER"},
     {"frmNotizen", "Notizen", 180, 200, "PANE_NOTIZEN"},
     {"frmMonatskalender", "Monatsübersicht", 200, 120, "PANE_MONATSKALENDER"},
@@ -34,7 +34,7 @@ const QString kLayoutSection = QStringLiteral("DockingPane");
 const QString kLayoutKey = QStringLiteral("Layout");
 constexpr int kLayoutVersion = 1;
 
-const PaneSpec& spec(int id) {
+const PaneDefinition& spec(int id) {
     return kPanes[id - 1];
 }
 

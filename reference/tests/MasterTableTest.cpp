@@ -148,8 +148,8 @@ TEST_P(MasterTableRows, CreateFindSaveListAndDelete) {
     const TableCase& c = GetParam();
     std::shared_ptr<MasterTable> table = c.make();
     ASSERT_TRUE(table->IsOpen());
-    const QString name = QString::fromUtf8(table->Spec().table);
-    const QString key = QString::fromUtf8(table->Spec().keyColumn);
+    const QString name = QString::fromUtf8(table->Definition().table);
+    const QString key = QString::fromUtf8(table->Definition().keyColumn);
     MasterEditor editor(*table, nullptr);
 
     table->FillNeu();

@@ -13,7 +13,7 @@ QRectF scaled(const QRectF& r, double s) {
     return QRectF(r.x() * s, r.y() * s, r.width() * s, r.height() * s);
 }
 
-QFont fontOf(const FontSpec& spec) {
+QFont fontOf(const ReportFont& spec) {
     QFont font(spec.family);
     font.setPointSizeF(spec.size > 0 ? spec.size : 10);
     font.setBold(spec.bold);

@@ -21,7 +21,7 @@ struct PageItem {
     QRectF rect;
     QString text; // text; the bar modules of a barcode; the digits under it in caption
     QString caption;
-    FontSpec font;
+    ReportFont font;
     Qt::Alignment align = Qt::AlignLeft;
     bool wrap = false;
     double pen = 0.3;

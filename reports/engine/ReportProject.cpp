@@ -49,8 +49,8 @@ template <typename E, std::size_t N> QString nameOf(const NamedValue<E> (&table)
     return QString();
 }
 
-FontSpec fontFrom(const QJsonObject& json, const FontSpec& fallback = FontSpec()) {
-    FontSpec f = fallback;
+ReportFont fontFrom(const QJsonObject& json, const ReportFont& fallback = ReportFont()) {
+    ReportFont f = fallback;
     f.family = json.value("family").toString(f.family);
     f.size = json.value("size").toDouble(f.size);
     f.bold = json.value("bold").toBool(f.bold);
@@ -58,7 +58,7 @@ FontSpec fontFrom(const QJsonObject& json, const FontSpec& fallback = FontSpec()
     return f;
 }
 
-QJsonObject fontTo(const FontSpec& f) {
+QJsonObject fontTo(const ReportFont& f) {
     QJsonObject json{{"family", f.family}, {"size", f.size}};
     if (f.bold)
         json.insert("bold", true);

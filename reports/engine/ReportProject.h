@@ -19,7 +19,7 @@ enum class BandKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter
 enum class ObjectKind { Text, Line, Rectangle, Picture, Barcode, CodeLine, RichText };
 enum class Aggregate { None, Sum, Count };
 
-struct FontSpec {
+struct ReportFont {
     QString family = QStringLiteral("DejaVu Sans");
     double size = 10;
     bool bold = false;
@@ -33,7 +33,7 @@ struct ReportObject {
     QString format;     // number or date format of the value
     QString condition;  // printed only when this is empty or true
     Qt::Alignment align = Qt::AlignLeft;
-    FontSpec font;
+    ReportFont font;
     double pen = 0.3;                      // line width of lines and rectangles
     QString fill;                          // fill colour of a rectangle ("#rrggbb"), empty for none
     Aggregate aggregate = Aggregate::None; // sum or count of the expression over the band's rows
@@ -54,7 +54,7 @@ struct Band {
     double height = 5;
     QString groupBy;           // group bands: a new group starts when this value changes
     bool columnTitles = false; // detail band: print the column titles below each page header
-    FontSpec font;             // font of the table columns
+    ReportFont font;           // font of the table columns
     QList<TableColumn> columns;
     QList<ReportObject> objects;
 };

@@ -54,7 +54,7 @@ enum : unsigned {
 };
 } // namespace EditorOption
 
-struct MasterTableSpec {
+struct MasterTableDefinition {
     const char* className;  // "clsBA", the instance list's entry
     const char* table;      // "BA"
     const char* keyColumn;  // "ID"
