@@ -8,38 +8,6 @@
 #include <QLocale>
 
 namespace ReportEngine {
-namespace {
-
-bool isNumeric(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString plainNumber(double d) {
-    const QLocale& locale = RegionalLocale::current();
-    QString text = locale.toString(d, 'f', 10);
-    const QString point = locale.decimalPoint();
-    if (text.contains(point)) {
-        while (text.endsWith('0'))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(point.size());
-    }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
-}
-
-} // namespace
 
 double ReportFormat::toNumber(const QVariant& value, bool* ok) {
     const std::optional<double> number = Globales::ReadNumber(value);
@@ -70,7 +38,7 @@ QString ReportFormat::apply(const QVariant& value, const QString& format) {
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("T") : QStringLiteral("F");
     default:
-        return isNumeric(value) ? plainNumber(value.toDouble()) : value.toString();
+        return Globales::Format(value);
     }
 }
 
