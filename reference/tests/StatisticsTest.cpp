@@ -5,7 +5,7 @@
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "reports/engine/ReportPreview.h"
-#include "reports/tests/PdfText.h"
+#include "testsupport/PdfText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

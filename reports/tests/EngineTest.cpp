@@ -1,4 +1,4 @@
-#include "PdfText.h"
+#include "testsupport/PdfText.h"
 #include "reports/engine/Ean13.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportDataSource.h"

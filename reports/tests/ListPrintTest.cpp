@@ -1,4 +1,4 @@
-#include "PdfText.h"
+#include "testsupport/PdfText.h"
 #include "PrintFixture.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsLLDesign.h"

@@ -1,4 +1,4 @@
-#include "PdfText.h"
+#include "testsupport/PdfText.h"
 
 #include <QProcess>
 #include <QRegularExpression>
