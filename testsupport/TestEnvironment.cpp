@@ -1,5 +1,7 @@
 #include "testsupport/TestEnvironment.h"
 
+#include "core/db/GlobalesDatenbank.h"
+#include "core/db/clsDatabase.h"
 #include "core/settings/Registry.h"
 #include "core/util/AppPath.h"
 #include "core/util/Clock.h"
@@ -8,6 +10,8 @@
 #include "core/util/RegionalLocale.h"
 
 #include <QDir>
+#include <QFile>
+#include <sqlite3.h>
 
 TestEnvironment::TestEnvironment() {
     Globales::SetAppPath(dir_.path());
@@ -27,6 +31,41 @@ TestEnvironment::~TestEnvironment() {
     Clock::release();
     Registry::useFile(QString());
     Globales::SetAppPath(QString());
+}
+
+namespace {
+
+// A copy of a database file, taken page by page through SQLite so that
+// nothing still in its journal is lost.
+bool copyDatabase(const QString& from, const QString& to) {
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    bool ok = sqlite3_open(from.toUtf8().constData(), &source) == SQLITE_OK &&
+              sqlite3_open(to.toUtf8().constData(), &target) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+        ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
+    }
+    sqlite3_close(source);
+    sqlite3_close(target);
+    return ok;
+}
+
+} // namespace
+
+void TestEnvironment::installCompanyDatabase() {
+    static QTemporaryDir templateDir;
+    const QString templateFile = QDir(templateDir.path()).filePath(QStringLiteral("company.db"));
+    const QString target = clsDatabase::CompanyDatabasePath(1);
+    if (!QFile::exists(templateFile)) {
+        Globales::AktuelleFirmennummer = 1;
+        ASSERT_TRUE(Globales::EnsureCompanyDatabase());
+        interaction_->clear(); // the notice that the database was created
+        ASSERT_TRUE(copyDatabase(target, templateFile));
+        return;
+    }
+    ASSERT_TRUE(QFile::copy(templateFile, target));
 }
 
 QString TestEnvironment::file(const QString& name) const {

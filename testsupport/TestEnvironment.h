@@ -23,6 +23,11 @@ public:
     QString file(const QString& name) const;
     ScriptedInteraction& interaction() { return *interaction_; }
 
+    // Puts a company database of the current layout (created and upgraded
+    // as the program does it) in place for company 1. The first call of a
+    // test process builds it; later calls copy it, as building takes a second.
+    void installCompanyDatabase();
+
     static QDateTime defaultMoment();
 
 private:

@@ -7,8 +7,8 @@
 
 class clsDatabase;
 
-// A company database (company 1) with the seven reference tables and the
-// columns of the neighbouring tables that their guards and the statistics read.
+// The program's company database (company 1) with its reference tables and
+// the neighbouring tables that their guards and the statistics read.
 class ReferenceFixture : public RuvolTest {
 protected:
     ReferenceFixture();
