@@ -17,125 +17,13 @@
 
 namespace {
 
-// The firm settings table as a company database delivers it, with one row.
-const char* const kCreateFS = "CREATE TABLE FS ("
-                              "ID AUTOINCREMENT CONSTRAINT PK PRIMARY KEY, "
-                              "Firmennummer LONG, "
-                              "Postvermerk1 TEXT(25), "
-                              "Postvermerk2 TEXT(25), "
-                              "Verwendungszweck TEXT(25), "
-                              "Steuernummer TEXT(20), "
-                              "BagatellFaktura SINGLE, "
-                              "BagatellMahnung SINGLE, "
-                              "Mahnspesen1 SINGLE, "
-                              "Mahnspesen2 SINGLE, "
-                              "Mahnspesen3 SINGLE, "
-                              "Mahnintervall LONG, "
-                              "JournalSeite LONG, "
-                              "JournalZeile LONG, "
-                              "RechnungNummer LONG, "
-                              "RechnungArtikelNummer LONG, "
-                              "RechnungArtikelEigenerNummernKreis LOGICAL, "
-                              "Mehrwertsteuer SINGLE, "
-                              "Verzugszinsen SINGLE, "
-                              "VerzugsZinsenAbMahnstufe LONG, "
-                              "Ueberziehungstage BYTE, "
-                              "Konto_Kundenforderungen LONG, "
-                              "Konto_Mehrwertsteuer LONG, "
-                              "Konto_ErloeseDienstleistungen LONG, "
-                              "Konto_ErloeseMahnspesen LONG, "
-                              "Konto_KundenForderungenArtikel LONG, "
-                              "Konto_ErloeseArtikel LONG, "
-                              "Firmenkopf1 TEXT(40), "
-                              "Firmenkopf2 TEXT(40), "
-                              "Firmenkopf3 TEXT(40), "
-                              "Firmenkopf4 TEXT(40), "
-                              "Firmenkopf5 TEXT(40), "
-                              "Nachweis1 TEXT(70), "
-                              "Nachweis2 TEXT(70), "
-                              "Nachweis3 TEXT(70), "
-                              "Nachweis4 TEXT(70), "
-                              "NachweisFuss1 TEXT(70), "
-                              "NachweisFuss2 TEXT(70), "
-                              "Unterschrift TEXT(27), "
-                              "Leistung_Sondernummer TEXT(12), "
-                              "Leistung_Kehrung TEXT(12), "
-                              "Code_Land BYTE, "
-                              "Code_Formulartyp BYTE, "
-                              "Code_Sprache BYTE, "
-                              "Code_Detailpositionen BYTE, "
-                              "Code_Mahnspesen BYTE, "
-                              "Code_BruttoNetto BYTE, "
-                              "Code_Bundesland BYTE, "
-                              "Code_Runden BYTE, "
-                              "Euro_Ausweisen LOGICAL, "
-                              "Euro_Kurs SINGLE, "
-                              "Mindestobjektgebuehr SINGLE, "
-                              "Abrechnungsjahr LONG, "
-                              "AngezeigteWaehrung LONG, "
-                              "UserCode BYTE, "
-                              "UserCode01 BYTE, "
-                              "UserCode02 BYTE, "
-                              "UserCode03 BYTE, "
-                              "UserCode04 BYTE, "
-                              "UserCode05 BYTE, "
-                              "UserCode06 BYTE, "
-                              "UserCode07 BYTE, "
-                              "UserCode08 BYTE, "
-                              "UserCode09 BYTE, "
-                              "UserCode10 BYTE, "
-                              "KehrKennung TEXT(1), "
-                              "ZuschlagBauart LONG, "
-                              "ZahlungsBedingungRFK LONG, "
-                              "ZahlungsBedingungArtikel LONG, "
-                              "Hauptgebuehr SINGLE, "
-                              "Mahntext1Lang MEMO, "
-                              "Mahntext2Lang MEMO, "
-                              "Mahntext3Lang MEMO, "
-                              "Mahntext1Kurz MEMO, "
-                              "Mahntext2Kurz MEMO, "
-                              "Mahntext3Kurz MEMO, "
-                              "ZahlungserinnerungLang MEMO, "
-                              "ZahlungserinnerungKurz MEMO, "
-                              "ArtRechOPSpeichern LOGICAL, "
-                              "ArtRechGutRueckausweisen LOGICAL, "
-                              "RueckstandTage LONG, "
-                              "eMailAdresse TEXT(50), "
-                              "wwwAdresse TEXT(50), "
-                              "KennNummer TEXT(20), "
-                              "FakturaRunden LONG, "
-                              "OOETarifAlleZaehlen LOGICAL, "
-                              "StandardOrtsklasse LONG, "
-                              "StandardFormular LONG, "
-                              "StandardAbrechnungsart LONG, "
-                              "StandardAkontoIntervall LONG, "
-                              "OrtsklasseIgnorieren LOGICAL, "
-                              "SofortfakturDummyKunde TEXT(13), "
-                              "TeilerAusweisen LOGICAL, "
-                              "AbstandKNR LONG, "
-                              "PruefOrgan_Name TEXT(40), "
-                              "PruefOrgan_Betrieb TEXT(40), "
-                              "PruefOrgan_OrtPLZ TEXT(40), "
-                              "PruefOrgan_StrasseNr TEXT(40), "
-                              "PruefOrgan_Pruefnummer TEXT(20), "
-                              "PruefOrgan_BescheidDatum DATE, "
-                              "Befundkopf MEMO, "
-                              "Befundfuss MEMO, "
-                              "IstDatumErforderlich LOGICAL, "
-                              "KehrplanZuschicken LOGICAL, "
-                              "KehrplanREADR LOGICAL, "
-                              "KehrkarteiDrucken LOGICAL, "
-                              "RechnungBeiAbbucher LOGICAL, "
-                              "NachfrageMatchcode LOGICAL)";
-
 class FirmSettingsTest : public RuvolTest {
 protected:
     void SetUp() override {
-        path_ = Globales::AppFile(QStringLiteral("Rv710001.db"));
-        ASSERT_TRUE(clsDatabase::CreateDatabaseFile(path_));
+        env.installCompanyDatabase();
+        path_ = clsDatabase::CompanyDatabasePath(1);
         db_ = std::make_unique<clsDatabase>();
-        run(QString::fromUtf8(kCreateFS));
-        run("INSERT INTO FS (Firmennummer, RechnungNummer) VALUES (1, 41)");
+        run("UPDATE FS SET RechnungNummer = 41");
     }
 
     void run(const QString& sql) { db_->GetConnection().Execute(sql); }
@@ -279,6 +167,7 @@ TEST_F(FirmSettingsTest, GettersReadTheRowWithTheirFallbacks) {
     set("Code_Bundesland", "10");
     set("Code_BruttoNetto", "1");
     set("Firmenkopf1", "'Rauchfangkehrer Huber'");
+    set("JournalSeite", "Null");
     {
         clsFS fs;
         EXPECT_EQ(fs.AngezeigteWaehrung(), "LIT");
