@@ -1,7 +1,7 @@
 #include "reference/MasterTable.h"
 
 #include "core/db/clsDatabase.h"
-#include "core/ui/ControlBinding.h"
+#include "core/binding/ControlBinding.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -9,7 +9,7 @@
 #include "core/ui/clsTag.h"
 #include "core/util/Format.h"
 #include "core/util/InstanceList.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "reference/MasterEditor.h"
 #include "reference/ReferenceHost.h"
 

@@ -1,10 +1,10 @@
 #include "reference/frmGesellenstatistik.h"
 
-#include "core/ui/ControlBinding.h"
+#include "core/binding/ControlBinding.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowHelpers.h"
-#include "core/util/Clock.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 #include "reference/Gesellenstatistik.h"
 #include "reference/ListPrint.h"
 #include "reference/ReferenceHost.h"

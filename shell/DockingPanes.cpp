@@ -1,6 +1,6 @@
 #include "shell/DockingPanes.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "shell/StartTrace.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/WindowCatalog.h"

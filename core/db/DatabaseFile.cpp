@@ -4,7 +4,7 @@
 #include "core/db/DbErrors.h"
 #include "core/db/JetFunctions.h"
 #include "core/db/JetTranslator.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 
 #include <QDir>
 #include <QFileInfo>

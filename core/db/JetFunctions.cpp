@@ -1,7 +1,7 @@
 #include "core/db/JetFunctions.h"
 
 #include "core/db/JetTypes.h"
-#include "core/util/Clock.h"
+#include "core/base/Clock.h"
 #include "core/util/Format.h"
 #include "core/util/RegionalFormats.h"
 #include "core/util/ValueReading.h"

@@ -5,7 +5,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 
 #include <QSet>
 

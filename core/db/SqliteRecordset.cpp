@@ -5,7 +5,7 @@
 #include "core/db/DbErrors.h"
 #include "core/db/JetFunctions.h"
 #include "core/db/RecordCriteria.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "core/util/ValueReading.h"
 
 #include <QDateTime>

@@ -4,12 +4,12 @@
 #include "core/db/DbErrors.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/UserPresence.h"
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/clsErrHandler.h"
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 #include "core/util/InstanceList.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 
 #include <QDir>
 #include <QFileInfo>

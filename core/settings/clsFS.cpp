@@ -2,12 +2,12 @@
 
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
-#include "core/ui/ControlBinding.h"
+#include "core/binding/ControlBinding.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/InstanceList.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "core/util/ValueReading.h"
 
 #include <QDialog>

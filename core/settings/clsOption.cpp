@@ -1,12 +1,12 @@
 #include "core/settings/clsOption.h"
 
 #include "core/db/clsDatabase.h"
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 #include "core/util/Format.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "core/util/ValueReading.h"
 
 #include <QDir>

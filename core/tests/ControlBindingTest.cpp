@@ -1,8 +1,8 @@
-#include "core/ui/ControlBinding.h"
+#include "core/binding/ControlBinding.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/ui/clsTag.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "core/util/RtfConverter.h"
 #include "testsupport/MemoryRecordset.h"
 #include "testsupport/TestEnvironment.h"

@@ -1,11 +1,11 @@
-#include "core/util/Clock.h"
-#include "core/util/Expression.h"
+#include "core/base/Clock.h"
+#include "core/expression/Expression.h"
 
 #include "core/util/AppError.h"
-#include "core/util/ExpressionCall.h"
-#include "core/util/ExpressionEnvironment.h"
-#include "core/util/ExpressionValue.h"
-#include "core/util/ProcessValues.h"
+#include "core/expression/ExpressionCall.h"
+#include "core/expression/ExpressionEnvironment.h"
+#include "core/expression/ExpressionValue.h"
+#include "core/base/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDateTime>

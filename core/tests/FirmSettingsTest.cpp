@@ -1,11 +1,11 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/settings/clsFS.h"
 #include "core/tests/DbTestSupport.h"
-#include "core/ui/ControlBinding.h"
-#include "core/util/AppPath.h"
-#include "core/util/ProcessValues.h"
+#include "core/binding/ControlBinding.h"
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QCheckBox>

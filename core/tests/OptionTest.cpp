@@ -1,9 +1,9 @@
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/settings/clsOption.h"
 #include "core/util/AppError.h"
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 #include "core/util/InstanceList.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QFile>

@@ -10,7 +10,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
 #include "core/util/AppError.h"
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "core/util/SqlLiterals.h"
+#include "core/db/SqlLiterals.h"
 
-#include "core/util/RegionalLocale.h"
+#include "core/base/RegionalLocale.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QLocale>

@@ -2,7 +2,7 @@
 // help and the system helpers.
 #include "core/ui/WindowHelpers.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/SystemHelpers.h"
 #include "core/util/AppError.h"

@@ -1,6 +1,6 @@
 #include "core/ui/GridHelpers.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAbstractItemView>

@@ -1,10 +1,10 @@
 #include "core/ui/WindowHelpers.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
-#include "core/util/AppPath.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "core/util/CSortHelper.h"
 
-#include "core/util/ExpressionNode.h"
+#include "core/expression/ExpressionNode.h"
 
 namespace {
 bool holds(const QVariant& truth) {

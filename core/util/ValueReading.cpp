@@ -1,6 +1,6 @@
 #include "core/util/ValueReading.h"
 
-#include "core/util/Clock.h"
+#include "core/base/Clock.h"
 #include "core/util/RegionalFormats.h"
 
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "core/util/clsCollection.h"
 
-#include "core/util/ExpressionValue.h"
+#include "core/expression/ExpressionValue.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "core/util/clsStringFunktionen.h"
 
 #include "core/util/AppError.h"
-#include "core/util/ExpressionCall.h"
-#include "core/util/ExpressionMessages.h"
-#include "core/util/ExpressionValue.h"
+#include "core/expression/ExpressionCall.h"
+#include "core/expression/ExpressionMessages.h"
+#include "core/expression/ExpressionValue.h"
 #include "core/util/Format.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "reference/clsBA.h"
 #include "reference/clsBanken.h"
 #include "reference/clsBehoerde.h"

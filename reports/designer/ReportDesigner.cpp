@@ -1,7 +1,7 @@
 #include "reports/designer/ReportDesigner.h"
 
 #include "core/ui/Interaction.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "reports/designer/DesignerItem.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportJob.h"

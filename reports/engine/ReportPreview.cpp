@@ -1,7 +1,7 @@
 #include "reports/engine/ReportPreview.h"
 
 #include "core/ui/Interaction.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportOutput.h"
 

@@ -1,6 +1,6 @@
 #include "reports/engine/ReportValue.h"
 
-#include "core/util/RegionalLocale.h"
+#include "core/base/RegionalLocale.h"
 
 #include <QDateTime>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The command dispatch: windows by the table, single instances, modal twins,
 // routines, commands that do nothing, the billing-cycle steps, the exit.
 #include "ShellFixture.h"
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/ui/ShowMessage.h"
-#include "core/util/AppPath.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandTable.h"
 #include "shell/DockingPanes.h"

@@ -1,7 +1,7 @@
 // The command bars as the main window builds them: menus, toolbar, keys,
 // availability by the firm's user codes and country, journeymen, caption.
 #include "ShellFixture.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandTable.h"
 

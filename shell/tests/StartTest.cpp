@@ -2,8 +2,8 @@
 // skin choice, the splash, the closing of the trace.
 #include "ShellFixture.h"
 #include "core/db/clsDatabase.h"
-#include "core/settings/Registry.h"
-#include "core/util/AppPath.h"
+#include "core/base/Registry.h"
+#include "core/base/AppPath.h"
 #include "shell/DockingPanes.h"
 #include "shell/ProgramStart.h"
 #include "shell/ProgramVersion.h"

@@ -1,10 +1,10 @@
-#include "core/util/ExpressionBuiltins.h"
+#include "core/expression/ExpressionBuiltins.h"
 
-#include "core/util/Clock.h"
+#include "core/base/Clock.h"
 #include "core/util/DecimalNumber.h"
-#include "core/util/ExpressionCall.h"
-#include "core/util/ExpressionMessages.h"
-#include "core/util/ExpressionValue.h"
+#include "core/expression/ExpressionCall.h"
+#include "core/expression/ExpressionMessages.h"
+#include "core/expression/ExpressionValue.h"
 #include "core/util/Format.h"
 #include "core/util/ValueReading.h"
 

@@ -1,4 +1,4 @@
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 
 #include <QSettings>
 #include <memory>

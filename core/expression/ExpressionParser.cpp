@@ -1,8 +1,8 @@
-#include "core/util/ExpressionParser.h"
+#include "core/expression/ExpressionParser.h"
 
-#include "core/util/ExpressionEnvironment.h"
-#include "core/util/ExpressionMessages.h"
-#include "core/util/ExpressionTokenizer.h"
+#include "core/expression/ExpressionEnvironment.h"
+#include "core/expression/ExpressionMessages.h"
+#include "core/expression/ExpressionTokenizer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "core/util/ExpressionTokenizer.h"
+#include "core/expression/ExpressionTokenizer.h"
 
-#include "core/util/ExpressionMessages.h"
-#include "core/util/ExpressionNode.h"
-#include "core/util/ExpressionValue.h"
+#include "core/expression/ExpressionMessages.h"
+#include "core/expression/ExpressionNode.h"
+#include "core/expression/ExpressionValue.h"
 
 #include <QDateTime>
 

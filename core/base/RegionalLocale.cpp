@@ -1,6 +1,6 @@
-#include "core/util/RegionalLocale.h"
+#include "core/base/RegionalLocale.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 
 namespace {
 QLocale& regional() {

@@ -1,15 +1,15 @@
-#include "core/ui/ControlBinding.h"
+#include "core/binding/ControlBinding.h"
 
 #include "core/db/Recordset.h"
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/ui/ResourceText.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsTag.h"
-#include "core/util/Clock.h"
+#include "core/base/Clock.h"
 #include "core/util/Format.h"
-#include "core/util/RegionalLocale.h"
+#include "core/base/RegionalLocale.h"
 #include "core/util/RtfConverter.h"
-#include "core/util/SqlLiterals.h"
+#include "core/db/SqlLiterals.h"
 #include "core/util/ValueReading.h"
 
 #include <QAction>

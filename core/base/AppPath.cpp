@@ -1,4 +1,4 @@
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/util/ExpressionValue.h"
+#include "core/expression/ExpressionValue.h"
 
 #include "core/util/Format.h"
 #include "core/util/ValueReading.h"

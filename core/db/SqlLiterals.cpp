@@ -1,4 +1,4 @@
-#include "core/util/SqlLiterals.h"
+#include "core/db/SqlLiterals.h"
 
 #include "core/ui/Interaction.h"
 #include "core/util/DecimalNumber.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/util/ExpressionNode.h"
+#include "core/expression/ExpressionNode.h"
 
 class ExpressionEnvironment;
 

@@ -1,6 +1,6 @@
-#include "core/util/ExpressionMessages.h"
+#include "core/expression/ExpressionMessages.h"
 
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 
 namespace {
 QString lang(const char* german, const char* italian) {

@@ -1,7 +1,7 @@
-#include "core/util/ExpressionEnvironment.h"
+#include "core/expression/ExpressionEnvironment.h"
 
-#include "core/util/ExpressionBuiltins.h"
-#include "core/util/ExpressionCall.h"
+#include "core/expression/ExpressionBuiltins.h"
+#include "core/expression/ExpressionCall.h"
 
 namespace {
 QString keyOf(const QString& name) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/util/ExpressionEnvironment.h"
+#include "core/expression/ExpressionEnvironment.h"
 
 #include <QVariant>
 #include <memory>

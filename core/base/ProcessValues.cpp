@@ -1,4 +1,4 @@
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 
 namespace Globales {
 qint16 AktuelleFirmennummer = 1;

@@ -1,7 +1,7 @@
-#include "core/util/Expression.h"
+#include "core/expression/Expression.h"
 
 #include "core/util/AppError.h"
-#include "core/util/ExpressionParser.h"
+#include "core/expression/ExpressionParser.h"
 
 namespace {
 void setError(QString* target, const QString& message) {

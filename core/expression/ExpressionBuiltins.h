@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/util/ExpressionEnvironment.h"
+#include "core/expression/ExpressionEnvironment.h"
 
 // The functions and constants every expression knows, keyed by lower-case
 // name: IIf, Mid, Left, Right, Len, Trim, UCase, InStr, Replace, the

@@ -1,8 +1,8 @@
-#include "core/util/ExpressionNode.h"
+#include "core/expression/ExpressionNode.h"
 
-#include "core/util/ExpressionCall.h"
-#include "core/util/ExpressionMessages.h"
-#include "core/util/ExpressionValue.h"
+#include "core/expression/ExpressionCall.h"
+#include "core/expression/ExpressionMessages.h"
+#include "core/expression/ExpressionValue.h"
 #include "core/util/ValueReading.h"
 
 #include <QDateTime>
