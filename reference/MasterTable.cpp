@@ -1,15 +1,16 @@
 #include "reference/MasterTable.h"
 
-#include "core/db/clsDatabase.h"
+#include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/WindowCatalog.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsTag.h"
 #include "core/util/Format.h"
 #include "core/util/InstanceList.h"
-#include "core/base/ProcessValues.h"
 #include "reference/MasterEditor.h"
 #include "reference/ReferenceHost.h"
 
@@ -178,7 +179,7 @@ QVariant MasterTable::ShowDetail(bool modal) {
         normalPointer.dismiss();
         Globales::MouseNormal();
         if (!asTwin) {
-            ReferenceHost::ShowModeless(editor);
+            WindowCatalog::showChild(editor);
             return {};
         }
         MasterEditorDialog dialog(editor);

@@ -1,20 +1,20 @@
 #include "shell/frmMain.h"
 
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/Skins.h"
+#include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsLogging.h"
-#include "core/base/AppPath.h"
-#include "core/base/ProcessValues.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandTable.h"
 #include "shell/DockingPanes.h"
 #include "shell/ProgramVersion.h"
 #include "shell/StartDatabase.h"
 #include "shell/ToolbarIcons.h"
-#include "shell/WindowCatalog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,10 +34,6 @@ const QString kOptions = QStringLiteral("Options\\TextBox_Values");
 constexpr int kHelpTopic = 158;
 
 frmMain* theMainWindow = nullptr;
-std::function<void(QMenu*, int)>& journeymanFiller() {
-    static std::function<void(QMenu*, int)> filler;
-    return filler;
-}
 
 // Shows the hourglass while a command runs; released early before a modal
 // window so the user gets the normal pointer in it.
@@ -66,6 +62,8 @@ bool isSubmenu(const CommandEntry& entry) {
 frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
     : QMainWindow(parent), firmFactsSource_(std::move(firmFacts)) {
     theMainWindow = this;
+    previousHost_ = WindowCatalog::setWindowHostHook({[this](QWidget* window) { ShowMdiChild(window); },
+                                                      [this](QWidget* window) { BringToFront(window); }});
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ruvol7100"));
     resize(1100, 750);
@@ -113,16 +111,14 @@ frmMain::~frmMain() {
         slot = QVariant();
     trace_.close();
     Globales::SetMainArea(nullptr);
-    if (theMainWindow == this)
+    if (theMainWindow == this) {
         theMainWindow = nullptr;
+        WindowCatalog::setWindowHostHook(std::move(previousHost_));
+    }
 }
 
 frmMain* frmMain::instance() {
     return theMainWindow;
-}
-
-void frmMain::setJourneymanMenuFiller(std::function<void(QMenu*, int)> filler) {
-    journeymanFiller() = std::move(filler);
 }
 
 bool frmMain::Initialize(QString* errorText) {
@@ -190,8 +186,9 @@ void frmMain::SetCaption() {
 void frmMain::PopulateMenu() {
     facts_ = firmFactsSource_();
     bars_->build(facts_);
-    if (QMenu* journeymen = bars_->journeymanMenu(); journeymen && journeymanFiller())
-        journeymanFiller()(journeymen, CommandTable::JourneymanBaseId);
+    const auto* filler = WindowCatalog::findMenuFiller(CommandTable::JourneymanMenuFiller);
+    if (QMenu* journeymen = bars_->journeymanMenu(); journeymen && filler)
+        (*filler)(journeymen, CommandTable::JourneymanBaseId);
 }
 
 void frmMain::registerOwnRoutines() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/WindowCatalog.h"
 #include "shell/FirmFacts.h"
 #include "shell/StartTrace.h"
 
@@ -71,10 +72,6 @@ public:
     void mnuPopupSubClick(int index);
     void mnuPopupEKKAnmerkungenSubClick(int index);
 
-    // Fills the journeymen's submenu at every building of the command bars:
-    // one action per journeyman whose data is its command identifier.
-    static void setJourneymanMenuFiller(std::function<void(QMenu* menu, int baseId)> filler);
-
     QMdiArea* mdiArea() const { return mdiArea_; }
     DockingPanes& panes() const { return *panes_; }
     CommandBars& commandBars() const { return *bars_; }
@@ -116,6 +113,7 @@ private:
     QHash<QString, std::function<void(int)>> ownRoutines_;
     QHash<QString, QPointer<QWidget>> singleInstances_;
     std::function<void()> exitRoutine_;
+    WindowCatalog::WindowHostHook previousHost_;
     bool exiting_ = false;
     int commandBarsTheme_ = 0;
 };

@@ -1,9 +1,10 @@
 #include "core/ui/Interaction.h"
+#include "core/ui/WindowCatalog.h"
 #include "reference/MasterEditor.h"
 #include "reference/ReferenceHost.h"
 #include "reference/clsBA.h"
 #include "reference/clsZB.h"
-#include "reference/tests/ReferenceFixture.h"
+#include "reference/tests/support/ReferenceFixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,10 +20,11 @@ namespace {
 class EditorTest : public ReferenceFixture {
 protected:
     EditorTest() {
-        previous_ = ReferenceHost::SetWindowShower([this](QWidget* window) {
-            opened = qobject_cast<MasterEditor*>(window);
-            window->show();
-        });
+        previous_ = WindowCatalog::setWindowHostHook({[this](QWidget* window) {
+                                                          opened = qobject_cast<MasterEditor*>(window);
+                                                          window->show();
+                                                      },
+                                                      {}});
         exec("INSERT INTO BA (ID, BANummer, BAKurzText, BAText) VALUES (1, '1', 'GS', 'Gas'), (2, '2', 'OL', "
              "'Öl'), "
              "(3, '3', 'HO', 'Holz')");
@@ -31,7 +33,7 @@ protected:
         if (opened)
             opened->close();
         QApplication::processEvents();
-        ReferenceHost::SetWindowShower(previous_);
+        WindowCatalog::setWindowHostHook(std::move(previous_));
     }
 
     MasterEditor* open(const std::shared_ptr<MasterTable>& table) {
@@ -47,7 +49,7 @@ protected:
     QPointer<MasterEditor> opened;
 
 private:
-    ReferenceHost::ShowWindow previous_;
+    WindowCatalog::WindowHostHook previous_;
 };
 
 TEST_F(EditorTest, EditedFieldIsKeptAfterF11AndReopening) {

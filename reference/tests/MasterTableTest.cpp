@@ -7,7 +7,7 @@
 #include "reference/clsGS.h"
 #include "reference/clsKennungen.h"
 #include "reference/clsZB.h"
-#include "reference/tests/ReferenceFixture.h"
+#include "reference/tests/support/ReferenceFixture.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 // availability by the firm's user codes and country, journeymen, caption.
 #include "ShellFixture.h"
 #include "core/base/ProcessValues.h"
+#include "core/ui/WindowCatalog.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandTable.h"
 
@@ -124,12 +125,12 @@ TEST_F(MainWindow, JourneymanSubmenuIsFilledAndDispatches) {
     main->PopulateMenu();
     EXPECT_TRUE(main->commandBars().journeymanMenu()->actions().isEmpty());
 
-    frmMain::setJourneymanMenuFiller([](QMenu* menu, int baseId) {
+    WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, [](QMenu* menu, int baseId) {
         QAction* entry = menu->addAction(QStringLiteral("Gesellendatenbank 007"));
         entry->setData(baseId + 7);
     });
     main->PopulateMenu();
-    frmMain::setJourneymanMenuFiller({});
+    WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, {});
     QMenu* journeymen = main->commandBars().journeymanMenu();
     ASSERT_EQ(journeymen->actions().size(), 1);
     journeymen->actions().first()->trigger();

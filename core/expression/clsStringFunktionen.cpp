@@ -1,9 +1,9 @@
-#include "core/util/clsStringFunktionen.h"
+#include "core/expression/clsStringFunktionen.h"
 
-#include "core/util/AppError.h"
 #include "core/expression/ExpressionCall.h"
 #include "core/expression/ExpressionMessages.h"
 #include "core/expression/ExpressionValue.h"
+#include "core/util/AppError.h"
 #include "core/util/Format.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "reference/tests/ReferenceFixture.h"
+#include "reference/tests/support/ReferenceFixture.h"
 
 #include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"

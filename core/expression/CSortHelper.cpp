@@ -1,4 +1,4 @@
-#include "core/util/CSortHelper.h"
+#include "core/expression/CSortHelper.h"
 
 #include "core/expression/ExpressionNode.h"
 

@@ -1,6 +1,6 @@
-#include "core/util/QuickSort.h"
+#include "core/expression/QuickSort.h"
 
-#include "core/util/CSortHelper.h"
+#include "core/expression/CSortHelper.h"
 #include "core/util/CStack.h"
 #include "core/util/Random.h"
 

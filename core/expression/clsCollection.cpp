@@ -1,4 +1,4 @@
-#include "core/util/clsCollection.h"
+#include "core/expression/clsCollection.h"
 
 #include "core/expression/ExpressionValue.h"
 
