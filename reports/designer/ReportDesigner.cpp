@@ -1,7 +1,7 @@
 #include "reports/designer/ReportDesigner.h"
 
-#include "core/ui/Interaction.h"
 #include "core/base/ProcessValues.h"
+#include "core/ui/Interaction.h"
 #include "reports/designer/DesignerItem.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportJob.h"
@@ -44,6 +44,36 @@ const KindEntry kKinds[] = {
     {ObjectKind::CodeLine, "Codierzeile", "Riga codice"},
     {ObjectKind::RichText, "Formatierter Text", "Testo formattato"},
 };
+
+struct BandEntry {
+    BandKind kind;
+    const char* german;
+    const char* italian;
+};
+const BandEntry kBands[] = {
+    {BandKind::ReportHeader, "Berichtskopf", "Intestazione report"},
+    {BandKind::PageHeader, "Seitenkopf", "Intestazione pagina"},
+    {BandKind::GroupHeader, "Gruppenkopf", "Intestazione gruppo"},
+    {BandKind::Detail, "Datenzeile", "Riga dati"},
+    {BandKind::GroupFooter, "Gruppenfuß", "Piè di gruppo"},
+    {BandKind::PageFooter, "Seitenfuß", "Piè di pagina"},
+    {BandKind::ReportFooter, "Berichtsfuß", "Piè di report"},
+};
+
+// The names the designer shows; the project file keeps its own keywords.
+QString displayName(BandKind kind) {
+    for (const BandEntry& entry : kBands)
+        if (entry.kind == kind)
+            return tr2(entry.german, entry.italian);
+    return ReportProjectFile::kindName(kind);
+}
+
+QString displayName(ObjectKind kind) {
+    for (const KindEntry& entry : kKinds)
+        if (entry.kind == kind)
+            return tr2(entry.german, entry.italian);
+    return ReportProjectFile::kindName(kind);
+}
 
 ReportProject newProject(ProjectKind kind, const QString& title) {
     ReportProject p;
@@ -92,8 +122,7 @@ void ReportDesigner::build(const QString& title) {
 
     bandBox_ = new QComboBox;
     for (const Band& b : project_.bands)
-        bandBox_->addItem(ReportProjectFile::kindName(b.kind) +
-                          (b.groupBy.isEmpty() ? QString() : ' ' + b.groupBy));
+        bandBox_->addItem(displayName(b.kind) + (b.groupBy.isEmpty() ? QString() : ' ' + b.groupBy));
     bandBox_->setEnabled(project_.kind == ProjectKind::List);
 
     auto* addButtons = new QVBoxLayout;
@@ -180,6 +209,11 @@ void ReportDesigner::build(const QString& title) {
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(view_, 3);
     layout->addLayout(side, 1);
+    // Return in a field edits that field; no button may take it as its own.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }
 
 QPointF ReportDesigner::originOf(int band) const {
@@ -223,7 +257,7 @@ void ReportDesigner::rebuildScene() {
         const double width = page.width() - project_.page.margins.left() - project_.page.margins.right();
         scene_->addRect(QRectF(origin, QSizeF(width, band.height)),
                         QPen(QColor(120, 160, 120), 0, Qt::DotLine));
-        auto* caption = scene_->addSimpleText(ReportProjectFile::kindName(band.kind), bandFont);
+        auto* caption = scene_->addSimpleText(displayName(band.kind), bandFont);
         caption->setBrush(QColor(60, 120, 60));
         caption->setPos(origin.x() - project_.page.margins.left() + 0.5, origin.y());
         double x = origin.x();
@@ -236,7 +270,7 @@ void ReportDesigner::rebuildScene() {
     }
     for (const ObjectRef& ref : objects()) {
         const ReportObject* o = object(ref);
-        const QString label = ReportProjectFile::kindName(o->kind) + QStringLiteral(": ") + o->expression;
+        const QString label = displayName(o->kind) + QStringLiteral(": ") + o->expression;
         scene_->addItem(new DesignerItem(*this, ref, o->rect.translated(originOf(ref.band)), label));
     }
     scene_->setSceneRect(QRectF(QPointF(-10, -10), page + QSizeF(20, 20)));
