@@ -238,6 +238,10 @@ void frmMain::Execute(int commandId) {
               entry->singleInstance, 0);
 }
 
+bool frmMain::HandlesTarget(const QString& target) const {
+    return ownRoutines_.contains(target) || WindowCatalog::find(target);
+}
+
 bool frmMain::runTarget(const QString& target, const QString& caption, bool singleInstance, int argument) {
     try {
         if (const auto own = ownRoutines_.constFind(target); own != ownRoutines_.cend()) {
