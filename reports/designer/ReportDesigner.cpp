@@ -30,12 +30,14 @@ QString tr2(const char* german, const char* italian) {
     return QString::fromUtf8(Globales::Lang(german, italian));
 }
 
-struct KindEntry {
-    ObjectKind kind;
+// A band or object kind with the names the designer shows; the project file
+// keeps its own keywords.
+template <typename Kind> struct KindName {
+    Kind kind;
     const char* german;
     const char* italian;
 };
-const KindEntry kKinds[] = {
+const KindName<ObjectKind> kKinds[] = {
     {ObjectKind::Text, "Text", "Testo"},
     {ObjectKind::Line, "Linie", "Linea"},
     {ObjectKind::Rectangle, "Rechteck", "Rettangolo"},
@@ -44,13 +46,7 @@ const KindEntry kKinds[] = {
     {ObjectKind::CodeLine, "Codierzeile", "Riga codice"},
     {ObjectKind::RichText, "Formatierter Text", "Testo formattato"},
 };
-
-struct BandEntry {
-    BandKind kind;
-    const char* german;
-    const char* italian;
-};
-const BandEntry kBands[] = {
+const KindName<BandKind> kBands[] = {
     {BandKind::ReportHeader, "Berichtskopf", "Intestazione report"},
     {BandKind::PageHeader, "Seitenkopf", "Intestazione pagina"},
     {BandKind::GroupHeader, "Gruppenkopf", "Intestazione gruppo"},
@@ -60,19 +56,19 @@ const BandEntry kBands[] = {
     {BandKind::ReportFooter, "Berichtsfuß", "Piè di report"},
 };
 
-// The names the designer shows; the project file keeps its own keywords.
-QString displayName(BandKind kind) {
-    for (const BandEntry& entry : kBands)
+template <typename Kind, std::size_t N> QString displayName(const KindName<Kind> (&names)[N], Kind kind) {
+    for (const KindName<Kind>& entry : names)
         if (entry.kind == kind)
             return tr2(entry.german, entry.italian);
     return ReportProjectFile::kindName(kind);
 }
 
+QString displayName(BandKind kind) {
+    return displayName(kBands, kind);
+}
+
 QString displayName(ObjectKind kind) {
-    for (const KindEntry& entry : kKinds)
-        if (entry.kind == kind)
-            return tr2(entry.german, entry.italian);
-    return ReportProjectFile::kindName(kind);
+    return displayName(kKinds, kind);
 }
 
 ReportProject newProject(ProjectKind kind, const QString& title) {
@@ -126,7 +122,7 @@ void ReportDesigner::build(const QString& title) {
     bandBox_->setEnabled(project_.kind == ProjectKind::List);
 
     auto* addButtons = new QVBoxLayout;
-    for (const KindEntry& entry : kKinds) {
+    for (const KindName<ObjectKind>& entry : kKinds) {
         auto* button = new QPushButton(tr2("Neu: ", "Nuovo: ") + tr2(entry.german, entry.italian));
         connect(button, &QPushButton::clicked, this, [this, kind = entry.kind] { addObject(kind); });
         addButtons->addWidget(button);
