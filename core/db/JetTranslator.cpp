@@ -218,6 +218,79 @@ JetTokens call(const QString& function, const JetTokens& left, const JetTokens& 
     return out;
 }
 
+// jet_cat(a, b, ...) of the parts; SQLite takes at most 127 arguments, so a
+// longer chain joins calls of up to 100 parts each.
+JetTokens concatenationCall(const QList<JetTokens>& parts) {
+    constexpr int kPartsPerCall = 100;
+    if (parts.size() > kPartsPerCall) {
+        QList<JetTokens> groups;
+        for (int from = 0; from < parts.size(); from += kPartsPerCall)
+            groups.append(concatenationCall(parts.mid(from, kPartsPerCall)));
+        return concatenationCall(groups);
+    }
+    JetTokens out{{JetToken::Word, QStringLiteral("jet_cat")}, {JetToken::OpenParen, QStringLiteral("(")}};
+    for (int k = 0; k < parts.size(); ++k) {
+        if (k > 0)
+            out.append({JetToken::Comma, QStringLiteral(",")});
+        out += parts[k];
+    }
+    out.append({JetToken::CloseParen, QStringLiteral(")")});
+    return out;
+}
+
+// A chain a & b & c ... becomes one call jet_cat(a, b, c, ...): any length,
+// linear in the tokens. The insides of parentheses are done first, so every
+// & left at this level is outside them.
+JetTokens concatenated(const JetTokens& t) {
+    JetTokens u;
+    u.reserve(t.size());
+    bool any = false;
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i].kind == JetToken::OpenParen) {
+            const int close = matchingParen(t, i);
+            if (close > i) {
+                u.append(t[i]);
+                u += concatenated(t.mid(i + 1, close - i - 1));
+                u.append(t[close]);
+                i = close;
+                continue;
+            }
+        }
+        any = any || t[i].isOperator("&");
+        u.append(t[i]);
+    }
+    if (!any)
+        return u;
+    JetTokens out;
+    out.reserve(u.size() + 8);
+    int copied = 0; // tokens of u before this are in out
+    for (int i = 1; i < u.size(); ++i) {
+        if (!u[i].isOperator("&") || binaryPrecedence(u, i) != 30)
+            continue;
+        const int s = leftOperandStart(u, i, 30);
+        if (s < copied)
+            unsupported(QStringLiteral("Operand von '&' fehlt"), toSqlite(t));
+        QList<JetTokens> parts{u.mid(s, i - s)};
+        int at = i;
+        int e = -1;
+        while (true) {
+            e = rightOperandEnd(u, at, 30);
+            if (e < 0)
+                unsupported(QStringLiteral("Operand von '&' fehlt"), toSqlite(t));
+            parts.append(u.mid(at + 1, e - at - 1));
+            if (e >= u.size() || !u[e].isOperator("&") || binaryPrecedence(u, e) != 30)
+                break;
+            at = e;
+        }
+        out += u.mid(copied, s - copied);
+        out += concatenationCall(parts);
+        copied = e;
+        i = e;
+    }
+    out += u.mid(copied);
+    return out;
+}
+
 using Builder = std::function<std::optional<JetTokens>(const JetTokens& left, const JetTokens& right,
                                                        const JetToken& op)>;
 
@@ -382,6 +455,183 @@ QString quotedName(const QString& name) {
     return ColumnCatalogue::quoted(name);
 }
 
+// What an operand yields, as far as its text tells.
+enum class ValueKind { Number, Text, Date, Null, Unknown };
+
+const QSet<QString>& numberFunctions() {
+    static const QSet<QString> names = {
+        "jet_cdbl",  "jet_clng",     "jet_cint",     "jet_csng",   "jet_ccur",     "jet_cbool",   "jet_val",
+        "jet_len",   "jet_instr",    "jet_year",     "jet_month",  "jet_day",      "jet_hour",    "jet_minute",
+        "jet_second", "jet_weekday", "jet_datediff", "jet_datepart", "jet_int",    "jet_fix",     "jet_abs",
+        "jet_sgn",   "jet_sqr",      "jet_round",    "jet_pow",    "jet_idiv",     "jet_asc",     "jet_strcomp",
+        "jet_num",   "jet_mod",      "jet_isnull",   "jet_isnumeric", "jet_isdate", "count",      "jet_sum",
+        "jet_avg",   "total",        "jet_assign"};
+    return names;
+}
+
+const QSet<QString>& textFunctions() {
+    static const QSet<QString> names = {
+        "jet_format", "jet_cstr",  "jet_left",   "jet_right", "jet_mid",   "jet_ucase",      "jet_lcase",
+        "jet_trim",   "jet_ltrim", "jet_rtrim",  "jet_cat",   "jet_chr",   "jet_space",      "jet_string",
+        "jet_str",    "jet_hex",   "jet_strreverse", "group_concat"};
+    return names;
+}
+
+bool isArithmetic(const JetToken& k) {
+    static const QSet<QString> operators = {"*", "/", "+", "-", "%", "^", "\\"};
+    return k.kind == JetToken::Operator && operators.contains(k.text);
+}
+
+bool isComparisonOperator(const JetToken& k) {
+    static const QSet<QString> operators = {"=", "<>", "<", ">", "<=", ">="};
+    return k.kind == JetToken::Operator && operators.contains(k.text);
+}
+
+// The kind of value an operand yields. Names are looked up in the catalogue:
+// a column holding numbers everywhere is a number, a date column a date.
+ValueKind kindOf(const JetTokens& t, ColumnCatalogue* catalogue) {
+    if (t.isEmpty())
+        return ValueKind::Unknown;
+    int from = 0;
+    while (from < t.size() && isSign(t[from]))
+        ++from;
+    if (from >= t.size())
+        return ValueKind::Unknown;
+    const int end = atomEnd(t, from);
+    if (end != t.size()) {
+        // An expression: comparisons and logic give flags, arithmetic gives
+        // numbers (its operands have been made numbers already).
+        bool arithmetic = true;
+        int depth = 0;
+        for (int i = from; i < t.size(); ++i) {
+            const JetToken& k = t[i];
+            if (k.kind == JetToken::OpenParen)
+                ++depth;
+            else if (k.kind == JetToken::CloseParen)
+                --depth;
+            else if (depth == 0 && binaryPrecedence(t, i) >= 0) {
+                if (isComparisonOperator(k) || k.is("AND") || k.is("OR") || k.is("LIKE"))
+                    return ValueKind::Number;
+                if (!isArithmetic(k))
+                    arithmetic = false;
+            }
+        }
+        return arithmetic ? ValueKind::Number : ValueKind::Unknown;
+    }
+    const ValueKind inner = [&] {
+        const JetToken& k = t[from];
+        switch (k.kind) {
+        case JetToken::Number:
+            return ValueKind::Number;
+        case JetToken::String:
+            return ValueKind::Text;
+        case JetToken::Date:
+            return ValueKind::Date;
+        case JetToken::OpenParen:
+            if (from + 1 < t.size() && t[from + 1].is("SELECT"))
+                return ValueKind::Unknown;
+            return kindOf(t.mid(from + 1, end - from - 2), catalogue);
+        case JetToken::Parameter:
+        case JetToken::Sql:
+            return ValueKind::Unknown;
+        default:
+            break;
+        }
+        if (k.is("TRUE") || k.is("FALSE"))
+            return ValueKind::Number;
+        if (k.is("NULL"))
+            return ValueKind::Null;
+        if (k.kind == JetToken::Word && from + 1 < t.size() && t[from + 1].kind == JetToken::OpenParen) {
+            const QString name = k.text.toLower();
+            if (numberFunctions().contains(name))
+                return ValueKind::Number;
+            if (textFunctions().contains(name))
+                return ValueKind::Text;
+            if (dateFunctions().contains(name))
+                return ValueKind::Date;
+            return ValueKind::Unknown;
+        }
+        const JetToken& last = t[end - 1];
+        if (catalogue && isName(last)) {
+            if (catalogue->isNumericColumnName(last.text))
+                return ValueKind::Number;
+            if (catalogue->isDateColumnName(last.text))
+                return ValueKind::Date;
+        }
+        return ValueKind::Unknown;
+    }();
+    if (from > 0 && inner != ValueKind::Number && inner != ValueKind::Null)
+        return ValueKind::Unknown;
+    return inner;
+}
+
+bool isNumberOrNull(ValueKind kind) {
+    return kind == ValueKind::Number || kind == ValueKind::Null;
+}
+
+JetTokens wrapped(const char* function, const JetTokens& operand) {
+    JetTokens out;
+    out.reserve(operand.size() + 3);
+    out.append({JetToken::Word, QString::fromLatin1(function)});
+    out.append({JetToken::OpenParen, QStringLiteral("(")});
+    out += operand;
+    out.append({JetToken::CloseParen, QStringLiteral(")")});
+    return out;
+}
+
+// The operand as a number: Jet reads text with the regional settings where it
+// wants a number ("87,12" * 2 is 174.24), SQLite would read "87,12" as 87.
+// Operands that yield numbers anyway stay as they are.
+JetTokens numericOperand(const JetTokens& t, ColumnCatalogue* catalogue) {
+    int from = 0;
+    while (from < t.size() && isSign(t[from]))
+        ++from;
+    const JetTokens value = t.mid(from);
+    if (isNumberOrNull(kindOf(value, catalogue)))
+        return t;
+    return t.mid(0, from) + wrapped("jet_num", value);
+}
+
+// Where a comparison with a number needs the other side as a number: a text
+// or an expression of unknown kind. A plain column keeps SQLite's own
+// comparison by the column's affinity.
+bool comparesAsNumber(const JetTokens& operand, ColumnCatalogue* catalogue) {
+    JetTokens t = operand;
+    while (t.size() > 2 && t[0].kind == JetToken::OpenParen && matchingParen(t, 0) == t.size() - 1)
+        t = t.mid(1, t.size() - 2);
+    if (t.isEmpty())
+        return false;
+    const ValueKind kind = kindOf(t, catalogue);
+    if (kind != ValueKind::Text && kind != ValueKind::Unknown)
+        return false;
+    if (t.size() == 1 && (t[0].kind == JetToken::Parameter || t[0].kind == JetToken::Sql))
+        return false;
+    const int end = atomEnd(t, 0);
+    if (end == t.size() && t[0].kind != JetToken::OpenParen && t[0].kind != JetToken::String &&
+        !(t[0].kind == JetToken::Word && t.size() > 1 && t[1].kind == JetToken::OpenParen))
+        return false; // a column name
+    if (t[0].kind == JetToken::OpenParen && t.size() > 1 && t[1].is("SELECT"))
+        return false;
+    return true;
+}
+
+// Deeper nesting than any real statement has; the rewriting works through
+// parentheses recursively and must not run out of stack.
+constexpr int kDeepestNesting = 1000;
+
+void requireNestingWithinLimit(const JetTokens& t, const QString& sql) {
+    int depth = 0;
+    for (const JetToken& k : t) {
+        if (k.kind == JetToken::OpenParen && ++depth > kDeepestNesting)
+            DbError::raise(DbError::Command,
+                           QStringLiteral("Der Ausdruck ist zu tief verschachtelt (mehr als %1 Klammerebenen): %2")
+                               .arg(kDeepestNesting)
+                               .arg(sql.left(200)));
+        else if (k.kind == JetToken::CloseParen)
+            --depth;
+    }
+}
+
 } // namespace
 
 JetTranslator::JetTranslator(ColumnCatalogue* catalogue) : catalogue_(catalogue) {}
@@ -438,38 +688,75 @@ void JetTranslator::rewriteExpressions(JetTokens& t) const {
         }
     }
 
+    ColumnCatalogue* const catalogue = catalogue_;
+    // A sign before text negates its number: -Format(x, 'Fixed') is -87.12.
+    for (int i = 0; i + 1 < t.size(); ++i) {
+        if (!isSign(t[i]) || (i > 0 && isOperandEnd(t[i - 1])) || isSign(t[i + 1]))
+            continue;
+        const int end = atomEnd(t, i + 1);
+        if (end < 0)
+            continue;
+        const JetTokens operand = t.mid(i + 1, end - i - 1);
+        if (!comparesAsNumber(operand, catalogue))
+            continue;
+        t = t.mid(0, i + 1) + wrapped("jet_num", operand) + t.mid(end);
+    }
     rewriteBinary(
         t, 80, [](const JetTokens& t, int i) { return isOperator(t, i, "^"); },
         [](const JetTokens& l, const JetTokens& r, const JetToken&) { return call("jet_pow", l, r); });
+    // * reads text operands as numbers; / always divides as floating point
+    // (7/2 is 3.5), which SQLite does only when an operand is not whole.
+    rewriteBinary(
+        t, 70,
+        [](const JetTokens& t, int i) {
+            // "SELECT TOP 1 * FROM": a * with no operand after it is no operator
+            return (isOperator(t, i, "*") || isOperator(t, i, "/")) && atomEnd(t, i + 1) > 0;
+        },
+        [catalogue](const JetTokens& l, const JetTokens& r, const JetToken& op) -> std::optional<JetTokens> {
+            const JetTokens left = numericOperand(l, catalogue);
+            const JetTokens right = numericOperand(r, catalogue);
+            if (op.text == QLatin1String("*")) {
+                if (left.size() == l.size() && right.size() == r.size())
+                    return std::nullopt;
+                return left + JetTokens{op} + right;
+            }
+            JetTokens out{{JetToken::OpenParen, QStringLiteral("(")},
+                          {JetToken::Number, QStringLiteral("1.0")},
+                          {JetToken::Operator, QStringLiteral("*")}};
+            out += left;
+            out.append(op);
+            out += right;
+            out.append({JetToken::CloseParen, QStringLiteral(")")});
+            return out;
+        });
     rewriteBinary(
         t, 60, [](const JetTokens& t, int i) { return isOperator(t, i, "\\"); },
         [](const JetTokens& l, const JetTokens& r, const JetToken&) { return call("jet_idiv", l, r); });
-    if (catalogue_) {
-        auto isDate = [this](const JetTokens& operand) {
-            if (operand.size() == 1 && operand[0].kind == JetToken::Date)
-                return true;
-            if (operand.isEmpty() || atomEnd(operand, 0) != operand.size())
-                return false;
-            if (operand.size() >= 3 && operand[0].kind == JetToken::Word &&
-                operand[1].kind == JetToken::OpenParen)
-                return dateFunctions().contains(operand[0].text.toLower());
-            const JetToken& last = operand.last();
-            return isName(last) && catalogue_->isDateColumnName(last.text);
-        };
-        rewriteBinary(
-            t, 40, [](const JetTokens& t, int i) { return isOperator(t, i, "+") || isOperator(t, i, "-"); },
-            [isDate](const JetTokens& l, const JetTokens& r, const JetToken& op) -> std::optional<JetTokens> {
-                const bool plus = op.text == QLatin1String("+");
-                if (isDate(l))
-                    return call(plus ? "jet_dateplus" : "jet_dateminus", l, r);
-                if (plus && isDate(r))
-                    return call("jet_dateplus", r, l);
-                return std::nullopt;
-            });
-    }
     rewriteBinary(
-        t, 30, [](const JetTokens& t, int i) { return isOperator(t, i, "&"); },
-        [](const JetTokens& l, const JetTokens& r, const JetToken&) { return call("jet_cat", l, r); });
+        t, 50, [](const JetTokens& t, int i) { return isOperator(t, i, "%"); },
+        [](const JetTokens& l, const JetTokens& r, const JetToken&) { return call("jet_mod", l, r); });
+    // + and -: date arithmetic, Jet's + (texts join, text numbers add), and
+    // - over numbers read from text.
+    rewriteBinary(
+        t, 40, [](const JetTokens& t, int i) { return isOperator(t, i, "+") || isOperator(t, i, "-"); },
+        [catalogue](const JetTokens& l, const JetTokens& r, const JetToken& op) -> std::optional<JetTokens> {
+            const bool plus = op.text == QLatin1String("+");
+            const ValueKind left = kindOf(l, catalogue);
+            const ValueKind right = kindOf(r, catalogue);
+            if (left == ValueKind::Date)
+                return call(plus ? "jet_dateplus" : "jet_dateminus", l, r);
+            if (plus && right == ValueKind::Date)
+                return call("jet_dateplus", r, l);
+            if (plus)
+                return isNumberOrNull(left) && isNumberOrNull(right) ? std::nullopt
+                                                                     : std::optional(call("jet_plus", l, r));
+            const JetTokens a = numericOperand(l, catalogue);
+            const JetTokens b = numericOperand(r, catalogue);
+            if (a.size() == l.size() && b.size() == r.size())
+                return std::nullopt;
+            return a + JetTokens{op} + b;
+        });
+    t = concatenated(t);
     // A flag compared with True or False holds for any non-zero value.
     rewriteBinary(
         t, 20,
@@ -490,6 +777,19 @@ void JetTranslator::rewriteExpressions(JetTokens& t) const {
                 {JetToken::Operator, equal == constantTrue ? QStringLiteral("<>") : QStringLiteral("=")});
             out.append({JetToken::Number, QStringLiteral("0")});
             return out;
+        });
+    // A comparison with a number compares numbers: Format(x, 'Fixed') = 0
+    // reads the text with the regional settings, as Jet does.
+    rewriteBinary(
+        t, 20, [](const JetTokens& t, int i) { return isComparisonOperator(t[i]); },
+        [catalogue](const JetTokens& l, const JetTokens& r, const JetToken& op) -> std::optional<JetTokens> {
+            const ValueKind left = kindOf(l, catalogue);
+            const ValueKind right = kindOf(r, catalogue);
+            if (left == ValueKind::Number && comparesAsNumber(r, catalogue))
+                return l + JetTokens{op} + wrapped("jet_num", r);
+            if (right == ValueKind::Number && comparesAsNumber(l, catalogue))
+                return wrapped("jet_num", l) + JetTokens{op} + r;
+            return std::nullopt;
         });
     for (JetToken& k : t) {
         if (k.is("TRUE"))
@@ -514,6 +814,7 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
     }
     if (tokens.isEmpty())
         DbError::raise(DbError::Command, QStringLiteral("Leere SQL-Anweisung"));
+    requireNestingWithinLimit(tokens, jetSql);
 
     // DISTINCTROW asks for distinct rows of the tables behind a join; over
     // one table it changes nothing.
@@ -543,6 +844,7 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
     } else if (first.is("INSERT")) {
         nameInsertedColumns(tokens);
         rewriteExpressions(tokens);
+        convertInsertedValues(tokens);
         rewriteTop(tokens, jetSql);
         statement.kind = JetStatement::Kind::Write;
         statement.steps = {toSqlite(tokens)};
@@ -742,6 +1044,17 @@ JetStatement JetTranslator::translateUpdate(JetTokens t) const {
         rewriteExpressions(assignment.value);
         assignments.append(assignment);
     }
+    {
+        const QList<TableRef> targets = tablesOf(t, 1, setAt);
+        for (Assignment& assignment : assignments) {
+            const TableRef* ref = assignment.qualifier.isEmpty() ? nullptr : findTable(targets, assignment.qualifier);
+            QString table = ref ? ref->table : QString();
+            for (int k = 0; table.isEmpty() && k < targets.size(); ++k)
+                if (catalogue_ && catalogue_->column(targets[k].table, assignment.column))
+                    table = targets[k].table;
+            assignment.value = assignedValue(assignment.value, table, assignment.column);
+        }
+    }
     JetTokens joined = t.mid(1, setAt - 1);
     rewriteExpressions(joined);
     JetTokens condition = whereAt < 0 ? JetTokens() : t.mid(whereAt);
@@ -842,6 +1155,94 @@ void JetTranslator::nameInsertedColumns(JetTokens& t) const {
     if (names.isEmpty())
         return;
     t.insert(3, {JetToken::Sql, '(' + names.join(QStringLiteral(", ")) + ')'});
+}
+
+JetTokens JetTranslator::assignedValue(const JetTokens& value, const QString& table,
+                                       const QString& column) const {
+    if (!catalogue_ || table.isEmpty())
+        return value;
+    const ColumnInfo* info = catalogue_->column(table, column);
+    if (!info || !JetTypes::isNumeric(info->type.type) || info->type.type == JetType::Logical)
+        return value;
+    const bool whole = JetTypes::isWholeNumber(info->type.type);
+    const ValueKind kind = kindOf(value, catalogue_);
+    if (kind == ValueKind::Null)
+        return value;
+    if (kind == ValueKind::Number) {
+        // A whole number needs no rounding; anything else into a whole-number
+        // column is rounded as Jet rounds it.
+        int from = 0;
+        while (from < value.size() && isSign(value[from]))
+            ++from;
+        const bool wholeLiteral = from + 1 == value.size() && value[from].kind == JetToken::Number &&
+                                  !value[from].text.contains('.') && !value[from].text.contains('e', Qt::CaseInsensitive);
+        if (!whole || wholeLiteral)
+            return value;
+    }
+    JetTokens out = wrapped("jet_assign", value);
+    out.insert(out.size() - 1, {JetToken::Comma, QStringLiteral(",")});
+    out.insert(out.size() - 1, {JetToken::Number, whole ? QStringLiteral("1") : QStringLiteral("0")});
+    return out;
+}
+
+// INSERT INTO t [(columns)] VALUES (...) or SELECT ...: each value assigned to
+// a numeric column is converted by the column's type (assignedValue).
+void JetTranslator::convertInsertedValues(JetTokens& t) const {
+    if (!catalogue_ || t.size() < 4 || !t[1].is("INTO") || !isName(t[2]))
+        return;
+    const QString table = t[2].text;
+    QStringList columns;
+    int at = 3;
+    if (t[at].kind == JetToken::OpenParen) {
+        const int close = matchingParen(t, at);
+        if (close < 0)
+            return;
+        for (const auto& [a, b] : splitAtCommas(t, at + 1, close))
+            columns.append(b - a == 1 ? t[a].text : QString());
+        at = close + 1;
+    } else if (t[at].kind == JetToken::Sql) {
+        return; // columns named by nameInsertedColumns: values come from columns of the same names
+    } else {
+        for (const ColumnInfo& column : catalogue_->columns(table))
+            columns.append(column.name);
+    }
+    if (at >= t.size())
+        return;
+    // The ranges of the values, in column order, each rewritten from the back.
+    QList<QPair<int, int>> values;
+    if (t[at].is("VALUES")) {
+        for (int row = at + 1; row < t.size() && t[row].kind == JetToken::OpenParen;) {
+            const int close = matchingParen(t, row);
+            if (close < 0)
+                return;
+            values += splitAtCommas(t, row + 1, close);
+            row = close + 1;
+            if (row < t.size() && t[row].kind == JetToken::Comma)
+                ++row;
+        }
+    } else if (t[at].is("SELECT")) {
+        int item = at + 1;
+        while (item < t.size() && (t[item].is("DISTINCT") || t[item].is("ALL")))
+            ++item;
+        if (item + 1 < t.size() && t[item].is("TOP"))
+            item += 2;
+        const int from = findWord(t, "FROM", item);
+        for (auto [a, b] : splitAtCommas(t, item, from < 0 ? t.size() : from)) {
+            if (b - a > 2 && t[b - 2].is("AS"))
+                b -= 2;
+            values.append({a, b});
+        }
+    }
+    for (int k = values.size() - 1; k >= 0; --k) {
+        const int column = columns.isEmpty() ? -1 : k % columns.size();
+        if (column < 0 || columns[column].isEmpty())
+            continue;
+        const auto [a, b] = values[k];
+        const JetTokens converted = assignedValue(t.mid(a, b - a), table, columns[column]);
+        if (converted.size() == b - a)
+            continue;
+        t = t.mid(0, a) + converted + t.mid(b);
+    }
 }
 
 // SQLite hides the rowid of a table inside a bracketed join; a counter column
