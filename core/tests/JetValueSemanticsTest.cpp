@@ -2,7 +2,11 @@
 // recordset: text numbers in the regional format, floating-point division,
 // Yes/No columns that are never Null, the sizes and ranges of the column
 // types, TOP with ties, Mod, DISTINCTROW, long & chains and deep nesting.
+#include "core/db/ColumnRulesUpgrade.h"
 #include "core/db/Connection.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/SqliteConnection.h"
+#include "core/db/TableRebuild.h"
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
 #include "core/util/AppError.h"
@@ -10,6 +14,7 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QElapsedTimer>
+#include <sqlite3.h>
 
 namespace {
 
@@ -95,6 +100,7 @@ TEST_F(JetValueSemanticsTest, RegionalNumberTextIsANumberInArithmeticAndComparis
                     {"SELECT Name FROM Preise WHERE Format(0, 'Fixed') = 0 AND Name = 'B'", "B"},
                     {"SELECT '87,12' + 1", "88.12"},
                     {"SELECT '1' + '2'", "12"},
+                    {"SELECT CDbl('1.030'), CDbl('12.5'), CDbl('1.030,5'), Val('1.030')", "1030|12.5|1030.5|1.03"},
                     {"SELECT Preis + '0,5' FROM Preise WHERE Name = 'B'", "13"},
                     {"SELECT 'abc' * 2", kMismatch},
                     {"SELECT Name FROM Preise WHERE Format(Name) = 3", kMismatch},
@@ -157,6 +163,29 @@ TEST_F(JetValueSemanticsTest, YesNoColumnsAreNeverNull) {
                 run);
     EXPECT_EQ(addThroughRecordset("Aktiv", QVariant()), "");
     EXPECT_EQ(result("SELECT Aktiv FROM Preise WHERE Name = 'R'"), "0");
+}
+
+TEST_F(JetValueSemanticsTest, OlderTablesGetTheColumnRulesOnceAndLoseTheirNullFlags) {
+    sqlite3* handle = static_cast<SqliteConnection&>(db->GetConnection()).file().handle();
+    // Tables as an earlier program made them: no rules, Null in a Yes/No column.
+    for (const char* sql :
+         {"CREATE TABLE Alt (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VARCHAR(5) COLLATE JETNOCASE, "
+          "Aktiv BOOLEAN, Menge INTEGER)",
+          "INSERT INTO Alt (Name, Aktiv, Menge) VALUES ('a', NULL, 1), ('b', -1, 2)",
+          "CREATE TABLE Kaputt (Name VARCHAR(2) COLLATE JETNOCASE)", "INSERT INTO Kaputt VALUES ('zu lang')"})
+        TableRebuild::exec(handle, QString::fromUtf8(sql));
+    db->GetConnection().Execute(QStringLiteral("SELECT 1")); // the layer sees the new tables
+
+    const QStringList refused = ColumnRulesUpgrade::run(handle);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("Kaputt: ")) << refused[0].toStdString();
+    EXPECT_EQ(result("SELECT Name, Aktiv, Menge FROM Alt ORDER BY ID"), "a|0|1;b|-1|2");
+    EXPECT_EQ(result("SELECT Name FROM Kaputt"), "zu lang");
+    EXPECT_TRUE(result("INSERT INTO Alt (Name) VALUES ('123456')").contains("Feld zu klein"));
+    EXPECT_EQ(result("INSERT INTO Alt (Name) VALUES ('c')"), "");
+    EXPECT_EQ(result("SELECT Aktiv FROM Alt WHERE Name = 'c'"), "0");
+    // Once: the second run finds every rule in place.
+    EXPECT_EQ(ColumnRulesUpgrade::run(handle), QStringList{refused});
 }
 
 TEST_F(JetValueSemanticsTest, SizesAndRangesOfTheColumnTypesAreKept) {

@@ -159,17 +159,14 @@ std::optional<double> ReadNumberText(const QString& input) {
         plain.replace(formats.decimalPoint, QStringLiteral("."));
         return finiteNumber(plain);
     }
-    if (formats.groupSeparator == QLatin1String(".") && formats.decimalPoint != QLatin1String(".") &&
-        groupsThousandsWithPoints(text))
-        return finiteNumber(withoutGroupSeparators(text, formats));
+    if (formats.groupSeparator == QLatin1String(".") && formats.decimalPoint != QLatin1String(".")) {
+        if (groupsThousandsWithPoints(text))
+            return finiteNumber(withoutGroupSeparators(text, formats));
+        return finiteNumber(text); // the point, if any, is a decimal point
+    }
     if (const auto number = finiteNumber(text))
         return number;
-    if (formats.groupSeparator != QLatin1String(".") || formats.decimalPoint == QLatin1String("."))
-        return finiteNumber(withoutGroupSeparators(text, formats));
-    // "1.234.567" with "." as the regional grouping.
-    QString plain = text;
-    plain.remove(QLatin1Char('.'));
-    return plain != text ? finiteNumber(withoutGroupSeparators(plain, formats)) : std::nullopt;
+    return finiteNumber(withoutGroupSeparators(text, formats));
 }
 
 std::optional<double> ReadNumber(const QVariant& value) {
