@@ -333,6 +333,71 @@ int scopeEnd(const JetTokens& t, int select) {
     return t.size();
 }
 
+QList<QPair<int, int>> splitAtCommas(const JetTokens& t, int from, int to);
+
+// The LIMIT of TOP n over an ORDER BY: Jet returns the rows tied with the
+// n-th as well, so the limit counts the rows whose rank is n or better:
+// LIMIT (SELECT count(*) FROM (SELECT <list>, rank() OVER (ORDER BY <keys>)
+// AS jet_rank FROM ...) WHERE jet_rank <= n). Keys naming a column alias use
+// the aliased expression (the window cannot see aliases). Empty where that
+// does not apply (no ORDER BY, DISTINCT, a UNION, keys by position).
+JetTokens limitWithTies(const JetTokens& t, int select, int end, const QString& count) {
+    const int order = findWord(t, "ORDER", select + 1, end);
+    const int from = findWord(t, "FROM", select + 1, end);
+    if (order < 0 || from < 0 || from > order || order + 2 >= end || !t[order + 1].is("BY") ||
+        findWord(t, "UNION", select + 1, end) >= 0)
+        return {};
+    int list = select + 1;
+    while (list < from && t[list].is("ALL"))
+        ++list;
+    if (t[list].is("DISTINCT") || t[list].is("DISTINCTROW"))
+        return {};
+    QHash<QString, JetTokens> aliases;
+    for (const auto& [a, b] : splitAtCommas(t, list, from))
+        if (b - a >= 3 && t[b - 2].is("AS") && isName(t[b - 1]))
+            aliases.insert(t[b - 1].text.toLower(), t.mid(a, b - 2 - a));
+    JetTokens keys;
+    for (const auto& [a, b] : splitAtCommas(t, order + 2, end)) {
+        if (t[a].kind == JetToken::Number)
+            return {};
+        if (!keys.isEmpty())
+            keys.append({JetToken::Comma, QStringLiteral(",")});
+        const auto alias = aliases.constFind(t[a].text.toLower());
+        if (isName(t[a]) && alias != aliases.constEnd() && (a + 1 == b || t[a + 1].kind == JetToken::Word)) {
+            keys.append({JetToken::OpenParen, QStringLiteral("(")});
+            keys += *alias;
+            keys.append({JetToken::CloseParen, QStringLiteral(")")});
+            keys += t.mid(a + 1, b - a - 1);
+        } else {
+            keys += t.mid(a, b - a);
+        }
+    }
+    const JetToken open{JetToken::OpenParen, QStringLiteral("(")};
+    const JetToken close{JetToken::CloseParen, QStringLiteral(")")};
+    JetTokens limit{{JetToken::Sql, QStringLiteral("LIMIT")},
+                    open,
+                    {JetToken::Word, QStringLiteral("SELECT")},
+                    {JetToken::Sql, QStringLiteral("count(*)")},
+                    {JetToken::Word, QStringLiteral("FROM")},
+                    open};
+    limit += t.mid(select, from - select);
+    limit += JetTokens{{JetToken::Comma, QStringLiteral(",")},
+                       {JetToken::Sql, QStringLiteral("rank() OVER")},
+                       open,
+                       {JetToken::Word, QStringLiteral("ORDER")},
+                       {JetToken::Word, QStringLiteral("BY")}};
+    limit += keys;
+    limit += JetTokens{close, {JetToken::Word, QStringLiteral("AS")}, {JetToken::Identifier, QStringLiteral("jet_rank")}};
+    limit += t.mid(from, order - from);
+    limit += JetTokens{close,
+                       {JetToken::Word, QStringLiteral("WHERE")},
+                       {JetToken::Identifier, QStringLiteral("jet_rank")},
+                       {JetToken::Operator, QStringLiteral("<=")},
+                       {JetToken::Number, count},
+                       close};
+    return limit;
+}
+
 void rewriteTop(JetTokens& t, const QString& original) {
     for (int i = t.size() - 1; i >= 0; --i) {
         if (!t[i].is("SELECT"))
@@ -349,7 +414,11 @@ void rewriteTop(JetTokens& t, const QString& original) {
         const QString count = t[top + 1].text;
         t.remove(top, 2);
         const int end = scopeEnd(t, i);
-        t.insert(end, {JetToken::Sql, QStringLiteral("LIMIT ") + count});
+        const JetTokens ties = limitWithTies(t, i, end, count);
+        if (ties.isEmpty())
+            t.insert(end, {JetToken::Sql, QStringLiteral("LIMIT ") + count});
+        else
+            t = t.mid(0, end) + ties + t.mid(end);
     }
 }
 
@@ -820,6 +889,8 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
     // one table it changes nothing.
     const bool join =
         std::any_of(tokens.cbegin(), tokens.cend(), [](const JetToken& t) { return t.is("JOIN"); });
+    if (join && tokens.size() > 2 && tokens[0].is("SELECT") && tokens[1].is("DISTINCTROW"))
+        groupByUnderlyingRows(tokens);
     for (int i = tokens.size() - 1; i >= 0; --i)
         if (tokens[i].is("DISTINCTROW")) {
             if (join && tokens[0].is("SELECT"))
@@ -1243,6 +1314,49 @@ void JetTranslator::convertInsertedValues(JetTokens& t) const {
             continue;
         t = t.mid(0, a) + converted + t.mid(b);
     }
+}
+
+// SELECT DISTINCTROW over a join keeps one row per distinct combination of
+// the underlying rows of the tables whose fields it selects (two customers
+// of the same name stay two rows; one customer with three services is one):
+// the query is grouped by those tables' row keys. Where that cannot be told
+// (aggregates, GROUP BY, unknown names) it stays a DISTINCT of the output.
+void JetTranslator::groupByUnderlyingRows(JetTokens& t) const {
+    if (!catalogue_)
+        return;
+    const int from = findWord(t, "FROM", 2);
+    if (from < 0 || findWord(t, "GROUP", from) >= 0 || findWord(t, "UNION", from) >= 0)
+        return;
+    const int fromEnd = clauseEnd(t, from + 1, t.size(), {"WHERE", "ORDER", "HAVING"});
+    const QList<TableRef> tables = tablesOf(t, from + 1, fromEnd);
+    QStringList selected; // aliases of the tables whose fields are selected
+    for (const auto& [a, b] : splitAtCommas(t, 2, from)) {
+        int end = b;
+        if (end - a >= 3 && t[end - 2].is("AS"))
+            end -= 2;
+        QString alias;
+        if (end - a == 3 && isName(t[a]) && t[a + 1].kind == JetToken::Dot)
+            alias = t[a].text;
+        else if (end - a == 1 && isName(t[a]))
+            for (const TableRef& ref : tables)
+                if (alias.isEmpty() && catalogue_->column(ref.table, t[a].text))
+                    alias = ref.alias;
+        const TableRef* ref = alias.isEmpty() ? nullptr : findTable(tables, alias);
+        if (!ref)
+            return; // an expression or an unknown name: keep DISTINCT
+        if (!selected.contains(ref->alias, Qt::CaseInsensitive))
+            selected.append(ref->alias);
+    }
+    if (selected.size() == tables.size()) {
+        t.removeAt(1); // every table's fields: every row is distinct already
+        return;
+    }
+    QStringList keys;
+    for (const QString& alias : selected)
+        keys.append(quotedName(alias) + '.' + rowKey(findTable(tables, alias)->table));
+    const int groupAt = clauseEnd(t, from + 1, t.size(), {"ORDER", "HAVING"});
+    t.insert(groupAt, {JetToken::Sql, QStringLiteral("GROUP BY ") + keys.join(QStringLiteral(", "))});
+    t.removeAt(1);
 }
 
 // SQLite hides the rowid of a table inside a bracketed join; a counter column

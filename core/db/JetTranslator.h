@@ -49,6 +49,7 @@ private:
     // whole numbers); unchanged where it needs no conversion.
     JetTokens assignedValue(const JetTokens& value, const QString& table, const QString& column) const;
     void convertInsertedValues(JetTokens& tokens) const;
+    void groupByUnderlyingRows(JetTokens& tokens) const;
 
     ColumnCatalogue* catalogue_;
     QHash<QString, std::shared_ptr<const JetStatement>> cache_;

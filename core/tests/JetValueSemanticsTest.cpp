@@ -226,6 +226,34 @@ TEST_F(JetValueSemanticsTest, SizesAndRangesOfTheColumnTypesAreKept) {
     EXPECT_TRUE(stored == "1030" || stored.isEmpty()) << stored.toStdString();
 }
 
+TEST_F(JetValueSemanticsTest, TopKeepsTiesAndDistinctrowKeepsTheUnderlyingRows) {
+    DbTest::run(db->GetConnection(),
+                {"CREATE TABLE Kunde (ID COUNTER PRIMARY KEY, Name TEXT(20), Ort TEXT(20))",
+                 "CREATE TABLE Leistung (ID COUNTER PRIMARY KEY, KundeID LONG, Betrag DOUBLE)",
+                 "INSERT INTO Kunde (Name, Ort) VALUES ('Huber', 'Graz'), ('Huber', 'Wien'), ('Maier', 'Linz')",
+                 "INSERT INTO Leistung (KundeID, Betrag) VALUES (1, 10), (1, 20), (2, 20), (3, 5)"});
+    const auto run = [this](const QString& sql) { return result(sql); };
+    const std::initializer_list<Case> cases = {
+        {"SELECT TOP 1 Betrag FROM Leistung ORDER BY Betrag DESC", "20;20"},
+        {"SELECT TOP 3 Betrag FROM Leistung ORDER BY Betrag DESC", "20;20;10"},
+        {"SELECT TOP 2 KundeID, Betrag FROM Leistung ORDER BY Betrag DESC, KundeID", "1|20;2|20"},
+        {"SELECT TOP 1 Max(Betrag) AS M FROM Leistung GROUP BY KundeID ORDER BY M DESC", "20;20"},
+        {"SELECT TOP 1 KundeID, Sum(Betrag) AS S FROM Leistung GROUP BY KundeID ORDER BY S DESC", "1|30"},
+        {"SELECT count(*) FROM (SELECT TOP 2 Betrag FROM Leistung)", "2"},
+        {"SELECT DISTINCTROW Kunde.Name FROM Kunde INNER JOIN Leistung ON Kunde.ID = Leistung.KundeID "
+         "ORDER BY Kunde.Name",
+         "Huber;Huber;Maier"},
+        {"SELECT DISTINCT Kunde.Name FROM Kunde INNER JOIN Leistung ON Kunde.ID = Leistung.KundeID "
+         "ORDER BY Kunde.Name",
+         "Huber;Maier"},
+    };
+    expectCases(*this, cases, run);
+    expectCases(*this, cases, [this](const QString& sql) {
+        RecordsetPtr rs = db->GetConnection().OpenRecordset(sql);
+        return DbTest::rows(*rs);
+    });
+}
+
 TEST_F(JetValueSemanticsTest, ConcatenationChainsOfAnyLengthAndNestingLimits) {
     QStringList parts;
     for (int i = 0; i < 40; ++i)
