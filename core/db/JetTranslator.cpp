@@ -5,6 +5,7 @@
 #include "core/db/JetDdl.h"
 #include "core/db/JetTypes.h"
 
+#include <QMap>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -1169,8 +1170,11 @@ JetStatement JetTranslator::translateUpdate(JetTokens t) const {
             unsupported(QStringLiteral("unbekannte Tabelle '%1'").arg(assignment.qualifier), original);
         if (!setsByTable.contains(ref->alias)) {
             tableOrder.append(ref->alias);
-            selected.append(quotedName(ref->alias) + '.' + rowKey(ref->table) + QStringLiteral(" AS r") +
-                            QString::number(tableOrder.size() - 1));
+            const QStringList key = rowKeyColumns(ref->table);
+            for (int j = 0; j < key.size(); ++j)
+                selected.append(quotedName(ref->alias) + '.' + key[j] + QStringLiteral(" AS r%1_%2")
+                                                                            .arg(tableOrder.size() - 1)
+                                                                            .arg(j));
         }
         selected.append(toSqlite(assignment.value) + QStringLiteral(" AS v") + QString::number(k));
         setsByTable[ref->alias].append(quotedName(assignment.column) + QStringLiteral(" = u.v") +
@@ -1185,10 +1189,14 @@ JetStatement JetTranslator::translateUpdate(JetTokens t) const {
     for (int k = 0; k < tableOrder.size(); ++k) {
         const QString name = findTable(tables, tableOrder[k])->table;
         const QString table = quotedName(name);
+        const QStringList key = rowKeyColumns(name);
+        QStringList sameRow;
+        for (int j = 0; j < key.size(); ++j)
+            sameRow.append(QStringLiteral("u.r%1_%2 = ").arg(k).arg(j) + table + '.' + key[j]);
         statement.steps.append(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
                                setsByTable[tableOrder[k]].join(QStringLiteral(", ")) +
-                               QStringLiteral(" FROM ") + temp + QStringLiteral(" AS u WHERE u.r") +
-                               QString::number(k) + QStringLiteral(" = ") + table + '.' + rowKey(name));
+                               QStringLiteral(" FROM ") + temp + QStringLiteral(" AS u WHERE ") +
+                               sameRow.join(QStringLiteral(" AND ")));
     }
     statement.countSql = QStringLiteral("SELECT count(*) FROM ") + temp;
     statement.steps.append(QStringLiteral("DROP TABLE ") + temp);
@@ -1353,20 +1361,28 @@ void JetTranslator::groupByUnderlyingRows(JetTokens& t) const {
     }
     QStringList keys;
     for (const QString& alias : selected)
-        keys.append(quotedName(alias) + '.' + rowKey(findTable(tables, alias)->table));
+        for (const QString& column : rowKeyColumns(findTable(tables, alias)->table))
+            keys.append(quotedName(alias) + '.' + column);
     const int groupAt = clauseEnd(t, from + 1, t.size(), {"ORDER", "HAVING"});
     t.insert(groupAt, {JetToken::Sql, QStringLiteral("GROUP BY ") + keys.join(QStringLiteral(", "))});
     t.removeAt(1);
 }
 
-// SQLite hides the rowid of a table inside a bracketed join; a counter column
-// is the rowid under its own name and stays visible there.
-QString JetTranslator::rowKey(const QString& table) const {
-    if (catalogue_)
-        for (const ColumnInfo& column : catalogue_->columns(table))
-            if (column.autoIncrement)
-                return quotedName(column.name);
-    return QStringLiteral("rowid");
+// How the rows of a table are told apart when it is written over a join.
+// SQLite hides the rowid inside a bracketed join; a counter column is the
+// rowid under its own name and stays visible there, and so do the columns of
+// a primary key. Only a table with neither is addressed by its rowid.
+QStringList JetTranslator::rowKeyColumns(const QString& table) const {
+    if (!catalogue_)
+        return {QStringLiteral("rowid")};
+    QMap<int, QString> key;
+    for (const ColumnInfo& column : catalogue_->columns(table)) {
+        if (column.autoIncrement)
+            return {quotedName(column.name)};
+        if (column.primaryKey > 0)
+            key.insert(column.primaryKey, quotedName(column.name));
+    }
+    return key.isEmpty() ? QStringList{QStringLiteral("rowid")} : key.values();
 }
 
 JetStatement JetTranslator::translateDelete(JetTokens t) const {
@@ -1393,10 +1409,14 @@ JetStatement JetTranslator::translateDelete(JetTokens t) const {
         target = findTable(tables, t[1].text);
     if (!target)
         unsupported(QStringLiteral("DELETE: Tabelle nicht im FROM-Teil"), original);
-    const QString key = rowKey(target->table);
+    const QStringList key = rowKeyColumns(target->table);
+    QStringList qualified;
+    for (const QString& column : key)
+        qualified.append(quotedName(target->alias) + '.' + column);
+    const QString keyList = key.size() == 1 ? key.first() : '(' + key.join(QStringLiteral(", ")) + ')';
     statement.steps = {QStringLiteral("DELETE FROM ") + quotedName(target->table) +
-                       QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (SELECT ") +
-                       quotedName(target->alias) + '.' + key + QStringLiteral(" FROM ") +
+                       QStringLiteral(" WHERE ") + keyList + QStringLiteral(" IN (SELECT ") +
+                       qualified.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                        toSqlite(t, from + 1, fromEnd) + condition + ')'};
     return statement;
 }

@@ -254,6 +254,35 @@ TEST_F(JetValueSemanticsTest, TopKeepsTiesAndDistinctrowKeepsTheUnderlyingRows) 
     });
 }
 
+TEST_F(JetValueSemanticsTest, DialectFormsSQLiteRefusesAreRewritten) {
+    DbTest::run(db->GetConnection(),
+                {"CREATE TABLE Kopf (Nr LONG, Jahr LONG, Text TEXT(10), CONSTRAINT PK PRIMARY KEY (Nr, Jahr))",
+                 "CREATE TABLE Art (Kurz TEXT(5) CONSTRAINT PK PRIMARY KEY, Text TEXT(10))",
+                 "CREATE TABLE Pos (KopfNr LONG, Jahr LONG, Art TEXT(5), Menge LONG)",
+                 "INSERT INTO Kopf VALUES (1, 2026, 'a'), (1, 2027, 'b'), (2, 2026, 'c')",
+                 "INSERT INTO Art VALUES ('K', 'Kehrung'), ('M', 'Messung')",
+                 "INSERT INTO Pos VALUES (1, 2026, 'K', 2), (1, 2027, 'M', 1), (2, 2026, 'K', 5)"});
+    const auto run = [this](const QString& sql) { return result(sql); };
+    expectCases(
+        *this,
+        {
+            // tables without a counter inside a bracketed join: addressed by their primary key
+            {"UPDATE Kopf AS X INNER JOIN (Kopf INNER JOIN Pos ON Kopf.Nr = Pos.KopfNr AND Kopf.Jahr = "
+             "Pos.Jahr) ON X.Nr = Kopf.Nr AND X.Jahr = Kopf.Jahr SET Kopf.Text = 'neu' WHERE Pos.Menge > 1",
+             ""},
+            {"SELECT Nr, Jahr, Text FROM Kopf ORDER BY Nr, Jahr", "1|2026|neu;1|2027|b;2|2026|neu"},
+            {"UPDATE Pos AS P INNER JOIN (Art INNER JOIN Pos AS Q ON Art.Kurz = Q.Art) ON P.KopfNr = Q.KopfNr "
+             "SET Art.Text = 'x' WHERE Q.Menge = 1",
+             ""},
+            {"SELECT Kurz, Text FROM Art ORDER BY Kurz", "K|Kehrung;M|x"},
+            {"DELETE Kopf.* FROM Art INNER JOIN (Kopf INNER JOIN Pos ON Kopf.Nr = Pos.KopfNr AND "
+             "Kopf.Jahr = Pos.Jahr) ON Art.Kurz = Pos.Art WHERE Art.Kurz = 'M'",
+             ""},
+            {"SELECT Nr, Jahr FROM Kopf ORDER BY Nr, Jahr", "1|2026;2|2026"},
+        },
+        run);
+}
+
 TEST_F(JetValueSemanticsTest, ConcatenationChainsOfAnyLengthAndNestingLimits) {
     QStringList parts;
     for (int i = 0; i < 40; ++i)
