@@ -470,6 +470,79 @@ void collateOrderBy(JetTokens& t) {
     }
 }
 
+// SQLite refuses an ORDER BY with a collation after a UNION whose later
+// SELECT has a GROUP BY; it accepts it over the UNION as a sub-query. So
+// "a UNION b ORDER BY T.Name" becomes "SELECT * FROM (a UNION b) ORDER BY 1",
+// each key given by its position in the first SELECT. Left as it is when a
+// key cannot be found there.
+void orderCompoundFromOutside(JetTokens& t) {
+    const int union_ = findWord(t, "UNION");
+    if (union_ < 0)
+        return;
+    int last = union_;
+    for (int next = findWord(t, "UNION", last + 1); next >= 0; next = findWord(t, "UNION", next + 1))
+        last = next;
+    const int order = findWord(t, "ORDER", last);
+    if (order < 0 || order + 2 >= t.size() || !t[order + 1].is("BY"))
+        return;
+    int select = 0;
+    while (select < union_ && !t[select].is("SELECT"))
+        ++select;
+    const int from = findWord(t, "FROM", select + 1, union_);
+    if (select >= union_ || from < 0)
+        return;
+    int list = select + 1;
+    while (list < from && (t[list].is("DISTINCT") || t[list].is("ALL") || t[list].is("DISTINCTROW")))
+        ++list;
+    struct Item {
+        QString expression;
+        QString alias;
+        QString name; // the column name of a plain (qualified) column
+    };
+    QList<Item> items;
+    for (const auto& [a, b] : splitAtCommas(t, list, from)) {
+        Item item;
+        int end = b;
+        if (end - a >= 3 && t[end - 2].is("AS")) {
+            item.alias = t[end - 1].text;
+            end -= 2;
+        }
+        item.expression = toSqlite(t, a, end);
+        if (isName(t[end - 1]) && (end - a == 1 || (end - a == 3 && t[a + 1].kind == JetToken::Dot)))
+            item.name = t[end - 1].text;
+        items.append(item);
+    }
+    JetTokens keys;
+    for (const auto& [a, b] : splitAtCommas(t, order + 2, t.size())) {
+        int end = b;
+        if (t[end - 1].is("ASC") || t[end - 1].is("DESC"))
+            --end;
+        const QString expression = toSqlite(t, a, end);
+        const bool plainName = isName(t[end - 1]) && (end - a == 1 || (end - a == 3 && t[a + 1].kind == JetToken::Dot));
+        int position = 0;
+        for (int k = 0; k < items.size() && position == 0; ++k) {
+            const Item& item = items[k];
+            if (item.expression.compare(expression, Qt::CaseInsensitive) == 0 ||
+                (plainName && (item.alias.compare(t[end - 1].text, Qt::CaseInsensitive) == 0 ||
+                               (item.alias.isEmpty() && item.name.compare(t[end - 1].text, Qt::CaseInsensitive) == 0))))
+                position = k + 1;
+        }
+        if (t[a].kind == JetToken::Number && end - a == 1)
+            position = t[a].text.toInt();
+        if (position == 0)
+            return;
+        if (!keys.isEmpty())
+            keys.append({JetToken::Comma, QStringLiteral(",")});
+        keys.append({JetToken::Number, QString::number(position)});
+        keys += t.mid(end, b - end);
+    }
+    JetTokens wrapped{{JetToken::Sql, QStringLiteral("SELECT * FROM")}, {JetToken::OpenParen, QStringLiteral("(")}};
+    wrapped += t.mid(0, order);
+    wrapped += JetTokens{{JetToken::CloseParen, QStringLiteral(")")}, t[order], t[order + 1]};
+    wrapped += keys;
+    t = wrapped;
+}
+
 // The first of the words at depth 0 in [from, to), or `to`.
 int clauseEnd(const JetTokens& t, int from, int to, std::initializer_list<const char*> words) {
     int end = to;
@@ -931,6 +1004,7 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
     const QString original = toSqlite(t);
     rewriteExpressions(t);
     rewriteTop(t, original);
+    orderCompoundFromOutside(t);
     collateOrderBy(t);
     JetStatement statement;
 

@@ -279,6 +279,11 @@ TEST_F(JetValueSemanticsTest, DialectFormsSQLiteRefusesAreRewritten) {
              "Kopf.Jahr = Pos.Jahr) ON Art.Kurz = Pos.Art WHERE Art.Kurz = 'M'",
              ""},
             {"SELECT Nr, Jahr FROM Kopf ORDER BY Nr, Jahr", "1|2026;2|2026"},
+            // ORDER BY Table.Column after a UNION whose last SELECT is grouped
+            {"SELECT Art.Kurz, Art.Text FROM Art UNION SELECT Pos.Art, 'Summe' FROM Pos GROUP BY Pos.Art "
+             "ORDER BY Art.Kurz, Art.Text DESC",
+             "K|Summe;K|Kehrung;M|x;M|Summe"},
+            {"SELECT Kurz AS K FROM Art UNION SELECT Art FROM Pos GROUP BY Art ORDER BY K DESC", "M;K"},
         },
         run);
 }
