@@ -584,6 +584,53 @@ QList<TableRef> tablesOf(const JetTokens& t, int from, int to) {
     return tables;
 }
 
+
+// A sub-query grouped by a column of the outer query ("... WHERE DL.KundenNr
+// = DS.ID GROUP BY DS.ID"): SQLite cannot see outer columns in GROUP BY. Such
+// a key is the same for every row of one evaluation, so it is dropped; a GROUP
+// BY left without keys groups by a constant, which keeps "no rows, no group".
+void dropOuterGroupKeys(JetTokens& t) {
+    for (int open = t.size() - 2; open >= 0; --open) {
+        if (t[open].kind != JetToken::OpenParen || !t[open + 1].is("SELECT"))
+            continue;
+        const int close = matchingParen(t, open);
+        if (close < 0)
+            continue;
+        const int from = findWord(t, "FROM", open + 2, close);
+        const int group = from < 0 ? -1 : findWord(t, "GROUP", from, close);
+        if (group < 0 || group + 2 >= close || !t[group + 1].is("BY"))
+            continue;
+        const int fromEnd = clauseEnd(t, from + 1, group, {"WHERE"});
+        const QList<TableRef> own = tablesOf(t, from + 1, fromEnd);
+        const int groupEnd = clauseEnd(t, group + 2, close, {"HAVING", "ORDER", "UNION"});
+        JetTokens kept;
+        bool dropped = false;
+        for (const auto& [a, b] : splitAtCommas(t, group + 2, groupEnd)) {
+            QString qualifier;
+            if (b - a == 3 && isName(t[a]) && t[a + 1].kind == JetToken::Dot && isName(t[a + 2]))
+                qualifier = t[a].text;
+            else if (b - a == 1 && t[a].kind == JetToken::Identifier && t[a].text.count('.') == 1)
+                qualifier = t[a].text.section('.', 0, 0);
+            bool outer = !qualifier.isEmpty();
+            for (const TableRef& ref : own)
+                outer = outer && ref.alias.compare(qualifier, Qt::CaseInsensitive) != 0 &&
+                        ref.table.compare(qualifier, Qt::CaseInsensitive) != 0;
+            if (outer) {
+                dropped = true;
+                continue;
+            }
+            if (!kept.isEmpty())
+                kept.append({JetToken::Comma, QStringLiteral(",")});
+            kept += t.mid(a, b - a);
+        }
+        if (!dropped)
+            continue;
+        if (kept.isEmpty())
+            kept.append({JetToken::Sql, QStringLiteral("'jet_outer'")});
+        t = t.mid(0, group + 2) + kept + t.mid(groupEnd);
+    }
+}
+
 const TableRef* findTable(const QList<TableRef>& tables, const QString& name) {
     for (const TableRef& ref : tables)
         if (ref.alias.compare(name, Qt::CaseInsensitive) == 0)
@@ -958,6 +1005,7 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
     if (tokens.isEmpty())
         DbError::raise(DbError::Command, QStringLiteral("Leere SQL-Anweisung"));
     requireNestingWithinLimit(tokens, jetSql);
+    dropOuterGroupKeys(tokens);
 
     // DISTINCTROW asks for distinct rows of the tables behind a join; over
     // one table it changes nothing.

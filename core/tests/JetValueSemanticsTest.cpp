@@ -284,6 +284,13 @@ TEST_F(JetValueSemanticsTest, DialectFormsSQLiteRefusesAreRewritten) {
              "ORDER BY Art.Kurz, Art.Text DESC",
              "K|Summe;K|Kehrung;M|x;M|Summe"},
             {"SELECT Kurz AS K FROM Art UNION SELECT Art FROM Pos GROUP BY Art ORDER BY K DESC", "M;K"},
+            // a correlated sub-query grouped by a column of the outer query
+            {"SELECT Kurz, (SELECT Sum(Menge) FROM Pos WHERE Pos.Art = Art.Kurz GROUP BY Art.Kurz) FROM Art "
+             "ORDER BY Kurz",
+             "K|7;M|1"},
+            {"SELECT Kurz FROM Art WHERE NOT EXISTS (SELECT Sum(Menge) FROM Pos WHERE Pos.Art = Art.Kurz "
+             "AND Pos.Menge > 1 GROUP BY [Art.Kurz], Pos.Art)",
+             "M"},
         },
         run);
 }
