@@ -748,6 +748,23 @@ FN(plus) {
     sqlite3_result_double(ctx, *a + *b);
 }
 
+// Jet's - where the left side may be text: a date minus a number is a date,
+// a date minus a date the days between; text is read as a number.
+FN(minus) {
+    (void)argc;
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && looksLikeIsoDate(text(argv[0])))
+        return dateminus(ctx, 2, argv);
+    const auto a = number(argv[0]);
+    const auto b = number(argv[1]);
+    if (!a || !b)
+        return typeMismatch(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER)
+        return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) - sqlite3_value_int64(argv[1]));
+    sqlite3_result_double(ctx, *a - *b);
+}
+
 // Jet's Mod rounds both operands to whole numbers first (7.6 Mod 3 = 2).
 FN(mod) {
     (void)argc;
@@ -1092,6 +1109,7 @@ void registerAll(sqlite3* db) {
         {"jet_dateminus", 2, dateminus, true},
         {"jet_num", 1, num, true},
         {"jet_plus", 2, plus, true},
+        {"jet_minus", 2, minus, true},
         {"jet_mod", 2, mod, true},
         {"jet_assign", 2, assign, true},
         {"like", 2, likeFunction, true},

@@ -940,11 +940,12 @@ void JetTranslator::rewriteExpressions(JetTokens& t) const {
             if (plus)
                 return isNumberOrNull(left) && isNumberOrNull(right) ? std::nullopt
                                                                      : std::optional(call("jet_plus", l, r));
-            const JetTokens a = numericOperand(l, catalogue);
+            if (!isNumberOrNull(left))
+                return call("jet_minus", l, r); // may be a date held as text
             const JetTokens b = numericOperand(r, catalogue);
-            if (a.size() == l.size() && b.size() == r.size())
+            if (b.size() == r.size())
                 return std::nullopt;
-            return a + JetTokens{op} + b;
+            return l + JetTokens{op} + b;
         });
     t = concatenated(t);
     // A flag compared with True or False holds for any non-zero value.
