@@ -39,8 +39,8 @@ bool withRules(ColumnCatalogue& catalogue, TableDefinition& definition, QStringL
         const ColumnInfo* column = catalogue.column(definition.name, item.name);
         if (!column)
             continue;
-        const QString rules =
-            JetTypes::columnRules(column->type, TableDefinition::quoted(item.name), !column->defaultSql.isEmpty());
+        const QString rules = JetTypes::columnRules(column->type, TableDefinition::quoted(item.name),
+                                                    !column->defaultSql.isEmpty());
         if (rules.isEmpty() || hasRules(item.sql))
             continue;
         if (column->type.type == JetType::Logical)

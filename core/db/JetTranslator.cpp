@@ -375,12 +375,9 @@ JetTokens limitWithTies(const JetTokens& t, int select, int end, const QString& 
     }
     const JetToken open{JetToken::OpenParen, QStringLiteral("(")};
     const JetToken close{JetToken::CloseParen, QStringLiteral(")")};
-    JetTokens limit{{JetToken::Sql, QStringLiteral("LIMIT")},
-                    open,
-                    {JetToken::Word, QStringLiteral("SELECT")},
-                    {JetToken::Sql, QStringLiteral("count(*)")},
-                    {JetToken::Word, QStringLiteral("FROM")},
-                    open};
+    JetTokens limit{{JetToken::Sql, QStringLiteral("LIMIT")},   open,
+                    {JetToken::Word, QStringLiteral("SELECT")}, {JetToken::Sql, QStringLiteral("count(*)")},
+                    {JetToken::Word, QStringLiteral("FROM")},   open};
     limit += t.mid(select, from - select);
     limit += JetTokens{{JetToken::Comma, QStringLiteral(",")},
                        {JetToken::Sql, QStringLiteral("rank() OVER")},
@@ -388,7 +385,8 @@ JetTokens limitWithTies(const JetTokens& t, int select, int end, const QString& 
                        {JetToken::Word, QStringLiteral("ORDER")},
                        {JetToken::Word, QStringLiteral("BY")}};
     limit += keys;
-    limit += JetTokens{close, {JetToken::Word, QStringLiteral("AS")}, {JetToken::Identifier, QStringLiteral("jet_rank")}};
+    limit += JetTokens{
+        close, {JetToken::Word, QStringLiteral("AS")}, {JetToken::Identifier, QStringLiteral("jet_rank")}};
     limit += t.mid(from, order - from);
     limit += JetTokens{close,
                        {JetToken::Word, QStringLiteral("WHERE")},
@@ -518,13 +516,15 @@ void orderCompoundFromOutside(JetTokens& t) {
         if (t[end - 1].is("ASC") || t[end - 1].is("DESC"))
             --end;
         const QString expression = toSqlite(t, a, end);
-        const bool plainName = isName(t[end - 1]) && (end - a == 1 || (end - a == 3 && t[a + 1].kind == JetToken::Dot));
+        const bool plainName =
+            isName(t[end - 1]) && (end - a == 1 || (end - a == 3 && t[a + 1].kind == JetToken::Dot));
         int position = 0;
         for (int k = 0; k < items.size() && position == 0; ++k) {
             const Item& item = items[k];
             if (item.expression.compare(expression, Qt::CaseInsensitive) == 0 ||
-                (plainName && (item.alias.compare(t[end - 1].text, Qt::CaseInsensitive) == 0 ||
-                               (item.alias.isEmpty() && item.name.compare(t[end - 1].text, Qt::CaseInsensitive) == 0))))
+                (plainName &&
+                 (item.alias.compare(t[end - 1].text, Qt::CaseInsensitive) == 0 ||
+                  (item.alias.isEmpty() && item.name.compare(t[end - 1].text, Qt::CaseInsensitive) == 0))))
                 position = k + 1;
         }
         if (t[a].kind == JetToken::Number && end - a == 1)
@@ -536,7 +536,8 @@ void orderCompoundFromOutside(JetTokens& t) {
         keys.append({JetToken::Number, QString::number(position)});
         keys += t.mid(end, b - end);
     }
-    JetTokens wrapped{{JetToken::Sql, QStringLiteral("SELECT * FROM")}, {JetToken::OpenParen, QStringLiteral("(")}};
+    JetTokens wrapped{{JetToken::Sql, QStringLiteral("SELECT * FROM")},
+                      {JetToken::OpenParen, QStringLiteral("(")}};
     wrapped += t.mid(0, order);
     wrapped += JetTokens{{JetToken::CloseParen, QStringLiteral(")")}, t[order], t[order + 1]};
     wrapped += keys;
@@ -583,7 +584,6 @@ QList<TableRef> tablesOf(const JetTokens& t, int from, int to) {
     }
     return tables;
 }
-
 
 // A sub-query grouped by a column of the outer query ("... WHERE DL.KundenNr
 // = DS.ID GROUP BY DS.ID"): SQLite cannot see outer columns in GROUP BY. Such
@@ -650,20 +650,21 @@ enum class ValueKind { Number, Text, Date, Null, Unknown };
 
 const QSet<QString>& numberFunctions() {
     static const QSet<QString> names = {
-        "jet_cdbl",  "jet_clng",     "jet_cint",     "jet_csng",   "jet_ccur",     "jet_cbool",   "jet_val",
-        "jet_len",   "jet_instr",    "jet_year",     "jet_month",  "jet_day",      "jet_hour",    "jet_minute",
-        "jet_second", "jet_weekday", "jet_datediff", "jet_datepart", "jet_int",    "jet_fix",     "jet_abs",
-        "jet_sgn",   "jet_sqr",      "jet_round",    "jet_pow",    "jet_idiv",     "jet_asc",     "jet_strcomp",
-        "jet_num",   "jet_mod",      "jet_isnull",   "jet_isnumeric", "jet_isdate", "count",      "jet_sum",
-        "jet_avg",   "total",        "jet_assign"};
+        "jet_cdbl",   "jet_clng",      "jet_cint",   "jet_csng",    "jet_ccur",     "jet_cbool",
+        "jet_val",    "jet_len",       "jet_instr",  "jet_year",    "jet_month",    "jet_day",
+        "jet_hour",   "jet_minute",    "jet_second", "jet_weekday", "jet_datediff", "jet_datepart",
+        "jet_int",    "jet_fix",       "jet_abs",    "jet_sgn",     "jet_sqr",      "jet_round",
+        "jet_pow",    "jet_idiv",      "jet_asc",    "jet_strcomp", "jet_num",      "jet_mod",
+        "jet_isnull", "jet_isnumeric", "jet_isdate", "count",       "jet_sum",      "jet_avg",
+        "total",      "jet_assign"};
     return names;
 }
 
 const QSet<QString>& textFunctions() {
     static const QSet<QString> names = {
-        "jet_format", "jet_cstr",  "jet_left",   "jet_right", "jet_mid",   "jet_ucase",      "jet_lcase",
-        "jet_trim",   "jet_ltrim", "jet_rtrim",  "jet_cat",   "jet_chr",   "jet_space",      "jet_string",
-        "jet_str",    "jet_hex",   "jet_strreverse", "group_concat"};
+        "jet_format", "jet_cstr",   "jet_left",  "jet_right", "jet_mid",        "jet_ucase",
+        "jet_lcase",  "jet_trim",   "jet_ltrim", "jet_rtrim", "jet_cat",        "jet_chr",
+        "jet_space",  "jet_string", "jet_str",   "jet_hex",   "jet_strreverse", "group_concat"};
     return names;
 }
 
@@ -813,10 +814,11 @@ void requireNestingWithinLimit(const JetTokens& t, const QString& sql) {
     int depth = 0;
     for (const JetToken& k : t) {
         if (k.kind == JetToken::OpenParen && ++depth > kDeepestNesting)
-            DbError::raise(DbError::Command,
-                           QStringLiteral("Der Ausdruck ist zu tief verschachtelt (mehr als %1 Klammerebenen): %2")
-                               .arg(kDeepestNesting)
-                               .arg(sql.left(200)));
+            DbError::raise(
+                DbError::Command,
+                QStringLiteral("Der Ausdruck ist zu tief verschachtelt (mehr als %1 Klammerebenen): %2")
+                    .arg(kDeepestNesting)
+                    .arg(sql.left(200)));
         else if (k.kind == JetToken::CloseParen)
             --depth;
     }
@@ -1242,7 +1244,8 @@ JetStatement JetTranslator::translateUpdate(JetTokens t) const {
     {
         const QList<TableRef> targets = tablesOf(t, 1, setAt);
         for (Assignment& assignment : assignments) {
-            const TableRef* ref = assignment.qualifier.isEmpty() ? nullptr : findTable(targets, assignment.qualifier);
+            const TableRef* ref =
+                assignment.qualifier.isEmpty() ? nullptr : findTable(targets, assignment.qualifier);
             QString table = ref ? ref->table : QString();
             for (int k = 0; table.isEmpty() && k < targets.size(); ++k)
                 if (catalogue_ && catalogue_->column(targets[k].table, assignment.column))
@@ -1295,9 +1298,8 @@ JetStatement JetTranslator::translateUpdate(JetTokens t) const {
             tableOrder.append(ref->alias);
             const QStringList key = rowKeyColumns(ref->table);
             for (int j = 0; j < key.size(); ++j)
-                selected.append(quotedName(ref->alias) + '.' + key[j] + QStringLiteral(" AS r%1_%2")
-                                                                            .arg(tableOrder.size() - 1)
-                                                                            .arg(j));
+                selected.append(quotedName(ref->alias) + '.' + key[j] +
+                                QStringLiteral(" AS r%1_%2").arg(tableOrder.size() - 1).arg(j));
         }
         selected.append(toSqlite(assignment.value) + QStringLiteral(" AS v") + QString::number(k));
         setsByTable[ref->alias].append(quotedName(assignment.column) + QStringLiteral(" = u.v") +
@@ -1377,7 +1379,8 @@ JetTokens JetTranslator::assignedValue(const JetTokens& value, const QString& ta
         while (from < value.size() && isSign(value[from]))
             ++from;
         const bool wholeLiteral = from + 1 == value.size() && value[from].kind == JetToken::Number &&
-                                  !value[from].text.contains('.') && !value[from].text.contains('e', Qt::CaseInsensitive);
+                                  !value[from].text.contains('.') &&
+                                  !value[from].text.contains('e', Qt::CaseInsensitive);
         if (!whole || wholeLiteral)
             return value;
     }

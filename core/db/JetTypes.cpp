@@ -126,7 +126,9 @@ QString sqliteDeclaration(const JetColumnType& type) {
 
 QString columnRules(const JetColumnType& type, const QString& quotedName, bool hasDefault) {
     const auto check = [&](const char* kind, int size) {
-        return QStringLiteral(" CHECK (jet_field_rule(%1, '%2', %3))").arg(quotedName, QLatin1String(kind)).arg(size);
+        return QStringLiteral(" CHECK (jet_field_rule(%1, '%2', %3))")
+            .arg(quotedName, QLatin1String(kind))
+            .arg(size);
     };
     switch (type.type) {
     case JetType::Text:

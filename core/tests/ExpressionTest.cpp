@@ -1,7 +1,7 @@
-#include "core/util/Clock.h"
 #include "core/util/Expression.h"
 
 #include "core/util/AppError.h"
+#include "core/util/Clock.h"
 #include "core/util/ExpressionCall.h"
 #include "core/util/ExpressionEnvironment.h"
 #include "core/util/ExpressionValue.h"
@@ -226,7 +226,8 @@ TEST_F(ExpressionTest, TreesDeeperThanTheLimitAreRefusedNotOverflowed) {
     QString error;
     const QVariant joined = Expression::compile(fineChain.join(QStringLiteral(" & ")), env_).evaluate(&error);
     EXPECT_EQ(joined.toString().size(), 500) << qPrintable(error);
-    EXPECT_FALSE(Expression::compile(QStringLiteral("String(2000000000, \"x\")"), env_).evaluate(&error).isValid());
+    EXPECT_FALSE(
+        Expression::compile(QStringLiteral("String(2000000000, \"x\")"), env_).evaluate(&error).isValid());
     EXPECT_TRUE(error.contains("'String'")) << qPrintable(error);
 }
 

@@ -1,8 +1,8 @@
 // The Jet DDL that SQLite cannot run as it stands: changes of existing
 // tables, keys and per-table index names, through the table rebuild.
 #include "core/db/JetAlterTable.h"
-#include "core/db/JetFunctions.h"
 
+#include "core/db/JetFunctions.h"
 #include "core/db/TableDefinition.h"
 #include "core/util/AppError.h"
 

@@ -86,50 +86,50 @@ const char* const kMismatch = "ERROR: Datentypen in Kriterienausdruck unverträg
 
 TEST_F(JetValueSemanticsTest, RegionalNumberTextIsANumberInArithmeticAndComparisons) {
     const auto run = [this](const QString& sql) { return result(sql); };
-    expectCases(*this,
-                {
-                    {"SELECT Format(87.12, 'Fixed') * 2", "174.24"},
-                    {"SELECT Format(87.12, 'Fixed') - 0", "87.12"},
-                    {"SELECT -Format(87.12, 'Fixed')", "-87.12"},
-                    {"SELECT Format(1.5, '0.00') * Format(2, '0.00')", "3"},
-                    {"SELECT Format(Preis, 'Fixed') * 2 FROM Preise WHERE Name = 'A'", "174.24"},
-                    {"SELECT Format(Preis, 'Fixed') / 2 FROM Preise WHERE Name = 'A'", "43.56"},
-                    {"SELECT Name FROM Preise WHERE Format(Preis, 'Fixed') > 20", "A"},
-                    {"SELECT Name FROM Preise WHERE Format(Preis, 'Fixed') = 12.5", "B"},
-                    {"SELECT Name FROM Preise WHERE 87.12 = Format(Preis, 'Fixed')", "A"},
-                    {"SELECT Name FROM Preise WHERE Format(0, 'Fixed') = 0 AND Name = 'B'", "B"},
-                    {"SELECT '87,12' + 1", "88.12"},
-                    {"SELECT '1' + '2'", "12"},
-                    {"SELECT CDbl('1.030'), CDbl('12.5'), CDbl('1.030,5'), Val('1.030')", "1030|12.5|1030.5|1.03"},
-                    {"SELECT Preis + '0,5' FROM Preise WHERE Name = 'B'", "13"},
-                    {"SELECT Max(Datum) - 1, Format(3, '0.00') - 1 FROM Preise", "<null>|2"},
-                    {"UPDATE Preise SET Datum = #12/13/2026#", ""},
-                    {"SELECT Max(Datum) - 1, Max(Datum) - #12/10/2026# FROM Preise", "2026-12-12|3"},
-                    {"SELECT 'abc' * 2", kMismatch},
-                    {"SELECT Name FROM Preise WHERE Format(Name) = 3", kMismatch},
-                },
-                run);
+    expectCases(
+        *this,
+        {
+            {"SELECT Format(87.12, 'Fixed') * 2", "174.24"},
+            {"SELECT Format(87.12, 'Fixed') - 0", "87.12"},
+            {"SELECT -Format(87.12, 'Fixed')", "-87.12"},
+            {"SELECT Format(1.5, '0.00') * Format(2, '0.00')", "3"},
+            {"SELECT Format(Preis, 'Fixed') * 2 FROM Preise WHERE Name = 'A'", "174.24"},
+            {"SELECT Format(Preis, 'Fixed') / 2 FROM Preise WHERE Name = 'A'", "43.56"},
+            {"SELECT Name FROM Preise WHERE Format(Preis, 'Fixed') > 20", "A"},
+            {"SELECT Name FROM Preise WHERE Format(Preis, 'Fixed') = 12.5", "B"},
+            {"SELECT Name FROM Preise WHERE 87.12 = Format(Preis, 'Fixed')", "A"},
+            {"SELECT Name FROM Preise WHERE Format(0, 'Fixed') = 0 AND Name = 'B'", "B"},
+            {"SELECT '87,12' + 1", "88.12"},
+            {"SELECT '1' + '2'", "12"},
+            {"SELECT CDbl('1.030'), CDbl('12.5'), CDbl('1.030,5'), Val('1.030')", "1030|12.5|1030.5|1.03"},
+            {"SELECT Preis + '0,5' FROM Preise WHERE Name = 'B'", "13"},
+            {"SELECT Max(Datum) - 1, Format(3, '0.00') - 1 FROM Preise", "<null>|2"},
+            {"UPDATE Preise SET Datum = #12/13/2026#", ""},
+            {"SELECT Max(Datum) - 1, Max(Datum) - #12/10/2026# FROM Preise", "2026-12-12|3"},
+            {"SELECT 'abc' * 2", kMismatch},
+            {"SELECT Name FROM Preise WHERE Format(Name) = 3", kMismatch},
+        },
+        run);
 }
 
 TEST_F(JetValueSemanticsTest, ValuesAssignedToNumericColumnsAreConvertedOrRefused) {
     const auto run = [this](const QString& sql) { return result(sql); };
-    expectCases(
-        *this,
-        {
-            {"UPDATE Preise SET Preis = Format(87.12, 'Fixed') WHERE Name = 'B'", ""},
-            {"SELECT Preis * 2, typeof(Preis) FROM Preise WHERE Name = 'B'", "174.24|real"},
-            {"INSERT INTO Preise (Name, Preis, Menge) VALUES ('C', '1,5', '1.030')", ""},
-            {"SELECT Preis, Menge FROM Preise WHERE Name = 'C'", "1.5|1030"},
-            {"INSERT INTO Preise (Name, Preis, Menge) SELECT 'D', Format(2.25, 'Fixed'), '2,5'", ""},
-            {"SELECT Preis, Menge FROM Preise WHERE Name = 'D'", "2.25|2"},
-            {"INSERT INTO Preise (Name, Menge) VALUES ('E', 3.5)", ""},
-            {"SELECT Menge FROM Preise WHERE Name = 'E'", "4"},
-            {"UPDATE Preise SET Preis = 'abc' WHERE Name = 'A'", kMismatch},
-            {"INSERT INTO Preise (Name, Menge) VALUES ('F', 'zwölf')", kMismatch},
-            {"SELECT Preis FROM Preise WHERE Name = 'A'", "87.12"},
-            {"SELECT count(*) FROM Preise WHERE Name = 'F'", "0"},
-        },
-        run);
+    expectCases(*this,
+                {
+                    {"UPDATE Preise SET Preis = Format(87.12, 'Fixed') WHERE Name = 'B'", ""},
+                    {"SELECT Preis * 2, typeof(Preis) FROM Preise WHERE Name = 'B'", "174.24|real"},
+                    {"INSERT INTO Preise (Name, Preis, Menge) VALUES ('C', '1,5', '1.030')", ""},
+                    {"SELECT Preis, Menge FROM Preise WHERE Name = 'C'", "1.5|1030"},
+                    {"INSERT INTO Preise (Name, Preis, Menge) SELECT 'D', Format(2.25, 'Fixed'), '2,5'", ""},
+                    {"SELECT Preis, Menge FROM Preise WHERE Name = 'D'", "2.25|2"},
+                    {"INSERT INTO Preise (Name, Menge) VALUES ('E', 3.5)", ""},
+                    {"SELECT Menge FROM Preise WHERE Name = 'E'", "4"},
+                    {"UPDATE Preise SET Preis = 'abc' WHERE Name = 'A'", kMismatch},
+                    {"INSERT INTO Preise (Name, Menge) VALUES ('F', 'zwölf')", kMismatch},
+                    {"SELECT Preis FROM Preise WHERE Name = 'A'", "87.12"},
+                    {"SELECT count(*) FROM Preise WHERE Name = 'F'", "0"},
+                },
+                run);
     // The recordset writes numbers read with the regional settings and
     // refuses text that is none.
     EXPECT_EQ(addThroughRecordset("Preis", "3,75"), "");
@@ -230,11 +230,12 @@ TEST_F(JetValueSemanticsTest, SizesAndRangesOfTheColumnTypesAreKept) {
 }
 
 TEST_F(JetValueSemanticsTest, TopKeepsTiesAndDistinctrowKeepsTheUnderlyingRows) {
-    DbTest::run(db->GetConnection(),
-                {"CREATE TABLE Kunde (ID COUNTER PRIMARY KEY, Name TEXT(20), Ort TEXT(20))",
-                 "CREATE TABLE Leistung (ID COUNTER PRIMARY KEY, KundeID LONG, Betrag DOUBLE)",
-                 "INSERT INTO Kunde (Name, Ort) VALUES ('Huber', 'Graz'), ('Huber', 'Wien'), ('Maier', 'Linz')",
-                 "INSERT INTO Leistung (KundeID, Betrag) VALUES (1, 10), (1, 20), (2, 20), (3, 5)"});
+    DbTest::run(
+        db->GetConnection(),
+        {"CREATE TABLE Kunde (ID COUNTER PRIMARY KEY, Name TEXT(20), Ort TEXT(20))",
+         "CREATE TABLE Leistung (ID COUNTER PRIMARY KEY, KundeID LONG, Betrag DOUBLE)",
+         "INSERT INTO Kunde (Name, Ort) VALUES ('Huber', 'Graz'), ('Huber', 'Wien'), ('Maier', 'Linz')",
+         "INSERT INTO Leistung (KundeID, Betrag) VALUES (1, 10), (1, 20), (2, 20), (3, 5)"});
     const auto run = [this](const QString& sql) { return result(sql); };
     const std::initializer_list<Case> cases = {
         {"SELECT TOP 1 Betrag FROM Leistung ORDER BY Betrag DESC", "20;20"},
@@ -258,13 +259,14 @@ TEST_F(JetValueSemanticsTest, TopKeepsTiesAndDistinctrowKeepsTheUnderlyingRows) 
 }
 
 TEST_F(JetValueSemanticsTest, DialectFormsSQLiteRefusesAreRewritten) {
-    DbTest::run(db->GetConnection(),
-                {"CREATE TABLE Kopf (Nr LONG, Jahr LONG, Text TEXT(10), CONSTRAINT PK PRIMARY KEY (Nr, Jahr))",
-                 "CREATE TABLE Art (Kurz TEXT(5) CONSTRAINT PK PRIMARY KEY, Text TEXT(10))",
-                 "CREATE TABLE Pos (KopfNr LONG, Jahr LONG, Art TEXT(5), Menge LONG)",
-                 "INSERT INTO Kopf VALUES (1, 2026, 'a'), (1, 2027, 'b'), (2, 2026, 'c')",
-                 "INSERT INTO Art VALUES ('K', 'Kehrung'), ('M', 'Messung')",
-                 "INSERT INTO Pos VALUES (1, 2026, 'K', 2), (1, 2027, 'M', 1), (2, 2026, 'K', 5)"});
+    DbTest::run(
+        db->GetConnection(),
+        {"CREATE TABLE Kopf (Nr LONG, Jahr LONG, Text TEXT(10), CONSTRAINT PK PRIMARY KEY (Nr, Jahr))",
+         "CREATE TABLE Art (Kurz TEXT(5) CONSTRAINT PK PRIMARY KEY, Text TEXT(10))",
+         "CREATE TABLE Pos (KopfNr LONG, Jahr LONG, Art TEXT(5), Menge LONG)",
+         "INSERT INTO Kopf VALUES (1, 2026, 'a'), (1, 2027, 'b'), (2, 2026, 'c')",
+         "INSERT INTO Art VALUES ('K', 'Kehrung'), ('M', 'Messung')",
+         "INSERT INTO Pos VALUES (1, 2026, 'K', 2), (1, 2027, 'M', 1), (2, 2026, 'K', 5)"});
     const auto run = [this](const QString& sql) { return result(sql); };
     expectCases(
         *this,
@@ -274,7 +276,8 @@ TEST_F(JetValueSemanticsTest, DialectFormsSQLiteRefusesAreRewritten) {
              "Pos.Jahr) ON X.Nr = Kopf.Nr AND X.Jahr = Kopf.Jahr SET Kopf.Text = 'neu' WHERE Pos.Menge > 1",
              ""},
             {"SELECT Nr, Jahr, Text FROM Kopf ORDER BY Nr, Jahr", "1|2026|neu;1|2027|b;2|2026|neu"},
-            {"UPDATE Pos AS P INNER JOIN (Art INNER JOIN Pos AS Q ON Art.Kurz = Q.Art) ON P.KopfNr = Q.KopfNr "
+            {"UPDATE Pos AS P INNER JOIN (Art INNER JOIN Pos AS Q ON Art.Kurz = Q.Art) ON P.KopfNr = "
+             "Q.KopfNr "
              "SET Art.Text = 'x' WHERE Q.Menge = 1",
              ""},
             {"SELECT Kurz, Text FROM Art ORDER BY Kurz", "K|Kehrung;M|x"},
@@ -317,7 +320,8 @@ TEST_F(JetValueSemanticsTest, ConcatenationChainsOfAnyLengthAndNestingLimits) {
     EXPECT_TRUE(result("SELECT " + deep).contains("Der Ausdruck ist zu tief verschachtelt"))
         << result("SELECT " + deep).left(300).toStdString();
     const QString huge = result("SELECT String(2000000000, 'x')");
-    EXPECT_TRUE(huge.contains(QString::fromUtf8("Ungültiger Prozeduraufruf"))) << huge.left(300).toStdString();
+    EXPECT_TRUE(huge.contains(QString::fromUtf8("Ungültiger Prozeduraufruf")))
+        << huge.left(300).toStdString();
     EXPECT_EQ(result("SELECT String(3, 'ab'), Space(2) & '|'"), "aaa|  |");
 }
 
