@@ -75,10 +75,11 @@ struct JetColumn {
 
     QString sqliteText() const {
         QString sql = TableDefinition::quoted(name) + ' ' + JetTypes::sqliteDeclaration(type);
-        if (notNull)
+        if (notNull && type.type != JetType::Logical)
             sql += QStringLiteral(" NOT NULL");
         if (!defaultSql.isEmpty())
             sql += QStringLiteral(" DEFAULT ") + defaultSql;
+        sql += JetTypes::columnRules(type, TableDefinition::quoted(name), !defaultSql.isEmpty());
         if (key == None)
             return sql;
         if (!constraintName.isEmpty())
@@ -359,9 +360,12 @@ void JetAlterTable::alterColumn(TableDefinition& definition, Reader& in) {
              QStringLiteral("Das Feld '%1' kann nicht in einen Zähler geändert werden.").arg(name));
     } else {
         QString declaration = JetTypes::sqliteDeclaration(type);
-        if (notNull)
+        if (notNull && type.type != JetType::Logical)
             declaration += QStringLiteral(" NOT NULL");
-        const QString changed = TableDefinition::withDeclaration(item.sql, declaration);
+        const QString plain = JetTypes::withoutColumnRules(item.sql);
+        const bool hasDefault = plain.contains(QLatin1String(" DEFAULT "), Qt::CaseInsensitive);
+        declaration += JetTypes::columnRules(type, TableDefinition::quoted(item.name), hasDefault);
+        const QString changed = TableDefinition::withDeclaration(plain, declaration);
         if (changed == item.sql)
             return; // already of that type
         item.sql = changed;

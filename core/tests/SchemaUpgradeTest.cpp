@@ -236,7 +236,8 @@ TEST_F(SchemaUpgradeTest, SecondRunChangesNothingAndFailsOnlyOnChangesInPlace) {
     for (const SchemaUpgrade::Failure& failure : upgrade.failures())
         EXPECT_FALSE(QList<int>({42, 43, 45, 168, 215}).contains(failure.number)) << failure.number;
     EXPECT_EQ(query("SELECT COUNT(*) FROM MangelGruppe"), "1");
-    EXPECT_EQ(query("SELECT ObjektTyp, BehoerdeID, KehrkarteiDrucken FROM DS"), "0|<null>|<null>");
+    // A Yes/No column is never Null: False where no value was given.
+    EXPECT_EQ(query("SELECT ObjektTyp, BehoerdeID, KehrkarteiDrucken FROM DS"), "0|<null>|0");
 }
 
 TEST_F(SchemaUpgradeTest, OldDatabaseKeepsItsRows) {
@@ -285,9 +286,10 @@ TEST_F(SchemaUpgradeTest, FirstValuesAreSetOnlyInTheRunThatAddsTheColumn) {
          "INSERT INTO GS (Geselle_Nummer) VALUES (8)", "INSERT INTO BefundAnlage (AnlageNummer) VALUES (1)"});
     upgradeAgain();
     EXPECT_EQ(query("SELECT KehrkarteiDrucken, BehoerdeID FROM DS"), "0|<null>");
-    EXPECT_EQ(query("SELECT Bankeinzugsvermerk FROM AR"), "<null>");
+    // Yes/No columns added without a first value hold False, never Null.
+    EXPECT_EQ(query("SELECT Bankeinzugsvermerk FROM AR"), "0");
     EXPECT_EQ(query("SELECT EKKPfad FROM GS"), "<null>");
-    EXPECT_EQ(query("SELECT AnlageInBetrieb, AnlageAbgasmessung FROM BefundAnlage"), "<null>|<null>");
+    EXPECT_EQ(query("SELECT AnlageInBetrieb, AnlageAbgasmessung FROM BefundAnlage"), "0|0");
 }
 
 TEST_F(SchemaUpgradeTest, Code2SeedsAreWrittenOnlyIntoAnEmptyTable) {
