@@ -374,6 +374,27 @@ void JetAlterTable::alterColumn(TableDefinition& definition, Reader& in) {
 }
 
 void JetAlterTable::dropColumn(TableDefinition& definition, const QString& column) {
+    const TableDefinition before = definition;
+    removeColumn(definition, column);
+    rebuild(before, definition);
+}
+
+QStringList JetAlterTable::dropColumns(const QString& tableName, const QStringList& columns) {
+    TableDefinition definition = table(tableName);
+    const TableDefinition before = definition;
+    QStringList missing;
+    for (const QString& column : columns) {
+        if (definition.columnIndex(column) < 0)
+            missing << column;
+        else
+            removeColumn(definition, column);
+    }
+    if (missing.size() < columns.size())
+        rebuild(before, definition);
+    return missing;
+}
+
+void JetAlterTable::removeColumn(TableDefinition& definition, const QString& column) {
     const int at = definition.columnIndex(column);
     if (at < 0)
         fail(ColumnMissing,
@@ -390,7 +411,6 @@ void JetAlterTable::dropColumn(TableDefinition& definition, const QString& colum
     if (definition.columnNames().size() == 1)
         fail(ColumnInUse, QStringLiteral("Das letzte Feld der Tabelle '%1' kann nicht gelöscht werden.")
                               .arg(definition.name));
-    const TableDefinition before = definition;
     definition.items.removeAt(at);
     // Jet drops the indexes of a dropped field with it.
     for (int i = definition.indexes.size() - 1; i >= 0; --i)
@@ -399,7 +419,6 @@ void JetAlterTable::dropColumn(TableDefinition& definition, const QString& colum
                 definition.indexes.removeAt(i);
                 break;
             }
-    rebuild(before, definition);
 }
 
 void JetAlterTable::addConstraint(TableDefinition& definition, Reader& in) {
