@@ -1,5 +1,6 @@
 #include "shell/SubsystemWindows.h"
 
+#include "core/tools/frmTimestamp.h"
 #include "shell/WindowCatalog.h"
 #include "shell/frmMain.h"
 
@@ -25,6 +26,11 @@
 #include <memory>
 
 namespace {
+
+void registerCoreTools() {
+    WindowCatalog::registerWindow(QStringLiteral("frmTimestamp"), WindowPresentation::MdiChild,
+                                  [] { return new frmTimestamp; });
+}
 
 #ifdef RUVOL_HAVE_REPORTS
 void registerReports() {
@@ -87,6 +93,7 @@ void registerReferenceTables() {
 namespace SubsystemWindows {
 
 void Register() {
+    registerCoreTools();
 #ifdef RUVOL_HAVE_REPORTS
     registerReports();
 #endif

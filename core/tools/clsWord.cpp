@@ -6,6 +6,7 @@
 #include "core/util/AppPath.h"
 #include "core/util/Clock.h"
 #include "core/util/FileNames.h"
+#include "core/util/TextHelpers.h"
 #include "core/util/clsMousepointer.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ QString clsWord::FeldlisteToFile() const {
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         QByteArray bytes;
         for (const QChar c : Feldliste())
-            bytes.append(c.unicode() < 0x100 ? char(c.unicode()) : '?');
+            bytes.append(char(Globales::Windows1252Code(c)));
         file.write(bytes);
     }
     return path;
