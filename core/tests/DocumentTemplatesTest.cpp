@@ -159,6 +159,35 @@ TEST_F(DocumentTemplates, BrokenTemplatesGiveAMessageAndNoDocument) {
     }
 }
 
+TEST_F(DocumentTemplates, NamespacesOfWordProcessorExtensionsSurviveTheFilling) {
+    // Word declares namespaces on the root that only "mc:Ignorable" names;
+    // a document that loses them does not open.
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<w:document xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+        "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+        "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" mc:Ignorable=\"w14\"><w:body>"
+        "<w:p w14:paraId=\"1A2B3C4D\"><w:bookmarkStart w:id=\"0\" w:name=\"KNR\"/><w:r><w:t>x</w:t></w:r>"
+        "<w:bookmarkEnd w:id=\"0\"/></w:p></w:body></w:document>";
+    const QString path = env.file(QStringLiteral("Erweitert.docx"));
+    writePackage(path, xml);
+    clsWord word;
+    word.SetTemplate(path);
+    word.AddText(QStringLiteral("KNR"), QStringLiteral("0815"));
+    word.SetSpeichern(true);
+    word.SetDateiname(env.file(QStringLiteral("Erweitert aus.docx")));
+    ASSERT_TRUE(word.Briefschreibung());
+    const QString filled = QString::fromUtf8(zipEntry(word.WrittenFile(), "word/document.xml"));
+    const QString root = filled.section(QLatin1Char('>'), 1, 1);
+    EXPECT_TRUE(
+        root.contains(QStringLiteral("xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"")))
+        << root.toStdString();
+    EXPECT_TRUE(root.contains(QStringLiteral("xmlns:mc=")));
+    EXPECT_TRUE(root.contains(QStringLiteral("mc:Ignorable=\"w14\"")));
+    EXPECT_TRUE(filled.contains(QStringLiteral("w14:paraId=\"1A2B3C4D\"")));
+    EXPECT_TRUE(filled.contains(QStringLiteral(">0815</w:t>")));
+}
+
 TEST_F(DocumentTemplates, CollectedNamesAreCutReplacedAndListed) {
     clsWord word;
     const QString longName = QString(45, QLatin1Char('N'));

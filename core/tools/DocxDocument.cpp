@@ -233,15 +233,29 @@ bool parseDocument(QDomDocument& doc, const QByteArray& xml) {
     return doc.setContent(protectedText, true);
 }
 
-// The document as XML text. The DOM writes the namespace of every element it
-// did not parse itself on that element again; the root declares it once.
-QByteArray serialized(const QDomDocument& doc) {
+// The start tag of the root element ("<w:document ...>"); empty when missing.
+QString rootStartTag(const QString& xml) {
+    const qsizetype start = xml.indexOf(QStringLiteral("<w:document"));
+    const qsizetype end = start < 0 ? -1 : xml.indexOf(QLatin1Char('>'), start);
+    return end < 0 ? QString() : xml.mid(start, end - start + 1);
+}
+
+// The document as XML text. The DOM moves namespace declarations to the
+// elements that use them and repeats them on every element it made, but Word
+// wants the root's declarations as they were (mc:Ignorable names prefixes that
+// no element uses). The root's start tag is therefore taken from the original
+// part, and the repeated declarations of the main namespace are dropped.
+QByteArray serialized(const QDomDocument& doc, const QByteArray& original) {
     QString xml = doc.toString(-1);
-    const QString declaration = QStringLiteral(" xmlns:w=\"") + kW + QLatin1Char('"');
-    const qsizetype first = xml.indexOf(declaration);
-    if (first >= 0) {
-        const qsizetype rest = first + declaration.size();
-        xml = xml.left(rest) + xml.mid(rest).remove(declaration);
+    const QString originalRoot = rootStartTag(QString::fromUtf8(original));
+    const QString writtenRoot = rootStartTag(xml);
+    if (!originalRoot.isEmpty() && !writtenRoot.isEmpty()) {
+        const qsizetype at = xml.indexOf(writtenRoot);
+        const QString declaration = QStringLiteral(" xmlns:w=\"") + kW + QLatin1Char('"');
+        QString rest = xml.mid(at + writtenRoot.size());
+        if (originalRoot.contains(declaration))
+            rest.remove(declaration);
+        xml = xml.left(at) + originalRoot + rest;
     }
     xml.remove(QStringLiteral(" xmlns:xml=\"") + kXmlNamespace + QLatin1Char('"'));
     xml.replace(QChar(kProtectedSpace), QLatin1Char(' '));
@@ -372,7 +386,7 @@ bool DocxDocument::fillBookmark(const QString& name, const QList<RunSpec>& runs,
         keptFormat = keptFormat.cloneNode(true).toElement();
     for (const RunSpec& spec : runs)
         end.parentNode().insertBefore(runOf(doc, spec, keptFormat), end);
-    setEntry(kDocumentPart, serialized(doc));
+    setEntry(kDocumentPart, serialized(doc, documentXml()));
     return true;
 }
 
