@@ -9,6 +9,7 @@
 #include "core/ui/clsTag.h"
 #include "core/base/Clock.h"
 #include "core/util/Format.h"
+#include "core/util/RegionalFormats.h"
 #include "core/base/RegionalLocale.h"
 #include "core/util/RtfConverter.h"
 #include "core/db/SqlLiterals.h"
@@ -275,6 +276,22 @@ bool boundTo(const clsTag& tag, const QString& table) {
     return tag.Location() == u"DB" && tag.DBTable() == table;
 }
 
+// A number typed into a field. With the regional grouping "." and decimal
+// ",", dots that stand where grouping does ("1.030", "1.234.567") group the
+// digits: a typed "1.030" is a thousand and thirty, never 1.03. Everything
+// else reads as Globales::ReadNumberText reads it ("12,5", "12.5").
+std::optional<double> typedNumber(const QString& input) {
+    const QString text = input.trimmed();
+    const RegionalFormats& formats = RegionalFormats::current();
+    if (formats.groupSeparator == QLatin1String(".") && formats.decimalPoint != QLatin1String(".") &&
+        !text.contains(formats.decimalPoint)) {
+        static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+$"));
+        if (grouped.match(text).hasMatch())
+            return Globales::ReadNumberText(QString(text).remove(QLatin1Char('.')));
+    }
+    return Globales::ReadNumberText(text);
+}
+
 char16_t typeLetter(const clsTag& tag) {
     return tag.ControlType().isEmpty() ? u'\0' : QChar::toUpper(tag.ControlType().at(0).unicode());
 }
@@ -292,7 +309,8 @@ QVariant typedValue(char16_t letter, const QVariant& value) {
     case u'N': {
         if (value.typeId() == QMetaType::Bool)
             return value.toBool() ? -1.0 : 0.0;
-        const std::optional<double> number = Globales::ReadNumber(value);
+        const std::optional<double> number =
+            value.typeId() == QMetaType::QString ? typedNumber(value.toString()) : Globales::ReadNumber(value);
         return number ? QVariant(*number) : QVariant();
     }
     case u'D': {
@@ -466,7 +484,7 @@ QWidget* FirstNumberFieldWithText(const QList<QWidget*>& controls, const QString
         if (!boundTo(tag, table) || typeLetter(tag) != u'N')
             continue;
         const std::optional<QString> typed = typedText(control);
-        if (typed && !typed->trimmed().isEmpty() && !ReadNumberText(typed->trimmed()))
+        if (typed && !typed->trimmed().isEmpty() && !typedNumber(*typed))
             return control;
     }
     return nullptr;
