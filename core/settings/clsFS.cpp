@@ -340,17 +340,11 @@ int clsFS::FillForm() {
 bool clsFS::SaveFromForm() {
     if (!hasFormControls_)
         return false;
-    long errorNumber = 0;
-    db_->ADORecordset(Globales::UpdateStatement(QStringLiteral("FS"), formControls_, QVariant()),
-                      &errorNumber);
-    if (errorNumber != 0)
+    // The firm's one row, written with typed values.
+    if (!record_ || record_->Eof() || record_->Bof() ||
+        !Globales::SaveControlsToRecord(formControls_, QStringLiteral("FS"), *record_, false))
         return false;
-    if (record_) {
-        const QVariant position = record_->Bookmark();
-        record_->Requery();
-        record_->SetBookmark(position);
-        readRow();
-    }
+    readRow();
     changed_ = true;
     return true;
 }
