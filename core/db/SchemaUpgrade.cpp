@@ -1,5 +1,8 @@
 #include "core/db/SchemaUpgrade.h"
 
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
+#include "core/db/ColumnRulesUpgrade.h"
 #include "core/db/CompanyDatabaseCreation.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/JetAlterTable.h"
@@ -10,8 +13,6 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
-#include "core/base/AppPath.h"
-#include "core/base/ProcessValues.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -257,17 +258,28 @@ QString SchemaUpgrade::run(const CatalogueImport& catalogueImport, Mode mode) {
         case Start::Refused:
             return refusal;
         case Start::Declined:
-        case Start::NothingToDo:
             return QString();
+        case Start::NothingToDo:
+            // A database brought to this version before the column rules
+            // existed gets them once; afterwards this only reads the schema.
+            applyColumnRules(connection);
+            return collectedText();
         case Start::RunList:
             break;
         }
         runInTransaction(connection, catalogueImport, mode);
+        if (stopReason_.isEmpty())
+            applyColumnRules(connection);
     } catch (const AppError& e) { // the database could not be opened or written at all
         stopReason_ = e.err.Description;
         collect(0, e.err.Description, false);
     }
     return collectedText();
+}
+
+void SchemaUpgrade::applyColumnRules(SqliteConnection& connection) {
+    for (const QString& refused : ColumnRulesUpgrade::run(connection.file().handle()))
+        collect(0, refused, false);
 }
 
 // Reads the version outside the transaction, so the question of the menu

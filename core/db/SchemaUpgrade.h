@@ -108,6 +108,7 @@ private:
 
     QString databasePath() const;
     Start decide(Connection& connection, Mode mode, QString& refusal);
+    void applyColumnRules(SqliteConnection& connection);
     void runInTransaction(SqliteConnection& connection, const CatalogueImport& catalogueImport, Mode mode);
     void runList(SqliteConnection& connection, const CatalogueImport& catalogueImport);
     int runDropGroup(SqliteConnection& connection, const QList<UpgradeStatement>& list, int first,

@@ -1,15 +1,15 @@
 #include "core/db/clsDatabase.h"
 
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
+#include "core/base/Registry.h"
+#include "core/db/CompanyNumber.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/UserPresence.h"
-#include "core/base/Registry.h"
-#include "core/settings/clsOption.h"
 #include "core/ui/clsErrHandler.h"
-#include "core/base/AppPath.h"
 #include "core/util/InstanceList.h"
-#include "core/base/ProcessValues.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,10 +69,8 @@ struct clsDatabase::Impl {
 };
 
 clsDatabase::clsDatabase() : d(std::make_unique<Impl>()) {
-    {
-        // A new settings object re-reads the company number last stored.
-        clsOption option;
-    }
+    // Every new connection follows the company number last stored.
+    Globales::ReadCompanyNumber();
     try {
         const int company = Globales::AktuelleFirmennummer;
         const QString path = CompanyDatabasePath(company);
@@ -114,9 +112,7 @@ QString clsDatabase::CompanyDatabasePath(int companyNumber) {
 }
 
 QString clsDatabase::CurrentCompanyDatabasePath() {
-    {
-        clsOption option; // re-reads the company number
-    }
+    Globales::ReadCompanyNumber();
     return CompanyDatabasePath(Globales::AktuelleFirmennummer);
 }
 
