@@ -34,13 +34,13 @@ bool Print(const Job& job) {
         design.SetOptionenDialog(true);
         if (!job.parameter1.isEmpty())
             design.SetParameter1(job.parameter1);
+        PrintRequest request{
+            .project = project, .sql = job.sql, .dataset = job.dataset, .variables = passed, .year = 2003};
         if (job.design) {
-            design.StartDesign(project, job.sql, job.dataset, passed, false);
+            design.StartDesign(request);
             return true;
         }
-        QString subject;
-        return design.DruckListe(project, job.sql, job.dataset, passed, false, 2003, false, true, subject) ==
-               0;
+        return design.DruckListe(request) == 0;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return false;

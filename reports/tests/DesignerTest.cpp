@@ -47,7 +47,8 @@ TEST_F(PrintTest, DesignerMovesAnObjectAndTheSavedProjectPrintsTheSame) {
         return int(QDialog::Accepted);
     });
     clsLLDesign design;
-    design.StartDesignCard(project, "SELECT Name, Ort FROM DS ORDER BY KNR", "Kunden", nullptr, false);
+    design.StartDesignCard(PrintRequest{
+        .project = project, .sql = "SELECT Name, Ort FROM DS ORDER BY KNR", .dataset = "Kunden"});
     EXPECT_TRUE(offered.contains("Name") && offered.contains("Ort") &&
                 offered.contains("Firmenstamm.Firmenkopf1"));
     EXPECT_TRUE(interaction().messageTexts().isEmpty())
@@ -67,7 +68,9 @@ TEST_F(PrintTest, DesignerMovesAnObjectAndTheSavedProjectPrintsTheSame) {
     });
     interaction().answerDialog([](QDialog&) { return int(QDialog::Accepted); });
     clsLLDesign print;
-    ASSERT_EQ(print.DruckCard(project, "SELECT Name, Ort FROM DS ORDER BY KNR", "Kunden", nullptr, false), 0);
+    ASSERT_EQ(print.DruckCard(PrintRequest{
+                  .project = project, .sql = "SELECT Name, Ort FROM DS ORDER BY KNR", .dataset = "Kunden"}),
+              0);
     ASSERT_EQ(print.LastReport()->pageCount(), 20);
     EXPECT_EQ(print.LastReport()->pageTexts(0), QStringList{"Kunde 1Graz"});
     EXPECT_EQ(print.LastReport()->pages[0][0].rect, QRectF(20, 60, 90, 8));
@@ -75,7 +78,8 @@ TEST_F(PrintTest, DesignerMovesAnObjectAndTheSavedProjectPrintsTheSame) {
 
 TEST_F(PrintTest, DesignerStartsNothingForAnEmptyQueryAndANewProjectOtherwise) {
     clsLLDesign design;
-    design.StartDesign(env.file("neu.lst"), "SELECT * FROM DS WHERE KNR = 'fehlt'", "Kunden", nullptr, false);
+    design.StartDesign(PrintRequest{
+        .project = env.file("neu.lst"), .sql = "SELECT * FROM DS WHERE KNR = 'fehlt'", .dataset = "Kunden"});
     EXPECT_EQ(dialogRequests(), 0);
     EXPECT_TRUE(interaction().messageTexts().isEmpty());
 
@@ -93,7 +97,8 @@ TEST_F(PrintTest, DesignerStartsNothingForAnEmptyQueryAndANewProjectOtherwise) {
         return designer->result();
     });
     interaction().answerMessage(MsgResult::Yes); // keep the changes when the designer closes
-    design.StartDesign(env.file("neu.lst"), "SELECT * FROM DS", "Kunden", nullptr, false);
+    design.StartDesign(
+        PrintRequest{.project = env.file("neu.lst"), .sql = "SELECT * FROM DS", .dataset = "Kunden"});
     ReportProject saved;
     ASSERT_EQ(ReportProjectFile::load(env.file("neu.lst"), saved), ReportProjectFile::Status::Ok);
     ASSERT_EQ(saved.bandsOf(BandKind::PageHeader).size(), 1);
