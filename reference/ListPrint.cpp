@@ -6,9 +6,6 @@
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 
-#include <QKeyEvent>
-#include <QWidget>
-
 namespace ListPrint {
 namespace {
 // The report engine's value types of variables.
@@ -45,33 +42,6 @@ bool Print(const Job& job) {
         clsErrHandler::Report(error);
         return false;
     }
-}
-
-namespace {
-const QString kDesignerPrefix = QStringLiteral("FORMULARDESIGNER! ");
-const QString kDesignerMark = QStringLiteral("FORMULARDESIGNER");
-
-void setCaption(QWidget& window, const QString& caption) {
-    window.setWindowTitle(caption);
-    if (window.parentWidget())
-        window.parentWidget()->setWindowTitle(caption);
-}
-} // namespace
-
-void AddDesignerPrefix(QWidget& window) {
-    if (!window.windowTitle().startsWith(kDesignerMark))
-        setCaption(window, kDesignerPrefix + window.windowTitle());
-}
-
-Chord ChordOf(const QKeyEvent& key) {
-    constexpr Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-    const Qt::KeyboardModifiers held = key.modifiers() & all;
-    return held == Qt::NoModifier ? Chord::Plain : held == all ? Chord::Designer : Chord::Other;
-}
-
-void RemoveDesignerPrefix(QWidget& window) {
-    if (window.windowTitle().startsWith(kDesignerMark))
-        setCaption(window, window.windowTitle().mid(kDesignerPrefix.size()));
 }
 
 } // namespace ListPrint

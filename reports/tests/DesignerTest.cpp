@@ -1,5 +1,6 @@
 #include "PrintFixture.h"
 #include "core/base/ProcessValues.h"
+#include "reports/DesignerChord.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsLLDesign.h"
 #include "reports/designer/ReportDesigner.h"
@@ -7,7 +8,9 @@
 #include "reports/engine/ReportProject.h"
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace ReportEngine;
@@ -119,4 +122,24 @@ TEST_F(PrintTest, PrintOptionsButtonsSpeakTheUsersLanguage) {
         EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), c.cancel);
     }
     Globales::AktuelleSprache = 0;
+}
+
+TEST(DesignerChordTest, ChordOnAnyChildArmsOnceAndDisarmTakesThePrefixOff) {
+    QWidget window;
+    window.setWindowTitle("Liste");
+    auto* field = new QLineEdit(&window);
+    DesignerChord chord(window);
+    QTest::keyClick(field, Qt::Key_A);
+    EXPECT_FALSE(chord.Armed());
+    EXPECT_EQ(field->text(), "a"); // plain keys pass
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(field, Qt::Key_D, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(chord.Armed());
+    EXPECT_EQ(window.windowTitle(), "FORMULARDESIGNER! Liste");
+    EXPECT_EQ(field->text(), "a"); // the chord's key does not reach the field
+    QTest::keyClick(field, Qt::Key_D, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(window.windowTitle(), "FORMULARDESIGNER! Liste");
+    chord.Disarm();
+    EXPECT_FALSE(chord.Armed());
+    EXPECT_EQ(window.windowTitle(), "Liste");
 }
