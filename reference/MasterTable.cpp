@@ -44,10 +44,6 @@ QColor MasterTable::ColourOfNumber(qint64 number) {
     return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
 }
 
-QString Texts::text() const {
-    return QString::fromUtf8(it && Globales::AktuelleSprache == 1 ? it : de);
-}
-
 MasterTable::MasterTable(const MasterTableDefinition& definition)
     : definition_(definition),
       registration_(std::make_unique<InstanceRegistration>(QString::fromUtf8(definition.className))) {
@@ -107,7 +103,7 @@ void MasterTable::InitGrid(QTableView& grid) {
     model->setHeaderData(0, Qt::Horizontal, QString::fromUtf8(definition_.keyColumn));
     for (int i = 0; i < definition_.columns.size(); ++i) {
         const GridColumn& column = definition_.columns.at(i);
-        model->setHeaderData(i + 1, Qt::Horizontal, Texts{column.headerDe, column.headerIt}.text());
+        model->setHeaderData(i + 1, Qt::Horizontal, column.header.text());
         grid.setColumnHidden(i + 1, column.italianOnly && !ShowsItalian());
     }
     grid.setColumnHidden(0, true);
