@@ -1,6 +1,8 @@
-// Printing a list of 1,000 rows to a PDF file: layout and PDF writing.
-#include "core/db/clsDatabase.h"
+// Printing lists to PDF files: the engine's layout and PDF writing, a list of
+// 10,000 rows streamed page by page next to the same rows painted straight
+// with QPdfWriter, and the whole list print of the front end.
 #include "core/base/ProcessValues.h"
+#include "core/db/clsDatabase.h"
 #include "reports/clsLLDesign.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportDataSource.h"
@@ -11,11 +13,18 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 using namespace ReportEngine;
 
@@ -75,6 +84,120 @@ void BM_ListOf1000RowsToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_ListOf1000RowsToPdf)->Unit(benchmark::kMillisecond);
 
+// The same list without groups, for the comparison with straight painting.
+QByteArray flatProject() {
+    QJsonObject project = QJsonDocument::fromJson(kProject).object();
+    QJsonArray bands;
+    for (const QJsonValue band : project["bands"].toArray()) {
+        const QString kind = band.toObject()["kind"].toString();
+        if (kind != "groupHeader" && kind != "groupFooter")
+            bands.append(band);
+    }
+    project["bands"] = bands;
+    return QJsonDocument(project).toJson();
+}
+
+long peakMemoryKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// 10,000 rows laid out by the engine, each page written to the PDF file as
+// soon as it is finished.
+void BM_ListOf10000RowsStreamedToPdf(benchmark::State& state) {
+    const ReportProject project =
+        ReportProjectFile::fromJson(QJsonDocument::fromJson(flatProject()).object());
+    QTemporaryDir dir;
+    const int rowCount = int(state.range(0));
+    int pages = 0;
+    const long before = peakMemoryKb();
+    for (auto _ : state) {
+        ReportJob job(project);
+        PdfPageSink pdf(dir.filePath("liste.pdf"));
+        job.setPageSink(&pdf);
+        job.defineVariable("Firma", "Rauchfangkehrer Muster", ValueType::Text);
+        Customers rows(rowCount);
+        if (ReportRun::list(job, rows) != JobResult::Ok || !pdf.finish())
+            state.SkipWithError("print failed");
+        pages = job.result().pageCount();
+    }
+    state.counters["pages"] = pages;
+    state.counters["peak_growth_kb"] = double(peakMemoryKb() - before);
+}
+BENCHMARK(BM_ListOf10000RowsStreamedToPdf)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// The same rows and columns painted straight onto a QPdfWriter: page header
+// with the page number, bold column titles under a line, five formatted
+// columns per row, the footer line.
+void BM_ListOf10000RowsPaintedWithQPdfWriter(benchmark::State& state) {
+    QTemporaryDir dir;
+    const int rowCount = int(state.range(0));
+    const QLocale locale(QLocale::German, QLocale::Austria);
+    const double widths[] = {20, 60, 50, 25, 25};
+    int pages = 0;
+    for (auto _ : state) {
+        QPdfWriter writer(dir.filePath("direkt.pdf"));
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        const double s = writer.resolution() / 25.4;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(9);
+        QFont bold = font;
+        bold.setBold(true);
+        QFont header = font;
+        header.setPointSizeF(10);
+        const double top = 15, bottom = 297 - 15 - 8, rowHeight = 5;
+        double y = bottom;
+        int page = 0;
+        auto cells = [&](const QStringList& texts, double rowTop) {
+            double x = 15;
+            for (int c = 0; c < 5; ++c) {
+                painter.drawText(
+                    QRectF((x + 0.5) * s, (rowTop + 0.3) * s, (widths[c] - 1) * s, rowHeight * s),
+                    (c == 4 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop, texts[c]);
+                x += widths[c];
+            }
+        };
+        auto footer = [&] {
+            painter.setPen(QPen(Qt::black, 0.3 * s));
+            painter.drawLine(QPointF(15 * s, bottom * s), QPointF(195 * s, bottom * s));
+        };
+        for (int row = 0; row < rowCount; ++row) {
+            if (y + rowHeight > bottom) {
+                if (page > 0) {
+                    footer();
+                    writer.newPage();
+                }
+                ++page;
+                painter.setFont(header);
+                painter.drawText(QRectF(15 * s, top * s, 120 * s, 7 * s), Qt::AlignLeft | Qt::AlignTop,
+                                 QStringLiteral("Kundenliste Rauchfangkehrer Muster"));
+                painter.drawText(QRectF(135 * s, top * s, 60 * s, 7 * s), Qt::AlignRight | Qt::AlignTop,
+                                 QStringLiteral("Seite %1").arg(page));
+                painter.setFont(bold);
+                cells({"KNR", "Name", QStringLiteral("Straße"), "Stichtag", "Betrag"}, top + 12);
+                painter.setPen(QPen(Qt::black, 0.2 * s));
+                painter.drawLine(QPointF(15 * s, (top + 17) * s), QPointF(195 * s, (top + 17) * s));
+                painter.setFont(font);
+                y = top + 17;
+            }
+            cells({QString::number(10000 + row), QStringLiteral("Kunde Nummer %1").arg(row),
+                   QStringLiteral("Hauptstraße %1").arg(row % 200),
+                   QDate(1899, 12, 30).addDays(46000 + row % 365).toString("dd.MM.yyyy"),
+                   locale.toString(row * 1.25, 'f', 2)},
+                  y);
+            y += rowHeight;
+        }
+        footer();
+        painter.end();
+        pages = page;
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_ListOf10000RowsPaintedWithQPdfWriter)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // The whole list print: query of 1,000 customers, report names per row,
 // layout, PDF file and its protection.
 void BM_DruckListe1000RowsToProtectedPdf(benchmark::State& state) {
@@ -111,9 +234,13 @@ void BM_DruckListe1000RowsToProtectedPdf(benchmark::State& state) {
         print.SetPreview(false);
         print.SetPDFDruck(true);
         print.SetPDFOnly(true);
-        QString subject;
-        print.DruckListe(project, "SELECT * FROM DS ORDER BY Ort, KNR", "Kunden", nullptr, true, 2003, false,
-                         false, subject);
+        PrintRequest request{.project = project,
+                             .sql = "SELECT * FROM DS ORDER BY Ort, KNR",
+                             .dataset = "Kunden",
+                             .msDate = true,
+                             .year = 2003,
+                             .mailDialog = false};
+        print.DruckListe(request);
         if (print.LastPdfFile().isEmpty())
             state.SkipWithError("no PDF written");
     }

@@ -6,9 +6,6 @@
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 
-#include <QKeyEvent>
-#include <QWidget>
-
 namespace ListPrint {
 namespace {
 // The report engine's value types of variables.
@@ -34,44 +31,17 @@ bool Print(const Job& job) {
         design.SetOptionenDialog(true);
         if (!job.parameter1.isEmpty())
             design.SetParameter1(job.parameter1);
+        PrintRequest request{
+            .project = project, .sql = job.sql, .dataset = job.dataset, .variables = passed, .year = 2003};
         if (job.design) {
-            design.StartDesign(project, job.sql, job.dataset, passed, false);
+            design.StartDesign(request);
             return true;
         }
-        QString subject;
-        return design.DruckListe(project, job.sql, job.dataset, passed, false, 2003, false, true, subject) ==
-               0;
+        return design.DruckListe(request) == 0;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return false;
     }
-}
-
-namespace {
-const QString kDesignerPrefix = QStringLiteral("FORMULARDESIGNER! ");
-const QString kDesignerMark = QStringLiteral("FORMULARDESIGNER");
-
-void setCaption(QWidget& window, const QString& caption) {
-    window.setWindowTitle(caption);
-    if (window.parentWidget())
-        window.parentWidget()->setWindowTitle(caption);
-}
-} // namespace
-
-void AddDesignerPrefix(QWidget& window) {
-    if (!window.windowTitle().startsWith(kDesignerMark))
-        setCaption(window, kDesignerPrefix + window.windowTitle());
-}
-
-Chord ChordOf(const QKeyEvent& key) {
-    constexpr Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-    const Qt::KeyboardModifiers held = key.modifiers() & all;
-    return held == Qt::NoModifier ? Chord::Plain : held == all ? Chord::Designer : Chord::Other;
-}
-
-void RemoveDesignerPrefix(QWidget& window) {
-    if (window.windowTitle().startsWith(kDesignerMark))
-        setCaption(window, window.windowTitle().mid(kDesignerPrefix.size()));
 }
 
 } // namespace ListPrint

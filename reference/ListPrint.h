@@ -5,9 +5,6 @@
 #include <QStringList>
 #include <QVariant>
 
-class QKeyEvent;
-class QWidget;
-
 // Prints a list of rows through a registered report form, or opens the
 // report designer on it: the master-table editors (F4) and the statistics.
 namespace ListPrint {
@@ -32,14 +29,5 @@ struct Job {
 
 // False when nothing was printed or designed.
 bool Print(const Job& job);
-
-// Shift+Ctrl+Alt arms the report designer for the next print: the caption
-// shows "FORMULARDESIGNER! " in front (once); the print takes it off again.
-void AddDesignerPrefix(QWidget& window);
-// How a key was pressed: without Shift, Ctrl and Alt; with all three (the
-// designer chord); or with some of them.
-enum class Chord { Plain, Designer, Other };
-Chord ChordOf(const QKeyEvent& key);
-void RemoveDesignerPrefix(QWidget& window);
 
 } // namespace ListPrint

@@ -1,12 +1,13 @@
 #include "reference/MasterEditor.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowHelpers.h"
-#include "core/base/ProcessValues.h"
 #include "reference/ListPrint.h"
 #include "reference/MasterTable.h"
 #include "reference/ReferenceHost.h"
+#include "reports/DesignerChord.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -77,6 +78,7 @@ MasterEditor::MasterEditor(MasterTable& base, std::shared_ptr<MasterTable> keepA
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
     installEventFilter(this);
+    designerChord_ = new DesignerChord(*this); // sees the keys first
 }
 
 MasterEditor::~MasterEditor() {
@@ -321,21 +323,17 @@ void MasterEditor::Drucken() {
     job.dataset = text(definition.dataset);
     if (definition.options & EditorOption::ChecksFormKey)
         job.noFormMessage = Texts{definition.noForm}.text();
-    job.design = designer_;
+    job.design = designerChord_->Armed();
     ListPrint::Print(job);
-    if (!designer_)
-        return;
-    designer_ = false;
-    ListPrint::RemoveDesignerPrefix(*this);
+    designerChord_->Disarm();
+}
+
+bool MasterEditor::IsDesignerArmed() const {
+    return designerChord_->Armed();
 }
 
 void MasterEditor::CloseWindow() {
     HostWindow()->close();
-}
-
-void MasterEditor::ArmDesigner() {
-    designer_ = true;
-    ListPrint::AddDesignerPrefix(*this);
 }
 
 void MasterEditor::SaveAndRelease() {
@@ -359,12 +357,7 @@ bool MasterEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    const ListPrint::Chord chord = ListPrint::ChordOf(*key);
-    if (chord == ListPrint::Chord::Designer) {
-        ArmDesigner();
-        return true;
-    }
-    if (chord != ListPrint::Chord::Plain)
+    if (DesignerChord::KeysOf(*key) != DesignerChord::Keys::Plain)
         return false;
     switch (key->key()) {
     case Qt::Key_Escape:

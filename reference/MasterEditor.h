@@ -4,10 +4,12 @@
 #include <QWidget>
 #include <memory>
 
+class DesignerChord;
 class MasterTable;
 class QAction;
 class QGroupBox;
 class QModelIndex;
+
 class QTableView;
 class QToolBar;
 
@@ -34,7 +36,7 @@ public:
     QWidget* Control(const QString& name) const;
     QList<QWidget*> BoundControls() const { return bound_; }
     bool IsNewRow() const { return newRow_; }
-    bool IsDesignerArmed() const { return designer_; }
+    bool IsDesignerArmed() const;
 
     void NeueZeile();   // F3
     void Drucken();     // F4
@@ -56,7 +58,6 @@ private:
     void BindGrid();
     void ShowGridRow(int row);
     void LockNumberField(bool locked);
-    void ArmDesigner();
     void SaveAndRelease();
     QWidget* HostWindow();
 
@@ -67,7 +68,7 @@ private:
     QGroupBox* frame_ = nullptr;
     QList<QWidget*> bound_;
     bool newRow_ = false;
-    bool designer_ = false;
+    DesignerChord* designerChord_ = nullptr;
     bool placed_ = false;
     bool released_ = false;
     bool showingRow_ = false;

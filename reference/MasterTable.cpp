@@ -2,8 +2,8 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"
-#include "core/db/clsDatabase.h"
 #include "core/binding/RecordsetModel.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -29,10 +29,6 @@ const QColor kOddRow(0xF0, 0xF0, 0xF0);  // grid rows 1, 3, ...
 
 QColor MasterTable::ColourOfNumber(qint64 number) {
     return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
-}
-
-QString Texts::text() const {
-    return QString::fromUtf8(it && Globales::AktuelleSprache == 1 ? it : de);
 }
 
 MasterTable::MasterTable(const MasterTableDefinition& definition)
@@ -98,7 +94,7 @@ void MasterTable::InitGrid(QTableView& grid) {
                                     .hidden = true}};
     for (const GridColumn& column : definition_.columns)
         columns.append({.field = QString::fromUtf8(column.field),
-                        .header = Texts{column.headerDe, column.headerIt}.text(),
+                        .header = column.header.text(),
                         .alignment = column.alignment,
                         .hidden = column.italianOnly && !ShowsItalian()});
     model->SetColumns(columns);

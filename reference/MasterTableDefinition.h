@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/LangText.h"
+
 #include <QList>
 #include <Qt>
 
@@ -10,8 +12,7 @@
 // One column of the editor's grid; column 0 is always the hidden key.
 struct GridColumn {
     const char* field = nullptr;
-    const char* headerDe = nullptr;
-    const char* headerIt = nullptr; // null: the German header in both languages
+    LangText header{};
     Qt::Alignment alignment = Qt::AlignLeft;
     bool italianOnly = false; // shown only for a firm in Italy
 };
@@ -36,12 +37,7 @@ struct FieldDef {
     bool italianOnly = false;
 };
 
-// A German/Italian text pair.
-struct Texts {
-    const char* de = nullptr;
-    const char* it = nullptr;
-    QString text() const; // by the firm's language; the German one when there is no Italian
-};
+using Texts = LangText;
 
 namespace EditorOption {
 enum : unsigned {

@@ -1,56 +1,93 @@
 #include "reference/clsBA.h"
 
-#include "core/ui/Interaction.h"
 #include "core/base/ProcessValues.h"
+#include "core/ui/Interaction.h"
 #include "reference/ReferenceHost.h"
 
 #include <QColor>
 
 const MasterTableDefinition& clsBA::TableDefinition() {
     static const MasterTableDefinition definition{
-        "clsBA",
-        "BA",
-        "ID",
-        "SELECT * FROM [BA] ORDER BY BANummer",
-        "frmBA",
-        "cgBA",
-        {"Bauarten", "tipo di construzione"},
-        {"Neue Zeile", "righi nouvi"},
-        "Neue Bauart",
-        211,
-        "Bauarten",
-        "Bauart",
-        "SELECT * FROM BA ORDER BY BANummer",
-        {"Sie können nicht alle Bauarten  löschen. Mindestens 1 Bauart muß in der Datenbank vorhanden sein, "
-         "um "
-         "das Funktionieren von Ruvol7100 zu gewährleisten!",
-         "Non é possibile cancellare tutti i tipi di construzione. Almeno un tipo di construzione deve "
-         "essere "
-         "presente nella bancadati per garantire il funzionamento di Ruvol 7100!"},
-        {"Wollen Sie diese Bauart wirklich löschen?",
-         "Voule veramente cancellare questo tipo di costruzione"},
-        {"Es wurde kein Formular für den Druck 'Bauarten' gefunden. Bitte Überprüfen Sie Ihre Einstellungen "
-         "in "
-         "'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - 'Formulare "
-         "initialisieren' aus!",
-         "Non é stato trovato alcun tipo di modulo per la stampa di 'tipo di costruzione'. Controllare per "
-         "favore "
-         "disposizoni in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' Extra'- "
-         "'inizializzare "
-         "moduli'!"},
-        {{"BANummer", "Lfd. Nr.", "numero"},
-         {"BAKurzText", "Kurztext", "sigla (A)"},
-         {"BAText", "Bauartentext", "testo (A)"},
-         {"BAKurzText2", "Kurztext ital.", "sigla (I)", Qt::AlignLeft, true},
-         {"BAText2", "Bauartentext ital.", "testo (I)", Qt::AlignLeft, true}},
-        {{"Nummer", FieldKind::Text, "DB;BA;BANummer;A", 3, "Text1"},
-         {"Kurztext", FieldKind::Text, "DB;BA;BAKurzText;A", 4, "Text2"},
-         {"Bauartentext", FieldKind::Text, "DB;BA;BAText;A", 40, "Text4"},
-         {"Kurztext ital.", FieldKind::Text, "DB;BA;BAKurzText2;A", 4, "txtItal0", true},
-         {"Bauartentext italienisch", FieldKind::Text, "DB;BA;BAText2;A", 40, "txtItal1", true},
-         {"", FieldKind::Colour, "DB;BA;Zeilenfarbe;N", 0, "txtZeilenfarbe"}},
-        EditorOption::LocksNumberField | EditorOption::HasModalTwin | EditorOption::ChecksFormKey |
-            EditorOption::SelectAllOnFocus};
+        .className = "clsBA",
+        .table = "BA",
+        .keyColumn = "ID",
+        .selectSql = "SELECT * FROM [BA] ORDER BY BANummer",
+        .windowName = "frmBA",
+        .gridName = "cgBA",
+        .caption = {"Bauarten", "tipo di construzione"},
+        .newRowCaption = {"Neue Zeile", "righi nouvi"},
+        .newButton = "Neue Bauart",
+        .helpContext = 211,
+        .formKey = "Bauarten",
+        .dataset = "Bauart",
+        .printSql = "SELECT * FROM BA ORDER BY BANummer",
+        .refuseAll =
+            {"Sie können nicht alle Bauarten  löschen. Mindestens 1 Bauart muß in der Datenbank vorhanden "
+             "sein, "
+             "um "
+             "das Funktionieren von Ruvol7100 zu gewährleisten!",
+             "Non é possibile cancellare tutti i tipi di construzione. Almeno un tipo di construzione deve "
+             "essere "
+             "presente nella bancadati per garantire il funzionamento di Ruvol 7100!"},
+        .askDelete = {"Wollen Sie diese Bauart wirklich löschen?",
+                      "Voule veramente cancellare questo tipo di costruzione"},
+        .noForm =
+            {"Es wurde kein Formular für den Druck 'Bauarten' gefunden. Bitte Überprüfen Sie Ihre "
+             "Einstellungen "
+             "in "
+             "'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - 'Formulare "
+             "initialisieren' aus!",
+             "Non é stato trovato alcun tipo di modulo per la stampa di 'tipo di costruzione'. Controllare "
+             "per "
+             "favore "
+             "disposizoni in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' Extra'- "
+             "'inizializzare "
+             "moduli'!"},
+        .columns = {{.field = "BANummer", .header = {"Lfd. Nr.", "numero"}},
+                    {.field = "BAKurzText", .header = {"Kurztext", "sigla (A)"}},
+                    {.field = "BAText", .header = {"Bauartentext", "testo (A)"}},
+                    {.field = "BAKurzText2",
+                     .header = {"Kurztext ital.", "sigla (I)"},
+                     .alignment = Qt::AlignLeft,
+                     .italianOnly = true},
+                    {.field = "BAText2",
+                     .header = {"Bauartentext ital.", "testo (I)"},
+                     .alignment = Qt::AlignLeft,
+                     .italianOnly = true}},
+        .fields = {{.label = "Nummer",
+                    .kind = FieldKind::Text,
+                    .tag = "DB;BA;BANummer;A",
+                    .maxLength = 3,
+                    .name = "Text1"},
+                   {.label = "Kurztext",
+                    .kind = FieldKind::Text,
+                    .tag = "DB;BA;BAKurzText;A",
+                    .maxLength = 4,
+                    .name = "Text2"},
+                   {.label = "Bauartentext",
+                    .kind = FieldKind::Text,
+                    .tag = "DB;BA;BAText;A",
+                    .maxLength = 40,
+                    .name = "Text4"},
+                   {.label = "Kurztext ital.",
+                    .kind = FieldKind::Text,
+                    .tag = "DB;BA;BAKurzText2;A",
+                    .maxLength = 4,
+                    .name = "txtItal0",
+                    .italianOnly = true},
+                   {.label = "Bauartentext italienisch",
+                    .kind = FieldKind::Text,
+                    .tag = "DB;BA;BAText2;A",
+                    .maxLength = 40,
+                    .name = "txtItal1",
+                    .italianOnly = true},
+                   {.label = "",
+                    .kind = FieldKind::Colour,
+                    .tag = "DB;BA;Zeilenfarbe;N",
+                    .maxLength = 0,
+                    .name = "txtZeilenfarbe"}},
+        .options = EditorOption::LocksNumberField | EditorOption::HasModalTwin | EditorOption::ChecksFormKey |
+                   EditorOption::SelectAllOnFocus};
     return definition;
 }
 

@@ -13,48 +13,54 @@ FieldDef text(const char* label, const char* tag, int length, const char* name) 
 
 const MasterTableDefinition& clsBehoerde::TableDefinition() {
     static const MasterTableDefinition definition{
-        "clsBehoerde",
-        "Behoerde",
-        "ID",
-        "SELECT * FROM [Behoerde] ORDER BY BehoerdeNummer",
-        "frmBehoerde",
-        "cgBehoerde",
-        {"Behörden", nullptr},
-        {"Neue Zeile", "righi nouvi"},
-        "Neue Behörde",
-        1,
-        "Behörden",
-        "Behoerde",
-        "SELECT * FROM Behoerde ORDER BY BehoerdeNummer",
-        {"Sie können nicht alle Behörden löschen. Mindestens 1 Behörde muß in der Datenbank vorhanden sein, "
-         "um das "
-         "Funktionieren von Ruvol7100 zu gewährleisten!",
-         "Non é possibile cancellare tutti i Behörden. Almeno un Behörde deve essere presente nella "
-         "bancadati per "
-         "garantire il funzionamento di Ruvol 7100!"},
-        {"Wollen Sie diese Behörde wirklich löschen?", "Voule veramente cancellare questo Behörde"},
-        {"Es wurde kein Formular für den Druck 'Behörden' gefunden. Bitte Überprüfen Sie Ihre Einstellungen "
-         "in "
-         "'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - 'Formulare "
-         "initialisieren' aus!",
-         "Non é stato trovato alcun tipo di modulo per la stampa di 'Behörden'. Controllare per favore "
-         "disposizoni "
-         "in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' Extra'- 'inizializzare "
-         "moduli'!"},
-        {{"BehoerdeNummer", "Nummer"},
-         {"BehoerdeName", "Name der Behörde"},
-         {"Ansprechpartner", "Ansprechpartner"},
-         {"Strasse", "Strasse"},
-         {"PLZ", "PLZ"},
-         {"Ort", "Ort"},
-         {"Telefon", "Telefon"}},
-        {text("Nummer", "DB;Behoerde;BehoerdeNummer;A", 3, "Text1"),
-         text("Name der Behörde", "DB;Behoerde;BehoerdeName;A", 40, "Text2"),
-         text("Ansprechpartner", "DB;Behoerde;Ansprechpartner;A", 50, "Text3"),
-         text("Strasse", "DB;Behoerde;Strasse;A", 50, "Text4"), text("PLZ", "DB;Behoerde;PLZ;A", 10, "Text5"),
-         text("Ort", "DB;Behoerde;Ort;A", 50, "Text6"),
-         text("Telefonnummer", "DB;Behoerde;Telefon;A", 50, "Text7")},
-        EditorOption::LocksNumberField | EditorOption::HasModalTwin | EditorOption::ChecksFormKey};
+        .className = "clsBehoerde",
+        .table = "Behoerde",
+        .keyColumn = "ID",
+        .selectSql = "SELECT * FROM [Behoerde] ORDER BY BehoerdeNummer",
+        .windowName = "frmBehoerde",
+        .gridName = "cgBehoerde",
+        .caption = {"Behörden", nullptr},
+        .newRowCaption = {"Neue Zeile", "righi nouvi"},
+        .newButton = "Neue Behörde",
+        .helpContext = 1,
+        .formKey = "Behörden",
+        .dataset = "Behoerde",
+        .printSql = "SELECT * FROM Behoerde ORDER BY BehoerdeNummer",
+        .refuseAll =
+            {"Sie können nicht alle Behörden löschen. Mindestens 1 Behörde muß in der Datenbank vorhanden "
+             "sein, "
+             "um das "
+             "Funktionieren von Ruvol7100 zu gewährleisten!",
+             "Non é possibile cancellare tutti i Behörden. Almeno un Behörde deve essere presente nella "
+             "bancadati per "
+             "garantire il funzionamento di Ruvol 7100!"},
+        .askDelete = {"Wollen Sie diese Behörde wirklich löschen?",
+                      "Voule veramente cancellare questo Behörde"},
+        .noForm =
+            {"Es wurde kein Formular für den Druck 'Behörden' gefunden. Bitte Überprüfen Sie Ihre "
+             "Einstellungen "
+             "in "
+             "'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - 'Formulare "
+             "initialisieren' aus!",
+             "Non é stato trovato alcun tipo di modulo per la stampa di 'Behörden'. Controllare per favore "
+             "disposizoni "
+             "in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' Extra'- 'inizializzare "
+             "moduli'!"},
+        .columns = {{.field = "BehoerdeNummer", .header = {"Nummer"}},
+                    {.field = "BehoerdeName", .header = {"Name der Behörde"}},
+                    {.field = "Ansprechpartner", .header = {"Ansprechpartner"}},
+                    {.field = "Strasse", .header = {"Strasse"}},
+                    {.field = "PLZ", .header = {"PLZ"}},
+                    {.field = "Ort", .header = {"Ort"}},
+                    {.field = "Telefon", .header = {"Telefon"}}},
+        .fields = {text("Nummer", "DB;Behoerde;BehoerdeNummer;A", 3, "Text1"),
+                   text("Name der Behörde", "DB;Behoerde;BehoerdeName;A", 40, "Text2"),
+                   text("Ansprechpartner", "DB;Behoerde;Ansprechpartner;A", 50, "Text3"),
+                   text("Strasse", "DB;Behoerde;Strasse;A", 50, "Text4"),
+                   text("PLZ", "DB;Behoerde;PLZ;A", 10, "Text5"),
+                   text("Ort", "DB;Behoerde;Ort;A", 50, "Text6"),
+                   text("Telefonnummer", "DB;Behoerde;Telefon;A", 50, "Text7")},
+        .options = EditorOption::LocksNumberField | EditorOption::HasModalTwin | EditorOption::ChecksFormKey};
     return definition;
 }
 

@@ -27,39 +27,51 @@ FieldDef monthField(int month) {
 
 MasterTableDefinition makeDefinition() {
     MasterTableDefinition definition{
-        "clsDLM",
-        "DLM",
-        "ID",
-        "SELECT * FROM [DLM] ORDER BY DLMNummer",
-        "frmDLM",
-        "cgDLM",
-        {"Leistungsmuster", "modelli prestazione"},
-        {"Neue Zeile", "righi nuovi"},
-        "Neues Leistungsmuster",
-        247,
-        "Leistungsmuster",
-        "DLM",
-        "SELECT * FROM DLM ORDER BY DLMNummer",
-        {"Sie können nicht alle Leistungsmuster löschen. Mindestens 1 Leistungsmuster muß in der Datenbank "
-         "vorhanden sein, um das Funktionieren von Ruvol7100 zu gewährleisten!",
-         "Non é possibile cancellare tutti i modelli di prestazione. Almeno un modello di prestazione deve "
-         "essere "
-         "presente nella bancadati per garantire il funzionamento di Ruvol 7100!"},
-        {"Wollen Sie dieses Leistungsmuster wirklich löschen?",
-         "Vuole veramente cancellare questo modello delle prestazioni?"},
-        {"Es wurde kein Formular für den Druck 'Leistungsmuster' gefunden. Bitte Überprüfen Sie Ihre "
-         "Einstellungen "
-         "in 'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - 'Formulare "
-         "initialisieren' aus!",
-         "Non é stato trovato alcun modulo per la stampa 'modello prestazione'. Controllare per favore "
-         "disposizioni "
-         "in 'Extra'- 'moduli' oppure eventualmente eseguire il punto del menu 'Extra'-'inizializzare "
-         "moduli'!"},
-        {{"DLMNummer", "lfd. Nummer", "numero", Qt::AlignRight}, {"DLMMustername", "Kürzel", "sigla"}},
-        {{"Nummer", FieldKind::Number, "DB;DLM;DLMNummer;N", 3, "Text1"},
-         {"Kurzbezeichnung", FieldKind::Text, "DB;DLM;DLMMustername;A", 10, "Text4"}},
-        EditorOption::EnterMovesOn | EditorOption::SelectAllOnFocus | EditorOption::HasModalTwin |
-            EditorOption::EscLast | EditorOption::ChecksFormKey};
+        .className = "clsDLM",
+        .table = "DLM",
+        .keyColumn = "ID",
+        .selectSql = "SELECT * FROM [DLM] ORDER BY DLMNummer",
+        .windowName = "frmDLM",
+        .gridName = "cgDLM",
+        .caption = {"Leistungsmuster", "modelli prestazione"},
+        .newRowCaption = {"Neue Zeile", "righi nuovi"},
+        .newButton = "Neues Leistungsmuster",
+        .helpContext = 247,
+        .formKey = "Leistungsmuster",
+        .dataset = "DLM",
+        .printSql = "SELECT * FROM DLM ORDER BY DLMNummer",
+        .refuseAll = {"Sie können nicht alle Leistungsmuster löschen. Mindestens 1 Leistungsmuster muß in "
+                      "der Datenbank "
+                      "vorhanden sein, um das Funktionieren von Ruvol7100 zu gewährleisten!",
+                      "Non é possibile cancellare tutti i modelli di prestazione. Almeno un modello di "
+                      "prestazione deve "
+                      "essere "
+                      "presente nella bancadati per garantire il funzionamento di Ruvol 7100!"},
+        .askDelete = {"Wollen Sie dieses Leistungsmuster wirklich löschen?",
+                      "Vuole veramente cancellare questo modello delle prestazioni?"},
+        .noForm =
+            {"Es wurde kein Formular für den Druck 'Leistungsmuster' gefunden. Bitte Überprüfen Sie Ihre "
+             "Einstellungen "
+             "in 'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - 'Formulare "
+             "initialisieren' aus!",
+             "Non é stato trovato alcun modulo per la stampa 'modello prestazione'. Controllare per favore "
+             "disposizioni "
+             "in 'Extra'- 'moduli' oppure eventualmente eseguire il punto del menu 'Extra'-'inizializzare "
+             "moduli'!"},
+        .columns = {{.field = "DLMNummer", .header = {"lfd. Nummer", "numero"}, .alignment = Qt::AlignRight},
+                    {.field = "DLMMustername", .header = {"Kürzel", "sigla"}}},
+        .fields = {{.label = "Nummer",
+                    .kind = FieldKind::Number,
+                    .tag = "DB;DLM;DLMNummer;N",
+                    .maxLength = 3,
+                    .name = "Text1"},
+                   {.label = "Kurzbezeichnung",
+                    .kind = FieldKind::Text,
+                    .tag = "DB;DLM;DLMMustername;A",
+                    .maxLength = 10,
+                    .name = "Text4"}},
+        .options = EditorOption::EnterMovesOn | EditorOption::SelectAllOnFocus | EditorOption::HasModalTwin |
+                   EditorOption::EscLast | EditorOption::ChecksFormKey};
     for (int month = 0; month < 12; ++month) {
         definition.columns.append(monthColumn(month));
         definition.fields.append(monthField(month));

@@ -9,42 +9,73 @@
 
 const MasterTableDefinition& clsGS::TableDefinition() {
     static const MasterTableDefinition definition{
-        "clsGS",
-        "GS",
-        "ID",
-        "SELECT * FROM GS ORDER BY GESELLE_NUMMER ASC",
-        "frmGesellenstamm",
-        "cgGS",
-        {"Gesellenstamm", "operaio"},
-        {"Neue Zeile", "righi nuovi"},
-        "Neuer Geselle",
-        124,
-        "Gesellenstamm",
-        "Gesellenstamm",
-        "SELECT * FROM GS ORDER BY GESELLE_NUMMER",
-        {"Sie können nicht alle Gesellen löschen. Mindestens 1 Geselle muß in der Datenbank vorhanden sein, "
-         "um das "
-         "Funktionieren von Ruvol7100 zu gewährleisten!",
-         "Non é possibile cancellare tutti gli operai. Almeno un operaio deve essere presente nella "
-         "bancadati per "
-         "garantire il funzionamento di Ruvol 7100!"},
-        {"Wollen Sie diese Mitarbeiterstammdaten wirklich löschen?",
-         "Vuole veramente cancellare questi dati principali dei collaboratori?"},
-        {nullptr, nullptr},
-        {{"Geselle_Nummer", "Nummer", "numero seguente", Qt::AlignRight},
-         {"Geselle_Rufname", "Rufname", "sigla"},
-         {"Geselle_Name", "Name", "nome dell' operaio"},
-         {"EKKSpeicherort", "EKK Speicherort", "EKK Speicherort"},
-         {"Geselle_Istlohn", "Ist-Lohn", "guadagnio netto", Qt::AlignRight}},
-        {{"Nummer", FieldKind::Number, "DB;GS;Geselle_Nummer;N", 0, "Text1"},
-         {"Mitarbeiter", FieldKind::Text, "DB;GS;Geselle_Name;A", 0, "Text2"},
-         {"Kurzbez.", FieldKind::Text, "DB;GS;Geselle_Rufname;A", 4, "Text4"},
-         {"Nettolohn/Basis", FieldKind::Number, "DB;GS;Geselle_Istlohn;N", 0, "Text3"},
-         {"EKK Speicherort", FieldKind::Choice, "DB;GS;EKKSpeicherort;A", 50, "cmbSpeicherort"},
-         {"Pfad zum Synchronisierungsordner: (z.B. C:\\Dokumente und Einstellungen\\User\\Eigene "
-          "Dateien\\WM_1_My_Documents)",
-          FieldKind::Folder, "DB;GS;EKKPfad;A", 255, "txtSycOrdner"}},
-        EditorOption::HasModalTwin | EditorOption::EscLast | EditorOption::SelectAllOnFocus};
+        .className = "clsGS",
+        .table = "GS",
+        .keyColumn = "ID",
+        .selectSql = "SELECT * FROM GS ORDER BY GESELLE_NUMMER ASC",
+        .windowName = "frmGesellenstamm",
+        .gridName = "cgGS",
+        .caption = {"Gesellenstamm", "operaio"},
+        .newRowCaption = {"Neue Zeile", "righi nuovi"},
+        .newButton = "Neuer Geselle",
+        .helpContext = 124,
+        .formKey = "Gesellenstamm",
+        .dataset = "Gesellenstamm",
+        .printSql = "SELECT * FROM GS ORDER BY GESELLE_NUMMER",
+        .refuseAll =
+            {"Sie können nicht alle Gesellen löschen. Mindestens 1 Geselle muß in der Datenbank vorhanden "
+             "sein, "
+             "um das "
+             "Funktionieren von Ruvol7100 zu gewährleisten!",
+             "Non é possibile cancellare tutti gli operai. Almeno un operaio deve essere presente nella "
+             "bancadati per "
+             "garantire il funzionamento di Ruvol 7100!"},
+        .askDelete = {"Wollen Sie diese Mitarbeiterstammdaten wirklich löschen?",
+                      "Vuole veramente cancellare questi dati principali dei collaboratori?"},
+        .noForm = {nullptr, nullptr},
+        .columns = {{.field = "Geselle_Nummer",
+                     .header = {"Nummer", "numero seguente"},
+                     .alignment = Qt::AlignRight},
+                    {.field = "Geselle_Rufname", .header = {"Rufname", "sigla"}},
+                    {.field = "Geselle_Name", .header = {"Name", "nome dell' operaio"}},
+                    {.field = "EKKSpeicherort", .header = {"EKK Speicherort", "EKK Speicherort"}},
+                    {.field = "Geselle_Istlohn",
+                     .header = {"Ist-Lohn", "guadagnio netto"},
+                     .alignment = Qt::AlignRight}},
+        .fields =
+            {{.label = "Nummer",
+              .kind = FieldKind::Number,
+              .tag = "DB;GS;Geselle_Nummer;N",
+              .maxLength = 0,
+              .name = "Text1"},
+             {.label = "Mitarbeiter",
+              .kind = FieldKind::Text,
+              .tag = "DB;GS;Geselle_Name;A",
+              .maxLength = 0,
+              .name = "Text2"},
+             {.label = "Kurzbez.",
+              .kind = FieldKind::Text,
+              .tag = "DB;GS;Geselle_Rufname;A",
+              .maxLength = 4,
+              .name = "Text4"},
+             {.label = "Nettolohn/Basis",
+              .kind = FieldKind::Number,
+              .tag = "DB;GS;Geselle_Istlohn;N",
+              .maxLength = 0,
+              .name = "Text3"},
+             {.label = "EKK Speicherort",
+              .kind = FieldKind::Choice,
+              .tag = "DB;GS;EKKSpeicherort;A",
+              .maxLength = 50,
+              .name = "cmbSpeicherort"},
+             {.label =
+                  "Pfad zum Synchronisierungsordner: (z.B. C:\\Dokumente und Einstellungen\\User\\Eigene "
+                  "Dateien\\WM_1_My_Documents)",
+              .kind = FieldKind::Folder,
+              .tag = "DB;GS;EKKPfad;A",
+              .maxLength = 255,
+              .name = "txtSycOrdner"}},
+        .options = EditorOption::HasModalTwin | EditorOption::EscLast | EditorOption::SelectAllOnFocus};
     return definition;
 }
 

@@ -5,41 +5,62 @@
 
 const MasterTableDefinition& clsZB::TableDefinition() {
     static const MasterTableDefinition definition{
-        "clsZB",
-        "ZB",
-        "ID",
-        "Select * from ZB Order by FaelligNetto,FaelligSkonto,Skonto",
-        "frmZB",
-        "cgZB",
-        {"Zahlungsbedingungen", "condizioni di pagamento"},
-        {"Neue Zeile", "righi nuovi"},
-        "Neue Zahlungsbedingung",
-        215,
-        "Zahlungsbedingungen",
-        "Zahlungsbedingung",
-        "SELECT * FROM ZB ORDER BY FaelligNetto",
-        {"Sie können nicht alle Zahlungsbedingungen löschen. Mindestens 1 Zahlungsbedingung muß in der "
-         "Datenbank "
-         "vorhanden sein, um das Funktionieren von Ruvol7100 zu gewährleisten!",
-         "Non é possibile cancellare tutte le condizioni di pagamento. Almeno una condizione di pagamento "
-         "deve "
-         "essere presente nella bancadati per garantire il funzionamento di Ruvol 7100!"},
-        {"Wollen Sie diese Zahlungsbedingungen wirklich löschen?",
-         "Vuole veramente cancellare queste condizioni di pagamento?"},
-        {"Es wurde kein Formular für den Druck 'Zahlungsbedingungen' gefunden. Bitte Überprüfen Sie Ihre "
-         "Einstellungen in 'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - "
-         "'Formulare initialisieren' aus!",
-         "Non é stato trovato alcun modulo per la stampa 'condizioni di pagamento'. Controllare per favore "
-         "disposizioni in 'Extra'-'moduli'oppure eseguire eventualmente il punto del menu 'inizializzare "
-         "moduli'!"},
-        {{"FaelligNetto", "Netto Tage", "giorni netti", Qt::AlignRight},
-         {"FaelligSkonto", "Skonto Tage", "sconto giorni", Qt::AlignRight},
-         {"Skonto", "Skonto%", "sconto %", Qt::AlignRight}},
-        {{"Tage netto", FieldKind::Number, "DB;ZB;FaelligNetto;N", 0, "Text1"},
-         {"Tage Skonto", FieldKind::Number, "DB;ZB;FaelligSkonto;N", 4, "Text4"},
-         {"Skonto %", FieldKind::Number, "DB;ZB;Skonto;N", 0, "Text2"}},
-        EditorOption::HasModalTwin | EditorOption::EscLast | EditorOption::ChecksFormKey |
-            EditorOption::SelectAllOnFocus};
+        .className = "clsZB",
+        .table = "ZB",
+        .keyColumn = "ID",
+        .selectSql = "Select * from ZB Order by FaelligNetto,FaelligSkonto,Skonto",
+        .windowName = "frmZB",
+        .gridName = "cgZB",
+        .caption = {"Zahlungsbedingungen", "condizioni di pagamento"},
+        .newRowCaption = {"Neue Zeile", "righi nuovi"},
+        .newButton = "Neue Zahlungsbedingung",
+        .helpContext = 215,
+        .formKey = "Zahlungsbedingungen",
+        .dataset = "Zahlungsbedingung",
+        .printSql = "SELECT * FROM ZB ORDER BY FaelligNetto",
+        .refuseAll =
+            {"Sie können nicht alle Zahlungsbedingungen löschen. Mindestens 1 Zahlungsbedingung muß in der "
+             "Datenbank "
+             "vorhanden sein, um das Funktionieren von Ruvol7100 zu gewährleisten!",
+             "Non é possibile cancellare tutte le condizioni di pagamento. Almeno una condizione di "
+             "pagamento "
+             "deve "
+             "essere presente nella bancadati per garantire il funzionamento di Ruvol 7100!"},
+        .askDelete = {"Wollen Sie diese Zahlungsbedingungen wirklich löschen?",
+                      "Vuole veramente cancellare queste condizioni di pagamento?"},
+        .noForm =
+            {"Es wurde kein Formular für den Druck 'Zahlungsbedingungen' gefunden. Bitte Überprüfen Sie Ihre "
+             "Einstellungen in 'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' "
+             "- "
+             "'Formulare initialisieren' aus!",
+             "Non é stato trovato alcun modulo per la stampa 'condizioni di pagamento'. Controllare per "
+             "favore "
+             "disposizioni in 'Extra'-'moduli'oppure eseguire eventualmente il punto del menu 'inizializzare "
+             "moduli'!"},
+        .columns = {{.field = "FaelligNetto",
+                     .header = {"Netto Tage", "giorni netti"},
+                     .alignment = Qt::AlignRight},
+                    {.field = "FaelligSkonto",
+                     .header = {"Skonto Tage", "sconto giorni"},
+                     .alignment = Qt::AlignRight},
+                    {.field = "Skonto", .header = {"Skonto%", "sconto %"}, .alignment = Qt::AlignRight}},
+        .fields = {{.label = "Tage netto",
+                    .kind = FieldKind::Number,
+                    .tag = "DB;ZB;FaelligNetto;N",
+                    .maxLength = 0,
+                    .name = "Text1"},
+                   {.label = "Tage Skonto",
+                    .kind = FieldKind::Number,
+                    .tag = "DB;ZB;FaelligSkonto;N",
+                    .maxLength = 4,
+                    .name = "Text4"},
+                   {.label = "Skonto %",
+                    .kind = FieldKind::Number,
+                    .tag = "DB;ZB;Skonto;N",
+                    .maxLength = 0,
+                    .name = "Text2"}},
+        .options = EditorOption::HasModalTwin | EditorOption::EscLast | EditorOption::ChecksFormKey |
+                   EditorOption::SelectAllOnFocus};
     return definition;
 }
 

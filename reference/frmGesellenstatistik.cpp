@@ -11,6 +11,7 @@
 #include "reference/ReferenceHost.h"
 #include "reference/StatistikDataset.h"
 #include "reference/clsGS.h"
+#include "reports/DesignerChord.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -156,6 +157,7 @@ void frmGesellenstatistik::Build() {
     for (QWidget* child : findChildren<QWidget*>())
         if (child != bisLabel_ && child != gruppierung_)
             child->installEventFilter(this);
+    designerChord_ = new DesignerChord(*this); // sees the keys first
 }
 
 QList<QWidget*> frmGesellenstatistik::BoundControls() const {
@@ -196,7 +198,7 @@ bool frmGesellenstatistik::Drucken(Art art) {
                                                                "modulo per il tipo di stampa '") +
         job.formKey + lang("' angelegt!", "' !");
     job.noFormStyle = MsgStyle::Exclamation;
-    job.design = designer_;
+    job.design = designerChord_->Armed();
     job.variables = {{QStringLiteral("JahrVon"), zeitraum.jahrVon, true},
                      {QStringLiteral("JahrBis"), zeitraum.jahrBis, true},
                      {QStringLiteral("MonatVon"), zeitraum.monatVon, true},
@@ -208,10 +210,7 @@ bool frmGesellenstatistik::Drucken(Art art) {
     job.parameter1 = gruppierung_->text().split(QLatin1Char(';'));
     StatistikDataset::Register();
     const bool printed = ListPrint::Print(job);
-    if (designer_) {
-        designer_ = false;
-        ListPrint::RemoveDesignerPrefix(*this);
-    }
+    designerChord_->Disarm();
     return printed;
 }
 
@@ -236,13 +235,7 @@ bool frmGesellenstatistik::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    const ListPrint::Chord chord = ListPrint::ChordOf(*key);
-    if (chord == ListPrint::Chord::Designer) {
-        designer_ = true;
-        ListPrint::AddDesignerPrefix(*this);
-        return true;
-    }
-    if (chord == ListPrint::Chord::Plain && key->key() == Qt::Key_Escape) {
+    if (DesignerChord::KeysOf(*key) == DesignerChord::Keys::Plain && key->key() == Qt::Key_Escape) {
         close();
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class DesignerChord;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -50,5 +51,5 @@ private:
     QComboBox* geselle_ = nullptr;
     QLineEdit* gruppierung_ = nullptr;
     QStatusBar* status_ = nullptr;
-    bool designer_ = false;
+    DesignerChord* designerChord_ = nullptr;
 };

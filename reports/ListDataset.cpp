@@ -36,9 +36,53 @@ public:
     }
 };
 
+// Payment slips printed as a list: no progress, and the code line carries
+// the invoice's gross amount with arrears and bonus.
+class PaymentSlipList : public ListDataset {
+public:
+    bool showsProgress() const override { return false; }
+    bool listPrintsTruncation() const override { return true; }
+    TruncationColumns truncationColumns(bool listPrint) const override {
+        if (!listPrint)
+            return ListDataset::truncationColumns(false);
+        return {{"RGBruttoEUR", "RGRueckGutEUR", "RGBonusEUR"},
+                {"RGBruttoATS", "RGRueckGutATS", "RGBonusATS"},
+                "DS.KNR"};
+    }
+};
+
+// Invoices: printed without progress.
+class InvoiceList : public ListDataset {
+public:
+    bool showsProgress() const override { return false; }
+};
+
+// Dunning letters: the code line carries the amount due with fees and interest.
+class DunningList : public ListDataset {
+public:
+    bool listPrintsTruncation() const override { return true; }
+    TruncationColumns truncationColumns(bool) const override {
+        return {{"BetragEUR", "MahnspesenEUR", "VerzugszinsenEUR"},
+                {"BetragATS", "MahnspesenATS", "VerzugszinsenATS"},
+                "DS.KNR"};
+    }
+};
+
+// Payment slips of immediate invoices: the code line carries the document total.
+class ImmediateInvoiceSlip : public ListDataset {
+public:
+    TruncationColumns truncationColumns(bool) const override {
+        return {{"EndBetragEUR"}, {"EndBetragATS"}, "KNR"};
+    }
+};
+
 QHash<QString, ListDataset::Factory>& factories() {
     static QHash<QString, ListDataset::Factory> table{
-        {QStringLiteral("SQLErgebnis"), [] { return std::make_unique<SqlResultDataset>(); }}};
+        {QStringLiteral("SQLErgebnis"), [] { return std::make_unique<SqlResultDataset>(); }},
+        {QStringLiteral("Zahlschein"), [] { return std::make_unique<PaymentSlipList>(); }},
+        {QStringLiteral("Rechnung"), [] { return std::make_unique<InvoiceList>(); }},
+        {QStringLiteral("Mahnung"), [] { return std::make_unique<DunningList>(); }},
+        {QStringLiteral("ARZahlschein"), [] { return std::make_unique<ImmediateInvoiceSlip>(); }}};
     return table;
 }
 
@@ -50,5 +94,9 @@ void ListDataset::Register(const QString& dataset, Factory factory) {
 
 std::unique_ptr<ListDataset> ListDataset::Create(const QString& dataset) {
     const auto it = factories().constFind(dataset);
-    return it == factories().constEnd() ? nullptr : it.value()();
+    return it == factories().constEnd() ? std::make_unique<ListDataset>() : it.value()();
+}
+
+TruncationColumns ListDataset::truncationColumns(bool) const {
+    return {{"RGBruttoEUR"}, {"RGBruttoATS"}, "DS.KNR"};
 }

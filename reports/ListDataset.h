@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -24,12 +25,27 @@ struct ListPrintContext {
     QString customerNumber;        // the upload folder of the PDF (last record's)
 };
 
-// The special handling of a dataset name in the list print: definitions from
-// the first record, a part per record, and the record's detail rows in place
-// of its plain row. Datasets without one print one row per record.
+// The columns whose sums the payment-slip code line carries, in euros and in
+// schillings, and the column of the customer detail.
+struct TruncationColumns {
+    QStringList euro, schilling;
+    QString customer;
+};
+
+// The handling of a dataset name in the prints: definitions from the first
+// record, a part per record, the record's detail rows in place of its plain
+// row, and what the print loop does for it (progress, code line). A dataset
+// without handling of its own prints one row per record with the defaults.
 class ListDataset {
 public:
     virtual ~ListDataset() = default;
+    // Whether the print shows its progress.
+    virtual bool showsProgress() const { return true; }
+    // Whether the list print computes the code line when the caller sets the
+    // switch "GutschriftTruncation" (card prints always do).
+    virtual bool listPrintsTruncation() const { return false; }
+    // The columns of the code line, for the list print or the card print.
+    virtual TruncationColumns truncationColumns(bool listPrint) const;
     virtual void defineStart(ListPrintContext&) {}
     virtual void defineRecord(ListPrintContext&) {}
     // True when the rows of the record were printed here; a result other than
@@ -42,6 +58,6 @@ public:
     using Factory = std::function<std::unique_ptr<ListDataset>()>;
     // Registers the handling of a dataset name (compared exactly).
     static void Register(const QString& dataset, Factory factory);
-    // The handling of a dataset name; null for plain datasets.
+    // The handling of a dataset name; the defaults for a name without one.
     static std::unique_ptr<ListDataset> Create(const QString& dataset);
 };

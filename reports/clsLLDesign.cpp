@@ -1,11 +1,11 @@
 #include "reports/clsLLDesign.h"
 
+#include "core/base/AppPath.h"
+#include "core/base/RegionalLocale.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsErrHandler.h"
-#include "core/base/AppPath.h"
-#include "core/base/RegionalLocale.h"
 #include "reports/LLDefinitions.h"
 #include "reports/ListDataset.h"
 #include "reports/PdfProtection.h"
@@ -24,6 +24,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
@@ -92,25 +94,6 @@ int percentOf(int number, int count) {
     return int(std::nearbyint(100.0 / qMax(1, count) * number));
 }
 
-struct TruncationColumns {
-    QStringList euro, schilling;
-    QString customer;
-};
-
-TruncationColumns truncationColumns(const QString& dataset, bool listPrint) {
-    if (dataset == QLatin1String("ARZahlschein"))
-        return {{"EndBetragEUR"}, {"EndBetragATS"}, "KNR"};
-    if (dataset == QLatin1String("Mahnung"))
-        return {{"BetragEUR", "MahnspesenEUR", "VerzugszinsenEUR"},
-                {"BetragATS", "MahnspesenATS", "VerzugszinsenATS"},
-                "DS.KNR"};
-    if (listPrint)
-        return {{"RGBruttoEUR", "RGRueckGutEUR", "RGBonusEUR"},
-                {"RGBruttoATS", "RGRueckGutATS", "RGBonusATS"},
-                "DS.KNR"};
-    return {{"RGBruttoEUR"}, {"RGBruttoATS"}, "DS.KNR"};
-}
-
 double sumOf(const Recordset& record, const QStringList& columns) {
     double sum = 0;
     for (const QString& column : columns) {
@@ -155,6 +138,7 @@ struct clsLLDesign::Start {
 clsLLDesign::clsLLDesign() = default;
 
 clsLLDesign::~clsLLDesign() {
+    openJob_.reset();
     EndJob(jobHandle_);
 }
 
@@ -258,10 +242,9 @@ void clsLLDesign::defineCallerItems(ReportNames& names, clsLLVariablen* items, b
     }
 }
 
-void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, const QString& dataset) {
-    // Callers set the list print's own columns through the dataset name.
-    const bool listPrint = dataset == QLatin1String("Zahlschein");
-    const TruncationColumns columns = truncationColumns(dataset, listPrint);
+void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, const QString& dataset,
+                                   bool listPrint) {
+    const TruncationColumns columns = ListDataset::Create(dataset)->truncationColumns(listPrint);
     const QString bank = textOf(valueOrNull(record, QStringLiteral("BankBLZ")));
     const QString account = textOf(valueOrNull(record, QStringLiteral("BankKontonummer")));
     clsTruncation line;
@@ -284,7 +267,7 @@ void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, 
 }
 
 qint32 clsLLDesign::startPrint(Start& start, const QString& myFile, ProjectKind kind, const QString& title,
-                               const QString& DBSETName, bool boolEMail) {
+                               bool boolEMail) {
     QString error;
     switch (ReportProjectFile::load(myFile, start.project, &error)) {
     case ReportProjectFile::Status::NotFound:
@@ -316,7 +299,6 @@ qint32 clsLLDesign::startPrint(Start& start, const QString& myFile, ProjectKind 
     } else if (!keptMedium_.isEmpty()) {
         medium = keptMedium_;
     }
-    Q_UNUSED(DBSETName);
     keptMedium_ = medium;
     preview_ = medium.contains(QLatin1String("PRV"));
     // Copies kept from an earlier job of this object win over a new choice.
@@ -334,51 +316,187 @@ bool clsLLDesign::showPreview() {
     return true;
 }
 
-bool clsLLDesign::printOnPrinter(int copies) {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!keptPrinter_.isEmpty())
-        printer.setPrinterName(keptPrinter_);
-    if (printer.printerName().isEmpty()) {
-        report(-11, kSourceEngine);
-        return false;
-    }
-    QString error;
-    if (!ReportOutput::print(*lastReport_, printer, copies, &error)) {
-        report(-12, kSourceEngine, error);
-        return false;
-    }
-    return true;
-}
+// One job of the object from its start to its end. Before the first page is
+// laid out it settles where the pages go, so that a PDF file or a printer
+// takes each page as soon as it is finished; deliver() hands over what is
+// left at the end. Whatever way the print ends, the destructor closes the
+// medium, removes an unfinished PDF file and ends the job.
+class clsLLDesign::JobScope {
+public:
+    struct Options {
+        bool pdfAndPreview = false;
+        bool mail = false;
+        QString mailSubject;
+        int copies = 1; // printer copies of the whole document
+    };
 
-bool clsLLDesign::writePdf(const QString& path, bool protect) {
-    QString error;
-    if (!ReportOutput::writePdf(*lastReport_, path, &error) ||
-        (protect && !PdfProtection::Protect(path, PdfProtection::OwnerPassword(), &error))) {
-        report(kOwnError, kSourceEngine, error);
-        return false;
+    explicit JobScope(clsLLDesign& owner) : owner_(owner) {
+        ++owner_.jobHandle_;
+        owner_.lastReport_.reset();
+        owner_.lastPdfFile_.clear();
     }
-    lastPdfFile_ = path;
-    return true;
-}
+    ~JobScope() {
+        tee_.reset();
+        printerSink_.reset(); // ends an unfinished printer job
+        pdfSink_.reset();
+        if (!unfinishedPdf_.isEmpty())
+            QFile::remove(unfinishedPdf_);
+        owner_.EndJob(owner_.jobHandle_);
+    }
+    JobScope(const JobScope&) = delete;
+    JobScope& operator=(const JobScope&) = delete;
 
-bool clsLLDesign::deliver(const QString& dataset, bool pdfAndPreview, const QString& documentKey,
-                          bool boolEMail, const QString& strMailSubject, const QString& mailTo,
-                          int printerCopies) {
-    if (!preview_) {
-        if (!keptMedium_.startsWith(QLatin1String("PDF")))
-            return printOnPrinter(printerCopies);
-        if (!boolEMail) {
-            const QString path = Interaction::current().saveFileName(
-                QStringLiteral("PDF-Datei speichern"),
-                Globales::AppFile(strMailSubject + QStringLiteral(".pdf")), QStringLiteral("PDF (*.pdf)"));
-            return path.isEmpty() || writePdf(path, false);
+    // Chooses the medium of `job` from the object's settings and the chosen
+    // medium; false when nothing is to be printed (a failure it reported, or
+    // no file chosen).
+    bool open(ReportJob& job, const Options& options) {
+        options_ = options;
+        if (!owner_.preview_) {
+            if (!owner_.keptMedium_.startsWith(QLatin1String("PDF")))
+                return openPrinter(job);
+            if (!options.mail) {
+                const QString path = Interaction::current().saveFileName(
+                    QStringLiteral("PDF-Datei speichern"),
+                    Globales::AppFile(options.mailSubject + QStringLiteral(".pdf")),
+                    QStringLiteral("PDF (*.pdf)"));
+                if (path.isEmpty())
+                    return false;
+                return openPdf(job, Medium::PdfFile, path);
+            }
+            return openPdf(job, Medium::Mail,
+                           Globales::AppFile(options.mailSubject + QStringLiteral(".pdf")));
         }
-        const QString path = Globales::AppFile(strMailSubject + QStringLiteral(".pdf"));
-        if (!writePdf(path, false))
+        if (options.pdfAndPreview || !owner_.pdfDruck_) {
+            medium_ = Medium::Preview;
+            return true;
+        }
+        const QString folder = Globales::AppFile(QStringLiteral("PDFDateien"));
+        Globales::CreateFolderPath(folder);
+        // The file's name comes from the last record: written under a
+        // temporary name, renamed at the end.
+        if (!openPdf(job, Medium::Archive,
+                     QDir(folder).filePath(QStringLiteral("~druck%1.pdf").arg(owner_.jobHandle_))))
             return false;
+        if (owner_.pdfOnly_)
+            return true;
+        printer_ = owner_.choosePrinter();
+        if (!printer_) {
+            printerMissing_ = true; // the PDF file is still written
+            return true;
+        }
+        printerSink_ = std::make_unique<PrinterPageSink>(*printer_, options.copies);
+        tee_ = std::make_unique<TeePageSink>(*pdfSink_, *printerSink_);
+        job.setPageSink(tee_.get());
+        return true;
+    }
+
+    // Hands the ended job to its medium; false after a failure it reported.
+    // `dataset` and `documentKey` name an archived PDF file, `mailTo` a mail.
+    bool deliver(const ReportJob& job, const QString& dataset, const QString& documentKey,
+                 const QString& mailTo) {
+        if (!job.outputError().isEmpty()) {
+            report(medium_ == Medium::Printer ? -12 : kOwnError, kSourceEngine, job.outputError());
+            return false;
+        }
+        switch (medium_) {
+        case Medium::Preview:
+            owner_.lastReport_ = std::make_shared<RenderedReport>(job.result());
+            return owner_.showPreview();
+        case Medium::Printer:
+            if (!printerSink_) { // the printer cannot make the copies itself
+                owner_.lastReport_ = std::make_shared<RenderedReport>(job.result());
+                return owner_.printPages(*printer_, options_.copies);
+            }
+            return finish(*printerSink_, -12);
+        case Medium::PdfFile:
+            return finishPdf(false);
+        case Medium::Mail:
+            return finishPdf(false) && sendMail(mailTo);
+        case Medium::Archive:
+            return archive(dataset, documentKey);
+        }
+        return false;
+    }
+
+private:
+    enum class Medium { Preview, Printer, PdfFile, Mail, Archive };
+
+    bool openPrinter(ReportJob& job) {
+        medium_ = Medium::Printer;
+        printer_ = owner_.choosePrinter();
+        if (!printer_) {
+            report(-11, kSourceEngine);
+            return false;
+        }
+        // Several copies of a printer that cannot make them: the pages are
+        // kept and sent once per copy.
+        if (options_.copies > 1 && !printer_->supportsMultipleCopies())
+            return true;
+        printerSink_ = std::make_unique<PrinterPageSink>(*printer_, options_.copies);
+        job.setPageSink(printerSink_.get());
+        return true;
+    }
+
+    bool openPdf(ReportJob& job, Medium medium, const QString& path) {
+        medium_ = medium;
+        pdfSink_ = std::make_unique<PdfPageSink>(path);
+        unfinishedPdf_ = path;
+        job.setPageSink(pdfSink_.get());
+        return true;
+    }
+
+    static bool finish(PageSink& sink, qint32 code) {
+        if (sink.finish())
+            return true;
+        report(code, kSourceEngine, sink.error());
+        return false;
+    }
+
+    bool finishPdf(bool protect) {
+        if (!finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
+            return false;
+        unfinishedPdf_.clear();
         QString error;
+        if (protect && !PdfProtection::Protect(pdfSink_->path(), PdfProtection::OwnerPassword(), &error)) {
+            report(kOwnError, kSourceEngine, error);
+            return false;
+        }
+        owner_.lastPdfFile_ = pdfSink_->path();
+        return true;
+    }
+
+    bool archive(const QString& dataset, const QString& documentKey) {
+        if (!finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
+            return false;
+        const QString written = pdfSink_->path();
+        const QString path =
+            QFileInfo(written).dir().filePath(dataset.toLower() + '_' + documentKey + QStringLiteral(".pdf"));
+        QFile::remove(path); // a print of the same document replaces its file
+        if (!QFile::rename(written, path)) {
+            report(kOwnError, kSourceEngine,
+                   QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(path));
+            return false;
+        }
+        unfinishedPdf_.clear();
+        QString error;
+        if (!PdfProtection::Protect(path, PdfProtection::OwnerPassword(), &error)) {
+            report(kOwnError, kSourceEngine, error);
+            return false;
+        }
+        owner_.lastPdfFile_ = path;
+        if (printerMissing_) {
+            report(-11, kSourceEngine);
+            return false;
+        }
+        return true;
+    }
+
+    bool sendMail(const QString& mailTo) {
+        const QString path = pdfSink_->path();
+        const QString& subject = options_.mailSubject;
         if (clsOption().CheckBoxRegistryValue(QStringLiteral("optionSMTP"), 0) == 1) {
-            if (!SmtpMail::Send(SmtpMail::FromSettings(), mailTo, strMailSubject, QString(), path, &error)) {
+            QString error;
+            if (!SmtpMail::Send(SmtpMail::FromSettings(), mailTo, subject, QString(), path, &error)) {
                 report(kOwnError, kSourceEngine, error);
                 return false;
             }
@@ -387,27 +505,40 @@ bool clsLLDesign::deliver(const QString& dataset, bool pdfAndPreview, const QStr
         // Without SMTP the desktop's mail program takes the file.
         return Interaction::current().startProgram(
             QStringLiteral("xdg-email"),
-            {QStringLiteral("--subject"), strMailSubject, QStringLiteral("--attach"), path, mailTo}, false);
+            {QStringLiteral("--subject"), subject, QStringLiteral("--attach"), path, mailTo}, false);
     }
-    if (pdfAndPreview || !pdfDruck_)
-        return showPreview();
-    const QString folder = Globales::AppFile(QStringLiteral("PDFDateien"));
-    Globales::CreateFolderPath(folder);
-    const QString path =
-        QDir(folder).filePath(dataset.toLower() + '_' + documentKey + QStringLiteral(".pdf"));
-    if (!writePdf(path, true))
-        return false;
-    return pdfOnly_ || printOnPrinter(printerCopies);
+
+    clsLLDesign& owner_;
+    Options options_;
+    Medium medium_ = Medium::Preview;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<PdfPageSink> pdfSink_;
+    std::unique_ptr<PrinterPageSink> printerSink_;
+    std::unique_ptr<TeePageSink> tee_;
+    QString unfinishedPdf_;
+    bool printerMissing_ = false;
+};
+
+std::unique_ptr<QPrinter> clsLLDesign::choosePrinter() const {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!keptPrinter_.isEmpty())
+        printer->setPrinterName(keptPrinter_);
+    return printer->printerName().isEmpty() ? nullptr : std::move(printer);
 }
 
-qint32 clsLLDesign::DruckListe(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                               clsLLVariablen* Variablen, bool bMsDate, qint16 DruckJahr, bool boolEMail,
-                               bool boolDialog, QString& strMailSubject) {
-    Q_UNUSED(DruckJahr);  // read by datasets of their own
-    Q_UNUSED(boolDialog); // the SMTP mail goes without a dialog
-    lastReport_.reset();
-    lastPdfFile_.clear();
-    if (myFile.isEmpty()) {
+bool clsLLDesign::printPages(QPrinter& printer, int copies) {
+    QString error;
+    if (!ReportOutput::print(*lastReport_, printer, copies, &error)) {
+        report(-12, kSourceEngine, error);
+        return false;
+    }
+    return true;
+}
+
+qint32 clsLLDesign::DruckListe(PrintRequest& request) {
+    if (request.project.isEmpty()) {
+        lastReport_.reset();
+        lastPdfFile_.clear();
         report(kOwnError, kSourceListEmptyName, kEmptyName);
         return 0;
     }
@@ -415,186 +546,173 @@ qint32 clsLLDesign::DruckListe(const QString& myFile, const QString& strSQL, con
         report(kOwnError, kSourceListEmptyName, QStringLiteral("Verbindung zum FTP-Server nicht möglich!"));
         return 0;
     }
-    const bool pdfAndPreview = pdfDruck_ && preview_;
-    if (pdfDruck_)
-        preview_ = true;
-    ++jobHandle_;
+    JobScope scope(*this);
     try {
-        RecordsetPtr records = openRecords(strSQL);
-        if (!records || records->RecordCount() == 0) {
-            report(kOwnError, kSourceList, kNoRecords);
-            EndJob(jobHandle_);
-            return 0;
-        }
-        records->MoveFirst();
-        std::unique_ptr<ListDataset> dataset = ListDataset::Create(DBSETName);
-        ReportNames names;
-        ListPrintContext first{*records,    names,       Variablen, DBSETName, bMsDate,
-                               parameter1_, parameter2_, {},        {},        {}};
-        LLDefinitions::DefiniereAusRecordset(names, *records, DBSETName, bMsDate,
-                                             LLDefinitions::Target::Fields);
-        define(names, false, QStringLiteral("LL.MAIL.To"), '\'' + mailAddressOf(*records) + '\'',
-               ValueType::Text);
-        if (dataset)
-            dataset->defineStart(first);
-        DefiniereFirmenstamm(names, false);
-        defineCallerItems(names, Variablen, false, false);
-        if (strMailSubject.isEmpty())
-            strMailSubject = DBSETName;
-
-        Start start;
-        const qint32 started =
-            startPrint(start, myFile, ProjectKind::List, QStringLiteral("Liste"), DBSETName, boolEMail);
-        if (started != JobResult::Ok) {
-            if (started == JobResult::Cancelled)
-                report(started, kSourceEngine);
-            EndJob(jobHandle_);
-            return started;
-        }
-        ReportJob& job = *start.job;
-        job.names() = names;
-        ListPrintContext context{*records,    job.names(), Variablen, DBSETName, bMsDate,
-                                 parameter1_, parameter2_, {},        {},        {}};
-        context.printRow = [&job] {
-            return ReportRun::withPageBreaks(job, [&job] { return job.printFields(); });
-        };
-        const bool withProgress =
-            DBSETName != QLatin1String("Zahlschein") && DBSETName != QLatin1String("Rechnung");
-        const bool truncation =
-            Variablen && Variablen->IsSet(QStringLiteral("GutschriftTruncation")) &&
-            (DBSETName == QLatin1String("Zahlschein") || DBSETName == QLatin1String("Mahnung"));
-        PrintProgress progress(withProgress);
-        const int count = records->RecordCount();
-        QString mailTo;
-        job.print();
-        int number = 0;
-        for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
-            ++number;
-            LLDefinitions::DefiniereAusRecordset(job.names(), *records, DBSETName, bMsDate,
-                                                 LLDefinitions::Target::Fields);
-            DefiniereFirmenstamm(job.names(), true);
-            if (truncation)
-                defineTruncation(job.names(), *records, DBSETName);
-            if (dataset)
-                dataset->defineRecord(context);
-            defineCallerItems(job.names(), Variablen, true, false);
-            if (!progress.update(job.currentPage(), percentOf(number, count))) {
-                report(JobResult::Cancelled, kSourceList);
-                EndJob(jobHandle_);
-                return JobResult::Cancelled;
-            }
-            mailTo = mailAddressOf(*records);
-            int result = JobResult::Ok;
-            if (!dataset || !dataset->printDetail(context, result))
-                result = context.printRow();
-            if (result != JobResult::Ok) {
-                report(result, kSourceList, job.lastExpressionError());
-                EndJob(jobHandle_);
-                return result;
-            }
-        }
-        ReportRun::withPageBreaks(job, [&job] { return job.printFieldsEnd(); });
-        job.end();
-        lastReport_ = std::make_shared<RenderedReport>(job.result());
-        if (!job.lastExpressionError().isEmpty())
-            report(kOwnError, kSourceList,
-                   QStringLiteral("Einer der verwendeten Ausdrücke hat einen Fehler: ") +
-                       job.lastExpressionError());
-        deliver(DBSETName, pdfAndPreview, context.documentKey, boolEMail, strMailSubject, mailTo,
-                keptCopies_);
+        return listPrint(request, scope);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
-    EndJob(jobHandle_);
     return 0;
 }
 
-bool clsLLDesign::cardPrint(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                            clsLLVariablen* Variablen, bool bMsDate, bool label, qint32& result) {
-    result = 0;
-    lastReport_.reset();
-    lastPdfFile_.clear();
-    if (myFile.isEmpty()) {
-        report(kOwnError, kSourceLabel, kEmptyName);
-        return false;
-    }
-    ++jobHandle_;
-    RecordsetPtr records = openRecords(strSQL);
+qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
+    const QString& dataset = request.dataset;
+    const bool pdfAndPreview = pdfDruck_ && preview_;
+    if (pdfDruck_)
+        preview_ = true;
+    RecordsetPtr records = openRecords(request.sql);
     if (!records || records->RecordCount() == 0) {
         report(kOwnError, kSourceList, kNoRecords);
-        return false;
+        return 0;
     }
-    const bool msDate = label ? false : bMsDate;
     records->MoveFirst();
+    std::unique_ptr<ListDataset> handling = ListDataset::Create(dataset);
     ReportNames names;
-    LLDefinitions::DefiniereAusRecordset(names, *records, QString(), msDate,
-                                         LLDefinitions::Target::Variables);
-    if (!label && Variablen)
-        defineEmptyTruncation(names);
+    ListPrintContext first{
+        *records, names, request.variables, dataset, request.msDate, parameter1_, parameter2_, {}, {}, {}};
+    LLDefinitions::DefiniereAusRecordset(names, *records, dataset, request.msDate,
+                                         LLDefinitions::Target::Fields);
+    define(names, false, QStringLiteral("LL.MAIL.To"), '\'' + mailAddressOf(*records) + '\'',
+           ValueType::Text);
+    handling->defineStart(first);
     DefiniereFirmenstamm(names, false);
-    defineCallerItems(names, Variablen, false, false);
+    defineCallerItems(names, request.variables, false, false);
+    if (request.mailSubject.isEmpty())
+        request.mailSubject = dataset;
 
     Start start;
-    result = startPrint(start, myFile, label ? ProjectKind::Label : ProjectKind::Card,
-                        QStringLiteral("Liste zum Bearbeiten auswählen"), DBSETName, false);
-    if (result != JobResult::Ok)
-        return false;
+    const qint32 started =
+        startPrint(start, request.project, ProjectKind::List, QStringLiteral("Liste"), request.mail);
+    if (started != JobResult::Ok) {
+        if (started == JobResult::Cancelled)
+            report(started, kSourceEngine);
+        return started;
+    }
     ReportJob& job = *start.job;
+    if (!scope.open(job, {pdfAndPreview, request.mail, request.mailSubject, keptCopies_}))
+        return 0;
     job.names() = names;
-    const bool truncation = !label && Variablen && Variablen->IsSet(QStringLiteral("GutschriftTruncation"));
-    PrintProgress progress(true);
+    ListPrintContext context{
+        *records, job.names(), request.variables, dataset, request.msDate, parameter1_, parameter2_, {},
+        {},       {}};
+    context.printRow = [&job] {
+        return ReportRun::withPageBreaks(job, [&job] { return job.printFields(); });
+    };
+    const bool truncation = handling->listPrintsTruncation() && request.variables &&
+                            request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
+    PrintProgress progress(handling->showsProgress());
     const int count = records->RecordCount();
+    QString mailTo;
+    job.print();
     int number = 0;
     for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
-        LLDefinitions::DefiniereAusRecordset(job.names(), *records, QString(), msDate,
-                                             LLDefinitions::Target::Variables);
+        ++number;
+        LLDefinitions::DefiniereAusRecordset(job.names(), *records, dataset, request.msDate,
+                                             LLDefinitions::Target::Fields);
+        DefiniereFirmenstamm(job.names(), true);
         if (truncation)
-            defineTruncation(job.names(), *records, DBSETName);
-        if (!progress.update(job.currentPage() + 1, percentOf(++number, count))) {
-            result = JobResult::Cancelled;
-            return false;
+            defineTruncation(job.names(), *records, dataset, true);
+        handling->defineRecord(context);
+        defineCallerItems(job.names(), request.variables, true, false);
+        if (!progress.update(job.currentPage(), percentOf(number, count))) {
+            report(JobResult::Cancelled, kSourceList);
+            return JobResult::Cancelled;
         }
-        for (int copy = 0; copy < start.copies; ++copy) {
-            const int printed = job.printCard();
-            if (printed != JobResult::Ok) {
-                report(printed, kSourceList, job.lastExpressionError());
-                result = printed;
-                return false;
-            }
+        mailTo = mailAddressOf(*records);
+        int result = JobResult::Ok;
+        if (!handling->printDetail(context, result))
+            result = context.printRow();
+        if (result != JobResult::Ok) {
+            report(result, kSourceList,
+                   result == JobResult::OutputFailed ? job.outputError() : job.lastExpressionError());
+            return result;
         }
     }
+    ReportRun::withPageBreaks(job, [&job] { return job.printFieldsEnd(); });
     job.end();
-    lastReport_ = std::make_shared<RenderedReport>(job.result());
-    // Every card is on the pages as often as copies were chosen: the printer prints them once.
-    deliver(DBSETName, false, QString(), false, DBSETName, QString(), 1);
-    return true;
+    if (!job.lastExpressionError().isEmpty())
+        report(kOwnError, kSourceList,
+               QStringLiteral("Einer der verwendeten Ausdrücke hat einen Fehler: ") +
+                   job.lastExpressionError());
+    scope.deliver(job, dataset, context.documentKey, mailTo);
+    return 0;
 }
 
-qint32 clsLLDesign::cardPrintJob(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                                 clsLLVariablen* Variablen, bool bMsDate, bool label) {
-    qint32 result = 0;
+qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
+    if (request.project.isEmpty()) {
+        lastReport_.reset();
+        lastPdfFile_.clear();
+        report(kOwnError, kSourceLabel, kEmptyName);
+        return 0;
+    }
+    JobScope scope(*this);
     try {
-        cardPrint(myFile, strSQL, DBSETName, Variablen, bMsDate, label, result);
+        RecordsetPtr records = openRecords(request.sql);
+        if (!records || records->RecordCount() == 0) {
+            report(kOwnError, kSourceList, kNoRecords);
+            return 0;
+        }
+        const bool msDate = label ? false : request.msDate;
+        records->MoveFirst();
+        ReportNames names;
+        LLDefinitions::DefiniereAusRecordset(names, *records, QString(), msDate,
+                                             LLDefinitions::Target::Variables);
+        if (!label && request.variables)
+            defineEmptyTruncation(names);
+        DefiniereFirmenstamm(names, false);
+        defineCallerItems(names, request.variables, false, false);
+
+        Start start;
+        const qint32 started =
+            startPrint(start, request.project, label ? ProjectKind::Label : ProjectKind::Card,
+                       QStringLiteral("Liste zum Bearbeiten auswählen"), false);
+        if (started != JobResult::Ok)
+            return started;
+        ReportJob& job = *start.job;
+        // Every card is on the pages as often as copies were chosen: the printer prints them once.
+        if (!scope.open(job, {false, false, request.dataset, 1}))
+            return 0;
+        job.names() = names;
+        const bool truncation =
+            !label && request.variables && request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
+        PrintProgress progress(true);
+        const int count = records->RecordCount();
+        int number = 0;
+        for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
+            LLDefinitions::DefiniereAusRecordset(job.names(), *records, QString(), msDate,
+                                                 LLDefinitions::Target::Variables);
+            if (truncation)
+                defineTruncation(job.names(), *records, request.dataset, false);
+            if (!progress.update(job.currentPage() + 1, percentOf(++number, count)))
+                return JobResult::Cancelled;
+            for (int copy = 0; copy < start.copies; ++copy) {
+                const int printed = job.printCard();
+                if (printed != JobResult::Ok) {
+                    report(printed, kSourceList,
+                           printed == JobResult::OutputFailed ? job.outputError()
+                                                              : job.lastExpressionError());
+                    return printed;
+                }
+            }
+        }
+        job.end();
+        scope.deliver(job, request.dataset, QString(), QString());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
-    EndJob(jobHandle_);
-    return result;
+    return 0;
 }
 
-qint32 clsLLDesign::DruckCard(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                              clsLLVariablen* Variablen, bool bMsDate) {
-    return cardPrintJob(myFile, strSQL, DBSETName, Variablen, bMsDate, false);
+qint32 clsLLDesign::DruckCard(const PrintRequest& request) {
+    return cardPrint(request, false);
 }
 
-qint32 clsLLDesign::DruckEtikett(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                                 clsLLVariablen* Variablen) {
-    return cardPrintJob(myFile, strSQL, DBSETName, Variablen, false, true);
+qint32 clsLLDesign::DruckEtikett(const PrintRequest& request) {
+    return cardPrint(request, true);
 }
 
 void clsLLDesign::DruckRTF(const QString& myFile, const QString& strRTF) {
-    lastReport_.reset();
-    ++jobHandle_;
+    JobScope scope(*this);
     ReportProject project;
     QString error;
     const ReportProjectFile::Status status = ReportProjectFile::load(myFile, project, &error);
@@ -615,27 +733,32 @@ void clsLLDesign::DruckRTF(const QString& myFile, const QString& strRTF) {
         report(result, kSourceList, job.lastExpressionError());
         return;
     }
-    if (preview_)
+    if (preview_) {
         showPreview();
-    else
-        printOnPrinter(1);
+    } else if (std::unique_ptr<QPrinter> printer = choosePrinter()) {
+        printPages(*printer, 1);
+    } else {
+        report(-11, kSourceEngine);
+    }
 }
 
 std::unique_ptr<ReportJob> clsLLDesign::OpenPrintJob(const QString& myFile, ProjectKind kind,
                                                      const QString& title, qint32& result) {
-    lastReport_.reset();
-    lastPdfFile_.clear();
-    ++jobHandle_;
+    openJob_ = std::make_unique<JobScope>(*this);
     Start start;
-    result = startPrint(start, myFile, kind, title, QString(), false);
-    return result == JobResult::Ok ? std::move(start.job) : nullptr;
+    result = startPrint(start, myFile, kind, title, false);
+    if (result != JobResult::Ok || !openJob_->open(*start.job, {false, false, title, keptCopies_})) {
+        openJob_.reset();
+        return nullptr;
+    }
+    return std::move(start.job);
 }
 
 void clsLLDesign::ClosePrintJob(ReportJob& job, const QString& DBSETName) {
     job.end();
-    lastReport_ = std::make_shared<RenderedReport>(job.result());
-    deliver(DBSETName, false, QString(), false, DBSETName, QString(), keptCopies_);
-    EndJob(jobHandle_);
+    if (openJob_)
+        openJob_->deliver(job, DBSETName, QString(), QString());
+    openJob_.reset();
 }
 
 void clsLLDesign::openDesigner(const QString& myFile, ProjectKind kind, const QString& title,
@@ -662,47 +785,49 @@ void clsLLDesign::designOnRecords(const QString& myFile, const QString& strSQL, 
     EndJob(jobHandle_);
 }
 
-void clsLLDesign::StartDesign(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                              clsLLVariablen* Variablen, bool bMsDate) {
-    designOnRecords(myFile, strSQL, ProjectKind::List, QStringLiteral("Liste"),
+void clsLLDesign::StartDesign(const PrintRequest& request) {
+    designOnRecords(request.project, request.sql, ProjectKind::List, QStringLiteral("Liste"),
                     [&](Recordset& records, ReportNames& names) {
-                        LLDefinitions::DefiniereAusRecordset(names, records, DBSETName, bMsDate,
+                        LLDefinitions::DefiniereAusRecordset(names, records, request.dataset, request.msDate,
                                                              LLDefinitions::Target::Fields);
                         DefiniereFirmenstamm(names, false);
-                        if (std::unique_ptr<ListDataset> dataset = ListDataset::Create(DBSETName)) {
-                            ListPrintContext context{records,     names,       Variablen, DBSETName, bMsDate,
-                                                     parameter1_, parameter2_, {},        {},        {}};
-                            dataset->defineStart(context);
-                            dataset->defineRecord(context);
-                        }
-                        defineCallerItems(names, Variablen, false, true);
-                        defineCallerItems(names, Variablen, true, true);
+                        std::unique_ptr<ListDataset> handling = ListDataset::Create(request.dataset);
+                        ListPrintContext context{records,
+                                                 names,
+                                                 request.variables,
+                                                 request.dataset,
+                                                 request.msDate,
+                                                 parameter1_,
+                                                 parameter2_,
+                                                 {},
+                                                 {},
+                                                 {}};
+                        handling->defineStart(context);
+                        handling->defineRecord(context);
+                        defineCallerItems(names, request.variables, false, true);
+                        defineCallerItems(names, request.variables, true, true);
                     });
 }
 
-void clsLLDesign::StartDesignCard(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                                  clsLLVariablen* Variablen, bool bMsDate) {
-    Q_UNUSED(DBSETName);
-    designOnRecords(myFile, strSQL, ProjectKind::Card, QStringLiteral("Karte"),
+void clsLLDesign::StartDesignCard(const PrintRequest& request) {
+    designOnRecords(request.project, request.sql, ProjectKind::Card, QStringLiteral("Karte"),
                     [&](Recordset& records, ReportNames& names) {
-                        LLDefinitions::DefiniereAusRecordset(names, records, QString(), bMsDate,
+                        LLDefinitions::DefiniereAusRecordset(names, records, QString(), request.msDate,
                                                              LLDefinitions::Target::Variables);
                         DefiniereFirmenstamm(names, false);
-                        if (Variablen)
+                        if (request.variables)
                             defineSampleTruncation(names);
-                        defineCallerItems(names, Variablen, false, true);
+                        defineCallerItems(names, request.variables, false, true);
                     });
 }
 
-void clsLLDesign::StartDesignEtikett(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                                     clsLLVariablen* Variablen) {
-    Q_UNUSED(DBSETName);
-    designOnRecords(myFile, strSQL, ProjectKind::Label, QStringLiteral("Etiketten"),
+void clsLLDesign::StartDesignEtikett(const PrintRequest& request) {
+    designOnRecords(request.project, request.sql, ProjectKind::Label, QStringLiteral("Etiketten"),
                     [&](Recordset& records, ReportNames& names) {
                         LLDefinitions::DefiniereAusRecordset(names, records, QString(), false,
                                                              LLDefinitions::Target::Variables);
                         DefiniereFirmenstamm(names, false);
-                        defineCallerItems(names, Variablen, false, true);
+                        defineCallerItems(names, request.variables, false, true);
                     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/db/Recordset.h"
 #include "core/util/InstanceList.h"
+#include "reports/PrintRequest.h"
 
 #include <QString>
 #include <QVariant>
@@ -9,6 +10,7 @@
 #include <memory>
 
 class clsDatabase;
+class QPrinter;
 class clsLLVariablen;
 namespace ReportEngine {
 class RenderedReport;
@@ -48,24 +50,17 @@ public:
     QVariant Parameter2() const { return parameter2_; }
     void SetParameter2(const QVariant& value) { parameter2_ = value; }
 
-    // The list print (strMailSubject becomes DBSETName when empty). 0 when
-    // done or after an error it reported; the engine's negative code when the
-    // start failed or the user cancelled (-99).
-    qint32 DruckListe(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                      clsLLVariablen* Variablen, bool bMsDate, qint16 DruckJahr, bool boolEMail,
-                      bool boolDialog, QString& strMailSubject);
-    qint32 DruckCard(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                     clsLLVariablen* Variablen, bool bMsDate);
-    qint32 DruckEtikett(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                        clsLLVariablen* Variablen);
+    // The list print (request.mailSubject becomes the dataset name when
+    // empty). 0 when done or after an error it reported; the engine's
+    // negative code when the start failed or the user cancelled (-99).
+    qint32 DruckListe(PrintRequest& request);
+    qint32 DruckCard(const PrintRequest& request);
+    qint32 DruckEtikett(const PrintRequest& request); // msDate is not used: labels show dates as text
     void DruckRTF(const QString& myFile, const QString& strRTF);
 
-    void StartDesign(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                     clsLLVariablen* Variablen, bool bMsDate);
-    void StartDesignCard(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                         clsLLVariablen* Variablen, bool bMsDate);
-    void StartDesignEtikett(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                            clsLLVariablen* Variablen);
+    void StartDesign(const PrintRequest& request);
+    void StartDesignCard(const PrintRequest& request);
+    void StartDesignEtikett(const PrintRequest& request);
     void StartDesignRTF(const QString& myFile, const QString& strRTF);
 
     // For prints that drive the engine themselves (one card per print() call,
@@ -82,7 +77,10 @@ public:
 
     void SetQueryOpener(QueryOpener opener) { openQuery_ = std::move(opener); }
 
-    // What the last print produced: its pages, and the PDF file written (empty when none).
+    // What the last print produced: its pages when they were kept (preview,
+    // several copies on a printer that cannot make them), and the PDF file
+    // written (empty when none). Prints to a PDF file or a printer go out
+    // page by page and keep no pages.
     std::shared_ptr<const ReportEngine::RenderedReport> LastReport() const { return lastReport_; }
     QString LastPdfFile() const { return lastPdfFile_; }
     QString KeptMedium() const { return keptMedium_; }
@@ -90,18 +88,20 @@ public:
 
 private:
     struct Start;
+    class JobScope;
     RecordsetPtr openRecords(const QString& sql);
     bool DefiniereFirmenstamm(ReportEngine::ReportNames& names, bool fieldsOnly);
     void defineCallerItems(ReportEngine::ReportNames& names, clsLLVariablen* items, bool asFields,
                            bool onlyMarked);
-    void defineTruncation(ReportEngine::ReportNames& names, const Recordset& record, const QString& dataset);
+    void defineTruncation(ReportEngine::ReportNames& names, const Recordset& record, const QString& dataset,
+                          bool listPrint);
     qint32 startPrint(Start& start, const QString& myFile, ReportEngine::ProjectKind kind,
-                      const QString& title, const QString& DBSETName, bool boolEMail);
-    bool deliver(const QString& dataset, bool pdfAndPreview, const QString& documentKey, bool boolEMail,
-                 const QString& strMailSubject, const QString& mailTo, int printerCopies);
+                      const QString& title, bool boolEMail);
     bool showPreview();
-    bool printOnPrinter(int copies);
-    bool writePdf(const QString& path, bool protect);
+    // The printer chosen in the print options, else the default; null when there is none.
+    std::unique_ptr<QPrinter> choosePrinter() const;
+    // Prints the kept pages; false after a failure it reported.
+    bool printPages(QPrinter& printer, int copies);
     void openDesigner(const QString& myFile, ReportEngine::ProjectKind kind, const QString& title,
                       const ReportEngine::ReportNames& names);
     // A design job over the first record of `strSQL`: `defineNames` names what
@@ -110,11 +110,9 @@ private:
     void designOnRecords(const QString& myFile, const QString& strSQL, ReportEngine::ProjectKind kind,
                          const QString& title,
                          const std::function<void(Recordset&, ReportEngine::ReportNames&)>& defineNames);
-    bool cardPrint(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                   clsLLVariablen* Variablen, bool bMsDate, bool label, qint32& result);
-    // cardPrint as one job: failures reported, the job ended; gives its result.
-    qint32 cardPrintJob(const QString& myFile, const QString& strSQL, const QString& DBSETName,
-                        clsLLVariablen* Variablen, bool bMsDate, bool label);
+    qint32 listPrint(PrintRequest& request, JobScope& scope);
+    // The card or label print of a request; failures reported, gives its result.
+    qint32 cardPrint(const PrintRequest& request, bool label);
 
     bool preview_ = true;
     bool optionenDialog_ = true;
@@ -131,6 +129,7 @@ private:
     std::unique_ptr<Recordset> firm_; // the firm settings row, read once per job
     bool firmRead_ = false;
     std::shared_ptr<ReportEngine::RenderedReport> lastReport_;
+    std::unique_ptr<JobScope> openJob_; // the job of OpenPrintJob until ClosePrintJob
     QString lastPdfFile_;
     InstanceRegistration registration_{QStringLiteral("clsLLDesign")};
 };

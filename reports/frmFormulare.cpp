@@ -3,6 +3,7 @@
 #include "core/settings/clsOption.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
@@ -52,7 +53,7 @@ void frmFormulare::chooseFile(int row) {
 
 void frmFormulare::closeEvent(QCloseEvent* event) {
     if (changed_) {
-        const int answer = Interaction::current().message(
+        const int answer = Globales::ShowMessage(
             QString::fromUtf8(
                 Globales::Lang("Wollen Sie eventuelle Änderung an der Formularzuordnung speichern?",
                                "Vuole salvare eventuali cambiamenti nell' adattamento dei moduli?")),

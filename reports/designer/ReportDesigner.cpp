@@ -2,6 +2,7 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "reports/designer/DesignerItem.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportJob.h"
@@ -409,7 +410,7 @@ bool ReportDesigner::save() {
     }
     QString error;
     if (!ReportProjectFile::save(file_, project_, &error)) {
-        Interaction::current().message(error, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        Globales::ShowMessage(error, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
         return false;
     }
     modified_ = false;
@@ -438,7 +439,7 @@ void ReportDesigner::showPreview() {
 
 void ReportDesigner::done(int result) {
     if (modified_) {
-        const int answer = Interaction::current().message(
+        const int answer = Globales::ShowMessage(
             tr2("Wollen Sie die Änderungen am Formular speichern?", "Vuole salvare le modifiche al modulo?"),
             MsgStyle::YesNoCancel | MsgStyle::Question, QStringLiteral("Ruvol 7100"));
         if (answer == MsgResult::Cancel || (answer == MsgResult::Yes && !save()))

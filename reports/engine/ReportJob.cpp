@@ -1,6 +1,7 @@
 #include "reports/engine/ReportJob.h"
 
 #include "reports/engine/Ean13.h"
+#include "reports/engine/PageSink.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportExpression.h"
 #include "reports/engine/ReportFormat.h"
@@ -77,6 +78,9 @@ struct ReportJob::State {
     std::optional<PendingRichText> pending;
     QString expressionError;
     ReportExpression expressions{names};
+    PageSink* sink = nullptr;
+    int streamedPages = 0; // pages before this one went to the sink
+    QString outputError;
 
     explicit State(const ReportProject& p) : project(p) {
         result.title = project.title;
@@ -261,6 +265,18 @@ struct ReportJob::State {
             for (const ReportObject& o : b->objects)
                 totals.remove(&o);
         pageOpen = false;
+        streamFinishedPages(result.pageCount());
+    }
+
+    // Hands the finished pages before `upTo` to the sink and drops their drawings.
+    void streamFinishedPages(int upTo) {
+        if (!sink)
+            return;
+        for (; streamedPages < upTo; ++streamedPages) {
+            if (outputError.isEmpty() && !sink->writePage(result, streamedPages))
+                outputError = sink->error();
+            result.pages[streamedPages] = QList<PageItem>();
+        }
     }
 
     bool fits(double height) const { return y + height <= bodyBottom() + 1e-6 || y <= bodyTop + 1e-6; }
@@ -437,6 +453,7 @@ struct ReportJob::State {
     int printCard() {
         if (!pageOpen || nextLabel >= project.labelsPerPage()) {
             pageOpen = false;
+            streamFinishedPages(result.pageCount());
             result.pages.append(QList<PageItem>());
             pageOpen = true;
             nextLabel = 0;
@@ -487,6 +504,8 @@ int ReportJob::print() {
 int ReportJob::printFields() {
     if (d->ended)
         return JobResult::NotStarted;
+    if (!d->outputError.isEmpty())
+        return JobResult::OutputFailed;
     if (d->project.kind != ProjectKind::List)
         return JobResult::WrongKind;
     return d->printRow();
@@ -503,6 +522,8 @@ int ReportJob::printFieldsEnd() {
 int ReportJob::printCard() {
     if (d->ended)
         return JobResult::NotStarted;
+    if (!d->outputError.isEmpty())
+        return JobResult::OutputFailed;
     if (d->project.kind == ProjectKind::List)
         return JobResult::WrongKind;
     return d->printCard();
@@ -512,9 +533,18 @@ int ReportJob::end() {
     if (!d->ended) {
         if (d->project.kind == ProjectKind::List)
             d->closePage();
+        d->streamFinishedPages(d->result.pageCount());
         d->ended = true;
     }
-    return JobResult::Ok;
+    return d->outputError.isEmpty() ? JobResult::Ok : JobResult::OutputFailed;
+}
+
+void ReportJob::setPageSink(PageSink* sink) {
+    d->sink = sink;
+}
+
+QString ReportJob::outputError() const {
+    return d->outputError;
 }
 
 int ReportJob::currentPage() const {

@@ -7,6 +7,7 @@
 
 namespace ReportEngine {
 
+class PageSink;
 class RenderedReport;
 
 // Results of the job calls.
@@ -17,6 +18,7 @@ enum : int {
     ExpressionError = -23, // kept for the caller: lastExpressionError() tells which
     NoTable = -28,         // a list project without a detail band
     WrongKind = -32,       // list calls on a card project or card calls on a list project
+    OutputFailed = -12,    // the medium fed page by page failed: outputError() tells why
     Cancelled = -99,
     PageFull = -998, // start the next page with print(), then print the same row again
 };
@@ -32,7 +34,9 @@ enum : int {
 //    PageFull when they need a new page;
 //  - card and label projects: printCard() prints one card (one page) or
 //    label (the next place on the sheet) from the current variables.
-// end() closes the last page; result() holds the pages.
+// end() closes the last page; result() holds the pages. With a page sink,
+// each page goes to the sink when it is finished and only its place (an
+// empty page in result()) is kept.
 // The engine defines the variable "Seite" (the current page number) itself.
 class ReportJob {
 public:
@@ -42,6 +46,8 @@ public:
     ReportJob& operator=(const ReportJob&) = delete;
 
     const ReportProject& project() const;
+    // Set before the first page; the sink outlives the job's last call.
+    void setPageSink(PageSink* sink);
     ReportNames& names();
 
     void defineVariable(const QString& name, const QString& content, int type);
@@ -59,6 +65,8 @@ public:
     // The first expression that could not be evaluated, with the reason; empty when none.
     QString lastExpressionError() const;
     const RenderedReport& result() const;
+    // Why the page sink failed; empty when it did not.
+    QString outputError() const;
 
 private:
     struct State;

@@ -26,47 +26,36 @@ void fail(QString* error, const QString& text) {
 } // namespace
 
 bool ReportOutput::writePdf(const RenderedReport& report, const QString& path, QString* error) {
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setTitle(report.title);
-    writer.setCreator(QStringLiteral("Ruvol 7100"));
-    writer.setPageLayout(layoutOf(report));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        fail(error, QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(path));
+    PdfPageSink sink(path);
+    for (int i = 0; i < report.pageCount(); ++i)
+        if (!sink.writePage(report, i)) {
+            fail(error, sink.error());
+            return false;
+        }
+    if (report.pageCount() == 0 && !sink.writePage(report, 0)) { // an empty report is one blank page
+        fail(error, sink.error());
         return false;
     }
-    const double dotsPerMm = writer.resolution() / 25.4;
-    for (int i = 0; i < report.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        report.paintPage(painter, i, dotsPerMm);
+    if (!sink.finish()) {
+        fail(error, sink.error());
+        return false;
     }
-    return painter.end();
+    return true;
 }
 
 bool ReportOutput::print(const RenderedReport& report, QPrinter& printer, int copies, QString* error) {
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutOf(report));
-    printer.setDocName(report.title);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        fail(error,
-             QStringLiteral("Der Drucker \"%1\" konnte nicht geöffnet werden.").arg(printer.printerName()));
-        return false;
-    }
-    const double dotsPerMm = printer.resolution() / 25.4;
-    bool first = true;
+    PrinterPageSink sink(printer, 1);
     for (int copy = 0; copy < qMax(1, copies); ++copy)
-        for (int i = 0; i < report.pageCount(); ++i) {
-            if (!first && !printer.newPage()) {
-                fail(error, QStringLiteral("Während des Druckens trat ein Fehler auf."));
+        for (int i = 0; i < report.pageCount(); ++i)
+            if (!sink.writePage(report, i)) {
+                fail(error, sink.error());
                 return false;
             }
-            first = false;
-            report.paintPage(painter, i, dotsPerMm);
-        }
-    return painter.end();
+    if (!sink.finish()) {
+        fail(error, sink.error());
+        return false;
+    }
+    return true;
 }
 
 QImage ReportOutput::pageImage(const RenderedReport& report, int index, double dpi) {
@@ -95,6 +84,103 @@ bool ReportOutput::writePng(const RenderedReport& report, int index, const QStri
         return false;
     }
     return true;
+}
+
+PdfPageSink::PdfPageSink(const QString& path) : path_(path) {}
+
+PdfPageSink::~PdfPageSink() {
+    if (painter_ && painter_->isActive())
+        painter_->end();
+}
+
+bool PdfPageSink::writePage(const RenderedReport& report, int index) {
+    if (failed_)
+        return false;
+    if (!writer_) {
+        writer_ = std::make_unique<QPdfWriter>(path_);
+        writer_->setResolution(600);
+        writer_->setTitle(report.title);
+        writer_->setCreator(QStringLiteral("Ruvol 7100"));
+        writer_->setPageLayout(layoutOf(report));
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(writer_.get())) {
+            error_ = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(path_);
+            failed_ = true;
+            return false;
+        }
+    } else {
+        writer_->newPage();
+    }
+    report.paintPage(*painter_, index, writer_->resolution() / 25.4);
+    return true;
+}
+
+bool PdfPageSink::finish() {
+    if (failed_)
+        return false;
+    if (painter_ && painter_->isActive() && !painter_->end()) {
+        error_ = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(path_);
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+PrinterPageSink::PrinterPageSink(QPrinter& printer, int copies)
+    : printer_(printer), copies_(qMax(1, copies)) {}
+
+PrinterPageSink::~PrinterPageSink() {
+    if (painter_ && painter_->isActive())
+        painter_->end();
+}
+
+bool PrinterPageSink::writePage(const RenderedReport& report, int index) {
+    if (failed_)
+        return false;
+    if (!painter_) {
+        printer_.setFullPage(true);
+        printer_.setPageLayout(layoutOf(report));
+        printer_.setDocName(report.title);
+        printer_.setCopyCount(copies_);
+        printer_.setCollateCopies(true);
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(&printer_)) {
+            error_ = QStringLiteral("Der Drucker \"%1\" konnte nicht geöffnet werden.")
+                         .arg(printer_.printerName());
+            failed_ = true;
+            return false;
+        }
+    } else if (!printer_.newPage()) {
+        error_ = QStringLiteral("Während des Druckens trat ein Fehler auf.");
+        failed_ = true;
+        return false;
+    }
+    report.paintPage(*painter_, index, printer_.resolution() / 25.4);
+    return true;
+}
+
+bool PrinterPageSink::finish() {
+    if (failed_)
+        return false;
+    if (painter_ && painter_->isActive() && !painter_->end()) {
+        error_ = QStringLiteral("Während des Druckens trat ein Fehler auf.");
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool TeePageSink::writePage(const RenderedReport& report, int index) {
+    return first_.writePage(report, index) && second_.writePage(report, index);
+}
+
+bool TeePageSink::finish() {
+    const bool first = first_.finish();
+    return second_.finish() && first;
+}
+
+QString TeePageSink::error() const {
+    return first_.error().isEmpty() ? second_.error() : first_.error();
 }
 
 } // namespace ReportEngine

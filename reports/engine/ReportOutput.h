@@ -1,8 +1,13 @@
 #pragma once
 
+#include "reports/engine/PageSink.h"
+
 #include <QString>
+#include <memory>
 
 class QImage;
+class QPainter;
+class QPdfWriter;
 class QPrinter;
 
 namespace ReportEngine {
@@ -20,6 +25,54 @@ public:
     static QImage pageImage(const RenderedReport& report, int index, double dpi);
     static bool writePng(const RenderedReport& report, int index, const QString& path, double dpi = 100,
                          QString* error = nullptr);
+};
+
+// A PDF file written page by page; the file is opened with the first page.
+class PdfPageSink : public PageSink {
+public:
+    explicit PdfPageSink(const QString& path);
+    ~PdfPageSink() override;
+    bool writePage(const RenderedReport& report, int index) override;
+    bool finish() override;
+    QString error() const override { return error_; }
+    QString path() const { return path_; }
+
+private:
+    QString path_;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+    QString error_;
+    bool failed_ = false;
+};
+
+// A set-up printer fed page by page; the copies are collated by the printer.
+class PrinterPageSink : public PageSink {
+public:
+    PrinterPageSink(QPrinter& printer, int copies);
+    ~PrinterPageSink() override;
+    bool writePage(const RenderedReport& report, int index) override;
+    bool finish() override;
+    QString error() const override { return error_; }
+
+private:
+    QPrinter& printer_;
+    int copies_;
+    std::unique_ptr<QPainter> painter_;
+    QString error_;
+    bool failed_ = false;
+};
+
+// Hands every page to two media (the archived PDF and the printer).
+class TeePageSink : public PageSink {
+public:
+    TeePageSink(PageSink& first, PageSink& second) : first_(first), second_(second) {}
+    bool writePage(const RenderedReport& report, int index) override;
+    bool finish() override;
+    QString error() const override;
+
+private:
+    PageSink& first_;
+    PageSink& second_;
 };
 
 } // namespace ReportEngine

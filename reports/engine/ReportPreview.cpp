@@ -2,6 +2,7 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportOutput.h"
@@ -124,7 +125,7 @@ void ReportPreview::printPages() {
         return;
     QString error;
     if (!ReportOutput::print(*report_, printer, 1, &error))
-        Interaction::current().message(error, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        Globales::ShowMessage(error, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
 }
 
 bool ReportPreview::exportTo(const QString& path) {
@@ -133,7 +134,7 @@ bool ReportPreview::exportTo(const QString& path) {
                         ? ReportOutput::writePng(*report_, page_, path, 150, &error)
                         : ReportOutput::writePdf(*report_, path, &error);
     if (!ok)
-        Interaction::current().message(error, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        Globales::ShowMessage(error, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
     return ok;
 }
 

@@ -35,8 +35,8 @@ int ReportRun::list(ReportJob& job, ReportDataSource& rows, const Progress& prog
     }
     if (result == JobResult::Ok)
         result = withPageBreaks(job, [&] { return job.printFieldsEnd(); });
-    job.end();
-    return result;
+    const int ended = job.end();
+    return result == JobResult::Ok ? ended : result;
 }
 
 int ReportRun::cards(ReportJob& job, ReportDataSource& rows, int copies, const Progress& progress) {
@@ -50,8 +50,8 @@ int ReportRun::cards(ReportJob& job, ReportDataSource& rows, int copies, const P
         for (int copy = 0; result == JobResult::Ok && copy < qMax(1, copies); ++copy)
             result = job.printCard();
     }
-    job.end();
-    return result;
+    const int ended = job.end();
+    return result == JobResult::Ok ? ended : result;
 }
 
 } // namespace ReportEngine

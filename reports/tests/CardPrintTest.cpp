@@ -63,7 +63,11 @@ TEST_F(CardPrintTest, OneCardPerRecordAndCopyWithTheCodeLine) {
     items.Add("GutschriftTruncation", "T", 0x10000000, "", true, false, "GutschriftTruncation");
     answerOptionsAndPreview(2);
     clsLLDesign print;
-    ASSERT_EQ(print.DruckCard(project, "SELECT * FROM AR ORDER BY ID", "ARZahlschein", &items, false), 0);
+    ASSERT_EQ(print.DruckCard(PrintRequest{.project = project,
+                                           .sql = "SELECT * FROM AR ORDER BY ID",
+                                           .dataset = "ARZahlschein",
+                                           .variables = &items}),
+              0);
     EXPECT_TRUE(interaction().messageTexts().isEmpty())
         << interaction().messageTexts().join("\n").toStdString();
     ASSERT_TRUE(print.LastReport());
@@ -84,17 +88,25 @@ TEST_F(CardPrintTest, CardsWithoutTheSwitchKeepEmptyCodeLineAndCancelledOptionsP
     clsLLVariablen items;
     answerOptionsAndPreview(1);
     clsLLDesign print;
-    ASSERT_EQ(print.DruckCard(project, "SELECT * FROM AR ORDER BY ID", "ARZahlschein", &items, false), 0);
+    ASSERT_EQ(print.DruckCard(PrintRequest{.project = project,
+                                           .sql = "SELECT * FROM AR ORDER BY ID",
+                                           .dataset = "ARZahlschein",
+                                           .variables = &items}),
+              0);
     ASSERT_EQ(print.LastReport()->pageCount(), 3);
     EXPECT_EQ(print.LastReport()->pageTexts(1).last(), "+>+0");
 
     interaction().answerDialog([](QDialog&) { return int(QDialog::Rejected); });
     clsLLDesign cancelled;
-    EXPECT_EQ(cancelled.DruckCard(project, "SELECT * FROM AR", "ARZahlschein", nullptr, false), -99);
+    EXPECT_EQ(cancelled.DruckCard(
+                  PrintRequest{.project = project, .sql = "SELECT * FROM AR", .dataset = "ARZahlschein"}),
+              -99);
     EXPECT_FALSE(cancelled.LastReport());
 
     clsLLDesign noName;
-    EXPECT_EQ(noName.DruckCard(QString(), "SELECT * FROM AR", "ARZahlschein", nullptr, false), 0);
+    EXPECT_EQ(noName.DruckCard(
+                  PrintRequest{.project = QString(), .sql = "SELECT * FROM AR", .dataset = "ARZahlschein"}),
+              0);
     EXPECT_TRUE(interaction().messageTexts().join("\n").contains("Leerer Dateiname angegeben!"));
 }
 
@@ -102,7 +114,9 @@ TEST_F(CardPrintTest, LabelsFillTheSheetsInRows) {
     const QString project = writeProject("kunden.lbl", kLabels);
     answerOptionsAndPreview(1);
     clsLLDesign print;
-    ASSERT_EQ(print.DruckEtikett(project, "SELECT Name, Ort FROM DS ORDER BY KNR", "Kunden", nullptr), 0);
+    ASSERT_EQ(print.DruckEtikett(PrintRequest{
+                  .project = project, .sql = "SELECT Name, Ort FROM DS ORDER BY KNR", .dataset = "Kunden"}),
+              0);
     ASSERT_EQ(print.LastReport()->pageCount(), 5); // 20 labels, four to a sheet
     EXPECT_EQ(print.LastReport()->pageTexts(4).last(), "Kunde 20, Linz");
 }

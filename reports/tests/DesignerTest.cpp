@@ -1,5 +1,6 @@
 #include "PrintFixture.h"
 #include "core/base/ProcessValues.h"
+#include "reports/DesignerChord.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsLLDesign.h"
 #include "reports/designer/ReportDesigner.h"
@@ -50,7 +51,8 @@ TEST_F(PrintTest, DesignerMovesAnObjectAndTheSavedProjectPrintsTheSame) {
         return int(QDialog::Accepted);
     });
     clsLLDesign design;
-    design.StartDesignCard(project, "SELECT Name, Ort FROM DS ORDER BY KNR", "Kunden", nullptr, false);
+    design.StartDesignCard(PrintRequest{
+        .project = project, .sql = "SELECT Name, Ort FROM DS ORDER BY KNR", .dataset = "Kunden"});
     EXPECT_TRUE(offered.contains("Name") && offered.contains("Ort") &&
                 offered.contains("Firmenstamm.Firmenkopf1"));
     EXPECT_TRUE(interaction().messageTexts().isEmpty())
@@ -70,7 +72,9 @@ TEST_F(PrintTest, DesignerMovesAnObjectAndTheSavedProjectPrintsTheSame) {
     });
     interaction().answerDialog([](QDialog&) { return int(QDialog::Accepted); });
     clsLLDesign print;
-    ASSERT_EQ(print.DruckCard(project, "SELECT Name, Ort FROM DS ORDER BY KNR", "Kunden", nullptr, false), 0);
+    ASSERT_EQ(print.DruckCard(PrintRequest{
+                  .project = project, .sql = "SELECT Name, Ort FROM DS ORDER BY KNR", .dataset = "Kunden"}),
+              0);
     ASSERT_EQ(print.LastReport()->pageCount(), 20);
     EXPECT_EQ(print.LastReport()->pageTexts(0), QStringList{"Kunde 1Graz"});
     EXPECT_EQ(print.LastReport()->pages[0][0].rect, QRectF(20, 60, 90, 8));
@@ -78,7 +82,8 @@ TEST_F(PrintTest, DesignerMovesAnObjectAndTheSavedProjectPrintsTheSame) {
 
 TEST_F(PrintTest, DesignerStartsNothingForAnEmptyQueryAndANewProjectOtherwise) {
     clsLLDesign design;
-    design.StartDesign(env.file("neu.lst"), "SELECT * FROM DS WHERE KNR = 'fehlt'", "Kunden", nullptr, false);
+    design.StartDesign(PrintRequest{
+        .project = env.file("neu.lst"), .sql = "SELECT * FROM DS WHERE KNR = 'fehlt'", .dataset = "Kunden"});
     EXPECT_EQ(dialogRequests(), 0);
     EXPECT_TRUE(interaction().messageTexts().isEmpty());
 
@@ -96,7 +101,8 @@ TEST_F(PrintTest, DesignerStartsNothingForAnEmptyQueryAndANewProjectOtherwise) {
         return designer->result();
     });
     interaction().answerMessage(MsgResult::Yes); // keep the changes when the designer closes
-    design.StartDesign(env.file("neu.lst"), "SELECT * FROM DS", "Kunden", nullptr, false);
+    design.StartDesign(
+        PrintRequest{.project = env.file("neu.lst"), .sql = "SELECT * FROM DS", .dataset = "Kunden"});
     ReportProject saved;
     ASSERT_EQ(ReportProjectFile::load(env.file("neu.lst"), saved), ReportProjectFile::Status::Ok);
     ASSERT_EQ(saved.bandsOf(BandKind::PageHeader).size(), 1);
@@ -149,4 +155,24 @@ TEST_F(PrintTest, PrintOptionsButtonsSpeakTheUsersLanguage) {
         EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), c.cancel);
     }
     Globales::AktuelleSprache = 0;
+}
+
+TEST(DesignerChordTest, ChordOnAnyChildArmsOnceAndDisarmTakesThePrefixOff) {
+    QWidget window;
+    window.setWindowTitle("Liste");
+    auto* field = new QLineEdit(&window);
+    DesignerChord chord(window);
+    QTest::keyClick(field, Qt::Key_A);
+    EXPECT_FALSE(chord.Armed());
+    EXPECT_EQ(field->text(), "a"); // plain keys pass
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(field, Qt::Key_D, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(chord.Armed());
+    EXPECT_EQ(window.windowTitle(), "FORMULARDESIGNER! Liste");
+    EXPECT_EQ(field->text(), "a"); // the chord's key does not reach the field
+    QTest::keyClick(field, Qt::Key_D, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(window.windowTitle(), "FORMULARDESIGNER! Liste");
+    chord.Disarm();
+    EXPECT_FALSE(chord.Armed());
+    EXPECT_EQ(window.windowTitle(), "Liste");
 }

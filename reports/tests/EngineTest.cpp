@@ -139,6 +139,61 @@ TEST(ReportJobTest, ListRowsBreakIntoPagesWithHeadersFootersAndTotal) {
     EXPECT_TRUE(report.pageTexts(3).contains("315,00")); // 1.5 * (1 + ... + 20)
 }
 
+// Takes the pages of a job as they are finished; fails from page failAt on.
+class RecordingSink : public PageSink {
+public:
+    QList<QStringList> texts;
+    QList<int> laidOutWhenWritten; // pages the job had when each page arrived
+    int failAt = -1;
+    bool finished = false;
+    bool writePage(const RenderedReport& report, int index) override {
+        if (index == failAt)
+            return false;
+        texts.append(report.pageTexts(index));
+        laidOutWhenWritten.append(report.pageCount());
+        return true;
+    }
+    bool finish() override { return finished = true; }
+    QString error() const override { return QStringLiteral("Papierstau"); }
+};
+
+TEST(ReportJobTest, PagesGoToTheSinkAsTheyAreFinishedAndAreNotKept) {
+    const ReportProject project = projectFromJson(kListProject);
+    ReportJob job(project);
+    RecordingSink sink;
+    job.setPageSink(&sink);
+    Rows rows = customers(20);
+    ASSERT_EQ(ReportRun::list(job, rows), JobResult::Ok);
+    ASSERT_EQ(sink.texts.size(), 4);
+    // Each page leaves when it is closed, before the next one is opened.
+    EXPECT_EQ(sink.laidOutWhenWritten, (QList<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(sink.texts[0].contains("Kunde 6"));
+    EXPECT_TRUE(sink.texts[3].contains("Seite 4"));
+    EXPECT_TRUE(sink.texts[3].contains("315.00") || sink.texts[3].contains("315,00"));
+    EXPECT_EQ(job.result().pageCount(), 4);
+    for (const QList<PageItem>& page : job.result().pages)
+        EXPECT_TRUE(page.isEmpty());
+
+    ReportJob failing(project);
+    RecordingSink jammed;
+    jammed.failAt = 1;
+    failing.setPageSink(&jammed);
+    EXPECT_EQ(ReportRun::list(failing, rows), JobResult::OutputFailed);
+    EXPECT_EQ(failing.outputError(), "Papierstau");
+    EXPECT_EQ(jammed.texts.size(), 1);
+
+    const QString pdf = buildFile("streamed.pdf");
+    ReportJob toPdf(project);
+    PdfPageSink file(pdf);
+    toPdf.setPageSink(&file);
+    ASSERT_EQ(ReportRun::list(toPdf, rows), JobResult::Ok);
+    ASSERT_TRUE(file.finish());
+    if (PdfText::available()) {
+        EXPECT_EQ(PdfText::pageCount(pdf), 4);
+        EXPECT_TRUE(PdfText::text(pdf).contains("Kunde 20"));
+    }
+}
+
 TEST(ReportJobTest, GroupFootersShowTheirGroupsTotal) {
     ReportProject project = projectFromJson(kListProject);
     Band& header = project.bands[1];

@@ -1,11 +1,12 @@
-#include "testsupport/PdfText.h"
 #include "PrintFixture.h"
 #include "reports/PrintOptionsDialog.h"
+#include "reports/PrintRequest.h"
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportOutput.h"
 #include "reports/engine/ReportPreview.h"
+#include "testsupport/PdfText.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,14 +46,17 @@ TEST_F(PrintTest, ListPrintWritesAProtectedPdfWithAllRowsAndPages) {
     items.Add("Kopfzeile", "Stand Dezember", 0x10000000);
     clsLLDesign print;
     printToPdfOnly(print);
-    QString subject;
-    EXPECT_EQ(print.DruckListe(project, kAll, "Kunden", &items, false, 2003, false, true, subject), 0);
-    EXPECT_EQ(subject, "Kunden");
+    PrintRequest request{
+        .project = project, .sql = kAll, .dataset = "Kunden", .variables = &items, .year = 2003};
+    EXPECT_EQ(print.DruckListe(request), 0);
+    EXPECT_EQ(request.mailSubject, "Kunden");
     EXPECT_TRUE(interaction().messageTexts().isEmpty())
         << interaction().messageTexts().join("\n").toStdString();
 
     const QString pdf = QDir(env.file("PDFDateien")).filePath("kunden_.pdf");
     ASSERT_EQ(print.LastPdfFile(), pdf);
+    EXPECT_FALSE(print.LastReport()); // the pages went to the file as they were laid out
+    EXPECT_EQ(QDir(env.file("PDFDateien")).entryList(QDir::Files), QStringList{"kunden_.pdf"});
     ASSERT_TRUE(QFile::exists(pdf));
     QFile raw(pdf);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
@@ -93,13 +97,13 @@ TEST_F(PrintTest, ChosenMediumAndCopiesServeTheNextJobWithoutDialog) {
 
     clsLLDesign print;
     print.SetPreview(false); // the dialog's choice wins
-    QString subject;
-    EXPECT_EQ(print.DruckListe(project, kAll, "Kunden", nullptr, false, 2003, false, true, subject), 0);
+    PrintRequest request{.project = project, .sql = kAll, .dataset = "Kunden", .year = 2003};
+    EXPECT_EQ(print.DruckListe(request), 0);
     EXPECT_TRUE(print.Preview());
     EXPECT_EQ(print.KeptMedium(), "PRV");
     EXPECT_EQ(print.KeptCopies(), 3);
     print.SetOptionenDialog(false);
-    EXPECT_EQ(print.DruckListe(project, kAll, "Kunden", nullptr, false, 2003, false, true, subject), 0);
+    EXPECT_EQ(print.DruckListe(request), 0);
     EXPECT_EQ(dialogRequests(), 3); // options, preview, preview
     EXPECT_EQ(print.KeptCopies(), 3);
     const QImage page(shownPng);
@@ -124,9 +128,8 @@ TEST_F(PrintTest, ListPrintFailuresAreReported) {
         interaction().clear();
         clsLLDesign print;
         print.SetOptionenDialog(false);
-        QString subject;
-        EXPECT_EQ(print.DruckListe(c.file, c.sql, "Kunden", nullptr, false, 2003, false, true, subject),
-                  c.result);
+        PrintRequest request{.project = c.file, .sql = c.sql, .dataset = "Kunden", .year = 2003};
+        EXPECT_EQ(print.DruckListe(request), c.result);
         const QString shown = interaction().messageTexts().join("\n");
         EXPECT_TRUE(shown.contains(QString::fromUtf8(c.message))) << shown.toStdString();
         EXPECT_EQ(dialogRequests(), 0);
@@ -134,22 +137,28 @@ TEST_F(PrintTest, ListPrintFailuresAreReported) {
     interaction().clear();
     interaction().answerDialog([](QDialog&) { return int(QDialog::Rejected); });
     clsLLDesign cancelled;
-    QString subject;
-    EXPECT_EQ(cancelled.DruckListe(project, kAll, "Kunden", nullptr, false, 2003, false, true, subject), -99);
+    PrintRequest request{.project = project, .sql = kAll, .dataset = "Kunden", .year = 2003};
+    EXPECT_EQ(cancelled.DruckListe(request), -99);
     EXPECT_TRUE(
         interaction().messageTexts().join("\n").contains("Der Ausdruck wurde vom Benutzer abgebrochen!"));
 }
 
 TEST_F(PrintTest, SqlResultFormShowsColumnNamesAndValues) {
     clsLLDesign print;
-    printToPdfOnly(print);
+    print.SetOptionenDialog(false);
+    print.SetPreview(true); // the preview keeps the pages to look at
+    interaction().answerDialog([](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<ReportPreview*>(&dialog), nullptr);
+        return int(QDialog::Accepted);
+    });
     clsLLVariablen items;
     items.Add("SQLText", "SELECT KNR, Name, Betrag FROM DS", 0x10000000);
-    QString subject;
-    ASSERT_EQ(print.DruckListe(shippedForm("SQLErgebnis.lst"),
-                               "SELECT KNR, Name, Betrag FROM DS ORDER BY KNR", "SQLErgebnis", &items, false,
-                               2003, false, true, subject),
-              0);
+    PrintRequest request{.project = shippedForm("SQLErgebnis.lst"),
+                         .sql = "SELECT KNR, Name, Betrag FROM DS ORDER BY KNR",
+                         .dataset = "SQLErgebnis",
+                         .variables = &items,
+                         .year = 2003};
+    ASSERT_EQ(print.DruckListe(request), 0);
     ASSERT_TRUE(print.LastReport());
     const QStringList first = print.LastReport()->pageTexts(0);
     for (const char* expected : {"KNR", "Name", "Betrag", "1001", "Kunde 1", "1,5", "SQL Ergebnis"})

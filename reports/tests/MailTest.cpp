@@ -71,11 +71,14 @@ TEST_F(PrintTest, MailedListArrivesWithItsPdf) {
     Registry::setValue(text, "SMTPSenderName", "Rauchfangkehrer Müller");
 
     clsLLDesign print;
-    QString subject;
-    EXPECT_EQ(print.DruckListe(writeProject("kunden.lst", kList), "SELECT * FROM DS WHERE KNR = '1003'",
-                               "Kunden", nullptr, false, 2003, true, false, subject),
-              0);
-    EXPECT_EQ(subject, "Kunden");
+    PrintRequest request{.project = writeProject("kunden.lst", kList),
+                         .sql = "SELECT * FROM DS WHERE KNR = '1003'",
+                         .dataset = "Kunden",
+                         .year = 2003,
+                         .mail = true,
+                         .mailDialog = false};
+    EXPECT_EQ(print.DruckListe(request), 0);
+    EXPECT_EQ(request.mailSubject, "Kunden");
     EXPECT_TRUE(interaction().messageTexts().isEmpty())
         << interaction().messageTexts().join("\n").toStdString();
     EXPECT_EQ(dialogRequests(), 0); // a mail shows no print options
@@ -98,9 +101,13 @@ TEST_F(PrintTest, MailedListArrivesWithItsPdf) {
 TEST_F(PrintTest, MailWithoutServerIsReported) {
     Registry::setValue("Options\\CheckBox_Values", "optionSMTP", "1");
     clsLLDesign print;
-    QString subject = "Liste";
-    EXPECT_EQ(print.DruckListe(writeProject("kunden.lst", kList), "SELECT * FROM DS", "Kunden", nullptr,
-                               false, 2003, true, false, subject),
-              0);
+    PrintRequest request{.project = writeProject("kunden.lst", kList),
+                         .sql = "SELECT * FROM DS",
+                         .dataset = "Kunden",
+                         .year = 2003,
+                         .mail = true,
+                         .mailDialog = false,
+                         .mailSubject = "Liste"};
+    EXPECT_EQ(print.DruckListe(request), 0);
     EXPECT_TRUE(interaction().messageTexts().join("\n").contains("kein SMTP-Server"));
 }

@@ -1,5 +1,6 @@
-#include "core/ui/frmMsgBox.h"
 #include "reports/MessageBoxPrinting.h"
+
+#include "core/ui/frmMsgBox.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QFile>

@@ -1,0 +1,48 @@
+#include "reports/DesignerChord.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+const QString kDesignerPrefix = QStringLiteral("FORMULARDESIGNER! ");
+const QString kDesignerMark = QStringLiteral("FORMULARDESIGNER");
+} // namespace
+
+DesignerChord::DesignerChord(QWidget& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+    for (QWidget* child : window.findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+DesignerChord::Keys DesignerChord::KeysOf(const QKeyEvent& key) {
+    constexpr Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+    const Qt::KeyboardModifiers held = key.modifiers() & all;
+    return held == Qt::NoModifier ? Keys::Plain : held == all ? Keys::Chord : Keys::Other;
+}
+
+void DesignerChord::Arm() {
+    armed_ = true;
+    if (!window_.windowTitle().startsWith(kDesignerMark))
+        setCaption(kDesignerPrefix + window_.windowTitle());
+}
+
+void DesignerChord::Disarm() {
+    armed_ = false;
+    if (window_.windowTitle().startsWith(kDesignerMark))
+        setCaption(window_.windowTitle().mid(kDesignerPrefix.size()));
+}
+
+bool DesignerChord::eventFilter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || KeysOf(*static_cast<QKeyEvent*>(event)) != Keys::Chord)
+        return false;
+    Arm();
+    return true;
+}
+
+// A window shown inside a frame (a sub-window, a dialog) shows its caption there too.
+void DesignerChord::setCaption(const QString& caption) {
+    window_.setWindowTitle(caption);
+    if (window_.parentWidget())
+        window_.parentWidget()->setWindowTitle(caption);
+}
