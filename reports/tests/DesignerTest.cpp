@@ -138,7 +138,8 @@ TEST_F(PrintTest, DesignerNamesBandsInGermanAndReturnAddsNoObject) {
     });
     interaction().answerMessage(MsgResult::No); // drop the new object on closing
     clsLLDesign design;
-    design.StartDesign(env.file("leer.lst"), "SELECT * FROM DS", "Kunden", nullptr, false);
+    design.StartDesign(
+        PrintRequest{.project = env.file("leer.lst"), .sql = "SELECT * FROM DS", .dataset = "Kunden"});
     EXPECT_EQ(dialogRequests(), 1);
 }
 
