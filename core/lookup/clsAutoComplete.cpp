@@ -9,7 +9,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QStringListModel>
 #include <QTimer>
 #include <algorithm>
 
@@ -83,15 +84,14 @@ void clsAutoComplete::AddItem(const QString& text) {
                                         [](const QString& a, const QString& b) { return a < b; });
     if (place != slots_.end() && *place == slot)
         return;
+    values_.insert(place - slots_.begin(), unpadded(slot));
     slots_.insert(place, slot);
 }
 
-QStringList clsAutoComplete::GetList() const {
-    QStringList values;
-    values.reserve(slots_.size());
-    for (const QString& slot : slots_)
-        values.append(unpadded(slot));
-    return values;
+QStringList clsAutoComplete::GetList() const { return values_; }
+
+QStringList clsAutoComplete::DropDownEntries() const {
+    return dropDown_ ? dropDownEntries_->stringList() : QStringList();
 }
 
 void clsAutoComplete::ShowList(const QString& message) const {
@@ -145,15 +145,13 @@ bool clsAutoComplete::findCompletion(const QString& prefix) {
     }
     if (first < 0)
         return false;
-    completion_ = unpadded(slots_.at(first));
+    completion_ = values_.at(first);
     box_->setText(prefix + completion_.mid(prefix.size()));
     selectRestAfter(int(prefix.size()));
     if (!dropDown_)
         return true;
-    dropDown_->clear();
     if (matches >= 2) {
-        for (int i = first; i <= last; ++i)
-            dropDown_->addItem(unpadded(slots_.at(i)));
+        dropDownEntries_->setStringList(values_.mid(first, last - first + 1));
         sizeDropDown();
         dropDown_->show();
         dropDown_->raise();
@@ -167,7 +165,7 @@ bool clsAutoComplete::findCompletion(const QString& prefix) {
 bool clsAutoComplete::handleKeyPress(QKeyEvent* event) {
     if (event->key() == Qt::Key_Down && dropDown_ && dropDown_->isVisible()) {
         dropDown_->setFocus();
-        dropDown_->setCurrentRow(0);
+        dropDown_->setCurrentIndex(dropDownEntries_->index(0));
         return true;
     }
     const QString typed = event->text();
@@ -203,10 +201,13 @@ void clsAutoComplete::filterDropDown() {
     if (!dropDown_ || !dropDown_->isVisible())
         return;
     const QString before = box_->text().left(caret());
-    for (int row = dropDown_->count() - 1; row >= 1; --row)
-        if (!dropDown_->item(row)->text().startsWith(before, Qt::CaseInsensitive))
-            delete dropDown_->takeItem(row);
-    if (dropDown_->count() > 1) {
+    const QStringList entries = dropDownEntries_->stringList();
+    QStringList kept;
+    for (int row = 0; row < entries.size(); ++row)
+        if (row == 0 || entries.at(row).startsWith(before, Qt::CaseInsensitive))
+            kept.append(entries.at(row));
+    dropDownEntries_->setStringList(kept);
+    if (kept.size() > 1) {
         sizeDropDown();
         hideTimer_->start();
     } else {
@@ -229,7 +230,7 @@ bool clsAutoComplete::Validate() {
         }
     }
     if (dropDown_ && dropDown_->isVisible())
-        dropDown_->clear();
+        dropDownEntries_->setStringList({});
     return ok;
 }
 
@@ -238,13 +239,17 @@ void clsAutoComplete::createDropDown() {
         return;
     QWidget* container = box_->parentWidget() ? box_->parentWidget() : box_->window();
     if (!dropDown_) {
-        dropDown_ = new QListWidget(container);
+        dropDown_ = new QListView(container);
         dropDown_->setObjectName(QStringLiteral("lstDropDownAutoC1"));
+        dropDown_->setUniformItemSizes(true); // long lists lay out without measuring each entry
+        dropDown_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         dropDown_->setStyleSheet(QStringLiteral("background-color: #FFFFC0;"));
+        dropDownEntries_ = new QStringListModel(dropDown_);
+        dropDown_->setModel(dropDownEntries_);
         dropDown_->installEventFilter(this);
-        connect(dropDown_, &QListWidget::itemClicked, this,
-                [this](QListWidgetItem* item) { box_->setText(item->text()); });
-        connect(dropDown_, &QListWidget::itemDoubleClicked, this, [this] { acceptDropDownItem(); });
+        connect(dropDown_, &QListView::clicked, this,
+                [this](const QModelIndex& index) { box_->setText(index.data().toString()); });
+        connect(dropDown_, &QListView::doubleClicked, this, [this] { acceptDropDownItem(); });
     } else if (dropDown_->parentWidget() != container) {
         dropDown_->setParent(container);
     }
@@ -258,8 +263,8 @@ void clsAutoComplete::createDropDown() {
 void clsAutoComplete::removeDropDown() {
     hideTimer_->stop();
     if (dropDown_) {
-        dropDown_->clear();
         delete dropDown_.data();
+        dropDownEntries_ = nullptr;
     }
 }
 
@@ -269,7 +274,7 @@ void clsAutoComplete::hideDropDown() {
 }
 
 void clsAutoComplete::sizeDropDown() {
-    int height = itemHeight_ * std::min(dropDown_->count(), 12) + 2 * dropDown_->frameWidth();
+    int height = itemHeight_ * std::min(int(dropDownEntries_->rowCount()), 12) + 2 * dropDown_->frameWidth();
     const QWidget* container = dropDown_->parentWidget();
     const int overflow = dropDown_->y() + height - container->height();
     if (overflow > 0)
@@ -280,8 +285,8 @@ void clsAutoComplete::sizeDropDown() {
 void clsAutoComplete::acceptDropDownItem() {
     if (!box_ || !dropDown_)
         return;
-    if (QListWidgetItem* item = dropDown_->currentItem())
-        box_->setText(item->text());
+    if (dropDown_->currentIndex().isValid())
+        box_->setText(dropDown_->currentIndex().data().toString());
     completion_.clear();
     box_->setFocus();
     dropDown_->hide();

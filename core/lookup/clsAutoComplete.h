@@ -5,10 +5,12 @@
 #include <QStringList>
 #include <memory>
 
+#include <QLineEdit>
+#include <QListView>
+
 class QComboBox;
-class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QKeyEvent;
+class QStringListModel;
 class QTimer;
 class clsDatabase;
 
@@ -48,7 +50,9 @@ public:
 
     // The value the box is being completed to; "" when none.
     QString Completion() const { return completion_; }
-    QListWidget* DropDown() const { return dropDown_; }
+    QListView* DropDown() const { return dropDown_; }
+    // The entries the drop-down shows.
+    QStringList DropDownEntries() const;
     // Checks the box's text as leaving it does; false (after the message) when
     // only list values are allowed and the text starts none.
     bool Validate();
@@ -69,8 +73,10 @@ private:
     void filterDropDown();
 
     QPointer<QLineEdit> box_;
-    QPointer<QListWidget> dropDown_;
-    QStringList slots_; // padded, sorted
+    QPointer<QListView> dropDown_;
+    QStringListModel* dropDownEntries_ = nullptr;
+    QStringList slots_;  // padded, sorted
+    QStringList values_; // the same without the padding
     QString completion_;
     bool useDropDown_ = true;
     int itemHeight_ = 16;

@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -22,13 +22,6 @@ bool pressInBox(QWidget& widget, int key, const QString& text = {}, Qt::Keyboard
 void typeInBox(QLineEdit& box, const QString& text) {
     for (const QChar c : text)
         pressInBox(box, c.toUpper().unicode(), QString(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
-}
-
-QStringList dropDownItems(const QListWidget* list) {
-    QStringList texts;
-    for (int i = 0; list && i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
 }
 
 class AutoCompleteTest : public RuvolTest {
@@ -65,13 +58,13 @@ TEST_F(AutoCompleteTest, TypingCompletesAndTheDropDownShowsTheMatches) {
     auto_.SetAutoCompleteTextbox(box_);
     typeInBox(*box_, "m");
     EXPECT_EQ(box_->text(), "maier");
-    EXPECT_EQ(dropDownItems(auto_.DropDown()), QStringList({"Maier", "Mayer", "Müller"}));
+    EXPECT_EQ(auto_.DropDownEntries(), QStringList({"Maier", "Mayer", "Müller"}));
     typeInBox(*box_, "a");
     EXPECT_EQ(box_->text(), "maier");
     EXPECT_EQ(box_->selectedText(), "ier");
     EXPECT_EQ(box_->selectionStart(), 2);
     EXPECT_TRUE(auto_.DropDown()->isVisible());
-    EXPECT_EQ(dropDownItems(auto_.DropDown()), QStringList({"Maier", "Mayer"}));
+    EXPECT_EQ(auto_.DropDownEntries(), QStringList({"Maier", "Mayer"}));
     EXPECT_EQ(auto_.DropDown()->objectName(), "lstDropDownAutoC1");
     EXPECT_EQ(auto_.DropDown()->y(), box_->y() + box_->height());
     typeInBox(*box_, "y");
@@ -143,7 +136,7 @@ TEST_F(AutoCompleteTest, TwentyThousandValuesCompleteTheRightOne) {
     auto_.SetAutoCompleteTextbox(box_);
     typeInBox(*box_, "kunde1234");
     EXPECT_EQ(box_->text(), "kunde12340");
-    EXPECT_EQ(auto_.DropDown()->count(), 10);
+    EXPECT_EQ(auto_.DropDownEntries().size(), 10);
     typeInBox(*box_, "5");
     EXPECT_EQ(box_->text(), "kunde12345");
 }

@@ -6,9 +6,9 @@
 #include <QString>
 #include <functional>
 
-class QAbstractItemView;
+#include <QTableView>
+
 class QKeyEvent;
-class QTableView;
 
 // Type-ahead search in a list grid: the keys typed into the grid become a
 // search text in one search column. It does not search itself: the owner
