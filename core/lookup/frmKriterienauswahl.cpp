@@ -33,7 +33,7 @@ using Globales::Lang;
 
 namespace {
 
-constexpr int HelpContext = 37;
+constexpr int CriteriaHelpContext = 37;
 constexpr int FieldOnOpen = 26; // "Abhängig von"
 const char* const Title = "Ruvol 7100";
 
@@ -54,7 +54,7 @@ frmKriterienauswahl::frmKriterienauswahl(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmKriterienauswahl"));
     buildControls();
     Globales::RestoreWindowPos(this);
-    Globales::SetHelpTopic(this, HelpContext);
+    Globales::SetHelpTopic(this, CriteriaHelpContext);
     enableFieldsByFederalState();
     SelectField(FieldOnOpen);
     setWindowTitle(u8(Lang("Kriterienauswahl", "selezzione")));
