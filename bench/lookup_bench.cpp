@@ -20,7 +20,9 @@ void send(QWidget& widget, int key, const QString& text) {
     QCoreApplication::sendEvent(&widget, &event);
 }
 
-QString name(int i) { return QStringLiteral("Kunde%1").arg(i, 5, 10, QChar(u'0')); }
+QString name(int i) {
+    return QStringLiteral("Kunde%1").arg(i, 5, 10, QChar(u'0'));
+}
 
 } // namespace
 

@@ -13,7 +13,8 @@ QList<CriteriaField> buildFields() {
         const char* italian;
     };
     static const Row rows[] = {
-        {"&Abrechnungsart", "A;0-Detailliert,1-Akontierung,2-Akonto mit Endabrechnung;DS.AbrechArt", 10509, ""},
+        {"&Abrechnungsart", "A;0-Detailliert,1-Akontierung,2-Akonto mit Endabrechnung;DS.AbrechArt", 10509,
+         ""},
         {"Fakturiert bis &Jahr", "N;1900;9999;DS.FaktJahr", 10502, ""},
         {"&Tarifberechnet bis Monat", "N;0;12;DS.TarifberMonat", 10503, ""},
         {"Tarif&berechnet bis Jahr", "N;1900;9999;DS.TarifberJahr", 10504, ""},
@@ -68,7 +69,9 @@ QList<CriteriaField> buildFields() {
     return fields;
 }
 
-QStringList parts(const QString& tag) { return tag.split(u';'); }
+QStringList parts(const QString& tag) {
+    return tag.split(u';');
+}
 
 } // namespace
 
@@ -89,8 +92,12 @@ QString CriteriaField::MasterList() const {
     return Kind() == u'A' && p.size() == 2 ? p.value(1) : QString();
 }
 
-int CriteriaField::Minimum() const { return parts(Tag).value(1).toInt(); }
-int CriteriaField::Maximum() const { return parts(Tag).value(2).toInt(); }
+int CriteriaField::Minimum() const {
+    return parts(Tag).value(1).toInt();
+}
+int CriteriaField::Maximum() const {
+    return parts(Tag).value(2).toInt();
+}
 
 QList<QPair<QString, QVariant>> CriteriaField::TagEntries() const {
     QList<QPair<QString, QVariant>> entries;
@@ -115,7 +122,9 @@ QString CriteriaField::ShownCaption() const {
     return Caption;
 }
 
-QString CriteriaField::PlainCaption() const { return ShownCaption().remove(u'&'); }
+QString CriteriaField::PlainCaption() const {
+    return ShownCaption().remove(u'&');
+}
 
 bool CriteriaField::AllowsBetween() const {
     const QChar kind = Kind();
@@ -127,7 +136,9 @@ bool CriteriaField::AllowsBetween() const {
     return key != u"EMail" && key != u"BarzahlerStapel" && key != u"Leistungsvorgabe";
 }
 
-bool CriteriaField::AllowsLike() const { return Kind() == u'T'; }
+bool CriteriaField::AllowsLike() const {
+    return Kind() == u'T';
+}
 
 CriteriaField::Mode CriteriaField::ValueMode() const {
     switch (Kind().unicode()) {

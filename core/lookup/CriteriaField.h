@@ -18,8 +18,8 @@ struct CriteriaField {
     int Index = 0;
     QString Caption; // German, "&" marks the access key
     QString Tag;
-    int Resource = 0;   // language text of the caption; 0 when none
-    QString Italian;    // fixed Italian caption; empty when none
+    int Resource = 0; // language text of the caption; 0 when none
+    QString Italian;  // fixed Italian caption; empty when none
 
     QChar Kind() const { return Tag.isEmpty() ? QChar() : Tag.at(0); }
     // The column, or the key of a special criterion or master list.

@@ -37,7 +37,9 @@ Entries readTable(const QString& listName) {
 
 } // namespace
 
-void SetMasterListProvider(MasterListProvider p) { provider() = std::move(p); }
+void SetMasterListProvider(MasterListProvider p) {
+    provider() = std::move(p);
+}
 
 Entries EntriesOf(const CriteriaField& field) {
     const QString list = field.MasterList();

@@ -11,24 +11,29 @@ namespace {
 
 using Focus = Check::Focus;
 
-QString noValue() { return QString::fromUtf8(Lang("Sie haben keinen Wert eingegeben!", "Nessun prezzo é stato inserito!")); }
+QString noValue() {
+    return QString::fromUtf8(Lang("Sie haben keinen Wert eingegeben!", "Nessun prezzo é stato inserito!"));
+}
 QString notANumber() {
-    return QString::fromUtf8(
-        Lang("Sie haben keine gültige ganze Zahl eingegeben!", "Non è stato inserito un numero intero valido!"));
+    return QString::fromUtf8(Lang("Sie haben keine gültige ganze Zahl eingegeben!",
+                                  "Non è stato inserito un numero intero valido!"));
 }
 QString tooSmall() {
     return QString::fromUtf8(
         Lang("Sie haben einen zu kleinen Wert eingegeben!", "É stato inserito un prezzo troppo piccolo!"));
 }
 QString tooLarge() {
-    return QString::fromUtf8(Lang("Sie haben einen zu großen Wert eingegeben!", "É stato inserito un prezzo troppo grande!"));
+    return QString::fromUtf8(
+        Lang("Sie haben einen zu großen Wert eingegeben!", "É stato inserito un prezzo troppo grande!"));
 }
 QString noEntry() {
     return QString::fromUtf8(Lang("Sie haben keinen Eintrag aus der Liste ausgewählt!",
                                   "Nessuna voce della lista é stata selezionata!"));
 }
 
-bool isNumericSpecial(const QString& key) { return key == u"Infozeilen" || key == u"Leistungsmonat"; }
+bool isNumericSpecial(const QString& key) {
+    return key == u"Infozeilen" || key == u"Leistungsmonat";
+}
 
 Check checkNumber(const QString& text, Focus focus, std::optional<std::pair<int, int>> bounds) {
     if (text.isEmpty())
@@ -48,9 +53,13 @@ QString numberLiteral(const QString& text) {
     return number ? QString::number(*number) : QStringLiteral("0");
 }
 
-QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
-QString q(const QString& text) { return u'\'' + text + u'\''; }
+QString q(const QString& text) {
+    return u'\'' + text + u'\'';
+}
 
 // "=" / "<>" / range sentences of the plain columns.
 QString columnSentence(const QString& f, int op, const QString& v, const QString& w) {
@@ -66,7 +75,9 @@ QString columnSentence(const QString& f, int op, const QString& v, const QString
     }
 }
 
-QString compareOp(int op) { return op == CriterionInput::NotEqual ? QStringLiteral(" <> ") : QStringLiteral(" = "); }
+QString compareOp(int op) {
+    return op == CriterionInput::NotEqual ? QStringLiteral(" <> ") : QStringLiteral(" = ");
+}
 
 // The check box with "=" or the empty check box with "<>" means "is".
 bool checkedMeansIs(const CriterionInput& input) {
@@ -82,14 +93,15 @@ Text special(const CriteriaField& field, const CriterionInput& in, const Literal
     if (key == u"Code2") {
         const QString all = QStringLiteral(" ((DS.code2a & DS.code2b & DS.code2c & DS.code2d & DS.code2e)");
         if (range)
-            return {"Code2 zwischen " + q(v) + " und " + q(w), all + " between " + l.von + " AND " + l.bis + ") "};
+            return {"Code2 zwischen " + q(v) + " und " + q(w),
+                    all + " between " + l.von + " AND " + l.bis + ") "};
         if (negated)
             return {"Code2 ist  nicht gleich " + q(v), all + " <> " + l.von + ") "};
         return {"Code2 ist gleich " + q(v), all + " = " + l.von + ") "};
     }
     if (key == u"Bauart") {
-        const QString sub = QStringLiteral(
-            " DS.ID %1 (SELECT DLSoll.KundenNr FROM BA INNER JOIN DLSoll ON BA.ID = DLSoll.Bauart WHERE (((BA.BANummer)%2))) ");
+        const QString sub = QStringLiteral(" DS.ID %1 (SELECT DLSoll.KundenNr FROM BA INNER JOIN DLSoll ON "
+                                           "BA.ID = DLSoll.Bauart WHERE (((BA.BANummer)%2))) ");
         if (range)
             return {"Kunde hat Bauart mit Nummer zwischen " + q(v) + " und " + q(w),
                     sub.arg("IN", " between " + l.von + " AND " + l.bis)};
@@ -128,9 +140,9 @@ Text special(const CriteriaField& field, const CriterionInput& in, const Literal
     }
     // The month and the target of the planned services. The sub-query ends
     // without the ";" a statement would end with: it stands inside another.
-    const QString detail = QStringLiteral(
-        " DS.ID %1 (SELECT DLSoll.KundenNr FROM DLSoll INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL "
-        "Where (%2) GROUP BY DLSoll.KundenNr) ");
+    const QString detail = QStringLiteral(" DS.ID %1 (SELECT DLSoll.KundenNr FROM DLSoll INNER JOIN "
+                                          "DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL "
+                                          "Where (%2) GROUP BY DLSoll.KundenNr) ");
     if (key == u"Leistungsmonat") {
         if (range)
             return {"Kunde hat Leistung in den Monaten zwischen " + q(v) + " und " + q(w),
@@ -168,7 +180,8 @@ Text masterList(const CriteriaField& field, const CriterionInput& in, const Lite
     if (list == u"Kehrtour")
         return {QStringLiteral("Kunde hat ") + (negated ? "nicht " : "") + "Kehrtour " + name,
                 " DS.KehrtourID" + op + l.von + " "};
-    return {QString::fromUtf8("Kunde gehört ") + (negated ? "nicht " : "") + QString::fromUtf8("zu Behörde ") + name,
+    return {QString::fromUtf8("Kunde gehört ") + (negated ? "nicht " : "") +
+                QString::fromUtf8("zu Behörde ") + name,
             " DS.BehoerdeID" + op + l.von + " "};
 }
 

@@ -15,7 +15,7 @@ struct CriterionInput {
     int Operator = Equal;
     QString Von; // the texts typed into the from and to boxes
     QString Bis;
-    QVariant Wert;        // the item data of the chosen list entry; null when none
+    QVariant Wert;         // the item data of the chosen list entry; null when none
     QString Listeneintrag; // the text of the chosen list entry
     bool Angehakt = false;
     QDate DatumVon;

@@ -11,7 +11,8 @@
 
 namespace {
 
-const char* const GridColumns[] = {"", "ID", "KNR", "MATCHCODE", "NAME1", "Vorname", "Name2", "PLZ", "ORT", "STR"};
+const char* const GridColumns[] = {"",        "ID",    "KNR", "MATCHCODE", "NAME1",
+                                   "Vorname", "Name2", "PLZ", "ORT",       "STR"};
 constexpr int ColumnCount = int(std::size(GridColumns));
 
 } // namespace
@@ -21,13 +22,15 @@ CustomerListe::CustomerListe(QString sql) : sql_(std::move(sql)) {}
 CustomerListe::~CustomerListe() = default;
 
 QString CustomerListe::ColumnName(int gridColumn) {
-    return gridColumn >= 1 && gridColumn < ColumnCount ? QString::fromLatin1(GridColumns[gridColumn]) : QString();
+    return gridColumn >= 1 && gridColumn < ColumnCount ? QString::fromLatin1(GridColumns[gridColumn])
+                                                       : QString();
 }
 
 void CustomerListe::SetContainer(QTableView* grid) {
     grid_ = grid;
     model_ = new QStandardItemModel(0, ColumnCount, grid);
-    const char* headers[] = {"", "ID", "Kundennr.", "Matchcode", "Name", "Vorname", "Name 2", "PLZ", "Ort", "Straße"};
+    const char* headers[] = {"",        "ID",     "Kundennr.", "Matchcode", "Name",
+                             "Vorname", "Name 2", "PLZ",       "Ort",       "Straße"};
     for (int column = 0; column < ColumnCount; ++column)
         model_->setHeaderData(column, Qt::Horizontal, QString::fromUtf8(headers[column]));
     grid->setModel(model_);
@@ -35,15 +38,17 @@ void CustomerListe::SetContainer(QTableView* grid) {
     grid->setColumnHidden(1, true);
 }
 
-void CustomerListe::FillContainer() { fill(sql_); }
+void CustomerListe::FillContainer() {
+    fill(sql_);
+}
 
 void CustomerListe::ListeSearch(const QString& text, int column) {
     const QString name = ColumnName(column);
     if (name.isEmpty())
         return;
     // The text is a LIKE pattern by contract: "%" matches everything.
-    fill("SELECT * FROM DS WHERE " + name + " LIKE " + Globales::SQLString(QString(text + u'%')) + " ORDER BY " + name +
-         ", KNR");
+    fill("SELECT * FROM DS WHERE " + name + " LIKE " + Globales::SQLString(QString(text + u'%')) +
+         " ORDER BY " + name + ", KNR");
 }
 
 void CustomerListe::fill(const QString& sql) {
@@ -59,7 +64,8 @@ void CustomerListe::fill(const QString& sql) {
         for (; !rs->Eof(); rs->MoveNext()) {
             QList<QStandardItem*> row;
             for (int column = 0; column < ColumnCount; ++column)
-                row.append(new QStandardItem(fields[column] < 0 ? QString() : rs->Value(fields[column]).toString()));
+                row.append(
+                    new QStandardItem(fields[column] < 0 ? QString() : rs->Value(fields[column]).toString()));
             model_->appendRow(row);
         }
     } catch (const AppError& error) {

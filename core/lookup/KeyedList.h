@@ -7,8 +7,7 @@
 // collections of the selection dialog and its callers keep them: entries stay
 // in the order added, a key occurs once (compared without regard to case),
 // and removing an absent key does nothing.
-template <typename T>
-class KeyedList {
+template <typename T> class KeyedList {
 public:
     struct Entry {
         QString key;

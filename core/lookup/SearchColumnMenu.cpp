@@ -46,8 +46,7 @@ const MenuItem Items[] = {
 QString pickCustomer(const MenuItem& item) {
     const QString column = QString::fromLatin1(item.column);
     const QString sql = "Select * from DS ORDER BY " + column + ", KNR;";
-    std::unique_ptr<ListeParent> parent =
-        factory() ? factory()(sql) : std::make_unique<CustomerListe>(sql);
+    std::unique_ptr<ListeParent> parent = factory() ? factory()(sql) : std::make_unique<CustomerListe>(sql);
     frmListe list;
     list.SetListeParent(parent.get());
     list.SetZeigeWelcheListe("DSSELEKTION_" + column);
@@ -58,8 +57,12 @@ QString pickCustomer(const MenuItem& item) {
 
 } // namespace
 
-void SetMenuChooser(MenuChooser c) { chooser() = std::move(c); }
-void SetCustomerListFactory(CustomerListFactory f) { factory() = std::move(f); }
+void SetMenuChooser(MenuChooser c) {
+    chooser() = std::move(c);
+}
+void SetCustomerListFactory(CustomerListFactory f) {
+    factory() = std::move(f);
+}
 
 QString ShowSearchColumnMenu() {
     QMenu menu;

@@ -19,7 +19,9 @@ namespace {
 const QChar VonMark(1);
 const QChar BisMark(2);
 
-QString tr(const char* german, const char* italian) { return QString::fromUtf8(Lang(german, italian)); }
+QString tr(const char* german, const char* italian) {
+    return QString::fromUtf8(Lang(german, italian));
+}
 
 enum class ValueKind { Text, Number, Date };
 
@@ -95,8 +97,7 @@ bool takeValue(const CriteriaField& field, CriterionInput& in, const QString& li
             if (code < 32 || code > 0xFFFF)
                 return false;
             in.Von = QString(QChar(code));
-        }
-        else
+        } else
             (von ? in.Von : in.Bis) = literal;
         return true;
     default: {
@@ -152,7 +153,8 @@ std::optional<CriterionInput> readKriterium(QXmlStreamReader& xml, QString& erro
     bool ok = false;
     in.Operator = operatorOf(a.value(QLatin1String("Operator")).toString(), &ok);
     if (!ok || !operatorsOf(*field).contains(in.Operator)) {
-        error = tr("Unbekannter Operator: ", "Operatore sconosciuto: ") + a.value(QLatin1String("Operator")).toString();
+        error = tr("Unbekannter Operator: ", "Operatore sconosciuto: ") +
+                a.value(QLatin1String("Operator")).toString();
         return std::nullopt;
     }
     in.Von = a.value(QLatin1String("Von")).toString();
@@ -233,7 +235,8 @@ bool Write(const QString& path, const WhereCollection& fragments, const TextItem
         xml.writeAttribute(QStringLiteral("Bis"), in.Bis);
         if (in.Wert.isValid())
             xml.writeAttribute(QStringLiteral("Wert"), in.Wert.toString());
-        xml.writeAttribute(QStringLiteral("Angehakt"), in.Angehakt ? QStringLiteral("1") : QStringLiteral("0"));
+        xml.writeAttribute(QStringLiteral("Angehakt"),
+                           in.Angehakt ? QStringLiteral("1") : QStringLiteral("0"));
         if (in.DatumVon.isValid())
             xml.writeAttribute(QStringLiteral("DatumVon"), in.DatumVon.toString(Qt::ISODate));
         if (in.DatumBis.isValid())
@@ -274,7 +277,8 @@ ReadResult Read(const QString& path) {
             const QString fragment = xml.readElementText();
             criterion = RecogniseFragment(fragment);
             if (!criterion)
-                result.error = tr("Unbekanntes Kriterium: ", "Criterio sconosciuto: ") + fragment.simplified();
+                result.error =
+                    tr("Unbekanntes Kriterium: ", "Criterio sconosciuto: ") + fragment.simplified();
         } else {
             xml.skipCurrentElement(); // the sentences are built anew from the criteria
             continue;

@@ -16,7 +16,9 @@
 
 namespace {
 
-QString slotOf(const QString& text) { return text.left(clsAutoComplete::SlotWidth).leftJustified(clsAutoComplete::SlotWidth, u' '); }
+QString slotOf(const QString& text) {
+    return text.left(clsAutoComplete::SlotWidth).leftJustified(clsAutoComplete::SlotWidth, u' ');
+}
 
 QString unpadded(const QString& slot) {
     int end = int(slot.size());
@@ -88,22 +90,25 @@ void clsAutoComplete::AddItem(const QString& text) {
     slots_.insert(place, slot);
 }
 
-QStringList clsAutoComplete::GetList() const { return values_; }
+QStringList clsAutoComplete::GetList() const {
+    return values_;
+}
 
 QStringList clsAutoComplete::DropDownEntries() const {
     return dropDown_ ? dropDownEntries_->stringList() : QStringList();
 }
 
 void clsAutoComplete::ShowList(const QString& message) const {
-    Globales::ShowMessage(message + QStringLiteral("\n\n") + slots_.join(u'\n'), 64, QStringLiteral("Ruvol 7100"));
+    Globales::ShowMessage(message + QStringLiteral("\n\n") + slots_.join(u'\n'), 64,
+                          QStringLiteral("Ruvol 7100"));
 }
 
 void clsAutoComplete::QueryFields(const QStringList& tableAndColumns) {
     const QString table = tableAndColumns.value(0);
     for (int i = 1; i < tableAndColumns.size(); ++i) {
         const QString column = tableAndColumns.at(i);
-        Query("SELECT " + table + "." + column + " FROM " + table + " WHERE " + column + " <> \"\" and NOT (" +
-              column + " IS NULL) GROUP BY " + column + "; ");
+        Query("SELECT " + table + "." + column + " FROM " + table + " WHERE " + column +
+              " <> \"\" and NOT (" + column + " IS NULL) GROUP BY " + column + "; ");
     }
 }
 

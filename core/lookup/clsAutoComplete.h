@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QLineEdit>
+#include <QListView>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <memory>
-
-#include <QLineEdit>
-#include <QListView>
 
 class QComboBox;
 class QKeyEvent;

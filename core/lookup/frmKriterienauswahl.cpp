@@ -37,16 +37,22 @@ constexpr int CriteriaHelpContext = 37;
 constexpr int FieldOnOpen = 26; // "Abhängig von"
 const char* const Title = "Ruvol 7100";
 
-QString u8(const char* text) { return QString::fromUtf8(text); }
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 QString resourceOr(int number, const char* fallback) {
     const QString text = ResourceText::Load(number);
     return text.isEmpty() ? u8(fallback) : text;
 }
 
-void inform(const QString& text) { Globales::ShowMessage(text, 64, u8(Title)); }
+void inform(const QString& text) {
+    Globales::ShowMessage(text, 64, u8(Title));
+}
 
-QString fileFilter() { return QStringLiteral("Selektionskriterien (*.xml)"); }
+QString fileFilter() {
+    return QStringLiteral("Selektionskriterien (*.xml)");
+}
 
 } // namespace
 
@@ -154,7 +160,9 @@ void frmKriterienauswahl::enableFieldsByFederalState() {
     optFeld[4]->setEnabled(state == 6 || state == 10 || state == 11);
 }
 
-void frmKriterienauswahl::SetColWhere(const WhereCollection& fragments) { where_ = fragments; }
+void frmKriterienauswahl::SetColWhere(const WhereCollection& fragments) {
+    where_ = fragments;
+}
 
 void frmKriterienauswahl::SetColText(const TextItemCollection& texts) {
     texts_ = texts;
@@ -245,7 +253,7 @@ bool frmKriterienauswahl::AddCriterion() {
     if (!check.ok()) {
         inform(check.message);
         using Focus = CriterionBuilder::Check::Focus;
-        QWidget* target = check.focus == Focus::Bis ? static_cast<QWidget*>(txtBis)
+        QWidget* target = check.focus == Focus::Bis    ? static_cast<QWidget*>(txtBis)
                           : check.focus == Focus::List ? static_cast<QWidget*>(cmbCombo)
                                                        : static_cast<QWidget*>(txtVon);
         target->setFocus();
@@ -269,8 +277,9 @@ void frmKriterienauswahl::addBuilt(const CriterionInput& input, const QString& s
 void frmKriterienauswahl::RemoveSelected() {
     QListWidgetItem* item = lstUebersicht->currentItem();
     if (!item || !item->isSelected()) {
-        inform(u8(Lang("Wählen Sie bitte vorher einen Eintrag in der Liste aus, den Sie wieder entfernen wollen!",
-                       "Per favore scegliere prima la voce nella lista che si vuole di nuovo isolare!")));
+        inform(u8(
+            Lang("Wählen Sie bitte vorher einen Eintrag in der Liste aus, den Sie wieder entfernen wollen!",
+                 "Per favore scegliere prima la voce nella lista che si vuole di nuovo isolare!")));
         return;
     }
     const QString key = u'#' + QString::number(item->data(Qt::UserRole).toLongLong());
@@ -304,8 +313,8 @@ void frmKriterienauswahl::ExportCriteria() {
 }
 
 void frmKriterienauswahl::ImportCriteria() {
-    const QString path = Interaction::current().openFileName(
-        u8("Importieren einer Selektionseinstellung"), Globales::AppPath(), fileFilter());
+    const QString path = Interaction::current().openFileName(u8("Importieren einer Selektionseinstellung"),
+                                                             Globales::AppPath(), fileFilter());
     if (path.isEmpty())
         return;
     const SelektionFile::ReadResult read = SelektionFile::Read(path);
@@ -322,7 +331,8 @@ void frmKriterienauswahl::ImportCriteria() {
     counter_ = 0;
     lstUebersicht->clear();
     for (const CriterionInput& input : read.criteria) {
-        const CriterionBuilder::Text text = CriterionBuilder::Build(*CriteriaFields::ByTag(input.Feld), input);
+        const CriterionBuilder::Text text =
+            CriterionBuilder::Build(*CriteriaFields::ByTag(input.Feld), input);
         addBuilt(input, text.sentence, text.fragment);
     }
     // The numbering goes on one after the count read, as it always has.

@@ -26,9 +26,9 @@ struct SortEntry {
 };
 
 const SortEntry CustomerSorts[] = {
-    {"KNR", "Sortieren nach &Kundennummer", 2},     {"NAME1", "Sortieren nach Kunden&name", 4},
-    {"MATCHCODE", "Sortieren nach &Matchcode", 3},   {"STR", "Sortieren nach Kunden &Straße", 9},
-    {"ORT", "Sortieren nach Kunden &Ort", 8},        {"PLZ", "Sortieren nach Kunden &Postleitzahl", 7},
+    {"KNR", "Sortieren nach &Kundennummer", 2},    {"NAME1", "Sortieren nach Kunden&name", 4},
+    {"MATCHCODE", "Sortieren nach &Matchcode", 3}, {"STR", "Sortieren nach Kunden &Straße", 9},
+    {"ORT", "Sortieren nach Kunden &Ort", 8},      {"PLZ", "Sortieren nach Kunden &Postleitzahl", 7},
 };
 const SortEntry ArticleSorts[] = {
     {"ARTIKELNUMMER", "Sortieren nach &Artikelnummer", 2},
@@ -50,14 +50,19 @@ const Caption Captions[] = {
     {"DSSELEKTION_ORT", "Kundenliste [nach Ort]", "listino clienti [citta]"},
     {"DSSELEKTION_PLZ", "Kundenliste [nach PLZ]", "listino clienti [C.A.P]"},
     {"ASSELEKTION_ARTIKELNUMMER", "Artikelliste [nach Artikelnummer]", "listino articoli [codice articolo]"},
-    {"ASSELEKTION_KURZBEZEICHUNG", "Artikelliste [nach Kurzbezeichnung]", "listino articoli [descrizione breve]"},
+    {"ASSELEKTION_KURZBEZEICHUNG", "Artikelliste [nach Kurzbezeichnung]",
+     "listino articoli [descrizione breve]"},
     {"ASSELEKTION_MATCHCODE", "Artikelliste [nach Matchcode]", "listino articoli [matchcode]"},
     {"ARSELEKTION", "Liste der Sofortfakturen", "listino fatturazione articoli"},
     {"RECHNUNGEN", "Rechnungen (lt. aktueller Auswahl!)", "fatturazioni"},
 };
 
-bool isCustomerList(const QString& kind) { return kind == u"DSSELEKTION"; }
-bool isArticleList(const QString& kind) { return kind == u"ASSELEKTION"; }
+bool isCustomerList(const QString& kind) {
+    return kind == u"DSSELEKTION";
+}
+bool isArticleList(const QString& kind) {
+    return kind == u"ASSELEKTION";
+}
 bool isOtherKnownList(const QString& kind) {
     return kind == u"ARSELEKTION" || kind == u"RECHNUNGEN" || kind == u"OPBETRAGLISTE";
 }
@@ -80,7 +85,8 @@ frmListe::frmListe(QWidget* parent) : QDialog(parent) {
         if (!sortMenu->actions().isEmpty())
             SortBy(sortMenu->actions().first()->data().toString());
     });
-    connect(sortMenu, &QMenu::triggered, this, [this](QAction* action) { SortBy(action->data().toString()); });
+    connect(sortMenu, &QMenu::triggered, this,
+            [this](QAction* action) { SortBy(action->data().toString()); });
 
     VSFlexGridListenansicht = new QTableView(this);
     VSFlexGridListenansicht->setObjectName(QStringLiteral("VSFlexGridListenansicht"));
@@ -102,7 +108,9 @@ frmListe::frmListe(QWidget* parent) : QDialog(parent) {
 
 frmListe::~frmListe() = default;
 
-QString frmListe::ListKind() const { return zeigeWelcheListe_.section(u'_', 0, 0).toUpper(); }
+QString frmListe::ListKind() const {
+    return zeigeWelcheListe_.section(u'_', 0, 0).toUpper();
+}
 
 int frmListe::ShowModal() {
     Load();

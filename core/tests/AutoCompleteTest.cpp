@@ -13,7 +13,8 @@
 
 namespace {
 
-bool pressInBox(QWidget& widget, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+bool pressInBox(QWidget& widget, int key, const QString& text = {},
+                Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent event(QEvent::KeyPress, key, mods, text);
     QCoreApplication::sendEvent(&widget, &event);
     return event.isAccepted();
@@ -50,7 +51,8 @@ TEST_F(AutoCompleteTest, TheListIsSortedBinaryWithoutDuplicatesInSlotsOfFifty) {
     EXPECT_EQ(auto_.GetList(), QStringList({"Maier", "Mayer", "Müller", "maier", QString(50, u'x')}));
     auto_.ShowList("Werte:");
     ASSERT_EQ(interaction().messageTexts().size(), 1);
-    EXPECT_TRUE(interaction().messageTexts()[0].startsWith("Werte:\n\nMaier" + QString(45, u' ') + "\nMayer"));
+    EXPECT_TRUE(
+        interaction().messageTexts()[0].startsWith("Werte:\n\nMaier" + QString(45, u' ') + "\nMayer"));
 }
 
 TEST_F(AutoCompleteTest, TypingCompletesAndTheDropDownShowsTheMatches) {
@@ -121,9 +123,10 @@ TEST_F(AutoCompleteTest, OneObjectMovesFromBoxToBox) {
 TEST_F(AutoCompleteTest, QueryFieldsFillsTheListFromTableColumns) {
     env.installCompanyDatabase();
     clsDatabase db;
-    DbTest::run(db.GetConnection(), {"DELETE FROM DS", "INSERT INTO DS (KNR, ORT, STR) VALUES ('1', 'Graz', 'Hauptplatz')",
-                                     "INSERT INTO DS (KNR, ORT, STR) VALUES ('2', 'Graz', '')",
-                                     "INSERT INTO DS (KNR, ORT) VALUES ('3', 'Wien')"});
+    DbTest::run(db.GetConnection(),
+                {"DELETE FROM DS", "INSERT INTO DS (KNR, ORT, STR) VALUES ('1', 'Graz', 'Hauptplatz')",
+                 "INSERT INTO DS (KNR, ORT, STR) VALUES ('2', 'Graz', '')",
+                 "INSERT INTO DS (KNR, ORT) VALUES ('3', 'Wien')"});
     auto_.QueryFields({"DS", "ORT", "STR"});
     EXPECT_EQ(auto_.GetList(), QStringList({"Graz", "Hauptplatz", "Wien"}));
 }

@@ -8,7 +8,8 @@
 
 namespace {
 
-bool pressOnGrid(QWidget& widget, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+bool pressOnGrid(QWidget& widget, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                 const QString& text = {}) {
     QKeyEvent event(QEvent::KeyPress, key, mods, text);
     QCoreApplication::sendEvent(&widget, &event);
     return event.isAccepted();
@@ -16,7 +17,8 @@ bool pressOnGrid(QWidget& widget, int key, Qt::KeyboardModifiers mods = Qt::NoMo
 
 void typeOnGrid(QWidget& widget, const QString& text) {
     for (const QChar c : text)
-        pressOnGrid(widget, c.toUpper().unicode(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+        pressOnGrid(widget, c.toUpper().unicode(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier,
+                    QString(c));
 }
 
 class CoolKeyTest : public RuvolTest {

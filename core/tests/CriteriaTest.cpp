@@ -10,14 +10,14 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QPushButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -32,28 +32,33 @@ protected:
     void SetUp() override {
         env.installCompanyDatabase();
         db_ = std::make_unique<clsDatabase>();
-        DbTest::run(db_->GetConnection(), {
-            "DELETE FROM DS",
-            "INSERT INTO GS (ID, Geselle_Nummer, Geselle_Name) VALUES (1, 1, 'Huber')",
-            "INSERT INTO GS (ID, Geselle_Nummer, Geselle_Name) VALUES (2, 2, 'Gruber')",
-            "INSERT INTO DS (ID, KNR, Name1, FaktJahr, Mahnen, AnzAkonto, Code2a, Code2b, Code2c, Code2d, Code2e,"
-            " EMail, StammGeselle, AbhaengigVon) VALUES (1, '1001', 'Maier', 2003, True, 12, 'A', 'B', '', '', '',"
-            " 'a@b.at', 1, '')",
-            "INSERT INTO DS (ID, KNR, Name1, FaktJahr, Mahnen, AnzAkonto, Code2a, EMail, StammGeselle)"
-            " VALUES (2, '1002', 'O''Brien', 2010, False, 4, 'X', '', 2)",
-            "INSERT INTO DS (ID, KNR, Name1, FaktJahr, Mahnen, AnzAkonto, StammGeselle)"
-            " VALUES (3, '1003', '50%_Rabatt', 1999, False, 0, 2)",
-            "INSERT INTO BA (ID, BANummer) VALUES (7, '12')",
-            "INSERT INTO DLSoll (ID, KundenNr, LNR, Bauart) VALUES (1, 1, '0101', 7)",
-            "INSERT INTO DLSollDetail (ID_DLSOLL, Monat, SollVorgabe) VALUES (1, 3, 'K')",
-            "INSERT INTO DI (KundenNr, NR, [Text], Timestamp) VALUES (2, 5, 'Hund', #06/01/2026#)",
-            "INSERT INTO BarzahlerStapel (KundenID) VALUES (3)",
-        });
+        DbTest::run(
+            db_->GetConnection(),
+            {
+                "DELETE FROM DS",
+                "INSERT INTO GS (ID, Geselle_Nummer, Geselle_Name) VALUES (1, 1, 'Huber')",
+                "INSERT INTO GS (ID, Geselle_Nummer, Geselle_Name) VALUES (2, 2, 'Gruber')",
+                "INSERT INTO DS (ID, KNR, Name1, FaktJahr, Mahnen, AnzAkonto, Code2a, Code2b, Code2c, "
+                "Code2d, Code2e,"
+                " EMail, StammGeselle, AbhaengigVon) VALUES (1, '1001', 'Maier', 2003, True, 12, 'A', 'B', "
+                "'', '', '',"
+                " 'a@b.at', 1, '')",
+                "INSERT INTO DS (ID, KNR, Name1, FaktJahr, Mahnen, AnzAkonto, Code2a, EMail, StammGeselle)"
+                " VALUES (2, '1002', 'O''Brien', 2010, False, 4, 'X', '', 2)",
+                "INSERT INTO DS (ID, KNR, Name1, FaktJahr, Mahnen, AnzAkonto, StammGeselle)"
+                " VALUES (3, '1003', '50%_Rabatt', 1999, False, 0, 2)",
+                "INSERT INTO BA (ID, BANummer) VALUES (7, '12')",
+                "INSERT INTO DLSoll (ID, KundenNr, LNR, Bauart) VALUES (1, 1, '0101', 7)",
+                "INSERT INTO DLSollDetail (ID_DLSOLL, Monat, SollVorgabe) VALUES (1, 3, 'K')",
+                "INSERT INTO DI (KundenNr, NR, [Text], Timestamp) VALUES (2, 5, 'Hund', #06/01/2026#)",
+                "INSERT INTO BarzahlerStapel (KundenID) VALUES (3)",
+            });
     }
 
     // The customer numbers the fragment selects, "1001,1003".
     QString selected(const QString& fragment) {
-        RecordsetPtr rs = db_->GetConnection().Execute("SELECT DS.KNR FROM DS WHERE " + fragment + " ORDER BY KNR");
+        RecordsetPtr rs =
+            db_->GetConnection().Execute("SELECT DS.KNR FROM DS WHERE " + fragment + " ORDER BY KNR");
         QStringList numbers;
         for (; !rs->Eof(); rs->MoveNext())
             numbers.append(rs->Value(0).toString());
@@ -63,7 +68,9 @@ protected:
     std::unique_ptr<clsDatabase> db_;
 };
 
-const CriteriaField& field(int index) { return CriteriaFields::All().at(index); }
+const CriteriaField& field(int index) {
+    return CriteriaFields::All().at(index);
+}
 
 CriterionInput input(int index, int op, const QString& von = {}, const QString& bis = {}) {
     CriterionInput in;
@@ -139,12 +146,13 @@ TEST_F(CriteriaTest, EachCriterionGivesItsSentenceAndAFragmentThatRuns) {
         {checked(34, 1, true), "'Mahnen' ist nicht gleich 'Ja'", " DS.Mahnen <> TRUE ", "1002,1003"},
         {checked(34, 0, false), "'Mahnen' ist gleich 'Nein'", " DS.Mahnen = FALSE ", "1002,1003"},
         {listed(9, 0, 12, "12"), "'Anzahl Akontos' ist gleich '12'", " DS.AnzAkonto = 12 ", "1001"},
-        {listed(9, 1, 12, "12"), "'Anzahl Akontos' ist nicht gleich '12'", " DS.AnzAkonto <> 12 ", "1002,1003"},
+        {listed(9, 1, 12, "12"), "'Anzahl Akontos' ist nicht gleich '12'", " DS.AnzAkonto <> 12 ",
+         "1002,1003"},
         {listed(24, 0, 2, "Gruber"), "Kunde hat Stammgeselle 'Gruber'", " DS.Stammgeselle = 2 ", "1002,1003"},
-        {listed(24, 1, 2, "Gruber"), "Kunde hat nicht Stammgeselle 'Gruber'", " DS.Stammgeselle <> 2 ", "1001"},
+        {listed(24, 1, 2, "Gruber"), "Kunde hat nicht Stammgeselle 'Gruber'", " DS.Stammgeselle <> 2 ",
+         "1001"},
         {listed(25, 0, 4, "Nord"), "Kunde hat Kehrtour 'Nord'", " DS.KehrtourID = 4 ", ""},
-        {listed(41, 1, 1, "[Keine]"), "Kunde gehört nicht zu Behörde '[Keine]'",
-         " DS.BehoerdeID <> 1 ", ""},
+        {listed(41, 1, 1, "[Keine]"), "Kunde gehört nicht zu Behörde '[Keine]'", " DS.BehoerdeID <> 1 ", ""},
         {input(23, 0, "AB"), "Code2 ist gleich 'AB'",
          " ((DS.code2a & DS.code2b & DS.code2c & DS.code2d & DS.code2e) = 'AB') ", "1001"},
         {input(23, 1, "AB"), "Code2 ist  nicht gleich 'AB'",
@@ -180,7 +188,8 @@ TEST_F(CriteriaTest, EachCriterionGivesItsSentenceAndAFragmentThatRuns) {
         {dated(1, QDate(2026, 5, 1), QDate(2026, 5, 1)),
          "Kunde hat keine Infozeile Infozeile fällig ab '01.05.2026'",
          " DS.ID NOT IN (SELECT KundenNr From DI Where DI.Timestamp >= #05/01/2026#) ", "1001,1003"},
-        {dated(2, QDate(2026, 1, 1), QDate(2026, 3, 31)), "Kunde hat Infozeile fällig zwischen '01.01.2026' und '31.03.2026'",
+        {dated(2, QDate(2026, 1, 1), QDate(2026, 3, 31)),
+         "Kunde hat Infozeile fällig zwischen '01.01.2026' und '31.03.2026'",
          " DS.ID IN (SELECT KundenNr From DI Where DI.Timestamp Between #01/01/2026# AND #03/31/2026#) ", ""},
         {input(22, 0, "3"), "Kunde hat Leistung in Monat '3'",
          " DS.ID IN (SELECT DLSoll.KundenNr FROM DLSoll INNER JOIN DLSollDetail ON DLSoll.ID = "
@@ -208,7 +217,8 @@ TEST_F(CriteriaTest, EachCriterionGivesItsSentenceAndAFragmentThatRuns) {
          " DS.ID NOT IN (SELECT BarzahlerStapel.KundenID FROM BarzahlerStapel) ", "1001,1002"},
         {checked(29, 1, false), "Kunde ist im Barzahlerstapel gelistet",
          " DS.ID IN (SELECT BarzahlerStapel.KundenID FROM BarzahlerStapel) ", "1003"},
-        {checked(32, 0, true), "Kunde hat eMail-Adresse", " (DS.eMail <>'' AND NOT (DS.eMail IS NULL)) ", "1001"},
+        {checked(32, 0, true), "Kunde hat eMail-Adresse", " (DS.eMail <>'' AND NOT (DS.eMail IS NULL)) ",
+         "1001"},
         {checked(32, 0, false), "Kunde hat keine eMail-Adresse", " (DS.eMail ='' OR DS.eMail IS NULL) ",
          "1002,1003"},
     };
@@ -226,6 +236,8 @@ TEST_F(CriteriaTest, EachCriterionGivesItsSentenceAndAFragmentThatRuns) {
 // Typed values stay values: quotes doubled, LIKE wildcards bracketed, and
 // nothing typed ends a string, a statement or starts a comment.
 TEST_F(CriteriaTest, TypedValuesNeverChangeTheStatement) {
+    DbTest::run(db_->GetConnection(),
+                {"INSERT INTO DS (ID, KNR, Name1) VALUES (4, '1004', 'a\"b #01/01/2000# & [x]')"});
     struct Case {
         CriterionInput in;
         const char* fragment;
@@ -238,9 +250,10 @@ TEST_F(CriteriaTest, TypedValuesNeverChangeTheStatement) {
         {input(31, 3, "50%_"), " DS.NAME1 like '%50[%][_]%'", "1003"},
         {input(31, 3, "%"), " DS.NAME1 like '%[%]%'", "1003"},
         {input(31, 3, "]'["), " DS.NAME1 like '%]''[[]%'", ""},
-        {input(18, 0, "1') OR (1=1"), " DS.ID IN( SELECT KundenNr From DLSoll Where DLSoll.LNR = '1'') OR (1=1') ",
-         ""},
+        {input(18, 0, "1') OR (1=1"),
+         " DS.ID IN( SELECT KundenNr From DLSoll Where DLSoll.LNR = '1'') OR (1=1') ", ""},
         {input(23, 0, "A'B"), " ((DS.code2a & DS.code2b & DS.code2c & DS.code2d & DS.code2e) = 'A''B') ", ""},
+        {input(31, 0, "a\"b #01/01/2000# & [x]"), " DS.NAME1 = 'a\"b #01/01/2000# & [x]' ", "1004"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fragment);
@@ -249,7 +262,7 @@ TEST_F(CriteriaTest, TypedValuesNeverChangeTheStatement) {
         EXPECT_EQ(fragment, QString::fromUtf8(c.fragment));
         EXPECT_EQ(selected(fragment), c.customers);
     }
-    EXPECT_EQ(DbTest::query(db_->GetConnection(), "SELECT COUNT(*) FROM DS"), "3");
+    EXPECT_EQ(DbTest::query(db_->GetConnection(), "SELECT COUNT(*) FROM DS"), "4");
 }
 
 TEST(CriterionValidationTest, ValuesAreCheckedByKindBeforeAnythingIsBuilt) {
@@ -299,7 +312,8 @@ TEST(CriteriaErgebnisTest, FragmentsAreJoinedWithAnd) {
 
 class CriteriaDialogTest : public CriteriaTest {
 protected:
-    void add(frmKriterienauswahl& dialog, int fieldIndex, int op, const QString& von, const QString& bis = {}) {
+    void add(frmKriterienauswahl& dialog, int fieldIndex, int op, const QString& von,
+             const QString& bis = {}) {
         dialog.optFeld[fieldIndex]->click();
         dialog.optOperator[op]->click();
         dialog.txtVon->setText(von);
@@ -370,8 +384,8 @@ TEST_F(CriteriaDialogTest, CriteriaAreNumberedKeyedAndAppliedAsOneWhereClause) {
 
     dialog.Apply();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.Ergebnis(),
-              " WHERE (( DS.NAME1 like '%mai%') AND ( DS.FaktJahr between 2000 and 2005) AND ( DS.AnzAkonto = 12 )) ");
+    EXPECT_EQ(dialog.Ergebnis(), " WHERE (( DS.NAME1 like '%mai%') AND ( DS.FaktJahr between 2000 and 2005) "
+                                 "AND ( DS.AnzAkonto = 12 )) ");
     EXPECT_EQ(selected(dialog.Ergebnis().mid(7)), "1001");
 }
 
@@ -496,15 +510,19 @@ TEST_F(CriteriaDialogTest, ABadOrHostileFileIsRefusedWithAMessageAndChangesNothi
         const char* reason;
     };
     const Case cases[] = {
-        {"<Selektion><Kriterium Feld=\"T;DS.NAME1); DROP TABLE DS; --\" Operator=\"0\" Von=\"x\"/></Selektion>",
+        {"<Selektion><Kriterium Feld=\"T;DS.NAME1); DROP TABLE DS; --\" Operator=\"0\" "
+         "Von=\"x\"/></Selektion>",
          "Unbekanntes Feld"},
-        {"<Selektion><Kriterium Feld=\"T;DS.NAME1\" Operator=\"7\" Von=\"x\"/></Selektion>", "Unbekannter Operator"},
+        {"<Selektion><Kriterium Feld=\"T;DS.NAME1\" Operator=\"7\" Von=\"x\"/></Selektion>",
+         "Unbekannter Operator"},
         {"<Selektion><Kriterium Feld=\"B;DS.Mahnen\" Operator=\"3\"/></Selektion>", "Unbekannter Operator"},
-        {"<Selektion><Kriterium Feld=\"N;1900;9999;DS.FaktJahr\" Operator=\"0\" Von=\"1 OR 1=1\"/></Selektion>",
+        {"<Selektion><Kriterium Feld=\"N;1900;9999;DS.FaktJahr\" Operator=\"0\" Von=\"1 OR "
+         "1=1\"/></Selektion>",
          "ganze Zahl"},
         {"<Selektion><Kriterium Feld=\"A;Stammgeselle\" Operator=\"0\" Wert=\"99\"/></Selektion>",
          "steht nicht in der Liste"},
-        {"<Selektion><SQL> DS.NAME1 = 'x' OR 1=1 </SQL><String>x</String></Selektion>", "Unbekanntes Kriterium"},
+        {"<Selektion><SQL> DS.NAME1 = 'x' OR 1=1 </SQL><String>x</String></Selektion>",
+         "Unbekanntes Kriterium"},
         {"<Selektion><SQL> 1=1); DELETE FROM DS; -- </SQL></Selektion>", "Unbekanntes Kriterium"},
         {"<Selektion><SQL> DS.FaktJahr = 2000 OR 1=1 </SQL></Selektion>", "Unbekanntes Kriterium"},
         {"<Andere/>", "Wurzelelement"},
@@ -525,7 +543,8 @@ TEST_F(CriteriaDialogTest, ABadOrHostileFileIsRefusedWithAMessageAndChangesNothi
         interaction().answerFile(path);
         dialog.ImportCriteria();
         ASSERT_EQ(interaction().messageTexts().size(), 1);
-        EXPECT_TRUE(interaction().messageTexts()[0].startsWith("Die Datei ist keine gültige Selektionseinstellung"));
+        EXPECT_TRUE(
+            interaction().messageTexts()[0].startsWith("Die Datei ist keine gültige Selektionseinstellung"));
         EXPECT_TRUE(interaction().messageTexts()[0].contains(QString::fromUtf8(c.reason)));
         EXPECT_EQ(dialog.ColWhere().Values(), QStringList({" DS.NAME1 = 'Maier' "}));
         EXPECT_EQ(dialog.lstUebersicht->count(), 1);
@@ -561,11 +580,12 @@ TEST_F(CriteriaDialogTest, AnOlderFileIsReadByTheStructureOfItsFragments) {
             s.append(item.strText);
         return s;
     }();
-    EXPECT_EQ(sentences, QStringList({"'Name' wie '%mai%' ", "'Fakturiert bis Jahr' zwischen '2000' und '2005'",
-                                      "'Mahnen' ist gleich 'Ja'", "'Anzahl Akontos' ist nicht gleich '12'",
-                                      "Kunde hat Leistung in Monat '3'",
-                                      QString::fromUtf8("Kunde hat Infozeile fällig ab '01.05.2026'"),
-                                      "Kunde hat keine eMail-Adresse"}));
+    EXPECT_EQ(sentences,
+              QStringList({"'Name' wie '%mai%' ", "'Fakturiert bis Jahr' zwischen '2000' und '2005'",
+                           "'Mahnen' ist gleich 'Ja'", "'Anzahl Akontos' ist nicht gleich '12'",
+                           "Kunde hat Leistung in Monat '3'",
+                           QString::fromUtf8("Kunde hat Infozeile fällig ab '01.05.2026'"),
+                           "Kunde hat keine eMail-Adresse"}));
     EXPECT_EQ(selected(dialog.ColWhere().Find("#5")->trimmed()), "1001");
 }
 

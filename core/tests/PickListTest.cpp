@@ -28,7 +28,9 @@ public:
         grid->setModel(model);
     }
     void FillContainer() override { ++fills; }
-    void ListeSearch(const QString& text, int column) override { searches.append(text + "@" + QString::number(column)); }
+    void ListeSearch(const QString& text, int column) override {
+        searches.append(text + "@" + QString::number(column));
+    }
 
     QStandardItemModel* model = nullptr;
     int fills = 0;
@@ -94,9 +96,9 @@ TEST_F(PickListTest, SortEntriesResortThroughTheParent) {
     list.SetZeigeWelcheListe("DSSELEKTION_KNR");
     list.Load();
     EXPECT_EQ(menuTexts(list.sortMenu),
-              QStringList({"Sortieren nach &Kundennummer", "Sortieren nach Kunden&name", "Sortieren nach &Matchcode",
-                           QString::fromUtf8("Sortieren nach Kunden &Straße"), "Sortieren nach Kunden &Ort",
-                           "Sortieren nach Kunden &Postleitzahl"}));
+              QStringList({"Sortieren nach &Kundennummer", "Sortieren nach Kunden&name",
+                           "Sortieren nach &Matchcode", QString::fromUtf8("Sortieren nach Kunden &Straße"),
+                           "Sortieren nach Kunden &Ort", "Sortieren nach Kunden &Postleitzahl"}));
     EXPECT_EQ(list.sortButton->toolTip(), "Sortieren nach Kundennummer");
     list.sortMenu->actions()[3]->trigger();
     list.sortButton->click();
@@ -151,11 +153,13 @@ protected:
         env.installCompanyDatabase();
         db_ = std::make_unique<clsDatabase>();
         DbTest::run(db_->GetConnection(),
-                    {"DELETE FROM DS", "INSERT INTO DS (ID, KNR, NAME1, ORT) VALUES (1, '1001', 'Maier', 'Graz')",
+                    {"DELETE FROM DS",
+                     "INSERT INTO DS (ID, KNR, NAME1, ORT) VALUES (1, '1001', 'Maier', 'Graz')",
                      "INSERT INTO DS (ID, KNR, NAME1, ORT) VALUES (2, '1002', 'Huber', 'Wien')",
                      "INSERT INTO DS (ID, KNR, NAME1, ORT) VALUES (3, '10''03', 'Mayer', 'Linz')",
                      "INSERT INTO DI (KundenNr, NR, [Text], DIAnzeige) VALUES (1, 1, 'Hund beißt', True)",
-                     "INSERT INTO DI (KundenNr, NR, [Text], DIAnzeige) VALUES (1, 2, 'Schlüssel beim Nachbarn', True)",
+                     "INSERT INTO DI (KundenNr, NR, [Text], DIAnzeige) VALUES (1, 2, 'Schlüssel beim "
+                     "Nachbarn', True)",
                      "INSERT INTO DI (KundenNr, NR, [Text], DIAnzeige) VALUES (1, 3, 'unwichtig', False)",
                      "INSERT INTO DI (KundenNr, NR, [Text], DIAnzeige) VALUES (2, 1, 'unwichtig', False)"});
     }
@@ -186,11 +190,12 @@ TEST_F(SearchMenuTest, ThePickedCustomerComesBackAndItsImportantInfoIsShown) {
         return list.result();
     });
     EXPECT_EQ(Globales::ShowSearchColumnMenu(), "1001");
-    EXPECT_EQ(shownItems_, QStringList({"Kundennummer", "Kundenname", "Matchcode", QString::fromUtf8("Straße"), "Ort",
-                                        "PLZ", "[Erster]", "[Letzter]"}));
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList({QString::fromUtf8("Wichtige Kundeninformation zu diesem Kunden: \r\n\r\nHund beißt\r\n"
-                                             "Schlüssel beim Nachbarn\r\n")}));
+    EXPECT_EQ(shownItems_, QStringList({"Kundennummer", "Kundenname", "Matchcode",
+                                        QString::fromUtf8("Straße"), "Ort", "PLZ", "[Erster]", "[Letzter]"}));
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList({QString::fromUtf8("Wichtige Kundeninformation zu diesem Kunden: \r\n\r\nHund beißt\r\n"
+                                       "Schlüssel beim Nachbarn\r\n")}));
 }
 
 TEST_F(SearchMenuTest, FirstLastAndNothingPickedGiveTheirTextsWithoutInfo) {

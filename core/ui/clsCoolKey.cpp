@@ -44,7 +44,9 @@ void clsCoolKey::SetCoolGrid(QTableView* grid) {
     suchbegriff_.clear();
 }
 
-QTableView* clsCoolKey::CoolGrid() const { return grid_; }
+QTableView* clsCoolKey::CoolGrid() const {
+    return grid_;
+}
 
 int clsCoolKey::columnCount() const {
     return grid_ && grid_->model() ? grid_->model()->columnCount() : 0;
@@ -102,8 +104,9 @@ void clsCoolKey::showColumn(int column) {
 
 void clsCoolKey::setMark(int column, bool marked) {
     QAbstractItemModel* model = grid_->model();
-    const QVariant icon = marked ? QVariant(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView))
-                                 : QVariant();
+    const QVariant icon =
+        marked ? QVariant(QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView))
+               : QVariant();
     model->setHeaderData(column - 1, Qt::Horizontal, icon, Qt::DecorationRole);
     grid_->setProperty("SearchMarkColumn", marked ? column : 0);
 }
@@ -117,7 +120,9 @@ void clsCoolKey::SetSuchbegriff(const QString& text) {
     notify();
 }
 
-QString clsCoolKey::Suchbegriff() const { return QString(suchbegriff_).replace(u'%', u'*'); }
+QString clsCoolKey::Suchbegriff() const {
+    return QString(suchbegriff_).replace(u'%', u'*');
+}
 
 void clsCoolKey::notify() {
     if (!SuchBegriffChanged)

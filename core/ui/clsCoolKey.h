@@ -4,9 +4,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <functional>
-
 #include <QTableView>
+#include <functional>
 
 class QKeyEvent;
 
