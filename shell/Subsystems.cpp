@@ -1,5 +1,6 @@
 #include "shell/Subsystems.h"
 
+#include "customers/Install.h"
 #include "reference/Install.h"
 #include "reports/Install.h"
 
@@ -8,6 +9,7 @@ namespace Subsystems {
 void InstallAll() {
     reports::install();
     reference::install();
+    customers::install();
 }
 
 } // namespace Subsystems
