@@ -41,7 +41,9 @@ function(ruvol_subsystem name)
       # One CTest entry per executable: a process per test case would spend
       # most of its time starting Qt. GoogleTest's own output names the cases.
       add_test(NAME ${name} COMMAND ruvol_${name}_tests --gtest_brief=1)
-      set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      # Headless, on the smallest screen the program must serve.
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/testsupport/screen-1024x768.json")
     endif()
   endif()
 endfunction()

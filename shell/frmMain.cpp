@@ -4,6 +4,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/QtTranslations.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/Skins.h"
 #include "core/ui/WindowCatalog.h"
@@ -66,7 +67,10 @@ frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
                                                       [this](QWidget* window) { BringToFront(window); }});
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ruvol7100"));
-    resize(1100, 750);
+    // The first start fits the screen, down to 1024 x 768.
+    const QRect wanted(QPoint(0, 0), QSize(1100, 750));
+    const QRect area = Globales::AvailableArea(this, wanted);
+    setGeometry(Globales::FitIntoArea(wanted.translated(area.topLeft()), area));
     if (!firmFactsSource_)
         firmFactsSource_ = &StartDatabase::ReadFirmFacts;
 
@@ -185,6 +189,8 @@ void frmMain::SetCaption() {
 
 void frmMain::PopulateMenu() {
     facts_ = firmFactsSource_();
+    // Reading the firm's facts settles its language; Qt's dialogs follow it.
+    Globales::LoadQtTranslations(Globales::AktuelleSprache);
     bars_->build(facts_);
     const auto* filler = WindowCatalog::findMenuFiller(CommandTable::JourneymanMenuFiller);
     if (QMenu* journeymen = bars_->journeymanMenu(); journeymen && filler)
@@ -230,6 +236,10 @@ void frmMain::Execute(int commandId) {
         return;
     runTarget(QString::fromLatin1(entry->target), CommandTable::plainCaption(entry->caption),
               entry->singleInstance, 0);
+}
+
+bool frmMain::HandlesTarget(const QString& target) const {
+    return ownRoutines_.contains(target) || WindowCatalog::find(target);
 }
 
 bool frmMain::runTarget(const QString& target, const QString& caption, bool singleInstance, int argument) {

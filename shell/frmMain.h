@@ -42,6 +42,9 @@ public:
 
     // Runs the action of a command identifier.
     void Execute(int commandId);
+    // Whether a command target reaches a routine of the main window or a
+    // registered window or routine; any other target says it is not available.
+    bool HandlesTarget(const QString& target) const;
     // Opens the window of a step of the billing cycle.
     void OpenBillingStep(int step);
     // Shows a window inside the main window, maximised when it is sizable.

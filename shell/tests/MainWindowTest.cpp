@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 
 namespace {
@@ -143,4 +144,12 @@ TEST_F(MainWindow, CaptionShowsFirmAndCompanyNumber) {
     Globales::AktuelleFirmennummer = 7;
     main->SetCaption();
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Ruvol7100 - Rauchfangkehrermeister Huber [07]"));
+}
+
+TEST_F(MainWindow, FirstStartFitsTheScreen) {
+    auto main = makeMain();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LE(available.width(), 1024); // the tests run on the smallest screen served
+    EXPECT_TRUE(available.contains(main->geometry()))
+        << main->geometry().width() << "x" << main->geometry().height();
 }
