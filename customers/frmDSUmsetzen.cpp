@@ -3,6 +3,7 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Format.h"
