@@ -1,5 +1,6 @@
 #include "shell/Subsystems.h"
 
+#include "core/tools/Install.h"
 #include "customers/Install.h"
 #include "reference/Install.h"
 #include "reports/Install.h"
@@ -7,6 +8,7 @@
 namespace Subsystems {
 
 void InstallAll() {
+    core::install();
     reports::install();
     reference::install();
     customers::install();

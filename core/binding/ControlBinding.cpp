@@ -1,31 +1,29 @@
 #include "core/binding/ControlBinding.h"
 
 #include "core/db/Recordset.h"
+#include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
-#include "core/ui/ResourceText.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsTag.h"
 #include "core/base/Clock.h"
 #include "core/util/Format.h"
+#include "core/util/RegionalFormats.h"
 #include "core/base/RegionalLocale.h"
 #include "core/util/RtfConverter.h"
 #include "core/db/SqlLiterals.h"
 #include "core/util/ValueReading.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
+#include <QRegularExpression>
 #include <QTextEdit>
-#include <QToolBar>
 
 namespace {
 
@@ -278,6 +276,89 @@ bool boundTo(const clsTag& tag, const QString& table) {
     return tag.Location() == u"DB" && tag.DBTable() == table;
 }
 
+// A number typed into a field. With the regional grouping "." and decimal
+// ",", dots that stand where grouping does ("1.030", "1.234.567") group the
+// digits: a typed "1.030" is a thousand and thirty, never 1.03. Everything
+// else reads as Globales::ReadNumberText reads it ("12,5", "12.5").
+std::optional<double> typedNumber(const QString& input) {
+    const QString text = input.trimmed();
+    const RegionalFormats& formats = RegionalFormats::current();
+    if (formats.groupSeparator == QLatin1String(".") && formats.decimalPoint != QLatin1String(".") &&
+        !text.contains(formats.decimalPoint)) {
+        static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+$"));
+        if (grouped.match(text).hasMatch())
+            return Globales::ReadNumberText(QString(text).remove(QLatin1Char('.')));
+    }
+    return Globales::ReadNumberText(text);
+}
+
+char16_t typeLetter(const clsTag& tag) {
+    return tag.ControlType().isEmpty() ? u'\0' : QChar::toUpper(tag.ControlType().at(0).unicode());
+}
+
+// A list with nothing chosen stands for Null in a new row and 0 in a stored one.
+bool isNothingChosen(QWidget* control) {
+    const auto* combo = qobject_cast<const QComboBox*>(control);
+    return combo && !combo->isEditable() && combo->currentIndex() < 0;
+}
+
+QVariant typedValue(char16_t letter, const QVariant& value) {
+    switch (letter) {
+    case u'A':
+        return value.toString().isNull() ? QStringLiteral("") : value.toString();
+    case u'N': {
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool() ? -1.0 : 0.0;
+        const std::optional<double> number =
+            value.typeId() == QMetaType::QString ? typedNumber(value.toString()) : Globales::ReadNumber(value);
+        return number ? QVariant(*number) : QVariant();
+    }
+    case u'D': {
+        const std::optional<QDateTime> moment = Globales::ReadDateTime(value);
+        return moment ? QVariant(moment->date()) : QVariant();
+    }
+    case u'T': {
+        const std::optional<QDateTime> moment = Globales::ReadDateTime(value);
+        return moment ? QVariant(*moment) : QVariant();
+    }
+    case u'B':
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool();
+        return Globales::ReadNumber(value).value_or(0) != 0;
+    default:
+        return value;
+    }
+}
+
+// The text typed into a box or an editable list; nullopt for other controls.
+std::optional<QString> typedText(QWidget* control) {
+    switch (kindOf(control)) {
+    case Kind::TextBox:
+        return textOf(control);
+    case Kind::EditCombo:
+        return static_cast<const QComboBox*>(control)->currentText();
+    default:
+        return std::nullopt;
+    }
+}
+
+// The caption of the label standing for the control ("&Tage netto:" reads
+// "Tage netto"); the tag's field name when no label names it as its buddy.
+QString fieldCaption(QWidget* control, const clsTag& tag) {
+    for (const QLabel* label : control->window()->findChildren<QLabel*>()) {
+        if (label->buddy() != control)
+            continue;
+        QString caption = label->text();
+        caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        caption = caption.trimmed();
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return tag.DBField();
+}
+
 // A check box keeps 0 (unchecked), 1 (checked) or 2 (greyed) in the settings.
 int checkValueOf(Qt::CheckState state) {
     return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
@@ -356,72 +437,9 @@ void restoreSetting(QWidget* control, const QString& setting) {
     }
 }
 
-// The language text of a resource number; nullopt when the text is no number.
-std::optional<QString> resourceTextFor(const QString& text) {
-    bool ok = false;
-    const int number = text.trimmed().toInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return ResourceText::Load(number);
-}
-
-void setCaption(QWidget* control, const QString& caption) {
-    if (auto* button = qobject_cast<QAbstractButton*>(control))
-        button->setText(caption);
-    else if (auto* label = qobject_cast<QLabel*>(control))
-        label->setText(caption);
-    else if (auto* frame = qobject_cast<QGroupBox*>(control))
-        frame->setTitle(caption);
-}
-
-void localizeActions(const QList<QAction*>& actions, bool toolTips) {
-    for (QAction* action : actions) {
-        if (const std::optional<QString> text = resourceTextFor(action->property("tag").toString());
-            text && !text->isEmpty()) {
-            if (toolTips)
-                action->setToolTip(*text);
-            else
-                action->setText(*text);
-        }
-        if (toolTips && action->menu())
-            localizeActions(action->menu()->actions(), false);
-    }
-}
-
-void localize(QWidget* control) {
-    if (qobject_cast<QComboBox*>(control) || qobject_cast<QLineEdit*>(control) ||
-        qobject_cast<QTextEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) {
-        if (const std::optional<QString> text = resourceTextFor(control->toolTip()))
-            control->setToolTip(text->isEmpty() ? QString()
-                                                : QStringLiteral("  ") + *text + QStringLiteral("  "));
-    } else if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLabel*>(control) ||
-               qobject_cast<QGroupBox*>(control)) {
-        if (const std::optional<QString> text = resourceTextFor(control->toolTip())) {
-            if (!text->isEmpty())
-                setCaption(control, *text);
-            control->setToolTip(QString());
-        }
-    } else if (auto* toolbar = qobject_cast<QToolBar*>(control)) {
-        localizeActions(toolbar->actions(), true);
-    } else if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            if (const std::optional<QString> text = resourceTextFor(tabs->tabText(i));
-                text && !text->isEmpty())
-                tabs->setTabText(i, *text);
-    }
-}
-
 } // namespace
 
 namespace Globales {
-
-QString TagOf(const QWidget* control) {
-    return control ? control->property("tag").toString() : QString();
-}
-
-QList<QWidget*> ControlsOf(QWidget* window) {
-    return window ? window->findChildren<QWidget*>() : QList<QWidget*>();
-}
 
 void SetControlFromField(QWidget* control, const QString& fieldName, const Recordset& record,
                          const QVariant& decimals) {
@@ -446,6 +464,76 @@ void FillControlsFromRecord(const QList<QWidget*>& controls, const QString& tabl
         tag.TagDivide(text);
         if (boundTo(tag, table))
             SetControlFromField(control, tag.DBField(), record);
+    }
+}
+
+QVariant TypedValueOfControl(const clsTag& tag, QWidget* control, bool forNewRow) {
+    const char16_t letter = typeLetter(tag);
+    if (isNothingChosen(control))
+        return forNewRow ? QVariant() : typedValue(letter, 0);
+    return typedValue(letter, rawValue(control, forNewRow ? Purpose::Insert : Purpose::Update));
+}
+
+QWidget* FirstNumberFieldWithText(const QList<QWidget*>& controls, const QString& table) {
+    clsTag tag;
+    for (QWidget* control : controls) {
+        const QString text = TagOf(control);
+        if (text.isEmpty())
+            continue;
+        tag.TagDivide(text);
+        if (!boundTo(tag, table) || typeLetter(tag) != u'N')
+            continue;
+        const std::optional<QString> typed = typedText(control);
+        if (typed && !typed->trimmed().isEmpty() && !typedNumber(*typed))
+            return control;
+    }
+    return nullptr;
+}
+
+bool NumberFieldsAreNumbers(const QList<QWidget*>& controls, const QString& table) {
+    QWidget* refused = FirstNumberFieldWithText(controls, table);
+    if (!refused)
+        return true;
+    clsTag tag;
+    tag.TagDivide(TagOf(refused));
+    const QString caption = fieldCaption(refused, tag);
+    ShowMessage(AktuelleSprache == 1 ? QStringLiteral("Il campo \"%1\" deve contenere un numero.").arg(caption)
+                                     : QStringLiteral("Bitte geben Sie im Feld \"%1\" eine Zahl ein.").arg(caption),
+                MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+    refused->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(refused))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(refused); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+    return false;
+}
+
+bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table, Recordset& record,
+                          bool adding) {
+    if (!NumberFieldsAreNumbers(controls, table))
+        return false;
+    try {
+        if (adding)
+            record.AddNew();
+        clsTag tag;
+        for (QWidget* control : controls) {
+            const QString text = TagOf(control);
+            if (text.isEmpty())
+                continue;
+            tag.TagDivide(text);
+            if (boundTo(tag, table))
+                record.SetValue(tag.DBField(), TypedValueOfControl(tag, control, adding));
+        }
+        record.Update();
+        return true;
+    } catch (const AppError& error) {
+        try {
+            record.CancelUpdate();
+        } catch (const AppError&) {
+            // nothing was pending
+        }
+        clsErrHandler::Report(error);
+        return false;
     }
 }
 
@@ -520,11 +608,6 @@ void LoadControlsFromRegistry(const QList<QWidget*>& controls) {
             tag.HasRegistryDefault() ? tag.ControlType() : settingDefaultOf(kindOf(control));
         restoreSetting(control, Registry::value(tag.DBTable(), tag.RegistryKey(), fallback));
     }
-}
-
-void LocalizeControls(const QList<QWidget*>& controls) {
-    for (QWidget* control : controls)
-        localize(control);
 }
 
 void ReplaceApostrophe(QLineEdit* box) {

@@ -97,7 +97,7 @@ QString SetOrderBy(QString& sql, const QString& orderList) {
     sql.remove(QLatin1Char(';'));
     const qsizetype position = orderByPosition(sql);
     if (position < 0)
-        return sql;
+        return sql + QStringLiteral(" ORDER BY ") + orderList;
     return SqueezeBlanks(sql.left(position), 1) + QStringLiteral(" ORDER BY ") + orderList;
 }
 

@@ -28,7 +28,8 @@ bool IsFalseText(const QVariant& value);
 
 // Removes every ";" from sql (in the caller's variable too) and replaces an
 // ORDER BY clause (any case) by " ORDER BY " + orderList, the text before it
-// with its blanks squeezed. Without an ORDER BY the text is returned as is.
+// with its blanks squeezed. Without an ORDER BY the order is appended to the
+// text as it stands.
 QString SetOrderBy(QString& sql, const QString& orderList);
 // The text after the first ORDER BY, blanks squeezed, cut at the first ";",
 // in upper case; "" without an ORDER BY.

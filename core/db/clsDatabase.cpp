@@ -101,9 +101,28 @@ clsDatabase::clsDatabase(const QString& filePath) : d(std::make_unique<Impl>()) 
 
 clsDatabase::~clsDatabase() = default;
 
+namespace {
+
+QString defaultCompanyDatabasePath(int companyNumber) {
+    return Globales::AppFile(QStringLiteral("Rv7100%1.db").arg(companyNumber, 2, 10, QLatin1Char('0')));
+}
+
+} // namespace
+
 QString clsDatabase::CompanyDatabasePath(int companyNumber) {
-    const QString fileName = QStringLiteral("Rv7100%1.db").arg(companyNumber, 2, 10, QLatin1Char('0'));
-    return Registry::value(kOptions, dataSourceKey(companyNumber), Globales::AppFile(fileName));
+    return Registry::value(kOptions, dataSourceKey(companyNumber), defaultCompanyDatabasePath(companyNumber));
+}
+
+QString clsDatabase::CurrentCompanyDatabasePath() {
+    {
+        clsOption option; // re-reads the company number
+    }
+    return CompanyDatabasePath(Globales::AktuelleFirmennummer);
+}
+
+bool clsDatabase::IsDefaultCompanyDatabasePath(int companyNumber, const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(defaultCompanyDatabasePath(companyNumber)).absoluteFilePath());
 }
 
 bool clsDatabase::CreateDatabaseFile(const QString& filePath) {

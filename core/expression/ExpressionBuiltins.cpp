@@ -46,6 +46,16 @@ qint64 nonNegative(const QVariant& value, const char* function) {
     return number;
 }
 
+// The count of String and Space: a larger one is a mistake, not a wish for
+// gigabytes of text.
+qint64 repeatCount(const QVariant& value, const char* function) {
+    constexpr qint64 kLongestRepeatedText = 1000000;
+    const qint64 count = nonNegative(value, function);
+    if (count > kLongestRepeatedText)
+        ExpressionCall::raise(ExpressionMessages::invalidArgument(QLatin1String(function)));
+    return count;
+}
+
 QDateTime momentArgument(const QVariant& value) {
     bool ok = false;
     const QDateTime moment = ExpressionValue::toDateTime(value, &ok);
@@ -262,7 +272,7 @@ QVariant asc(const QVariant& value) {
 QVariant repeated(const QVariantList& a) {
     if (isNull(a[1]))
         return {};
-    const qint64 count = nonNegative(a[0], "String");
+    const qint64 count = repeatCount(a[0], "String");
     const QString character =
         ExpressionValue::kindOf(a[1]) == Kind::Text ? a[1].toString().left(1) : chr(a[1]).toString();
     if (character.isEmpty())
@@ -295,7 +305,7 @@ void addTextFunctions(Table& t) {
     addConversion(t, "Chr", chr);
     addConversion(t, "Asc", asc);
     add(t, "Space", 1, 1, [](const QVariantList& a) -> QVariant {
-        return QString(nonNegative(a[0], "Space"), QLatin1Char(' '));
+        return QString(repeatCount(a[0], "Space"), QLatin1Char(' '));
     });
     add(t, "String", 2, 2, repeated);
     add(t, "Format", 1, 2, [](const QVariantList& a) -> QVariant {

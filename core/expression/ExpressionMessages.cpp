@@ -14,6 +14,12 @@ QString typeMismatch(const QString& what) {
     return lang("Typen unverträglich: '%1'", "Tipo non corrispondente: '%1'").arg(what);
 }
 
+QString nestedTooDeeply(int limit) {
+    return lang("Der Ausdruck ist zu tief verschachtelt (mehr als %1 Ebenen)",
+                "L'espressione è annidata troppo in profondità (più di %1 livelli)")
+        .arg(limit);
+}
+
 QString divisionByZero() {
     return lang("Division durch Null", "Divisione per zero");
 }

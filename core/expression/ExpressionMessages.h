@@ -13,5 +13,6 @@ QString invalidArgument(const QString& function);
 QString unknownName(const QString& name);
 QString wrongArgumentCount(const QString& function);
 QString syntaxError(int position, const QString& detail);
+QString nestedTooDeeply(int limit);
 
 } // namespace ExpressionMessages

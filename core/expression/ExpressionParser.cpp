@@ -30,6 +30,27 @@ public:
     }
 
 private:
+    // Parsing and evaluating recurse once per level of the tree; deeper
+    // trees than any real template are refused before they exhaust the stack.
+    static constexpr int kDeepestTree = 1000;
+
+    // Counts one level deeper for as long as it lives.
+    class Deeper {
+    public:
+        explicit Deeper(Parser& parser, int levels = 1) : parser_(parser), levels_(levels) {
+            parser_.depth_ += levels_;
+            if (parser_.depth_ > kDeepestTree)
+                throw ExpressionFailure{ExpressionMessages::nestedTooDeeply(kDeepestTree)};
+        }
+        ~Deeper() { parser_.depth_ -= levels_; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+
+    private:
+        Parser& parser_;
+        int levels_;
+    };
+
     const Token& current() const { return tokens_[at_]; }
 
     [[noreturn]] void fail(const QString& detail) const {
@@ -58,6 +79,7 @@ private:
     template <size_t N>
     ExpressionNodePtr level(const OperatorWord (&words)[N], ExpressionNodePtr (Parser::*operand)()) {
         ExpressionNodePtr left = (this->*operand)();
+        int chain = 0;
         for (;;) {
             const OperatorWord* found = nullptr;
             for (const OperatorWord& word : words) {
@@ -69,6 +91,10 @@ private:
             if (!found)
                 return left;
             ++at_;
+            // each operator of a chain puts the tree's left side one level deeper
+            ++chain;
+            if (depth_ + chain > kDeepestTree)
+                throw ExpressionFailure{ExpressionMessages::nestedTooDeeply(kDeepestTree)};
             left = ExpressionNodes::binary(found->op, std::move(left), (this->*operand)());
         }
     }
@@ -86,6 +112,7 @@ private:
         return level(words, &Parser::parseNot);
     }
     ExpressionNodePtr parseNot() {
+        const Deeper deeper(*this);
         if (accept("Not"))
             return ExpressionNodes::logicalNot(parseNot());
         return parseComparison();
@@ -117,6 +144,7 @@ private:
         return level(words, &Parser::parseUnary);
     }
     ExpressionNodePtr parseUnary() {
+        const Deeper deeper(*this);
         if (accept("-"))
             return ExpressionNodes::negate(parseUnary());
         if (accept("+"))
@@ -147,6 +175,7 @@ private:
             return parseName(token);
         case Type::Symbol:
             if (accept("(")) {
+                const Deeper deeper(*this);
                 ExpressionNodePtr inner = parseXor();
                 expect(")");
                 return inner;
@@ -164,6 +193,7 @@ private:
 
     ExpressionNodePtr parseName(const Token& token) {
         if (accept("(")) {
+            const Deeper deeper(*this);
             std::vector<ExpressionNodePtr> arguments;
             if (!accept(")")) {
                 do
@@ -196,6 +226,7 @@ private:
     std::vector<Token> tokens_;
     const ExpressionEnvironment& environment_;
     size_t at_ = 0;
+    int depth_ = 0;
 };
 
 } // namespace

@@ -109,6 +109,16 @@ TEST_F(ControlBindingTest, StatementsCarryEachTypeLetter) {
     EXPECT_TRUE(interaction().requests().isEmpty());
 }
 
+TEST_F(ControlBindingTest, TypedNumbersReadAPointBeforeThreeDigitsAsGrouping) {
+    QWidget form;
+    lineEdit(form, "DB;T;A;N", "1.030");
+    lineEdit(form, "DB;T;B;N", "12.5");
+    lineEdit(form, "DB;T;C;N", "1.234.567");
+    lineEdit(form, "DB;T;D;N", "0.125");
+    EXPECT_EQ(Globales::InsertStatement("T", Globales::ControlsOf(&form)),
+              "INSERT INTO T ([A],[B],[C],[D]) VALUES ( 1030 , 12.5 , 1234567 , 0.125 );");
+}
+
 TEST_F(ControlBindingTest, RichTextIsStoredWithDoubledApostrophesAndShownBack) {
     QWidget form;
     auto* box = add<QTextEdit>(form, "DB;FS;Befundkopf;A");

@@ -355,7 +355,7 @@ TEST_F(DatabaseTest, CounterKeysAndConstraintsOfCreateTable) {
     EXPECT_EQ(ColumnCatalogue::columnDefinition(*catalogue.column("Kopf", "ID")),
               "\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT");
     EXPECT_EQ(ColumnCatalogue::columnDefinition(*catalogue.column("Pos", "KopfNr")),
-              "\"KopfNr\" INTEGER NOT NULL");
+              "\"KopfNr\" INTEGER NOT NULL CHECK (jet_field_rule(\"KopfNr\", 'L', 0))");
     for (const char* bad : {"CREATE TABLE X (A UNBEKANNT)", "CREATE TABLE Y (A COUNTER, B COUNTER)",
                             "CREATE INDEX I ON Kopf (Nr) WITH FOO", "DROP INDEX I"}) {
         EXPECT_EQ(db.ADORecordset(bad, &error), nullptr) << bad;

@@ -210,6 +210,27 @@ TEST_F(ExpressionTest, BadInputGivesAClearErrorAndNull) {
     }
 }
 
+TEST_F(ExpressionTest, TreesDeeperThanTheLimitAreRefusedNotOverflowed) {
+    const QString deepParens = QString(100000, '(') + '1' + QString(100000, ')');
+    QStringList nots(100000, QStringLiteral("Not"));
+    QStringList longChain(5000, QStringLiteral("\"a\""));
+    QStringList fineChain(500, QStringLiteral("\"a\""));
+    const QStringList tooDeep = {deepParens, QString(nots.join(' ') + QStringLiteral(" True")),
+                                 longChain.join(QStringLiteral(" & "))};
+    for (const QString& text : tooDeep) {
+        const Expression expression = Expression::compile(text, env_);
+        EXPECT_FALSE(expression.isValid());
+        EXPECT_TRUE(expression.errorMessage().contains("zu tief verschachtelt"))
+            << qPrintable(expression.errorMessage().left(200));
+    }
+    QString error;
+    const QVariant joined = Expression::compile(fineChain.join(QStringLiteral(" & ")), env_).evaluate(&error);
+    EXPECT_EQ(joined.toString().size(), 500) << qPrintable(error);
+    EXPECT_FALSE(
+        Expression::compile(QStringLiteral("String(2000000000, \"x\")"), env_).evaluate(&error).isValid());
+    EXPECT_TRUE(error.contains("'String'")) << qPrintable(error);
+}
+
 TEST_F(ExpressionTest, ErrorsAreInItalianForAnItalianFirm) {
     Globales::AktuelleSprache = 1;
     QString error;

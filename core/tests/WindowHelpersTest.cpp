@@ -179,9 +179,18 @@ TEST_F(ColumnWidths, CoolGridSkipsTheDefaultFlexGridSavesAll) {
     EXPECT_EQ(Registry::value(QStringLiteral("SpaltenVSFlex"), QStringLiteral("vsListe_DS1")),
               QStringLiteral("1200"));
     auto flexAgain = gridWithColumns(QStringLiteral("vsListe"), 3);
+    const QString heading = QStringLiteral("Eine recht lange Spaltenüberschrift");
+    flexAgain->model()->setHeaderData(2, Qt::Horizontal, heading);
     Globales::LoadFlexGridColumnWidths(flexAgain.get(), QStringLiteral("DS"));
     EXPECT_EQ(flexAgain->columnWidth(1), 80);
-    EXPECT_EQ(flexAgain->columnWidth(2), 100); // no key: the default 1500
+    // no key: the column fits its heading, and that width is not stored until changed
+    EXPECT_GE(flexAgain->columnWidth(2), flexAgain->fontMetrics().horizontalAdvance(heading));
+    Globales::SaveFlexGridColumnWidths(flexAgain.get(), QStringLiteral("DS"));
+    EXPECT_FALSE(Registry::contains(QStringLiteral("SpaltenVSFlex"), QStringLiteral("vsListe_DS2")));
+    flexAgain->setColumnWidth(2, 90);
+    Globales::SaveFlexGridColumnWidths(flexAgain.get(), QStringLiteral("DS"));
+    EXPECT_EQ(Registry::value(QStringLiteral("SpaltenVSFlex"), QStringLiteral("vsListe_DS2")),
+              QStringLiteral("1350"));
 }
 
 TEST_F(ColumnWidths, SelectedRowsByMode) {

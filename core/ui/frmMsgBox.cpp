@@ -1,6 +1,6 @@
 #include "core/ui/frmMsgBox.h"
 
-#include "core/binding/ControlBinding.h"
+#include "core/ui/ControlTags.h"
 #include "core/ui/Interaction.h"
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"

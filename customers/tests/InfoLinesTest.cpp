@@ -1,5 +1,6 @@
 #include "core/base/Clock.h"
 #include "core/db/Recordset.h"
+#include "core/ui/Interaction.h"
 #include "customers/clsDI.h"
 #include "customers/clsDS.h"
 #include "customers/frmDIDetail.h"

@@ -153,7 +153,7 @@ TEST_F(ReferenceFixture, DeleteGuardsNameTheUse) {
 
 TEST_F(ReferenceFixture, AuthoritiesAndCodedListsStartAsTheCallersRead) {
     exec("INSERT INTO Kennungen (KennungID, KennungLfdNr, KennungKuerzel, KennungText) VALUES "
-         "(1, 1, 'B', 'Bar'), (2, 2, NULL, 'Ohne'), (3, 3, 'ABC', 'Lang')");
+         "(1, 1, 'B', 'Bar'), (2, 2, NULL, 'Ohne'), (3, 3, 'AB', 'Lang')");
     exec("INSERT INTO Banken (BankID, BankLfdNr, BankKuerzel, BankText, BankBLZ) VALUES (8, 1, 'S', 'Spk', "
          "NULL)");
     clsKennungen codes;
