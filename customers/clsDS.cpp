@@ -598,6 +598,20 @@ void reportNumberTaken(const QString& knr) {
 
 } // namespace
 
+// Writes the bound controls as typed values onto the row the statement
+// reads (a new row when adding); failures are reported.
+bool clsDS::storeControls(const QString& sql, bool adding) {
+    try {
+        RecordsetPtr record = d->db->GetConnection().OpenRecordset(sql);
+        if (!adding && record->Eof())
+            return false;
+        return Globales::SaveControlsToRecord(d->formControls, QStringLiteral("DS"), *record, adding);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
 bool clsDS::CreateFromForm() {
     if (d->formControls.isEmpty())
         return false;
@@ -606,9 +620,7 @@ bool clsDS::CreateFromForm() {
         reportNumberTaken(*knr);
         return false;
     }
-    long error = 0;
-    d->db->ADORecordset(Globales::InsertStatement(QStringLiteral("DS"), d->formControls), &error);
-    if (error != 0)
+    if (!storeControls(QStringLiteral("SELECT * FROM DS WHERE ID = 0;"), true))
         return false;
     d->changed = true;
     Requery();
@@ -637,10 +649,7 @@ bool clsDS::SaveFromForm() {
             return false;
         }
     }
-    long error = 0;
-    d->db->ADORecordset(Globales::UpdateStatement(QStringLiteral("DS"), d->formControls, QVariant::fromValue(id)),
-                        &error);
-    if (error != 0)
+    if (!storeControls(QStringLiteral("SELECT * FROM DS WHERE ID = ") + QString::number(id) + QLatin1Char(';'), false))
         return false;
     d->changed = true;
     Q_EMIT HasChanged();

@@ -192,6 +192,7 @@ private:
     bool open(const QString& condition, const QString& sort, const QString& filter, bool raw, const QString& rawSql);
     bool reselect(const QString& condition, const QString& sort);
     void writeCurrentColumn(const QString& column, const QVariant& value);
+    bool storeControls(const QString& sql, bool adding);
     bool moveToId(long id);
     void refreshList();
 
