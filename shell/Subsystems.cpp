@@ -1,6 +1,7 @@
 #include "shell/Subsystems.h"
 
 #include "core/tools/Install.h"
+#include "customers/Install.h"
 #include "reference/Install.h"
 #include "reports/Install.h"
 
@@ -10,6 +11,7 @@ void InstallAll() {
     core::install();
     reports::install();
     reference::install();
+    customers::install();
 }
 
 } // namespace Subsystems

@@ -6,6 +6,7 @@
 #include "core/db/GlobalesDatenbank.h"
 #include "core/db/JetAlterTable.h"
 #include "core/db/SchemaUpgrade.h"
+#include "core/db/SchemaUpgradeList.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 #include "core/base/Registry.h"
@@ -288,8 +289,9 @@ TEST_F(CompanyDatabaseStartTest, ProgressCountsTheStatementsAndDropsOfOneTableRu
     Globales::DatenbankBeimStartAktualisieren();
     SchemaUpgrade::SetProgressFactory(nullptr);
     ASSERT_GE(steps.size(), 3);
-    EXPECT_EQ(steps.first(), -429);
-    EXPECT_EQ(steps.last(), 429);
+    const int statements = SchemaUpgradeList::statements().last().number;
+    EXPECT_EQ(steps.first(), -statements);
+    EXPECT_EQ(steps.last(), statements);
     EXPECT_TRUE(std::is_sorted(steps.begin() + 1, steps.end()));
     // #371 to #374 drop four columns of DS in one go.
     EXPECT_TRUE(steps.contains(370));

@@ -1,0 +1,122 @@
+// The customer list on a company database with 20,000 customers: opening it
+// with its first screen of rows, a change of the filter row, the incremental
+// search and paging. The resident memory the open list adds is reported as
+// the counter "list_MB".
+#include "core/db/clsDatabase.h"
+#include "customers/CustomerListModel.h"
+#include "customers/clsDS.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCustomers = 20000;
+
+double residentMegabytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0) : 0.0;
+}
+
+struct Fixture {
+    TestEnvironment env;
+    Fixture() {
+        env.installCompanyDatabase();
+        clsDatabase db;
+        Connection& connection = db.GetConnection();
+        connection.Execute(QStringLiteral("INSERT INTO Kehrtour (ID, KurzBez) VALUES (1, 'Nord');"));
+        connection.BeginTrans();
+        static const char* const names[] = {"Maier", "Huber", "Gruber", "Wagner", "Pichler", "Moser"};
+        for (int i = 0; i < kCustomers; ++i)
+            connection.Execute(QStringLiteral("INSERT INTO DS (KNR, Name1, Vorname, STR, PLZ, ORT, KehrtourID, "
+                                              "FaktJahr, FaktMonat, MATCHCODE) VALUES ('%1', '%2 %1', 'Anna', "
+                                              "'Hauptstraße %3', '80%4', 'Graz', 1, 2025, 12, 'M%1');")
+                                   .arg(10000 + i)
+                                   .arg(QLatin1String(names[i % 6]))
+                                   .arg(i % 200)
+                                   .arg(i % 90, 2, 10, QLatin1Char('0')));
+        connection.CommitTrans();
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+// The first screen: the filter row and 40 customers, all columns.
+void showFirstPage(CustomerListModel& model) {
+    for (int row = 0; row < 41 && row < model.rowCount(); ++row)
+        for (int column = 0; column < CustomerListModel::ColumnCount; ++column)
+            benchmark::DoNotOptimize(model.index(row, column).data());
+}
+
+void OpenListFirstPage(benchmark::State& state) {
+    fixture();
+    double added = 0.0;
+    for (auto _ : state) {
+        const double before = residentMegabytes();
+        clsDS customers;
+        CustomerListModel model;
+        model.setCustomers(&customers);
+        showFirstPage(model);
+        added = residentMegabytes() - before;
+    }
+    state.counters["list_MB"] = added;
+}
+BENCHMARK(OpenListFirstPage)->Unit(benchmark::kMillisecond);
+
+void FilterRowChange(benchmark::State& state) {
+    fixture();
+    clsDS customers;
+    CustomerListModel model;
+    model.setCustomers(&customers);
+    QStringList cells(26);
+    int turn = 0;
+    for (auto _ : state) {
+        cells[4] = turn++ % 2 ? QStringLiteral("Gru") : QStringLiteral("Mai");
+        customers.FilterRowChanged(cells);
+        model.reload();
+        showFirstPage(model);
+    }
+}
+BENCHMARK(FilterRowChange)->Unit(benchmark::kMillisecond);
+
+void ListeSearchName(benchmark::State& state) {
+    fixture();
+    clsDS customers;
+    for (auto _ : state) {
+        QString text = QStringLiteral("Wagner 1234x");
+        customers.ListeSearch(text, 4);
+        benchmark::DoNotOptimize(customers.Count());
+    }
+}
+BENCHMARK(ListeSearchName)->Unit(benchmark::kMillisecond);
+
+void PagingNextPrevious(benchmark::State& state) {
+    fixture();
+    clsDS customers;
+    customers.KundeID(customers.FindeKNR(QStringLiteral("20000")));
+    for (auto _ : state) {
+        customers.Naechster(false);
+        customers.Vorheriger(false);
+    }
+}
+BENCHMARK(PagingNextPrevious)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

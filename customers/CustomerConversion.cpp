@@ -1,0 +1,68 @@
+#include "customers/CustomerConversion.h"
+
+#include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
+#include "customers/CustomerHooks.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace CustomerConversion {
+
+Point RegenerationPoint(int billedYear, int billedMonth, int currentYear) {
+    if (billedMonth == 12)
+        return {billedYear + 1, 0};
+    if (billedYear == 0)
+        return {currentYear, 0};
+    return {billedYear, billedMonth};
+}
+
+bool Convert(clsDatabase& db, const Request& request) {
+    if (request.mode < 0 || request.mode > 2)
+        return false;
+    if (request.mode != 0 && request.instalments <= 0) {
+        Globales::ShowMessage(QString::fromUtf8(Globales::Lang(
+                                  "Bitte geben Sie die Anzahl der Akontos pro Jahr an!",
+                                  "Indicare il numero di acconti per anno!")),
+                              MsgStyle::Exclamation, QString());
+        return false;
+    }
+    Connection& connection = db.GetConnection();
+    const QString id = QString::number(request.customerId);
+    try {
+        connection.BeginTrans();
+        connection.Execute(QStringLiteral("UPDATE DS SET AbrechArt = ") + QString::number(request.mode) +
+                           QStringLiteral(", AnzAkonto = ") + QString::number(request.instalments) +
+                           QStringLiteral(", JahresPauschale = ") +
+                           QLocale::c().toString(request.flatAmount, 'g', 15) + QStringLiteral(" WHERE ID = ") + id +
+                           QLatin1Char(';'));
+        bool done = true;
+        const bool regenerate = request.mode == 0 || (request.mode == 2 && request.previousMode != 1);
+        if (regenerate) {
+            const Point point = RegenerationPoint(request.billedYear, request.billedMonth, Clock::today().year());
+            done = CustomerHooks::RegenerateServices(request.customerId, point.year, point.month);
+        } else if (request.mode == 1) {
+            connection.Execute(QStringLiteral("DELETE FROM DLIstDetail WHERE Fakturiert = False AND ID_DLIst IN "
+                                              "(SELECT ID FROM DLIst WHERE KundenNr = ") +
+                               id + QStringLiteral(");"));
+        }
+        if (!done) {
+            connection.RollbackTrans();
+            return false;
+        }
+        connection.CommitTrans();
+        return true;
+    } catch (const AppError& error) {
+        if (connection.TransactionInProgress())
+            connection.RollbackTrans();
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+} // namespace CustomerConversion

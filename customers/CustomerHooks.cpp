@@ -1,0 +1,65 @@
+#include "customers/CustomerHooks.h"
+
+#include <QList>
+
+namespace CustomerHooks {
+namespace {
+
+struct Hooks {
+    BalanceHook balance;
+    QList<DeletionGuardHook> guards;
+    QList<DeletionHook> deletions;
+    RegenerateServicesHook regenerate;
+    DetailEditorHook editor;
+};
+
+Hooks& hooks() {
+    static Hooks instance;
+    return instance;
+}
+
+} // namespace
+
+void SetBalanceHook(BalanceHook hook) { hooks().balance = std::move(hook); }
+
+Balances BalanceOf(long customerId) {
+    return hooks().balance ? hooks().balance(customerId) : Balances{};
+}
+
+void AddDeletionGuardHook(DeletionGuardHook hook) { hooks().guards.append(std::move(hook)); }
+
+QString DeletionObjection(long customerId) {
+    for (const DeletionGuardHook& guard : hooks().guards) {
+        const QString reason = guard(customerId);
+        if (!reason.isEmpty())
+            return reason;
+    }
+    return QString();
+}
+
+void AddDeletionHook(DeletionHook hook) { hooks().deletions.append(std::move(hook)); }
+
+void DeleteDependents(Connection& connection, long customerId) {
+    for (const DeletionHook& hook : hooks().deletions)
+        hook(connection, customerId);
+}
+
+void SetRegenerateServicesHook(RegenerateServicesHook hook) { hooks().regenerate = std::move(hook); }
+
+bool RegenerateServices(long customerId, int year, int month) {
+    // Without the planned services there is nothing to regenerate from.
+    return hooks().regenerate ? hooks().regenerate(customerId, year, month) : true;
+}
+
+void SetDetailEditorHook(DetailEditorHook hook) { hooks().editor = std::move(hook); }
+
+bool ShowDetailEditor(clsDS& customers, bool isNew) {
+    if (!hooks().editor)
+        return false;
+    hooks().editor(customers, isNew);
+    return true;
+}
+
+void Reset() { hooks() = Hooks{}; }
+
+} // namespace CustomerHooks
