@@ -441,9 +441,6 @@ constexpr Entry kStatements[] = {
     {427, u"ALTER TABLE Evidenz ADD COLUMN BefDat8 DATE;"},
     {428, u"ALTER TABLE DI ADD COLUMN DIAnzeige LOGICAL;"},
     {429, u"ALTER TABLE DS ADD COLUMN EigentuemerKNR TEXT(13);"},
-    // Customer numbers are unique; a database that holds one twice reports
-    // the failure of this statement at the start instead of merging them.
-    {430, u"CREATE UNIQUE INDEX [KNREindeutig] ON DS (KNR ASC);"},
 };
 
 } // namespace
