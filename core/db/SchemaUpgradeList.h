@@ -5,7 +5,7 @@
 
 // One statement of the schema upgrade list, in the Jet dialect.
 struct UpgradeStatement {
-    int number = 0; // 1 to 430: the order in which the list runs
+    int number = 0; // 1 to 429: the order in which the list runs
     QString sql;    // empty for the journeyman path, built at run time
 
     // Creates, changes or drops tables, columns, indexes or constraints
