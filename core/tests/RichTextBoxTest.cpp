@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -184,6 +185,41 @@ TEST_F(RichTextBox, ClipboardCarriesRtf) {
     QTextCursor cursor(other.rtBox()->document());
     cursor.setPosition(2);
     EXPECT_GE(cursor.charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST_F(RichTextBox, KeyboardClipboardCarriesRtfLikeTheToolbar) {
+    QClipboard& clipboard = *QApplication::clipboard();
+    box.SetText(MyRichTextBox::Rtf, kFormatted);
+    select(QStringLiteral("fett"));
+    QTest::keyClick(box.rtBox(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(clipboard.mimeData()->hasFormat(QStringLiteral("text/rtf")));
+    EXPECT_TRUE(clipboard.mimeData()->data(QStringLiteral("text/rtf")).contains("\\b"));
+    EXPECT_EQ(clipboard.mimeData()->text(), QStringLiteral("fett"));
+    EXPECT_TRUE(box.Text(MyRichTextBox::PlainText).contains(QStringLiteral("fett")));
+
+    select(QStringLiteral("kursiv"));
+    QTest::keyClick(box.rtBox(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(clipboard.mimeData()->data(QStringLiteral("text/rtf")).contains("\\i"));
+    EXPECT_FALSE(box.Text(MyRichTextBox::PlainText).contains(QStringLiteral("kursiv")));
+
+    MyRichTextBox other;
+    QTest::keyClick(other.rtBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(other.Text(MyRichTextBox::PlainText), QStringLiteral("kursiv"));
+    QTextCursor cursor(other.rtBox()->document());
+    cursor.setPosition(2);
+    EXPECT_TRUE(cursor.charFormat().fontItalic());
+
+    // RTF another program offers under its other name, and plain text.
+    auto* foreign = new QMimeData;
+    foreign->setData(QStringLiteral("application/rtf"), kFormatted.toLatin1());
+    clipboard.setMimeData(foreign);
+    QTest::keyClick(other.rtBox(), Qt::Key_V, Qt::ControlModifier);
+    clipboard.setText(QStringLiteral(" schlicht"));
+    QTest::keyClick(other.rtBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(other.Text(MyRichTextBox::PlainText),
+              QStringLiteral("kursivGrüße fett kursiv unter blau € schlicht"));
+    cursor.setPosition(int(other.Text(MyRichTextBox::PlainText).indexOf(QStringLiteral("unter"))) + 1);
+    EXPECT_TRUE(cursor.charFormat().fontUnderline());
 }
 
 TEST_F(RichTextBox, StyleButtonsSwitchTheWholeSelection) {

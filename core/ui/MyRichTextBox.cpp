@@ -1,6 +1,7 @@
 #include "core/ui/MyRichTextBox.h"
 
 #include "core/ui/Interaction.h"
+#include "core/ui/RtfTextEdit.h"
 #include "core/ui/ShowMessage.h"
 #include "core/base/AppPath.h"
 #include "core/util/RtfConverter.h"
@@ -8,12 +9,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QColorDialog>
 #include <QEvent>
 #include <QFile>
 #include <QFontDialog>
-#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,7 +24,6 @@
 namespace {
 
 const QString kRichTextTitle = QStringLiteral("Ruvol 7100");
-const QString kRtfMime = QStringLiteral("text/rtf");
 const QString kOpenFilter = QStringLiteral("RTF-Dateien (*.rtf);;Textdateien (*.txt);;Alle Dateien (*.*)");
 const QString kSaveFilter = QStringLiteral("RTF-Dateien (*.rtf);;Textdateien (*.txt)");
 
@@ -103,7 +101,7 @@ template <typename Test> bool wholeSelection(const QTextCursor& cursor, Test tes
 } // namespace
 
 MyRichTextBox::MyRichTextBox(QWidget* parent)
-    : QWidget(parent), rtBox_(new QTextEdit(this)), tbRT_(new QToolBar(this)) {
+    : QWidget(parent), rtBox_(new RtfTextEdit(this)), tbRT_(new QToolBar(this)) {
     rtBox_->setObjectName(QStringLiteral("rtBox"));
     tbRT_->setObjectName(QStringLiteral("tbRT"));
     QFont font(QStringLiteral("Arial"), 10);
@@ -125,6 +123,10 @@ MyRichTextBox::MyRichTextBox(QWidget* parent)
     connect(rtBox_, &QTextEdit::textChanged, this, &MyRichTextBox::onTextChanged);
     connect(rtBox_, &QTextEdit::cursorPositionChanged, this, &MyRichTextBox::onSelectionChanged);
     connect(rtBox_, &QTextEdit::selectionChanged, this, &MyRichTextBox::onSelectionChanged);
+}
+
+QTextEdit* MyRichTextBox::rtBox() const {
+    return rtBox_;
 }
 
 void MyRichTextBox::buildToolbar() {
@@ -355,36 +357,15 @@ void MyRichTextBox::newDocument() {
 }
 
 void MyRichTextBox::copySelection(bool cut) {
-    QTextCursor cursor = rtBox_->textCursor();
-    if (!cursor.hasSelection())
-        return;
-    QTextDocument selection;
-    selection.setDefaultFont(rtBox_->document()->defaultFont());
-    QTextCursor(&selection).insertFragment(cursor.selection());
-    auto* data = new QMimeData;
-    data->setData(kRtfMime, ansiBytes(RtfConverter::toRtf(selection)));
-    data->setText(cursor.selection().toPlainText());
-    QApplication::clipboard()->setMimeData(data);
+    // The text box puts the selection on the clipboard as RTF and text.
     if (cut)
-        cursor.removeSelectedText();
+        rtBox_->cut();
+    else
+        rtBox_->copy();
 }
 
 void MyRichTextBox::paste() {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    if (!data)
-        return;
-    QTextCursor cursor = rtBox_->textCursor();
-    cursor.beginEditBlock();
-    if (data->hasFormat(kRtfMime) || data->hasFormat(QStringLiteral("application/rtf"))) {
-        const QByteArray bytes =
-            data->hasFormat(kRtfMime) ? data->data(kRtfMime) : data->data(QStringLiteral("application/rtf"));
-        QTextDocument pasted;
-        RtfConverter::fromRtf(ansiText(bytes), pasted);
-        cursor.insertFragment(QTextDocumentFragment(&pasted));
-    } else if (data->hasText()) {
-        cursor.insertText(data->text());
-    }
-    cursor.endEditBlock();
+    rtBox_->paste();
 }
 
 void MyRichTextBox::find() {

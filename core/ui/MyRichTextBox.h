@@ -7,6 +7,7 @@
 
 class QAction;
 class QTextEdit;
+class RtfTextEdit;
 class QToolBar;
 
 // The rich-text editor control: a text box with its own toolbar, shown only
@@ -43,7 +44,7 @@ public:
     void ReadProperties(const QVariantMap& bag);
     QVariantMap WriteProperties() const;
 
-    QTextEdit* rtBox() const { return rtBox_; }
+    QTextEdit* rtBox() const;
     QToolBar* tbRT() const { return tbRT_; }
     // A toolbar button by key ("OPEN", "BOLD", "SEP4" ...).
     QAction* button(const QString& key) const { return buttons_.value(key); }
@@ -73,7 +74,7 @@ private:
     void chooseFont();
     void chooseColor();
 
-    QTextEdit* rtBox_;
+    RtfTextEdit* rtBox_;
     QToolBar* tbRT_;
     QMap<QString, QAction*> buttons_;
     QString accepted_;
