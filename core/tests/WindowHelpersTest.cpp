@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QStatusBar>

@@ -5,6 +5,7 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QLabel>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
 
