@@ -3,6 +3,7 @@
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
+#include "core/db/ForwardRecordset.h"
 #include "core/db/JetDdl.h"
 #include "core/db/JetStatement.h"
 #include "core/db/JetTranslator.h"
@@ -34,6 +35,16 @@ RecordsetPtr SqliteConnection::Execute(const QString& sql, long* recordsAffected
 
 RecordsetPtr SqliteConnection::OpenRecordset(const QString& sql) {
     return run(sql, nullptr);
+}
+
+RecordsetPtr SqliteConnection::OpenForwardOnly(const QString& sql) {
+    const Translation translation = translate(sql);
+    const JetStatement& statement = *translation.statement;
+    if (statement.kind != JetStatement::Kind::Select)
+        return run(sql, nullptr);
+    return std::make_unique<ForwardRecordset>(
+        file_, ForwardRecordset::Options{sql, statement.sql, statement.hiddenRowid, statement.table,
+                                         translation.parameters});
 }
 
 void SqliteConnection::BeginTrans() {

@@ -327,6 +327,13 @@ void SqliteRecordset::inferType(Column& column, const QVector<QVariant>& values)
 }
 
 const QVector<QVariant>& SqliteRecordset::fetchRow(int physical) const {
+    // Rows kept are read again once anything was written on this file.
+    const qint64 changes = sqlite3_total_changes64(file_->handle());
+    if (changes != cacheStamp_) {
+        rowCache_.clear();
+        lastRow_ = -1;
+        cacheStamp_ = changes;
+    }
     if (physical == lastRow_ && lastValues_)
         return *lastValues_;
     auto found = rowCache_.find(physical);

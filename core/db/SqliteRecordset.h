@@ -120,6 +120,7 @@ private:
     QVector<qint64> rowids_;
     mutable QHash<int, QVector<QVariant>> rowCache_; // rows read by rowid, by physical row
     mutable int lastRow_ = -1;                      // the row of lastValues_
+    mutable qint64 cacheStamp_ = -1;                // the file's count of changes when rows were kept
     mutable const QVector<QVariant>* lastValues_ = nullptr;
     QHash<qint64, int> positions_; // rowid -> index into order_, when positionsValid_
     bool positionsValid_ = false;
