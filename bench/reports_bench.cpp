@@ -1,6 +1,6 @@
 // Printing a list of 1,000 rows to a PDF file: layout and PDF writing.
 #include "core/db/clsDatabase.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "reports/clsLLDesign.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportDataSource.h"

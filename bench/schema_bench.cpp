@@ -1,7 +1,6 @@
 // Creating a fresh company database: the delivered tables, the firm row and
 // the whole schema upgrade, as the program does when the file is missing.
 #include "core/db/CompanyDatabaseCreation.h"
-#include "core/db/SchemaUpgrade.h"
 #include "core/db/clsDatabase.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -15,14 +14,14 @@ void CreateFreshCompanyDatabase(benchmark::State& state) {
     TestEnvironment env;
     const QString path = clsDatabase::CompanyDatabasePath(1);
     for (auto _ : state) {
-        if (!CompanyDatabaseCreation::create(path, 1)) {
+        QStringList failures;
+        if (CompanyDatabaseCreation::create(path, 1, &failures) !=
+            CompanyDatabaseCreation::Outcome::Created) {
             state.SkipWithError("the database could not be created");
             break;
         }
-        SchemaUpgrade upgrade;
-        upgrade.run(nullptr);
-        if (!upgrade.unexpectedFailures().isEmpty()) {
-            state.SkipWithError(upgrade.unexpectedFailures().join('\n').toUtf8().constData());
+        if (!failures.isEmpty()) {
+            state.SkipWithError(failures.join('\n').toUtf8().constData());
             break;
         }
         state.PauseTiming();

@@ -21,16 +21,29 @@ function(ruvol_subsystem name)
   target_precompile_headers(ruvol_${name} PRIVATE ${RUVOL_PCH_HEADERS})
 
   if(RUVOL_BUILD_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    set(fixture_libs)
+    file(GLOB_RECURSE fixtures CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.h)
+    if(fixtures)
+      add_library(ruvol_${name}_testsupport STATIC ${fixtures})
+      target_link_libraries(ruvol_${name}_testsupport PUBLIC ruvol_${name} ruvol_testsupport)
+      target_precompile_headers(ruvol_${name}_testsupport PRIVATE <gtest/gtest.h> ${RUVOL_PCH_HEADERS})
+      list(APPEND fixture_libs ruvol_${name}_testsupport)
+    endif()
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+    list(FILTER tests EXCLUDE REGEX "/tests/support/")
     if(tests)
       add_executable(ruvol_${name}_tests ${tests} ${CMAKE_SOURCE_DIR}/testsupport/test_main.cpp)
-      target_link_libraries(ruvol_${name}_tests PRIVATE ruvol_${name} ruvol_testsupport ${ARG_TEST_DEPS})
+      target_link_libraries(ruvol_${name}_tests PRIVATE ruvol_${name} ruvol_testsupport ${fixture_libs}
+                            ${ARG_TEST_DEPS})
       target_precompile_headers(ruvol_${name}_tests PRIVATE <gtest/gtest.h> ${RUVOL_PCH_HEADERS})
       # One CTest entry per executable: a process per test case would spend
       # most of its time starting Qt. GoogleTest's own output names the cases.
       add_test(NAME ${name} COMMAND ruvol_${name}_tests --gtest_brief=1)
-      set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      # Headless, on the smallest screen the program must serve.
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/testsupport/screen-1024x768.json")
     endif()
   endif()
 endfunction()

@@ -1,6 +1,6 @@
 #include "reference/Gesellenstatistik.h"
 
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 
 #include <QStringList>
 

@@ -2,12 +2,9 @@
 
 #include "core/ui/clsErrHandler.h"
 #include "reference/ReferenceHost.h"
-
-#ifdef RUVOL_HAVE_REPORTS
 #include "reports/clsFormulare.h"
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
-#endif
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -18,8 +15,6 @@ namespace {
 constexpr int kNumeric = 0x08000000;
 constexpr int kText = 0x10000000;
 } // namespace
-
-#ifdef RUVOL_HAVE_REPORTS
 
 bool Print(const Job& job) {
     try {
@@ -51,17 +46,6 @@ bool Print(const Job& job) {
         return false;
     }
 }
-
-#else
-
-bool Print(const Job& job) {
-    // Without the report engine no form can be registered.
-    if (!job.noFormMessage.isEmpty())
-        ReferenceHost::Message(job.noFormMessage, job.noFormStyle);
-    return false;
-}
-
-#endif
 
 namespace {
 const QString kDesignerPrefix = QStringLiteral("FORMULARDESIGNER! ");

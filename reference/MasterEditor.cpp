@@ -3,8 +3,7 @@
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowHelpers.h"
-#include "core/util/ProcessValues.h"
-#include "core/util/ValueReading.h"
+#include "core/base/ProcessValues.h"
 #include "reference/ListPrint.h"
 #include "reference/MasterTable.h"
 #include "reference/ReferenceHost.h"
@@ -237,10 +236,7 @@ void MasterEditor::OnCurrentRowChanged(const QModelIndex& current, const QModelI
 }
 
 void MasterEditor::ShowGridRow(int row) {
-    if (!base_ || row < 0)
-        return;
-    const QString key = grid_->model()->index(row, 0).data().toString();
-    if (key.isEmpty() || !base_->Find(text(base_->Definition().keyColumn) + QStringLiteral(" = ") + key))
+    if (!base_ || row < 0 || !base_->MoveToGridRow(row))
         return;
     LockNumberField(true);
     base_->FillForm();
@@ -264,48 +260,24 @@ void MasterEditor::NeueZeile() {
     newRow_ = true;
 }
 
-// A number field holding text that is no number would be stored as empty:
-// the user is told instead and the field keeps what was typed.
-bool MasterEditor::NumberFieldsAreNumbers() {
-    const bool italian = Globales::AktuelleSprache == 1;
-    for (const FieldDef& field : base_->Definition().fields) {
-        if (field.kind != FieldKind::Number)
-            continue;
-        auto* edit = qobject_cast<QLineEdit*>(Control(text(field.name)));
-        if (!edit || edit->text().trimmed().isEmpty() || Globales::ReadNumberText(edit->text()))
-            continue;
-        const QString label = text(field.label);
-        ReferenceHost::Message(
-            italian ? QStringLiteral("Il campo \"%1\" deve contenere un numero.").arg(label)
-                    : QStringLiteral("Bitte geben Sie im Feld \"%1\" eine Zahl ein.").arg(label),
-            MsgStyle::Exclamation);
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
-    return true;
-}
-
+// Saving stays on the grid row saved (a new row: the grid's last); the grid
+// shows the stored values without being read again.
 void MasterEditor::Speichern() {
-    if (!base_ || !NumberFieldsAreNumbers())
+    if (!base_)
         return;
     const bool saved = newRow_ ? base_->CreateFromForm() : base_->SaveFromForm();
     if (!saved)
         return; // the fields keep what was typed; the error was shown
     if (newRow_)
         frame_->setTitle(kChosenRowCaption.text());
-    const int row = grid_->currentIndex().row();
-    base_->Requery();
-    showingRow_ = true;
-    base_->SetContainer(grid_);
-    base_->FillContainer();
-    BindGrid();
     newRow_ = false;
-    const int rows = grid_->model()->rowCount();
-    if (rows > 0)
-        grid_->setCurrentIndex(grid_->model()->index(qBound(0, row, rows - 1), 1));
-    showingRow_ = false;
-    ShowGridRow(grid_->currentIndex().row());
+    const int row = base_->CurrentGridRow();
+    if (row >= 0) {
+        showingRow_ = true;
+        grid_->setCurrentIndex(grid_->model()->index(row, 1));
+        showingRow_ = false;
+    }
+    ShowGridRow(row);
 }
 
 void MasterEditor::Loeschen() {

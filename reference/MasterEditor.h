@@ -56,7 +56,6 @@ private:
     void BindGrid();
     void ShowGridRow(int row);
     void LockNumberField(bool locked);
-    bool NumberFieldsAreNumbers();
     void ArmDesigner();
     void SaveAndRelease();
     QWidget* HostWindow();

@@ -1,41 +1,29 @@
 #include "reference/MasterTable.h"
 
+#include "core/base/ProcessValues.h"
+#include "core/binding/ControlBinding.h"
 #include "core/db/clsDatabase.h"
-#include "core/ui/ControlBinding.h"
+#include "core/binding/RecordsetModel.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/WindowCatalog.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsTag.h"
 #include "core/util/Format.h"
 #include "core/util/InstanceList.h"
-#include "core/util/ProcessValues.h"
 #include "reference/MasterEditor.h"
 #include "reference/ReferenceHost.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QScopeGuard>
-#include <QStandardItemModel>
 #include <QTableView>
 
 namespace {
 
 const QColor kEvenRow(0xFF, 0xFF, 0xFF); // grid rows 2, 4, ...
 const QColor kOddRow(0xF0, 0xF0, 0xF0);  // grid rows 1, 3, ...
-
-// A field as a grid cell shows it: whole numbers plain, other numbers with
-// two decimals, Null empty.
-QString cellText(const Field& field) {
-    switch (field.Type) {
-    case AdoType::Single:
-    case AdoType::Double:
-    case AdoType::Currency:
-        return Globales::Format(field.Value, QStringLiteral("#,##0.00;-#,##0.00;0;0"));
-    default:
-        return field.Value.isNull() ? QString() : field.Value.toString();
-    }
-}
 
 } // namespace
 
@@ -63,6 +51,11 @@ MasterTable::MasterTable(const MasterTableDefinition& definition)
 MasterTable::~MasterTable() {
     if (auto* grid = qobject_cast<QTableView*>(container_.data()))
         Globales::SaveCoolGridColumnWidths(grid);
+    if (model_) {
+        // the grid may outlive the rows it showed
+        model_->SetRowColour({});
+        model_->SetRecordset(nullptr);
+    }
     if (form_) {
         // an editor without its class has nothing left to show
         form_->DetachBase();
@@ -95,59 +88,34 @@ void MasterTable::FillContainer() {
 }
 
 void MasterTable::InitGrid(QTableView& grid) {
-    auto* model = qobject_cast<QStandardItemModel*>(grid.model());
+    auto* model = qobject_cast<RecordsetModel*>(grid.model());
     if (!model || model != model_) {
-        model = new QStandardItemModel(&grid);
-        grid.setModel(model);
+        model = new RecordsetModel(&grid);
         model_ = model;
     }
-    model->clear();
-    model->setColumnCount(int(definition_.columns.size()) + 1);
-    model->setHeaderData(0, Qt::Horizontal, QString::fromUtf8(definition_.keyColumn));
-    for (int i = 0; i < definition_.columns.size(); ++i) {
-        const GridColumn& column = definition_.columns.at(i);
-        model->setHeaderData(i + 1, Qt::Horizontal, Texts{column.headerDe, column.headerIt}.text());
-        grid.setColumnHidden(i + 1, column.italianOnly && !ShowsItalian());
-    }
-    grid.setColumnHidden(0, true);
-    try {
-        model->setRowCount(IsOpen() ? rs_->RecordCount() : 0);
-    } catch (const AppError&) {
-        model->setRowCount(0);
-    }
+    QList<RecordsetColumn> columns{{.field = QString::fromUtf8(definition_.keyColumn),
+                                    .header = QString::fromUtf8(definition_.keyColumn),
+                                    .hidden = true}};
+    for (const GridColumn& column : definition_.columns)
+        columns.append({.field = QString::fromUtf8(column.field),
+                        .header = Texts{column.headerDe, column.headerIt}.text(),
+                        .alignment = column.alignment,
+                        .hidden = column.italianOnly && !ShowsItalian()});
+    model->SetColumns(columns);
+    model->SetKeyField(QString::fromUtf8(definition_.keyColumn));
+    model->SetRowColour([this](const Recordset&, int row) {
+        const QVariant own = RowColour();
+        return own.isValid() ? own : QVariant(row % 2 == 0 ? kOddRow : kEvenRow);
+    });
+    model->SetRecordset(IsOpen() ? rs_.get() : nullptr);
+    RecordsetModel::ShowIn(grid, *model);
 }
 
 void MasterTable::FillGrid(QTableView& grid) {
     if (!model_ || grid.model() != model_)
         InitGrid(grid);
-    const QVariant bookmark = rs_->Eof() || rs_->Bof() ? QVariant() : rs_->Bookmark();
-    grid.setUpdatesEnabled(false);
-    int row = 0;
-    try {
-        if (rs_->RecordCount() > 0)
-            rs_->MoveFirst();
-        for (; !rs_->Eof() && row < model_->rowCount(); rs_->MoveNext(), ++row) {
-            const QVariant own = RowColour();
-            const QColor background =
-                own.isValid() ? own.value<QColor>() : (row % 2 == 0 ? kOddRow : kEvenRow);
-            auto* key = new QStandardItem(rs_->Value(QString::fromUtf8(definition_.keyColumn)).toString());
-            model_->setItem(row, 0, key);
-            for (int i = 0; i < definition_.columns.size(); ++i) {
-                const GridColumn& column = definition_.columns.at(i);
-                const int index = rs_->FieldIndex(QString::fromUtf8(column.field));
-                auto* cell = new QStandardItem(index < 0 ? QString() : cellText(rs_->FieldAt(index)));
-                cell->setTextAlignment(column.alignment | Qt::AlignVCenter);
-                cell->setBackground(background);
-                cell->setEditable(false);
-                model_->setItem(row, i + 1, cell);
-            }
-        }
-        if (bookmark.isValid())
-            rs_->SetBookmark(bookmark);
-    } catch (const AppError&) {
-        // a row that cannot be read stays empty; the rest of the grid is filled
-    }
-    grid.setUpdatesEnabled(true);
+    else
+        model_->Refresh();
 }
 
 void MasterTable::FillComboBox(QComboBox& combo) {
@@ -178,7 +146,7 @@ QVariant MasterTable::ShowDetail(bool modal) {
         normalPointer.dismiss();
         Globales::MouseNormal();
         if (!asTwin) {
-            ReferenceHost::ShowModeless(editor);
+            WindowCatalog::showChild(editor);
             return {};
         }
         MasterEditorDialog dialog(editor);
@@ -201,6 +169,14 @@ bool MasterTable::Find(const QString& criteria) {
         // a criterion the engine cannot evaluate leaves the first row current
     }
     return !rs_->Eof();
+}
+
+bool MasterTable::MoveToGridRow(int gridRow) {
+    return model_ && model_->Records() == rs_.get() && model_->MoveTo(gridRow);
+}
+
+int MasterTable::CurrentGridRow() const {
+    return model_ && model_->Records() == rs_.get() ? model_->CurrentRow() : -1;
 }
 
 bool MasterTable::MoveToKey(qint64 key) {
@@ -247,28 +223,25 @@ void MasterTable::FillNeu() {
 }
 
 bool MasterTable::SaveFromForm() {
-    const QVariant key = CurrentKey();
-    if (formControls_.isEmpty() || !key.isValid())
+    if (formControls_.isEmpty() || !CurrentKey().isValid())
         return false;
-    // the key column differs between the tables, so the condition is ours
-    return RunWrite(
-        Globales::UpdateStatement(QString::fromUtf8(definition_.table), formControls_, QVariant()) +
-        QStringLiteral("WHERE ") + QString::fromUtf8(definition_.keyColumn) + QStringLiteral(" = ") +
-        QString::number(key.toLongLong()));
+    const int gridRow = CurrentGridRow();
+    if (!Globales::SaveControlsToRecord(formControls_, QString::fromUtf8(definition_.table), *rs_, false))
+        return false;
+    changed_ = true;
+    if (model_)
+        model_->RefreshRow(gridRow);
+    return true;
 }
 
 bool MasterTable::CreateFromForm() {
-    if (formControls_.isEmpty())
+    if (formControls_.isEmpty() || !IsOpen())
         return false;
-    return RunWrite(Globales::InsertStatement(QString::fromUtf8(definition_.table), formControls_));
-}
-
-bool MasterTable::RunWrite(const QString& sql) {
-    long error = 0;
-    db_->ADORecordset(sql, &error);
-    if (error != 0)
+    if (!Globales::SaveControlsToRecord(formControls_, QString::fromUtf8(definition_.table), *rs_, true))
         return false;
     changed_ = true;
+    if (model_ && model_->Records() == rs_.get())
+        model_->RowAdded(model_->CurrentRow());
     return true;
 }
 
@@ -281,34 +254,38 @@ bool MasterTable::MayDelete(qint64) {
 }
 
 void MasterTable::DeleteRow(int gridRow) {
-    if (!model_ || container_.data() == nullptr || !qobject_cast<QTableView*>(container_.data()))
+    if (!model_ || !qobject_cast<QTableView*>(container_.data()) || model_->Records() != rs_.get())
         return;
-    const QString keyText = model_->index(gridRow, 0).data().toString();
-    if (!keyText.isEmpty()) {
-        bool numeric = false;
-        const qint64 key = keyText.toLongLong(&numeric);
-        if (!numeric)
+    bool numeric = false;
+    const qint64 key = model_->KeyAt(gridRow).toLongLong(&numeric);
+    if (!numeric)
+        return;
+    try {
+        if (!MayDelete(key))
             return;
-        try {
-            if (!MayDelete(key))
-                return;
-        } catch (const AppError& error) {
-            clsErrHandler::Report(error); // the check failed: nothing is deleted
-            return;
-        }
-        long error = 0;
-        db_->ADORecordset(QStringLiteral("DELETE FROM ") + QString::fromUtf8(definition_.table) +
-                              QStringLiteral(" WHERE ") + QString::fromUtf8(definition_.keyColumn) +
-                              QStringLiteral(" = ") + QString::number(key) + QLatin1Char(';'),
-                          &error);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error); // the check failed: nothing is deleted
+        return;
     }
-    model_->removeRow(gridRow);
-    Requery();
+    try {
+        if (!model_->MoveTo(gridRow))
+            return;
+        rs_->Delete();
+        changed_ = true;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return;
+    }
+    model_->RowDeleted(gridRow);
 }
 
 void MasterTable::Requery() {
     if (!IsOpen())
         return;
+    if (model_ && model_->Records() == rs_.get()) {
+        model_->Requery();
+        return;
+    }
     try {
         rs_->Requery();
     } catch (const AppError&) {

@@ -13,14 +13,14 @@ class InstanceRegistration;
 class MasterEditor;
 class QColor;
 class QComboBox;
-class QStandardItemModel;
+class RecordsetModel;
 class QTableView;
 class QWidget;
 
 // The class side of every small master table: a recordset over the whole
 // table on its own connection, filling a grid or a combo box of any window,
-// opening the editor, and turning the editor's tagged controls into INSERT
-// and UPDATE statements. A table adds its data (MasterTableDefinition) and
+// opening the editor, and storing the editor's tagged controls in the rows
+// (typed values, written through the recordset). A table adds its data (MasterTableDefinition) and
 // overrides only what differs: its combo item text, row colour, delete guard.
 //
 // Windows of other subsystems: create the class, set Container to a combo
@@ -56,14 +56,22 @@ public:
 
     // Moves to the first row meeting an ADO criterion ("ID = 5").
     bool Find(const QString& criteria);
+    // Makes the row shown in that row of the bound grid (0-based) current.
+    bool MoveToGridRow(int gridRow);
+    // The bound grid's row of the current row; -1 when there is none.
+    int CurrentGridRow() const;
     // The editor's bound controls, in the order statements name them.
     void SetFormControls(const QList<QWidget*>& controls) { formControls_ = controls; }
     void FillForm();
     void FillNeu();
     // Deletes the row shown in that grid row (0-based), after the guard.
     void DeleteRow(int gridRow);
+    // Store the editor's fields in the current row or a new row (typed
+    // values; text in a number field is refused). A new row becomes the
+    // current row and the bound grid's last row; the grid is not rebuilt.
     bool SaveFromForm();
     bool CreateFromForm();
+    // Reads the rows again; the current row stays current.
     void Requery();
 
     bool Changed() const { return changed_; }
@@ -102,8 +110,6 @@ protected:
     virtual bool MayDelete(qint64 key);
     // Runs a query on the class's connection; throws AppError on failure.
     RecordsetPtr Query(const QString& sql) const;
-    // Builds and runs a write statement; reports failures.
-    bool RunWrite(const QString& sql);
     void ReportMessage(const QString& text, int style) const;
 
 private:
@@ -115,7 +121,7 @@ private:
     std::unique_ptr<clsDatabase> db_;
     RecordsetPtr rs_;
     QPointer<QWidget> container_;
-    QPointer<QStandardItemModel> model_;
+    QPointer<RecordsetModel> model_;
     QList<QWidget*> formControls_;
     QPointer<MasterEditor> form_;
     bool changed_ = false;

@@ -6,28 +6,6 @@
 #include <QWidget>
 
 namespace ReferenceHost {
-namespace {
-
-ShowWindow& shower() {
-    static ShowWindow current;
-    return current;
-}
-
-} // namespace
-
-ShowWindow SetWindowShower(ShowWindow newShower) {
-    ShowWindow previous = std::move(shower());
-    shower() = std::move(newShower);
-    return previous;
-}
-
-void ShowModeless(QWidget* window) {
-    if (shower())
-        shower()(window);
-    else
-        window->showMaximized();
-}
-
 int Message(const QString& text, int style) {
     return Globales::ShowMessage(text, style, QStringLiteral("Ruvol 7100"));
 }

@@ -1,7 +1,5 @@
 #include "reference/StatistikDataset.h"
 
-#ifdef RUVOL_HAVE_REPORTS
-
 #include "core/db/Recordset.h"
 #include "reference/Gesellenstatistik.h"
 #include "reports/ListDataset.h"
@@ -41,13 +39,3 @@ void Register() {
 }
 
 } // namespace StatistikDataset
-
-#else
-
-namespace StatistikDataset {
-
-void Register() {}
-
-} // namespace StatistikDataset
-
-#endif

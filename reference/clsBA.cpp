@@ -1,7 +1,7 @@
 #include "reference/clsBA.h"
 
 #include "core/ui/Interaction.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "reference/ReferenceHost.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "reference/clsZB.h"
 
-#include "core/util/ProcessValues.h"
-#include "core/util/RegionalLocale.h"
+#include "core/base/ProcessValues.h"
+#include "core/base/RegionalLocale.h"
 
 const MasterTableDefinition& clsZB::TableDefinition() {
     static const MasterTableDefinition definition{

@@ -1,10 +1,11 @@
 #include "reference/frmGesellenstatistik.h"
 
-#include "core/ui/ControlBinding.h"
+#include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
+#include "core/binding/ControlBinding.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
-#include "core/util/Clock.h"
-#include "core/util/ProcessValues.h"
 #include "reference/Gesellenstatistik.h"
 #include "reference/ListPrint.h"
 #include "reference/ReferenceHost.h"
@@ -51,7 +52,7 @@ QDateEdit* monthPicker(QWidget* parent, const char* key) {
 frmGesellenstatistik* frmGesellenstatistik::Open() {
     frmGesellenstatistik* window = Create();
     if (window)
-        ReferenceHost::ShowModeless(window);
+        WindowCatalog::showChild(window);
     return window;
 }
 

@@ -1,5 +1,7 @@
 #include "reports/MessageBoxPrinting.h"
 
+#include "core/tools/frmEuroZSKonvertieren.h"
+#include "core/ui/RtfPrintHook.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/frmMsgBox.h"
 #include "core/util/AppError.h"
@@ -10,7 +12,8 @@ namespace {
 
 const QString kFormKey = QStringLiteral("RTF Dokument");
 
-void printMessage(const QString& documentText) {
+// Prints a rich text (or opens the designer on the form) through "RTF Dokument".
+void printRtfDocument(const QString& documentText, bool design) {
     try {
         clsFormulare forms;
         const auto form = forms.Item(kFormKey);
@@ -23,10 +26,17 @@ void printMessage(const QString& documentText) {
         }
         clsLLDesign job;
         job.SetPreview(forms.FormularVorschau(kFormKey));
-        job.DruckRTF(form->FormularName, documentText);
+        if (design)
+            job.StartDesignRTF(form->FormularName, documentText);
+        else
+            job.DruckRTF(form->FormularName, documentText);
     } catch (const AppError&) {
         // A failed print of a message must not raise a second message.
     }
+}
+
+void printMessage(const QString& documentText) {
+    printRtfDocument(documentText, false);
 }
 
 } // namespace
@@ -35,6 +45,12 @@ namespace MessageBoxPrinting {
 
 void Install() {
     frmMsgBox::SetPrinter(printMessage);
+    RtfPrintHook::Install(printRtfDocument);
+    frmEuroZSKonvertieren::InstallLayoutPathHook([](const QString& formKey) {
+        clsFormulare forms;
+        const auto form = forms.Item(formKey);
+        return form ? form->FormularName : QString();
+    });
 }
 
 } // namespace MessageBoxPrinting

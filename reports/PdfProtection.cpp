@@ -16,9 +16,13 @@ QString OwnerPassword() {
 bool Protect(const QString& path, const QString& ownerPassword, QString* error) {
     const QString encrypted = path + QStringLiteral(".verschluesselt");
     try {
+        // The writer keeps the name it is given until it is done, so both
+        // names live as long as the QPDF objects.
+        const QByteArray source = QFile::encodeName(path);
+        const QByteArray target = QFile::encodeName(encrypted);
         QPDF pdf;
-        pdf.processFile(QFile::encodeName(path).constData());
-        QPDFWriter writer(pdf, QFile::encodeName(encrypted).constData());
+        pdf.processFile(source.constData());
+        QPDFWriter writer(pdf, target.constData());
         const QByteArray owner = ownerPassword.toUtf8();
         writer.setR6EncryptionParameters("", owner.constData(), true, false, false, false, false, false,
                                          qpdf_r3p_full, true);

@@ -1,7 +1,7 @@
 #include "reports/PrintOptionsDialog.h"
 
 #include "core/ui/Interaction.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,10 +1,10 @@
 #include "reports/clsFormulare.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/clsErrHandler.h"
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 
 #include <QFile>
 #include <QHeaderView>

@@ -4,8 +4,8 @@
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowHelpers.h"
-#include "core/util/AppPath.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
 #include "reports/clsFormulare.h"
 
 #include <QCloseEvent>

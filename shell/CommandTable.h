@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 // The command vocabulary of the main window: every menu, submenu, entry,
 // toolbar button and key binding, with the action the dispatch runs for it.
@@ -51,6 +52,9 @@ const CommandEntry* find(int id);
 // base + journeyman number, dispatched for 3001 to 3099.
 constexpr int JourneymanMenuId = 1270;
 constexpr int JourneymanBaseId = 3000;
+// The window catalog's menu filler of the journeymen's submenu: one action
+// per journeyman whose data is its command identifier.
+inline const QString JourneymanMenuFiller = QStringLiteral("clsGS.FillMenueNeu");
 constexpr int JourneymanLastId = 3099;
 // The target every journeyman entry runs (with the journeyman number).
 const char* journeymanTarget();

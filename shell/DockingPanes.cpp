@@ -1,9 +1,9 @@
 #include "shell/DockingPanes.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
+#include "core/ui/WindowCatalog.h"
 #include "shell/StartTrace.h"
 #include "shell/ToolbarIcons.h"
-#include "shell/WindowCatalog.h"
 
 #include <QDockWidget>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "shell/ProgramStart.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/ProcessValues.h"
+#include "core/base/RegionalLocale.h"
+#include "core/base/Registry.h"
 #include "core/ui/GuiInteraction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/InstanceList.h"
-#include "core/util/ProcessValues.h"
-#include "core/util/RegionalLocale.h"
-#include "shell/SubsystemWindows.h"
+#include "shell/Subsystems.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
@@ -39,7 +39,7 @@ int Run(QApplication& app) {
     Interaction::install(std::make_unique<GuiInteraction>());
     RegionalLocale::loadFromSettings();
     InstanceList::reset();
-    SubsystemWindows::Register();
+    Subsystems::InstallAll();
     Globales::AktuelleFirmennummer = qint16(StartCompanyNumber());
 
     QPointer<frmSplash> splash = new frmSplash;

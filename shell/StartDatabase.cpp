@@ -1,11 +1,10 @@
 #include "shell/StartDatabase.h"
 
+#include "core/db/CompanyDatabaseCreation.h"
 #include "core/db/GlobalesDatenbank.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
-#include "core/util/ProcessValues.h"
-
-#include <QFileInfo>
+#include "core/base/ProcessValues.h"
 
 namespace StartDatabase {
 
@@ -23,7 +22,9 @@ QString UpgradeDatabase() {
 
 FirmFacts ReadFirmFacts() {
     FirmFacts facts;
-    if (!QFileInfo::exists(clsDatabase::CompanyDatabasePath(Globales::AktuelleFirmennummer)))
+    // A file that is no company database is not opened: opening would write to it.
+    if (CompanyDatabaseCreation::inspect(clsDatabase::CompanyDatabasePath(Globales::AktuelleFirmennummer)) !=
+        CompanyDatabaseCreation::FileState::CompanyDatabase)
         return facts;
     const clsFS firm;
     facts.land = firm.Land();

@@ -17,7 +17,7 @@ bool UpgradeAtStart();
 // Runs the schema upgrade on demand; returns the text to show (empty when
 // there is nothing to say).
 QString UpgradeDatabase();
-// The firm settings the main window needs; none without a database.
+// The firm settings the main window needs; none without a usable database.
 FirmFacts ReadFirmFacts();
 
 } // namespace StartDatabase

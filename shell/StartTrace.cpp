@@ -1,6 +1,6 @@
 #include "shell/StartTrace.h"
 
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 
 QString StartTrace::defaultPath() {
     return Globales::AppFile(QStringLiteral("startlog.log"));

@@ -1,20 +1,21 @@
 #include "shell/frmMain.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
+#include "core/base/Registry.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/QtTranslations.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/Skins.h"
+#include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsLogging.h"
-#include "core/util/AppPath.h"
-#include "core/util/ProcessValues.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandTable.h"
 #include "shell/DockingPanes.h"
 #include "shell/ProgramVersion.h"
 #include "shell/StartDatabase.h"
 #include "shell/ToolbarIcons.h"
-#include "shell/WindowCatalog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,10 +35,6 @@ const QString kOptions = QStringLiteral("Options\\TextBox_Values");
 constexpr int kHelpTopic = 158;
 
 frmMain* theMainWindow = nullptr;
-std::function<void(QMenu*, int)>& journeymanFiller() {
-    static std::function<void(QMenu*, int)> filler;
-    return filler;
-}
 
 // Shows the hourglass while a command runs; released early before a modal
 // window so the user gets the normal pointer in it.
@@ -66,9 +63,14 @@ bool isSubmenu(const CommandEntry& entry) {
 frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
     : QMainWindow(parent), firmFactsSource_(std::move(firmFacts)) {
     theMainWindow = this;
+    previousHost_ = WindowCatalog::setWindowHostHook({[this](QWidget* window) { ShowMdiChild(window); },
+                                                      [this](QWidget* window) { BringToFront(window); }});
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ruvol7100"));
-    resize(1100, 750);
+    // The first start fits the screen, down to 1024 x 768.
+    const QRect wanted(QPoint(0, 0), QSize(1100, 750));
+    const QRect area = Globales::AvailableArea(this, wanted);
+    setGeometry(Globales::FitIntoArea(wanted.translated(area.topLeft()), area));
     if (!firmFactsSource_)
         firmFactsSource_ = &StartDatabase::ReadFirmFacts;
 
@@ -113,16 +115,14 @@ frmMain::~frmMain() {
         slot = QVariant();
     trace_.close();
     Globales::SetMainArea(nullptr);
-    if (theMainWindow == this)
+    if (theMainWindow == this) {
         theMainWindow = nullptr;
+        WindowCatalog::setWindowHostHook(std::move(previousHost_));
+    }
 }
 
 frmMain* frmMain::instance() {
     return theMainWindow;
-}
-
-void frmMain::setJourneymanMenuFiller(std::function<void(QMenu*, int)> filler) {
-    journeymanFiller() = std::move(filler);
 }
 
 bool frmMain::Initialize(QString* errorText) {
@@ -189,9 +189,12 @@ void frmMain::SetCaption() {
 
 void frmMain::PopulateMenu() {
     facts_ = firmFactsSource_();
+    // Reading the firm's facts settles its language; Qt's dialogs follow it.
+    Globales::LoadQtTranslations(Globales::AktuelleSprache);
     bars_->build(facts_);
-    if (QMenu* journeymen = bars_->journeymanMenu(); journeymen && journeymanFiller())
-        journeymanFiller()(journeymen, CommandTable::JourneymanBaseId);
+    const auto* filler = WindowCatalog::findMenuFiller(CommandTable::JourneymanMenuFiller);
+    if (QMenu* journeymen = bars_->journeymanMenu(); journeymen && filler)
+        (*filler)(journeymen, CommandTable::JourneymanBaseId);
 }
 
 void frmMain::registerOwnRoutines() {
@@ -233,6 +236,10 @@ void frmMain::Execute(int commandId) {
         return;
     runTarget(QString::fromLatin1(entry->target), CommandTable::plainCaption(entry->caption),
               entry->singleInstance, 0);
+}
+
+bool frmMain::HandlesTarget(const QString& target) const {
+    return ownRoutines_.contains(target) || WindowCatalog::find(target);
 }
 
 bool frmMain::runTarget(const QString& target, const QString& caption, bool singleInstance, int argument) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/WindowCatalog.h"
 #include "shell/FirmFacts.h"
 #include "shell/StartTrace.h"
 
@@ -41,6 +42,9 @@ public:
 
     // Runs the action of a command identifier.
     void Execute(int commandId);
+    // Whether a command target reaches a routine of the main window or a
+    // registered window or routine; any other target says it is not available.
+    bool HandlesTarget(const QString& target) const;
     // Opens the window of a step of the billing cycle.
     void OpenBillingStep(int step);
     // Shows a window inside the main window, maximised when it is sizable.
@@ -70,10 +74,6 @@ public:
     QMenu* mnuPopupEKKAnmerkungen() const { return mnuPopupEKKAnmerkungen_; }
     void mnuPopupSubClick(int index);
     void mnuPopupEKKAnmerkungenSubClick(int index);
-
-    // Fills the journeymen's submenu at every building of the command bars:
-    // one action per journeyman whose data is its command identifier.
-    static void setJourneymanMenuFiller(std::function<void(QMenu* menu, int baseId)> filler);
 
     QMdiArea* mdiArea() const { return mdiArea_; }
     DockingPanes& panes() const { return *panes_; }
@@ -116,6 +116,7 @@ private:
     QHash<QString, std::function<void(int)>> ownRoutines_;
     QHash<QString, QPointer<QWidget>> singleInstances_;
     std::function<void()> exitRoutine_;
+    WindowCatalog::WindowHostHook previousHost_;
     bool exiting_ = false;
     int commandBarsTheme_ = 0;
 };

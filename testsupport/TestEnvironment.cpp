@@ -2,12 +2,12 @@
 
 #include "core/db/GlobalesDatenbank.h"
 #include "core/db/clsDatabase.h"
-#include "core/settings/Registry.h"
-#include "core/util/AppPath.h"
-#include "core/util/Clock.h"
+#include "core/base/Registry.h"
+#include "core/base/AppPath.h"
+#include "core/base/Clock.h"
 #include "core/util/InstanceList.h"
-#include "core/util/ProcessValues.h"
-#include "core/util/RegionalLocale.h"
+#include "core/base/ProcessValues.h"
+#include "core/base/RegionalLocale.h"
 
 #include <QDir>
 #include <QFile>

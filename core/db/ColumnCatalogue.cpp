@@ -108,7 +108,35 @@ void ColumnCatalogue::loadDateColumns() {
     sqlite3_finalize(stmt);
 }
 
+bool ColumnCatalogue::isNumericColumnName(const QString& name) {
+    if (!numericColumnsLoaded_)
+        loadNumericColumns();
+    return numericColumns_.contains(name.toLower());
+}
+
+void ColumnCatalogue::loadNumericColumns() {
+    numericColumnsLoaded_ = true;
+    numericColumns_.clear();
+    QSet<QString> other;
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql = "SELECT p.name, p.type FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
+                      "WHERE m.type = 'table'";
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const QString name = text(stmt, 0).toLower();
+            if (JetTypes::isNumeric(JetTypes::fromDeclaration(text(stmt, 1)).type))
+                numericColumns_.insert(name);
+            else
+                other.insert(name);
+        }
+    }
+    sqlite3_finalize(stmt);
+    numericColumns_.subtract(other);
+}
+
 void ColumnCatalogue::invalidate() {
+    numericColumns_.clear();
+    numericColumnsLoaded_ = false;
     tables_.clear();
     dateColumns_.clear();
     dateColumnsLoaded_ = false;
@@ -119,11 +147,12 @@ QString ColumnCatalogue::columnDefinition(const ColumnInfo& column) {
     if (column.autoIncrement || column.type.type == JetType::AutoIncrement)
         return definition + QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     definition += JetTypes::sqliteDeclaration(column.type);
-    if (column.notNull)
+    const bool flag = column.type.type == JetType::Logical; // never Null anyway
+    if (column.notNull && !flag)
         definition += QStringLiteral(" NOT NULL");
     if (!column.defaultSql.isEmpty())
         definition += QStringLiteral(" DEFAULT ") + column.defaultSql;
-    return definition;
+    return definition + JetTypes::columnRules(column.type, quoted(column.name), !column.defaultSql.isEmpty());
 }
 
 QString ColumnCatalogue::quoted(const QString& identifier) {

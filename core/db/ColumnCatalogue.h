@@ -43,6 +43,9 @@ public:
     // True when some table has a date column of that name (the translator's
     // guess for date arithmetic in SQL text).
     bool isDateColumnName(const QString& name);
+    // True when every column of that name in every table holds numbers (the
+    // translator then needs no conversion of its values in arithmetic).
+    bool isNumericColumnName(const QString& name);
 
     // Forget what was read; called after every schema change.
     void invalidate();
@@ -55,9 +58,12 @@ public:
 
 private:
     void loadDateColumns();
+    void loadNumericColumns();
 
     sqlite3* db_;
     QHash<QString, QList<ColumnInfo>> tables_; // by lower-case table name
     QSet<QString> dateColumns_;                // lower-case column names
     bool dateColumnsLoaded_ = false;
+    QSet<QString> numericColumns_; // lower-case column names
+    bool numericColumnsLoaded_ = false;
 };

@@ -1,15 +1,164 @@
 #include "core/db/CompanyDatabaseCreation.h"
 
+#include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/JetAlterTable.h"
-#include "core/db/clsDatabase.h"
+#include "core/db/SchemaUpgrade.h"
+#include "core/db/SqliteConnection.h"
 #include "core/ui/clsErrHandler.h"
+#include "core/base/ProcessValues.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
+#endif
 
 static void loadSchemaResource() {
     Q_INIT_RESOURCE(schema); // the resource lives in a static library
 }
+
+namespace {
+
+QString nativeCreationPath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString creationText(const char* german, const char* italian) {
+    return QString::fromUtf8(Globales::Lang(german, italian));
+}
+
+// A name beside the target that no other process uses: the files of one
+// creation never meet those of another.
+QString temporaryPathBeside(const QString& path) {
+    const QFileInfo info(path);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+           QStringLiteral(".neu-%1-%2")
+               .arg(QCoreApplication::applicationPid())
+               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+const char* const kSideFiles[] = {"-wal", "-shm", "-journal"};
+
+void removeOwnFiles(const QString& temporary) {
+    QFile::remove(temporary);
+    for (const char* suffix : kSideFiles)
+        QFile::remove(temporary + QLatin1String(suffix));
+}
+
+// Writes the file's data to the disk before it gets its real name, so a
+// crash right after publishing cannot leave a torn database.
+void flushToDisk(const QString& path) {
+#if defined(Q_OS_UNIX)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        file.flush();
+#endif
+}
+
+enum class Publish { Done, TargetExists, Failed };
+
+// Gives the finished file its real name unless a file of that name exists:
+// a hard link fails on an existing name, and so does a rename that is told
+// not to replace (for file systems without hard links).
+Publish publishWithoutReplacing(const QString& from, const QString& to, QString& error) {
+#if defined(Q_OS_UNIX)
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return Publish::Done;
+    }
+    if (errno == EEXIST)
+        return Publish::TargetExists;
+#if defined(Q_OS_LINUX)
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return Publish::Done;
+    if (errno == EEXIST)
+        return Publish::TargetExists;
+#endif
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    return Publish::Failed;
+#elif defined(Q_OS_WIN)
+    if (MoveFileExW(reinterpret_cast<const wchar_t*>(nativeCreationPath(from).utf16()),
+                    reinterpret_cast<const wchar_t*>(nativeCreationPath(to).utf16()), MOVEFILE_WRITE_THROUGH))
+        return Publish::Done;
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
+        return Publish::TargetExists;
+    error = QStringLiteral("Windows-Fehler %1").arg(code);
+    return Publish::Failed;
+#else
+    if (QFile::exists(to))
+        return Publish::TargetExists;
+    if (QFile::rename(from, to))
+        return Publish::Done;
+    error = QStringLiteral("rename");
+    return Publish::Failed;
+#endif
+}
+
+void createTables(Connection& connection, const QStringList& statements, int companyNumber) {
+    connection.BeginTrans();
+    try {
+        for (const QString& sql : statements)
+            connection.Execute(sql);
+        connection.Execute(QStringLiteral("UPDATE FS SET Firmennummer = %1;").arg(companyNumber));
+        connection.CommitTrans();
+    } catch (...) {
+        if (connection.TransactionInProgress())
+            connection.RollbackTrans();
+        throw;
+    }
+}
+
+// Builds the database in the temporary file and closes it again, leaving
+// the one file without journal files beside it.
+void buildTemporary(const QString& temporary, int companyNumber, bool upgrade, QStringList* upgradeFailures) {
+    const QStringList statements = CompanyDatabaseCreation::deliveredStatements();
+    {
+        SqliteConnection connection(temporary, true);
+        // Nobody else sees this file until it is complete, and it is flushed
+        // to disk before it is published: no journal on disk is needed.
+        connection.file().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        connection.file().exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        createTables(connection, statements, companyNumber);
+        if (upgrade) {
+            SchemaUpgrade schemaUpgrade(SchemaUpgrade::programVersion(), temporary);
+            schemaUpgrade.run(nullptr, SchemaUpgrade::Mode::Start);
+            if (!schemaUpgrade.stopReason().isEmpty())
+                DbError::raise(DbError::Provider, schemaUpgrade.stopReason());
+            if (upgradeFailures)
+                *upgradeFailures = schemaUpgrade.unexpectedFailures();
+        }
+    }
+    for (const char* suffix : kSideFiles)
+        if (QFile::exists(temporary + QLatin1String(suffix)))
+            DbError::raise(DbError::Provider,
+                           creationText("Die neue Datenbank '%1' wurde nicht vollständig geschlossen.",
+                                        "Il nuovo database '%1' non è stato chiuso completamente.")
+                               .arg(nativeCreationPath(temporary)));
+    flushToDisk(temporary);
+}
+
+} // namespace
 
 QStringList CompanyDatabaseCreation::deliveredStatements() {
     loadSchemaResource();
@@ -32,38 +181,117 @@ QStringList CompanyDatabaseCreation::deliveredStatements() {
     return statements;
 }
 
-bool CompanyDatabaseCreation::create(const QString& path, int companyNumber) {
+CompanyDatabaseCreation::Outcome CompanyDatabaseCreation::create(const QString& path, int companyNumber,
+                                                                 QStringList* upgradeFailures) {
+    return build(path, companyNumber, true, upgradeFailures);
+}
+
+CompanyDatabaseCreation::Outcome CompanyDatabaseCreation::createDelivered(const QString& path,
+                                                                          int companyNumber) {
+    return build(path, companyNumber, false, nullptr);
+}
+
+CompanyDatabaseCreation::Outcome CompanyDatabaseCreation::build(const QString& path, int companyNumber,
+                                                                bool upgrade, QStringList* upgradeFailures) {
     JetAlterTable::install();
-    if (!clsDatabase::CreateDatabaseFile(path))
-        return false; // reported
+    if (upgradeFailures)
+        upgradeFailures->clear();
+    if (QFileInfo::exists(path))
+        return Outcome::AlreadyThere;
+    const QString temporary = temporaryPathBeside(path);
     try {
-        createTables(path, companyNumber);
-        return true;
+        if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+            DbError::raise(DbError::Provider,
+                           creationText("Der Ordner der Datenbank '%1' ist nicht vorhanden.",
+                                        "La cartella del database '%1' non esiste.")
+                               .arg(nativeCreationPath(path)));
+        buildTemporary(temporary, companyNumber, upgrade, upgradeFailures);
+        QString error;
+        switch (publishWithoutReplacing(temporary, path, error)) {
+        case Publish::Done:
+            flushToDisk(QFileInfo(path).absolutePath());
+            return Outcome::Created;
+        case Publish::TargetExists:
+            removeOwnFiles(temporary);
+            return Outcome::AlreadyThere;
+        case Publish::Failed:
+            DbError::raise(DbError::Provider,
+                           creationText("Die Datenbank '%1' konnte nicht angelegt werden: %2",
+                                        "Impossibile creare il database '%1': %2")
+                               .arg(nativeCreationPath(path), error));
+        }
     } catch (const AppError& e) {
-        removeFiles(path);
+        removeOwnFiles(temporary);
         clsErrHandler::Report(e);
-        return false;
     }
+    return Outcome::Failed;
 }
 
-void CompanyDatabaseCreation::createTables(const QString& path, int companyNumber) {
-    const QStringList statements = deliveredStatements();
-    clsDatabase db(path);
-    Connection& connection = db.GetConnection();
-    connection.BeginTrans();
-    try {
-        for (const QString& sql : statements)
-            connection.Execute(sql);
-        connection.Execute(QStringLiteral("UPDATE FS SET Firmennummer = %1;").arg(companyNumber));
-        connection.CommitTrans();
-    } catch (...) {
-        if (connection.TransactionInProgress())
-            connection.RollbackTrans();
-        throw;
+CompanyDatabaseCreation::FileState CompanyDatabaseCreation::inspect(const QString& path, QString* detail) {
+    const auto describe = [&](FileState state, const QString& why) {
+        if (detail)
+            *detail = creationText("Die Datei '%1' ist keine vollständige Firmendatenbank: %2",
+                                   "Il file '%1' non è un database di ditta completo: %2")
+                          .arg(nativeCreationPath(path), why);
+        return state;
+    };
+    if (detail)
+        detail->clear();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return FileState::Missing;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (detail)
+            *detail = creationText("Die Datenbank '%1' kann nicht gelesen werden: %2",
+                                   "Impossibile leggere il database '%1': %2")
+                          .arg(nativeCreationPath(path), file.errorString());
+        return FileState::Unreadable;
     }
-}
+    if (file.size() == 0)
+        return describe(FileState::Empty, creationText("die Datei ist leer.", "il file è vuoto."));
+    if (file.read(16) != QByteArray("SQLite format 3\0", 16))
+        return describe(FileState::NotADatabase,
+                        creationText("die Datei ist keine Datenbank.", "il file non è un database."));
+    file.close();
 
-void CompanyDatabaseCreation::removeFiles(const QString& path) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
+    // A plain connection without settings: reading the schema writes nothing.
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK)
+        rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_busy_timeout(db, 20000);
+    sqlite3_stmt* statement = nullptr;
+    int tables = -1;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(
+            db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'fs'", -1,
+            &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            tables = sqlite3_column_int(statement, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_finalize(statement);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) {
+        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
+            return describe(FileState::NotADatabase, creationText("die Datenbank ist beschädigt (%1).",
+                                                                  "il database è danneggiato (%1).")
+                                                         .arg(message));
+        if (detail)
+            *detail = creationText("Die Datenbank '%1' kann nicht gelesen werden: %2",
+                                   "Impossibile leggere il database '%1': %2")
+                          .arg(nativeCreationPath(path), message);
+        return FileState::Unreadable;
+    }
+    if (tables < 1)
+        return describe(
+            FileState::Incomplete,
+            creationText("die Tabelle FS fehlt; das Anlegen der Datenbank wurde nie abgeschlossen.",
+                         "manca la tabella FS; la creazione del database non è mai stata completata."));
+    return FileState::CompanyDatabase;
 }

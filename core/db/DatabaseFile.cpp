@@ -4,7 +4,7 @@
 #include "core/db/DbErrors.h"
 #include "core/db/JetFunctions.h"
 #include "core/db/JetTranslator.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,6 +96,14 @@ void DatabaseFile::openHandle(bool create) {
         DbError::raise(DbError::Provider,
                        QString::fromUtf8(Globales::Lang("Die Datenbank '%1' wurde nicht gefunden.",
                                                         "Il database '%1' non è stato trovato."))
+                           .arg(QDir::toNativeSeparators(path_)));
+    // An empty file would become a database at the first write (setting the
+    // journal mode writes its header); it is no database of ours, so it is
+    // left as it is.
+    if (!create && QFileInfo(path_).isFile() && QFileInfo(path_).size() == 0)
+        DbError::raise(DbError::Provider,
+                       QString::fromUtf8(Globales::Lang("Die Datei '%1' ist leer und keine Datenbank.",
+                                                        "Il file '%1' è vuoto e non è un database."))
                            .arg(QDir::toNativeSeparators(path_)));
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr);

@@ -1,6 +1,6 @@
 #include "core/db/DbErrors.h"
 
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 
 #include <sqlite3.h>
 

@@ -1,12 +1,12 @@
 #include "core/db/ForwardRecordset.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/db/ColumnLayout.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/LiteralNormaliser.h"
 #include "core/db/RecordCriteria.h"
 #include "core/db/RowValues.h"
-#include "core/util/ProcessValues.h"
 
 #include <sqlite3.h>
 

@@ -5,14 +5,26 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
 const QString kTitle = QStringLiteral("Ruvol 7100");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString startText(const char* german, const char* italian) {
+    return QString::fromUtf8(Globales::Lang(german, italian));
+}
+
+QString shownPath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 Globales::KesaImport& installedKesaImport() {
     static Globales::KesaImport import;
@@ -20,21 +32,144 @@ Globales::KesaImport& installedKesaImport() {
 }
 
 QString failureReport(const QStringList& failures) {
-    return QString::fromUtf8(Globales::Lang("Beim Aktualisieren der Datenbank sind Fehler aufgetreten:",
-                                            "Errori durante l'aggiornamento della banca dati:")) +
-           QStringLiteral("\r\n\r\n") + failures.join(QStringLiteral("\r\n"));
+    return startText("Beim Aktualisieren der Datenbank sind Fehler aufgetreten:",
+                     "Errori durante l'aggiornamento della banca dati:") +
+           QStringLiteral("\r\n\r\n") + failures.join(kCrLf);
 }
 
-// Runs the upgrade; the failures that are not changes already in place.
-QStringList upgradeShowingNothing() {
-    SchemaUpgrade upgrade;
-    upgrade.run(Globales::KesaDatenAktualisieren);
-    return upgrade.unexpectedFailures();
+// At start the office hears of failures until they are resolved: the version
+// is not recorded, so the next start runs the list again.
+void reportFailuresAtStart(const QStringList& failures) {
+    if (failures.isEmpty())
+        return;
+    const QString report = failureReport(failures) + QStringLiteral("\r\n\r\n") +
+                           startText("Die Aktualisierung wird beim nächsten Start wiederholt.",
+                                     "L'aggiornamento verrà ripetuto al prossimo avvio.");
+    Globales::WriteLog(report, 2);
+    Globales::ShowMessage(report, MsgStyle::Exclamation, kTitle);
 }
 
-void reportFailures(const QStringList& failures) {
-    if (!failures.isEmpty())
-        Globales::ShowMessage(failureReport(failures), MsgStyle::Exclamation, kTitle);
+// Writable for this user, and not marked read-only for everybody (which an
+// administrator's account would otherwise pass over). The folder counts too:
+// the journal files are written beside the database.
+bool writableEntry(const QFileInfo& info) {
+    const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.isWritable() && (info.permissions() & anyWrite);
+}
+
+bool isWritable(const QString& path) {
+    const QFileInfo file(path);
+    return writableEntry(file) && writableEntry(QFileInfo(file.absolutePath()));
+}
+
+// The paths whose newer version was already named in this run of the program.
+QSet<QString>& refusalsShown() {
+    static QSet<QString> paths;
+    return paths;
+}
+
+bool createAndAnnounce(const QString& path, int company) {
+    QStringList failures;
+    switch (CompanyDatabaseCreation::create(path, company, &failures)) {
+    case CompanyDatabaseCreation::Outcome::Failed:
+        return false; // reported
+    case CompanyDatabaseCreation::Outcome::AlreadyThere:
+        return true; // another workstation created it a moment ago
+    case CompanyDatabaseCreation::Outcome::Created:
+        break;
+    }
+    Globales::ShowMessage(startText("Die Datenbank der Firma %1 war nicht vorhanden und wurde neu angelegt:",
+                                    "La banca dati della ditta %1 non esisteva ed è stata creata:")
+                                  .arg(company) +
+                              kCrLf + shownPath(path),
+                          MsgStyle::Information, kTitle);
+    reportFailuresAtStart(failures);
+    // The catalogue copy of the new database is empty (version 0).
+    Globales::KesaDatenAktualisieren(0);
+    return true;
+}
+
+bool createMissing(const QString& path, int company) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        Globales::ShowMessage(
+            startText(
+                "Der Ordner der Firmendatenbank ist nicht erreichbar:\r\n%1\r\n\r\nPrüfen Sie die "
+                "Netzwerkverbindung oder den Datenbankpfad in den Optionen. Es wurde keine Datenbank "
+                "angelegt.",
+                "La cartella del database della ditta non è raggiungibile:\r\n%1\r\n\r\nControllare la "
+                "connessione di rete o il percorso del database nelle opzioni. Non è stato creato alcun "
+                "database.")
+                .arg(shownPath(path)),
+            MsgStyle::Critical, kTitle);
+        return false;
+    }
+    if (!clsDatabase::IsDefaultCompanyDatabasePath(company, path)) {
+        const int answer = Globales::AskYesNoDefaultNo(
+            startText(
+                "Die Firmendatenbank ist nicht vorhanden:\r\n%1\r\n\r\nSoll für Firma %2 eine neue, leere "
+                "Firmendatenbank angelegt werden?",
+                "Il database della ditta non esiste:\r\n%1\r\n\r\nCreare un nuovo database vuoto per la "
+                "ditta %2?")
+                .arg(shownPath(path))
+                .arg(company));
+        if (answer != MsgResult::Yes)
+            return false;
+    }
+    return createAndAnnounce(path, company);
+}
+
+// Moves the bad file and the journal files that belong to it out of the
+// way, keeping them; false (reported) when one cannot be moved.
+bool keepAside(const QString& path, QString& keptAs) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString from = path + QLatin1String(suffix);
+        if (!QFile::exists(from))
+            continue;
+        if (!QFile::rename(from, keptAs + QLatin1String(suffix))) {
+            Globales::ShowMessage(
+                startText("Die Datei '%1' konnte nicht umbenannt werden. Es wurde keine neue "
+                          "Datenbank angelegt.",
+                          "Impossibile rinominare il file '%1'. Non è stato creato alcun "
+                          "nuovo database.")
+                    .arg(shownPath(from)),
+                MsgStyle::Critical, kTitle);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool offerReplacement(const QString& path, int company, const QString& detail) {
+    QString keptAs =
+        path + QStringLiteral(".defekt-") + Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const int answer = Globales::AskYesNoDefaultNo(
+        detail + QStringLiteral("\r\n\r\n") +
+        startText(
+            "Die Datei wird nicht verändert. Spielen Sie eine Datensicherung zurück, oder lassen Sie das "
+            "Programm eine neue, leere Firmendatenbank anlegen; die Datei wird dann als\r\n%1\r\naufbewahrt."
+            "\r\n\r\nSoll eine neue, leere Firmendatenbank angelegt werden?",
+            "Il file non viene modificato. Ripristinare un backup, oppure lasciare che il programma crei un "
+            "nuovo database vuoto; il file verrà conservato come\r\n%1\r\n\r\nCreare un nuovo database "
+            "vuoto?")
+            .arg(shownPath(keptAs)));
+    if (answer != MsgResult::Yes)
+        return false;
+    if (!keepAside(path, keptAs))
+        return false;
+    return createAndAnnounce(path, company);
+}
+
+void announceReadOnly(const QString& path) {
+    Globales::ShowMessage(
+        startText(
+            "Die Firmendatenbank ist schreibgeschützt (die Datei oder ihr Ordner):\r\n%1\r\n\r\nDaten können "
+            "angesehen, aber nicht gespeichert werden, bis der Schreibschutz aufgehoben ist.",
+            "Il database della ditta è protetto da scrittura (il file o la sua cartella):\r\n%1\r\n\r\nI "
+            "dati "
+            "possono essere consultati ma non salvati finché la protezione non viene rimossa.")
+            .arg(shownPath(path)),
+        MsgStyle::Exclamation, kTitle);
 }
 
 } // namespace
@@ -55,29 +190,66 @@ QString DatenbankAktualisieren() {
 }
 
 bool DatenbankBeimStartAktualisieren() {
-    if (DBVersionAktuell())
+    const QString path = clsDatabase::CurrentCompanyDatabasePath();
+    if (CompanyDatabaseCreation::inspect(path) != CompanyDatabaseCreation::FileState::CompanyDatabase)
+        return false; // the start has told the office already
+    if (!isWritable(path))
+        return false; // announced by the start; the upgrade could not write
+    SchemaUpgrade upgrade;
+    if (upgrade.databaseIsNewer()) {
+        // Nothing is changed. The office hears of it once in this run.
+        if (!refusalsShown().contains(path)) {
+            refusalsShown().insert(path);
+            // On a newer database the run only gives the refusal text.
+            ShowMessage(upgrade.run(nullptr), MsgStyle::Exclamation, kTitle);
+        }
         return false;
-    const QStringList failures = upgradeShowingNothing();
-    ShowMessage(QStringLiteral("Die Datenbank wurde aktualisiert!"), MsgStyle::Information, kTitle);
-    reportFailures(failures);
+    }
+    if (upgrade.databaseIsCurrent())
+        return false;
+    upgrade.run(KesaDatenAktualisieren, SchemaUpgrade::Mode::Start);
+    if (!upgrade.stopReason().isEmpty()) {
+        ShowMessage(startText("Die Datenbank konnte nicht aktualisiert werden:\r\n%1\r\n\r\nEs wurde nichts "
+                              "verändert; die Aktualisierung wird beim nächsten Start wiederholt.",
+                              "Impossibile aggiornare la banca dati:\r\n%1\r\n\r\nNon è stato modificato "
+                              "nulla; l'aggiornamento verrà ripetuto al prossimo avvio.")
+                        .arg(upgrade.stopReason()),
+                    MsgStyle::Critical, kTitle);
+        return false;
+    }
+    if (!upgrade.listRan())
+        return false; // another workstation upgraded it meanwhile
+    const QStringList failures = upgrade.unexpectedFailures();
+    if (failures.isEmpty())
+        ShowMessage(QStringLiteral("Die Datenbank wurde aktualisiert!"), MsgStyle::Information, kTitle);
+    else
+        reportFailuresAtStart(failures);
     return true;
 }
 
 bool EnsureCompanyDatabase() {
+    const QString path = clsDatabase::CurrentCompanyDatabasePath();
     const int company = AktuelleFirmennummer;
-    const QString path = clsDatabase::CompanyDatabasePath(company);
-    if (QFileInfo::exists(path))
+    QString detail;
+    switch (CompanyDatabaseCreation::inspect(path, &detail)) {
+    case CompanyDatabaseCreation::FileState::CompanyDatabase:
+        if (!isWritable(path))
+            announceReadOnly(path);
         return true;
-    if (!CompanyDatabaseCreation::create(path, company))
+    case CompanyDatabaseCreation::FileState::Missing:
+        return createMissing(path, company);
+    case CompanyDatabaseCreation::FileState::Unreadable:
+        ShowMessage(detail + QStringLiteral("\r\n\r\n") +
+                        startText("Prüfen Sie die Verbindung zum Speicherort und die Zugriffsrechte.",
+                                  "Controllare la connessione alla posizione di salvataggio e i permessi."),
+                    MsgStyle::Critical, kTitle);
         return false;
-    ShowMessage(
-        QString::fromUtf8(Lang("Die Datenbank der Firma %1 war nicht vorhanden und wurde neu angelegt:",
-                               "La banca dati della ditta %1 non esisteva ed è stata creata:"))
-                .arg(company) +
-            QStringLiteral("\r\n") + QDir::toNativeSeparators(path),
-        MsgStyle::Information, kTitle);
-    reportFailures(upgradeShowingNothing());
-    return true;
+    case CompanyDatabaseCreation::FileState::Empty:
+    case CompanyDatabaseCreation::FileState::NotADatabase:
+    case CompanyDatabaseCreation::FileState::Incomplete:
+        return offerReplacement(path, company, detail);
+    }
+    return false;
 }
 
 void KesaDatenAktualisieren(qint16 version) {

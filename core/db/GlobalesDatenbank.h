@@ -20,16 +20,22 @@ bool DBVersionAktuell();
 QString DatenbankAktualisieren();
 
 // Program start and company switch: when the database is behind the program,
-// runs the upgrade, shows "Die Datenbank wurde aktualisiert!" and then, if
-// any statement failed for another reason than its change being in place
-// already, those failures in a second message (which also logs them).
-// Returns true when the upgrade ran.
+// runs the upgrade and shows one message: "Die Datenbank wurde
+// aktualisiert!", or the failures that were not changes in place already
+// (logged too; the upgrade then runs again at the next start), or the
+// failure of the database that stopped it. A database of a newer program is
+// left as it is and named once per run of the program. Nothing runs on a file
+// that is no company database or cannot be written. True when the upgrade ran.
 bool DatenbankBeimStartAktualisieren();
 
-// Program start: when the current company's database file does not exist,
-// creates it with the delivered tables and the firm settings row, tells the
-// user and runs the upgrade. True when the file exists afterwards; false when
-// it could not be created (the error was reported).
+// Program start: makes sure the current company's database can be used, with
+// at most one message. A missing file is created complete (delivered tables,
+// firm row, upgrade) for the default path, or for a configured path after the
+// office confirms it; a configured folder that is missing is an error naming
+// the path. A file that is no company database (empty, not a database,
+// damaged, creation never finished) is never written: the office may restore
+// a backup, or have a new database created, the file kept under another name.
+// A read-only file or folder is announced. True when the database can be used.
 bool EnsureCompanyDatabase();
 
 // Refreshes the company database's copy of the manufacturer catalogue when

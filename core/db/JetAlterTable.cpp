@@ -75,10 +75,11 @@ struct JetColumn {
 
     QString sqliteText() const {
         QString sql = TableDefinition::quoted(name) + ' ' + JetTypes::sqliteDeclaration(type);
-        if (notNull)
+        if (notNull && type.type != JetType::Logical)
             sql += QStringLiteral(" NOT NULL");
         if (!defaultSql.isEmpty())
             sql += QStringLiteral(" DEFAULT ") + defaultSql;
+        sql += JetTypes::columnRules(type, TableDefinition::quoted(name), !defaultSql.isEmpty());
         if (key == None)
             return sql;
         if (!constraintName.isEmpty())
@@ -359,9 +360,12 @@ void JetAlterTable::alterColumn(TableDefinition& definition, Reader& in) {
              QStringLiteral("Das Feld '%1' kann nicht in einen Zähler geändert werden.").arg(name));
     } else {
         QString declaration = JetTypes::sqliteDeclaration(type);
-        if (notNull)
+        if (notNull && type.type != JetType::Logical)
             declaration += QStringLiteral(" NOT NULL");
-        const QString changed = TableDefinition::withDeclaration(item.sql, declaration);
+        const QString plain = JetTypes::withoutColumnRules(item.sql);
+        const bool hasDefault = plain.contains(QLatin1String(" DEFAULT "), Qt::CaseInsensitive);
+        declaration += JetTypes::columnRules(type, TableDefinition::quoted(item.name), hasDefault);
+        const QString changed = TableDefinition::withDeclaration(plain, declaration);
         if (changed == item.sql)
             return; // already of that type
         item.sql = changed;
@@ -370,6 +374,27 @@ void JetAlterTable::alterColumn(TableDefinition& definition, Reader& in) {
 }
 
 void JetAlterTable::dropColumn(TableDefinition& definition, const QString& column) {
+    const TableDefinition before = definition;
+    removeColumn(definition, column);
+    rebuild(before, definition);
+}
+
+QStringList JetAlterTable::dropColumns(const QString& tableName, const QStringList& columns) {
+    TableDefinition definition = table(tableName);
+    const TableDefinition before = definition;
+    QStringList missing;
+    for (const QString& column : columns) {
+        if (definition.columnIndex(column) < 0)
+            missing << column;
+        else
+            removeColumn(definition, column);
+    }
+    if (missing.size() < columns.size())
+        rebuild(before, definition);
+    return missing;
+}
+
+void JetAlterTable::removeColumn(TableDefinition& definition, const QString& column) {
     const int at = definition.columnIndex(column);
     if (at < 0)
         fail(ColumnMissing,
@@ -386,7 +411,6 @@ void JetAlterTable::dropColumn(TableDefinition& definition, const QString& colum
     if (definition.columnNames().size() == 1)
         fail(ColumnInUse, QStringLiteral("Das letzte Feld der Tabelle '%1' kann nicht gelöscht werden.")
                               .arg(definition.name));
-    const TableDefinition before = definition;
     definition.items.removeAt(at);
     // Jet drops the indexes of a dropped field with it.
     for (int i = definition.indexes.size() - 1; i >= 0; --i)
@@ -395,7 +419,6 @@ void JetAlterTable::dropColumn(TableDefinition& definition, const QString& colum
                 definition.indexes.removeAt(i);
                 break;
             }
-    rebuild(before, definition);
 }
 
 void JetAlterTable::addConstraint(TableDefinition& definition, Reader& in) {

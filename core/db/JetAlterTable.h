@@ -37,6 +37,12 @@ public:
     void execute(const JetTokens& tokens);
     void execute(const QString& jetSql) { execute(JetTokenizer::tokenize(jetSql)); }
 
+    // What a row of "ALTER TABLE t DROP COLUMN c" statements does, in one
+    // rebuild of the table: drops every column it has and returns the ones it
+    // does not have. A column that is part of a key or relation fails the
+    // whole call and nothing changes.
+    QStringList dropColumns(const QString& table, const QStringList& columns);
+
 private:
     class Reader;
 
@@ -44,6 +50,8 @@ private:
     void addColumns(TableDefinition& table, Reader& in);
     void alterColumn(TableDefinition& table, Reader& in);
     void dropColumn(TableDefinition& table, const QString& column);
+    // Takes the column and its indexes out of the definition (no rebuild).
+    void removeColumn(TableDefinition& table, const QString& column);
     void addConstraint(TableDefinition& table, Reader& in);
     void dropConstraint(TableDefinition& table, const QString& constraint);
     void addPrimaryKey(TableDefinition& table, const QString& name, const QStringList& columns);

@@ -1,8 +1,9 @@
 #include "core/db/JetFunctions.h"
 
 #include "core/db/JetTypes.h"
-#include "core/util/Clock.h"
+#include "core/base/Clock.h"
 #include "core/util/Format.h"
+#include "core/base/ProcessValues.h"
 #include "core/util/RegionalFormats.h"
 #include "core/util/ValueReading.h"
 
@@ -107,6 +108,14 @@ void resultDate(sqlite3_context* ctx, const std::optional<QDateTime>& moment) {
 void mismatch(sqlite3_context* ctx, const char* function) {
     const QByteArray message = QByteArray("Datentypen unverträglich in ") + function;
     sqlite3_result_error(ctx, message.constData(), message.size());
+}
+
+// Jet's refusal of a value that cannot take the type it must have.
+void typeMismatch(sqlite3_context* ctx) {
+    sqlite3_result_error(ctx,
+                         Globales::Lang("Datentypen in Kriterienausdruck unverträglich.",
+                                        "Tipo di dati non corrispondente nell'espressione criterio."),
+                         -1);
 }
 
 bool truthy(sqlite3_value* v) {
@@ -565,17 +574,45 @@ FN(chr) {
     resultText(ctx, QString(QChar(char16_t(sqlite3_value_int(argv[0])))));
 }
 
+std::optional<int> repeatCount(sqlite3_context* ctx, sqlite3_value* v);
+
 FN(space) {
     (void)argc;
-    resultText(ctx, QString(qMax(0, sqlite3_value_int(argv[0])), ' '));
+    if (isNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    if (const auto count = repeatCount(ctx, argv[0]))
+        resultText(ctx, QString(*count, ' '));
+}
+
+// Longest text String and Space build; a larger count is a mistake, not a
+// wish for gigabytes of blanks.
+constexpr double kLongestRepeatedText = 1000000;
+
+// The count of String and Space, or nullopt (with Jet's error) when it is
+// negative or absurdly large.
+std::optional<int> repeatCount(sqlite3_context* ctx, sqlite3_value* v) {
+    const auto n = number(v);
+    if (!n || *n < 0 || *n > kLongestRepeatedText) {
+        sqlite3_result_error(ctx,
+                             Globales::Lang("Ungültiger Prozeduraufruf oder ungültiges Argument",
+                                            "Chiamata di routine o argomento non validi"),
+                             -1);
+        return std::nullopt;
+    }
+    return int(*n);
 }
 
 FN(string) {
     (void)argc;
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    const auto count = repeatCount(ctx, argv[0]);
+    if (!count)
+        return;
     const QString c = sqlite3_value_type(argv[1]) == SQLITE_TEXT
                           ? text(argv[1]).left(1)
                           : QString(QChar(char16_t(sqlite3_value_int(argv[1]))));
-    resultText(ctx, c.repeated(qMax(0, sqlite3_value_int(argv[0]))));
+    resultText(ctx, c.repeated(*count));
 }
 
 FN(strcomp) {
@@ -620,11 +657,19 @@ FN(choose) {
     sqlite3_result_value(ctx, argv[index]);
 }
 
+// a & b & c ...: Null only when every part is Null.
 FN(cat) {
-    (void)argc;
-    if (isNull(argv[0]) && isNull(argv[1]))
+    QString joined;
+    bool allNull = true;
+    for (int i = 0; i < argc; ++i) {
+        if (isNull(argv[i]))
+            continue;
+        allNull = false;
+        joined += textOf(argv[i]);
+    }
+    if (allNull)
         return sqlite3_result_null(ctx);
-    resultText(ctx, textOf(argv[0]) + textOf(argv[1]));
+    resultText(ctx, joined);
 }
 
 FN(dateplus) {
@@ -649,6 +694,147 @@ FN(dateminus) {
     if (!n)
         return sqlite3_result_null(ctx);
     resultDate(ctx, Globales::SerialToDate(Globales::DateToSerial(*d) - *n));
+}
+
+// A value where Jet wants a number (arithmetic, a comparison with a number):
+// numbers pass, text is read with the regional settings (ISO date text as
+// its day serial), text that is no number is a type mismatch. Null stays Null.
+FN(num) {
+    (void)argc;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+    case SQLITE_NULL:
+        return sqlite3_result_value(ctx, argv[0]);
+    case SQLITE_TEXT:
+        if (const auto n = number(argv[0]))
+            return resultNumber(ctx, *n);
+        break;
+    default:
+        break;
+    }
+    typeMismatch(ctx);
+}
+
+// Jet's +: two texts are joined, a date plus a number is a date, anything
+// else adds as numbers (text read with the regional settings).
+FN(plus) {
+    (void)argc;
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    const bool leftText = sqlite3_value_type(argv[0]) == SQLITE_TEXT;
+    const bool rightText = sqlite3_value_type(argv[1]) == SQLITE_TEXT;
+    if (leftText && rightText) {
+        if (looksLikeIsoDate(text(argv[0])) && !looksLikeIsoDate(text(argv[1])) && number(argv[1]))
+            return dateplus(ctx, 2, argv);
+        if (looksLikeIsoDate(text(argv[1])) && !looksLikeIsoDate(text(argv[0])) && number(argv[0])) {
+            sqlite3_value* swapped[] = {argv[1], argv[0]};
+            return dateplus(ctx, 2, swapped);
+        }
+        return resultText(ctx, text(argv[0]) + text(argv[1]));
+    }
+    if (leftText && looksLikeIsoDate(text(argv[0])))
+        return dateplus(ctx, 2, argv);
+    if (rightText && looksLikeIsoDate(text(argv[1]))) {
+        sqlite3_value* swapped[] = {argv[1], argv[0]};
+        return dateplus(ctx, 2, swapped);
+    }
+    const auto a = number(argv[0]);
+    const auto b = number(argv[1]);
+    if (!a || !b)
+        return typeMismatch(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER)
+        return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) + sqlite3_value_int64(argv[1]));
+    sqlite3_result_double(ctx, *a + *b);
+}
+
+// Jet's - where the left side may be text: a date minus a number is a date,
+// a date minus a date the days between; text is read as a number.
+FN(minus) {
+    (void)argc;
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && looksLikeIsoDate(text(argv[0])))
+        return dateminus(ctx, 2, argv);
+    const auto a = number(argv[0]);
+    const auto b = number(argv[1]);
+    if (!a || !b)
+        return typeMismatch(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER)
+        return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) - sqlite3_value_int64(argv[1]));
+    sqlite3_result_double(ctx, *a - *b);
+}
+
+// Jet's Mod rounds both operands to whole numbers first (7.6 Mod 3 = 2).
+FN(mod) {
+    (void)argc;
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    const auto a = number(argv[0]);
+    const auto b = number(argv[1]);
+    if (!a || !b)
+        return typeMismatch(ctx);
+    const qint64 divisor = qint64(roundHalfEven(*b, 0));
+    if (divisor == 0)
+        return sqlite3_result_error(ctx, Globales::Lang("Division durch Null", "Divisione per zero"), -1);
+    sqlite3_result_int64(ctx, qint64(roundHalfEven(*a, 0)) % divisor);
+}
+
+// A value assigned to a numeric column, converted as Jet converts it by the
+// column's type: text read with the regional settings, whole-number types
+// rounded half to even; text that is no number is refused.
+FN(assign) {
+    (void)argc;
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL || type == SQLITE_BLOB)
+        return sqlite3_result_value(ctx, argv[0]);
+    const auto n = number(argv[0]);
+    if (!n)
+        return typeMismatch(ctx);
+    const bool whole = sqlite3_value_int(argv[1]) != 0;
+    if (whole)
+        return sqlite3_result_int64(ctx, qint64(roundHalfEven(*n, 0)));
+    if (type == SQLITE_INTEGER)
+        return sqlite3_result_value(ctx, argv[0]);
+    sqlite3_result_double(ctx, *n);
+}
+
+// The rule of a column (its CHECK constraint): text no longer than its size,
+// whole numbers within their range, no text in a numeric column. Refuses
+// with Jet's error; true otherwise. Arguments: value, kind, size.
+FN(fieldRule) {
+    (void)argc;
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL)
+        return sqlite3_result_int(ctx, 1);
+    const QByteArray kind = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    if (kind == "T") {
+        const int size = sqlite3_value_int(argv[2]);
+        if (type == SQLITE_TEXT && text(argv[0]).size() > size)
+            return sqlite3_result_error(
+                ctx,
+                Globales::Lang("Feld zu klein: Das Feld ist zu klein für die Datenmenge, die Sie hinzufügen "
+                               "möchten.",
+                               "Campo troppo piccolo: il campo è troppo piccolo per la quantità di dati che "
+                               "si desidera aggiungere."),
+                -1);
+        return sqlite3_result_int(ctx, 1);
+    }
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+        return typeMismatch(ctx);
+    if (kind != "N") {
+        const double value = sqlite3_value_double(argv[0]);
+        // A fraction in a whole-number column comes from a path that did not
+        // convert the value (Jet rounds when it assigns); refused, not kept.
+        if (type == SQLITE_FLOAT && value != std::floor(value))
+            return typeMismatch(ctx);
+        const double low = kind == "B" ? 0 : kind == "S" ? -32768 : -2147483648.0;
+        const double high = kind == "B" ? 255 : kind == "S" ? 32767 : 2147483647.0;
+        if (value < low || value > high)
+            return sqlite3_result_error(
+                ctx, Globales::Lang("Numerischer Feldüberlauf.", "Overflow del campo numerico."), -1);
+    }
+    sqlite3_result_int(ctx, 1);
 }
 
 FN(likeFunction) {
@@ -918,9 +1104,14 @@ void registerAll(sqlite3* db) {
         {"jet_hex", 1, hex, true},
         {"jet_switch", -1, switch_, true},
         {"jet_choose", -1, choose, true},
-        {"jet_cat", 2, cat, true},
+        {"jet_cat", -1, cat, true},
         {"jet_dateplus", 2, dateplus, true},
         {"jet_dateminus", 2, dateminus, true},
+        {"jet_num", 1, num, true},
+        {"jet_plus", 2, plus, true},
+        {"jet_minus", 2, minus, true},
+        {"jet_mod", 2, mod, true},
+        {"jet_assign", 2, assign, true},
         {"like", 2, likeFunction, true},
         {"like", 3, likeFunction, true},
     };
@@ -928,6 +1119,10 @@ void registerAll(sqlite3* db) {
         sqlite3_create_function_v2(db, f.name, f.args,
                                    SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), nullptr,
                                    f.function, nullptr, nullptr, nullptr);
+    // Column rules run inside CHECK constraints, which SQLite allows only for
+    // deterministic functions that are safe in the schema.
+    sqlite3_create_function_v2(db, "jet_field_rule", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, fieldRule, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr, firstLastStep<false>,
                                firstLastFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr, firstLastStep<true>,

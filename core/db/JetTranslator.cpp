@@ -5,6 +5,7 @@
 #include "core/db/JetDdl.h"
 #include "core/db/JetTypes.h"
 
+#include <QMap>
 #include <QSet>
 #include <algorithm>
 #include <functional>
@@ -218,6 +219,79 @@ JetTokens call(const QString& function, const JetTokens& left, const JetTokens& 
     return out;
 }
 
+// jet_cat(a, b, ...) of the parts; SQLite takes at most 127 arguments, so a
+// longer chain joins calls of up to 100 parts each.
+JetTokens concatenationCall(const QList<JetTokens>& parts) {
+    constexpr int kPartsPerCall = 100;
+    if (parts.size() > kPartsPerCall) {
+        QList<JetTokens> groups;
+        for (int from = 0; from < parts.size(); from += kPartsPerCall)
+            groups.append(concatenationCall(parts.mid(from, kPartsPerCall)));
+        return concatenationCall(groups);
+    }
+    JetTokens out{{JetToken::Word, QStringLiteral("jet_cat")}, {JetToken::OpenParen, QStringLiteral("(")}};
+    for (int k = 0; k < parts.size(); ++k) {
+        if (k > 0)
+            out.append({JetToken::Comma, QStringLiteral(",")});
+        out += parts[k];
+    }
+    out.append({JetToken::CloseParen, QStringLiteral(")")});
+    return out;
+}
+
+// A chain a & b & c ... becomes one call jet_cat(a, b, c, ...): any length,
+// linear in the tokens. The insides of parentheses are done first, so every
+// & left at this level is outside them.
+JetTokens concatenated(const JetTokens& t) {
+    JetTokens u;
+    u.reserve(t.size());
+    bool any = false;
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i].kind == JetToken::OpenParen) {
+            const int close = matchingParen(t, i);
+            if (close > i) {
+                u.append(t[i]);
+                u += concatenated(t.mid(i + 1, close - i - 1));
+                u.append(t[close]);
+                i = close;
+                continue;
+            }
+        }
+        any = any || t[i].isOperator("&");
+        u.append(t[i]);
+    }
+    if (!any)
+        return u;
+    JetTokens out;
+    out.reserve(u.size() + 8);
+    int copied = 0; // tokens of u before this are in out
+    for (int i = 1; i < u.size(); ++i) {
+        if (!u[i].isOperator("&") || binaryPrecedence(u, i) != 30)
+            continue;
+        const int s = leftOperandStart(u, i, 30);
+        if (s < copied)
+            unsupported(QStringLiteral("Operand von '&' fehlt"), toSqlite(t));
+        QList<JetTokens> parts{u.mid(s, i - s)};
+        int at = i;
+        int e = -1;
+        while (true) {
+            e = rightOperandEnd(u, at, 30);
+            if (e < 0)
+                unsupported(QStringLiteral("Operand von '&' fehlt"), toSqlite(t));
+            parts.append(u.mid(at + 1, e - at - 1));
+            if (e >= u.size() || !u[e].isOperator("&") || binaryPrecedence(u, e) != 30)
+                break;
+            at = e;
+        }
+        out += u.mid(copied, s - copied);
+        out += concatenationCall(parts);
+        copied = e;
+        i = e;
+    }
+    out += u.mid(copied);
+    return out;
+}
+
 using Builder = std::function<std::optional<JetTokens>(const JetTokens& left, const JetTokens& right,
                                                        const JetToken& op)>;
 
@@ -260,6 +334,69 @@ int scopeEnd(const JetTokens& t, int select) {
     return t.size();
 }
 
+QList<QPair<int, int>> splitAtCommas(const JetTokens& t, int from, int to);
+
+// The LIMIT of TOP n over an ORDER BY: Jet returns the rows tied with the
+// n-th as well, so the limit counts the rows whose rank is n or better:
+// LIMIT (SELECT count(*) FROM (SELECT <list>, rank() OVER (ORDER BY <keys>)
+// AS jet_rank FROM ...) WHERE jet_rank <= n). Keys naming a column alias use
+// the aliased expression (the window cannot see aliases). Empty where that
+// does not apply (no ORDER BY, DISTINCT, a UNION, keys by position).
+JetTokens limitWithTies(const JetTokens& t, int select, int end, const QString& count) {
+    const int order = findWord(t, "ORDER", select + 1, end);
+    const int from = findWord(t, "FROM", select + 1, end);
+    if (order < 0 || from < 0 || from > order || order + 2 >= end || !t[order + 1].is("BY") ||
+        findWord(t, "UNION", select + 1, end) >= 0)
+        return {};
+    int list = select + 1;
+    while (list < from && t[list].is("ALL"))
+        ++list;
+    if (t[list].is("DISTINCT") || t[list].is("DISTINCTROW"))
+        return {};
+    QHash<QString, JetTokens> aliases;
+    for (const auto& [a, b] : splitAtCommas(t, list, from))
+        if (b - a >= 3 && t[b - 2].is("AS") && isName(t[b - 1]))
+            aliases.insert(t[b - 1].text.toLower(), t.mid(a, b - 2 - a));
+    JetTokens keys;
+    for (const auto& [a, b] : splitAtCommas(t, order + 2, end)) {
+        if (t[a].kind == JetToken::Number)
+            return {};
+        if (!keys.isEmpty())
+            keys.append({JetToken::Comma, QStringLiteral(",")});
+        const auto alias = aliases.constFind(t[a].text.toLower());
+        if (isName(t[a]) && alias != aliases.constEnd() && (a + 1 == b || t[a + 1].kind == JetToken::Word)) {
+            keys.append({JetToken::OpenParen, QStringLiteral("(")});
+            keys += *alias;
+            keys.append({JetToken::CloseParen, QStringLiteral(")")});
+            keys += t.mid(a + 1, b - a - 1);
+        } else {
+            keys += t.mid(a, b - a);
+        }
+    }
+    const JetToken open{JetToken::OpenParen, QStringLiteral("(")};
+    const JetToken close{JetToken::CloseParen, QStringLiteral(")")};
+    JetTokens limit{{JetToken::Sql, QStringLiteral("LIMIT")},   open,
+                    {JetToken::Word, QStringLiteral("SELECT")}, {JetToken::Sql, QStringLiteral("count(*)")},
+                    {JetToken::Word, QStringLiteral("FROM")},   open};
+    limit += t.mid(select, from - select);
+    limit += JetTokens{{JetToken::Comma, QStringLiteral(",")},
+                       {JetToken::Sql, QStringLiteral("rank() OVER")},
+                       open,
+                       {JetToken::Word, QStringLiteral("ORDER")},
+                       {JetToken::Word, QStringLiteral("BY")}};
+    limit += keys;
+    limit += JetTokens{
+        close, {JetToken::Word, QStringLiteral("AS")}, {JetToken::Identifier, QStringLiteral("jet_rank")}};
+    limit += t.mid(from, order - from);
+    limit += JetTokens{close,
+                       {JetToken::Word, QStringLiteral("WHERE")},
+                       {JetToken::Identifier, QStringLiteral("jet_rank")},
+                       {JetToken::Operator, QStringLiteral("<=")},
+                       {JetToken::Number, count},
+                       close};
+    return limit;
+}
+
 void rewriteTop(JetTokens& t, const QString& original) {
     for (int i = t.size() - 1; i >= 0; --i) {
         if (!t[i].is("SELECT"))
@@ -276,7 +413,11 @@ void rewriteTop(JetTokens& t, const QString& original) {
         const QString count = t[top + 1].text;
         t.remove(top, 2);
         const int end = scopeEnd(t, i);
-        t.insert(end, {JetToken::Sql, QStringLiteral("LIMIT ") + count});
+        const JetTokens ties = limitWithTies(t, i, end, count);
+        if (ties.isEmpty())
+            t.insert(end, {JetToken::Sql, QStringLiteral("LIMIT ") + count});
+        else
+            t = t.mid(0, end) + ties + t.mid(end);
     }
 }
 
@@ -327,6 +468,82 @@ void collateOrderBy(JetTokens& t) {
     }
 }
 
+// SQLite refuses an ORDER BY with a collation after a UNION whose later
+// SELECT has a GROUP BY; it accepts it over the UNION as a sub-query. So
+// "a UNION b ORDER BY T.Name" becomes "SELECT * FROM (a UNION b) ORDER BY 1",
+// each key given by its position in the first SELECT. Left as it is when a
+// key cannot be found there.
+void orderCompoundFromOutside(JetTokens& t) {
+    const int union_ = findWord(t, "UNION");
+    if (union_ < 0)
+        return;
+    int last = union_;
+    for (int next = findWord(t, "UNION", last + 1); next >= 0; next = findWord(t, "UNION", next + 1))
+        last = next;
+    const int order = findWord(t, "ORDER", last);
+    if (order < 0 || order + 2 >= t.size() || !t[order + 1].is("BY"))
+        return;
+    int select = 0;
+    while (select < union_ && !t[select].is("SELECT"))
+        ++select;
+    const int from = findWord(t, "FROM", select + 1, union_);
+    if (select >= union_ || from < 0)
+        return;
+    int list = select + 1;
+    while (list < from && (t[list].is("DISTINCT") || t[list].is("ALL") || t[list].is("DISTINCTROW")))
+        ++list;
+    struct Item {
+        QString expression;
+        QString alias;
+        QString name; // the column name of a plain (qualified) column
+    };
+    QList<Item> items;
+    for (const auto& [a, b] : splitAtCommas(t, list, from)) {
+        Item item;
+        int end = b;
+        if (end - a >= 3 && t[end - 2].is("AS")) {
+            item.alias = t[end - 1].text;
+            end -= 2;
+        }
+        item.expression = toSqlite(t, a, end);
+        if (isName(t[end - 1]) && (end - a == 1 || (end - a == 3 && t[a + 1].kind == JetToken::Dot)))
+            item.name = t[end - 1].text;
+        items.append(item);
+    }
+    JetTokens keys;
+    for (const auto& [a, b] : splitAtCommas(t, order + 2, t.size())) {
+        int end = b;
+        if (t[end - 1].is("ASC") || t[end - 1].is("DESC"))
+            --end;
+        const QString expression = toSqlite(t, a, end);
+        const bool plainName =
+            isName(t[end - 1]) && (end - a == 1 || (end - a == 3 && t[a + 1].kind == JetToken::Dot));
+        int position = 0;
+        for (int k = 0; k < items.size() && position == 0; ++k) {
+            const Item& item = items[k];
+            if (item.expression.compare(expression, Qt::CaseInsensitive) == 0 ||
+                (plainName &&
+                 (item.alias.compare(t[end - 1].text, Qt::CaseInsensitive) == 0 ||
+                  (item.alias.isEmpty() && item.name.compare(t[end - 1].text, Qt::CaseInsensitive) == 0))))
+                position = k + 1;
+        }
+        if (t[a].kind == JetToken::Number && end - a == 1)
+            position = t[a].text.toInt();
+        if (position == 0)
+            return;
+        if (!keys.isEmpty())
+            keys.append({JetToken::Comma, QStringLiteral(",")});
+        keys.append({JetToken::Number, QString::number(position)});
+        keys += t.mid(end, b - end);
+    }
+    JetTokens wrapped{{JetToken::Sql, QStringLiteral("SELECT * FROM")},
+                      {JetToken::OpenParen, QStringLiteral("(")}};
+    wrapped += t.mid(0, order);
+    wrapped += JetTokens{{JetToken::CloseParen, QStringLiteral(")")}, t[order], t[order + 1]};
+    wrapped += keys;
+    t = wrapped;
+}
+
 // The first of the words at depth 0 in [from, to), or `to`.
 int clauseEnd(const JetTokens& t, int from, int to, std::initializer_list<const char*> words) {
     int end = to;
@@ -368,6 +585,52 @@ QList<TableRef> tablesOf(const JetTokens& t, int from, int to) {
     return tables;
 }
 
+// A sub-query grouped by a column of the outer query ("... WHERE DL.KundenNr
+// = DS.ID GROUP BY DS.ID"): SQLite cannot see outer columns in GROUP BY. Such
+// a key is the same for every row of one evaluation, so it is dropped; a GROUP
+// BY left without keys groups by a constant, which keeps "no rows, no group".
+void dropOuterGroupKeys(JetTokens& t) {
+    for (int open = t.size() - 2; open >= 0; --open) {
+        if (t[open].kind != JetToken::OpenParen || !t[open + 1].is("SELECT"))
+            continue;
+        const int close = matchingParen(t, open);
+        if (close < 0)
+            continue;
+        const int from = findWord(t, "FROM", open + 2, close);
+        const int group = from < 0 ? -1 : findWord(t, "GROUP", from, close);
+        if (group < 0 || group + 2 >= close || !t[group + 1].is("BY"))
+            continue;
+        const int fromEnd = clauseEnd(t, from + 1, group, {"WHERE"});
+        const QList<TableRef> own = tablesOf(t, from + 1, fromEnd);
+        const int groupEnd = clauseEnd(t, group + 2, close, {"HAVING", "ORDER", "UNION"});
+        JetTokens kept;
+        bool dropped = false;
+        for (const auto& [a, b] : splitAtCommas(t, group + 2, groupEnd)) {
+            QString qualifier;
+            if (b - a == 3 && isName(t[a]) && t[a + 1].kind == JetToken::Dot && isName(t[a + 2]))
+                qualifier = t[a].text;
+            else if (b - a == 1 && t[a].kind == JetToken::Identifier && t[a].text.count('.') == 1)
+                qualifier = t[a].text.section('.', 0, 0);
+            bool outer = !qualifier.isEmpty();
+            for (const TableRef& ref : own)
+                outer = outer && ref.alias.compare(qualifier, Qt::CaseInsensitive) != 0 &&
+                        ref.table.compare(qualifier, Qt::CaseInsensitive) != 0;
+            if (outer) {
+                dropped = true;
+                continue;
+            }
+            if (!kept.isEmpty())
+                kept.append({JetToken::Comma, QStringLiteral(",")});
+            kept += t.mid(a, b - a);
+        }
+        if (!dropped)
+            continue;
+        if (kept.isEmpty())
+            kept.append({JetToken::Sql, QStringLiteral("'jet_outer'")});
+        t = t.mid(0, group + 2) + kept + t.mid(groupEnd);
+    }
+}
+
 const TableRef* findTable(const QList<TableRef>& tables, const QString& name) {
     for (const TableRef& ref : tables)
         if (ref.alias.compare(name, Qt::CaseInsensitive) == 0)
@@ -380,6 +643,185 @@ const TableRef* findTable(const QList<TableRef>& tables, const QString& name) {
 
 QString quotedName(const QString& name) {
     return ColumnCatalogue::quoted(name);
+}
+
+// What an operand yields, as far as its text tells.
+enum class ValueKind { Number, Text, Date, Null, Unknown };
+
+const QSet<QString>& numberFunctions() {
+    static const QSet<QString> names = {
+        "jet_cdbl",   "jet_clng",      "jet_cint",   "jet_csng",    "jet_ccur",     "jet_cbool",
+        "jet_val",    "jet_len",       "jet_instr",  "jet_year",    "jet_month",    "jet_day",
+        "jet_hour",   "jet_minute",    "jet_second", "jet_weekday", "jet_datediff", "jet_datepart",
+        "jet_int",    "jet_fix",       "jet_abs",    "jet_sgn",     "jet_sqr",      "jet_round",
+        "jet_pow",    "jet_idiv",      "jet_asc",    "jet_strcomp", "jet_num",      "jet_mod",
+        "jet_isnull", "jet_isnumeric", "jet_isdate", "count",       "jet_sum",      "jet_avg",
+        "total",      "jet_assign"};
+    return names;
+}
+
+const QSet<QString>& textFunctions() {
+    static const QSet<QString> names = {
+        "jet_format", "jet_cstr",   "jet_left",  "jet_right", "jet_mid",        "jet_ucase",
+        "jet_lcase",  "jet_trim",   "jet_ltrim", "jet_rtrim", "jet_cat",        "jet_chr",
+        "jet_space",  "jet_string", "jet_str",   "jet_hex",   "jet_strreverse", "group_concat"};
+    return names;
+}
+
+bool isArithmetic(const JetToken& k) {
+    static const QSet<QString> operators = {"*", "/", "+", "-", "%", "^", "\\"};
+    return k.kind == JetToken::Operator && operators.contains(k.text);
+}
+
+bool isComparisonOperator(const JetToken& k) {
+    static const QSet<QString> operators = {"=", "<>", "<", ">", "<=", ">="};
+    return k.kind == JetToken::Operator && operators.contains(k.text);
+}
+
+// The kind of value an operand yields. Names are looked up in the catalogue:
+// a column holding numbers everywhere is a number, a date column a date.
+ValueKind kindOf(const JetTokens& t, ColumnCatalogue* catalogue) {
+    if (t.isEmpty())
+        return ValueKind::Unknown;
+    int from = 0;
+    while (from < t.size() && isSign(t[from]))
+        ++from;
+    if (from >= t.size())
+        return ValueKind::Unknown;
+    const int end = atomEnd(t, from);
+    if (end != t.size()) {
+        // An expression: comparisons and logic give flags, arithmetic gives
+        // numbers (its operands have been made numbers already).
+        bool arithmetic = true;
+        int depth = 0;
+        for (int i = from; i < t.size(); ++i) {
+            const JetToken& k = t[i];
+            if (k.kind == JetToken::OpenParen)
+                ++depth;
+            else if (k.kind == JetToken::CloseParen)
+                --depth;
+            else if (depth == 0 && binaryPrecedence(t, i) >= 0) {
+                if (isComparisonOperator(k) || k.is("AND") || k.is("OR") || k.is("LIKE"))
+                    return ValueKind::Number;
+                if (!isArithmetic(k))
+                    arithmetic = false;
+            }
+        }
+        return arithmetic ? ValueKind::Number : ValueKind::Unknown;
+    }
+    const ValueKind inner = [&] {
+        const JetToken& k = t[from];
+        switch (k.kind) {
+        case JetToken::Number:
+            return ValueKind::Number;
+        case JetToken::String:
+            return ValueKind::Text;
+        case JetToken::Date:
+            return ValueKind::Date;
+        case JetToken::OpenParen:
+            if (from + 1 < t.size() && t[from + 1].is("SELECT"))
+                return ValueKind::Unknown;
+            return kindOf(t.mid(from + 1, end - from - 2), catalogue);
+        case JetToken::Parameter:
+        case JetToken::Sql:
+            return ValueKind::Unknown;
+        default:
+            break;
+        }
+        if (k.is("TRUE") || k.is("FALSE"))
+            return ValueKind::Number;
+        if (k.is("NULL"))
+            return ValueKind::Null;
+        if (k.kind == JetToken::Word && from + 1 < t.size() && t[from + 1].kind == JetToken::OpenParen) {
+            const QString name = k.text.toLower();
+            if (numberFunctions().contains(name))
+                return ValueKind::Number;
+            if (textFunctions().contains(name))
+                return ValueKind::Text;
+            if (dateFunctions().contains(name))
+                return ValueKind::Date;
+            return ValueKind::Unknown;
+        }
+        const JetToken& last = t[end - 1];
+        if (catalogue && isName(last)) {
+            if (catalogue->isNumericColumnName(last.text))
+                return ValueKind::Number;
+            if (catalogue->isDateColumnName(last.text))
+                return ValueKind::Date;
+        }
+        return ValueKind::Unknown;
+    }();
+    if (from > 0 && inner != ValueKind::Number && inner != ValueKind::Null)
+        return ValueKind::Unknown;
+    return inner;
+}
+
+bool isNumberOrNull(ValueKind kind) {
+    return kind == ValueKind::Number || kind == ValueKind::Null;
+}
+
+JetTokens wrapped(const char* function, const JetTokens& operand) {
+    JetTokens out;
+    out.reserve(operand.size() + 3);
+    out.append({JetToken::Word, QString::fromLatin1(function)});
+    out.append({JetToken::OpenParen, QStringLiteral("(")});
+    out += operand;
+    out.append({JetToken::CloseParen, QStringLiteral(")")});
+    return out;
+}
+
+// The operand as a number: Jet reads text with the regional settings where it
+// wants a number ("87,12" * 2 is 174.24), SQLite would read "87,12" as 87.
+// Operands that yield numbers anyway stay as they are.
+JetTokens numericOperand(const JetTokens& t, ColumnCatalogue* catalogue) {
+    int from = 0;
+    while (from < t.size() && isSign(t[from]))
+        ++from;
+    const JetTokens value = t.mid(from);
+    if (isNumberOrNull(kindOf(value, catalogue)))
+        return t;
+    return t.mid(0, from) + wrapped("jet_num", value);
+}
+
+// Where a comparison with a number needs the other side as a number: a text
+// or an expression of unknown kind. A plain column keeps SQLite's own
+// comparison by the column's affinity.
+bool comparesAsNumber(const JetTokens& operand, ColumnCatalogue* catalogue) {
+    JetTokens t = operand;
+    while (t.size() > 2 && t[0].kind == JetToken::OpenParen && matchingParen(t, 0) == t.size() - 1)
+        t = t.mid(1, t.size() - 2);
+    if (t.isEmpty())
+        return false;
+    const ValueKind kind = kindOf(t, catalogue);
+    if (kind != ValueKind::Text && kind != ValueKind::Unknown)
+        return false;
+    if (t.size() == 1 && (t[0].kind == JetToken::Parameter || t[0].kind == JetToken::Sql))
+        return false;
+    const int end = atomEnd(t, 0);
+    if (end == t.size() && t[0].kind != JetToken::OpenParen && t[0].kind != JetToken::String &&
+        !(t[0].kind == JetToken::Word && t.size() > 1 && t[1].kind == JetToken::OpenParen))
+        return false; // a column name
+    if (t[0].kind == JetToken::OpenParen && t.size() > 1 && t[1].is("SELECT"))
+        return false;
+    return true;
+}
+
+// Deeper nesting than any real statement has; the rewriting works through
+// parentheses recursively and must not run out of stack.
+constexpr int kDeepestNesting = 1000;
+
+void requireNestingWithinLimit(const JetTokens& t, const QString& sql) {
+    int depth = 0;
+    for (const JetToken& k : t) {
+        if (k.kind == JetToken::OpenParen && ++depth > kDeepestNesting)
+            DbError::raise(
+                DbError::Command,
+                QStringLiteral("Der Ausdruck ist zu tief verschachtelt (mehr als %1 Klammerebenen): %2")
+                    .arg(kDeepestNesting)
+                    .arg(sql.left(200)));
+        else if (k.kind == JetToken::CloseParen)
+            --depth;
+    }
 }
 
 } // namespace
@@ -438,38 +880,76 @@ void JetTranslator::rewriteExpressions(JetTokens& t) const {
         }
     }
 
+    ColumnCatalogue* const catalogue = catalogue_;
+    // A sign before text negates its number: -Format(x, 'Fixed') is -87.12.
+    for (int i = 0; i + 1 < t.size(); ++i) {
+        if (!isSign(t[i]) || (i > 0 && isOperandEnd(t[i - 1])) || isSign(t[i + 1]))
+            continue;
+        const int end = atomEnd(t, i + 1);
+        if (end < 0)
+            continue;
+        const JetTokens operand = t.mid(i + 1, end - i - 1);
+        if (!comparesAsNumber(operand, catalogue))
+            continue;
+        t = t.mid(0, i + 1) + wrapped("jet_num", operand) + t.mid(end);
+    }
     rewriteBinary(
         t, 80, [](const JetTokens& t, int i) { return isOperator(t, i, "^"); },
         [](const JetTokens& l, const JetTokens& r, const JetToken&) { return call("jet_pow", l, r); });
+    // * reads text operands as numbers; / always divides as floating point
+    // (7/2 is 3.5), which SQLite does only when an operand is not whole.
+    rewriteBinary(
+        t, 70,
+        [](const JetTokens& t, int i) {
+            // "SELECT TOP 1 * FROM": a * with no operand after it is no operator
+            return (isOperator(t, i, "*") || isOperator(t, i, "/")) && atomEnd(t, i + 1) > 0;
+        },
+        [catalogue](const JetTokens& l, const JetTokens& r, const JetToken& op) -> std::optional<JetTokens> {
+            const JetTokens left = numericOperand(l, catalogue);
+            const JetTokens right = numericOperand(r, catalogue);
+            if (op.text == QLatin1String("*")) {
+                if (left.size() == l.size() && right.size() == r.size())
+                    return std::nullopt;
+                return left + JetTokens{op} + right;
+            }
+            JetTokens out{{JetToken::OpenParen, QStringLiteral("(")},
+                          {JetToken::Number, QStringLiteral("1.0")},
+                          {JetToken::Operator, QStringLiteral("*")}};
+            out += left;
+            out.append(op);
+            out += right;
+            out.append({JetToken::CloseParen, QStringLiteral(")")});
+            return out;
+        });
     rewriteBinary(
         t, 60, [](const JetTokens& t, int i) { return isOperator(t, i, "\\"); },
         [](const JetTokens& l, const JetTokens& r, const JetToken&) { return call("jet_idiv", l, r); });
-    if (catalogue_) {
-        auto isDate = [this](const JetTokens& operand) {
-            if (operand.size() == 1 && operand[0].kind == JetToken::Date)
-                return true;
-            if (operand.isEmpty() || atomEnd(operand, 0) != operand.size())
-                return false;
-            if (operand.size() >= 3 && operand[0].kind == JetToken::Word &&
-                operand[1].kind == JetToken::OpenParen)
-                return dateFunctions().contains(operand[0].text.toLower());
-            const JetToken& last = operand.last();
-            return isName(last) && catalogue_->isDateColumnName(last.text);
-        };
-        rewriteBinary(
-            t, 40, [](const JetTokens& t, int i) { return isOperator(t, i, "+") || isOperator(t, i, "-"); },
-            [isDate](const JetTokens& l, const JetTokens& r, const JetToken& op) -> std::optional<JetTokens> {
-                const bool plus = op.text == QLatin1String("+");
-                if (isDate(l))
-                    return call(plus ? "jet_dateplus" : "jet_dateminus", l, r);
-                if (plus && isDate(r))
-                    return call("jet_dateplus", r, l);
-                return std::nullopt;
-            });
-    }
     rewriteBinary(
-        t, 30, [](const JetTokens& t, int i) { return isOperator(t, i, "&"); },
-        [](const JetTokens& l, const JetTokens& r, const JetToken&) { return call("jet_cat", l, r); });
+        t, 50, [](const JetTokens& t, int i) { return isOperator(t, i, "%"); },
+        [](const JetTokens& l, const JetTokens& r, const JetToken&) { return call("jet_mod", l, r); });
+    // + and -: date arithmetic, Jet's + (texts join, text numbers add), and
+    // - over numbers read from text.
+    rewriteBinary(
+        t, 40, [](const JetTokens& t, int i) { return isOperator(t, i, "+") || isOperator(t, i, "-"); },
+        [catalogue](const JetTokens& l, const JetTokens& r, const JetToken& op) -> std::optional<JetTokens> {
+            const bool plus = op.text == QLatin1String("+");
+            const ValueKind left = kindOf(l, catalogue);
+            const ValueKind right = kindOf(r, catalogue);
+            if (left == ValueKind::Date)
+                return call(plus ? "jet_dateplus" : "jet_dateminus", l, r);
+            if (plus && right == ValueKind::Date)
+                return call("jet_dateplus", r, l);
+            if (plus)
+                return isNumberOrNull(left) && isNumberOrNull(right) ? std::nullopt
+                                                                     : std::optional(call("jet_plus", l, r));
+            if (!isNumberOrNull(left))
+                return call("jet_minus", l, r); // may be a date held as text
+            const JetTokens b = numericOperand(r, catalogue);
+            if (b.size() == r.size())
+                return std::nullopt;
+            return l + JetTokens{op} + b;
+        });
+    t = concatenated(t);
     // A flag compared with True or False holds for any non-zero value.
     rewriteBinary(
         t, 20,
@@ -490,6 +970,19 @@ void JetTranslator::rewriteExpressions(JetTokens& t) const {
                 {JetToken::Operator, equal == constantTrue ? QStringLiteral("<>") : QStringLiteral("=")});
             out.append({JetToken::Number, QStringLiteral("0")});
             return out;
+        });
+    // A comparison with a number compares numbers: Format(x, 'Fixed') = 0
+    // reads the text with the regional settings, as Jet does.
+    rewriteBinary(
+        t, 20, [](const JetTokens& t, int i) { return isComparisonOperator(t[i]); },
+        [catalogue](const JetTokens& l, const JetTokens& r, const JetToken& op) -> std::optional<JetTokens> {
+            const ValueKind left = kindOf(l, catalogue);
+            const ValueKind right = kindOf(r, catalogue);
+            if (left == ValueKind::Number && comparesAsNumber(r, catalogue))
+                return l + JetTokens{op} + wrapped("jet_num", r);
+            if (right == ValueKind::Number && comparesAsNumber(l, catalogue))
+                return wrapped("jet_num", l) + JetTokens{op} + r;
+            return std::nullopt;
         });
     for (JetToken& k : t) {
         if (k.is("TRUE"))
@@ -514,11 +1007,15 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
     }
     if (tokens.isEmpty())
         DbError::raise(DbError::Command, QStringLiteral("Leere SQL-Anweisung"));
+    requireNestingWithinLimit(tokens, jetSql);
+    dropOuterGroupKeys(tokens);
 
     // DISTINCTROW asks for distinct rows of the tables behind a join; over
     // one table it changes nothing.
     const bool join =
         std::any_of(tokens.cbegin(), tokens.cend(), [](const JetToken& t) { return t.is("JOIN"); });
+    if (join && tokens.size() > 2 && tokens[0].is("SELECT") && tokens[1].is("DISTINCTROW"))
+        groupByUnderlyingRows(tokens);
     for (int i = tokens.size() - 1; i >= 0; --i)
         if (tokens[i].is("DISTINCTROW")) {
             if (join && tokens[0].is("SELECT"))
@@ -543,6 +1040,7 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
     } else if (first.is("INSERT")) {
         nameInsertedColumns(tokens);
         rewriteExpressions(tokens);
+        convertInsertedValues(tokens);
         rewriteTop(tokens, jetSql);
         statement.kind = JetStatement::Kind::Write;
         statement.steps = {toSqlite(tokens)};
@@ -557,6 +1055,7 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
     const QString original = toSqlite(t);
     rewriteExpressions(t);
     rewriteTop(t, original);
+    orderCompoundFromOutside(t);
     collateOrderBy(t);
     JetStatement statement;
 
@@ -742,6 +1241,18 @@ JetStatement JetTranslator::translateUpdate(JetTokens t) const {
         rewriteExpressions(assignment.value);
         assignments.append(assignment);
     }
+    {
+        const QList<TableRef> targets = tablesOf(t, 1, setAt);
+        for (Assignment& assignment : assignments) {
+            const TableRef* ref =
+                assignment.qualifier.isEmpty() ? nullptr : findTable(targets, assignment.qualifier);
+            QString table = ref ? ref->table : QString();
+            for (int k = 0; table.isEmpty() && k < targets.size(); ++k)
+                if (catalogue_ && catalogue_->column(targets[k].table, assignment.column))
+                    table = targets[k].table;
+            assignment.value = assignedValue(assignment.value, table, assignment.column);
+        }
+    }
     JetTokens joined = t.mid(1, setAt - 1);
     rewriteExpressions(joined);
     JetTokens condition = whereAt < 0 ? JetTokens() : t.mid(whereAt);
@@ -785,8 +1296,10 @@ JetStatement JetTranslator::translateUpdate(JetTokens t) const {
             unsupported(QStringLiteral("unbekannte Tabelle '%1'").arg(assignment.qualifier), original);
         if (!setsByTable.contains(ref->alias)) {
             tableOrder.append(ref->alias);
-            selected.append(quotedName(ref->alias) + '.' + rowKey(ref->table) + QStringLiteral(" AS r") +
-                            QString::number(tableOrder.size() - 1));
+            const QStringList key = rowKeyColumns(ref->table);
+            for (int j = 0; j < key.size(); ++j)
+                selected.append(quotedName(ref->alias) + '.' + key[j] +
+                                QStringLiteral(" AS r%1_%2").arg(tableOrder.size() - 1).arg(j));
         }
         selected.append(toSqlite(assignment.value) + QStringLiteral(" AS v") + QString::number(k));
         setsByTable[ref->alias].append(quotedName(assignment.column) + QStringLiteral(" = u.v") +
@@ -801,10 +1314,14 @@ JetStatement JetTranslator::translateUpdate(JetTokens t) const {
     for (int k = 0; k < tableOrder.size(); ++k) {
         const QString name = findTable(tables, tableOrder[k])->table;
         const QString table = quotedName(name);
+        const QStringList key = rowKeyColumns(name);
+        QStringList sameRow;
+        for (int j = 0; j < key.size(); ++j)
+            sameRow.append(QStringLiteral("u.r%1_%2 = ").arg(k).arg(j) + table + '.' + key[j]);
         statement.steps.append(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
                                setsByTable[tableOrder[k]].join(QStringLiteral(", ")) +
-                               QStringLiteral(" FROM ") + temp + QStringLiteral(" AS u WHERE u.r") +
-                               QString::number(k) + QStringLiteral(" = ") + table + '.' + rowKey(name));
+                               QStringLiteral(" FROM ") + temp + QStringLiteral(" AS u WHERE ") +
+                               sameRow.join(QStringLiteral(" AND ")));
     }
     statement.countSql = QStringLiteral("SELECT count(*) FROM ") + temp;
     statement.steps.append(QStringLiteral("DROP TABLE ") + temp);
@@ -844,14 +1361,154 @@ void JetTranslator::nameInsertedColumns(JetTokens& t) const {
     t.insert(3, {JetToken::Sql, '(' + names.join(QStringLiteral(", ")) + ')'});
 }
 
-// SQLite hides the rowid of a table inside a bracketed join; a counter column
-// is the rowid under its own name and stays visible there.
-QString JetTranslator::rowKey(const QString& table) const {
-    if (catalogue_)
+JetTokens JetTranslator::assignedValue(const JetTokens& value, const QString& table,
+                                       const QString& column) const {
+    if (!catalogue_ || table.isEmpty())
+        return value;
+    const ColumnInfo* info = catalogue_->column(table, column);
+    if (!info || !JetTypes::isNumeric(info->type.type) || info->type.type == JetType::Logical)
+        return value;
+    const bool whole = JetTypes::isWholeNumber(info->type.type);
+    const ValueKind kind = kindOf(value, catalogue_);
+    if (kind == ValueKind::Null)
+        return value;
+    if (kind == ValueKind::Number) {
+        // A whole number needs no rounding; anything else into a whole-number
+        // column is rounded as Jet rounds it.
+        int from = 0;
+        while (from < value.size() && isSign(value[from]))
+            ++from;
+        const bool wholeLiteral = from + 1 == value.size() && value[from].kind == JetToken::Number &&
+                                  !value[from].text.contains('.') &&
+                                  !value[from].text.contains('e', Qt::CaseInsensitive);
+        if (!whole || wholeLiteral)
+            return value;
+    }
+    JetTokens out = wrapped("jet_assign", value);
+    out.insert(out.size() - 1, {JetToken::Comma, QStringLiteral(",")});
+    out.insert(out.size() - 1, {JetToken::Number, whole ? QStringLiteral("1") : QStringLiteral("0")});
+    return out;
+}
+
+// INSERT INTO t [(columns)] VALUES (...) or SELECT ...: each value assigned to
+// a numeric column is converted by the column's type (assignedValue).
+void JetTranslator::convertInsertedValues(JetTokens& t) const {
+    if (!catalogue_ || t.size() < 4 || !t[1].is("INTO") || !isName(t[2]))
+        return;
+    const QString table = t[2].text;
+    QStringList columns;
+    int at = 3;
+    if (t[at].kind == JetToken::OpenParen) {
+        const int close = matchingParen(t, at);
+        if (close < 0)
+            return;
+        for (const auto& [a, b] : splitAtCommas(t, at + 1, close))
+            columns.append(b - a == 1 ? t[a].text : QString());
+        at = close + 1;
+    } else if (t[at].kind == JetToken::Sql) {
+        return; // columns named by nameInsertedColumns: values come from columns of the same names
+    } else {
         for (const ColumnInfo& column : catalogue_->columns(table))
-            if (column.autoIncrement)
-                return quotedName(column.name);
-    return QStringLiteral("rowid");
+            columns.append(column.name);
+    }
+    if (at >= t.size())
+        return;
+    // The ranges of the values, in column order, each rewritten from the back.
+    QList<QPair<int, int>> values;
+    if (t[at].is("VALUES")) {
+        for (int row = at + 1; row < t.size() && t[row].kind == JetToken::OpenParen;) {
+            const int close = matchingParen(t, row);
+            if (close < 0)
+                return;
+            values += splitAtCommas(t, row + 1, close);
+            row = close + 1;
+            if (row < t.size() && t[row].kind == JetToken::Comma)
+                ++row;
+        }
+    } else if (t[at].is("SELECT")) {
+        int item = at + 1;
+        while (item < t.size() && (t[item].is("DISTINCT") || t[item].is("ALL")))
+            ++item;
+        if (item + 1 < t.size() && t[item].is("TOP"))
+            item += 2;
+        const int from = findWord(t, "FROM", item);
+        for (auto [a, b] : splitAtCommas(t, item, from < 0 ? t.size() : from)) {
+            if (b - a > 2 && t[b - 2].is("AS"))
+                b -= 2;
+            values.append({a, b});
+        }
+    }
+    for (int k = values.size() - 1; k >= 0; --k) {
+        const int column = columns.isEmpty() ? -1 : k % columns.size();
+        if (column < 0 || columns[column].isEmpty())
+            continue;
+        const auto [a, b] = values[k];
+        const JetTokens converted = assignedValue(t.mid(a, b - a), table, columns[column]);
+        if (converted.size() == b - a)
+            continue;
+        t = t.mid(0, a) + converted + t.mid(b);
+    }
+}
+
+// SELECT DISTINCTROW over a join keeps one row per distinct combination of
+// the underlying rows of the tables whose fields it selects (two customers
+// of the same name stay two rows; one customer with three services is one):
+// the query is grouped by those tables' row keys. Where that cannot be told
+// (aggregates, GROUP BY, unknown names) it stays a DISTINCT of the output.
+void JetTranslator::groupByUnderlyingRows(JetTokens& t) const {
+    if (!catalogue_)
+        return;
+    const int from = findWord(t, "FROM", 2);
+    if (from < 0 || findWord(t, "GROUP", from) >= 0 || findWord(t, "UNION", from) >= 0)
+        return;
+    const int fromEnd = clauseEnd(t, from + 1, t.size(), {"WHERE", "ORDER", "HAVING"});
+    const QList<TableRef> tables = tablesOf(t, from + 1, fromEnd);
+    QStringList selected; // aliases of the tables whose fields are selected
+    for (const auto& [a, b] : splitAtCommas(t, 2, from)) {
+        int end = b;
+        if (end - a >= 3 && t[end - 2].is("AS"))
+            end -= 2;
+        QString alias;
+        if (end - a == 3 && isName(t[a]) && t[a + 1].kind == JetToken::Dot)
+            alias = t[a].text;
+        else if (end - a == 1 && isName(t[a]))
+            for (const TableRef& ref : tables)
+                if (alias.isEmpty() && catalogue_->column(ref.table, t[a].text))
+                    alias = ref.alias;
+        const TableRef* ref = alias.isEmpty() ? nullptr : findTable(tables, alias);
+        if (!ref)
+            return; // an expression or an unknown name: keep DISTINCT
+        if (!selected.contains(ref->alias, Qt::CaseInsensitive))
+            selected.append(ref->alias);
+    }
+    if (selected.size() == tables.size()) {
+        t.removeAt(1); // every table's fields: every row is distinct already
+        return;
+    }
+    QStringList keys;
+    for (const QString& alias : selected)
+        for (const QString& column : rowKeyColumns(findTable(tables, alias)->table))
+            keys.append(quotedName(alias) + '.' + column);
+    const int groupAt = clauseEnd(t, from + 1, t.size(), {"ORDER", "HAVING"});
+    t.insert(groupAt, {JetToken::Sql, QStringLiteral("GROUP BY ") + keys.join(QStringLiteral(", "))});
+    t.removeAt(1);
+}
+
+// How the rows of a table are told apart when it is written over a join.
+// SQLite hides the rowid inside a bracketed join; a counter column is the
+// rowid under its own name and stays visible there, and so do the columns of
+// a primary key. Only a table with neither is addressed by its rowid.
+QStringList JetTranslator::rowKeyColumns(const QString& table) const {
+    if (!catalogue_)
+        return {QStringLiteral("rowid")};
+    QMap<int, QString> key;
+    for (const ColumnInfo& column : catalogue_->columns(table)) {
+        if (column.autoIncrement)
+            return {quotedName(column.name)};
+        if (column.primaryKey > 0)
+            key.insert(column.primaryKey, quotedName(column.name));
+    }
+    return key.isEmpty() ? QStringList{QStringLiteral("rowid")} : key.values();
 }
 
 JetStatement JetTranslator::translateDelete(JetTokens t) const {
@@ -878,10 +1535,14 @@ JetStatement JetTranslator::translateDelete(JetTokens t) const {
         target = findTable(tables, t[1].text);
     if (!target)
         unsupported(QStringLiteral("DELETE: Tabelle nicht im FROM-Teil"), original);
-    const QString key = rowKey(target->table);
+    const QStringList key = rowKeyColumns(target->table);
+    QStringList qualified;
+    for (const QString& column : key)
+        qualified.append(quotedName(target->alias) + '.' + column);
+    const QString keyList = key.size() == 1 ? key.first() : '(' + key.join(QStringLiteral(", ")) + ')';
     statement.steps = {QStringLiteral("DELETE FROM ") + quotedName(target->table) +
-                       QStringLiteral(" WHERE ") + key + QStringLiteral(" IN (SELECT ") +
-                       quotedName(target->alias) + '.' + key + QStringLiteral(" FROM ") +
+                       QStringLiteral(" WHERE ") + keyList + QStringLiteral(" IN (SELECT ") +
+                       qualified.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                        toSqlite(t, from + 1, fromEnd) + condition + ')'};
     return statement;
 }

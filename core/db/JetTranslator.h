@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class ColumnCatalogue;
@@ -41,9 +42,16 @@ private:
     JetStatement translateTransform(JetTokens tokens) const;
     JetStatement translateUpdate(JetTokens tokens) const;
     JetStatement translateDelete(JetTokens tokens) const;
-    // How a joined query names the rows of `table` for writing them back.
-    QString rowKey(const QString& table) const;
+    // How a joined query names the rows of `table` for writing them back:
+    // its counter, else its primary key columns, else rowid.
+    QStringList rowKeyColumns(const QString& table) const;
     void nameInsertedColumns(JetTokens& tokens) const;
+    // A value assigned to a column of `table`, converted as Jet converts it
+    // for a numeric column (text read as a number or refused, rounding for
+    // whole numbers); unchanged where it needs no conversion.
+    JetTokens assignedValue(const JetTokens& value, const QString& table, const QString& column) const;
+    void convertInsertedValues(JetTokens& tokens) const;
+    void groupByUnderlyingRows(JetTokens& tokens) const;
 
     ColumnCatalogue* catalogue_;
     QHash<QString, std::shared_ptr<const JetStatement>> cache_;

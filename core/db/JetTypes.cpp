@@ -1,6 +1,7 @@
 #include "core/db/JetTypes.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <iterator>
 
 namespace JetTypes {
@@ -123,6 +124,41 @@ QString sqliteDeclaration(const JetColumnType& type) {
     return declaration ? QString::fromLatin1(declaration) : QString();
 }
 
+QString columnRules(const JetColumnType& type, const QString& quotedName, bool hasDefault) {
+    const auto check = [&](const char* kind, int size) {
+        return QStringLiteral(" CHECK (jet_field_rule(%1, '%2', %3))")
+            .arg(quotedName, QLatin1String(kind))
+            .arg(size);
+    };
+    switch (type.type) {
+    case JetType::Text:
+        return check("T", type.size > 0 ? type.size : 255);
+    case JetType::Byte:
+        return check("B", 0);
+    case JetType::Short:
+        return check("S", 0);
+    case JetType::Long:
+        return check("L", 0);
+    case JetType::Single:
+    case JetType::Double:
+    case JetType::Currency:
+    case JetType::Decimal:
+        return check("N", 0);
+    case JetType::Logical:
+        return hasDefault ? QStringLiteral(" NOT NULL ON CONFLICT REPLACE")
+                          : QStringLiteral(" NOT NULL ON CONFLICT REPLACE DEFAULT 0");
+    default:
+        return QString();
+    }
+}
+
+QString withoutColumnRules(const QString& columnSql) {
+    static const QRegularExpression rules(
+        QStringLiteral(R"( CHECK \(jet_field_rule\([^()]*\)\)| NOT NULL ON CONFLICT REPLACE( DEFAULT 0)?)"));
+    QString sql = columnSql;
+    return sql.remove(rules);
+}
+
 JetColumnType fromDeclaration(const QString& declaredType) {
     QString decl = declaredType.trimmed().toUpper();
     int size = 0;
@@ -150,6 +186,16 @@ JetColumnType fromDeclaration(const QString& declaredType) {
     if (decl.contains("REAL") || decl.contains("FLOA") || decl.contains("DOUB"))
         return {JetType::Double, 8};
     return {JetType::Decimal, adoDefinedSize({JetType::Decimal, 0})};
+}
+
+bool isWholeNumber(JetType type) {
+    return type == JetType::Long || type == JetType::Short || type == JetType::Byte ||
+           type == JetType::AutoIncrement || type == JetType::Logical;
+}
+
+bool isNumeric(JetType type) {
+    return isWholeNumber(type) || type == JetType::Single || type == JetType::Double ||
+           type == JetType::Currency || type == JetType::Decimal;
 }
 
 AdoType adoType(JetType type) {

@@ -50,10 +50,27 @@ JetColumnType fromWord(const QString& word, int size = 0);
 // (AutoIncrement yields "INTEGER"; the caller adds PRIMARY KEY AUTOINCREMENT.)
 QString sqliteDeclaration(const JetColumnType& type);
 
+// The rules Jet keeps for a column of that type, as SQLite column
+// constraints after the declaration (name quoted for SQLite):
+//  - text no longer than its size, BYTE 0-255, SHORT 16 bit, LONG 32 bit, no
+//    text in a numeric column: CHECK (jet_field_rule(...)), which refuses with
+//    Jet's error ("Feld zu klein", "Numerischer Feldüberlauf", type mismatch);
+//  - a Yes/No column is never Null: NOT NULL ON CONFLICT REPLACE, so Null
+//    becomes its default, and DEFAULT 0 unless `hasDefault`.
+// Empty for types without a rule.
+QString columnRules(const JetColumnType& type, const QString& quotedName, bool hasDefault);
+// A column's SQL without the rules columnRules wrote into it.
+QString withoutColumnRules(const QString& columnSql);
+
 // The Jet type of a column from its declared type in SQLite (as
 // sqlite3_column_decltype or PRAGMA table_info give it). Works on files we did
 // not create, by SQLite's affinity rules.
 JetColumnType fromDeclaration(const QString& declaredType);
+
+// Numbers of any kind: whole, floating, currency, counter, Yes/No.
+bool isNumeric(JetType type);
+// Whole numbers: LONG, SHORT, BYTE, counter, Yes/No.
+bool isWholeNumber(JetType type);
 
 // ADO type and defined size of a field of that Jet type.
 AdoType adoType(JetType type);

@@ -1,13 +1,23 @@
 #include "core/db/SchemaUpgrade.h"
 
+#include "core/db/CompanyDatabaseCreation.h"
+#include "core/db/DatabaseFile.h"
 #include "core/db/JetAlterTable.h"
+#include "core/db/JetTokenizer.h"
 #include "core/db/SchemaUpgradeList.h"
+#include "core/db/SqliteConnection.h"
+#include "core/db/TableRebuild.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
 
-#include <QSet>
+#include <QApplication>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <sqlite3.h>
+#include <tuple>
 
 namespace {
 
@@ -26,6 +36,58 @@ public:
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
+
+// The window that shows the statement count while the list runs, so a long
+// upgrade does not look like a frozen program.
+class ProgressWindow final : public SchemaUpgrade::Progress {
+public:
+    void start(int total) override {
+        dialog_.setWindowTitle(QStringLiteral("Ruvol 7100"));
+        dialog_.setCancelButton(nullptr);
+        dialog_.setMinimumDuration(300);
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setRange(0, total);
+        total_ = total;
+        advance(0);
+    }
+    void advance(int done) override {
+        dialog_.setLabelText(
+            QString::fromUtf8(Globales::Lang("Die Datenbank wird aktualisiert: Anweisung %1 von %2",
+                                             "Aggiornamento della banca dati: istruzione %1 di %2"))
+                .arg(done)
+                .arg(total_));
+        dialog_.setValue(done);
+    }
+
+private:
+    QProgressDialog dialog_;
+    int total_ = 0;
+};
+
+// Without a window system (benchmarks, tools) nothing is shown.
+class NoProgress final : public SchemaUpgrade::Progress {
+public:
+    void start(int) override {}
+    void advance(int) override {}
+};
+
+SchemaUpgrade::ProgressFactory& progressFactory() {
+    static SchemaUpgrade::ProgressFactory factory;
+    return factory;
+}
+
+std::unique_ptr<SchemaUpgrade::Progress> makeProgress() {
+    if (progressFactory())
+        return progressFactory()();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return std::make_unique<ProgressWindow>();
+    return std::make_unique<NoProgress>();
+}
+
+SchemaUpgrade::StatementHook& statementHook() {
+    static SchemaUpgrade::StatementHook hook;
+    return hook;
+}
 
 bool mentions(const QString& text, const char* phrase) {
     return text.contains(QLatin1String(phrase), Qt::CaseInsensitive);
@@ -49,6 +111,55 @@ bool alreadyInPlace(const UpgradeStatement& statement, const clsErrObject& error
     }
 }
 
+// "ALTER TABLE t DROP [COLUMN] c": the table and the column; empty otherwise.
+std::pair<QString, QString> droppedColumn(const UpgradeStatement& statement) {
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\s*ALTER\s+TABLE\s+\[?(\w+)\]?\s+DROP\s+(?:COLUMN\s+)?\[?(\w+)\]?\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = form.match(statement.sql);
+    if (!match.hasMatch() || match.captured(2).compare(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) == 0)
+        return {};
+    return {match.captured(1), match.captured(2)};
+}
+
+// Switches the handle's foreign keys off for the run: a table rebuild inside
+// the run's transaction needs them off, and they can only be switched
+// outside a transaction.
+class ForeignKeysOffForRun {
+public:
+    explicit ForeignKeysOffForRun(sqlite3* db) : db_(db) {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, -1, &previous_);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, 0, nullptr);
+    }
+    ~ForeignKeysOffForRun() { sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, previous_, nullptr); }
+    ForeignKeysOffForRun(const ForeignKeysOffForRun&) = delete;
+    ForeignKeysOffForRun& operator=(const ForeignKeysOffForRun&) = delete;
+
+private:
+    sqlite3* db_;
+    int previous_ = 1;
+};
+
+// Errors that say the database file itself cannot be used, not the statement.
+bool isDatabaseFailure(int code) {
+    switch (code & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 const QString SchemaUpgrade::kCollectedHeading =
@@ -59,139 +170,225 @@ QString SchemaUpgrade::Version::text() const {
            QStringLiteral("%1").arg(revision, 4, 10, QLatin1Char('0'));
 }
 
+int SchemaUpgrade::Version::compare(const Version& a, const Version& b) {
+    const auto left = std::tie(a.major, a.minor, a.revision);
+    const auto right = std::tie(b.major, b.minor, b.revision);
+    return left < right ? -1 : (right < left ? 1 : 0);
+}
+
 SchemaUpgrade::Version SchemaUpgrade::programVersion() {
     const QStringList parts = QStringLiteral(RUVOL_VERSION).split('.');
     return {parts.value(0).toInt(), parts.value(1).toInt(), parts.value(2).toInt()};
 }
 
-SchemaUpgrade::SchemaUpgrade(Version program) : program_(program) {
+void SchemaUpgrade::SetProgressFactory(ProgressFactory factory) {
+    progressFactory() = std::move(factory);
+}
+
+void SchemaUpgrade::SetStatementHook(StatementHook hook) {
+    statementHook() = std::move(hook);
+}
+
+SchemaUpgrade::SchemaUpgrade(Version program, const QString& path) : program_(program), path_(path) {
     JetAlterTable::install();
 }
 
-bool SchemaUpgrade::databaseIsCurrent() const {
+QString SchemaUpgrade::databasePath() const {
+    return path_.isEmpty() ? clsDatabase::CurrentCompanyDatabasePath() : path_;
+}
+
+QString SchemaUpgrade::refusalText(const Version& program, const Version& database) {
+    return QStringLiteral("Die Datenbank ist auf einem aktuelleren Stand als das Programm. Sie arbeiten mit "
+                          "einem alten Programmstand! Eventuell haben Sie eine alte Sicherung des Programms "
+                          "wiederhergestellt!") +
+           kCrLf + kCrLf + QStringLiteral("Programmversion: ") + program.text() + kCrLf +
+           QStringLiteral("Datenbankversion: ") + database.text();
+}
+
+namespace {
+
+// The version row of a company database; nullopt when it cannot be read, has
+// no row or the file is no company database.
+std::optional<SchemaUpgrade::Version> storedVersion(const QString& path) {
+    if (CompanyDatabaseCreation::inspect(path) != CompanyDatabaseCreation::FileState::CompanyDatabase)
+        return std::nullopt;
     try {
-        clsDatabase db;
-        RecordsetPtr row = db.GetConnection().Execute(QStringLiteral("SELECT * FROM DBVersion;"));
+        SqliteConnection connection(path);
+        RecordsetPtr row = connection.Execute(QStringLiteral("SELECT * FROM DBVersion;"));
         if (!row || !row->IsOpen() || row->Eof())
-            return false;
-        return versionOf(*row).text().compare(program_.text()) >= 0;
+            return std::nullopt;
+        return versionOf(*row);
     } catch (const AppError&) {
-        return false; // an unreadable version counts as behind
+        return std::nullopt; // an unreadable version counts as behind
     }
 }
 
-QString SchemaUpgrade::run(const CatalogueImport& catalogueImport) {
+} // namespace
+
+bool SchemaUpgrade::databaseIsCurrent() const {
+    const auto version = storedVersion(databasePath());
+    return version && Version::compare(*version, program_) >= 0;
+}
+
+bool SchemaUpgrade::databaseIsNewer() const {
+    const auto version = storedVersion(databasePath());
+    return version && Version::compare(*version, program_) > 0;
+}
+
+QString SchemaUpgrade::run(const CatalogueImport& catalogueImport, Mode mode) {
     failures_.clear();
+    listRan_ = false;
+    stopReason_.clear();
+    versionTableMissing_ = false;
+    versionRowMissing_ = false;
     const BusyPointer busy;
-    QString text;
+    const QString path = databasePath();
+    QString detail;
+    if (CompanyDatabaseCreation::inspect(path, &detail) !=
+        CompanyDatabaseCreation::FileState::CompanyDatabase) {
+        stopReason_ = detail;
+        collect(0, detail, false);
+        return collectedText();
+    }
     try {
-        clsDatabase db;
-        Connection& connection = db.GetConnection();
+        SqliteConnection connection(path);
         QString refusal;
-        switch (recordVersion(connection, refusal)) {
+        switch (decide(connection, mode, refusal)) {
         case Start::Refused:
-            text = refusal;
-            break;
+            return refusal;
         case Start::Declined:
-            break;
+        case Start::NothingToDo:
+            return QString();
         case Start::RunList:
-            runList(connection, catalogueImport);
-            text = collectedText();
             break;
         }
-    } catch (const AppError& e) { // the database could not be opened at all
+        runInTransaction(connection, catalogueImport, mode);
+    } catch (const AppError& e) { // the database could not be opened or written at all
+        stopReason_ = e.err.Description;
         collect(0, e.err.Description, false);
-        text = collectedText();
     }
-    return text;
+    return collectedText();
 }
 
-SchemaUpgrade::Start SchemaUpgrade::recordVersion(Connection& connection, QString& refusal) {
+// Reads the version outside the transaction, so the question of the menu
+// does not hold other workstations back while it is open.
+SchemaUpgrade::Start SchemaUpgrade::decide(Connection& connection, Mode mode, QString& refusal) {
     RecordsetPtr row;
     try {
         row = connection.OpenRecordset(QStringLiteral("SELECT * FROM DBVersion;"));
-    } catch (const AppError& e) {
-        // The table is missing: its creation follows, so this is expected.
-        collect(0, e.err.Description, true);
+    } catch (const AppError&) {
+        return Start::RunList; // no version table: created by the run
     }
-    if (!row || !row->IsOpen()) {
-        const QString steps[] = {
-            QStringLiteral(
-                "CREATE TABLE DBVersion ([ID] LONG, [Major] INTEGER, [Minor] INTEGER, [Revision] INTEGER);"),
-            QStringLiteral("CREATE UNIQUE INDEX [PrimaryKey] ON DBVersion (ID ASC)  WITH PRIMARY ;"),
-        };
-        for (const QString& sql : steps) {
-            try {
-                connection.Execute(sql);
-            } catch (const AppError& e) {
-                collect(0, e.err.Description, false);
-            }
-        }
-        insertVersion(connection);
+    if (!row || !row->IsOpen() || row->Eof())
         return Start::RunList;
-    }
-    if (row->Eof()) {
-        insertVersion(connection);
-        return Start::RunList;
-    }
-    const QString database = versionOf(*row).text();
-    const QString program = program_.text();
-    const int order = database.compare(program);
+    const Version database = versionOf(*row);
+    const int order = Version::compare(database, program_);
     if (order > 0) {
-        refusal =
-            QStringLiteral("Die Datenbank ist auf einem aktuelleren Stand als das Programm. Sie arbeiten mit "
-                           "einem alten Programmstand! Eventuell haben Sie eine alte Sicherung des Programms "
-                           "wiederhergestellt!") +
-            kCrLf + kCrLf + QStringLiteral("Programmversion: ") + program + kCrLf +
-            QStringLiteral("Datenbankversion: ") + database;
+        refusal = refusalText(program_, database);
         return Start::Refused;
     }
-    if (order < 0) {
-        try {
-            row->SetValue(QStringLiteral("Major"), program_.major);
-            row->SetValue(QStringLiteral("Minor"), program_.minor);
-            row->SetValue(QStringLiteral("Revision"), program_.revision);
-            row->Update();
-        } catch (const AppError& e) {
-            collect(0, e.err.Description, false);
-        }
+    if (order < 0)
         return Start::RunList;
-    }
+    if (mode == Mode::Start)
+        return Start::NothingToDo;
     const QString question = QStringLiteral("Die Datenbank ist auf dem aktuellsten Stand.") + kCrLf + kCrLf +
-                             QStringLiteral("Programmversion: ") + program + kCrLf +
-                             QStringLiteral("Datenbankversion: ") + database + kCrLf + kCrLf +
+                             QStringLiteral("Programmversion: ") + program_.text() + kCrLf +
+                             QStringLiteral("Datenbankversion: ") + database.text() + kCrLf + kCrLf +
                              QStringLiteral("Wollen Sie die Datenbank trotzdem aktualisieren?");
     return Globales::AskYesNo(question) == 6 ? Start::RunList : Start::Declined;
 }
 
-void SchemaUpgrade::insertVersion(Connection& connection) {
-    const QString sql =
-        QStringLiteral("INSERT INTO DBVersion (ID, Major, Minor, Revision) VALUES (1, %1, %2, %3);")
-            .arg(program_.major)
-            .arg(program_.minor)
-            .arg(program_.revision);
+void SchemaUpgrade::runInTransaction(SqliteConnection& connection, const CatalogueImport& catalogueImport,
+                                     Mode mode) {
+    DatabaseFile& file = connection.file();
+    const ForeignKeysOffForRun foreignKeysOff(file.handle());
+    // The write lock for the whole run: another workstation starting at the
+    // same moment waits here and then finds the work done.
+    connection.BeginTrans();
     try {
-        connection.Execute(sql);
-    } catch (const AppError& e) {
-        collect(0, e.err.Description, false);
+        RecordsetPtr row;
+        try {
+            row = connection.OpenRecordset(QStringLiteral("SELECT * FROM DBVersion;"));
+        } catch (const AppError& e) {
+            // The table is missing: its creation follows, so this is expected.
+            collect(0, e.err.Description, true);
+            versionTableMissing_ = true;
+        }
+        if (row && row->IsOpen() && !row->Eof()) {
+            const int order = Version::compare(versionOf(*row), program_);
+            if (order > 0 || (order == 0 && mode == Mode::Start)) {
+                row.reset();
+                connection.RollbackTrans();
+                return; // done by another workstation meanwhile
+            }
+        } else if (!versionTableMissing_) {
+            versionRowMissing_ = true;
+        }
+        row.reset();
+        if (versionTableMissing_) {
+            for (const QString& sql :
+                 {QStringLiteral("CREATE TABLE DBVersion ([ID] LONG, [Major] INTEGER, [Minor] INTEGER, "
+                                 "[Revision] INTEGER);"),
+                  QStringLiteral("CREATE UNIQUE INDEX [PrimaryKey] ON DBVersion (ID ASC)  WITH PRIMARY ;")})
+                connection.Execute(sql);
+        }
+        runList(connection, catalogueImport);
+        if (!stopReason_.isEmpty()) {
+            rollBackQuietly(connection);
+            return;
+        }
+        if (unexpectedFailures().isEmpty())
+            recordVersion(connection);
+        connection.CommitTrans();
+        listRan_ = true;
+    } catch (...) {
+        rollBackQuietly(connection);
+        throw;
     }
 }
 
-void SchemaUpgrade::runList(Connection& connection, const CatalogueImport& catalogueImport) {
+void SchemaUpgrade::recordVersion(Connection& connection) {
+    if (versionTableMissing_ || versionRowMissing_) {
+        connection.Execute(
+            QStringLiteral("INSERT INTO DBVersion (ID, Major, Minor, Revision) VALUES (1, %1, %2, %3);")
+                .arg(program_.major)
+                .arg(program_.minor)
+                .arg(program_.revision));
+        return;
+    }
+    connection.Execute(QStringLiteral("UPDATE DBVersion SET Major = %1, Minor = %2, Revision = %3;")
+                           .arg(program_.major)
+                           .arg(program_.minor)
+                           .arg(program_.revision));
+}
+
+void SchemaUpgrade::runList(SqliteConnection& connection, const CatalogueImport& catalogueImport) {
+    const QList<UpgradeStatement>& list = SchemaUpgradeList::statements();
+    const std::unique_ptr<Progress> progress = makeProgress();
+    progress->start(int(list.size()));
     QSet<int> succeeded;
     bool seedCode2 = true;
-    for (const UpgradeStatement& statement : SchemaUpgradeList::statements()) {
+    for (int i = 0; i < list.size() && stopReason_.isEmpty();) {
+        const UpgradeStatement& statement = list[i];
         const int number = statement.number;
         if (number == SchemaUpgradeList::kFirstCode2Seed)
             seedCode2 = code2Empty(connection);
-        if (SchemaUpgradeList::isCode2Seed(number) && !seedCode2)
-            continue;
         const int creator = SchemaUpgradeList::firstValueOf(number);
-        if (creator != 0 && !succeeded.contains(creator))
-            continue; // the column or table was there before: its values stay as they are
-        if (runStatement(connection, statement))
+        int done = 1;
+        if (SchemaUpgradeList::isCode2Seed(number) && !seedCode2) {
+            // written only into an empty DSCODE2
+        } else if (creator != 0 && !succeeded.contains(creator)) {
+            // the column or table was there before: its values stay as they are
+        } else if (const int group = runDropGroup(connection, list, i, succeeded); group > 0) {
+            done = group;
+        } else if (runStatement(connection, statement)) {
             succeeded.insert(number);
-        if (number == SchemaUpgradeList::kCatalogueImportAfter && catalogueImport) {
+        }
+        for (int k = i; k < i + done && statementHook(); ++k)
+            statementHook()(list[k].number);
+        i += done;
+        progress->advance(i);
+        if (number == SchemaUpgradeList::kCatalogueImportAfter && catalogueImport && stopReason_.isEmpty()) {
             const qint16 version = catalogueVersion(connection);
             try {
                 catalogueImport(version);
@@ -204,16 +401,89 @@ void SchemaUpgrade::runList(Connection& connection, const CatalogueImport& catal
     }
 }
 
-bool SchemaUpgrade::runStatement(Connection& connection, const UpgradeStatement& statement) {
+// Consecutive DROP COLUMN statements on one table run as one rebuild of the
+// table instead of one each. Returns how many statements it ran (0 when the
+// statement at `first` starts no such row, or when the row has to run
+// statement by statement).
+int SchemaUpgrade::runDropGroup(SqliteConnection& connection, const QList<UpgradeStatement>& list, int first,
+                                QSet<int>& succeeded) {
+    const auto [table, firstColumn] = droppedColumn(list[first]);
+    if (table.isEmpty())
+        return 0;
+    QStringList columns{firstColumn};
+    for (int i = first + 1; i < list.size(); ++i) {
+        const auto [nextTable, column] = droppedColumn(list[i]);
+        if (nextTable.compare(table, Qt::CaseInsensitive) != 0 ||
+            SchemaUpgradeList::firstValueOf(list[i].number) != 0 ||
+            list[i - 1].number == SchemaUpgradeList::kCatalogueImportAfter)
+            break;
+        columns << column;
+    }
+    if (columns.size() < 2)
+        return 0;
+    DatabaseFile& file = connection.file();
+    QStringList missing;
+    connection.BeginTrans();
+    try {
+        missing = JetAlterTable(file.handle()).dropColumns(table, columns);
+        connection.CommitTrans();
+    } catch (const AppError&) {
+        const bool transactionLost = sqlite3_get_autocommit(file.handle());
+        rollBackQuietly(connection);
+        file.schemaChanged();
+        if (transactionLost)
+            throw;
+        return 0; // one of them cannot go: each statement reports for itself
+    }
+    file.schemaChanged();
+    for (int k = 0; k < columns.size(); ++k) {
+        const int number = list[first + k].number;
+        if (missing.contains(columns[k], Qt::CaseInsensitive))
+            collect(number,
+                    QStringLiteral("Feld '%1' ist in Tabelle '%2' nicht vorhanden.").arg(columns[k], table),
+                    true);
+        else
+            succeeded.insert(number);
+    }
+    return int(columns.size());
+}
+
+bool SchemaUpgrade::runStatement(SqliteConnection& connection, const UpgradeStatement& statement) {
     UpgradeStatement effective = statement;
     if (statement.number == SchemaUpgradeList::kJourneymanPath)
         effective.sql = SchemaUpgradeList::journeymanPathStatement(Globales::AppPath());
+    // Each statement is a savepoint of the run, so a statement that fails
+    // half-way leaves nothing behind.
+    connection.BeginTrans();
     try {
         connection.Execute(effective.sql);
+        connection.CommitTrans();
         return true;
     } catch (const AppError& e) {
+        const int code = sqlite3_extended_errcode(connection.file().handle());
+        const bool transactionLost = sqlite3_get_autocommit(connection.file().handle());
+        rollBackQuietly(connection);
+        if (transactionLost || isDatabaseFailure(code)) {
+            stop(e.err.Description);
+            return false;
+        }
         collect(statement.number, e.err.Description, alreadyInPlace(effective, e.err));
         return false;
+    }
+}
+
+void SchemaUpgrade::stop(const QString& description) {
+    stopReason_ = description;
+    collect(0, description, false);
+}
+
+void SchemaUpgrade::rollBackQuietly(Connection& connection) {
+    if (!connection.TransactionInProgress())
+        return;
+    try {
+        connection.RollbackTrans(); // ends this level even when the database took it back already
+    } catch (const AppError&) {
+        // the failure that made the rollback necessary is the one to report
     }
 }
 

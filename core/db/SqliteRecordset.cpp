@@ -6,8 +6,8 @@
 #include "core/db/JetFunctions.h"
 #include "core/db/LiteralNormaliser.h"
 #include "core/db/RecordCriteria.h"
+#include "core/base/ProcessValues.h"
 #include "core/db/RowValues.h"
-#include "core/util/ProcessValues.h"
 #include "core/util/ValueReading.h"
 
 #include <QDateTime>

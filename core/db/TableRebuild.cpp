@@ -41,8 +41,18 @@ void TableRebuild::exec(const QString& sql) {
     exec(db_, sql);
 }
 
+bool TableRebuild::foreignKeysEnforced(sqlite3* db) {
+    int enabled = 1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FKEY, -1, &enabled);
+    return enabled != 0;
+}
+
 void TableRebuild::run(const TableDefinition& before, const TableDefinition& after) {
-    if (!sqlite3_get_autocommit(db_))
+    // Foreign keys can only be switched off outside a transaction. Inside one
+    // (the schema upgrade runs in one) the caller must have switched them off
+    // before it began; the rebuild is then a savepoint of that transaction.
+    const bool nested = !sqlite3_get_autocommit(db_);
+    if (nested && foreignKeysEnforced(db_))
         DbError::raise(
             DbError::Provider,
             QStringLiteral("Die Tabelle '%1' kann während einer Transaktion nicht umgebaut werden.")
@@ -50,7 +60,7 @@ void TableRebuild::run(const TableDefinition& before, const TableDefinition& aft
     const ForeignKeysOff foreignKeysOff(db_);
     const QString temporary = before.name + QLatin1String(kTemporarySuffix);
     const qint64 sequence = sequenceOf(before.name);
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    exec(nested ? QStringLiteral("SAVEPOINT table_rebuild") : QStringLiteral("BEGIN IMMEDIATE"));
     try {
         exec(after.createTableSql(temporary));
         copyRows(before, after, temporary);
@@ -61,9 +71,14 @@ void TableRebuild::run(const TableDefinition& before, const TableDefinition& aft
             exec(after.createIndexSql(index));
         keepSequence(after.name, sequence);
         checkForeignKeys(after.name);
-        exec(QStringLiteral("COMMIT"));
+        exec(nested ? QStringLiteral("RELEASE table_rebuild") : QStringLiteral("COMMIT"));
     } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (nested) {
+            sqlite3_exec(db_, "ROLLBACK TO table_rebuild", nullptr, nullptr, nullptr);
+            sqlite3_exec(db_, "RELEASE table_rebuild", nullptr, nullptr, nullptr);
+        } else {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
         throw;
     }
 }

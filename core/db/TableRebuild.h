@@ -6,7 +6,8 @@ struct sqlite3;
 class TableDefinition;
 
 // Rebuilds a table in a new form, the way SQLite changes what ALTER TABLE
-// cannot: foreign keys off (outside any transaction), then in one
+// cannot: foreign keys off (outside any transaction; inside one they must be
+// off already, and the rebuild becomes a savepoint), then in one
 // transaction a new table, every row copied, the old table dropped, the new
 // one renamed, the indexes created again and the foreign keys checked; then
 // foreign keys back on. Columns of the new form that the old one had keep
@@ -22,6 +23,8 @@ public:
 
     // Runs SQLite text as it stands; throws AppError with SQLite's message.
     static void exec(sqlite3* db, const QString& sql);
+    // Whether the handle enforces foreign keys now.
+    static bool foreignKeysEnforced(sqlite3* db);
 
 private:
     void exec(const QString& sql);

@@ -4,12 +4,12 @@
 #include "core/db/DbErrors.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/UserPresence.h"
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/clsErrHandler.h"
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 #include "core/util/InstanceList.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,9 +101,28 @@ clsDatabase::clsDatabase(const QString& filePath) : d(std::make_unique<Impl>()) 
 
 clsDatabase::~clsDatabase() = default;
 
+namespace {
+
+QString defaultCompanyDatabasePath(int companyNumber) {
+    return Globales::AppFile(QStringLiteral("Rv7100%1.db").arg(companyNumber, 2, 10, QLatin1Char('0')));
+}
+
+} // namespace
+
 QString clsDatabase::CompanyDatabasePath(int companyNumber) {
-    const QString fileName = QStringLiteral("Rv7100%1.db").arg(companyNumber, 2, 10, QLatin1Char('0'));
-    return Registry::value(kOptions, dataSourceKey(companyNumber), Globales::AppFile(fileName));
+    return Registry::value(kOptions, dataSourceKey(companyNumber), defaultCompanyDatabasePath(companyNumber));
+}
+
+QString clsDatabase::CurrentCompanyDatabasePath() {
+    {
+        clsOption option; // re-reads the company number
+    }
+    return CompanyDatabasePath(Globales::AktuelleFirmennummer);
+}
+
+bool clsDatabase::IsDefaultCompanyDatabasePath(int companyNumber, const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(defaultCompanyDatabasePath(companyNumber)).absoluteFilePath());
 }
 
 bool clsDatabase::CreateDatabaseFile(const QString& filePath) {

@@ -50,6 +50,11 @@ public:
     // The file of company NN: setting "DBDatenquelle" + NN, else
     // AppPath/Rv7100NN.db.
     static QString CompanyDatabasePath(int companyNumber);
+    // The file of the current company (the number re-read from the settings).
+    static QString CurrentCompanyDatabasePath();
+    // Whether a path is the default one of the company (the program folder)
+    // rather than one the office configured.
+    static bool IsDefaultCompanyDatabasePath(int companyNumber, const QString& path);
     // Creates an empty database file (a new company or journeyman database);
     // false, reported, when it exists already or cannot be created.
     static bool CreateDatabaseFile(const QString& filePath);

@@ -2,12 +2,12 @@
 
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
-#include "core/ui/ControlBinding.h"
+#include "core/binding/ControlBinding.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/InstanceList.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "core/util/ValueReading.h"
 
 #include <QDialog>
@@ -274,45 +274,47 @@ qint32 clsFS::draw(const QString& columnName, const NextValue& next) {
     }
 }
 
-qint32 clsFS::drawReported(const QString& columnName, const NextValue& next) {
+clsFS::DrawnNumber clsFS::drawReported(const QString& columnName, const NextValue& next) {
     try {
         return draw(columnName, next);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
-        return 0;
+        return std::nullopt;
     }
 }
 
-qint32 clsFS::IncrementRechnungNummer() {
+clsFS::DrawnNumber clsFS::IncrementRechnungNummer() {
     return drawReported(QStringLiteral("RechnungNummer"), plusOne);
 }
 
-qint32 clsFS::DecrementRechnungNummer() {
+clsFS::DrawnNumber clsFS::DecrementRechnungNummer() {
     return drawReported(QStringLiteral("RechnungNummer"), invoiceNumberBack);
 }
 
-qint32 clsFS::IncrementRechnungArtikelNummer() {
+clsFS::DrawnNumber clsFS::IncrementRechnungArtikelNummer() {
     return drawReported(QStringLiteral("RechnungArtikelNummer"), plusOne);
 }
 
-qint32 clsFS::DecrementRechnungArtikelNummer() {
+clsFS::DrawnNumber clsFS::DecrementRechnungArtikelNummer() {
     return drawReported(QStringLiteral("RechnungArtikelNummer"), invoiceNumberBack);
 }
 
-qint32 clsFS::IncrementJournalNummer() {
+clsFS::DrawnNumber clsFS::IncrementJournalNummer() {
     return drawReported(QStringLiteral("JournalSeite"), plusOne);
 }
 
-qint32 clsFS::DecrementJournalNummer() {
+clsFS::DrawnNumber clsFS::DecrementJournalNummer() {
     return drawReported(QStringLiteral("JournalSeite"), pageBack);
 }
 
-qint32 clsFS::IncrementJournalZeile() {
+clsFS::DrawnNumber clsFS::IncrementJournalZeile() {
     return drawReported(QStringLiteral("JournalZeile"), plusOne);
 }
 
-void clsFS::JournalZeile(qint32 value) {
-    drawReported(QStringLiteral("JournalZeile"), [value](const QVariant&) { return qint64(value) - 1; });
+bool clsFS::JournalZeile(qint32 value) {
+    return drawReported(QStringLiteral("JournalZeile"),
+                        [value](const QVariant&) { return qint64(value) - 1; })
+        .has_value();
 }
 
 // ---------------------------------------------------------------- editor
@@ -338,17 +340,11 @@ int clsFS::FillForm() {
 bool clsFS::SaveFromForm() {
     if (!hasFormControls_)
         return false;
-    long errorNumber = 0;
-    db_->ADORecordset(Globales::UpdateStatement(QStringLiteral("FS"), formControls_, QVariant()),
-                      &errorNumber);
-    if (errorNumber != 0)
+    // The firm's one row, written with typed values.
+    if (!record_ || record_->Eof() || record_->Bof() ||
+        !Globales::SaveControlsToRecord(formControls_, QStringLiteral("FS"), *record_, false))
         return false;
-    if (record_) {
-        const QVariant position = record_->Bookmark();
-        record_->Requery();
-        record_->SetBookmark(position);
-        readRow();
-    }
+    readRow();
     changed_ = true;
     return true;
 }

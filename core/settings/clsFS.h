@@ -24,7 +24,8 @@ class clsDatabase;
 // caller has open on the same database (so a rolled-back run hands out no
 // number) and otherwise takes the database's write lock for the moment of the
 // draw (so two workstations never draw the same number). A failed draw is
-// reported and gives 0, which is never a drawn number.
+// reported and gives no number (an empty DrawnNumber), which the caller must
+// check: 0 is a value a counter can hold, so it cannot stand for a failure.
 class clsFS {
 public:
     clsFS();
@@ -70,16 +71,19 @@ public:
     QString AngezeigteWaehrung() const;
     qint32 Abrechnungsjahr() const;
 
-    qint32 IncrementRechnungNummer();
-    qint32 DecrementRechnungNummer();
-    qint32 IncrementRechnungArtikelNummer();
-    qint32 DecrementRechnungArtikelNummer();
+    // The value a counter took; empty when the draw failed (reported).
+    using DrawnNumber = std::optional<qint32>;
+    [[nodiscard]] DrawnNumber IncrementRechnungNummer();
+    [[nodiscard]] DrawnNumber DecrementRechnungNummer();
+    [[nodiscard]] DrawnNumber IncrementRechnungArtikelNummer();
+    [[nodiscard]] DrawnNumber DecrementRechnungArtikelNummer();
     qint32 Journalnummer() const;
-    qint32 IncrementJournalNummer();
-    qint32 DecrementJournalNummer();
-    qint32 IncrementJournalZeile();
-    // Sets the line counter so that the next IncrementJournalZeile gives value.
-    void JournalZeile(qint32 value);
+    [[nodiscard]] DrawnNumber IncrementJournalNummer();
+    [[nodiscard]] DrawnNumber DecrementJournalNummer();
+    [[nodiscard]] DrawnNumber IncrementJournalZeile();
+    // Sets the line counter so that the next IncrementJournalZeile gives
+    // value; false when it failed (reported).
+    bool JournalZeile(qint32 value);
 
     // Any column of the row; nullopt when there is no such column.
     std::optional<Field> FeldByName(const QString& column) const;
@@ -94,7 +98,7 @@ private:
     void readRow();
     using NextValue = std::function<qint64(const QVariant& current)>;
     qint32 draw(const QString& column, const NextValue& next);
-    qint32 drawReported(const QString& column, const NextValue& next);
+    DrawnNumber drawReported(const QString& column, const NextValue& next);
 
     QString instanceKey_;
     std::unique_ptr<clsDatabase> db_;

@@ -1,18 +1,22 @@
 #include "core/settings/clsOption.h"
 
 #include "core/db/clsDatabase.h"
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 #include "core/util/Format.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "core/util/ValueReading.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -66,6 +70,40 @@ void appendExistingPath(QStringList& paths, const QString& path) {
     paths << path;
 }
 
+// The stored company number that was last found invalid and reported, so a
+// bad value is reported once and not at every settings object.
+std::optional<QString>& reportedCompanyNumber() {
+    static std::optional<QString> text;
+    return text;
+}
+
+// A company number is a whole number from 0 to 99: it names the database
+// file "Rv7100NN.db" with two digits.
+std::optional<qint16> companyNumberOf(const QString& stored) {
+    static const QRegularExpression wholeNumber(QStringLiteral(R"(^\s*\+?(\d{1,9})\s*$)"));
+    const QRegularExpressionMatch match = wholeNumber.match(stored);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int number = match.captured(1).toInt();
+    if (number < 0 || number > 99)
+        return std::nullopt;
+    return qint16(number);
+}
+
+void reportInvalidCompanyNumber(const QString& stored) {
+    if (reportedCompanyNumber() == stored)
+        return;
+    reportedCompanyNumber() = stored;
+    Globales::ShowMessage(
+        QString::fromUtf8(
+            Globales::Lang("Die gespeicherte Firmennummer \"%1\" ist ungültig: erlaubt sind die "
+                           "ganzen Zahlen von 0 bis 99. Das Programm arbeitet mit Firma 1.",
+                           "Il numero di ditta memorizzato \"%1\" non è valido: sono ammessi i "
+                           "numeri interi da 0 a 99. Il programma lavora con la ditta 1."))
+            .arg(stored),
+        MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+}
+
 clsOption::JourneymanNumbers& journeymanNumbers() {
     static clsOption::JourneymanNumbers provider;
     return provider;
@@ -80,12 +118,13 @@ void clsOption::SetJourneymanNumbers(JourneymanNumbers provider) {
 clsOption::clsOption() {
     const QString stored =
         Registry::value(kTextBoxValues, QStringLiteral("Firmennummer"), QStringLiteral("1"));
-    try {
-        Globales::AktuelleFirmennummer =
-            storedInteger<qint16>(kTextBoxValues, QStringLiteral("Firmennummer"), stored);
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
+    if (const auto number = companyNumberOf(stored)) {
+        Globales::AktuelleFirmennummer = *number;
+        reportedCompanyNumber().reset();
+        return;
     }
+    Globales::AktuelleFirmennummer = 1;
+    reportInvalidCompanyNumber(stored);
 }
 
 QString clsOption::ListLabelPath() const {

@@ -11,7 +11,8 @@
 // (options dialog, database paths, last company number, "show again" flags of
 // information windows). Every user creates its own object, reads or writes a
 // value and releases it. Creating one re-reads the company number
-// "Firmennummer" into Globales::AktuelleFirmennummer.
+// "Firmennummer" into Globales::AktuelleFirmennummer; a stored number that is
+// not a whole number from 0 to 99 gives company 1 and is reported once.
 //
 // Readers of stored values that cannot be converted throw AppError (13); the
 // caller's own handler reports it.

@@ -1,8 +1,8 @@
-#include "core/ui/ControlBinding.h"
+#include "core/binding/ControlBinding.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/ui/clsTag.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "core/util/RtfConverter.h"
 #include "testsupport/MemoryRecordset.h"
 #include "testsupport/TestEnvironment.h"
@@ -107,6 +107,16 @@ TEST_F(ControlBindingTest, StatementsCarryEachTypeLetter) {
               " [KD.Name] = 'x' WHERE ID = 5");
     EXPECT_FALSE(Globales::UpdateStatement("T", controls, QVariant()).contains("WHERE"));
     EXPECT_TRUE(interaction().requests().isEmpty());
+}
+
+TEST_F(ControlBindingTest, TypedNumbersReadAPointBeforeThreeDigitsAsGrouping) {
+    QWidget form;
+    lineEdit(form, "DB;T;A;N", "1.030");
+    lineEdit(form, "DB;T;B;N", "12.5");
+    lineEdit(form, "DB;T;C;N", "1.234.567");
+    lineEdit(form, "DB;T;D;N", "0.125");
+    EXPECT_EQ(Globales::InsertStatement("T", Globales::ControlsOf(&form)),
+              "INSERT INTO T ([A],[B],[C],[D]) VALUES ( 1030 , 12.5 , 1234567 , 0.125 );");
 }
 
 TEST_F(ControlBindingTest, RichTextIsStoredWithDoubledApostrophesAndShownBack) {

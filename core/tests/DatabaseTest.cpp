@@ -5,12 +5,12 @@
 #include "core/db/JetDdl.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/tests/DbTestSupport.h"
 #include "core/util/AppError.h"
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 #include "core/util/InstanceList.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDir>
@@ -355,7 +355,7 @@ TEST_F(DatabaseTest, CounterKeysAndConstraintsOfCreateTable) {
     EXPECT_EQ(ColumnCatalogue::columnDefinition(*catalogue.column("Kopf", "ID")),
               "\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT");
     EXPECT_EQ(ColumnCatalogue::columnDefinition(*catalogue.column("Pos", "KopfNr")),
-              "\"KopfNr\" INTEGER NOT NULL");
+              "\"KopfNr\" INTEGER NOT NULL CHECK (jet_field_rule(\"KopfNr\", 'L', 0))");
     for (const char* bad : {"CREATE TABLE X (A UNBEKANNT)", "CREATE TABLE Y (A COUNTER, B COUNTER)",
                             "CREATE INDEX I ON Kopf (Nr) WITH FOO", "DROP INDEX I"}) {
         EXPECT_EQ(db.ADORecordset(bad, &error), nullptr) << bad;

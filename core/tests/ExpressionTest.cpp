@@ -1,11 +1,11 @@
-#include "core/util/Clock.h"
-#include "core/util/Expression.h"
+#include "core/base/Clock.h"
+#include "core/expression/Expression.h"
 
 #include "core/util/AppError.h"
-#include "core/util/ExpressionCall.h"
-#include "core/util/ExpressionEnvironment.h"
-#include "core/util/ExpressionValue.h"
-#include "core/util/ProcessValues.h"
+#include "core/expression/ExpressionCall.h"
+#include "core/expression/ExpressionEnvironment.h"
+#include "core/expression/ExpressionValue.h"
+#include "core/base/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDateTime>
@@ -208,6 +208,27 @@ TEST_F(ExpressionTest, BadInputGivesAClearErrorAndNull) {
             EXPECT_EQ(expression.errorMessage(), error) << c.expression;
         }
     }
+}
+
+TEST_F(ExpressionTest, TreesDeeperThanTheLimitAreRefusedNotOverflowed) {
+    const QString deepParens = QString(100000, '(') + '1' + QString(100000, ')');
+    QStringList nots(100000, QStringLiteral("Not"));
+    QStringList longChain(5000, QStringLiteral("\"a\""));
+    QStringList fineChain(500, QStringLiteral("\"a\""));
+    const QStringList tooDeep = {deepParens, QString(nots.join(' ') + QStringLiteral(" True")),
+                                 longChain.join(QStringLiteral(" & "))};
+    for (const QString& text : tooDeep) {
+        const Expression expression = Expression::compile(text, env_);
+        EXPECT_FALSE(expression.isValid());
+        EXPECT_TRUE(expression.errorMessage().contains("zu tief verschachtelt"))
+            << qPrintable(expression.errorMessage().left(200));
+    }
+    QString error;
+    const QVariant joined = Expression::compile(fineChain.join(QStringLiteral(" & ")), env_).evaluate(&error);
+    EXPECT_EQ(joined.toString().size(), 500) << qPrintable(error);
+    EXPECT_FALSE(
+        Expression::compile(QStringLiteral("String(2000000000, \"x\")"), env_).evaluate(&error).isValid());
+    EXPECT_TRUE(error.contains("'String'")) << qPrintable(error);
 }
 
 TEST_F(ExpressionTest, ErrorsAreInItalianForAnItalianFirm) {

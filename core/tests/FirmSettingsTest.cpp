@@ -1,11 +1,11 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/settings/clsFS.h"
 #include "core/tests/DbTestSupport.h"
-#include "core/ui/ControlBinding.h"
-#include "core/util/AppPath.h"
-#include "core/util/ProcessValues.h"
+#include "core/binding/ControlBinding.h"
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -43,7 +43,7 @@ TEST_F(FirmSettingsTest, CountersStoreAndReturnTheirNextValue) {
     struct Case {
         const char* column;
         const char* start; // SQL literal
-        std::function<qint32(clsFS&)> operation;
+        std::function<clsFS::DrawnNumber(clsFS&)> operation;
         qint32 returned;
         QVariant storedAfter;
     };
@@ -64,7 +64,7 @@ TEST_F(FirmSettingsTest, CountersStoreAndReturnTheirNextValue) {
         {"JournalZeile", "NULL", [](clsFS& fs) { return fs.IncrementJournalZeile(); }, 1, 1},
         {"JournalZeile", "12",
          [](clsFS& fs) {
-             fs.JournalZeile(1);
+             EXPECT_TRUE(fs.JournalZeile(1));
              return fs.IncrementJournalZeile();
          },
          1, 1},
@@ -78,7 +78,7 @@ TEST_F(FirmSettingsTest, CountersStoreAndReturnTheirNextValue) {
     }
     set("JournalZeile", "5");
     clsFS fs;
-    fs.JournalZeile(1);
+    EXPECT_TRUE(fs.JournalZeile(1));
     EXPECT_EQ(stored("JournalZeile").toInt(), 0);
     EXPECT_TRUE(interaction().requests().isEmpty());
 }
@@ -114,11 +114,13 @@ constexpr int kDraws = 60;
 bool drawInvoiceNumbers(const QString& who) {
     clsDatabase notes;
     for (int i = 0; i < kDraws; ++i) {
-        const qint32 number = clsFS().IncrementRechnungNummer();
+        const clsFS::DrawnNumber number = clsFS().IncrementRechnungNummer();
+        if (!number)
+            return false;
         long error = 0;
         notes.ADORecordset(
-            QStringLiteral("INSERT INTO Gezogen (Nr, Von) VALUES (%1, '%2')").arg(number).arg(who), &error);
-        if (number == 0 || error != 0)
+            QStringLiteral("INSERT INTO Gezogen (Nr, Von) VALUES (%1, '%2')").arg(*number).arg(who), &error);
+        if (error != 0)
             return false;
         QThread::msleep(1);
     }
@@ -230,9 +232,10 @@ TEST_F(FirmSettingsTest, WithoutItsRowDrawsFailVisiblyAndHandOutNoNumber) {
     run("DELETE FROM FS");
     clsFS fs;
     EXPECT_EQ(fs.RechnungNummer(), 0);
-    EXPECT_EQ(fs.IncrementRechnungNummer(), 0);
+    EXPECT_EQ(fs.IncrementRechnungNummer(), std::nullopt);
     EXPECT_EQ(fs.Journalnummer(), 0);
     EXPECT_EQ(interaction().requests().size(), 2);
+    EXPECT_FALSE(fs.JournalZeile(3));
 }
 
 TEST_F(FirmSettingsTest, EditorControlsAreFilledAndSaved) {

@@ -1,6 +1,6 @@
 #include "core/util/Format.h"
 
-#include "core/util/RegionalLocale.h"
+#include "core/base/RegionalLocale.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QLocale>

@@ -2,6 +2,7 @@
 // tables, keys and per-table index names, through the table rebuild.
 #include "core/db/JetAlterTable.h"
 
+#include "core/db/JetFunctions.h"
 #include "core/db/TableDefinition.h"
 #include "core/util/AppError.h"
 
@@ -21,6 +22,8 @@ protected:
     void SetUp() override {
         ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
         sqlite3_create_collation(db, "JETNOCASE", SQLITE_UTF8, nullptr, compareNoCase);
+        // The column rules of rebuilt tables call the Jet functions.
+        JetFunctions::registerAll(db);
         sql("PRAGMA foreign_keys = ON");
     }
     void TearDown() override { sqlite3_close(db); }

@@ -1,6 +1,6 @@
 #include "core/ui/clsLogging.h"
-#include "core/util/AppPath.h"
-#include "core/util/Clock.h"
+#include "core/base/AppPath.h"
+#include "core/base/Clock.h"
 #include "core/util/InstanceList.h"
 #include "testsupport/TestEnvironment.h"
 

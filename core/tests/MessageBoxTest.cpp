@@ -1,8 +1,8 @@
 #include "core/ui/GuiInteraction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/frmMsgBox.h"
-#include "core/util/AppPath.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/settings/clsOption.h"
 #include "core/util/AppError.h"
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 #include "core/util/InstanceList.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QFile>
@@ -35,16 +35,34 @@ TEST_F(OptionTest, CreationReadsTheCompanyNumberAndRegisters) {
     EXPECT_TRUE(interaction().requests().isEmpty());
 }
 
-TEST_F(OptionTest, AStoredCompanyNumberThatIsNoNumberIsReportedAndIgnored) {
-    Globales::AktuelleFirmennummer = 5;
-    for (const char* stored : {"sieben", "", "70000"}) {
+TEST_F(OptionTest, AnInvalidCompanyNumberGivesCompanyOneAndOneMessage) {
+    for (const char* stored : {"500", "1.6", "abc", "", "-3", "100", "70000"}) {
+        Registry::setValue(kText, "Firmennummer", "5");
+        clsOption valid;
+        ASSERT_EQ(Globales::AktuelleFirmennummer, 5);
         interaction().clear();
         Registry::setValue(kText, "Firmennummer", stored);
-        clsOption option;
-        EXPECT_EQ(Globales::AktuelleFirmennummer, 5) << stored;
+        { clsOption option; }
+        clsOption again;
+        EXPECT_EQ(Globales::AktuelleFirmennummer, 1) << stored;
         ASSERT_EQ(interaction().requests().size(), 1) << stored;
-        EXPECT_EQ(interaction().requests()[0].style & MsgStyle::Critical, MsgStyle::Critical);
+        EXPECT_TRUE(interaction().requests()[0].text.contains(QStringLiteral("\"%1\"").arg(stored)))
+            << stored;
     }
+    for (const char* stored : {"0", "99", " 7 "}) {
+        Registry::setValue(kText, "Firmennummer", stored);
+        clsOption option;
+        EXPECT_EQ(Globales::AktuelleFirmennummer, QString(stored).trimmed().toInt()) << stored;
+    }
+}
+
+TEST_F(OptionTest, AnInvalidCompanyNumberIsTalkedAboutInTheFirmsLanguage) {
+    Globales::AktuelleSprache = 1;
+    Registry::setValue(kText, "Firmennummer", "Firma");
+    clsOption option;
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_TRUE(interaction().requests()[0].text.startsWith("Il numero di ditta"))
+        << interaction().requests()[0].text.toStdString();
 }
 
 TEST_F(OptionTest, CheckBoxValuesAndTheirDefaults) {

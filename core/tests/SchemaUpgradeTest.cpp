@@ -10,7 +10,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
 #include "core/util/AppError.h"
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDir>
@@ -129,7 +129,10 @@ protected:
     QString path() const { return clsDatabase::CompanyDatabasePath(1); }
 
     // A database as the program delivers it, without any upgrade.
-    void createDelivered() { ASSERT_TRUE(CompanyDatabaseCreation::create(path(), 1)); }
+    void createDelivered() {
+        ASSERT_EQ(CompanyDatabaseCreation::createDelivered(path(), 1),
+                  CompanyDatabaseCreation::Outcome::Created);
+    }
     void createFresh() {
         ASSERT_TRUE(Globales::EnsureCompanyDatabase());
         interaction().clear();
@@ -236,7 +239,8 @@ TEST_F(SchemaUpgradeTest, SecondRunChangesNothingAndFailsOnlyOnChangesInPlace) {
     for (const SchemaUpgrade::Failure& failure : upgrade.failures())
         EXPECT_FALSE(QList<int>({42, 43, 45, 168, 215}).contains(failure.number)) << failure.number;
     EXPECT_EQ(query("SELECT COUNT(*) FROM MangelGruppe"), "1");
-    EXPECT_EQ(query("SELECT ObjektTyp, BehoerdeID, KehrkarteiDrucken FROM DS"), "0|<null>|<null>");
+    // A Yes/No column is never Null: False where no value was given.
+    EXPECT_EQ(query("SELECT ObjektTyp, BehoerdeID, KehrkarteiDrucken FROM DS"), "0|<null>|0");
 }
 
 TEST_F(SchemaUpgradeTest, OldDatabaseKeepsItsRows) {
@@ -285,9 +289,10 @@ TEST_F(SchemaUpgradeTest, FirstValuesAreSetOnlyInTheRunThatAddsTheColumn) {
          "INSERT INTO GS (Geselle_Nummer) VALUES (8)", "INSERT INTO BefundAnlage (AnlageNummer) VALUES (1)"});
     upgradeAgain();
     EXPECT_EQ(query("SELECT KehrkarteiDrucken, BehoerdeID FROM DS"), "0|<null>");
-    EXPECT_EQ(query("SELECT Bankeinzugsvermerk FROM AR"), "<null>");
+    // Yes/No columns added without a first value hold False, never Null.
+    EXPECT_EQ(query("SELECT Bankeinzugsvermerk FROM AR"), "0");
     EXPECT_EQ(query("SELECT EKKPfad FROM GS"), "<null>");
-    EXPECT_EQ(query("SELECT AnlageInBetrieb, AnlageAbgasmessung FROM BefundAnlage"), "<null>|<null>");
+    EXPECT_EQ(query("SELECT AnlageInBetrieb, AnlageAbgasmessung FROM BefundAnlage"), "0|0");
 }
 
 TEST_F(SchemaUpgradeTest, Code2SeedsAreWrittenOnlyIntoAnEmptyTable) {
@@ -321,7 +326,7 @@ TEST_F(SchemaUpgradeTest, CatalogueImportRunsRightAfterItsTablesExist) {
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nKatalog nicht lesbar\r\n"))) << shown(text);
 }
 
-TEST_F(SchemaUpgradeTest, VersionTextsCompareCharacterByCharacter) {
+TEST_F(SchemaUpgradeTest, VersionsCompareAsNumbers) {
     struct Case {
         SchemaUpgrade::Version database;
         SchemaUpgrade::Version program;
@@ -330,8 +335,8 @@ TEST_F(SchemaUpgradeTest, VersionTextsCompareCharacterByCharacter) {
     };
     const Case cases[] = {
         {{2, 2, 30}, {2, 2, 30}, "2.02.0030", true},   {{2, 2, 30}, {2, 2, 31}, "2.02.0030", false},
-        {{2, 10, 0}, {2, 9, 9999}, "2.10.0000", true}, {{10, 0, 0}, {9, 0, 0}, "10.00.0000", false},
-        {{7, 1, 0}, {7, 0, 12}, "7.01.0000", true},
+        {{2, 10, 0}, {2, 9, 9999}, "2.10.0000", true}, {{10, 0, 0}, {9, 0, 0}, "10.00.0000", true},
+        {{7, 1, 0}, {10, 0, 0}, "7.01.0000", false},   {{7, 1, 0}, {7, 0, 12}, "7.01.0000", true},
     };
     createFresh();
     for (const Case& c : cases) {
@@ -384,20 +389,33 @@ TEST_F(SchemaUpgradeTest, VersionRowDecidesWhatRuns) {
     EXPECT_EQ(query("SELECT COUNT(*), MIN(ID) FROM DBVersion"), "1|1");
 }
 
-TEST_F(SchemaUpgradeTest, UnexpectedFailuresAreShownAtStartAndLogged) {
+TEST_F(SchemaUpgradeTest, UnexpectedFailuresAreShownAtEveryStartUntilResolved) {
     createDelivered();
     run({"DROP TABLE TermineSoll"});
-    EXPECT_TRUE(Globales::DatenbankBeimStartAktualisieren());
-    const QStringList texts = interaction().messageTexts();
-    ASSERT_EQ(texts.size(), 2);
-    EXPECT_EQ(texts[0], "Die Datenbank wurde aktualisiert!");
-    for (int number : {26, 27, 28, 29, 30})
-        EXPECT_TRUE(texts[1].contains(QStringLiteral("#%1:").arg(number))) << number;
-    EXPECT_FALSE(texts[1].contains("#31:"));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        interaction().clear();
+        EXPECT_TRUE(Globales::DatenbankBeimStartAktualisieren());
+        const QStringList texts = interaction().messageTexts();
+        ASSERT_EQ(texts.size(), 1); // the failures, not a false success
+        for (int number : {26, 27, 28, 29, 30})
+            EXPECT_TRUE(texts[0].contains(QStringLiteral("#%1:").arg(number))) << number;
+        EXPECT_FALSE(texts[0].contains("#31:"));
+        EXPECT_FALSE(Globales::DBVersionAktuell());
+    }
     QFile log(Globales::AppFile("Logfile.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("#29:"));
+    // Everything else is in place after the first start.
+    EXPECT_EQ(query("SELECT COUNT(*) FROM sqlite_master WHERE name = 'BefundAnlage'"), "1");
 
+    // Resolved: the table is back, the next start completes and says so.
+    run({"CREATE TABLE TermineSoll ([DLSollID] LONG, [KundenID] LONG, [Monat] INTEGER, [Jahr] INTEGER, "
+         "[Datum] DATE, CONSTRAINT PrimaryKey PRIMARY KEY (KundenID, DLSollID, Monat, Jahr))"});
+    interaction().clear();
+    EXPECT_TRUE(Globales::DatenbankBeimStartAktualisieren());
+    EXPECT_EQ(interaction().messageTexts(), QStringList{"Die Datenbank wurde aktualisiert!"});
+    EXPECT_TRUE(Globales::DBVersionAktuell());
     interaction().clear();
     EXPECT_FALSE(Globales::DatenbankBeimStartAktualisieren()); // now current: nothing runs
     EXPECT_TRUE(interaction().requests().isEmpty());
@@ -417,7 +435,8 @@ TEST_F(SchemaUpgradeTest, OnlyAMissingCompanyFileIsCreated) {
     EXPECT_TRUE(Globales::EnsureCompanyDatabase());
     EXPECT_TRUE(interaction().requests().isEmpty());
     EXPECT_EQ(query("SELECT COUNT(*) FROM DS"), "1");
-    EXPECT_FALSE(CompanyDatabaseCreation::create(path(), 1)); // refused and reported
+    EXPECT_EQ(CompanyDatabaseCreation::create(path(), 1), CompanyDatabaseCreation::Outcome::AlreadyThere);
+    EXPECT_EQ(query("SELECT COUNT(*) FROM DS"), "1");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/ui/Interaction.h"
-#include "core/util/AppPath.h"
-#include "core/util/Clock.h"
+#include "core/base/AppPath.h"
+#include "core/base/Clock.h"
 #include "core/util/InstanceList.h"
 #include "testsupport/TestEnvironment.h"
 

@@ -1,5 +1,5 @@
+#include "core/expression/clsStringFunktionen.h"
 #include "core/util/AppError.h"
-#include "core/util/clsStringFunktionen.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDate>

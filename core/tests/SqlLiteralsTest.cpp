@@ -1,6 +1,6 @@
-#include "core/util/SqlLiterals.h"
+#include "core/db/SqlLiterals.h"
 
-#include "core/util/RegionalLocale.h"
+#include "core/base/RegionalLocale.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QLocale>
@@ -66,7 +66,8 @@ TEST_F(SqlLiteralsTest, OrderByIsReplacedAndRead) {
     EXPECT_EQ(Globales::GetOrderBy("select * from DS order by  Name,  Ort;x"), "NAME, ORT");
 
     QString plain = "SELECT * FROM DS;";
-    EXPECT_EQ(Globales::SetOrderBy(plain, "KNR"), "SELECT * FROM DS");
+    EXPECT_EQ(Globales::SetOrderBy(plain, "KNR"), "SELECT * FROM DS ORDER BY KNR");
+    EXPECT_EQ(plain, "SELECT * FROM DS");
     EXPECT_EQ(Globales::GetOrderBy(plain), "");
 
     EXPECT_EQ(Globales::OrderByFromSortSpec("+Name;-Datum"), "Name ASC,Datum DESC");

@@ -1,7 +1,7 @@
 #include "core/util/TextHelpers.h"
 
 #include "core/util/DateHelpers.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QTextStream>

@@ -1,13 +1,13 @@
-#include "core/util/CSortHelper.h"
+#include "core/expression/CSortHelper.h"
+#include "core/expression/QuickSort.h"
+#include "core/expression/clsCollection.h"
+#include "core/expression/clsStringFunktionen.h"
 #include "core/util/CStack.h"
 #include "core/util/InstanceList.h"
-#include "core/util/QuickSort.h"
 #include "core/util/Random.h"
 #include "core/util/XCeedConst.h"
-#include "core/util/clsCollection.h"
 #include "core/util/clsMousepointer.h"
 #include "core/util/clsQueries.h"
-#include "core/util/clsStringFunktionen.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QCursor>

@@ -1,6 +1,7 @@
 #include "core/util/Validators.h"
 
 #include "core/ui/LineEditBox.h"
+#include "core/util/ValueReading.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QLineEdit>
@@ -72,6 +73,29 @@ TEST_F(ValidatorsTest, ANonNumberKeepsTheFocusAndSaysWhy) {
     EXPECT_FALSE(Globales::ValidateDecimalField(allowedEmpty, {true, {}, {}, {}}));
     EXPECT_EQ(allowedEmpty.backColor, ValidatedBox::White);
     EXPECT_EQ(allowedEmpty.text(), "");
+}
+
+// One rule for a point in a typed number: before exactly three digits (in
+// every group) it groups thousands, otherwise it is the decimal point.
+TEST_F(ValidatorsTest, APointGroupsThousandsOnlyBeforeExactlyThreeDigits) {
+    struct Case {
+        const char* text;
+        std::optional<double> number;
+    };
+    for (const Case& c :
+         {Case{"1.030", 1030}, Case{"1.234.567", 1234567}, Case{"-12.500", -12500}, Case{"12.5", 12.5},
+          Case{"1.03", 1.03}, Case{"1.0305", 1.0305}, Case{"0.125", 0.125}, Case{"1234.567", 1234.567},
+          Case{"1.030,5", 1030.5}, Case{"1,030", 1.03}, Case{"1.2345.678", std::nullopt},
+          Case{"12.50.000", std::nullopt}, Case{"1.000.00", std::nullopt}, Case{"abc", std::nullopt}}) {
+        const std::optional<double> read = Globales::ReadNumberText(c.text);
+        EXPECT_EQ(read.has_value(), c.number.has_value()) << c.text;
+        if (read && c.number) {
+            EXPECT_DOUBLE_EQ(*read, *c.number) << c.text;
+        }
+    }
+    RecordingBox grouped("1.030", "DB;PL;Menge;N2");
+    EXPECT_FALSE(Globales::ValidateDecimalField(grouped));
+    EXPECT_EQ(grouped.text(), "1.030,00");
 }
 
 TEST_F(ValidatorsTest, DecimalBoxTakesItsPatternFromTheTag) {

@@ -2,14 +2,16 @@
 // help and the system helpers.
 #include "core/ui/WindowHelpers.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/ui/GridHelpers.h"
+#include "core/ui/QtTranslations.h"
 #include "core/ui/SystemHelpers.h"
 #include "core/util/AppError.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -176,9 +179,18 @@ TEST_F(ColumnWidths, CoolGridSkipsTheDefaultFlexGridSavesAll) {
     EXPECT_EQ(Registry::value(QStringLiteral("SpaltenVSFlex"), QStringLiteral("vsListe_DS1")),
               QStringLiteral("1200"));
     auto flexAgain = gridWithColumns(QStringLiteral("vsListe"), 3);
+    const QString heading = QStringLiteral("Eine recht lange Spaltenüberschrift");
+    flexAgain->model()->setHeaderData(2, Qt::Horizontal, heading);
     Globales::LoadFlexGridColumnWidths(flexAgain.get(), QStringLiteral("DS"));
     EXPECT_EQ(flexAgain->columnWidth(1), 80);
-    EXPECT_EQ(flexAgain->columnWidth(2), 100); // no key: the default 1500
+    // no key: the column fits its heading, and that width is not stored until changed
+    EXPECT_GE(flexAgain->columnWidth(2), flexAgain->fontMetrics().horizontalAdvance(heading));
+    Globales::SaveFlexGridColumnWidths(flexAgain.get(), QStringLiteral("DS"));
+    EXPECT_FALSE(Registry::contains(QStringLiteral("SpaltenVSFlex"), QStringLiteral("vsListe_DS2")));
+    flexAgain->setColumnWidth(2, 90);
+    Globales::SaveFlexGridColumnWidths(flexAgain.get(), QStringLiteral("DS"));
+    EXPECT_EQ(Registry::value(QStringLiteral("SpaltenVSFlex"), QStringLiteral("vsListe_DS2")),
+              QStringLiteral("1350"));
 }
 
 TEST_F(ColumnWidths, SelectedRowsByMode) {
@@ -332,4 +344,50 @@ TEST_F(SystemHelpers, WindowsErrorNumberAndWaiting) {
     timer.start();
     Globales::WaitMs(50);
     EXPECT_GE(timer.elapsed(), 50);
+}
+
+TEST(WindowFit, PlacesAreMovedAndShrunkIntoTheArea) {
+    const QRect screen(0, 0, 1024, 768);
+    struct Case {
+        QRect place;
+        QRect fitted;
+    };
+    for (const Case& c : {
+             Case{{100, 50, 800, 600}, {100, 50, 800, 600}},   // fits as stored
+             Case{{900, 700, 400, 300}, {624, 468, 400, 300}}, // past the right and bottom edge
+             Case{{-200, -50, 300, 200}, {0, 0, 300, 200}},    // left of and above the screen
+             Case{{300, 200, 1600, 1200}, {0, 0, 1024, 768}},  // saved on a larger screen
+         }) {
+        EXPECT_EQ(Globales::FitIntoArea(c.place, screen), c.fitted) << c.place.x() << "," << c.place.y();
+    }
+    EXPECT_EQ(Globales::FitIntoArea(QRect(10, 10, 50, 50), QRect()), QRect(10, 10, 50, 50));
+}
+
+TEST_F(WindowPlaces, PlaceSavedOnALargerScreenIsRestoredWithinReach) {
+    const double twips = Globales::TwipsPerPixel();
+    for (const auto& [suffix, pixels] :
+         {std::pair{"_WINDOW_L", 1500}, {"_WINDOW_T", 900}, {"_WINDOW_W", 1400}, {"_WINDOW_H", 1000}}) {
+        Registry::setValue(kWindows, QStringLiteral("frmWide") + QLatin1String(suffix),
+                           QString::number(pixels * twips));
+        Registry::setValue(kWindows, QStringLiteral("frmMain") + QLatin1String(suffix),
+                           QString::number(pixels * twips));
+    }
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmWide"));
+    Globales::RestoreWindowPos(&form);
+    QMainWindow main;
+    main.setObjectName(QStringLiteral("frmMain"));
+    Globales::RestoreMDIWindowPos(&main);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QWidget* window : {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(&main)})
+        EXPECT_TRUE(available.contains(window->geometry())) << window->objectName().toStdString();
+}
+
+TEST(QtTranslations, QtsOwnButtonsSpeakTheFirmsLanguage) {
+    for (const auto& [language, cancel] : {std::pair{1, "Annulla"}, {0, "Abbrechen"}}) {
+        ASSERT_TRUE(Globales::LoadQtTranslations(language)) << "Qt's translation files are missing";
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+                  QString::fromUtf8(cancel));
+    }
 }

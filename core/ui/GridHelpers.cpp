@@ -1,13 +1,15 @@
 #include "core/ui/GridHelpers.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QTreeView>
 
@@ -30,19 +32,30 @@ QString columnKey(const QAbstractItemView* grid, const QString& suffix, int numb
     return grid->objectName() + QLatin1Char('_') + suffix + QString::number(number);
 }
 
+// Widths a column got by fitting on load; a column still that wide was not
+// changed by the user and is not stored.
+const char* const kFittedWidths = "ruvolFittedWidths";
+
 void loadWidths(QAbstractItemView* grid, const QString& section, const QString& suffix, int firstNumber) {
     QHeaderView* header = grid ? columnHeader(grid) : nullptr;
     if (!header)
         return;
     const double twipsPerPixel = Globales::TwipsPerPixel();
+    QVariantList fitted;
     for (int column = 0; column < header->count(); ++column) {
+        const QString key = columnKey(grid, suffix, column + firstNumber);
+        fitted.append(-1);
+        if (!Registry::contains(section, key)) {
+            const int width = Globales::FitGridColumn(grid, column);
+            fitted.last() = width;
+            continue;
+        }
         bool ok = false;
-        const double twips = Registry::value(section, columnKey(grid, suffix, column + firstNumber),
-                                             QString::number(Globales::DefaultColumnWidthTwips))
-                                 .toDouble(&ok);
+        const double twips = Registry::value(section, key).toDouble(&ok);
         if (ok && twips >= 0)
             header->resizeSection(column, qRound(twips / twipsPerPixel));
     }
+    grid->setProperty(kFittedWidths, fitted);
 }
 
 void saveWidths(QAbstractItemView* grid, const QString& section, const QString& suffix, int firstNumber,
@@ -51,17 +64,41 @@ void saveWidths(QAbstractItemView* grid, const QString& section, const QString& 
     if (!header)
         return;
     const double twipsPerPixel = Globales::TwipsPerPixel();
+    const QVariantList fitted = grid->property(kFittedWidths).toList();
     for (int column = 0; column < header->count(); ++column) {
         const int twips = qRound(header->sectionSize(column) * twipsPerPixel);
         if (skipDefault && twips == Globales::DefaultColumnWidthTwips)
             continue;
-        Registry::setValue(section, columnKey(grid, suffix, column + firstNumber), QString::number(twips));
+        const QString key = columnKey(grid, suffix, column + firstNumber);
+        if (fitted.value(column, -1).toInt() == header->sectionSize(column) && !Registry::contains(section, key))
+            continue; // fitted on opening and left as it was
+        Registry::setValue(section, key, QString::number(twips));
     }
 }
 
 } // namespace
 
 namespace Globales {
+
+int FitGridColumn(QAbstractItemView* grid, int column) {
+    QHeaderView* header = grid ? columnHeader(grid) : nullptr;
+    QAbstractItemModel* model = grid ? grid->model() : nullptr;
+    if (!header || !model || column < 0 || column >= header->count())
+        return -1;
+    const QSize fixed = model->headerData(column, Qt::Horizontal, Qt::SizeHintRole).toSize();
+    int width = fixed.width();
+    if (width <= 0) {
+        const QFontMetrics metrics(grid->font());
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 4);
+        width = header->sectionSizeHint(column);
+        const int rows = qMin(model->rowCount(), FittedRows);
+        for (int row = 0; row < rows; ++row)
+            width = qMax(width, metrics.horizontalAdvance(model->index(row, column).data().toString()) + margins);
+        width = qMin(width, WidestFittedColumn);
+    }
+    header->resizeSection(column, width);
+    return header->sectionSize(column);
+}
 
 double ScreenDpiFactor() {
     const QScreen* screen = QGuiApplication::primaryScreen();

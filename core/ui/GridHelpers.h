@@ -13,14 +13,23 @@ class QAbstractItemView;
 namespace Globales {
 
 constexpr int DefaultColumnWidthTwips = 1500;
+// A fitted column reads this many rows, and grows no wider than this (pixels).
+constexpr int FittedRows = 64;
+constexpr int WidestFittedColumn = 480;
 
 bool IsScreen96Dpi();
 double ScreenDpiFactor();
 
+// Columns without a stored width fit their heading and the text of their
+// first rows (a model's SizeHintRole heading gives a fixed width); such a
+// width is stored once the user changes it.
 void LoadCoolGridColumnWidths(QAbstractItemView* grid, const QString& suffix = QString());
 void SaveCoolGridColumnWidths(QAbstractItemView* grid, const QString& suffix = QString());
 void LoadFlexGridColumnWidths(QAbstractItemView* grid, const QString& suffix = QString());
 void SaveFlexGridColumnWidths(QAbstractItemView* grid, const QString& suffix = QString());
+
+// Fits one column to its heading and its first rows; its width in pixels.
+int FitGridColumn(QAbstractItemView* grid, int column);
 
 // The rows a command acts on, ascending: with a multi-row selection mode the
 // selected rows; otherwise the rows from the first to the last row of the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ui/ValidatedBox.h"
+#include "core/util/ValidatedBox.h"
 
 class QLineEdit;
 

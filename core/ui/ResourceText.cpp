@@ -1,6 +1,6 @@
 #include "core/ui/ResourceText.h"
 
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 
 #include <QFile>
 #include <QHash>

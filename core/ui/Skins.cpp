@@ -1,6 +1,6 @@
 #include "core/ui/Skins.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 
 #include <QApplication>
 #include <QStyle>

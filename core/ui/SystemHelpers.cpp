@@ -3,7 +3,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
-#include "core/util/AppPath.h"
+#include "core/base/AppPath.h"
 #include "core/util/SystemErrorText.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "core/ui/WindowHelpers.h"
 
-#include "core/settings/Registry.h"
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
+#include "core/base/Registry.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
-#include "core/util/AppPath.h"
-#include "core/util/ProcessValues.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -175,6 +175,31 @@ bool IsSizable(const QWidget* form) {
     return form->minimumSize() != form->maximumSize();
 }
 
+QRect FitIntoArea(const QRect& place, const QRect& area) {
+    if (!area.isValid())
+        return place;
+    QRect fitted(place.topLeft(), place.size().boundedTo(area.size()));
+    if (fitted.right() > area.right())
+        fitted.moveRight(area.right());
+    if (fitted.bottom() > area.bottom())
+        fitted.moveBottom(area.bottom());
+    if (fitted.left() < area.left())
+        fitted.moveLeft(area.left());
+    if (fitted.top() < area.top())
+        fitted.moveTop(area.top());
+    return fitted;
+}
+
+QRect AvailableArea(const QWidget* form, const QRect& place) {
+    if (const auto* sub = qobject_cast<const QMdiSubWindow*>(form->parentWidget());
+        sub && sub->parentWidget())
+        return QRect(QPoint(0, 0), sub->parentWidget()->size());
+    const QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (!screen)
+        screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 void SaveWindowPos(QWidget* form) {
     if (!form)
         return;
@@ -200,7 +225,8 @@ void RestoreWindowPos(QWidget* form) {
     }
     if (frame->isMaximized())
         return;
-    frame->setGeometry(QRect(QPoint(toPixels(left), toPixels(top)), size));
+    const QRect place(QPoint(toPixels(left), toPixels(top)), size);
+    frame->setGeometry(FitIntoArea(place, AvailableArea(form, place)));
     applyState(frame, state == StateMinimised ? StateNormal : state);
 }
 
@@ -217,8 +243,9 @@ void RestoreMDIWindowPos(QMainWindow* mainWindow) {
     const auto read = [&](const char* suffix, int pixels) {
         return toPixels(storedNumber(name + QLatin1String(suffix)).value_or(toTwips(pixels)));
     };
-    mainWindow->setGeometry(read("_WINDOW_L", current.x()), read("_WINDOW_T", current.y()),
-                            read("_WINDOW_W", current.width()), read("_WINDOW_H", current.height()));
+    const QRect place(read("_WINDOW_L", current.x()), read("_WINDOW_T", current.y()),
+                      read("_WINDOW_W", current.width()), read("_WINDOW_H", current.height()));
+    mainWindow->setGeometry(FitIntoArea(place, AvailableArea(mainWindow, place)));
     if (mainWindow->isMaximized())
         return;
     const int state = storedNumber(name + QStringLiteral("_WINDOW_STATE")).value_or(StateNormal);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 class QKeyEvent;
@@ -24,6 +25,13 @@ QString FormName(const QWidget* form);
 
 // A window counts as sizable unless its minimum and maximum size are equal.
 bool IsSizable(const QWidget* form);
+
+// The place moved and, where it does not fit, shrunk so that it lies wholly
+// inside the area: a place saved on a larger screen stays within reach.
+QRect FitIntoArea(const QRect& place, const QRect& area);
+// The area a window's place must fit: the MDI area for a child of the main
+// window, else the available part of the screen the place lies on.
+QRect AvailableArea(const QWidget* form, const QRect& place);
 
 void SaveWindowPos(QWidget* form);
 void RestoreWindowPos(QWidget* form);

@@ -1,12 +1,12 @@
 #include "core/ui/clsErrHandler.h"
 
+#include "core/expression/clsStringFunktionen.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ResourceText.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/InstanceList.h"
 #include "core/util/ReportEngineErrorTexts.h"
 #include "core/util/XCeedConst.h"
-#include "core/util/clsStringFunktionen.h"
 
 namespace {
 

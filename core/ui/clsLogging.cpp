@@ -1,8 +1,8 @@
 #include "core/ui/clsLogging.h"
 
 #include "core/ui/Interaction.h"
-#include "core/util/AppPath.h"
-#include "core/util/Clock.h"
+#include "core/base/AppPath.h"
+#include "core/base/Clock.h"
 
 #include <QCoreApplication>
 #include <QFile>

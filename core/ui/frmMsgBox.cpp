@@ -1,9 +1,9 @@
 #include "core/ui/frmMsgBox.h"
 
-#include "core/ui/ControlBinding.h"
+#include "core/ui/ControlTags.h"
 #include "core/ui/Interaction.h"
-#include "core/util/Clock.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "core/util/DateHelpers.h"
 
-#include "core/util/Clock.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 #include "core/util/ValueReading.h"
 
 #include <QVariant>

@@ -2,7 +2,7 @@
 
 #include "core/util/DecimalNumber.h"
 #include "core/util/RegionalFormats.h"
-#include "core/util/RegionalLocale.h"
+#include "core/base/RegionalLocale.h"
 #include "core/util/ValueReading.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "core/util/RegionalFormats.h"
 
-#include "core/util/RegionalLocale.h"
+#include "core/base/RegionalLocale.h"
 
 #include <QLocale>
 

@@ -2,12 +2,12 @@
 
 namespace {
 
-struct CodeText {
+struct EngineErrorText {
     int code;
     const char16_t* text;
 };
 
-constexpr CodeText kTexts[] = {
+constexpr EngineErrorText kTexts[] = {
     {-1, u"Es wurde eine Funktion mit einem Jobhandle aufgerufen, der nicht mit LlOpenJob() erzeugt wurde."},
     {-2, u"Pro Applikation darf nur ein Designerfenster geöffnet sein. Sie haben versucht, ein zweites zu "
          u"öffnen!"},
@@ -80,7 +80,7 @@ namespace ReportEngineErrorTexts {
 QString text(int code, const QString& currentDescription) {
     if (code == kOwnErrorCode)
         return currentDescription;
-    for (const CodeText& entry : kTexts)
+    for (const EngineErrorText& entry : kTexts)
         if (entry.code == code)
             return QString::fromUtf16(entry.text);
     return QStringLiteral(

@@ -45,19 +45,27 @@ QString JoinText(const QString& separator, const QStringList& parts) {
     return parts.join(separator);
 }
 
+// The characters of the Windows-1252 codes 0x80 to 0x9F (0 where unassigned).
+static const char16_t kWindows1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                              0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
 unsigned char Windows1252Code(QChar c) {
     const char16_t code = c.unicode();
     if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
         return static_cast<unsigned char>(code);
-    static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     for (int i = 0; i < 32; ++i) {
-        if (high[i] != 0 && high[i] == code)
+        if (kWindows1252High[i] != 0 && kWindows1252High[i] == code)
             return static_cast<unsigned char>(0x80 + i);
     }
     return '?';
+}
+
+QChar Windows1252Char(unsigned char code) {
+    if (code >= 0x80 && code < 0xA0 && kWindows1252High[code - 0x80] != 0)
+        return QChar(kWindows1252High[code - 0x80]);
+    return QChar(code);
 }
 
 QString URLEncode(const QString& text) {

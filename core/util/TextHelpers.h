@@ -50,5 +50,8 @@ QString MidText(const QString& text, int start, int length = -1);
 
 // Single-byte (Windows-1252) code of a character; '?' when it has none.
 unsigned char Windows1252Code(QChar c);
+// The character of a single-byte (Windows-1252) code; unassigned codes give
+// the character of the same number.
+QChar Windows1252Char(unsigned char code);
 
 } // namespace Globales

@@ -1,6 +1,6 @@
 #include "core/util/Validators.h"
 
-#include "core/ui/ValidatedBox.h"
+#include "core/util/ValidatedBox.h"
 #include "core/util/Format.h"
 #include "core/util/ValueReading.h"
 

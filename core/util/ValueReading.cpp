@@ -1,6 +1,6 @@
 #include "core/util/ValueReading.h"
 
-#include "core/util/Clock.h"
+#include "core/base/Clock.h"
 #include "core/util/RegionalFormats.h"
 
 #include <QVariant>
@@ -31,6 +31,34 @@ QString withoutGroupSeparators(QString text, const RegionalFormats& formats) {
     text.remove(QChar(0x202F));
     text.remove(QLatin1Char(' '));
     return text;
+}
+
+// The one rule for a point in a number typed under a regional decimal comma
+// with "." grouping: points that each stand before exactly three digits, after
+// a leading group of one to three digits that is not 0 ("1.030",
+// "-12.500.000"), group thousands; any other point is a decimal point ("12.5",
+// "1.0305", "0.125"). So "1.030" is 1030, never 1.03.
+bool groupsThousandsWithPoints(const QString& text) {
+    qsizetype pos = (text.startsWith('-') || text.startsWith('+')) ? 1 : 0;
+    qsizetype lead = 0;
+    while (pos + lead < text.size() && text[pos + lead].isDigit())
+        ++lead;
+    if (lead < 1 || lead > 3 || text[pos] == QLatin1Char('0'))
+        return false;
+    pos += lead;
+    bool grouped = false;
+    while (pos < text.size()) {
+        if (text[pos] != QLatin1Char('.'))
+            return false;
+        qsizetype digits = 0;
+        while (pos + 1 + digits < text.size() && text[pos + 1 + digits].isDigit())
+            ++digits;
+        if (digits != 3)
+            return false;
+        pos += 4;
+        grouped = true;
+    }
+    return grouped;
 }
 
 // Reads the digits at pos; returns the number and how many digits it had.
@@ -131,14 +159,14 @@ std::optional<double> ReadNumberText(const QString& input) {
         plain.replace(formats.decimalPoint, QStringLiteral("."));
         return finiteNumber(plain);
     }
+    if (formats.groupSeparator == QLatin1String(".") && formats.decimalPoint != QLatin1String(".")) {
+        if (groupsThousandsWithPoints(text))
+            return finiteNumber(withoutGroupSeparators(text, formats));
+        return finiteNumber(text); // the point, if any, is a decimal point
+    }
     if (const auto number = finiteNumber(text))
         return number;
-    if (formats.groupSeparator != QLatin1String(".") || formats.decimalPoint == QLatin1String("."))
-        return finiteNumber(withoutGroupSeparators(text, formats));
-    // "1.234.567" with "." as the regional grouping.
-    QString plain = text;
-    plain.remove(QLatin1Char('.'));
-    return plain != text ? finiteNumber(withoutGroupSeparators(plain, formats)) : std::nullopt;
+    return finiteNumber(withoutGroupSeparators(text, formats));
 }
 
 std::optional<double> ReadNumber(const QVariant& value) {

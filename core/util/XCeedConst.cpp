@@ -4,12 +4,12 @@
 
 namespace {
 
-struct CodeText {
+struct ArchiveCodeText {
     int code;
     const char* text;
 };
 
-const CodeText SkipReasons[] = {
+const ArchiveCodeText SkipReasons[] = {
     {0, "Datei nicht gefunden"},
     {1, "Unbekannte Version"},
     {2, "CRC fehlerhaft"},
@@ -20,7 +20,7 @@ const CodeText SkipReasons[] = {
     {7, "'Nicht Überschreiben' ausgewählt"},
 };
 
-const CodeText Results[] = {
+const ArchiveCodeText Results[] = {
     {10, ""},
     {30, ""},
     {140, ""},
@@ -64,9 +64,9 @@ const CodeText Results[] = {
     {510, "Das Zielverzeichnis konnte nicht erstellt werden."},
 };
 
-template <size_t N> QHash<int, QString> tableOf(const CodeText (&rows)[N]) {
+template <size_t N> QHash<int, QString> tableOf(const ArchiveCodeText (&rows)[N]) {
     QHash<int, QString> table;
-    for (const CodeText& row : rows)
+    for (const ArchiveCodeText& row : rows)
         table.insert(row.code, QString::fromUtf8(row.text));
     return table;
 }

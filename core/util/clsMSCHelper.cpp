@@ -1,7 +1,7 @@
 #include "core/util/clsMSCHelper.h"
 
 #include "core/util/AppError.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 
 QVariant clsMSCHelper::Value(int number) const {
     const int index = number < 0 ? index_ : number - 1;

@@ -1,6 +1,6 @@
 #include "core/util/clsQueries.h"
 
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "core/util/ValueReading.h"
 
 #include <algorithm>

@@ -1,15 +1,17 @@
 #include "core/ui/Interaction.h"
+#include "core/ui/WindowCatalog.h"
 #include "reference/MasterEditor.h"
 #include "reference/ReferenceHost.h"
 #include "reference/clsBA.h"
 #include "reference/clsZB.h"
-#include "reference/tests/ReferenceFixture.h"
+#include "reference/tests/support/ReferenceFixture.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -19,10 +21,11 @@ namespace {
 class EditorTest : public ReferenceFixture {
 protected:
     EditorTest() {
-        previous_ = ReferenceHost::SetWindowShower([this](QWidget* window) {
-            opened = qobject_cast<MasterEditor*>(window);
-            window->show();
-        });
+        previous_ = WindowCatalog::setWindowHostHook({[this](QWidget* window) {
+                                                          opened = qobject_cast<MasterEditor*>(window);
+                                                          window->show();
+                                                      },
+                                                      {}});
         exec("INSERT INTO BA (ID, BANummer, BAKurzText, BAText) VALUES (1, '1', 'GS', 'Gas'), (2, '2', 'OL', "
              "'Öl'), "
              "(3, '3', 'HO', 'Holz')");
@@ -31,7 +34,7 @@ protected:
         if (opened)
             opened->close();
         QApplication::processEvents();
-        ReferenceHost::SetWindowShower(previous_);
+        WindowCatalog::setWindowHostHook(std::move(previous_));
     }
 
     MasterEditor* open(const std::shared_ptr<MasterTable>& table) {
@@ -47,7 +50,7 @@ protected:
     QPointer<MasterEditor> opened;
 
 private:
-    ReferenceHost::ShowWindow previous_;
+    WindowCatalog::WindowHostHook previous_;
 };
 
 TEST_F(EditorTest, EditedFieldIsKeptAfterF11AndReopening) {
@@ -59,6 +62,7 @@ TEST_F(EditorTest, EditedFieldIsKeptAfterF11AndReopening) {
     field("Text4")->setText(QStringLiteral("Heizöl"));
     press(Qt::Key_F11);
     EXPECT_EQ(field("Text4")->text(), QStringLiteral("Heizöl"));
+    EXPECT_EQ(opened->Grid()->currentIndex().row(), 1);
     press(Qt::Key_Escape);
     QApplication::processEvents();
     ASSERT_TRUE(opened.isNull()); // closed and released
@@ -77,12 +81,29 @@ TEST_F(EditorTest, F3ThenF11InsertsOneRow) {
     EXPECT_EQ(opened->Frame()->title(), QStringLiteral("Neue Zeile"));
     field("Text1")->setText(QStringLiteral("4"));
     field("Text4")->setText(QStringLiteral("Pellets"));
+    QSignalSpy rebuilt(opened->Grid()->model(), &QAbstractItemModel::modelReset);
     press(Qt::Key_F11);
     EXPECT_FALSE(opened->IsNewRow());
     EXPECT_EQ(scalar("SELECT Count(*) FROM BA WHERE BAText = 'Pellets'").toInt(), 1);
     EXPECT_EQ(opened->Grid()->model()->rowCount(), 4);
+    // the grid is not rebuilt, and the fields stay on the new row, now the grid's last
+    EXPECT_EQ(rebuilt.count(), 0);
+    EXPECT_EQ(opened->Grid()->currentIndex().row(), 3);
+    EXPECT_EQ(opened->Frame()->title(), QStringLiteral("Ausgewählte Zeile"));
+    EXPECT_EQ(field("Text4")->text(), QStringLiteral("Pellets"));
+    EXPECT_TRUE(field("Text1")->isReadOnly());
+    field("Text4")->setText(QStringLiteral("Pellets lose"));
     press(Qt::Key_F11); // a second save updates, it does not insert again
     EXPECT_EQ(scalar("SELECT Count(*) FROM BA").toInt(), 4);
+    EXPECT_EQ(scalar("SELECT BAText FROM BA WHERE BANummer = '4'").toString(), QStringLiteral("Pellets lose"));
+    EXPECT_EQ(opened->Grid()->currentIndex().row(), 3);
+    EXPECT_EQ(rebuilt.count(), 0);
+    QAbstractItemModel* model = opened->Grid()->model();
+    int textColumn = 0;
+    while (textColumn < model->columnCount() &&
+           model->headerData(textColumn, Qt::Horizontal).toString() != QStringLiteral("Bauartentext"))
+        ++textColumn;
+    EXPECT_EQ(model->index(3, textColumn).data().toString(), QStringLiteral("Pellets lose"));
 }
 
 TEST_F(EditorTest, ChoosingAnotherRowEndsTheNewRow) {

@@ -1,4 +1,4 @@
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "reference/clsBA.h"
 #include "reference/clsBanken.h"
 #include "reference/clsBehoerde.h"
@@ -6,7 +6,7 @@
 #include "reference/clsGS.h"
 #include "reference/clsKennungen.h"
 #include "reference/clsZB.h"
-#include "reference/tests/ReferenceFixture.h"
+#include "reference/tests/support/ReferenceFixture.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -153,7 +153,7 @@ TEST_F(ReferenceFixture, DeleteGuardsNameTheUse) {
 
 TEST_F(ReferenceFixture, AuthoritiesAndCodedListsStartAsTheCallersRead) {
     exec("INSERT INTO Kennungen (KennungID, KennungLfdNr, KennungKuerzel, KennungText) VALUES "
-         "(1, 1, 'B', 'Bar'), (2, 2, NULL, 'Ohne'), (3, 3, 'ABC', 'Lang')");
+         "(1, 1, 'B', 'Bar'), (2, 2, NULL, 'Ohne'), (3, 3, 'AB', 'Lang')");
     exec("INSERT INTO Banken (BankID, BankLfdNr, BankKuerzel, BankText, BankBLZ) VALUES (8, 1, 'S', 'Spk', "
          "NULL)");
     clsKennungen codes;

@@ -7,7 +7,7 @@
 #include "reference/clsGS.h"
 #include "reference/clsKennungen.h"
 #include "reference/clsZB.h"
-#include "reference/tests/ReferenceFixture.h"
+#include "reference/tests/support/ReferenceFixture.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -167,18 +167,21 @@ TEST_P(MasterTableRows, CreateFindSaveListAndDelete) {
     for (const auto& [control, text] : c.entries)
         EXPECT_EQ(shown(editor.Control(QString::fromUtf8(control))), QString::fromUtf8(text)) << control;
 
-    type(editor.Control(QString::fromUtf8(c.editControl)), QString::fromUtf8(c.editText));
-    ASSERT_TRUE(table->SaveFromForm());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ") + QString::fromUtf8(c.editColumn) + QStringLiteral(" FROM ") +
-                     name + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ") + id.toString()),
-              c.stored);
-
     QComboBox combo;
     table->SetContainer(&combo);
     table->FillContainer();
     const int item = combo.findData(id.toLongLong());
     ASSERT_GE(item, 0);
     EXPECT_EQ(combo.itemText(item), QString::fromUtf8(c.comboText));
+
+    ASSERT_TRUE(table->Find(key + QStringLiteral(" = ") + id.toString()));
+    type(editor.Control(QString::fromUtf8(c.editControl)), QString::fromUtf8(c.editText));
+    ASSERT_TRUE(table->SaveFromForm());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ") + QString::fromUtf8(c.editColumn) + QStringLiteral(" FROM ") +
+                     name + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ") + id.toString()),
+              c.stored);
+    // the class's rows show the stored value without being read again
+    EXPECT_EQ(table->CurrentValue(QString::fromUtf8(c.editColumn)), c.stored);
 
     const QString count = QStringLiteral("SELECT Count(*) FROM ") + name + QStringLiteral(" WHERE ") + key +
                           QStringLiteral(" = ") + id.toString();

@@ -1,7 +1,7 @@
 #include "core/db/clsDatabase.h"
 #include "reference/Gesellenstatistik.h"
 #include "reference/frmGesellenstatistik.h"
-#include "reference/tests/ReferenceFixture.h"
+#include "reference/tests/support/ReferenceFixture.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "reports/engine/ReportPreview.h"

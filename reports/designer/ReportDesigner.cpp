@@ -1,7 +1,7 @@
 #include "reports/designer/ReportDesigner.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/ui/Interaction.h"
-#include "core/util/ProcessValues.h"
 #include "reports/designer/DesignerItem.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportJob.h"
@@ -30,12 +30,14 @@ QString tr2(const char* german, const char* italian) {
     return QString::fromUtf8(Globales::Lang(german, italian));
 }
 
-struct KindEntry {
-    ObjectKind kind;
+// A band or object kind with the names the designer shows; the project file
+// keeps its own keywords.
+template <typename Kind> struct KindName {
+    Kind kind;
     const char* german;
     const char* italian;
 };
-const KindEntry kKinds[] = {
+const KindName<ObjectKind> kKinds[] = {
     {ObjectKind::Text, "Text", "Testo"},
     {ObjectKind::Line, "Linie", "Linea"},
     {ObjectKind::Rectangle, "Rechteck", "Rettangolo"},
@@ -44,6 +46,30 @@ const KindEntry kKinds[] = {
     {ObjectKind::CodeLine, "Codierzeile", "Riga codice"},
     {ObjectKind::RichText, "Formatierter Text", "Testo formattato"},
 };
+const KindName<BandKind> kBands[] = {
+    {BandKind::ReportHeader, "Berichtskopf", "Intestazione report"},
+    {BandKind::PageHeader, "Seitenkopf", "Intestazione pagina"},
+    {BandKind::GroupHeader, "Gruppenkopf", "Intestazione gruppo"},
+    {BandKind::Detail, "Datenzeile", "Riga dati"},
+    {BandKind::GroupFooter, "Gruppenfuß", "Piè di gruppo"},
+    {BandKind::PageFooter, "Seitenfuß", "Piè di pagina"},
+    {BandKind::ReportFooter, "Berichtsfuß", "Piè di report"},
+};
+
+template <typename Kind, std::size_t N> QString displayName(const KindName<Kind> (&names)[N], Kind kind) {
+    for (const KindName<Kind>& entry : names)
+        if (entry.kind == kind)
+            return tr2(entry.german, entry.italian);
+    return ReportProjectFile::kindName(kind);
+}
+
+QString displayName(BandKind kind) {
+    return displayName(kBands, kind);
+}
+
+QString displayName(ObjectKind kind) {
+    return displayName(kKinds, kind);
+}
 
 ReportProject newProject(ProjectKind kind, const QString& title) {
     ReportProject p;
@@ -92,12 +118,11 @@ void ReportDesigner::build(const QString& title) {
 
     bandBox_ = new QComboBox;
     for (const Band& b : project_.bands)
-        bandBox_->addItem(ReportProjectFile::kindName(b.kind) +
-                          (b.groupBy.isEmpty() ? QString() : ' ' + b.groupBy));
+        bandBox_->addItem(displayName(b.kind) + (b.groupBy.isEmpty() ? QString() : ' ' + b.groupBy));
     bandBox_->setEnabled(project_.kind == ProjectKind::List);
 
     auto* addButtons = new QVBoxLayout;
-    for (const KindEntry& entry : kKinds) {
+    for (const KindName<ObjectKind>& entry : kKinds) {
         auto* button = new QPushButton(tr2("Neu: ", "Nuovo: ") + tr2(entry.german, entry.italian));
         connect(button, &QPushButton::clicked, this, [this, kind = entry.kind] { addObject(kind); });
         addButtons->addWidget(button);
@@ -180,6 +205,11 @@ void ReportDesigner::build(const QString& title) {
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(view_, 3);
     layout->addLayout(side, 1);
+    // Return in a field edits that field; no button may take it as its own.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }
 
 QPointF ReportDesigner::originOf(int band) const {
@@ -223,7 +253,7 @@ void ReportDesigner::rebuildScene() {
         const double width = page.width() - project_.page.margins.left() - project_.page.margins.right();
         scene_->addRect(QRectF(origin, QSizeF(width, band.height)),
                         QPen(QColor(120, 160, 120), 0, Qt::DotLine));
-        auto* caption = scene_->addSimpleText(ReportProjectFile::kindName(band.kind), bandFont);
+        auto* caption = scene_->addSimpleText(displayName(band.kind), bandFont);
         caption->setBrush(QColor(60, 120, 60));
         caption->setPos(origin.x() - project_.page.margins.left() + 0.5, origin.y());
         double x = origin.x();
@@ -236,7 +266,7 @@ void ReportDesigner::rebuildScene() {
     }
     for (const ObjectRef& ref : objects()) {
         const ReportObject* o = object(ref);
-        const QString label = ReportProjectFile::kindName(o->kind) + QStringLiteral(": ") + o->expression;
+        const QString label = displayName(o->kind) + QStringLiteral(": ") + o->expression;
         scene_->addItem(new DesignerItem(*this, ref, o->rect.translated(originOf(ref.band)), label));
     }
     scene_->setSceneRect(QRectF(QPointF(-10, -10), page + QSizeF(20, 20)));

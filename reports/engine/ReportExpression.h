@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/util/Expression.h"
-#include "core/util/ExpressionEnvironment.h"
+#include "core/expression/Expression.h"
+#include "core/expression/ExpressionEnvironment.h"
 
 #include <QHash>
 

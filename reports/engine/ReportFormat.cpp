@@ -1,7 +1,7 @@
 #include "reports/engine/ReportFormat.h"
 
 #include "core/util/Format.h"
-#include "core/util/RegionalLocale.h"
+#include "core/base/RegionalLocale.h"
 #include "core/util/ValueReading.h"
 
 #include <QDateTime>

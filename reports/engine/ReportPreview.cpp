@@ -1,7 +1,8 @@
 #include "reports/engine/ReportPreview.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/ui/Interaction.h"
-#include "core/util/ProcessValues.h"
+#include "core/ui/WindowHelpers.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportOutput.h"
 
@@ -25,8 +26,25 @@ ReportPreview::ReportPreview(std::shared_ptr<const RenderedReport> report, QWidg
     setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromUtf8(Globales::Lang("Vorschau", "Anteprima")),
                                                  report_->title));
     build();
+    fitToScreen();
     refresh();
-    resize(900, 1000);
+}
+
+// Opens wide enough for the whole width of the page, landscape too; where
+// the screen is narrower, the page is shown smaller instead.
+void ReportPreview::fitToScreen() {
+    constexpr int kFrame = 80; // scroll bar, margins and window frame
+    const QRect area = Globales::AvailableArea(this, QRect(QPoint(0, 0), QSize(1, 1)));
+    const double pageWidth = report_->pageSize.width() * kScreenDpi / 25.4;
+    const double pageHeight = report_->pageSize.height() * kScreenDpi / 25.4;
+    int index = zoomBox_->findData(100);
+    while (index > 0 && pageWidth * zoomBox_->itemData(index).toInt() / 100 + kFrame > area.width())
+        --index;
+    zoomBox_->setCurrentIndex(index);
+    zoom_ = zoomBox_->itemData(index).toInt();
+    const QSize wanted(int(pageWidth * zoom_ / 100) + kFrame, int(pageHeight * zoom_ / 100) + 2 * kFrame);
+    const QRect place(area.topLeft(), wanted.boundedTo(area.size()));
+    setGeometry(Globales::FitIntoArea(place.translated((area.width() - place.width()) / 2, 0), area));
 }
 
 void ReportPreview::build() {

@@ -19,6 +19,7 @@ public:
     explicit ReportPreview(std::shared_ptr<const RenderedReport> report, QWidget* parent = nullptr);
 
     int currentPage() const { return page_; }
+    int zoom() const { return zoom_; }
     void showPage(int index);
     void setZoom(int percent);
     // Exports the pages: a ".png" path gets the shown page as a picture, any other a PDF file.
@@ -26,6 +27,7 @@ public:
 
 private:
     void build();
+    void fitToScreen();
     void refresh();
     void printPages();
     void chooseExport();

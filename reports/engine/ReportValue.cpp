@@ -1,6 +1,6 @@
 #include "reports/engine/ReportValue.h"
 
-#include "core/util/RegionalLocale.h"
+#include "core/base/RegionalLocale.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -20,7 +20,9 @@ QVariant numberFrom(const QString& text) {
 QVariant dayNumberFrom(const QString& text) {
     bool ok = false;
     const double days = text.trimmed().toDouble(&ok);
-    if (!ok || days >= 1e99)
+    // Day 0 (30.12.1899) is how an empty date field arrives, and 1E+100 how
+    // an empty date variable does: both print empty, never as 30.12.1899.
+    if (!ok || days >= 1e99 || days == 0)
         return QVariant();
     const QDate base(1899, 12, 30);
     const double whole = std::floor(days);

@@ -1,13 +1,16 @@
 #include "PrintFixture.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsLLDesign.h"
 #include "reports/designer/ReportDesigner.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportProject.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace ReportEngine;
@@ -99,6 +102,38 @@ TEST_F(PrintTest, DesignerStartsNothingForAnEmptyQueryAndANewProjectOtherwise) {
     ASSERT_EQ(saved.bandsOf(BandKind::PageHeader).size(), 1);
     EXPECT_EQ(saved.bandsOf(BandKind::PageHeader).first()->objects.first().expression, "Kunden.KNR");
     EXPECT_EQ(saved.bandsOf(BandKind::PageHeader).first()->height, 22.5);
+}
+
+TEST_F(PrintTest, DesignerNamesBandsInGermanAndReturnAddsNoObject) {
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* designer = qobject_cast<ReportDesigner*>(&dialog);
+        if (!designer)
+            return int(QDialog::Rejected);
+        QStringList bands;
+        auto* bandBox = designer->findChild<QComboBox*>();
+        for (int i = 0; i < bandBox->count(); ++i)
+            bands.append(bandBox->itemText(i));
+        EXPECT_EQ(bands, (QStringList{"Seitenkopf", "Datenzeile", "Seitenfuß"}));
+
+        designer->addObject(ObjectKind::Text);
+        designer->show();
+        QLineEdit* expression = nullptr;
+        for (QLineEdit* edit : designer->findChildren<QLineEdit*>())
+            if (edit->isEnabled() && !expression)
+                expression = edit;
+        EXPECT_NE(expression, nullptr);
+        if (expression) {
+            expression->setFocus();
+            QTest::keyClick(expression, Qt::Key_Return);
+        }
+        EXPECT_EQ(designer->objects().size(), 1);
+        EXPECT_TRUE(designer->isVisible());
+        return int(QDialog::Rejected);
+    });
+    interaction().answerMessage(MsgResult::No); // drop the new object on closing
+    clsLLDesign design;
+    design.StartDesign(env.file("leer.lst"), "SELECT * FROM DS", "Kunden", nullptr, false);
+    EXPECT_EQ(dialogRequests(), 1);
 }
 
 TEST_F(PrintTest, PrintOptionsButtonsSpeakTheUsersLanguage) {

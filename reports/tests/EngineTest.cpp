@@ -1,4 +1,3 @@
-#include "testsupport/PdfText.h"
 #include "reports/engine/Ean13.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportDataSource.h"
@@ -7,6 +6,7 @@
 #include "reports/engine/ReportOutput.h"
 #include "reports/engine/ReportProject.h"
 #include "reports/engine/ReportRun.h"
+#include "testsupport/PdfText.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -273,6 +273,19 @@ TEST(ReportJobTest, CardObjectsDrawPicturesBarcodesAndCodeLine) {
     EXPECT_EQ(rendered.width(), qRound(148 / 25.4 * 150));
     // The logo's red shows where the picture stands.
     EXPECT_EQ(rendered.pixelColor(qRound(15 / 25.4 * 150), qRound(15 / 25.4 * 150)), QColor(Qt::red));
+}
+
+TEST(ReportJobTest, EmptyDatesPrintEmpty) {
+    ReportProject card = projectFromJson(R"({"format": "ruvol-report", "kind": "card", "objects": [
+        {"type": "text", "x": 5, "y": 5, "w": 50, "h": 6, "expr": "Feld"},
+        {"type": "text", "x": 5, "y": 15, "w": 50, "h": 6, "expr": "Variable", "format": "dd.MM.yyyy"},
+        {"type": "text", "x": 5, "y": 25, "w": 50, "h": 6, "expr": "Gesetzt"}]})");
+    ReportJob job(card);
+    job.defineVariable("Feld", "0", ValueType::DayNumber);          // a Null date of a field
+    job.defineVariable("Variable", "1E+100", ValueType::DayNumber); // a Null date of a variable
+    job.defineVariable("Gesetzt", "46369", ValueType::DayNumber);
+    ASSERT_EQ(job.printCard(), JobResult::Ok);
+    EXPECT_EQ(job.result().pageTexts(0), (QStringList{"", "", "13.12.2026"}));
 }
 
 TEST(ReportJobTest, UnknownNamesPrintEmptyAndAreReported) {

@@ -1,4 +1,4 @@
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "reports/clsFormulare.h"
 #include "reports/frmFormulare.h"
 #include "testsupport/TestEnvironment.h"

@@ -1,5 +1,5 @@
 #include "PrintFixture.h"
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "reports/clsLLDesign.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "PrintFixture.h"
 
 #include "core/db/clsDatabase.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
 #include "reports/clsLLDesign.h"
 
 #include <QCoreApplication>

@@ -1,13 +1,15 @@
 // The command dispatch: windows by the table, single instances, modal twins,
 // routines, commands that do nothing, the billing-cycle steps, the exit.
 #include "ShellFixture.h"
-#include "core/settings/Registry.h"
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
+#include "core/base/Registry.h"
 #include "core/ui/ShowMessage.h"
-#include "core/util/AppPath.h"
-#include "core/util/ProcessValues.h"
+#include "core/ui/WindowCatalog.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandTable.h"
 #include "shell/DockingPanes.h"
+#include "shell/Subsystems.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,6 +70,32 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
                   Globales::MessageCaption(QStringLiteral("Ruvol 7100")));
     }
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(Dispatch, EveryCommandReachesItsTargetOrSaysItIsNotAvailable) {
+    Subsystems::InstallAll();
+    auto main = makeMain();
+    int handled = 0;
+    int notAvailable = 0;
+    for (const CommandEntry& entry : CommandTable::entries()) {
+        if (!entry.target)
+            continue;
+        if (main->HandlesTarget(QString::fromLatin1(entry.target))) {
+            ++handled;
+            continue;
+        }
+        ++notAvailable;
+        const qsizetype before = interaction().messageTexts().size();
+        main->Execute(entry.id);
+        ASSERT_EQ(interaction().messageTexts().size(), before + 1) << entry.id;
+        EXPECT_TRUE(interaction().messageTexts().last().contains(CommandTable::plainCaption(entry.caption)))
+            << entry.id;
+        EXPECT_TRUE(interaction().messageTexts().last().contains(QStringLiteral("noch nicht verfügbar")));
+    }
+    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    EXPECT_GT(handled, 10); // the master tables, statistics, forms and the main window's own routines
+    EXPECT_GT(notAvailable, 0);
+    WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, {});
 }
 
 TEST_F(Dispatch, EveryCommandOpensANewChildWindow) {

@@ -1,13 +1,15 @@
 // The command bars as the main window builds them: menus, toolbar, keys,
 // availability by the firm's user codes and country, journeymen, caption.
 #include "ShellFixture.h"
-#include "core/util/ProcessValues.h"
+#include "core/base/ProcessValues.h"
+#include "core/ui/WindowCatalog.h"
 #include "shell/CommandBars.h"
 #include "shell/CommandTable.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 
 namespace {
@@ -124,12 +126,12 @@ TEST_F(MainWindow, JourneymanSubmenuIsFilledAndDispatches) {
     main->PopulateMenu();
     EXPECT_TRUE(main->commandBars().journeymanMenu()->actions().isEmpty());
 
-    frmMain::setJourneymanMenuFiller([](QMenu* menu, int baseId) {
+    WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, [](QMenu* menu, int baseId) {
         QAction* entry = menu->addAction(QStringLiteral("Gesellendatenbank 007"));
         entry->setData(baseId + 7);
     });
     main->PopulateMenu();
-    frmMain::setJourneymanMenuFiller({});
+    WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, {});
     QMenu* journeymen = main->commandBars().journeymanMenu();
     ASSERT_EQ(journeymen->actions().size(), 1);
     journeymen->actions().first()->trigger();
@@ -142,4 +144,12 @@ TEST_F(MainWindow, CaptionShowsFirmAndCompanyNumber) {
     Globales::AktuelleFirmennummer = 7;
     main->SetCaption();
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Ruvol7100 - Rauchfangkehrermeister Huber [07]"));
+}
+
+TEST_F(MainWindow, FirstStartFitsTheScreen) {
+    auto main = makeMain();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LE(available.width(), 1024); // the tests run on the smallest screen served
+    EXPECT_TRUE(available.contains(main->geometry()))
+        << main->geometry().width() << "x" << main->geometry().height();
 }

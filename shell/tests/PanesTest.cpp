@@ -1,7 +1,7 @@
 // The docking panes: start arrangement, windows loaded when first shown,
 // layout kept over a restart, show and reset commands.
 #include "ShellFixture.h"
-#include "core/settings/Registry.h"
+#include "core/base/Registry.h"
 #include "shell/DockingPanes.h"
 
 #include <QDockWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/WindowCatalog.h"
+#include "core/ui/WindowCatalog.h"
 #include "shell/frmMain.h"
 #include "testsupport/TestEnvironment.h"
 

@@ -1,9 +1,9 @@
 // The start: company number, the start trace with its lines in order, the
-// skin choice, the splash, the closing of the trace.
+// skin choice, the splash, the closing of the trace, databases it cannot use.
 #include "ShellFixture.h"
 #include "core/db/clsDatabase.h"
-#include "core/settings/Registry.h"
-#include "core/util/AppPath.h"
+#include "core/base/Registry.h"
+#include "core/base/AppPath.h"
 #include "shell/DockingPanes.h"
 #include "shell/ProgramStart.h"
 #include "shell/ProgramVersion.h"
@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QStyle>
+#include <functional>
 
 namespace {
 
@@ -190,4 +191,48 @@ TEST_F(Start, MainWindowPlaceIsKeptOverARestart) {
     }
     auto main = loadedMain();
     EXPECT_EQ(main->geometry(), QRect(60, 80, 900, 640));
+}
+
+// A start over a file that is no company database, or over the database of a
+// newer program: one message in all, and the file stays as it is.
+TEST_F(Start, ADatabaseTheProgramCannotUseGivesOneMessageAndIsNotTouched) {
+    const QString path = clsDatabase::CompanyDatabasePath(1);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty file",
+         [&] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         "keine vollständige Firmendatenbank"},
+        {"newer program",
+         [&] {
+             { auto first = loadedMain(); }
+             clsDatabase db;
+             ASSERT_NE(db.ADORecordset(QStringLiteral("UPDATE DBVersion SET Major = Major + 1")), nullptr);
+         },
+         "Die Datenbank ist auf einem aktuelleren Stand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        c.make();
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        interaction().clear();
+        interaction().answerMessage(7); // no new database in place of the file
+        auto main = loadedMain();
+        ASSERT_EQ(interaction().requests().size(), 1)
+            << interaction().messageTexts().join('\n').toStdString();
+        EXPECT_TRUE(interaction().requests()[0].text.contains(c.message));
+        EXPECT_FALSE(traceLines().contains(QStringLiteral("Die Datenbank wurde aktualisiert!")));
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+    }
 }

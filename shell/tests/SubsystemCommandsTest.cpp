@@ -1,10 +1,11 @@
 // The commands of the linked subsystems open their windows inside the main
 // window; the journeymen fill their submenu.
-#ifdef RUVOL_HAVE_REFERENCE
 
-#include "reference/tests/ReferenceFixture.h"
+#include "core/ui/WindowCatalog.h"
+#include "reference/tests/support/ReferenceFixture.h"
 #include "shell/CommandBars.h"
-#include "shell/SubsystemWindows.h"
+#include "shell/CommandTable.h"
+#include "shell/Subsystems.h"
 #include "shell/frmMain.h"
 
 #include <QAction>
@@ -26,11 +27,13 @@ QStringList childNames(const frmMain& main) {
 class ReferenceCommands : public ReferenceFixture {
 protected:
     ReferenceCommands() {
-        SubsystemWindows::Register();
+        Subsystems::InstallAll();
         main.setExitRoutine([] {});
         main.show();
     }
-    ~ReferenceCommands() override { frmMain::setJourneymanMenuFiller({}); }
+    ~ReferenceCommands() override {
+        WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, {});
+    }
 
     frmMain main{[] { return FirmFacts{}; }};
 };
@@ -66,16 +69,9 @@ TEST_F(ReferenceCommands, JourneymenFillTheirSubmenu) {
     EXPECT_EQ(ids, (QList<int>{3007, 3012}));
 }
 
-#endif
-
-#ifdef RUVOL_HAVE_REPORTS
-
-#include "shell/SubsystemWindows.h"
 #include "shell/tests/ShellFixture.h"
 
 #include <QFile>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 using ReportCommands = ShellTest;
 
@@ -84,7 +80,7 @@ TEST_F(ReportCommands, FormAssignmentOpensAsChild) {
     QFile seed(env.file(QStringLiteral("Formulare.txt")));
     ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
     seed.close();
-    SubsystemWindows::Register();
+    Subsystems::InstallAll();
     auto main = makeMain();
     main->show();
     main->Execute(940);
@@ -93,7 +89,5 @@ TEST_F(ReportCommands, FormAssignmentOpensAsChild) {
               QStringLiteral("frmFormulare"));
     EXPECT_TRUE(interaction().messageTexts().isEmpty())
         << interaction().messageTexts().join(" / ").toStdString();
-    frmMain::setJourneymanMenuFiller({});
+    WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, {});
 }
-
-#endif

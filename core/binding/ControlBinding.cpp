@@ -1,0 +1,618 @@
+#include "core/binding/ControlBinding.h"
+
+#include "core/db/Recordset.h"
+#include "core/base/ProcessValues.h"
+#include "core/base/Registry.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/ui/clsTag.h"
+#include "core/base/Clock.h"
+#include "core/util/Format.h"
+#include "core/util/RegionalFormats.h"
+#include "core/base/RegionalLocale.h"
+#include "core/util/RtfConverter.h"
+#include "core/db/SqlLiterals.h"
+#include "core/util/ValueReading.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+namespace {
+
+enum class Kind {
+    TextBox,
+    ListCombo,
+    EditCombo,
+    DatePicker,
+    Label,
+    CheckBox,
+    OptionButton,
+    RichTextBox,
+    Other
+};
+
+Kind kindOf(const QWidget* control) {
+    if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control))
+        return Kind::TextBox;
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->isEditable() ? Kind::EditCombo : Kind::ListCombo;
+    if (qobject_cast<const QDateTimeEdit*>(control))
+        return Kind::DatePicker;
+    if (qobject_cast<const QLabel*>(control))
+        return Kind::Label;
+    if (qobject_cast<const QCheckBox*>(control))
+        return Kind::CheckBox;
+    if (qobject_cast<const QRadioButton*>(control))
+        return Kind::OptionButton;
+    if (qobject_cast<const QTextEdit*>(control))
+        return Kind::RichTextBox;
+    return Kind::Other;
+}
+
+// Error 438 of the classic runtime: the object has no such property.
+constexpr qint32 kNoSuchProperty = 438;
+
+QString textOf(const QWidget* control) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    return static_cast<const QPlainTextEdit*>(control)->toPlainText();
+}
+
+void setTextOf(QWidget* control, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(text);
+    else
+        static_cast<QPlainTextEdit*>(control)->setPlainText(text);
+}
+
+bool showsTime(const QDateTimeEdit* picker) {
+    return picker->displayedSections() & QDateTimeEdit::TimeSections_Mask;
+}
+
+QVariant pickerValue(const QDateTimeEdit* picker) {
+    return showsTime(picker) ? QVariant(picker->dateTime()) : QVariant(picker->date());
+}
+
+bool setPickerValue(QDateTimeEdit* picker, const QVariant& value) {
+    const std::optional<QDateTime> moment = Globales::ReadDateTime(value);
+    if (!moment)
+        return false;
+    picker->setDateTime(*moment);
+    return true;
+}
+
+QString richTextForStorage(const QTextEdit* box) {
+    return RtfConverter::doubleApostrophes(RtfConverter::toRtf(*box->document()));
+}
+
+std::optional<qint64> wholeNumber(const QVariant& value) {
+    const std::optional<double> number = Globales::ReadNumber(value);
+    if (!number)
+        return std::nullopt;
+    return qRound64(*number);
+}
+
+void selectItemData(QComboBox* combo, const QVariant& value) {
+    const std::optional<qint64> id = wholeNumber(value);
+    if (!id) {
+        combo->setCurrentIndex(-1);
+        return;
+    }
+    for (int i = 0; i < combo->count(); ++i) {
+        if (wholeNumber(combo->itemData(i)) == id) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+// True or false for a value read as yes/no; nullopt when it is neither.
+std::optional<bool> truthOf(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed();
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+        text.compare(QLatin1String("wahr"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+        text.compare(QLatin1String("falsch"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (const std::optional<double> number = Globales::ReadNumber(value))
+        return *number != 0;
+    return std::nullopt;
+}
+
+QString floatPattern(const QString& fieldName, const QVariant& decimals) {
+    if (!decimals.isValid())
+        return fieldName.toUpper() == u"EURO_KURS" ? QStringLiteral("#,##0.00######")
+                                                   : QStringLiteral("#,##0.00;-#,##0.00;0;0");
+    const std::optional<double> given = Globales::ReadNumber(decimals);
+    const int count = given ? std::abs(int(*given)) : 2;
+    return count == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(count, QLatin1Char('0'));
+}
+
+// The column's value as the control shows it.
+QVariant displayValue(const Field& field, const QVariant& decimals) {
+    if (!field.Value.isValid() || field.Value.isNull())
+        return QString();
+    switch (field.Type) {
+    case AdoType::Integer:
+        return Globales::Format(field.Value, QStringLiteral("0"));
+    case AdoType::Single:
+    case AdoType::Double:
+        return Globales::Format(field.Value, floatPattern(field.Name, decimals));
+    case AdoType::Boolean:
+        return truthOf(field.Value).value_or(false);
+    default:
+        return field.Value;
+    }
+}
+
+void showValue(QWidget* control, const QVariant& value) {
+    switch (kindOf(control)) {
+    case Kind::TextBox:
+        setTextOf(control, value.toString());
+        break;
+    case Kind::ListCombo:
+        selectItemData(static_cast<QComboBox*>(control), value);
+        break;
+    case Kind::EditCombo:
+        static_cast<QComboBox*>(control)->setEditText(value.toString());
+        break;
+    case Kind::DatePicker:
+        setPickerValue(static_cast<QDateTimeEdit*>(control), value);
+        break;
+    case Kind::Label:
+        static_cast<QLabel*>(control)->setText(value.toString());
+        break;
+    case Kind::CheckBox:
+        if (const std::optional<bool> on = truthOf(value))
+            static_cast<QCheckBox*>(control)->setCheckState(*on ? Qt::Checked : Qt::Unchecked);
+        break;
+    case Kind::OptionButton:
+        if (const std::optional<bool> on = truthOf(value))
+            static_cast<QRadioButton*>(control)->setChecked(*on);
+        break;
+    case Kind::RichTextBox:
+        RtfConverter::fromRtf(RtfConverter::singleApostrophes(value.toString()),
+                              *static_cast<QTextEdit*>(control)->document());
+        break;
+    case Kind::Other:
+        break;
+    }
+}
+
+enum class Purpose { Insert, Update };
+
+// The control's value as the statement builders read it.
+QVariant rawValue(QWidget* control, Purpose purpose) {
+    switch (kindOf(control)) {
+    case Kind::TextBox:
+        return textOf(control);
+    case Kind::ListCombo: {
+        const auto* combo = static_cast<const QComboBox*>(control);
+        if (combo->currentIndex() > -1)
+            return combo->itemData(combo->currentIndex());
+        // nothing chosen: INSERT writes NULL, UPDATE sets the column to 0
+        return purpose == Purpose::Insert ? QStringLiteral("NULL") : QStringLiteral("0");
+    }
+    case Kind::EditCombo:
+        return static_cast<const QComboBox*>(control)->currentText();
+    case Kind::DatePicker:
+        return pickerValue(static_cast<const QDateTimeEdit*>(control));
+    case Kind::Label:
+        return static_cast<const QLabel*>(control)->text();
+    case Kind::CheckBox:
+        return static_cast<const QCheckBox*>(control)->checkState() == Qt::Checked;
+    case Kind::OptionButton:
+        return static_cast<const QRadioButton*>(control)->isChecked();
+    case Kind::RichTextBox:
+        return richTextForStorage(static_cast<const QTextEdit*>(control));
+    case Kind::Other:
+        break;
+    }
+    throw AppError(kNoSuchProperty,
+                   QStringLiteral("Das Steuerelement '%1' hat keinen Wert, der gespeichert werden kann.")
+                       .arg(control->objectName()),
+                   QStringLiteral("Globales.SQLValueOfControl"));
+}
+
+// Numbers in SQL: decimal point, no grouping, a blank before a number that is
+// not negative.
+QString numberLiteral(const QVariant& value) {
+    const std::optional<double> number = Globales::ReadNumber(value);
+    if (!number)
+        return QStringLiteral("NULL");
+    const QString digits = QString::number(*number, 'g', 15);
+    return *number < 0 ? digits : QLatin1Char(' ') + digits;
+}
+
+// A date read from the control's value; Null when it is none.
+QVariant asDate(const QVariant& value) {
+    const std::optional<QDateTime> moment = Globales::ReadDateTime(value);
+    return moment ? QVariant(*moment) : QVariant();
+}
+
+QString literalOf(const clsTag& tag, const QVariant& value) {
+    const char16_t letter = tag.ControlType().isEmpty() ? u'\0' : tag.ControlType().at(0).unicode();
+    switch (letter) {
+    case u'A':
+        // an empty box is the empty text, not NULL
+        return Globales::SQLString(value.toString().isNull() ? QStringLiteral("") : value.toString());
+    case u'N':
+        return numberLiteral(value);
+    case u'D':
+        return Globales::SQLDate(asDate(value));
+    case u'T':
+        return Globales::SQLDateTime(asDate(value));
+    case u'B':
+        return Globales::SQLBoolean(value.typeId() == QMetaType::Bool ? QVariant(value.toBool() ? 1 : 0)
+                                                                      : value);
+    default:
+        return QString();
+    }
+}
+
+QString literalOfControl(const clsTag& tag, QWidget* control, Purpose purpose) {
+    try {
+        return literalOf(tag, rawValue(control, purpose)) + QLatin1Char(' ');
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return QStringLiteral(" ");
+    }
+}
+
+bool boundTo(const clsTag& tag, const QString& table) {
+    return tag.Location() == u"DB" && tag.DBTable() == table;
+}
+
+// A number typed into a field. With the regional grouping "." and decimal
+// ",", dots that stand where grouping does ("1.030", "1.234.567") group the
+// digits: a typed "1.030" is a thousand and thirty, never 1.03. Everything
+// else reads as Globales::ReadNumberText reads it ("12,5", "12.5").
+std::optional<double> typedNumber(const QString& input) {
+    const QString text = input.trimmed();
+    const RegionalFormats& formats = RegionalFormats::current();
+    if (formats.groupSeparator == QLatin1String(".") && formats.decimalPoint != QLatin1String(".") &&
+        !text.contains(formats.decimalPoint)) {
+        static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+$"));
+        if (grouped.match(text).hasMatch())
+            return Globales::ReadNumberText(QString(text).remove(QLatin1Char('.')));
+    }
+    return Globales::ReadNumberText(text);
+}
+
+char16_t typeLetter(const clsTag& tag) {
+    return tag.ControlType().isEmpty() ? u'\0' : QChar::toUpper(tag.ControlType().at(0).unicode());
+}
+
+// A list with nothing chosen stands for Null in a new row and 0 in a stored one.
+bool isNothingChosen(QWidget* control) {
+    const auto* combo = qobject_cast<const QComboBox*>(control);
+    return combo && !combo->isEditable() && combo->currentIndex() < 0;
+}
+
+QVariant typedValue(char16_t letter, const QVariant& value) {
+    switch (letter) {
+    case u'A':
+        return value.toString().isNull() ? QStringLiteral("") : value.toString();
+    case u'N': {
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool() ? -1.0 : 0.0;
+        const std::optional<double> number =
+            value.typeId() == QMetaType::QString ? typedNumber(value.toString()) : Globales::ReadNumber(value);
+        return number ? QVariant(*number) : QVariant();
+    }
+    case u'D': {
+        const std::optional<QDateTime> moment = Globales::ReadDateTime(value);
+        return moment ? QVariant(moment->date()) : QVariant();
+    }
+    case u'T': {
+        const std::optional<QDateTime> moment = Globales::ReadDateTime(value);
+        return moment ? QVariant(*moment) : QVariant();
+    }
+    case u'B':
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool();
+        return Globales::ReadNumber(value).value_or(0) != 0;
+    default:
+        return value;
+    }
+}
+
+// The text typed into a box or an editable list; nullopt for other controls.
+std::optional<QString> typedText(QWidget* control) {
+    switch (kindOf(control)) {
+    case Kind::TextBox:
+        return textOf(control);
+    case Kind::EditCombo:
+        return static_cast<const QComboBox*>(control)->currentText();
+    default:
+        return std::nullopt;
+    }
+}
+
+// The caption of the label standing for the control ("&Tage netto:" reads
+// "Tage netto"); the tag's field name when no label names it as its buddy.
+QString fieldCaption(QWidget* control, const clsTag& tag) {
+    for (const QLabel* label : control->window()->findChildren<QLabel*>()) {
+        if (label->buddy() != control)
+            continue;
+        QString caption = label->text();
+        caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        caption = caption.trimmed();
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return tag.DBField();
+}
+
+// A check box keeps 0 (unchecked), 1 (checked) or 2 (greyed) in the settings.
+int checkValueOf(Qt::CheckState state) {
+    return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
+}
+
+Qt::CheckState checkStateOf(int value) {
+    return value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+
+// The value a control keeps in the settings; nullopt when it keeps none.
+std::optional<QString> settingOf(QWidget* control) {
+    switch (kindOf(control)) {
+    case Kind::TextBox:
+        return textOf(control);
+    case Kind::ListCombo: {
+        const auto* combo = static_cast<const QComboBox*>(control);
+        if (combo->currentIndex() < 0)
+            return std::nullopt;
+        return combo->itemData(combo->currentIndex()).toString();
+    }
+    case Kind::EditCombo:
+        return static_cast<const QComboBox*>(control)->currentText();
+    case Kind::CheckBox:
+        return QString::number(checkValueOf(static_cast<const QCheckBox*>(control)->checkState()));
+    case Kind::OptionButton:
+        return static_cast<const QRadioButton*>(control)->isChecked() ? QStringLiteral("True")
+                                                                      : QStringLiteral("False");
+    case Kind::DatePicker:
+        return RegionalLocale::current().toString(static_cast<const QDateTimeEdit*>(control)->date(),
+                                                  QLocale::ShortFormat);
+    default:
+        return std::nullopt;
+    }
+}
+
+QString settingDefaultOf(Kind kind) {
+    switch (kind) {
+    case Kind::CheckBox:
+        return QStringLiteral("1");
+    case Kind::OptionButton:
+        return QStringLiteral("False");
+    case Kind::DatePicker:
+        return RegionalLocale::current().toString(Clock::today(), QLocale::ShortFormat);
+    default:
+        return QString();
+    }
+}
+
+void restoreSetting(QWidget* control, const QString& setting) {
+    switch (kindOf(control)) {
+    case Kind::TextBox:
+    case Kind::EditCombo:
+    case Kind::OptionButton:
+    case Kind::DatePicker:
+        showValue(control, setting);
+        break;
+    case Kind::ListCombo: {
+        auto* combo = static_cast<QComboBox*>(control);
+        for (int i = 0; i < combo->count(); ++i) {
+            if (combo->itemData(i).toString() == setting) {
+                combo->setCurrentIndex(i);
+                break;
+            }
+        }
+        break;
+    }
+    case Kind::CheckBox: {
+        bool ok = false;
+        const int state = setting.toInt(&ok);
+        if (ok && state >= 0 && state <= 2)
+            static_cast<QCheckBox*>(control)->setCheckState(checkStateOf(state));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+namespace Globales {
+
+void SetControlFromField(QWidget* control, const QString& fieldName, const Recordset& record,
+                         const QVariant& decimals) {
+    if (!control)
+        return;
+    try {
+        const int index = record.FieldIndex(fieldName);
+        if (index < 0)
+            return;
+        showValue(control, displayValue(record.FieldAt(index), decimals));
+    } catch (const AppError&) {
+        // a row that cannot be read leaves the control as it was
+    }
+}
+
+void FillControlsFromRecord(const QList<QWidget*>& controls, const QString& table, const Recordset& record) {
+    clsTag tag;
+    for (QWidget* control : controls) {
+        const QString text = TagOf(control);
+        if (text.isEmpty())
+            continue;
+        tag.TagDivide(text);
+        if (boundTo(tag, table))
+            SetControlFromField(control, tag.DBField(), record);
+    }
+}
+
+QVariant TypedValueOfControl(const clsTag& tag, QWidget* control, bool forNewRow) {
+    const char16_t letter = typeLetter(tag);
+    if (isNothingChosen(control))
+        return forNewRow ? QVariant() : typedValue(letter, 0);
+    return typedValue(letter, rawValue(control, forNewRow ? Purpose::Insert : Purpose::Update));
+}
+
+QWidget* FirstNumberFieldWithText(const QList<QWidget*>& controls, const QString& table) {
+    clsTag tag;
+    for (QWidget* control : controls) {
+        const QString text = TagOf(control);
+        if (text.isEmpty())
+            continue;
+        tag.TagDivide(text);
+        if (!boundTo(tag, table) || typeLetter(tag) != u'N')
+            continue;
+        const std::optional<QString> typed = typedText(control);
+        if (typed && !typed->trimmed().isEmpty() && !typedNumber(*typed))
+            return control;
+    }
+    return nullptr;
+}
+
+bool NumberFieldsAreNumbers(const QList<QWidget*>& controls, const QString& table) {
+    QWidget* refused = FirstNumberFieldWithText(controls, table);
+    if (!refused)
+        return true;
+    clsTag tag;
+    tag.TagDivide(TagOf(refused));
+    const QString caption = fieldCaption(refused, tag);
+    ShowMessage(AktuelleSprache == 1 ? QStringLiteral("Il campo \"%1\" deve contenere un numero.").arg(caption)
+                                     : QStringLiteral("Bitte geben Sie im Feld \"%1\" eine Zahl ein.").arg(caption),
+                MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+    refused->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(refused))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(refused); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+    return false;
+}
+
+bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table, Recordset& record,
+                          bool adding) {
+    if (!NumberFieldsAreNumbers(controls, table))
+        return false;
+    try {
+        if (adding)
+            record.AddNew();
+        clsTag tag;
+        for (QWidget* control : controls) {
+            const QString text = TagOf(control);
+            if (text.isEmpty())
+                continue;
+            tag.TagDivide(text);
+            if (boundTo(tag, table))
+                record.SetValue(tag.DBField(), TypedValueOfControl(tag, control, adding));
+        }
+        record.Update();
+        return true;
+    } catch (const AppError& error) {
+        try {
+            record.CancelUpdate();
+        } catch (const AppError&) {
+            // nothing was pending
+        }
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+QString SQLValueOfControl(const clsTag& tag, QWidget* control) {
+    return literalOfControl(tag, control, Purpose::Insert);
+}
+
+QString SQLAssignment(const clsTag& tag, QWidget* control) {
+    return QStringLiteral(" [") + tag.DBField() + QStringLiteral("] = ") +
+           literalOfControl(tag, control, Purpose::Update);
+}
+
+QString SQLFieldName(const clsTag& tag, QWidget*) {
+    QString field = tag.DBField();
+    return QLatin1Char('[') + field.replace(QLatin1Char('.'), QLatin1String("].[")) + QLatin1Char(']');
+}
+
+QString InsertStatement(const QString& table, const QList<QWidget*>& controls) {
+    QStringList fields;
+    QStringList values;
+    clsTag tag;
+    for (QWidget* control : controls) {
+        const QString text = TagOf(control);
+        if (text.isEmpty())
+            continue;
+        tag.TagDivide(text);
+        if (!boundTo(tag, table))
+            continue;
+        fields.append(SQLFieldName(tag, control));
+        values.append(SQLValueOfControl(tag, control));
+    }
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + fields.join(QLatin1Char(',')) +
+           QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) + QStringLiteral(");");
+}
+
+QString UpdateStatement(const QString& table, const QList<QWidget*>& controls, const QVariant& id) {
+    QStringList assignments;
+    clsTag tag;
+    for (QWidget* control : controls) {
+        const QString text = TagOf(control);
+        if (text.isEmpty())
+            continue;
+        tag.TagDivide(text);
+        if (boundTo(tag, table))
+            assignments.append(SQLAssignment(tag, control));
+    }
+    QString sql =
+        QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assignments.join(QLatin1Char(','));
+    if (id.isValid() && !id.isNull())
+        sql += QStringLiteral("WHERE ID = ") + id.toString();
+    return sql;
+}
+
+void SaveControlsToRegistry(const QList<QWidget*>& controls) {
+    clsTag tag;
+    for (QWidget* control : controls) {
+        tag.TagDivide(TagOf(control));
+        if (tag.Location() != u"RG")
+            continue;
+        if (const std::optional<QString> value = settingOf(control))
+            Registry::setValue(tag.DBTable(), tag.RegistryKey(), *value);
+    }
+}
+
+void LoadControlsFromRegistry(const QList<QWidget*>& controls) {
+    clsTag tag;
+    for (QWidget* control : controls) {
+        tag.TagDivide(TagOf(control));
+        if (tag.Location() != u"RG")
+            continue;
+        const QString fallback =
+            tag.HasRegistryDefault() ? tag.ControlType() : settingDefaultOf(kindOf(control));
+        restoreSetting(control, Registry::value(tag.DBTable(), tag.RegistryKey(), fallback));
+    }
+}
+
+void ReplaceApostrophe(QLineEdit* box) {
+    if (box && box->text().contains(QLatin1Char('\'')))
+        box->setText(box->text().replace(QLatin1Char('\''), QLatin1Char('`')));
+}
+
+} // namespace Globales

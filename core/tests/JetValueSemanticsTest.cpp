@@ -1,0 +1,328 @@
+// Jet's value semantics through clsDatabase::ADORecordset and through the
+// recordset: text numbers in the regional format, floating-point division,
+// Yes/No columns that are never Null, the sizes and ranges of the column
+// types, TOP with ties, Mod, DISTINCTROW, long & chains and deep nesting.
+#include "core/db/ColumnRulesUpgrade.h"
+#include "core/db/Connection.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/SqliteConnection.h"
+#include "core/db/TableRebuild.h"
+#include "core/db/clsDatabase.h"
+#include "core/tests/DbTestSupport.h"
+#include "core/util/AppError.h"
+#include "core/base/AppPath.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <sqlite3.h>
+
+namespace {
+
+class JetValueSemanticsTest : public RuvolTest {
+protected:
+    void SetUp() override {
+        RuvolTest::SetUp();
+        const QString file = Globales::AppFile(QStringLiteral("Rv710001.db"));
+        ASSERT_TRUE(clsDatabase::CreateDatabaseFile(file));
+        db = std::make_unique<clsDatabase>(file);
+        DbTest::run(db->GetConnection(),
+                    {"CREATE TABLE Preise (ID COUNTER PRIMARY KEY, Name TEXT(10), Preis DOUBLE, Menge LONG, "
+                     "Stufe BYTE, Klein SHORT, Aktiv LOGICAL, Datum DATE)",
+                     "INSERT INTO Preise (Name, Preis, Menge, Stufe) VALUES ('A', 87.12, 3, 1)",
+                     "INSERT INTO Preise (Name, Preis, Menge, Stufe) VALUES ('B', 12.5, 7, 2)"});
+    }
+
+    // The rows a statement gives through ADORecordset, or "ERROR: " and the
+    // message the layer showed.
+    QString result(const QString& sql) {
+        interaction().clear();
+        long error = 0;
+        RecordsetPtr rs = db->ADORecordset(sql, &error);
+        if (!rs || error != 0) {
+            const QStringList shown = interaction().messageTexts();
+            return QStringLiteral("ERROR: ") + (shown.isEmpty() ? QString() : shown.last());
+        }
+        return DbTest::rows(*rs);
+    }
+
+    // Sets one field of a new row of Preise through the recordset; "" when
+    // Update succeeded, else the error.
+    QString addThroughRecordset(const QString& field, const QVariant& value) {
+        RecordsetPtr rs = db->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM Preise"));
+        try {
+            rs->AddNew();
+            rs->SetValue(QStringLiteral("Name"), QStringLiteral("R"));
+            rs->SetValue(field, value);
+            rs->Update();
+        } catch (const AppError& error) {
+            return error.err.Description;
+        }
+        return QString();
+    }
+
+    std::unique_ptr<clsDatabase> db;
+};
+
+struct Case {
+    const char* sql;
+    const char* expected; // rows as DbTest::rows gives them, or the start of "ERROR: message"
+};
+
+void expectCases(JetValueSemanticsTest& test, std::initializer_list<Case> cases,
+                 const std::function<QString(const QString&)>& run) {
+    (void)test;
+    for (const Case& c : cases) {
+        const QString got = run(QString::fromUtf8(c.sql));
+        const QString expected = QString::fromUtf8(c.expected);
+        if (expected.startsWith(QLatin1String("ERROR: ")))
+            EXPECT_TRUE(got.startsWith(QLatin1String("ERROR: ")) && got.contains(expected.mid(7)))
+                << c.sql << "\n  got: " << got.toStdString();
+        else
+            EXPECT_EQ(got.toStdString(), expected.toStdString()) << c.sql;
+    }
+}
+
+const char* const kMismatch = "ERROR: Datentypen in Kriterienausdruck unverträglich";
+
+TEST_F(JetValueSemanticsTest, RegionalNumberTextIsANumberInArithmeticAndComparisons) {
+    const auto run = [this](const QString& sql) { return result(sql); };
+    expectCases(
+        *this,
+        {
+            {"SELECT Format(87.12, 'Fixed') * 2", "174.24"},
+            {"SELECT Format(87.12, 'Fixed') - 0", "87.12"},
+            {"SELECT -Format(87.12, 'Fixed')", "-87.12"},
+            {"SELECT Format(1.5, '0.00') * Format(2, '0.00')", "3"},
+            {"SELECT Format(Preis, 'Fixed') * 2 FROM Preise WHERE Name = 'A'", "174.24"},
+            {"SELECT Format(Preis, 'Fixed') / 2 FROM Preise WHERE Name = 'A'", "43.56"},
+            {"SELECT Name FROM Preise WHERE Format(Preis, 'Fixed') > 20", "A"},
+            {"SELECT Name FROM Preise WHERE Format(Preis, 'Fixed') = 12.5", "B"},
+            {"SELECT Name FROM Preise WHERE 87.12 = Format(Preis, 'Fixed')", "A"},
+            {"SELECT Name FROM Preise WHERE Format(0, 'Fixed') = 0 AND Name = 'B'", "B"},
+            {"SELECT '87,12' + 1", "88.12"},
+            {"SELECT '1' + '2'", "12"},
+            {"SELECT CDbl('1.030'), CDbl('12.5'), CDbl('1.030,5'), Val('1.030')", "1030|12.5|1030.5|1.03"},
+            {"SELECT Preis + '0,5' FROM Preise WHERE Name = 'B'", "13"},
+            {"SELECT Max(Datum) - 1, Format(3, '0.00') - 1 FROM Preise", "<null>|2"},
+            {"UPDATE Preise SET Datum = #12/13/2026#", ""},
+            {"SELECT Max(Datum) - 1, Max(Datum) - #12/10/2026# FROM Preise", "2026-12-12|3"},
+            {"SELECT 'abc' * 2", kMismatch},
+            {"SELECT Name FROM Preise WHERE Format(Name) = 3", kMismatch},
+        },
+        run);
+}
+
+TEST_F(JetValueSemanticsTest, ValuesAssignedToNumericColumnsAreConvertedOrRefused) {
+    const auto run = [this](const QString& sql) { return result(sql); };
+    expectCases(*this,
+                {
+                    {"UPDATE Preise SET Preis = Format(87.12, 'Fixed') WHERE Name = 'B'", ""},
+                    {"SELECT Preis * 2, typeof(Preis) FROM Preise WHERE Name = 'B'", "174.24|real"},
+                    {"INSERT INTO Preise (Name, Preis, Menge) VALUES ('C', '1,5', '1.030')", ""},
+                    {"SELECT Preis, Menge FROM Preise WHERE Name = 'C'", "1.5|1030"},
+                    {"INSERT INTO Preise (Name, Preis, Menge) SELECT 'D', Format(2.25, 'Fixed'), '2,5'", ""},
+                    {"SELECT Preis, Menge FROM Preise WHERE Name = 'D'", "2.25|2"},
+                    {"INSERT INTO Preise (Name, Menge) VALUES ('E', 3.5)", ""},
+                    {"SELECT Menge FROM Preise WHERE Name = 'E'", "4"},
+                    {"UPDATE Preise SET Preis = 'abc' WHERE Name = 'A'", kMismatch},
+                    {"INSERT INTO Preise (Name, Menge) VALUES ('F', 'zwölf')", kMismatch},
+                    {"SELECT Preis FROM Preise WHERE Name = 'A'", "87.12"},
+                    {"SELECT count(*) FROM Preise WHERE Name = 'F'", "0"},
+                },
+                run);
+    // The recordset writes numbers read with the regional settings and
+    // refuses text that is none.
+    EXPECT_EQ(addThroughRecordset("Preis", "3,75"), "");
+    EXPECT_EQ(result("SELECT Preis FROM Preise WHERE Name = 'R'"), "3.75");
+    EXPECT_TRUE(addThroughRecordset("Preis", "drei").contains(QString::fromUtf8(kMismatch + 7)));
+    EXPECT_EQ(result("SELECT count(*) FROM Preise WHERE Name = 'R'"), "1");
+}
+
+TEST_F(JetValueSemanticsTest, SlashDividesAsFloatingPointAndBackslashAsWholeNumbers) {
+    const auto run = [this](const QString& sql) { return result(sql); };
+    expectCases(*this,
+                {
+                    {"SELECT 7 / 2, 7 \\ 2, 8 / 2 / 2, 2 * 7 / 4", "3.5|3|2|3.5"},
+                    {"SELECT Int(123.4 + 0.5) / 100", "1.23"},
+                    {"SELECT Menge / 2 FROM Preise WHERE Name = 'A'", "1.5"},
+                    {"SELECT 7.6 Mod 3, 7 Mod 3, -7 Mod 3, 2.5 Mod 2", "2|1|-1|0"},
+                },
+                run);
+}
+
+TEST_F(JetValueSemanticsTest, YesNoColumnsAreNeverNull) {
+    const auto run = [this](const QString& sql) { return result(sql); };
+    expectCases(*this,
+                {
+                    {"SELECT Aktiv FROM Preise ORDER BY ID", "0;0"},
+                    {"INSERT INTO Preise (Name, Aktiv) VALUES ('N', Null)", ""},
+                    {"UPDATE Preise SET Aktiv = Null WHERE Name = 'A'", ""},
+                    {"SELECT Aktiv FROM Preise WHERE Name IN ('A', 'N')", "0;0"},
+                    {"ALTER TABLE Preise ADD COLUMN Gesperrt LOGICAL", ""},
+                    {"SELECT Gesperrt FROM Preise WHERE Name = 'A'", "0"},
+                    {"ALTER TABLE Preise ADD COLUMN X LONG, Y LOGICAL", ""},
+                    {"SELECT Y FROM Preise WHERE Name = 'B'", "0"},
+                },
+                run);
+    EXPECT_EQ(addThroughRecordset("Aktiv", QVariant()), "");
+    EXPECT_EQ(result("SELECT Aktiv FROM Preise WHERE Name = 'R'"), "0");
+}
+
+TEST_F(JetValueSemanticsTest, OlderTablesGetTheColumnRulesOnceAndLoseTheirNullFlags) {
+    sqlite3* handle = static_cast<SqliteConnection&>(db->GetConnection()).file().handle();
+    // Tables as an earlier program made them: no rules, Null in a Yes/No column.
+    for (const char* sql :
+         {"CREATE TABLE Alt (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VARCHAR(5) COLLATE JETNOCASE, "
+          "Aktiv BOOLEAN, Menge INTEGER)",
+          "INSERT INTO Alt (Name, Aktiv, Menge) VALUES ('a', NULL, 1), ('b', -1, 2)",
+          "CREATE TABLE Kaputt (Name VARCHAR(2) COLLATE JETNOCASE)", "INSERT INTO Kaputt VALUES ('zu lang')"})
+        TableRebuild::exec(handle, QString::fromUtf8(sql));
+    db->GetConnection().Execute(QStringLiteral("SELECT 1")); // the layer sees the new tables
+
+    const QStringList refused = ColumnRulesUpgrade::run(handle);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith("Kaputt: ")) << refused[0].toStdString();
+    EXPECT_EQ(result("SELECT Name, Aktiv, Menge FROM Alt ORDER BY ID"), "a|0|1;b|-1|2");
+    EXPECT_EQ(result("SELECT Name FROM Kaputt"), "zu lang");
+    EXPECT_TRUE(result("INSERT INTO Alt (Name) VALUES ('123456')").contains("Feld zu klein"));
+    EXPECT_EQ(result("INSERT INTO Alt (Name) VALUES ('c')"), "");
+    EXPECT_EQ(result("SELECT Aktiv FROM Alt WHERE Name = 'c'"), "0");
+    // Once: the second run finds every rule in place.
+    EXPECT_EQ(ColumnRulesUpgrade::run(handle), QStringList{refused});
+}
+
+TEST_F(JetValueSemanticsTest, SizesAndRangesOfTheColumnTypesAreKept) {
+    const auto run = [this](const QString& sql) { return result(sql); };
+    const char* const tooSmall = "ERROR: Feld zu klein";
+    const char* const overflow = "ERROR: Numerischer Feldüberlauf";
+    expectCases(*this,
+                {
+                    {"INSERT INTO Preise (Name) VALUES ('1234567890')", ""},
+                    {"INSERT INTO Preise (Name) VALUES ('12345678901')", tooSmall},
+                    {"UPDATE Preise SET Name = Name & 'xxxxxxxxxx'", tooSmall},
+                    {"INSERT INTO Preise (Stufe) VALUES (255)", ""},
+                    {"INSERT INTO Preise (Stufe) VALUES (256)", overflow},
+                    {"INSERT INTO Preise (Stufe) VALUES (-1)", overflow},
+                    {"INSERT INTO Preise (Klein) VALUES (-32768)", ""},
+                    {"INSERT INTO Preise (Klein) VALUES (32768)", overflow},
+                    {"INSERT INTO Preise (Menge) VALUES (2147483647)", ""},
+                    {"INSERT INTO Preise (Menge) VALUES (2147483648)", overflow},
+                    {"UPDATE Preise SET Menge = Menge * 1000000000", overflow},
+                    {"SELECT count(*) FROM Preise", "6"},
+                    // a table made by the schema statements later keeps the rules too
+                    {"CREATE TABLE Neu (Kurz TEXT(2), B BYTE)", ""},
+                    {"INSERT INTO Neu VALUES ('abc', 1)", tooSmall},
+                    {"ALTER TABLE Neu ALTER COLUMN Kurz TEXT(5)", ""},
+                    {"INSERT INTO Neu VALUES ('abc', 1)", ""},
+                    {"ALTER TABLE Neu ALTER COLUMN Kurz LONG", kMismatch}, // 'abc' is no number
+                    {"DELETE FROM Neu", ""},
+                    {"ALTER TABLE Neu ALTER COLUMN Kurz LONG", ""},
+                    {"INSERT INTO Neu (Kurz) VALUES ('x')", kMismatch},
+                },
+                run);
+    EXPECT_TRUE(addThroughRecordset("Name", "viel zu langer Name").contains("Feld zu klein"));
+    EXPECT_TRUE(addThroughRecordset("Stufe", 300).contains(QString::fromUtf8("Numerischer Feldüberlauf")));
+    EXPECT_TRUE(addThroughRecordset("Menge", "viele").contains(QString::fromUtf8(kMismatch + 7)));
+    // "1.030" typed into a whole-number field is 1030, or refused; never 1.03.
+    addThroughRecordset("Menge", "1.030");
+    const QString stored = result("SELECT Menge FROM Preise WHERE Name = 'R'");
+    EXPECT_TRUE(stored == "1030" || stored.isEmpty()) << stored.toStdString();
+}
+
+TEST_F(JetValueSemanticsTest, TopKeepsTiesAndDistinctrowKeepsTheUnderlyingRows) {
+    DbTest::run(
+        db->GetConnection(),
+        {"CREATE TABLE Kunde (ID COUNTER PRIMARY KEY, Name TEXT(20), Ort TEXT(20))",
+         "CREATE TABLE Leistung (ID COUNTER PRIMARY KEY, KundeID LONG, Betrag DOUBLE)",
+         "INSERT INTO Kunde (Name, Ort) VALUES ('Huber', 'Graz'), ('Huber', 'Wien'), ('Maier', 'Linz')",
+         "INSERT INTO Leistung (KundeID, Betrag) VALUES (1, 10), (1, 20), (2, 20), (3, 5)"});
+    const auto run = [this](const QString& sql) { return result(sql); };
+    const std::initializer_list<Case> cases = {
+        {"SELECT TOP 1 Betrag FROM Leistung ORDER BY Betrag DESC", "20;20"},
+        {"SELECT TOP 3 Betrag FROM Leistung ORDER BY Betrag DESC", "20;20;10"},
+        {"SELECT TOP 2 KundeID, Betrag FROM Leistung ORDER BY Betrag DESC, KundeID", "1|20;2|20"},
+        {"SELECT TOP 1 Max(Betrag) AS M FROM Leistung GROUP BY KundeID ORDER BY M DESC", "20;20"},
+        {"SELECT TOP 1 KundeID, Sum(Betrag) AS S FROM Leistung GROUP BY KundeID ORDER BY S DESC", "1|30"},
+        {"SELECT count(*) FROM (SELECT TOP 2 Betrag FROM Leistung)", "2"},
+        {"SELECT DISTINCTROW Kunde.Name FROM Kunde INNER JOIN Leistung ON Kunde.ID = Leistung.KundeID "
+         "ORDER BY Kunde.Name",
+         "Huber;Huber;Maier"},
+        {"SELECT DISTINCT Kunde.Name FROM Kunde INNER JOIN Leistung ON Kunde.ID = Leistung.KundeID "
+         "ORDER BY Kunde.Name",
+         "Huber;Maier"},
+    };
+    expectCases(*this, cases, run);
+    expectCases(*this, cases, [this](const QString& sql) {
+        RecordsetPtr rs = db->GetConnection().OpenRecordset(sql);
+        return DbTest::rows(*rs);
+    });
+}
+
+TEST_F(JetValueSemanticsTest, DialectFormsSQLiteRefusesAreRewritten) {
+    DbTest::run(
+        db->GetConnection(),
+        {"CREATE TABLE Kopf (Nr LONG, Jahr LONG, Text TEXT(10), CONSTRAINT PK PRIMARY KEY (Nr, Jahr))",
+         "CREATE TABLE Art (Kurz TEXT(5) CONSTRAINT PK PRIMARY KEY, Text TEXT(10))",
+         "CREATE TABLE Pos (KopfNr LONG, Jahr LONG, Art TEXT(5), Menge LONG)",
+         "INSERT INTO Kopf VALUES (1, 2026, 'a'), (1, 2027, 'b'), (2, 2026, 'c')",
+         "INSERT INTO Art VALUES ('K', 'Kehrung'), ('M', 'Messung')",
+         "INSERT INTO Pos VALUES (1, 2026, 'K', 2), (1, 2027, 'M', 1), (2, 2026, 'K', 5)"});
+    const auto run = [this](const QString& sql) { return result(sql); };
+    expectCases(
+        *this,
+        {
+            // tables without a counter inside a bracketed join: addressed by their primary key
+            {"UPDATE Kopf AS X INNER JOIN (Kopf INNER JOIN Pos ON Kopf.Nr = Pos.KopfNr AND Kopf.Jahr = "
+             "Pos.Jahr) ON X.Nr = Kopf.Nr AND X.Jahr = Kopf.Jahr SET Kopf.Text = 'neu' WHERE Pos.Menge > 1",
+             ""},
+            {"SELECT Nr, Jahr, Text FROM Kopf ORDER BY Nr, Jahr", "1|2026|neu;1|2027|b;2|2026|neu"},
+            {"UPDATE Pos AS P INNER JOIN (Art INNER JOIN Pos AS Q ON Art.Kurz = Q.Art) ON P.KopfNr = "
+             "Q.KopfNr "
+             "SET Art.Text = 'x' WHERE Q.Menge = 1",
+             ""},
+            {"SELECT Kurz, Text FROM Art ORDER BY Kurz", "K|Kehrung;M|x"},
+            {"DELETE Kopf.* FROM Art INNER JOIN (Kopf INNER JOIN Pos ON Kopf.Nr = Pos.KopfNr AND "
+             "Kopf.Jahr = Pos.Jahr) ON Art.Kurz = Pos.Art WHERE Art.Kurz = 'M'",
+             ""},
+            {"SELECT Nr, Jahr FROM Kopf ORDER BY Nr, Jahr", "1|2026;2|2026"},
+            // ORDER BY Table.Column after a UNION whose last SELECT is grouped
+            {"SELECT Art.Kurz, Art.Text FROM Art UNION SELECT Pos.Art, 'Summe' FROM Pos GROUP BY Pos.Art "
+             "ORDER BY Art.Kurz, Art.Text DESC",
+             "K|Summe;K|Kehrung;M|x;M|Summe"},
+            {"SELECT Kurz AS K FROM Art UNION SELECT Art FROM Pos GROUP BY Art ORDER BY K DESC", "M;K"},
+            // a correlated sub-query grouped by a column of the outer query
+            {"SELECT Kurz, (SELECT Sum(Menge) FROM Pos WHERE Pos.Art = Art.Kurz GROUP BY Art.Kurz) FROM Art "
+             "ORDER BY Kurz",
+             "K|7;M|1"},
+            {"SELECT Kurz FROM Art WHERE NOT EXISTS (SELECT Sum(Menge) FROM Pos WHERE Pos.Art = Art.Kurz "
+             "AND Pos.Menge > 1 GROUP BY [Art.Kurz], Pos.Art)",
+             "M"},
+        },
+        run);
+}
+
+TEST_F(JetValueSemanticsTest, ConcatenationChainsOfAnyLengthAndNestingLimits) {
+    QStringList parts;
+    for (int i = 0; i < 40; ++i)
+        parts.append(QStringLiteral("'%1'").arg(i % 10));
+    EXPECT_EQ(result("SELECT " + parts.join(" & ")), "0123456789012345678901234567890123456789");
+    EXPECT_EQ(result("SELECT Null & Null, Null & 'a' & Null, 1.5 & ''"), "<null>|a|1,5");
+
+    QStringList terms;
+    for (int i = 0; i < 10000; ++i)
+        terms.append(QStringLiteral("'x'"));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(result("SELECT Len(" + terms.join(" & ") + ")"), "10000");
+    EXPECT_LT(timer.elapsed(), 5000) << "a 10,000-term chain must translate and run in well under a second";
+
+    const QString deep = QString(5000, '(') + '1' + QString(5000, ')');
+    EXPECT_TRUE(result("SELECT " + deep).contains("Der Ausdruck ist zu tief verschachtelt"))
+        << result("SELECT " + deep).left(300).toStdString();
+    const QString huge = result("SELECT String(2000000000, 'x')");
+    EXPECT_TRUE(huge.contains(QString::fromUtf8("Ungültiger Prozeduraufruf")))
+        << huge.left(300).toStdString();
+    EXPECT_EQ(result("SELECT String(3, 'ab'), Space(2) & '|'"), "aaa|  |");
+}
+
+} // namespace

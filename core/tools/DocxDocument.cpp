@@ -1,0 +1,435 @@
+#include "core/tools/DocxDocument.h"
+
+#include "core/util/RtfConverter.h"
+
+#include <QColor>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QUuid>
+#include <zip.h>
+
+const QString DocxDocument::kDocumentPart = QStringLiteral("word/document.xml");
+
+namespace {
+
+const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+const QString kXmlNamespace = QStringLiteral("http://www.w3.org/XML/1998/namespace");
+const QByteArray kTemplateType = "wordprocessingml.template.main+xml";
+const QByteArray kDocumentType = "wordprocessingml.document.main+xml";
+
+QString notADocument(const QString& path) {
+    return QStringLiteral("Die Vorlage '%1' ist kein gültiges Word-Dokument (.docx/.dotx).").arg(path);
+}
+
+} // namespace
+
+// One run of text with its own format; an unformatted run keeps the format of
+// the text it replaces.
+struct DocxDocument::RunSpec {
+    QString text;
+    bool lineBreakBefore = false;
+    bool formatted = false;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QString color; // RRGGBB, empty for automatic
+    QString fontName;
+    int halfPoints = 0;
+};
+
+namespace {
+
+using RunSpec = DocxDocument::RunSpec;
+
+QString xmlSafe(const QString& text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\n'))
+            kept += c;
+    }
+    return kept;
+}
+
+QDomElement wordElement(QDomDocument& doc, const QString& localName) {
+    return doc.createElementNS(kW, QStringLiteral("w:") + localName);
+}
+
+void setWordAttribute(QDomElement& element, const QString& localName, const QString& value) {
+    element.setAttributeNS(kW, QStringLiteral("w:") + localName, value);
+}
+
+QDomElement runPropertiesOf(QDomDocument& doc, const RunSpec& spec) {
+    QDomElement rPr = wordElement(doc, QStringLiteral("rPr"));
+    if (!spec.fontName.isEmpty()) {
+        QDomElement fonts = wordElement(doc, QStringLiteral("rFonts"));
+        setWordAttribute(fonts, QStringLiteral("ascii"), spec.fontName);
+        setWordAttribute(fonts, QStringLiteral("hAnsi"), spec.fontName);
+        rPr.appendChild(fonts);
+    }
+    if (spec.bold)
+        rPr.appendChild(wordElement(doc, QStringLiteral("b")));
+    if (spec.italic)
+        rPr.appendChild(wordElement(doc, QStringLiteral("i")));
+    if (spec.underline) {
+        QDomElement u = wordElement(doc, QStringLiteral("u"));
+        setWordAttribute(u, QStringLiteral("val"), QStringLiteral("single"));
+        rPr.appendChild(u);
+    }
+    if (!spec.color.isEmpty()) {
+        QDomElement color = wordElement(doc, QStringLiteral("color"));
+        setWordAttribute(color, QStringLiteral("val"), spec.color);
+        rPr.appendChild(color);
+    }
+    if (spec.halfPoints > 0) {
+        QDomElement size = wordElement(doc, QStringLiteral("sz"));
+        setWordAttribute(size, QStringLiteral("val"), QString::number(spec.halfPoints));
+        rPr.appendChild(size);
+    }
+    return rPr;
+}
+
+QDomElement runOf(QDomDocument& doc, const RunSpec& spec, const QDomElement& keptFormat) {
+    QDomElement run = wordElement(doc, QStringLiteral("r"));
+    if (spec.formatted)
+        run.appendChild(runPropertiesOf(doc, spec));
+    else if (!keptFormat.isNull())
+        run.appendChild(keptFormat.cloneNode(true));
+    if (spec.lineBreakBefore)
+        run.appendChild(wordElement(doc, QStringLiteral("br")));
+    const QStringList lines = xmlSafe(spec.text).split(QLatin1Char('\n'));
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        if (l > 0)
+            run.appendChild(wordElement(doc, QStringLiteral("br")));
+        const QStringList parts = lines[l].split(QLatin1Char('\t'));
+        for (qsizetype p = 0; p < parts.size(); ++p) {
+            if (p > 0)
+                run.appendChild(wordElement(doc, QStringLiteral("tab")));
+            if (parts[p].isEmpty())
+                continue;
+            QDomElement t = wordElement(doc, QStringLiteral("t"));
+            t.setAttributeNS(kXmlNamespace, QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            t.appendChild(doc.createTextNode(parts[p]));
+            run.appendChild(t);
+        }
+    }
+    return run;
+}
+
+QList<RunSpec> plainRuns(const QString& text) {
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    RunSpec spec;
+    spec.text = normalized;
+    return {spec};
+}
+
+QList<RunSpec> rtfRuns(const QString& rtf) {
+    QTextDocument document;
+    RtfConverter::fromRtf(rtf, document);
+    QList<RunSpec> runs;
+    bool firstBlock = true;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        bool breakPending = !firstBlock;
+        firstBlock = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            RunSpec spec;
+            spec.formatted = true;
+            spec.text = fragment.text();
+            spec.lineBreakBefore = breakPending;
+            breakPending = false;
+            spec.bold = format.fontWeight() >= QFont::Bold;
+            spec.italic = format.fontItalic();
+            spec.underline = format.fontUnderline();
+            if (format.foreground().style() != Qt::NoBrush)
+                spec.color = format.foreground().color().name().mid(1).toUpper();
+            const QStringList families = format.fontFamilies().toStringList();
+            if (!families.isEmpty())
+                spec.fontName = families.first();
+            if (format.fontPointSize() > 0)
+                spec.halfPoints = qRound(format.fontPointSize() * 2);
+            runs.append(spec);
+        }
+        if (breakPending) {
+            RunSpec empty;
+            empty.formatted = true;
+            empty.lineBreakBefore = true;
+            runs.append(empty);
+        }
+    }
+    return runs;
+}
+
+QDomElement findBookmark(QDomDocument& doc, const QString& tag, const QString& attribute,
+                         const QString& value) {
+    const QDomNodeList nodes = doc.elementsByTagNameNS(kW, tag);
+    for (int i = 0; i < nodes.count(); ++i) {
+        const QDomElement element = nodes.at(i).toElement();
+        if (element.attributeNS(kW, attribute).compare(value, Qt::CaseInsensitive) == 0)
+            return element;
+    }
+    return {};
+}
+
+// The paragraph (or other child of the body) that holds the node.
+QDomNode blockOf(QDomNode node) {
+    while (!node.parentNode().isNull() && node.parentNode().localName() != QLatin1String("body"))
+        node = node.parentNode();
+    return node;
+}
+
+void removeSiblingsBetween(QDomNode from, const QDomNode& to, QDomElement& firstRunFormat) {
+    QDomNode node = from.nextSibling();
+    while (!node.isNull() && node != to) {
+        const QDomNode next = node.nextSibling();
+        if (firstRunFormat.isNull()) {
+            const QDomNodeList formats = node.toElement().elementsByTagNameNS(kW, QStringLiteral("rPr"));
+            if (node.localName() == QLatin1String("r") && !node.firstChildElement().isNull() &&
+                node.firstChildElement().localName() == QLatin1String("rPr"))
+                firstRunFormat = node.firstChildElement();
+            else if (formats.count() > 0)
+                firstRunFormat = formats.at(0).toElement();
+        }
+        node.parentNode().removeChild(node);
+        node = next;
+    }
+}
+
+// The DOM drops text that is only white space, but a run's text of blanks is
+// content. Such texts travel through the DOM as private-use characters.
+constexpr char16_t kProtectedSpace = 0xE001;
+constexpr char16_t kProtectedTab = 0xE002;
+constexpr char16_t kProtectedLineFeed = 0xE003;
+constexpr char16_t kProtectedReturn = 0xE004;
+
+bool parseDocument(QDomDocument& doc, const QByteArray& xml) {
+    static const QRegularExpression blankText(
+        QStringLiteral("(<w:(?:t|instrText|delText)(?:\\s[^>]*)?>)([ \\t\\r\\n]+)(</w:)"));
+    QString text = QString::fromUtf8(xml);
+    QString protectedText;
+    qsizetype done = 0;
+    for (auto it = blankText.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QString blanks = match.captured(2);
+        blanks.replace(QLatin1Char(' '), QChar(kProtectedSpace));
+        blanks.replace(QLatin1Char('\t'), QChar(kProtectedTab));
+        blanks.replace(QLatin1Char('\n'), QChar(kProtectedLineFeed));
+        blanks.replace(QLatin1Char('\r'), QChar(kProtectedReturn));
+        protectedText += text.mid(done, match.capturedStart(2) - done) + blanks;
+        done = match.capturedEnd(2);
+    }
+    protectedText += text.mid(done);
+    return doc.setContent(protectedText, true);
+}
+
+// The start tag of the root element ("<w:document ...>"); empty when missing.
+QString rootStartTag(const QString& xml) {
+    const qsizetype start = xml.indexOf(QStringLiteral("<w:document"));
+    const qsizetype end = start < 0 ? -1 : xml.indexOf(QLatin1Char('>'), start);
+    return end < 0 ? QString() : xml.mid(start, end - start + 1);
+}
+
+// The document as XML text. The DOM moves namespace declarations to the
+// elements that use them and repeats them on every element it made, but Word
+// wants the root's declarations as they were (mc:Ignorable names prefixes that
+// no element uses). The root's start tag is therefore taken from the original
+// part, and the repeated declarations of the main namespace are dropped.
+QByteArray serialized(const QDomDocument& doc, const QByteArray& original) {
+    QString xml = doc.toString(-1);
+    const QString originalRoot = rootStartTag(QString::fromUtf8(original));
+    const QString writtenRoot = rootStartTag(xml);
+    if (!originalRoot.isEmpty() && !writtenRoot.isEmpty()) {
+        const qsizetype at = xml.indexOf(writtenRoot);
+        const QString declaration = QStringLiteral(" xmlns:w=\"") + kW + QLatin1Char('"');
+        QString rest = xml.mid(at + writtenRoot.size());
+        if (originalRoot.contains(declaration))
+            rest.remove(declaration);
+        xml = xml.left(at) + originalRoot + rest;
+    }
+    xml.remove(QStringLiteral(" xmlns:xml=\"") + kXmlNamespace + QLatin1Char('"'));
+    xml.replace(QChar(kProtectedSpace), QLatin1Char(' '));
+    xml.replace(QChar(kProtectedTab), QLatin1Char('\t'));
+    xml.replace(QChar(kProtectedLineFeed), QLatin1Char('\n'));
+    xml.replace(QChar(kProtectedReturn), QLatin1Char('\r'));
+    return xml.toUtf8();
+}
+
+bool readArchive(zip_t* archive, QList<std::pair<QString, QByteArray>>& entries) {
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0)
+            return false;
+        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!file)
+            return false;
+        QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
+        const zip_int64_t read = zip_fread(file, data.data(), stat.size);
+        zip_fclose(file);
+        if (read != zip_int64_t(stat.size))
+            return false;
+        entries.append({QString::fromUtf8(stat.name), data});
+    }
+    return true;
+}
+
+} // namespace
+
+bool DocxDocument::load(const QString& path, QString* error) {
+    entries_.clear();
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive) {
+        *error = QFileInfo::exists(path)
+                     ? notADocument(path)
+                     : QStringLiteral("Die Datei '%1' konnte nicht gefunden werden!").arg(path);
+        return false;
+    }
+    const bool read = readArchive(archive, entries_);
+    zip_discard(archive);
+    QDomDocument doc;
+    if (!read || !parseDocument(doc, documentXml())) {
+        entries_.clear();
+        *error = notADocument(path);
+        return false;
+    }
+    return true;
+}
+
+QByteArray DocxDocument::entry(const QString& name) const {
+    for (const auto& [entryName, data] : entries_) {
+        if (entryName == name)
+            return data;
+    }
+    return {};
+}
+
+void DocxDocument::setEntry(const QString& name, const QByteArray& data) {
+    for (auto& [entryName, content] : entries_) {
+        if (entryName == name) {
+            content = data;
+            return;
+        }
+    }
+    entries_.append({name, data});
+}
+
+QStringList DocxDocument::bookmarkNames() const {
+    QDomDocument doc;
+    if (!parseDocument(doc, documentXml()))
+        return {};
+    QStringList names;
+    const QDomNodeList starts = doc.elementsByTagNameNS(kW, QStringLiteral("bookmarkStart"));
+    for (int i = 0; i < starts.count(); ++i)
+        names.append(starts.at(i).toElement().attributeNS(kW, QStringLiteral("name")));
+    return names;
+}
+
+bool DocxDocument::setBookmarkText(const QString& name, const QString& text, QString* error) {
+    return fillBookmark(name, plainRuns(text), error);
+}
+
+bool DocxDocument::setBookmarkRtf(const QString& name, const QString& rtf, QString* error) {
+    return fillBookmark(name, rtfRuns(rtf), error);
+}
+
+bool DocxDocument::fillBookmark(const QString& name, const QList<RunSpec>& runs, QString* error) {
+    QDomDocument doc;
+    if (!parseDocument(doc, documentXml())) {
+        *error = QStringLiteral("Das Dokument kann nicht gelesen werden.");
+        return false;
+    }
+    const QDomElement start =
+        findBookmark(doc, QStringLiteral("bookmarkStart"), QStringLiteral("name"), name);
+    if (start.isNull()) {
+        *error = QStringLiteral("Die Vorlage enthält keine Textmarke '%1'.").arg(name);
+        return false;
+    }
+    QDomElement end = findBookmark(doc, QStringLiteral("bookmarkEnd"), QStringLiteral("id"),
+                                   start.attributeNS(kW, QStringLiteral("id")));
+    if (end.isNull()) {
+        *error = QStringLiteral("Die Textmarke '%1' der Vorlage hat kein Ende.").arg(name);
+        return false;
+    }
+    QDomElement keptFormat;
+    if (start.parentNode() == end.parentNode()) {
+        removeSiblingsBetween(start, end, keptFormat);
+    } else {
+        // The bookmark spans blocks: its text goes into the first block.
+        const QDomNode startBlock = blockOf(start);
+        const QDomNode endBlock = blockOf(end);
+        removeSiblingsBetween(start, QDomNode(), keptFormat);
+        if (startBlock.parentNode() == endBlock.parentNode())
+            removeSiblingsBetween(startBlock, endBlock, keptFormat);
+        QDomNode before = end.previousSibling();
+        while (!before.isNull()) {
+            const QDomNode previous = before.previousSibling();
+            if (before.localName() != QLatin1String("pPr"))
+                before.parentNode().removeChild(before);
+            before = previous;
+        }
+        end.parentNode().removeChild(end);
+        start.parentNode().insertAfter(end, start);
+    }
+    if (!keptFormat.isNull())
+        keptFormat = keptFormat.cloneNode(true).toElement();
+    for (const RunSpec& spec : runs)
+        end.parentNode().insertBefore(runOf(doc, spec, keptFormat), end);
+    setEntry(kDocumentPart, serialized(doc, documentXml()));
+    return true;
+}
+
+bool DocxDocument::save(const QString& path, QString* error) const {
+    const QString temporary =
+        path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_EXCL, &code);
+    const QString failure = QStringLiteral("Das Dokument '%1' konnte nicht geschrieben werden.").arg(path);
+    if (!archive) {
+        *error = failure;
+        return false;
+    }
+    // The package's buffers must live until the archive is closed.
+    QList<QByteArray> buffers;
+    for (const auto& [name, data] : entries_) {
+        QByteArray content = data;
+        if (name == QLatin1String("[Content_Types].xml"))
+            content.replace(kTemplateType, kDocumentType);
+        buffers.append(content);
+    }
+    bool ok = true;
+    for (qsizetype i = 0; i < entries_.size() && ok; ++i) {
+        zip_source_t* source =
+            zip_source_buffer(archive, buffers[i].constData(), zip_uint64_t(buffers[i].size()), 0);
+        ok = source &&
+             zip_file_add(archive, entries_[i].first.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) >= 0;
+        if (!ok && source)
+            zip_source_free(source);
+    }
+    if (ok)
+        ok = zip_close(archive) == 0;
+    if (!ok) {
+        zip_discard(archive);
+        QFile::remove(temporary);
+        *error = failure;
+        return false;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(temporary, path)) {
+        QFile::remove(temporary);
+        *error = failure;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class MyRichTextBox;
+class QAction;
+class QDateEdit;
+class QLabel;
+class QToolBar;
+class clsTimestamp;
+
+// Lists the customers, info lines and planned services changed between two
+// days, one line each, and prints the list through the "RTF Dokument" form.
+// Ctrl+Shift+Alt arms the report designer for the next print.
+class frmTimestamp : public QWidget {
+public:
+    explicit frmTimestamp(QWidget* parent = nullptr);
+    ~frmTimestamp() override;
+
+    // Toolbar buttons "ENTER" (list) and "ESC" (close).
+    void press(const QString& key);
+    // A click on the label "Änderungen ab" (first) or "bis" (second).
+    void clickLabel(bool first);
+
+    QDateEdit* DTPicker1() const { return from_; }
+    QDateEdit* DTPicker2() const { return to_; }
+    MyRichTextBox* text1() const { return text1_; }
+    bool designerArmed() const { return designer_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void armDesigner();
+    void print(const QString& rtf);
+
+    QToolBar* tbDS_;
+    QDateEdit* from_;
+    QDateEdit* to_;
+    QLabel* fromLabel_;
+    QLabel* toLabel_;
+    MyRichTextBox* text1_;
+    std::unique_ptr<clsTimestamp> query_;
+    bool designer_ = false;
+};

@@ -1,6 +1,0 @@
-#include "core/util/ProcessValues.h"
-
-namespace Globales {
-qint16 AktuelleFirmennummer = 1;
-int AktuelleSprache = 0;
-} // namespace Globales
