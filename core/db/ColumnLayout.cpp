@@ -128,7 +128,7 @@ std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3
     const int count = sqlite3_column_count(stmt) - first;
     QHash<QString, int> nameUses;
     for (int c = 0; c < count; ++c) {
-        RecordsetColumn column;
+        QueryColumn column;
         const int sc = c + first;
         column.name = QString::fromUtf8(sqlite3_column_name(stmt, sc));
         if (const char* decl = sqlite3_column_decltype(stmt, sc))
@@ -144,7 +144,7 @@ std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3
         layout->columns.append(column);
     }
     // Columns of the same name from a joined "*" are named "Table.Column".
-    for (RecordsetColumn& column : layout->columns)
+    for (QueryColumn& column : layout->columns)
         if (nameUses.value(column.name.toLower()) > 1 && !column.table.isEmpty())
             column.name = column.table + '.' + column.name;
     for (int c = 0; c < layout->columns.size(); ++c) {
@@ -153,7 +153,7 @@ std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3
     }
 
     layout->writable = hiddenRowid;
-    for (const RecordsetColumn& column : layout->columns)
+    for (const QueryColumn& column : layout->columns)
         if (!column.table.isEmpty() && column.table.compare(table, Qt::CaseInsensitive) != 0)
             layout->writable = false;
 
@@ -198,7 +198,7 @@ std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3
                        !parts.clauses.contains(QStringLiteral("LIMIT")) &&
                        !parts.clauses.contains(QStringLiteral("GROUP"))) {
                 bool plain = true;
-                for (const RecordsetColumn& column : std::as_const(layout->columns))
+                for (const QueryColumn& column : std::as_const(layout->columns))
                     plain = plain && !column.table.isEmpty() &&
                             column.name.compare(column.origin, Qt::CaseInsensitive) == 0;
                 if (plain)
@@ -223,7 +223,7 @@ int ColumnLayout::indexOf(const QString& name) const {
 }
 
 QString ColumnLayout::expressionOf(int column) const {
-    const RecordsetColumn& c = columns[column];
+    const QueryColumn& c = columns[column];
     if (!c.table.isEmpty() && !c.origin.isEmpty())
         return ColumnCatalogue::quoted(c.origin);
     if (items.size() != columns.size())

@@ -13,7 +13,7 @@ class DatabaseFile;
 struct sqlite3_stmt;
 
 // One column of a recordset: its name, Jet and ADO type, and where it comes from.
-struct RecordsetColumn {
+struct QueryColumn {
     QString name;
     JetColumnType jet;
     AdoType type = AdoType::Empty;
@@ -37,7 +37,7 @@ public:
 
     int indexOf(const QString& name) const; // -1 when there is none (case-insensitive)
 
-    QVector<RecordsetColumn> columns;
+    QVector<QueryColumn> columns;
     QHash<QString, int> byName;      // exact names
     QHash<QString, int> byLowerName; // lower-case names
     bool writable = false;

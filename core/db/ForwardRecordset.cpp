@@ -116,7 +116,7 @@ int ForwardRecordset::FieldCount() const {
 Field ForwardRecordset::FieldAt(int index) const {
     if (!layout_ || index < 0 || index >= layout_->columns.size())
         DbError::raise(DbError::ItemNotFound, QStringLiteral("Feld %1 nicht gefunden").arg(index));
-    const RecordsetColumn& column = layout_->columns[index];
+    const QueryColumn& column = layout_->columns[index];
     Field field{column.name, column.type, column.size, QVariant()};
     if (row_)
         field.Value = Value(index);

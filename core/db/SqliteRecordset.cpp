@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace {
@@ -28,6 +29,15 @@ bool isIntegerType(JetType jet) {
 
 // A value as the column of that type stores it: dates as ISO text, flags as
 // -1/0, numbers read with the regional settings. Null is an invalid QVariant.
+// A number stored into a whole-number column: rounded half to even, as Jet
+// does; a value beyond 64 bits stays a double for the column's check to refuse.
+QVariant wholeNumber(double n) {
+    const double rounded = std::nearbyint(n);
+    if (!(std::fabs(rounded) < 9.2e18))
+        return n;
+    return qlonglong(rounded);
+}
+
 QVariant storageValue(const QVariant& value, JetType jet) {
     if (!value.isValid() || value.isNull())
         return QVariant();
@@ -76,7 +86,7 @@ QVariant storageValue(const QVariant& value, JetType jet) {
     case QMetaType::Double:
     case QMetaType::Float:
         if (isIntegerType(jet))
-            return qRound64(value.toDouble());
+            return wholeNumber(value.toDouble());
         return value.toDouble();
     case QMetaType::QByteArray:
         return value;
@@ -88,10 +98,9 @@ QVariant storageValue(const QVariant& value, JetType jet) {
         if (const auto n = Globales::ReadNumberText(text.trimmed()))
             return *n;
     } else if (isIntegerType(jet)) {
-        bool ok = false;
-        const qlonglong n = text.trimmed().toLongLong(&ok);
-        if (ok)
-            return n;
+        // The one reading rule for numbers: "1.030" is 1030 under de_AT.
+        if (const auto n = Globales::ReadNumberText(text.trimmed()))
+            return wholeNumber(*n);
     }
     return text;
 }

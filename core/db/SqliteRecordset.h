@@ -74,7 +74,7 @@ public:
     bool IsOpen() const override;
     QString Source() const override;
 
-    using Column = RecordsetColumn;
+    using Column = QueryColumn;
 
 private:
     SqliteRecordset() = default;

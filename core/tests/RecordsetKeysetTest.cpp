@@ -191,6 +191,37 @@ TEST_F(RecordsetKeysetTest, RowsEditedWhileWalkingReadTheirNewValues) {
     EXPECT_EQ(rs->RecordCount(), 0);
 }
 
+// A row written through one recordset reads its new values in every other
+// recordset on the file that had read it before: keyset, ordered, held in
+// memory by a requery, walked forward only, and through a second connection.
+TEST_F(RecordsetKeysetTest, RowsWrittenThroughOneRecordsetAreSeenByTheOthers) {
+    RecordsetPtr writer = connection->OpenRecordset("SELECT * FROM DS ORDER BY ID");
+    RecordsetPtr sameTable = connection->OpenRecordset("SELECT ID, Name1 FROM DS WHERE ID <= 3");
+    RecordsetPtr sorted = connection->OpenRecordset("SELECT * FROM DS ORDER BY Name1, ID");
+    SqliteConnection second(env.file("keyset.db"));
+    RecordsetPtr other = second.OpenRecordset("SELECT * FROM DS WHERE ID <= 3 ORDER BY ID");
+    EXPECT_EQ(column(*sameTable, "Name1"), "Zach,Maier,Abel");
+    EXPECT_EQ(column(*other, "Name1"), "Zach,Maier,Abel");
+    column(*sorted, "Name1");
+
+    writer->MoveFirst();
+    writer->MoveNext(); // ID 2
+    writer->SetValue("Name1", "Gasfeuerung");
+    writer->Update();
+    EXPECT_EQ(column(*sameTable, "Name1"), "Zach,Gasfeuerung,Abel");
+    EXPECT_EQ(column(*other, "Name1"), "Zach,Gasfeuerung,Abel");
+    sorted->MoveFirst();
+    ASSERT_TRUE(sorted->Find("ID = 2"));
+    EXPECT_EQ(sorted->Value("Name1").toString(), "Gasfeuerung");
+    RecordsetPtr walk = connection->OpenForwardOnly("SELECT Name1 FROM DS WHERE ID <= 3 ORDER BY ID");
+    EXPECT_EQ(DbTest::rows(*walk), "Zach;Gasfeuerung;Abel");
+
+    // and the same for a change written by SQL on the other connection
+    second.Execute("UPDATE DS SET Name1 = 'Gas' WHERE ID = 3");
+    EXPECT_EQ(column(*writer, "Name1").section(',', 0, 2), "Zach,Gasfeuerung,Gas");
+    EXPECT_EQ(column(*sameTable, "Name1"), "Zach,Gasfeuerung,Gas");
+}
+
 TEST_F(RecordsetKeysetTest, ForwardOnlyLoopReadsEachRowOnce) {
     RecordsetPtr rs = connection->OpenForwardOnly(
         "SELECT KNR, Geburt, Saldo * 2 AS Doppelt, Aktiv FROM DS WHERE ID <= 3 ORDER BY ID");
