@@ -203,6 +203,8 @@ void SqliteRecordset::load() {
     rowids_.clear();
     rowCache_.clear();
     lastRow_ = -1;
+    // the first row read with the query is as fresh as the file now
+    cacheStamp_ = sqlite3_total_changes64(file_->handle());
     rows_ = 0;
     if (keyset_)
         readKeyset(query);
