@@ -18,8 +18,8 @@ struct SelectParts {
     bool ok = false;
     QString rowid;
     QStringList items;
-    QString from; // FROM and its tables
-    QString tail; // FROM to the end
+    QString from;          // FROM and its tables
+    QString tail;          // FROM to the end
     QSet<QString> clauses; // the words of depth 0 after FROM (WHERE, ORDER ...)
 };
 
@@ -69,10 +69,9 @@ SelectParts splitSelect(const QString& sql) {
                 return parts;
             } else if (fromAt < 0 && word == QLatin1String("FROM")) {
                 fromAt = i;
-            } else if (fromAt >= 0 &&
-                       (word == QLatin1String("WHERE") || word == QLatin1String("GROUP") ||
-                        word == QLatin1String("ORDER") || word == QLatin1String("LIMIT") ||
-                        word == QLatin1String("HAVING") || word == QLatin1String("WINDOW"))) {
+            } else if (fromAt >= 0 && (word == QLatin1String("WHERE") || word == QLatin1String("GROUP") ||
+                                       word == QLatin1String("ORDER") || word == QLatin1String("LIMIT") ||
+                                       word == QLatin1String("HAVING") || word == QLatin1String("WINDOW"))) {
                 if (fromEnd < 0)
                     fromEnd = i;
                 parts.clauses.insert(word);
@@ -118,8 +117,9 @@ QSet<QString> indexedColumns(DatabaseFile& file, const QString& table) {
 
 } // namespace
 
-std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3_stmt* stmt, const QString& sql,
-                                                     bool hiddenRowid, const QString& table,
+std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3_stmt* stmt,
+                                                     const QString& sql, bool hiddenRowid,
+                                                     const QString& table,
                                                      const std::shared_ptr<void>& cached) {
     if (cached)
         return std::static_pointer_cast<const ColumnLayout>(cached);
@@ -179,7 +179,8 @@ std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3
         const SelectParts parts = splitSelect(sql);
         if (parts.ok) {
             const QString rowSql = QStringLiteral("SELECT ") + parts.items.join(QStringLiteral(", ")) + ' ' +
-                                   parts.from + QStringLiteral(" WHERE ") + parts.rowid + QStringLiteral(" = ?1");
+                                   parts.from + QStringLiteral(" WHERE ") + parts.rowid +
+                                   QStringLiteral(" = ?1");
             if (prepares(file, rowSql, int(layout->columns.size()))) {
                 layout->rowSql = rowSql;
                 layout->rowidSql = parts.rowid;
@@ -202,8 +203,8 @@ std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3
                     plain = plain && !column.table.isEmpty() &&
                             column.name.compare(column.origin, Qt::CaseInsensitive) == 0;
                 if (plain)
-                    keysetSql = QStringLiteral("SELECT ") + parts.rowid + ' ' + parts.tail + QStringLiteral(", ") +
-                                parts.rowid;
+                    keysetSql = QStringLiteral("SELECT ") + parts.rowid + ' ' + parts.tail +
+                                QStringLiteral(", ") + parts.rowid;
             }
             if (!keysetSql.isEmpty() && prepares(file, keysetSql, 1))
                 layout->keysetSql = keysetSql;

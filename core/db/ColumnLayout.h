@@ -41,16 +41,16 @@ public:
     QHash<QString, int> byName;      // exact names
     QHash<QString, int> byLowerName; // lower-case names
     bool writable = false;
-    int rowidColumn = -1;   // the column that is the table's rowid, if any
+    int rowidColumn = -1;     // the column that is the table's rowid, if any
     bool hasComputed = false; // a column of unknown type (its type comes from the values)
 
     // Reading rows by the rowid of `table` (empty when the query's rows cannot
     // be read back that way; the recordset then keeps the rows it read).
-    QString rowSql;       // the columns of one row: bind ?1 = rowid
-    QString keysetSql;    // the rowids alone, in the query's order (empty: step the query)
-    QString rowidSql;     // the expression of the rowid
-    QString fromClause;   // "FROM ..." of the query, without conditions
-    QStringList items;    // the query's select items ("*" included as written)
+    QString rowSql;        // the columns of one row: bind ?1 = rowid
+    QString keysetSql;     // the rowids alone, in the query's order (empty: step the query)
+    QString rowidSql;      // the expression of the rowid
+    QString fromClause;    // "FROM ..." of the query, without conditions
+    QStringList items;     // the query's select items ("*" included as written)
     QSet<QString> indexed; // lower-case names of the columns that lead an index of `table`
 
     // The SQL expression of a column for a statement over fromClause; empty

@@ -23,7 +23,8 @@ void ForwardRecordset::run() {
     statement_ = std::make_unique<Statement>(*file_, options_.sql, &cached);
     LiteralNormaliser::bind(*statement_, options_.parameters);
     // The layout is shared with the keyset recordsets of the same query.
-    layout_ = ColumnLayout::of(*file_, *statement_, options_.sql, options_.hiddenRowid, options_.table, cached);
+    layout_ =
+        ColumnLayout::of(*file_, *statement_, options_.sql, options_.hiddenRowid, options_.table, cached);
     if (!cached)
         file_->setMetadata(options_.sql, *statement_, std::const_pointer_cast<ColumnLayout>(layout_));
     moved_ = false;
@@ -49,17 +50,18 @@ void ForwardRecordset::requireRow() const {
     requireOpen();
     if (!row_)
         DbError::raise(DbError::NoCurrentRecord,
-                       QString::fromUtf8(
-                           Globales::Lang("BOF oder EOF ist True, oder der aktuelle Datensatz wurde gelöscht.",
-                                          "BOF o EOF è True, oppure il record corrente è stato eliminato.")));
+                       QString::fromUtf8(Globales::Lang(
+                           "BOF oder EOF ist True, oder der aktuelle Datensatz wurde gelöscht.",
+                           "BOF o EOF è True, oppure il record corrente è stato eliminato.")));
 }
 
 void ForwardRecordset::notSupported(const char* what) const {
-    DbError::raise(DbError::NotUpdatable,
-                   QString::fromUtf8(Globales::Lang("Die Datensatzgruppe geht nur vorwärts und ist schreibgeschützt "
-                                                    "(%1): %2",
-                                                    "Il recordset va solo in avanti ed è di sola lettura (%1): %2"))
-                       .arg(QLatin1String(what), options_.source));
+    DbError::raise(
+        DbError::NotUpdatable,
+        QString::fromUtf8(Globales::Lang("Die Datensatzgruppe geht nur vorwärts und ist schreibgeschützt "
+                                         "(%1): %2",
+                                         "Il recordset va solo in avanti ed è di sola lettura (%1): %2"))
+            .arg(QLatin1String(what), options_.source));
 }
 
 bool ForwardRecordset::Eof() const {

@@ -1,12 +1,12 @@
 #include "core/db/SqliteRecordset.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/JetFunctions.h"
 #include "core/db/LiteralNormaliser.h"
 #include "core/db/RecordCriteria.h"
-#include "core/base/ProcessValues.h"
 #include "core/db/RowValues.h"
 #include "core/util/ValueReading.h"
 

@@ -97,11 +97,12 @@ private:
     const QVector<QVariant>& fetchRow(int physical) const;
     QVector<QVariant> rowValues(int physical) const;
     // The values of some fields of some rows, per row: read together.
-    QVector<QVector<QVariant>> readColumns(const QVector<int>& fields, const QVector<int>& physicalRows) const;
+    QVector<QVector<QVariant>> readColumns(const QVector<int>& fields,
+                                           const QVector<int>& physicalRows) const;
     // Find by an index of the table, where the criteria allow it; false when
     // they do not (the rows are searched then).
     bool findByIndex(const RecordCriteria& test, int from, bool forward, bool* found);
-    int positionOfRowid(qint64 rowid);     // index into order_, -1 when not visible
+    int positionOfRowid(qint64 rowid);    // index into order_, -1 when not visible
     int positionOfPhysical(int physical); // the same for a physical row
     void orderChanged();
     void writeRow(int physical, bool adding);
@@ -114,13 +115,13 @@ private:
     bool writable_ = false;
 
     std::shared_ptr<const ColumnLayout> layout_;
-    QVector<Column> columns_;   // the layout's, with the types of computed columns worked out
-    bool keyset_ = false;       // rows are read by rowid when visited; else values_ holds them
-    QVector<QVariant> values_;  // row after row (rows read when it opened)
+    QVector<Column> columns_;  // the layout's, with the types of computed columns worked out
+    bool keyset_ = false;      // rows are read by rowid when visited; else values_ holds them
+    QVector<QVariant> values_; // row after row (rows read when it opened)
     QVector<qint64> rowids_;
     mutable QHash<int, QVector<QVariant>> rowCache_; // rows read by rowid, by physical row
-    mutable int lastRow_ = -1;                      // the row of lastValues_
-    mutable qint64 cacheStamp_ = -1;                // the file's count of changes when rows were kept
+    mutable int lastRow_ = -1;                       // the row of lastValues_
+    mutable qint64 cacheStamp_ = -1;                 // the file's count of changes when rows were kept
     mutable const QVector<QVariant>* lastValues_ = nullptr;
     QHash<qint64, int> positions_; // rowid -> index into order_, when positionsValid_
     bool positionsValid_ = false;

@@ -2,6 +2,7 @@
 // recordset: text numbers in the regional format, floating-point division,
 // Yes/No columns that are never Null, the sizes and ranges of the column
 // types, TOP with ties, Mod, DISTINCTROW, long & chains and deep nesting.
+#include "core/base/AppPath.h"
 #include "core/db/ColumnRulesUpgrade.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
@@ -10,7 +11,6 @@
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
 #include "core/util/AppError.h"
-#include "core/base/AppPath.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QElapsedTimer>
@@ -227,7 +227,8 @@ TEST_F(JetValueSemanticsTest, SizesAndRangesOfTheColumnTypesAreKept) {
     // ("1.030" is 1030, never 1.03) and is rounded half to even.
     EXPECT_EQ(addThroughRecordset("Menge", "1.030"), "");
     EXPECT_EQ(result("SELECT Menge FROM Preise WHERE Name = 'R'"), "1030");
-    for (const auto& [typed, stored] : {std::pair{"2,5", "2"}, std::pair{"3,5", "4"}, std::pair{"-2,5", "-2"}}) {
+    for (const auto& [typed, stored] :
+         {std::pair{"2,5", "2"}, std::pair{"3,5", "4"}, std::pair{"-2,5", "-2"}}) {
         result(QStringLiteral("DELETE FROM Preise WHERE Name = 'R'"));
         EXPECT_EQ(addThroughRecordset("Menge", QString::fromUtf8(typed)), "");
         EXPECT_EQ(result("SELECT Menge FROM Preise WHERE Name = 'R'"), stored) << typed;

@@ -24,15 +24,17 @@ protected:
         const QStringList towns = {"Graz", "Wien", "graz", "Linz"};
         connection->BeginTrans();
         for (int i = 1; i <= 60; ++i)
-            connection->Execute(QStringLiteral("INSERT INTO DS (KNR, Name1, Ort, Aktiv, Geburt, Saldo) VALUES "
-                                               "('%1', '%2', '%3', %4, #01/%5/2020#, %6)")
-                                    .arg(1000 + i)
-                                    .arg(names[i % names.size()], towns[i % towns.size()])
-                                    .arg(i % 3 ? "True" : "False")
-                                    .arg(1 + i % 28)
-                                    .arg(i * 1.5));
+            connection->Execute(
+                QStringLiteral("INSERT INTO DS (KNR, Name1, Ort, Aktiv, Geburt, Saldo) VALUES "
+                               "('%1', '%2', '%3', %4, #01/%5/2020#, %6)")
+                    .arg(1000 + i)
+                    .arg(names[i % names.size()], towns[i % towns.size()])
+                    .arg(i % 3 ? "True" : "False")
+                    .arg(1 + i % 28)
+                    .arg(i * 1.5));
         for (int i = 1; i <= 6; ++i)
-            connection->Execute(QStringLiteral("INSERT INTO DL (KundenNr, Betrag) VALUES (%1, %2)").arg(i % 3 + 1).arg(i));
+            connection->Execute(
+                QStringLiteral("INSERT INTO DL (KundenNr, Betrag) VALUES (%1, %2)").arg(i % 3 + 1).arg(i));
         connection->CommitTrans();
     }
 
@@ -66,7 +68,8 @@ TEST_F(RecordsetKeysetTest, KeysetAndMaterialisedRecordsetsAnswerAlike) {
         const char* found;    // KNR found by "Name1 = 'abel'" from the second row on
     };
     const Case cases[] = {
-        {"SELECT * FROM DS", 60, "1001,1007,1013", "1042,1044,1046,1048,1050,1052,1054,1056,1058,1060", "1003"},
+        {"SELECT * FROM DS", 60, "1001,1007,1013", "1042,1044,1046,1048,1050,1052,1054,1056,1058,1060",
+         "1003"},
         {"SELECT * FROM DS ORDER BY Ort, KNR DESC", 60, "1001,1007,1013",
          "1060,1058,1056,1054,1052,1050,1048,1046,1044,1042", "1051"},
         {"SELECT ID, KNR, Name1, Ort, Saldo, Name1 & '/' & Ort AS Anzeige FROM DS WHERE ID <= 30", 30,
@@ -122,11 +125,11 @@ TEST_F(RecordsetKeysetTest, FindOnAnIndexedColumnMatchesTheSearchOfEveryRow) {
         int position; // after it; -1 when not found
     };
     const Step steps[] = {
-        {"KNR = '1010'", 1, 0, true, 10},   {"KNR = '1010'", 10, 0, true, 10},
-        {"KNR = '1010'", 10, 1, true, -1},  {"KNR = '1010'", 20, 0, false, 10},
-        {"KNR = '1010'", 5, 0, false, -1},  {"ID = 42", 1, 0, true, 42},
-        {"ID = 42.0", 1, 0, true, 42},      {"ID = 4711", 1, 0, true, -1},
-        {"Ort = 'wien'", 2, 0, true, 5},    {"KNR = '1010' OR KNR = '1003'", 1, 0, true, 3},
+        {"KNR = '1010'", 1, 0, true, 10},  {"KNR = '1010'", 10, 0, true, 10},
+        {"KNR = '1010'", 10, 1, true, -1}, {"KNR = '1010'", 20, 0, false, 10},
+        {"KNR = '1010'", 5, 0, false, -1}, {"ID = 42", 1, 0, true, 42},
+        {"ID = 42.0", 1, 0, true, 42},     {"ID = 4711", 1, 0, true, -1},
+        {"Ort = 'wien'", 2, 0, true, 5},   {"KNR = '1010' OR KNR = '1003'", 1, 0, true, 3},
     };
     RecordsetPtr rs = connection->OpenRecordset("SELECT * FROM DS ORDER BY ID");
     for (const Step& s : steps) {
@@ -242,7 +245,8 @@ TEST_F(RecordsetKeysetTest, ForwardOnlyLoopReadsEachRowOnce) {
     RecordsetPtr loop = connection->OpenForwardOnly("SELECT ID FROM DS WHERE ID <= 5 ORDER BY ID");
     int rows = 0;
     for (; !loop->Eof(); loop->MoveNext(), ++rows)
-        connection->Execute(QStringLiteral("UPDATE DS SET Ort = 'Bruck' WHERE ID = %1").arg(loop->Value(0).toInt()));
+        connection->Execute(
+            QStringLiteral("UPDATE DS SET Ort = 'Bruck' WHERE ID = %1").arg(loop->Value(0).toInt()));
     EXPECT_EQ(rows, 5);
     EXPECT_EQ(DbTest::query(*connection, "SELECT Count(*) FROM DS WHERE Ort = 'Bruck'"), "5");
 }
@@ -291,10 +295,10 @@ TEST_F(RecordsetKeysetTest, NormalisedKeyKeepsTheKindOfEachLiteral) {
     EXPECT_EQ(key("SELECT * FROM DS WHERE KNR='a' OR KNR IN ('b', 'c')"),
               key("SELECT * FROM DS WHERE KNR='x' OR KNR IN ('y', 'z')"));
     const char* const distinct[] = {
-        "SELECT * FROM DS WHERE ID=1",         "SELECT * FROM DS WHERE ID=1.5",
-        "SELECT * FROM DS WHERE ID='1'",       "SELECT * FROM DS WHERE ID='a'",
+        "SELECT * FROM DS WHERE ID=1",          "SELECT * FROM DS WHERE ID=1.5",
+        "SELECT * FROM DS WHERE ID='1'",        "SELECT * FROM DS WHERE ID='a'",
         "SELECT * FROM DS WHERE ID=#1/2/2020#", "SELECT * FROM DS WHERE ID=#10:00 1/2/2020#",
-        "SELECT * FROM DS WHERE ID=True",      "SELECT * FROM DS WHERE ID=False",
+        "SELECT * FROM DS WHERE ID=True",       "SELECT * FROM DS WHERE ID=False",
         "SELECT * FROM DS WHERE ID=''",
     };
     QSet<QString> keys;
