@@ -19,6 +19,9 @@ public:
     virtual RecordsetPtr Execute(const QString& sql, long* recordsAffected = nullptr) = 0;
     // Opens a recordset that can write back (single-table queries).
     virtual RecordsetPtr OpenRecordset(const QString& sql) = 0;
+    // Opens a read-only recordset that only moves forward, for loops that
+    // read each row once: its rows are read as the loop walks, none kept.
+    virtual RecordsetPtr OpenForwardOnly(const QString& sql) { return Execute(sql); }
 
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0; // on failure rolls back, then throws

@@ -79,7 +79,7 @@ std::shared_ptr<DatabaseFile> DatabaseFile::open(const QString& path, bool creat
 DatabaseFile::DatabaseFile(const QString& path) : path_(path) {}
 
 DatabaseFile::~DatabaseFile() {
-    for (const Cached& cached : std::as_const(statements_))
+    for (const Cached& cached : statements_.takeAll())
         sqlite3_finalize(cached.statement);
     if (db_) {
         if (!levels_.isEmpty())
@@ -222,14 +222,20 @@ ColumnCatalogue& DatabaseFile::catalogue() {
 void DatabaseFile::schemaChanged() {
     catalogue_->invalidate();
     translator_->clearCache();
+    translations_.takeAll();
+    statements_.forEach([](Cached& cached) { cached.metadata.reset(); });
 }
 
-sqlite3_stmt* DatabaseFile::acquire(const QString& sql) {
-    auto found = statements_.find(sql);
-    if (found != statements_.end() && !found->inUse) {
+sqlite3_stmt* DatabaseFile::acquire(const QString& sql, std::shared_ptr<void>* metadata) {
+    Cached* found = statements_.find(sql);
+    if (found && !found->inUse) {
         found->inUse = true;
+        if (metadata)
+            *metadata = found->metadata;
         return found->statement;
     }
+    if (metadata)
+        metadata->reset();
     sqlite3_stmt* statement = nullptr;
     const QByteArray bytes = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(db_, bytes.constData(), bytes.size(), SQLITE_PREPARE_PERSISTENT,
@@ -238,18 +244,11 @@ sqlite3_stmt* DatabaseFile::acquire(const QString& sql) {
         sqlite3_finalize(statement);
         DbError::throwSqlite(db_, rc, sql);
     }
-    if (found == statements_.end()) {
-        if (statements_.size() >= 256) {
-            for (auto it = statements_.begin(); it != statements_.end();) {
-                if (it->inUse) {
-                    ++it;
-                } else {
-                    sqlite3_finalize(it->statement);
-                    it = statements_.erase(it);
-                }
-            }
-        }
-        statements_.insert(sql, {statement, true});
+    if (!found) {
+        const auto dropped =
+            statements_.insert(sql, Cached{statement, true, {}}, [](const Cached& c) { return !c.inUse; });
+        for (const Cached& cached : dropped)
+            sqlite3_finalize(cached.statement);
     }
     return statement;
 }
@@ -259,9 +258,24 @@ void DatabaseFile::release(const QString& sql, sqlite3_stmt* statement) {
         return;
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    auto found = statements_.find(sql);
-    if (found != statements_.end() && found->statement == statement)
+    Cached* found = statements_.find(sql);
+    if (found && found->statement == statement)
         found->inUse = false;
     else
         sqlite3_finalize(statement);
+}
+
+void DatabaseFile::setMetadata(const QString& sql, sqlite3_stmt* statement, std::shared_ptr<void> metadata) {
+    Cached* found = statements_.find(sql);
+    if (found && found->statement == statement)
+        found->metadata = std::move(metadata);
+}
+
+std::shared_ptr<const JetStatement> DatabaseFile::cachedTranslation(const QString& key) {
+    const auto* found = translations_.find(key);
+    return found ? *found : nullptr;
+}
+
+void DatabaseFile::cacheTranslation(const QString& key, std::shared_ptr<const JetStatement> statement) {
+    translations_.insert(key, std::move(statement));
 }

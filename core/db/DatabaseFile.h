@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/LruCache.h"
+
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -9,6 +11,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 class JetTranslator;
 class ColumnCatalogue;
+struct JetStatement;
 
 // One open SQLite database file, shared by every connection on that file in
 // this process (see Connection). Keeps the handle, the transaction levels of
@@ -46,9 +49,18 @@ public:
     void schemaChanged();
 
     // A prepared statement for SQLite text, from the cache when it is free.
-    // Hand it back with release() (the Statement helper does).
-    sqlite3_stmt* acquire(const QString& sql);
+    // Hand it back with release() (the Statement helper does). `metadata`
+    // receives what was kept with the cached statement (see setMetadata).
+    sqlite3_stmt* acquire(const QString& sql, std::shared_ptr<void>* metadata = nullptr);
     void release(const QString& sql, sqlite3_stmt* statement);
+    // Keeps data derived from a prepared statement (its columns) with the
+    // cached statement until the schema changes or the statement is dropped.
+    void setMetadata(const QString& sql, sqlite3_stmt* statement, std::shared_ptr<void> metadata);
+
+    // Translations of Jet text (normalised, see LiteralNormaliser) by text;
+    // least recently used ones make room, a schema change empties the cache.
+    std::shared_ptr<const JetStatement> cachedTranslation(const QString& key);
+    void cacheTranslation(const QString& key, std::shared_ptr<const JetStatement> statement);
 
 private:
     explicit DatabaseFile(const QString& path);
@@ -65,6 +77,7 @@ private:
     struct Cached {
         sqlite3_stmt* statement = nullptr;
         bool inUse = false;
+        std::shared_ptr<void> metadata;
     };
 
     QString path_;
@@ -72,7 +85,8 @@ private:
     bool network_ = false;
     QVector<Level> levels_;
     int nextSavepoint_ = 1;
-    QHash<QString, Cached> statements_;
+    LruCache<Cached> statements_{256};
+    LruCache<std::shared_ptr<const JetStatement>> translations_{2000};
     std::unique_ptr<JetTranslator> translator_;
     std::unique_ptr<ColumnCatalogue> catalogue_;
 };
@@ -81,11 +95,14 @@ private:
 class Statement {
 public:
     Statement(DatabaseFile& file, const QString& sql) : file_(file), sql_(sql), stmt_(file.acquire(sql)) {}
+    Statement(DatabaseFile& file, const QString& sql, std::shared_ptr<void>* metadata)
+        : file_(file), sql_(sql), stmt_(file.acquire(sql, metadata)) {}
     ~Statement() { file_.release(sql_, stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     sqlite3_stmt* get() const { return stmt_; }
     operator sqlite3_stmt*() const { return stmt_; }
+    const QString& sql() const { return sql_; }
 
 private:
     DatabaseFile& file_;

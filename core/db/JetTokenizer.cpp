@@ -41,10 +41,18 @@ bool isWordChar(QChar c) {
 } // namespace
 
 JetTokens tokenize(const QString& sql) {
+    return tokenize(sql, nullptr);
+}
+
+JetTokens tokenize(const QString& sql, QList<QPair<int, int>>* spans) {
     JetTokens tokens;
     const int n = sql.size();
     int i = 0;
+    int start = 0;
     while (i < n) {
+        if (spans && spans->size() < tokens.size())
+            spans->append({start, i});
+        start = i;
         const QChar c = sql[i];
         if (c.isSpace()) {
             ++i;
@@ -144,6 +152,8 @@ JetTokens tokenize(const QString& sql) {
             i += op.size();
         }
     }
+    if (spans && spans->size() < tokens.size())
+        spans->append({start, i});
     return tokens;
 }
 

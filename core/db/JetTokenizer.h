@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 // A token of Jet SQL text.
@@ -36,6 +37,8 @@ namespace JetTokenizer {
 // Splits Jet SQL text into tokens; throws AppError for an unterminated
 // string, bracket or date literal.
 JetTokens tokenize(const QString& sql);
+// The same, with the [start, end) of every token in the text.
+JetTokens tokenize(const QString& sql, QList<QPair<int, int>>* spans);
 
 // SQLite text for tokens: names quoted, strings in single quotes, words and
 // numbers as they stand.

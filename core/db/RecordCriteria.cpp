@@ -250,6 +250,37 @@ bool RecordCriteria::matches(const std::function<QVariant(int)>& value) const {
     return evaluate(*root_, value);
 }
 
+namespace {
+
+void collectFields(const RecordCriteria::Node& node, QVector<int>& fields) {
+    if (node.kind == RecordCriteria::Node::Compare) {
+        if (node.field >= 0 && !fields.contains(node.field))
+            fields.append(node.field);
+        return;
+    }
+    if (node.left)
+        collectFields(*node.left, fields);
+    if (node.right)
+        collectFields(*node.right, fields);
+}
+
+} // namespace
+
+QVector<int> RecordCriteria::fields() const {
+    QVector<int> result;
+    collectFields(*root_, result);
+    return result;
+}
+
+bool RecordCriteria::isEquality(int* field, QVariant* constant) const {
+    if (root_->kind != Node::Compare || root_->op != QLatin1String("=") || root_->field < 0 ||
+        !root_->constant.isValid() || root_->constant.isNull())
+        return false;
+    *field = root_->field;
+    *constant = root_->constant;
+    return true;
+}
+
 int RecordCriteria::compareValues(const QVariant& a, const QVariant& b) {
     const bool nullA = !a.isValid() || a.isNull();
     const bool nullB = !b.isValid() || b.isNull();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,12 @@ public:
 
     // Whether the row (values by field index) meets the criteria.
     bool matches(const std::function<QVariant(int field)>& value) const;
+
+    // The fields the criteria read, each once.
+    QVector<int> fields() const;
+    // Whether the criteria are one "field = constant" with a constant that is
+    // not Null; gives the field and the constant.
+    bool isEquality(int* field, QVariant* constant) const;
 
     // Orders two field values as the database sorts them: Null first, then
     // numbers, dates and texts by their kind. <0, 0, >0.

@@ -3,9 +3,11 @@
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
+#include "core/db/ForwardRecordset.h"
 #include "core/db/JetDdl.h"
 #include "core/db/JetStatement.h"
 #include "core/db/JetTranslator.h"
+#include "core/db/LiteralNormaliser.h"
 #include "core/db/SqliteRecordset.h"
 #include "core/util/Format.h"
 
@@ -35,6 +37,16 @@ RecordsetPtr SqliteConnection::OpenRecordset(const QString& sql) {
     return run(sql, nullptr);
 }
 
+RecordsetPtr SqliteConnection::OpenForwardOnly(const QString& sql) {
+    const Translation translation = translate(sql);
+    const JetStatement& statement = *translation.statement;
+    if (statement.kind != JetStatement::Kind::Select)
+        return run(sql, nullptr);
+    return std::make_unique<ForwardRecordset>(
+        file_, ForwardRecordset::Options{sql, statement.sql, statement.hiddenRowid, statement.table,
+                                         translation.parameters});
+}
+
 void SqliteConnection::BeginTrans() {
     file_->begin(this);
 }
@@ -59,14 +71,54 @@ QString SqliteConnection::FileName() const {
     return file_->path();
 }
 
+namespace {
+
+// Stands in the translation cache for a normalised text whose translation
+// cannot take parameters: the text is translated as it stands.
+const std::shared_ptr<const JetStatement>& notParameterised() {
+    static const auto marker = std::make_shared<const JetStatement>();
+    return marker;
+}
+
+} // namespace
+
+SqliteConnection::Translation SqliteConnection::translate(const QString& sql) {
+    LiteralNormaliser::Normalised normalised = LiteralNormaliser::normalise(sql);
+    if (!normalised.values.isEmpty()) {
+        std::shared_ptr<const JetStatement> cached = file_->cachedTranslation(normalised.key);
+        if (!cached) {
+            cached = notParameterised();
+            try {
+                JetStatement statement = file_->translator().translateUncached(normalised.key);
+                if (LiteralNormaliser::parameterise(statement, int(normalised.values.size())))
+                    cached = std::make_shared<const JetStatement>(std::move(statement));
+            } catch (const AppError&) {
+                // the text as it stands reports its own error, if any
+            }
+            file_->cacheTranslation(normalised.key, cached);
+        }
+        if (cached != notParameterised())
+            return {cached, std::move(normalised.values)};
+    }
+    std::shared_ptr<const JetStatement> cached = file_->cachedTranslation(sql);
+    if (!cached) {
+        cached = std::make_shared<const JetStatement>(file_->translator().translateUncached(sql));
+        file_->cacheTranslation(sql, cached);
+    }
+    return {cached, {}};
+}
+
 RecordsetPtr SqliteConnection::run(const QString& sql, long* recordsAffected) {
-    const std::shared_ptr<const JetStatement> statement = file_->translator().translate(sql);
+    const Translation translation = translate(sql);
+    const std::shared_ptr<const JetStatement>& statement = translation.statement;
+    parameters_ = translation.parameters;
     long affected = -1;
     RecordsetPtr result;
     switch (statement->kind) {
     case JetStatement::Kind::Select: {
         auto rs = std::make_unique<SqliteRecordset>(
-            file_, SqliteRecordset::Options{sql, statement->sql, statement->hiddenRowid, statement->table});
+            file_, SqliteRecordset::Options{sql, statement->sql, statement->hiddenRowid, statement->table,
+                                            translation.parameters});
         rs->load();
         result = std::move(rs);
         break;
@@ -101,6 +153,7 @@ RecordsetPtr SqliteConnection::run(const QString& sql, long* recordsAffected) {
 
 long SqliteConnection::runStep(const QString& sql) {
     Statement stmt(*file_, sql);
+    LiteralNormaliser::bind(stmt, parameters_);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
@@ -120,6 +173,7 @@ long SqliteConnection::runSteps(const JetStatement& statement) {
         for (int i = 0; i < statement.steps.size(); ++i) {
             if (i == statement.steps.size() - 1 && !statement.countSql.isEmpty()) {
                 Statement count(*file_, statement.countSql);
+                LiteralNormaliser::bind(count, parameters_);
                 if (sqlite3_step(count) == SQLITE_ROW)
                     affected = long(sqlite3_column_int64(count, 0));
             }
@@ -174,7 +228,7 @@ RecordsetPtr SqliteConnection::runCrosstab(const JetStatement& statement) {
     auto rs = std::make_unique<SqliteRecordset>(
         file_,
         SqliteRecordset::Options{statement.original, JetStatement::crosstabSql(crosstab, literals, names),
-                                 false, QString()});
+                                 false, QString(), {}});
     rs->load();
     return rs;
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/Connection.h"
 
+#include <QVector>
 #include <memory>
 
 class DatabaseFile;
@@ -21,6 +22,7 @@ public:
 
     RecordsetPtr Execute(const QString& sql, long* recordsAffected = nullptr) override;
     RecordsetPtr OpenRecordset(const QString& sql) override;
+    RecordsetPtr OpenForwardOnly(const QString& sql) override;
     void BeginTrans() override;
     void CommitTrans() override;
     void RollbackTrans() override;
@@ -31,6 +33,12 @@ public:
     DatabaseFile& file() const { return *file_; }
 
 private:
+    struct Translation {
+        std::shared_ptr<const JetStatement> statement;
+        QVector<QVariant> parameters; // the literals taken out of the text, ?1 first
+    };
+    // The translation of Jet text, its literals as parameters where they can be.
+    Translation translate(const QString& sql);
     RecordsetPtr run(const QString& sql, long* recordsAffected);
     long runSteps(const JetStatement& statement);
     long runStep(const QString& sql);
@@ -39,4 +47,5 @@ private:
     void runAlterTable(const JetStatement& statement);
 
     std::shared_ptr<DatabaseFile> file_;
+    QVector<QVariant> parameters_; // of the statement being run
 };

@@ -1,107 +1,21 @@
 #include "core/db/SqliteRecordset.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/JetFunctions.h"
+#include "core/db/LiteralNormaliser.h"
 #include "core/db/RecordCriteria.h"
-#include "core/base/ProcessValues.h"
+#include "core/db/RowValues.h"
 #include "core/util/ValueReading.h"
 
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace {
-
-int digits(const char* p, int n) {
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9')
-            return -1;
-        v = v * 10 + (p[i] - '0');
-    }
-    return v;
-}
-
-// "YYYY-MM-DD" or "YYYY-MM-DD hh:mm:ss" (or with T) without the cost of a
-// general parser; an invalid QVariant when the text is neither.
-QVariant parseIsoDate(const char* p, int n) {
-    if ((n != 10 && n < 19) || p[4] != '-' || p[7] != '-')
-        return QVariant();
-    const QDate date(digits(p, 4), digits(p + 5, 2), digits(p + 8, 2));
-    if (!date.isValid())
-        return QVariant();
-    if (n == 10)
-        return date;
-    const QTime time(digits(p + 11, 2), digits(p + 14, 2), digits(p + 17, 2));
-    if (!time.isValid() || (p[10] != ' ' && p[10] != 'T'))
-        return QVariant();
-    return time == QTime(0, 0) ? QVariant(date) : QVariant(QDateTime(date, time));
-}
-
-QString columnText(sqlite3_stmt* stmt, int c) {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-    return QString::fromUtf8(bytes, sqlite3_column_bytes(stmt, c));
-}
-
-QVariant readValue(sqlite3_stmt* stmt, int c, JetType jet) {
-    const int storage = sqlite3_column_type(stmt, c);
-    if (storage == SQLITE_NULL)
-        return QVariant();
-    switch (jet) {
-    case JetType::Text:
-    case JetType::Memo:
-        return columnText(stmt, c);
-    case JetType::Logical:
-        if (storage == SQLITE_TEXT) {
-            const QString t = columnText(stmt, c);
-            return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || (t.toDouble() != 0);
-        }
-        return sqlite3_column_double(stmt, c) != 0;
-    case JetType::DateTime:
-        if (storage == SQLITE_TEXT) {
-            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            const QVariant date = parseIsoDate(bytes, sqlite3_column_bytes(stmt, c));
-            return date.isValid() ? date : QVariant(columnText(stmt, c));
-        }
-        if (const auto moment = Globales::SerialToDate(sqlite3_column_double(stmt, c)))
-            return *moment;
-        return QVariant();
-    case JetType::Long:
-    case JetType::Short:
-    case JetType::Byte:
-    case JetType::AutoIncrement:
-        if (storage == SQLITE_INTEGER) {
-            const qint64 v = sqlite3_column_int64(stmt, c);
-            return v == qint64(int(v)) ? QVariant(int(v)) : QVariant(qlonglong(v));
-        }
-        break;
-    case JetType::Single:
-    case JetType::Double:
-    case JetType::Currency:
-    case JetType::Decimal:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return sqlite3_column_double(stmt, c);
-        break;
-    case JetType::Binary:
-    case JetType::Unknown:
-        break;
-    }
-    switch (storage) {
-    case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(stmt, c);
-        return v == qint64(int(v)) ? QVariant(int(v)) : QVariant(qlonglong(v));
-    }
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt, c);
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                          sqlite3_column_bytes(stmt, c));
-    default:
-        return columnText(stmt, c);
-    }
-}
 
 bool isNumberType(JetType jet) {
     return jet == JetType::Single || jet == JetType::Double || jet == JetType::Currency ||
@@ -115,6 +29,15 @@ bool isIntegerType(JetType jet) {
 
 // A value as the column of that type stores it: dates as ISO text, flags as
 // -1/0, numbers read with the regional settings. Null is an invalid QVariant.
+// A number stored into a whole-number column: rounded half to even, as Jet
+// does; a value beyond 64 bits stays a double for the column's check to refuse.
+QVariant wholeNumber(double n) {
+    const double rounded = std::nearbyint(n);
+    if (!(std::fabs(rounded) < 9.2e18))
+        return n;
+    return qlonglong(rounded);
+}
+
 QVariant storageValue(const QVariant& value, JetType jet) {
     if (!value.isValid() || value.isNull())
         return QVariant();
@@ -163,7 +86,7 @@ QVariant storageValue(const QVariant& value, JetType jet) {
     case QMetaType::Double:
     case QMetaType::Float:
         if (isIntegerType(jet))
-            return qRound64(value.toDouble());
+            return wholeNumber(value.toDouble());
         return value.toDouble();
     case QMetaType::QByteArray:
         return value;
@@ -175,10 +98,9 @@ QVariant storageValue(const QVariant& value, JetType jet) {
         if (const auto n = Globales::ReadNumberText(text.trimmed()))
             return *n;
     } else if (isIntegerType(jet)) {
-        bool ok = false;
-        const qlonglong n = text.trimmed().toLongLong(&ok);
-        if (ok)
-            return n;
+        // The one reading rule for numbers: "1.030" is 1030 under de_AT.
+        if (const auto n = Globales::ReadNumberText(text.trimmed()))
+            return wholeNumber(*n);
     }
     return text;
 }
@@ -228,7 +150,7 @@ QVariant fieldValue(const QVariant& storage, JetType jet) {
     case QMetaType::QString:
         if (jet == JetType::DateTime) {
             const QByteArray bytes = storage.toString().toUtf8();
-            const QVariant date = parseIsoDate(bytes.constData(), int(bytes.size()));
+            const QVariant date = RowValues::parseIsoDate(bytes.constData(), int(bytes.size()));
             if (date.isValid())
                 return date;
         }
@@ -265,77 +187,29 @@ RecordsetPtr SqliteRecordset::empty(const QString& source) {
 }
 
 void SqliteRecordset::load() {
-    Statement stmt(*file_, options_.sql);
-    const int first = options_.hiddenRowid ? 1 : 0;
-    const int count = sqlite3_column_count(stmt) - first;
-
-    columns_.clear();
-    byName_.clear();
-    byLowerName_.clear();
-    QHash<QString, int> nameUses;
-    for (int c = 0; c < count; ++c) {
-        Column column;
-        const int sc = c + first;
-        column.name = QString::fromUtf8(sqlite3_column_name(stmt, sc));
-        if (const char* decl = sqlite3_column_decltype(stmt, sc))
-            column.jet = JetTypes::fromDeclaration(QString::fromUtf8(decl));
-        if (const char* table = sqlite3_column_table_name(stmt, sc))
-            column.table = QString::fromUtf8(table);
-        if (const char* origin = sqlite3_column_origin_name(stmt, sc))
-            column.origin = QString::fromUtf8(origin);
-        column.type = JetTypes::adoType(column.jet.type);
-        column.size = JetTypes::adoDefinedSize(column.jet);
-        ++nameUses[column.name.toLower()];
-        columns_.append(column);
-    }
-    // Columns of the same name from a joined "*" are named "Table.Column".
-    for (Column& column : columns_)
-        if (nameUses.value(column.name.toLower()) > 1 && !column.table.isEmpty())
-            column.name = column.table + '.' + column.name;
-    for (int c = 0; c < columns_.size(); ++c) {
-        byName_.insert(columns_[c].name, c);
-        byLowerName_.insert(columns_[c].name.toLower(), c);
-    }
-
-    writable_ = options_.hiddenRowid;
-    for (const Column& column : columns_)
-        if (!column.table.isEmpty() && column.table.compare(options_.table, Qt::CaseInsensitive) != 0)
-            writable_ = false;
-
-    rowidColumn_ = -1;
+    std::shared_ptr<void> cached;
+    Statement query(*file_, options_.sql, &cached);
+    LiteralNormaliser::bind(query, options_.parameters);
+    layout_ = ColumnLayout::of(*file_, query, options_.sql, options_.hiddenRowid, options_.table, cached);
+    if (!cached)
+        file_->setMetadata(options_.sql, query, std::const_pointer_cast<ColumnLayout>(layout_));
+    columns_ = layout_->columns;
+    writable_ = layout_->writable;
+    rowidColumn_ = layout_->rowidColumn;
     lastWriteSql_.clear();
-    if (writable_) {
-        // A single INTEGER key is the rowid itself.
-        ColumnCatalogue& catalogue = file_->catalogue();
-        QString key;
-        int keys = 0;
-        for (const ColumnInfo& info : catalogue.columns(options_.table)) {
-            if (info.primaryKey > 0) {
-                ++keys;
-                if (info.type.type == JetType::Long || info.type.type == JetType::AutoIncrement)
-                    key = info.name;
-            }
-        }
-        for (int c = 0; keys == 1 && !key.isEmpty() && c < columns_.size(); ++c)
-            if (columns_[c].origin.compare(key, Qt::CaseInsensitive) == 0 && !columns_[c].table.isEmpty())
-                rowidColumn_ = c;
-    }
+    keyset_ = !layout_->rowSql.isEmpty();
 
     values_.clear();
     rowids_.clear();
+    rowCache_.clear();
+    lastRow_ = -1;
+    // the first row read with the query is as fresh as the file now
+    cacheStamp_ = sqlite3_total_changes64(file_->handle());
     rows_ = 0;
-    QVector<JetType> types;
-    for (const Column& column : columns_)
-        types.append(column.jet.type);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        rowids_.append(first ? sqlite3_column_int64(stmt, 0) : 0);
-        for (int c = 0; c < count; ++c)
-            values_.append(readValue(stmt, c + first, types[c]));
-        ++rows_;
-    }
-    if (rc != SQLITE_DONE)
-        DbError::throwSqlite(file_->handle(), rc, options_.source);
+    if (keyset_)
+        readKeyset(query);
+    else
+        readAllRows(query);
     alive_ = QVector<bool>(rows_, true);
     inferComputedTypes();
     edit_ = Edit::None;
@@ -343,76 +217,240 @@ void SqliteRecordset::load() {
     rebuildOrder();
 }
 
+void SqliteRecordset::readKeyset(Statement& query) {
+    // The first row comes with its values (a query for one row is read in
+    // one step); more rows are read as rowids alone where the layout can.
+    int rc = sqlite3_step(query);
+    if (rc == SQLITE_ROW) {
+        rowids_.append(sqlite3_column_int64(query, 0));
+        QVector<QVariant> first(columns_.size());
+        for (int c = 0; c < columns_.size(); ++c)
+            first[c] = RowValues::read(query, c + 1, columns_[c].jet.type);
+        rowCache_.insert(0, std::move(first));
+        rc = sqlite3_step(query);
+    }
+    if (rc == SQLITE_ROW && !layout_->keysetSql.isEmpty()) {
+        sqlite3_reset(query);
+        Statement keys(*file_, layout_->keysetSql);
+        LiteralNormaliser::bind(keys, options_.parameters);
+        rowids_.clear();
+        while ((rc = sqlite3_step(keys)) == SQLITE_ROW)
+            rowids_.append(sqlite3_column_int64(keys, 0));
+        if (rc != SQLITE_DONE)
+            DbError::throwSqlite(file_->handle(), rc, options_.source);
+    } else {
+        while (rc == SQLITE_ROW) {
+            rowids_.append(sqlite3_column_int64(query, 0));
+            rc = sqlite3_step(query);
+        }
+        if (rc != SQLITE_DONE)
+            DbError::throwSqlite(file_->handle(), rc, options_.source);
+    }
+    rows_ = rowids_.size();
+}
+
+void SqliteRecordset::readAllRows(Statement& query) {
+    const int first = options_.hiddenRowid ? 1 : 0;
+    const int count = columns_.size();
+    int rc;
+    while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
+        rowids_.append(first ? sqlite3_column_int64(query, 0) : 0);
+        for (int c = 0; c < count; ++c)
+            values_.append(RowValues::read(query, c + first, columns_[c].jet.type));
+        ++rows_;
+    }
+    if (rc != SQLITE_DONE)
+        DbError::throwSqlite(file_->handle(), rc, options_.source);
+}
+
 void SqliteRecordset::inferComputedTypes() {
+    if (!layout_->hasComputed)
+        return;
     const int n = columns_.size();
-    for (int c = 0; c < n; ++c) {
-        Column& column = columns_[c];
-        if (column.jet.type != JetType::Unknown)
+    QVector<int> computed;
+    for (int c = 0; c < n; ++c)
+        if (columns_[c].jet.type == JetType::Unknown)
+            computed.append(c);
+    QVector<int> all(rows_);
+    for (int r = 0; r < rows_; ++r)
+        all[r] = r;
+    const QVector<QVector<QVariant>> rows = readColumns(computed, all);
+    for (int k = 0; k < computed.size(); ++k) {
+        Column& column = columns_[computed[k]];
+        QVector<QVariant> values(rows_);
+        for (int r = 0; r < rows_; ++r)
+            values[r] = rows[r][k];
+        inferType(column, values);
+        if (column.jet.type != JetType::DateTime)
             continue;
-        QVariant sample;
-        int longest = 0;
-        for (int r = 0; r < rows_; ++r) {
-            const QVariant& v = values_[r * n + c];
-            if (!sample.isValid() && v.isValid())
-                sample = v;
-            if (v.typeId() == QMetaType::QString)
-                longest = qMax(longest, int(v.toString().size()));
-        }
-        switch (sample.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            column.type = AdoType::Integer;
-            column.size = 4;
-            break;
-        case QMetaType::Double:
-            column.type = AdoType::Double;
-            column.size = 8;
-            break;
-        case QMetaType::QByteArray:
-            column.type = AdoType::LongVarBinary;
-            column.size = 1073741823;
-            break;
-        case QMetaType::QString: {
-            const QString text = sample.toString();
-            const QByteArray bytes = text.toUtf8();
-            if (parseIsoDate(bytes.constData(), int(bytes.size())).isValid()) {
-                column.type = AdoType::Date;
-                column.size = 8;
-                column.jet = {JetType::DateTime, 8};
-                for (int r = 0; r < rows_; ++r) {
-                    QVariant& v = values_[r * n + c];
-                    const QByteArray b = v.toString().toUtf8();
-                    const QVariant date = parseIsoDate(b.constData(), int(b.size()));
-                    if (date.isValid())
-                        v = date;
-                }
-                break;
-            }
-            column.type = longest > 255 ? AdoType::LongVarWChar : AdoType::VarWChar;
-            column.size = longest > 255 ? 1073741823 : 255;
-            break;
-        }
-        default:
-            column.type = AdoType::VarWChar;
-            column.size = 255;
+        // Text that holds dates reads as dates.
+        rowCache_.clear();
+        lastRow_ = -1;
+        for (int r = 0; !keyset_ && r < rows_; ++r) {
+            QVariant& v = values_[r * n + computed[k]];
+            const QByteArray b = v.toString().toUtf8();
+            const QVariant date = RowValues::parseIsoDate(b.constData(), int(b.size()));
+            if (date.isValid())
+                v = date;
         }
     }
+}
+
+void SqliteRecordset::inferType(Column& column, const QVector<QVariant>& values) {
+    QVariant sample;
+    int longest = 0;
+    for (const QVariant& v : values) {
+        if (!sample.isValid() && v.isValid())
+            sample = v;
+        if (v.typeId() == QMetaType::QString)
+            longest = qMax(longest, int(v.toString().size()));
+    }
+    switch (sample.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        column.type = AdoType::Integer;
+        column.size = 4;
+        break;
+    case QMetaType::Double:
+        column.type = AdoType::Double;
+        column.size = 8;
+        break;
+    case QMetaType::QByteArray:
+        column.type = AdoType::LongVarBinary;
+        column.size = 1073741823;
+        break;
+    case QMetaType::QString: {
+        const QByteArray bytes = sample.toString().toUtf8();
+        if (RowValues::parseIsoDate(bytes.constData(), int(bytes.size())).isValid()) {
+            column.type = AdoType::Date;
+            column.size = 8;
+            column.jet = {JetType::DateTime, 8};
+            break;
+        }
+        column.type = longest > 255 ? AdoType::LongVarWChar : AdoType::VarWChar;
+        column.size = longest > 255 ? 1073741823 : 255;
+        break;
+    }
+    default:
+        column.type = AdoType::VarWChar;
+        column.size = 255;
+    }
+}
+
+const QVector<QVariant>& SqliteRecordset::fetchRow(int physical) const {
+    // Rows kept are read again once anything was written on this file.
+    const qint64 changes = sqlite3_total_changes64(file_->handle());
+    if (changes != cacheStamp_) {
+        rowCache_.clear();
+        lastRow_ = -1;
+        cacheStamp_ = changes;
+    }
+    if (physical == lastRow_ && lastValues_)
+        return *lastValues_;
+    auto found = rowCache_.find(physical);
+    if (found == rowCache_.end()) {
+        if (rowCache_.size() >= 64)
+            rowCache_.clear();
+        QVector<QVariant> row(columns_.size());
+        Statement stmt(*file_, layout_->rowSql);
+        sqlite3_bind_int64(stmt, 1, rowids_[physical]);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            for (int c = 0; c < columns_.size(); ++c)
+                row[c] = RowValues::read(stmt, c, columns_[c].jet.type);
+        } else if (rc != SQLITE_DONE) {
+            DbError::throwSqlite(file_->handle(), rc, options_.source);
+        } // a row deleted by someone else reads as Null
+        found = rowCache_.insert(physical, std::move(row));
+    }
+    lastRow_ = physical;
+    lastValues_ = &found.value();
+    return *lastValues_;
+}
+
+QVariant SqliteRecordset::cell(int physical, int column) const {
+    if (keyset_)
+        return fetchRow(physical)[column];
+    return values_[physical * columns_.size() + column];
+}
+
+QVector<QVariant> SqliteRecordset::rowValues(int physical) const {
+    if (keyset_)
+        return fetchRow(physical);
+    const int n = columns_.size();
+    return QVector<QVariant>(values_.cbegin() + physical * n, values_.cbegin() + (physical + 1) * n);
+}
+
+QVector<QVector<QVariant>> SqliteRecordset::readColumns(const QVector<int>& fields,
+                                                        const QVector<int>& physicalRows) const {
+    QVector<QVector<QVariant>> result(physicalRows.size(), QVector<QVariant>(fields.size()));
+    QStringList expressions;
+    for (int field : fields)
+        expressions.append(keyset_ ? layout_->expressionOf(field) : QString());
+    const bool together = keyset_ && physicalRows.size() > 32 && !expressions.contains(QString());
+    if (!together) {
+        for (int i = 0; i < physicalRows.size(); ++i)
+            for (int k = 0; k < fields.size(); ++k)
+                result[i][k] = cell(physicalRows[i], fields[k]);
+        return result;
+    }
+    // One pass over the table: cheaper than a lookup per row.
+    QHash<qint64, int> wanted;
+    wanted.reserve(physicalRows.size());
+    for (int i = 0; i < physicalRows.size(); ++i)
+        wanted.insert(rowids_[physicalRows[i]], i);
+    const QString sql = QStringLiteral("SELECT ") + layout_->rowidSql + QStringLiteral(", ") +
+                        expressions.join(QStringLiteral(", ")) + ' ' + layout_->fromClause;
+    Statement stmt(*file_, sql);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto found = wanted.constFind(sqlite3_column_int64(stmt, 0));
+        if (found == wanted.constEnd())
+            continue;
+        QVector<QVariant>& row = result[*found];
+        for (int k = 0; k < fields.size(); ++k)
+            row[k] = RowValues::read(stmt, k + 1, columns_[fields[k]].jet.type);
+    }
+    if (rc != SQLITE_DONE)
+        DbError::throwSqlite(file_->handle(), rc, options_.source);
+    return result;
+}
+
+void SqliteRecordset::orderChanged() {
+    positionsValid_ = false;
+    positions_.clear();
+}
+
+int SqliteRecordset::positionOfRowid(qint64 rowid) {
+    if (!positionsValid_) {
+        positions_.clear();
+        positions_.reserve(order_.size());
+        for (int i = 0; i < order_.size(); ++i)
+            positions_.insert(rowids_[order_[i]], i);
+        positionsValid_ = true;
+    }
+    return positions_.value(rowid, -1);
 }
 
 void SqliteRecordset::rebuildOrder() {
     order_.clear();
     order_.reserve(rows_);
-    std::unique_ptr<RecordCriteria> criteria;
-    if (!filter_.isEmpty())
-        criteria = std::make_unique<RecordCriteria>(filter_,
-                                                    [this](const QString& name) { return FieldIndex(name); });
-    const int n = columns_.size();
-    for (int r = 0; r < rows_; ++r) {
-        if (!alive_[r])
-            continue;
-        if (criteria && !criteria->matches([&](int field) { return values_[r * n + field]; }))
-            continue;
-        order_.append(r);
+    orderChanged();
+    for (int r = 0; r < rows_; ++r)
+        if (alive_[r])
+            order_.append(r);
+    if (!filter_.isEmpty()) {
+        const RecordCriteria criteria(filter_, [this](const QString& name) { return FieldIndex(name); });
+        const QVector<int> fields = criteria.fields();
+        const QVector<QVector<QVariant>> rows = readColumns(fields, order_);
+        QVector<int> kept;
+        kept.reserve(order_.size());
+        for (int i = 0; i < order_.size(); ++i) {
+            const QVector<QVariant>& row = rows[i];
+            if (criteria.matches([&](int field) { return row[fields.indexOf(field)]; }))
+                kept.append(order_[i]);
+        }
+        order_ = std::move(kept);
     }
     applySort();
     pos_ = 0;
@@ -423,6 +461,7 @@ void SqliteRecordset::applySort() {
     if (sort_.trimmed().isEmpty())
         return;
     QVector<QPair<int, bool>> keys; // field, descending
+    QVector<int> fields;
     for (const QString& part : sort_.split(',', Qt::SkipEmptyParts)) {
         QStringList words = part.trimmed().split(' ', Qt::SkipEmptyParts);
         bool descending = false;
@@ -437,17 +476,26 @@ void SqliteRecordset::applySort() {
         if (field < 0)
             DbError::raise(DbError::ItemNotFound,
                            QStringLiteral("Sortierfeld '%1' nicht gefunden").arg(name));
-        keys.append({field, descending});
+        keys.append({int(fields.size()), descending});
+        fields.append(field);
     }
-    const int n = columns_.size();
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-        for (const auto& [field, descending] : keys) {
-            const int c = RecordCriteria::compareValues(values_[a * n + field], values_[b * n + field]);
+    const QVector<QVector<QVariant>> rows = readColumns(fields, order_);
+    QVector<int> positions(order_.size());
+    for (int i = 0; i < positions.size(); ++i)
+        positions[i] = i;
+    std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+        for (const auto& [key, descending] : keys) {
+            const int c = RecordCriteria::compareValues(rows[a][key], rows[b][key]);
             if (c != 0)
                 return descending ? c > 0 : c < 0;
         }
         return false;
     });
+    QVector<int> sorted(order_.size());
+    for (int i = 0; i < positions.size(); ++i)
+        sorted[i] = order_[positions[i]];
+    order_ = std::move(sorted);
+    orderChanged();
 }
 
 void SqliteRecordset::requireOpen() const {
@@ -559,10 +607,14 @@ Field SqliteRecordset::FieldAt(int index) const {
 }
 
 int SqliteRecordset::FieldIndex(const QString& name) const {
-    const auto exact = byName_.constFind(name);
-    if (exact != byName_.constEnd())
-        return *exact;
-    return byLowerName_.value(name.toLower(), -1);
+    return layout_ ? layout_->indexOf(name) : -1;
+}
+
+int SqliteRecordset::positionOfPhysical(int physical) {
+    if (physical < 0 || physical >= rows_)
+        return -1;
+    const int at = positionOfRowid(rowids_[physical]);
+    return at >= 0 && order_[at] == physical ? at : -1;
 }
 
 QStringList SqliteRecordset::FieldNames() const {
@@ -588,7 +640,7 @@ QVariant SqliteRecordset::Value(int index) const {
         DbError::raise(DbError::ItemNotFound, QStringLiteral("Feld %1 nicht gefunden").arg(index));
     if (edit_ != Edit::None)
         return pending_[index];
-    return values_[physicalRow() * columns_.size() + index];
+    return cell(physicalRow(), index);
 }
 
 void SqliteRecordset::SetValue(const QString& name, const QVariant& value) {
@@ -601,10 +653,8 @@ void SqliteRecordset::SetValue(const QString& name, const QVariant& value) {
             DbError::NotUpdatable,
             QStringLiteral("Das Feld '%1' ist berechnet und kann nicht geändert werden.").arg(name));
     if (edit_ == Edit::None) {
-        const int row = physicalRow();
-        const int n = columns_.size();
-        pending_ = QVector<QVariant>(values_.cbegin() + row * n, values_.cbegin() + (row + 1) * n);
-        changed_ = QVector<bool>(n, false);
+        pending_ = rowValues(physicalRow());
+        changed_ = QVector<bool>(columns_.size(), false);
         edit_ = Edit::Changing;
     }
     pending_[index] = value;
@@ -665,15 +715,25 @@ void SqliteRecordset::writeRow(int physical, bool adding) {
             rowid = sqlite3_last_insert_rowid(file_->handle());
     }
     if (adding) {
-        values_.resize(values_.size() + n);
+        if (!keyset_)
+            values_.resize(values_.size() + n);
         rowids_.append(rowid);
         alive_.append(true);
         physical = rows_++;
         order_.append(physical);
         pos_ = order_.size() - 1;
         currentDeleted_ = false;
+        orderChanged();
     }
     edit_ = Edit::None;
+    if (keyset_) {
+        // The row is read again from the table when it is next visited.
+        rowCache_.remove(physical);
+        lastRow_ = -1;
+        pending_.clear();
+        changed_.clear();
+        return;
+    }
     if (adding && !complete) {
         rereadRow(physical, rowid); // defaults of the columns not set
         return;
@@ -722,7 +782,7 @@ void SqliteRecordset::rereadRow(int physical, qint64 rowid) {
     if (sqlite3_step(stmt) == SQLITE_ROW) {
         for (int c = 0; c < n; ++c)
             if (!columns_[c].table.isEmpty())
-                values_[physical * n + c] = readValue(stmt, c, columns_[c].jet.type);
+                values_[physical * n + c] = RowValues::read(stmt, c, columns_[c].jet.type);
             else if (edit_ == Edit::None && !pending_.isEmpty())
                 values_[physical * n + c] = pending_[c];
     }
@@ -745,6 +805,9 @@ void SqliteRecordset::Delete() {
     step(*file_, stmt, sql);
     alive_[physical] = false;
     order_.removeAt(pos_);
+    orderChanged();
+    rowCache_.remove(physical);
+    lastRow_ = -1;
     currentDeleted_ = true;
 }
 
@@ -752,7 +815,6 @@ bool SqliteRecordset::Find(const QString& criteria, int skipRows, bool forward) 
     requireOpen();
     finishPendingEdit();
     const RecordCriteria test(criteria, [this](const QString& name) { return FieldIndex(name); });
-    const int n = columns_.size();
     int i = pos_;
     if (currentDeleted_ && !forward)
         --i;
@@ -762,15 +824,66 @@ bool SqliteRecordset::Find(const QString& criteria, int skipRows, bool forward) 
         i = order_.size();
     i += forward ? skipRows : -skipRows;
     currentDeleted_ = false;
-    for (; i >= 0 && i < order_.size(); i += forward ? 1 : -1) {
-        const int r = order_[i];
-        if (test.matches([&](int field) { return values_[r * n + field]; })) {
-            pos_ = i;
+    bool found = false;
+    if (findByIndex(test, i, forward, &found))
+        return found;
+    // The rows from i on, in the direction of the search.
+    QVector<int> rows;
+    for (int k = i; k >= 0 && k < order_.size(); k += forward ? 1 : -1)
+        rows.append(order_[k]);
+    const QVector<int> fields = test.fields();
+    const QVector<QVector<QVariant>> values = readColumns(fields, rows);
+    for (int k = 0; k < rows.size(); ++k) {
+        const QVector<QVariant>& row = values[k];
+        if (test.matches([&](int field) { return row[fields.indexOf(field)]; })) {
+            pos_ = forward ? i + k : i - k;
             return true;
         }
     }
     pos_ = forward ? order_.size() : -1;
     return false;
+}
+
+bool SqliteRecordset::findByIndex(const RecordCriteria& test, int from, bool forward, bool* found) {
+    int field = -1;
+    QVariant constant;
+    if (!keyset_ || !test.isEquality(&field, &constant))
+        return false;
+    const Column& column = columns_[field];
+    if (column.table.isEmpty() || !layout_->indexed.contains(column.origin.toLower()))
+        return false;
+    const JetType jet = column.jet.type;
+    const bool number = constant.typeId() == QMetaType::Int || constant.typeId() == QMetaType::LongLong ||
+                        constant.typeId() == QMetaType::Double;
+    const bool text = constant.typeId() == QMetaType::QString;
+    if (!(number && (isIntegerType(jet) || isNumberType(jet))) &&
+        !(text && (jet == JetType::Text || jet == JetType::Memo)))
+        return false;
+    // The rows of the table that match, by the index; the first of them
+    // from `from` on in the recordset's order.
+    Statement stmt(*file_, QStringLiteral("SELECT rowid FROM ") + ColumnCatalogue::quoted(options_.table) +
+                               QStringLiteral(" WHERE ") + ColumnCatalogue::quoted(column.origin) +
+                               QStringLiteral(" = ?1"));
+    if (!number)
+        bindStorage(stmt, 1, constant.toString());
+    else if (constant.typeId() == QMetaType::Double)
+        sqlite3_bind_double(stmt, 1, constant.toDouble());
+    else
+        sqlite3_bind_int64(stmt, 1, constant.toLongLong());
+    int best = -1;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const int at = positionOfRowid(sqlite3_column_int64(stmt, 0));
+        if (at < 0 || (forward ? at < from : at > from))
+            continue;
+        if (best < 0 || (forward ? at < best : at > best))
+            best = at;
+    }
+    if (rc != SQLITE_DONE)
+        DbError::throwSqlite(file_->handle(), rc, options_.source);
+    *found = best >= 0;
+    pos_ = best >= 0 ? best : (forward ? order_.size() : -1);
+    return true;
 }
 
 void SqliteRecordset::reorder(QString& setting, const QString& text) {
@@ -817,7 +930,8 @@ QVariant SqliteRecordset::Bookmark() const {
 void SqliteRecordset::SetBookmark(const QVariant& bookmark) {
     requireOpen();
     finishPendingEdit();
-    const int at = order_.indexOf(bookmark.toInt());
+    const int at = bookmark.isValid() && keyset_ ? positionOfPhysical(bookmark.toInt())
+                                                 : order_.indexOf(bookmark.toInt());
     if (!bookmark.isValid() || at < 0)
         noCurrentRecord();
     pos_ = at;
@@ -829,8 +943,11 @@ void SqliteRecordset::Close() {
     edit_ = Edit::None;
     values_.clear();
     rowids_.clear();
+    rowCache_.clear();
+    lastRow_ = -1;
     alive_.clear();
     order_.clear();
+    orderChanged();
     rows_ = 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/ColumnLayout.h"
 #include "core/db/JetTypes.h"
 #include "core/db/Recordset.h"
 
@@ -8,11 +9,17 @@
 #include <memory>
 
 class DatabaseFile;
+class Statement;
+class RecordCriteria;
 
-// A recordset over the rows of one SQLite query, read when it opens (or is
-// requeried): a static client-side cursor as ADO gave one. A query over one
-// table carries the rowid of each row (hidden), by which AddNew / Update /
-// Delete write through.
+// A recordset over the rows of one SQLite query, as ADO's keyset cursor.
+// A query over one table carries the rowid of each row (hidden): opening it
+// reads the rowids alone (the keyset, which RecordCount, AbsolutePosition,
+// bookmarks, Filter, Sort and Find work on), and the values of a row are read
+// by its rowid when it is visited (a few rows are kept). AddNew / Update /
+// Delete write through by that rowid. A query whose rows have no single rowid
+// (joins, GROUP BY, UNION, crosstabs) is read once into memory when it opens
+// (or is requeried).
 class SqliteRecordset final : public Recordset {
 public:
     struct Options {
@@ -20,6 +27,7 @@ public:
         QString sql;              // the SQLite query
         bool hiddenRowid = false; // column 0 is the rowid of `table`
         QString table;
+        QVector<QVariant> parameters; // bound to ?1, ?2 ... of `sql`
     };
 
     SqliteRecordset(std::shared_ptr<DatabaseFile> file, Options options);
@@ -66,14 +74,7 @@ public:
     bool IsOpen() const override;
     QString Source() const override;
 
-    struct Column {
-        QString name;
-        JetColumnType jet;
-        AdoType type = AdoType::Empty;
-        int size = 0;
-        QString table;  // the table the column comes from; empty when computed
-        QString origin; // its name there
-    };
+    using Column = QueryColumn;
 
 private:
     SqliteRecordset() = default;
@@ -86,7 +87,24 @@ private:
     // fails leaves the previous one in force.
     void reorder(QString& setting, const QString& text);
     void applySort();
+    void readKeyset(Statement& query);
+    void readAllRows(Statement& query);
     void inferComputedTypes();
+    // Works out the type of a computed column from its values.
+    static void inferType(Column& column, const QVector<QVariant>& values);
+    // The value of a column of a row, read when the row is visited.
+    QVariant cell(int physical, int column) const;
+    const QVector<QVariant>& fetchRow(int physical) const;
+    QVector<QVariant> rowValues(int physical) const;
+    // The values of some fields of some rows, per row: read together.
+    QVector<QVector<QVariant>> readColumns(const QVector<int>& fields,
+                                           const QVector<int>& physicalRows) const;
+    // Find by an index of the table, where the criteria allow it; false when
+    // they do not (the rows are searched then).
+    bool findByIndex(const RecordCriteria& test, int from, bool forward, bool* found);
+    int positionOfRowid(qint64 rowid);    // index into order_, -1 when not visible
+    int positionOfPhysical(int physical); // the same for a physical row
+    void orderChanged();
     void writeRow(int physical, bool adding);
     void rereadRow(int physical, qint64 rowid);
     QString writeSql(const QVector<int>& fields, bool adding);
@@ -96,11 +114,17 @@ private:
     bool open_ = true;
     bool writable_ = false;
 
-    QVector<Column> columns_;
-    QHash<QString, int> byName_;      // exact names
-    QHash<QString, int> byLowerName_; // lower-case names
-    QVector<QVariant> values_;        // row after row
+    std::shared_ptr<const ColumnLayout> layout_;
+    QVector<Column> columns_;  // the layout's, with the types of computed columns worked out
+    bool keyset_ = false;      // rows are read by rowid when visited; else values_ holds them
+    QVector<QVariant> values_; // row after row (rows read when it opened)
     QVector<qint64> rowids_;
+    mutable QHash<int, QVector<QVariant>> rowCache_; // rows read by rowid, by physical row
+    mutable int lastRow_ = -1;                       // the row of lastValues_
+    mutable qint64 cacheStamp_ = -1;                 // the file's count of changes when rows were kept
+    mutable const QVector<QVariant>* lastValues_ = nullptr;
+    QHash<qint64, int> positions_; // rowid -> index into order_, when positionsValid_
+    bool positionsValid_ = false;
     QVector<bool> alive_;
     int rows_ = 0;
 

@@ -165,6 +165,19 @@ RecordsetPtr clsDatabase::ADORecordset(const QString& sql, long* errorNumber, lo
     }
 }
 
+RecordsetPtr clsDatabase::ADORecordsetForwardOnly(const QString& sql, long* errorNumber) {
+    if (errorNumber)
+        *errorNumber = 0;
+    try {
+        return GetConnection().OpenForwardOnly(sql);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        if (errorNumber)
+            *errorNumber = error.err.Number;
+        return nullptr;
+    }
+}
+
 bool clsDatabase::BeginTrans() {
     return succeeds([this] { GetConnection().BeginTrans(); });
 }

@@ -26,6 +26,10 @@ public:
     bool IsOpen() const;
     QString FileName() const;
 
+    // A read-only recordset that only moves forward (see
+    // Connection::OpenForwardOnly), for loops that read each row once;
+    // errors as ADORecordset.
+    RecordsetPtr ADORecordsetForwardOnly(const QString& sql, long* errorNumber = nullptr);
     // Runs SQL text; nullptr on failure, which was reported and whose number
     // is put into *errorNumber (0 on success).
     RecordsetPtr ADORecordset(const QString& sql, long* errorNumber = nullptr,

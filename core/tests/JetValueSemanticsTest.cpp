@@ -2,6 +2,7 @@
 // recordset: text numbers in the regional format, floating-point division,
 // Yes/No columns that are never Null, the sizes and ranges of the column
 // types, TOP with ties, Mod, DISTINCTROW, long & chains and deep nesting.
+#include "core/base/AppPath.h"
 #include "core/db/ColumnRulesUpgrade.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
@@ -10,7 +11,6 @@
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
 #include "core/util/AppError.h"
-#include "core/base/AppPath.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QElapsedTimer>
@@ -223,10 +223,16 @@ TEST_F(JetValueSemanticsTest, SizesAndRangesOfTheColumnTypesAreKept) {
     EXPECT_TRUE(addThroughRecordset("Name", "viel zu langer Name").contains("Feld zu klein"));
     EXPECT_TRUE(addThroughRecordset("Stufe", 300).contains(QString::fromUtf8("Numerischer Feldüberlauf")));
     EXPECT_TRUE(addThroughRecordset("Menge", "viele").contains(QString::fromUtf8(kMismatch + 7)));
-    // "1.030" typed into a whole-number field is 1030, or refused; never 1.03.
-    addThroughRecordset("Menge", "1.030");
-    const QString stored = result("SELECT Menge FROM Preise WHERE Name = 'R'");
-    EXPECT_TRUE(stored == "1030" || stored.isEmpty()) << stored.toStdString();
+    // Text typed into a whole-number field reads as a number of the region
+    // ("1.030" is 1030, never 1.03) and is rounded half to even.
+    EXPECT_EQ(addThroughRecordset("Menge", "1.030"), "");
+    EXPECT_EQ(result("SELECT Menge FROM Preise WHERE Name = 'R'"), "1030");
+    for (const auto& [typed, stored] :
+         {std::pair{"2,5", "2"}, std::pair{"3,5", "4"}, std::pair{"-2,5", "-2"}}) {
+        result(QStringLiteral("DELETE FROM Preise WHERE Name = 'R'"));
+        EXPECT_EQ(addThroughRecordset("Menge", QString::fromUtf8(typed)), "");
+        EXPECT_EQ(result("SELECT Menge FROM Preise WHERE Name = 'R'"), stored) << typed;
+    }
 }
 
 TEST_F(JetValueSemanticsTest, TopKeepsTiesAndDistinctrowKeepsTheUnderlyingRows) {

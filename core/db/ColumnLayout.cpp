@@ -1,0 +1,234 @@
+#include "core/db/ColumnLayout.h"
+
+#include "core/db/ColumnCatalogue.h"
+#include "core/db/DatabaseFile.h"
+#include "core/util/AppError.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == '_';
+}
+
+// The parts of a SQLite "SELECT <rowid>, <items> FROM ... [WHERE ...]" text
+// that the keyset statements are made of.
+struct SelectParts {
+    bool ok = false;
+    QString rowid;
+    QStringList items;
+    QString from;          // FROM and its tables
+    QString tail;          // FROM to the end
+    QSet<QString> clauses; // the words of depth 0 after FROM (WHERE, ORDER ...)
+};
+
+SelectParts splitSelect(const QString& sql) {
+    SelectParts parts;
+    const int n = sql.size();
+    int depth = 0;
+    int selectEnd = -1;
+    int fromAt = -1;
+    int fromEnd = -1;
+    QVector<int> commas;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const QChar close = c == '[' ? QChar(']') : c;
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] != close) {
+                    ++j;
+                } else if (close != ']' && j + 1 < n && sql[j + 1] == close) {
+                    j += 2; // a doubled quote
+                } else {
+                    break;
+                }
+            }
+            i = j;
+            continue;
+        }
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth == 0 && c == ',' && fromAt < 0) {
+            commas.append(i);
+        } else if (depth == 0 && (c.isLetter() || c == '_') && (i == 0 || !isWordChar(sql[i - 1]))) {
+            int j = i;
+            while (j < n && isWordChar(sql[j]))
+                ++j;
+            const QString word = sql.mid(i, j - i).toUpper();
+            if (i == 0) {
+                if (word != QLatin1String("SELECT"))
+                    return parts;
+                selectEnd = j;
+            } else if (word == QLatin1String("UNION") || word == QLatin1String("EXCEPT") ||
+                       word == QLatin1String("INTERSECT") ||
+                       (word == QLatin1String("DISTINCT") && fromAt < 0)) {
+                return parts;
+            } else if (fromAt < 0 && word == QLatin1String("FROM")) {
+                fromAt = i;
+            } else if (fromAt >= 0 && (word == QLatin1String("WHERE") || word == QLatin1String("GROUP") ||
+                                       word == QLatin1String("ORDER") || word == QLatin1String("LIMIT") ||
+                                       word == QLatin1String("HAVING") || word == QLatin1String("WINDOW"))) {
+                if (fromEnd < 0)
+                    fromEnd = i;
+                parts.clauses.insert(word);
+            }
+            i = j - 1;
+        }
+    }
+    if (selectEnd < 0 || fromAt < 0 || commas.isEmpty())
+        return parts;
+    parts.rowid = sql.mid(selectEnd, commas[0] - selectEnd).trimmed();
+    if (!parts.rowid.endsWith(QLatin1String(".rowid")))
+        return parts;
+    commas.append(fromAt);
+    for (int k = 0; k + 1 < commas.size(); ++k)
+        parts.items.append(sql.mid(commas[k] + 1, commas[k + 1] - commas[k] - 1).trimmed());
+    parts.from = sql.mid(fromAt, (fromEnd < 0 ? n : fromEnd) - fromAt).trimmed();
+    parts.tail = sql.mid(fromAt).trimmed();
+    parts.ok = true;
+    return parts;
+}
+
+// Whether SQLite text prepares to a statement of `columns` columns.
+bool prepares(DatabaseFile& file, const QString& sql, int columns) {
+    try {
+        Statement stmt(file, sql);
+        return sqlite3_column_count(stmt) == columns;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+QSet<QString> indexedColumns(DatabaseFile& file, const QString& table) {
+    QSet<QString> names;
+    Statement stmt(file, QStringLiteral("SELECT ii.name FROM pragma_index_list(?1) AS il, "
+                                        "pragma_index_info(il.name) AS ii WHERE ii.seqno = 0"));
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
+            names.insert(QString::fromUtf8(text).toLower());
+    return names;
+}
+
+} // namespace
+
+std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3_stmt* stmt,
+                                                     const QString& sql, bool hiddenRowid,
+                                                     const QString& table,
+                                                     const std::shared_ptr<void>& cached) {
+    if (cached)
+        return std::static_pointer_cast<const ColumnLayout>(cached);
+    auto layout = std::make_shared<ColumnLayout>();
+    const int first = hiddenRowid ? 1 : 0;
+    const int count = sqlite3_column_count(stmt) - first;
+    QHash<QString, int> nameUses;
+    for (int c = 0; c < count; ++c) {
+        QueryColumn column;
+        const int sc = c + first;
+        column.name = QString::fromUtf8(sqlite3_column_name(stmt, sc));
+        if (const char* decl = sqlite3_column_decltype(stmt, sc))
+            column.jet = JetTypes::fromDeclaration(QString::fromUtf8(decl));
+        if (const char* origin = sqlite3_column_table_name(stmt, sc))
+            column.table = QString::fromUtf8(origin);
+        if (const char* origin = sqlite3_column_origin_name(stmt, sc))
+            column.origin = QString::fromUtf8(origin);
+        column.type = JetTypes::adoType(column.jet.type);
+        column.size = JetTypes::adoDefinedSize(column.jet);
+        layout->hasComputed = layout->hasComputed || column.jet.type == JetType::Unknown;
+        ++nameUses[column.name.toLower()];
+        layout->columns.append(column);
+    }
+    // Columns of the same name from a joined "*" are named "Table.Column".
+    for (QueryColumn& column : layout->columns)
+        if (nameUses.value(column.name.toLower()) > 1 && !column.table.isEmpty())
+            column.name = column.table + '.' + column.name;
+    for (int c = 0; c < layout->columns.size(); ++c) {
+        layout->byName.insert(layout->columns[c].name, c);
+        layout->byLowerName.insert(layout->columns[c].name.toLower(), c);
+    }
+
+    layout->writable = hiddenRowid;
+    for (const QueryColumn& column : layout->columns)
+        if (!column.table.isEmpty() && column.table.compare(table, Qt::CaseInsensitive) != 0)
+            layout->writable = false;
+
+    if (layout->writable) {
+        // A single INTEGER key is the rowid itself.
+        ColumnCatalogue& catalogue = file.catalogue();
+        QString key;
+        int keys = 0;
+        for (const ColumnInfo& info : catalogue.columns(table)) {
+            if (info.primaryKey > 0) {
+                ++keys;
+                if (info.type.type == JetType::Long || info.type.type == JetType::AutoIncrement)
+                    key = info.name;
+            }
+        }
+        for (int c = 0; keys == 1 && !key.isEmpty() && c < layout->columns.size(); ++c)
+            if (layout->columns[c].origin.compare(key, Qt::CaseInsensitive) == 0 &&
+                !layout->columns[c].table.isEmpty())
+                layout->rowidColumn = c;
+    }
+
+    if (layout->writable) {
+        const SelectParts parts = splitSelect(sql);
+        if (parts.ok) {
+            const QString rowSql = QStringLiteral("SELECT ") + parts.items.join(QStringLiteral(", ")) + ' ' +
+                                   parts.from + QStringLiteral(" WHERE ") + parts.rowid +
+                                   QStringLiteral(" = ?1");
+            if (prepares(file, rowSql, int(layout->columns.size()))) {
+                layout->rowSql = rowSql;
+                layout->rowidSql = parts.rowid;
+                layout->fromClause = parts.from;
+                layout->items = parts.items;
+            }
+            // The rowids alone, where they come in the order the query gives
+            // them: over the whole table in its order, or sorted by columns of
+            // the table under their own names (ties in rowid order, as a scan
+            // gives them).
+            QString keysetSql;
+            if (!layout->rowSql.isEmpty() && parts.clauses.isEmpty()) {
+                keysetSql = QStringLiteral("SELECT ") + parts.rowid + ' ' + parts.from +
+                            QStringLiteral(" ORDER BY ") + parts.rowid;
+            } else if (!layout->rowSql.isEmpty() && parts.clauses.contains(QStringLiteral("ORDER")) &&
+                       !parts.clauses.contains(QStringLiteral("LIMIT")) &&
+                       !parts.clauses.contains(QStringLiteral("GROUP"))) {
+                bool plain = true;
+                for (const QueryColumn& column : std::as_const(layout->columns))
+                    plain = plain && !column.table.isEmpty() &&
+                            column.name.compare(column.origin, Qt::CaseInsensitive) == 0;
+                if (plain)
+                    keysetSql = QStringLiteral("SELECT ") + parts.rowid + ' ' + parts.tail +
+                                QStringLiteral(", ") + parts.rowid;
+            }
+            if (!keysetSql.isEmpty() && prepares(file, keysetSql, 1))
+                layout->keysetSql = keysetSql;
+        }
+        layout->indexed = indexedColumns(file, table);
+        if (layout->rowidColumn >= 0)
+            layout->indexed.insert(layout->columns[layout->rowidColumn].origin.toLower());
+    }
+    return layout;
+}
+
+int ColumnLayout::indexOf(const QString& name) const {
+    const auto exact = byName.constFind(name);
+    if (exact != byName.constEnd())
+        return *exact;
+    return byLowerName.value(name.toLower(), -1);
+}
+
+QString ColumnLayout::expressionOf(int column) const {
+    const QueryColumn& c = columns[column];
+    if (!c.table.isEmpty() && !c.origin.isEmpty())
+        return ColumnCatalogue::quoted(c.origin);
+    if (items.size() != columns.size())
+        return QString();
+    // "expression AS name" or the bare expression
+    return items[column];
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/db/JetTypes.h"
+#include "core/db/Recordset.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+class DatabaseFile;
+struct sqlite3_stmt;
+
+// One column of a recordset: its name, Jet and ADO type, and where it comes from.
+struct QueryColumn {
+    QString name;
+    JetColumnType jet;
+    AdoType type = AdoType::Empty;
+    int size = 0;
+    QString table;  // the table the column comes from; empty when computed
+    QString origin; // its name there
+};
+
+// What a recordset needs to know of the columns of a prepared query, worked
+// out once per prepared statement and kept with it (DatabaseFile metadata):
+// names and types, the lookup by name, whether rows can be written back,
+// and the statements that read a row (or some columns of all rows) by rowid.
+class ColumnLayout {
+public:
+    // The layout of the query `sql` (column 0 the rowid of `table` when
+    // hiddenRowid) as prepared in `statement`, from the statement cache when
+    // it was worked out before.
+    static std::shared_ptr<const ColumnLayout> of(DatabaseFile& file, sqlite3_stmt* statement,
+                                                  const QString& sql, bool hiddenRowid, const QString& table,
+                                                  const std::shared_ptr<void>& cached);
+
+    int indexOf(const QString& name) const; // -1 when there is none (case-insensitive)
+
+    QVector<QueryColumn> columns;
+    QHash<QString, int> byName;      // exact names
+    QHash<QString, int> byLowerName; // lower-case names
+    bool writable = false;
+    int rowidColumn = -1;     // the column that is the table's rowid, if any
+    bool hasComputed = false; // a column of unknown type (its type comes from the values)
+
+    // Reading rows by the rowid of `table` (empty when the query's rows cannot
+    // be read back that way; the recordset then keeps the rows it read).
+    QString rowSql;        // the columns of one row: bind ?1 = rowid
+    QString keysetSql;     // the rowids alone, in the query's order (empty: step the query)
+    QString rowidSql;      // the expression of the rowid
+    QString fromClause;    // "FROM ..." of the query, without conditions
+    QStringList items;     // the query's select items ("*" included as written)
+    QSet<QString> indexed; // lower-case names of the columns that lead an index of `table`
+
+    // The SQL expression of a column for a statement over fromClause; empty
+    // when it has none.
+    QString expressionOf(int column) const;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/db/JetTypes.h"
+
+#include <QVariant>
+
+struct sqlite3_stmt;
+
+// Field values of a result row as recordsets hand them out: dates as QDate
+// (QDateTime with a time), flags as bool, numbers by the column's Jet type,
+// Null as an invalid QVariant.
+namespace RowValues {
+
+// The value of column c of the statement's current row.
+QVariant read(sqlite3_stmt* statement, int c, JetType jet);
+
+// "YYYY-MM-DD" or "YYYY-MM-DD hh:mm:ss" (or with T) without the cost of a
+// general parser; an invalid QVariant when the text is neither.
+QVariant parseIsoDate(const char* text, int size);
+
+} // namespace RowValues
