@@ -1,9 +1,9 @@
 #include "core/ui/MyRichTextBox.h"
 
+#include "core/base/AppPath.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/RtfTextEdit.h"
 #include "core/ui/ShowMessage.h"
-#include "core/base/AppPath.h"
 #include "core/util/RtfConverter.h"
 #include "core/util/TextHelpers.h"
 
@@ -61,22 +61,6 @@ const ButtonSpec kButtons[] = {
     {"FONT", "Schriftart...", "preferences-desktop-font"},
     {"COLOR", "Schriftfarbe...", "format-text-color"},
 };
-
-QString ansiText(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes)
-        text += Globales::Windows1252Char(static_cast<unsigned char>(byte));
-    return text;
-}
-
-QByteArray ansiBytes(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text)
-        bytes.append(char(Globales::Windows1252Code(c)));
-    return bytes;
-}
 
 // True when every character of the selection (or the character format at the
 // cursor when nothing is selected) meets the test.
@@ -327,7 +311,7 @@ void MyRichTextBox::openFile() {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QString content = ansiText(file.readAll());
+    const QString content = Globales::Windows1252Text(file.readAll());
     if (path.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive))
         SetText(Rtf, content);
     else
@@ -345,7 +329,7 @@ void MyRichTextBox::saveFile() {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
-    if (file.write(ansiBytes(Text(plain ? PlainText : Rtf))) < 0)
+    if (file.write(Globales::Windows1252Bytes(Text(plain ? PlainText : Rtf))) < 0)
         return;
     changed_ = false;
 }

@@ -12,23 +12,6 @@ namespace {
 
 const QString kApplicationRtfMime = QStringLiteral("application/rtf");
 
-// RTF on the clipboard is 8-bit text in the Windows code page.
-QString ansiText(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes)
-        text += Globales::Windows1252Char(static_cast<unsigned char>(byte));
-    return text;
-}
-
-QByteArray ansiBytes(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text)
-        bytes.append(char(Globales::Windows1252Code(c)));
-    return bytes;
-}
-
 QString rtfFormatOf(const QMimeData* source) {
     if (source->hasFormat(RtfTextEdit::kRtfMime))
         return RtfTextEdit::kRtfMime;
@@ -51,7 +34,7 @@ QMimeData* RtfTextEdit::createMimeDataFromSelection() const {
     QTextDocument selection;
     selection.setDefaultFont(document()->defaultFont());
     QTextCursor(&selection).insertFragment(cursor.selection());
-    data->setData(kRtfMime, ansiBytes(RtfConverter::toRtf(selection)));
+    data->setData(kRtfMime, Globales::Windows1252Bytes(RtfConverter::toRtf(selection)));
     data->setText(cursor.selection().toPlainText());
     return data;
 }
@@ -70,7 +53,7 @@ void RtfTextEdit::insertFromMimeData(const QMimeData* source) {
     cursor.beginEditBlock();
     if (!rtfFormat.isEmpty()) {
         QTextDocument pasted;
-        RtfConverter::fromRtf(ansiText(source->data(rtfFormat)), pasted);
+        RtfConverter::fromRtf(Globales::Windows1252Text(source->data(rtfFormat)), pasted);
         cursor.insertFragment(QTextDocumentFragment(&pasted));
     } else {
         cursor.insertText(source->text());

@@ -120,4 +120,20 @@ QString MidText(const QString& text, int start, int length) {
     return text.mid(start - 1, length < 0 ? -1 : length);
 }
 
+QString Windows1252Text(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes)
+        text += Windows1252Char(static_cast<unsigned char>(byte));
+    return text;
+}
+
+QByteArray Windows1252Bytes(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text)
+        bytes.append(char(Windows1252Code(c)));
+    return bytes;
+}
+
 } // namespace Globales

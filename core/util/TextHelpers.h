@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -53,5 +54,8 @@ unsigned char Windows1252Code(QChar c);
 // The character of a single-byte (Windows-1252) code; unassigned codes give
 // the character of the same number.
 QChar Windows1252Char(unsigned char code);
+// Whole texts in the single-byte code, as RTF travels on the clipboard.
+QString Windows1252Text(const QByteArray& bytes);
+QByteArray Windows1252Bytes(const QString& text);
 
 } // namespace Globales
