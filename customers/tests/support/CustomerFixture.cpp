@@ -3,31 +3,6 @@
 #include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"
 
-CustomerFixture::CustomerFixture() {
-    env.installCompanyDatabase();
-    db = std::make_unique<clsDatabase>();
-}
-
-CustomerFixture::~CustomerFixture() = default;
-
-void CustomerFixture::exec(const QString& sql) {
-    try {
-        db->GetConnection().Execute(sql);
-    } catch (const AppError& error) {
-        ADD_FAILURE() << qPrintable(sql) << ": " << error.what();
-    }
-}
-
-QVariant CustomerFixture::scalar(const QString& sql) {
-    try {
-        RecordsetPtr rs = db->GetConnection().Execute(sql);
-        return rs && !rs->Eof() ? rs->Value(0) : QVariant();
-    } catch (const AppError& error) {
-        ADD_FAILURE() << qPrintable(sql) << ": " << error.what();
-        return {};
-    }
-}
-
 namespace {
 
 // Adds a row through an updatable recordset, so values keep their types.
@@ -55,12 +30,15 @@ long CustomerFixture::addCustomer(const QString& knr, const QString& name1, cons
     return addRow(*db, QStringLiteral("DS"), QStringLiteral("ID"), values).toLongLong();
 }
 
-qint64 CustomerFixture::addInfoLine(long customerId, int nr, const QString& text, const QVariantMap& columns) {
+qint64 CustomerFixture::addInfoLine(long customerId, int nr, const QString& text,
+                                    const QVariantMap& columns) {
     QVariantMap values = columns;
     values.insert(QStringLiteral("KundenNr"), QVariant::fromValue(customerId));
     values.insert(QStringLiteral("NR"), nr);
     values.insert(QStringLiteral("Text"), text);
     addRow(*db, QStringLiteral("DI"), QString(), values);
-    return scalar(QStringLiteral("SELECT rowid FROM DI WHERE KundenNr = %1 AND NR = %2;").arg(customerId).arg(nr))
+    return scalar(QStringLiteral("SELECT rowid FROM DI WHERE KundenNr = %1 AND NR = %2;")
+                      .arg(customerId)
+                      .arg(nr))
         .toLongLong();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testsupport/TestEnvironment.h"
+#include "reference/tests/support/ReferenceFixture.h"
 
 #include <QVariant>
 #include <QVariantMap>
@@ -11,25 +11,11 @@ class clsDatabase;
 // The program's own company database (company 1) for tests of the customer
 // master and the subsystems above it, with helpers that add customers and
 // their info lines.
-class CustomerFixture : public RuvolTest {
+class CustomerFixture : public ReferenceFixture {
 protected:
-    CustomerFixture();
-    ~CustomerFixture() override;
-
-    // Runs a statement; fails the test on an error.
-    void exec(const QString& sql);
-    // The first column of the first row; Null when there is none.
-    QVariant scalar(const QString& sql);
-
     // Inserts a customer with the given number and name; further columns by
     // name. Returns its ID.
     long addCustomer(const QString& knr, const QString& name1, const QVariantMap& columns = {});
     // Inserts an info line; returns its row id.
     qint64 addInfoLine(long customerId, int nr, const QString& text, const QVariantMap& columns = {});
-
-    std::unique_ptr<clsDatabase> db;
 };
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
