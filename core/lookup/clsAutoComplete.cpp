@@ -268,7 +268,11 @@ void clsAutoComplete::createDropDown() {
 void clsAutoComplete::removeDropDown() {
     hideTimer_->stop();
     if (dropDown_) {
-        delete dropDown_.data();
+        // Unhooked before it goes: the filter must not see a half-destroyed list.
+        QListView* dropDown = dropDown_.data();
+        dropDown_ = nullptr;
+        dropDown->removeEventFilter(this);
+        delete dropDown;
         dropDownEntries_ = nullptr;
     }
 }

@@ -133,6 +133,9 @@ TEST_F(Start, SplashShowsVersionsAndClosesOnClick) {
     auto* splash = new frmSplash;
     splash->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<frmSplash> alive = splash;
+    // The click closes it here; its own timer could run out on a slow machine
+    // while the main window loads.
+    splash->Timer1->stop();
     splash->show();
     EXPECT_EQ(splash->lblVersion->text(), ProgramVersion::VersionText());
     EXPECT_TRUE(splash->lblSysVer->text().contains(
