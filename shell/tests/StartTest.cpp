@@ -1,9 +1,9 @@
 // The start: company number, the start trace with its lines in order, the
 // skin choice, the splash, the closing of the trace, databases it cannot use.
 #include "ShellFixture.h"
-#include "core/db/clsDatabase.h"
-#include "core/base/Registry.h"
 #include "core/base/AppPath.h"
+#include "core/base/Registry.h"
+#include "core/db/clsDatabase.h"
 #include "shell/DockingPanes.h"
 #include "shell/ProgramStart.h"
 #include "shell/ProgramVersion.h"
@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -135,7 +136,7 @@ TEST_F(Start, SplashShowsVersionsAndClosesOnClick) {
     QPointer<frmSplash> alive = splash;
     // The click closes it here; its own timer could run out on a slow machine
     // while the main window loads.
-    splash->Timer1->stop();
+    splash->findChild<QTimer*>()->stop();
     splash->show();
     EXPECT_EQ(splash->lblVersion->text(), ProgramVersion::VersionText());
     EXPECT_TRUE(splash->lblSysVer->text().contains(
