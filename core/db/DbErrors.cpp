@@ -21,4 +21,11 @@ void raise(qint32 number, const QString& message) {
     throw AppError(number, message, Source);
 }
 
+void raiseFieldNotFound(const QString& name) {
+    raise(ItemNotFound,
+          QString::fromUtf8(Globales::Lang("Das Feld '%1' ist in der Datensatzgruppe nicht vorhanden.",
+                                           "Il campo '%1' non esiste nel recordset."))
+              .arg(name));
+}
+
 } // namespace DbError

@@ -24,5 +24,7 @@ inline constexpr const char* Source = "clsDatabase";
 [[noreturn]] void throwSqlite(sqlite3* db, int code, const QString& what);
 // Throws AppError(number, message) with the database source.
 [[noreturn]] void raise(qint32 number, const QString& message);
+// A recordset has no field of that name (ItemNotFound, in the firm's language).
+[[noreturn]] void raiseFieldNotFound(const QString& name);
 
 } // namespace DbError

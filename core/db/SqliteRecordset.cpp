@@ -627,11 +627,7 @@ QStringList SqliteRecordset::FieldNames() const {
 QVariant SqliteRecordset::Value(const QString& name) const {
     const int index = FieldIndex(name);
     if (index < 0)
-        DbError::raise(
-            DbError::ItemNotFound,
-            QString::fromUtf8(Globales::Lang("Das Feld '%1' ist in der Datensatzgruppe nicht vorhanden.",
-                                             "Il campo '%1' non esiste nel recordset."))
-                .arg(name));
+        DbError::raiseFieldNotFound(name);
     return Value(index);
 }
 
