@@ -2,6 +2,7 @@
 
 #include "core/tools/Install.h"
 #include "customers/Install.h"
+#include "installations/Install.h"
 #include "reference/Install.h"
 #include "reports/Install.h"
 
@@ -12,6 +13,7 @@ void InstallAll() {
     reports::install();
     reference::install();
     customers::install();
+    installations::install();
 }
 
 } // namespace Subsystems

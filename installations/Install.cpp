@@ -1,0 +1,7 @@
+#include "installations/Install.h"
+
+namespace installations {
+
+void install() {}
+
+} // namespace installations

@@ -1,0 +1,1 @@
+#include "installations/tests/support/InstallationFixture.h"
