@@ -1,5 +1,6 @@
 #include "customers/Install.h"
 
+#include "core/tools/frmInfoLoeschen.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/clsDI.h"
 #include "customers/frmDS.h"
@@ -14,6 +15,10 @@ void install() {
     WindowCatalog::registerRoutine(QStringLiteral("frmDIDetail"), [](int) {
         clsDI lines;
         lines.ShowDetail();
+    });
+    frmInfoLoeschen::InstallReminderDeletion([](const QDate& until, const QString& knrVon, const QString& knrBis) {
+        clsDI lines;
+        lines.ReminderLoeschen(until, knrVon, knrBis);
     });
 }
 

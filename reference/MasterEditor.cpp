@@ -4,10 +4,10 @@
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowHelpers.h"
-#include "reference/ListPrint.h"
+#include "core/ui/ListPrint.h"
 #include "reference/MasterTable.h"
 #include "reference/ReferenceHost.h"
-#include "reports/DesignerChord.h"
+#include "core/ui/DesignerChord.h"
 
 #include <QColorDialog>
 #include <QComboBox>

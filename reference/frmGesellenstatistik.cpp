@@ -7,11 +7,11 @@
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "reference/Gesellenstatistik.h"
-#include "reference/ListPrint.h"
+#include "core/ui/ListPrint.h"
 #include "reference/ReferenceHost.h"
 #include "reference/StatistikDataset.h"
 #include "reference/clsGS.h"
-#include "reports/DesignerChord.h"
+#include "core/ui/DesignerChord.h"
 
 #include <QCheckBox>
 #include <QComboBox>

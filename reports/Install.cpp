@@ -1,6 +1,8 @@
 #include "reports/Install.h"
 
 #include "core/ui/WindowCatalog.h"
+#include "core/ui/ListPrint.h"
+#include "reports/ListPrinting.h"
 #include "reports/MessageBoxPrinting.h"
 #include "reports/frmFormulare.h"
 
@@ -13,6 +15,7 @@ void install() {
         return window;
     });
     MessageBoxPrinting::Install();
+    ListPrint::Install(ListPrinting::PrintJob);
 }
 
 } // namespace reports

@@ -1,5 +1,9 @@
 #include "core/tools/Install.h"
 
+#include "core/tools/frmDBBereinigen.h"
+#include "core/tools/frmDBDirekt.h"
+#include "core/tools/frmInfoLoeschen.h"
+#include "core/tools/frmJahreswechsel.h"
 #include "core/tools/frmTimestamp.h"
 #include "core/ui/WindowCatalog.h"
 
@@ -8,6 +12,14 @@ namespace core {
 void install() {
     WindowCatalog::registerWindow(QStringLiteral("frmTimestamp"), WindowPresentation::MdiChild,
                                   [] { return new frmTimestamp; });
+    WindowCatalog::registerWindow(QStringLiteral("frmDBDirekt"), WindowPresentation::MdiChild,
+                                  [] { return new frmDBDirekt; });
+    WindowCatalog::registerWindow(QStringLiteral("frmDBBereinigen"), WindowPresentation::MdiChild,
+                                  [] { return new frmDBBereinigen; });
+    WindowCatalog::registerWindow(QStringLiteral("frmJahreswechsel"), WindowPresentation::MdiChild,
+                                  [] { return new frmJahreswechsel; });
+    WindowCatalog::registerWindow(QStringLiteral("frmInfoLoeschen"), WindowPresentation::MdiChild,
+                                  [] { return new frmInfoLoeschen; });
 }
 
 } // namespace core

@@ -1,6 +1,7 @@
 #include "core/tools/frmTimestamp.h"
 
 #include "core/tools/clsTimestamp.h"
+#include "core/ui/DesignerChord.h"
 #include "core/ui/MyRichTextBox.h"
 #include "core/ui/RtfPrintHook.h"
 #include "core/ui/WindowHelpers.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-const QString kDesignerPrefix = QStringLiteral("FORMULARDESIGNER! ");
-
 QDateEdit* datePicker(QWidget* parent, const QString& name) {
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(name);
@@ -33,7 +32,8 @@ frmTimestamp::frmTimestamp(QWidget* parent)
     : QWidget(parent), tbDS_(new QToolBar(this)), from_(datePicker(this, QStringLiteral("DTPicker1"))),
       to_(datePicker(this, QStringLiteral("DTPicker2"))),
       fromLabel_(new QLabel(QStringLiteral("Änderungen ab"), this)),
-      toLabel_(new QLabel(QStringLiteral("bis"), this)), text1_(new MyRichTextBox(this)) {
+      toLabel_(new QLabel(QStringLiteral("bis"), this)), text1_(new MyRichTextBox(this)),
+      designer_(std::make_unique<DesignerChord>(*this)) {
     setObjectName(QStringLiteral("frmTimestamp"));
     Globales::SetHelpTopic(this, 218);
     tbDS_->setObjectName(QStringLiteral("tbDS"));
@@ -100,30 +100,18 @@ bool frmTimestamp::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void frmTimestamp::keyPressEvent(QKeyEvent* event) {
-    const auto wanted = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
-    if ((event->modifiers() & wanted) == wanted)
-        armDesigner();
-    QWidget::keyPressEvent(event);
-}
-
-void frmTimestamp::armDesigner() {
-    designer_ = true;
-    if (!windowTitle().startsWith(kDesignerPrefix))
-        setWindowTitle(kDesignerPrefix + windowTitle());
-}
-
 void frmTimestamp::print(const QString& rtf) {
-    const bool design = designer_;
-    if (design) {
-        designer_ = false;
-        if (windowTitle().startsWith(kDesignerPrefix))
-            setWindowTitle(windowTitle().mid(kDesignerPrefix.size()));
-    }
+    const bool design = designer_->Armed();
+    if (design)
+        designer_->Disarm();
     RtfPrintHook::Print(rtf, design);
 }
 
 void frmTimestamp::closeEvent(QCloseEvent* event) {
     Globales::SaveWindowPos(this);
     QWidget::closeEvent(event);
+}
+
+bool frmTimestamp::designerArmed() const {
+    return designer_->Armed();
 }

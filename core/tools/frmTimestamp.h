@@ -8,6 +8,7 @@ class QAction;
 class QDateEdit;
 class QLabel;
 class QToolBar;
+class DesignerChord;
 class clsTimestamp;
 
 // Lists the customers, info lines and planned services changed between two
@@ -26,15 +27,13 @@ public:
     QDateEdit* DTPicker1() const { return from_; }
     QDateEdit* DTPicker2() const { return to_; }
     MyRichTextBox* text1() const { return text1_; }
-    bool designerArmed() const { return designer_; }
+    bool designerArmed() const;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void armDesigner();
     void print(const QString& rtf);
 
     QToolBar* tbDS_;
@@ -44,5 +43,5 @@ private:
     QLabel* toLabel_;
     MyRichTextBox* text1_;
     std::unique_ptr<clsTimestamp> query_;
-    bool designer_ = false;
+    std::unique_ptr<DesignerChord> designer_;
 };

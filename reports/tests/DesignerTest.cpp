@@ -1,6 +1,6 @@
 #include "PrintFixture.h"
 #include "core/base/ProcessValues.h"
-#include "reports/DesignerChord.h"
+#include "core/ui/DesignerChord.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsLLDesign.h"
 #include "reports/designer/ReportDesigner.h"

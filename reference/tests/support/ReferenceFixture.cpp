@@ -1,14 +1,20 @@
 #include "reference/tests/support/ReferenceFixture.h"
 
 #include "core/db/clsDatabase.h"
+#include "core/ui/ListPrint.h"
 #include "core/util/AppError.h"
+#include "reports/ListPrinting.h"
 
 ReferenceFixture::ReferenceFixture() {
     env.installCompanyDatabase();
     db = std::make_unique<clsDatabase>();
+    // List prints go through the report engine as in the program.
+    previousListPrinter_ = ListPrint::Install(ListPrinting::PrintJob);
 }
 
-ReferenceFixture::~ReferenceFixture() = default;
+ReferenceFixture::~ReferenceFixture() {
+    ListPrint::Install(previousListPrinter_);
+}
 
 void ReferenceFixture::exec(const QString& sql) {
     try {

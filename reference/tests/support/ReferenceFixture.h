@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/ListPrint.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QVariant>
@@ -20,6 +21,9 @@ protected:
     QVariant scalar(const QString& sql);
 
     std::unique_ptr<clsDatabase> db;
+
+private:
+    ListPrint::Printer previousListPrinter_;
 };
 
 // Readable texts in failure messages.

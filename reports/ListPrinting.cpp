@@ -1,28 +1,28 @@
-#include "reference/ListPrint.h"
+#include "reports/ListPrinting.h"
 
+#include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
-#include "reference/ReferenceHost.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 
-namespace ListPrint {
+namespace ListPrinting {
 namespace {
 // The report engine's value types of variables.
 constexpr int kNumeric = 0x08000000;
 constexpr int kText = 0x10000000;
 } // namespace
 
-bool Print(const Job& job) {
+bool PrintJob(const ListPrint::Job& job) {
     try {
         clsFormulare forms;
         if (!job.noFormMessage.isEmpty() && !forms.Item(job.formKey)) {
-            ReferenceHost::Message(job.noFormMessage, job.noFormStyle);
+            Globales::ShowMessage(job.noFormMessage, job.noFormStyle, QStringLiteral("Ruvol 7100"));
             return false;
         }
         const QString project = forms.FormularName(job.formKey);
         clsLLVariablen variables;
-        for (const Variable& variable : job.variables)
+        for (const ListPrint::Variable& variable : job.variables)
             variables.Add(variable.name, variable.value, variable.numeric ? kNumeric : kText, variable.name,
                           true, true);
         clsLLVariablen* passed = job.variables.isEmpty() ? nullptr : &variables;
@@ -44,4 +44,4 @@ bool Print(const Job& job) {
     }
 }
 
-} // namespace ListPrint
+} // namespace ListPrinting

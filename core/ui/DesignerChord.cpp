@@ -1,4 +1,4 @@
-#include "reports/DesignerChord.h"
+#include "core/ui/DesignerChord.h"
 
 #include <QEvent>
 #include <QKeyEvent>

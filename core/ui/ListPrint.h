@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+// Prints a list of rows through a registered report form, or opens the
+// report designer on it: the master-table editors and tool windows (F4),
+// the statistics. The report layer installs the printing; until it does,
+// Print prints nothing and returns false.
+namespace ListPrint {
+
+struct Variable {
+    QString name{};
+    QVariant value{};
+    bool numeric = false;
+};
+
+struct Job {
+    QString formKey{};
+    QString sql{};
+    QString dataset{};
+    // Shown (information icon) when the key has no form; empty: no check.
+    QString noFormMessage{};
+    int noFormStyle = 64;
+    bool design = false;
+    QList<Variable> variables{};
+    QStringList parameter1{}; // report-specific extra argument
+};
+
+using Printer = std::function<bool(const Job& job)>;
+// Returns the printer installed before.
+Printer Install(Printer printer);
+
+// False when nothing was printed or designed.
+bool Print(const Job& job);
+
+} // namespace ListPrint
