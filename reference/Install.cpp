@@ -1,5 +1,6 @@
 #include "reference/Install.h"
 
+#include "core/settings/clsFS.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/WindowCatalog.h"
 #include "reference/clsBA.h"
@@ -9,6 +10,7 @@
 #include "reference/clsGS.h"
 #include "reference/clsKennungen.h"
 #include "reference/clsZB.h"
+#include "reference/frmFirmenstamm.h"
 #include "reference/frmGesellenstatistik.h"
 
 #include <QMenu>
@@ -60,10 +62,17 @@ void registerJourneymen() {
     });
 }
 
+// The firm settings editor: command 926 and clsFS::ShowDetail open it modal.
+void registerFirmSettings() {
+    clsFS::RegisterEditor([](clsFS& firm) { return std::make_unique<frmFirmenstamm>(&firm); });
+    WindowCatalog::registerRoutine(QStringLiteral("clsFS.ShowDetail"), [](int) { clsFS().ShowDetail(); });
+}
+
 } // namespace
 
 void install() {
     registerMasterTables();
+    registerFirmSettings();
     registerStatistics();
     registerJourneymen();
 }

@@ -1,5 +1,6 @@
 #include "reports/SmtpMail.h"
 
+#include "core/settings/PasswordStore.h"
 #include "core/settings/clsOption.h"
 
 #include <QFile>
@@ -56,7 +57,7 @@ SmtpMail::Settings SmtpMail::FromSettings() {
     s.login = options.CheckBoxRegistryValue(QStringLiteral("SMTPServerAnmeldungNotwendig"), 0) == 1;
     if (s.login) {
         s.user = options.TextBoxRegistryValue(QStringLiteral("SMTPServerUser"));
-        s.password = options.TextBoxRegistryValue(QStringLiteral("SMTPServerPassword"));
+        s.password = Globales::StoredPassword(QStringLiteral("SMTPServerPassword"));
     }
     return s;
 }

@@ -19,7 +19,8 @@ public:
 
     // The settings "SMTPServerAdress", "SMTPServerPort", "SMTPSenderAddress",
     // "SMTPSenderName", "SMTPSenderReply", and with the check box
-    // "SMTPServerAnmeldungNotwendig" "SMTPServerUser" and "SMTPServerPassword".
+    // "SMTPServerAnmeldungNotwendig" "SMTPServerUser" and the password
+    // "SMTPServerPassword" from the password store.
     static Settings FromSettings();
 
     // False and a readable message in *error when the mail was not accepted.

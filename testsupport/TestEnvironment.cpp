@@ -8,6 +8,7 @@
 #include "core/util/InstanceList.h"
 #include "core/base/ProcessValues.h"
 #include "core/base/RegionalLocale.h"
+#include "testsupport/MemoryPasswordStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,9 @@ TestEnvironment::TestEnvironment() {
     auto scripted = std::make_unique<ScriptedInteraction>();
     interaction_ = scripted.get();
     previous_ = Interaction::install(std::move(scripted));
+    auto passwords = std::make_unique<MemoryPasswordStore>();
+    passwords_ = passwords.get();
+    previousPasswords_ = PasswordStore::install(std::move(passwords));
     Clock::fix(defaultMoment());
     Globales::AktuelleFirmennummer = 1;
     Globales::AktuelleSprache = 0;
@@ -28,6 +32,7 @@ TestEnvironment::TestEnvironment() {
 
 TestEnvironment::~TestEnvironment() {
     Interaction::install(std::move(previous_));
+    PasswordStore::install(std::move(previousPasswords_));
     Clock::release();
     Registry::useFile(QString());
     Globales::SetAppPath(QString());

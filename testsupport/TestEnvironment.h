@@ -2,6 +2,9 @@
 
 #include "testsupport/ScriptedInteraction.h"
 
+class MemoryPasswordStore;
+class PasswordStore;
+
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,7 +13,7 @@
 // Everything a test needs to run the program's code in isolation: a temporary
 // program folder (Globales::AppPath), its own settings file, the scripted
 // interaction seam, a fixed clock (2026-12-13 10:00), company 1, German, the
-// regional locale de_AT and an empty instance list. Restores the previous
+// regional locale de_AT, an empty instance list and passwords kept in memory. Restores the previous
 // state when it ends.
 class TestEnvironment {
 public:
@@ -22,6 +25,7 @@ public:
     QString folder() const { return dir_.path(); }
     QString file(const QString& name) const;
     ScriptedInteraction& interaction() { return *interaction_; }
+    MemoryPasswordStore& passwords() { return *passwords_; }
 
     // Puts a company database of the current layout (created and upgraded
     // as the program does it) in place for company 1. The first call of a
@@ -34,6 +38,8 @@ private:
     QTemporaryDir dir_;
     ScriptedInteraction* interaction_ = nullptr;
     std::unique_ptr<Interaction> previous_;
+    MemoryPasswordStore* passwords_ = nullptr;
+    std::unique_ptr<PasswordStore> previousPasswords_;
 };
 
 // A fixture with a TestEnvironment in place for each test.

@@ -151,6 +151,10 @@ QString clsOption::GetDatabaseFilenames() const {
     return paths.join(QStringLiteral("\r\n"));
 }
 
+QList<int> clsOption::EnumJourneymanNumbers() {
+    return journeymanNumbers() ? journeymanNumbers()() : QList<int>();
+}
+
 namespace Globales {
 
 QString JourneymanDatabaseDefaultPath(int journeymanNumber) {

@@ -54,6 +54,8 @@ public:
     // is listed.
     using JourneymanNumbers = std::function<QList<int>()>;
     static void SetJourneymanNumbers(JourneymanNumbers provider);
+    // The numbers the installed provider gives; none without one.
+    static QList<int> EnumJourneymanNumbers();
 
 private:
     InstanceRegistration registration_{QStringLiteral("clsOption")};

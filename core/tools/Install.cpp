@@ -1,5 +1,6 @@
 #include "core/tools/Install.h"
 
+#include "core/settings/frmOptions.h"
 #include "core/tools/frmDBBereinigen.h"
 #include "core/tools/frmDBDirekt.h"
 #include "core/tools/frmInfoLoeschen.h"
@@ -20,6 +21,8 @@ void install() {
                                   [] { return new frmJahreswechsel; });
     WindowCatalog::registerWindow(QStringLiteral("frmInfoLoeschen"), WindowPresentation::MdiChild,
                                   [] { return new frmInfoLoeschen; });
+    WindowCatalog::registerWindow(QStringLiteral("frmOptions"), WindowPresentation::Modal,
+                                  [] { return new frmOptions; });
 }
 
 } // namespace core

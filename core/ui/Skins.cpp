@@ -12,8 +12,17 @@ QStringList available() {
     return QStyleFactory::keys();
 }
 
+namespace {
+
+// The options dialog stores "Keine Angabe" for a skin's only variant.
+bool noVariant(const QString& name) {
+    return name.isEmpty() || name == QLatin1String("Keine Angabe");
+}
+
+} // namespace
+
 bool Load(const QString& skin, const QString& scheme, const QString& fontSize) {
-    if (!available().contains(skin) || !scheme.isEmpty() || !fontSize.isEmpty())
+    if (!available().contains(skin) || !noVariant(scheme) || !noVariant(fontSize))
         return false;
     QStyle* style = QStyleFactory::create(skin);
     if (!style)

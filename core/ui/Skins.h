@@ -5,7 +5,7 @@
 // The look of the program: the widget styles Qt offers stand in for skins.
 // A skin is named by the settings "ApplikationSkin", "ApplikationColorScheme"
 // and "ApplikationFontSize" (section "Options\TextBox_Values"); a style has one
-// scheme, whose name and font size are empty.
+// scheme, whose name and font size are empty or "Keine Angabe".
 namespace Skins {
 
 // The skins the options dialog offers.

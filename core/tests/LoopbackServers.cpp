@@ -1,0 +1,217 @@
+#include "core/tests/LoopbackServers.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QThread>
+#include <mysql.h>
+#include <unistd.h>
+
+namespace {
+
+QString serverScript(const QString& name) {
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("servers/") + name);
+}
+
+// Debian's python3 first: its packages hold the server modules.
+QString python() {
+    const QString system =
+        QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    return system.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3")) : system;
+}
+
+QString program(const QString& name) {
+    const QString found =
+        QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+    return found.isEmpty() ? QStandardPaths::findExecutable(name) : found;
+}
+
+// The servers refuse to run as root unless told whom to run as.
+QStringList runAsOwnUser() {
+    return geteuid() == 0 ? QStringList{QStringLiteral("--user=root")} : QStringList{};
+}
+
+bool stopProcess(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return true;
+    process.closeWriteChannel();
+    process.terminate();
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        return process.waitForFinished(5000);
+    }
+    return true;
+}
+
+} // namespace
+
+LoopbackScript::LoopbackScript(const QString& script, const QStringList& arguments) {
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.start(python(), QStringList{serverScript(script)} + arguments);
+    if (!process_.waitForStarted(10000)) {
+        error_ = script + QStringLiteral(": ") + process_.errorString();
+        return;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000) {
+        if (process_.canReadLine() || process_.waitForReadyRead(200)) {
+            while (process_.canReadLine()) {
+                const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("READY "))) {
+                    port_ = line.mid(6).toInt();
+                    return;
+                }
+            }
+        }
+        if (process_.state() == QProcess::NotRunning)
+            break;
+    }
+    error_ = script + QStringLiteral(" did not start: ") + QString::fromUtf8(process_.readAllStandardError());
+}
+
+LoopbackScript::~LoopbackScript() {
+    stopProcess(process_);
+}
+
+LoopbackMariaDb::LoopbackMariaDb() {
+    ok_ = install() && startServer() && prepareData();
+}
+
+LoopbackMariaDb::~LoopbackMariaDb() {
+    stopProcess(server_);
+}
+
+bool LoopbackMariaDb::install() {
+    QProcess installer;
+    installer.setProcessChannelMode(QProcess::MergedChannels);
+    installer.start(program(QStringLiteral("mariadb-install-db")),
+                    QStringList{QStringLiteral("--no-defaults"),
+                                QStringLiteral("--datadir=") + dir_.filePath("data"),
+                                QStringLiteral("--auth-root-authentication-method=normal"),
+                                QStringLiteral("--skip-test-db")} +
+                        runAsOwnUser());
+    if (!installer.waitForFinished(120000) || installer.exitCode() != 0) {
+        error_ = QStringLiteral("mariadb-install-db: ") + installer.errorString() + QLatin1Char(' ') +
+                 QString::fromUtf8(installer.readAll().right(2000));
+        return false;
+    }
+    return true;
+}
+
+bool LoopbackMariaDb::startServer() {
+    // A port of our own: port 0 would make the server take 3306.
+    port_ = UnusedLoopbackPort();
+    server_.setProcessChannelMode(QProcess::MergedChannels);
+    server_.start(
+        program(QStringLiteral("mariadbd")),
+        QStringList{
+            QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dir_.filePath("data"),
+            QStringLiteral("--socket=") + dir_.filePath("sock"), QStringLiteral("--port=%1").arg(port_),
+            QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--pid-file=") + dir_.filePath("pid"),
+            QStringLiteral("--log-error=") + dir_.filePath("error.log"), QStringLiteral("--skip-log-bin")} +
+            runAsOwnUser());
+    if (!server_.waitForStarted(10000)) {
+        error_ = QStringLiteral("mariadbd: ") + server_.errorString();
+        return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000 && server_.state() == QProcess::Running) {
+        if (exec(QStringLiteral("SELECT 1")))
+            return true;
+        QThread::msleep(200);
+    }
+    QFile log(dir_.filePath("error.log"));
+    log.open(QIODevice::ReadOnly);
+    error_ = QStringLiteral("mariadbd did not answer: ") + QString::fromUtf8(log.readAll().right(2000));
+    return false;
+}
+
+bool LoopbackMariaDb::prepareData() {
+    const char* statements[] = {
+        "CREATE USER 'ruvol'@'127.0.0.1' IDENTIFIED BY 'geheim'",
+        "CREATE DATABASE termine",
+        "CREATE TABLE termine.tblTermine (ID INT PRIMARY KEY, Termin DATE)",
+        "INSERT INTO termine.tblTermine VALUES (1, '2026-12-01'), (2, '2026-12-02'), (3, '2026-12-03')",
+        "GRANT ALL ON termine.* TO 'ruvol'@'127.0.0.1'",
+    };
+    for (const char* sql : statements)
+        if (!exec(QString::fromUtf8(sql)))
+            return false;
+    return true;
+}
+
+namespace {
+
+// The administrator's connection over the server's socket.
+MYSQL* adminConnection(const QString& socket) {
+    MYSQL* mysql = mysql_init(nullptr);
+    const unsigned int timeout = 5;
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    const QByteArray path = socket.toUtf8();
+    if (!mysql_real_connect(mysql, "localhost", "root", "", nullptr, 0, path.constData(), 0)) {
+        mysql_close(mysql);
+        return nullptr;
+    }
+    return mysql;
+}
+
+} // namespace
+
+bool LoopbackMariaDb::exec(const QString& sql) {
+    MYSQL* mysql = adminConnection(dir_.filePath("sock"));
+    if (!mysql)
+        return false;
+    const QByteArray text = sql.toUtf8();
+    const bool ok = mysql_real_query(mysql, text.constData(), text.size()) == 0;
+    if (!ok)
+        error_ = QString::fromUtf8(mysql_error(mysql));
+    if (MYSQL_RES* rows = mysql_store_result(mysql))
+        mysql_free_result(rows);
+    mysql_close(mysql);
+    return ok;
+}
+
+QString LoopbackMariaDb::value(const QString& sql) {
+    MYSQL* mysql = adminConnection(dir_.filePath("sock"));
+    if (!mysql)
+        return QString();
+    QString result;
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(mysql, text.constData(), text.size()) == 0) {
+        if (MYSQL_RES* rows = mysql_store_result(mysql)) {
+            if (MYSQL_ROW row = mysql_fetch_row(rows); row && row[0])
+                result = QString::fromUtf8(row[0]);
+            mysql_free_result(rows);
+        }
+    }
+    mysql_close(mysql);
+    return result;
+}
+
+int UnusedLoopbackPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool MakeLoopbackCertificate(const QString& folder, QString* error) {
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(program(QStringLiteral("openssl")),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                   QDir(folder).filePath("key.pem"), QStringLiteral("-out"),
+                   QDir(folder).filePath("cert.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+        *error = QStringLiteral("openssl: ") + openssl.errorString() + QLatin1Char(' ') +
+                 QString::fromUtf8(openssl.readAll());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,230 @@
+#include "core/settings/clsFS.h"
+#include "core/ui/MyRichTextBox.h"
+#include "core/ui/WindowCatalog.h"
+#include "reference/Install.h"
+#include "reference/frmFirmenstamm.h"
+#include "reference/tests/support/ReferenceFixture.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/clsFormulare.h"
+#include "reports/designer/ReportDesigner.h"
+#include "reports/engine/ReportPreview.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <memory>
+
+namespace {
+
+class FirmSettingsEditorTest : public ReferenceFixture {
+protected:
+    FirmSettingsEditorTest() {
+        exec("INSERT INTO BA (ID, BANummer, BAKurzText, BAText) VALUES (1, '1', 'GS', 'Gas'), (2, '2', 'OL', "
+             "'Öl')");
+        exec("UPDATE FS SET Firmenkopf1 = 'Huber', Code_Land = 1, Code_Bundesland = 6, Mehrwertsteuer = 20, "
+             "ZuschlagBauart = 1, Euro_Ausweisen = False, RechnungArtikelEigenerNummernKreis = False");
+    }
+    ~FirmSettingsEditorTest() override {
+        editor.reset();
+        firm.reset();
+    }
+
+    frmFirmenstamm& open() {
+        editor.reset();
+        firm = std::make_unique<clsFS>();
+        editor = std::make_unique<frmFirmenstamm>(firm.get());
+        return *editor;
+    }
+    template <typename T> T* control(const char* column) {
+        return qobject_cast<T*>(editor->Control(QString::fromUtf8(column)));
+    }
+    void press(Qt::Key key) { QTest::keyClick(editor->Tabs(), key); }
+    static void choose(QComboBox* combo, int data) { combo->setCurrentIndex(combo->findData(data)); }
+
+    std::unique_ptr<clsFS> firm;
+    std::unique_ptr<frmFirmenstamm> editor;
+};
+
+// One field of each binding kind, saved with F11 and read back from the row.
+TEST_F(FirmSettingsEditorTest, F11SavesEveryKindOfField) {
+    open();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Firmenstamm"));
+    EXPECT_EQ(control<QComboBox>("Code_Land")->currentText(), QStringLiteral("Italien"));
+    EXPECT_EQ(control<QComboBox>("ZuschlagBauart")->count(), 2);
+    EXPECT_EQ(control<QLineEdit>("Firmenkopf1")->text(), QStringLiteral("Huber"));
+
+    control<QLineEdit>("Firmenkopf1")->setText(QStringLiteral("Rauchfangkehrermeister Huber"));
+    control<QLineEdit>("Mehrwertsteuer")->setText(QStringLiteral("22"));
+    choose(control<QComboBox>("Code_Runden"), 2);
+    choose(control<QComboBox>("ZuschlagBauart"), 2);
+    control<QCheckBox>("Euro_Ausweisen")->setChecked(true);
+    control<QDateEdit>("PruefOrgan_BescheidDatum")->setDate(QDate(2026, 3, 1));
+    control<QPlainTextEdit>("Mahntext1Lang")->setPlainText(QStringLiteral("Bitte zahlen Sie."));
+    control<QTextEdit>("Befundkopf")->setPlainText(QStringLiteral("Kopf der Befunde"));
+    press(Qt::Key_F11);
+
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QStringLiteral("Speichern des Firmenstamms war erfolgreich!")});
+    EXPECT_TRUE(firm->Changed());
+    EXPECT_EQ(scalar("SELECT Firmenkopf1 FROM FS").toString(),
+              QStringLiteral("Rauchfangkehrermeister Huber"));
+    EXPECT_DOUBLE_EQ(scalar("SELECT Mehrwertsteuer FROM FS").toDouble(), 22.0);
+    EXPECT_EQ(scalar("SELECT Code_Runden FROM FS").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT ZuschlagBauart FROM FS").toInt(), 2);
+    EXPECT_NE(scalar("SELECT Euro_Ausweisen FROM FS").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT PruefOrgan_BescheidDatum FROM FS").toDate(), QDate(2026, 3, 1));
+    EXPECT_EQ(scalar("SELECT Mahntext1Lang FROM FS").toString(), QStringLiteral("Bitte zahlen Sie."));
+    EXPECT_TRUE(scalar("SELECT Befundkopf FROM FS").toString().contains(QStringLiteral("Kopf der Befunde")));
+    EXPECT_EQ(scalar("SELECT Code_Land FROM FS").toInt(), 1); // unchanged, written back
+    EXPECT_EQ(firm->Mehrwertsteuer(), 22.0);
+
+    open(); // a second opening shows what was saved
+    EXPECT_EQ(control<QComboBox>("ZuschlagBauart")->currentData().toInt(), 2);
+    EXPECT_EQ(control<QDateEdit>("PruefOrgan_BescheidDatum")->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(control<QTextEdit>("Befundkopf")->toPlainText(), QStringLiteral("Kopf der Befunde"));
+}
+
+// What a federal state shows: the two state groups and the minimum object fee.
+TEST_F(FirmSettingsEditorTest, FederalStateShowsItsGroups) {
+    const struct {
+        int state;
+        bool upperAustria, tyrol, minimumFee;
+    } cases[] = {
+        {0, false, false, false}, {1, false, false, false}, {4, true, false, true},
+        {5, false, false, true},  {6, false, true, false},  {10, false, false, false},
+    };
+    auto shown = [this](bool upperAustria, bool tyrol, bool minimumFee) {
+        EXPECT_EQ(!editor->UpperAustriaGroup()->isHidden(), upperAustria);
+        EXPECT_EQ(!editor->TyrolGroup()->isHidden(), tyrol);
+        EXPECT_EQ(!editor->Control(QStringLiteral("Mindestobjektgebuehr"))->isHidden(), minimumFee);
+        EXPECT_EQ(!editor->LabelOf(QStringLiteral("Mindestobjektgebuehr"))->isHidden(), minimumFee);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        exec(QStringLiteral("UPDATE FS SET Code_Bundesland = %1").arg(c.state));
+        open(); // the stored state
+        shown(c.upperAustria, c.tyrol, c.minimumFee);
+        if (c.state == 0) {
+            EXPECT_EQ(control<QComboBox>("Code_Bundesland")->currentIndex(), -1);
+        }
+        exec("UPDATE FS SET Code_Bundesland = 2");
+        open(); // the chosen state
+        shown(false, false, false);
+        if (c.state > 0) {
+            choose(control<QComboBox>("Code_Bundesland"), c.state);
+            shown(c.upperAustria, c.tyrol, c.minimumFee);
+        }
+    }
+}
+
+TEST_F(FirmSettingsEditorTest, OwnNumberRangeEnablesTheArticleInvoiceNumber) {
+    open();
+    EXPECT_FALSE(editor->Control(QStringLiteral("RechnungArtikelNummer"))->isEnabled());
+    EXPECT_FALSE(editor->LabelOf(QStringLiteral("RechnungArtikelNummer"))->isEnabled());
+    control<QCheckBox>("RechnungArtikelEigenerNummernkreis")->setChecked(true);
+    EXPECT_TRUE(editor->Control(QStringLiteral("RechnungArtikelNummer"))->isEnabled());
+    EXPECT_TRUE(editor->LabelOf(QStringLiteral("RechnungArtikelNummer"))->isEnabled());
+}
+
+// Letters in a number field or a text too long for its column: a message,
+// the failure message, and the row stays as it was.
+TEST_F(FirmSettingsEditorTest, BadInputIsRefusedAndNothingIsStored) {
+    const struct {
+        const char* column;
+        QString typed;
+    } cases[] = {
+        {"Mehrwertsteuer", QStringLiteral("zwanzig")},
+        {"Firmenkopf1", QString(41, QLatin1Char('x'))}, // the column holds 40
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        interaction().clear();
+        open();
+        control<QLineEdit>("Firmenkopf2")->setText(QStringLiteral("geändert"));
+        control<QLineEdit>(c.column)->setText(c.typed);
+        press(Qt::Key_F11);
+        const QStringList messages = interaction().messageTexts();
+        ASSERT_EQ(messages.size(), 2) << messages.join("\n").toStdString();
+        EXPECT_EQ(messages.at(1), QStringLiteral("Speichern des Firmenstamms war NICHT erfolgreich!"));
+        EXPECT_TRUE(scalar("SELECT Firmenkopf2 FROM FS").isNull());
+        EXPECT_EQ(scalar("SELECT Firmenkopf1 FROM FS").toString(), QStringLiteral("Huber"));
+        EXPECT_DOUBLE_EQ(scalar("SELECT Mehrwertsteuer FROM FS").toDouble(), 20.0);
+        EXPECT_FALSE(firm->Changed());
+    }
+}
+
+// A number box keeps the focus while its text is no number.
+TEST_F(FirmSettingsEditorTest, NumberBoxKeepsTheFocusUntilItHoldsANumber) {
+    open();
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    QLineEdit* vat = control<QLineEdit>("Mehrwertsteuer");
+    editor->Tabs()->setCurrentIndex(1);
+    vat->setFocus();
+    vat->setText(QStringLiteral("abc"));
+    control<QLineEdit>("Mahnintervall")->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(vat->hasFocus());
+    vat->setText(QStringLiteral("20"));
+    control<QLineEdit>("Mahnintervall")->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(control<QLineEdit>("Mahnintervall")->hasFocus());
+}
+
+// F4 after Shift+Ctrl+Alt opens the designer once; the next F4 prints.
+TEST_F(FirmSettingsEditorTest, PrintsOrDesignsTheFirmSettingsForm) {
+    const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../forms")));
+    clsFormulare().Add(QStringLiteral("Firmenstamm"), forms.filePath(QStringLiteral("Firmenstamm.lst")));
+    open();
+    QTest::keyClick(editor->Tabs(), Qt::Key_D, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("FORMULARDESIGNER! Firmenstamm"));
+    bool designed = false;
+    interaction().answerDialog([&designed](QDialog& dialog) {
+        designed = qobject_cast<ReportEngine::ReportDesigner*>(&dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    press(Qt::Key_F4);
+    EXPECT_TRUE(designed);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Firmenstamm"));
+    EXPECT_FALSE(editor->IsDesignerArmed());
+
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        if (options)
+            options->setMedium(QStringLiteral("PRV"));
+        return int(options ? QDialog::Accepted : QDialog::Rejected);
+    });
+    bool previewed = false;
+    interaction().answerDialog([&previewed](QDialog& dialog) {
+        previewed = qobject_cast<ReportEngine::ReportPreview*>(&dialog) != nullptr;
+        return int(QDialog::Accepted);
+    });
+    press(Qt::Key_F4);
+    EXPECT_TRUE(previewed) << interaction().messageTexts().join("\n").toStdString();
+}
+
+// Command 926 runs clsFS.ShowDetail, which opens the editor modal.
+TEST_F(FirmSettingsEditorTest, CommandOpensTheEditorModal) {
+    reference::install();
+    const WindowCatalog::Target* target = WindowCatalog::find(QStringLiteral("clsFS.ShowDetail"));
+    ASSERT_NE(target, nullptr);
+    QString shown;
+    interaction().answerDialog([&shown](QDialog& dialog) {
+        auto* window = qobject_cast<frmFirmenstamm*>(&dialog);
+        shown = window && window->BaseObject() ? window->windowTitle() : QString();
+        return int(QDialog::Rejected);
+    });
+    target->routine(926);
+    EXPECT_EQ(shown, QStringLiteral("Firmenstamm"));
+}
+
+} // namespace
