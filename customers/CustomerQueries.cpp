@@ -82,6 +82,13 @@ QString Statement(const QString& condition, const QString& sort) {
     return sql + QLatin1Char(';');
 }
 
+QString CountStatement(const QString& condition) {
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM DS LEFT JOIN KEHRTOUR ON DS.KehrtourID = Kehrtour.ID");
+    if (!condition.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    return sql + QLatin1Char(';');
+}
+
 QString WithSort(const QString& sql, const QString& sort) {
     QString statement = sql;
     if (Globales::GetOrderBy(statement).isEmpty()) {

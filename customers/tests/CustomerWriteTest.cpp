@@ -4,7 +4,7 @@
 #include "customers/CustomerConversion.h"
 #include "customers/CustomerHooks.h"
 #include "customers/CustomerListGrid.h"
-#include "customers/CustomerListModel.h"
+#include "customers/CustomerListFilterRow.h"
 #include "customers/clsDS.h"
 #include "customers/frmDSUmsetzen.h"
 #include "customers/tests/support/CustomerFixture.h"

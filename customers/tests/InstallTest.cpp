@@ -1,6 +1,6 @@
 #include "core/ui/WindowCatalog.h"
 #include "customers/CustomerListGrid.h"
-#include "customers/CustomerListModel.h"
+#include "customers/CustomerListFilterRow.h"
 #include "customers/Install.h"
 #include "customers/frmDS.h"
 #include "customers/tests/support/CustomerFixture.h"
