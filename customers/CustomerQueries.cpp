@@ -70,7 +70,8 @@ QString describe(const QString& label, const QString& text) {
 } // namespace
 
 QString BaseStatement() {
-    return QStringLiteral("SELECT DS.*, Kehrtour.KurzBez FROM DS LEFT JOIN KEHRTOUR ON DS.KehrtourID = Kehrtour.ID ");
+    return QStringLiteral("SELECT DS.*, (SELECT Kehrtour.KurzBez FROM Kehrtour WHERE Kehrtour.ID = DS.KehrtourID) "
+                          "AS KurzBez FROM DS ");
 }
 
 QString Statement(const QString& condition, const QString& sort) {
@@ -82,8 +83,8 @@ QString Statement(const QString& condition, const QString& sort) {
     return sql + QLatin1Char(';');
 }
 
-QString CountStatement(const QString& condition) {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM DS LEFT JOIN KEHRTOUR ON DS.KehrtourID = Kehrtour.ID");
+QString FirstMatchStatement(const QString& condition) {
+    QString sql = QStringLiteral("SELECT TOP 1 DS.ID FROM DS LEFT JOIN KEHRTOUR ON DS.KehrtourID = Kehrtour.ID");
     if (!condition.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     return sql + QLatin1Char(';');

@@ -384,8 +384,7 @@ bool clsDS::SelectionWhere(const QString& where, int column) {
 
 bool clsDS::anyCustomerMeets(const QString& condition) const {
     try {
-        RecordsetPtr count = d->db->GetConnection().Execute(CustomerQueries::CountStatement(condition));
-        return !count->Eof() && count->Value(0).toLongLong() > 0;
+        return !d->db->GetConnection().Execute(CustomerQueries::FirstMatchStatement(condition))->Eof();
     } catch (const AppError&) {
         return false;
     }
@@ -402,8 +401,8 @@ bool clsDS::ListeSearch(QString& text, int column) {
             search = CustomerQueries::ListSearch(column, text);
         if (!search && (column == 1 || column == 17 || column < 1 || column > 25))
             return false;
-        // A text that matches nothing is shortened after one count, without
-        // opening a selection for it.
+        // A text that matches nothing is shortened after a test that stops
+        // at the first match, without opening a selection for it.
         if (search && (text.isEmpty() || anyCustomerMeets(combined(search->condition, d->filter))) &&
             open(search->condition, search->sort, d->filter, false, QString()) && Count() > 0) {
             MoveFirst();
