@@ -6,6 +6,7 @@
 #include "customers/CustomerListFilterRow.h"
 #include "customers/CustomerListGrid.h"
 #include "customers/clsDS.h"
+#include "customers/frmDS.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
@@ -69,13 +70,9 @@ void OpenListFirstPage(benchmark::State& state) {
     double added = 0.0;
     for (auto _ : state) {
         const double before = residentMegabytes();
-        clsDS customers;
-        CustomerListGrid grid;
-        customers.Container(&grid);
-        customers.FillContainer();
-        showFirstPage(grid);
+        frmDS list; // the customer list window: its class, grid and first fill
+        showFirstPage(*list.grid());
         added = residentMegabytes() - before;
-        customers.Container(nullptr);
     }
     state.counters["list_MB"] = added;
 }
@@ -114,7 +111,9 @@ void PagingNextPrevious(benchmark::State& state) {
     customers.KundeID(customers.FindeKNR(QStringLiteral("20000")));
     for (auto _ : state) {
         customers.Naechster(false);
+        benchmark::DoNotOptimize(customers.KundeNameAdresse());
         customers.Vorheriger(false);
+        benchmark::DoNotOptimize(customers.KundeNameAdresse());
     }
 }
 BENCHMARK(PagingNextPrevious)->Unit(benchmark::kMicrosecond);

@@ -44,10 +44,14 @@ QVariant customerKind(const Recordset& row) {
     if (!value.isValid() || value.isNull())
         return QString();
     switch (value.toInt()) {
-    case 0: return QStringLiteral("Privat");
-    case 1: return QStringLiteral("Gewerbe");
-    case 2: return QStringLiteral("Mieter");
-    default: return QStringLiteral("Landwirtschaft");
+    case 0:
+        return QStringLiteral("Privat");
+    case 1:
+        return QStringLiteral("Gewerbe");
+    case 2:
+        return QStringLiteral("Mieter");
+    default:
+        return QStringLiteral("Landwirtschaft");
     }
 }
 
@@ -55,11 +59,16 @@ QVariant customerKind(const Recordset& row) {
 
 bool Shown(int column, int federalState) {
     switch (column) {
-    case 1: return false;
-    case 23: return federalState == 3 || federalState == 4 || federalState == 5;
-    case 24: return federalState == 4;
-    case 25: return federalState == 6 || customerListItalianProvince(federalState);
-    default: return true;
+    case 1:
+        return false;
+    case 23:
+        return federalState == 3 || federalState == 4 || federalState == 5;
+    case 24:
+        return federalState == 4;
+    case 25:
+        return federalState == 6 || customerListItalianProvince(federalState);
+    default:
+        return true;
     }
 }
 
@@ -92,15 +101,23 @@ QList<RecordsetColumn> Columns(int federalState) {
         {.header = QStringLiteral("Tarif."),
          .compute = [](const Recordset& row) { return monthAndYear(row, "TarifberMonat", "TarifberJahr"); }},
         {.field = QStringLiteral("AbrechArt"), .header = QStringLiteral("Abrech.Art"), .alignment = centred},
-        {.field = QStringLiteral("Rechnungsformular"), .header = QStringLiteral("Formular"), .alignment = centred},
+        {.field = QStringLiteral("Rechnungsformular"),
+         .header = QStringLiteral("Formular"),
+         .alignment = centred},
         {.header = QStringLiteral("RA?"),
          .alignment = centred,
          .compute = [](const Recordset& row) -> QVariant { return !fieldText(row, "RechName1").isEmpty(); },
          .check = true},
         {.field = QStringLiteral("AbhaengigVon"), .header = QStringLiteral("Abhängig")},
-        {.field = QStringLiteral("Barzahler"), .header = QStringLiteral("Bar?"), .alignment = centred, .check = true},
+        {.field = QStringLiteral("Barzahler"),
+         .header = QStringLiteral("Bar?"),
+         .alignment = centred,
+         .check = true},
         {.field = QStringLiteral("BLZ"), .header = QStringLiteral("BLZ"), .alignment = Qt::AlignRight},
-        {.field = QStringLiteral("NichtAbrechnen"), .header = QStringLiteral("NA?"), .alignment = centred, .check = true},
+        {.field = QStringLiteral("NichtAbrechnen"),
+         .header = QStringLiteral("NA?"),
+         .alignment = centred,
+         .check = true},
         {.header = QStringLiteral("Code2"), .compute = codeLetters},
         {.field = QStringLiteral("TE"), .header = QStringLiteral("Teiler"), .alignment = Qt::AlignRight},
         {.field = QStringLiteral("HauptNeben"),

@@ -33,9 +33,8 @@ void CustomerListFilterRow::connectSource(QAbstractItemModel* source) {
     connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
     // The source's sort moves its rows as a whole and keeps no persistent
     // index; the filter row stays where it is.
-    connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
-        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    });
+    connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this] { Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint); });
     connect(source, &QAbstractItemModel::layoutChanged, this, [this] {
         const QModelIndexList persistent = persistentIndexList();
         QModelIndexList kept;

@@ -46,7 +46,8 @@ CustomerListGrid::CustomerListGrid(QWidget* parent)
     setColumnWidth(0, columns.at(0).width);
     Globales::LoadFlexGridColumnWidths(this);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CustomerListGrid::sortByColumn);
-    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
+    connect(this, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { openRow(index.row()); });
     connect(list_, &CustomerListFilterRow::FilterEdited, this, &CustomerListGrid::applyFilterRow);
 }
 
@@ -65,6 +66,8 @@ void CustomerListGrid::attach(clsDS* customers) {
         // The class replaces its recordset at every selection, sort, filter
         // and requery; the model must never keep the old one.
         connect(customers, &clsDS::RecordsetReplaced, this, &CustomerListGrid::showRecordset);
+        // A class that goes while attached takes its recordset with it.
+        connect(customers, &QObject::destroyed, this, [this] { records_->SetRecordset(nullptr); });
     }
 }
 

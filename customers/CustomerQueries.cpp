@@ -70,8 +70,9 @@ QString describe(const QString& label, const QString& text) {
 } // namespace
 
 QString BaseStatement() {
-    return QStringLiteral("SELECT DS.*, (SELECT Kehrtour.KurzBez FROM Kehrtour WHERE Kehrtour.ID = DS.KehrtourID) "
-                          "AS KurzBez FROM DS ");
+    return QStringLiteral(
+        "SELECT DS.*, (SELECT Kehrtour.KurzBez FROM Kehrtour WHERE Kehrtour.ID = DS.KehrtourID) "
+        "AS KurzBez FROM DS ");
 }
 
 QString Statement(const QString& condition, const QString& sort) {
@@ -84,7 +85,8 @@ QString Statement(const QString& condition, const QString& sort) {
 }
 
 QString FirstMatchStatement(const QString& condition) {
-    QString sql = QStringLiteral("SELECT TOP 1 DS.ID FROM DS LEFT JOIN KEHRTOUR ON DS.KehrtourID = Kehrtour.ID");
+    QString sql =
+        QStringLiteral("SELECT TOP 1 DS.ID FROM DS LEFT JOIN KEHRTOUR ON DS.KehrtourID = Kehrtour.ID");
     if (!condition.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     return sql + QLatin1Char(';');

@@ -372,9 +372,8 @@ bool clsDI::SaveFromForm() {
     const qint64 rowId = CurrentRowId();
     if (rowId == 0)
         return false;
-    return storeControls(QStringLiteral("SELECT * FROM DI WHERE rowid = ") + QString::number(rowId) +
-                             QLatin1Char(';'),
-                         false);
+    return storeControls(
+        QStringLiteral("SELECT * FROM DI WHERE rowid = ") + QString::number(rowId) + QLatin1Char(';'), false);
 }
 
 void clsDI::Delete(qint64 rowId) {

@@ -8,6 +8,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QDateTime>
 #include <QSize>
 #include <QTableView>
 

@@ -128,7 +128,7 @@ private:
     Page readPage(int first) const;
     void resolveFields();
     QVariant computedValue(int column) const; // on the recordset's current row
-    int sortFieldIndex(int column) const;      // -1: the column does not sort
+    int sortFieldIndex(int column) const;     // -1: the column does not sort
     QString displayText(const QVariant& value, int column) const;
     void dropPages();
     int fieldCount() const { return int(fieldIndex_.size()) + 1; }

@@ -217,9 +217,10 @@ std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3
                     tableColumns.insert(info.name.toLower());
                 bool plain = true;
                 for (const QueryColumn& column : std::as_const(layout->columns))
-                    plain = plain && ((!column.table.isEmpty() &&
-                                       column.name.compare(column.origin, Qt::CaseInsensitive) == 0) ||
-                                      (column.table.isEmpty() && !tableColumns.contains(column.name.toLower())));
+                    plain =
+                        plain && ((!column.table.isEmpty() &&
+                                   column.name.compare(column.origin, Qt::CaseInsensitive) == 0) ||
+                                  (column.table.isEmpty() && !tableColumns.contains(column.name.toLower())));
                 if (plain)
                     keysetSql = QStringLiteral("SELECT ") + parts.rowid + ' ' + parts.tail +
                                 QStringLiteral(", ") + parts.rowid;

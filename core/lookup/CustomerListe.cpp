@@ -17,9 +17,9 @@ struct CustomerListeColumn {
 };
 
 const CustomerListeColumn CustomerListeColumns[] = {
-    {"", ""},           {"ID", "ID"},           {"KNR", "Kundennr."}, {"MATCHCODE", "Matchcode"},
-    {"NAME1", "Name"},  {"Vorname", "Vorname"}, {"Name2", "Name 2"},  {"PLZ", "PLZ"},
-    {"ORT", "Ort"},     {"STR", "Straße"},
+    {"", ""},          {"ID", "ID"},           {"KNR", "Kundennr."}, {"MATCHCODE", "Matchcode"},
+    {"NAME1", "Name"}, {"Vorname", "Vorname"}, {"Name2", "Name 2"},  {"PLZ", "PLZ"},
+    {"ORT", "Ort"},    {"STR", "Straße"},
 };
 constexpr int CustomerListeColumnCount = int(std::size(CustomerListeColumns));
 

@@ -134,8 +134,8 @@ TEST_F(RecordsetKeysetTest, SubQueryColumnOfAnotherTableIsReadOnly) {
     rs->SetFilter("Betrag > 4");
     EXPECT_EQ(column(*rs, "KNR"), "1006,1005");
 
-    RecordsetPtr hiding = connection->OpenRecordset(
-        "SELECT ID, KNR, (SELECT DL.Betrag FROM DL WHERE DL.ID = DS.ID) AS Name1 FROM DS ORDER BY Name1 DESC, KNR");
+    RecordsetPtr hiding = connection->OpenRecordset("SELECT ID, KNR, (SELECT DL.Betrag FROM DL WHERE DL.ID = "
+                                                    "DS.ID) AS Name1 FROM DS ORDER BY Name1 DESC, KNR");
     EXPECT_EQ(column(*hiding, "KNR").section(',', 0, 2), "1006,1005,1004");
 }
 

@@ -181,17 +181,18 @@ TEST_F(RecordsetModelTest, RowColoursAlignmentAndRowsAddedOrDeleted) {
 }
 
 TEST_F(RecordsetModelTest, ComputedAndCheckColumnsCombineFieldsOfTheRow) {
-    model.SetColumns({{.field = "ID", .header = "ID", .hidden = true},
-                      {.field = "Name",
-                       .header = "Name/Farbe",
-                       .compute = [](const Recordset& row) -> QVariant {
-                           return QString(row.Value("Name").toString() + u'/' + row.Value("Farbe").toString());
-                       }},
-                      {.header = "Farbig?",
-                       .compute = [](const Recordset& row) -> QVariant { return row.Value("Farbe").toInt() != 0; },
-                       .check = true},
-                      {.header = "Kaputt", .compute = [](const Recordset& row) { return row.Value("Gibtsnicht"); }},
-                      {.field = "Farbe", .header = "Farbe", .check = true, .coloured = false}});
+    model.SetColumns(
+        {{.field = "ID", .header = "ID", .hidden = true},
+         {.field = "Name",
+          .header = "Name/Farbe",
+          .compute = [](const Recordset& row) -> QVariant {
+              return QString(row.Value("Name").toString() + u'/' + row.Value("Farbe").toString());
+          }},
+         {.header = "Farbig?",
+          .compute = [](const Recordset& row) -> QVariant { return row.Value("Farbe").toInt() != 0; },
+          .check = true},
+         {.header = "Kaputt", .compute = [](const Recordset& row) { return row.Value("Gibtsnicht"); }},
+         {.field = "Farbe", .header = "Farbe", .check = true, .coloured = false}});
     model.SetRowColour([](const Recordset&, int) { return QVariant(QColor(Qt::red)); });
     rows->SetAbsolutePosition(3);
 

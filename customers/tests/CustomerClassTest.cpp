@@ -1,8 +1,8 @@
 #include "core/db/Recordset.h"
-#include "customers/CustomerListGrid.h"
 #include "customers/CustomerListFilterRow.h"
-#include "customers/clsDS.h"
+#include "customers/CustomerListGrid.h"
 #include "customers/clsDI.h"
+#include "customers/clsDS.h"
 #include "customers/tests/support/CustomerFixture.h"
 
 #include <QBrush>
@@ -279,12 +279,20 @@ TEST_F(CustomerClass, ListGridFollowsTheClassWhenItReopensItsRecordset) {
     EXPECT_TRUE(customers.ClearSelection());
     EXPECT_EQ(model->rowCount(), 4);
     EXPECT_EQ(model->index(0, 4).data().toString(), QString());
-    customers.Container(nullptr);
+
+    // A class deleted while its list is attached leaves the filter row alone.
+    auto* gone = new clsDS;
+    gone->Container(&grid);
+    EXPECT_EQ(model->rowCount(), 4);
+    delete gone;
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(grid.customerIdAt(1), 0);
 }
 
 TEST_F(CustomerClass, ListGridColumnsOfTheItalianProvinces) {
     exec(QStringLiteral("UPDATE FS SET Code_Bundesland = 10"));
-    exec(QStringLiteral("UPDATE DS SET Kundensprache = 1, Steuernummer = 'ST1', UIDNummer = 'IT9' WHERE ID = %1")
+    exec(QStringLiteral(
+             "UPDATE DS SET Kundensprache = 1, Steuernummer = 'ST1', UIDNummer = 'IT9' WHERE ID = %1")
              .arg(huber));
     clsDS customers;
     CustomerListGrid grid;

@@ -208,8 +208,9 @@ TEST_F(InfoLines, EditorWritesTypedValuesAndRefusesTextInANumberField) {
     editor.txtText->setText(hostile);
     editor.Text1->setText(QStringLiteral("2"));
     editor.Speichern();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Text FROM DI WHERE KundenNr = %1 AND NR = 3").arg(maier)).toString(),
-              hostile);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Text FROM DI WHERE KundenNr = %1 AND NR = 3").arg(maier)).toString(),
+        hostile);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DIIntervallZahl FROM DI WHERE NR = 3")).toInt(), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM DS")).toInt(), 2);
 
