@@ -3,8 +3,10 @@
 // search and paging. The resident memory the open list adds is reported as
 // the counter "list_MB".
 #include "core/db/clsDatabase.h"
-#include "customers/CustomerListModel.h"
+#include "customers/CustomerListFilterRow.h"
+#include "customers/CustomerListGrid.h"
 #include "customers/clsDS.h"
+#include "customers/frmDS.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
@@ -50,11 +52,17 @@ Fixture& fixture() {
     return f;
 }
 
-// The first screen: the filter row and 40 customers, all columns.
-void showFirstPage(CustomerListModel& model) {
-    for (int row = 0; row < 41 && row < model.rowCount(); ++row)
-        for (int column = 0; column < CustomerListModel::ColumnCount; ++column)
-            benchmark::DoNotOptimize(model.index(row, column).data());
+// The first screen: the filter row and 40 customers, every column the grid
+// asks for (text, check boxes, colours).
+void showFirstPage(CustomerListGrid& grid) {
+    CustomerListFilterRow* model = grid.listModel();
+    for (int row = 0; row < 41 && row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            benchmark::DoNotOptimize(cell.data(Qt::DisplayRole));
+            benchmark::DoNotOptimize(cell.data(Qt::CheckStateRole));
+            benchmark::DoNotOptimize(cell.data(Qt::BackgroundRole));
+        }
 }
 
 void OpenListFirstPage(benchmark::State& state) {
@@ -62,10 +70,8 @@ void OpenListFirstPage(benchmark::State& state) {
     double added = 0.0;
     for (auto _ : state) {
         const double before = residentMegabytes();
-        clsDS customers;
-        CustomerListModel model;
-        model.setCustomers(&customers);
-        showFirstPage(model);
+        frmDS list; // the customer list window: its class, grid and first fill
+        showFirstPage(*list.grid());
         added = residentMegabytes() - before;
     }
     state.counters["list_MB"] = added;
@@ -75,16 +81,16 @@ BENCHMARK(OpenListFirstPage)->Unit(benchmark::kMillisecond);
 void FilterRowChange(benchmark::State& state) {
     fixture();
     clsDS customers;
-    CustomerListModel model;
-    model.setCustomers(&customers);
-    QStringList cells(26);
+    CustomerListGrid grid;
+    customers.Container(&grid);
+    customers.FillContainer();
     int turn = 0;
     for (auto _ : state) {
-        cells[4] = turn++ % 2 ? QStringLiteral("Gru") : QStringLiteral("Mai");
-        customers.FilterRowChanged(cells);
-        model.reload();
-        showFirstPage(model);
+        const QString text = turn++ % 2 ? QStringLiteral("Gru") : QStringLiteral("Mai");
+        grid.listModel()->setData(grid.listModel()->index(0, 4), text);
+        showFirstPage(grid);
     }
+    customers.Container(nullptr);
 }
 BENCHMARK(FilterRowChange)->Unit(benchmark::kMillisecond);
 
@@ -105,7 +111,9 @@ void PagingNextPrevious(benchmark::State& state) {
     customers.KundeID(customers.FindeKNR(QStringLiteral("20000")));
     for (auto _ : state) {
         customers.Naechster(false);
+        benchmark::DoNotOptimize(customers.KundeNameAdresse());
         customers.Vorheriger(false);
+        benchmark::DoNotOptimize(customers.KundeNameAdresse());
     }
 }
 BENCHMARK(PagingNextPrevious)->Unit(benchmark::kMicrosecond);

@@ -1,19 +1,39 @@
 #include "customers/CustomerListGrid.h"
 
+#include "core/binding/RecordsetModel.h"
 #include "core/settings/clsFS.h"
-#include "core/settings/clsOption.h"
 #include "core/ui/GridHelpers.h"
 #include "core/util/AppError.h"
-#include "customers/CustomerListModel.h"
+#include "customers/CustomerListColumns.h"
+#include "customers/CustomerListFilterRow.h"
 #include "customers/CustomerQueries.h"
 #include "customers/clsDS.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 
-CustomerListGrid::CustomerListGrid(QWidget* parent) : QTableView(parent), model_(new CustomerListModel(this)) {
+namespace {
+
+int customerListFederalState() {
+    try {
+        return clsFS().Bundesland();
+    } catch (const AppError&) {
+        return 0;
+    }
+}
+
+} // namespace
+
+CustomerListGrid::CustomerListGrid(QWidget* parent)
+    : QTableView(parent), records_(new RecordsetModel(this)), list_(new CustomerListFilterRow(this)) {
     setObjectName(QStringLiteral("vsfKunden"));
-    setModel(model_);
+    const QList<RecordsetColumn> columns = CustomerListColumns::Columns(customerListFederalState());
+    records_->SetColumns(columns);
+    records_->SetKeyField(QStringLiteral("ID"));
+    records_->SetRowColour([](const Recordset& row, int) { return CustomerListColumns::RowColour(row); });
+    list_->setSourceModel(records_);
+    setModel(list_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
@@ -21,43 +41,51 @@ CustomerListGrid::CustomerListGrid(QWidget* parent) : QTableView(parent), model_
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(true);
-    setColumnWidth(0, 12);
-    applyColumnVisibility();
+    for (int column = 0; column < columns.size(); ++column)
+        setColumnHidden(column, columns.at(column).hidden);
+    setColumnWidth(0, columns.at(0).width);
     Globales::LoadFlexGridColumnWidths(this);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CustomerListGrid::sortByColumn);
-    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
+    connect(this, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { openRow(index.row()); });
+    connect(list_, &CustomerListFilterRow::FilterEdited, this, &CustomerListGrid::applyFilterRow);
 }
 
 CustomerListGrid::~CustomerListGrid() {
     Globales::SaveFlexGridColumnWidths(this);
 }
 
-void CustomerListGrid::applyColumnVisibility() {
-    int federalState = 0;
-    try {
-        federalState = clsFS().Bundesland();
-    } catch (const AppError&) {
-    }
-    for (int column = 0; column < CustomerListModel::ColumnCount; ++column)
-        setColumnHidden(column, !CustomerListModel::columnShown(column, federalState));
-}
-
 void CustomerListGrid::attach(clsDS* customers) {
     if (customers_)
         disconnect(customers_, nullptr, this, nullptr);
     customers_ = customers;
-    model_->setCustomers(customers);
-    if (customers)
+    list_->clearFilterCells();
+    showRecordset();
+    if (customers) {
         connect(customers, &clsDS::SelectionChanged, this, &CustomerListGrid::refresh);
+        // The class replaces its recordset at every selection, sort, filter
+        // and requery; the model must never keep the old one.
+        connect(customers, &clsDS::RecordsetReplaced, this, &CustomerListGrid::showRecordset);
+        // A class that goes while attached takes its recordset with it.
+        connect(customers, &QObject::destroyed, this, [this] { records_->SetRecordset(nullptr); });
+    }
+}
+
+void CustomerListGrid::showRecordset() {
+    records_->SetRecordset(customers_ ? customers_->recordset() : nullptr);
 }
 
 void CustomerListGrid::refresh() {
     if (customers_ && customers_->Filter().isEmpty())
-        model_->clearFilterCells();
-    model_->reload();
+        list_->clearFilterCells();
+    showRecordset();
 }
 
-long CustomerListGrid::customerIdAt(int row) const { return model_->customerIdAt(row); }
+long CustomerListGrid::customerIdAt(int row) const {
+    if (row < 1)
+        return 0;
+    return records_->KeyAt(row - 1).toLongLong();
+}
 
 long CustomerListGrid::selectedCustomerId() const {
     const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
@@ -69,6 +97,23 @@ long CustomerListGrid::selectedCustomerId() const {
         }
     }
     return customerIdAt(row);
+}
+
+void CustomerListGrid::applyFilterRow(const QStringList& cells, int column) {
+    if (!customers_)
+        return;
+    // An edit in the grid is still open while its text is stored: the filter
+    // (which shows the rows anew) follows once the editor has closed.
+    auto apply = [this, cells, column] {
+        if (!customers_)
+            return;
+        customers_->FilterRowChanged(cells);
+        setCurrentIndex(list_->index(0, column));
+    };
+    if (state() == QAbstractItemView::EditingState)
+        QTimer::singleShot(0, this, apply);
+    else
+        apply();
 }
 
 void CustomerListGrid::sortByColumn(int column) {

@@ -70,7 +70,9 @@ QString describe(const QString& label, const QString& text) {
 } // namespace
 
 QString BaseStatement() {
-    return QStringLiteral("SELECT DS.*, Kehrtour.KurzBez FROM DS LEFT JOIN KEHRTOUR ON DS.KehrtourID = Kehrtour.ID ");
+    return QStringLiteral(
+        "SELECT DS.*, (SELECT Kehrtour.KurzBez FROM Kehrtour WHERE Kehrtour.ID = DS.KehrtourID) "
+        "AS KurzBez FROM DS ");
 }
 
 QString Statement(const QString& condition, const QString& sort) {
@@ -79,6 +81,14 @@ QString Statement(const QString& condition, const QString& sort) {
         sql += QStringLiteral("WHERE ") + condition + QLatin1Char(' ');
     if (!sort.trimmed().isEmpty())
         sql += QStringLiteral("ORDER BY ") + sort;
+    return sql + QLatin1Char(';');
+}
+
+QString FirstMatchStatement(const QString& condition) {
+    QString sql =
+        QStringLiteral("SELECT TOP 1 DS.ID FROM DS LEFT JOIN KEHRTOUR ON DS.KehrtourID = Kehrtour.ID");
+    if (!condition.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
     return sql + QLatin1Char(';');
 }
 

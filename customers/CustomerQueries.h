@@ -16,6 +16,11 @@ QString BaseStatement();
 // (without "ORDER BY", may be empty).
 QString Statement(const QString& condition, const QString& sort);
 
+// The ID of one customer meeting a condition (without "WHERE", may be
+// empty), over the same rows as the base statement: a test that stops at
+// the first match.
+QString FirstMatchStatement(const QString& condition);
+
 // A whole SELECT text with its ORDER BY replaced by sort (or added).
 QString WithSort(const QString& sql, const QString& sort);
 

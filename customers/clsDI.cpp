@@ -348,32 +348,32 @@ void clsDI::FillNeu() {
     }
 }
 
-bool clsDI::CreateFromForm() {
-    if (d->formControls.isEmpty())
+// Writes the bound controls as typed values onto the row the statement
+// reads (a new row when adding); failures are reported.
+bool clsDI::storeControls(const QString& sql, bool adding) {
+    if (d->formControls.isEmpty() || !d->db)
         return false;
-    long error = 0;
-    d->db->ADORecordset(Globales::InsertStatement(QStringLiteral("DI"), d->formControls), &error);
-    return error == 0;
+    try {
+        RecordsetPtr line = d->db->GetConnection().OpenRecordset(sql);
+        if (!adding && line->Eof())
+            return false;
+        return Globales::SaveControlsToRecord(d->formControls, QStringLiteral("DI"), *line, adding);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+bool clsDI::CreateFromForm() {
+    return storeControls(QStringLiteral("SELECT * FROM DI WHERE 1 = 0;"), true);
 }
 
 bool clsDI::SaveFromForm() {
     const qint64 rowId = CurrentRowId();
-    if (d->formControls.isEmpty() || rowId == 0)
+    if (rowId == 0)
         return false;
-    QStringList assignments;
-    clsTag tag;
-    for (QWidget* control : d->formControls) {
-        tag.TagDivide(Globales::TagOf(control));
-        if (tag.Location() == QLatin1String("DB") && tag.DBTable() == QLatin1String("DI"))
-            assignments << Globales::SQLAssignment(tag, control);
-    }
-    try {
-        d->db->GetConnection().Execute(QStringLiteral("UPDATE DI SET ") + assignments.join(QLatin1Char(',')) +
-                                       QStringLiteral(" WHERE rowid = ") + QString::number(rowId) + QLatin1Char(';'));
-    } catch (const AppError&) {
-        return false;
-    }
-    return true;
+    return storeControls(
+        QStringLiteral("SELECT * FROM DI WHERE rowid = ") + QString::number(rowId) + QLatin1Char(';'), false);
 }
 
 void clsDI::Delete(qint64 rowId) {

@@ -71,6 +71,8 @@ public:
     void FormControls(const QList<QWidget*>& controls);
     void FillForm();
     void FillNeu();
+    // Insert a line from the bound controls, or write them onto the current
+    // line, as typed values; false (reported) when the database refuses.
     bool CreateFromForm();
     bool SaveFromForm();
     // Deletes a line by row id; throws AppError on a database error.
@@ -87,6 +89,7 @@ Q_SIGNALS:
 
 private:
     bool pageCustomer(int richtung);
+    bool storeControls(const QString& sql, bool adding);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -333,6 +333,7 @@ bool clsDS::open(const QString& condition, const QString& sort, const QString& f
     } catch (const AppError&) {
         return false;
     }
+    Q_EMIT RecordsetReplaced();
     d->letzteSQL = statement;
     d->condition = raw ? QString() : condition;
     d->sort = sort;
@@ -381,6 +382,14 @@ bool clsDS::SelectionWhere(const QString& where, int column) {
     return Selection(condition, CustomerQueries::SelectionWhereSort(column));
 }
 
+bool clsDS::anyCustomerMeets(const QString& condition) const {
+    try {
+        return !d->db->GetConnection().Execute(CustomerQueries::FirstMatchStatement(condition))->Eof();
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
 bool clsDS::ListeSearch(QString& text, int column) {
     BusyPointer busy;
     bool found = false;
@@ -392,7 +401,10 @@ bool clsDS::ListeSearch(QString& text, int column) {
             search = CustomerQueries::ListSearch(column, text);
         if (!search && (column == 1 || column == 17 || column < 1 || column > 25))
             return false;
-        if (search && open(search->condition, search->sort, d->filter, false, QString()) && Count() > 0) {
+        // A text that matches nothing is shortened after a test that stops
+        // at the first match, without opening a selection for it.
+        if (search && (text.isEmpty() || anyCustomerMeets(combined(search->condition, d->filter))) &&
+            open(search->condition, search->sort, d->filter, false, QString()) && Count() > 0) {
             MoveFirst();
             found = true;
             break;

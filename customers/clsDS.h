@@ -183,6 +183,9 @@ Q_SIGNALS:
     void HasChanged();
     // After the selection or its order changed (the list shows it anew).
     void SelectionChanged();
+    // The recordset was opened anew (recordset() is another object now): by
+    // a selection, a sort, the filter or a requery.
+    void RecordsetReplaced();
 
 private:
     struct Impl;
@@ -191,6 +194,7 @@ private:
     long whole(const QString& column) const;
     bool open(const QString& condition, const QString& sort, const QString& filter, bool raw, const QString& rawSql);
     bool reselect(const QString& condition, const QString& sort);
+    bool anyCustomerMeets(const QString& condition) const;
     void writeCurrentColumn(const QString& column, const QVariant& value);
     bool storeControls(const QString& sql, bool adding);
     bool moveToId(long id);

@@ -8,12 +8,21 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QDateTime>
 #include <QSize>
 #include <QTableView>
 
 namespace {
 
 const QString kFractionPattern = QStringLiteral("#,##0.00;-#,##0.00;0;0");
+
+bool isCheckedValue(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::QString)
+        return !value.toString().isEmpty() && value.toString() != QLatin1String("0");
+    return value.toDouble() != 0.0;
+}
 
 bool isFractionType(int type) {
     return type == int(AdoType::Single) || type == int(AdoType::Double) || type == int(AdoType::Currency) ||
@@ -116,7 +125,8 @@ void RecordsetModel::resolveFields() {
         return;
     try {
         for (const RecordsetColumn& column : columns_) {
-            const int index = column.field.isEmpty() ? -1 : records_->FieldIndex(column.field);
+            const int index =
+                column.field.isEmpty() || column.compute ? -1 : records_->FieldIndex(column.field);
             fieldIndex_.append(index);
             fieldTypes_.append(index < 0 ? int(AdoType::Empty) : int(records_->FieldAt(index).Type));
         }
@@ -149,13 +159,25 @@ RecordsetModel::Page RecordsetModel::readPage(int first) const {
     PositionKeeper keeper(*records_);
     records_->SetAbsolutePosition(first + 1);
     for (int r = 0; r < wanted && !records_->Eof(); ++r, records_->MoveNext()) {
-        for (int index : fieldIndex_)
-            page.values.append(index < 0 ? QVariant() : records_->Value(index));
+        for (int c = 0; c < fieldIndex_.size(); ++c) {
+            const int index = fieldIndex_.at(c);
+            page.values.append(columns_.at(c).compute ? computedValue(c)
+                               : index < 0            ? QVariant()
+                                                      : records_->Value(index));
+        }
         page.values.append(keyIndex_ < 0 ? QVariant() : records_->Value(keyIndex_));
         page.colours.append(rowColour_ ? rowColour_(*records_, first + r) : QVariant());
         ++page.rows;
     }
     return page;
+}
+
+QVariant RecordsetModel::computedValue(int column) const {
+    try {
+        return columns_.at(column).compute(*records_);
+    } catch (const AppError&) {
+        return {}; // a cell that cannot be computed stays empty
+    }
 }
 
 const RecordsetModel::Page* RecordsetModel::pageOf(int row) const {
@@ -208,6 +230,10 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
     case Qt::BackgroundRole:
         break;
+    case Qt::CheckStateRole:
+        if (!columns_.at(index.column()).check)
+            return {};
+        break;
     default:
         return {};
     }
@@ -216,13 +242,19 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
     if (!page || inPage >= page->rows)
         return {};
     if (role == Qt::BackgroundRole) {
+        if (!columns_.at(index.column()).coloured)
+            return {};
         const QVariant colour = page->colours.at(inPage);
         if (colour.canConvert<QColor>() && colour.value<QColor>().isValid())
             return QBrush(colour.value<QColor>());
         return {};
     }
     const QVariant value = page->values.at(inPage * fieldCount() + index.column());
-    return role == Qt::EditRole ? value : QVariant(displayText(value, index.column()));
+    if (role == Qt::CheckStateRole)
+        return isCheckedValue(value) ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::EditRole)
+        return value;
+    return columns_.at(index.column()).check ? QVariant() : QVariant(displayText(value, index.column()));
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -244,7 +276,7 @@ QVariant RecordsetModel::Value(int row, const QString& field) const {
     if (!keyField_.isEmpty() && field.compare(keyField_, Qt::CaseInsensitive) == 0)
         return page->values.at(inPage * fieldCount() + fieldCount() - 1);
     for (int c = 0; c < columns_.size(); ++c)
-        if (columns_.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
+        if (!columns_.at(c).compute && columns_.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
             return page->values.at(inPage * fieldCount() + c);
     // a field that no column shows: read it from the row itself
     if (!records_ || records_->EditMode())
@@ -296,11 +328,14 @@ bool RecordsetModel::MoveTo(int row) {
 }
 
 void RecordsetModel::sort(int column, Qt::SortOrder order) {
-    if (!records_ || column < 0 || column >= columns_.size() || fieldIndex_.value(column) < 0)
+    if (!records_ || column < 0 || column >= columns_.size())
+        return;
+    const int field = sortFieldIndex(column);
+    if (field < 0)
         return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     try {
-        records_->SetSort(QLatin1Char('[') + records_->FieldAt(fieldIndex_.at(column)).Name +
+        records_->SetSort(QLatin1Char('[') + records_->FieldAt(field).Name +
                           (order == Qt::DescendingOrder ? QStringLiteral("] DESC") : QStringLiteral("]")));
     } catch (const AppError&) {
         // an order the recordset cannot apply leaves the rows as they were
@@ -310,6 +345,19 @@ void RecordsetModel::sort(int column, Qt::SortOrder order) {
     const QModelIndexList persistent = persistentIndexList();
     changePersistentIndexList(persistent, QModelIndexList(persistent.size()));
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int RecordsetModel::sortFieldIndex(int column) const {
+    const RecordsetColumn& definition = columns_.at(column);
+    if (!definition.compute)
+        return fieldIndex_.value(column, -1);
+    if (definition.field.isEmpty() || !records_->IsOpen())
+        return -1;
+    try {
+        return records_->FieldIndex(definition.field);
+    } catch (const AppError&) {
+        return -1;
+    }
 }
 
 int RecordsetModel::Requery(const QVariant& keepKey) {

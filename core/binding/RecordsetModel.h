@@ -21,6 +21,16 @@ struct RecordsetColumn {
     QString format{};
     int width = 0; // pixels on first open; 0: fits heading and content
     bool hidden = false;
+    // A computed column: its value is compute() asked with the recordset on
+    // the row, which reads the fields it combines by name. field then only
+    // names the field the column sorts by (empty: the column does not sort).
+    // A field the function cannot read leaves the cell empty.
+    std::function<QVariant(const Recordset& row)> compute{};
+    // Shows the value as a check box (checked for a true or non-zero value)
+    // instead of text.
+    bool check = false;
+    // Takes the row colour (RecordsetModel::SetRowColour) as its background.
+    bool coloured = true;
 };
 
 // The program's grids over recordsets: a table model that reads the
@@ -62,15 +72,18 @@ public:
     // at AbsolutePosition r + 1.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    // DisplayRole: the formatted text; EditRole: the raw value; also
-    // TextAlignmentRole, BackgroundRole (the row colour).
+    // DisplayRole: the formatted text; EditRole: the raw value (of a
+    // computed column: the computed one); also TextAlignmentRole,
+    // BackgroundRole (the row colour) and CheckStateRole (check columns,
+    // which show no text).
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Horizontal: the heading, and SizeHintRole for a column of fixed width.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // Sorts through the recordset's Sort; the recordset's current row stays.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // A field's raw value in a grid row; Null when there is none.
+    // A field's raw value in a grid row; Null when there is none. Computed
+    // columns are not fields: their sort field is read from the row.
     QVariant Value(int row, const QString& field) const;
     QVariant KeyAt(int row) const;
     // The grid row of the row with that key; -1 when there is none.
@@ -114,6 +127,8 @@ private:
     const Page* pageOf(int row) const;
     Page readPage(int first) const;
     void resolveFields();
+    QVariant computedValue(int column) const; // on the recordset's current row
+    int sortFieldIndex(int column) const;     // -1: the column does not sort
     QString displayText(const QVariant& value, int column) const;
     void dropPages();
     int fieldCount() const { return int(fieldIndex_.size()) + 1; }

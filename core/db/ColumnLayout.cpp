@@ -153,9 +153,19 @@ std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3
     }
 
     layout->writable = hiddenRowid;
-    for (const QueryColumn& column : layout->columns)
-        if (!column.table.isEmpty() && column.table.compare(table, Qt::CaseInsensitive) != 0)
+    for (QueryColumn& column : layout->columns) {
+        if (column.table.isEmpty() || column.table.compare(table, Qt::CaseInsensitive) == 0)
+            continue;
+        if (hiddenRowid && !column.table.isEmpty()) {
+            // A sub-query's column of another table (a tour's short name
+            // beside its customer) is read with the row and never written:
+            // computed, with the type its own table declares.
+            column.table.clear();
+            column.origin.clear();
+        } else {
             layout->writable = false;
+        }
+    }
 
     if (layout->writable) {
         // A single INTEGER key is the rowid itself.
@@ -198,10 +208,19 @@ std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3
             } else if (!layout->rowSql.isEmpty() && parts.clauses.contains(QStringLiteral("ORDER")) &&
                        !parts.clauses.contains(QStringLiteral("LIMIT")) &&
                        !parts.clauses.contains(QStringLiteral("GROUP"))) {
+                // Without the select list the clauses' names mean the
+                // table's columns: no result column may hide one of them
+                // under its name (a name that is no column of the table
+                // fails to prepare and the rows are read with the query).
+                QSet<QString> tableColumns;
+                for (const ColumnInfo& info : file.catalogue().columns(table))
+                    tableColumns.insert(info.name.toLower());
                 bool plain = true;
                 for (const QueryColumn& column : std::as_const(layout->columns))
-                    plain = plain && !column.table.isEmpty() &&
-                            column.name.compare(column.origin, Qt::CaseInsensitive) == 0;
+                    plain =
+                        plain && ((!column.table.isEmpty() &&
+                                   column.name.compare(column.origin, Qt::CaseInsensitive) == 0) ||
+                                  (column.table.isEmpty() && !tableColumns.contains(column.name.toLower())));
                 if (plain)
                     keysetSql = QStringLiteral("SELECT ") + parts.rowid + ' ' + parts.tail +
                                 QStringLiteral(", ") + parts.rowid;

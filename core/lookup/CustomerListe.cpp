@@ -1,41 +1,57 @@
 #include "core/lookup/CustomerListe.h"
 
+#include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 
-#include <QStandardItemModel>
 #include <QTableView>
 
 namespace {
 
-const char* const GridColumns[] = {"",        "ID",    "KNR", "MATCHCODE", "NAME1",
-                                   "Vorname", "Name2", "PLZ", "ORT",       "STR"};
-constexpr int ColumnCount = int(std::size(GridColumns));
+struct CustomerListeColumn {
+    const char* field;
+    const char* header;
+};
+
+const CustomerListeColumn CustomerListeColumns[] = {
+    {"", ""},          {"ID", "ID"},           {"KNR", "Kundennr."}, {"MATCHCODE", "Matchcode"},
+    {"NAME1", "Name"}, {"Vorname", "Vorname"}, {"Name2", "Name 2"},  {"PLZ", "PLZ"},
+    {"ORT", "Ort"},    {"STR", "Straße"},
+};
+constexpr int CustomerListeColumnCount = int(std::size(CustomerListeColumns));
 
 } // namespace
 
 CustomerListe::CustomerListe(QString sql) : sql_(std::move(sql)) {}
 
-CustomerListe::~CustomerListe() = default;
+CustomerListe::~CustomerListe() {
+    // The grid may outlive this list: it must not read the closed rows.
+    if (model_)
+        model_->SetRecordset(nullptr);
+}
 
 QString CustomerListe::ColumnName(int gridColumn) {
-    return gridColumn >= 1 && gridColumn < ColumnCount ? QString::fromLatin1(GridColumns[gridColumn])
-                                                       : QString();
+    return gridColumn >= 1 && gridColumn < CustomerListeColumnCount
+               ? QString::fromLatin1(CustomerListeColumns[gridColumn].field)
+               : QString();
 }
 
 void CustomerListe::SetContainer(QTableView* grid) {
     grid_ = grid;
-    model_ = new QStandardItemModel(0, ColumnCount, grid);
-    const char* headers[] = {"",        "ID",     "Kundennr.", "Matchcode", "Name",
-                             "Vorname", "Name 2", "PLZ",       "Ort",       "Straße"};
-    for (int column = 0; column < ColumnCount; ++column)
-        model_->setHeaderData(column, Qt::Horizontal, QString::fromUtf8(headers[column]));
+    model_ = new RecordsetModel(grid);
+    QList<RecordsetColumn> columns;
+    for (int column = 0; column < CustomerListeColumnCount; ++column)
+        columns.append({.field = QString::fromLatin1(CustomerListeColumns[column].field),
+                        .header = QString::fromUtf8(CustomerListeColumns[column].header),
+                        .hidden = column < 2});
+    model_->SetColumns(columns);
+    model_->SetKeyField(QStringLiteral("ID"));
     grid->setModel(model_);
-    grid->setColumnHidden(0, true);
-    grid->setColumnHidden(1, true);
+    for (int column = 0; column < CustomerListeColumnCount; ++column)
+        grid->setColumnHidden(column, columns.at(column).hidden);
 }
 
 void CustomerListe::FillContainer() {
@@ -54,21 +70,15 @@ void CustomerListe::ListeSearch(const QString& text, int column) {
 void CustomerListe::fill(const QString& sql) {
     if (!model_)
         return;
-    model_->setRowCount(0);
     try {
-        clsDatabase db;
-        RecordsetPtr rs = db.GetConnection().Execute(sql);
-        QList<int> fields;
-        for (int column = 0; column < ColumnCount; ++column)
-            fields.append(column == 0 ? -1 : rs->FieldIndex(ColumnName(column)));
-        for (; !rs->Eof(); rs->MoveNext()) {
-            QList<QStandardItem*> row;
-            for (int column = 0; column < ColumnCount; ++column)
-                row.append(
-                    new QStandardItem(fields[column] < 0 ? QString() : rs->Value(fields[column]).toString()));
-            model_->appendRow(row);
-        }
+        if (!db_)
+            db_ = std::make_unique<clsDatabase>();
+        RecordsetPtr rows = db_->GetConnection().OpenRecordset(sql);
+        model_->SetRecordset(rows.get());
+        rows_ = std::move(rows);
     } catch (const AppError& error) {
+        model_->SetRecordset(nullptr);
+        rows_.reset();
         clsErrHandler::Report(error);
     }
 }

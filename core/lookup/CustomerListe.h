@@ -1,16 +1,20 @@
 #pragma once
 
+#include "core/db/Recordset.h"
 #include "core/lookup/ListeParent.h"
 
 #include <QPointer>
 #include <QString>
+#include <memory>
 
-class QStandardItemModel;
+class RecordsetModel;
 class QTableView;
+class clsDatabase;
 
 // A plain customer list over table DS for the pick list until the customer
 // subsystem installs its own data object: grid columns 1 ID, 2 KNR,
 // 3 Matchcode, 4 name, 5 first name, 6 second name, 7 PLZ, 8 Ort, 9 street.
+// The rows are read through the program's lazy grid model as they are shown.
 class CustomerListe : public ListeParent {
 public:
     // sql: the query of all rows, e.g. "Select * from DS ORDER BY NAME1, KNR;".
@@ -29,5 +33,7 @@ private:
 
     QString sql_;
     QPointer<QTableView> grid_;
-    QStandardItemModel* model_ = nullptr;
+    QPointer<RecordsetModel> model_;
+    std::unique_ptr<clsDatabase> db_;
+    RecordsetPtr rows_;
 };

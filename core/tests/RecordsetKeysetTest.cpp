@@ -114,6 +114,31 @@ TEST_F(RecordsetKeysetTest, KeysetAndMaterialisedRecordsetsAnswerAlike) {
     }
 }
 
+// A column that a sub-query takes from another table is read with each row
+// and never written, while the table's own columns stay writable; a result
+// column that hides a column of the table under its name still orders the
+// rows as the query says.
+TEST_F(RecordsetKeysetTest, SubQueryColumnOfAnotherTableIsReadOnly) {
+    RecordsetPtr rs = connection->OpenRecordset(
+        "SELECT DS.*, (SELECT DL.Betrag FROM DL WHERE DL.ID = DS.ID) AS Betrag FROM DS ORDER BY DS.KNR DESC");
+    ASSERT_EQ(rs->RecordCount(), 60);
+    rs->SetAbsolutePosition(55); // KNR 1006
+    EXPECT_EQ(rs->Value("KNR").toString(), "1006");
+    EXPECT_DOUBLE_EQ(rs->Value("Betrag").toDouble(), 6.0);
+    expectError(DbError::NotUpdatable, [&] { rs->SetValue("Betrag", 1.0); });
+    rs->SetValue("Name1", "Neu");
+    rs->Update();
+    EXPECT_EQ(rs->Value("Name1").toString(), "Neu");
+    EXPECT_DOUBLE_EQ(rs->Value("Betrag").toDouble(), 6.0);
+    EXPECT_EQ(connection->Execute("SELECT Name1 FROM DS WHERE KNR = '1006'")->Value(0).toString(), "Neu");
+    rs->SetFilter("Betrag > 4");
+    EXPECT_EQ(column(*rs, "KNR"), "1006,1005");
+
+    RecordsetPtr hiding = connection->OpenRecordset("SELECT ID, KNR, (SELECT DL.Betrag FROM DL WHERE DL.ID = "
+                                                    "DS.ID) AS Name1 FROM DS ORDER BY Name1 DESC, KNR");
+    EXPECT_EQ(column(*hiding, "KNR").section(',', 0, 2), "1006,1005,1004");
+}
+
 // Find through the index of the column gives what the row-by-row search
 // gives: from the current row, skipping rows, backwards, nothing found.
 TEST_F(RecordsetKeysetTest, FindOnAnIndexedColumnMatchesTheSearchOfEveryRow) {

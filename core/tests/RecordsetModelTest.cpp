@@ -180,6 +180,42 @@ TEST_F(RecordsetModelTest, RowColoursAlignmentAndRowsAddedOrDeleted) {
     EXPECT_EQ(text(0, 1), "Name 002");
 }
 
+TEST_F(RecordsetModelTest, ComputedAndCheckColumnsCombineFieldsOfTheRow) {
+    model.SetColumns(
+        {{.field = "ID", .header = "ID", .hidden = true},
+         {.field = "Name",
+          .header = "Name/Farbe",
+          .compute = [](const Recordset& row) -> QVariant {
+              return QString(row.Value("Name").toString() + u'/' + row.Value("Farbe").toString());
+          }},
+         {.header = "Farbig?",
+          .compute = [](const Recordset& row) -> QVariant { return row.Value("Farbe").toInt() != 0; },
+          .check = true},
+         {.header = "Kaputt", .compute = [](const Recordset& row) { return row.Value("Gibtsnicht"); }},
+         {.field = "Farbe", .header = "Farbe", .check = true, .coloured = false}});
+    model.SetRowColour([](const Recordset&, int) { return QVariant(QColor(Qt::red)); });
+    rows->SetAbsolutePosition(3);
+
+    EXPECT_EQ(text(9, 1), "Name 010/255");
+    EXPECT_EQ(model.index(9, 1).data(Qt::EditRole).toString(), "Name 010/255");
+    EXPECT_EQ(model.index(9, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model.index(8, 2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(model.index(9, 2).data().isValid()) << "a check column shows no text";
+    EXPECT_FALSE(model.index(9, 1).data(Qt::CheckStateRole).isValid());
+    EXPECT_EQ(text(9, 3), "") << "an unknown field empties the cell, not the row";
+    EXPECT_EQ(model.index(9, 4).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model.index(9, 1).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_FALSE(model.index(9, 4).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(model.Value(9, "Name").toString(), "Name 010") << "the field, not the computed text";
+    EXPECT_EQ(rows->AbsolutePosition(), 3);
+
+    model.sort(1, Qt::DescendingOrder); // by the computed column's field
+    EXPECT_EQ(counting->Sort(), "[Name] DESC");
+    EXPECT_EQ(text(0, 1), "Name 300/255");
+    model.sort(2, Qt::AscendingOrder); // no field: nothing changes
+    EXPECT_EQ(counting->Sort(), "[Name] DESC");
+}
+
 TEST_F(RecordsetModelTest, ColumnsFitHeadingAndContentUnlessAWidthIsStored) {
     QTableView grid;
     grid.setObjectName("cgProbe");

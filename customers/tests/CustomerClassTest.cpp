@@ -1,12 +1,16 @@
 #include "core/db/Recordset.h"
+#include "customers/CustomerListFilterRow.h"
 #include "customers/CustomerListGrid.h"
-#include "customers/CustomerListModel.h"
-#include "customers/clsDS.h"
 #include "customers/clsDI.h"
+#include "customers/clsDS.h"
 #include "customers/tests/support/CustomerFixture.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -208,7 +212,7 @@ TEST_F(CustomerClass, ListGridShowsRowsOnDemandAndSortsByHeader) {
     CustomerListGrid grid;
     customers.Container(&grid);
     customers.KundeID(huber);
-    CustomerListModel* model = grid.listModel();
+    CustomerListFilterRow* model = grid.listModel();
     ASSERT_EQ(model->rowCount(), 4); // the filter row and three customers
     EXPECT_EQ(model->index(1, 2).data().toString(), QStringLiteral("100"));
     EXPECT_EQ(model->index(1, 12).data().toString(), QStringLiteral("Nord"));
@@ -231,6 +235,77 @@ TEST_F(CustomerClass, ListGridShowsRowsOnDemandAndSortsByHeader) {
 
     grid.setCurrentIndex(model->index(1, 2));
     EXPECT_EQ(customers.SelectedKundeID(), maier);
+    customers.Container(nullptr);
+}
+
+TEST_F(CustomerClass, ListGridFollowsTheClassWhenItReopensItsRecordset) {
+    exec(QStringLiteral("UPDATE DS SET Zeilenfarbe = %1 WHERE ID = %2").arg(0x0000FF).arg(huber));
+    clsDS customers;
+    CustomerListGrid grid;
+    customers.Container(&grid);
+    CustomerListFilterRow* model = grid.listModel();
+    ASSERT_EQ(grid.customerIdAt(3), huber);
+    EXPECT_EQ(model->index(3, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(model->index(3, 2).data(Qt::BackgroundRole).isValid()) << "only column 0 takes the colour";
+    EXPECT_FALSE(model->index(1, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(model->index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(204, 204, 255));
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("K.-Nr."));
+
+    // A setter writes the row and opens the selection anew: the grid shows
+    // the new recordset, never the one it replaced.
+    customers.KundeID(huber);
+    customers.Teiler(3.0);
+    customers.Barzahler(false);
+    EXPECT_EQ(grid.customerIdAt(3), huber);
+    EXPECT_EQ(model->index(3, 19).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(model->index(3, 23).data().toString(), QStringLiteral("3,00"));
+
+    // A filter cell typed in the grid: the list narrows once the editor closes.
+    grid.show();
+    grid.setCurrentIndex(model->index(0, 4));
+    grid.edit(model->index(0, 4));
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Hu"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits the text
+    QCoreApplication::processEvents(); // the grid applies it once the editor is closed
+    EXPECT_EQ(customers.Filter(), QStringLiteral("(NAME1 LIKE 'Hu%')"));
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(grid.customerIdAt(1), huber);
+    EXPECT_EQ(model->index(0, 4).data().toString(), QStringLiteral("Hu"));
+    EXPECT_EQ(grid.currentIndex(), model->index(0, 4)) << "the edited filter cell is selected again";
+
+    EXPECT_TRUE(customers.ClearSelection());
+    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(model->index(0, 4).data().toString(), QString());
+
+    // A class deleted while its list is attached leaves the filter row alone.
+    auto* gone = new clsDS;
+    gone->Container(&grid);
+    EXPECT_EQ(model->rowCount(), 4);
+    delete gone;
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(grid.customerIdAt(1), 0);
+}
+
+TEST_F(CustomerClass, ListGridColumnsOfTheItalianProvinces) {
+    exec(QStringLiteral("UPDATE FS SET Code_Bundesland = 10"));
+    exec(QStringLiteral(
+             "UPDATE DS SET Kundensprache = 1, Steuernummer = 'ST1', UIDNummer = 'IT9' WHERE ID = %1")
+             .arg(huber));
+    clsDS customers;
+    CustomerListGrid grid;
+    customers.Container(&grid);
+    CustomerListFilterRow* model = grid.listModel();
+    ASSERT_EQ(grid.customerIdAt(3), huber);
+    EXPECT_EQ(model->index(3, 3).data().toString(), QStringLiteral("HUB : IT"));
+    EXPECT_EQ(model->index(1, 3).data().toString(), QStringLiteral(" : DE"));
+    EXPECT_EQ(model->index(3, 20).data().toString(), QStringLiteral("ST1IT9"));
+    EXPECT_EQ(model->index(3, 25).data().toString(), QStringLiteral("Mieter"));
+    EXPECT_FALSE(grid.isColumnHidden(25));
+    EXPECT_TRUE(grid.isColumnHidden(23));
+    EXPECT_TRUE(grid.isColumnHidden(1));
     customers.Container(nullptr);
 }
 

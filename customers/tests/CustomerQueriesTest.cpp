@@ -106,7 +106,9 @@ TEST(CustomerQueries, FilterRowJoinsItsCells) {
 
 TEST(CustomerQueries, StatementsAndSorts) {
     EXPECT_EQ(Statement(QString(), QString()),
-              QStringLiteral("SELECT DS.*, Kehrtour.KurzBez FROM DS LEFT JOIN KEHRTOUR ON DS.KehrtourID = Kehrtour.ID ;"));
+              QStringLiteral(
+                  "SELECT DS.*, (SELECT Kehrtour.KurzBez FROM Kehrtour WHERE Kehrtour.ID = DS.KehrtourID) "
+                  "AS KurzBez FROM DS ;"));
     EXPECT_TRUE(Statement(QStringLiteral("KNR = '1'"), QStringLiteral("KNR")).endsWith(
         QStringLiteral("WHERE KNR = '1' ORDER BY KNR;")));
     EXPECT_EQ(WithSort(QStringLiteral("SELECT * FROM DS ORDER BY NAME1;"), QStringLiteral("KNR DESC")),

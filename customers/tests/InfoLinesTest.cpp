@@ -193,6 +193,36 @@ TEST_F(InfoLines, EditorAddsSavesAndDeletesLinesByRowId) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM DI")).toInt(), 1);
 }
 
+TEST_F(InfoLines, EditorWritesTypedValuesAndRefusesTextInANumberField) {
+    clsDS customers;
+    customers.KundeID(maier);
+    clsDI lines;
+    lines.Initialize(maier);
+    lines.KundenObjekt(&customers);
+    frmDIDetail editor;
+    editor.BaseObject(&lines);
+
+    const QString hostile = QStringLiteral("O'Brien: 100% sicher'); DELETE FROM DS; --");
+    editor.Neu();
+    editor.txtNr->setText(QStringLiteral("3"));
+    editor.txtText->setText(hostile);
+    editor.Text1->setText(QStringLiteral("2"));
+    editor.Speichern();
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Text FROM DI WHERE KundenNr = %1 AND NR = 3").arg(maier)).toString(),
+        hostile);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DIIntervallZahl FROM DI WHERE NR = 3")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM DS")).toInt(), 2);
+
+    editor.SelectRow(0);
+    editor.txtText->setText(QStringLiteral("geändert"));
+    editor.Text1->setText(QStringLiteral("zwei"));
+    editor.Speichern();
+    EXPECT_EQ(interaction().messageTexts().size(), 1) << "text in a number field is named, not stored";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Text FROM DI WHERE NR = 3")).toString(), hostile);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DIIntervallZahl FROM DI WHERE NR = 3")).toInt(), 2);
+}
+
 TEST_F(InfoLines, EditorPagesToACustomerWithoutLines) {
     addInfoLine(maier, 1, "erste");
     clsDS customers;

@@ -1,7 +1,8 @@
-#include "core/ui/WindowCatalog.h"
-#include "customers/CustomerListGrid.h"
-#include "customers/CustomerListModel.h"
 #include "customers/Install.h"
+
+#include "core/ui/WindowCatalog.h"
+#include "customers/CustomerListFilterRow.h"
+#include "customers/CustomerListGrid.h"
 #include "customers/frmDS.h"
 #include "customers/tests/support/CustomerFixture.h"
 
