@@ -1,5 +1,6 @@
 #include "testsupport/TestEnvironment.h"
 
+#include "core/db/CompanyNumber.h"
 #include "core/db/GlobalesDatenbank.h"
 #include "core/db/clsDatabase.h"
 #include "core/base/Registry.h"
@@ -20,6 +21,7 @@ TestEnvironment::TestEnvironment() {
     interaction_ = scripted.get();
     previous_ = Interaction::install(std::move(scripted));
     Clock::fix(defaultMoment());
+    Globales::UnpinCompanyNumber();
     Globales::AktuelleFirmennummer = 1;
     Globales::AktuelleSprache = 0;
     RegionalLocale::set(QLocale(QLocale::German, QLocale::Austria));
@@ -29,6 +31,7 @@ TestEnvironment::TestEnvironment() {
 TestEnvironment::~TestEnvironment() {
     Interaction::install(std::move(previous_));
     Clock::release();
+    Globales::UnpinCompanyNumber();
     Registry::useFile(QString());
     Globales::SetAppPath(QString());
 }
