@@ -3,6 +3,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/base/RegionalLocale.h"
 #include "core/base/Registry.h"
+#include "core/db/CompanyNumber.h"
 #include "core/ui/GuiInteraction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
@@ -40,7 +41,7 @@ int Run(QApplication& app) {
     RegionalLocale::loadFromSettings();
     InstanceList::reset();
     Subsystems::InstallAll();
-    Globales::AktuelleFirmennummer = qint16(StartCompanyNumber());
+    Globales::PinCompanyNumber(qint16(StartCompanyNumber()));
 
     QPointer<frmSplash> splash = new frmSplash;
     splash->setAttribute(Qt::WA_DeleteOnClose);

@@ -57,6 +57,11 @@ QString StartLogLine() {
            QStringLiteral("%1").arg(SystemLanguageId(), 4, 10, QLatin1Char('0'));
 }
 
+QString SwitchLogLine(int company) {
+    return QStringLiteral("\nFirmenwechsel zu Firma %1, ").arg(company, 2, 10, QLatin1Char('0')) + VersionText() +
+           QStringLiteral(" - Sprachversion ") + QStringLiteral("%1").arg(SystemLanguageId(), 4, 10, QLatin1Char('0'));
+}
+
 void WriteStartLogLine(const QString& line) {
     Globales::WriteLog(line, 4);
 }

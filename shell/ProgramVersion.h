@@ -18,6 +18,8 @@ int SystemLanguageId();
 
 // "\nProgrammstart Version 7.01.0000 - Sprachversion 3079".
 QString StartLogLine();
+// "\nFirmenwechsel zu Firma 99, Version 7.01.0000 - Sprachversion 3079".
+QString SwitchLogLine(int company);
 // Writes the start line to the program log as information.
 void WriteStartLogLine(const QString& line);
 

@@ -3,6 +3,9 @@
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
+#include "core/db/CompanyDatabaseCreation.h"
+#include "core/db/CompanyNumber.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/QtTranslations.h"
 #include "core/ui/ShowMessage.h"
@@ -13,9 +16,11 @@
 #include "shell/CommandBars.h"
 #include "shell/CommandTable.h"
 #include "shell/DockingPanes.h"
+#include "shell/MaintenanceRoutines.h"
 #include "shell/ProgramVersion.h"
 #include "shell/StartDatabase.h"
 #include "shell/ToolbarIcons.h"
+#include "shell/frmFirmenwechsel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,6 +217,80 @@ void frmMain::registerOwnRoutines() {
     ownRoutines_.insert(QStringLiteral("clsLogging.ShowLog"), [](int) { clsLogging().ShowLog(); });
     ownRoutines_.insert(QStringLiteral("clsLogging.KillLogFile"), [](int) { clsLogging().KillLogFile(); });
     ownRoutines_.insert(QStringLiteral("frmMain.DatenbankAktualisieren"), [this](int) { updateDatabase(); });
+    ownRoutines_.insert(QStringLiteral("frmMain.Firmenwechsel"), [this](int) { Firmenwechsel(); });
+    ownRoutines_.insert(QStringLiteral("frmMain.ErinnerungenAnzeigen"),
+                        [](int) { MaintenanceRoutines::ErinnerungenAnzeigen(); });
+    ownRoutines_.insert(QStringLiteral("frmMain.RechnungsdetailsUmrechnen"),
+                        [](int) { MaintenanceRoutines::RechnungsdetailsUmrechnen(); });
+    ownRoutines_.insert(QStringLiteral("frmMain.FormulareInitialisieren"),
+                        [](int) { MaintenanceRoutines::FormulareInitialisieren(); });
+    ownRoutines_.insert(QStringLiteral("frmMain.DatenbankKomprimieren"), [this](int) {
+        MaintenanceRoutines::DatenbankKomprimieren(
+            [this] {
+                panes_->saveLayout();
+                panes_->remove();
+            },
+            [this] { panes_->loadLayout(); });
+    });
+    ownRoutines_.insert(QStringLiteral("frmMain.TestfirmaAktualisieren"),
+                        [](int) { MaintenanceRoutines::TestfirmaAktualisieren(); });
+    ownRoutines_.insert(QStringLiteral("frmMain.Formularupdate"), [](int) {
+        MaintenanceRoutines::Formularupdate(QStringLiteral("%1.%2")
+                                                .arg(ProgramVersion::Major())
+                                                .arg(ProgramVersion::Minor(), 2, 10, QLatin1Char('0')));
+    });
+    ownRoutines_.insert(QStringLiteral("frmMain.BankdateiKopieren"),
+                        [](int) { MaintenanceRoutines::BankdateiKopieren(); });
+}
+
+void frmMain::Firmenwechsel() {
+    frmFirmenwechsel dialog(this);
+    Interaction::current().runModal(dialog);
+    panes_->saveLayout();
+    panes_->remove();
+    if (dialog.Wechsel())
+        switchCompanyTo(dialog.Firmennummer());
+    StartDatabase::UpgradeAtStart();
+    panes_->loadLayout();
+    PopulateMenu();
+}
+
+bool frmMain::switchCompanyTo(int company) {
+    const QString path = clsDatabase::CompanyDatabasePath(company);
+    if (CompanyDatabaseCreation::inspect(path) != CompanyDatabaseCreation::FileState::CompanyDatabase) {
+        Globales::ShowMessage(QString::fromUtf8(Globales::Lang("Die Datei '%1' ist keine Datenbank von Ruvol 7100. "
+                                                               "Die Firma wurde nicht gewechselt.",
+                                                               "Il file '%1' non è una banca dati di Ruvol 7100. "
+                                                               "La ditta non è stata cambiata."))
+                                  .arg(QDir::toNativeSeparators(path)),
+                              MsgStyle::Exclamation, kTitle);
+        return false;
+    }
+    if (!closeOtherWindows()) {
+        Globales::ShowMessage(QString::fromUtf8(Globales::Lang(
+                                  "Es konnten nicht alle Fenster geschlossen werden. Die Firma wurde nicht gewechselt.",
+                                  "Non è stato possibile chiudere tutte le finestre. La ditta non è stata cambiata.")),
+                              MsgStyle::Exclamation, kTitle);
+        return false;
+    }
+    // The process's number first: every connection opened from here on
+    // belongs to the new company; the setting tells the next start.
+    Globales::PinCompanyNumber(qint16(company));
+    Registry::setValue(kOptions, QStringLiteral("Firmennummer"),
+                       QString::number(company));
+    ProgramVersion::WriteStartLogLine(ProgramVersion::SwitchLogLine(company));
+    SetCaption();
+    return true;
+}
+
+// Closes the child windows and every other window of the program; false
+// when one of them refused.
+bool frmMain::closeOtherWindows() {
+    mdiArea_->closeAllSubWindows();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && !window->close())
+            return false;
+    return mdiArea_->subWindowList().isEmpty();
 }
 
 void frmMain::updateDatabase() {

@@ -52,6 +52,13 @@ public:
     // Shows an open window in front of the others.
     void BringToFront(QWidget* window);
 
+    // The company switch: asks for the company, closes every other window,
+    // makes the chosen company the process's and the next start's, upgrades
+    // its database when older, and rebuilds caption, panes and menus. A
+    // window that refuses to close, or a file that is no company database,
+    // leaves the program on the company it was on.
+    void Firmenwechsel();
+
     // The user asked to close the main window (close button, system menu):
     // saves the pane layout and window place, then runs the exit routine.
     void CloseRequest();
@@ -101,6 +108,8 @@ private:
     void reportNotAvailable(const QString& caption);
     void chooseSkin();
     void updateDatabase();
+    bool closeOtherWindows();
+    bool switchCompanyTo(int company);
     void checkDatabaseVersion();
     void showWorkspaceMenu(const QPoint& position);
 

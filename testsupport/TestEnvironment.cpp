@@ -1,5 +1,6 @@
 #include "testsupport/TestEnvironment.h"
 
+#include "core/db/CompanyNumber.h"
 #include "core/db/GlobalesDatenbank.h"
 #include "core/db/clsDatabase.h"
 #include "core/base/Registry.h"
@@ -24,6 +25,7 @@ TestEnvironment::TestEnvironment() {
     passwords_ = passwords.get();
     previousPasswords_ = PasswordStore::install(std::move(passwords));
     Clock::fix(defaultMoment());
+    Globales::UnpinCompanyNumber();
     Globales::AktuelleFirmennummer = 1;
     Globales::AktuelleSprache = 0;
     RegionalLocale::set(QLocale(QLocale::German, QLocale::Austria));
@@ -34,6 +36,7 @@ TestEnvironment::~TestEnvironment() {
     Interaction::install(std::move(previous_));
     PasswordStore::install(std::move(previousPasswords_));
     Clock::release();
+    Globales::UnpinCompanyNumber();
     Registry::useFile(QString());
     Globales::SetAppPath(QString());
 }

@@ -44,11 +44,29 @@ void reportInvalidCompanyNumber(const QString& stored) {
         MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
 }
 
+std::optional<qint16>& pinnedCompanyNumber() {
+    static std::optional<qint16> company;
+    return company;
+}
+
 } // namespace
 
 namespace Globales {
 
+void PinCompanyNumber(qint16 company) {
+    pinnedCompanyNumber() = company;
+    AktuelleFirmennummer = company;
+}
+
+void UnpinCompanyNumber() {
+    pinnedCompanyNumber().reset();
+}
+
 void ReadCompanyNumber() {
+    if (pinnedCompanyNumber()) {
+        AktuelleFirmennummer = *pinnedCompanyNumber();
+        return;
+    }
     const QString stored = Registry::value(QStringLiteral("Options\\TextBox_Values"),
                                            QStringLiteral("Firmennummer"), QStringLiteral("1"));
     if (const auto number = companyNumberOf(stored)) {

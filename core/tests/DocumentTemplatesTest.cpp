@@ -295,3 +295,22 @@ TEST_F(DocumentTemplates, SpreadsheetHeaderHoldsTheFieldNames) {
 }
 
 } // namespace
+
+TEST(FileNameHelpers, SizesAndNames) {
+    const std::pair<double, const char*> sizes[] = {
+        {999, "999 Byte"},   {1000, "0,98 KB"},      {10000, "9,8 KB"},
+        {150000, "146 KB"},  {1500000, "1,43 MB"},   {20000000, "19,1 MB"},
+        {500000000, "477 MB"}, {2000000000, "1,86 GB"},
+    };
+    for (const auto& [bytes, text] : sizes)
+        EXPECT_EQ(Globales::FormatFileSize(bytes), QString::fromUtf8(text)) << bytes;
+
+    EXPECT_EQ(Globales::FileNameFromPath(QStringLiteral("C:\\x\\befund.lst")), QStringLiteral("befund.lst"));
+    EXPECT_EQ(Globales::FileNameFromPath(QStringLiteral("/home/a/b.txt")), QStringLiteral("b.txt"));
+    EXPECT_EQ(Globales::FileNameFromPath(QStringLiteral("ohne")), QStringLiteral("ohne"));
+    EXPECT_EQ(Globales::GetFileName(QStringLiteral(".profile"), false), QStringLiteral(".profile"));
+    EXPECT_EQ(Globales::GetFileName(QStringLiteral("C:\\a.b.c"), false), QStringLiteral("a"));
+    EXPECT_EQ(Globales::GetFileName(QStringLiteral("C:\\a.b.c"), true), QStringLiteral("a.b.c"));
+    EXPECT_EQ(Globales::FileTitleFromPath(QStringLiteral("C:\\x\\befund.alt.lst")), QStringLiteral("befund.alt"));
+    EXPECT_EQ(Globales::FileTitleFromPath(QStringLiteral("C:\\x\\README")), QStringLiteral("README"));
+}

@@ -1,5 +1,9 @@
 #include "core/util/FileNames.h"
 
+#include "core/util/Format.h"
+
+#include <algorithm>
+
 namespace Globales {
 
 QString CleanFileName(const QString& name) {
@@ -19,6 +23,45 @@ QString CleanFileName(const QString& name) {
         --last;
     cleaned = cleaned.mid(first, last - first);
     return cleaned.isEmpty() ? QStringLiteral("_") : cleaned;
+}
+
+QString FormatFileSize(double bytes) {
+    constexpr double kilo = 1024.0;
+    constexpr double mega = 1024.0 * 1024.0;
+    constexpr double giga = 1024.0 * 1024.0 * 1024.0;
+    if (bytes < 1000.0)
+        return Format(bytes, QStringLiteral("###0")) + QStringLiteral(" Byte");
+    if (bytes < 1000000.0) {
+        const QString pattern = bytes < 10000.0    ? QStringLiteral("###0.00")
+                                : bytes < 100000.0 ? QStringLiteral("###0.0")
+                                                   : QStringLiteral("###0");
+        return Format(bytes / kilo, pattern) + QStringLiteral(" KB");
+    }
+    if (bytes < 100000000.0)
+        return Format(bytes / mega, bytes < 10000000.0 ? QStringLiteral("###0.00") : QStringLiteral("###0.0")) +
+               QStringLiteral(" MB");
+    if (bytes < 1000000000.0)
+        return Format(bytes / mega, QStringLiteral("###0")) + QStringLiteral(" MB");
+    return Format(bytes / giga, QStringLiteral("###0.00")) + QStringLiteral(" GB");
+}
+
+QString FileNameFromPath(const QString& path) {
+    const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    return path.mid(separator + 1);
+}
+
+QString GetFileName(const QString& path, bool withExtension) {
+    const QString name = FileNameFromPath(path);
+    if (withExtension)
+        return name;
+    const qsizetype dot = name.indexOf(QLatin1Char('.'), 1);
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString FileTitleFromPath(const QString& path) {
+    const QString name = FileNameFromPath(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
 }
 
 } // namespace Globales

@@ -10,4 +10,18 @@ namespace Globales {
 // trailing dots and blanks are dropped. An empty result becomes "_".
 QString CleanFileName(const QString& name);
 
+// A size for people: below 1,000 bytes "999 Byte"; then KB, MB, GB, where
+// the thresholds count bytes in thousands and the units divide by powers of
+// 1024 ("1000" gives "0,98 KB"), with the regional decimal sign.
+QString FormatFileSize(double bytes);
+
+// The text after the last path separator ("\" or "/"); the whole text when
+// there is none.
+QString FileNameFromPath(const QString& path);
+// FileNameFromPath; unless withExtension, cut before its first "." that is
+// not the first character (".profile" stays, "a.b.c" gives "a").
+QString GetFileName(const QString& path, bool withExtension);
+// FileNameFromPath up to its last "."; a name without "." whole.
+QString FileTitleFromPath(const QString& path);
+
 } // namespace Globales
