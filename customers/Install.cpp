@@ -1,8 +1,12 @@
 #include "customers/Install.h"
 
+#include "core/ui/Interaction.h"
 #include "core/ui/WindowCatalog.h"
+#include "customers/CustomerHooks.h"
 #include "customers/clsDI.h"
+#include "customers/clsDS.h"
 #include "customers/frmDS.h"
+#include "customers/frmDSDetail.h"
 
 namespace customers {
 
@@ -14,6 +18,15 @@ void install() {
     WindowCatalog::registerRoutine(QStringLiteral("frmDIDetail"), [](int) {
         clsDI lines;
         lines.ShowDetail();
+    });
+    // clsDS opens its editor through this hook: modal, on the class's
+    // current customer or on a new one.
+    CustomerHooks::SetDetailEditorHook([](clsDS& customers, bool isNew) {
+        frmDSDetail editor;
+        editor.BaseObject(&customers);
+        editor.Neu(isNew);
+        editor.Load();
+        Interaction::current().runModal(editor);
     });
 }
 
