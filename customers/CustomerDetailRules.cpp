@@ -46,6 +46,27 @@ QSet<qint64> NumbersInUse(Connection& connection) {
     return numbers;
 }
 
+QString SteppedValue(Stepper stepper, const QString& text, bool up) {
+    bool numeric = false;
+    const double value = text.trimmed().toDouble(&numeric);
+    const long n = numeric ? static_cast<long>(value) : 0;
+    switch (stepper) {
+    case Stepper::Reihenfolge:
+        if (!numeric)
+            return up ? QStringLiteral("100") : QStringLiteral("0");
+        return QString::number(up ? (n < 90 ? n + 10 : 100) : (n > 10 ? n - 10 : 0));
+    case Stepper::Zaehler:
+        if (!numeric)
+            return QStringLiteral("0");
+        return QString::number(up ? (n < 99 ? n + 1 : 99) : (n > 0 ? n - 1 : 0));
+    case Stepper::Teiler:
+        if (!numeric)
+            return QStringLiteral("1");
+        return QString::number(up ? (n < 99 ? n + 1 : 99) : (n > 1 ? n - 1 : 1));
+    }
+    return text;
+}
+
 QString MatchcodeOf(const QString& name) {
     return name.toUpper().left(7);
 }

@@ -30,6 +30,11 @@ std::optional<qint64> NextFreeNumber(const QString& typed, int step, const QSet<
 // The numeric values of every customer number in table DS.
 QSet<qint64> NumbersInUse(Connection& connection);
 
+// The up-down buttons beside a number box: the box's next value, a box
+// that holds no number being reset.
+enum class Stepper { Reihenfolge, Zaehler, Teiler };
+QString SteppedValue(Stepper stepper, const QString& text, bool up);
+
 // The matchcode made from a name: its first seven characters upper-cased.
 QString MatchcodeOf(const QString& name);
 

@@ -161,7 +161,11 @@ frmDSDetail::frmDSDetail(QWidget* parent) : QDialog(parent) {
     Globales::SelectAllOnFocus(this);
 }
 
-frmDSDetail::~frmDSDetail() = default;
+frmDSDetail::~frmDSDetail() {
+    // the class must not keep controls that die with the window
+    if (customers_ && customers_->FormControls() == bound_)
+        customers_->FormControls({});
+}
 
 void frmDSDetail::buildToolbars() {
     tbDSDetail = new QToolBar(this);
@@ -204,6 +208,31 @@ void frmDSDetail::buildToolbars() {
         action->setEnabled(false);
         connect(action, &QAction::triggered, this, [this, name] { Command(name); });
         buttons_.insert(name, action);
+    }
+}
+
+// The up-down buttons of the position, counter and divisor boxes.
+void frmDSDetail::addStepButtons(QHBoxLayout* row, const QString& name) {
+    using CustomerDetailRules::Stepper;
+    static const QHash<QString, Stepper> steppers = {
+        {QStringLiteral("txtReihenfolge"), Stepper::Reihenfolge},
+        {QStringLiteral("txtNichtAngetroffen"), Stepper::Zaehler},
+        {QStringLiteral("txtVerweigert"), Stepper::Zaehler},
+        {QStringLiteral("txtFeuerbeschau"), Stepper::Zaehler},
+        {QStringLiteral("txtTeiler"), Stepper::Teiler}};
+    if (!steppers.contains(name))
+        return;
+    const Stepper stepper = steppers.value(name);
+    for (const bool up : {false, true}) {
+        auto* step = new QToolButton(this);
+        step->setObjectName(QStringLiteral("upd") + name.mid(3) +
+                            (up ? QStringLiteral("Auf") : QStringLiteral("Ab")));
+        step->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+        connect(step, &QToolButton::clicked, this, [this, name, stepper, up] {
+            QLineEdit* edit = box(name);
+            edit->setText(CustomerDetailRules::SteppedValue(stepper, edit->text(), up));
+        });
+        row->addWidget(step);
     }
 }
 
@@ -314,6 +343,7 @@ void frmDSDetail::buildControls() {
         }
         lastRow = new QHBoxLayout;
         lastRow->addWidget(widget);
+        addStepButtons(lastRow, field.name);
         if (checkOwnText || field.kind == DetailKind::Rich) {
             form->addRow(lastRow);
         } else {
@@ -628,6 +658,10 @@ void frmDSDetail::showFirmControls() {
         for (QLabel* label : findChildren<QLabel*>())
             if (label->buddy() == widget)
                 label->setVisible(visible);
+        for (const char* direction : {"Auf", "Ab"})
+            if (auto* step =
+                    findChild<QToolButton*>(QStringLiteral("upd") + name.mid(3) + QLatin1String(direction)))
+                step->setVisible(visible);
     };
     showRow(QStringLiteral("chkHauptNeben"), firm.bundesland == 4);
     if (auto* frame = findChild<QGroupBox*>(QStringLiteral("fraSteuernummerSprache"))) {

@@ -3,12 +3,14 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <memory>
 
 class CustomerDetailEditor;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -101,6 +103,7 @@ protected:
 
 private:
     void buildControls();
+    void addStepButtons(QHBoxLayout* row, const QString& name);
     void buildToolbars();
     void buildSidePanes();
     void fillFixedLists();
@@ -128,7 +131,7 @@ private:
     void openFileItem(const QString& path);
     bool saveThenPage(bool forward);
 
-    clsDS* customers_ = nullptr;
+    QPointer<clsDS> customers_;
     bool neu_ = false;
     QHash<QString, QWidget*> controls_;
     QList<QWidget*> bound_;

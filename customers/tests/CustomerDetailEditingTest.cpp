@@ -161,6 +161,28 @@ TEST(CustomerNumbers, NextFreeNumberWalksInStepsPastTakenNumbers) {
             << c.typed;
 }
 
+TEST(CustomerNumbers, UpDownButtonsStayInTheirRange) {
+    using CustomerDetailRules::Stepper;
+    struct Case {
+        Stepper stepper;
+        const char* text;
+        bool up;
+        const char* next;
+    };
+    const Case cases[] = {
+        {Stepper::Reihenfolge, "95", true, "100"}, {Stepper::Reihenfolge, "30", true, "40"},
+        {Stepper::Reihenfolge, "5", false, "0"},   {Stepper::Reihenfolge, "30", false, "20"},
+        {Stepper::Reihenfolge, "x", true, "100"},  {Stepper::Reihenfolge, "x", false, "0"},
+        {Stepper::Zaehler, "99", true, "99"},      {Stepper::Zaehler, "0", false, "0"},
+        {Stepper::Zaehler, "7", true, "8"},        {Stepper::Zaehler, "", true, "0"},
+        {Stepper::Teiler, "1", false, "1"},        {Stepper::Teiler, "4", false, "3"},
+        {Stepper::Teiler, "99", true, "99"},       {Stepper::Teiler, "?", false, "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CustomerDetailRules::SteppedValue(c.stepper, c.text, c.up), QString::fromLatin1(c.next))
+            << c.text << (c.up ? " up" : " down");
+}
+
 TEST(Matchcode, RuleOnTheNameBox) {
     using CustomerDetailRules::MatchcodeAction;
     using CustomerDetailRules::MatchcodeOnLeavingName;

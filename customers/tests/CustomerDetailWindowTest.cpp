@@ -204,6 +204,45 @@ TEST_F(CustomerDetailWindow, PagingKeepsTheSidePanesWithTheShownCustomer) {
     EXPECT_TRUE(window->button("PGDN")->isEnabled());
 }
 
+TEST_F(CustomerDetailWindow, ProcessingMarkBoxesAreCheckedWhenLeft) {
+    clsDS customers;
+    auto window = open(customers, first);
+    QLineEdit* month = window->box("txtTarifMonat");
+    month->setText("13");
+    EXPECT_TRUE(window->LeaveMarkBox(month));
+    EXPECT_EQ(month->text(), "12"); // the bound, and no change against 12/2009
+    EXPECT_FALSE(window->editor()->tariffChanged);
+    month->setText("6");
+    EXPECT_TRUE(window->LeaveMarkBox(month));
+    EXPECT_EQ(month->text(), "06");
+    EXPECT_TRUE(window->editor()->tariffChanged);
+    EXPECT_EQ(window->lblVerarbeitung->text(), "2009/12 - 2009/06");
+    QLineEdit* year = window->box("txtFakturJahr");
+    year->clear();
+    EXPECT_FALSE(window->LeaveMarkBox(year)); // an empty year cannot be left
+    year->setText("1980");
+    EXPECT_TRUE(window->LeaveMarkBox(year));
+    EXPECT_EQ(year->text(), "1990");
+    EXPECT_TRUE(window->editor()->invoicedChanged);
+    EXPECT_TRUE(window->NaechsterKunde()); // paging forgets both
+    EXPECT_FALSE(window->editor()->tariffChanged);
+    EXPECT_FALSE(window->editor()->invoicedChanged);
+}
+
+TEST_F(CustomerDetailWindow, ALinkedInvoiceAddressIsOfferedWhenItsSourceChanged) {
+    exec("UPDATE DS SET RechnungsKNR = '00130', RechName1 = 'Huber alt' WHERE ID = " +
+         QString::number(first));
+    clsDS customers;
+    interaction().answerMessage(MsgResult::Yes);
+    auto window = open(customers, first);
+    EXPECT_TRUE(interaction().messageTexts().last().startsWith("Die Quell-Adresse der Rechnungsadresse"));
+    EXPECT_EQ(window->box("txtRechName")->text(), "Huber");
+    EXPECT_EQ(window->box("txtRechStrasse")->text(), "Gasse 2");
+    EXPECT_EQ(column("RechName1", first), "Huber alt"); // not saved by itself
+    window->RechnungsadresseAbgleichen();               // now equal: nothing asked
+    EXPECT_EQ(interaction().messageTexts().size(), 1);
+}
+
 TEST_F(CustomerDetailWindow, FirmDecidesWhichControlsAreShown) {
     struct Case {
         int land;
