@@ -2,6 +2,7 @@
 
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"

@@ -1,5 +1,6 @@
 #include "customers/frmDSAnsprechpartner.h"
 
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "customers/clsAP.h"

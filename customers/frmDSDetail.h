@@ -1,5 +1,7 @@
 #pragma once
 
+#include "customers/clsDS.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -21,7 +23,6 @@ class QTreeWidget;
 class clsAP;
 class clsAutoComplete;
 class clsCode2;
-class clsDS;
 class clsDatei;
 namespace CustomerDetailRules {
 struct CustomerEntries;
