@@ -1,4 +1,5 @@
 #include "core/base/ProcessValues.h"
+#include "core/settings/clsOption.h"
 #include "core/ui/RtfTextEdit.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/CustomerDetailEditor.h"
@@ -6,18 +7,23 @@
 #include "customers/CustomerHooks.h"
 #include "customers/Install.h"
 #include "customers/clsDS.h"
+#include "customers/clsDateiUpload.h"
 #include "customers/frmDSDetail.h"
 #include "customers/tests/support/CustomerFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -241,6 +247,57 @@ TEST_F(CustomerDetailWindow, ALinkedInvoiceAddressIsOfferedWhenItsSourceChanged)
     EXPECT_EQ(column("RechName1", first), "Huber alt"); // not saved by itself
     window->RechnungsadresseAbgleichen();               // now equal: nothing asked
     EXPECT_EQ(interaction().messageTexts().size(), 1);
+}
+
+TEST_F(CustomerDetailWindow, KeysSaveAndPageAndTheOwnerAddressIsCopied) {
+    clsDS customers;
+    auto window = open(customers, first);
+    window->box("txtEigentuemerHolenVon")->setText("00130");
+    window->EigentuemeradresseHolen();
+    EXPECT_EQ(window->box("txtEigentuemerName")->text(), "Huber");
+    EXPECT_EQ(window->box("txtEigentuemerStrasse")->text(), "Gasse 2");
+    EXPECT_TRUE(window->button("EIGENTUEMER")->isEnabled());
+
+    QKeyEvent shiftPageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::ShiftModifier);
+    QApplication::sendEvent(window.get(), &shiftPageDown);
+    EXPECT_EQ(column("EigentuemerName1", first), "Huber");
+    EXPECT_EQ(window->box("txtName")->text(), "Huber"); // saved, then paged on
+
+    window->box("txtTelefon2")->setText("0664 2");
+    QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &f11);
+    EXPECT_EQ(column("TEL2", second), "0664 2");
+}
+
+TEST_F(CustomerDetailWindow, AMissingLinkedFileIsRestoredBeforeItOpens) {
+    const QString path = env.file("Befund.txt");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Befund 2026");
+    }
+    clsDateiUpload upload;
+    upload.KundenID(first);
+    upload.Dateiname(path);
+    ASSERT_TRUE(upload.SaveInDB());
+    exec("INSERT INTO Dateien (KundenNr, Dateiname, Pfad) VALUES (" + QString::number(first) +
+         ", 'Befund.txt', '" + path + "');");
+    QFile::remove(path);
+    clsOption().LetTextBoxRegistryValue(env.file("Ablage"), "KundendateienOrdner");
+
+    clsDS customers;
+    auto window = open(customers, first);
+    ASSERT_EQ(window->lvDateien->topLevelItemCount(), 1);
+    interaction().answerMessage(MsgResult::No); // do not store changes
+    Q_EMIT window->lvDateien->itemDoubleClicked(window->lvDateien->topLevelItem(0), 0);
+    const QString restored = env.file("Ablage") + "/" + QString::number(first) + "/Befund.txt";
+    ASSERT_FALSE(interaction().requests().isEmpty());
+    EXPECT_TRUE(std::any_of(
+        interaction().requests().cbegin(), interaction().requests().cend(),
+        [&](const auto& request) { return request.kind == "open document" && request.text == restored; }));
+    QFile file(restored);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "Befund 2026");
 }
 
 TEST_F(CustomerDetailWindow, FirmDecidesWhichControlsAreShown) {
