@@ -1,9 +1,13 @@
 #include "customers/Install.h"
 
 #include "core/tools/frmInfoLoeschen.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/WindowCatalog.h"
+#include "customers/CustomerHooks.h"
 #include "customers/clsDI.h"
+#include "customers/clsDS.h"
 #include "customers/frmDS.h"
+#include "customers/frmDSDetail.h"
 
 namespace customers {
 
@@ -19,6 +23,15 @@ void install() {
     frmInfoLoeschen::InstallReminderDeletion([](const QDate& until, const QString& knrVon, const QString& knrBis) {
         clsDI lines;
         lines.ReminderLoeschen(until, knrVon, knrBis);
+    });
+    // clsDS opens its editor through this hook: modal, on the class's
+    // current customer or on a new one.
+    CustomerHooks::SetDetailEditorHook([](clsDS& customers, bool isNew) {
+        frmDSDetail editor;
+        editor.BaseObject(&customers);
+        editor.Neu(isNew);
+        editor.Load();
+        Interaction::current().runModal(editor);
     });
 }
 

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "customers/CustomerDetailRules.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class clsDS;
+class clsDatabase;
+
+// The editing and saving rules of the customer editor, without its window:
+// the duplicate-number check, the matchcode question, the processing-mark
+// flags and the save. The window reads its controls into CustomerEntries and
+// carries out what these operations decide; the customer row itself is
+// written by clsDS from the window's bound controls.
+class CustomerDetailEditor {
+public:
+    // The firm settings the rules read when the window opens.
+    struct Firm {
+        int bundesland = 0;
+        int land = 0;
+        int abstandKNR = 1;       // 1 when the setting is 0
+        bool infoVorlage = false; // user code 56
+        bool nachfrageMatchcode = false;
+    };
+    static Firm ReadFirm();
+
+    // The processing-mark boxes as typed.
+    struct Marks {
+        QString faktMonat;
+        QString faktJahr;
+        QString tarifMonat;
+        QString tarifJahr;
+    };
+
+    CustomerDetailEditor(clsDS& customers, const Firm& firm);
+    ~CustomerDetailEditor();
+    CustomerDetailEditor(const CustomerDetailEditor&) = delete;
+    CustomerDetailEditor& operator=(const CustomerDetailEditor&) = delete;
+
+    const Firm& firm() const { return firm_; }
+
+    bool Neu = false;
+    bool dependencyChanged = false;
+    bool invoicedChanged = false;
+    bool tariffChanged = false;
+    bool matchcodeAsked = false;
+
+    // Leaving the number box of a new customer. Accepted: the number is free.
+    // KeepFocus: it is taken and the user did not want the next free one.
+    // Proposed: knr now holds the next free number.
+    enum class NumberCheck { Accepted, KeepFocus, Proposed };
+    NumberCheck CheckNewNumber(QString& knr);
+
+    // Leaving the name box: the matchcode the box should show afterwards.
+    QString MatchcodeAfterName(const QString& name, const QString& matchcode);
+
+    // Leaving one of the processing-mark boxes with an accepted value.
+    void CheckInvoicedUpTo(const QString& month, const QString& year);
+    void CheckTariffUpTo(const QString& month, const QString& year);
+    // Paging forgets the questions of the previous customer.
+    void CustomerChanged();
+
+    // The save after the validation: dependency decisions and questions,
+    // then the head's group-invoice mark, the processing marks and the
+    // customer row in one transaction. setDependency puts a changed
+    // "Abhängig von" into the window before the row is written.
+    enum class SaveResult { Invalid, HeadMissing, Failed, Saved };
+    SaveResult KundeSpeichern(const CustomerDetailRules::CustomerEntries& entries, const Marks& marks,
+                              const std::function<void(const QString&)>& setDependency);
+
+    // The ID of the customer saved last (the new row after an insert).
+    long SavedCustomerId() const { return savedId_; }
+
+private:
+    struct Pending;
+    bool decideDependency(QString& head, Pending& pending);
+    void askProcessingMarks(const Marks& marks, Pending& pending);
+    bool writeInOneTransaction(const Pending& pending);
+
+    clsDS& customers_;
+    Firm firm_;
+    std::unique_ptr<clsDatabase> db_;
+    long savedId_ = 0;
+};

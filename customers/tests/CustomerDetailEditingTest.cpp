@@ -1,0 +1,367 @@
+#include "core/base/ProcessValues.h"
+#include "customers/CustomerDetailEditor.h"
+#include "customers/CustomerDetailHooks.h"
+#include "customers/CustomerDetailRules.h"
+#include "customers/clsDS.h"
+#include "customers/tests/support/CustomerFixture.h"
+
+#include <QLineEdit>
+#include <functional>
+
+namespace {
+
+using CustomerDetailRules::CustomerEntries;
+
+// Entries that pass every check.
+CustomerEntries validEntries() {
+    CustomerEntries e;
+    e.abrechnungsart = 0;
+    e.anzahlAkonto = 0;
+    e.formular = 1;
+    e.geselle = 1;
+    e.ortsklasse = 1;
+    e.zahlungsbedingungRfk = 1;
+    e.zahlungsbedingungArtikel = 1;
+    e.knr = QStringLiteral("100");
+    e.name = QStringLiteral("Maier");
+    e.matchcode = QStringLiteral("MAIER");
+    e.plz = QStringLiteral("8010");
+    e.ort = QStringLiteral("Graz");
+    e.reihenfolge = QStringLiteral("0");
+    return e;
+}
+
+struct CheckCase {
+    const char* what;
+    std::function<void(CustomerEntries&)> change;
+    const char* german;
+    const char* italian;
+};
+
+const CheckCase kChecks[] = {
+    {"no billing mode", [](CustomerEntries& e) { e.abrechnungsart = -1; },
+     "> Keine Auswahl der Abrechnungsart!", "> Nessuna selezione del tipo di conteggio!"},
+    {"advance payments not chosen",
+     [](CustomerEntries& e) {
+         e.abrechnungsart = 1;
+         e.anzahlAkonto = -1;
+     },
+     "> Keine Auswahl der Anzahl der Akontos!", "> Nessuna selezione del numero di acconti!"},
+    {"advance payments 0", [](CustomerEntries& e) { e.abrechnungsart = 2; },
+     "> Die Anzahl der Akontos muß bei Abrechnungsart \"Akontierung\" und \"Akontierung mit Endabrechung\" "
+     "größer "
+     "als 0 sein!",
+     "> Il numero degli acconti deve esser superiore a 0 negli ambiti 'Acconti' e 'Acconti con conteggio "
+     "finale'!"},
+    {"no form kind", [](CustomerEntries& e) { e.formular = -1; }, "> Keine Auswahl der Formularart!",
+     "> Nessuna selezione del tipo di modulo!"},
+    {"bank collection without account",
+     [](CustomerEntries& e) {
+         e.formular = 0;
+         e.blz = QStringLiteral("12000");
+     },
+     "> Bei Bankeinzug müssen die BLZ und die Kontonummer des Kunden ausgefüllt werden!",
+     "Sui mandati bancari devono essere inseriti le coordinate bancarie e il numero di conto del cliente!"},
+    {"no journeyman", [](CustomerEntries& e) { e.geselle = -1; }, "> Keine Auswahl des Stammgesellen!",
+     "> Nessuna selezione dell'operaio!"},
+    {"no location class", [](CustomerEntries& e) { e.ortsklasse = -1; }, "> Keine Auswahl der Ortsklasse!",
+     "> Nessuna selezione delle classi di residenza!"},
+    {"no sweep payment term", [](CustomerEntries& e) { e.zahlungsbedingungRfk = -1; },
+     "> Keine Auswahl der Zahlungsbedingungen für Rauchfangkehrerrechnungen!",
+     "> Nessuna selezione delle condizioni di pagamento per le fatture di spazzatura camini!"},
+    {"no article payment term", [](CustomerEntries& e) { e.zahlungsbedingungArtikel = -1; },
+     "> Keine Auswahl der Zahlungsbedingungen für Artikelrechnungen!",
+     "> Nessuna selezione delle condizioni di pagamento per le fatture articoli!"},
+    {"trade/private shown, none chosen", [](CustomerEntries& e) { e.gewerbePrivatShown = true; },
+     "> Keine Auswahl Privat/Gewerbe!", "> Nessuna selezione Privato/professionale!"},
+    {"no number", [](CustomerEntries& e) { e.knr = QStringLiteral(" "); },
+     "> Sie haben keine Kundennummer eingegeben!", "> Nessun codice cliente é stato inserito!"},
+    {"no name", [](CustomerEntries& e) { e.name.clear(); }, "> Sie haben keinen Namen eingegeben!",
+     "> Nessun nome é stato inserito!"},
+    {"no matchcode", [](CustomerEntries& e) { e.matchcode.clear(); },
+     "> Sie haben keinen Matchcode eingegeben!", "> Nessun matchcode é stato inserito!"},
+    {"no postcode", [](CustomerEntries& e) { e.plz.clear(); },
+     "> Sie haben keine Postleitzahl (PLZ) eingegeben!", "> Nessun CAP é stato inserito!"},
+    {"no town", [](CustomerEntries& e) { e.ort.clear(); }, "> Sie haben keinen Ort eingegeben!",
+     "> Nessun luogo é stato inserito!"},
+    {"chained without position", [](CustomerEntries& e) { e.abhaengigVon = QStringLiteral("200"); },
+     "> Sie haben dem verketteten Objekt keine Reihenfolge zugewiesen!",
+     "> L'oggetto collegato non é stato inserito in alcuna sequenza!"},
+    {"invoice street without invoice name",
+     [](CustomerEntries& e) { e.rechStrasse = QStringLiteral("Gasse 1"); },
+     "> Sie haben keinen Rechnungs-Namen eingegeben, obwohl der Rechnungs-Ort/PLZ ausgefüllt wurde!",
+     "> Nessun nome a cui inviare la fattura é stato inserito sebbene il prospetto 'luogo/CAP-Fattura' sia "
+     "stato "
+     "compilato!"},
+};
+
+class SaveChecks : public ::testing::TestWithParam<CheckCase> {
+protected:
+    ~SaveChecks() override { Globales::AktuelleSprache = 0; }
+};
+
+TEST_P(SaveChecks, EachFailedCheckGivesItsMessageInBothLanguages) {
+    CustomerEntries entries = validEntries();
+    GetParam().change(entries);
+    Globales::AktuelleSprache = 0;
+    EXPECT_EQ(CustomerDetailRules::EingabenPruefen(entries),
+              QStringList{QString::fromUtf8(GetParam().german)});
+    Globales::AktuelleSprache = 1;
+    EXPECT_EQ(CustomerDetailRules::EingabenPruefen(entries),
+              QStringList{QString::fromUtf8(GetParam().italian)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveChecks, ::testing::ValuesIn(kChecks));
+
+TEST(SaveChecksTogether, ValidEntriesPassAndFailuresAreCollectedInOrder) {
+    EXPECT_TRUE(CustomerDetailRules::EingabenPruefen(validEntries()).isEmpty());
+    CustomerEntries entries = validEntries();
+    entries.abhaengigVon = QStringLiteral("200"); // position "00" is not exactly "0"
+    entries.reihenfolge = QStringLiteral("00");
+    EXPECT_TRUE(CustomerDetailRules::EingabenPruefen(entries).isEmpty());
+    entries.name.clear();
+    entries.abrechnungsart = -1;
+    const QStringList messages = CustomerDetailRules::EingabenPruefen(entries);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(CustomerDetailRules::JoinedMessages(messages), messages[0] + "\n" + messages[1] + "\n");
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Abrechnungsart")));
+}
+
+TEST(CustomerNumbers, IncrementKeepsTheWidthAndGrowsWhenNeeded) {
+    struct Case {
+        const char* knr;
+        int step;
+        const char* next;
+    };
+    const Case cases[] = {{"00999", 1, "01000"}, {"0120", 10, "0130"}, {"00120", 10, "00130"},
+                          {"99", 1, "100"},      {"K-12", 1, "K-12"},  {"", 1, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CustomerDetailRules::IncrementedNumber(QString::fromLatin1(c.knr), c.step),
+                  QString::fromLatin1(c.next))
+            << c.knr;
+}
+
+TEST(CustomerNumbers, NextFreeNumberWalksInStepsPastTakenNumbers) {
+    struct Case {
+        const char* typed;
+        QSet<qint64> taken;
+        std::optional<qint64> proposal;
+    };
+    const Case cases[] = {
+        {"1000", {1000, 1010, 1020, 1040}, 1030},
+        {"1010", {1000, 1010, 1020}, 1030},
+        // numbers not spaced by the step: the proposal is still free
+        {"1000", {1000, 1005, 1010, 1020}, 1030},
+        // "10000" sorts between "1000" and "1010" as text; it must not end the walk early
+        {"1000", {1000, 10000, 1010}, 1020},
+        {"ABC", {1000}, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CustomerDetailRules::NextFreeNumber(QString::fromLatin1(c.typed), 10, c.taken), c.proposal)
+            << c.typed;
+}
+
+TEST(CustomerNumbers, UpDownButtonsStayInTheirRange) {
+    using CustomerDetailRules::Stepper;
+    struct Case {
+        Stepper stepper;
+        const char* text;
+        bool up;
+        const char* next;
+    };
+    const Case cases[] = {
+        {Stepper::Reihenfolge, "95", true, "100"}, {Stepper::Reihenfolge, "30", true, "40"},
+        {Stepper::Reihenfolge, "5", false, "0"},   {Stepper::Reihenfolge, "30", false, "20"},
+        {Stepper::Reihenfolge, "x", true, "100"},  {Stepper::Reihenfolge, "x", false, "0"},
+        {Stepper::Zaehler, "99", true, "99"},      {Stepper::Zaehler, "0", false, "0"},
+        {Stepper::Zaehler, "7", true, "8"},        {Stepper::Zaehler, "", true, "0"},
+        {Stepper::Teiler, "1", false, "1"},        {Stepper::Teiler, "4", false, "3"},
+        {Stepper::Teiler, "99", true, "99"},       {Stepper::Teiler, "?", false, "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CustomerDetailRules::SteppedValue(c.stepper, c.text, c.up), QString::fromLatin1(c.next))
+            << c.text << (c.up ? " up" : " down");
+}
+
+TEST(Matchcode, RuleOnTheNameBox) {
+    using CustomerDetailRules::MatchcodeAction;
+    using CustomerDetailRules::MatchcodeOnLeavingName;
+    EXPECT_EQ(CustomerDetailRules::MatchcodeOf(QStringLiteral("Müllerbauer")), QStringLiteral("MÜLLERB"));
+    EXPECT_EQ(CustomerDetailRules::MatchcodeOf(QStringLiteral("Ox")), QStringLiteral("OX"));
+    EXPECT_EQ(MatchcodeOnLeavingName("Huber", "", false, false), MatchcodeAction::SetFromName);
+    EXPECT_EQ(MatchcodeOnLeavingName("Huber", "MAIER", false, true), MatchcodeAction::Ask);
+    EXPECT_EQ(MatchcodeOnLeavingName("Huber", "MAIER", true, true), MatchcodeAction::Keep);
+    EXPECT_EQ(MatchcodeOnLeavingName("Huber", "MAIER", false, false), MatchcodeAction::Keep);
+    EXPECT_EQ(MatchcodeOnLeavingName("Huber", "HUBER", false, true), MatchcodeAction::Keep);
+    EXPECT_EQ(CustomerDetailRules::MatchcodeQuestion("O'NEIL", "HUBER"),
+              QStringLiteral("Wollen Sie den Matchcode 'O''NEIL' mit 'HUBER' überschreiben?"));
+}
+
+// The save on a few bound boxes, as the editor window hands them to clsDS.
+class CustomerDetailSave : public CustomerFixture {
+protected:
+    CustomerDetailSave() {
+        CustomerDetailHooks::Reset();
+        maier = addCustomer("100", "Maier", {{"TarifberJahr", 2008}, {"TarifberMonat", 12}});
+        head = addCustomer("200", "Kopf");
+        exec("INSERT INTO DLIst (ID, KundenNr, LNRNr) VALUES (1, " + QString::number(maier) + ", '0010');");
+        for (int month : {3, 6, 9})
+            exec(QStringLiteral(
+                     "INSERT INTO DLIstDetail (ID_DLIst, Jahr, Monat, Durchgefuehrt, Tarifberechnet) "
+                     "VALUES (1, 2009, %1, True, False);")
+                     .arg(month));
+        knr->setObjectName(QStringLiteral("txtKNR"));
+        knr->setProperty("tag", QStringLiteral("DB;DS;KNR;A"));
+        name->setProperty("tag", QStringLiteral("DB;DS;Name1;A"));
+        dependency->setProperty("tag", QStringLiteral("DB;DS;AbhaengigVon;A"));
+        customers.FormControls({knr, name, dependency});
+        customers.Requery(); // the class opened before the rows were added
+        customers.KundeID(maier);
+        customers.FillForm();
+    }
+    ~CustomerDetailSave() override { CustomerDetailHooks::Reset(); }
+
+    CustomerDetailEditor::SaveResult save(CustomerDetailEditor& editor) {
+        CustomerEntries entries = validEntries();
+        entries.knr = knr->text();
+        entries.name = name->text();
+        entries.abhaengigVon = dependency->text();
+        entries.reihenfolge = QStringLiteral("10");
+        return editor.KundeSpeichern(entries, {"12", "2009", "06", "2009"},
+                                     [this](const QString& text) { dependency->setText(text); });
+    }
+    long markedLines() {
+        return scalar("SELECT COUNT(*) FROM DLIstDetail WHERE Tarifberechnet = True;").toLongLong();
+    }
+
+    long maier = 0, head = 0;
+    QWidget form;
+    QLineEdit* knr = new QLineEdit(&form);
+    QLineEdit* name = new QLineEdit(&form);
+    QLineEdit* dependency = new QLineEdit(&form);
+    clsDS customers;
+};
+
+TEST_F(CustomerDetailSave, ChangedMarksAndTheRowAreWrittenTogether) {
+    CustomerDetailEditor editor(customers, {.bundesland = 1});
+    editor.CheckTariffUpTo("06", "2009");
+    ASSERT_TRUE(editor.tariffChanged);
+    name->setText(QStringLiteral("Maier-Neu"));
+    interaction().answerMessage(MsgResult::Yes); // take the marks over
+    EXPECT_EQ(save(editor), CustomerDetailEditor::SaveResult::Saved);
+    EXPECT_EQ(scalar("SELECT Name1 FROM DS WHERE ID = " + QString::number(maier)).toString(), "Maier-Neu");
+    EXPECT_EQ(markedLines(), 2); // March and June, not September
+    EXPECT_FALSE(editor.tariffChanged);
+    EXPECT_TRUE(interaction().messageTexts().contains("Speichern erfolgreich!"));
+}
+
+TEST_F(CustomerDetailSave, FailedRowWriteTakesBackMarksAndHeadConversion) {
+    CustomerDetailEditor editor(customers, {.bundesland = 1});
+    editor.CheckTariffUpTo("06", "2009");
+    dependency->setText(QStringLiteral("200"));
+    editor.dependencyChanged = true;
+    name->setText(QString(200, QLatin1Char('x'))); // longer than Name1 holds: the row write fails
+    interaction().answerMessage(MsgResult::OK);    // the head becomes a group-invoice customer
+    interaction().answerMessage(MsgResult::Yes);   // take the marks over
+    EXPECT_EQ(save(editor), CustomerDetailEditor::SaveResult::Failed);
+    EXPECT_EQ(markedLines(), 0);
+    EXPECT_EQ(scalar("SELECT Grossrechnung FROM DS WHERE ID = " + QString::number(head)).toInt(), 0);
+    EXPECT_EQ(scalar("SELECT Name1 FROM DS WHERE ID = " + QString::number(maier)).toString(), "Maier");
+    EXPECT_TRUE(interaction().messageTexts().contains("Speichern NICHT erfolgreich!"));
+    EXPECT_FALSE(editor.dependencyChanged);
+}
+
+TEST_F(CustomerDetailSave, ChainingDecisions) {
+    CustomerDetailEditor editor(customers, {.bundesland = 1});
+    // a head that does not exist stops the save before anything is written
+    dependency->setText(QStringLiteral("999"));
+    editor.dependencyChanged = true;
+    EXPECT_EQ(save(editor), CustomerDetailEditor::SaveResult::HeadMissing);
+    EXPECT_TRUE(editor.dependencyChanged);
+    EXPECT_TRUE(interaction().messageTexts().last().contains("'999' existiert nicht"));
+
+    // a plain head becomes a group-invoice customer outside federal state 4
+    dependency->setText(QStringLiteral("200"));
+    EXPECT_EQ(save(editor), CustomerDetailEditor::SaveResult::Saved);
+    EXPECT_NE(scalar("SELECT Grossrechnung FROM DS WHERE ID = " + QString::number(head)).toInt(), 0);
+    EXPECT_EQ(scalar("SELECT AbhaengigVon FROM DS WHERE ID = " + QString::number(maier)).toString(), "200");
+
+    // a head depending on another: Yes takes the head's head
+    const long third = addCustomer("300", "Dritter", {{"AbhaengigVon", "200"}, {"Grossrechnung", true}});
+    Q_UNUSED(third);
+    const long fourth = addCustomer("400", "Vierter");
+    customers.Requery();
+    customers.KundeID(fourth);
+    customers.FillForm();
+    dependency->setText(QStringLiteral("300"));
+    editor.dependencyChanged = true;
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_EQ(save(editor), CustomerDetailEditor::SaveResult::Saved);
+    EXPECT_EQ(dependency->text(), "200");
+
+    // a customer heading others cannot be chained: the box is emptied, the save goes on
+    customers.KundeID(head);
+    customers.FillForm();
+    dependency->setText(QStringLiteral("400"));
+    editor.dependencyChanged = true;
+    EXPECT_EQ(save(editor), CustomerDetailEditor::SaveResult::Saved);
+    EXPECT_EQ(dependency->text(), "");
+    EXPECT_TRUE(
+        scalar("SELECT AbhaengigVon FROM DS WHERE ID = " + QString::number(head)).toString().isEmpty());
+}
+
+TEST_F(CustomerDetailSave, FederalStateFourOnlyTellsAboutAPlainHead) {
+    CustomerDetailEditor editor(customers, {.bundesland = 4});
+    dependency->setText(QStringLiteral("200"));
+    editor.dependencyChanged = true;
+    EXPECT_EQ(save(editor), CustomerDetailEditor::SaveResult::Saved);
+    EXPECT_EQ(scalar("SELECT Grossrechnung FROM DS WHERE ID = " + QString::number(head)).toInt(), 0);
+    EXPECT_TRUE(
+        interaction().messageTexts().join("|").contains("weder Grossrechnungskunde noch Hauptobjekt"));
+}
+
+TEST_F(CustomerDetailSave, MarksAreNotComparedForModeTwoOrNewCustomers) {
+    CustomerDetailEditor editor(customers, {});
+    editor.CheckTariffUpTo("12", "2008");
+    EXPECT_FALSE(editor.tariffChanged);
+    editor.CheckTariffUpTo("x", "2009");
+    EXPECT_FALSE(editor.tariffChanged);
+    editor.Neu = true;
+    editor.CheckTariffUpTo("01", "2009");
+    EXPECT_FALSE(editor.tariffChanged);
+    editor.Neu = false;
+    exec("UPDATE DS SET AbrechArt = 2 WHERE ID = " + QString::number(maier));
+    customers.Requery();
+    editor.CheckTariffUpTo("01", "2009");
+    EXPECT_FALSE(editor.tariffChanged);
+}
+
+TEST_F(CustomerDetailSave, TakenNumberOfANewCustomerProposesTheNextFreeOne) {
+    addCustomer("1000", "A");
+    addCustomer("1010", "B");
+    addCustomer("1020", "C");
+    addCustomer("1040", "D");
+    CustomerDetailEditor editor(customers, {.abstandKNR = 10});
+    QString typed = QStringLiteral("1000");
+    interaction().answerMessage(MsgResult::No);
+    EXPECT_EQ(editor.CheckNewNumber(typed), CustomerDetailEditor::NumberCheck::KeepFocus);
+    EXPECT_TRUE(interaction().messageTexts().last().contains("(A)"));
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_EQ(editor.CheckNewNumber(typed), CustomerDetailEditor::NumberCheck::Proposed);
+    EXPECT_EQ(typed, "1030");
+    typed = QStringLiteral("1035");
+    EXPECT_EQ(editor.CheckNewNumber(typed), CustomerDetailEditor::NumberCheck::Accepted);
+}
+
+TEST_F(CustomerDetailSave, MatchcodeQuestionIsAskedOncePerCustomer) {
+    CustomerDetailEditor editor(customers, {.nachfrageMatchcode = true});
+    interaction().answerMessage(MsgResult::No);
+    EXPECT_EQ(editor.MatchcodeAfterName("Huber", "MAIER"), "MAIER");
+    EXPECT_EQ(editor.MatchcodeAfterName("Huber", "MAIER"), "MAIER"); // not asked again
+    editor.CustomerChanged();
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_EQ(editor.MatchcodeAfterName("Huber", "MAIER"), "HUBER");
+    EXPECT_EQ(interaction().messageTexts().size(), 2);
+}
+
+} // namespace
