@@ -2,7 +2,20 @@
 #include "customers/CustomerTurnover.h"
 #include "customers/CustomersWithoutInvoice.h"
 #include "customers/ObjectStatistics.h"
+#include "customers/CustomerListPrints.h"
+#include "customers/Install.h"
+#include "customers/frmDSUmsatzStatistik.h"
 #include "customers/tests/support/CustomerFixture.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/clsFormulare.h"
+#include "reports/clsLLVariablen.h"
+#include "reports/engine/ReportPreview.h"
+#include "testsupport/PdfText.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 
 namespace {
 
@@ -203,6 +216,55 @@ TEST_F(ObjectStatisticsTest, ClassificationToolTargetsByPattern) {
     EXPECT_EQ(ObjectStatistics::ReadYear("1998"), 1998);
     EXPECT_FALSE(ObjectStatistics::ReadYear("98"));
     EXPECT_FALSE(ObjectStatistics::ReadYear("1998; DROP"));
+}
+
+// The shipped crosstab and turnover projects print the fixture's counts and sums.
+TEST_F(ObjectStatisticsTest, StatisticsPrintThroughTheShippedProjects) {
+    if (!PdfText::available())
+        GTEST_SKIP() << "pdftotext is not installed";
+    customers::install();
+    const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms"));
+    clsFormulare().Add("Objektstatistik Kehrobjekte", forms.filePath("ObjektstatistikKehrobjekte.lst"));
+    clsFormulare().Add("Statistik Kunden-Umsatz", forms.filePath("KundenUmsatz.lst"));
+    const long a = addCustomer("100", "Maier", {{"ORT", "Graz"}, {"ObjektTyp", 2}});
+    addCustomer("101", "Huber", {{"ORT", "Graz"}, {"ObjektTyp", 2}});
+    addCustomer("102", "Moser", {{"ORT", "Zell"}, {"ObjektTyp", 5}});
+    addPerformed(a, "1000", QDate::currentDate().year() - 1, 4, 2, 10.5);
+    const QString pdf = env.file("statistik.pdf");
+    const auto printed = [&](const std::function<bool()>& print) {
+        QFile::remove(pdf);
+        interaction().answerDialog([](QDialog& dialog) {
+            auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+            if (options)
+                options->setMedium("PRV");
+            return int(options ? QDialog::Accepted : QDialog::Rejected);
+        });
+        interaction().answerDialog([&pdf](QDialog& dialog) {
+            auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
+            return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
+        });
+        EXPECT_TRUE(print()) << qPrintable(interaction().messageTexts().join("\n"));
+        return PdfText::text(pdf).simplified();
+    };
+
+    QString text = printed([] {
+        clsLLVariablen variables;
+        variables.Add("Titel", "Kehrobjekte gesamt", 0x10000000, "Titel", true, true, "Titel");
+        CustomerListPrints::FormPrint print;
+        print.formKey = "Objektstatistik Kehrobjekte";
+        print.sql = ObjectStatistics::Crosstabs().first().sql;
+        print.dataset = "ObjStat";
+        print.variables = &variables;
+        return CustomerListPrints::PrintForm(print);
+    });
+    EXPECT_TRUE(text.contains("Graz 0 2 0 0 0 0 2")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("Zell 0 0 0 0 1 0 1"));
+    EXPECT_TRUE(text.contains("Summe 0 2 0 0 1 0 3"));
+
+    frmDSUmsatzStatistik dialog;
+    text = printed([&dialog] { return dialog.Drucken("KundenUmsatz"); });
+    EXPECT_TRUE(text.contains("100 Maier")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("21,00"));
 }
 
 } // namespace
