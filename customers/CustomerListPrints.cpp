@@ -11,7 +11,9 @@
 #include "core/util/TextHelpers.h"
 #include "customers/CountryCodes.h"
 #include "customers/CustomerQueries.h"
+#include "customers/SimpleCustomerList.h"
 #include "customers/clsDS.h"
+#include "customers/frmDSEinfacheListe.h"
 #include "reports/ListDataset.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLDesign.h"
@@ -259,6 +261,38 @@ bool PrintLabels(const Context& context, const QString& formKey, bool withCustom
         listPrintError(error);
         return false;
     }
+}
+
+bool PrintSimpleList(const Context& context) {
+    const QString key = QStringLiteral("Kundenliste einfach");
+    try {
+        if (!clsFormulare().Item(key)) {
+            Globales::ShowMessage(QString::fromUtf8("In den Formularen (Extras-Formulare) ist kein Formular für '") +
+                                      key + QStringLiteral("' angelegt. Sie können diesen Druck nicht ausführen!"),
+                                  MsgStyle::Information, QString());
+            return false;
+        }
+    } catch (const AppError& error) {
+        listPrintError(error);
+        return false;
+    }
+    frmDSEinfacheListe dialog;
+    Interaction::current().runModal(dialog);
+    if (!dialog.OK())
+        return false;
+    clsLLVariablen variables;
+    const QStringList names = dialog.Feldnamen().split(QLatin1Char(','));
+    for (int i = 0; i < SimpleCustomerList::kMaxFields; ++i) {
+        const QString name = QStringLiteral("Feldname%1").arg(i, 2, 10, QLatin1Char('0'));
+        variables.Add(name, i < names.size() ? Globales::SqueezeBlanks(names[i], 1) : QString(), Text, name, true, true);
+    }
+    FormPrint print;
+    print.formKey = key;
+    print.sql = SimpleCustomerList::Statement(dialog.Gewaehlt(), context.condition);
+    print.dataset = QStringLiteral("KundenEinfach");
+    print.variables = &variables;
+    print.designer = context.designer;
+    return PrintForm(print);
 }
 
 bool PrintForm(const FormPrint& print) {

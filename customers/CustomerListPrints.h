@@ -49,6 +49,10 @@ bool PrintList(const Context& context, const QString& formKey, std::optional<int
 // "Kunden Etiketten Kessel" (one label per installation).
 bool PrintLabels(const Context& context, const QString& formKey, bool withCustomerNumber);
 
+// The simple list: the field dialog, then the chosen fields of the listed
+// customers ("Kundenliste einfach"). False when nothing was printed.
+bool PrintSimpleList(const Context& context);
+
 // One print (or the designer in designer mode) of a registered form key:
 // a key without a project shows missingMessage (when given) and prints
 // nothing. False when nothing was printed.

@@ -5,10 +5,14 @@
 #include "core/lookup/frmKriterienauswahl.h"
 #include "core/settings/clsFS.h"
 #include "core/tools/clsOutlook.h"
+#include "core/tools/clsWord.h"
+#include "reports/clsLLDesign.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "customers/CustomerExports.h"
 #include "customers/CustomerListGrid.h"
@@ -19,6 +23,7 @@
 #include "customers/frmDSLeistungVorgabe.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -81,6 +86,13 @@ frmDS::frmDS(QWidget* parent) : QWidget(parent) {
     }
     refreshCount();
     Globales::RestoreWindowPos(this);
+    const QString findings = Globales::AppFile(QStringLiteral("Befunde.xml"));
+    if (QFileInfo::exists(findings)) {
+        QString error;
+        findingsForms_ = CustomerDocuments::ReadFindingsForms(findings, true, &error);
+        if (!error.isEmpty())
+            clsErrHandler::Report(AppError(31001, error, objectName()));
+    }
 }
 
 frmDS::~frmDS() {
@@ -458,6 +470,14 @@ void frmDS::Command(const QString& rawKey) {
         return void(ContactExport());
     if (key == QLatin1String("F11"))
         return;
+    if (key == QLatin1String("F4HAUP"))
+        return MainInspectionForm();
+    if (key == QLatin1String("F4EINF")) {
+        CustomerListPrints::PrintSimpleList(CustomerListPrints::ListContext(*customers_, {}, designer_, billingYear_));
+        if (designer_)
+            disarmDesigner();
+        return;
+    }
 
     const struct {
         const char* key;
@@ -495,12 +515,67 @@ void frmDS::Command(const QString& rawKey) {
         const char* target;
     } windows[] = {
         {"F4BEREICH", "frmDSDrucken"},     {"INFO", "frmInfoDrucken"},        {"EKK", "frmElektronischeKKDruck"},
-        {"F4EINF", "frmDSEinfacheListe"}, {"F4HAUP", "HauptueberpruefungWord"}, {"F4PRPR", "PruefprotokollFest"},
+{"F4PRPR", "PruefprotokollFest"},
         {"F4PRPF", "PruefprotokollFluessig"},
     };
     for (const auto& window : windows)
         if (key == QLatin1String(window.key))
             return openTarget(QString::fromLatin1(window.target), caption);
+}
+
+void frmDS::MainInspectionForm() {
+    const CustomerDocuments::FindingsForm* form = nullptr;
+    for (const auto& entry : findingsForms_)
+        if (entry.key == QLatin1String("BEFU_HUE_BLANKO"))
+            form = &entry;
+    if (!form) {
+        Globales::ShowMessage(QStringLiteral("In der Datei 'Befunde.xml' ist kein Formular 'BEFU_HUE_BLANKO' "
+                                             "eingetragen!"),
+                              MsgStyle::Information, QString());
+        return;
+    }
+    if (form->printKind.compare(QLatin1String("Word"), Qt::CaseInsensitive) != 0) {
+        clsLLDesign design;
+        PrintRequest request{.project = Globales::AppFile(form->printFile),
+                             .sql = QStringLiteral("SELECT DS.*, DLSoll.* FROM DS LEFT JOIN DLSOLL ON DS.ID = "
+                                                   "DLSoll.Kundennr WHERE DS.ID = ") +
+                                    QString::number(customers_->KundeID()),
+                             .dataset = QStringLiteral("HUE"),
+                             .msDate = true,
+                             .year = 2003};
+        if (designer_) {
+            design.StartDesign(request);
+            disarmDesigner();
+        } else {
+            design.DruckListe(request);
+        }
+        return;
+    }
+    const QString templatePath = CustomerDocuments::TemplatePath(form->printFile);
+    if (!QFileInfo::exists(clsWord::ResolveTemplate(templatePath))) {
+        Globales::ShowMessage(QStringLiteral("Die Datei '") + templatePath +
+                                  QStringLiteral("' konnte nicht gefunden werden!"),
+                              MsgStyle::Information, QString());
+        return;
+    }
+    try {
+        clsDatabase db;
+        const long current = customers_->KundeID();
+        for (customers_->MoveFirst(); !customers_->Eof(); customers_->MoveNext()) {
+            const auto bookmarks = CustomerDocuments::MainInspectionBookmarks(db, customers_->KundeID());
+            if (bookmarks.isEmpty())
+                continue;
+            const QString name = customers_->FeldByName(QStringLiteral("Name1")).toString();
+            CustomerDocuments::WriteDocument(
+                templatePath,
+                CustomerDocuments::DocumentFileName(templatePath, name, customers_->KNR(), QDateTime::currentDateTime()),
+                bookmarks);
+        }
+        if (current != 0)
+            customers_->KundeID(current);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+    }
 }
 
 // --- Keys and closing ------------------------------------------------------------------

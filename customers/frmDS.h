@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lookup/CriteriaCollections.h"
+#include "customers/CustomerDocuments.h"
 
 #include <QWidget>
 #include <memory>
@@ -64,6 +65,11 @@ public:
     WhereCollection& ColWhere() { return colWhere_; }
     TextItemCollection& ColText() { return colText_; }
     int BillingYear() const { return billingYear_; }
+    // The findings forms of "Befunde.xml", read when the window opened.
+    const QList<CustomerDocuments::FindingsForm>& FindingsForms() const { return findingsForms_; }
+    // "F4HAUP": the blank main-inspection form for the listed customers
+    // (Word template) or the current one (report project).
+    void MainInspectionForm();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -91,4 +97,5 @@ private:
     TextItemCollection colText_;
     bool designer_ = false;
     int billingYear_ = 0;
+    QList<CustomerDocuments::FindingsForm> findingsForms_;
 };
