@@ -27,16 +27,17 @@ struct PrintFixture {
         connection.BeginTrans();
         static const char* const towns[] = {"Graz", "Linz", "Wels", "Steyr", "Leoben"};
         for (int i = 0; i < kPrintCustomers; ++i)
-            connection.Execute(QStringLiteral("INSERT INTO DS (KNR, Name1, Vorname, STR, PLZ, ORT, ObjektTyp, "
-                                              "Ortsklasse, AnzahlFaenge) VALUES ('%1', 'Kunde %1', 'Anna', "
-                                              "'Hauptstraße %2', '80%3', '%4', %5, %6, %7);")
-                                   .arg(10000 + i)
-                                   .arg(i % 200)
-                                   .arg(i % 90, 2, 10, QLatin1Char('0'))
-                                   .arg(QLatin1String(towns[i % 5]))
-                                   .arg(i % 7)
-                                   .arg(1 + i % 2)
-                                   .arg(i % 4));
+            connection.Execute(
+                QStringLiteral("INSERT INTO DS (KNR, Name1, Vorname, STR, PLZ, ORT, ObjektTyp, "
+                               "Ortsklasse, AnzahlFaenge) VALUES ('%1', 'Kunde %1', 'Anna', "
+                               "'Hauptstraße %2', '80%3', '%4', %5, %6, %7);")
+                    .arg(10000 + i)
+                    .arg(i % 200)
+                    .arg(i % 90, 2, 10, QLatin1Char('0'))
+                    .arg(QLatin1String(towns[i % 5]))
+                    .arg(i % 7)
+                    .arg(1 + i % 2)
+                    .arg(i % 4));
         connection.CommitTrans();
     }
 };
@@ -48,8 +49,9 @@ PrintFixture& printFixture() {
 
 void BM_CustomerListPrint20000ToPdf(benchmark::State& state) {
     printFixture();
-    const QString project =
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../forms/KundenlisteEinzeilig.lst"));
+    const QString project = QFileInfo(QStringLiteral(__FILE__))
+                                .dir()
+                                .filePath(QStringLiteral("../forms/KundenlisteEinzeilig.lst"));
     for (auto _ : state) {
         clsLLVariablen variables;
         CustomerListPrints::AddListVariables(variables, std::nullopt, {}, QString());
@@ -58,12 +60,13 @@ void BM_CustomerListPrint20000ToPdf(benchmark::State& state) {
         print.SetPreview(false);
         print.SetPDFDruck(true);
         print.SetPDFOnly(true);
-        PrintRequest request{.project = project,
-                             .sql = CustomerListPrints::ListStatement(QString(), QStringLiteral("ORDER BY DS.KNR")),
-                             .dataset = QStringLiteral("Kunden"),
-                             .variables = &variables,
-                             .year = 2025,
-                             .mailDialog = false};
+        PrintRequest request{
+            .project = project,
+            .sql = CustomerListPrints::ListStatement(QString(), QStringLiteral("ORDER BY DS.KNR")),
+            .dataset = QStringLiteral("Kunden"),
+            .variables = &variables,
+            .year = 2025,
+            .mailDialog = false};
         print.DruckListe(request);
         if (print.LastPdfFile().isEmpty())
             state.SkipWithError("no PDF written");

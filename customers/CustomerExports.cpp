@@ -64,17 +64,27 @@ bool exportWrite(QFile& file, const QByteArray& bytes) {
 
 QString xmlColumnType(AdoType type) {
     switch (type) {
-    case AdoType::SmallInt: return QStringLiteral("i2");
-    case AdoType::Integer: return QStringLiteral("int");
-    case AdoType::UnsignedTinyInt: return QStringLiteral("ui1");
-    case AdoType::Single: return QStringLiteral("r4");
+    case AdoType::SmallInt:
+        return QStringLiteral("i2");
+    case AdoType::Integer:
+        return QStringLiteral("int");
+    case AdoType::UnsignedTinyInt:
+        return QStringLiteral("ui1");
+    case AdoType::Single:
+        return QStringLiteral("r4");
     case AdoType::Double:
-    case AdoType::Numeric: return QStringLiteral("float");
-    case AdoType::Currency: return QStringLiteral("number");
-    case AdoType::Date: return QStringLiteral("dateTime");
-    case AdoType::Boolean: return QStringLiteral("boolean");
-    case AdoType::LongVarBinary: return QStringLiteral("bin.hex");
-    default: return QStringLiteral("string");
+    case AdoType::Numeric:
+        return QStringLiteral("float");
+    case AdoType::Currency:
+        return QStringLiteral("number");
+    case AdoType::Date:
+        return QStringLiteral("dateTime");
+    case AdoType::Boolean:
+        return QStringLiteral("boolean");
+    case AdoType::LongVarBinary:
+        return QStringLiteral("bin.hex");
+    default:
+        return QStringLiteral("string");
     }
 }
 
@@ -83,16 +93,21 @@ QString xmlColumnType(AdoType type) {
 QString xmlValue(AdoType type, const QVariant& value) {
     switch (type) {
     case AdoType::Date: {
-        const QDateTime dt = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+        const QDateTime dt =
+            value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
         return dt.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"));
     }
-    case AdoType::Boolean: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case AdoType::Boolean:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case AdoType::Single:
     case AdoType::Double:
     case AdoType::Numeric:
-    case AdoType::Currency: return QString::number(value.toDouble(), 'g', 15);
-    case AdoType::LongVarBinary: return QString::fromLatin1(value.toByteArray().toHex().toUpper());
-    default: return value.toString();
+    case AdoType::Currency:
+        return QString::number(value.toDouble(), 'g', 15);
+    case AdoType::LongVarBinary:
+        return QString::fromLatin1(value.toByteArray().toHex().toUpper());
+    default:
+        return value.toString();
     }
 }
 
@@ -111,11 +126,11 @@ QString ExportXML(const clsDS& customers, const QString& path) {
         {"Kundennummer", "KNR"}, {"AnredeTitel", "Titel"}, {"Nachname", "Name1"}, {"Name2", "Name2"},
         {"Name3", "Name3"},      {"Vorname", "Vorname"},   {"Strasse", "Str"},    {"PLZ", "PLZ"},
         {"Ort", "ORT"},          {"Telefon", "TEL"}};
-    static const Attribute invoiceAddress[] = {
-        {"Kundennummer", "KNR"},      {"AnredeTitel", "Rechtitel"}, {"Nachname", "Rechname1"},
-        {"Name2", "Rechname2"},       {"Name3", "Rechname3"},       {"Vorname", "RechVorname"},
-        {"Strasse", "RechStr"},       {"PLZ", "RPLZ"},              {"Ort", "RechOrt"},
-        {"Telefon", nullptr}};
+    static const Attribute invoiceAddress[] = {{"Kundennummer", "KNR"},   {"AnredeTitel", "Rechtitel"},
+                                               {"Nachname", "Rechname1"}, {"Name2", "Rechname2"},
+                                               {"Name3", "Rechname3"},    {"Vorname", "RechVorname"},
+                                               {"Strasse", "RechStr"},    {"PLZ", "RPLZ"},
+                                               {"Ort", "RechOrt"},        {"Telefon", nullptr}};
 
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
@@ -152,7 +167,8 @@ QString ExportXML(const clsDS& customers, const QString& path) {
 void SaveXML(clsDS& customers, const QString& path) {
     Recordset* rs = customers.recordset();
     if (!rs)
-        throw AppError(3704, QStringLiteral("Die Kundenliste ist nicht geöffnet."), QStringLiteral("SaveXML"));
+        throw AppError(3704, QStringLiteral("Die Kundenliste ist nicht geöffnet."),
+                       QStringLiteral("SaveXML"));
     SaveRecordsetXML(*rs, path);
 }
 
@@ -160,9 +176,10 @@ void SaveRecordsetXML(Recordset& rs, const QString& path) {
     ExportPositionGuard guard(rs);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(75, QStringLiteral("Die Datei '%1' kann nicht geschrieben werden: %2")
-                               .arg(path, file.errorString()),
-                       QStringLiteral("SaveXML"));
+        throw AppError(
+            75,
+            QStringLiteral("Die Datei '%1' kann nicht geschrieben werden: %2").arg(path, file.errorString()),
+            QStringLiteral("SaveXML"));
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
     xml.writeStartElement(QStringLiteral("xml"));

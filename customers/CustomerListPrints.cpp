@@ -29,7 +29,9 @@ using ReportEngine::ValueType::Text;
 
 const QString kCustomerDataset = QStringLiteral("Kunden");
 
-QString listPrintBool(bool on) { return on ? QStringLiteral("T") : QStringLiteral("F"); }
+QString listPrintBool(bool on) {
+    return on ? QStringLiteral("T") : QStringLiteral("F");
+}
 
 // The condition of a whole SELECT text handed to the list: the customers it
 // yields, by their ID.
@@ -39,14 +41,17 @@ QString listPrintRawCondition(const QString& sql) {
     body = body.trimmed();
     if (body.endsWith(QLatin1String("ORDER BY"), Qt::CaseInsensitive))
         body.chop(8);
-    return QStringLiteral("DS.ID IN (SELECT Auswahl.ID FROM (") + body.trimmed() + QStringLiteral(") AS Auswahl)");
+    return QStringLiteral("DS.ID IN (SELECT Auswahl.ID FROM (") + body.trimmed() +
+           QStringLiteral(") AS Auswahl)");
 }
 
-void listPrintError(const AppError& error) { clsErrHandler::Report(error); }
+void listPrintError(const AppError& error) {
+    clsErrHandler::Report(error);
+}
 
 // Runs a list or label print, or opens the designer on it.
-bool listPrintRun(const Context& context, const QString& project, const QString& sql, clsLLVariablen& variables,
-                  bool preview, bool label) {
+bool listPrintRun(const Context& context, const QString& project, const QString& sql,
+                  clsLLVariablen& variables, bool preview, bool label) {
     clsLLDesign design;
     design.SetPreview(preview);
     design.SetOptionenDialog(true);
@@ -76,23 +81,26 @@ public:
 
     void defineRecord(ListPrintContext& c) override {
         // Joined with other tables the customer's ID is named after its table.
-        const int idColumn = c.record.FieldIndex(QStringLiteral("ID")) >= 0 ? c.record.FieldIndex(QStringLiteral("ID"))
-                                                                           : c.record.FieldIndex(QStringLiteral("DS.ID"));
+        const int idColumn = c.record.FieldIndex(QStringLiteral("ID")) >= 0
+                                 ? c.record.FieldIndex(QStringLiteral("ID"))
+                                 : c.record.FieldIndex(QStringLiteral("DS.ID"));
         const long id = idColumn >= 0 ? long(c.record.Value(idColumn).toLongLong()) : 0;
         const auto define = [&c](const char* name, const QString& value) {
             c.names.defineField(c.dataset + QLatin1Char('.') + QString::fromLatin1(name),
                                 ReportEngine::ReportValue::fromContent(value, Text));
         };
-        define("InfozeilenText", infoLines_ ? lines(QStringLiteral("SELECT NR, Text FROM DI WHERE KundenNr = %1 "
-                                                                   "ORDER BY NR"),
-                                                    id, {QStringLiteral("NR"), QStringLiteral("Text")})
-                                            : QString());
+        define("InfozeilenText", infoLines_
+                                     ? lines(QStringLiteral("SELECT NR, Text FROM DI WHERE KundenNr = %1 "
+                                                            "ORDER BY NR"),
+                                             id, {QStringLiteral("NR"), QStringLiteral("Text")})
+                                     : QString());
         define("LeistungenText",
-               services_ ? lines(QStringLiteral("SELECT DLSoll.LNR, DLSoll.Z1, BA.BAText FROM DLSoll LEFT JOIN BA "
-                                                "ON DLSoll.Bauart = BA.ID WHERE DLSoll.KundenNr = %1 "
-                                                "ORDER BY DLSoll.LNR"),
-                                 id, {QStringLiteral("LNR"), QStringLiteral("Z1"), QStringLiteral("BAText")})
-                         : QString());
+               services_
+                   ? lines(QStringLiteral("SELECT DLSoll.LNR, DLSoll.Z1, BA.BAText FROM DLSoll LEFT JOIN BA "
+                                          "ON DLSoll.Bauart = BA.ID WHERE DLSoll.KundenNr = %1 "
+                                          "ORDER BY DLSoll.LNR"),
+                           id, {QStringLiteral("LNR"), QStringLiteral("Z1"), QStringLiteral("BAText")})
+                   : QString());
         define("KesseldatenText",
                boilers_ ? lines(QStringLiteral("SELECT KeNr, BFabr, BType, BKW FROM KDKesseldaten "
                                                "WHERE KundenID = %1 ORDER BY KeNr"),
@@ -143,11 +151,13 @@ QString labelPostcodeColumns(const QString& column, const QString& plain, const 
     QString lookup = QStringLiteral("''");
     for (auto it = chunks.crbegin(); it != chunks.crend(); ++it)
         lookup = QStringLiteral("Nz(") + *it + QStringLiteral(", ") + lookup + QLatin1Char(')');
-    return QStringLiteral(", Mid(%1, InStr(%1, '-') + 1) AS %2, %3 AS %4").arg(column, plain, lookup, country);
+    return QStringLiteral(", Mid(%1, InStr(%1, '-') + 1) AS %2, %3 AS %4")
+        .arg(column, plain, lookup, country);
 }
 
 QString labelColumns() {
-    return labelPostcodeColumns(QStringLiteral("DS.PLZ"), QStringLiteral("PLZOhneLand"), QStringLiteral("Land")) +
+    return labelPostcodeColumns(QStringLiteral("DS.PLZ"), QStringLiteral("PLZOhneLand"),
+                                QStringLiteral("Land")) +
            labelPostcodeColumns(QStringLiteral("DS.RPLZ"), QStringLiteral("RechnungPLZOhneLand"),
                                 QStringLiteral("RechnungLand"));
 }
@@ -156,8 +166,9 @@ QString labelColumns() {
 
 QString Condition(const clsDS& customers) {
     QString condition = customers.LetzteBedingung();
-    const bool raw = condition.isEmpty() &&
-                     customers.LetzteSQL() != CustomerQueries::Statement(QString(), customers.LetzteSortierung());
+    const bool raw =
+        condition.isEmpty() &&
+        customers.LetzteSQL() != CustomerQueries::Statement(QString(), customers.LetzteSortierung());
     if (raw)
         condition = listPrintRawCondition(customers.LetzteSQL());
     condition.remove(QLatin1Char(';'));
@@ -173,12 +184,14 @@ QString Condition(const clsDS& customers) {
 }
 
 Context ListContext(const clsDS& customers, const QStringList& criteria, bool designer, int year) {
-    return {Condition(customers), customers.Sortierung(), criteria, customers.FilterText(), {}, designer, year};
+    return {
+        Condition(customers), customers.Sortierung(), criteria, customers.FilterText(), {}, designer, year};
 }
 
 QString ListStatement(const QString& condition, const QString& sortClause, const QString& extraColumns) {
     return QStringLiteral(
-               "SELECT DS.*, Kehrtour.*, GS.Geselle_Nummer, GS.Geselle_Name, ZB.FaelligNetto AS RFKFaelligNetto, "
+               "SELECT DS.*, Kehrtour.*, GS.Geselle_Nummer, GS.Geselle_Name, ZB.FaelligNetto AS "
+               "RFKFaelligNetto, "
                "ZB.FaelligSkonto AS RFKFaelligSkonto, ZB.Skonto AS RFKSkonto, ZB_1.FaelligNetto AS "
                "ARTFaelligNetto, ZB_1.FaelligSkonto AS ARTFaelligSkonto, ZB_1.Skonto AS ARTSkonto") +
            extraColumns +
@@ -190,7 +203,8 @@ QString ListStatement(const QString& condition, const QString& sortClause, const
 }
 
 QString BoilerLabelStatement(const QString& condition, const QString& sortClause) {
-    return QStringLiteral("SELECT DS.*, KDKesseldaten.*, DS.ORT AS KundeOrt") + labelColumns() + QStringLiteral(" FROM DS INNER JOIN KDKesseldaten ON DS.ID = "
+    return QStringLiteral("SELECT DS.*, KDKesseldaten.*, DS.ORT AS KundeOrt") + labelColumns() +
+           QStringLiteral(" FROM DS INNER JOIN KDKesseldaten ON DS.ID = "
                           "KDKesseldaten.KundenID ") +
            condition + QLatin1Char(' ') + sortClause;
 }
@@ -206,7 +220,8 @@ void AddListVariables(clsLLVariablen& variables, std::optional<int> kind, const 
     addSwitch("Leistungen", k >= 2 && k <= 5);
     addSwitch("Kesseldaten", k == 4 || k == 5);
     for (int i = 1; i <= 9; ++i)
-        variables.Add(QStringLiteral("Selektion%1").arg(i, 2, 10, QLatin1Char('0')), criteria.value(i - 1), Text);
+        variables.Add(QStringLiteral("Selektion%1").arg(i, 2, 10, QLatin1Char('0')), criteria.value(i - 1),
+                      Text);
     variables.Add(QStringLiteral("FilterText"), filterText, Text);
     for (int i = 0; i <= 9; ++i)
         variables.Add(QStringLiteral("KNRBereich%1").arg(i, 2, 10, QLatin1Char('0')), ranges.value(i), Text);
@@ -214,7 +229,8 @@ void AddListVariables(clsLLVariablen& variables, std::optional<int> kind, const 
 
 bool PrintList(const Context& context, const QString& formKey, std::optional<int> kind) {
     try {
-        const bool ownChoice = formKey.compare(QLatin1String("Kundenliste Eigenwahl"), Qt::CaseInsensitive) == 0;
+        const bool ownChoice =
+            formKey.compare(QLatin1String("Kundenliste Eigenwahl"), Qt::CaseInsensitive) == 0;
         clsFormulare forms;
         if (!ownChoice && !forms.Item(formKey)) {
             Globales::ShowMessage(QStringLiteral("Für das Formular '") + formKey +
@@ -228,9 +244,9 @@ bool PrintList(const Context& context, const QString& formKey, std::optional<int
         QString project;
         bool preview = true;
         if (ownChoice) {
-            project = Interaction::current().openFileName(QStringLiteral("Kundenlisten-Auswahl"),
-                                                          Globales::AppPath(),
-                                                          QStringLiteral("Listen (*.lst)"));
+            project =
+                Interaction::current().openFileName(QStringLiteral("Kundenlisten-Auswahl"),
+                                                    Globales::AppPath(), QStringLiteral("Listen (*.lst)"));
             if (project.isEmpty())
                 return false;
         } else {
@@ -249,14 +265,15 @@ bool PrintLabels(const Context& context, const QString& formKey, bool withCustom
         clsFormulare forms;
         const QString& condition = context.condition;
         const QString& sort = context.sortClause;
-        const bool boilers = formKey.compare(QLatin1String("Kunden Etiketten Kessel"), Qt::CaseInsensitive) == 0;
+        const bool boilers =
+            formKey.compare(QLatin1String("Kunden Etiketten Kessel"), Qt::CaseInsensitive) == 0;
         const QString sql =
             boilers ? BoilerLabelStatement(condition, sort) : ListStatement(condition, sort, labelColumns());
         clsLLVariablen variables;
         variables.Add(QStringLiteral("Kundennummer"), listPrintBool(withCustomerNumber), Boolean,
                       QStringLiteral("Kundennummer"), true, true, QStringLiteral("Kundennummer"));
-        return listPrintRun(context, forms.FormularName(formKey), sql, variables, forms.FormularVorschau(formKey),
-                            true);
+        return listPrintRun(context, forms.FormularName(formKey), sql, variables,
+                            forms.FormularVorschau(formKey), true);
     } catch (const AppError& error) {
         listPrintError(error);
         return false;
@@ -267,9 +284,10 @@ bool PrintSimpleList(const Context& context) {
     const QString key = QStringLiteral("Kundenliste einfach");
     try {
         if (!clsFormulare().Item(key)) {
-            Globales::ShowMessage(QString::fromUtf8("In den Formularen (Extras-Formulare) ist kein Formular für '") +
-                                      key + QStringLiteral("' angelegt. Sie können diesen Druck nicht ausführen!"),
-                                  MsgStyle::Information, QString());
+            Globales::ShowMessage(
+                QString::fromUtf8("In den Formularen (Extras-Formulare) ist kein Formular für '") + key +
+                    QStringLiteral("' angelegt. Sie können diesen Druck nicht ausführen!"),
+                MsgStyle::Information, QString());
             return false;
         }
     } catch (const AppError& error) {
@@ -284,7 +302,8 @@ bool PrintSimpleList(const Context& context) {
     const QStringList names = dialog.Feldnamen().split(QLatin1Char(','));
     for (int i = 0; i < SimpleCustomerList::kMaxFields; ++i) {
         const QString name = QStringLiteral("Feldname%1").arg(i, 2, 10, QLatin1Char('0'));
-        variables.Add(name, i < names.size() ? Globales::SqueezeBlanks(names[i], 1) : QString(), Text, name, true, true);
+        variables.Add(name, i < names.size() ? Globales::SqueezeBlanks(names[i], 1) : QString(), Text, name,
+                      true, true);
     }
     FormPrint print;
     print.formKey = key;

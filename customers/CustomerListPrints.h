@@ -33,9 +33,9 @@ struct Context {
     QString sortClause;   // "ORDER BY ..." or empty
     QStringList criteria; // the readable criteria of the last criteria dialog
     QString filterText;
-    QStringList ranges;   // the readable customer-number ranges
+    QStringList ranges; // the readable customer-number ranges
     bool designer = false;
-    int year = 0;         // the billing year, the list prints' print year
+    int year = 0; // the billing year, the list prints' print year
 };
 // The customers the list of a customer class shows.
 Context ListContext(const clsDS& customers, const QStringList& criteria, bool designer, int year);

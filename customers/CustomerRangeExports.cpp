@@ -19,17 +19,20 @@ QString rangeExportField(const Recordset& rs, const char* column) {
 }
 
 bool rangeExportLine(QFile& file, const QStringList& values) {
-    const QByteArray bytes = Globales::Windows1252Bytes(values.join(QLatin1Char('\t')) + QStringLiteral("\r\n"));
+    const QByteArray bytes =
+        Globales::Windows1252Bytes(values.join(QLatin1Char('\t')) + QStringLiteral("\r\n"));
     return file.write(bytes) == bytes.size();
 }
 
 QHash<int, QString> rangeExportInfoLines(Connection& connection, const QVariant& id) {
     QHash<int, QString> lines;
-    RecordsetPtr rs = connection.OpenRecordset(QStringLiteral("SELECT * FROM DI WHERE (NR between 10 and 17) AND "
-                                                              "(KundenNr = ") +
-                                               QString::number(id.toLongLong()) + QStringLiteral(");"));
+    RecordsetPtr rs =
+        connection.OpenRecordset(QStringLiteral("SELECT * FROM DI WHERE (NR between 10 and 17) AND "
+                                                "(KundenNr = ") +
+                                 QString::number(id.toLongLong()) + QStringLiteral(");"));
     for (; rs && !rs->Eof(); rs->MoveNext())
-        lines.insert(rs->Value(QStringLiteral("NR")).toInt(), rangeExportText(rs->Value(QStringLiteral("Text"))));
+        lines.insert(rs->Value(QStringLiteral("NR")).toInt(),
+                     rangeExportText(rs->Value(QStringLiteral("Text"))));
     return lines;
 }
 
@@ -73,24 +76,28 @@ bool Write(Kind kind, Recordset& rs, Connection& connection, const QString& path
         written = rangeExportLine(file, rs.FieldNames());
         break;
     case Kind::Telephone:
-        written = rangeExportLine(file, {"Name", "Vorname", "Firma", "Tel", "Fax", "Strasse", "PLZ", "Ort", "eMail"});
+        written = rangeExportLine(
+            file, {"Name", "Vorname", "Firma", "Tel", "Fax", "Strasse", "PLZ", "Ort", "eMail"});
         break;
     case Kind::Organizer:
-        written = rangeExportLine(file, {"KNR", "Name", "Adr2", "PLZOrt", "PLZ", "Strasse", "Telefon1", "Telefax1",
-                                         "Telefon2", "TelMobil", "TelFirma", "Telefax2", "FaxGSM", "EMail",
-                                         "Partner", "Sonstiges"});
+        written = rangeExportLine(file, {"KNR", "Name", "Adr2", "PLZOrt", "PLZ", "Strasse", "Telefon1",
+                                         "Telefax1", "Telefon2", "TelMobil", "TelFirma", "Telefax2", "FaxGSM",
+                                         "EMail", "Partner", "Sonstiges"});
         break;
-    case Kind::Extra: break;
+    case Kind::Extra:
+        break;
     }
     for (rs.MoveFirst(); written && !rs.Eof(); rs.MoveNext()) {
         QStringList values;
         if (kind == Kind::Standard) {
             for (int i = 0; i < rs.FieldCount(); ++i) {
                 const QVariant value = rs.Value(i);
-                values << (value.isValid() && !value.isNull() ? Globales::TextOf(value) : QStringLiteral(" "));
+                values << (value.isValid() && !value.isNull() ? Globales::TextOf(value)
+                                                              : QStringLiteral(" "));
             }
         } else if (kind == Kind::Telephone) {
-            for (const char* column : {"Name1", "Vorname", "Name2", "TEL", "FAX", "STR", "PLZ", "ORT", "eMail"})
+            for (const char* column :
+                 {"Name1", "Vorname", "Name2", "TEL", "FAX", "STR", "PLZ", "ORT", "eMail"})
                 values << rangeExportField(rs, column);
         } else {
             values = organizerRow(rs, connection);

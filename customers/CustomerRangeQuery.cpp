@@ -51,13 +51,20 @@ QStringList SortChoices() {
 
 QString SortColumns(int choice) {
     switch (choice) {
-    case 1: return QStringLiteral("DS.KNR");
-    case 2: return QStringLiteral("DS.MATCHCODE");
-    case 3: return QStringLiteral("DS.NAME1");
-    case 4: return QStringLiteral("DS.PLZ");
-    case 5: return QStringLiteral("DS.STR");
-    case 6: return QStringLiteral("DS.Code2a, DS.Code2b, DS.Code2c, DS.Code2d, DS.Code2e");
-    default: return QString();
+    case 1:
+        return QStringLiteral("DS.KNR");
+    case 2:
+        return QStringLiteral("DS.MATCHCODE");
+    case 3:
+        return QStringLiteral("DS.NAME1");
+    case 4:
+        return QStringLiteral("DS.PLZ");
+    case 5:
+        return QStringLiteral("DS.STR");
+    case 6:
+        return QStringLiteral("DS.Code2a, DS.Code2b, DS.Code2c, DS.Code2d, DS.Code2e");
+    default:
+        return QString();
     }
 }
 

@@ -11,8 +11,12 @@
 namespace CustomerRenumbering {
 namespace {
 
-bool renumberOpenStart(const QString& text) { return text.toUpper() == QLatin1String("[ERSTER]"); }
-bool renumberOpenEnd(const QString& text) { return text.toUpper() == QLatin1String("[LETZTER]"); }
+bool renumberOpenStart(const QString& text) {
+    return text.toUpper() == QLatin1String("[ERSTER]");
+}
+bool renumberOpenEnd(const QString& text) {
+    return text.toUpper() == QLatin1String("[LETZTER]");
+}
 
 QString renumberNumberText(double value) {
     return QString::number(value, 'g', 15);
@@ -24,7 +28,9 @@ struct RenumberRow {
     QString abhaengigVon, rechnungsKnr, eigentuemerKnr;
 };
 
-QString renumberText(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+QString renumberText(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
 
 } // namespace
 
@@ -37,8 +43,8 @@ QString Condition(const Request& r) {
     else if (!openStart && openEnd)
         range = QStringLiteral("(DS.KNR >= ") + Globales::SQLString(r.knrFrom) + QLatin1Char(')');
     else if (!openStart && !openEnd)
-        range = QStringLiteral("(DS.KNR BETWEEN ") + Globales::SQLString(r.knrFrom) + QStringLiteral(" AND ") +
-                Globales::SQLString(r.knrTo) + QLatin1Char(')');
+        range = QStringLiteral("(DS.KNR BETWEEN ") + Globales::SQLString(r.knrFrom) +
+                QStringLiteral(" AND ") + Globales::SQLString(r.knrTo) + QLatin1Char(')');
     if (range.isEmpty())
         return criteria.isEmpty() ? QString() : QStringLiteral(" WHERE (") + criteria + QLatin1Char(')');
     return QStringLiteral(" WHERE ") + range +
@@ -84,9 +90,10 @@ Result Run(clsDatabase& db, const Request& request) {
     }
     for (const long id : std::as_const(range))
         if (const QString number = newById.value(id); outside.contains(number)) {
-            result.refusal = QStringLiteral("Die neue Kundennummer '") + number +
-                             QStringLiteral("' hat bereits ein Kunde außerhalb des gewählten Bereichs. Es wurde "
-                                            "kein Kunde neu nummeriert!");
+            result.refusal =
+                QStringLiteral("Die neue Kundennummer '") + number +
+                QStringLiteral("' hat bereits ein Kunde außerhalb des gewählten Bereichs. Es wurde "
+                               "kein Kunde neu nummeriert!");
             return result;
         }
 
@@ -96,7 +103,8 @@ Result Run(clsDatabase& db, const Request& request) {
     try {
         for (const long id : std::as_const(range)) {
             long changed = 0;
-            connection.Execute(QStringLiteral("UPDATE DS SET KNR = ") + Globales::SQLString(newById.value(id)) +
+            connection.Execute(QStringLiteral("UPDATE DS SET KNR = ") +
+                                   Globales::SQLString(newById.value(id)) +
                                    (request.keepOld ? QStringLiteral(", KNRAlt = KNR") : QString()) +
                                    QStringLiteral(" WHERE ID = ") + QString::number(id) + QLatin1Char(';'),
                                &changed);
@@ -131,13 +139,15 @@ QString Message(const Result& result) {
     const bool italian = Globales::AktuelleSprache == 1;
     QString text;
     if (italian)
-        text = QString::number(result.renumbered) + QStringLiteral(" clienti selezionati sono stati rinumerati! ");
+        text = QString::number(result.renumbered) +
+               QStringLiteral(" clienti selezionati sono stati rinumerati! ");
     else
         text = QStringLiteral("Es wurden ") + QString::number(result.renumbered) +
                QStringLiteral(" von Ihnen gewählte Kunden erfolgreich neu nummeriert!");
     if (result.adjusted > 0 && italian)
-        text += QStringLiteral("\r\n") + QString::number(result.adjusted) +
-                QStringLiteral(" clienti di fatture comuni e/o oggetti secondari inoltre sono stati riadattati!");
+        text +=
+            QStringLiteral("\r\n") + QString::number(result.adjusted) +
+            QStringLiteral(" clienti di fatture comuni e/o oggetti secondari inoltre sono stati riadattati!");
     else if (result.adjusted > 0)
         text += QStringLiteral("\r\nEs wurden ausserdem ") + QString::number(result.adjusted) +
                 QStringLiteral(" Grossrechnungs-Unterkunden bzw. Nebenobjekte angepaßt!");

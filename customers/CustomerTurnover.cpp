@@ -15,13 +15,16 @@ Period Ordered(const Period& p) {
 QString PeriodCondition(const Period& period) {
     const Period p = Ordered(period);
     const QString link = p.yearFrom == p.yearTo ? QStringLiteral(") AND (") : QStringLiteral(") OR (");
-    return QStringLiteral("(((Dlistdetail.Jahr > %1 AND Dlistdetail.Jahr < %2) OR ((Dlistdetail.Jahr = %1 AND "
-                          "DLIstdetail.Monat >= %3")
+    return QStringLiteral(
+               "(((Dlistdetail.Jahr > %1 AND Dlistdetail.Jahr < %2) OR ((Dlistdetail.Jahr = %1 AND "
+               "DLIstdetail.Monat >= %3")
                .arg(p.yearFrom)
                .arg(p.yearTo)
                .arg(p.monthFrom) +
            link +
-           QStringLiteral("Dlistdetail.Jahr = %1 AND DLIstdetail.Monat <= %2))))").arg(p.yearTo).arg(p.monthTo);
+           QStringLiteral("Dlistdetail.Jahr = %1 AND DLIstdetail.Monat <= %2))))")
+               .arg(p.yearTo)
+               .arg(p.monthTo);
 }
 
 QString CustomerRange(const QString& from, const QString& to) {
@@ -42,7 +45,8 @@ QString Statement(const Request& r) {
     for (const QString& fragment : r.criteria)
         criteria += QStringLiteral(" AND ") + fragment + QLatin1Char(' ');
     // Each line's turnover is taken with two decimals before it is summed.
-    const QString turnover = QStringLiteral("Sum(CDbl(Format((DLIstDetail.Z1 * (DLIstDetail.Betrag)),'Fixed')))");
+    const QString turnover =
+        QStringLiteral("Sum(CDbl(Format((DLIstDetail.Z1 * (DLIstDetail.Betrag)),'Fixed')))");
     const auto service = [](int number) {
         return Globales::SQLString(QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')));
     };
@@ -51,11 +55,12 @@ QString Statement(const Request& r) {
                           "DLIstDetail.ID_DLIst) ON DS.ID = DLIst.KundenNr Where ") +
            PeriodCondition(r.period) + QStringLiteral(" AND ((LnrNr between ") + service(r.serviceFrom) +
            QStringLiteral(" AND ") + service(r.serviceTo) +
-           QStringLiteral(") AND (((DLIstDetail.Tarifberechnet) = True) AND ((DLIstDetail.Durchgefuehrt) = True)) "
-                          " ") +
+           QStringLiteral(
+               ") AND (((DLIstDetail.Tarifberechnet) = True) AND ((DLIstDetail.Durchgefuehrt) = True)) "
+               " ") +
            CustomerRange(r.knrFrom, r.knrTo) + QLatin1Char(' ') + criteria +
-           QStringLiteral(") GROUP BY DS.KNR, DS.Name1, DS.Vorname, DS.Name2, DS.MATCHCODE ORDER BY ") + turnover +
-           QStringLiteral(" DESC;");
+           QStringLiteral(") GROUP BY DS.KNR, DS.Name1, DS.Vorname, DS.Name2, DS.MATCHCODE ORDER BY ") +
+           turnover + QStringLiteral(" DESC;");
 }
 
 } // namespace CustomerTurnover

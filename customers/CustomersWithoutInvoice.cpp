@@ -12,8 +12,9 @@ QString Condition(const Request& r) {
     return QStringLiteral("Not DS.ID in (SELECT DS.ID FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr WHERE "
                           "(((RG.RGRechDatum) Between ") +
            Globales::SQLDate(r.from) + QStringLiteral(" And ") + Globales::SQLDate(r.to) +
-           QStringLiteral(")) GROUP BY DS.ID) AND DS.ID IN (SELECT DLIst.KundenNr FROM DLIst INNER JOIN DLIstDetail "
-                          "ON DLIst.ID = DLIstDetail.ID_DLIst) ") +
+           QStringLiteral(
+               ")) GROUP BY DS.ID) AND DS.ID IN (SELECT DLIst.KundenNr FROM DLIst INNER JOIN DLIstDetail "
+               "ON DLIst.ID = DLIstDetail.ID_DLIst) ") +
            CustomerTurnover::CustomerRange(r.knrFrom, r.knrTo) + QLatin1Char(' ') + criteria;
 }
 

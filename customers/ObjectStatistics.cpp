@@ -47,8 +47,8 @@ void objectStatApply(clsDatabase& db, const QString& sql, const QString& column,
         const QVariant value = rs->Value(valueColumn);
         connection.Execute(QStringLiteral("UPDATE DS SET ") + column + QStringLiteral(" = ") +
                            (value.isNull() ? QStringLiteral("NULL") : QString::number(value.toLongLong())) +
-                           QStringLiteral(" WHERE ID = ") + QString::number(rs->Value(QStringLiteral("ID")).toLongLong()) +
-                           QLatin1Char(';'));
+                           QStringLiteral(" WHERE ID = ") +
+                           QString::number(rs->Value(QStringLiteral("ID")).toLongLong()) + QLatin1Char(';'));
         if (progress)
             progress(step, objectStatPercent(index, count));
     }
@@ -65,13 +65,14 @@ void objectStatInstallations(clsDatabase& db, const std::function<void(const QSt
     for (; !customers->Eof(); customers->MoveNext(), ++index) {
         const QString id = QString::number(customers->Value(0).toLongLong());
         RecordsetPtr boilers = connection.OpenRecordset(
-            QStringLiteral("SELECT KDKesseldaten.KundenID, KDKesseldaten.KeNr, KDAnlagenarten.Anlagenbezeichnung, "
-                           "KDKesseldaten.BJ, KDBrennstoffarten.Brennstoffname, KDKesseldaten.OEFG "
-                           "FROM (KDBrennstoffarten INNER JOIN (KDAnlagenarten INNER JOIN KDKesseldaten ON "
-                           "KDAnlagenarten.Anlagenartnummer = KDKesseldaten.Art) ON "
-                           "KDBrennstoffarten.Brennstoffnummer = KDKesseldaten.BAR) INNER JOIN KDZusHeizungen "
-                           "ON KDKesseldaten.SON = KDZusHeizungen.HeizungenZusatz "
-                           "WHERE KDKesseldaten.KundenID = ") +
+            QStringLiteral(
+                "SELECT KDKesseldaten.KundenID, KDKesseldaten.KeNr, KDAnlagenarten.Anlagenbezeichnung, "
+                "KDKesseldaten.BJ, KDBrennstoffarten.Brennstoffname, KDKesseldaten.OEFG "
+                "FROM (KDBrennstoffarten INNER JOIN (KDAnlagenarten INNER JOIN KDKesseldaten ON "
+                "KDAnlagenarten.Anlagenartnummer = KDKesseldaten.Art) ON "
+                "KDBrennstoffarten.Brennstoffnummer = KDKesseldaten.BAR) INNER JOIN KDZusHeizungen "
+                "ON KDKesseldaten.SON = KDZusHeizungen.HeizungenZusatz "
+                "WHERE KDKesseldaten.KundenID = ") +
             id + QStringLiteral(" ORDER BY KDKesseldaten.KundenID, KDKesseldaten.KeNr;"));
         bool first = true;
         for (; !boilers->Eof(); boilers->MoveNext()) {
@@ -81,12 +82,12 @@ void objectStatInstallations(clsDatabase& db, const std::function<void(const QSt
                 const QVariant bj = boilers->Value(QStringLiteral("BJ"));
                 connection.Execute(QStringLiteral("UPDATE DS SET Zentralheizung = True, Anlagebaujahr = ") +
                                    (bj.isNull() ? QStringLiteral("NULL") : QString::number(bj.toInt())) +
-                                   QStringLiteral(", BrennstoffZentral = ") + fuel + QStringLiteral(" WHERE ID = ") +
-                                   id + QLatin1Char(';'));
+                                   QStringLiteral(", BrennstoffZentral = ") + fuel +
+                                   QStringLiteral(" WHERE ID = ") + id + QLatin1Char(';'));
                 first = false;
             } else {
-                connection.Execute(QStringLiteral("UPDATE DS SET Einzelofen = True, BrennstoffEinzel = ") + fuel +
-                                   QStringLiteral(" WHERE ID = ") + id + QLatin1Char(';'));
+                connection.Execute(QStringLiteral("UPDATE DS SET Einzelofen = True, BrennstoffEinzel = ") +
+                                   fuel + QStringLiteral(" WHERE ID = ") + id + QLatin1Char(';'));
             }
         }
         if (progress)
@@ -95,7 +96,8 @@ void objectStatInstallations(clsDatabase& db, const std::function<void(const QSt
 }
 
 QString objectStatTypeCrosstab(const QString& where) {
-    return QStringLiteral("TRANSFORM Count(DS.ID) AS AnzahlvonID SELECT DS.Ort, Count(DS.ID) AS Gesamt From DS ") +
+    return QStringLiteral(
+               "TRANSFORM Count(DS.ID) AS AnzahlvonID SELECT DS.Ort, Count(DS.ID) AS Gesamt From DS ") +
            where + QStringLiteral(" GROUP BY DS.Ort ORDER BY DS.Ort PIVOT DS.ObjektTyp IN (1,2,3,4,5,6);");
 }
 
@@ -113,11 +115,13 @@ public:
         for (int i = 0; i < total; ++i)
             group << Globales::TextOf(r.Value(i));
         const auto number = [](const QVariant& value) {
-            return ReportValue::fromContent(QString::number(value.isNull() ? 0 : value.toLongLong()), Type::Number);
+            return ReportValue::fromContent(QString::number(value.isNull() ? 0 : value.toLongLong()),
+                                            Type::Number);
         };
         c.names.defineField(c.dataset + QStringLiteral(".Zeile"),
                             ReportValue::fromContent(group.join(QStringLiteral(" / ")), Type::Text));
-        c.names.defineField(c.dataset + QStringLiteral(".Gesamt"), number(total >= 0 ? r.Value(total) : QVariant()));
+        c.names.defineField(c.dataset + QStringLiteral(".Gesamt"),
+                            number(total >= 0 ? r.Value(total) : QVariant()));
         for (int type = 1; type <= 6; ++type) {
             const int index = r.FieldIndex(QString::number(type));
             c.names.defineField(c.dataset + QStringLiteral(".Typ") + QString::number(type),
@@ -144,8 +148,9 @@ void RegisterDataset() {
 
 QString ChimneyCountSql(const RefillOptions& o) {
     if (o.performedServices)
-        return QStringLiteral("SELECT DS.ID, DS.KNR, Sum(DLIst.Z1) AS AnzahlFaenge FROM (DS INNER JOIN DLIst ON "
-                              "DS.ID = DLIst.KundenNr) ") +
+        return QStringLiteral(
+                   "SELECT DS.ID, DS.KNR, Sum(DLIst.Z1) AS AnzahlFaenge FROM (DS INNER JOIN DLIst ON "
+                   "DS.ID = DLIst.KundenNr) ") +
                objectStatPerformedRange(o) + QStringLiteral("GROUP BY DS.ID, DS.KNR;");
     return QStringLiteral("SELECT DS.ID, Sum(DLSoll.Z1) AS AnzahlFaenge FROM DS INNER JOIN DLSoll ON DS.ID = "
                           "DLSoll.KundenNr ") +
@@ -154,17 +159,21 @@ QString ChimneyCountSql(const RefillOptions& o) {
 
 QString StoreySql(const RefillOptions& o) {
     if (o.performedServices)
-        return QStringLiteral("SELECT DS.ID, Max(clng((Right([LNRNr],2)))) AS MaxGeschoss FROM DS INNER JOIN DLIst "
-                              "ON DS.ID = DLIst.KundenNr ") +
+        return QStringLiteral(
+                   "SELECT DS.ID, Max(clng((Right([LNRNr],2)))) AS MaxGeschoss FROM DS INNER JOIN DLIst "
+                   "ON DS.ID = DLIst.KundenNr ") +
                objectStatPerformedRange(o) + QStringLiteral("GROUP BY DS.ID;");
-    return QStringLiteral("SELECT DS.ID, Max(clng((Right([LNR],2)))) AS MaxGeschoss FROM DS INNER JOIN DLSoll ON "
-                          "DS.ID = DLSoll.KundenNr ") +
+    return QStringLiteral(
+               "SELECT DS.ID, Max(clng((Right([LNR],2)))) AS MaxGeschoss FROM DS INNER JOIN DLSoll ON "
+               "DS.ID = DLSoll.KundenNr ") +
            objectStatPlannedRange(o) + QStringLiteral("GROUP BY DS.ID;");
 }
 
-void Refill(clsDatabase& db, const RefillOptions& options, const std::function<void(const QString&, int)>& progress) {
-    objectStatApply(db, ChimneyCountSql(options), QStringLiteral("AnzahlFaenge"), QStringLiteral("AnzahlFaenge"),
-                    QStringLiteral("Aktualisiere Anzahl der Kehrungen..."), progress);
+void Refill(clsDatabase& db, const RefillOptions& options,
+            const std::function<void(const QString&, int)>& progress) {
+    objectStatApply(db, ChimneyCountSql(options), QStringLiteral("AnzahlFaenge"),
+                    QStringLiteral("AnzahlFaenge"), QStringLiteral("Aktualisiere Anzahl der Kehrungen..."),
+                    progress);
     objectStatApply(db, StoreySql(options), QStringLiteral("Geschosse"), QStringLiteral("MaxGeschoss"),
                     QString::fromUtf8("Aktualisiere Geschoss-Höhen..."), progress);
     if (options.fromInstallations)
@@ -182,31 +191,41 @@ QList<Crosstab> Crosstabs() {
          objectStatTypeCrosstab(QStringLiteral("Where (((DS.ObjektTyp) <> 0) And ((DS.Ortsklasse) = 1))"))},
         {QStringLiteral("Kehrobjekte Ortsklasse B"), types, QString(),
          objectStatTypeCrosstab(QStringLiteral("Where (((DS.ObjektTyp) <> 0) And ((DS.Ortsklasse) = 2))"))},
-        {QString::fromUtf8("Kehrobjekte Anzahl Rauchfänge"), QString::fromUtf8("Objektstatistik Spezifische Daten Fänge"),
-         QStringLiteral("FAENGE"),
-         count + QStringLiteral("SELECT DS.AnzahlFaenge, Count(DS.ID) AS [Gesamtsumme von ID] From DS Where ObjektTyp "
-                                "<> 0 GROUP BY DS.AnzahlFaenge ") +
+        {QString::fromUtf8("Kehrobjekte Anzahl Rauchfänge"),
+         QString::fromUtf8("Objektstatistik Spezifische Daten Fänge"), QStringLiteral("FAENGE"),
+         count +
+             QStringLiteral(
+                 "SELECT DS.AnzahlFaenge, Count(DS.ID) AS [Gesamtsumme von ID] From DS Where ObjektTyp "
+                 "<> 0 GROUP BY DS.AnzahlFaenge ") +
              pivot},
-        {QStringLiteral("Kehrobjekte Geschosse"), QStringLiteral("Objektstatistik Spezifische Daten Geschosse"),
-         QStringLiteral("FAENGE"),
-         count + QStringLiteral("SELECT DS.Geschosse, Count(DS.ID) AS [Gesamtsumme von ID] From DS Where ObjektTyp "
-                                "<> 0 GROUP BY DS.Geschosse ") +
+        {QStringLiteral("Kehrobjekte Geschosse"),
+         QStringLiteral("Objektstatistik Spezifische Daten Geschosse"), QStringLiteral("FAENGE"),
+         count +
+             QStringLiteral(
+                 "SELECT DS.Geschosse, Count(DS.ID) AS [Gesamtsumme von ID] From DS Where ObjektTyp "
+                 "<> 0 GROUP BY DS.Geschosse ") +
              pivot},
         {QString::fromUtf8("Objekte nur Einzelöfen"), QStringLiteral("Objektstatistik Beheizung"), QString(),
-         count + QStringLiteral("SELECT BrennstoffEinzel ,Count(DS.ID) AS [Gesamtsumme von ID] From DS Where "
-                                "((ObjektTyp <> 0) AND (Zentralheizung=false) AND (Einzelofen=TRUE)) GROUP BY "
-                                "BrennstoffEinzel ") +
+         count +
+             QStringLiteral("SELECT BrennstoffEinzel ,Count(DS.ID) AS [Gesamtsumme von ID] From DS Where "
+                            "((ObjektTyp <> 0) AND (Zentralheizung=false) AND (Einzelofen=TRUE)) GROUP BY "
+                            "BrennstoffEinzel ") +
              pivot},
-        {QStringLiteral("Objekte nur Zentralheizung"), QStringLiteral("Objektstatistik Beheizung Baujahr"), QString(),
-         count + QStringLiteral("SELECT BrennstoffZentral, AnlageBaujahr ,Count(DS.ID) AS [Gesamtsumme von ID] From "
-                                "DS Where ((ObjektTyp <> 0) AND (Zentralheizung=true) AND (Einzelofen=false)) GROUP "
-                                "BY BrennstoffZentral, AnlageBaujahr ") +
+        {QStringLiteral("Objekte nur Zentralheizung"), QStringLiteral("Objektstatistik Beheizung Baujahr"),
+         QString(),
+         count +
+             QStringLiteral(
+                 "SELECT BrennstoffZentral, AnlageBaujahr ,Count(DS.ID) AS [Gesamtsumme von ID] From "
+                 "DS Where ((ObjektTyp <> 0) AND (Zentralheizung=true) AND (Einzelofen=false)) GROUP "
+                 "BY BrennstoffZentral, AnlageBaujahr ") +
              pivot},
         {QStringLiteral("Objekte Zentralheizung und Einzelofen"),
          QStringLiteral("Objektstatistik Beheizung Baujahr Einzel & Zentral"), QString(),
-         count + QStringLiteral("SELECT BrennstoffZentral, BrennstoffEinzel , AnlageBaujahr ,Count(DS.ID) AS "
-                                "[Gesamtsumme von ID] From DS Where ((ObjektTyp <> 0) AND (Zentralheizung=true) AND "
-                                "(Einzelofen=TRUE)) GROUP BY BrennstoffZentral, BrennstoffEinzel, AnlageBaujahr ") +
+         count +
+             QStringLiteral(
+                 "SELECT BrennstoffZentral, BrennstoffEinzel , AnlageBaujahr ,Count(DS.ID) AS "
+                 "[Gesamtsumme von ID] From DS Where ((ObjektTyp <> 0) AND (Zentralheizung=true) AND "
+                 "(Einzelofen=TRUE)) GROUP BY BrennstoffZentral, BrennstoffEinzel, AnlageBaujahr ") +
              pivot},
     };
 }
@@ -222,7 +241,8 @@ QString ClassificationCondition(const Classification& c) {
         return QStringLiteral("WHERE DS.ID IN (SELECT DLSoll.KundenNr FROM DLSoll INNER JOIN BA ON BA.ID = "
                               "DLSoll.Bauart WHERE BA.BANummer LIKE ") +
                Globales::SQLString(pattern) + QLatin1Char(')');
-    case Target::AllCustomers: break;
+    case Target::AllCustomers:
+        break;
     }
     return QString();
 }

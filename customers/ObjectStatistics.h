@@ -14,7 +14,7 @@ namespace ObjectStatistics {
 
 struct RefillOptions {
     int chimneyFrom = 1000, chimneyTo = 4999;
-    bool performedServices = true; // performed services of the previous year, else planned ones
+    bool performedServices = true;  // performed services of the previous year, else planned ones
     bool fromInstallations = false; // heating data from the installation register
     int previousYear = 0;
 };

@@ -7,7 +7,9 @@ namespace {
 
 const QString kSimpleListSection = QStringLiteral("Controls\\KundenlisteEinfach");
 
-QString simpleListKey(int position) { return QStringLiteral("Feld%1").arg(position, 2, 10, QLatin1Char('0')); }
+QString simpleListKey(int position) {
+    return QStringLiteral("Feld%1").arg(position, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -86,7 +88,8 @@ QList<int> StoredDefault() {
     for (int i = 0; i < kMaxFields; ++i) {
         const QString value = Registry::value(kSimpleListSection, simpleListKey(i), QStringLiteral("#0"));
         const int number = value.mid(1).toInt();
-        if (value.startsWith(QLatin1Char('#')) && number != 0 && FieldByNumber(number) && !numbers.contains(number))
+        if (value.startsWith(QLatin1Char('#')) && number != 0 && FieldByNumber(number) &&
+            !numbers.contains(number))
             numbers << number;
     }
     return numbers;
@@ -95,7 +98,8 @@ QList<int> StoredDefault() {
 void StoreDefault(const QList<Field>& chosen) {
     for (int i = 0; i < kMaxFields; ++i)
         Registry::setValue(kSimpleListSection, simpleListKey(i),
-                           i < chosen.size() ? QStringLiteral("#%1").arg(chosen[i].number) : QStringLiteral("#0"));
+                           i < chosen.size() ? QStringLiteral("#%1").arg(chosen[i].number)
+                                             : QStringLiteral("#0"));
 }
 
 } // namespace SimpleCustomerList

@@ -2,16 +2,15 @@
 
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
+#include "core/db/clsDatabase.h"
 #include "core/lookup/frmKriterienauswahl.h"
 #include "core/settings/clsFS.h"
 #include "core/tools/clsOutlook.h"
 #include "core/tools/clsWord.h"
-#include "reports/clsLLDesign.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
-#include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "customers/CustomerExports.h"
@@ -21,6 +20,7 @@
 #include "customers/clsDI.h"
 #include "customers/clsDS.h"
 #include "customers/frmDSLeistungVorgabe.h"
+#include "reports/clsLLDesign.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -40,7 +40,9 @@ const QString kListSelectionPrefixDe = QStringLiteral("SELEKTION AKTIV! ");
 const QString kListSelectionPrefixIt = QStringLiteral("SELEZIONE! ");
 const QString kListDesignerPrefix = QStringLiteral("FORMULARDESIGNER! ");
 
-bool listWindowItalian() { return Globales::AktuelleSprache == 1; }
+bool listWindowItalian() {
+    return Globales::AktuelleSprache == 1;
+}
 
 QString listFieldText(const clsDS& customers, const char* column) {
     const QVariant value = customers.FeldByName(QString::fromLatin1(column));
@@ -135,9 +137,11 @@ void frmDS::buildToolbar() {
     auto* selectionMenu = new QMenu(this);
     selectionMenu->addAction(QStringLiteral("Erweiterte Selektion"), this, [this] { Command("SELE"); })
         ->setObjectName(QStringLiteral("SELE"));
-    selectionMenu->addAction(QStringLiteral("Kunde mit Leistung und Vorgabe"), this, [this] { Command("LEIS"); })
+    selectionMenu
+        ->addAction(QStringLiteral("Kunde mit Leistung und Vorgabe"), this, [this] { Command("LEIS"); })
         ->setObjectName(QStringLiteral("LEIS"));
-    auto* selectionButton = qobject_cast<QToolButton*>(tbDS_->widgetForAction(tbDS_->findChild<QAction*>("F5")));
+    auto* selectionButton =
+        qobject_cast<QToolButton*>(tbDS_->widgetForAction(tbDS_->findChild<QAction*>("F5")));
     if (selectionButton) {
         selectionButton->setMenu(selectionMenu);
         selectionButton->setPopupMode(QToolButton::MenuButtonPopup);
@@ -157,7 +161,8 @@ void frmDS::buildPrintMenu() {
         {"F4MEHR", "Liste &mehrzeilig", "listino parecchie righe"},
         {"F4INFO", "Liste mehrzeilig mit &Infozeilen", "listino parecchie righe (informazioni)"},
         {"F4LEIS", "Liste mehrzeilig mit &Leistungen", "listino parecchie righe (prestazioni)"},
-        {"F4INLE", "Liste mehrzeilig mit Info &und Leistungen", "listino parecchie righe (informazioni && prestazioni)"},
+        {"F4INLE", "Liste mehrzeilig mit Info &und Leistungen",
+         "listino parecchie righe (informazioni && prestazioni)"},
         {"F4LEKE", "Liste mit Leistungen und &Kesseldaten", nullptr},
         {"F4LEAL", "Liste mit Leistungen, Infozeilen und &Kesseldaten", nullptr},
         {nullptr, nullptr, nullptr},
@@ -188,7 +193,8 @@ void frmDS::buildPrintMenu() {
             continue;
         }
         const QString key = QString::fromLatin1(entry.key);
-        const QString caption = entry.italian ? lang(entry.german, entry.italian) : QString::fromUtf8(entry.german);
+        const QString caption =
+            entry.italian ? lang(entry.german, entry.italian) : QString::fromUtf8(entry.german);
         printMenu_->addAction(caption, this, [this, key] { Command(key); })->setObjectName(key);
     }
 }
@@ -198,13 +204,16 @@ void frmDS::buildPrintMenu() {
 void frmDS::SelektionSQL(const QString& sql) {
     QString statement = sql;
     if (!customers_->Selection(statement, QString()))
-        Globales::ShowMessage(QStringLiteral("Diese Selektion lieferte kein Ergebnis. Die vorhergehende Selektion "
-                                             "ist nun wieder aktiv!"),
-                              MsgStyle::Information, QString());
+        Globales::ShowMessage(
+            QStringLiteral("Diese Selektion lieferte kein Ergebnis. Die vorhergehende Selektion "
+                           "ist nun wieder aktiv!"),
+            MsgStyle::Information, QString());
     refreshCount();
 }
 
-QString frmDS::RecordCountText() const { return countPanel_->text(); }
+QString frmDS::RecordCountText() const {
+    return countPanel_->text();
+}
 
 void frmDS::refreshCount() {
     countPanel_->setText(QStringLiteral("   ") + QString::number(customers_->Count()) +
@@ -267,8 +276,8 @@ void frmDS::ApplySelection(const QString& ergebnis, bool byServices) {
         if (customers_->Selection(statement, QString()))
             setSelectionPrefix(true);
         else
-            Globales::ShowMessage(QStringLiteral("Die Abfrage lieferte KEIN Ergebnis!!"), MsgStyle::Information,
-                                  QString());
+            Globales::ShowMessage(QStringLiteral("Die Abfrage lieferte KEIN Ergebnis!!"),
+                                  MsgStyle::Information, QString());
     }
     Globales::MouseNormal();
     refill();
@@ -304,7 +313,8 @@ bool frmDS::ContactExport() {
         contact.SetAnrede(listFieldText(*customers_, "Titel"));
         contact.SeteMail(listFieldText(*customers_, "eMail"));
         contact.SetKNR(listFieldText(*customers_, "KNR"));
-        contact.SetNachname(listFieldText(*customers_, "KNR") + QLatin1Char(' ') + listFieldText(*customers_, "Name1"));
+        contact.SetNachname(listFieldText(*customers_, "KNR") + QLatin1Char(' ') +
+                            listFieldText(*customers_, "Name1"));
         contact.SetOrt(listFieldText(*customers_, "Ort"));
         contact.SetPLZ(listFieldText(*customers_, "PLZ"));
         contact.SetStrasse(listFieldText(*customers_, "STR"));
@@ -321,9 +331,9 @@ bool frmDS::ContactExport() {
     if (current != 0)
         customers_->KundeID(current);
     if (allDone)
-        Globales::ShowMessage(lang("Der Export nach Outlook war erfolgreich!",
-                                   "Il trasferimento a Outlook ha avuto successo!"),
-                              MsgStyle::Information, QString());
+        Globales::ShowMessage(
+            lang("Der Export nach Outlook war erfolgreich!", "Il trasferimento a Outlook ha avuto successo!"),
+            MsgStyle::Information, QString());
     else
         Globales::ShowMessage(lang("Der Export nach Outlook war NICHT erfolgreich!",
                                    "Il trasferimento a Outlook NON ha avuto successo!"),
@@ -340,15 +350,17 @@ void frmDS::DeleteCustomer() {
         return;
     switch (customers_->Loeschen()) {
     case clsDS::KeinKunde:
-        Globales::ShowMessage(QStringLiteral("Sie müssen vorher einen Kunden markieren, den Sie löschen möchten!"),
-                              MsgStyle::Information, QString());
+        Globales::ShowMessage(
+            QStringLiteral("Sie müssen vorher einen Kunden markieren, den Sie löschen möchten!"),
+            MsgStyle::Information, QString());
         break;
     case clsDS::SaldoUngleichNull:
-        Globales::ShowMessage(lang("Der Kunde, den Sie markiert haben, hat einen Saldo ungleich 0! Sie können "
-                                   "diesen Kunden nicht löschen!",
-                                   "Il cliente che lei he scelto, ha, un saldo disguale a 0! Non puó cancellare "
-                                   "questo cliente."),
-                              MsgStyle::Information, QString());
+        Globales::ShowMessage(
+            lang("Der Kunde, den Sie markiert haben, hat einen Saldo ungleich 0! Sie können "
+                 "diesen Kunden nicht löschen!",
+                 "Il cliente che lei he scelto, ha, un saldo disguale a 0! Non puó cancellare "
+                 "questo cliente."),
+            MsgStyle::Information, QString());
         break;
     case clsDS::Verweigert:
         Globales::ShowMessage(customers_->LoeschenGrund(), MsgStyle::Information, QString());
@@ -407,7 +419,8 @@ bool frmDS::printList(const QString& formKey, int kind) {
     for (const auto& entry : colText_.Entries())
         criteria << entry.value.strText;
     const auto context = CustomerListPrints::ListContext(*customers_, criteria, designer_, billingYear_);
-    const bool done = CustomerListPrints::PrintList(context, formKey, kind < 0 ? std::nullopt : std::optional(kind));
+    const bool done =
+        CustomerListPrints::PrintList(context, formKey, kind < 0 ? std::nullopt : std::optional(kind));
     if (designer_)
         disarmDesigner();
     return done;
@@ -473,7 +486,8 @@ void frmDS::Command(const QString& rawKey) {
     if (key == QLatin1String("F4HAUP"))
         return MainInspectionForm();
     if (key == QLatin1String("F4EINF")) {
-        CustomerListPrints::PrintSimpleList(CustomerListPrints::ListContext(*customers_, {}, designer_, billingYear_));
+        CustomerListPrints::PrintSimpleList(
+            CustomerListPrints::ListContext(*customers_, {}, designer_, billingYear_));
         if (designer_)
             disarmDesigner();
         return;
@@ -484,9 +498,9 @@ void frmDS::Command(const QString& rawKey) {
         const char* form;
         int kind; // -1: none
     } lists[] = {
-        {"F4MEHR", "Kundenliste mehrzeilig", 0},      {"F4INFO", "Kundenliste mehrzeilig", 1},
-        {"F4LEIS", "Kundenliste mehrzeilig", 2},      {"F4INLE", "Kundenliste mehrzeilig", 3},
-        {"F4LEKE", "Kundenliste mit Kesseldaten", 4}, {"F4LEAL", "Kundenliste mit Kesseldaten", 5},
+        {"F4MEHR", "Kundenliste mehrzeilig", 0},       {"F4INFO", "Kundenliste mehrzeilig", 1},
+        {"F4LEIS", "Kundenliste mehrzeilig", 2},       {"F4INLE", "Kundenliste mehrzeilig", 3},
+        {"F4LEKE", "Kundenliste mit Kesseldaten", 4},  {"F4LEAL", "Kundenliste mit Kesseldaten", 5},
         {"F4PAUS", "Kundenliste Jahrespauschale", -1}, {"F4EIG", "Kundenliste Eigenwahl", -1},
         {"F4EIL", "Kundenliste Eigenwahl", 1},
     };
@@ -514,8 +528,8 @@ void frmDS::Command(const QString& rawKey) {
         const char* key;
         const char* target;
     } windows[] = {
-        {"F4BEREICH", "frmDSDrucken"},     {"INFO", "frmInfoDrucken"},        {"EKK", "frmElektronischeKKDruck"},
-{"F4PRPR", "PruefprotokollFest"},
+        {"F4BEREICH", "frmDSDrucken"},        {"INFO", "frmInfoDrucken"},
+        {"EKK", "frmElektronischeKKDruck"},   {"F4PRPR", "PruefprotokollFest"},
         {"F4PRPF", "PruefprotokollFluessig"},
     };
     for (const auto& window : windows)
@@ -537,9 +551,10 @@ void frmDS::MainInspectionForm() {
     if (form->printKind.compare(QLatin1String("Word"), Qt::CaseInsensitive) != 0) {
         clsLLDesign design;
         PrintRequest request{.project = Globales::AppFile(form->printFile),
-                             .sql = QStringLiteral("SELECT DS.*, DLSoll.* FROM DS LEFT JOIN DLSOLL ON DS.ID = "
-                                                   "DLSoll.Kundennr WHERE DS.ID = ") +
-                                    QString::number(customers_->KundeID()),
+                             .sql =
+                                 QStringLiteral("SELECT DS.*, DLSoll.* FROM DS LEFT JOIN DLSOLL ON DS.ID = "
+                                                "DLSoll.Kundennr WHERE DS.ID = ") +
+                                 QString::number(customers_->KundeID()),
                              .dataset = QStringLiteral("HUE"),
                              .msDate = true,
                              .year = 2003};
@@ -568,7 +583,8 @@ void frmDS::MainInspectionForm() {
             const QString name = customers_->FeldByName(QStringLiteral("Name1")).toString();
             CustomerDocuments::WriteDocument(
                 templatePath,
-                CustomerDocuments::DocumentFileName(templatePath, name, customers_->KNR(), QDateTime::currentDateTime()),
+                CustomerDocuments::DocumentFileName(templatePath, name, customers_->KNR(),
+                                                    QDateTime::currentDateTime()),
                 bookmarks);
         }
         if (current != 0)
@@ -582,7 +598,8 @@ void frmDS::MainInspectionForm() {
 
 void frmDS::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
+    const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier,
+               alt = mods & Qt::AltModifier;
     if (shift && ctrl && alt) {
         ArmDesigner();
         return;

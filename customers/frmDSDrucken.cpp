@@ -38,7 +38,8 @@ frmDSDrucken::frmDSDrucken(QWidget* parent) : QDialog(parent) {
     toolbar->addAction(QStringLiteral("Abbrechen"), this, [this] { reject(); })->setObjectName("ESC");
     QAction* print = toolbar->addAction(QStringLiteral("Drucken"), this, [this] { Command("F4EIN"); });
     print->setObjectName("F4");
-    toolbar->addAction(QStringLiteral("Erweiterte Selektion"), this, [this] { Kriterien(); })->setObjectName("F5");
+    toolbar->addAction(QStringLiteral("Erweiterte Selektion"), this, [this] { Kriterien(); })
+        ->setObjectName("F5");
     toolbar->addAction(QString::fromUtf8("Löschen"), this, [this] { Entfernen(); })->setObjectName("F6");
     QAction* exportAction = toolbar->addAction(QStringLiteral("Export"), this, [this] { Command("EXPSTA"); });
     exportAction->setObjectName("F8");
@@ -54,7 +55,8 @@ frmDSDrucken::frmDSDrucken(QWidget* parent) : QDialog(parent) {
         {"F4MEHR", "Liste &mehrzeilig", "listino parecchie righe"},
         {"F4INFO", "Liste mehrzeilig mit &Infozeilen", "listino parecchie righe (informazioni)"},
         {"F4LEIS", "Liste mehrzeilig mit &Leistungen", "listino parecchie righe (prestazioni)"},
-        {"F4INLE", "Liste mehrzeilig mit Info &und Leistungen", "listino parecchie righe (informazioni && prestazioni)"},
+        {"F4INLE", "Liste mehrzeilig mit Info &und Leistungen",
+         "listino parecchie righe (informazioni && prestazioni)"},
         {"F4LEKE", "Liste mit Leistungen und Kesseldaten", "Liste mit Leistungen und Kesseldaten"},
         {nullptr, nullptr, nullptr},
         {"F4PAUS", "&Liste Jahrespauschale", "listino importo fisso"},
@@ -71,14 +73,17 @@ frmDSDrucken::frmDSDrucken(QWidget* parent) : QDialog(parent) {
             continue;
         }
         const QString key = QString::fromLatin1(entry.key);
-        printMenu_->addAction(CustomerTexts::lang(entry.german, entry.italian), this, [this, key] { Command(key); })
+        printMenu_
+            ->addAction(CustomerTexts::lang(entry.german, entry.italian), this, [this, key] { Command(key); })
             ->setObjectName(key);
     }
     exportMenu_ = new QMenu(this);
-    for (const auto& [key, caption] : {std::pair{"EXPSTA", "&Standard"}, std::pair{"EXPORG", "&Organizer"},
-                                       std::pair{"EXPTEL", "&Telefonanlage"}, std::pair{"EXPEXT", "&Extra (Usercode)"}}) {
+    for (const auto& [key, caption] :
+         {std::pair{"EXPSTA", "&Standard"}, std::pair{"EXPORG", "&Organizer"},
+          std::pair{"EXPTEL", "&Telefonanlage"}, std::pair{"EXPEXT", "&Extra (Usercode)"}}) {
         const QString k = QString::fromLatin1(key);
-        exportMenu_->addAction(QString::fromLatin1(caption), this, [this, k] { Command(k); })->setObjectName(k);
+        exportMenu_->addAction(QString::fromLatin1(caption), this, [this, k] { Command(k); })
+            ->setObjectName(k);
     }
     for (const auto& [action, menu] : {std::pair{print, printMenu_}, std::pair{exportAction, exportMenu_}})
         if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action))) {
@@ -100,8 +105,9 @@ frmDSDrucken::frmDSDrucken(QWidget* parent) : QDialog(parent) {
     }
     auto* bis = new QLabel(QStringLiteral("<a href=\"#\">bis</a>"), this);
     connect(bis, &QLabel::linkActivated, this, [this] {
-        txtKNRBis->setText(txtKNRVon->text().toUpper() == QLatin1String("[ERSTER]") ? QStringLiteral("[Letzter]")
-                                                                                    : txtKNRVon->text());
+        txtKNRBis->setText(txtKNRVon->text().toUpper() == QLatin1String("[ERSTER]")
+                               ? QStringLiteral("[Letzter]")
+                               : txtKNRVon->text());
     });
     auto* add = new QPushButton(QString::fromUtf8("&Hinzufügen"), this);
     connect(add, &QPushButton::clicked, this, [this] { Hinzufuegen(); });
@@ -168,18 +174,21 @@ void frmDSDrucken::Hinzufuegen() {
 void frmDSDrucken::Entfernen() {
     QListWidgetItem* item = lstKNR->currentItem();
     if (!item || !item->isSelected()) {
-        Globales::ShowMessage(CustomerTexts::lang(
-                                  "Wählen Sie bitte vorher einen Eintrag in der Liste aus, den Sie wieder entfernen "
-                                  "wollen!",
-                                  "Per favore scegliere prima la voce nella lista che si vuole di nuovo isolare!"),
-                              MsgStyle::Information, QString());
+        Globales::ShowMessage(
+            CustomerTexts::lang(
+                "Wählen Sie bitte vorher einen Eintrag in der Liste aus, den Sie wieder entfernen "
+                "wollen!",
+                "Per favore scegliere prima la voce nella lista che si vuole di nuovo isolare!"),
+            MsgStyle::Information, QString());
         return;
     }
     ranges_.Remove(QString::number(item->data(Qt::UserRole).toInt()) + QLatin1Char('#'));
     delete item;
 }
 
-void frmDSDrucken::Kriterien() { Globales::SelectCriteria(colWhere_, colText_, lstKrit); }
+void frmDSDrucken::Kriterien() {
+    Globales::SelectCriteria(colWhere_, colText_, lstKrit);
+}
 
 QString frmDSDrucken::Statement() const {
     QList<CustomerRangeQuery::SortKey> keys;
@@ -200,7 +209,8 @@ void frmDSDrucken::Command(const QString& rawKey) {
     for (int i = 0; i < 3; ++i)
         keys.append({cmbSort[i]->currentData().toInt(), optAufsteigend[i]->isChecked()});
     CustomerListPrints::Context context;
-    context.condition = QLatin1Char(' ') + CustomerRangeQuery::Condition(colWhere_.Values(), ranges_.Values());
+    context.condition =
+        QLatin1Char(' ') + CustomerRangeQuery::Condition(colWhere_.Values(), ranges_.Values());
     context.sortClause = CustomerRangeQuery::SortClause(keys);
     for (const auto& entry : colText_.Entries())
         context.criteria << entry.value.strText;
@@ -214,9 +224,9 @@ void frmDSDrucken::Command(const QString& rawKey) {
         const char* form;
         int kind;
     } lists[] = {
-        {"F4EIN", "Kundenliste einzeilig", -1},       {"F4MEHR", "Kundenliste mehrzeilig", 0},
-        {"F4INFO", "Kundenliste mehrzeilig", 1},      {"F4LEIS", "Kundenliste mehrzeilig", 2},
-        {"F4INLE", "Kundenliste mehrzeilig", 3},      {"F4LEKE", "Kundenliste mit Kesseldaten", 4},
+        {"F4EIN", "Kundenliste einzeilig", -1},        {"F4MEHR", "Kundenliste mehrzeilig", 0},
+        {"F4INFO", "Kundenliste mehrzeilig", 1},       {"F4LEIS", "Kundenliste mehrzeilig", 2},
+        {"F4INLE", "Kundenliste mehrzeilig", 3},       {"F4LEKE", "Kundenliste mit Kesseldaten", 4},
         {"F4PAUS", "Kundenliste Jahrespauschale", -1}, {"F4EIG", "Kundenliste Eigenwahl", -1},
     };
     for (const auto& list : lists)
@@ -273,7 +283,8 @@ bool frmDSDrucken::exportList(const QString& key) {
         }
         Globales::MouseNormal();
         if (done)
-            Globales::ShowMessage(begin + QString::fromUtf8("' ist vollständig!"), MsgStyle::Information, QString());
+            Globales::ShowMessage(begin + QString::fromUtf8("' ist vollständig!"), MsgStyle::Information,
+                                  QString());
         else
             Globales::ShowMessage(begin + QString::fromUtf8("' ist NICHT erfolgreich durchgeführt worden!"),
                                   MsgStyle::Critical, QString());
@@ -298,11 +309,16 @@ void frmDSDrucken::keyPressEvent(QKeyEvent* event) {
     }
     if (mods == Qt::NoModifier) {
         switch (event->key()) {
-        case Qt::Key_F4: return Command(QStringLiteral("F4EIN"));
-        case Qt::Key_F5: return Kriterien();
-        case Qt::Key_F6: return Entfernen();
-        case Qt::Key_F8: return Command(QStringLiteral("EXPSTA"));
-        default: break;
+        case Qt::Key_F4:
+            return Command(QStringLiteral("F4EIN"));
+        case Qt::Key_F5:
+            return Kriterien();
+        case Qt::Key_F6:
+            return Entfernen();
+        case Qt::Key_F8:
+            return Command(QStringLiteral("EXPSTA"));
+        default:
+            break;
         }
     }
     QDialog::keyPressEvent(event);

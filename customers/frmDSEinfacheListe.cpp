@@ -19,10 +19,11 @@ frmDSEinfacheListe::frmDSEinfacheListe(QWidget* parent) : QDialog(parent) {
     toolbar->addAction(QStringLiteral("Abbrechen"), this, [this] { reject(); })->setObjectName("ESC");
     toolbar->addAction(QStringLiteral("Einstellungen speichern"), this, [this] { EinstellungenSpeichern(); })
         ->setObjectName("F11");
-    auto* hint = new QLabel(QString::fromUtf8("Bitte wählen Sie aus der folgenden Liste die gewünschten Felder aus, "
-                                              "die auf dem Ausdruck angeführt sein sollen. Die Reihenfolge in der "
-                                              "Liste bestimmt die Sortierung am Ausdruck."),
-                            this);
+    auto* hint =
+        new QLabel(QString::fromUtf8("Bitte wählen Sie aus der folgenden Liste die gewünschten Felder aus, "
+                                     "die auf dem Ausdruck angeführt sein sollen. Die Reihenfolge in der "
+                                     "Liste bestimmt die Sortierung am Ausdruck."),
+                   this);
     hint->setWordWrap(true);
     lstFeldnamen = new QListWidget(this);
     const QList<int> stored = SimpleCustomerList::StoredDefault();
@@ -65,7 +66,8 @@ QList<SimpleCustomerList::Field> frmDSEinfacheListe::Ticked() const {
     QList<SimpleCustomerList::Field> ticked;
     for (int i = 0; i < lstFeldnamen->count(); ++i)
         if (lstFeldnamen->item(i)->checkState() == Qt::Checked)
-            if (const auto* field = SimpleCustomerList::FieldByNumber(lstFeldnamen->item(i)->data(Qt::UserRole).toInt()))
+            if (const auto* field =
+                    SimpleCustomerList::FieldByNumber(lstFeldnamen->item(i)->data(Qt::UserRole).toInt()))
                 ticked << *field;
     return ticked;
 }
@@ -80,8 +82,12 @@ void frmDSEinfacheListe::move(int by) {
     lstFeldnamen->setCurrentRow(target);
 }
 
-void frmDSEinfacheListe::NachOben() { move(-1); }
-void frmDSEinfacheListe::NachUnten() { move(1); }
+void frmDSEinfacheListe::NachOben() {
+    move(-1);
+}
+void frmDSEinfacheListe::NachUnten() {
+    move(1);
+}
 
 void frmDSEinfacheListe::Bestaetigen() {
     chosen_ = Ticked();
@@ -89,7 +95,9 @@ void frmDSEinfacheListe::Bestaetigen() {
     accept();
 }
 
-void frmDSEinfacheListe::EinstellungenSpeichern() { SimpleCustomerList::StoreDefault(Ticked()); }
+void frmDSEinfacheListe::EinstellungenSpeichern() {
+    SimpleCustomerList::StoreDefault(Ticked());
+}
 
 void frmDSEinfacheListe::keyPressEvent(QKeyEvent* event) {
     if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F11) {

@@ -22,7 +22,7 @@ public:
     QList<SimpleCustomerList::Field> Ticked() const;
     void NachOben();
     void NachUnten();
-    void Bestaetigen(); // "ENTER"
+    void Bestaetigen();            // "ENTER"
     void EinstellungenSpeichern(); // "F11"
 
     QListWidget* lstFeldnamen = nullptr;

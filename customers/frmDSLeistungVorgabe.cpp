@@ -3,9 +3,9 @@
 #include "core/binding/ControlBinding.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
-#include "core/ui/Interaction.h"
 #include "core/util/ValueReading.h"
 #include "customers/ServiceSelection.h"
 
@@ -52,10 +52,12 @@ frmDSLeistungVorgabe::frmDSLeistungVorgabe(QWidget* parent) : QDialog(parent) {
     txtKNRBis = box("txtKNRBis", "KundeBis", "[Letzter]");
     Option1 = new QRadioButton(QStringLiteral("Soll-Leistungen"), this);
     Option1->setObjectName(QStringLiteral("Option1"));
-    Option1->setProperty("tag", QStringLiteral("RG;%1;SollLeistung;1").arg(QLatin1String(kServiceSelectionSection)));
+    Option1->setProperty("tag",
+                         QStringLiteral("RG;%1;SollLeistung;1").arg(QLatin1String(kServiceSelectionSection)));
     Option2 = new QRadioButton(QStringLiteral("Ist-Leistungen"), this);
     Option2->setObjectName(QStringLiteral("Option2"));
-    Option2->setProperty("tag", QStringLiteral("RG;%1;IstLeistung").arg(QLatin1String(kServiceSelectionSection)));
+    Option2->setProperty("tag",
+                         QStringLiteral("RG;%1;IstLeistung").arg(QLatin1String(kServiceSelectionSection)));
     txtLNRVon = box("txtLNRVon", "LeistungVon", "0000");
     txtLNRBis = box("txtLNRBis", "LeistungBis", "9999");
     txtVorgabe = box("txtVorgabe", "LeistungVorgabe", "X");
@@ -96,7 +98,8 @@ frmDSLeistungVorgabe::frmDSLeistungVorgabe(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Leistungsvorgabe"), txtVorgabe);
     form->addRow(QStringLiteral("Leistungsjahr"), txtJahr);
     form->addRow(QStringLiteral("Leistungsmonat von"), pair(txtMonatVon, nullptr, txtMonatBis));
-    form->addRow(QStringLiteral("Leistungspreis von"), pair(txtLeistungPreisVon, nullptr, txtLeistungPreisBis));
+    form->addRow(QStringLiteral("Leistungspreis von"),
+                 pair(txtLeistungPreisVon, nullptr, txtLeistungPreisBis));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolbar);
     layout->addLayout(form);

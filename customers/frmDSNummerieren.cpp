@@ -29,7 +29,8 @@ frmDSNummerieren::frmDSNummerieren(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmDSNummerieren"));
     setWindowTitle(CustomerTexts::lang("Kunden neu nummerieren", "rinumerazione clienti"));
     auto* toolbar = new QToolBar(this);
-    toolbar->addAction(QStringLiteral("Erweiterte Selektion"), this, [this] { Kriterien(); })->setObjectName("F5");
+    toolbar->addAction(QStringLiteral("Erweiterte Selektion"), this, [this] { Kriterien(); })
+        ->setObjectName("F5");
     toolbar->addAction(QStringLiteral("Abbrechen"), this, [this] { reject(); })->setObjectName("ESC");
     toolbar->addAction(QStringLiteral("Kunden neu nummerieren "), this, [this] { Nummerieren(); })
         ->setObjectName("ENTER");
@@ -48,8 +49,9 @@ frmDSNummerieren::frmDSNummerieren(QWidget* parent) : QDialog(parent) {
     }
     auto* bis = new QLabel(QStringLiteral("<a href=\"#\">bis</a>"), this);
     connect(bis, &QLabel::linkActivated, this, [this] {
-        txtKNRBis->setText(txtKNRVon->text().toUpper() == QLatin1String("[ERSTER]") ? QStringLiteral("[Letzter]")
-                                                                                    : txtKNRVon->text());
+        txtKNRBis->setText(txtKNRVon->text().toUpper() == QLatin1String("[ERSTER]")
+                               ? QStringLiteral("[Letzter]")
+                               : txtKNRVon->text());
     });
     lstKrit = new QListWidget(this);
     optNachKNR = new QRadioButton(QStringLiteral("Sortieren nach Kundennummer"), this);
@@ -82,7 +84,9 @@ frmDSNummerieren::frmDSNummerieren(QWidget* parent) : QDialog(parent) {
     Globales::RestoreWindowPos(this);
 }
 
-void frmDSNummerieren::Kriterien() { Globales::SelectCriteria(colWhere_, colText_, lstKrit); }
+void frmDSNummerieren::Kriterien() {
+    Globales::SelectCriteria(colWhere_, colText_, lstKrit);
+}
 
 bool frmDSNummerieren::Nummerieren() {
     const auto start = Globales::ReadNumberText(txtNumBegin->text().trimmed());

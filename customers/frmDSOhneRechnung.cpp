@@ -30,7 +30,8 @@ frmDSOhneRechnung::frmDSOhneRechnung(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmDSOhneRechnung"));
     setWindowTitle(QStringLiteral("Kunden ohne Rechnung im Zeitraum"));
     auto* toolbar = new QToolBar(this);
-    toolbar->addAction(QString::fromUtf8("Überprüfung starten"), this, [this] { Pruefen(); })->setObjectName("ENTER");
+    toolbar->addAction(QString::fromUtf8("Überprüfung starten"), this, [this] { Pruefen(); })
+        ->setObjectName("ENTER");
     toolbar->addAction(QStringLiteral("Abbrechen"), this, [this] { reject(); })->setObjectName("ESC");
     toolbar->addAction(QStringLiteral("Selektion"), this, [this] { Kriterien(); })->setObjectName("F5");
     txtKNRVon = new QLineEdit(QStringLiteral("[Erster]"), this);
@@ -66,7 +67,9 @@ frmDSOhneRechnung::frmDSOhneRechnung(QWidget* parent) : QDialog(parent) {
     Globales::RestoreWindowPos(this);
 }
 
-void frmDSOhneRechnung::Kriterien() { Globales::SelectCriteria(colWhere_, colText_, lstKrit); }
+void frmDSOhneRechnung::Kriterien() {
+    Globales::SelectCriteria(colWhere_, colText_, lstKrit);
+}
 
 int frmDSOhneRechnung::Pruefen() {
     CustomersWithoutInvoice::Request request;
@@ -85,20 +88,23 @@ int frmDSOhneRechnung::Pruefen() {
         return 0;
     }
     if (count == 0) {
-        Globales::ShowMessage(CustomerTexts::lang("Es wurden keine Kunden ohne Rechnung im Zeitraum gefunden.",
-                                                  "Non sono state trovate alcune clienti."),
-                              MsgStyle::Information, QString());
+        Globales::ShowMessage(
+            CustomerTexts::lang("Es wurden keine Kunden ohne Rechnung im Zeitraum gefunden.",
+                                "Non sono state trovate alcune clienti."),
+            MsgStyle::Information, QString());
         return 0;
     }
     const QString from = request.from.toString(QStringLiteral("dd.MM.yyyy"));
     const QString to = request.to.toString(QStringLiteral("dd.MM.yyyy"));
     const QString question =
         Globales::AktuelleSprache == 1
-            ? QStringLiteral("Sono state trovate %1 clienti nel periodo tra %2 - %3. Vuole stampare i clienti?")
+            ? QStringLiteral(
+                  "Sono state trovate %1 clienti nel periodo tra %2 - %3. Vuole stampare i clienti?")
                   .arg(count)
                   .arg(from, to)
-            : QString::fromUtf8("Es wurden %1 Kunden gefunden, für die im Zeitraum %2 - %3 keine Rechnung erstellt "
-                                "wurde. Wollen Sie diese Kunden ausdrucken?")
+            : QString::fromUtf8(
+                  "Es wurden %1 Kunden gefunden, für die im Zeitraum %2 - %3 keine Rechnung erstellt "
+                  "wurde. Wollen Sie diese Kunden ausdrucken?")
                   .arg(count)
                   .arg(from, to);
     if (Globales::AskYesNo(question) != MsgResult::Yes)

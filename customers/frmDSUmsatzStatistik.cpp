@@ -44,7 +44,8 @@ frmDSUmsatzStatistik::frmDSUmsatzStatistik(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Kunden-Umsatz-Statistik"));
     auto* toolbar = new QToolBar(this);
     toolbar->addAction(QStringLiteral("Abbrechen"), this, [this] { reject(); })->setObjectName("ESC");
-    toolbar->addAction(QStringLiteral("Ausgabe Statistik (LNR-KNR)"), this, [this] { Drucken("KundenUmsatz"); })
+    toolbar
+        ->addAction(QStringLiteral("Ausgabe Statistik (LNR-KNR)"), this, [this] { Drucken("KundenUmsatz"); })
         ->setObjectName("F4");
     toolbar->addAction(QStringLiteral("Selektion"), this, [this] { Kriterien(); })->setObjectName("F5");
     toolbar->addAction(QStringLiteral("Einstellungen speichern"), this, [this] { EinstellungenSpeichern(); })
@@ -53,7 +54,8 @@ frmDSUmsatzStatistik::frmDSUmsatzStatistik(QWidget* parent) : QDialog(parent) {
         auto* edit = new QLineEdit(QString::fromUtf8(fallback), this);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setProperty("tag", QStringLiteral("RG;%1;%2;%3")
-                                     .arg(QLatin1String(kTurnoverSection), QLatin1String(key), QString::fromUtf8(fallback)));
+                                     .arg(QLatin1String(kTurnoverSection), QLatin1String(key),
+                                          QString::fromUtf8(fallback)));
         return edit;
     };
     txtLNRVon = box("txtLNRVon", "LNRVon", "0000");
@@ -100,7 +102,9 @@ frmDSUmsatzStatistik::frmDSUmsatzStatistik(QWidget* parent) : QDialog(parent) {
     dtpBis->setDate(QDate(previous, 12, 31));
 }
 
-void frmDSUmsatzStatistik::Kriterien() { Globales::SelectCriteria(colWhere_, colText_, lstKrit); }
+void frmDSUmsatzStatistik::Kriterien() {
+    Globales::SelectCriteria(colWhere_, colText_, lstKrit);
+}
 
 void frmDSUmsatzStatistik::EinstellungenSpeichern() {
     Globales::SaveControlsToRegistry(Globales::ControlsOf(this));
@@ -143,7 +147,8 @@ bool frmDSUmsatzStatistik::Drucken(const QString& art) {
     print.dataset = QStringLiteral("KundenUmsatz");
     print.variables = &variables;
     print.designer = designer_;
-    print.missingMessage = QString::fromUtf8("Für den Druck '") + key + QStringLiteral("' wurde noch kein Formular hinterlegt!");
+    print.missingMessage =
+        QString::fromUtf8("Für den Druck '") + key + QStringLiteral("' wurde noch kein Formular hinterlegt!");
     const bool printed = CustomerListPrints::PrintForm(print);
     if (designer_) {
         designer_ = false;
@@ -163,10 +168,17 @@ void frmDSUmsatzStatistik::keyPressEvent(QKeyEvent* event) {
     }
     if (mods == Qt::NoModifier) {
         switch (event->key()) {
-        case Qt::Key_F4: Drucken(QStringLiteral("KNRLNR")); return;
-        case Qt::Key_F5: Kriterien(); return;
-        case Qt::Key_F11: EinstellungenSpeichern(); return;
-        default: break;
+        case Qt::Key_F4:
+            Drucken(QStringLiteral("KNRLNR"));
+            return;
+        case Qt::Key_F5:
+            Kriterien();
+            return;
+        case Qt::Key_F11:
+            EinstellungenSpeichern();
+            return;
+        default:
+            break;
         }
     }
     QDialog::keyPressEvent(event);

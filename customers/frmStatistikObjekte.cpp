@@ -52,7 +52,8 @@ frmStatistikObjekte::frmStatistikObjekte(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmStatistikObjekte"));
     setWindowTitle(QStringLiteral("Statistik Objekte und Leistungen"));
     auto* toolbar = new QToolBar(this);
-    toolbar->addAction(QStringLiteral("Objekt-Statistik starten"), this, [this] { Starten(); })->setObjectName("ENTER");
+    toolbar->addAction(QStringLiteral("Objekt-Statistik starten"), this, [this] { Starten(); })
+        ->setObjectName("ENTER");
     toolbar->addAction(QStringLiteral("Abbrechen"), this, [this] { reject(); })->setObjectName("ESC");
     toolbar->addAction(QStringLiteral("Einstellungen speichern"), this, [this] { EinstellungenSpeichern(); })
         ->setObjectName("F11");
@@ -63,13 +64,16 @@ frmStatistikObjekte::frmStatistikObjekte(QWidget* parent) : QDialog(parent) {
     txtRauchfangVon->setProperty("tag", objectStatTag("LeistNRRauchfangVon", "1000"));
     txtRauchfangBis = new QLineEdit(QStringLiteral("4999"), this);
     txtRauchfangBis->setProperty("tag", objectStatTag("LeistNRRauchfangBis", "4999"));
-    optLeistungenIst = new QRadioButton(QStringLiteral("IST-Leistungen Vorjahr (NUR Detailabrechner!)"), this);
+    optLeistungenIst =
+        new QRadioButton(QStringLiteral("IST-Leistungen Vorjahr (NUR Detailabrechner!)"), this);
     optLeistungenIst->setProperty("tag", objectStatTag("LeistungenIST", "-1"));
-    optLeistungenSoll = new QRadioButton(QStringLiteral("SOLL-Leistungen (wenn pauschalierte Kunden vorhanden sind!)"), this);
+    optLeistungenSoll =
+        new QRadioButton(QStringLiteral("SOLL-Leistungen (wenn pauschalierte Kunden vorhanden sind!)"), this);
     optLeistungenSoll->setProperty("tag", objectStatTag("LeistungenSOLL"));
     optAnlagendatenKunde = new QRadioButton(QStringLiteral("Von Kundendaten holen"), this);
     optAnlagendatenKunde->setProperty("tag", objectStatTag("AnlagedatenKunde", "-1"));
-    optAnlagendatenKessel = new QRadioButton(QStringLiteral("Aus Kessel-/Messdaten erheben und beim Kunden aktualisieren"), this);
+    optAnlagendatenKessel =
+        new QRadioButton(QStringLiteral("Aus Kessel-/Messdaten erheben und beim Kunden aktualisieren"), this);
     optAnlagendatenKessel->setProperty("tag", objectStatTag("AnlagedatenKesselMessdaten"));
     chkNeuBefuellen->setChecked(true);
     optLeistungenIst->setChecked(true);
@@ -83,7 +87,8 @@ frmStatistikObjekte::frmStatistikObjekte(QWidget* parent) : QDialog(parent) {
 
     auto* tool = new QGroupBox(QStringLiteral("Hilfsmittel zum Setzen der Kundenklassifizierung"), this);
     auto* toolForm = new QFormLayout(tool);
-    const char* targets[] = {"Alle Kunden (!!!)", "Alle Kunden mit Leistungsnummer", "Alle Kunden mit Bauart"};
+    const char* targets[] = {"Alle Kunden (!!!)", "Alle Kunden mit Leistungsnummer",
+                             "Alle Kunden mit Bauart"};
     for (int i = 0; i < 3; ++i)
         optSelektion[i] = new QRadioButton(QString::fromUtf8(targets[i]), tool);
     optSelektion[0]->setChecked(true);
@@ -99,9 +104,11 @@ frmStatistikObjekte::frmStatistikObjekte(QWidget* parent) : QDialog(parent) {
     for (QRadioButton* option : optSelektion)
         connect(option, &QRadioButton::toggled, this, enableTargets);
     enableTargets();
-    const QStringList objectTypes{"[Keine Angabe]",         "Kleinwohnhaus", "Mehrfamilienwohnhaus", "Bauernhaus",
-                                  "Gewerbebetrieb",         "Wohnhaus und Gewebe", "Sonstiges"};
-    const QStringList fuels{"Sonstige", QString::fromUtf8("Öl"), "Fest", "Gas", QString::fromUtf8("Fernwärme"), "Elektro"};
+    const QStringList objectTypes{"[Keine Angabe]", "Kleinwohnhaus",  "Mehrfamilienwohnhaus",
+                                  "Bauernhaus",     "Gewerbebetrieb", "Wohnhaus und Gewebe",
+                                  "Sonstiges"};
+    const QStringList fuels{"Sonstige", QString::fromUtf8("Öl"),        "Fest",
+                            "Gas",      QString::fromUtf8("Fernwärme"), "Elektro"};
     const auto combo = [tool](const QStringList& items) {
         auto* box = new QComboBox(tool);
         for (int i = 0; i < items.size(); ++i)
@@ -153,8 +160,8 @@ frmStatistikObjekte::frmStatistikObjekte(QWidget* parent) : QDialog(parent) {
 
 void frmStatistikObjekte::applyRefillState() {
     const bool on = chkNeuBefuellen->isChecked();
-    for (QWidget* control : QList<QWidget*>{txtRauchfangVon, txtRauchfangBis, optLeistungenIst, optLeistungenSoll,
-                                            optAnlagendatenKunde, optAnlagendatenKessel})
+    for (QWidget* control : QList<QWidget*>{txtRauchfangVon, txtRauchfangBis, optLeistungenIst,
+                                            optLeistungenSoll, optAnlagendatenKunde, optAnlagendatenKessel})
         control->setEnabled(on);
 }
 
@@ -168,10 +175,12 @@ bool frmStatistikObjekte::Starten() {
     pbFortschritt->setEnabled(true);
     try {
         if (chkNeuBefuellen->isChecked()) {
-            const auto from = objectStatServiceNumber(txtRauchfangVon), to = objectStatServiceNumber(txtRauchfangBis);
+            const auto from = objectStatServiceNumber(txtRauchfangVon),
+                       to = objectStatServiceNumber(txtRauchfangBis);
             if (!from || !to) {
-                Globales::ShowMessage(QString::fromUtf8("Bitte geben Sie gültige Leistungsnummern (0000 bis 9999) ein!"),
-                                      MsgStyle::Exclamation, QString());
+                Globales::ShowMessage(
+                    QString::fromUtf8("Bitte geben Sie gültige Leistungsnummern (0000 bis 9999) ein!"),
+                    MsgStyle::Exclamation, QString());
                 return false;
             }
             ObjectStatistics::RefillOptions options;
@@ -182,7 +191,8 @@ bool frmStatistikObjekte::Starten() {
             options.previousYear = QDate::currentDate().year() - 1;
             Globales::MouseBusy();
             clsDatabase db;
-            ObjectStatistics::Refill(db, options, [this](const QString& text, int percent) { showProgress(text, percent); });
+            ObjectStatistics::Refill(
+                db, options, [this](const QString& text, int percent) { showProgress(text, percent); });
             Globales::MouseNormal();
         }
         bool first = true;
@@ -192,8 +202,8 @@ bool frmStatistikObjekte::Starten() {
             clsLLVariablen variables;
             variables.Add(QStringLiteral("Titel"), list.title, Text, QStringLiteral("Titel"), true, true,
                           QStringLiteral("Titel"));
-            variables.Add(QStringLiteral("Kategorie"), list.kategorie, Text, QStringLiteral("Kategorie"), true, true,
-                          QStringLiteral("Kategorie"));
+            variables.Add(QStringLiteral("Kategorie"), list.kategorie, Text, QStringLiteral("Kategorie"),
+                          true, true, QStringLiteral("Kategorie"));
             CustomerListPrints::FormPrint print;
             print.formKey = list.formKey;
             print.sql = list.sql;
@@ -220,10 +230,11 @@ bool frmStatistikObjekte::Starten() {
 }
 
 bool frmStatistikObjekte::HilfsmittelAusfuehren() {
-    if (!chkObjekttyp->isChecked() && !chkBrennstoffZentral->isChecked() && !chkBrennstoffEinzel->isChecked() &&
-        !chkBaujahr->isChecked()) {
-        Globales::ShowMessage(QStringLiteral("Markieren Sie zuerst die Felder, die Sie mit neuen Werten belegen wollen!"),
-                              MsgStyle::Information, QString());
+    if (!chkObjekttyp->isChecked() && !chkBrennstoffZentral->isChecked() &&
+        !chkBrennstoffEinzel->isChecked() && !chkBaujahr->isChecked()) {
+        Globales::ShowMessage(
+            QStringLiteral("Markieren Sie zuerst die Felder, die Sie mit neuen Werten belegen wollen!"),
+            MsgStyle::Information, QString());
         return false;
     }
     ObjectStatistics::Classification choice;
@@ -250,15 +261,18 @@ bool frmStatistikObjekte::HilfsmittelAusfuehren() {
         clsDatabase db;
         // Counted first, changed only after the user agreed: no transaction
         // stays open while the question waits.
-        RecordsetPtr count = db.GetConnection().OpenRecordset(QStringLiteral("SELECT Count(*) AS Anzahl FROM DS ") +
-                                                              ObjectStatistics::ClassificationCondition(choice));
+        RecordsetPtr count =
+            db.GetConnection().OpenRecordset(QStringLiteral("SELECT Count(*) AS Anzahl FROM DS ") +
+                                             ObjectStatistics::ClassificationCondition(choice));
         const long rows = long(count->Value(0).toLongLong());
-        if (Globales::AskYesNo(QStringLiteral("Mit der Abfrage \r\n\r\n") + statement + QStringLiteral("\r\n\r\nwerden ") +
-                               QString::number(rows) +
-                               QString::fromUtf8(" Kunden geändert. Wollen Sie die Abfrage ausführen?")) != MsgResult::Yes)
+        if (Globales::AskYesNo(QStringLiteral("Mit der Abfrage \r\n\r\n") + statement +
+                               QStringLiteral("\r\n\r\nwerden ") + QString::number(rows) +
+                               QString::fromUtf8(" Kunden geändert. Wollen Sie die Abfrage ausführen?")) !=
+            MsgResult::Yes)
             return false;
         if (!db.BeginTrans())
-            throw AppError(3246, QStringLiteral("Die Transaktion konnte nicht begonnen werden."), objectName());
+            throw AppError(3246, QStringLiteral("Die Transaktion konnte nicht begonnen werden."),
+                           objectName());
         try {
             db.GetConnection().Execute(statement);
             db.CommitTrans();

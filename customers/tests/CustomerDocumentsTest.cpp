@@ -1,7 +1,8 @@
+#include "customers/CustomerDocuments.h"
+
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "customers/CountryCodes.h"
-#include "customers/CustomerDocuments.h"
 #include "customers/clsDS.h"
 #include "customers/tests/support/CustomerFixture.h"
 #include "reports/PrintOptionsDialog.h"
@@ -33,9 +34,15 @@ QString lookUp(const CustomerDocuments::Bookmarks& bookmarks, const QString& nam
 class CustomerDocumentsTest : public CustomerFixture {
 protected:
     CustomerDocumentsTest() {
-        maier = addCustomer("100", "Maier", {{"Vorname", "Anna"}, {"STR", "Hauptplatz 1"}, {"PLZ", "I-39100"},
-                                             {"ORT", "Bozen"}, {"RechName1", "Verwaltung"}, {"RPLZ", "D-80331"},
-                                             {"RechORT", QString::fromUtf8("München")}, {"TEL", "0471 1"}});
+        maier = addCustomer("100", "Maier",
+                            {{"Vorname", "Anna"},
+                             {"STR", "Hauptplatz 1"},
+                             {"PLZ", "I-39100"},
+                             {"ORT", "Bozen"},
+                             {"RechName1", "Verwaltung"},
+                             {"RPLZ", "D-80331"},
+                             {"RechORT", QString::fromUtf8("München")},
+                             {"TEL", "0471 1"}});
         exec("INSERT INTO BA (ID, BANummer, BAText) VALUES (1, '001', 'Fang')");
         QFile seed(env.file("Formulare.txt")); // the form registry's seed, empty here
         EXPECT_TRUE(seed.open(QIODevice::WriteOnly));
@@ -51,12 +58,13 @@ protected:
 
 TEST_F(CustomerDocumentsTest, FindingsFormsKeepOrClearMissingElements) {
     const QString path = env.file("Befunde.xml");
-    writeFile(path, "<?xml version=\"1.0\"?><Befunde>"
-                    "<Befund><Key>BEFU_BAUBEF</Key><Menue>Baubefund</Menue><Druckdatei>bau.lst</Druckdatei>"
-                    "<Druckart>LL</Druckart><Fenster>DS</Fenster></Befund>"
-                    "<Anderes/>"
-                    "<Befund><Key>BEFU_HUE_BLANKO</Key><Druckdatei>hue.docx</Druckdatei><Druckart>Word</Druckart>"
-                    "</Befund></Befunde>");
+    writeFile(path,
+              "<?xml version=\"1.0\"?><Befunde>"
+              "<Befund><Key>BEFU_BAUBEF</Key><Menue>Baubefund</Menue><Druckdatei>bau.lst</Druckdatei>"
+              "<Druckart>LL</Druckart><Fenster>DS</Fenster></Befund>"
+              "<Anderes/>"
+              "<Befund><Key>BEFU_HUE_BLANKO</Key><Druckdatei>hue.docx</Druckdatei><Druckart>Word</Druckart>"
+              "</Befund></Befunde>");
     const auto kept = CustomerDocuments::ReadFindingsForms(path, true);
     ASSERT_EQ(kept.size(), 2);
     EXPECT_EQ(kept[1].menu, "Baubefund");
@@ -96,24 +104,29 @@ TEST_F(CustomerDocumentsTest, MainInspectionFormFillsTenServiceRows) {
 
 TEST_F(CustomerDocumentsTest, LettersCarryThePlannedDatesAndGoBesideTheTemplate) {
     exec(QStringLiteral("INSERT INTO DLSoll (ID, KundenNr, LNR) VALUES (7, %1, '1000')").arg(maier));
-    exec("INSERT INTO DLSollDetail (ID_DLSOLL, Monat, Datum) VALUES (7, 3, #03/20/2025#), (7, 3, #03/05/2025#)");
+    exec("INSERT INTO DLSollDetail (ID_DLSOLL, Monat, Datum) VALUES (7, 3, #03/20/2025#), (7, 3, "
+         "#03/05/2025#)");
     const auto dates = CustomerDocuments::PlannedDates(*db, maier);
     EXPECT_EQ(lookUp(dates, "Solldatum03"), "05.03.2025");
     EXPECT_EQ(lookUp(dates, "Solldatum04"), " ");
 
     const QString templateFile = env.file("Vorlagen/Brief.docx");
     QDir().mkpath(QFileInfo(templateFile).absolutePath());
-    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms/Brief.docx"), templateFile));
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms/Brief.docx"),
+                            templateFile));
     const QString document = CustomerDocuments::DocumentFileName(templateFile, "Mai/er", "100",
                                                                  QDateTime(QDate(2025, 3, 1), QTime(9, 5)));
     EXPECT_EQ(QFileInfo(document).fileName(), "Mai_er 100 20250301 0905.doc");
     EXPECT_EQ(QFileInfo(document).absolutePath(), QFileInfo(templateFile).absolutePath());
-    ASSERT_TRUE(CustomerDocuments::WriteDocument(templateFile, document, CustomerDocuments::MainInspectionBookmarks(*db, maier)));
-    const QString written = QFileInfo(document).dir().filePath(QFileInfo(document).completeBaseName() + ".docx");
+    ASSERT_TRUE(CustomerDocuments::WriteDocument(templateFile, document,
+                                                 CustomerDocuments::MainInspectionBookmarks(*db, maier)));
+    const QString written =
+        QFileInfo(document).dir().filePath(QFileInfo(document).completeBaseName() + ".docx");
     EXPECT_TRUE(docxText(written).contains("Maier Anna")) << qPrintable(written);
 
     EXPECT_FALSE(CustomerDocuments::WriteDocument(env.file("fehlt.docx"), document, {}));
-    EXPECT_EQ(interaction().messageTexts().last(), "Die Datei '" + env.file("fehlt.docx") + "' konnte nicht gefunden werden!");
+    EXPECT_EQ(interaction().messageTexts().last(),
+              "Die Datei '" + env.file("fehlt.docx") + "' konnte nicht gefunden werden!");
 }
 
 TEST_F(CustomerDocumentsTest, EnvelopeShowsTheCountryOfThePostcodePrefix) {
@@ -126,8 +139,9 @@ TEST_F(CustomerDocumentsTest, EnvelopeShowsTheCountryOfThePostcodePrefix) {
               "Für das Formular 'Kunden Einzeldruck Kuvert' wurde noch keine Druckvorlage hinterlegt!");
     if (!PdfText::available())
         GTEST_SKIP() << "pdftotext is not installed";
-    clsFormulare().Add("Kunden Einzeldruck Kuvert",
-                       QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms/KundenEinzeldruckKuvert.crd"));
+    clsFormulare().Add(
+        "Kunden Einzeldruck Kuvert",
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms/KundenEinzeldruckKuvert.crd"));
     const QString pdf = env.file("kuvert.pdf");
     interaction().answerDialog([](QDialog& dialog) {
         auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
@@ -163,7 +177,8 @@ TEST_F(CustomerDocumentsTest, OutsidePrograms) {
     // Heating-program exchange.
     interaction().clear();
     EXPECT_EQ(CustomerDocuments::KesaExport(customer, QDate(2025, 3, 1)), QString());
-    EXPECT_TRUE(interaction().messageTexts().value(0).startsWith("kesa aladin konnte nicht gefunden werden!"));
+    EXPECT_TRUE(
+        interaction().messageTexts().value(0).startsWith("kesa aladin konnte nicht gefunden werden!"));
     clsOption().LetTextBoxRegistryValue(program, "KesaProgramm");
     const QString result = CustomerDocuments::KesaExport(customer, QDate(2025, 3, 1));
     EXPECT_EQ(QFileInfo(result).fileName(), "20250301-100.alp");

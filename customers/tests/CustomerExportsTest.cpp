@@ -1,4 +1,5 @@
 #include "customers/CustomerExports.h"
+
 #include "customers/clsDS.h"
 #include "customers/tests/support/CustomerFixture.h"
 #include "testsupport/MemoryRecordset.h"
@@ -23,8 +24,10 @@ QByteArray utf16le(const QString& text) {
 // Three customers: an Italian postcode, an empty one, an Austrian prefix;
 // a street with a backslash and a tab, a name outside ASCII.
 MemoryRecordset exportRows() {
-    return MemoryRecordset({{"KNR", AdoType::VarWChar}, {"Name1", AdoType::VarWChar},
-                            {"STR", AdoType::VarWChar}, {"PLZ", AdoType::VarWChar}},
+    return MemoryRecordset({{"KNR", AdoType::VarWChar},
+                            {"Name1", AdoType::VarWChar},
+                            {"STR", AdoType::VarWChar},
+                            {"PLZ", AdoType::VarWChar}},
                            {{"100", QString::fromUtf8("Müller"), "Weg\\2\t3", "I-39100"},
                             {"101", "Huber", QVariant(), QVariant()},
                             {"102", "Berger", "Platz 1", "a-8010"}});
@@ -59,8 +62,12 @@ TEST(CustomerExportFiles, MergePostcodeCountries) {
         const char* value;
         const char* postcode;
         const char* country;
-    } cases[] = {{"I-39100", "39100", "ITALIEN"}, {"d-80331", "80331", "DEUTSCHLAND"}, {"CH-8000", "8000", "SCHWEIZ"},
-                 {"A-8010", "8010", ""},          {"8010", "8010", ""},               {"", "", ""},
+    } cases[] = {{"I-39100", "39100", "ITALIEN"},
+                 {"d-80331", "80331", "DEUTSCHLAND"},
+                 {"CH-8000", "8000", "SCHWEIZ"},
+                 {"A-8010", "8010", ""},
+                 {"8010", "8010", ""},
+                 {"", "", ""},
                  {"I-39-1", "39-1", "ITALIEN"}};
     for (const auto& c : cases) {
         const auto split = CustomerExports::SplitMergePostcode(QString::fromUtf8(c.value));
@@ -85,7 +92,9 @@ TEST(CustomerExportFiles, EmptyListWritesAnEmptyFileAndFails) {
 
 TEST(CustomerExportFiles, RecordsetXmlKeepsTypesAndLeavesNullsOut) {
     TestEnvironment env;
-    MemoryRecordset rs({{"KNR", AdoType::VarWChar}, {"Teiler", AdoType::Double}, {"Barzahler", AdoType::Boolean},
+    MemoryRecordset rs({{"KNR", AdoType::VarWChar},
+                        {"Teiler", AdoType::Double},
+                        {"Barzahler", AdoType::Boolean},
                         {"Timestamp", AdoType::Date}},
                        {{"100", 1.5, true, QDateTime(QDate(2024, 3, 5), QTime(8, 30))},
                         {"1'01<", QVariant(), false, QVariant()}});
@@ -93,11 +102,13 @@ TEST(CustomerExportFiles, RecordsetXmlKeepsTypesAndLeavesNullsOut) {
     CustomerExports::SaveRecordsetXML(rs, path);
     QDomDocument doc;
     ASSERT_TRUE(doc.setContent(exportedBytes(path), true));
-    const QDomNodeList types = doc.elementsByTagNameNS("uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882", "AttributeType");
+    const QDomNodeList types =
+        doc.elementsByTagNameNS("uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882", "AttributeType");
     ASSERT_EQ(types.size(), 4);
     EXPECT_EQ(types.at(1).toElement().attribute("name"), "Teiler");
-    EXPECT_EQ(types.at(1).firstChildElement().attributeNS("uuid:C2F41010-65B3-11d1-A29F-00AA00C14882", "type"),
-              "float");
+    EXPECT_EQ(
+        types.at(1).firstChildElement().attributeNS("uuid:C2F41010-65B3-11d1-A29F-00AA00C14882", "type"),
+        "float");
     const QDomNodeList rows = doc.elementsByTagNameNS("#RowsetSchema", "row");
     ASSERT_EQ(rows.size(), 2);
     const QDomElement first = rows.at(0).toElement(), second = rows.at(1).toElement();
@@ -113,8 +124,13 @@ class CustomerExportsFromList : public CustomerFixture {
 protected:
     CustomerExportsFromList() {
         addCustomer("100", QString::fromUtf8("Müller"),
-                    {{"Vorname", "Anna"}, {"PLZ", "I-39100"}, {"ORT", "Bozen"}, {"TEL", "0471"},
-                     {"RechName1", "Verwaltung"}, {"RECHVorname", QString::fromUtf8("Zoë")}, {"RPLZ", "8010"}});
+                    {{"Vorname", "Anna"},
+                     {"PLZ", "I-39100"},
+                     {"ORT", "Bozen"},
+                     {"TEL", "0471"},
+                     {"RechName1", "Verwaltung"},
+                     {"RECHVorname", QString::fromUtf8("Zoë")},
+                     {"RPLZ", "8010"}});
         huber = addCustomer("101", "Huber");
         addCustomer("102", "Maier");
     }
@@ -127,19 +143,23 @@ TEST_F(CustomerExportsFromList, CustomerXmlInLatin1WithBothAddresses) {
     const QString path = env.file("ExportXML.xml");
     EXPECT_EQ(CustomerExports::ExportXML(customers, path), path);
     const QByteArray bytes = exportedBytes(path);
-    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Ruvol7100>")) << bytes.constData();
-    EXPECT_TRUE(bytes.contains("<Kunde Kundennummer=\"100\" AnredeTitel=\"\" Nachname=\"M\xFCller\" Name2=\"\" "
-                               "Name3=\"\" Vorname=\"Anna\" Strasse=\"\" PLZ=\"I-39100\" Ort=\"Bozen\" "
-                               "Telefon=\"0471\"/>"))
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Ruvol7100>"))
         << bytes.constData();
-    EXPECT_TRUE(bytes.contains("<Rechnungsadresse Kundennummer=\"100\" AnredeTitel=\"\" Nachname=\"Verwaltung\" "
-                               "Name2=\"\" Name3=\"\" Vorname=\"Zo\xEB\" Strasse=\"\" PLZ=\"8010\" Ort=\"\" "
-                               "Telefon=\"\"/>"))
+    EXPECT_TRUE(
+        bytes.contains("<Kunde Kundennummer=\"100\" AnredeTitel=\"\" Nachname=\"M\xFCller\" Name2=\"\" "
+                       "Name3=\"\" Vorname=\"Anna\" Strasse=\"\" PLZ=\"I-39100\" Ort=\"Bozen\" "
+                       "Telefon=\"0471\"/>"))
+        << bytes.constData();
+    EXPECT_TRUE(
+        bytes.contains("<Rechnungsadresse Kundennummer=\"100\" AnredeTitel=\"\" Nachname=\"Verwaltung\" "
+                       "Name2=\"\" Name3=\"\" Vorname=\"Zo\xEB\" Strasse=\"\" PLZ=\"8010\" Ort=\"\" "
+                       "Telefon=\"\"/>"))
         << bytes.constData();
 
     customers.FindeKNR("101"); // no invoice address: only the number
     CustomerExports::ExportXML(customers, path);
-    EXPECT_TRUE(exportedBytes(path).contains("<Rechnungsadresse Kundennummer=\"101\" AnredeTitel=\"\" Nachname=\"\""));
+    EXPECT_TRUE(exportedBytes(path).contains(
+        "<Rechnungsadresse Kundennummer=\"101\" AnredeTitel=\"\" Nachname=\"\""));
 }
 
 TEST_F(CustomerExportsFromList, TextExportsWriteTheFilteredListAndKeepThePosition) {
@@ -157,8 +177,9 @@ TEST_F(CustomerExportsFromList, TextExportsWriteTheFilteredListAndKeepThePositio
     EXPECT_EQ(customers.KNR(), "102");
 
     ASSERT_TRUE(CustomerExports::ExportCorel(customers, path));
-    const QString merge = QString::fromUtf16(reinterpret_cast<const char16_t*>(exportedBytes(path).constData() + 2),
-                                             (exportedBytes(path).size() - 2) / 2);
+    const QString merge =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(exportedBytes(path).constData() + 2),
+                           (exportedBytes(path).size() - 2) / 2);
     const QStringList mergeLines = merge.split("\r\n");
     ASSERT_EQ(mergeLines.size(), 5);
     EXPECT_EQ(mergeLines[0].toInt(), customers.recordset()->FieldCount() + 1);

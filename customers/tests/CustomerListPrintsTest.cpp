@@ -1,6 +1,7 @@
+#include "customers/CustomerListPrints.h"
+
 #include "core/db/clsDatabase.h"
 #include "customers/CountryCodes.h"
-#include "customers/CustomerListPrints.h"
 #include "customers/Install.h"
 #include "customers/clsDS.h"
 #include "customers/tests/support/CustomerFixture.h"
@@ -18,9 +19,14 @@ namespace {
 class CustomerListPrintsTest : public CustomerFixture {
 protected:
     CustomerListPrintsTest() {
-        maier = addCustomer("100", "Maier", {{"Vorname", "Anna"}, {"STR", "Hauptplatz 1"}, {"PLZ", "I-39100"},
-                                             {"ORT", "Bozen"}, {"RechName1", "Verwaltung"}, {"RPLZ", "D-80331"},
-                                             {"RechORT", QString::fromUtf8("München")}});
+        maier = addCustomer("100", "Maier",
+                            {{"Vorname", "Anna"},
+                             {"STR", "Hauptplatz 1"},
+                             {"PLZ", "I-39100"},
+                             {"ORT", "Bozen"},
+                             {"RechName1", "Verwaltung"},
+                             {"RPLZ", "D-80331"},
+                             {"RechORT", QString::fromUtf8("München")}});
         huber = addCustomer("101", "Huber", {{"PLZ", "8010"}, {"ORT", "Graz"}});
         addCustomer("99", "Berger", {{"ORT", "Linz"}});
         addInfoLine(maier, 1, "Hund im Hof");
@@ -79,8 +85,8 @@ TEST_F(CustomerListPrintsTest, ConditionComesFromTheSelectionAndTheFilter) {
     QString where = "WHERE DS.KNR >= '100'";
     ASSERT_TRUE(customers.Selection(where, "DS.Name1"));
     EXPECT_EQ(CustomerListPrints::Condition(customers), " WHERE (DS.KNR >= '100') AND (DS.ORT = 'Graz')");
-    const QString sql = CustomerListPrints::ListStatement(CustomerListPrints::Condition(customers),
-                                                          customers.Sortierung());
+    const QString sql =
+        CustomerListPrints::ListStatement(CustomerListPrints::Condition(customers), customers.Sortierung());
     // The selection's own order gives way to the list's sort.
     EXPECT_TRUE(sql.endsWith("AND (DS.ORT = 'Graz') ORDER BY DS.KNR ASC")) << qPrintable(sql);
     RecordsetPtr rs = db->GetConnection().OpenRecordset(sql);
@@ -101,8 +107,12 @@ TEST(CustomerListPrintVariables, SwitchesFollowTheListKind) {
     const struct {
         std::optional<int> kind;
         bool info, services, boilers;
-    } cases[] = {{std::nullopt, false, false, false}, {0, false, false, false}, {1, true, false, false},
-                 {2, false, true, false},             {3, true, true, false},   {4, false, true, true},
+    } cases[] = {{std::nullopt, false, false, false},
+                 {0, false, false, false},
+                 {1, true, false, false},
+                 {2, false, true, false},
+                 {3, true, true, false},
+                 {4, false, true, true},
                  {5, true, true, true}};
     for (const auto& c : cases) {
         clsLLVariablen variables;
@@ -146,14 +156,16 @@ TEST_F(CustomerListPrintsTest, ShippedProjectsPrintTheListedCustomers) {
     ASSERT_TRUE(customers.Filter("DS.KNR <> '99'"));
     const auto context = CustomerListPrints::ListContext(customers, {"Ort beginnt mit B"}, false, 2024);
 
-    QString text = printedText([&] { return CustomerListPrints::PrintList(context, "Kundenliste einzeilig", {}); });
+    QString text =
+        printedText([&] { return CustomerListPrints::PrintList(context, "Kundenliste einzeilig", {}); });
     EXPECT_TRUE(text.contains("Maier Anna")) << qPrintable(text);
     EXPECT_TRUE(text.contains("Huber"));
     EXPECT_FALSE(text.contains("Berger"));
     EXPECT_TRUE(text.contains("Ort beginnt mit B"));
 
     // Kind 5: info lines, services and installations under each customer.
-    text = printedText([&] { return CustomerListPrints::PrintList(context, "Kundenliste mit Kesseldaten", 5); });
+    text =
+        printedText([&] { return CustomerListPrints::PrintList(context, "Kundenliste mit Kesseldaten", 5); });
     EXPECT_TRUE(text.contains("Hund im Hof")) << qPrintable(text);
     EXPECT_TRUE(text.contains("1203"));
     EXPECT_TRUE(text.contains("Vaillant"));
@@ -168,9 +180,11 @@ TEST_F(CustomerListPrintsTest, ShippedProjectsPrintTheListedCustomers) {
     EXPECT_FALSE(text.contains("I-39100"));
     EXPECT_TRUE(text.contains(Globales::CountryNameFromPrefix("I")));
     EXPECT_TRUE(text.contains("8010 Graz"));
-    text = printedText([&] { return CustomerListPrints::PrintLabels(context, "Kunden Etiketten Rechnung", true); });
+    text = printedText(
+        [&] { return CustomerListPrints::PrintLabels(context, "Kunden Etiketten Rechnung", true); });
     EXPECT_TRUE(text.contains(QString::fromUtf8("80331 München"))) << qPrintable(text);
-    text = printedText([&] { return CustomerListPrints::PrintLabels(context, "Kunden Etiketten Kessel", true); });
+    text = printedText(
+        [&] { return CustomerListPrints::PrintLabels(context, "Kunden Etiketten Kessel", true); });
     EXPECT_TRUE(text.contains("100/1")) << qPrintable(text);
     EXPECT_TRUE(text.contains("Hoval TopGas"));
 }

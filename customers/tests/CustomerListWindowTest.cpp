@@ -1,5 +1,5 @@
-#include "core/lookup/frmKriterienauswahl.h"
 #include "core/base/ProcessValues.h"
+#include "core/lookup/frmKriterienauswahl.h"
 #include "customers/CustomerListGrid.h"
 #include "customers/clsDS.h"
 #include "customers/frmDS.h"
@@ -120,7 +120,7 @@ TEST_F(CustomerListWindow, DesignerModeSwitchesTheTextExportToTheMergeFile) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("\xFF\xFE")); // the print-merge file
-    EXPECT_TRUE(window->DesignerMode()); // the export leaves it on
+    EXPECT_TRUE(window->DesignerMode());                // the export leaves it on
 
     interaction().clear();
     interaction().answerFile(QString()); // cancelled: nothing happens
@@ -154,7 +154,8 @@ TEST_F(CustomerListWindow, ContactExportWritesACardPerListedCustomer) {
     EXPECT_TRUE(window->ContactExport());
     EXPECT_EQ(interaction().messageTexts().last(), "Der Export nach Outlook war erfolgreich!");
     for (const char* knr : {"100", "101", "99"})
-        EXPECT_TRUE(QFile::exists(env.file(QStringLiteral("Kontakte/%1.vcf").arg(QLatin1String(knr))))) << knr;
+        EXPECT_TRUE(QFile::exists(env.file(QStringLiteral("Kontakte/%1.vcf").arg(QLatin1String(knr)))))
+            << knr;
 }
 
 TEST_F(CustomerListWindow, UnbuiltPrintWindowsSayTheyAreNotAvailable) {

@@ -33,7 +33,7 @@ TEST(CustomerRangeQueryTest, RangesCriteriaAndSortKeys) {
         QList<SortKey> keys;
         const char* clause;
     } sorts[] = {
-        {{{0, true}, {3, true}, {1, true}}, ""}, // "[Ohne]" first: no sort at all
+        {{{0, true}, {3, true}, {1, true}}, ""},                        // "[Ohne]" first: no sort at all
         {{{3, false}, {0, true}, {1, true}}, "ORDER BY DS.NAME1 DESC"}, // third only after a second
         {{{6, true}, {1, false}, {5, true}},
          "ORDER BY DS.Code2a, DS.Code2b, DS.Code2c, DS.Code2d, DS.Code2e ASC, DS.KNR DESC, DS.STR ASC"},

@@ -1,5 +1,6 @@
-#include "core/db/clsDatabase.h"
 #include "customers/CustomerRenumbering.h"
+
+#include "core/db/clsDatabase.h"
 #include "customers/tests/support/CustomerFixture.h"
 
 namespace {
@@ -41,8 +42,8 @@ TEST_F(CustomerRenumberingTest, RenumbersTheRangeAndCarriesTheLinks) {
     EXPECT_EQ(result.refusal, QString());
     EXPECT_EQ(result.renumbered, 3);
     EXPECT_EQ(result.adjusted, 2);
-    EXPECT_EQ(rows(), (QStringList{"Head: A20 10 - - -", "Dependant: A30 20 A20 - -", "Copier: A40 30 - A30 A20",
-                                   "Outside: 40 - A20 - -"}));
+    EXPECT_EQ(rows(), (QStringList{"Head: A20 10 - - -", "Dependant: A30 20 A20 - -",
+                                   "Copier: A40 30 - A30 A20", "Outside: 40 - A20 - -"}));
     EXPECT_EQ(CustomerRenumbering::Message(result),
               "Es wurden 3 von Ihnen gewählte Kunden erfolgreich neu nummeriert!\r\n"
               "Es wurden ausserdem 2 Grossrechnungs-Unterkunden bzw. Nebenobjekte angepaßt!");

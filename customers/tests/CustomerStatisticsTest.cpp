@@ -1,9 +1,9 @@
 #include "core/db/clsDatabase.h"
+#include "customers/CustomerListPrints.h"
 #include "customers/CustomerTurnover.h"
 #include "customers/CustomersWithoutInvoice.h"
-#include "customers/ObjectStatistics.h"
-#include "customers/CustomerListPrints.h"
 #include "customers/Install.h"
+#include "customers/ObjectStatistics.h"
 #include "customers/frmDSUmsatzStatistik.h"
 #include "customers/tests/support/CustomerFixture.h"
 #include "reports/PrintOptionsDialog.h"
@@ -25,9 +25,12 @@ class CustomerStatistics : public CustomerFixture {
 protected:
     long addPerformed(long customer, const char* service, int year, int month, double z1, double betrag,
                       bool tariffed = true, bool performed = true) {
-        exec(QStringLiteral("INSERT INTO DLIst (KundenNr, LNRNr) VALUES (%1, '%2')").arg(customer).arg(QLatin1String(service)));
-        exec(QStringLiteral("INSERT INTO DLIstDetail (ID_DLIst, Jahr, Monat, Z1, Betrag, Tarifberechnet, Durchgefuehrt) "
-                            "VALUES ((SELECT MAX(ID) FROM DLIst), %1, %2, %3, %4, %5, %6)")
+        exec(QStringLiteral("INSERT INTO DLIst (KundenNr, LNRNr) VALUES (%1, '%2')")
+                 .arg(customer)
+                 .arg(QLatin1String(service)));
+        exec(QStringLiteral(
+                 "INSERT INTO DLIstDetail (ID_DLIst, Jahr, Monat, Z1, Betrag, Tarifberechnet, Durchgefuehrt) "
+                 "VALUES ((SELECT MAX(ID) FROM DLIst), %1, %2, %3, %4, %5, %6)")
                  .arg(year)
                  .arg(month)
                  .arg(z1)
@@ -41,7 +44,8 @@ protected:
         QStringList rows;
         RecordsetPtr rs = db->GetConnection().OpenRecordset(CustomerTurnover::Statement(request));
         for (; !rs->Eof(); rs->MoveNext())
-            rows << rs->Value("KNR").toString() + ": " + QString::number(rs->Value("SummeBetrag").toDouble(), 'f', 2);
+            rows << rs->Value("KNR").toString() + ": " +
+                        QString::number(rs->Value("SummeBetrag").toDouble(), 'f', 2);
         return rows;
     }
 };
@@ -55,9 +59,9 @@ TEST_F(CustomerStatistics, TurnoverPeriodsCountTheirMonths) {
         CustomerTurnover::Period period;
         const char* total;
     } cases[] = {
-        {{2023, 3, 2023, 6}, "4.00"},    // March to June
-        {{2022, 11, 2024, 2}, "18.00"},  // 2 + 12 + 2 * 2
-        {{2024, 2, 2022, 11}, "18.00"},  // years in reverse order are exchanged
+        {{2023, 3, 2023, 6}, "4.00"},   // March to June
+        {{2022, 11, 2024, 2}, "18.00"}, // 2 + 12 + 2 * 2
+        {{2024, 2, 2022, 11}, "18.00"}, // years in reverse order are exchanged
         {{2024, 12, 2024, 12}, "2.00"},
     };
     for (const auto& c : cases) {
@@ -121,7 +125,8 @@ protected:
                  .arg(z1));
     }
     QVariantList columnsOf(long id, const QString& columns) {
-        RecordsetPtr rs = db->GetConnection().OpenRecordset("SELECT " + columns + " FROM DS WHERE ID = " + QString::number(id));
+        RecordsetPtr rs = db->GetConnection().OpenRecordset("SELECT " + columns +
+                                                            " FROM DS WHERE ID = " + QString::number(id));
         QVariantList values;
         for (int i = 0; i < rs->FieldCount(); ++i)
             values << rs->Value(i);
@@ -156,7 +161,8 @@ TEST_F(ObjectStatisticsTest, InstallationsSetCentralHeatingFromTheFirstAndStoves
     exec("INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (1, 'Heizöl')");
     exec("INSERT INTO KDZusHeizungen (HeizungenZusatz) VALUES (0)");
     for (const char* row : {"1, 1, 1998, 1", "2, 1, 2005, 3", "3, 1, 2010, 2"})
-        exec(QStringLiteral("INSERT INTO KDKesseldaten (KundenID, KeNr, Art, BJ, OEFG, BAR, SON) VALUES (%1, %2, 1, 0)")
+        exec(QStringLiteral(
+                 "INSERT INTO KDKesseldaten (KundenID, KeNr, Art, BJ, OEFG, BAR, SON) VALUES (%1, %2, 1, 0)")
                  .arg(a)
                  .arg(QLatin1String(row)));
     ObjectStatistics::RefillOptions options;
@@ -174,7 +180,8 @@ TEST_F(ObjectStatisticsTest, CrosstabsCountByObjectType) {
     } objects[] = {{"Graz", 1, 1}, {"Graz", 1, 1}, {"Graz", 2, 2}, {"Linz", 6, 1}, {"Linz", 0, 1}};
     int n = 0;
     for (const auto& o : objects)
-        addCustomer(QString::number(++n), "K", {{"ORT", o.ort}, {"ObjektTyp", o.type}, {"Ortsklasse", o.klasse}});
+        addCustomer(QString::number(++n), "K",
+                    {{"ORT", o.ort}, {"ObjektTyp", o.type}, {"Ortsklasse", o.klasse}});
     const QList<ObjectStatistics::Crosstab> lists = ObjectStatistics::Crosstabs();
     ASSERT_EQ(lists.size(), 8);
     const auto rows = [this](const QString& sql) {
@@ -204,9 +211,10 @@ TEST_F(ObjectStatisticsTest, ClassificationToolTargetsByPattern) {
     choice.pattern = "1??0";
     choice.objectType = 4;
     choice.centralFuel = 3;
-    EXPECT_EQ(ObjectStatistics::ClassificationStatement(choice),
-              "UPDATE DS SET DS.BrennstoffZentral = 3, DS.Zentralheizung = true, DS.Objekttyp = 4 WHERE DS.ID IN "
-              "(SELECT DLSoll.KundenNr FROM DLSoll WHERE DLSoll.LNR LIKE '1__0');");
+    EXPECT_EQ(
+        ObjectStatistics::ClassificationStatement(choice),
+        "UPDATE DS SET DS.BrennstoffZentral = 3, DS.Zentralheizung = true, DS.Objekttyp = 4 WHERE DS.ID IN "
+        "(SELECT DLSoll.KundenNr FROM DLSoll WHERE DLSoll.LNR LIKE '1__0');");
     db->GetConnection().Execute(ObjectStatistics::ClassificationStatement(choice));
     EXPECT_EQ(columnsOf(a, "ObjektTyp, BrennstoffZentral")[0], 4);
     EXPECT_EQ(columnsOf(b, "ObjektTyp")[0].toInt(), 0);

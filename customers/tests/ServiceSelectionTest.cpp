@@ -1,4 +1,5 @@
 #include "customers/ServiceSelection.h"
+
 #include "customers/clsDS.h"
 #include "customers/tests/support/CustomerFixture.h"
 
@@ -18,16 +19,19 @@ protected:
     }
 
     void planned(long customer, const char* mark, int year, int interval) {
-        exec(QStringLiteral("INSERT INTO DLSoll (KundenNr, LNR, Preis) VALUES (%1, '1234', 50)").arg(customer));
-        exec(QStringLiteral("INSERT INTO DLSollDetail (ID_DLSOLL, Monat, SollVorgabe, Intervall, Jahr) VALUES "
-                            "((SELECT MAX(ID) FROM DLSoll), 3, '%1', %2, %3)")
-                 .arg(QLatin1String(mark))
-                 .arg(interval)
-                 .arg(year));
+        exec(QStringLiteral("INSERT INTO DLSoll (KundenNr, LNR, Preis) VALUES (%1, '1234', 50)")
+                 .arg(customer));
+        exec(
+            QStringLiteral("INSERT INTO DLSollDetail (ID_DLSOLL, Monat, SollVorgabe, Intervall, Jahr) VALUES "
+                           "((SELECT MAX(ID) FROM DLSoll), 3, '%1', %2, %3)")
+                .arg(QLatin1String(mark))
+                .arg(interval)
+                .arg(year));
     }
     void performed(long customer) {
         exec(QStringLiteral("INSERT INTO DLIst (KundenNr, LNRNr) VALUES (%1, '1234')").arg(customer));
-        exec("INSERT INTO DLIstDetail (ID_DLIst, Jahr, Monat, IstVorgabe, Preis) VALUES ((SELECT MAX(ID) FROM DLIst), "
+        exec("INSERT INTO DLIstDetail (ID_DLIst, Jahr, Monat, IstVorgabe, Preis) VALUES ((SELECT MAX(ID) "
+             "FROM DLIst), "
              "2003, 5, 'X', 12.5)");
     }
 

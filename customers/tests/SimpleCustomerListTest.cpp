@@ -1,8 +1,9 @@
+#include "customers/SimpleCustomerList.h"
+
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "customers/CustomerListPrints.h"
 #include "customers/Install.h"
-#include "customers/SimpleCustomerList.h"
 #include "customers/clsDS.h"
 #include "customers/frmDSEinfacheListe.h"
 #include "customers/tests/support/CustomerFixture.h"
@@ -39,11 +40,13 @@ protected:
 
 TEST_F(SimpleList, StatementHasTenColumnsSortedByTheChosenFields) {
     const QList<SimpleCustomerList::Field> chosen{*FieldByNumber(10), *FieldByNumber(2)};
-    EXPECT_EQ(SimpleCustomerList::Feldliste(chosen),
-              "[Ort] AS Feld00, [Name1] AS Feld01, ' ' AS Feld02, ' ' AS Feld03, ' ' AS Feld04, ' ' AS Feld05, "
-              "' ' AS Feld06, ' ' AS Feld07, ' ' AS Feld08, ' ' AS Feld09");
+    EXPECT_EQ(
+        SimpleCustomerList::Feldliste(chosen),
+        "[Ort] AS Feld00, [Name1] AS Feld01, ' ' AS Feld02, ' ' AS Feld03, ' ' AS Feld04, ' ' AS Feld05, "
+        "' ' AS Feld06, ' ' AS Feld07, ' ' AS Feld08, ' ' AS Feld09");
     EXPECT_EQ(SimpleCustomerList::Feldnamen(chosen), "Ort, Nachname");
-    RecordsetPtr rs = db->GetConnection().OpenRecordset(SimpleCustomerList::Statement(chosen, " WHERE (DS.KNR <> '1')"));
+    RecordsetPtr rs =
+        db->GetConnection().OpenRecordset(SimpleCustomerList::Statement(chosen, " WHERE (DS.KNR <> '1')"));
     ASSERT_EQ(rs->FieldCount(), 10);
     EXPECT_EQ(rs->Value("Feld00").toString(), "Graz");
     EXPECT_EQ(rs->Value("Feld09").toString(), " ");
@@ -55,7 +58,8 @@ TEST_F(SimpleList, DialogShowsTheStoredDefaultFirstAndTicksAtMostTen) {
     {
         frmDSEinfacheListe dialog;
         EXPECT_EQ(captions(dialog.lstFeldnamen, true), (QStringList{"Ort", "Kundennummer", "Vorname"}));
-        EXPECT_EQ(captions(dialog.lstFeldnamen, false).mid(3, 2), (QStringList{"Nachname", "Zusatz/Name Zeile 2"}));
+        EXPECT_EQ(captions(dialog.lstFeldnamen, false).mid(3, 2),
+                  (QStringList{"Nachname", "Zusatz/Name Zeile 2"}));
         for (int i = 3; i < 12; ++i)
             dialog.lstFeldnamen->item(i)->setCheckState(Qt::Checked);
         EXPECT_EQ(dialog.Ticked().size(), 10);
@@ -85,7 +89,8 @@ TEST_F(SimpleList, PrintsTheChosenFieldsOfTheList) {
     clsDS customers;
     const auto context = CustomerListPrints::ListContext(customers, {}, false, 2025);
     EXPECT_FALSE(CustomerListPrints::PrintSimpleList(context));
-    EXPECT_TRUE(interaction().messageTexts().value(0).startsWith("In den Formularen (Extras-Formulare) ist kein"));
+    EXPECT_TRUE(
+        interaction().messageTexts().value(0).startsWith("In den Formularen (Extras-Formulare) ist kein"));
 
     const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms"));
     clsFormulare().Add("Kundenliste einfach", forms.filePath("KundenlisteEinfach.lst"));
@@ -108,7 +113,8 @@ TEST_F(SimpleList, PrintsTheChosenFieldsOfTheList) {
         auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
         return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
     });
-    EXPECT_TRUE(CustomerListPrints::PrintSimpleList(CustomerListPrints::ListContext(customers, {}, false, 2025)))
+    EXPECT_TRUE(
+        CustomerListPrints::PrintSimpleList(CustomerListPrints::ListContext(customers, {}, false, 2025)))
         << qPrintable(interaction().messageTexts().join("\n"));
     const QString text = PdfText::text(pdf).simplified();
     EXPECT_TRUE(text.contains("Nachname Ort")) << qPrintable(text);
