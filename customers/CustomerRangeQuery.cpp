@@ -3,6 +3,8 @@
 #include "core/base/ProcessValues.h"
 #include "core/db/SqlLiterals.h"
 
+#include <QVariant>
+
 namespace CustomerRangeQuery {
 
 std::optional<Range> MakeRange(const QString& from, const QString& to) {

@@ -2,7 +2,7 @@
 
 #include "core/db/SqlLiterals.h"
 
-#include <utility>
+#include <QVariant>
 
 namespace CustomerTurnover {
 

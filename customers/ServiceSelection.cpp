@@ -2,6 +2,8 @@
 
 #include "core/db/SqlLiterals.h"
 
+#include <QVariant>
+
 namespace ServiceSelection {
 namespace {
 

@@ -6,6 +6,7 @@
 #include "customers/frmDSLeistungVorgabe.h"
 #include "customers/tests/support/CustomerFixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
