@@ -1,0 +1,100 @@
+// The customer list print of 20,000 customers to a PDF file through the
+// shipped single-line project, and the object-statistics crosstab over the
+// same customers.
+#include "core/db/clsDatabase.h"
+#include "customers/CustomerListPrints.h"
+#include "customers/ObjectStatistics.h"
+#include "reports/clsLLDesign.h"
+#include "reports/clsLLVariablen.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kPrintCustomers = 20000;
+
+struct PrintFixture {
+    TestEnvironment env;
+    PrintFixture() {
+        env.installCompanyDatabase();
+        CustomerListPrints::RegisterDataset();
+        clsDatabase db;
+        Connection& connection = db.GetConnection();
+        connection.BeginTrans();
+        static const char* const towns[] = {"Graz", "Linz", "Wels", "Steyr", "Leoben"};
+        for (int i = 0; i < kPrintCustomers; ++i)
+            connection.Execute(
+                QStringLiteral("INSERT INTO DS (KNR, Name1, Vorname, STR, PLZ, ORT, ObjektTyp, "
+                               "Ortsklasse, AnzahlFaenge) VALUES ('%1', 'Kunde %1', 'Anna', "
+                               "'Hauptstraße %2', '80%3', '%4', %5, %6, %7);")
+                    .arg(10000 + i)
+                    .arg(i % 200)
+                    .arg(i % 90, 2, 10, QLatin1Char('0'))
+                    .arg(QLatin1String(towns[i % 5]))
+                    .arg(i % 7)
+                    .arg(1 + i % 2)
+                    .arg(i % 4));
+        connection.CommitTrans();
+    }
+};
+
+PrintFixture& printFixture() {
+    static PrintFixture f;
+    return f;
+}
+
+void BM_CustomerListPrint20000ToPdf(benchmark::State& state) {
+    printFixture();
+    const QString project = QFileInfo(QStringLiteral(__FILE__))
+                                .dir()
+                                .filePath(QStringLiteral("../forms/KundenlisteEinzeilig.lst"));
+    for (auto _ : state) {
+        clsLLVariablen variables;
+        CustomerListPrints::AddListVariables(variables, std::nullopt, {}, QString());
+        clsLLDesign print;
+        print.SetOptionenDialog(false);
+        print.SetPreview(false);
+        print.SetPDFDruck(true);
+        print.SetPDFOnly(true);
+        PrintRequest request{
+            .project = project,
+            .sql = CustomerListPrints::ListStatement(QString(), QStringLiteral("ORDER BY DS.KNR")),
+            .dataset = QStringLiteral("Kunden"),
+            .variables = &variables,
+            .year = 2025,
+            .mailDialog = false};
+        print.DruckListe(request);
+        if (print.LastPdfFile().isEmpty())
+            state.SkipWithError("no PDF written");
+    }
+}
+BENCHMARK(BM_CustomerListPrint20000ToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ObjectStatisticsCrosstab20000(benchmark::State& state) {
+    printFixture();
+    clsDatabase db;
+    const QString sql = ObjectStatistics::Crosstabs().first().sql;
+    for (auto _ : state) {
+        RecordsetPtr rs = db.GetConnection().OpenRecordset(sql);
+        int rows = 0;
+        for (; !rs->Eof(); rs->MoveNext())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_ObjectStatisticsCrosstab20000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

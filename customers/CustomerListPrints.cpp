@@ -1,0 +1,349 @@
+#include "customers/CustomerListPrints.h"
+
+#include "core/base/AppPath.h"
+#include "core/db/Recordset.h"
+#include "core/db/SqlLiterals.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
+#include "core/util/TextHelpers.h"
+#include "customers/CountryCodes.h"
+#include "customers/CustomerQueries.h"
+#include "customers/SimpleCustomerList.h"
+#include "customers/clsDS.h"
+#include "customers/frmDSEinfacheListe.h"
+#include "reports/ListDataset.h"
+#include "reports/clsFormulare.h"
+#include "reports/clsLLDesign.h"
+#include "reports/clsLLVariablen.h"
+#include "reports/engine/ReportNames.h"
+#include "reports/engine/ReportValue.h"
+
+namespace CustomerListPrints {
+namespace {
+
+using ReportEngine::ValueType::Boolean;
+using ReportEngine::ValueType::Text;
+
+const QString kCustomerDataset = QStringLiteral("Kunden");
+
+QString listPrintBool(bool on) {
+    return on ? QStringLiteral("T") : QStringLiteral("F");
+}
+
+// The condition of a whole SELECT text handed to the list: the customers it
+// yields, by their ID.
+QString listPrintRawCondition(const QString& sql) {
+    QString body = sql;
+    Globales::SetOrderBy(body, QString()); // drops the ";" and the ORDER BY clause
+    body = body.trimmed();
+    if (body.endsWith(QLatin1String("ORDER BY"), Qt::CaseInsensitive))
+        body.chop(8);
+    return QStringLiteral("DS.ID IN (SELECT Auswahl.ID FROM (") + body.trimmed() +
+           QStringLiteral(") AS Auswahl)");
+}
+
+void listPrintError(const AppError& error) {
+    clsErrHandler::Report(error);
+}
+
+// Runs a list or label print, or opens the designer on it.
+bool listPrintRun(const Context& context, const QString& project, const QString& sql,
+                  clsLLVariablen& variables, bool preview, bool label) {
+    clsLLDesign design;
+    design.SetPreview(preview);
+    design.SetOptionenDialog(true);
+    PrintRequest request{.project = project,
+                         .sql = sql,
+                         .dataset = kCustomerDataset,
+                         .variables = &variables,
+                         .msDate = false,
+                         .year = qint16(context.year)};
+    if (context.designer) {
+        label ? design.StartDesignEtikett(request) : design.StartDesign(request);
+        return true;
+    }
+    return (label ? design.DruckEtikett(request) : design.DruckListe(request)) == 0;
+}
+
+// The dataset "Kunden": the info lines, planned services and installations
+// of each customer as text fields, read only when the print asks for them.
+class CustomerListRows : public ListDataset {
+public:
+    void defineStart(ListPrintContext& c) override {
+        infoLines_ = c.variables && c.variables->IsSet(QStringLiteral("Infozeilen"));
+        services_ = c.variables && c.variables->IsSet(QStringLiteral("Leistungen"));
+        boilers_ = c.variables && c.variables->IsSet(QStringLiteral("Kesseldaten"));
+        defineRecord(c);
+    }
+
+    void defineRecord(ListPrintContext& c) override {
+        // Joined with other tables the customer's ID is named after its table.
+        const int idColumn = c.record.FieldIndex(QStringLiteral("ID")) >= 0
+                                 ? c.record.FieldIndex(QStringLiteral("ID"))
+                                 : c.record.FieldIndex(QStringLiteral("DS.ID"));
+        const long id = idColumn >= 0 ? long(c.record.Value(idColumn).toLongLong()) : 0;
+        const auto define = [&c](const char* name, const QString& value) {
+            c.names.defineField(c.dataset + QLatin1Char('.') + QString::fromLatin1(name),
+                                ReportEngine::ReportValue::fromContent(value, Text));
+        };
+        define("InfozeilenText", infoLines_
+                                     ? lines(QStringLiteral("SELECT NR, Text FROM DI WHERE KundenNr = %1 "
+                                                            "ORDER BY NR"),
+                                             id, {QStringLiteral("NR"), QStringLiteral("Text")})
+                                     : QString());
+        define("LeistungenText",
+               services_
+                   ? lines(QStringLiteral("SELECT DLSoll.LNR, DLSoll.Z1, BA.BAText FROM DLSoll LEFT JOIN BA "
+                                          "ON DLSoll.Bauart = BA.ID WHERE DLSoll.KundenNr = %1 "
+                                          "ORDER BY DLSoll.LNR"),
+                           id, {QStringLiteral("LNR"), QStringLiteral("Z1"), QStringLiteral("BAText")})
+                   : QString());
+        define("KesseldatenText",
+               boilers_ ? lines(QStringLiteral("SELECT KeNr, BFabr, BType, BKW FROM KDKesseldaten "
+                                               "WHERE KundenID = %1 ORDER BY KeNr"),
+                                id,
+                                {QStringLiteral("KeNr"), QStringLiteral("BFabr"), QStringLiteral("BType"),
+                                 QStringLiteral("BKW")})
+                        : QString());
+    }
+
+private:
+    QString lines(const QString& sql, long id, const QStringList& columns) {
+        if (id == 0)
+            return QString();
+        if (!db_)
+            db_ = std::make_unique<clsDatabase>();
+        QStringList result;
+        RecordsetPtr rs = db_->GetConnection().OpenRecordset(sql.arg(id));
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            QStringList parts;
+            for (const QString& column : columns)
+                parts << Globales::TextOf(rs->Value(column));
+            result << parts.join(QLatin1Char(' ')).trimmed();
+        }
+        return result.join(QLatin1Char('\n'));
+    }
+
+    bool infoLines_ = false, services_ = false, boilers_ = false;
+    std::unique_ptr<clsDatabase> db_;
+};
+
+// The postcode without its country prefix and the country of the prefix, as
+// columns of the label statements (labels read no dataset handling).
+QString labelPostcodeColumns(const QString& column, const QString& plain, const QString& country) {
+    const QString code = QStringLiteral("UCase(Left(%1 & '-', InStr(%1 & '-', '-') - 1))").arg(column);
+    // Switch takes a limited number of arguments: the table goes in chunks,
+    // each one asked when the ones before found nothing.
+    QStringList chunks;
+    QStringList cases;
+    const auto& table = Globales::PrefixCountries();
+    for (int i = 0; i < table.size(); ++i) {
+        cases << code + QStringLiteral(" = ") + Globales::SQLString(table[i].first) + QStringLiteral(", ") +
+                     Globales::SQLString(table[i].second);
+        if (cases.size() == 40 || i + 1 == table.size()) {
+            chunks << QStringLiteral("Switch(") + cases.join(QStringLiteral(", ")) + QLatin1Char(')');
+            cases.clear();
+        }
+    }
+    QString lookup = QStringLiteral("''");
+    for (auto it = chunks.crbegin(); it != chunks.crend(); ++it)
+        lookup = QStringLiteral("Nz(") + *it + QStringLiteral(", ") + lookup + QLatin1Char(')');
+    return QStringLiteral(", Mid(%1, InStr(%1, '-') + 1) AS %2, %3 AS %4")
+        .arg(column, plain, lookup, country);
+}
+
+QString labelColumns() {
+    return labelPostcodeColumns(QStringLiteral("DS.PLZ"), QStringLiteral("PLZOhneLand"),
+                                QStringLiteral("Land")) +
+           labelPostcodeColumns(QStringLiteral("DS.RPLZ"), QStringLiteral("RechnungPLZOhneLand"),
+                                QStringLiteral("RechnungLand"));
+}
+
+} // namespace
+
+QString Condition(const clsDS& customers) {
+    QString condition = customers.LetzteBedingung();
+    const bool raw =
+        condition.isEmpty() &&
+        customers.LetzteSQL() != CustomerQueries::Statement(QString(), customers.LetzteSortierung());
+    if (raw)
+        condition = listPrintRawCondition(customers.LetzteSQL());
+    condition.remove(QLatin1Char(';'));
+    const QString filter = customers.Filter();
+    if (condition.isEmpty() && filter.isEmpty())
+        return QString();
+    if (condition.isEmpty())
+        return QStringLiteral(" WHERE (") + filter + QLatin1Char(')');
+    QString result = QStringLiteral(" WHERE (") + condition + QLatin1Char(')');
+    if (!filter.isEmpty())
+        result += QStringLiteral(" AND (") + filter + QLatin1Char(')');
+    return result;
+}
+
+Context ListContext(const clsDS& customers, const QStringList& criteria, bool designer, int year) {
+    return {
+        Condition(customers), customers.Sortierung(), criteria, customers.FilterText(), {}, designer, year};
+}
+
+QString ListStatement(const QString& condition, const QString& sortClause, const QString& extraColumns) {
+    return QStringLiteral(
+               "SELECT DS.*, Kehrtour.*, GS.Geselle_Nummer, GS.Geselle_Name, ZB.FaelligNetto AS "
+               "RFKFaelligNetto, "
+               "ZB.FaelligSkonto AS RFKFaelligSkonto, ZB.Skonto AS RFKSkonto, ZB_1.FaelligNetto AS "
+               "ARTFaelligNetto, ZB_1.FaelligSkonto AS ARTFaelligSkonto, ZB_1.Skonto AS ARTSkonto") +
+           extraColumns +
+           QStringLiteral(
+               " FROM Kehrtour RIGHT JOIN (((DS LEFT JOIN GS ON DS.Stammgeselle = GS.ID) LEFT JOIN ZB ON "
+               "DS.ZahlBedRFK = ZB.ID) LEFT JOIN ZB AS ZB_1 ON DS.ZahlBedArtikel = ZB_1.ID) ON Kehrtour.ID = "
+               "DS.KehrtourID ") +
+           condition + QLatin1Char(' ') + sortClause;
+}
+
+QString BoilerLabelStatement(const QString& condition, const QString& sortClause) {
+    return QStringLiteral("SELECT DS.*, KDKesseldaten.*, DS.ORT AS KundeOrt") + labelColumns() +
+           QStringLiteral(" FROM DS INNER JOIN KDKesseldaten ON DS.ID = "
+                          "KDKesseldaten.KundenID ") +
+           condition + QLatin1Char(' ') + sortClause;
+}
+
+void AddListVariables(clsLLVariablen& variables, std::optional<int> kind, const QStringList& criteria,
+                      const QString& filterText, const QStringList& ranges) {
+    const int k = kind.value_or(-1);
+    const auto addSwitch = [&variables](const char* name, bool on) {
+        const QString key = QString::fromLatin1(name);
+        variables.Add(key, listPrintBool(on), Boolean, key, true, true, key);
+    };
+    addSwitch("Infozeilen", k == 1 || k == 3 || k == 5);
+    addSwitch("Leistungen", k >= 2 && k <= 5);
+    addSwitch("Kesseldaten", k == 4 || k == 5);
+    for (int i = 1; i <= 9; ++i)
+        variables.Add(QStringLiteral("Selektion%1").arg(i, 2, 10, QLatin1Char('0')), criteria.value(i - 1),
+                      Text);
+    variables.Add(QStringLiteral("FilterText"), filterText, Text);
+    for (int i = 0; i <= 9; ++i)
+        variables.Add(QStringLiteral("KNRBereich%1").arg(i, 2, 10, QLatin1Char('0')), ranges.value(i), Text);
+}
+
+bool PrintList(const Context& context, const QString& formKey, std::optional<int> kind) {
+    try {
+        const bool ownChoice =
+            formKey.compare(QLatin1String("Kundenliste Eigenwahl"), Qt::CaseInsensitive) == 0;
+        clsFormulare forms;
+        if (!ownChoice && !forms.Item(formKey)) {
+            Globales::ShowMessage(QStringLiteral("Für das Formular '") + formKey +
+                                      QStringLiteral("' wurde noch keine Druckvorlage hinterlegt!"),
+                                  MsgStyle::Information, QString());
+            return false;
+        }
+        const QString sql = ListStatement(context.condition, context.sortClause);
+        clsLLVariablen variables;
+        AddListVariables(variables, kind, context.criteria, context.filterText, context.ranges);
+        QString project;
+        bool preview = true;
+        if (ownChoice) {
+            project =
+                Interaction::current().openFileName(QStringLiteral("Kundenlisten-Auswahl"),
+                                                    Globales::AppPath(), QStringLiteral("Listen (*.lst)"));
+            if (project.isEmpty())
+                return false;
+        } else {
+            project = forms.FormularName(formKey);
+            preview = forms.FormularVorschau(formKey);
+        }
+        return listPrintRun(context, project, sql, variables, preview, false);
+    } catch (const AppError& error) {
+        listPrintError(error);
+        return false;
+    }
+}
+
+bool PrintLabels(const Context& context, const QString& formKey, bool withCustomerNumber) {
+    try {
+        clsFormulare forms;
+        const QString& condition = context.condition;
+        const QString& sort = context.sortClause;
+        const bool boilers =
+            formKey.compare(QLatin1String("Kunden Etiketten Kessel"), Qt::CaseInsensitive) == 0;
+        const QString sql =
+            boilers ? BoilerLabelStatement(condition, sort) : ListStatement(condition, sort, labelColumns());
+        clsLLVariablen variables;
+        variables.Add(QStringLiteral("Kundennummer"), listPrintBool(withCustomerNumber), Boolean,
+                      QStringLiteral("Kundennummer"), true, true, QStringLiteral("Kundennummer"));
+        return listPrintRun(context, forms.FormularName(formKey), sql, variables,
+                            forms.FormularVorschau(formKey), true);
+    } catch (const AppError& error) {
+        listPrintError(error);
+        return false;
+    }
+}
+
+bool PrintSimpleList(const Context& context) {
+    const QString key = QStringLiteral("Kundenliste einfach");
+    try {
+        if (!clsFormulare().Item(key)) {
+            Globales::ShowMessage(
+                QString::fromUtf8("In den Formularen (Extras-Formulare) ist kein Formular für '") + key +
+                    QStringLiteral("' angelegt. Sie können diesen Druck nicht ausführen!"),
+                MsgStyle::Information, QString());
+            return false;
+        }
+    } catch (const AppError& error) {
+        listPrintError(error);
+        return false;
+    }
+    frmDSEinfacheListe dialog;
+    Interaction::current().runModal(dialog);
+    if (!dialog.OK())
+        return false;
+    clsLLVariablen variables;
+    const QStringList names = dialog.Feldnamen().split(QLatin1Char(','));
+    for (int i = 0; i < SimpleCustomerList::kMaxFields; ++i) {
+        const QString name = QStringLiteral("Feldname%1").arg(i, 2, 10, QLatin1Char('0'));
+        variables.Add(name, i < names.size() ? Globales::SqueezeBlanks(names[i], 1) : QString(), Text, name,
+                      true, true);
+    }
+    FormPrint print;
+    print.formKey = key;
+    print.sql = SimpleCustomerList::Statement(dialog.Gewaehlt(), context.condition);
+    print.dataset = QStringLiteral("KundenEinfach");
+    print.variables = &variables;
+    print.designer = context.designer;
+    return PrintForm(print);
+}
+
+bool PrintForm(const FormPrint& print) {
+    try {
+        clsFormulare forms;
+        if (!forms.Item(print.formKey)) {
+            if (!print.missingMessage.isEmpty())
+                Globales::ShowMessage(print.missingMessage, MsgStyle::Information, QString());
+            return false;
+        }
+        clsLLDesign design;
+        design.SetPreview(forms.FormularVorschau(print.formKey));
+        design.SetOptionenDialog(print.optionsDialog);
+        PrintRequest request{.project = forms.FormularName(print.formKey),
+                             .sql = print.sql,
+                             .dataset = print.dataset,
+                             .variables = print.variables,
+                             .msDate = false,
+                             .year = qint16(print.year)};
+        if (print.designer) {
+            design.StartDesign(request);
+            return true;
+        }
+        return design.DruckListe(request) == 0;
+    } catch (const AppError& error) {
+        listPrintError(error);
+        return false;
+    }
+}
+
+void RegisterDataset() {
+    ListDataset::Register(kCustomerDataset, [] { return std::make_unique<CustomerListRows>(); });
+}
+
+} // namespace CustomerListPrints

@@ -1,0 +1,66 @@
+#include "customers/CustomerTurnover.h"
+
+#include "core/db/SqlLiterals.h"
+
+#include <QVariant>
+
+namespace CustomerTurnover {
+
+Period Ordered(const Period& p) {
+    if (p.yearTo >= p.yearFrom)
+        return p;
+    return {p.yearTo, p.monthTo, p.yearFrom, p.monthFrom};
+}
+
+QString PeriodCondition(const Period& period) {
+    const Period p = Ordered(period);
+    const QString link = p.yearFrom == p.yearTo ? QStringLiteral(") AND (") : QStringLiteral(") OR (");
+    return QStringLiteral(
+               "(((Dlistdetail.Jahr > %1 AND Dlistdetail.Jahr < %2) OR ((Dlistdetail.Jahr = %1 AND "
+               "DLIstdetail.Monat >= %3")
+               .arg(p.yearFrom)
+               .arg(p.yearTo)
+               .arg(p.monthFrom) +
+           link +
+           QStringLiteral("Dlistdetail.Jahr = %1 AND DLIstdetail.Monat <= %2))))")
+               .arg(p.yearTo)
+               .arg(p.monthTo);
+}
+
+QString CustomerRange(const QString& from, const QString& to) {
+    const bool openStart = from.toUpper() == QLatin1String("[ERSTER]");
+    const bool openEnd = to.toUpper() == QLatin1String("[LETZTER]");
+    if (openStart && openEnd)
+        return QString();
+    if (openStart)
+        return QStringLiteral("AND DS.KNR <= ") + Globales::SQLString(to);
+    if (openEnd)
+        return QStringLiteral("AND DS.KNR >= ") + Globales::SQLString(from);
+    return QStringLiteral("AND DS.KNR BETWEEN ") + Globales::SQLString(from) + QStringLiteral(" AND ") +
+           Globales::SQLString(to);
+}
+
+QString Statement(const Request& r) {
+    QString criteria;
+    for (const QString& fragment : r.criteria)
+        criteria += QStringLiteral(" AND ") + fragment + QLatin1Char(' ');
+    // Each line's turnover is taken with two decimals before it is summed.
+    const QString turnover =
+        QStringLiteral("Sum(CDbl(Format((DLIstDetail.Z1 * (DLIstDetail.Betrag)),'Fixed')))");
+    const auto service = [](int number) {
+        return Globales::SQLString(QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')));
+    };
+    return QStringLiteral("SELECT DS.KNR, DS.Name1, DS.Vorname, DS.Name2, DS.MATCHCODE, ") + turnover +
+           QStringLiteral(" AS SummeBetrag FROM DS INNER JOIN (DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
+                          "DLIstDetail.ID_DLIst) ON DS.ID = DLIst.KundenNr Where ") +
+           PeriodCondition(r.period) + QStringLiteral(" AND ((LnrNr between ") + service(r.serviceFrom) +
+           QStringLiteral(" AND ") + service(r.serviceTo) +
+           QStringLiteral(
+               ") AND (((DLIstDetail.Tarifberechnet) = True) AND ((DLIstDetail.Durchgefuehrt) = True)) "
+               " ") +
+           CustomerRange(r.knrFrom, r.knrTo) + QLatin1Char(' ') + criteria +
+           QStringLiteral(") GROUP BY DS.KNR, DS.Name1, DS.Vorname, DS.Name2, DS.MATCHCODE ORDER BY ") +
+           turnover + QStringLiteral(" DESC;");
+}
+
+} // namespace CustomerTurnover

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The customer turnover statistics: each customer's turnover from performed
+// and tariffed services of a period of months, largest first.
+namespace CustomerTurnover {
+
+struct Period {
+    int yearFrom = 0, monthFrom = 1, yearTo = 0, monthTo = 12;
+};
+// The period with its ends exchanged when the "to" year lies before the
+// "from" year.
+Period Ordered(const Period& period);
+// The condition on DLIstDetail's year and month of an ordered period.
+QString PeriodCondition(const Period& period);
+// " AND DS.KNR ..." of a customer-number range with "[Erster]" and
+// "[Letzter]" as open ends (the numbers as quoted literals), or empty.
+QString CustomerRange(const QString& from, const QString& to);
+
+struct Request {
+    Period period;
+    int serviceFrom = 0, serviceTo = 9999;
+    QString knrFrom = QStringLiteral("[Erster]"), knrTo = QStringLiteral("[Letzter]");
+    QStringList criteria; // WHERE fragments of the criteria dialog
+};
+QString Statement(const Request& request);
+
+} // namespace CustomerTurnover

@@ -1,0 +1,67 @@
+#include "customers/ServiceSelection.h"
+
+#include "core/db/SqlLiterals.h"
+
+#include <QVariant>
+
+namespace ServiceSelection {
+namespace {
+
+QString serviceNumberLiteral(int number) {
+    return Globales::SQLString(QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')));
+}
+
+} // namespace
+
+QString CustomerRangeCondition(const QString& from, const QString& to) {
+    const bool openStart = from.toUpper() == QLatin1String("[ERSTER]");
+    const bool openEnd = to.toUpper() == QLatin1String("[LETZTER]");
+    if (openStart && openEnd)
+        return QString();
+    if (openStart)
+        return QStringLiteral(" AND KNR <= ") + Globales::SQLString(to);
+    if (openEnd)
+        return QStringLiteral(" AND KNR >= ") + Globales::SQLString(from);
+    return QStringLiteral(" AND (KNR BETWEEN ") + Globales::SQLString(from) + QStringLiteral(" AND ") +
+           Globales::SQLString(to) + QStringLiteral(") ");
+}
+
+QString PriceText(double price) {
+    QString text = QString::number(price, 'g', 15);
+    return price < 0 ? text : QLatin1Char(' ') + text;
+}
+
+QString Clause(const Input& in) {
+    const QString services = QStringLiteral(" Between ") + serviceNumberLiteral(in.serviceFrom) +
+                             QStringLiteral(" AND ") + serviceNumberLiteral(in.serviceTo) +
+                             QStringLiteral(") ");
+    const QString months = QStringLiteral(" BETWEEN %1 AND %2) ")
+                               .arg(in.monthFrom, 2, 10, QLatin1Char('0'))
+                               .arg(in.monthTo, 2, 10, QLatin1Char('0'));
+    const QString year = QStringLiteral("%1").arg(in.year, 4, 10, QLatin1Char('0'));
+    const QString mark = Globales::SQLString(in.mark);
+    const QString prices =
+        PriceText(in.priceFrom) + QStringLiteral(" AND ") + PriceText(in.priceTo) + QLatin1Char(')');
+    QString clause;
+    if (in.planned) {
+        clause = QStringLiteral(
+                     "WHERE DS.ID IN (SELECT DS.ID FROM (DS INNER JOIN DLSOLL ON DLSOLL.KundenNr=DS.ID) "
+                     "INNER JOIN DLSOLLDETAIL ON DLSOLL.ID = DLSollDetail.ID_DLSoll WHERE ") +
+                 QStringLiteral(" (DLSoll.LNR") + services + QStringLiteral(" AND (((") + year +
+                 QStringLiteral(" - DLSollDetail.Jahr) MOD DLSollDetail.Intervall) = 0) ") +
+                 QStringLiteral(" AND (DLSollDetail.Monat") + months +
+                 QStringLiteral(" AND (asc(DLSollDetail.SollVorgabe) = asc(") + mark + QStringLiteral(")) ") +
+                 QStringLiteral("AND (DLSoll.Preis between") + prices;
+    } else {
+        clause =
+            QStringLiteral("WHERE DS.ID IN (SELECT DS.ID FROM (DS INNER JOIN DLIST ON DLIST.KundenNr=DS.ID) "
+                           "INNER JOIN DLISTDETAIL ON DLIST.ID = DLIstDetail.ID_DLIst WHERE ") +
+            QStringLiteral(" (DLIst.LNRNr") + services + QStringLiteral("AND (DLIstDetail.Jahr = ") + year +
+            QStringLiteral(") ") + QStringLiteral(" AND (DLIstDetail.Monat") + months +
+            QStringLiteral(" AND (asc(DLIstDetail.IstVorgabe) = asc(") + mark + QStringLiteral(")) ") +
+            QStringLiteral("AND (DLIstDetail.Preis between") + prices;
+    }
+    return clause + CustomerRangeCondition(in.knrFrom, in.knrTo) + QLatin1Char(')');
+}
+
+} // namespace ServiceSelection

@@ -1,0 +1,211 @@
+#include "customers/CustomerDocuments.h"
+
+#include "core/db/clsDatabase.h"
+#include "core/settings/clsOption.h"
+#include "customers/CountryCodes.h"
+#include "customers/clsDS.h"
+#include "customers/tests/support/CustomerFixture.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/clsFormulare.h"
+#include "reports/engine/ReportPreview.h"
+#include "testsupport/PdfText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString lookUp(const CustomerDocuments::Bookmarks& bookmarks, const QString& name) {
+    for (const auto& [key, text] : bookmarks)
+        if (key == name)
+            return text;
+    return "<none>";
+}
+
+class CustomerDocumentsTest : public CustomerFixture {
+protected:
+    CustomerDocumentsTest() {
+        maier = addCustomer("100", "Maier",
+                            {{"Vorname", "Anna"},
+                             {"STR", "Hauptplatz 1"},
+                             {"PLZ", "I-39100"},
+                             {"ORT", "Bozen"},
+                             {"RechName1", "Verwaltung"},
+                             {"RPLZ", "D-80331"},
+                             {"RechORT", QString::fromUtf8("München")},
+                             {"TEL", "0471 1"}});
+        exec("INSERT INTO BA (ID, BANummer, BAText) VALUES (1, '001', 'Fang')");
+        QFile seed(env.file("Formulare.txt")); // the form registry's seed, empty here
+        EXPECT_TRUE(seed.open(QIODevice::WriteOnly));
+    }
+    QString docxText(const QString& path) {
+        QProcess unzip;
+        unzip.start("unzip", {"-p", path, "word/document.xml"});
+        unzip.waitForFinished();
+        return QString::fromUtf8(unzip.readAllStandardOutput());
+    }
+    long maier = 0;
+};
+
+TEST_F(CustomerDocumentsTest, FindingsFormsKeepOrClearMissingElements) {
+    const QString path = env.file("Befunde.xml");
+    writeFile(path,
+              "<?xml version=\"1.0\"?><Befunde>"
+              "<Befund><Key>BEFU_BAUBEF</Key><Menue>Baubefund</Menue><Druckdatei>bau.lst</Druckdatei>"
+              "<Druckart>LL</Druckart><Fenster>DS</Fenster></Befund>"
+              "<Anderes/>"
+              "<Befund><Key>BEFU_HUE_BLANKO</Key><Druckdatei>hue.docx</Druckdatei><Druckart>Word</Druckart>"
+              "</Befund></Befunde>");
+    const auto kept = CustomerDocuments::ReadFindingsForms(path, true);
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[1].menu, "Baubefund");
+    EXPECT_EQ(kept[1].window, "DS");
+    EXPECT_EQ(kept[1].printKind, "Word");
+    const auto cleared = CustomerDocuments::ReadFindingsForms(path, false);
+    EXPECT_EQ(cleared[1].menu, QString());
+
+    writeFile(path, "<Befunde><Befund><Key>BEFU_A</Key></Befund><Befund>");
+    QString error;
+    EXPECT_TRUE(CustomerDocuments::ReadFindingsForms(path, true, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(CustomerDocumentsTest, MainInspectionFormFillsTenServiceRows) {
+    const long empty = addCustomer("200", "Leer");
+    for (int i = 11; i >= 1; --i)
+        exec(QStringLiteral("INSERT INTO DLSoll (KundenNr, LNR, Z1, Bauart) VALUES (%1, '%2', %3, 1)")
+                 .arg(maier)
+                 .arg(1000 + i)
+                 .arg(i));
+    const auto bookmarks = CustomerDocuments::MainInspectionBookmarks(*db, maier);
+    EXPECT_EQ(lookUp(bookmarks, "Name"), "Maier Anna");
+    EXPECT_EQ(lookUp(bookmarks, "PLZOrt"), "I-39100 Bozen");
+    EXPECT_EQ(lookUp(bookmarks, "LNR_1"), "1001");
+    EXPECT_EQ(lookUp(bookmarks, "Menge_1"), QString::fromUtf8("1 Stück"));
+    EXPECT_EQ(lookUp(bookmarks, "Bauart_1"), "Fang");
+    EXPECT_EQ(lookUp(bookmarks, "LNR_10"), "1010");
+    EXPECT_EQ(lookUp(bookmarks, "LNR_11"), "<none>");
+
+    const auto none = CustomerDocuments::MainInspectionBookmarks(*db, empty);
+    EXPECT_EQ(lookUp(none, "Menge_1"), QString::fromUtf8(" Stück"));
+    EXPECT_EQ(lookUp(none, "LNR_1"), QString());
+    EXPECT_EQ(lookUp(none, "Menge_2"), QString());
+    EXPECT_TRUE(CustomerDocuments::MainInspectionBookmarks(*db, 4711).isEmpty());
+}
+
+TEST_F(CustomerDocumentsTest, LettersCarryThePlannedDatesAndGoBesideTheTemplate) {
+    exec(QStringLiteral("INSERT INTO DLSoll (ID, KundenNr, LNR) VALUES (7, %1, '1000')").arg(maier));
+    exec("INSERT INTO DLSollDetail (ID_DLSOLL, Monat, Datum) VALUES (7, 3, #03/20/2025#), (7, 3, "
+         "#03/05/2025#)");
+    const auto dates = CustomerDocuments::PlannedDates(*db, maier);
+    EXPECT_EQ(lookUp(dates, "Solldatum03"), "05.03.2025");
+    EXPECT_EQ(lookUp(dates, "Solldatum04"), " ");
+
+    const QString templateFile = env.file("Vorlagen/Brief.docx");
+    QDir().mkpath(QFileInfo(templateFile).absolutePath());
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms/Brief.docx"),
+                            templateFile));
+    const QString document = CustomerDocuments::DocumentFileName(templateFile, "Mai/er", "100",
+                                                                 QDateTime(QDate(2025, 3, 1), QTime(9, 5)));
+    EXPECT_EQ(QFileInfo(document).fileName(), "Mai_er 100 20250301 0905.doc");
+    EXPECT_EQ(QFileInfo(document).absolutePath(), QFileInfo(templateFile).absolutePath());
+    ASSERT_TRUE(CustomerDocuments::WriteDocument(templateFile, document,
+                                                 CustomerDocuments::MainInspectionBookmarks(*db, maier)));
+    const QString written =
+        QFileInfo(document).dir().filePath(QFileInfo(document).completeBaseName() + ".docx");
+    EXPECT_TRUE(docxText(written).contains("Maier Anna")) << qPrintable(written);
+
+    EXPECT_FALSE(CustomerDocuments::WriteDocument(env.file("fehlt.docx"), document, {}));
+    EXPECT_EQ(interaction().messageTexts().last(),
+              "Die Datei '" + env.file("fehlt.docx") + "' konnte nicht gefunden werden!");
+}
+
+TEST_F(CustomerDocumentsTest, EnvelopeShowsTheCountryOfThePostcodePrefix) {
+    clsDS customer;
+    customer.FindeKNR("100");
+    const auto invoice = CustomerDocuments::AddressOf(customer, 2);
+    EXPECT_EQ(invoice.name, "Verwaltung");
+    EXPECT_FALSE(CustomerDocuments::AddressPrint("kuvert", invoice, false));
+    EXPECT_EQ(interaction().messageTexts().value(0),
+              "Für das Formular 'Kunden Einzeldruck Kuvert' wurde noch keine Druckvorlage hinterlegt!");
+    if (!PdfText::available())
+        GTEST_SKIP() << "pdftotext is not installed";
+    clsFormulare().Add(
+        "Kunden Einzeldruck Kuvert",
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms/KundenEinzeldruckKuvert.crd"));
+    const QString pdf = env.file("kuvert.pdf");
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        if (options)
+            options->setMedium("PRV");
+        return int(options ? QDialog::Accepted : QDialog::Rejected);
+    });
+    interaction().answerDialog([&pdf](QDialog& dialog) {
+        auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
+        return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
+    });
+    EXPECT_TRUE(CustomerDocuments::AddressPrint("KUVERT", invoice, false));
+    const QString text = PdfText::text(pdf);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("80331 München"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(Globales::CountryNameFromPrefix("D")));
+    EXPECT_FALSE(text.contains("D-80331"));
+}
+
+TEST_F(CustomerDocumentsTest, OutsidePrograms) {
+    clsDS customer;
+    customer.FindeKNR("100");
+    // Main-inspection export: the XML is written; without the program a message.
+    EXPECT_FALSE(CustomerDocuments::MainInspectionExport(customer));
+    EXPECT_TRUE(QFileInfo::exists(env.file("ExportXML.xml")));
+    EXPECT_TRUE(interaction().messageTexts().value(0).contains("konnte nicht gefunden werden"));
+    const QString program = env.file("hue/hue.bin");
+    writeFile(program, "x");
+    clsOption().LetTextBoxRegistryValue(program, "PfadHauptueberpruefung");
+    EXPECT_TRUE(CustomerDocuments::MainInspectionExport(customer));
+    EXPECT_EQ(interaction().requests().last().kind, "start");
+    EXPECT_EQ(interaction().requests().last().arguments, QStringList{env.file("hue/ExportXML.xml")});
+
+    // Heating-program exchange.
+    interaction().clear();
+    EXPECT_EQ(CustomerDocuments::KesaExport(customer, QDate(2025, 3, 1)), QString());
+    EXPECT_TRUE(
+        interaction().messageTexts().value(0).startsWith("kesa aladin konnte nicht gefunden werden!"));
+    clsOption().LetTextBoxRegistryValue(program, "KesaProgramm");
+    const QString result = CustomerDocuments::KesaExport(customer, QDate(2025, 3, 1));
+    EXPECT_EQ(QFileInfo(result).fileName(), "20250301-100.alp");
+    const QString ini = env.file("kesa/export.ini");
+    EXPECT_EQ(interaction().requests().last().arguments, (QStringList{"RUVOL", ini, result}));
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 31);
+    EXPECT_EQ(lines[0], "[Adresse1]\r");
+    EXPECT_EQ(lines[2], "Name2 = Maier\r");
+    EXPECT_EQ(lines[6], "Ort = Bozen\r");
+    EXPECT_EQ(lines[12], "Name2 = Maier\r");
+    EXPECT_EQ(lines[22], "Name2 = Tester\r");
+    EXPECT_EQ(lines[29], "eMail = \r");
+}
+
+TEST_F(CustomerDocumentsTest, SketchesComeFromTheTemplate) {
+    EXPECT_EQ(CustomerDocuments::SketchPage("100"), env.file("Skizzen/keineskizze.html"));
+    EXPECT_FALSE(CustomerDocuments::EditSketch("100"));
+    EXPECT_TRUE(interaction().messageTexts().value(0).startsWith("Für die Erstellung von neuen Skizzen"));
+    writeFile(env.file("Skizzen/vorlage.svg"), "<svg/>");
+    EXPECT_TRUE(CustomerDocuments::EditSketch("100"));
+    EXPECT_EQ(CustomerDocuments::SketchPage("100"), env.file("Skizzen/100.svg"));
+    EXPECT_EQ(interaction().requests().last().kind, "open document");
+    // A customer number never reaches outside the sketch folder.
+    EXPECT_EQ(QFileInfo(CustomerDocuments::SketchFile("../x")).absolutePath(), env.file("Skizzen"));
+}
+
+} // namespace
