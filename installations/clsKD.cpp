@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTableView>
@@ -142,6 +143,8 @@ void clsKD::prepareGrid() {
         grid->horizontalHeader()->setSectionsClickable(true);
         QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, grid,
                          [this](int section) { SortByColumn(section + 1); });
+        QObject::connect(grid, &QTableView::doubleClicked, grid,
+                         [this](const QModelIndex& index) { ShowDetail(index.row()); });
         Globales::LoadCoolGridColumnWidths(grid);
     }
 }
@@ -391,8 +394,13 @@ bool clsKD::KeNrVergeben(long kundenId, long keNr, long exceptId) {
                   QStringLiteral(" AND ID <> ") + QString::number(exceptId);
     if (clsFS().Bundesland() != kSalzburg)
         sql += QStringLiteral(" AND KundenID = ") + QString::number(kundenId);
-    RecordsetPtr found = db_->GetConnection().Execute(sql);
-    return !found->Eof();
+    try {
+        RecordsetPtr found = db_->GetConnection().Execute(sql);
+        return !found->Eof();
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
 }
 
 bool clsKD::Naechster(bool fill) {

@@ -22,6 +22,7 @@
 #include "installations/frmKDNummer.h"
 #include "reference/ListPrint.h"
 #include "reports/DesignerChord.h"
+#include "reports/engine/ReportValue.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -728,8 +729,12 @@ void frmKDDetail::Drucken(const QString& formKey) {
     job.formKey = formKey;
     job.sql = sql;
     job.dataset = QStringLiteral("Kessel");
-    job.variables = {{QStringLiteral("Infozeilen"), false, false},
-                     {QStringLiteral("Leistungen"), false, false}};
+    // switches of the report: no info lines, no services
+    for (const char* name : {"Infozeilen", "Leistungen"})
+        job.variables.append({.name = QString::fromLatin1(name),
+                              .value = QStringLiteral("F"),
+                              .numeric = false,
+                              .valueType = ReportEngine::ValueType::Boolean});
     job.design = designerChord_->Armed();
     ListPrint::Print(job);
     designerChord_->Disarm();

@@ -218,6 +218,13 @@ TEST_F(MeasurementClassTest, NewestFirstGridFindAndDelete) {
     EXPECT_EQ(measurements.FindeMessdatum(QDate(2026, 5, 1), "3"), 0);
     EXPECT_EQ(measurements.FindeMessdatum(QDate(2026, 5, 1), "2; DELETE FROM DS"), 0);
     EXPECT_EQ(measurements.FeldByNumber(0).toString(), "1") << "the customer number comes first";
+    EXPECT_TRUE(measurements.Vorheriger(false));
+    EXPECT_EQ(measurements.FeldByName("Nr").toInt(), 1);
+    EXPECT_FALSE(measurements.Vorheriger(false)) << "stays on the first";
+    EXPECT_TRUE(measurements.Naechster(false));
+    EXPECT_TRUE(measurements.Naechster(false));
+    EXPECT_FALSE(measurements.Naechster(false)) << "stays on the last";
+    EXPECT_EQ(measurements.FeldByName("MDDat").toDate(), QDate(2026, 3, 1));
 
     EXPECT_EQ(measurements.Loeschen(), 2);
     grid.selectRow(2);

@@ -2,10 +2,14 @@
 #include "installations/frmKDDetail.h"
 #include "installations/frmKDNummer.h"
 #include "installations/tests/support/InstallationFixture.h"
+#include "reports/PrintOptionsDialog.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -238,6 +242,32 @@ TEST_F(InstallationWindowTest, InspectionDateIsCopiedWithF9) {
     EXPECT_EQ(column("PRDat", second).toDate(), QDate(2026, 12, 10));
     EXPECT_EQ(column("PRDat", first).toDate(), QDate(2025, 3, 1)) << "the first was not saved";
     EXPECT_EQ(interaction().messageTexts().size(), messages) << "no success message";
+}
+
+// F4 prints the shipped one-line list of the installation in hand.
+TEST_F(InstallationWindowTest, PrintFindsTheShippedListProject) {
+    const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../forms")));
+    ASSERT_TRUE(
+        QFile::copy(forms.filePath("KessellisteEinzeilig.lst"), env.file("KessellisteEinzeilig.lst")));
+    QFile seed(env.file("Formulare.txt"));
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.write("Kesselliste einzeilig;KessellisteEinzeilig.lst\n");
+    seed.close();
+    clsKD installations;
+    ASSERT_TRUE(installations.Find("ID = " + QString::number(first)));
+    frmKDDetail window;
+    window.SetBaseObject(&installations);
+    ASSERT_TRUE(window.Load());
+    bool optionsAsked = false;
+    interaction().answerDialog([&optionsAsked](QDialog& dialog) {
+        optionsAsked = qobject_cast<PrintOptionsDialog*>(&dialog) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    window.Drucken("Kesselliste einzeilig");
+    EXPECT_TRUE(optionsAsked);
+    // cancelled in the options dialog: the only message is the cancel
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains("-99"));
 }
 
 } // namespace
