@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -598,12 +599,18 @@ bool frmKDDetail::LeaveField(QLineEdit* box) {
 }
 
 bool frmKDDetail::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::FocusOut || filling_)
+    if (event->type() != QEvent::FocusOut || filling_ || validating_)
+        return QDialog::eventFilter(watched, event);
+    // a message box or a pop-up taking the focus does not leave the field
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return QDialog::eventFilter(watched, event);
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box || !isVisible())
         return QDialog::eventFilter(watched, event);
+    validating_ = true;
     const bool keep = box == customerNumber_ ? LeaveCustomerNumber() : LeaveField(box);
+    validating_ = false;
     if (keep)
         QTimer::singleShot(0, box, [box] { box->setFocus(); });
     return QDialog::eventFilter(watched, event);

@@ -75,6 +75,7 @@ private:
     clsKD* base_ = nullptr;
     bool neu_ = false;
     bool filling_ = false;
+    bool validating_ = false;
     QDate rememberedInspection_;
     QToolBar* toolbar_ = nullptr;
     QTabWidget* tabs_ = nullptr;
