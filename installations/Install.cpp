@@ -1,7 +1,43 @@
 #include "installations/Install.h"
 
-namespace installations {
+#include "core/ui/WindowCatalog.h"
+#include "installations/clsKDAA.h"
+#include "installations/clsKDBA.h"
+#include "installations/clsKDHA.h"
+#include "installations/clsKDKA.h"
+#include "installations/clsKDORT.h"
+#include "installations/clsKDTA.h"
+#include "installations/clsKDZH.h"
+#include "installations/clsMDAM.h"
+#include "installations/clsMDMG.h"
 
-void install() {}
+#include <memory>
+
+namespace installations {
+namespace {
+
+// Each command opens a new editor; the editor keeps its class alive.
+template <typename Table> void registerLookupEditor(const char* command) {
+    WindowCatalog::registerRoutine(QString::fromLatin1(command),
+                                   [](int) { std::make_shared<Table>()->ShowDetail(false); });
+}
+
+void registerLookupTables() {
+    registerLookupEditor<clsKDAA>("frmKDAA");
+    registerLookupEditor<clsKDBA>("frmKDBA");
+    registerLookupEditor<clsKDHA>("frmKDHA");
+    registerLookupEditor<clsKDKA>("frmKDKA");
+    registerLookupEditor<clsKDTA>("frmKDTA");
+    registerLookupEditor<clsKDORT>("frmKDORT");
+    registerLookupEditor<clsKDZH>("frmKDZH");
+    registerLookupEditor<clsMDAM>("frmMDAM");
+    registerLookupEditor<clsMDMG>("frmMDMG");
+}
+
+} // namespace
+
+void install() {
+    registerLookupTables();
+}
 
 } // namespace installations

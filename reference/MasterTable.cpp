@@ -221,6 +221,13 @@ void MasterTable::FillNeu() {
 bool MasterTable::SaveFromForm() {
     if (formControls_.isEmpty() || !CurrentKey().isValid())
         return false;
+    try {
+        if (!MaySave(CurrentKey().toLongLong()))
+            return false;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error); // the check failed: nothing is written
+        return false;
+    }
     const int gridRow = CurrentGridRow();
     if (!Globales::SaveControlsToRecord(formControls_, QString::fromUtf8(definition_.table), *rs_, false))
         return false;
@@ -246,6 +253,10 @@ RecordsetPtr MasterTable::Query(const QString& sql) const {
 }
 
 bool MasterTable::MayDelete(qint64) {
+    return true;
+}
+
+bool MasterTable::MaySave(qint64) {
     return true;
 }
 

@@ -108,6 +108,10 @@ protected:
     }
     // Checks whether the row may be deleted; shows why not.
     virtual bool MayDelete(qint64 key);
+    // Checks whether the editor's fields may be written over the stored row
+    // with that key; shows why not.
+    virtual bool MaySave(qint64 key);
+    const QList<QWidget*>& FormControls() const { return formControls_; }
     // Runs a query on the class's connection; throws AppError on failure.
     RecordsetPtr Query(const QString& sql) const;
     void ReportMessage(const QString& text, int style) const;

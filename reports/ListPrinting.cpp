@@ -23,8 +23,11 @@ bool PrintJob(const ListPrint::Job& job) {
         const QString project = forms.FormularName(job.formKey);
         clsLLVariablen variables;
         for (const ListPrint::Variable& variable : job.variables)
-            variables.Add(variable.name, variable.value, variable.numeric ? kNumeric : kText, variable.name,
-                          true, true);
+            variables.Add(variable.name, variable.value,
+                          variable.valueType != 0 ? variable.valueType
+                          : variable.numeric      ? kNumeric
+                                                  : kText,
+                          variable.name, true, true);
         clsLLVariablen* passed = job.variables.isEmpty() ? nullptr : &variables;
         clsLLDesign design;
         design.SetPreview(forms.FormularVorschau(job.formKey));

@@ -16,6 +16,7 @@ struct Variable {
     QString name{};
     QVariant value{};
     bool numeric = false;
+    int valueType = 0; // the report engine's value type; 0: number or text by numeric
 };
 
 struct Job {

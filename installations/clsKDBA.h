@@ -1,0 +1,10 @@
+#pragma once
+
+#include "installations/InstallationLookup.h"
+
+// Burner kinds (table KDBrennerarten).
+class clsKDBA : public InstallationLookup {
+public:
+    clsKDBA();
+    static const InstallationLookupDefinition& TableDefinition();
+};
