@@ -1,7 +1,13 @@
 #include "installations/Install.h"
 
+#include "core/ui/WindowCatalog.h"
+#include "installations/frmMessgeraeteUebernahme.h"
+
 namespace installations {
 
-void install() {}
+void install() {
+    WindowCatalog::registerWindow(QStringLiteral("frmMessgeraeteUebernahme"), WindowPresentation::MdiChild,
+                                  [] { return new frmMessgeraeteUebernahme; });
+}
 
 } // namespace installations
