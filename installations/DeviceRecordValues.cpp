@@ -5,6 +5,7 @@
 #include "installations/clsZIVMessung.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -29,8 +30,12 @@ Identifier identifier(const clsZIVMessung& record) {
         return deviceSplitIdentifier(field25, u'/');
     if (field25.contains(u'-'))
         return deviceSplitIdentifier(field25, u'-');
-    // Field 26 is a number field, so it always holds a number once set.
-    return {field25, static_cast<long>(record.number(26))};
+    // Field 26 is a number field; a fraction or a number beyond a line
+    // number's range names no line.
+    const double line = record.number(26);
+    if (line != std::floor(line) || std::fabs(line) > 2147483647.0)
+        return {field25, std::nullopt};
+    return {field25, static_cast<long>(line)};
 }
 
 std::optional<QDate> measurementDate(const clsZIVMessung& record) {
@@ -49,6 +54,13 @@ std::optional<QDate> measurementDate(const clsZIVMessung& record) {
 }
 
 long roundHalfEven(double value) {
+    // Beyond the range of a whole number the value saturates; the table
+    // then refuses it as out of range.
+    constexpr double wholeLimit = 9.0e18;
+    if (!(value < wholeLimit))
+        return std::numeric_limits<long>::max();
+    if (!(value > -wholeLimit))
+        return std::numeric_limits<long>::min();
     const double floor = std::floor(value);
     const double fraction = value - floor;
     if (fraction > 0.5)

@@ -1,5 +1,6 @@
 #include "installations/DeviceRejectLog.h"
 
+#include "core/base/LangText.h"
 #include "core/base/RegionalLocale.h"
 #include "core/util/AppError.h"
 #include "installations/DeviceRecordValues.h"
@@ -60,6 +61,11 @@ void DeviceRejectLog::write() const {
         return;
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes_) < 0 || !file.commit())
-        throw AppError(75, file.errorString() + QStringLiteral(": ") + path_,
-                       QStringLiteral("DeviceRejectLog"));
+        throw AppError(
+            75,
+            LangText{"Das Protokoll der nicht zugeordneten Messungen konnte nicht geschrieben werden: ",
+                     "Impossibile scrivere il protocollo delle misure non assegnate: "}
+                    .text() +
+                path_ + QStringLiteral(" (") + file.errorString() + u')',
+            QStringLiteral("DeviceRejectLog"));
 }

@@ -1,8 +1,10 @@
 #include "installations/DeviceUpload.h"
 
+#include "core/base/LangText.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/expression/clsStringFunktionen.h"
+#include "core/settings/clsFS.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
@@ -26,7 +28,11 @@ void deviceUploadToZiv(const std::vector<DeviceUpload::Row>& rows) {
     // A customer file that could not be written is not handed on: the
     // transfer program would send an old or a partial list.
     if (!ziv.WriteZIVKunden(DeviceSettings::customerFile()))
-        throw AppError(75, writeError + QStringLiteral(": ") + DeviceSettings::customerFile(),
+        throw AppError(75,
+                       LangText{"Die Kundendatei für das Messgerät konnte nicht geschrieben werden: ",
+                                "Impossibile scrivere il file clienti per lo strumento di misura: "}
+                               .text() +
+                           DeviceSettings::customerFile() + QStringLiteral(" (") + writeError + u')',
                        QStringLiteral("DeviceUpload.UploadZIV"));
     const QStringList arguments = {QStringLiteral("-sk"), QStringLiteral("/c:") + DeviceSettings::portDigit(),
                                    QStringLiteral("/d:") + DeviceSettings::customerFile()};
@@ -150,6 +156,7 @@ QString RegisterUploadSelection(const RegisterSelection& selection) {
 
 bool UploadRegister(RegisterSelection selection) {
     const QString device = DeviceSettings::MessGeraet();
+    selection.classificationOrder = clsFS().IsUserCode(51);
     if (device == QStringLiteral("ZIV98"))
         return UploadZIV(RegisterUploadSelection(selection), Source::Register);
     if (device == QStringLiteral("MRU")) {

@@ -42,14 +42,15 @@ struct RegisterSelection {
     std::optional<QString> onlyKind;  // one inspection kind (ZIV upload only)
     QString customerRange;            // empty or "AND DS.KNR ..."
     QStringList criteria;             // further conditions
-    bool classificationOrder = false; // user code 51: by Code2a to Code2e first
+    bool classificationOrder = false; // by Code2a to Code2e first (UploadRegister: user code 51)
 };
 
 // The selection of register lines for an upload.
 QString RegisterUploadSelection(const RegisterSelection& selection);
 
 // The register print dialog's upload: by "MessGeraet", ZIV with its
-// restriction to one kind, MRU without it.
+// restriction to one kind, MRU without it; the order by the classification
+// codes when the firm has user code 51.
 bool UploadRegister(RegisterSelection selection);
 
 } // namespace DeviceUpload

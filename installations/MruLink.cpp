@@ -1,6 +1,7 @@
 #include "installations/MruLink.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
@@ -62,7 +63,11 @@ bool MruLink::startReceiving() {
     receiver_.start();
     if (!port_->open(QIODevice::ReadOnly)) {
         receiver_.close();
-        Globales::ShowMessage(port_->errorString(), MsgStyle::Information, mruTitle);
+        Globales::ShowMessage(LangText{"Die serielle Schnittstelle %1 konnte nicht geöffnet werden: %2",
+                                       "Impossibile aprire la porta seriale %1: %2"}
+                                  .text()
+                                  .arg(port_->portName(), port_->errorString()),
+                              MsgStyle::Information, mruTitle);
         return false;
     }
     mruConfigure(*port_);
@@ -129,7 +134,12 @@ void MruLink::Send(const std::vector<Entry>& entries) {
     QSerialPort port;
     port.setPortName(DeviceSettings::portName(DeviceSettings::configuredPort().value_or(1)));
     if (!port.open(QIODevice::WriteOnly))
-        throw AppError(8002, port.errorString(), QStringLiteral("MruLink.Send"));
+        throw AppError(8002,
+                       LangText{"Die serielle Schnittstelle %1 konnte nicht geöffnet werden: %2",
+                                "Impossibile aprire la porta seriale %1: %2"}
+                           .text()
+                           .arg(port.portName(), port.errorString()),
+                       QStringLiteral("MruLink.Send"));
     mruConfigure(port);
     // With hardware handshaking the driver raises RTS itself.
     if (port.flowControl() != QSerialPort::HardwareControl && !port.setRequestToSend(true))
@@ -138,7 +148,12 @@ void MruLink::Send(const std::vector<Entry>& entries) {
         // At 1200 baud 60 bytes take half a second; a device that does not
         // take them within five is not there.
         if (port.write(entry) != entry.size() || !port.waitForBytesWritten(5000))
-            throw AppError(8003, port.errorString(), QStringLiteral("MruLink.Send"));
+            throw AppError(8003,
+                           LangText{"Das Messgerät an %1 nimmt keine Daten an: %2",
+                                    "Lo strumento di misura su %1 non accetta dati: %2"}
+                               .text()
+                               .arg(port.portName(), port.errorString()),
+                           QStringLiteral("MruLink.Send"));
     };
     for (const Entry& entry : entries)
         writeEntry(MruRecords::customerEntry(entry.customerNumber, entry.number));

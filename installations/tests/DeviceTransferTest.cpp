@@ -1,10 +1,12 @@
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/WindowCatalog.h"
 #include "installations/DeviceMeasurementImport.h"
 #include "installations/DeviceRegisterImport.h"
 #include "installations/DeviceSettings.h"
 #include "installations/DeviceUpload.h"
+#include "installations/Install.h"
 #include "installations/clsZIV.h"
 #include "installations/clsZIVMessdaten.h"
 #include "installations/frmMessgeraeteUebernahme.h"
@@ -217,6 +219,21 @@ TEST_F(DeviceTransfer, WindowReadsTheDataFileAfterTheQuestionIntoBothTargets) {
     interaction().answerMessage(MsgResult::Yes);
     window.Starten();
     EXPECT_EQ(interaction().messageTexts().size(), 1);
+}
+
+TEST_F(DeviceTransfer, TheWindowOpensByItsCommandTarget) {
+    installations::install();
+    const WindowCatalog::Target* target = WindowCatalog::find(QStringLiteral("frmMessgeraeteUebernahme"));
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->window);
+    std::unique_ptr<QWidget> window(target->window());
+    auto* transfer = qobject_cast<frmMessgeraeteUebernahme*>(window.get());
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_EQ(transfer->windowTitle(), QStringLiteral("Datenübernahme von Messgerät"));
+    EXPECT_TRUE(transfer->chkMess->isChecked());
+    EXPECT_TRUE(transfer->chkEvidenz->isChecked());
+    EXPECT_FALSE(transfer->chkNeuLesen->isChecked());
+    WindowCatalog::unregister(QStringLiteral("frmMessgeraeteUebernahme"));
 }
 
 TEST_F(DeviceTransfer, FetchingAnewStartsTheTransferProgramWithTheConfiguredPort) {

@@ -30,6 +30,8 @@ TEST(DeviceRecordValues, IdentifierAndDate) {
         {{{25, "812/2/5"}}, "812", 2},
         {{{25, "812/x"}}, "812", std::nullopt},
         {{{25, "A-12/ 4"}}, "A-12", 4},
+        {{{25, "812"}, {26, "2.5"}}, "812", std::nullopt},
+        {{{25, "812"}, {26, "1e300"}}, "812", std::nullopt},
     };
     for (const IdCase& c : ids) {
         const DeviceRecordValues::Identifier id = DeviceRecordValues::identifier(*deviceRecord(c.fields));

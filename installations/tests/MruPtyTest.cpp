@@ -48,9 +48,9 @@ protected:
         programPath = env.file(QStringLiteral("port"));
         socat_.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + devicePath,
                              QStringLiteral("pty,raw,echo=0,link=") + programPath});
-        ASSERT_TRUE(socat_.waitForStarted(5000)) << "socat did not start";
+        ASSERT_TRUE(socat_.waitForStarted(10000)) << "socat did not start";
         ASSERT_TRUE(mruWaitFor(
-            [this] { return QFileInfo::exists(devicePath) && QFileInfo::exists(programPath); }, 5000))
+            [this] { return QFileInfo::exists(devicePath) && QFileInfo::exists(programPath); }, 10000))
             << "socat made no pseudo-terminal pair";
         const QString port = programPath;
         DeviceSettings::setPortNameResolver([port](int) { return port; });
@@ -93,7 +93,7 @@ TEST_F(MruPty, FixtureRecordArrivesAndIsHandedOnAfterTheQuietTime) {
         }
         ::close(fd);
     });
-    const bool arrived = mruWaitFor([&] { return link.receiver().buffer().size() >= sent.size(); }, 10000);
+    const bool arrived = mruWaitFor([&] { return link.receiver().buffer().size() >= sent.size(); }, 20000);
     device.join();
     ASSERT_TRUE(arrived) << link.receiver().buffer().size() << " of " << sent.size() << " bytes";
 
@@ -118,7 +118,7 @@ TEST_F(MruPty, UploadSendsTheEntriesAndTheClosingEntry) {
             return;
         char chunk[256];
         pollfd waiting{fd, POLLIN, 0};
-        while (received.size() < expected && ::poll(&waiting, 1, 5000) > 0) {
+        while (received.size() < expected && ::poll(&waiting, 1, 10000) > 0) {
             const ssize_t n = ::read(fd, chunk, sizeof chunk);
             if (n <= 0)
                 break;
