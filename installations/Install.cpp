@@ -10,6 +10,7 @@
 #include "installations/clsKDZH.h"
 #include "installations/clsMDAM.h"
 #include "installations/clsMDMG.h"
+#include "installations/frmMessgeraeteUebernahme.h"
 
 #include <memory>
 
@@ -38,6 +39,8 @@ void registerLookupTables() {
 
 void install() {
     registerLookupTables();
+    WindowCatalog::registerWindow(QStringLiteral("frmMessgeraeteUebernahme"), WindowPresentation::MdiChild,
+                                  [] { return new frmMessgeraeteUebernahme; });
 }
 
 } // namespace installations

@@ -1,0 +1,93 @@
+#include "installations/ZivCodePages.h"
+
+#include <QHash>
+#include <array>
+
+namespace {
+
+using CodePageHighHalf = std::array<char16_t, 128>;
+
+// Bytes 0x80 to 0x9F of code page 1252; 0xA0 to 0xFF equal Latin-1. The five
+// unassigned bytes map to the C1 control of the same number, as Windows does.
+constexpr std::array<char16_t, 32> codePageAnsiC1 = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Bytes 0x80 to 0xFF of code page 850.
+constexpr CodePageHighHalf codePageOemHigh = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x00C1, 0x00C2, 0x00C0, 0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x00A4, 0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580, 0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6,
+    0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0};
+
+CodePageHighHalf codePageAnsiTable() {
+    CodePageHighHalf high{};
+    for (int i = 0; i < 128; ++i)
+        high[static_cast<size_t>(i)] = i < 32 ? codePageAnsiC1[static_cast<size_t>(i)] : char16_t(0x80 + i);
+    return high;
+}
+
+const CodePageHighHalf& codePageAnsiHigh() {
+    static const CodePageHighHalf high = codePageAnsiTable();
+    return high;
+}
+
+QHash<char16_t, char> codePageReverseOf(const CodePageHighHalf& high) {
+    QHash<char16_t, char> reverse;
+    for (int i = 0; i < 128; ++i)
+        reverse.insert(high[static_cast<size_t>(i)], static_cast<char>(0x80 + i));
+    return reverse;
+}
+
+QByteArray codePageEncode(const QString& text, const CodePageHighHalf& high) {
+    static QHash<const CodePageHighHalf*, QHash<char16_t, char>> reverses;
+    auto found = reverses.find(&high);
+    if (found == reverses.end())
+        found = reverses.insert(&high, codePageReverseOf(high));
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x80)
+            bytes.append(static_cast<char>(code));
+        else
+            bytes.append(found->value(code, '?'));
+    }
+    return bytes;
+}
+
+QString codePageDecode(const QByteArray& bytes, const CodePageHighHalf& high) {
+    QString text;
+    text.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto code = static_cast<unsigned char>(b);
+        text.append(code < 0x80 ? QChar(code) : QChar(high[code - 0x80u]));
+    }
+    return text;
+}
+
+} // namespace
+
+namespace ZivCodePages {
+
+QByteArray toAnsi(const QString& text) {
+    return codePageEncode(text, codePageAnsiHigh());
+}
+QString fromAnsi(const QByteArray& bytes) {
+    return codePageDecode(bytes, codePageAnsiHigh());
+}
+QByteArray toOem(const QString& text) {
+    return codePageEncode(text, codePageOemHigh);
+}
+QString fromOem(const QByteArray& bytes) {
+    return codePageDecode(bytes, codePageOemHigh);
+}
+
+} // namespace ZivCodePages

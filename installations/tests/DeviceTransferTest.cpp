@@ -1,0 +1,359 @@
+#include "core/base/Registry.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/clsOption.h"
+#include "core/ui/WindowCatalog.h"
+#include "installations/DeviceMeasurementImport.h"
+#include "installations/DeviceRegisterImport.h"
+#include "installations/DeviceSettings.h"
+#include "installations/DeviceUpload.h"
+#include "installations/Install.h"
+#include "installations/clsZIV.h"
+#include "installations/clsZIVMessdaten.h"
+#include "installations/frmMessgeraeteUebernahme.h"
+#include "installations/tests/support/InstallationFixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString importSummary = QStringLiteral(
+    "Es wurden %1 Mess-Sätze für den Import in die Kessel-/Messdaten eingelesen. Davon konnten %2 zugeordnet "
+    "werden und %3 konnten nicht zugeordnet werden.");
+const QString registerSummary = QStringLiteral("Es wurden %1 Mess-Sätze für den Import in die Evidenzdaten "
+                                               "eingelesen. Davon konnten %2 zugeordnet werden "
+                                               "und %3 konnten nicht zugeordnet werden.");
+
+QByteArray transferLine(const QByteArray& text) {
+    return text + clsZIV::Pruefzeichen(text) + '\r';
+}
+
+// A measurement file with one record per list of field lines.
+QByteArray transferFile(const QList<QList<QByteArray>>& records) {
+    QByteArray file = transferLine("  5G2") + transferLine("  6G");
+    for (const auto& fields : records) {
+        file += transferLine(" 21G1");
+        for (const QByteArray& field : fields)
+            file += transferLine(field);
+    }
+    return file + transferLine("  7G");
+}
+
+// 812/2 measured on 1 December: soot 1 and 2 (2 after rounding), CO2 11.2,
+// loss 7.5, no oil.
+const QList<QByteArray> measured812 = {
+    " 25G812/2", " 23G20261201", " 22G0930", " 41G180.5", " 40G20",
+    " 42G65",    " 52G11.2",     " 53G45",   " 90G7.5",   " 80G0.4",
+    " 81G1",     " 82G2",        " 84G1",    " 32G1",     " 29GMessung mit Sonde Nr. 4711 des Geräts XYZ"};
+const QList<QByteArray> measured812by26 = {" 25G812", " 26G3", " 23G20261202", " 41G150", " 84G1", " 52G9"};
+const QList<QByteArray> unknownCustomer = {" 25G999/1", " 23G20261201", " 41G170"};
+
+} // namespace
+
+class DeviceTransfer : public InstallationFixture {
+protected:
+    DeviceTransfer() {
+        customer812 = addCustomer(QStringLiteral("812"), QStringLiteral("Huber"),
+                                  {{QStringLiteral("STR"), QStringLiteral("Dorfplatz 1")}});
+        addCustomer(QStringLiteral("4711"), QStringLiteral("Egger"));
+        installation2 =
+            addInstallation(customer812, 2, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("8"));
+        installation3 = addInstallation(customer812, 3, QStringLiteral("NULL"), QStringLiteral("NULL"),
+                                        QStringLiteral("NULL"));
+        exec(
+            QStringLiteral("INSERT INTO Evidenz (KundenID, lfdNr, PrfArt1, BefDat1, PrfArt2, BefDat2) VALUES "
+                           "(%1, 2, 'Kehrung', #01/05/2026#, 'Messung Öl', #01/10/2026#);")
+                .arg(customer812));
+    }
+
+    long addInstallation(long customerId, int keNr, const QString& rz, const QString& co2,
+                         const QString& av) {
+        exec(QStringLiteral(
+                 "INSERT INTO KDKesseldaten (KundenID, KeNr, RZ, CO2, AV) VALUES (%1, %2, %3, %4, %5);")
+                 .arg(customerId)
+                 .arg(keNr)
+                 .arg(rz, co2, av));
+        return scalar(QStringLiteral("SELECT Max(ID) FROM KDKesseldaten;")).toLongLong();
+    }
+
+    std::shared_ptr<clsZIVMessdaten> records(const QList<QList<QByteArray>>& fields) {
+        clsZIV ziv;
+        ziv.readMeasurementBytes(transferFile(fields));
+        return ziv.zivMessdaten();
+    }
+
+    QStringList openedDocuments() const {
+        QStringList paths;
+        for (const auto& request : const_cast<DeviceTransfer*>(this)->interaction().requests())
+            if (request.kind == QStringLiteral("open document"))
+                paths.append(request.text);
+        return paths;
+    }
+
+    long customer812 = 0;
+    long installation2 = 0;
+    long installation3 = 0;
+};
+
+TEST_F(DeviceTransfer, MeasurementImportAssignsAssessesAndLogsTheRest) {
+    const auto list = records({measured812, measured812by26, unknownCustomer});
+    const DeviceImport::Result result = DeviceMeasurementImport().run(*list);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(interaction().messageTexts(), QStringList{importSummary.arg(3).arg(2).arg(1)});
+    EXPECT_EQ(openedDocuments(), QStringList{DeviceSettings::measurementRejects()});
+    QFile log(DeviceSettings::measurementRejects());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.startsWith(" \r\nKNR       : 999/1\r\n"));
+    EXPECT_EQ(logged.count("KNR       :"), 1);
+
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM KDMessdaten;")).toInt(), 2);
+    RecordsetPtr row = db->GetConnection().Execute(
+        QStringLiteral("SELECT * FROM KDMessdaten WHERE KDID = %1;").arg(installation2));
+    ASSERT_FALSE(row->Eof());
+    EXPECT_EQ(row->Value(QStringLiteral("MDDat")).toDate(), QDate(2026, 12, 1));
+    EXPECT_DOUBLE_EQ(row->Value(QStringLiteral("MAT")).toDouble(), 180.5);
+    EXPECT_DOUBLE_EQ(row->Value(QStringLiteral("MCO2")).toDouble(), 11.2);
+    EXPECT_EQ(row->Value(QStringLiteral("CO")).toInt(), 45);
+    EXPECT_EQ(row->Value(QStringLiteral("RZ")).toInt(), 2);
+    EXPECT_FALSE(row->Value(QStringLiteral("OEL")).toBool());
+    EXPECT_TRUE(row->Value(QStringLiteral("Prf")).toBool());
+    // Soot 2 above the target 1: the measurement fails.
+    EXPECT_FALSE(row->Value(QStringLiteral("OK")).toBool());
+    EXPECT_EQ(row->Value(QStringLiteral("Text1")).toString(),
+              QStringLiteral("Daten per Messdatenübernahme am 13.12.2026 eingele"));
+    EXPECT_EQ(row->Value(QStringLiteral("Text2")).toString(),
+              QStringLiteral("Brennstoff: Heizöl EL - Messung mit Sonde Nr. 4711"));
+
+    // The installation without targets passes whatever its values.
+    EXPECT_TRUE(
+        scalar(QStringLiteral("SELECT OK FROM KDMessdaten WHERE KDID = %1;").arg(installation3)).toBool());
+}
+
+TEST_F(DeviceTransfer, ReadingTheSameRecordsAgainTakesNothingTwice) {
+    const auto list = records({measured812, measured812by26});
+    DeviceMeasurementImport().run(*list);
+    interaction().clear();
+    const DeviceImport::Result again = DeviceMeasurementImport().run(*list);
+    EXPECT_TRUE(again.ok);
+    EXPECT_EQ(again.assigned, 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM KDMessdaten;")).toInt(), 2);
+    EXPECT_TRUE(openedDocuments().isEmpty());
+    EXPECT_FALSE(QFile::exists(DeviceSettings::measurementRejects()));
+}
+
+TEST_F(DeviceTransfer, RecordsThatCannotBeReadGoToTheLogAndAFailureKeepsNothing) {
+    // A line number or a date that is not one is logged, not imported.
+    const auto unreadable = records({{" 25G812/zwei", " 23G20261201"}, {" 25G812/2"}});
+    const DeviceImport::Result logged = DeviceMeasurementImport().run(*unreadable);
+    EXPECT_TRUE(logged.ok);
+    EXPECT_EQ(logged.rejected, 2);
+
+    // A value the table refuses (CO beyond a whole number's range) ends the
+    // import: the record before it is rolled back, and no summary is shown.
+    interaction().clear();
+    const auto failing = records({measured812, {" 25G812", " 26G3", " 23G20261202", " 53G99999999999"}});
+    const DeviceImport::Result failed = DeviceMeasurementImport().run(*failing);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM KDMessdaten;")).toInt(), 0);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_FALSE(interaction().messageTexts().first().startsWith(QStringLiteral("Es wurden")));
+}
+
+TEST_F(DeviceTransfer, RegisterImportMovesTheMeasurementDateOnce) {
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("MessFirma"),
+                       QStringLiteral("Rauchfang GmbH"));
+    const auto list = records({measured812, unknownCustomer});
+    const DeviceImport::Result result = DeviceRegisterImport().run(*list);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(interaction().messageTexts(), QStringList{registerSummary.arg(2).arg(1).arg(1)});
+    EXPECT_EQ(openedDocuments(), QStringList{DeviceSettings::registerRejects()});
+
+    const auto line = [this](const QString& column) {
+        return scalar(QStringLiteral("SELECT %1 FROM Evidenz WHERE lfdNr = 2;").arg(column));
+    };
+    EXPECT_EQ(line(QStringLiteral("BefDatVorl2")).toDate(), QDate(2026, 1, 10));
+    EXPECT_EQ(line(QStringLiteral("BefDat2")).toDate(), QDate(2026, 12, 1));
+    EXPECT_EQ(line(QStringLiteral("BefDat1")).toDate(), QDate(2026, 1, 5));
+    EXPECT_EQ(line(QStringLiteral("DatumMessung")).toDate(), QDate(2026, 12, 1));
+    EXPECT_DOUBLE_EQ(line(QStringLiteral("Wirkgrad")).toDouble(), 92.5);
+    EXPECT_DOUBLE_EQ(line(QStringLiteral("Wirkverlust")).toDouble(), 7.5);
+    EXPECT_EQ(line(QStringLiteral("RZNeu")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(line(QStringLiteral("PrfFirma")).toString(), QStringLiteral("Rauchfang GmbH"));
+    EXPECT_EQ(line(QStringLiteral("Brennst")).toString(), QStringLiteral("Heizöl EL"));
+    EXPECT_EQ(line(QStringLiteral("ComboBrennstoff")).toInt(), 1);
+    EXPECT_FALSE(line(QStringLiteral("Oel")).toBool());
+
+    // Again: the slot already holds the date, so its former date stays.
+    DeviceRegisterImport().run(*list);
+    EXPECT_EQ(line(QStringLiteral("BefDatVorl2")).toDate(), QDate(2026, 1, 10));
+    EXPECT_EQ(line(QStringLiteral("BefDat2")).toDate(), QDate(2026, 12, 1));
+}
+
+TEST_F(DeviceTransfer, WindowReadsTheDataFileAfterTheQuestionIntoBothTargets) {
+    QFile data(DeviceSettings::dataFile());
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write(transferFile({measured812}));
+    data.close();
+
+    frmMessgeraeteUebernahme window;
+    interaction().answerMessage(MsgResult::No);
+    window.Starten();
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QStringLiteral("Wurden die Messdaten fertig übertragen")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM KDMessdaten;")).toInt(), 0);
+
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    window.Starten();
+    EXPECT_EQ(interaction().messageTexts(),
+              (QStringList{QStringLiteral("Wurden die Messdaten fertig übertragen"),
+                           importSummary.arg(1).arg(1).arg(0), registerSummary.arg(1).arg(1).arg(0)}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM KDMessdaten;")).toInt(), 1);
+
+    // Both targets off: the file is still read, nothing is imported.
+    interaction().clear();
+    window.chkMess->setChecked(false);
+    window.chkEvidenz->setChecked(false);
+    interaction().answerMessage(MsgResult::Yes);
+    window.Starten();
+    EXPECT_EQ(interaction().messageTexts().size(), 1);
+}
+
+TEST_F(DeviceTransfer, TheWindowOpensByItsCommandTarget) {
+    installations::install();
+    const WindowCatalog::Target* target = WindowCatalog::find(QStringLiteral("frmMessgeraeteUebernahme"));
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->window);
+    std::unique_ptr<QWidget> window(target->window());
+    auto* transfer = qobject_cast<frmMessgeraeteUebernahme*>(window.get());
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_EQ(transfer->windowTitle(), QStringLiteral("Datenübernahme von Messgerät"));
+    EXPECT_TRUE(transfer->chkMess->isChecked());
+    EXPECT_TRUE(transfer->chkEvidenz->isChecked());
+    EXPECT_FALSE(transfer->chkNeuLesen->isChecked());
+    WindowCatalog::unregister(QStringLiteral("frmMessgeraeteUebernahme"));
+}
+
+TEST_F(DeviceTransfer, FetchingAnewStartsTheTransferProgramWithTheConfiguredPort) {
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("MessSchnittCOM"),
+                       QStringLiteral("COM3"));
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("ZIVProgramm"),
+                       QStringLiteral("/opt/ziv/ziv-transfer"));
+    QFile old(DeviceSettings::dataFile());
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(transferFile({measured812}));
+    old.close();
+
+    frmMessgeraeteUebernahme window;
+    window.chkNeuLesen->setChecked(true);
+    interaction().answerStart(false); // the program is not there
+    interaction().answerMessage(MsgResult::Yes);
+    window.Starten();
+    const auto& requests = interaction().requests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.first().kind, QStringLiteral("start"));
+    EXPECT_EQ(requests.first().text, QStringLiteral("/opt/ziv/ziv-transfer"));
+    EXPECT_EQ(requests.first().arguments, (QStringList{QStringLiteral("-sd"), QStringLiteral("/c:3"),
+                                                       QStringLiteral("/d:") + DeviceSettings::dataFile()}));
+    // The old data were removed before the start, so nothing stale is read.
+    EXPECT_EQ(interaction().messageTexts(),
+              (QStringList{QStringLiteral("Wurden die Messdaten fertig übertragen"),
+                           QStringLiteral("Datenfehler aufgetreten!")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM KDMessdaten;")).toInt(), 0);
+}
+
+class DeviceUploads : public DeviceTransfer {
+protected:
+    const QString installationSelection = QStringLiteral(
+        "SELECT DS.KNR, DS.NAME1, DS.STR, KDKesseldaten.KeNr FROM DS INNER JOIN KDKesseldaten ON DS.ID = "
+        "KDKesseldaten.KundenID ORDER BY DS.KNR, KDKesseldaten.KeNr;");
+};
+
+TEST_F(DeviceUploads, ZivUploadWritesTheCustomerFileThenStartsTheProgram) {
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("MessSchnittCOM"),
+                       QStringLiteral("COM9"));
+    interaction().answerMessage(MsgResult::Yes);
+    interaction().answerStart(true);
+    EXPECT_TRUE(
+        DeviceUpload::AnMessgeraetUebertragen(installationSelection, DeviceUpload::Source::Installations));
+    EXPECT_EQ(interaction().messageTexts().first(),
+              QStringLiteral(
+                  "Wenn Sie fortfahren werden 2 Kunden an das Messgerät übergeben. Wollen Sie fortfahren?"));
+    QFile file(DeviceSettings::customerFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.contains(" 24GHuber, Dorfplatz 1"));
+    EXPECT_TRUE(written.contains(" 26G 3"));
+    const auto& start = interaction().requests().last();
+    EXPECT_EQ(start.kind, QStringLiteral("start"));
+    EXPECT_EQ(start.arguments, (QStringList{QStringLiteral("-sk"), QStringLiteral("/c:1"),
+                                            QStringLiteral("/d:") + DeviceSettings::customerFile()}));
+}
+
+TEST_F(DeviceUploads, NothingIsSentWithoutRowsOrWhenTheFileCannotBeWritten) {
+    // An empty selection still asks, with 0, and then does nothing.
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_FALSE(DeviceUpload::UploadZIV(QStringLiteral("SELECT * FROM DS WHERE 1 = 0;"),
+                                         DeviceUpload::Source::Installations));
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QStringLiteral(
+                  "Wenn Sie fortfahren werden 0 Kunden an das Messgerät übergeben. Wollen Sie fortfahren?")});
+    EXPECT_FALSE(QFile::exists(DeviceSettings::customerFile()));
+
+    // A customer file that cannot be written: reported, the program not started.
+    interaction().clear();
+    ASSERT_TRUE(QDir().mkpath(DeviceSettings::customerFile()));
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_FALSE(DeviceUpload::UploadZIV(installationSelection, DeviceUpload::Source::Installations));
+    EXPECT_EQ(interaction().messageTexts().size(), 2);
+    for (const auto& request : interaction().requests())
+        EXPECT_NE(request.kind, QStringLiteral("start"));
+
+    // A device setting other than ZIV98 and MRU does nothing at all.
+    interaction().clear();
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("MessGeraet"),
+                       QStringLiteral("Testo"));
+    EXPECT_FALSE(
+        DeviceUpload::AnMessgeraetUebertragen(installationSelection, DeviceUpload::Source::Installations));
+    EXPECT_TRUE(interaction().requests().isEmpty());
+}
+
+TEST_F(DeviceUploads, RegisterSelectionByPeriodKindAndOrder) {
+    const long egger = scalar(QStringLiteral("SELECT ID FROM DS WHERE KNR = '4711';")).toLongLong();
+    // Egger: one line inspected in March with a 12-month interval, kind "Kehrung", no line number.
+    exec(QStringLiteral("INSERT INTO Evidenz (KundenID, PrfArt1, BefDat1, IntMon1) VALUES (%1, 'Kehrung', "
+                        "#03/15/2026#, 12);")
+             .arg(egger));
+    exec(QStringLiteral("UPDATE DS SET Code2a = 'B' WHERE KNR = '4711';"));
+    exec(QStringLiteral("UPDATE DS SET Code2a = 'A' WHERE KNR = '812';"));
+
+    const auto lines = [this](const DeviceUpload::RegisterSelection& selection) {
+        RecordsetPtr rs = db->GetConnection().Execute(DeviceUpload::RegisterUploadSelection(selection));
+        QStringList found;
+        for (const auto& row : DeviceUpload::rowsOf(*rs, DeviceUpload::Source::Register))
+            found.append(row.customerNumber + u'/' + QString::number(row.number));
+        return found;
+    };
+    DeviceUpload::RegisterSelection performed;
+    performed.from = QDate(2026, 1, 1);
+    performed.to = QDate(2026, 3, 31);
+    EXPECT_EQ(lines(performed), (QStringList{QStringLiteral("4711/0"), QStringLiteral("812/2")}));
+    performed.classificationOrder = true;
+    EXPECT_EQ(lines(performed), (QStringList{QStringLiteral("812/2"), QStringLiteral("4711/0")}));
+    performed.onlyKind = QStringLiteral("Messung Öl");
+    EXPECT_EQ(lines(performed), QStringList{QStringLiteral("812/2")});
+    performed.onlyKind.reset();
+    performed.customerRange = QStringLiteral("AND DS.KNR >= '5'");
+    EXPECT_EQ(lines(performed), QStringList{QStringLiteral("812/2")});
+
+    // Due: Egger's March inspection plus twelve months falls in March 2027.
+    DeviceUpload::RegisterSelection due;
+    due.from = QDate(2027, 3, 1);
+    due.to = QDate(2027, 3, 31);
+    due.dueInspections = true;
+    EXPECT_EQ(lines(due), QStringList{QStringLiteral("4711/0")});
+    due.criteria = {QStringLiteral("DS.KNR = '812'")};
+    EXPECT_TRUE(lines(due).isEmpty());
+}
