@@ -57,7 +57,9 @@ void CustomerListe::fill(const QString& sql) {
     model_->setRowCount(0);
     try {
         clsDatabase db;
-        RecordsetPtr rs = db.GetConnection().Execute(sql);
+        RecordsetPtr rs = db.ADORecordsetForwardOnly(sql);
+        if (!rs)
+            return; // reported
         QList<int> fields;
         for (int column = 0; column < ColumnCount; ++column)
             fields.append(column == 0 ? -1 : rs->FieldIndex(ColumnName(column)));
