@@ -3,31 +3,92 @@
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/LiteralNormaliser.h"
-#include "core/db/RowValues.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
-const QVariant* RowWindow::row(int physical) const {
+int RowWindow::slotOf(int physical) const {
     if (physical == lastPhysical_ && lastSlot_ >= 0)
-        return values_.constData() + qsizetype(lastSlot_) * columns_;
+        return lastSlot_;
     for (int slot = 0; slot < physical_.size(); ++slot) {
         if (physical_[slot] != physical)
             continue;
         lastPhysical_ = physical;
         lastSlot_ = slot;
-        return values_.constData() + qsizetype(slot) * columns_;
+        return slot;
     }
-    return nullptr;
+    return -1;
 }
 
-void RowWindow::hold(int physical, QVector<QVariant> values) {
-    columns_ = int(values.size());
-    values_ = std::move(values);
-    physical_ = {physical};
+QVariant RowWindow::value(int slot, int column, JetType jet) const {
+    const Cell& cell = cells_[qsizetype(slot) * columns_ + column];
+    RowValues::Stored stored;
+    stored.kind = cell.kind;
+    switch (cell.kind) {
+    case RowValues::Stored::Integer:
+        stored.integer = cell.integer;
+        break;
+    case RowValues::Stored::Real:
+        stored.real = cell.real;
+        break;
+    case RowValues::Stored::Text:
+    case RowValues::Stored::Blob:
+        // an empty blob reads as no bytes at all, an empty text as empty text
+        stored.bytes = cell.size > 0 || cell.kind == RowValues::Stored::Text
+                           ? bytes_.constData() + cell.offset
+                           : nullptr;
+        stored.size = cell.size;
+        break;
+    case RowValues::Stored::Null:
+        break;
+    }
+    return RowValues::make(stored, jet);
+}
+
+void RowWindow::start(int rows, int columns) {
+    columns_ = columns;
     lastPhysical_ = -1;
     lastSlot_ = -1;
     setPositions(-1, -1);
+    physical_.resize(rows);
+    cells_.resize(qsizetype(rows) * columns);
+    used_ = 0; // bytes_ keeps its room for the next rows
+}
+
+void RowWindow::keep(int slot, sqlite3_stmt* stmt, int first, const QVector<QueryColumn>& columns) {
+    Cell* cells = cells_.data() + qsizetype(slot) * columns_;
+    for (int c = 0; c < columns_; ++c) {
+        const RowValues::Stored stored = RowValues::capture(stmt, c + first, columns[c].jet.type);
+        Cell& cell = cells[c];
+        cell.kind = stored.kind;
+        cell.size = stored.size;
+        switch (stored.kind) {
+        case RowValues::Stored::Integer:
+            cell.integer = stored.integer;
+            break;
+        case RowValues::Stored::Real:
+            cell.real = stored.real;
+            break;
+        case RowValues::Stored::Text:
+        case RowValues::Stored::Blob:
+            if (used_ + stored.size > bytes_.size())
+                bytes_.resize(qMax(2 * bytes_.size(), used_ + stored.size));
+            cell.offset = used_;
+            if (stored.size > 0) // an empty blob has no bytes to copy
+                memcpy(bytes_.data() + used_, stored.bytes, size_t(stored.size));
+            used_ += stored.size;
+            break;
+        case RowValues::Stored::Null:
+            break;
+        }
+    }
+}
+
+void RowWindow::hold(int physical, sqlite3_stmt* statement, int first, const QVector<QueryColumn>& columns) {
+    start(1, int(columns.size()));
+    physical_[0] = physical;
+    keep(0, statement, first, columns);
 }
 
 void RowWindow::clear() {
@@ -50,7 +111,7 @@ void RowWindow::setPositions(int first, int end) {
     endPosition_ = end;
 }
 
-int RowWindow::slotOf(const Rows& rows, qint64 rowid, bool ascending) {
+int RowWindow::slotOfRowid(const Rows& rows, qint64 rowid, bool ascending) {
     if (ascending) {
         const qint64* end = rows.rowids + rows.count;
         const qint64* at = std::lower_bound(rows.rowids, end, rowid);
@@ -64,14 +125,8 @@ int RowWindow::slotOf(const Rows& rows, qint64 rowid, bool ascending) {
 
 void RowWindow::read(DatabaseFile& file, const ColumnLayout& layout, const QVector<QueryColumn>& columns,
                      const QVector<QVariant>& parameters, const Rows& rows, const QString& source) {
-    const int n = int(columns.size());
-    columns_ = n;
-    lastPhysical_ = -1;
-    lastSlot_ = -1;
-    setPositions(-1, -1);
-    physical_.resize(rows.count);
+    start(rows.count, int(columns.size()));
     std::copy(rows.physical, rows.physical + rows.count, physical_.begin());
-    values_.resize(qsizetype(rows.count) * n);
     QVector<bool> found(rows.count, false);
 
     bool ascending = true;
@@ -84,8 +139,7 @@ void RowWindow::read(DatabaseFile& file, const ColumnLayout& layout, const QVect
         sqlite3_bind_int64(stmt, p, rows.rowids[0]);
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
-            for (int c = 0; c < n; ++c)
-                values_[c] = RowValues::read(stmt, c, columns[c].jet.type);
+            keep(0, stmt, 0, columns);
             found[0] = true;
         } else if (rc != SQLITE_DONE) {
             DbError::throwSqlite(file.handle(), rc, source);
@@ -109,12 +163,10 @@ void RowWindow::read(DatabaseFile& file, const ColumnLayout& layout, const QVect
         }
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            const int slot = slotOf(rows, sqlite3_column_int64(stmt, 0), ascending);
+            const int slot = slotOfRowid(rows, sqlite3_column_int64(stmt, 0), ascending);
             if (slot < 0)
                 continue; // a row of the range the recordset does not show
-            QVariant* values = values_.data() + qsizetype(slot) * n;
-            for (int c = 0; c < n; ++c)
-                values[c] = RowValues::read(stmt, c + 1, columns[c].jet.type);
+            keep(slot, stmt, 1, columns);
             found[slot] = true;
         }
         if (rc != SQLITE_DONE)
@@ -123,5 +175,5 @@ void RowWindow::read(DatabaseFile& file, const ColumnLayout& layout, const QVect
     // A row deleted by someone else reads as Null.
     for (int slot = 0; slot < rows.count; ++slot)
         if (!found[slot])
-            std::fill_n(values_.data() + qsizetype(slot) * n, n, QVariant());
+            std::fill_n(cells_.data() + qsizetype(slot) * columns_, columns_, Cell());
 }

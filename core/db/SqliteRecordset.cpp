@@ -215,7 +215,7 @@ void SqliteRecordset::load() {
     edit_ = Edit::None;
     currentDeleted_ = false;
     rebuildOrder();
-    if (keyset_ && !order_.isEmpty() && order_[0] == 0 && window_.row(0))
+    if (keyset_ && !order_.isEmpty() && order_[0] == 0 && window_.slotOf(0) >= 0)
         window_.setPositions(0, 1); // a walk from the first row reads on in batches
 }
 
@@ -225,10 +225,7 @@ void SqliteRecordset::readKeyset(Statement& query) {
     int rc = sqlite3_step(query);
     if (rc == SQLITE_ROW) {
         rowids_.append(sqlite3_column_int64(query, 0));
-        QVector<QVariant> first(columns_.size());
-        for (int c = 0; c < columns_.size(); ++c)
-            first[c] = RowValues::read(query, c + 1, std::as_const(columns_)[c].jet.type);
-        window_.hold(0, std::move(first));
+        window_.hold(0, query, 1, columns_);
         rc = sqlite3_step(query);
     }
     if (rc == SQLITE_ROW && !layout_->keysetSql.isEmpty()) {
@@ -338,17 +335,18 @@ void SqliteRecordset::inferType(Column& column, const QVector<QVariant>& values)
     }
 }
 
-const QVariant* SqliteRecordset::fetchRow(int physical) const {
+int SqliteRecordset::fetchRow(int physical) const {
     // Rows kept are read again once anything was written on this file.
     const qint64 changes = sqlite3_total_changes64(file_->handle());
     if (changes != cacheStamp_) {
         window_.clear();
         cacheStamp_ = changes;
     }
-    if (const QVariant* values = window_.row(physical))
-        return values;
+    const int slot = window_.slotOf(physical);
+    if (slot >= 0)
+        return slot;
     readWindow(physical);
-    return window_.row(physical);
+    return window_.slotOf(physical);
 }
 
 void SqliteRecordset::readWindow(int physical) const {
@@ -385,15 +383,18 @@ void SqliteRecordset::readWindow(int physical) const {
 
 QVariant SqliteRecordset::cell(int physical, int column) const {
     if (keyset_)
-        return fetchRow(physical)[column];
+        return window_.value(fetchRow(physical), column, columns_[column].jet.type);
     return values_[physical * columns_.size() + column];
 }
 
 QVector<QVariant> SqliteRecordset::rowValues(int physical) const {
     const int n = columns_.size();
     if (keyset_) {
-        const QVariant* values = fetchRow(physical);
-        return QVector<QVariant>(values, values + n);
+        const int slot = fetchRow(physical);
+        QVector<QVariant> values(n);
+        for (int c = 0; c < n; ++c)
+            values[c] = window_.value(slot, c, columns_[c].jet.type);
+        return values;
     }
     return QVector<QVariant>(values_.cbegin() + physical * n, values_.cbegin() + (physical + 1) * n);
 }

@@ -95,8 +95,8 @@ private:
     static void inferType(Column& column, const QVector<QVariant>& values);
     // The value of a column of a row, read when the row is visited.
     QVariant cell(int physical, int column) const;
-    // The values of a row of a keyset, column after column.
-    const QVariant* fetchRow(int physical) const;
+    // The slot of a row of a keyset in window_, read when it is not held.
+    int fetchRow(int physical) const;
     // Reads the rows around a physical row that is not held: the next rows
     // of the order when the caller walks it forward (or backward), the row
     // alone otherwise.
