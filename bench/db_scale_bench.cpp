@@ -10,17 +10,32 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kCustomers = 20000;
 
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+// Bytes of the heap in use now (the peak RSS of the process says nothing
+// here: filling the table went higher than any walk).
+double heapMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Walks every row and column; the growth of the heap over the walk, sampled
+// every 1,000 rows while the recordset is open.
+double walk(Recordset& rs, double before) {
+    double growth = 0;
+    const int fields = rs.FieldCount();
+    for (int row = 0; !rs.Eof(); rs.MoveNext(), ++row) {
+        for (int c = 0; c < fields; ++c)
+            benchmark::DoNotOptimize(rs.Value(c));
+        if (row % 1000 == 0)
+            growth = qMax(growth, heapMegabytes() - before);
+    }
+    return qMax(growth, heapMegabytes() - before);
 }
 
 struct Fixture {
@@ -47,8 +62,9 @@ struct Fixture {
             Statement info(connection->file(), "SELECT name, type, pk FROM pragma_table_info('DS')");
             while (sqlite3_step(info) == SQLITE_ROW)
                 if (sqlite3_column_int(info, 2) == 0)
-                    all.append({reinterpret_cast<const char*>(sqlite3_column_text(info, 0)),
-                                QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(info, 1))).toUpper()});
+                    all.append(
+                        {reinterpret_cast<const char*>(sqlite3_column_text(info, 0)),
+                         QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(info, 1))).toUpper()});
         }
         columns = all.size() + 1;
         QByteArrayList names;
@@ -56,11 +72,12 @@ struct Fixture {
             names.append('"' + c.name + '"');
         const QByteArray sql = "INSERT INTO DS (" + names.join(',') + ") VALUES (" +
                                QByteArray("?,").repeated(all.size()).chopped(1) + ')';
-        static const char* const surnames[] = {"Müller", "Huber", "Gruber", "Wagner", "Pichler", "Steiner",
-                                               "Moser", "Mayer", "Hofer", "Leitner", "Berger", "Fuchs",
-                                               "Eder", "Fischer", "Schmid", "Winkler", "Weber", "Öller"};
-        static const char* const towns[] = {"Graz", "Wien", "Linz", "Salzburg", "Leoben", "Bruck", "Weiz",
-                                            "Gleisdorf", "Feldbach", "Hartberg", "Köflach", "Voitsberg"};
+        static const char* const surnames[] = {"Müller", "Huber",   "Gruber", "Wagner",  "Pichler", "Steiner",
+                                               "Moser",  "Mayer",   "Hofer",  "Leitner", "Berger",  "Fuchs",
+                                               "Eder",   "Fischer", "Schmid", "Winkler", "Weber",   "Öller"};
+        static const char* const towns[] = {"Graz",     "Wien",     "Linz",    "Salzburg",
+                                            "Leoben",   "Bruck",    "Weiz",    "Gleisdorf",
+                                            "Feldbach", "Hartberg", "Köflach", "Voitsberg"};
         // The rows stand alone: references to other tables are not filled.
         sqlite3_exec(db(), "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr);
         connection->BeginTrans();
@@ -82,8 +99,8 @@ struct Fixture {
                     const int open = decl.indexOf('(');
                     const int size = open > 0 ? decl.mid(open + 1, decl.indexOf(')') - open - 1).toInt() : 20;
                     const QByteArray value = QByteArray("T") + QByteArray::number(r);
-                    sqlite3_bind_text(insert, c + 1, value.constData(), int(qMin(qsizetype(size), value.size())),
-                                      SQLITE_TRANSIENT);
+                    sqlite3_bind_text(insert, c + 1, value.constData(),
+                                      int(qMin(qsizetype(size), value.size())), SQLITE_TRANSIENT);
                 } else if (decl.contains("REAL") || decl.contains("DOUBLE") || decl.contains("FLOAT")) {
                     sqlite3_bind_double(insert, c + 1, r * 0.25);
                 } else {
@@ -120,30 +137,26 @@ QVariant rawValue(sqlite3_stmt* stmt, int c) {
 
 void WalkRecordset20000(benchmark::State& state) {
     Fixture& f = fixture();
-    const long before = peakKilobytes();
+    double growth = 0;
     for (auto _ : state) {
+        const double before = heapMegabytes();
         RecordsetPtr rs = f.connection->Execute("SELECT * FROM DS");
-        const int fields = rs->FieldCount();
-        for (; !rs->Eof(); rs->MoveNext())
-            for (int c = 0; c < fields; ++c)
-                benchmark::DoNotOptimize(rs->Value(c));
+        growth = qMax(growth, walk(*rs, before));
     }
-    state.counters["peak_growth_MB"] = double(peakKilobytes() - before) / 1024.0;
+    state.counters["heap_growth_MB"] = growth;
     state.counters["columns"] = f.columns;
 }
 BENCHMARK(WalkRecordset20000)->Unit(benchmark::kMillisecond);
 
 void WalkForwardOnly20000(benchmark::State& state) {
     Fixture& f = fixture();
-    const long before = peakKilobytes();
+    double growth = 0;
     for (auto _ : state) {
+        const double before = heapMegabytes();
         RecordsetPtr rs = f.connection->OpenForwardOnly("SELECT * FROM DS");
-        const int fields = rs->FieldCount();
-        for (; !rs->Eof(); rs->MoveNext())
-            for (int c = 0; c < fields; ++c)
-                benchmark::DoNotOptimize(rs->Value(c));
+        growth = qMax(growth, walk(*rs, before));
     }
-    state.counters["peak_growth_MB"] = double(peakKilobytes() - before) / 1024.0;
+    state.counters["heap_growth_MB"] = growth;
 }
 BENCHMARK(WalkForwardOnly20000)->Unit(benchmark::kMillisecond);
 
@@ -166,7 +179,8 @@ void OpenSingleRow(benchmark::State& state) {
     int id = 0;
     for (auto _ : state) {
         id = id % kCustomers + 1;
-        RecordsetPtr rs = f.connection->Execute(QStringLiteral("SELECT * FROM DS WHERE ID=") + QString::number(id));
+        RecordsetPtr rs =
+            f.connection->Execute(QStringLiteral("SELECT * FROM DS WHERE ID=") + QString::number(id));
         const int fields = rs->FieldCount();
         for (int c = 0; c < fields; ++c)
             benchmark::DoNotOptimize(rs->Value(c));
@@ -219,8 +233,8 @@ BENCHMARK(SortByNameAndTown20000)->Unit(benchmark::kMillisecond);
 
 void SortRaw20000(benchmark::State& state) {
     Fixture& f = fixture();
-    const QByteArray sql = QByteArray("SELECT rowid FROM DS ORDER BY Name1 COLLATE ") + JetTypes::kTextCollation +
-                           ", Ort COLLATE " + JetTypes::kTextCollation;
+    const QByteArray sql = QByteArray("SELECT rowid FROM DS ORDER BY Name1 COLLATE ") +
+                           JetTypes::kTextCollation + ", Ort COLLATE " + JetTypes::kTextCollation;
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(f.db(), sql.constData(), -1, &stmt, nullptr);

@@ -188,11 +188,20 @@ std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3
     if (layout->writable) {
         const SelectParts parts = splitSelect(sql);
         if (parts.ok) {
-            const QString rowSql = QStringLiteral("SELECT ") + parts.items.join(QStringLiteral(", ")) + ' ' +
-                                   parts.from + QStringLiteral(" WHERE ") + parts.rowid +
-                                   QStringLiteral(" = ?1");
+            const QString items = parts.items.join(QStringLiteral(", "));
+            const QString first = QStringLiteral("?") + QString::number(kRowParameter);
+            const QString rowSql = QStringLiteral("SELECT ") + items + ' ' + parts.from +
+                                   QStringLiteral(" WHERE ") + parts.rowid + QStringLiteral(" = ") + first;
             if (prepares(file, rowSql, int(layout->columns.size()))) {
                 layout->rowSql = rowSql;
+                const QString batch = QStringLiteral("SELECT ") + parts.rowid + QStringLiteral(", ") + items +
+                                      ' ' + parts.from + QStringLiteral(" WHERE ") + parts.rowid;
+                layout->rangeSql = batch + QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ?") +
+                                   QString::number(kRowParameter + 1);
+                QStringList list;
+                for (int k = 0; k < kBatchRows; ++k)
+                    list.append('?' + QString::number(kRowParameter + k));
+                layout->listSql = batch + QStringLiteral(" IN (") + list.join(',') + ')';
                 layout->rowidSql = parts.rowid;
                 layout->fromClause = parts.from;
                 layout->items = parts.items;

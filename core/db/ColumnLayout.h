@@ -45,8 +45,14 @@ public:
     bool hasComputed = false; // a column of unknown type (its type comes from the values)
 
     // Reading rows by the rowid of `table` (empty when the query's rows cannot
-    // be read back that way; the recordset then keeps the rows it read).
-    QString rowSql;        // the columns of one row: bind ?1 = rowid
+    // be read back that way; the recordset then keeps the rows it read). The
+    // rowids are bound from parameter kRowParameter on, above the numbers the
+    // query's own literals take (bind those as well: a select item may hold one).
+    static constexpr int kRowParameter = 1001;
+    static constexpr int kBatchRows = 64; // rowids of listSql
+    QString rowSql;                       // the columns of one row: bind rowid
+    QString rangeSql;      // rowid, then the columns, of the rows with rowids from..to (two parameters)
+    QString listSql;       // rowid, then the columns, of up to kBatchRows rowids (unused ones Null)
     QString keysetSql;     // the rowids alone, in the query's order (empty: step the query)
     QString rowidSql;      // the expression of the rowid
     QString fromClause;    // "FROM ..." of the query, without conditions

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <memory>
 
 // Jet SQL text translated for SQLite: what the connection runs for it.
@@ -29,6 +30,14 @@ struct JetStatement {
         QString distinctSql;     // the pivot values present, in order
     };
 
+    // Crosstabs in parentheses joined by UNION: each part is run as `crosstab`
+    // is, the parts joined by their operators and ordered as a whole.
+    struct CrosstabUnion {
+        QVector<std::shared_ptr<const Crosstab>> parts;
+        QStringList operators; // "UNION" or "UNION ALL", one between two parts
+        QString orderBy;       // "ORDER BY ..." of the whole, or empty
+    };
+
     Kind kind = Kind::Select;
     QString sql;
     QStringList steps;
@@ -42,6 +51,8 @@ struct JetStatement {
     std::shared_ptr<const Crosstab> crosstab;
     QString original; // the Jet text
     JetTokens tokens; // AlterTable: the Jet tokens
+    // A UNION of crosstabs (`crosstab` is its first part).
+    std::shared_ptr<const CrosstabUnion> crosstabUnion;
 
     // The SQLite query of a crosstab for the given pivot values (SQLite
     // literals) and their column names.

@@ -1029,7 +1029,12 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
         return JetDdl::translate(tokens, jetSql, *this);
 
     JetStatement statement;
-    if (first.is("SELECT") || first.kind == JetToken::OpenParen) {
+    int inner = 0;
+    while (inner < tokens.size() && tokens[inner].kind == JetToken::OpenParen)
+        ++inner;
+    if (inner > 0 && inner < tokens.size() && tokens[inner].is("TRANSFORM")) {
+        statement = translateCrosstabUnion(tokens);
+    } else if (first.is("SELECT") || first.kind == JetToken::OpenParen) {
         statement = translateSelect(tokens);
     } else if (first.is("TRANSFORM")) {
         statement = translateTransform(tokens);
@@ -1165,6 +1170,45 @@ JetStatement JetTranslator::translateTransform(JetTokens t) const {
     JetStatement statement;
     statement.kind = JetStatement::Kind::Crosstab;
     statement.crosstab = crosstab;
+    return statement;
+}
+
+JetStatement JetTranslator::translateCrosstabUnion(const JetTokens& t) const {
+    const QString original = toSqlite(t);
+    auto crosstabs = std::make_shared<JetStatement::CrosstabUnion>();
+    int i = 0;
+    while (true) {
+        if (i >= t.size() || t[i].kind != JetToken::OpenParen)
+            unsupported(QStringLiteral("UNION von Kreuztabellen ohne Klammern"), original);
+        const int close = matchingParen(t, i);
+        if (close < 0)
+            unsupported(QStringLiteral("Klammer ohne Ende"), original);
+        JetTokens part = t.mid(i + 1, close - i - 1);
+        while (part.size() > 1 && part.first().kind == JetToken::OpenParen &&
+               matchingParen(part, 0) == part.size() - 1)
+            part = part.mid(1, part.size() - 2);
+        if (part.isEmpty() || !part.first().is("TRANSFORM"))
+            unsupported(QStringLiteral("UNION von Kreuztabellen und anderen Abfragen"), original);
+        crosstabs->parts.append(translateTransform(part).crosstab);
+        i = close + 1;
+        if (i >= t.size() || !t[i].is("UNION"))
+            break;
+        const bool all = i + 1 < t.size() && t[i + 1].is("ALL");
+        crosstabs->operators.append(all ? QStringLiteral("UNION ALL") : QStringLiteral("UNION"));
+        i += all ? 2 : 1;
+    }
+    if (i < t.size()) {
+        if (!t[i].is("ORDER") || i + 2 >= t.size() || !t[i + 1].is("BY"))
+            unsupported(QStringLiteral("'%1' nach einer UNION von Kreuztabellen").arg(t[i].text), original);
+        JetTokens order = t.mid(i);
+        rewriteExpressions(order);
+        collateOrderBy(order);
+        crosstabs->orderBy = toSqlite(order);
+    }
+    JetStatement statement;
+    statement.kind = JetStatement::Kind::Crosstab;
+    statement.crosstab = crosstabs->parts.first();
+    statement.crosstabUnion = crosstabs;
     return statement;
 }
 

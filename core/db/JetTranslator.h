@@ -40,6 +40,8 @@ public:
 
 private:
     JetStatement translateTransform(JetTokens tokens) const;
+    // "(TRANSFORM ...) UNION (TRANSFORM ...) [ORDER BY ...]"
+    JetStatement translateCrosstabUnion(const JetTokens& tokens) const;
     JetStatement translateUpdate(JetTokens tokens) const;
     JetStatement translateDelete(JetTokens tokens) const;
     // How a joined query names the rows of `table` for writing them back:

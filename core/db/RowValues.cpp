@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -15,11 +16,6 @@ int digits(const char* p, int n) {
         v = v * 10 + (p[i] - '0');
     }
     return v;
-}
-
-QString columnText(sqlite3_stmt* stmt, int c) {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-    return QString::fromUtf8(bytes, sqlite3_column_bytes(stmt, c));
 }
 
 } // namespace
@@ -40,61 +36,96 @@ QVariant parseIsoDate(const char* p, int n) {
     return time == QTime(0, 0) ? QVariant(date) : QVariant(QDateTime(date, time));
 }
 
-QVariant read(sqlite3_stmt* stmt, int c, JetType jet) {
+Stored capture(sqlite3_stmt* stmt, int c, JetType jet) {
+    Stored stored;
+    if (jet == JetType::Text || jet == JetType::Memo) {
+        // the text, or no pointer for Null
+        stored.bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        if (stored.bytes) {
+            stored.kind = Stored::Text;
+            stored.size = sqlite3_column_bytes(stmt, c);
+        }
+        return stored;
+    }
     const int storage = sqlite3_column_type(stmt, c);
+    const auto text = [&] {
+        stored.kind = Stored::Text;
+        stored.bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        stored.size = sqlite3_column_bytes(stmt, c);
+        return stored;
+    };
+    const auto real = [&] {
+        stored.kind = Stored::Real;
+        stored.real = sqlite3_column_double(stmt, c);
+        return stored;
+    };
     if (storage == SQLITE_NULL)
-        return QVariant();
+        return stored;
     switch (jet) {
-    case JetType::Text:
-    case JetType::Memo:
-        return columnText(stmt, c);
     case JetType::Logical:
-        if (storage == SQLITE_TEXT) {
-            const QString t = columnText(stmt, c);
-            return t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || (t.toDouble() != 0);
-        }
-        return sqlite3_column_double(stmt, c) != 0;
     case JetType::DateTime:
-        if (storage == SQLITE_TEXT) {
-            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            const QVariant date = parseIsoDate(bytes, sqlite3_column_bytes(stmt, c));
-            return date.isValid() ? date : QVariant(columnText(stmt, c));
-        }
-        if (const auto moment = Globales::SerialToDate(sqlite3_column_double(stmt, c)))
-            return *moment;
-        return QVariant();
-    case JetType::Long:
-    case JetType::Short:
-    case JetType::Byte:
-    case JetType::AutoIncrement:
-        if (storage == SQLITE_INTEGER) {
-            const qint64 v = sqlite3_column_int64(stmt, c);
-            return v == qint64(int(v)) ? QVariant(int(v)) : QVariant(qlonglong(v));
-        }
-        break;
+        return storage == SQLITE_TEXT ? text() : real();
     case JetType::Single:
     case JetType::Double:
     case JetType::Currency:
     case JetType::Decimal:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return sqlite3_column_double(stmt, c);
+            return real();
         break;
-    case JetType::Binary:
-    case JetType::Unknown:
+    default:
         break;
     }
     switch (storage) {
-    case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(stmt, c);
-        return v == qint64(int(v)) ? QVariant(int(v)) : QVariant(qlonglong(v));
-    }
+    case SQLITE_INTEGER:
+        stored.kind = Stored::Integer;
+        stored.integer = sqlite3_column_int64(stmt, c);
+        return stored;
     case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt, c);
+        return real();
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c));
+        stored.kind = Stored::Blob;
+        stored.bytes = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+        stored.size = sqlite3_column_bytes(stmt, c);
+        return stored;
     default:
-        return columnText(stmt, c);
+        return text();
     }
+}
+
+QVariant make(const Stored& stored, JetType jet) {
+    switch (stored.kind) {
+    case Stored::Null:
+        return QVariant();
+    case Stored::Integer:
+        return stored.integer == qint64(int(stored.integer)) ? QVariant(int(stored.integer))
+                                                             : QVariant(qlonglong(stored.integer));
+    case Stored::Blob:
+        return QByteArray(stored.bytes, stored.size);
+    case Stored::Real:
+        if (jet == JetType::Logical)
+            return stored.real != 0;
+        if (jet == JetType::DateTime) {
+            if (const auto moment = Globales::SerialToDate(stored.real))
+                return *moment;
+            return QVariant();
+        }
+        return stored.real;
+    case Stored::Text:
+        break;
+    }
+    if (jet == JetType::DateTime) {
+        QVariant date = parseIsoDate(stored.bytes, stored.size);
+        if (date.isValid())
+            return date;
+    }
+    QString text = QString::fromUtf8(stored.bytes, stored.size);
+    if (jet == JetType::Logical)
+        return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || (text.toDouble() != 0);
+    return QVariant(std::move(text));
+}
+
+QVariant read(sqlite3_stmt* stmt, int c, JetType jet) {
+    return make(capture(stmt, c, jet), jet);
 }
 
 } // namespace RowValues

@@ -190,12 +190,15 @@ long SqliteConnection::runSteps(const JetStatement& statement) {
     return affected;
 }
 
-RecordsetPtr SqliteConnection::runCrosstab(const JetStatement& statement) {
-    const JetStatement::Crosstab& crosstab = *statement.crosstab;
+namespace {
+
+// The SQLite query of one crosstab, its columns taken from the data where no
+// IN list names them.
+QString crosstabQuery(DatabaseFile& file, const JetStatement::Crosstab& crosstab, const QString& source) {
     QStringList literals = crosstab.fixedValues;
     QStringList names = crosstab.fixedNames;
     if (literals.isEmpty()) {
-        Statement stmt(*file_, crosstab.distinctSql);
+        Statement stmt(file, crosstab.distinctSql);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             switch (sqlite3_column_type(stmt, 0)) {
@@ -223,12 +226,32 @@ RecordsetPtr SqliteConnection::runCrosstab(const JetStatement& statement) {
             }
         }
         if (rc != SQLITE_DONE)
-            DbError::throwSqlite(file_->handle(), rc, statement.original);
+            DbError::throwSqlite(file.handle(), rc, source);
+    }
+    return JetStatement::crosstabSql(crosstab, literals, names);
+}
+
+} // namespace
+
+RecordsetPtr SqliteConnection::runCrosstab(const JetStatement& statement) {
+    QString sql;
+    if (statement.crosstabUnion) {
+        // Each part in a sub-query of its own: a part keeps its ORDER BY, the
+        // whole takes the column names of the first.
+        const JetStatement::CrosstabUnion& crosstabs = *statement.crosstabUnion;
+        for (int k = 0; k < crosstabs.parts.size(); ++k) {
+            if (k > 0)
+                sql += ' ' + crosstabs.operators[k - 1] + ' ';
+            sql += QStringLiteral("SELECT * FROM (") +
+                   crosstabQuery(*file_, *crosstabs.parts[k], statement.original) + ')';
+        }
+        if (!crosstabs.orderBy.isEmpty())
+            sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") ") + crosstabs.orderBy;
+    } else {
+        sql = crosstabQuery(*file_, *statement.crosstab, statement.original);
     }
     auto rs = std::make_unique<SqliteRecordset>(
-        file_,
-        SqliteRecordset::Options{statement.original, JetStatement::crosstabSql(crosstab, literals, names),
-                                 false, QString(), {}});
+        file_, SqliteRecordset::Options{statement.original, sql, false, QString(), {}});
     rs->load();
     return rs;
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -201,8 +202,7 @@ void SqliteRecordset::load() {
 
     values_.clear();
     rowids_.clear();
-    rowCache_.clear();
-    lastRow_ = -1;
+    window_.clear();
     // the first row read with the query is as fresh as the file now
     cacheStamp_ = sqlite3_total_changes64(file_->handle());
     rows_ = 0;
@@ -215,6 +215,8 @@ void SqliteRecordset::load() {
     edit_ = Edit::None;
     currentDeleted_ = false;
     rebuildOrder();
+    if (keyset_ && !order_.isEmpty() && order_[0] == 0 && window_.slotOf(0) >= 0)
+        window_.setPositions(0, 1); // a walk from the first row reads on in batches
 }
 
 void SqliteRecordset::readKeyset(Statement& query) {
@@ -223,10 +225,7 @@ void SqliteRecordset::readKeyset(Statement& query) {
     int rc = sqlite3_step(query);
     if (rc == SQLITE_ROW) {
         rowids_.append(sqlite3_column_int64(query, 0));
-        QVector<QVariant> first(columns_.size());
-        for (int c = 0; c < columns_.size(); ++c)
-            first[c] = RowValues::read(query, c + 1, columns_[c].jet.type);
-        rowCache_.insert(0, std::move(first));
+        window_.hold(0, query, 1, columns_);
         rc = sqlite3_step(query);
     }
     if (rc == SQLITE_ROW && !layout_->keysetSql.isEmpty()) {
@@ -256,7 +255,7 @@ void SqliteRecordset::readAllRows(Statement& query) {
     while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
         rowids_.append(first ? sqlite3_column_int64(query, 0) : 0);
         for (int c = 0; c < count; ++c)
-            values_.append(RowValues::read(query, c + first, columns_[c].jet.type));
+            values_.append(RowValues::read(query, c + first, std::as_const(columns_)[c].jet.type));
         ++rows_;
     }
     if (rc != SQLITE_DONE)
@@ -269,7 +268,7 @@ void SqliteRecordset::inferComputedTypes() {
     const int n = columns_.size();
     QVector<int> computed;
     for (int c = 0; c < n; ++c)
-        if (columns_[c].jet.type == JetType::Unknown)
+        if (std::as_const(columns_)[c].jet.type == JetType::Unknown)
             computed.append(c);
     QVector<int> all(rows_);
     for (int r = 0; r < rows_; ++r)
@@ -284,8 +283,7 @@ void SqliteRecordset::inferComputedTypes() {
         if (column.jet.type != JetType::DateTime)
             continue;
         // Text that holds dates reads as dates.
-        rowCache_.clear();
-        lastRow_ = -1;
+        window_.clear();
         for (int r = 0; !keyset_ && r < rows_; ++r) {
             QVariant& v = values_[r * n + computed[k]];
             const QByteArray b = v.toString().toUtf8();
@@ -337,47 +335,67 @@ void SqliteRecordset::inferType(Column& column, const QVector<QVariant>& values)
     }
 }
 
-const QVector<QVariant>& SqliteRecordset::fetchRow(int physical) const {
+int SqliteRecordset::fetchRow(int physical) const {
     // Rows kept are read again once anything was written on this file.
     const qint64 changes = sqlite3_total_changes64(file_->handle());
     if (changes != cacheStamp_) {
-        rowCache_.clear();
-        lastRow_ = -1;
+        window_.clear();
         cacheStamp_ = changes;
     }
-    if (physical == lastRow_ && lastValues_)
-        return *lastValues_;
-    auto found = rowCache_.find(physical);
-    if (found == rowCache_.end()) {
-        if (rowCache_.size() >= 64)
-            rowCache_.clear();
-        QVector<QVariant> row(columns_.size());
-        Statement stmt(*file_, layout_->rowSql);
-        sqlite3_bind_int64(stmt, 1, rowids_[physical]);
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            for (int c = 0; c < columns_.size(); ++c)
-                row[c] = RowValues::read(stmt, c, columns_[c].jet.type);
-        } else if (rc != SQLITE_DONE) {
-            DbError::throwSqlite(file_->handle(), rc, options_.source);
-        } // a row deleted by someone else reads as Null
-        found = rowCache_.insert(physical, std::move(row));
+    const int slot = window_.slotOf(physical);
+    if (slot >= 0)
+        return slot;
+    readWindow(physical);
+    return window_.slotOf(physical);
+}
+
+void SqliteRecordset::readWindow(int physical) const {
+    const int size = int(order_.size());
+    const bool current = pos_ >= 0 && pos_ < size && order_[pos_] == physical;
+    int first = pos_;
+    int count = 1;
+    if (current) {
+        // Each further step of a walk reads twice as many rows, up to a batch.
+        const int grown = qMin(qMax(1, window_.rowCount()) * 2, int(ColumnLayout::kBatchRows));
+        if (pos_ == window_.endPosition()) {
+            count = qMin(grown, size - pos_);
+        } else if (pos_ + 1 == window_.firstPosition()) {
+            count = qMin(grown, pos_ + 1);
+            first = pos_ - count + 1;
+        }
     }
-    lastRow_ = physical;
-    lastValues_ = &found.value();
-    return *lastValues_;
+    int physicalRows[ColumnLayout::kBatchRows];
+    qint64 rowids[ColumnLayout::kBatchRows];
+    if (!current) {
+        physicalRows[0] = physical;
+        rowids[0] = rowids_[physical];
+    } else {
+        for (int k = 0; k < count; ++k) {
+            physicalRows[k] = order_[first + k];
+            rowids[k] = rowids_[physicalRows[k]];
+        }
+    }
+    window_.read(*file_, *layout_, columns_, options_.parameters, {physicalRows, rowids, count},
+                 options_.source);
+    if (current)
+        window_.setPositions(first, first + count);
 }
 
 QVariant SqliteRecordset::cell(int physical, int column) const {
     if (keyset_)
-        return fetchRow(physical)[column];
+        return window_.value(fetchRow(physical), column, columns_[column].jet.type);
     return values_[physical * columns_.size() + column];
 }
 
 QVector<QVariant> SqliteRecordset::rowValues(int physical) const {
-    if (keyset_)
-        return fetchRow(physical);
     const int n = columns_.size();
+    if (keyset_) {
+        const int slot = fetchRow(physical);
+        QVector<QVariant> values(n);
+        for (int c = 0; c < n; ++c)
+            values[c] = window_.value(slot, c, columns_[c].jet.type);
+        return values;
+    }
     return QVector<QVariant>(values_.cbegin() + physical * n, values_.cbegin() + (physical + 1) * n);
 }
 
@@ -402,6 +420,7 @@ QVector<QVector<QVariant>> SqliteRecordset::readColumns(const QVector<int>& fiel
     const QString sql = QStringLiteral("SELECT ") + layout_->rowidSql + QStringLiteral(", ") +
                         expressions.join(QStringLiteral(", ")) + ' ' + layout_->fromClause;
     Statement stmt(*file_, sql);
+    LiteralNormaliser::bind(stmt, options_.parameters); // a select item may hold one of the literals
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto found = wanted.constFind(sqlite3_column_int64(stmt, 0));
@@ -409,7 +428,7 @@ QVector<QVector<QVariant>> SqliteRecordset::readColumns(const QVector<int>& fiel
             continue;
         QVector<QVariant>& row = result[*found];
         for (int k = 0; k < fields.size(); ++k)
-            row[k] = RowValues::read(stmt, k + 1, columns_[fields[k]].jet.type);
+            row[k] = RowValues::read(stmt, k + 1, std::as_const(columns_)[fields[k]].jet.type);
     }
     if (rc != SQLITE_DONE)
         DbError::throwSqlite(file_->handle(), rc, options_.source);
@@ -419,6 +438,7 @@ QVector<QVector<QVariant>> SqliteRecordset::readColumns(const QVector<int>& fiel
 void SqliteRecordset::orderChanged() {
     positionsValid_ = false;
     positions_.clear();
+    window_.setPositions(-1, -1);
 }
 
 int SqliteRecordset::positionOfRowid(qint64 rowid) {
@@ -599,7 +619,7 @@ int SqliteRecordset::FieldCount() const {
 Field SqliteRecordset::FieldAt(int index) const {
     if (index < 0 || index >= columns_.size())
         DbError::raise(DbError::ItemNotFound, QStringLiteral("Feld %1 nicht gefunden").arg(index));
-    const Column& column = columns_[index];
+    const Column& column = std::as_const(columns_)[index];
     Field field{column.name, column.type, column.size, QVariant()};
     if (edit_ != Edit::None || (!Bof() && !Eof() && !currentDeleted_))
         field.Value = Value(index);
@@ -644,7 +664,7 @@ void SqliteRecordset::SetValue(const QString& name, const QVariant& value) {
     const int index = FieldIndex(name);
     if (index < 0)
         (void)Value(name); // reports the unknown field
-    if (columns_[index].table.isEmpty())
+    if (std::as_const(columns_)[index].table.isEmpty())
         DbError::raise(
             DbError::NotUpdatable,
             QStringLiteral("Das Feld '%1' ist berechnet und kann nicht geändert werden.").arg(name));
@@ -694,8 +714,8 @@ void SqliteRecordset::writeRow(int physical, bool adding) {
     for (int c = 0; c < n; ++c) {
         if (changed_[c]) {
             fields.append(c);
-            stored[c] = storageValue(pending_[c], columns_[c].jet.type);
-        } else if (c != rowidColumn_ && !columns_[c].table.isEmpty()) {
+            stored[c] = storageValue(pending_[c], std::as_const(columns_)[c].jet.type);
+        } else if (c != rowidColumn_ && !std::as_const(columns_)[c].table.isEmpty()) {
             complete = false;
         }
     }
@@ -724,8 +744,7 @@ void SqliteRecordset::writeRow(int physical, bool adding) {
     edit_ = Edit::None;
     if (keyset_) {
         // The row is read again from the table when it is next visited.
-        rowCache_.remove(physical);
-        lastRow_ = -1;
+        window_.drop(physical);
         pending_.clear();
         changed_.clear();
         return;
@@ -736,7 +755,7 @@ void SqliteRecordset::writeRow(int physical, bool adding) {
     }
     for (int c = 0; c < n; ++c) {
         if (changed_[c])
-            values_[physical * n + c] = fieldValue(stored[c], columns_[c].jet.type);
+            values_[physical * n + c] = fieldValue(stored[c], std::as_const(columns_)[c].jet.type);
         else if (adding)
             values_[physical * n + c] = c == rowidColumn_ ? QVariant(int(rowid)) : pending_[c];
     }
@@ -749,7 +768,7 @@ QString SqliteRecordset::writeSql(const QVector<int>& fields, bool adding) {
         return lastWriteSql_;
     QStringList names;
     for (int c : fields)
-        names.append(ColumnCatalogue::quoted(columns_[c].origin));
+        names.append(ColumnCatalogue::quoted(std::as_const(columns_)[c].origin));
     const QString table = ColumnCatalogue::quoted(options_.table);
     if (adding && fields.isEmpty())
         lastWriteSql_ = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
@@ -768,7 +787,7 @@ QString SqliteRecordset::writeSql(const QVector<int>& fields, bool adding) {
 void SqliteRecordset::rereadRow(int physical, qint64 rowid) {
     const int n = columns_.size();
     QStringList names;
-    for (const Column& column : columns_)
+    for (const Column& column : std::as_const(columns_))
         names.append(column.table.isEmpty() ? QStringLiteral("NULL")
                                             : ColumnCatalogue::quoted(column.origin));
     const QString sql = QStringLiteral("SELECT ") + names.join(',') + QStringLiteral(" FROM ") +
@@ -777,8 +796,8 @@ void SqliteRecordset::rereadRow(int physical, qint64 rowid) {
     sqlite3_bind_int64(stmt, 1, rowid);
     if (sqlite3_step(stmt) == SQLITE_ROW) {
         for (int c = 0; c < n; ++c)
-            if (!columns_[c].table.isEmpty())
-                values_[physical * n + c] = RowValues::read(stmt, c, columns_[c].jet.type);
+            if (!std::as_const(columns_)[c].table.isEmpty())
+                values_[physical * n + c] = RowValues::read(stmt, c, std::as_const(columns_)[c].jet.type);
             else if (edit_ == Edit::None && !pending_.isEmpty())
                 values_[physical * n + c] = pending_[c];
     }
@@ -802,8 +821,7 @@ void SqliteRecordset::Delete() {
     alive_[physical] = false;
     order_.removeAt(pos_);
     orderChanged();
-    rowCache_.remove(physical);
-    lastRow_ = -1;
+    window_.drop(physical);
     currentDeleted_ = true;
 }
 
@@ -845,7 +863,7 @@ bool SqliteRecordset::findByIndex(const RecordCriteria& test, int from, bool for
     QVariant constant;
     if (!keyset_ || !test.isEquality(&field, &constant))
         return false;
-    const Column& column = columns_[field];
+    const Column& column = std::as_const(columns_)[field];
     if (column.table.isEmpty() || !layout_->indexed.contains(column.origin.toLower()))
         return false;
     const JetType jet = column.jet.type;
@@ -939,8 +957,7 @@ void SqliteRecordset::Close() {
     edit_ = Edit::None;
     values_.clear();
     rowids_.clear();
-    rowCache_.clear();
-    lastRow_ = -1;
+    window_.clear();
     alive_.clear();
     order_.clear();
     orderChanged();

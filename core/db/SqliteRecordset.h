@@ -3,6 +3,7 @@
 #include "core/db/ColumnLayout.h"
 #include "core/db/JetTypes.h"
 #include "core/db/Recordset.h"
+#include "core/db/RowWindow.h"
 
 #include <QHash>
 #include <QVector>
@@ -94,7 +95,12 @@ private:
     static void inferType(Column& column, const QVector<QVariant>& values);
     // The value of a column of a row, read when the row is visited.
     QVariant cell(int physical, int column) const;
-    const QVector<QVariant>& fetchRow(int physical) const;
+    // The slot of a row of a keyset in window_, read when it is not held.
+    int fetchRow(int physical) const;
+    // Reads the rows around a physical row that is not held: the next rows
+    // of the order when the caller walks it forward (or backward), the row
+    // alone otherwise.
+    void readWindow(int physical) const;
     QVector<QVariant> rowValues(int physical) const;
     // The values of some fields of some rows, per row: read together.
     QVector<QVector<QVariant>> readColumns(const QVector<int>& fields,
@@ -119,11 +125,9 @@ private:
     bool keyset_ = false;      // rows are read by rowid when visited; else values_ holds them
     QVector<QVariant> values_; // row after row (rows read when it opened)
     QVector<qint64> rowids_;
-    mutable QHash<int, QVector<QVariant>> rowCache_; // rows read by rowid, by physical row
-    mutable int lastRow_ = -1;                       // the row of lastValues_
-    mutable qint64 cacheStamp_ = -1;                 // the file's count of changes when rows were kept
-    mutable const QVector<QVariant>* lastValues_ = nullptr;
-    QHash<qint64, int> positions_; // rowid -> index into order_, when positionsValid_
+    mutable RowWindow window_;       // rows read by rowid
+    mutable qint64 cacheStamp_ = -1; // the file's count of changes when the rows were read
+    QHash<qint64, int> positions_;   // rowid -> index into order_, when positionsValid_
     bool positionsValid_ = false;
     QVector<bool> alive_;
     int rows_ = 0;

@@ -26,8 +26,8 @@ Entries readTable(const QString& listName) {
         clsDatabase db;
         if (!db.IsOpen())
             return entries;
-        RecordsetPtr rs = db.GetConnection().Execute(sql);
-        for (; !rs->Eof(); rs->MoveNext())
+        RecordsetPtr rs = db.ADORecordsetForwardOnly(sql);
+        for (; rs && !rs->Eof(); rs->MoveNext())
             entries.append({rs->Value(1).toString(), rs->Value(0)});
     } catch (const AppError& error) {
         clsErrHandler::Report(error);

@@ -83,7 +83,7 @@ void ShowImportantCustomerInfo(const QString& knr) {
         clsDatabase db;
         if (!db.IsOpen())
             return;
-        RecordsetPtr rs = db.GetConnection().Execute(
+        RecordsetPtr rs = db.GetConnection().OpenForwardOnly(
             "SELECT DI.* from DS inner join DI on DS.id = DI.KundenNr where DS.KNR = " + SQLString(knr) +
             " AND DI.DIAnzeige;");
         QString lines;

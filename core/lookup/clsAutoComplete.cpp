@@ -115,7 +115,7 @@ void clsAutoComplete::QueryFields(const QStringList& tableAndColumns) {
 void clsAutoComplete::Query(const QString& sql) {
     if (!db_)
         db_ = std::make_unique<clsDatabase>();
-    RecordsetPtr rs = db_->GetConnection().Execute(sql);
+    RecordsetPtr rs = db_->GetConnection().OpenForwardOnly(sql);
     for (; !rs->Eof(); rs->MoveNext())
         for (int field = 0; field < rs->FieldCount(); ++field) {
             const QVariant value = rs->Value(field);

@@ -157,6 +157,16 @@ TEST_F(JetDialectTest, CrosstabsHaveJetsColumnsInJetsOrder) {
          "FROM DL inner join DS on ds.ID = DL.KundenNr WHERE (((2026 - Year(DL.Datum)) MOD 1) = 0) "
          "GROUP BY DS.KNR ORDER BY DS.KNR PIVOT Month(DL.Datum) In (11,12);",
          "KNR|11|12", "100|100,5 A|50 B;101|<null>|20,25 A;102|<null>|<null>"},
+        {"(TRANSFORM Sum(DL.Betrag) AS S SELECT 'A' AS Teil, DL.KundenNr FROM DL WHERE Art = 'A' "
+         "GROUP BY DL.KundenNr PIVOT Month(DL.Datum) IN (11,12)) Union "
+         "(TRANSFORM Count(DL.ID) AS S SELECT 'B', DL.KundenNr FROM DL WHERE Art = 'B' "
+         "GROUP BY DL.KundenNr PIVOT Month(DL.Datum) IN (11,12)) ORDER BY 2, 1 desc;",
+         "Teil|KundenNr|11|12", "B|1|<null>|1;A|1|100.5|5;A|2|<null>|20.25;A|3|<null>|<null>"},
+        {"((TRANSFORM Count(*) SELECT DL.KundenNr FROM DL GROUP BY DL.KundenNr PIVOT DL.Art IN ('A', 'B'))) "
+         "UNION ALL (TRANSFORM Count(*) SELECT KundenNr FROM DL WHERE KundenNr = 1 GROUP BY KundenNr "
+         "PIVOT Art) UNION (TRANSFORM Count(*) SELECT KundenNr FROM DL WHERE KundenNr = 3 GROUP BY "
+         "KundenNr PIVOT Art IN ('A', 'B'))",
+         "KundenNr|A|B", "1|2|1;2|1|<null>;3|1|<null>"},
     };
     for (const CrosstabCase& c : cases) {
         RecordsetPtr rs;
@@ -245,7 +255,9 @@ TEST_F(JetDialectTest, WritesChangeWhatJetChanges) {
 TEST_F(JetDialectTest, WhatCannotBeTranslatedFailsClearly) {
     for (const char* sql : {"SELECT * FROM DS WHERE Forms!Kunde = 1", "PARAMETERS x LONG; SELECT * FROM DS",
                             "SELECT TOP 10 PERCENT * FROM DS", "SELECT * FROM DS WHERE Geburt = #31/31/2026#",
-                            "SELECT KNR & FROM DS", "SELECT * INTO Neu IN 'c:\\andere.mdb' FROM DS"}) {
+                            "SELECT KNR & FROM DS", "SELECT * INTO Neu IN 'c:\\andere.mdb' FROM DS",
+                            "(TRANSFORM Count(*) SELECT Art FROM DL GROUP BY Art PIVOT KundenNr) UNION "
+                            "(SELECT Art, 1 FROM DL)"}) {
         try {
             connection->Execute(sql);
             ADD_FAILURE() << "no error for " << sql;

@@ -250,6 +250,45 @@ TEST_F(RecordsetKeysetTest, RowsWrittenThroughOneRecordsetAreSeenByTheOthers) {
     EXPECT_EQ(column(*sameTable, "Name1"), "Zach,Gasfeuerung,Gas");
 }
 
+// Rows read together while walking forward and back give each row its own
+// values: in the table's order with rows the WHERE leaves out between them,
+// sorted (rowids out of order), and with a select item holding a literal.
+TEST_F(RecordsetKeysetTest, WalkingReadsEachRowsOwnValues) {
+    connection->Execute("DELETE FROM DS WHERE ID IN (5, 6, 7, 20)");
+    const QString columns = "SELECT ID, KNR, IIf(Ort = 'Wien', 'W', '-') AS W FROM DS WHERE ID Mod 3 <> 0";
+    const QString ordered = columns + " ORDER BY IIf(Ort = 'Wien', 'W', '-') DESC, KNR";
+    const auto backwards = [](Recordset& rs) {
+        QStringList rows;
+        for (rs.MoveLast(); !rs.Bof(); rs.MovePrevious())
+            rows.prepend(
+                QStringList{rs.Value(0).toString(), rs.Value(1).toString(), rs.Value(2).toString()}.join(
+                    '|'));
+        return rows.join(';');
+    };
+    RecordsetPtr reference = connection->OpenForwardOnly(columns);
+    const QString inTableOrder = DbTest::rows(*reference);
+    reference = connection->OpenForwardOnly(ordered);
+    const QString inSortOrder = DbTest::rows(*reference);
+    ASSERT_TRUE(inTableOrder.startsWith("1|1001|W;2|1002|-;4|1004|-;8|1008|-;10|1010|-;11|1011|-;13|1013|W"))
+        << inTableOrder.toStdString();
+    ASSERT_TRUE(inSortOrder.startsWith("1|1001|W;13|1013|W;17|1017|W;25|1025|W"))
+        << inSortOrder.toStdString();
+
+    for (const QString& sql : {columns, ordered}) {
+        SCOPED_TRACE(sql.toStdString());
+        const QString expected = sql == columns ? inTableOrder : inSortOrder;
+        RecordsetPtr rs = connection->OpenRecordset(sql);
+        ASSERT_EQ(rs->RecordCount(), 37);
+        EXPECT_EQ(DbTest::rows(*rs), expected);
+        EXPECT_EQ(backwards(*rs), expected);
+        rs->SetSort(QString());
+        rs->SetSort("W DESC, KNR");
+        rs->MoveFirst();
+        EXPECT_EQ(DbTest::rows(*rs), inSortOrder);
+        EXPECT_EQ(backwards(*rs), inSortOrder);
+    }
+}
+
 TEST_F(RecordsetKeysetTest, ForwardOnlyLoopReadsEachRowOnce) {
     RecordsetPtr rs = connection->OpenForwardOnly(
         "SELECT KNR, Geburt, Saldo * 2 AS Doppelt, Aktiv FROM DS WHERE ID <= 3 ORDER BY ID");
