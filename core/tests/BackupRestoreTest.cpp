@@ -11,6 +11,7 @@
 #include "core/tools/frmLWSicherung.h"
 #include "core/tools/frmSchnellRuecksichern.h"
 #include "core/util/DateHelpers.h"
+#include "core/util/FileSize.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -30,14 +31,17 @@ class RawConnection {
 public:
     explicit RawConnection(const QString& path) { sqlite3_open(QFile::encodeName(path).constData(), &db_); }
     ~RawConnection() { sqlite3_close(db_); }
-    void exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; }
+    void exec(const char* sql) {
+        ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
     // The values of the first column, joined with ",".
     QString column(const char* sql) {
         sqlite3_stmt* statement = nullptr;
         QStringList values;
         if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK)
             while (sqlite3_step(statement) == SQLITE_ROW)
-                values.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+                values.append(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
         sqlite3_finalize(statement);
         return values.join(',');
     }
@@ -202,7 +206,8 @@ TEST_F(BackupRestoreTest, ExitAdviceDependsOnTheAgeOfTheLastBackup) {
         if (c.daysAgo < 0)
             Registry::remove("Optionen", "Letzte Sicherung");
         else
-            Registry::setValue("Optionen", "Letzte Sicherung", QString::number(Globales::TodayAsLong() - c.daysAgo));
+            Registry::setValue("Optionen", "Letzte Sicherung",
+                               QString::number(Globales::TodayAsLong() - c.daysAgo));
         if (c.question)
             interaction().answerMessage(MsgResult::No);
         Globales::BackupAdviceAtExit(nullptr);
@@ -220,9 +225,9 @@ TEST(ZipArchiveNames, EntriesThatLeaveTheTargetFolderAreUnsafe) {
     const struct {
         const char* name;
         bool safe;
-    } cases[] = {{"a/b.txt", true},     {"a/..b/c", true},  {"../x", false},        {"a/../../x", false},
-                 {"/etc/x", false},     {"C:/x", false},    {"\\x", false},         {"a\\..\\..\\x", false},
-                 {"", false}};
+    } cases[] = {{"a/b.txt", true},    {"a/..b/c", true},       {"../x", false},
+                 {"a/../../x", false}, {"/etc/x", false},       {"C:/x", false},
+                 {"\\x", false},       {"a\\..\\..\\x", false}, {"", false}};
     for (const auto& c : cases)
         EXPECT_EQ(ZipArchive::isSafeEntryName(QString::fromUtf8(c.name)), c.safe) << c.name;
 }
@@ -267,7 +272,9 @@ protected:
     void SetUp() override {
         BackupRestoreTest::SetUp();
         const QString root = medium.path();
-        RemovableDrives::setSource([root] { return QList<RemovableDrive>{{root, QStringLiteral("STICK"), false}}; });
+        RemovableDrives::setSource([root] {
+            return QList<RemovableDrive>{{root, QStringLiteral("STICK"), false}};
+        });
     }
     void TearDown() override { RemovableDrives::setSource({}); }
     QTemporaryDir medium;
@@ -293,7 +300,8 @@ TEST_F(DriveBackupTest, DatabasesOnlyBackupAndRestoreRoundTrip) {
     ASSERT_TRUE(restore.usable());
     restore.clickOK();
 
-    EXPECT_TRUE(interaction().messageTexts().isEmpty()) << interaction().messageTexts().join('|').toStdString();
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << interaction().messageTexts().join('|').toStdString();
     EXPECT_EQ(probeValues(database), "1");
     EXPECT_TRUE(restore.cmdFertig()->isVisibleTo(&restore));
     EXPECT_EQ(QDir(env.folder()).entryList({"Rv710001.db.vor Ruecksicherung *"}, QDir::Files).size(), 1);
@@ -325,7 +333,8 @@ TEST_F(DriveBackupTest, ProgramFolderRestoreReportsTheFilesTheUserKept) {
     ASSERT_TRUE(form.open(QIODevice::ReadOnly));
     EXPECT_EQ(form.readAll(), "alt");
     const QString report = interaction().messageTexts().last();
-    EXPECT_TRUE(report.startsWith("Folgende Dateien wurden nicht rückgesichert:\r\n")) << report.toStdString();
+    EXPECT_TRUE(report.startsWith("Folgende Dateien wurden nicht rückgesichert:\r\n"))
+        << report.toStdString();
     EXPECT_TRUE(report.contains("'Nicht Überschreiben' ausgewählt"));
     EXPECT_TRUE(QFile::exists(env.file("Logfile.log")));
     EXPECT_EQ(probeValues(database), "1");
@@ -339,7 +348,23 @@ TEST_F(BackupRestoreTest, DriveWindowsCloseWithoutARemovableDrive) {
     EXPECT_FALSE(backup.usable());
     EXPECT_FALSE(restore.usable());
     ASSERT_EQ(interaction().messageTexts().size(), 2);
-    EXPECT_TRUE(interaction().messageTexts()[0].startsWith("Sie haben keine Laufwerke mit entfernbaren Datenträgern."));
+    EXPECT_TRUE(interaction().messageTexts()[0].startsWith(
+        "Sie haben keine Laufwerke mit entfernbaren Datenträgern."));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileSizeTest, ThresholdsCountThousandsWhileUnitsDivideBy1024) {
+    TestEnvironment env;
+    const struct {
+        double bytes;
+        const char* text;
+    } cases[] = {{999, "999 Byte"},    {1000, "0,98 KB"},     {10000, "9,8 KB"},     {150000, "146 KB"},
+                 {1500000, "1,43 MB"}, {20000000, "19,1 MB"}, {500000000, "477 MB"}, {2000000000, "1,86 GB"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Globales::FormatFileSize(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
 }
 
 } // namespace

@@ -43,7 +43,7 @@ private:
     QString error_;
 };
 
-bool renameOver(const QString& from, const QString& to, QString* error) {
+bool snapshotRenameOver(const QString& from, const QString& to, QString* error) {
     std::error_code code;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), code);
     if (code && error)
@@ -51,13 +51,13 @@ bool renameOver(const QString& from, const QString& to, QString* error) {
     return !code;
 }
 
-void removeJournals(const QString& database) {
+void snapshotRemoveJournals(const QString& database) {
     for (const char* suffix : {"-wal", "-shm", "-journal"})
         QFile::remove(database + QLatin1String(suffix));
 }
 
 // Runs the online backup from `source` into the new file `target`.
-bool backupInto(const QString& source, const QString& target, QString* error) {
+bool snapshotBackupInto(const QString& source, const QString& target, QString* error) {
     if (!QFileInfo(source).isFile()) {
         *error = snapshotText("Die Datei '%1' wurde nicht gefunden.", "Il file '%1' non è stato trovato.")
                      .arg(QDir::toNativeSeparators(source));
@@ -86,7 +86,8 @@ bool backupInto(const QString& source, const QString& target, QString* error) {
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) {
-        *error = QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + QDir::toNativeSeparators(source);
+        *error =
+            QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + QDir::toNativeSeparators(source);
         return false;
     }
     // The copy is one file on its own: no write-ahead log beside it.
@@ -108,7 +109,8 @@ bool integrityOk(const QString& path, QString* error) {
     }
     SnapshotHandle db(path, SQLITE_OPEN_READONLY);
     sqlite3_stmt* statement = nullptr;
-    if (!db.get() || sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK) {
+    if (!db.get() ||
+        sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK) {
         reason = snapshotText("Die Datei '%1' ist keine lesbare Datenbank: ",
                               "Il file '%1' non è un database leggibile: ")
                      .arg(QDir::toNativeSeparators(path)) +
@@ -135,12 +137,12 @@ bool copy(const QString& source, const QString& target, QString* error) {
     QString& reason = error ? *error : ignored;
     const QString temporary = target + QStringLiteral(".kopie-tmp");
     QFile::remove(temporary);
-    removeJournals(temporary);
-    const bool done = backupInto(source, temporary, &reason) && integrityOk(temporary, &reason) &&
-                      renameOver(temporary, target, &reason);
+    snapshotRemoveJournals(temporary);
+    const bool done = snapshotBackupInto(source, temporary, &reason) && integrityOk(temporary, &reason) &&
+                      snapshotRenameOver(temporary, target, &reason);
     if (!done) {
         QFile::remove(temporary);
-        removeJournals(temporary);
+        snapshotRemoveJournals(temporary);
     }
     return done;
 }
@@ -184,12 +186,12 @@ bool restore(const QString& backup, const QString& database, QString* keptCopy, 
         if (keptCopy)
             *keptCopy = kept;
     }
-    if (!renameOver(temporary, database, &reason)) {
+    if (!snapshotRenameOver(temporary, database, &reason)) {
         QFile::remove(temporary);
         return false;
     }
     // A log of the replaced file must never be applied to the restored one.
-    removeJournals(database);
+    snapshotRemoveJournals(database);
     return true;
 }
 

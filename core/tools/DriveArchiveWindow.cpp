@@ -83,11 +83,11 @@ bool DriveArchiveWindow::fillDrives(bool withCd, bool updateStyle) {
         const QString name = QDir::toNativeSeparators(drive.root);
         QString text;
         if (updateStyle)
-            text = QString::fromUtf8(Globales::Lang("Laufwerk ", "drive ")) + name + QStringLiteral(" (") + name +
-                   QStringLiteral(")");
-        else
-            text = (drive.label.isEmpty() ? QStringLiteral("Wechseldatenträger") : drive.label) + QStringLiteral(" (") +
+            text = QString::fromUtf8(Globales::Lang("Laufwerk ", "drive ")) + name + QStringLiteral(" (") +
                    name + QStringLiteral(")");
+        else
+            text = (drive.label.isEmpty() ? QStringLiteral("Wechseldatenträger") : drive.label) +
+                   QStringLiteral(" (") + name + QStringLiteral(")");
         drives_->addItem(text, drive.root);
     }
     if (drives_->count() > 0)
@@ -113,8 +113,9 @@ ZipArchive::Callbacks DriveArchiveWindow::callbacks(const QString& doneWord, boo
         if (p.filesDone == 0 && blankBeforeKB)
             fileProgress_->setText(QStringLiteral("Sicherung wird vorbereitet..."));
         else
-            fileProgress_->setText(QStringLiteral("Datei ") + QString::number(p.filesDone) + QStringLiteral(" von ") +
-                                   QString::number(p.filesTotal) + QLatin1Char(' ') + doneWord + QStringLiteral(" (") +
+            fileProgress_->setText(QStringLiteral("Datei ") + QString::number(p.filesDone) +
+                                   QStringLiteral(" von ") + QString::number(p.filesTotal) +
+                                   QLatin1Char(' ') + doneWord + QStringLiteral(" (") +
                                    QString::number(p.percent) + QStringLiteral(" %)"));
         QApplication::processEvents();
     };
@@ -122,8 +123,9 @@ ZipArchive::Callbacks DriveArchiveWindow::callbacks(const QString& doneWord, boo
 }
 
 int DriveArchiveWindow::askReplace(const QString& targetPath, const QString& questionTail) {
-    return Globales::ShowMessage(QStringLiteral("Wollen Sie die Datei '") + QDir::toNativeSeparators(targetPath) +
-                                     QStringLiteral("' ersetzen?") + questionTail,
+    return Globales::ShowMessage(QStringLiteral("Wollen Sie die Datei '") +
+                                     QDir::toNativeSeparators(targetPath) + QStringLiteral("' ersetzen?") +
+                                     questionTail,
                                  MsgStyle::YesNoCancel | MsgStyle::Question, QStringLiteral("Ruvol 7100"));
 }
 

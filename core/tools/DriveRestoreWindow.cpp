@@ -43,7 +43,8 @@ void DriveRestoreWindow::clickOK() {
         return;
     }
     if (result.code == ZipArchive::SomeSkipped)
-        Globales::ShowMessage(words_.skippedLead + QStringLiteral("\r\n") + ZipArchive::skippedText(result.skipped),
+        Globales::ShowMessage(words_.skippedLead + QStringLiteral("\r\n") +
+                                  ZipArchive::skippedText(result.skipped),
                               MsgStyle::Information, QStringLiteral("Ruvol 7100"));
     if (!words_.logText.isEmpty())
         clsLogging().LogEvent(words_.logText, 4);

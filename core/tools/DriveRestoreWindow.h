@@ -19,11 +19,11 @@ public:
 
 protected:
     struct Words {
-        QString skippedLead;   // "Folgende Dateien wurden nicht rückgesichert:"
-        QString progressWord;  // "wird rückgesichert!"
-        QString questionTail;  // after "... ersetzen?"
+        QString skippedLead;  // "Folgende Dateien wurden nicht rückgesichert:"
+        QString progressWord; // "wird rückgesichert!"
+        QString questionTail; // after "... ersetzen?"
         QString errorSource;
-        QString logText;       // "" for none
+        QString logText;             // "" for none
         bool releaseDatabase = true; // close windows and restore databases safely
     };
     DriveRestoreWindow(const QString& driveLabel, Words words, QWidget* parent);

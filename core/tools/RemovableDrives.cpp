@@ -16,8 +16,9 @@ std::function<QList<RemovableDrive>()>& driveSource() {
 
 // The block device a mounted partition lies on: /dev/sdb1 -> sdb,
 // /dev/mmcblk0p1 -> mmcblk0.
-QString blockDevice(const QString& device) {
-    QString name = QFileInfo(QFile::symLinkTarget(device).isEmpty() ? device : QFile::symLinkTarget(device)).fileName();
+QString driveBlockDevice(const QString& device) {
+    QString name =
+        QFileInfo(QFile::symLinkTarget(device).isEmpty() ? device : QFile::symLinkTarget(device)).fileName();
     static const QRegularExpression partitioned(QStringLiteral("^(mmcblk\\d+|nvme\\d+n\\d+)p\\d+$"));
     if (const auto match = partitioned.match(name); match.hasMatch())
         return match.captured(1);
@@ -27,12 +28,12 @@ QString blockDevice(const QString& device) {
     return name;
 }
 
-bool removableDevice(const QString& block) {
+bool driveRemovable(const QString& block) {
     QFile flag(QStringLiteral("/sys/block/") + block + QStringLiteral("/removable"));
     return flag.open(QIODevice::ReadOnly) && flag.readAll().trimmed() == "1";
 }
 
-QList<RemovableDrive> systemDrives(bool withCd) {
+QList<RemovableDrive> driveSystemList(bool withCd) {
     QList<RemovableDrive> drives;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (!volume.isValid() || !volume.isReady() || volume.rootPath() == QLatin1String("/"))
@@ -40,9 +41,9 @@ QList<RemovableDrive> systemDrives(bool withCd) {
         const QString device = QString::fromLocal8Bit(volume.device());
         if (!device.startsWith(QLatin1String("/dev/")))
             continue;
-        const QString block = blockDevice(device);
+        const QString block = driveBlockDevice(device);
         const bool cd = block.startsWith(QLatin1String("sr"));
-        if ((cd && withCd) || (!cd && removableDevice(block)))
+        if ((cd && withCd) || (!cd && driveRemovable(block)))
             drives.append({volume.rootPath(), Globales::GetVolumeLabel(volume.rootPath()), cd});
     }
     return drives;
@@ -59,7 +60,7 @@ QList<RemovableDrive> list(bool withCd) {
             drives.removeIf([](const RemovableDrive& drive) { return drive.cd; });
         return drives;
     }
-    return systemDrives(withCd);
+    return driveSystemList(withCd);
 }
 
 void setSource(std::function<QList<RemovableDrive>()> source) {

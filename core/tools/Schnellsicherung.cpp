@@ -4,12 +4,12 @@
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/base/Registry.h"
+#include "core/tools/ConnectionCheck.h"
+#include "core/tools/DatabaseSnapshot.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsLogging.h"
-#include "core/tools/ConnectionCheck.h"
-#include "core/tools/DatabaseSnapshot.h"
 #include "core/util/DateHelpers.h"
 
 #include <QCoreApplication>
@@ -29,7 +29,7 @@ QString quickText(const char* german, const char* italian) {
 }
 
 // Keys whose values are passwords stay out of the export.
-bool isSecretKey(const QString& key) {
+bool settingsSecretKey(const QString& key) {
     const QString lower = key.toLower();
     return lower.contains(QLatin1String("passw")) || lower.contains(QLatin1String("kennwort"));
 }
@@ -61,7 +61,7 @@ bool ExportSettings() {
     while (!in.atEnd()) {
         const QByteArray line = in.readLine();
         const int equals = line.indexOf('=');
-        if (equals > 0 && !line.startsWith('[') && isSecretKey(QString::fromUtf8(line.left(equals))))
+        if (equals > 0 && !line.startsWith('[') && settingsSecretKey(QString::fromUtf8(line.left(equals))))
             continue;
         out.write(line);
     }
@@ -77,7 +77,8 @@ bool Schnellsicherung() {
     const ConnectionCheck check = ConnectionCheck::run();
     if (check.othersAtWork) {
         if (AktuelleSprache == 0) {
-            if (AskYesNo(check.message() + QStringLiteral("\r\n\r\nWollen Sie die Datenbank trotzdem jetzt sichern?")) !=
+            if (AskYesNo(check.message() +
+                         QStringLiteral("\r\n\r\nWollen Sie die Datenbank trotzdem jetzt sichern?")) !=
                 MsgResult::Yes)
                 return false;
         } else {
@@ -92,7 +93,8 @@ bool Schnellsicherung() {
     QString error;
     if (!QDir().mkpath(folder) || !DatabaseSnapshot::copy(check.databasePath, target, &error)) {
         if (error.isEmpty())
-            error = quickText("Der Ordner '%1' konnte nicht angelegt werden.", "Impossibile creare la cartella '%1'.")
+            error = quickText("Der Ordner '%1' konnte nicht angelegt werden.",
+                              "Impossibile creare la cartella '%1'.")
                         .arg(QDir::toNativeSeparators(folder));
         clsErrHandler::Report(AppError(75, error, QStringLiteral("Schnellsicherung")));
         return false;
@@ -100,8 +102,8 @@ bool Schnellsicherung() {
     const QString path = QDir::toNativeSeparators(target);
     const QString done =
         AktuelleSprache == 0
-            ? QStringLiteral("Die Sicherung war erfolgreich. Die Datenbank wurde in das Verzeichnis '") + path +
-                  QStringLiteral("' gesichert.")
+            ? QStringLiteral("Die Sicherung war erfolgreich. Die Datenbank wurde in das Verzeichnis '") +
+                  path + QStringLiteral("' gesichert.")
             : QStringLiteral("Il savataggio é ok. La banca dati é state salvata nell' indice '") + path +
                   QStringLiteral("'");
     ShowMessage(done, MsgStyle::Information, kQuickBackupTitle);
@@ -114,7 +116,8 @@ bool Schnellsicherung() {
 void BackupAdviceAtExit(QWidget* mainWindow) {
     bool ok = false;
     const qint32 last =
-        Registry::value(QStringLiteral("Optionen"), QStringLiteral("Letzte Sicherung"), QStringLiteral("0")).toInt(&ok);
+        Registry::value(QStringLiteral("Optionen"), QStringLiteral("Letzte Sicherung"), QStringLiteral("0"))
+            .toInt(&ok);
     const qint32 lastDay = ok ? last : 0;
     if (lastDay != 0 && lastDay >= TodayAsLong() - 2)
         return;
@@ -122,13 +125,15 @@ void BackupAdviceAtExit(QWidget* mainWindow) {
     if (AktuelleSprache != 0)
         question = QStringLiteral("salvataggio veloce?");
     else if (lastDay == 0)
-        question = QStringLiteral("Sie haben noch keine Sicherung durchgeführt. Es wird empfohlen, jetzt eine "
-                                  "Schnellsicherung durchzuführen. Soll die Schnellsicherung jetzt durchgeführt werden?");
+        question = QStringLiteral(
+            "Sie haben noch keine Sicherung durchgeführt. Es wird empfohlen, jetzt eine "
+            "Schnellsicherung durchzuführen. Soll die Schnellsicherung jetzt durchgeführt werden?");
     else
-        question = QStringLiteral("Die letzte Sicherung wurde am ") +
-                   QDate(1899, 12, 30).addDays(lastDay).toString(QStringLiteral("dd.MM.yyyy")) +
-                   QStringLiteral(" durchgeführt. Sie sollten jetzt eine Schnellsicherung durchführen. Sollen Ihre "
-                                  "Daten nun gesichert werden?");
+        question =
+            QStringLiteral("Die letzte Sicherung wurde am ") +
+            QDate(1899, 12, 30).addDays(lastDay).toString(QStringLiteral("dd.MM.yyyy")) +
+            QStringLiteral(" durchgeführt. Sie sollten jetzt eine Schnellsicherung durchführen. Sollen Ihre "
+                           "Daten nun gesichert werden?");
     if (mainWindow && mainWindow->isMinimized()) {
         mainWindow->showNormal();
         mainWindow->activateWindow();

@@ -56,13 +56,13 @@ int zipWriteCancel(zip_t*, void* data) {
     return state->callbacks->cancelled && state->callbacks->cancelled() ? 1 : 0;
 }
 
-QString entryTarget(const QString& folder, const QString& name) {
+QString zipEntryTarget(const QString& folder, const QString& name) {
     return QDir::cleanPath(folder + QLatin1Char('/') + name);
 }
 
 // Whether the folder that will hold `target` lies inside `root` once links
 // are resolved (a link inside the target folder must not lead outside).
-bool parentInside(const QString& root, const QString& target) {
+bool zipParentInside(const QString& root, const QString& target) {
     const QString rootPath = QFileInfo(root).canonicalFilePath();
     const QString parent = QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath();
     if (rootPath.isEmpty() || parent.isEmpty())
@@ -70,17 +70,18 @@ bool parentInside(const QString& root, const QString& target) {
     return parent == rootPath || parent.startsWith(rootPath.endsWith('/') ? rootPath : rootPath + '/');
 }
 
-bool samePath(const QString& a, const QString& b) {
+bool zipSamePath(const QString& a, const QString& b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
     const QString cb = QFileInfo(b).canonicalFilePath();
     if (!ca.isEmpty() && !cb.isEmpty())
         return ca == cb;
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 // Copies one entry's data into an open file; false on a read error (a
 // damaged entry, a CRC mismatch) or a write error.
-bool copyEntry(zip_t* archive, zip_uint64_t index, QIODevice& out, bool* readError) {
+bool zipCopyEntry(zip_t* archive, zip_uint64_t index, QIODevice& out, bool* readError) {
     zip_file_t* file = zip_fopen_index(archive, index, 0);
     if (!file) {
         *readError = true;
@@ -106,7 +107,7 @@ bool copyEntry(zip_t* archive, zip_uint64_t index, QIODevice& out, bool* readErr
     return ok;
 }
 
-zip_t* openForReading(const QString& zipPath, ZipArchive::Result& result) {
+zip_t* zipOpenForReading(const QString& zipPath, ZipArchive::Result& result) {
     if (!QFileInfo(zipPath).isFile()) {
         result.code = ZipArchive::NotFound;
         result.message = XCeedConst::ZipResultText(ZipArchive::NotFound);
@@ -142,8 +143,9 @@ bool isSafeEntryName(const QString& name) {
 QString skippedText(const QList<Skipped>& skipped) {
     QString text;
     for (const Skipped& s : skipped) {
-        const QString reason = s.detail.isEmpty() ? XCeedConst::ZipErrorText(s.reason)
-                                                  : XCeedConst::ZipErrorText(s.reason) + QStringLiteral(": ") + s.detail;
+        const QString reason = s.detail.isEmpty()
+                                   ? XCeedConst::ZipErrorText(s.reason)
+                                   : XCeedConst::ZipErrorText(s.reason) + QStringLiteral(": ") + s.detail;
         text += s.name.left(30).leftJustified(30, QLatin1Char(' ')) + reason + QStringLiteral("\r\n");
     }
     return text;
@@ -176,15 +178,16 @@ Result create(const QString& zipPath, const QList<Entry>& entries, const Callbac
     zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         result.code = CreateFailed;
-        result.message = XCeedConst::ZipResultText(CreateFailed) + QStringLiteral(" ") +
-                         QDir::toNativeSeparators(zipPath);
+        result.message =
+            XCeedConst::ZipResultText(CreateFailed) + QStringLiteral(" ") + QDir::toNativeSeparators(zipPath);
         return result;
     }
     for (const Entry& entry : std::as_const(state.entries)) {
-        zip_source_t* source = zip_source_file(archive, QFile::encodeName(entry.sourcePath).constData(), 0, -1);
-        const zip_int64_t index =
-            source ? zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
-                   : -1;
+        zip_source_t* source =
+            zip_source_file(archive, QFile::encodeName(entry.sourcePath).constData(), 0, -1);
+        const zip_int64_t index = source ? zip_file_add(archive, entry.name.toUtf8().constData(), source,
+                                                        ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                                         : -1;
         if (index < 0) {
             if (source)
                 zip_source_free(source);
@@ -205,7 +208,8 @@ Result create(const QString& zipPath, const QList<Entry>& entries, const Callbac
         return result;
     }
     if (callbacks.progress)
-        callbacks.progress({{}, 0, int(state.entries.size()), int(state.entries.size()), state.total, state.total, 100});
+        callbacks.progress(
+            {{}, 0, int(state.entries.size()), int(state.entries.size()), state.total, state.total, 100});
     result.code = result.skipped.isEmpty() ? Done : SomeSkipped;
     return result;
 }
@@ -213,7 +217,7 @@ Result create(const QString& zipPath, const QList<Entry>& entries, const Callbac
 Result extract(const QString& zipPath, const QString& targetFolder, const Callbacks& callbacks,
                const QStringList& databasePaths) {
     Result result;
-    zip_t* archive = openForReading(zipPath, result);
+    zip_t* archive = zipOpenForReading(zipPath, result);
     if (!archive)
         return result;
     struct Item {
@@ -240,12 +244,13 @@ Result extract(const QString& zipPath, const QString& targetFolder, const Callba
     if (!unsafe.isEmpty()) {
         zip_discard(archive);
         result.code = Damaged;
-        result.message = zipText("Das Archiv '%1' wurde nicht entpackt: folgende Einträge würden außerhalb des "
-                                 "Zielordners geschrieben:\r\n",
-                                 "L'archivio '%1' non è stato estratto: le voci seguenti verrebbero scritte "
-                                 "fuori dalla cartella di destinazione:\r\n")
-                             .arg(QDir::toNativeSeparators(zipPath)) +
-                         unsafe.join(QStringLiteral("\r\n"));
+        result.message =
+            zipText("Das Archiv '%1' wurde nicht entpackt: folgende Einträge würden außerhalb des "
+                    "Zielordners geschrieben:\r\n",
+                    "L'archivio '%1' non è stato estratto: le voci seguenti verrebbero scritte "
+                    "fuori dalla cartella di destinazione:\r\n")
+                .arg(QDir::toNativeSeparators(zipPath)) +
+            unsafe.join(QStringLiteral("\r\n"));
         return result;
     }
     QDir().mkpath(targetFolder);
@@ -258,17 +263,17 @@ Result extract(const QString& zipPath, const QString& targetFolder, const Callba
             aborted = true;
             break;
         }
-        const QString target = entryTarget(targetFolder, item.name);
+        const QString target = zipEntryTarget(targetFolder, item.name);
         progress.fileName = item.name;
         progress.fileSize = item.size;
         if (callbacks.progress)
             callbacks.progress(progress);
         if (item.name.endsWith(QLatin1Char('/')) || item.name.endsWith(QLatin1Char('\\'))) {
             QDir().mkpath(target);
-        } else if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !parentInside(targetFolder, target)) {
+        } else if (!QDir().mkpath(QFileInfo(target).absolutePath()) ||
+                   !zipParentInside(targetFolder, target)) {
             result.skipped.append({item.name, 4, {}});
-        } else if (QFileInfo::exists(target) && callbacks.replaceQuestion &&
-                   [&] {
+        } else if (QFileInfo::exists(target) && callbacks.replaceQuestion && [&] {
                        const int answer = callbacks.replaceQuestion(target);
                        if (answer == MsgResult::Cancel)
                            aborted = true;
@@ -277,12 +282,13 @@ Result extract(const QString& zipPath, const QString& targetFolder, const Callba
             result.skipped.append({item.name, 7, {}});
         } else {
             const bool database = std::any_of(databasePaths.cbegin(), databasePaths.cend(),
-                                              [&](const QString& path) { return samePath(path, target); });
+                                              [&](const QString& path) { return zipSamePath(path, target); });
             bool readError = false;
             if (database) {
                 const QString temporary = target + QStringLiteral(".entpackt-tmp");
                 QFile out(temporary);
-                const bool written = out.open(QIODevice::WriteOnly) && copyEntry(archive, item.index, out, &readError);
+                const bool written =
+                    out.open(QIODevice::WriteOnly) && zipCopyEntry(archive, item.index, out, &readError);
                 out.close();
                 QString why;
                 if (!written)
@@ -292,7 +298,7 @@ Result extract(const QString& zipPath, const QString& targetFolder, const Callba
                 QFile::remove(temporary);
             } else {
                 QSaveFile out(target);
-                if (!out.open(QIODevice::WriteOnly) || !copyEntry(archive, item.index, out, &readError) ||
+                if (!out.open(QIODevice::WriteOnly) || !zipCopyEntry(archive, item.index, out, &readError) ||
                     !out.commit()) {
                     out.cancelWriting();
                     result.skipped.append({item.name, readError ? 2 : 4, {}});
@@ -320,7 +326,7 @@ Result extract(const QString& zipPath, const QString& targetFolder, const Callba
 QList<ListedEntry> list(const QString& zipPath) {
     QList<ListedEntry> entries;
     Result ignored;
-    zip_t* archive = openForReading(zipPath, ignored);
+    zip_t* archive = zipOpenForReading(zipPath, ignored);
     if (!archive)
         return entries;
     const zip_int64_t count = zip_get_num_entries(archive, 0);

@@ -29,16 +29,18 @@ frmLWRueckSicherung::frmLWRueckSicherung(QWidget* parent)
     // program folder, where the backup took their paths from.
     setTargetFolder(QStorageInfo(Globales::AppPath()).rootPath());
     Globales::CenterOnScreen(this);
-    setWindowTitle(QString::fromUtf8(Globales::Lang("Rücksicherung von Datenträger", "restore da dischetto")));
+    setWindowTitle(
+        QString::fromUtf8(Globales::Lang("Rücksicherung von Datenträger", "restore da dischetto")));
     const ConnectionCheck check = ConnectionCheck::run();
     if (check.othersAtWork) {
         Globales::ShowMessage(check.message(), MsgStyle::Information, QStringLiteral("Ruvol 7100"));
         setUsable(false);
     } else if (!fillDrives(false, false)) {
         Globales::ShowMessage(
-            QStringLiteral("Sie haben keine Laufwerke mit entfernbaren Datenträgern (?\?\?). Irgendwie also nicht "
-                           "einmal ein Diskettenlaufwerk - haben Sie einen i-Mac?\?\?. Na, auf jeden Fall können Sie "
-                           "mit dieser Rücksicherungsmethode nicht rücksichern."),
+            QStringLiteral(
+                "Sie haben keine Laufwerke mit entfernbaren Datenträgern (?\?\?). Irgendwie also nicht "
+                "einmal ein Diskettenlaufwerk - haben Sie einen i-Mac?\?\?. Na, auf jeden Fall können Sie "
+                "mit dieser Rücksicherungsmethode nicht rücksichern."),
             MsgStyle::Information, QStringLiteral("Ruvol 7100"));
         setUsable(false);
     } else {

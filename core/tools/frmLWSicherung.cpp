@@ -37,7 +37,8 @@ const QString kDriveBackupTitle = QStringLiteral("Ruvol 7100");
 // file system it lies on, so that extracting into that root puts it back.
 QString driveEntryName(const QString& path) {
     const QFileInfo info(path);
-    const QString absolute = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    const QString absolute =
+        info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     return QDir(QStorageInfo(absolute).rootPath()).relativeFilePath(absolute);
 }
 
@@ -50,7 +51,8 @@ bool isDatabaseCompanion(const QString& path) {
 
 } // namespace
 
-frmLWSicherung::frmLWSicherung(QWidget* parent) : DriveArchiveWindow(QStringLiteral("Auf &Laufwerk sichern"), parent) {
+frmLWSicherung::frmLWSicherung(QWidget* parent)
+    : DriveArchiveWindow(QStringLiteral("Auf &Laufwerk sichern"), parent) {
     setObjectName(QStringLiteral("frmLWSicherung"));
     Globales::SetHelpTopic(this, 135);
     chkFormat_ = new QCheckBox(
@@ -77,9 +79,10 @@ frmLWSicherung::frmLWSicherung(QWidget* parent) : DriveArchiveWindow(QStringLite
         setUsable(false);
     } else if (!fillDrives(false, false)) {
         Globales::ShowMessage(
-            QStringLiteral("Sie haben keine Laufwerke mit entfernbaren Datenträgern. Wenn Sie auf einen USB-Stick "
-                           "oder eine Speicherkarte (CF, SD-Card,...) sichern möchten, stellen Sie sicher, dass der "
-                           "USB-Stick bzw. die Karte von Windows als Laufwerk eingebunden wurde."),
+            QStringLiteral(
+                "Sie haben keine Laufwerke mit entfernbaren Datenträgern. Wenn Sie auf einen USB-Stick "
+                "oder eine Speicherkarte (CF, SD-Card,...) sichern möchten, stellen Sie sicher, dass der "
+                "USB-Stick bzw. die Karte von Windows als Laufwerk eingebunden wurde."),
             MsgStyle::Information, kDriveBackupTitle);
         setUsable(false);
     } else {
@@ -99,7 +102,8 @@ void frmLWSicherung::databasesOnlyChanged() {
 
 bool frmLWSicherung::clearMedium(const QString& root) {
     bool cleared = true;
-    for (const QFileInfo& info : QDir(root).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QFileInfo& info :
+         QDir(root).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         if (info.isDir() && !info.isSymLink())
             cleared = QDir(info.absoluteFilePath()).removeRecursively() && cleared;
         else
@@ -108,7 +112,8 @@ bool frmLWSicherung::clearMedium(const QString& root) {
     return cleared;
 }
 
-QList<ZipArchive::Entry> frmLWSicherung::entriesToStore(const QString& snapshotFolder, QStringList* failures) {
+QList<ZipArchive::Entry> frmLWSicherung::entriesToStore(const QString& snapshotFolder,
+                                                        QStringList* failures) {
     const QStringList databases =
         clsOption().GetDatabaseFilenames().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QStringList files;
@@ -116,7 +121,8 @@ QList<ZipArchive::Entry> frmLWSicherung::entriesToStore(const QString& snapshotF
         files = databases;
     } else {
         QDirIterator it(Globales::AppPath(), QDir::Files | QDir::Hidden,
-                        chkRecurse_->isChecked() ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+                        chkRecurse_->isChecked() ? QDirIterator::Subdirectories
+                                                 : QDirIterator::NoIteratorFlags);
         while (it.hasNext()) {
             const QString path = it.next();
             if (!isDatabaseCompanion(path))
@@ -151,9 +157,10 @@ void frmLWSicherung::clickOK() {
     const auto reopen = qScopeGuard([] { DatabaseRelease::reopenPanes(); });
     const QString root = chosenDrive();
     if (chkFormat_->isChecked()) {
-        if (Globales::ShowMessage(QStringLiteral("Alle Daten auf dem Datenträger ") + QDir::toNativeSeparators(root) +
-                                      QStringLiteral(" werden gelöscht. Soll das Sichern fortgesetzt werden?"),
-                                  MsgStyle::YesNo | MsgStyle::Question, kDriveBackupTitle) != MsgResult::Yes)
+        if (Globales::ShowMessage(
+                QStringLiteral("Alle Daten auf dem Datenträger ") + QDir::toNativeSeparators(root) +
+                    QStringLiteral(" werden gelöscht. Soll das Sichern fortgesetzt werden?"),
+                MsgStyle::YesNo | MsgStyle::Question, kDriveBackupTitle) != MsgResult::Yes)
             return;
         clearMedium(root);
     }
@@ -163,7 +170,8 @@ void frmLWSicherung::clickOK() {
     QStringList failures;
     const QList<ZipArchive::Entry> entries = entriesToStore(snapshots.path(), &failures);
     if (!failures.isEmpty()) {
-        Globales::ShowMessage(failures.join(QStringLiteral("\r\n")), MsgStyle::Critical, QStringLiteral("Sicherungs-Fehler"));
+        Globales::ShowMessage(failures.join(QStringLiteral("\r\n")), MsgStyle::Critical,
+                              QStringLiteral("Sicherungs-Fehler"));
         return;
     }
     const ZipArchive::Result result =
@@ -181,13 +189,16 @@ void frmLWSicherung::clickOK() {
     showDone();
     listing_.clear();
     for (const ZipArchive::ListedEntry& entry : ZipArchive::list(archive)) {
-        const int ratio = entry.size > 0 ? int(std::lround(100.0 - 100.0 * double(entry.compressedSize) / double(entry.size))) : 0;
+        const int ratio =
+            entry.size > 0
+                ? int(std::lround(100.0 - 100.0 * double(entry.compressedSize) / double(entry.size)))
+                : 0;
         listing_ += entry.name + QStringLiteral("  (") + Globales::FormatFileSize(double(entry.size)) +
                     QStringLiteral(" -> ") + Globales::FormatFileSize(double(entry.compressedSize)) +
                     QStringLiteral(" [") + QString::number(ratio) + QStringLiteral("%]) \r\n");
     }
-    Globales::ShowMessage(QStringLiteral("Folgende Dateien wurden gesichert: \r\n") + listing_, MsgStyle::Information,
-                          kDriveBackupTitle);
+    Globales::ShowMessage(QStringLiteral("Folgende Dateien wurden gesichert: \r\n") + listing_,
+                          MsgStyle::Information, kDriveBackupTitle);
     clsLogging().LogEvent(QStringLiteral("Sicherung auf Datenträger!"), 4);
 }
 

@@ -40,9 +40,10 @@ frmSchnellRuecksichern::frmSchnellRuecksichern(QWidget* parent) : QDialog(parent
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(list_);
     auto* label = new QLabel(
-        QStringLiteral("Wählen Sie aus der obenstehenden Liste bitte die Sicherung aus, die Sie zurücklesen wollen. "
-                       "Die Zahl nach dem Wort \"Sicherung\" setzt sich aus Jahr, Monat und Tag der Sicherung "
-                       "zusammen. Die aktuellste Sicherung befindet sich immer am Ende der Liste."),
+        QStringLiteral(
+            "Wählen Sie aus der obenstehenden Liste bitte die Sicherung aus, die Sie zurücklesen wollen. "
+            "Die Zahl nach dem Wort \"Sicherung\" setzt sich aus Jahr, Monat und Tag der Sicherung "
+            "zusammen. Die aktuellste Sicherung befindet sich immer am Ende der Liste."),
         this);
     label->setObjectName(QStringLiteral("Label1"));
     label->setWordWrap(true);
@@ -71,7 +72,8 @@ frmSchnellRuecksichern::frmSchnellRuecksichern(QWidget* parent) : QDialog(parent
 void frmSchnellRuecksichern::fillFolders() {
     // Exactly this company's folders: company 1 must not list those of 10 to 19.
     const QRegularExpression pattern(QStringLiteral("^Sicherung .*\\(Firma ") +
-                                     QString::number(Globales::AktuelleFirmennummer) + QStringLiteral("\\)$"));
+                                     QString::number(Globales::AktuelleFirmennummer) +
+                                     QStringLiteral("\\)$"));
     const QStringList folders =
         QDir(Globales::AppPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     const QSignalBlocker blocker(list_);
@@ -101,17 +103,18 @@ void frmSchnellRuecksichern::clickOK() {
             entry = list_->item(row)->text();
     if (entry.isEmpty()) {
         Globales::ShowMessage(
-            QStringLiteral("Sie haben keine Sicherung ausgewählt. Bitte wählen Sie zuerst eine Sicherung aus!"),
+            QStringLiteral(
+                "Sie haben keine Sicherung ausgewählt. Bitte wählen Sie zuerst eine Sicherung aus!"),
             MsgStyle::Information, kRestoreTitle);
         return;
     }
     const ConnectionCheck check = ConnectionCheck::run();
     if (check.othersAtWork) {
-        Globales::ShowMessage(Globales::AktuelleSprache == 0
-                                  ? check.message() +
-                                        QStringLiteral("\r\n\r\nAchtung! Es wurde KEINE Sicherung zurückgelesen!")
-                                  : check.message(),
-                              MsgStyle::Information, kRestoreTitle);
+        Globales::ShowMessage(
+            Globales::AktuelleSprache == 0
+                ? check.message() + QStringLiteral("\r\n\r\nAchtung! Es wurde KEINE Sicherung zurückgelesen!")
+                : check.message(),
+            MsgStyle::Information, kRestoreTitle);
         return;
     }
     const QString path = Globales::AppFile(entry);
@@ -134,8 +137,9 @@ void frmSchnellRuecksichern::clickOK() {
         restoreFrom(path + QLatin1Char('/') + files.first());
         return;
     }
-    Globales::ShowMessage(QString::fromUtf8(Globales::Lang("Es wurde KEINE Sicherung zurückgelesen!", "NON cé stato restore!")),
-                          MsgStyle::Information, kRestoreTitle);
+    Globales::ShowMessage(
+        QString::fromUtf8(Globales::Lang("Es wurde KEINE Sicherung zurückgelesen!", "NON cé stato restore!")),
+        MsgStyle::Information, kRestoreTitle);
     reject();
 }
 
@@ -154,7 +158,8 @@ void frmSchnellRuecksichern::restoreFrom(const QString& backupFile) {
     Globales::ShowMessage(QString::fromUtf8(Globales::Lang("Das Rücklesen war erfolgreich.", "restore ok!")),
                           MsgStyle::Information, kRestoreTitle);
     clsLogging().LogEvent(QStringLiteral("Datenrücksicherung von ") + QDir::toNativeSeparators(backupFile) +
-                              QStringLiteral(" auf ") + QDir::toNativeSeparators(database) + QStringLiteral("!"),
+                              QStringLiteral(" auf ") + QDir::toNativeSeparators(database) +
+                              QStringLiteral("!"),
                           4);
     accept();
 }

@@ -14,7 +14,8 @@ QString FormatFileSize(double bytes) {
         return Format(bytes / 1024.0, pattern) + QStringLiteral(" KB");
     }
     if (bytes < 100000000)
-        return Format(bytes / 1048576.0, bytes < 10000000 ? QStringLiteral("###0.00") : QStringLiteral("###0.0")) +
+        return Format(bytes / 1048576.0,
+                      bytes < 10000000 ? QStringLiteral("###0.00") : QStringLiteral("###0.0")) +
                QStringLiteral(" MB");
     if (bytes < 1000000000)
         return Format(bytes / 1048576.0, QStringLiteral("###0")) + QStringLiteral(" MB");
