@@ -281,16 +281,23 @@ protected:
 };
 
 TEST_F(DriveBackupTest, DatabasesOnlyBackupAndRestoreRoundTrip) {
+    writeFile(medium.path() + "/alt/vorher.txt", "alt");
     {
         frmLWSicherung backup;
         ASSERT_TRUE(backup.usable());
         backup.chkDaten()->setChecked(true);
         EXPECT_FALSE(backup.chkRecurse()->isChecked());
         EXPECT_FALSE(backup.chkRecurse()->isEnabled());
+        backup.chkFormat()->setChecked(true);
+        interaction().answerMessage(MsgResult::Yes); // clear the medium
         backup.clickOK();
         EXPECT_TRUE(backup.cmdFertig()->isVisibleTo(&backup));
+        backup.cmdFertig()->click();
     }
-    ASSERT_TRUE(QFile::exists(medium.path() + "/ruvolmdb.zip"));
+    EXPECT_EQ(QDir(medium.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"ruvolmdb.zip"});
+    // The options are kept for the next backup.
+    EXPECT_EQ(Registry::value("Controls\\Sicherung", "NurDB"), "1");
     EXPECT_TRUE(interaction().messageTexts().last().contains("Rv710001.db  ("));
     EXPECT_EQ(Registry::value("Optionen", "Letzte Sicherung"), QString::number(Globales::TodayAsLong()));
     RawConnection(database).exec("INSERT INTO Probe VALUES (2);");
