@@ -6,6 +6,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsLogging.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QProgressBar>

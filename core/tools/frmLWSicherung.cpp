@@ -16,6 +16,7 @@
 #include "core/util/DateHelpers.h"
 #include "core/util/FileSize.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
