@@ -191,6 +191,30 @@ TEST_F(BackupRestoreTest, QuickRestoreOfABadOrEmptyFolderLeavesTheDatabaseAsItWa
     }
 }
 
+TEST_F(BackupRestoreTest, AnotherWorkstationInTheRosterStopsTheTools) {
+    writeFile(database + ".users/kanzlei-pc_4711_1.presence", "kanzlei-pc\nAdmin\n");
+    {
+        clsDatabase mine; // connections of this program do not count
+        interaction().answerMessage(MsgResult::No);
+        EXPECT_FALSE(Globales::Schnellsicherung());
+    }
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains("kanzlei-pc"));
+    EXPECT_TRUE(
+        interaction().messageTexts().first().endsWith("Wollen Sie die Datenbank trotzdem jetzt sichern?"));
+    EXPECT_FALSE(QDir(Globales::QuickBackupFolder(QDate(2026, 12, 13), 1)).exists());
+
+    interaction().clear();
+    const QString root = env.file("stick");
+    QDir().mkpath(root);
+    RemovableDrives::setSource([root] { return QList<RemovableDrive>{{root, QString(), false}}; });
+    frmLWRueckSicherung restore;
+    RemovableDrives::setSource({});
+    EXPECT_FALSE(restore.usable());
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().startsWith("Es sind noch Datenbankverbindungen aktiv."));
+}
+
 TEST_F(BackupRestoreTest, ExitAdviceDependsOnTheAgeOfTheLastBackup) {
     const struct {
         int daysAgo; // -1: never
