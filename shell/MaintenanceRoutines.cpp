@@ -6,6 +6,7 @@
 #include "core/db/UserPresence.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
+#include "core/tools/DatabaseSnapshot.h"
 #include "core/tools/frmEuroZSKonvertieren.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -143,11 +144,14 @@ void TestfirmaAktualisieren() {
         return;
     }
     Globales::MouseBusy();
-    clsDatabase db;
-    const bool copied = db.CopyTo(clsDatabase::CompanyDatabasePath(99));
+    QString error;
+    const bool copied =
+        DatabaseSnapshot::copy(clsDatabase::CompanyDatabasePath(company), clsDatabase::CompanyDatabasePath(99), &error);
     Globales::MouseNormal();
     if (copied)
         inform(QStringLiteral("Kopieren erfolgreich!"));
+    else
+        Globales::ShowMessage(error, MsgStyle::Critical, kMaintenanceTitle);
 }
 
 void Formularupdate(const QString& versionText) {

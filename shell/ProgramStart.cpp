@@ -8,6 +8,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/InstanceList.h"
+#include "shell/ProgramUpdate.h"
 #include "shell/Subsystems.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -37,6 +38,9 @@ int StartCompanyNumber() {
 
 int Run(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Ruvol7100"));
+    // A new program version staged by the update goes in before anything
+    // of the program folder is used (again, when the last swap broke off).
+    ProgramUpdate::CompletePendingSwap();
     Interaction::install(std::make_unique<GuiInteraction>());
     RegionalLocale::loadFromSettings();
     InstanceList::reset();
@@ -61,7 +65,9 @@ int Run(QApplication& app) {
     }
     mainWindow.Load(splash);
     QApplication::processEvents();
-    return app.exec();
+    const int exitCode = app.exec();
+    ProgramUpdate::CompletePendingSwap();
+    return exitCode;
 }
 
 } // namespace ProgramStart

@@ -6,6 +6,7 @@
 #include "core/db/CompanyDatabaseCreation.h"
 #include "core/db/CompanyNumber.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/Schnellsicherung.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/QtTranslations.h"
 #include "core/ui/ShowMessage.h"
@@ -17,10 +18,13 @@
 #include "shell/CommandTable.h"
 #include "shell/DockingPanes.h"
 #include "shell/MaintenanceRoutines.h"
+#include "shell/ProgramUpdate.h"
 #include "shell/ProgramVersion.h"
 #include "shell/StartDatabase.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/frmFirmenwechsel.h"
+#include "shell/frmInternetUpdate.h"
+#include "shell/frmUpdate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,6 +109,7 @@ frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
     addAction(help);
 
     exitRoutine_ = [this] {
+        Globales::BackupAdviceAtExit(this);
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window != this)
                 window->close();
@@ -113,6 +118,14 @@ frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
         QApplication::quit();
     };
     registerOwnRoutines();
+    // The backup and restore tools close what holds the database open.
+    previousRelease_ = DatabaseRelease::setHook({[this] {
+                                                     panes_->saveLayout();
+                                                     for (int id = 1; id <= DockingPanes::PaneCount; ++id)
+                                                         panes_->unloadWindow(id);
+                                                     mdiArea_->closeAllSubWindows();
+                                                 },
+                                                 [this] { panes_->loadLayout(); }});
 }
 
 frmMain::~frmMain() {
@@ -124,6 +137,7 @@ frmMain::~frmMain() {
         theMainWindow = nullptr;
         WindowCatalog::setWindowHostHook(std::move(previousHost_));
     }
+    DatabaseRelease::setHook(std::move(previousRelease_));
 }
 
 frmMain* frmMain::instance() {
@@ -174,6 +188,8 @@ void frmMain::Load(QWidget* splash) {
     panes_->create(trace_);
     show();
     trace_.line(QStringLiteral("Fenster anzeigen..."));
+    if (ProgramUpdate::StartupCheck(trace_))
+        runTarget(QStringLiteral("frmInternetUpdate"), QStringLiteral("Internet-Update"), true, 0);
     checkDatabaseVersion();
     trace_.line(QStringLiteral("MDIForm.Load fertig!"));
     trace_.close();
@@ -241,6 +257,11 @@ void frmMain::registerOwnRoutines() {
     });
     ownRoutines_.insert(QStringLiteral("frmMain.BankdateiKopieren"),
                         [](int) { MaintenanceRoutines::BankdateiKopieren(); });
+    ownRoutines_.insert(QStringLiteral("frmUpdate"),
+                        [this](int) { showCreated(new frmUpdate, int(WindowPresentation::Modal), false); });
+    ownRoutines_.insert(QStringLiteral("frmInternetUpdate"), [this](int) {
+        showCreated(new frmInternetUpdate, int(WindowPresentation::Modal), false);
+    });
 }
 
 void frmMain::Firmenwechsel() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/tools/DatabaseRelease.h"
 #include "core/ui/WindowCatalog.h"
 #include "shell/FirmFacts.h"
 #include "shell/StartTrace.h"
@@ -126,6 +127,7 @@ private:
     QHash<QString, QPointer<QWidget>> singleInstances_;
     std::function<void()> exitRoutine_;
     WindowCatalog::WindowHostHook previousHost_;
+    DatabaseReleaseHook previousRelease_;
     bool exiting_ = false;
     int commandBarsTheme_ = 0;
 };

@@ -76,6 +76,10 @@ std::shared_ptr<DatabaseFile> DatabaseFile::open(const QString& path, bool creat
     return file;
 }
 
+bool DatabaseFile::isOpen(const QString& path) {
+    return !openFiles().value(fileKey(path)).expired();
+}
+
 DatabaseFile::DatabaseFile(const QString& path) : path_(path) {}
 
 DatabaseFile::~DatabaseFile() {

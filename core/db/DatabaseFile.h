@@ -26,6 +26,8 @@ public:
     // The shared file for a path; opens it on first use. With `create` false a
     // missing file is an error. Throws AppError.
     static std::shared_ptr<DatabaseFile> open(const QString& path, bool create = false);
+    // Whether any connection of this process has the file open.
+    static bool isOpen(const QString& path);
     ~DatabaseFile();
     DatabaseFile(const DatabaseFile&) = delete;
     DatabaseFile& operator=(const DatabaseFile&) = delete;

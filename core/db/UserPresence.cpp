@@ -71,6 +71,10 @@ QString UserPresence::loginName() {
     return QStringLiteral("Admin");
 }
 
+bool UserPresence::Entry::thisProcess() const {
+    return computer == hostName() && processId == QCoreApplication::applicationPid();
+}
+
 QList<UserPresence::Entry> UserPresence::entries(const QString& databasePath) {
     QList<Entry> result;
     const QDir folder(folderFor(databasePath));
@@ -78,10 +82,13 @@ QList<UserPresence::Entry> UserPresence::entries(const QString& databasePath) {
     for (const QFileInfo& info :
          folder.entryInfoList({QStringLiteral("*.presence")}, QDir::Files, QDir::Name)) {
         const QStringList parts = info.completeBaseName().split('_');
+        qint64 entryProcess = 0;
         if (parts.size() >= 3) {
             const QString host = parts.mid(0, parts.size() - 2).join('_');
             bool ok = false;
             const qint64 pid = parts[parts.size() - 2].toLongLong(&ok);
+            if (ok)
+                entryProcess = pid;
             if (ok && host == here && !processRuns(pid)) {
                 QFile::remove(info.absoluteFilePath());
                 continue;
@@ -91,7 +98,7 @@ QList<UserPresence::Entry> UserPresence::entries(const QString& databasePath) {
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-        result.append({lines.value(0), lines.value(1)});
+        result.append({lines.value(0), lines.value(1), entryProcess});
     }
     return result;
 }

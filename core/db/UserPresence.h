@@ -18,6 +18,9 @@ public:
     struct Entry {
         QString computer;
         QString login;
+        qint64 processId = 0; // 0 when the entry does not say
+        // Whether the entry belongs to this process.
+        bool thisProcess() const;
     };
     // Every entry beside the database file.
     static QList<Entry> entries(const QString& databasePath);

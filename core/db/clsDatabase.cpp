@@ -12,7 +12,6 @@
 #include "core/util/InstanceList.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -281,46 +280,3 @@ bool clsDatabase::Komprimieren() {
         return false;
     }
 }
-
-bool clsDatabase::CopyTo(const QString& targetPath) {
-    sqlite3* target = nullptr;
-    const auto fail = [&target, &targetPath](const QString& text) {
-        sqlite3_close(target);
-        QFile::remove(targetPath);
-        clsErrHandler::Report(clsErrObject{DbError::Provider, text, QStringLiteral("clsDatabase.CopyTo")});
-        return false;
-    };
-    if (!d->connection)
-        return fail(QStringLiteral("Die Verbindung zur Datenbank ist nicht geöffnet."));
-    QFile::remove(targetPath);
-    if (sqlite3_open(targetPath.toUtf8().constData(), &target) != SQLITE_OK)
-        return fail(QStringLiteral("Die Datei '%1' kann nicht angelegt werden.").arg(targetPath));
-    sqlite3_backup* backup = sqlite3_backup_init(target, "main", d->connection->file().handle(), "main");
-    if (!backup)
-        return fail(QString::fromUtf8(sqlite3_errmsg(target)));
-    int step = SQLITE_OK;
-    while ((step = sqlite3_backup_step(backup, 256)) == SQLITE_OK || step == SQLITE_BUSY || step == SQLITE_LOCKED)
-        sqlite3_sleep(step == SQLITE_OK ? 0 : 20);
-    if (sqlite3_backup_finish(backup) != SQLITE_OK || step != SQLITE_DONE)
-        return fail(QString::fromUtf8(sqlite3_errmsg(target)));
-    sqlite3_close(target);
-    target = nullptr;
-    // Checked through a connection of ours: the tables' checks call the
-    // program's own SQL functions.
-    bool intact = false;
-    try {
-        SqliteConnection copy(targetPath);
-        sqlite3_stmt* check = nullptr;
-        intact = sqlite3_prepare_v2(copy.file().handle(), "PRAGMA integrity_check", -1, &check, nullptr) ==
-                     SQLITE_OK &&
-                 sqlite3_step(check) == SQLITE_ROW &&
-                 QLatin1String(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == QLatin1String("ok");
-        sqlite3_finalize(check);
-    } catch (const AppError&) {
-        intact = false;
-    }
-    if (!intact)
-        return fail(QStringLiteral("Die Kopie nach '%1' ist beschädigt.").arg(targetPath));
-    return true;
-}
-

@@ -50,11 +50,6 @@ public:
     // and false while any other connection (this program's or another
     // workstation's) is in the roster.
     bool Komprimieren();
-    // A consistent copy of the open database into the target file (replaced),
-    // taken page by page while others may write, and checked before it
-    // counts; false, reported, when the copy failed or is damaged (the
-    // target is then removed).
-    bool CopyTo(const QString& targetPath);
 
     // The file of company NN: setting "DBDatenquelle" + NN, else
     // AppPath/Rv7100NN.db.

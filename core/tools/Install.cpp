@@ -1,10 +1,14 @@
 #include "core/tools/Install.h"
 
 #include "core/settings/frmOptions.h"
+#include "core/tools/Schnellsicherung.h"
 #include "core/tools/frmDBBereinigen.h"
 #include "core/tools/frmDBDirekt.h"
 #include "core/tools/frmInfoLoeschen.h"
 #include "core/tools/frmJahreswechsel.h"
+#include "core/tools/frmLWRueckSicherung.h"
+#include "core/tools/frmLWSicherung.h"
+#include "core/tools/frmSchnellRuecksichern.h"
 #include "core/tools/frmTimestamp.h"
 #include "core/ui/WindowCatalog.h"
 
@@ -23,6 +27,14 @@ void install() {
                                   [] { return new frmInfoLoeschen; });
     WindowCatalog::registerWindow(QStringLiteral("frmOptions"), WindowPresentation::Modal,
                                   [] { return new frmOptions; });
+    WindowCatalog::registerRoutine(QStringLiteral("Globales.Schnellsicherung"),
+                                   [](int) { Globales::Schnellsicherung(); });
+    WindowCatalog::registerWindow(QStringLiteral("frmSchnellRücksichern"), WindowPresentation::Modal,
+                                  [] { return new frmSchnellRuecksichern; });
+    WindowCatalog::registerWindow(QStringLiteral("frmLWSicherung"), WindowPresentation::Modal,
+                                  [] { return new frmLWSicherung; });
+    WindowCatalog::registerWindow(QStringLiteral("frmLWRueckSicherung"), WindowPresentation::Modal,
+                                  [] { return new frmLWRueckSicherung; });
 }
 
 } // namespace core

@@ -1,0 +1,166 @@
+#include "shell/ProgramUpdate.h"
+
+#include "core/base/AppPath.h"
+#include "core/base/Registry.h"
+#include "core/tools/ZipArchive.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "shell/StartTrace.h"
+#include "shell/UpdateDownload.h"
+#include "shell/UpdateSignature.h"
+#include "shell/VersionList.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+
+namespace {
+
+const QString kListName = QStringLiteral("download.txt");
+const QString kSignatureName = QStringLiteral("download.txt.sig");
+
+QString updatePendingMarker() {
+    return ProgramUpdate::DownloadPath() + QStringLiteral("update-pending");
+}
+
+QByteArray updateReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool updateMoveOver(const QString& from, const QString& to) {
+    std::error_code code;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), code);
+    return !code;
+}
+
+} // namespace
+
+namespace ProgramUpdate {
+
+QString DownloadPath() {
+    const QString path = Globales::AppFile(QStringLiteral("Download/"));
+    QDir().mkpath(path);
+    return path;
+}
+
+QString ServerAddress() {
+    QString address = Registry::value(QStringLiteral("Optionen"), QStringLiteral("UpdateServer")).trimmed();
+    if (!address.isEmpty() && !address.endsWith(QLatin1Char('/')))
+        address += QLatin1Char('/');
+    return address;
+}
+
+QString ProgramFile() {
+    return Globales::AppFile(QStringLiteral("Ruvol7100"));
+}
+
+QString LocalFileFor(const VersionLine& line) {
+    const QString name = line.upperName();
+    if (name == QLatin1String("RUVOL7100"))
+        return ProgramFile();
+    if (name == QLatin1String("EDIFACT CREMUL"))
+        return Globales::AppFile(QStringLiteral("edifactcremul.dll"));
+    if (name == QLatin1String("EDIFACT DIRDEB"))
+        return Globales::AppFile(QStringLiteral("edifactdirdeb.dll"));
+    if (name == QLatin1String("RESSOURCE DATEI DEUTSCH"))
+        return Globales::AppFile(QStringLiteral("ressource.dll"));
+    if (name == QLatin1String("RESSOURCE DATEI ITALIENISCH"))
+        return Globales::AppFile(QStringLiteral("ressourceit.dll"));
+    return Globales::AppFile(line.fileName);
+}
+
+bool IsOutOfDate(const VersionLine& line) {
+    const QFileInfo local(LocalFileFor(line));
+    return !local.exists() || local.lastModified().date() < line.date;
+}
+
+bool FetchVersionList(QString* error, int connectSeconds) {
+    const QString list = DownloadPath() + kListName;
+    const QString signature = DownloadPath() + kSignatureName;
+    QFile::remove(list);
+    QFile::remove(signature);
+    const QString server = ServerAddress();
+    if (server.isEmpty()) {
+        *error = QStringLiteral("Es ist kein Update-Server eingestellt.");
+        return false;
+    }
+    if (!UpdateDownload::fetch(server + kListName, list, {}, error, connectSeconds) ||
+        !UpdateDownload::fetch(server + kSignatureName, signature, {}, error, connectSeconds)) {
+        QFile::remove(list);
+        return false;
+    }
+    if (!UpdateSignature::verify(updateReadAll(list), updateReadAll(signature),
+                                 UpdateSignature::publicKey())) {
+        QFile::remove(list);
+        QFile::remove(signature);
+        *error =
+            QStringLiteral("Die Versionsliste des Update-Servers trägt keine gültige Signatur und wird nicht "
+                           "verwendet.");
+        return false;
+    }
+    return true;
+}
+
+QString StagingFolder() {
+    const QDir program(Globales::AppPath());
+    return QDir::cleanPath(
+        program.absoluteFilePath(QStringLiteral("../") + program.dirName() + QStringLiteral(".update")));
+}
+
+bool StageProgramPackage(const QString& packageFile, QString* error) {
+    const QString staging = StagingFolder();
+    QDir(staging).removeRecursively();
+    const ZipArchive::Result result = ZipArchive::extract(packageFile, staging);
+    if (result.code != ZipArchive::Done) {
+        QDir(staging).removeRecursively();
+        *error = result.message.isEmpty() ? ZipArchive::skippedText(result.skipped) : result.message;
+        return false;
+    }
+    QFile marker(updatePendingMarker());
+    if (!marker.open(QIODevice::WriteOnly) || marker.write(staging.toUtf8()) < 0) {
+        *error = marker.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool CompletePendingSwap() {
+    if (!QFileInfo::exists(updatePendingMarker()))
+        return true;
+    const QString staging = StagingFolder();
+    bool complete = true;
+    QDirIterator it(staging, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = Globales::AppFile(QDir(staging).relativeFilePath(from));
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        complete = updateMoveOver(from, to) && complete;
+    }
+    if (!complete)
+        return false;
+    QDir(staging).removeRecursively();
+    QFile::remove(updatePendingMarker());
+    return true;
+}
+
+bool StartupCheck(StartTrace& trace) {
+    if (ServerAddress().isEmpty())
+        return false;
+    QString error;
+    if (!FetchVersionList(&error, 5)) {
+        trace.line(QStringLiteral("Keine Verbindung zum Update-Server: ") + error);
+        return false;
+    }
+    trace.line(QStringLiteral("GetFile Download ..."));
+    if (!VersionList::read(DownloadPath() + kListName).newerThan(ProgramFile()))
+        return false;
+    return Globales::AskYesNo(QStringLiteral(
+               "Es ist eine aktuellere Version von Ruvol7100 zum Download verfügbar. Sie sollten immer die "
+               "aktuellste Version einsetzen. Soll jetzt der Internet-Download gestartet werden?")) ==
+           MsgResult::Yes;
+}
+
+} // namespace ProgramUpdate
