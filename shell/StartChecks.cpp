@@ -1,6 +1,8 @@
 #include "shell/StartChecks.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/db/CompanyDatabaseCreation.h"
+#include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/ShowMessage.h"
 #include "customers/clsDI.h"
@@ -16,6 +18,11 @@ void CustomerReminders(StartTrace& trace) {
         if (clsOption().CheckBoxRegistryValue(QStringLiteral("ErinnernTermine"), 1) == 0)
             return;
         trace.line(QStringLiteral("Kundentermine ?"));
+        // A file that is no company database was reported by the start's own
+        // check, and opening it would write to it.
+        if (CompanyDatabaseCreation::inspect(clsDatabase::CurrentCompanyDatabasePath()) !=
+            CompanyDatabaseCreation::FileState::CompanyDatabase)
+            return;
         clsDI info;
         if (!info.RemindMe())
             return;

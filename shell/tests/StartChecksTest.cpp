@@ -76,3 +76,18 @@ TEST_F(StartChecksTest, NoMessageWithoutDueReminders) {
     StartChecks::CustomerReminders(trace);
     EXPECT_TRUE(interaction().requests().isEmpty());
 }
+
+using StartChecksWithoutDatabase = RuvolTest;
+
+TEST_F(StartChecksWithoutDatabase, DatabaseTheStartCannotUseShowsNothing) {
+    QFile empty(env.file(QStringLiteral("Rv710001.db")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    StartTrace trace;
+    const QString path = env.file(QStringLiteral("startcheck.log"));
+    ASSERT_TRUE(trace.open(path));
+    StartChecks::CustomerReminders(trace);
+    trace.close();
+    EXPECT_EQ(startCheckTraceLines(path), QStringList({"Kundeninfo ?", "Kundentermine ?"}));
+    EXPECT_TRUE(interaction().requests().isEmpty()) << interaction().messageTexts().join('\n').toStdString();
+}
