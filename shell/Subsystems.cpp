@@ -5,6 +5,7 @@
 #include "installations/Install.h"
 #include "reference/Install.h"
 #include "reports/Install.h"
+#include "shell/ShellWindows.h"
 
 namespace Subsystems {
 
@@ -14,6 +15,7 @@ void InstallAll() {
     reference::install();
     customers::install();
     installations::install();
+    ShellWindows::install();
 }
 
 } // namespace Subsystems

@@ -20,6 +20,7 @@
 #include "shell/MaintenanceRoutines.h"
 #include "shell/ProgramUpdate.h"
 #include "shell/ProgramVersion.h"
+#include "shell/StartChecks.h"
 #include "shell/StartDatabase.h"
 #include "shell/ToolbarIcons.h"
 #include "shell/frmFirmenwechsel.h"
@@ -188,6 +189,7 @@ void frmMain::Load(QWidget* splash) {
     panes_->create(trace_);
     show();
     trace_.line(QStringLiteral("Fenster anzeigen..."));
+    StartChecks::CustomerReminders(trace_);
     if (ProgramUpdate::StartupCheck(trace_))
         runTarget(QStringLiteral("frmInternetUpdate"), QStringLiteral("Internet-Update"), true, 0);
     checkDatabaseVersion();

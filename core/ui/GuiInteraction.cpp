@@ -71,5 +71,9 @@ bool GuiInteraction::startProgram(const QString& program, const QStringList& arg
 }
 
 bool GuiInteraction::openDocument(const QString& path) {
+    // A web address goes to the desktop's browser as it stands.
+    const QUrl web(path, QUrl::StrictMode);
+    if (web.isValid() && (web.scheme() == QLatin1String("https") || web.scheme() == QLatin1String("http")))
+        return QDesktopServices::openUrl(web);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -77,7 +77,8 @@ public:
     virtual bool startProgram(const QString& program, const QStringList& arguments, bool wait,
                               int* exitCode = nullptr) = 0;
 
-    // Opens a document or folder with the program the system associates.
+    // Opens a document or folder with the program the system associates; an
+    // http(s) address opens in the desktop's browser.
     virtual bool openDocument(const QString& path) = 0;
 
     // The installed implementation (a headless one that answers defaults and

@@ -58,6 +58,10 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
          QStringLiteral("Die Funktion \"Gesellendatenbank 007\" ist in dieser Version noch nicht "
                         "verfügbar.")},
     };
+    // Tests that ran the subsystems' install() before may have registered them.
+    for (const char* target : {CommandTable::find(110)->target, CommandTable::find(1210)->target,
+                               CommandTable::journeymanTarget()})
+        WindowCatalog::unregister(QString::fromLatin1(target));
     auto main = makeMain();
     for (const auto& [language, id, text] : cases) {
         Globales::AktuelleSprache = language;

@@ -62,7 +62,7 @@ TEST_F(Start, TraceHasEveryStepOfTheLoadingInOrder) {
         "PANE_INFORMATION",
         "DockingPaneManager.VisualTheme ...",
         "DockingPaneManager.LoadState ...",
-        "Fenster anzeigen...",
+        "Fenster anzeigen...", "Kundeninfo ?", "Kundentermine ?",
         "MDIForm.Load fertig!",
     };
     EXPECT_EQ(traceLines(), expected);

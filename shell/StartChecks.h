@@ -1,0 +1,14 @@
+#pragma once
+
+class StartTrace;
+
+// The checks the main window runs once it is shown at start. Each writes its
+// lines to the start trace and ignores its own failures, so a failing check
+// never stops the start.
+namespace StartChecks {
+
+// Due customer reminders, when the option "ErinnernTermine" is on: shows
+// their text in one information message.
+void CustomerReminders(StartTrace& trace);
+
+} // namespace StartChecks
