@@ -8,6 +8,7 @@
 #include "customers/Install.h"
 #include "customers/clsDS.h"
 #include "customers/clsDatei.h"
+#include "customers/frmDIDetail.h"
 #include "customers/frmDSDetail.h"
 #include "customers/tests/support/CustomerFixture.h"
 
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -126,6 +128,21 @@ TEST_F(CustomerDetailActionsTest, ChildWindowsOpenThroughTheCatalogOrAreNotAvail
     EXPECT_TRUE(seen.value("KundeText").toString().startsWith("00120 Maier"));
     EXPECT_TRUE(seen.value("KundeText").toString().endsWith(", Hauptplatz 1"));
     EXPECT_TRUE(seen.value("VKZText").toString().startsWith("  VKZ: (F/T) "));
+}
+
+TEST_F(CustomerDetailActionsTest, InfoLinesPageTheEditorAlong) {
+    addInfoLine(huber, 1, "Hund im Hof");
+    auto window = open(maier);
+    QString linesShown;
+    interaction().answerDialog([&linesShown](QDialog& dialog) {
+        auto& lines = dynamic_cast<frmDIDetail&>(dialog);
+        lines.Naechster();
+        linesShown = lines.cgInfoZeilen->rowCount() > 0 ? lines.cgInfoZeilen->item(0, 2)->text() : QString();
+        return int(QDialog::Accepted);
+    });
+    window->Command("F9");
+    EXPECT_EQ(window->box("txtKNR")->text(), "00130");
+    EXPECT_EQ(linesShown, "Hund im Hof");
 }
 
 TEST_F(CustomerDetailActionsTest, AddressToolsUseTheBoxesAsTyped) {
