@@ -3,6 +3,7 @@
 #include "core/tools/frmInfoLoeschen.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowCatalog.h"
+#include "customers/CustomerDetailActions.h"
 #include "customers/CustomerHooks.h"
 #include "customers/CustomerListPrints.h"
 #include "customers/ObjectStatistics.h"
@@ -43,6 +44,7 @@ void install() {
         clsDI lines;
         lines.ReminderLoeschen(until, knrVon, knrBis);
     });
+    CustomerDetailActions::Install();
     // clsDS opens its editor through this hook: modal, on the class's
     // current customer or on a new one.
     CustomerHooks::SetDetailEditorHook([](clsDS& customers, bool isNew) {

@@ -22,6 +22,7 @@
 #include "customers/CustomerDetailEditor.h"
 #include "customers/CustomerDetailFields.h"
 #include "customers/CustomerDetailHooks.h"
+#include "customers/CustomerFileLinks.h"
 #include "customers/CustomerHooks.h"
 #include "customers/CustomerQueries.h"
 #include "customers/CustomerTexts.h"
@@ -29,7 +30,6 @@
 #include "customers/clsCode2.h"
 #include "customers/clsDS.h"
 #include "customers/clsDatei.h"
-#include "customers/clsDateiUpload.h"
 #include "reference/clsBehoerde.h"
 #include "reference/clsGS.h"
 #include "reference/clsZB.h"
@@ -196,8 +196,11 @@ void frmDSDetail::buildToolbars() {
         action->setObjectName(name);
     }
     buttons_.value(QStringLiteral("F10"))->setMenu(templates);
-    buttons_.value(QStringLiteral("F3"))->setMenu(new QMenu(this));
-    buttons_.value(QStringLiteral("F5"))->setMenu(new QMenu(this));
+    for (const char* key : {"F3", "F5"}) {
+        auto* menu = new QMenu(this);
+        connect(menu, &QMenu::triggered, this, [this](QAction* entry) { Command(entry->objectName()); });
+        buttons_.value(QString::fromLatin1(key))->setMenu(menu);
+    }
 
     tbSonstiges = new QToolBar(this);
     tbSonstiges->setObjectName(QStringLiteral("tbSonstiges"));
@@ -415,6 +418,43 @@ void frmDSDetail::buildControls() {
     frameFor(1, QStringLiteral("Kehrtour"))
         ->addRow(new QPushButton(QStringLiteral("..."), pages[1])); // no action
 
+    // Buttons of the address tools, prints and child windows: named by their
+    // command key and run through Command.
+    struct ActionButton {
+        int tab;
+        const char* frame;
+        const char* text;
+        const char* key;
+    };
+    const ActionButton actionButtons[] = {
+        {0, "Objektadresse", ">", "BRIEFANREDE"},
+        {0, "Objektadresse", "&Adresse kopieren", "ADRESSEKOPIEREN"},
+        {0, "Objektadresse", "&Karte", "KARTE"},
+        {0, "Objektadresse", "Kuvert", "KUVERT0"},
+        {0, "Objektadresse", "Etikett", "ETIKETT0"},
+        {0, "Eigentümeradresse", "Kuvert", "KUVERT1"},
+        {0, "Eigentümeradresse", "Etikett", "ETIKETT1"},
+        {2, "Rechnungsadresse", "Kuvert", "KUVERT2"},
+        {2, "Rechnungsadresse", "Etikett", "ETIKETT2"},
+        {0, "Telefon, Fax, E-Mail", "E-Mai&l", "EMAIL"},
+        {0, "Telefon, Fax, E-Mail", "&www", "WWW"},
+        {1, "Zeitbedarf", "&Zeitbedarf berechnen", "ZEITBEDARF"},
+    };
+    QHash<QString, QHBoxLayout*> actionRows;
+    for (const ActionButton& entry : actionButtons) {
+        const QString frame = QString::fromUtf8(entry.frame);
+        QHBoxLayout*& row = actionRows[QString::number(entry.tab) + frame];
+        if (!row) {
+            row = new QHBoxLayout;
+            frameFor(entry.tab, frame)->addRow(row);
+        }
+        auto* button = new QPushButton(QString::fromUtf8(entry.text), pages[entry.tab]);
+        const QString key = QString::fromLatin1(entry.key);
+        button->setObjectName(key);
+        connect(button, &QPushButton::clicked, this, [this, key] { Command(key); });
+        row->addWidget(button);
+    }
+
     // the indicator bar and the contact persons on the first tab
     columns[1]->insertWidget(0, tbSonstiges);
     auto* contactFrame = new QGroupBox(QStringLiteral("Ansprechpartner"), pages[0]);
@@ -477,13 +517,8 @@ void frmDSDetail::buildSidePanes() {
                                                                  QString(), QString());
         if (path.isEmpty())
             return;
-        if (files_->Add(id, QFileInfo(path).fileName(), path) == 0)
-            return;
-        clsDateiUpload upload;
-        upload.KundenID(id);
-        upload.Dateiname(path);
-        upload.SaveInDB();
-        refreshFiles();
+        if (CustomerFileLinks::DateiHinzufuegen(*files_, id, path) != 0)
+            refreshFiles();
     });
     connect(removeFile, &QPushButton::clicked, this, [this] {
         QTreeWidgetItem* item = lvDateien->currentItem();
@@ -519,7 +554,18 @@ void frmDSDetail::buildSidePanes() {
     auto* ekkLayout = new QVBoxLayout(ekkFrame);
     auto* general = new QGroupBox(QStringLiteral("Allgemeine Informationen"), ekkFrame);
     general->setObjectName(QStringLiteral("fraEKKAllgemein"));
-    new QVBoxLayout(general);
+    auto* generalLayout = new QHBoxLayout(general);
+    for (const auto& [text, key] : {std::pair{"Anmerkungen drucken", "ANMERKUNGENDRUCKEN"},
+                                    std::pair{"Leistungsnachweis", "LEISTUNGSNACHWEIS"},
+                                    std::pair{"Aktuelle Leistungen", "AKTUELLELEISTUNGEN"},
+                                    std::pair{"Letzte Anmerkung drucken", "LETZTEANMERKUNG"}}) {
+        auto* button = new QPushButton(QString::fromUtf8(text), general);
+        const QString name = QString::fromLatin1(key);
+        button->setObjectName(name);
+        connect(button, &QPushButton::clicked, this, [this, name] { Command(name); });
+        generalLayout->addWidget(button);
+    }
+    generalLayout->addStretch();
     auto* notes = new QGroupBox(QStringLiteral("Anmerkungen"), ekkFrame);
     auto* notesLayout = new QVBoxLayout(notes);
     VSFlexGridSignatur = new QTableWidget(notes);
@@ -1038,19 +1084,7 @@ void frmDSDetail::openCode2Chooser() {
 }
 
 void frmDSDetail::openFileItem(const QString& path) {
-    clsDateiUpload restore;
-    restore.KundenID(customers_ ? customers_->KundeID() : 0);
-    restore.Dateiname(path);
-    const QString target = restore.GetFromDB() ? restore.RestoredPath() : path;
-    if (!Interaction::current().openDocument(target))
-        return;
-    if (Globales::AskYesNo(QStringLiteral(
-            "Möchten Sie die Änderungen der Datei in die Datenbank übertragen?")) != MsgResult::Yes)
-        return;
-    clsDateiUpload update;
-    update.KundenID(restore.KundenID());
-    update.Dateiname(target);
-    update.UpdateInDB();
+    CustomerFileLinks::DateiOeffnen(customers_ ? customers_->KundeID() : 0, path);
 }
 
 // --- Address links ---------------------------------------------------------------

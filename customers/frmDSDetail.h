@@ -61,6 +61,8 @@ public:
     void KundeRefresh(bool withBalance = true);
     void RechnungsadresseAbgleichen(bool copyWithoutAsking = false);
     void EigentuemeradresseHolen();
+    // The linked files of the shown customer.
+    void refreshFiles();
     // A toolbar command by its key ("F11", "PGDN", "F3", "STAN", ...).
     void Command(const QString& key);
 
@@ -121,7 +123,6 @@ private:
     void showProcessingMarks();
     void showRowColour();
     void chooseRowColour();
-    void refreshFiles();
     void refreshCode2Tips();
     void openCode2Chooser();
     void pickInvoiceCustomer();

@@ -1,6 +1,7 @@
 #include "installations/Install.h"
 
 #include "core/ui/WindowCatalog.h"
+#include "installations/CustomerInstallationActions.h"
 #include "installations/clsKDAA.h"
 #include "installations/clsKDBA.h"
 #include "installations/clsKDHA.h"
@@ -38,6 +39,7 @@ void registerLookupTables() {
 } // namespace
 
 void install() {
+    CustomerInstallationActions::Install();
     registerLookupTables();
     WindowCatalog::registerWindow(QStringLiteral("frmMessgeraeteUebernahme"), WindowPresentation::MdiChild,
                                   [] { return new frmMessgeraeteUebernahme; });
