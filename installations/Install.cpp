@@ -1,7 +1,12 @@
 #include "installations/Install.h"
 
+#include "core/ui/Interaction.h"
 #include "core/ui/WindowCatalog.h"
 #include "installations/CustomerInstallationActions.h"
+#include "installations/clsKDMD.h"
+#include "installations/frmKDMD.h"
+#include "installations/frmKDMDExport.h"
+#include "installations/frmKDMDUeb.h"
 #include "installations/clsKDAA.h"
 #include "installations/clsKDBA.h"
 #include "installations/clsKDHA.h"
@@ -36,6 +41,32 @@ void registerLookupTables() {
     registerLookupEditor<clsMDMG>("frmMDMG");
 }
 
+// The measurement windows the measurement class opens; the export window
+// opens once per command and closes itself.
+void registerMeasurementWindows() {
+    clsKDMD::SetDetailOpener([](clsKDMD& measurements, bool neu) {
+        frmKDMD window;
+        window.BaseObject(&measurements);
+        window.KDObject(measurements.KDObject());
+        window.Neu(neu);
+        if (window.Load())
+            Interaction::current().runModal(window);
+    });
+    clsKDMD::SetOverviewOpener([](clsKDMD& measurements) {
+        frmKDMDUeb window;
+        window.BaseObject(&measurements);
+        window.KDObject(measurements.KDObject());
+        window.Neu(false);
+        window.Load();
+        Interaction::current().runModal(window);
+    });
+    WindowCatalog::registerWindow(QStringLiteral("frmKDMDExport"), WindowPresentation::Modeless, [] {
+        auto* window = new frmKDMDExport;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        return window;
+    });
+}
+
 } // namespace
 
 void install() {
@@ -43,6 +74,7 @@ void install() {
     registerLookupTables();
     WindowCatalog::registerWindow(QStringLiteral("frmMessgeraeteUebernahme"), WindowPresentation::MdiChild,
                                   [] { return new frmMessgeraeteUebernahme; });
+    registerMeasurementWindows();
 }
 
 } // namespace installations

@@ -14,6 +14,7 @@
 #include "installations/MeasurementGridModel.h"
 
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTableView>
@@ -237,16 +238,26 @@ bool clsKDMD::SaveFromForm() {
     const long id = ID();
     if (id == 0 || !db_ || formControls_.isEmpty())
         return false;
+    if (!db_->BeginTrans())
+        return false;
+    bool stored = false;
     try {
         RecordsetPtr record = db_->GetConnection().OpenRecordset(
             QStringLiteral("SELECT * FROM KDMessdaten WHERE ID = ") + QString::number(id));
-        if (record->Eof() ||
-            !Globales::SaveControlsToRecord(formControls_, kMeasurementTable, *record, false))
-            return false;
+        stored = !record->Eof() &&
+                 Globales::SaveControlsToRecord(formControls_, kMeasurementTable, *record, false);
+        if (stored)
+            storeEmptyDates(*record);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
+        stored = false;
+    }
+    if (!stored) {
+        db_->RollbackTrans();
         return false;
     }
+    if (!db_->CommitTrans())
+        return false;
     changed_ = true;
     try {
         rs_->Requery();
@@ -274,6 +285,7 @@ bool clsKDMD::CreateFromForm() {
             newId = record->Value(QStringLiteral("ID")).toLongLong();
             record->SetValue(QStringLiteral("KDID"), qint64(installation));
             record->Update();
+            storeEmptyDates(*record);
         }
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -289,6 +301,24 @@ bool clsKDMD::CreateFromForm() {
     open(letzteSql_.isEmpty() ? measurementsSql(keId_) : letzteSql_);
     moveToId(newId);
     return true;
+}
+
+// A date picker on its least date shows no date: its column holds none.
+void clsKDMD::storeEmptyDates(Recordset& record) {
+    clsTag tag;
+    bool changed = false;
+    for (QWidget* control : formControls_) {
+        auto* picker = qobject_cast<QDateEdit*>(control);
+        if (!picker || picker->date() != picker->minimumDate())
+            continue;
+        tag.TagDivide(Globales::TagOf(control));
+        if (tag.Location() != QLatin1String("DB") || tag.DBTable() != kMeasurementTable)
+            continue;
+        record.SetValue(tag.DBField(), QVariant());
+        changed = true;
+    }
+    if (changed)
+        record.Update();
 }
 
 // --- Moving and reading ---------------------------------------------------------
