@@ -10,6 +10,9 @@
 #include "installations/clsKDZH.h"
 #include "installations/clsMDAM.h"
 #include "installations/clsMDMG.h"
+#include "installations/frmKD.h"
+#include "installations/frmKDDrucken.h"
+#include "installations/frmKDEvidenz.h"
 
 #include <memory>
 
@@ -34,10 +37,21 @@ void registerLookupTables() {
     registerLookupEditor<clsMDMG>("frmMDMG");
 }
 
+// The installation list window and its print dialogs.
+void registerInstallationLists() {
+    WindowCatalog::registerWindow(QStringLiteral("frmKD"), WindowPresentation::MdiChild,
+                                  [] { return new frmKD; });
+    WindowCatalog::registerWindow(QStringLiteral("frmKDDrucken"), WindowPresentation::Modeless,
+                                  [] { return new frmKDDrucken; });
+    WindowCatalog::registerWindow(QStringLiteral("frmKDEvidenz"), WindowPresentation::Modal,
+                                  [] { return new frmKDEvidenz; });
+}
+
 } // namespace
 
 void install() {
     registerLookupTables();
+    registerInstallationLists();
 }
 
 } // namespace installations
