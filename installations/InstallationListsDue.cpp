@@ -17,7 +17,7 @@ const QString kDueColumns =
 const QString kDueNameColumns =
     QStringLiteral("DS.KNR, DS.Titel, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, ");
 
-bool isOpenBound(const QString& text) {
+bool dueIsOpenBound(const QString& text) {
     const QString upper = text.toUpper();
     return upper == QLatin1String("[ERSTER]") || upper == QLatin1String("[LETZTER]");
 }
@@ -80,7 +80,7 @@ QString dueHaving(int kind, const QString& d1, const QString& d2, const QString&
     }
 }
 
-QString listKindName(int kind) {
+QString dueListKindName(int kind) {
     static const char* const names[] = {"Messung",
                                         "Prüfung",
                                         "Noch nicht gemessen",
@@ -101,8 +101,8 @@ QDate NextDue(const QDate& last, int months) {
 }
 
 QString CustomerRange(const QString& from, const QString& to) {
-    const bool openFrom = isOpenBound(from);
-    const bool openTo = isOpenBound(to);
+    const bool openFrom = dueIsOpenBound(from);
+    const bool openTo = dueIsOpenBound(to);
     if (openFrom && openTo)
         return {};
     if (openFrom)
@@ -173,7 +173,7 @@ void AddVariables(clsLLVariablen& variables, const Choice& choice) {
     add(QStringLiteral("DatumBis"), choice.bis, Date);
     add(QStringLiteral("KesselBrenner"), choice.kessel ? QStringLiteral("Kessel") : QStringLiteral("Brenner"),
         Text);
-    add(QStringLiteral("Listenart"), listKindName(choice.kind), Text);
+    add(QStringLiteral("Listenart"), dueListKindName(choice.kind), Text);
     add(QStringLiteral("ListenartNumerisch"), choice.kind, Number);
     static const char* const befunde[] = {"Entsprochen", "Nicht Entsprochen", "Beide"};
     add(QStringLiteral("Entsprochen"),

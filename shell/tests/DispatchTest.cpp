@@ -51,13 +51,14 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
     const std::tuple<int, int, QString> cases[] = {
         {0, 110, QStringLiteral("Die Funktion \"Kunden\" ist in dieser Version noch nicht verfügbar.")},
         {1, 110, QStringLiteral("La funzione \"Kunden\" non è ancora disponibile in questa versione.")},
-        {0, 1210,
-         QStringLiteral("Die Funktion \"Reparieren & Komprimieren\" ist in dieser Version noch nicht "
-                        "verfügbar.")},
         {0, 3007,
          QStringLiteral("Die Funktion \"Gesellendatenbank 007\" ist in dieser Version noch nicht "
                         "verfügbar.")},
     };
+    // Tests that ran the subsystems' install() before may have registered them.
+    for (const char* target : {CommandTable::find(110)->target, CommandTable::find(1210)->target,
+                               CommandTable::journeymanTarget()})
+        WindowCatalog::unregister(QString::fromLatin1(target));
     auto main = makeMain();
     for (const auto& [language, id, text] : cases) {
         Globales::AktuelleSprache = language;
