@@ -17,6 +17,9 @@
 #include "installations/clsMDAM.h"
 #include "installations/clsMDMG.h"
 #include "installations/frmMessgeraeteUebernahme.h"
+#include "installations/frmKD.h"
+#include "installations/frmKDDrucken.h"
+#include "installations/frmKDEvidenz.h"
 
 #include <memory>
 
@@ -67,6 +70,16 @@ void registerMeasurementWindows() {
     });
 }
 
+// The installation list window and its print dialogs.
+void registerInstallationLists() {
+    WindowCatalog::registerWindow(QStringLiteral("frmKD"), WindowPresentation::MdiChild,
+                                  [] { return new frmKD; });
+    WindowCatalog::registerWindow(QStringLiteral("frmKDDrucken"), WindowPresentation::Modeless,
+                                  [] { return new frmKDDrucken; });
+    WindowCatalog::registerWindow(QStringLiteral("frmKDEvidenz"), WindowPresentation::Modal,
+                                  [] { return new frmKDEvidenz; });
+}
+
 } // namespace
 
 void install() {
@@ -75,6 +88,7 @@ void install() {
     WindowCatalog::registerWindow(QStringLiteral("frmMessgeraeteUebernahme"), WindowPresentation::MdiChild,
                                   [] { return new frmMessgeraeteUebernahme; });
     registerMeasurementWindows();
+    registerInstallationLists();
 }
 
 } // namespace installations

@@ -50,13 +50,14 @@ const InstallationSearchColumn kInstallationSearch[] = {
     {"KKw", "KKw, KNR, KeNr"},
     {"PRDat", "PRDat, KNR, KeNr"},
     {"IntMess", "IntMess, KNR, KeNr"},
-    {"Prf", "Prf, KNR, KeNr"},
+    {"KDKesseldaten.Prf", "KDKesseldaten.Prf, KNR, KeNr"},
     {"Fang", "Fang, KNR, KeNr"},
 };
 // The sort column of grid columns 2 to 16.
-const char* const kInstallationSortColumns[] = {"KNR",   "NAME1", "KeNr",    "Datum", "OEFG",
-                                                "BType", "BJ",    "BKW",     "KType", "KJ",
-                                                "KKW",   "PRDat", "IntMess", "Prf",   "Fang"};
+const char* const kInstallationSortColumns[] = {
+    "KNR", "NAME1", "KeNr", "Datum", "OEFG",  "BType",   "BJ",
+    "BKW", "KType", "KJ",   "KKW",   "PRDat", "IntMess", "KDKesseldaten.Prf",
+    "Fang"};
 
 InstallationGridModel* installationModelOf(QWidget* container) {
     auto* grid = qobject_cast<QTableView*>(container);

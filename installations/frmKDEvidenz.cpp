@@ -1,0 +1,248 @@
+#include "installations/frmKDEvidenz.h"
+
+#include "core/base/Clock.h"
+#include "core/binding/ControlBinding.h"
+#include "core/lookup/SearchColumnMenu.h"
+#include "core/lookup/SelectCriteria.h"
+#include "core/ui/DesignerChord.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/WindowHelpers.h"
+#include "customers/CustomerListPrints.h"
+#include "reports/clsLLVariablen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace {
+
+const QString kDueListForm = QStringLiteral("KDMD Evidenzliste");
+const QString kDueListSection = QStringLiteral("Controls\\MessPruefEvidenz");
+constexpr int kDueListHelpTopic = 311;
+
+QComboBox* dueListCombo(QWidget* parent, const QList<std::pair<const char*, int>>& items) {
+    auto* combo = new QComboBox(parent);
+    for (const auto& [text, number] : items)
+        combo->addItem(QString::fromUtf8(text), number);
+    combo->setCurrentIndex(0);
+    return combo;
+}
+
+void bindDueListSetting(QWidget* control, const char* key, const QString& fallback = QString()) {
+    QString tag = QStringLiteral("RG;") + kDueListSection + QLatin1Char(';') + QString::fromLatin1(key);
+    if (!fallback.isEmpty())
+        tag += QLatin1Char(';') + fallback;
+    control->setProperty("tag", tag);
+}
+
+} // namespace
+
+frmKDEvidenz::frmKDEvidenz(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmKDEvidenz"));
+    setWindowTitle(QString::fromUtf8("Mess-/Prüfevidenz drucken"));
+    buildControls();
+    designer_ = new DesignerChord(*this);
+    Globales::RestoreWindowPos(this);
+    Globales::SetHelpTopic(this, kDueListHelpTopic);
+    Globales::LoadControlsFromRegistry(registryControls());
+    // the period always starts one month around today, whatever was stored
+    const QDate today = Clock::today();
+    dtpVon->setDate(InstallationDueLists::NextDue(today, -1));
+    dtpBis->setDate(InstallationDueLists::NextDue(today, 1));
+    ListenartGewaehlt();
+}
+
+void frmKDEvidenz::buildControls() {
+    auto* toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    const struct {
+        const char* key;
+        const char* tip;
+        std::function<void()> action;
+    } buttons[] = {
+        {"F1", "Hilfe", [] { Globales::ShowHelp(); }},
+        {"F4", "Drucken", [this] { Drucken(); }},
+        {"F5", "Selektion", [this] { Kriterien(); }},
+        {"F11", "Einstellungen speichern", [this] { EinstellungenSpeichern(); }},
+        {"ESC", "Abbrechen", [this] { reject(); }},
+    };
+    for (const auto& button : buttons) {
+        QAction* action = toolbar->addAction(QString::fromLatin1(button.key), this, button.action);
+        action->setObjectName(QString::fromLatin1(button.key));
+        action->setToolTip(QString::fromUtf8(button.tip));
+    }
+
+    cmbListenart = dueListCombo(this, {{"Messung", 0},
+                                       {"Prüfung", 1},
+                                       {"Dichtheitsprüfung", 4},
+                                       {"Noch nie gemessen", 2},
+                                       {"Nicht geprüft", 3},
+                                       {"Nicht dichtheitsgeprüft", 5}});
+    cmbListenform = dueListCombo(this, {{"Vollständig", 0}, {"Einzeilig", 1}});
+    cmbBefund = dueListCombo(this, {{"Entsprochen", 0}, {"Nicht entsprochen", 1}, {"Beide", 2}});
+    cmbBrennerKessel = dueListCombo(this, {{"Brenner", 0}, {"Kessel", 1}});
+    txtKWVon = new QLineEdit(QStringLiteral("0"), this);
+    txtKWBis = new QLineEdit(QStringLiteral("9999"), this);
+    dtpVon = new QDateEdit(this);
+    dtpBis = new QDateEdit(this);
+    for (QDateEdit* date : {dtpVon, dtpBis}) {
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    txtKNRVon = new QLineEdit(QStringLiteral("[Erster]"), this);
+    txtKNRBis = new QLineEdit(QStringLiteral("[Letzter]"), this);
+    for (QLineEdit* knr : {txtKNRVon, txtKNRBis}) {
+        auto* picker = new QToolButton(this);
+        picker->setText(QStringLiteral("..."));
+        Globales::PlaceButtonInTextBox(picker, knr);
+        connect(picker, &QToolButton::clicked, this, [knr] {
+            const QString chosen = Globales::ShowSearchColumnMenu();
+            if (!chosen.isEmpty())
+                knr->setText(chosen);
+        });
+    }
+    chkUeber = new QCheckBox(QString::fromUtf8("&Überfällige ausgeben?"), this);
+    connect(cmbListenart, &QComboBox::activated, this, [this] { ListenartGewaehlt(); });
+
+    bindDueListSetting(cmbListenart, "Listenart", QStringLiteral("0"));
+    bindDueListSetting(cmbListenform, "Listenform", QStringLiteral("0"));
+    bindDueListSetting(cmbBefund, "Befund", QStringLiteral("0"));
+    bindDueListSetting(cmbBrennerKessel, "BrennerKessel", QStringLiteral("0"));
+    bindDueListSetting(txtKWVon, "KWVon", QStringLiteral("0"));
+    bindDueListSetting(txtKWBis, "KWBis", QStringLiteral("9999"));
+    bindDueListSetting(txtKNRVon, "KundeVon", QStringLiteral("[Erster]"));
+    bindDueListSetting(txtKNRBis, "KundeBis", QStringLiteral("[Letzter]"));
+    bindDueListSetting(dtpVon, "DatumVon");
+    bindDueListSetting(dtpBis, "DatumBis");
+
+    const auto pair = [](QWidget* first, QWidget* second, QWidget* middle = nullptr) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(first);
+        if (middle)
+            row->addWidget(middle);
+        row->addWidget(second);
+        return row;
+    };
+    auto* knrCopy = new QLabel(QStringLiteral("<a href=\"#\">bis</a>"), this);
+    connect(knrCopy, &QLabel::linkActivated, this, [this] {
+        txtKNRBis->setText(txtKNRVon->text() == QLatin1String("[Erster]") ? QStringLiteral("[Letzter]")
+                                                                          : txtKNRVon->text());
+    });
+    auto* dateCopy = new QLabel(QStringLiteral("<a href=\"#\">bis</a>"), this);
+    connect(dateCopy, &QLabel::linkActivated, this, [this] { dtpBis->setDate(dtpVon->date()); });
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Listen&art"), cmbListenart);
+    form->addRow(QStringLiteral("Form der &Liste"), cmbListenform);
+    form->addRow(QStringLiteral("Bef&und"), cmbBefund);
+    form->addRow(QStringLiteral("&Brenner oder Kessel"), cmbBrennerKessel);
+    form->addRow(QStringLiteral("Kilo&watt"), pair(txtKWVon, txtKWBis));
+    form->addRow(QStringLiteral("&Datum "), pair(dtpVon, dtpBis, dateCopy));
+    form->addRow(QStringLiteral("&Kundennummer"), pair(txtKNRVon, txtKNRBis, knrCopy));
+    form->addRow(QString(), chkUeber);
+    auto* criteria = new QGroupBox(QStringLiteral("Kriterien"), this);
+    lstKrit = new QListWidget(criteria);
+    (new QVBoxLayout(criteria))->addWidget(lstKrit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addLayout(form);
+    layout->addWidget(criteria);
+}
+
+QList<QWidget*> frmKDEvidenz::registryControls() const {
+    return {cmbListenart, cmbListenform, cmbBefund, cmbBrennerKessel, txtKWVon,
+            txtKWBis,     txtKNRVon,     txtKNRBis, dtpVon,           dtpBis};
+}
+
+void frmKDEvidenz::ListenartGewaehlt() {
+    const int kind = cmbListenart->currentData().toInt();
+    cmbBefund->setEnabled(kind == InstallationDueLists::Messung);
+    const bool dated = kind == InstallationDueLists::Messung || kind == InstallationDueLists::Pruefung ||
+                       kind == InstallationDueLists::Dichtheit;
+    for (QWidget* control :
+         {static_cast<QWidget*>(dtpVon), static_cast<QWidget*>(dtpBis), static_cast<QWidget*>(chkUeber)})
+        control->setEnabled(dated);
+}
+
+InstallationDueLists::Choice frmKDEvidenz::Auswahl() const {
+    InstallationDueLists::Choice choice;
+    choice.kind = cmbListenart->currentData().toInt();
+    choice.einzeilig = cmbListenform->currentData().toInt() == 1;
+    choice.befund = cmbBefund->currentData().toInt();
+    choice.kessel = cmbBrennerKessel->currentData().toInt() == 1;
+    choice.kwVon = txtKWVon->text();
+    choice.kwBis = txtKWBis->text();
+    choice.von = dtpVon->date();
+    choice.bis = dtpBis->date();
+    choice.knrVon = txtKNRVon->text();
+    choice.knrBis = txtKNRBis->text();
+    choice.ueberfaellige = chkUeber->isChecked();
+    choice.criteria = colWhere_.Values();
+    for (const auto& entry : colText_.Entries())
+        choice.criteriaTexts << entry.value.strText;
+    return choice;
+}
+
+bool frmKDEvidenz::Drucken() {
+    const InstallationDueLists::Choice choice = Auswahl();
+    const std::optional<QString> sql = InstallationDueLists::PrintStatement(choice);
+    if (!sql) {
+        Globales::ShowMessage(QStringLiteral("Die Kilowatt-Grenzen müssen Zahlen sein!"),
+                              MsgStyle::Information, QString());
+        return false;
+    }
+    clsLLVariablen variables;
+    InstallationDueLists::AddVariables(variables, choice);
+    CustomerListPrints::FormPrint print;
+    print.formKey = kDueListForm;
+    print.sql = *sql;
+    print.dataset = QStringLiteral("Kessel");
+    print.variables = &variables;
+    print.designer = designer_->Armed();
+    print.missingMessage = QString::fromUtf8("Für den Druck des Formulars '") + kDueListForm +
+                           QString::fromUtf8("' ist noch kein Formular hinterlegt!");
+    const bool done = CustomerListPrints::PrintForm(print);
+    if (print.designer)
+        designer_->Disarm();
+    return done;
+}
+
+void frmKDEvidenz::Kriterien() {
+    Globales::SelectCriteria(colWhere_, colText_, lstKrit);
+}
+
+void frmKDEvidenz::EinstellungenSpeichern() {
+    Globales::SaveControlsToRegistry(registryControls());
+}
+
+void frmKDEvidenz::keyPressEvent(QKeyEvent* event) {
+    if (DesignerChord::KeysOf(*event) == DesignerChord::Keys::Plain) {
+        switch (event->key()) {
+        case Qt::Key_F4:
+            return void(Drucken());
+        case Qt::Key_F5:
+            return Kriterien();
+        case Qt::Key_F11:
+            return EinstellungenSpeichern();
+        default:
+            break;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmKDEvidenz::done(int result) {
+    Globales::SaveWindowPos(this);
+    QDialog::done(result);
+}

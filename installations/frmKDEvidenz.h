@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/lookup/CriteriaCollections.h"
+#include "installations/InstallationListsDue.h"
+
+#include <QDialog>
+
+class DesignerChord;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QListWidget;
+
+// "Mess-/Prüfevidenz drucken": the installations whose measurement,
+// inspection or tightness test falls due within a period, or that never had
+// one, as a printed list.
+class frmKDEvidenz : public QDialog {
+public:
+    explicit frmKDEvidenz(QWidget* parent = nullptr);
+
+    // The choices the controls hold.
+    InstallationDueLists::Choice Auswahl() const;
+    // F4; false when nothing was printed.
+    bool Drucken();
+    // F5: the criteria dialog.
+    void Kriterien();
+    // F11: stores the choices bound to the registry.
+    void EinstellungenSpeichern();
+    // Enables the result and the period by the list kind.
+    void ListenartGewaehlt();
+
+    DesignerChord& designer() const { return *designer_; }
+    WhereCollection& ColWhere() { return colWhere_; }
+    TextItemCollection& ColText() { return colText_; }
+
+    QComboBox* cmbListenart = nullptr;
+    QComboBox* cmbListenform = nullptr;
+    QComboBox* cmbBefund = nullptr;
+    QComboBox* cmbBrennerKessel = nullptr;
+    QLineEdit* txtKWVon = nullptr;
+    QLineEdit* txtKWBis = nullptr;
+    QDateEdit* dtpVon = nullptr;
+    QDateEdit* dtpBis = nullptr;
+    QLineEdit* txtKNRVon = nullptr;
+    QLineEdit* txtKNRBis = nullptr;
+    QCheckBox* chkUeber = nullptr;
+    QListWidget* lstKrit = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+
+private:
+    void buildControls();
+    QList<QWidget*> registryControls() const;
+
+    WhereCollection colWhere_;
+    TextItemCollection colText_;
+    DesignerChord* designer_ = nullptr;
+};
