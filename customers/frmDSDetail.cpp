@@ -51,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -239,6 +240,15 @@ void frmDSDetail::addStepButtons(QHBoxLayout* row, const QString& name) {
     }
 }
 
+namespace {
+
+// The fields of a tab, inside the tab's scroll area.
+QWidget* detailTabPage(QTabWidget* tabs, int index) {
+    return static_cast<QScrollArea*>(tabs->widget(index))->widget();
+}
+
+} // namespace
+
 void frmDSDetail::buildControls() {
     SSTabDS = new QTabWidget(this);
     SSTabDS->setObjectName(QStringLiteral("SSTabDS"));
@@ -252,7 +262,12 @@ void frmDSDetail::buildControls() {
             grid->addLayout(column, 1);
             columns << column;
         }
-        SSTabDS->addTab(page, caption);
+        // A tab scrolls where the screen is too small for its fields.
+        auto* scroller = new QScrollArea(SSTabDS);
+        scroller->setWidgetResizable(true);
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidget(page);
+        SSTabDS->addTab(scroller, caption);
         pages << page;
     }
     SSTabAdresse = new QTabWidget(pages[0]);
@@ -488,7 +503,7 @@ void frmDSDetail::buildControls() {
 }
 
 void frmDSDetail::buildSidePanes() {
-    QWidget* files = SSTabDS->widget(4);
+    QWidget* files = detailTabPage(SSTabDS, 4);
     auto* fileFrame = new QGroupBox(QStringLiteral("Verbundene Dateien"), files);
     auto* fileLayout = new QVBoxLayout(fileFrame);
     fileLayout->addWidget(
@@ -529,7 +544,7 @@ void frmDSDetail::buildSidePanes() {
         updateIndicators();
     });
 
-    QWidget* dates = SSTabDS->widget(5);
+    QWidget* dates = detailTabPage(SSTabDS, 5);
     auto addListFrame = [](QWidget* page, const QString& title, const QString& name, QStringList headers) {
         auto* frame = new QGroupBox(title, page);
         auto* layout = new QVBoxLayout(frame);
@@ -549,7 +564,7 @@ void frmDSDetail::buildSidePanes() {
         addListFrame(dates, QStringLiteral("Soll-Termine (Terminplanung)"), QStringLiteral("lvSollDatum"),
                      {QStringLiteral("Monat"), QStringLiteral("Datum")});
 
-    QWidget* ekk = SSTabDS->widget(6);
+    QWidget* ekk = detailTabPage(SSTabDS, 6);
     auto* ekkFrame = new QGroupBox(QStringLiteral("Elektronische Kehrkartei Informationen"), ekk);
     auto* ekkLayout = new QVBoxLayout(ekkFrame);
     auto* general = new QGroupBox(QStringLiteral("Allgemeine Informationen"), ekkFrame);
@@ -576,7 +591,7 @@ void frmDSDetail::buildSidePanes() {
     ekkLayout->addWidget(notes, 1);
     ekk->layout()->addWidget(ekkFrame);
 
-    QWidget* sketch = SSTabDS->widget(8);
+    QWidget* sketch = detailTabPage(SSTabDS, 8);
     auto* sketchFrame = new QGroupBox(QStringLiteral("Skizze"), sketch);
     sketchFrame->setObjectName(QStringLiteral("fraSkizze"));
     auto* sketchLayout = new QVBoxLayout(sketchFrame);
@@ -727,6 +742,9 @@ void frmDSDetail::Load() {
     autoComplete_->SetUseDropDownList(true);
     fillFixedLists();
     Globales::SetHelpTopic(this, 81);
+    // The first opening shows the tabs' two columns side by side; the stored
+    // place wins afterwards, and both are fitted into the screen.
+    resize(980, 720);
     Globales::RestoreWindowPos(this);
     contacts_ = std::make_unique<clsAP>();
     files_ = std::make_unique<clsDatei>();

@@ -17,7 +17,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -377,6 +379,22 @@ TEST_F(CustomerDetailWindow, TheCustomerClassOpensTheEditorOnceInstalled) {
     EXPECT_TRUE(customers.Changed());
     WindowCatalog::unregister(QStringLiteral("frmDS"));
     WindowCatalog::unregister(QStringLiteral("frmDIDetail"));
+}
+
+} // namespace
+
+namespace {
+
+// The office's smallest screen (1024×768) shows the whole window: the tabs
+// scroll instead of pushing the window off the screen.
+TEST_F(CustomerDetailWindow, FitsTheSmallestScreen) {
+    clsDS customers;
+    auto window = open(customers, first);
+    window->show();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(window->frameGeometry().height(), available.height());
+    EXPECT_LE(window->frameGeometry().width(), available.width());
+    EXPECT_LE(window->minimumSizeHint().height(), available.height());
 }
 
 } // namespace
