@@ -2,7 +2,9 @@
 
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
+include "core/ui/Interaction.h"
 #include "core/ui/DesignerChord.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "installations/InstallationLists.h"
