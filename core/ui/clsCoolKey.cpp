@@ -185,7 +185,9 @@ bool clsCoolKey::HandleKey(QKeyEvent* event) {
 }
 
 bool clsCoolKey::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_ && event->type() == QEvent::KeyPress)
+    // Key presses first: while the grid is being destroyed it is no longer a
+    // QTableView, and reading the guarded pointer would cast it to one.
+    if (event->type() == QEvent::KeyPress && watched == grid_)
         return HandleKey(static_cast<QKeyEvent*>(event));
     return QObject::eventFilter(watched, event);
 }
