@@ -1349,41 +1349,32 @@ void frmDSDetail::NeuenKundenVorbereiten() {
 }
 
 bool frmDSDetail::NaechsterKunde() {
-    if (!customers_ || neu_)
-        return false;
-    Globales::MouseBusy();
-    if (editor_)
-        editor_->CustomerChanged();
-    loading_ = true;
-    const bool moved = customers_->Naechster();
-    loading_ = false;
-    button(QStringLiteral("PGDN"))->setEnabled(moved);
-    if (moved) {
-        updateCaption();
-        KundeRefresh();
-        updateIndicators();
-    }
-    button(QStringLiteral("PGUP"))->setEnabled(true);
-    Globales::MouseNormal();
-    return moved;
+    return pageCustomer(true);
 }
 
 bool frmDSDetail::VorherigerKunde() {
+    return pageCustomer(false);
+}
+
+// Moves to the next or previous customer of the class; the button of that
+// direction stays enabled while there is a customer beyond, the other one
+// is enabled again.
+bool frmDSDetail::pageCustomer(bool forward) {
     if (!customers_ || neu_)
         return false;
     Globales::MouseBusy();
     if (editor_)
         editor_->CustomerChanged();
     loading_ = true;
-    const bool moved = customers_->Vorheriger();
+    const bool moved = forward ? customers_->Naechster() : customers_->Vorheriger();
     loading_ = false;
-    button(QStringLiteral("PGUP"))->setEnabled(moved);
+    button(forward ? QStringLiteral("PGDN") : QStringLiteral("PGUP"))->setEnabled(moved);
     if (moved) {
         updateCaption();
         KundeRefresh();
         updateIndicators();
     }
-    button(QStringLiteral("PGDN"))->setEnabled(true);
+    button(forward ? QStringLiteral("PGUP") : QStringLiteral("PGDN"))->setEnabled(true);
     Globales::MouseNormal();
     return moved;
 }

@@ -131,6 +131,7 @@ private:
     void refillPaymentTerms();
     void refillJourneymen();
     void openFileItem(const QString& path);
+    bool pageCustomer(bool forward);
     bool saveThenPage(bool forward);
 
     QPointer<clsDS> customers_;
