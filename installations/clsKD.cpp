@@ -1,4 +1,5 @@
 #include "installations/clsKD.h"
+#include "installations/RecordCursor.h"
 
 #include "core/binding/ControlBinding.h"
 #include "core/db/SqlLiterals.h"
@@ -256,38 +257,19 @@ void clsKD::KundeID(long kundenId) {
 // --- The current installation ---------------------------------------------------
 
 void clsKD::MoveFirst() {
-    try {
-        if (rs_ && rs_->RecordCount() > 0)
-            rs_->MoveFirst();
-    } catch (const AppError&) {
-        // stays where it was
-    }
+    RecordCursor::MoveFirst(rs_.get());
 }
 
 bool clsKD::Find(const QString& criteria) {
-    if (!rs_)
-        return false;
-    try {
-        return rs_->Find(criteria) && !rs_->Eof();
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-        return false;
-    }
+    return RecordCursor::Find(rs_.get(), criteria);
 }
 
 bool clsKD::moveToId(long id) {
-    MoveFirst();
-    return Find(QStringLiteral("ID = ") + QString::number(id));
+    return RecordCursor::MoveToId(rs_.get(), id);
 }
 
 QVariant clsKD::FeldByName(const QString& column) const {
-    if (!rs_ || rs_->Eof() || rs_->Bof())
-        return {};
-    try {
-        return rs_->Value(column);
-    } catch (const AppError&) {
-        return {};
-    }
+    return RecordCursor::Value(rs_.get(), column);
 }
 
 long clsKD::ID() const {
@@ -295,11 +277,7 @@ long clsKD::ID() const {
 }
 
 int clsKD::Count() const {
-    try {
-        return rs_ ? rs_->RecordCount() : 0;
-    } catch (const AppError&) {
-        return 0;
-    }
+    return RecordCursor::Count(rs_.get());
 }
 
 namespace {

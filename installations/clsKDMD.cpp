@@ -1,4 +1,5 @@
 #include "installations/clsKDMD.h"
+#include "installations/RecordCursor.h"
 
 #include "core/binding/ControlBinding.h"
 #include "core/db/SqlLiterals.h"
@@ -360,35 +361,19 @@ bool clsKDMD::Vorheriger(bool fill) {
 }
 
 void clsKDMD::MoveFirst() {
-    try {
-        if (rs_ && rs_->RecordCount() > 0)
-            rs_->MoveFirst();
-    } catch (const AppError&) {
-    }
+    RecordCursor::MoveFirst(rs_.get());
 }
 
 void clsKDMD::MoveNext() {
-    try {
-        if (rs_ && !rs_->Eof())
-            rs_->MoveNext();
-    } catch (const AppError&) {
-    }
+    RecordCursor::MoveNext(rs_.get());
 }
 
 bool clsKDMD::Find(const QString& criteria) {
-    if (!rs_)
-        return false;
-    try {
-        return rs_->Find(criteria) && !rs_->Eof();
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-        return false;
-    }
+    return RecordCursor::Find(rs_.get(), criteria);
 }
 
 bool clsKDMD::moveToId(long id) {
-    MoveFirst();
-    return Find(QStringLiteral("ID = ") + QString::number(id));
+    return RecordCursor::MoveToId(rs_.get(), id);
 }
 
 long clsKDMD::FindeMessdatum(const QDate& day, const QString& number) {
@@ -412,13 +397,7 @@ long clsKDMD::FindeMessdatum(const QDate& day, const QString& number) {
 }
 
 QVariant clsKDMD::FeldByName(const QString& column) const {
-    if (!rs_ || rs_->Eof() || rs_->Bof())
-        return {};
-    try {
-        return rs_->Value(column);
-    } catch (const AppError&) {
-        return {};
-    }
+    return RecordCursor::Value(rs_.get(), column);
 }
 
 QVariant clsKDMD::FeldByNumber(int position) const {
@@ -432,11 +411,7 @@ QVariant clsKDMD::FeldByNumber(int position) const {
 }
 
 int clsKDMD::Count() const {
-    try {
-        return rs_ ? rs_->RecordCount() : 0;
-    } catch (const AppError&) {
-        return 0;
-    }
+    return RecordCursor::Count(rs_.get());
 }
 
 long clsKDMD::ID() const {
