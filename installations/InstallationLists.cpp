@@ -2,6 +2,7 @@
 
 #include "core/db/SqlLiterals.h"
 #include "customers/CustomerListPrints.h"
+#include "customers/CustomerRangeQuery.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
 
@@ -149,19 +150,8 @@ std::optional<Range> MakeRange(const QString& from, const QString& to) {
 }
 
 QString RangeCondition(const QStringList& criteria, const QStringList& ranges) {
-    const auto joined = [](const QStringList& parts, const QString& separator) {
-        QStringList wrapped;
-        for (const QString& part : parts)
-            wrapped << QLatin1Char('(') + part + QLatin1Char(')');
-        return wrapped.join(separator);
-    };
-    const QString c = joined(criteria, QStringLiteral(" AND "));
-    const QString r = joined(ranges, QStringLiteral(" OR "));
-    if (!c.isEmpty() && !r.isEmpty())
-        return QStringLiteral("WHERE ((") + c + QStringLiteral(") AND (") + r + QStringLiteral("))");
-    if (c.isEmpty() && r.isEmpty())
-        return QString();
-    return QStringLiteral("WHERE (") + (c.isEmpty() ? r : c) + QLatin1Char(')');
+    // The installation lists join their conditions as the customer lists do.
+    return CustomerRangeQuery::Condition(criteria, ranges);
 }
 
 QStringList SortChoices() {
