@@ -8,6 +8,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Validators.h"
 #include "core/util/ValueReading.h"
@@ -217,13 +218,7 @@ void frmKDDetail::buildToolbar() {
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName(QStringLiteral("tbKDDetail"));
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    struct Button {
-        const char* key;
-        const char* text;
-        QKeySequence shortcut;
-        std::function<void()> run;
-    };
-    const QList<Button> buttons{
+    const QList<ToolbarButton> buttons{
         {"F1", "Hilfe", {}, [] { Globales::ShowHelp(); }},
         {"F4", "Drucken", Qt::Key_F4, [this] { Drucken(QStringLiteral("Kesselliste einzeilig")); }},
         {"F8", "Nummer ändern", Qt::Key_F8, [this] { NummerAendern(); }},
@@ -237,15 +232,7 @@ void frmKDDetail::buildToolbar() {
          [this] { Blaettern(true, true); }},
         {"ESC", "Schließen", {}, [this] { reject(); }},
     };
-    for (const Button& button : buttons) {
-        QAction* action = toolbar_->addAction(QString::fromUtf8(button.text), this, button.run);
-        action->setObjectName(QString::fromLatin1(button.key));
-        if (!button.shortcut.isEmpty()) {
-            action->setShortcut(button.shortcut);
-            action->setShortcutContext(Qt::WindowShortcut);
-        }
-        actions_.insert(QString::fromLatin1(button.key), action);
-    }
+    actions_ = Globales::AddToolbarButtons(toolbar_, this, buttons);
     auto* printMenu = new QMenu(this);
     printMenu
         ->addAction(QStringLiteral("Kesselliste einzeilig"), this,

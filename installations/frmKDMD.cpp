@@ -8,6 +8,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -120,13 +121,7 @@ void frmKDMD::buildToolbar() {
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName(QStringLiteral("tbKDMD"));
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    struct Button {
-        const char* key;
-        const char* text;
-        QKeySequence shortcut;
-        std::function<void()> run;
-    };
-    const QList<Button> buttons{
+    const QList<ToolbarButton> buttons{
         {"F1", "Hilfe", {}, [] { Globales::ShowHelp(); }},
         {"ESC", "Abbrechen", Qt::Key_Escape, [this] { reject(); }},
         {"F3", "Kessel anzeigen", Qt::Key_F3, [this] { KesselAnzeigen(); }},
@@ -139,15 +134,7 @@ void frmKDMD::buildToolbar() {
         {"SHIFTPGDN", "Speichern und zum nächsten Messdatum", QKeySequence(Qt::SHIFT | Qt::Key_PageDown),
          [this] { Blaettern(true, true); }},
     };
-    for (const Button& button : buttons) {
-        QAction* action = toolbar_->addAction(QString::fromUtf8(button.text), this, button.run);
-        action->setObjectName(QString::fromLatin1(button.key));
-        if (!button.shortcut.isEmpty()) {
-            action->setShortcut(button.shortcut);
-            action->setShortcutContext(Qt::WindowShortcut);
-        }
-        actions_.insert(QString::fromLatin1(button.key), action);
-    }
+    actions_ = Globales::AddToolbarButtons(toolbar_, this, buttons);
     // a menu entry prints and becomes what F4 prints
     auto* printMenu = new QMenu(this);
     const auto addReport = [this, printMenu](const char* text, const char* key, ReportKind kind) {

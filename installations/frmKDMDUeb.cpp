@@ -3,6 +3,7 @@
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsCoolKey.h"
 #include "installations/clsKD.h"
@@ -35,13 +36,7 @@ void frmKDMDUeb::buildToolbar() {
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName(QStringLiteral("tbKDMDUeb"));
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    struct Button {
-        const char* key;
-        const char* text;
-        QKeySequence shortcut;
-        std::function<void()> run;
-    };
-    const QList<Button> buttons{
+    const QList<ToolbarButton> buttons{
         {"F1", "Hilfe", {}, [] { Globales::ShowHelp(); }},
         {"ESC", "Abbrechen", Qt::Key_Escape, [this] { reject(); }},
         {"F3", "Neu", Qt::Key_F3, [this] { Neu(); }},
@@ -51,15 +46,7 @@ void frmKDMDUeb::buildToolbar() {
         {"PGUP", "Vorheriger Kunde", Qt::Key_PageUp, [this] { Blaettern(1); }},
         {"PGDN", "Nächster Kunde", Qt::Key_PageDown, [this] { Blaettern(0); }},
     };
-    for (const Button& button : buttons) {
-        QAction* action = toolbar_->addAction(QString::fromUtf8(button.text), this, button.run);
-        action->setObjectName(QString::fromLatin1(button.key));
-        if (!button.shortcut.isEmpty()) {
-            action->setShortcut(button.shortcut);
-            action->setShortcutContext(Qt::WindowShortcut);
-        }
-        actions_.insert(QString::fromLatin1(button.key), action);
-    }
+    actions_ = Globales::AddToolbarButtons(toolbar_, this, buttons);
     // the list prints of the print menu are not defined for measurements
     auto* printMenu = new QMenu(this);
     const std::pair<const char*, const char*> entries[] = {

@@ -3,6 +3,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/ListPrint.h"
 #include "reference/MasterTable.h"
@@ -90,29 +91,19 @@ void MasterEditor::BuildToolbar() {
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName(QStringLiteral("tbGS"));
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    struct Button {
-        const char* key;
-        QString text;
-        std::function<void()> run;
-    };
-    const QList<Button> buttons{
-        {"F1", text("Hilfe"), [] { Globales::ShowHelp(); }},
-        {"ESC", text("Abbrechen"), [this] { CloseWindow(); }},
-        {"F3", text(definition.newButton), [this] { NeueZeile(); }},
-        {"F4", text("Drucken"), [this] { Drucken(); }},
-        {"F6", text("Löschen"), [this] { Loeschen(); }},
-        {"F11", text("Speichern"), [this] { Speichern(); }},
-    };
+    // Some tables put "Abbrechen" at the end of the toolbar.
     const bool escLast = definition.options & EditorOption::EscLast;
-    for (const Button& button : buttons) {
-        if (escLast && QLatin1String(button.key) == QLatin1String("ESC"))
-            continue;
-        QAction* action = toolbar_->addAction(button.text, this, button.run);
-        action->setObjectName(text(button.key));
-    }
+    const ToolbarButton close{"ESC", text("Abbrechen"), {}, [this] { CloseWindow(); }};
+    QList<ToolbarButton> buttons{{"F1", text("Hilfe"), {}, [] { Globales::ShowHelp(); }}};
+    if (!escLast)
+        buttons.append(close);
+    buttons.append({{"F3", text(definition.newButton), {}, [this] { NeueZeile(); }},
+                    {"F4", text("Drucken"), {}, [this] { Drucken(); }},
+                    {"F6", text("Löschen"), {}, [this] { Loeschen(); }},
+                    {"F11", text("Speichern"), {}, [this] { Speichern(); }}});
     if (escLast)
-        toolbar_->addAction(text("Abbrechen"), this, [this] { CloseWindow(); })
-            ->setObjectName(QStringLiteral("ESC"));
+        buttons.append(close);
+    Globales::AddToolbarButtons(toolbar_, this, buttons);
 }
 
 void MasterEditor::BuildFrame() {
