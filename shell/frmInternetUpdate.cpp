@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/FileNames.h"
 #include "shell/ProgramUpdate.h"
@@ -55,18 +56,10 @@ frmInternetUpdate::frmInternetUpdate(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Automatisches Internet-Update"));
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
-    for (const auto& [key, tip] :
-         {std::pair{"F1", "Hilfe"}, std::pair{"ESC", "Abbrechen"}, std::pair{"ENTER", "Download starten"}}) {
-        QAction* action = toolbar_->addAction(QLatin1String(key));
-        action->setObjectName(QLatin1String(key));
-        action->setToolTip(QString::fromUtf8(tip));
-        if (QLatin1String(key) == QLatin1String("F1"))
-            connect(action, &QAction::triggered, this, [] { Globales::ShowHelp(); });
-        else if (QLatin1String(key) == QLatin1String("ESC"))
-            connect(action, &QAction::triggered, this, &QDialog::reject);
-        else
-            connect(action, &QAction::triggered, this, &frmInternetUpdate::startDownload);
-    }
+    Globales::AddToolbarButtons(toolbar_, this,
+                                {KeyButton("F1", "Hilfe", [] { Globales::ShowHelp(); }),
+                                 KeyButton("ESC", "Abbrechen", [this] { reject(); }),
+                                 KeyButton("ENTER", "Download starten", [this] { startDownload(); })});
     auto* listFrame = new QGroupBox(QStringLiteral("Liste"), this);
     list_ = new QListWidget(listFrame);
     list_->setObjectName(QStringLiteral("List1"));

@@ -10,6 +10,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ResourceText.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/AppError.h"
 
@@ -70,18 +71,14 @@ frmKriterienauswahl::~frmKriterienauswahl() = default;
 
 void frmKriterienauswahl::buildControls() {
     Toolbar1 = new QToolBar(this);
-    auto addTool = [this](const char* key, const char* tip, auto slot) {
-        QAction* action = Toolbar1->addAction(QString::fromLatin1(key));
-        action->setObjectName(QString::fromLatin1(key));
-        action->setToolTip(u8(tip));
-        connect(action, &QAction::triggered, this, slot);
-    };
-    addTool("F1", "Hilfe", [] { Globales::ShowHelp(); });
-    addTool("ENTER", "Selektion anwenden", [this] { Apply(); });
-    addTool("ESC", "Abbrechen", [this] { Cancel(); });
-    addTool("F6", "Löschen", [this] { RemoveSelected(); });
-    addTool("F8", "Exportieren einer Selektionseinstellung", [this] { ExportCriteria(); });
-    addTool("F9", "Importieren einer Selektionseinstellung", [this] { ImportCriteria(); });
+    Globales::AddToolbarButtons(
+        Toolbar1, this,
+        {KeyButton("F1", "Hilfe", [] { Globales::ShowHelp(); }),
+         KeyButton("ENTER", "Selektion anwenden", [this] { Apply(); }),
+         KeyButton("ESC", "Abbrechen", [this] { Cancel(); }),
+         KeyButton("F6", "Löschen", [this] { RemoveSelected(); }),
+         KeyButton("F8", "Exportieren einer Selektionseinstellung", [this] { ExportCriteria(); }),
+         KeyButton("F9", "Importieren einer Selektionseinstellung", [this] { ImportCriteria(); })});
 
     auto* fields = new QGroupBox(QStringLiteral("Kunden"), this);
     auto* fieldGrid = new QGridLayout(fields);

@@ -6,6 +6,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/tools/DatabaseCleanup.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>
@@ -22,18 +23,13 @@ const QString kCleanupTitle = QStringLiteral("Ruvol 7100");
 } // namespace
 
 frmDBBereinigen::frmDBBereinigen(QWidget* parent)
-    : QWidget(parent), toolbar_(new QToolBar(this)), cutOff_(new QDateEdit(this)), kinds_(new QListWidget(this)) {
+    : QWidget(parent), toolbar_(new QToolBar(this)), cutOff_(new QDateEdit(this)),
+      kinds_(new QListWidget(this)) {
     setObjectName(QStringLiteral("frmDBBereinigen"));
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
-    const auto addButton = [this](const QString& key, const QString& tip) {
-        QAction* action = toolbar_->addAction(key);
-        action->setObjectName(key);
-        action->setToolTip(tip);
-        connect(action, &QAction::triggered, this, [this, key] { press(key); });
-    };
-    addButton(QStringLiteral("F1"), QStringLiteral("Hilfe"));
-    addButton(QStringLiteral("ENTER"), QStringLiteral("Bereinigung durchführen"));
-    addButton(QStringLiteral("ESC"), QStringLiteral("Abbrechen"));
+    Globales::AddKeyButtons(toolbar_, this,
+                            {{"F1", "Hilfe"}, {"ENTER", "Bereinigung durchführen"}, {"ESC", "Abbrechen"}},
+                            [this](const QString& key) { press(key); });
 
     cutOff_->setObjectName(QStringLiteral("DTPicker1"));
     cutOff_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -44,8 +40,8 @@ frmDBBereinigen::frmDBBereinigen(QWidget* parent)
         const auto& text = DatabaseCleanup::TextOf(DatabaseCleanup::Kind(kind));
         if (Globales::AktuelleSprache == 1 && !text.italian)
             continue;
-        auto* item = new QListWidgetItem(QString::fromUtf8(Globales::AktuelleSprache == 1 ? text.italian : text.german),
-                                         kinds_);
+        auto* item = new QListWidgetItem(
+            QString::fromUtf8(Globales::AktuelleSprache == 1 ? text.italian : text.german), kinds_);
         item->setData(Qt::UserRole, kind);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -79,7 +75,8 @@ void frmDBBereinigen::press(const QString& key) {
 QString frmDBBereinigen::databaseName() const {
     const int company = Globales::AktuelleFirmennummer;
     return Registry::value(QStringLiteral("Options\\TextBox_Values"),
-                           QStringLiteral("DBDatenquelle") + QStringLiteral("%1").arg(company, 2, 10, QLatin1Char('0'))) +
+                           QStringLiteral("DBDatenquelle") +
+                               QStringLiteral("%1").arg(company, 2, 10, QLatin1Char('0'))) +
            QStringLiteral(", Firma ") + QString::number(company);
 }
 

@@ -6,6 +6,7 @@
 #include "core/tools/frmDBDirektErgebnis.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -41,15 +42,9 @@ frmDBDirekt::frmDBDirekt(QWidget* parent)
     editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
     new SqlHighlighter(editor_->document());
-    const auto addButton = [this](const QString& key, const QString& tip) {
-        QAction* action = toolbar_->addAction(key);
-        action->setObjectName(key);
-        action->setToolTip(tip);
-        connect(action, &QAction::triggered, this, [this, key] { press(key); });
-    };
-    addButton(QStringLiteral("ESC"), QStringLiteral("Abbrechen"));
-    addButton(QStringLiteral("ENTER"), QStringLiteral("SQL-Abfrage ausführen"));
-    addButton(QStringLiteral("F3"), QStringLiteral("Datei laden"));
+    Globales::AddKeyButtons(toolbar_, this,
+                            {{"ESC", "Abbrechen"}, {"ENTER", "SQL-Abfrage ausführen"}, {"F3", "Datei laden"}},
+                            [this](const QString& key) { press(key); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -111,7 +106,8 @@ bool frmDBDirekt::runQuery(clsDatabase& db, const DirectSqlStatements::Statement
     if (!records || error != 0)
         return false;
     if (records->Eof() && records->Bof()) {
-        informUser(QStringLiteral("Die Abfrage '") + statement.text + QStringLiteral("' lieferte kein Ergebnis!"));
+        informUser(QStringLiteral("Die Abfrage '") + statement.text +
+                   QStringLiteral("' lieferte kein Ergebnis!"));
         return true;
     }
     frmDBDirektErgebnis result(this);
@@ -139,7 +135,8 @@ void frmDBDirekt::runChange(clsDatabase& db, const DirectSqlStatements::Statemen
         return;
     }
     const QString count = QString::number(affected);
-    const QString question = QStringLiteral("Die Anweisung\r\n\r\n") + statement.text + QStringLiteral("\r\n\r\n") +
+    const QString question = QStringLiteral("Die Anweisung\r\n\r\n") + statement.text +
+                             QStringLiteral("\r\n\r\n") +
                              (deleting ? QStringLiteral("löscht ") : QStringLiteral("ändert ")) + count +
                              QStringLiteral(" Datensätze. Wollen Sie das wirklich?");
     if (Globales::AskYesNoDefaultNo(question) != 6) {
@@ -149,20 +146,22 @@ void frmDBDirekt::runChange(clsDatabase& db, const DirectSqlStatements::Statemen
     }
     if (!db.CommitTrans())
         return;
-    const QString done = deleting ? QStringLiteral("Es wurden ") + count + QStringLiteral(" Datensätze gelöscht")
-                                  : QStringLiteral("Es wurden ") + count + QStringLiteral(" Datensätze geändert!");
+    const QString done = deleting
+                             ? QStringLiteral("Es wurden ") + count + QStringLiteral(" Datensätze gelöscht")
+                             : QStringLiteral("Es wurden ") + count + QStringLiteral(" Datensätze geändert!");
     informUser(done);
-    const QString logged = deleting ? QStringLiteral("Es wurden ") + count + QStringLiteral(" Datensätze gelöscht!")
-                                    : done;
+    const QString logged =
+        deleting ? QStringLiteral("Es wurden ") + count + QStringLiteral(" Datensätze gelöscht!") : done;
     Globales::WriteLog(QStringLiteral("SQL ") + statement.verb + QStringLiteral(": \r\n") + statement.text +
                            QStringLiteral("\r\n") + logged,
                        4);
 }
 
 void frmDBDirekt::runDestructive(clsDatabase& db, const DirectSqlStatements::Statement& statement) {
-    const QString question = QStringLiteral("Die Anweisung\r\n\r\n") + statement.text +
-                             QStringLiteral("\r\n\r\nverändert die Datenbank und kann nicht rückgängig gemacht "
-                                            "werden. Wollen Sie sie wirklich ausführen?");
+    const QString question =
+        QStringLiteral("Die Anweisung\r\n\r\n") + statement.text +
+        QStringLiteral("\r\n\r\nverändert die Datenbank und kann nicht rückgängig gemacht "
+                       "werden. Wollen Sie sie wirklich ausführen?");
     if (Globales::AskYesNoDefaultNo(question) != 6)
         return;
     Globales::MouseBusy();
@@ -178,9 +177,10 @@ void frmDBDirekt::DateiLaden() {
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        clsErrHandler::Report(clsErrObject{53, QStringLiteral("Die Datei '") + path +
-                                                   QStringLiteral("' kann nicht gelesen werden: ") +
-                                                   file.errorString(),
+        clsErrHandler::Report(clsErrObject{53,
+                                           QStringLiteral("Die Datei '") + path +
+                                               QStringLiteral("' kann nicht gelesen werden: ") +
+                                               file.errorString(),
                                            QStringLiteral("frmDBDirekt.DateiLaden")});
         return;
     }

@@ -4,6 +4,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>
@@ -38,15 +39,9 @@ frmInfoLoeschen::frmInfoLoeschen(QWidget* parent)
       to_(new QLineEdit(this)), toLabel_(new QLabel(QStringLiteral("bi&s"), this)) {
     setObjectName(QStringLiteral("frmInfoLoeschen"));
     toolbar_->setObjectName(QStringLiteral("tbDS"));
-    const auto addButton = [this](const QString& key, const QString& tip) {
-        QAction* action = toolbar_->addAction(key);
-        action->setObjectName(key);
-        action->setToolTip(tip);
-        connect(action, &QAction::triggered, this, [this, key] { press(key); });
-    };
-    addButton(QStringLiteral("F1"), QStringLiteral("Hilfe"));
-    addButton(QStringLiteral("F3"), QStringLiteral("Erinnerungen löschen"));
-    addButton(QStringLiteral("ESC"), QStringLiteral("Abbrechen"));
+    Globales::AddKeyButtons(toolbar_, this,
+                            {{"F1", "Hilfe"}, {"F3", "Erinnerungen löschen"}, {"ESC", "Abbrechen"}},
+                            [this](const QString& key) { press(key); });
 
     until_->setObjectName(QStringLiteral("dtDatumVon"));
     until_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -96,9 +91,10 @@ void frmInfoLoeschen::press(const QString& key) {
 }
 
 void frmInfoLoeschen::ErinnerungenLoeschen() {
-    if (Globales::ShowMessage(QString::fromUtf8(Globales::Lang("Wollen Sie wirklich die Erinnerungen löschen?",
-                                                               "Desiderate realmente cancellare le memorie?")),
-                              36, QStringLiteral("Ruvol 7100")) != 6)
+    if (Globales::ShowMessage(
+            QString::fromUtf8(Globales::Lang("Wollen Sie wirklich die Erinnerungen löschen?",
+                                             "Desiderate realmente cancellare le memorie?")),
+            36, QStringLiteral("Ruvol 7100")) != 6)
         return;
     if (installedReminderDeletion())
         installedReminderDeletion()(until_->date(), from_->text(), to_->text());

@@ -5,6 +5,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/tools/YearChange.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>
@@ -18,15 +19,9 @@ frmJahreswechsel::frmJahreswechsel(QWidget* parent)
     : QWidget(parent), toolbar_(new QToolBar(this)), newYear_(new QDateEdit(this)) {
     setObjectName(QStringLiteral("frmJahreswechsel"));
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
-    const auto addButton = [this](const QString& key, const QString& tip) {
-        QAction* action = toolbar_->addAction(key);
-        action->setObjectName(key);
-        action->setToolTip(tip);
-        connect(action, &QAction::triggered, this, [this, key] { press(key); });
-    };
-    addButton(QStringLiteral("F1"), QStringLiteral("Hilfe"));
-    addButton(QStringLiteral("ENTER"), QStringLiteral("Jahreswechsel durchführen"));
-    addButton(QStringLiteral("ESC"), QStringLiteral("Abbrechen"));
+    Globales::AddKeyButtons(toolbar_, this,
+                            {{"F1", "Hilfe"}, {"ENTER", "Jahreswechsel durchführen"}, {"ESC", "Abbrechen"}},
+                            [this](const QString& key) { press(key); });
     newYear_->setObjectName(QStringLiteral("DTPicker1"));
     newYear_->setDisplayFormat(QStringLiteral("yyyy"));
     newYear_->setDate(Clock::today());
@@ -59,8 +54,9 @@ void frmJahreswechsel::Jahreswechsel() {
     repaint();
     QApplication::processEvents();
     const int oldYear = newYear_->date().year() - 1;
-    if (Globales::AskYesNo(QStringLiteral("Wollen Sie wirklich alle Kunden und deren Ist-Leistungen auf 12/") +
-                           QString::number(oldYear) + QStringLiteral(" setzen?")) != 6)
+    if (Globales::AskYesNo(
+            QStringLiteral("Wollen Sie wirklich alle Kunden und deren Ist-Leistungen auf 12/") +
+            QString::number(oldYear) + QStringLiteral(" setzen?")) != 6)
         return;
     Globales::MouseBusy();
     clsDatabase db;

@@ -11,6 +11,12 @@ ToolbarButton::ToolbarButton(const char* key, QString text, QKeySequence shortcu
     : key(QString::fromLatin1(key)), text(std::move(text)), shortcut(std::move(shortcut)),
       run(std::move(run)) {}
 
+ToolbarButton KeyButton(const char* key, const char* toolTip, std::function<void()> run) {
+    ToolbarButton button(key, QString::fromLatin1(key), {}, std::move(run));
+    button.toolTip = QString::fromUtf8(toolTip);
+    return button;
+}
+
 namespace Globales {
 
 QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
@@ -19,6 +25,8 @@ QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
     for (const ToolbarButton& button : buttons) {
         QAction* action = toolbar->addAction(button.text, context, button.run);
         action->setObjectName(button.key);
+        if (!button.toolTip.isEmpty())
+            action->setToolTip(button.toolTip);
         if (!button.shortcut.isEmpty()) {
             action->setShortcut(button.shortcut);
             action->setShortcutContext(Qt::WindowShortcut);
@@ -26,6 +34,16 @@ QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
         actions.insert(button.key, action);
     }
     return actions;
+}
+
+QHash<QString, QAction*> AddKeyButtons(QToolBar* toolbar, QObject* context, const QList<KeyAndTip>& buttons,
+                                       const std::function<void(const QString& key)>& press) {
+    QList<ToolbarButton> keyButtons;
+    for (const KeyAndTip& button : buttons) {
+        const QString key = QString::fromLatin1(button.key);
+        keyButtons.append(KeyButton(button.key, button.toolTip, [press, key] { press(key); }));
+    }
+    return AddToolbarButtons(toolbar, context, keyButtons);
 }
 
 } // namespace Globales

@@ -12,7 +12,8 @@ class QToolBar;
 
 // One toolbar button of a window: its command key (the action's object name,
 // by which menus, tests and the window itself find it), its text, an optional
-// shortcut that works anywhere in the window, and what it does.
+// shortcut that works anywhere in the window, what it does and an optional
+// tooltip.
 struct ToolbarButton {
     ToolbarButton(const char* key, const char* text, QKeySequence shortcut, std::function<void()> run);
     ToolbarButton(const char* key, QString text, QKeySequence shortcut, std::function<void()> run);
@@ -21,6 +22,17 @@ struct ToolbarButton {
     QString text;
     QKeySequence shortcut;
     std::function<void()> run;
+    QString toolTip;
+};
+
+// A button that shows its key, like the key caps on the toolbars, and says
+// what it does in its tooltip (UTF-8).
+ToolbarButton KeyButton(const char* key, const char* toolTip, std::function<void()> run);
+
+// A key button whose click is handed to the window's own key dispatch.
+struct KeyAndTip {
+    const char* key;
+    const char* toolTip; // UTF-8
 };
 
 namespace Globales {
@@ -29,5 +41,9 @@ namespace Globales {
 // die with it. Returns the actions by their key.
 QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
                                            const QList<ToolbarButton>& buttons);
+
+// Adds key buttons in their order; a click hands the button's key to press.
+QHash<QString, QAction*> AddKeyButtons(QToolBar* toolbar, QObject* context, const QList<KeyAndTip>& buttons,
+                                       const std::function<void(const QString& key)>& press);
 
 } // namespace Globales
