@@ -4,6 +4,7 @@
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"
+#include "core/db/RecordCursor.h"
 #include "core/db/Recordset.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
@@ -270,36 +271,18 @@ long clsDS::FindeKNR(const QString& knr) {
 }
 
 bool clsDS::Naechster(bool fill) {
-    bool moved = true;
-    try {
-        if (!d->rs || d->rs->RecordCount() == 0)
-            return false;
-        d->rs->MoveNext();
-        if (d->rs->Eof()) {
-            d->rs->MoveLast();
-            moved = false;
-        }
-    } catch (const AppError&) {
+    if (RecordCursor::Count(d->rs.get()) == 0)
         return false;
-    }
+    const bool moved = RecordCursor::Step(d->rs.get(), true);
     if (fill)
         FillForm();
     return moved;
 }
 
 bool clsDS::Vorheriger(bool fill) {
-    bool moved = true;
-    try {
-        if (!d->rs || d->rs->RecordCount() == 0)
-            return false;
-        d->rs->MovePrevious();
-        if (d->rs->Bof()) {
-            d->rs->MoveFirst();
-            moved = false;
-        }
-    } catch (const AppError&) {
+    if (RecordCursor::Count(d->rs.get()) == 0)
         return false;
-    }
+    const bool moved = RecordCursor::Step(d->rs.get(), false);
     if (fill)
         FillForm();
     return moved;

@@ -1,5 +1,5 @@
 #include "installations/clsKD.h"
-#include "installations/RecordCursor.h"
+#include "core/db/RecordCursor.h"
 
 #include "core/binding/ControlBinding.h"
 #include "core/db/SqlLiterals.h"
@@ -383,42 +383,24 @@ bool clsKD::KeNrVergeben(long kundenId, long keNr, long exceptId) {
 }
 
 bool clsKD::Naechster(bool fill) {
-    if (!rs_ || rs_->RecordCount() == 0)
+    if (RecordCursor::Count(rs_.get()) == 0)
         return false;
     Globales::MouseBusy();
     auto normal = qScopeGuard([] { Globales::MouseNormal(); });
-    bool moved = true;
-    try {
-        rs_->MoveNext();
-        if (rs_->Eof()) {
-            rs_->MoveLast();
-            moved = false;
-        }
-        if (fill)
-            FillForm();
-    } catch (const AppError&) {
-        return false;
-    }
+    const bool moved = RecordCursor::Step(rs_.get(), true);
+    if (fill)
+        FillForm();
     return moved;
 }
 
 bool clsKD::Vorheriger(bool fill) {
-    if (!rs_ || rs_->RecordCount() == 0)
+    if (RecordCursor::Count(rs_.get()) == 0)
         return false;
     Globales::MouseBusy();
     auto normal = qScopeGuard([] { Globales::MouseNormal(); });
-    bool moved = true;
-    try {
-        rs_->MovePrevious();
-        if (rs_->Bof()) {
-            rs_->MoveFirst();
-            moved = false;
-        }
-        if (fill)
-            FillForm();
-    } catch (const AppError&) {
-        return false;
-    }
+    const bool moved = RecordCursor::Step(rs_.get(), false);
+    if (fill)
+        FillForm();
     return moved;
 }
 

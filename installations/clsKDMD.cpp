@@ -1,5 +1,5 @@
 #include "installations/clsKDMD.h"
-#include "installations/RecordCursor.h"
+#include "core/db/RecordCursor.h"
 
 #include "core/binding/ControlBinding.h"
 #include "core/db/SqlLiterals.h"
@@ -325,38 +325,20 @@ void clsKDMD::storeEmptyDates(Recordset& record) {
 // --- Moving and reading ---------------------------------------------------------
 
 bool clsKDMD::Naechster(bool fill) {
-    if (!rs_ || rs_->RecordCount() == 0)
+    if (RecordCursor::Count(rs_.get()) == 0)
         return false;
-    bool moved = true;
-    try {
-        rs_->MoveNext();
-        if (rs_->Eof()) {
-            rs_->MoveLast();
-            moved = false;
-        }
-        if (fill)
-            FillForm();
-    } catch (const AppError&) {
-        return false;
-    }
+    const bool moved = RecordCursor::Step(rs_.get(), true);
+    if (fill)
+        FillForm();
     return moved;
 }
 
 bool clsKDMD::Vorheriger(bool fill) {
-    if (!rs_ || rs_->RecordCount() == 0)
+    if (RecordCursor::Count(rs_.get()) == 0)
         return false;
-    bool moved = true;
-    try {
-        rs_->MovePrevious();
-        if (rs_->Bof()) {
-            rs_->MoveFirst();
-            moved = false;
-        }
-        if (fill)
-            FillForm();
-    } catch (const AppError&) {
-        return false;
-    }
+    const bool moved = RecordCursor::Step(rs_.get(), false);
+    if (fill)
+        FillForm();
     return moved;
 }
 

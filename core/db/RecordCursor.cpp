@@ -1,4 +1,4 @@
-#include "installations/RecordCursor.h"
+#include "core/db/RecordCursor.h"
 
 #include "core/db/Recordset.h"
 #include "core/ui/clsErrHandler.h"
@@ -22,6 +22,27 @@ void MoveNext(Recordset* rows) {
     } catch (const AppError&) {
         // stays where it was
     }
+}
+
+bool Step(Recordset* rows, bool forward) {
+    try {
+        if (!rows || rows->RecordCount() == 0)
+            return false;
+        if (forward) {
+            rows->MoveNext();
+            if (!rows->Eof())
+                return true;
+            rows->MoveLast();
+        } else {
+            rows->MovePrevious();
+            if (!rows->Bof())
+                return true;
+            rows->MoveFirst();
+        }
+    } catch (const AppError&) {
+        // stays where it was
+    }
+    return false;
 }
 
 bool Find(Recordset* rows, const QString& criteria) {
