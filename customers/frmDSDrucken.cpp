@@ -5,6 +5,7 @@
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
 #include "core/settings/clsFS.h"
+#include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
@@ -159,6 +160,7 @@ frmDSDrucken::frmDSDrucken(QWidget* parent) : QDialog(parent) {
             exportMenu_->findChild<QAction*>(QString::fromLatin1(key))->setEnabled(false);
     }
     Globales::RestoreWindowPos(this);
+    designer_ = new DesignerChord(*this);
 }
 
 void frmDSDrucken::Hinzufuegen() {
@@ -216,7 +218,7 @@ void frmDSDrucken::Command(const QString& rawKey) {
         context.criteria << entry.value.strText;
     for (int i = 0; i < lstKNR->count(); ++i)
         context.ranges << lstKNR->item(i)->text();
-    context.designer = designer_;
+    context.designer = designer_->Armed();
     context.year = billingYear_;
 
     const struct {
@@ -233,8 +235,7 @@ void frmDSDrucken::Command(const QString& rawKey) {
         if (key == QLatin1String(list.key)) {
             CustomerListPrints::PrintList(context, QString::fromLatin1(list.form),
                                           list.kind < 0 ? std::nullopt : std::optional(list.kind));
-            if (designer_)
-                disarmDesigner();
+            designer_->Disarm();
             return;
         }
     const struct {
@@ -247,8 +248,7 @@ void frmDSDrucken::Command(const QString& rawKey) {
     for (const auto& label : labels)
         if (key == QLatin1String(label.key)) {
             CustomerListPrints::PrintLabels(context, QString::fromLatin1(label.form), label.withNumber);
-            if (designer_)
-                disarmDesigner();
+            designer_->Disarm();
             return;
         }
 }
@@ -293,20 +293,12 @@ bool frmDSDrucken::exportList(const QString& key) {
     return false;
 }
 
-void frmDSDrucken::disarmDesigner() {
-    designer_ = false;
-    if (windowTitle().startsWith(QLatin1String("FORMULARDESIGNER")))
-        setWindowTitle(windowTitle().mid(18));
+bool frmDSDrucken::DesignerMode() const {
+    return designer_->Armed();
 }
 
 void frmDSDrucken::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if ((mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier) && (mods & Qt::AltModifier)) {
-        designer_ = true;
-        if (!windowTitle().startsWith(QLatin1String("FORMULARDESIGNER")))
-            setWindowTitle(QStringLiteral("FORMULARDESIGNER! ") + windowTitle());
-        return;
-    }
     if (mods == Qt::NoModifier) {
         switch (event->key()) {
         case Qt::Key_F4:

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class DesignerChord;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -28,7 +29,7 @@ public:
     QString Statement() const;
     // A print or export by key ("F4EIN", "F4ETKN", "EXPSTA", ...).
     void Command(const QString& key);
-    bool DesignerMode() const { return designer_; }
+    bool DesignerMode() const;
 
     QLineEdit* txtKNRVon = nullptr;
     QLineEdit* txtKNRBis = nullptr;
@@ -47,13 +48,12 @@ protected:
 
 private:
     bool exportList(const QString& key);
-    void disarmDesigner();
 
     WhereCollection colWhere_;
     TextItemCollection colText_;
     KeyedList<QString> ranges_;
     int rangeCounter_ = 0;
-    bool designer_ = false;
+    DesignerChord* designer_ = nullptr;
     int billingYear_ = 0;
     QMenu* printMenu_ = nullptr;
     QMenu* exportMenu_ = nullptr;

@@ -4,6 +4,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
+#include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
@@ -65,6 +66,7 @@ frmDSOhneRechnung::frmDSOhneRechnung(QWidget* parent) : QDialog(parent) {
     layout->addWidget(toolbar);
     layout->addLayout(form);
     Globales::RestoreWindowPos(this);
+    designer_ = new DesignerChord(*this);
 }
 
 void frmDSOhneRechnung::Kriterien() {
@@ -125,26 +127,16 @@ int frmDSOhneRechnung::Pruefen() {
     print.sql = CustomersWithoutInvoice::PrintStatement(request);
     print.dataset = QStringLiteral("Kunden");
     print.variables = &variables;
-    print.designer = designer_;
+    print.designer = designer_->Armed();
     print.missingMessage = QStringLiteral("Für das Formular '") + formKey +
                            QStringLiteral("' wurde noch keine Druckvorlage hinterlegt!");
     CustomerListPrints::PrintForm(print);
-    if (designer_) {
-        designer_ = false;
-        if (windowTitle().startsWith(QLatin1String("FORMULARDESIGNER")))
-            setWindowTitle(windowTitle().mid(18));
-    }
+    designer_->Disarm();
     return count;
 }
 
 void frmDSOhneRechnung::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if ((mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier) && (mods & Qt::AltModifier)) {
-        designer_ = true;
-        if (!windowTitle().startsWith(QLatin1String("FORMULARDESIGNER")))
-            setWindowTitle(QStringLiteral("FORMULARDESIGNER! ") + windowTitle());
-        return;
-    }
     if (mods == Qt::NoModifier && event->key() == Qt::Key_F5) {
         Kriterien();
         return;

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class DesignerChord;
 class QDateEdit;
 class QLineEdit;
 class QListWidget;
@@ -32,5 +33,5 @@ protected:
 private:
     WhereCollection colWhere_;
     TextItemCollection colText_;
-    bool designer_ = false;
+    DesignerChord* designer_ = nullptr;
 };

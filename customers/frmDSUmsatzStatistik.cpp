@@ -4,6 +4,7 @@
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DesignerChord.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/ValueReading.h"
@@ -100,6 +101,7 @@ frmDSUmsatzStatistik::frmDSUmsatzStatistik(QWidget* parent) : QDialog(parent) {
     const int previous = QDate::currentDate().year() - 1;
     dtpVon->setDate(QDate(previous, 1, 1));
     dtpBis->setDate(QDate(previous, 12, 31));
+    designer_ = new DesignerChord(*this);
 }
 
 void frmDSUmsatzStatistik::Kriterien() {
@@ -146,26 +148,20 @@ bool frmDSUmsatzStatistik::Drucken(const QString& art) {
     print.sql = CustomerTurnover::Statement(request);
     print.dataset = QStringLiteral("KundenUmsatz");
     print.variables = &variables;
-    print.designer = designer_;
+    print.designer = designer_->Armed();
     print.missingMessage =
         QString::fromUtf8("Für den Druck '") + key + QStringLiteral("' wurde noch kein Formular hinterlegt!");
     const bool printed = CustomerListPrints::PrintForm(print);
-    if (designer_) {
-        designer_ = false;
-        if (windowTitle().startsWith(QLatin1String("FORMULARDESIGNER")))
-            setWindowTitle(windowTitle().mid(18));
-    }
+    designer_->Disarm();
     return printed;
+}
+
+bool frmDSUmsatzStatistik::DesignerMode() const {
+    return designer_->Armed();
 }
 
 void frmDSUmsatzStatistik::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if ((mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier) && (mods & Qt::AltModifier)) {
-        designer_ = true;
-        if (!windowTitle().startsWith(QLatin1String("FORMULARDESIGNER")))
-            setWindowTitle(QStringLiteral("FORMULARDESIGNER! ") + windowTitle());
-        return;
-    }
     if (mods == Qt::NoModifier) {
         switch (event->key()) {
         case Qt::Key_F4:

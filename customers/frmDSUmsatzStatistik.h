@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class DesignerChord;
 class QDateEdit;
 class QLineEdit;
 class QListWidget;
@@ -20,7 +21,7 @@ public:
     bool Drucken(const QString& art);
     void Kriterien();
     void EinstellungenSpeichern();
-    bool DesignerMode() const { return designer_; }
+    bool DesignerMode() const;
 
     QLineEdit* txtLNRVon = nullptr;
     QLineEdit* txtLNRBis = nullptr;
@@ -38,5 +39,5 @@ protected:
 private:
     WhereCollection colWhere_;
     TextItemCollection colText_;
-    bool designer_ = false;
+    DesignerChord* designer_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
@@ -156,6 +157,7 @@ frmStatistikObjekte::frmStatistikObjekte(QWidget* parent) : QDialog(parent) {
     lblFortschritt->setText(QStringLiteral("Warten auf Auswahl..."));
     pbFortschritt->setEnabled(false);
     applyRefillState();
+    designer_ = new DesignerChord(*this);
 }
 
 void frmStatistikObjekte::applyRefillState() {
@@ -209,7 +211,7 @@ bool frmStatistikObjekte::Starten() {
             print.sql = list.sql;
             print.dataset = QStringLiteral("ObjStat");
             print.variables = &variables;
-            print.designer = designer_;
+            print.designer = designer_->Armed();
             print.optionsDialog = first;
             print.missingMessage = QStringLiteral("Für das Formular '") + list.formKey +
                                    QStringLiteral("' wurde noch keine Druckvorlage hinterlegt!");
@@ -221,11 +223,7 @@ bool frmStatistikObjekte::Starten() {
         clsErrHandler::Report(error);
         return false;
     }
-    if (designer_) {
-        designer_ = false;
-        if (windowTitle().startsWith(QLatin1String("FORMULARDESIGNER")))
-            setWindowTitle(windowTitle().mid(18));
-    }
+    designer_->Disarm();
     return true;
 }
 
@@ -291,14 +289,12 @@ void frmStatistikObjekte::EinstellungenSpeichern() {
     Globales::SaveControlsToRegistry(Globales::ControlsOf(this));
 }
 
+bool frmStatistikObjekte::DesignerMode() const {
+    return designer_->Armed();
+}
+
 void frmStatistikObjekte::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if ((mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier) && (mods & Qt::AltModifier)) {
-        designer_ = true;
-        if (!windowTitle().startsWith(QLatin1String("FORMULARDESIGNER")))
-            setWindowTitle(QStringLiteral("FORMULARDESIGNER! ") + windowTitle());
-        return;
-    }
     if (mods == Qt::NoModifier && event->key() == Qt::Key_F11) {
         EinstellungenSpeichern();
         return;

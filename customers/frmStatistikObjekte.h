@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class DesignerChord;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -21,7 +22,7 @@ public:
     // "Hilfsmittel ausführen"; true when customers were changed.
     bool HilfsmittelAusfuehren();
     void EinstellungenSpeichern();
-    bool DesignerMode() const { return designer_; }
+    bool DesignerMode() const;
 
     QCheckBox* chkNeuBefuellen = nullptr;
     QLineEdit* txtRauchfangVon = nullptr;
@@ -51,5 +52,5 @@ protected:
 private:
     void applyRefillState();
     void showProgress(const QString& text, int percent);
-    bool designer_ = false;
+    DesignerChord* designer_ = nullptr;
 };
