@@ -276,6 +276,11 @@ TEST_F(FormHelpers, PickerButtonSitsInsideTheTextBox) {
     EXPECT_EQ(button.parentWidget(), &box);
     EXPECT_LE(button.geometry().right(), box.width());
     EXPECT_GT(button.x(), box.width() / 2);
+
+    box.show();
+    box.resize(500, 24); // a layout widens the box after the window is built
+    EXPECT_LE(button.geometry().right(), box.width());
+    EXPECT_GT(button.x(), box.width() / 2);
 }
 
 TEST_F(FormHelpers, HelpOpensTheTopicPageOrSaysItIsMissing) {

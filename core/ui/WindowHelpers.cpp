@@ -75,6 +75,35 @@ int storedTwips16(const QString& name, int current) {
 int toPixels(double twips) {
     return qRound(twips / Globales::TwipsPerPixel());
 }
+
+// Keeps a picker button at the right end of its text box whenever the box
+// changes size; it lives as long as the button.
+class ButtonInTextBox : public QObject {
+public:
+    ButtonInTextBox(QAbstractButton* button, QLineEdit* box) : QObject(button), button_(button), box_(box) {
+        box->installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+
+private:
+    void place() {
+        const int width = toPixels(245);
+        const int inset = toPixels(275) - width;
+        button_->setGeometry(box_->width() - width - inset, toPixels(35) - 1, width,
+                             qMax(4, box_->height() - toPixels(65) + 2));
+    }
+
+    QAbstractButton* button_;
+    QLineEdit* box_;
+};
+
 double toTwips(int pixels) {
     return pixels * Globales::TwipsPerPixel();
 }
@@ -281,14 +310,12 @@ void CenterInMainWindow(QWidget* form, QMainWindow* mainWindow) {
 void PlaceButtonInTextBox(QAbstractButton* button, QLineEdit* textBox) {
     if (!button || !textBox)
         return;
-    const int width = toPixels(245);
-    const int inset = toPixels(275) - width;
     button->setParent(textBox);
     button->setCursor(Qt::ArrowCursor);
-    button->setGeometry(textBox->width() - width - inset, toPixels(35) - 1, width,
-                        qMax(4, textBox->height() - toPixels(65) + 2));
     // Typed text must not run under the button.
-    textBox->setTextMargins(0, 0, width + inset, 0);
+    textBox->setTextMargins(0, 0, toPixels(275), 0);
+    // Layouts size the box after the window is built: the button follows it.
+    new ButtonInTextBox(button, textBox);
     button->raise();
     button->show();
 }
