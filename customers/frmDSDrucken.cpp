@@ -94,22 +94,10 @@ frmDSDrucken::frmDSDrucken(QWidget* parent) : QDialog(parent) {
 
     txtKNRVon = new QLineEdit(QStringLiteral("[Erster]"), this);
     txtKNRBis = new QLineEdit(QStringLiteral("[Letzter]"), this);
-    for (QLineEdit* knr : {txtKNRVon, txtKNRBis}) {
-        auto* picker = new QToolButton(this);
-        picker->setText(QStringLiteral("..."));
-        Globales::PlaceButtonInTextBox(picker, knr);
-        connect(picker, &QToolButton::clicked, this, [knr] {
-            const QString chosen = Globales::ShowSearchColumnMenu();
-            if (!chosen.isEmpty())
-                knr->setText(chosen);
-        });
-    }
+    for (QLineEdit* knr : {txtKNRVon, txtKNRBis})
+        Globales::AddCustomerNumberPicker(knr);
     auto* bis = new QLabel(QStringLiteral("<a href=\"#\">bis</a>"), this);
-    connect(bis, &QLabel::linkActivated, this, [this] {
-        txtKNRBis->setText(txtKNRVon->text().toUpper() == QLatin1String("[ERSTER]")
-                               ? QStringLiteral("[Letzter]")
-                               : txtKNRVon->text());
-    });
+    connect(bis, &QLabel::linkActivated, this, [this] { Globales::CopyRangeStart(txtKNRVon, txtKNRBis); });
     auto* add = new QPushButton(QString::fromUtf8("&Hinzufügen"), this);
     connect(add, &QPushButton::clicked, this, [this] { Hinzufuegen(); });
     lstKNR = new QListWidget(this);

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -68,16 +67,8 @@ frmDSLeistungVorgabe::frmDSLeistungVorgabe(QWidget* parent) : QDialog(parent) {
     txtLeistungPreisBis = box("txtLeistungPreisBis", "LeistungPreisBis", "999,99");
     Option1->setChecked(true);
 
-    for (QLineEdit* knr : {txtKNRVon, txtKNRBis}) {
-        auto* picker = new QToolButton(this);
-        picker->setText(QStringLiteral("..."));
-        Globales::PlaceButtonInTextBox(picker, knr);
-        connect(picker, &QToolButton::clicked, this, [knr] {
-            const QString chosen = Globales::ShowSearchColumnMenu();
-            if (!chosen.isEmpty())
-                knr->setText(chosen);
-        });
-    }
+    for (QLineEdit* knr : {txtKNRVon, txtKNRBis})
+        Globales::AddCustomerNumberPicker(knr);
     auto* bis = new QLabel(QStringLiteral("<a href=\"#\">bis</a>"), this);
     connect(bis, &QLabel::linkActivated, this, [this] { KopiereKundeVon(); });
 
@@ -163,8 +154,7 @@ void frmDSLeistungVorgabe::Abbrechen() {
 }
 
 void frmDSLeistungVorgabe::KopiereKundeVon() {
-    txtKNRBis->setText(txtKNRVon->text().toUpper() == QLatin1String("[ERSTER]") ? QStringLiteral("[Letzter]")
-                                                                                : txtKNRVon->text());
+    Globales::CopyRangeStart(txtKNRVon, txtKNRBis);
 }
 
 void frmDSLeistungVorgabe::done(int result) {

@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 frmDSOhneRechnung::frmDSOhneRechnung(QWidget* parent) : QDialog(parent) {
@@ -37,16 +36,8 @@ frmDSOhneRechnung::frmDSOhneRechnung(QWidget* parent) : QDialog(parent) {
     toolbar->addAction(QStringLiteral("Selektion"), this, [this] { Kriterien(); })->setObjectName("F5");
     txtKNRVon = new QLineEdit(QStringLiteral("[Erster]"), this);
     txtKNRBis = new QLineEdit(QStringLiteral("[Letzter]"), this);
-    for (QLineEdit* knr : {txtKNRVon, txtKNRBis}) {
-        auto* picker = new QToolButton(this);
-        picker->setText(QStringLiteral("..."));
-        Globales::PlaceButtonInTextBox(picker, knr);
-        connect(picker, &QToolButton::clicked, this, [knr] {
-            const QString chosen = Globales::ShowSearchColumnMenu();
-            if (!chosen.isEmpty())
-                knr->setText(chosen);
-        });
-    }
+    for (QLineEdit* knr : {txtKNRVon, txtKNRBis})
+        Globales::AddCustomerNumberPicker(knr);
     const int previous = QDate::currentDate().year() - 1;
     dtpVon = new QDateEdit(QDate(previous, 1, 1), this);
     dtpBis = new QDateEdit(QDate(previous, 12, 31), this);

@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -63,16 +62,8 @@ frmDSUmsatzStatistik::frmDSUmsatzStatistik(QWidget* parent) : QDialog(parent) {
     txtLNRBis = box("txtLNRBis", "LNRBis", "9999");
     txtKNRVon = box("txtKNRVon", "KundeVon", "[Erster]");
     txtKNRBis = box("txtKNRBis", "KundeBis", "[Letzter]");
-    for (QLineEdit* knr : {txtKNRVon, txtKNRBis}) {
-        auto* picker = new QToolButton(this);
-        picker->setText(QStringLiteral("..."));
-        Globales::PlaceButtonInTextBox(picker, knr);
-        connect(picker, &QToolButton::clicked, this, [knr] {
-            const QString chosen = Globales::ShowSearchColumnMenu();
-            if (!chosen.isEmpty())
-                knr->setText(chosen);
-        });
-    }
+    for (QLineEdit* knr : {txtKNRVon, txtKNRBis})
+        Globales::AddCustomerNumberPicker(knr);
     dtpVon = new QDateEdit(this);
     dtpBis = new QDateEdit(this);
     for (QDateEdit* date : {dtpVon, dtpBis})

@@ -7,10 +7,13 @@
 #include "core/lookup/CustomerListe.h"
 #include "core/lookup/frmListe.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/WindowHelpers.h"
 #include "core/util/AppError.h"
 
 #include <QCursor>
+#include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 
 namespace Globales {
 namespace {
@@ -95,6 +98,23 @@ void ShowImportantCustomerInfo(const QString& knr) {
     } catch (const AppError&) {
         // nothing is shown
     }
+}
+
+QToolButton* AddCustomerNumberPicker(QLineEdit* box) {
+    auto* picker = new QToolButton(box);
+    picker->setText(QStringLiteral("..."));
+    PlaceButtonInTextBox(picker, box);
+    QObject::connect(picker, &QToolButton::clicked, box, [box] {
+        const QString chosen = ShowSearchColumnMenu();
+        if (!chosen.isEmpty())
+            box->setText(chosen);
+    });
+    return picker;
+}
+
+void CopyRangeStart(const QLineEdit* from, QLineEdit* to) {
+    to->setText(from->text().toUpper() == QLatin1String("[ERSTER]") ? QStringLiteral("[Letzter]")
+                                                                    : from->text());
 }
 
 } // namespace Globales

@@ -6,7 +6,9 @@
 
 class ListeParent;
 class QAction;
+class QLineEdit;
 class QMenu;
+class QToolButton;
 
 namespace Globales {
 
@@ -15,6 +17,14 @@ namespace Globales {
 // picked, "[Erster]" or "[Letzter]", or "" when nothing was picked; after a
 // pick the customer's important info lines are shown.
 QString ShowSearchColumnMenu();
+
+// Puts the picker button ("...") inside a customer-number box: a click shows
+// the search-column menu and writes what was picked into the box.
+QToolButton* AddCustomerNumberPicker(QLineEdit* box);
+
+// The "bis" of a customer-number range: the to-box takes the from-box's
+// number, or "[Letzter]" while the from-box says "[Erster]".
+void CopyRangeStart(const QLineEdit* from, QLineEdit* to);
 
 // Shows the info lines marked important of the customer with that number.
 void ShowImportantCustomerInfo(const QString& knr);

@@ -51,12 +51,8 @@ frmInfoLoeschen::frmInfoLoeschen(QWidget* parent)
     to_->setObjectName(QStringLiteral("txtKNRBis"));
     from_->setText(kFirstCustomer);
     to_->setText(kLastCustomer);
-    for (QLineEdit* box : {from_, to_}) {
-        auto* picker = new QToolButton(this);
-        picker->setObjectName(box == from_ ? QStringLiteral("cmdKNRVon") : QStringLiteral("cmdKNRBis"));
-        Globales::PlaceButtonInTextBox(picker, box);
-        connect(picker, &QToolButton::clicked, this, [this, box] { pickInto(box); });
-    }
+    Globales::AddCustomerNumberPicker(from_)->setObjectName(QStringLiteral("cmdKNRVon"));
+    Globales::AddCustomerNumberPicker(to_)->setObjectName(QStringLiteral("cmdKNRBis"));
     toLabel_->setBuddy(to_);
     toLabel_->installEventFilter(this);
 
@@ -101,13 +97,7 @@ void frmInfoLoeschen::ErinnerungenLoeschen() {
 }
 
 void frmInfoLoeschen::clickBisLabel() {
-    to_->setText(from_->text() == kFirstCustomer ? kLastCustomer : from_->text());
-}
-
-void frmInfoLoeschen::pickInto(QLineEdit* box) {
-    const QString picked = Globales::ShowSearchColumnMenu();
-    if (!picked.isEmpty())
-        box->setText(picked);
+    Globales::CopyRangeStart(from_, to_);
 }
 
 bool frmInfoLoeschen::eventFilter(QObject* watched, QEvent* event) {

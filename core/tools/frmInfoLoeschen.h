@@ -17,7 +17,8 @@ public:
     // Switches the reminders off: the info lines dated on or before the date
     // or without one, of the customers from the first to the second number
     // ("[Erster]"/"[Letzter]" for an open end). The customer master installs it.
-    using ReminderDeletion = std::function<void(const QDate& until, const QString& knrVon, const QString& knrBis)>;
+    using ReminderDeletion =
+        std::function<void(const QDate& until, const QString& knrVon, const QString& knrBis)>;
     static void InstallReminderDeletion(ReminderDeletion deletion);
 
     explicit frmInfoLoeschen(QWidget* parent = nullptr);
@@ -39,8 +40,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void pickInto(QLineEdit* box);
-
     QToolBar* toolbar_;
     QDateEdit* until_;
     QLineEdit* from_;
