@@ -112,6 +112,18 @@ TEST_F(WindowPlaces, FixedSizeDialogTakesOnlyThePosition) {
     EXPECT_FALSE(dialog.windowState() & Qt::WindowMaximized);
 }
 
+TEST_F(WindowPlaces, WindowNeverPlacedIsLeftToTheWindowSystem) {
+    QWidget owner;
+    owner.setGeometry(200, 150, 600, 400);
+    QDialog dialog(&owner);
+    dialog.setObjectName(QStringLiteral("frmNeverPlaced"));
+    dialog.resize(300, 200);
+    Globales::RestoreWindowPos(&dialog);
+    // Qt centres a dialog over its owner only when nobody has moved it.
+    EXPECT_FALSE(dialog.testAttribute(Qt::WA_Moved));
+    EXPECT_EQ(dialog.size(), QSize(300, 200));
+}
+
 TEST_F(WindowPlaces, DamagedOrOutOfRangeValuesKeepTheCurrentPlace) {
     Registry::setValue(kWindows, QStringLiteral("frmX_WINDOW_L"), QStringLiteral("abc"));
     Registry::setValue(kWindows, QStringLiteral("frmX_WINDOW_T"), QStringLiteral("99999"));

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace {
@@ -254,8 +256,16 @@ void RestoreWindowPos(QWidget* form) {
     }
     if (frame->isMaximized())
         return;
-    const QRect place(QPoint(toPixels(left), toPixels(top)), size);
-    frame->setGeometry(FitIntoArea(place, AvailableArea(form, place)));
+    // A window never placed before keeps the place the window system gives
+    // it (a dialog centred over its owner), not the corner a window has
+    // before it is first shown.
+    const bool placedBefore = std::ranges::any_of(
+        std::array{"_WINDOW_L", "_WINDOW_T", "_WINDOW_W", "_WINDOW_H"},
+        [&](const char* suffix) { return storedNumber(name + QLatin1String(suffix)).has_value(); });
+    if (placedBefore) {
+        const QRect place(QPoint(toPixels(left), toPixels(top)), size);
+        frame->setGeometry(FitIntoArea(place, AvailableArea(form, place)));
+    }
     applyState(frame, state == StateMinimised ? StateNormal : state);
 }
 
