@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace {
@@ -40,9 +41,10 @@ bool DesignerChord::eventFilter(QObject*, QEvent* event) {
     return true;
 }
 
-// A window shown inside a frame (a sub-window, a dialog) shows its caption there too.
+// A window shown inside the main window's child area shows its caption on
+// its sub-window frame too; a dialog's owner keeps its own caption.
 void DesignerChord::setCaption(const QString& caption) {
     window_.setWindowTitle(caption);
-    if (window_.parentWidget())
-        window_.parentWidget()->setWindowTitle(caption);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window_.parentWidget()))
+        frame->setWindowTitle(caption);
 }

@@ -8,6 +8,7 @@
 #include "reports/engine/ReportProject.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,4 +177,15 @@ TEST(DesignerChordTest, ChordOnAnyChildArmsOnceAndDisarmTakesThePrefixOff) {
     chord.Disarm();
     EXPECT_FALSE(chord.Armed());
     EXPECT_EQ(window.windowTitle(), "Liste");
+}
+
+TEST(DesignerChordTest, OwnerOfADialogKeepsItsCaption) {
+    QWidget owner;
+    owner.setWindowTitle("Ruvol 7100");
+    QDialog dialog(&owner);
+    dialog.setWindowTitle("Kundenliste drucken");
+    DesignerChord chord(dialog);
+    chord.Arm();
+    EXPECT_EQ(dialog.windowTitle(), "FORMULARDESIGNER! Kundenliste drucken");
+    EXPECT_EQ(owner.windowTitle(), "Ruvol 7100");
 }
