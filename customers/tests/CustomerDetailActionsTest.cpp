@@ -282,15 +282,12 @@ TEST_F(CustomerDetailActionsTest, LinkedFilesAreStoredRestoredAndWrittenBack) {
 // The notes of the handheld signatures, and the designer chord that turns
 // this print and the envelope and label prints into the report designer.
 TEST_F(CustomerDetailActionsTest, NotesPrintAndTheDesignerChord) {
-    exec("INSERT INTO SIGNATUR (ID, KundenID, Jahr, Monat, Timestamp, Anmerkung) VALUES "
-         "(1, " +
-         QString::number(maier) +
-         ", 2025, 2, '2025-02-03', 'Hund im Hof'), "
-         "(2, " +
-         QString::number(maier) +
-         ", 2025, 3, '2025-03-14', 'Schlüssel beim Nachbarn'), "
-         "(3, " +
-         QString::number(huber) + ", 2025, 3, '2025-03-15', 'Fremde Anmerkung')");
+    exec(QStringLiteral("INSERT INTO SIGNATUR (ID, KundenID, Jahr, Monat, Timestamp, Anmerkung) VALUES "
+                        "(1, %1, 2025, 2, '2025-02-03', 'Hund im Hof'), "
+                        "(2, %1, 2025, 3, '2025-03-14', 'Schlüssel beim Nachbarn'), "
+                        "(3, %2, 2025, 3, '2025-03-15', 'Fremde Anmerkung')")
+             .arg(maier)
+             .arg(huber));
     QFile seed(env.file("Formulare.txt")); // the form registry's seed, empty here
     ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
     seed.close();
@@ -298,8 +295,6 @@ TEST_F(CustomerDetailActionsTest, NotesPrintAndTheDesignerChord) {
     window->Command("ANMERKUNGENDRUCKEN");
     EXPECT_TRUE(interaction().messageTexts().value(0).startsWith(
         "Es wurde kein Formular für den Druck 'EKK Anmerkung Kunde' gefunden."));
-    if (!PdfText::available())
-        GTEST_SKIP() << "pdftotext is not installed";
 
     const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms"));
     {
@@ -307,25 +302,6 @@ TEST_F(CustomerDetailActionsTest, NotesPrintAndTheDesignerChord) {
         registry.Add("EKK Anmerkung Kunde", forms.filePath("EKKAnmerkungKunde.lst"));
         registry.Add("Kunden Einzeldruck Kuvert", forms.filePath("KundenEinzeldruckKuvert.crd"));
     }
-    const QString pdf = env.file("anmerkungen.pdf");
-    interaction().answerDialog([](QDialog& dialog) {
-        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-        if (options)
-            options->setMedium("PRV");
-        return int(options ? QDialog::Accepted : QDialog::Rejected);
-    });
-    interaction().answerDialog([&pdf](QDialog& dialog) {
-        auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
-        return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
-    });
-    window->Command("ANMERKUNGENDRUCKEN");
-    const QString text = PdfText::text(pdf);
-    for (const char* shown : {"00120", "Frau Anna Maier", "8010 Graz", "Hund im Hof",
-                              "Schlüssel beim Nachbarn", "03.02.2025", "03/2025"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << qPrintable(text);
-    EXPECT_FALSE(text.contains("Fremde Anmerkung"));
-    EXPECT_LT(text.indexOf("Hund im Hof"), text.indexOf(QString::fromUtf8("Schlüssel")));
-
     // Shift+Ctrl+Alt arms the designer for the next print only; the prefix
     // survives caption changes until then.
     const QString caption = window->windowTitle();
@@ -347,6 +323,27 @@ TEST_F(CustomerDetailActionsTest, NotesPrintAndTheDesignerChord) {
         EXPECT_FALSE(window->designer().Armed()) << command;
         EXPECT_EQ(window->windowTitle(), caption) << command;
     }
+
+    if (!PdfText::available())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString pdf = env.file("anmerkungen.pdf");
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        if (options)
+            options->setMedium("PRV");
+        return int(options ? QDialog::Accepted : QDialog::Rejected);
+    });
+    interaction().answerDialog([&pdf](QDialog& dialog) {
+        auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
+        return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
+    });
+    window->Command("ANMERKUNGENDRUCKEN");
+    const QString text = PdfText::text(pdf);
+    for (const char* shown : {"00120", "Frau Anna Maier", "8010 Graz", "Hund im Hof",
+                              "Schlüssel beim Nachbarn", "03.02.2025", "03/2025"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << qPrintable(text);
+    EXPECT_FALSE(text.contains("Fremde Anmerkung"));
+    EXPECT_LT(text.indexOf("Hund im Hof"), text.indexOf(QString::fromUtf8("Schlüssel")));
 }
 
 TEST_F(CustomerDetailActionsTest, SketchTabShowsTheDrawingOrThePlaceholderAndPrintsIt) {
