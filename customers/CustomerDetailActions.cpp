@@ -5,6 +5,7 @@
 #include "core/settings/clsOption.h"
 #include "core/tools/clsOutlook.h"
 #include "core/tools/clsWord.h"
+#include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
@@ -15,6 +16,7 @@
 #include "customers/CustomerDetailHooks.h"
 #include "customers/CustomerDocuments.h"
 #include "customers/CustomerFileLinks.h"
+#include "customers/CustomerSketchView.h"
 #include "customers/CustomerTexts.h"
 #include "customers/clsDI.h"
 #include "customers/clsDS.h"
@@ -33,6 +35,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QTabWidget>
 #include <optional>
 
@@ -165,6 +168,7 @@ std::optional<CustomerDocuments::FindingsForm> findingsFormOf(const frmDSDetail&
 void mainInspectionForm(frmDSDetail& editor, const CustomerDocuments::FindingsForm& form) {
     const long customerId = actionCustomerId(editor);
     if (form.printKind.compare(QLatin1String("Word"), Qt::CaseInsensitive) != 0) {
+        const bool designer = editor.designer().Armed();
         clsLLDesign design;
         PrintRequest request{.project = Globales::AppFile(form.printFile),
                              .sql =
@@ -174,7 +178,12 @@ void mainInspectionForm(frmDSDetail& editor, const CustomerDocuments::FindingsFo
                              .dataset = QStringLiteral("HUE"),
                              .msDate = true,
                              .year = 2003};
-        design.DruckListe(request);
+        if (designer) {
+            design.StartDesign(request);
+            editor.designer().Disarm();
+        } else {
+            design.DruckListe(request);
+        }
         return;
     }
     const QString templatePath = CustomerDocuments::TemplatePath(form.printFile);
@@ -353,9 +362,14 @@ void kesaExport(frmDSDetail& editor) {
 }
 
 void addressPrint(const frmDSDetail& editor, const QString& kind, int block) {
-    if (editor.BaseObject())
-        CustomerDocuments::AddressPrint(kind, CustomerDocuments::AddressOf(*editor.BaseObject(), block),
-                                        false);
+    if (!editor.BaseObject())
+        return;
+    const bool designer = editor.designer().Armed();
+    // Without a registered form the designer stays armed for the next print.
+    if (CustomerDocuments::AddressPrint(kind, CustomerDocuments::AddressOf(*editor.BaseObject(), block),
+                                        designer) &&
+        designer)
+        editor.designer().Disarm();
 }
 
 void notesPrint(const frmDSDetail& editor) {
@@ -389,7 +403,12 @@ void notesPrint(const frmDSDetail& editor) {
             .dataset = QStringLiteral("EKK"),
             .msDate = true,
             .year = 2003};
-        design.DruckListe(request);
+        if (editor.designer().Armed()) {
+            design.StartDesign(request);
+            editor.designer().Disarm();
+        } else {
+            design.DruckListe(request);
+        }
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
@@ -540,6 +559,11 @@ bool Run(frmDSDetail& editor, const QString& key) {
     }
     if (key == QLatin1String("SKIZZEBEARBEITEN")) {
         CustomerDocuments::EditSketch(actionBox(editor, "txtKNR"));
+        return true;
+    }
+    if (key == QLatin1String("SKIZZEDRUCKEN")) {
+        QPrinter printer;
+        editor.sketchView->Print(printer);
         return true;
     }
     return runMenuEntry(editor, key);

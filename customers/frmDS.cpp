@@ -7,6 +7,7 @@
 #include "core/settings/clsFS.h"
 #include "core/tools/clsOutlook.h"
 #include "core/tools/clsWord.h"
+#include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
@@ -628,6 +629,7 @@ void frmDS::keyPressEvent(QKeyEvent* event) {
 
 void frmDS::closeEvent(QCloseEvent* event) {
     Globales::SaveWindowPos(this);
+    Globales::SaveFlexGridColumnWidths(grid_);
     if (info_)
         info_->KundenObjekt(nullptr);
     info_.reset();

@@ -7,6 +7,7 @@
 #include "core/lookup/clsAutoComplete.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DesignerChord.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/LineEditBox.h"
@@ -25,6 +26,7 @@
 #include "customers/CustomerFileLinks.h"
 #include "customers/CustomerHooks.h"
 #include "customers/CustomerQueries.h"
+#include "customers/CustomerSketchView.h"
 #include "customers/CustomerTexts.h"
 #include "customers/clsAP.h"
 #include "customers/clsCode2.h"
@@ -39,6 +41,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -48,6 +51,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -59,6 +63,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -160,6 +165,7 @@ frmDSDetail::frmDSDetail(QWidget* parent) : QDialog(parent) {
     layout->setMenuBar(tbDSDetail);
     layout->addWidget(SSTabDS, 1);
     Globales::SelectAllOnFocus(this);
+    designer_ = new DesignerChord(*this);
 }
 
 frmDSDetail::~frmDSDetail() {
@@ -506,13 +512,21 @@ void frmDSDetail::buildSidePanes() {
     QWidget* files = detailTabPage(SSTabDS, 4);
     auto* fileFrame = new QGroupBox(QStringLiteral("Verbundene Dateien"), files);
     auto* fileLayout = new QVBoxLayout(fileFrame);
-    fileLayout->addWidget(
-        new QLabel(lang("Doppelklick öffnet die Datei.", "Doppio clic apre il file."), fileFrame));
+    auto* fileHint = new QLabel(
+        lang("Mit einem Doppelklick auf eine Datei wird die Datei mit dem dazugehörigen Programm "
+             "geöffnet. Sie können Dateien auch per Drag&Drop vom Dateimanager hinzufügen.",
+             "Con un doppio clic il file viene aperto con il programma associato. I file si possono "
+             "aggiungere anche trascinandoli dal file manager."),
+        fileFrame);
+    fileHint->setWordWrap(true);
+    fileLayout->addWidget(fileHint);
     lvDateien = new QTreeWidget(fileFrame);
     lvDateien->setObjectName(QStringLiteral("lvDateien"));
     lvDateien->setColumnCount(2);
     lvDateien->setHeaderLabels({QStringLiteral("Dateiname"), QStringLiteral("Pfad")});
     lvDateien->setRootIsDecorated(false);
+    lvDateien->setAcceptDrops(true);
+    lvDateien->viewport()->installEventFilter(this);
     fileLayout->addWidget(lvDateien);
     auto* fileButtons = new QHBoxLayout;
     auto* addFile = new QPushButton(lang("Datei &hinzufügen", "&Aggiungi file"), fileFrame);
@@ -606,7 +620,8 @@ void frmDSDetail::buildSidePanes() {
     }
     sketchButtons->addStretch();
     sketchLayout->addLayout(sketchButtons);
-    sketchLayout->addStretch();
+    sketchView = new CustomerSketchView(sketchFrame);
+    sketchLayout->addWidget(sketchView, 1);
     sketch->layout()->addWidget(sketchFrame);
 }
 
@@ -933,6 +948,24 @@ bool frmDSDetail::LeaveMarkBox(QLineEdit* edit) {
 }
 
 bool frmDSDetail::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvDateien->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            drag->setAccepted(!droppableFiles(drag->mimeData()).isEmpty());
+            if (drag->isAccepted())
+                drag->setDropAction(Qt::CopyAction);
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            drop->setAccepted(!droppableFiles(drop->mimeData()).isEmpty());
+            if (drop->isAccepted()) {
+                drop->setDropAction(Qt::CopyAction);
+                dropFiles(drop->mimeData());
+            }
+            return true;
+        }
+    }
     if (watched == VSFlexGridAP && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
@@ -977,6 +1010,8 @@ void frmDSDetail::updateCaption() {
     if (!street.isEmpty())
         caption += QStringLiteral(", ") + street;
     setWindowTitle(caption);
+    if (designer_ && designer_->Armed())
+        designer_->Arm(); // the prefix stays while the designer is armed
 }
 
 void frmDSDetail::updateIndicators() {
@@ -1053,6 +1088,25 @@ void frmDSDetail::refreshFiles() {
     updateIndicators();
 }
 
+QStringList frmDSDetail::droppableFiles(const QMimeData* data) const {
+    QStringList paths;
+    if (!data || !data->hasUrls() || neu_ || !files_ || !customers_ || customers_->KundeID() == 0)
+        return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+void frmDSDetail::dropFiles(const QMimeData* data) {
+    const QStringList paths = droppableFiles(data);
+    bool linked = false;
+    for (const QString& path : paths)
+        linked = CustomerFileLinks::DateiHinzufuegen(*files_, customers_->KundeID(), path) != 0 || linked;
+    if (linked)
+        refreshFiles();
+}
+
 void frmDSDetail::refreshCode2Tips() {
     if (!code2_)
         code2_ = std::make_unique<clsCode2>();
@@ -1075,6 +1129,7 @@ void frmDSDetail::KundeRefresh(bool withBalance) {
         contacts_->FillContainer();
     }
     refreshCode2Tips();
+    sketchView->ShowCustomer(box(QStringLiteral("txtKNR"))->text());
     CustomerDetailHooks::RefreshPanes(*this);
 }
 

@@ -6,15 +6,19 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <memory>
 
 class CustomerDetailEditor;
+class CustomerSketchView;
+class DesignerChord;
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPlainTextEdit;
 class QTabWidget;
 class QTableWidget;
@@ -63,6 +67,11 @@ public:
     void EigentuemeradresseHolen();
     // The linked files of the shown customer.
     void refreshFiles();
+    // Files dragged from the file manager onto the file list: the local
+    // files among them (none for a customer not saved yet); dropping links
+    // each one. Other data is refused.
+    QStringList droppableFiles(const QMimeData* data) const;
+    void dropFiles(const QMimeData* data);
     // A toolbar command by its key ("F11", "PGDN", "F3", "STAN", ...).
     void Command(const QString& key);
 
@@ -93,11 +102,15 @@ public:
     QLineEdit* txtSaldo = nullptr;
     QLabel* lblOffenerSaldo = nullptr;
     QLabel* lblVerarbeitung = nullptr;
+    CustomerSketchView* sketchView = nullptr;
 
     clsAP* contacts() const { return contacts_.get(); }
     clsDatei* files() const { return files_.get(); }
     clsCode2* code2() const { return code2_.get(); }
     CustomerDetailEditor* editor() const { return editor_.get(); }
+    // Shift+Ctrl+Alt: the next print of an envelope, a label or the notes
+    // opens the report designer instead.
+    DesignerChord& designer() const { return *designer_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -144,6 +157,7 @@ private:
     std::unique_ptr<clsDatei> files_;
     std::unique_ptr<clsCode2> code2_;
     clsAutoComplete* autoComplete_ = nullptr;
+    DesignerChord* designer_ = nullptr;
     QString currencyText_ = QStringLiteral("EUR");
     bool loading_ = false;
 };

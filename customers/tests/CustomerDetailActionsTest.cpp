@@ -1,30 +1,46 @@
 #include "customers/CustomerDetailActions.h"
 
 #include "core/settings/clsOption.h"
+#include "core/ui/DesignerChord.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/CustomerDetailHooks.h"
 #include "customers/CustomerFileLinks.h"
 #include "customers/CustomerHooks.h"
+#include "customers/CustomerSketchView.h"
 #include "customers/Install.h"
 #include "customers/clsDS.h"
 #include "customers/clsDatei.h"
 #include "customers/frmDIDetail.h"
 #include "customers/frmDSDetail.h"
 #include "customers/tests/support/CustomerFixture.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/clsFormulare.h"
+#include "reports/designer/ReportDesigner.h"
+#include "reports/engine/ReportPreview.h"
+#include "testsupport/PdfText.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTreeWidget>
+#include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -261,6 +277,167 @@ TEST_F(CustomerDetailActionsTest, LinkedFilesAreStoredRestoredAndWrittenBack) {
     interaction().clear();
     EXPECT_FALSE(CustomerFileLinks::DateiOeffnen(huber, env.file("Dokumente/Fehlt.txt")));
     EXPECT_TRUE(interaction().messageTexts().value(0).contains("konnte nicht gefunden werden"));
+}
+
+// The notes of the handheld signatures, and the designer chord that turns
+// this print and the envelope and label prints into the report designer.
+TEST_F(CustomerDetailActionsTest, NotesPrintAndTheDesignerChord) {
+    exec(QStringLiteral("INSERT INTO SIGNATUR (ID, KundenID, Jahr, Monat, Timestamp, Anmerkung) VALUES "
+                        "(1, %1, 2025, 2, '2025-02-03', 'Hund im Hof'), "
+                        "(2, %1, 2025, 3, '2025-03-14', 'Schlüssel beim Nachbarn'), "
+                        "(3, %2, 2025, 3, '2025-03-15', 'Fremde Anmerkung')")
+             .arg(maier)
+             .arg(huber));
+    QFile seed(env.file("Formulare.txt")); // the form registry's seed, empty here
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.close();
+    auto window = open(maier);
+    window->Command("ANMERKUNGENDRUCKEN");
+    EXPECT_TRUE(interaction().messageTexts().value(0).startsWith(
+        "Es wurde kein Formular für den Druck 'EKK Anmerkung Kunde' gefunden."));
+
+    const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms"));
+    {
+        clsFormulare registry; // written back when it ends
+        registry.Add("EKK Anmerkung Kunde", forms.filePath("EKKAnmerkungKunde.lst"));
+        registry.Add("Kunden Einzeldruck Kuvert", forms.filePath("KundenEinzeldruckKuvert.crd"));
+    }
+    // Shift+Ctrl+Alt arms the designer for the next print only; the prefix
+    // survives caption changes until then.
+    const QString caption = window->windowTitle();
+    QKeyEvent chord(QEvent::KeyPress, Qt::Key_D, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::sendEvent(window->box("txtName"), &chord);
+    EXPECT_EQ(window->windowTitle(), "FORMULARDESIGNER! " + caption);
+    window->box("txtName2")->setText("Hinterhaus");
+    EXPECT_TRUE(window->windowTitle().startsWith("FORMULARDESIGNER! "));
+    window->box("txtName2")->clear();
+    for (const char* command : {"ANMERKUNGENDRUCKEN", "KUVERT2"}) {
+        window->designer().Arm();
+        QString designed;
+        interaction().answerDialog([&designed](QDialog& dialog) {
+            designed = qobject_cast<ReportEngine::ReportDesigner*>(&dialog) ? "designer" : "other";
+            return int(QDialog::Rejected);
+        });
+        window->Command(command);
+        EXPECT_EQ(designed, "designer") << command;
+        EXPECT_FALSE(window->designer().Armed()) << command;
+        EXPECT_EQ(window->windowTitle(), caption) << command;
+    }
+
+    if (!PdfText::available())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString pdf = env.file("anmerkungen.pdf");
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        if (options)
+            options->setMedium("PRV");
+        return int(options ? QDialog::Accepted : QDialog::Rejected);
+    });
+    interaction().answerDialog([&pdf](QDialog& dialog) {
+        auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
+        return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
+    });
+    window->Command("ANMERKUNGENDRUCKEN");
+    const QString text = PdfText::text(pdf);
+    for (const char* shown : {"00120", "Frau Anna Maier", "8010 Graz", "Hund im Hof",
+                              "Schlüssel beim Nachbarn", "03.02.2025", "03/2025"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << qPrintable(text);
+    EXPECT_FALSE(text.contains("Fremde Anmerkung"));
+    EXPECT_LT(text.indexOf("Hund im Hof"), text.indexOf(QString::fromUtf8("Schlüssel")));
+}
+
+TEST_F(CustomerDetailActionsTest, SketchTabShowsTheDrawingOrThePlaceholderAndPrintsIt) {
+    auto window = open(maier);
+    CustomerSketchView* view = window->sketchView;
+    EXPECT_TRUE(view->ShownFile().isEmpty()); // neither a sketch nor the page
+    EXPECT_FALSE(view->ShowsSketch());
+
+    writeFile(env.file("Skizzen/keineskizze.html"), "<html><body><p>Noch keine Skizze</p></body></html>");
+    window->KundeRefresh(false);
+    EXPECT_EQ(view->ShownFile(), env.file("Skizzen/keineskizze.html"));
+    EXPECT_TRUE(view->page()->toPlainText().contains("Noch keine Skizze"));
+
+    writeFile(
+        env.file("Skizzen/00120.svg"),
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\" viewBox=\"0 0 200 100\">"
+        "<rect x=\"10\" y=\"10\" width=\"180\" height=\"80\" fill=\"none\" stroke=\"black\"/>"
+        "<text x=\"20\" y=\"55\" font-family=\"DejaVu Sans\" font-size=\"16\">Heizraum</text></svg>");
+    writeFile(env.file("Skizzen/00130.svg"), "kein SVG");
+    window->KundeRefresh(false);
+    EXPECT_TRUE(view->ShowsSketch());
+    EXPECT_EQ(view->ShownFile(), env.file("Skizzen/00120.svg"));
+
+    // "Skizze drucken" asks for the printer first; cancelled, nothing prints.
+    interaction().answerPrint(false);
+    window->findChild<QPushButton*>("SKIZZEDRUCKEN")->click();
+    ASSERT_FALSE(interaction().requests().isEmpty());
+    EXPECT_EQ(interaction().requests().last().kind, "print");
+    const QString pdf = env.file("skizze.pdf");
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    interaction().answerPrint(true);
+    ASSERT_TRUE(view->Print(printer));
+    ASSERT_GT(QFileInfo(pdf).size(), 0);
+    if (PdfText::available()) {
+        // The frame of the drawing spans the page's printable width.
+        QProcess raster;
+        raster.start("pdftoppm", {"-r", "20", "-gray", "-png", "-singlefile", pdf, env.file("skizze")});
+        ASSERT_TRUE(raster.waitForFinished());
+        const QImage page(env.file("skizze.png"));
+        ASSERT_FALSE(page.isNull());
+        int left = page.width(), right = -1;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        EXPECT_LT(left, page.width() / 5);
+        EXPECT_GT(right, page.width() * 4 / 5);
+    }
+
+    // A file that is no drawing is named instead of shown.
+    window->NaechsterKunde();
+    EXPECT_FALSE(view->ShowsSketch());
+    EXPECT_TRUE(view->page()->toPlainText().contains("kann nicht gelesen werden"));
+}
+
+TEST_F(CustomerDetailActionsTest, FilesDraggedOntoTheListAreLinkedOtherDataIsRefused) {
+    auto window = open(maier);
+    QWidget* target = window->lvDateien->viewport();
+    const QString plan = env.file("Dokumente/Plan.txt"), photo = env.file("Dokumente/Foto.png");
+    writeFile(plan, "Plan");
+    writeFile(photo, "Foto");
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(plan), QUrl::fromLocalFile(photo)});
+    QMimeData text;
+    text.setText(plan);
+
+    const struct {
+        const char* what;
+        QMimeData* data;
+        bool accepted;
+    } drags[] = {{"files", &files, true}, {"text", &text, false}};
+    for (const auto& drag : drags) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, drag.data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        EXPECT_EQ(enter.isAccepted(), drag.accepted) << drag.what;
+        if (drag.accepted) {
+            EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+        }
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, drag.data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        EXPECT_EQ(drop.isAccepted(), drag.accepted) << drag.what;
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Dateien WHERE KundenNr = " + QString::number(maier)).toInt(), 2);
+    EXPECT_EQ(window->lvDateien->topLevelItemCount(), 2);
+    EXPECT_TRUE(window->button("DATEIEN")->isEnabled());
+    // each dropped file got its stored copy
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DateiUpload WHERE KundenID = " + QString::number(maier)).toInt(),
+              2);
 }
 
 } // namespace

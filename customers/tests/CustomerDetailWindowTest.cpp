@@ -397,4 +397,13 @@ TEST_F(CustomerDetailWindow, FitsTheSmallestScreen) {
     EXPECT_LE(window->minimumSizeHint().height(), available.height());
 }
 
+TEST_F(CustomerDetailWindow, ContactGridKeepsItsColumnWidths) {
+    clsDS customers;
+    auto window = open(customers, first);
+    window->VSFlexGridAP->setColumnWidth(2, 180);
+    window->reject();
+    auto reopened = open(customers, first);
+    EXPECT_EQ(reopened->VSFlexGridAP->columnWidth(2), 180);
+}
+
 } // namespace

@@ -165,4 +165,15 @@ TEST_F(CustomerListWindow, UnbuiltPrintWindowsSayTheyAreNotAvailable) {
     EXPECT_NE(window->printMenu()->findChild<QAction*>("F4EIL"), nullptr);
 }
 
+TEST_F(CustomerListWindow, ColumnWidthsComeBackWhenTheWindowReopens) {
+    window->grid()->setColumnWidth(3, 210);
+    window->grid()->setColumnWidth(8, 75);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.isNull());
+    window = new frmDS;
+    EXPECT_EQ(window->grid()->columnWidth(3), 210);
+    EXPECT_EQ(window->grid()->columnWidth(8), 75);
+}
+
 } // namespace
