@@ -7,9 +7,11 @@
 #include "core/settings/clsFS.h"
 #include "core/tools/clsOutlook.h"
 #include "core/tools/clsWord.h"
+#include "core/ui/DesignerChord.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
@@ -39,7 +41,6 @@ namespace {
 
 const QString kListSelectionPrefixDe = QStringLiteral("SELEKTION AKTIV! ");
 const QString kListSelectionPrefixIt = QStringLiteral("SELEZIONE! ");
-const QString kListDesignerPrefix = QStringLiteral("FORMULARDESIGNER! ");
 
 bool listWindowItalian() {
     return Globales::AktuelleSprache == 1;
@@ -75,6 +76,7 @@ frmDS::frmDS(QWidget* parent) : QWidget(parent) {
     connect(customers_, &clsDS::HasChanged, this, &frmDS::refreshCount);
     connect(customers_, &clsDS::SelectionChanged, this, &frmDS::refreshCount);
     grid_->setFocus();
+    designer_ = new DesignerChord(*this);
     try {
         clsFS firm;
         billingYear_ = firm.Abrechnungsjahr();
@@ -105,30 +107,21 @@ frmDS::~frmDS() {
 void frmDS::buildToolbar() {
     tbDS_ = new QToolBar(this);
     tbDS_->setObjectName(QStringLiteral("tbDS"));
-    const struct {
-        const char* key;
-        const char* tip;
-    } buttons[] = {
-        {"F1", "Hilfe"},
-        {"ESC", "Abbrechen"},
-        {"F3", "Neu"},
-        {"F4", "Drucken"},
-        {"F5", "Erweiterte Selektion"},
-        {"F6", "Löschen"},
-        {"F8", "Aktuelle Selektion Export"},
-        {"F9", "Info"},
-        {"SHIFTF9", "Umwandeln akontierte Abrechnung <-> detaillierte Abrechnung"},
-        {"SHIFTF10", "Export aktuelle Liste nach Outlook"},
-        {"F11", "Hierarchische Ansicht"},
-    };
-    for (const auto& button : buttons) {
-        const QString key = QString::fromLatin1(button.key);
-        QAction* action = tbDS_->addAction(key, this, [this, key] { Command(key); });
-        action->setObjectName(key);
-        action->setToolTip(QString::fromUtf8(button.tip));
-        if (key == QLatin1String("F11"))
-            action->setCheckable(true);
-    }
+    Globales::AddKeyButtons(tbDS_, this,
+                            {{"F1", "Hilfe"},
+                             {"ESC", "Abbrechen"},
+                             {"F3", "Neu"},
+                             {"F4", "Drucken"},
+                             {"F5", "Erweiterte Selektion"},
+                             {"F6", "Löschen"},
+                             {"F8", "Aktuelle Selektion Export"},
+                             {"F9", "Info"},
+                             {"SHIFTF9", "Umwandeln akontierte Abrechnung <-> detaillierte Abrechnung"},
+                             {"SHIFTF10", "Export aktuelle Liste nach Outlook"},
+                             {"F11", "Hierarchische Ansicht"}},
+                            [this](const QString& key) { Command(key); })
+        .value(QStringLiteral("F11"))
+        ->setCheckable(true);
     buildPrintMenu();
     auto* printButton = qobject_cast<QToolButton*>(tbDS_->widgetForAction(tbDS_->findChild<QAction*>("F4")));
     if (printButton) {
@@ -294,8 +287,8 @@ void frmDS::TextExport() {
     if (file.isEmpty())
         return;
     Globales::MouseBusy();
-    const bool done = designer_ ? CustomerExports::ExportCorel(*customers_, file)
-                                : CustomerExports::Export(*customers_, file);
+    const bool done = designer_->Armed() ? CustomerExports::ExportCorel(*customers_, file)
+                                         : CustomerExports::Export(*customers_, file);
     Globales::MouseNormal();
     const QString begin = QStringLiteral("Der Export der Kundendateien nach '") + file;
     if (done)
@@ -403,35 +396,22 @@ void frmDS::SwitchBillingMode() {
 
 // --- Designer mode and prints --------------------------------------------------------
 
-void frmDS::ArmDesigner() {
-    designer_ = true;
-    if (!windowTitle().startsWith(QLatin1String("FORMULARDESIGNER")))
-        setWindowTitle(kListDesignerPrefix + windowTitle());
-}
-
-void frmDS::disarmDesigner() {
-    designer_ = false;
-    if (windowTitle().startsWith(QLatin1String("FORMULARDESIGNER")))
-        setWindowTitle(windowTitle().mid(18));
-}
-
 bool frmDS::printList(const QString& formKey, int kind) {
     QStringList criteria;
     for (const auto& entry : colText_.Entries())
         criteria << entry.value.strText;
-    const auto context = CustomerListPrints::ListContext(*customers_, criteria, designer_, billingYear_);
+    const auto context =
+        CustomerListPrints::ListContext(*customers_, criteria, designer_->Armed(), billingYear_);
     const bool done =
         CustomerListPrints::PrintList(context, formKey, kind < 0 ? std::nullopt : std::optional(kind));
-    if (designer_)
-        disarmDesigner();
+    designer_->Disarm();
     return done;
 }
 
 bool frmDS::printLabels(const QString& formKey, bool withNumber) {
-    const auto context = CustomerListPrints::ListContext(*customers_, {}, designer_, billingYear_);
+    const auto context = CustomerListPrints::ListContext(*customers_, {}, designer_->Armed(), billingYear_);
     const bool done = CustomerListPrints::PrintLabels(context, formKey, withNumber);
-    if (designer_)
-        disarmDesigner();
+    designer_->Disarm();
     return done;
 }
 
@@ -488,9 +468,8 @@ void frmDS::Command(const QString& rawKey) {
         return MainInspectionForm();
     if (key == QLatin1String("F4EINF")) {
         CustomerListPrints::PrintSimpleList(
-            CustomerListPrints::ListContext(*customers_, {}, designer_, billingYear_));
-        if (designer_)
-            disarmDesigner();
+            CustomerListPrints::ListContext(*customers_, {}, designer_->Armed(), billingYear_));
+        designer_->Disarm();
         return;
     }
 
@@ -559,9 +538,9 @@ void frmDS::MainInspectionForm() {
                              .dataset = QStringLiteral("HUE"),
                              .msDate = true,
                              .year = 2003};
-        if (designer_) {
+        if (designer_->Armed()) {
             design.StartDesign(request);
-            disarmDesigner();
+            designer_->Disarm();
         } else {
             design.DruckListe(request);
         }
@@ -597,14 +576,14 @@ void frmDS::MainInspectionForm() {
 
 // --- Keys and closing ------------------------------------------------------------------
 
+bool frmDS::DesignerMode() const {
+    return designer_->Armed();
+}
+
 void frmDS::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool shift = mods & Qt::ShiftModifier, ctrl = mods & Qt::ControlModifier,
                alt = mods & Qt::AltModifier;
-    if (shift && ctrl && alt) {
-        ArmDesigner();
-        return;
-    }
     if (ctrl && alt && event->key() == Qt::Key_B) {
         Command(QStringLiteral("F4BEREICH"));
         return;

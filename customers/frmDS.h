@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+class DesignerChord;
 class CustomerListGrid;
 class QAction;
 class QLabel;
@@ -55,8 +56,7 @@ public:
     // Shift+F9.
     void SwitchBillingMode();
     // Shift+Ctrl+Alt: the next print opens the report designer.
-    void ArmDesigner();
-    bool DesignerMode() const { return designer_; }
+    bool DesignerMode() const;
     // A toolbar button or print-menu entry by key ("F4EIN", "F4ETIK", ...).
     void Command(const QString& key);
 
@@ -81,7 +81,6 @@ private:
     void refreshCount();
     void refill();
     void setSelectionPrefix(bool on);
-    void disarmDesigner();
     bool printList(const QString& formKey, int kind);
     bool printLabels(const QString& formKey, bool withNumber);
     void openTarget(const QString& name, const QString& caption);
@@ -95,7 +94,7 @@ private:
     std::unique_ptr<clsDI> info_;
     WhereCollection colWhere_;
     TextItemCollection colText_;
-    bool designer_ = false;
+    DesignerChord* designer_ = nullptr;
     int billingYear_ = 0;
     QList<CustomerDocuments::FindingsForm> findingsForms_;
 };

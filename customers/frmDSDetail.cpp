@@ -13,6 +13,7 @@
 #include "core/ui/LineEditBox.h"
 #include "core/ui/RtfTextEdit.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
@@ -177,14 +178,11 @@ frmDSDetail::~frmDSDetail() {
 void frmDSDetail::buildToolbars() {
     tbDSDetail = new QToolBar(this);
     tbDSDetail->setObjectName(QStringLiteral("tbDSDetail"));
-    for (const DetailButton& entry : kDetailButtons) {
-        const QString key = QString::fromLatin1(entry.key);
-        QAction* action = tbDSDetail->addAction(QString::fromUtf8(entry.tip));
-        action->setObjectName(key);
-        action->setToolTip(QString::fromUtf8(entry.tip));
-        connect(action, &QAction::triggered, this, [this, key] { Command(key); });
-        buttons_.insert(key, action);
-    }
+    QList<ToolbarButton> buttons;
+    for (const DetailButton& entry : kDetailButtons)
+        buttons.append(
+            {entry.key, entry.tip, {}, [this, key = QString::fromLatin1(entry.key)] { Command(key); }});
+    buttons_ = Globales::AddToolbarButtons(tbDSDetail, this, buttons);
     // F10: the letter templates; F3 and F5 get their menus from the
     // subsystems that own installations and findings.
     auto* templates = new QMenu(this);
