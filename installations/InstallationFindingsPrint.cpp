@@ -1,6 +1,7 @@
 #include "installations/InstallationFindingsPrint.h"
 
 #include "core/db/SqlLiterals.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
