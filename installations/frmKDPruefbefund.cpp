@@ -36,7 +36,6 @@ frmKDPruefbefund::frmKDPruefbefund(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8("Prüfbefund drucken"));
     buildControls();
     designer_ = new DesignerChord(*this);
-    Globales::SelectAllOnFocus(this);
     Globales::RestoreWindowPos(this);
     Globales::SetHelpTopic(this, kFindingsHelpTopic);
     Globales::LoadControlsFromRegistry(registryControls());
