@@ -20,6 +20,7 @@
 #include "installations/frmKD.h"
 #include "installations/frmKDDrucken.h"
 #include "installations/frmKDEvidenz.h"
+#include "installations/frmKDPruefbefund.h"
 
 #include <memory>
 
@@ -78,6 +79,8 @@ void registerInstallationLists() {
                                   [] { return new frmKDDrucken; });
     WindowCatalog::registerWindow(QStringLiteral("frmKDEvidenz"), WindowPresentation::Modal,
                                   [] { return new frmKDEvidenz; });
+    WindowCatalog::registerWindow(QStringLiteral("frmKDPruefbefund"), WindowPresentation::Modal,
+                                  [] { return new frmKDPruefbefund; });
 }
 
 } // namespace

@@ -17,17 +17,65 @@ const QString kDueColumns =
 const QString kDueNameColumns =
     QStringLiteral("DS.KNR, DS.Titel, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, ");
 
+// The next measurement after the latest one.
+const QString kDueMeasurementDate =
+    QStringLiteral("DateSerial(Year(Max(KDMessdaten.MDDat)), Month(Max(KDMessdaten.MDDat)) + "
+                   "KDKesseldaten.IntMess, day(Max(KDMessdaten.MDDat)))");
+const QString kDueMeasured =
+    QStringLiteral("(Max(KDMessdaten.MDDat) Is Not Null) AND NOT (KDKesseldaten.IntMess=0)");
+const QString kDueFrom =
+    QStringLiteral("FROM ((DS INNER JOIN KDKesseldaten ON DS.ID = KDKesseldaten.KundenID) ");
+const QString kDueMeasurementJoin =
+    QStringLiteral("INNER JOIN KDMessdaten ON KDKesseldaten.ID = KDMessdaten.KDID) INNER JOIN ");
+const QString kDueOptionalMeasurementJoin =
+    QStringLiteral("LEFT JOIN KDMessdaten ON KDKesseldaten.ID = KDMessdaten.KDID) INNER JOIN ");
+const QString kDueKindJoin =
+    QStringLiteral("KDAnlagenarten ON KDKesseldaten.Art = KDAnlagenarten.Anlagenartnummer ");
+const QString kDueOrder =
+    QStringLiteral(" ORDER BY DS.KNR, KDKesseldaten.KeNr, Max(KDMessdaten.MDDat) DESC;");
+
+// The parts of a list or upload statement that differ by kind.
+struct DueStatementParts {
+    QString extraColumns;
+    QString join;
+    QString where;
+    QString extraGroups;
+    QString having;
+};
+
+QString dueStatement(const DueStatementParts& parts) {
+    return QStringLiteral("SELECT ") + kDueNameColumns + kDueColumns + parts.extraColumns + kDueFrom +
+           parts.join + kDueKindJoin + parts.where + QStringLiteral(" GROUP BY ") + kDueNameColumns +
+           kDueColumns + parts.extraGroups + QLatin1Char(' ') + parts.having + kDueOrder;
+}
+
+// The lower bound of the period (none with the overdue ones), the upper
+// bound, and the period's own start.
+struct DuePeriod {
+    QString d1;
+    QString d2;
+    QString v;
+};
+
+DuePeriod duePeriod(const Choice& choice) {
+    return {choice.ueberfaellige ? Globales::SQLDate(QDate(1899, 12, 30)) : Globales::SQLDate(choice.von),
+            Globales::SQLDate(choice.bis), Globales::SQLDate(choice.von)};
+}
+
 bool dueIsOpenBound(const QString& text) {
     const QString upper = text.toUpper();
     return upper == QLatin1String("[ERSTER]") || upper == QLatin1String("[LETZTER]");
 }
 
-// The WHERE clause of a kind: the ranges and the criteria.
-QString dueWhere(int kind, const QString& customers, const QString& power, const QStringList& criteria) {
+// The WHERE clause of a kind: the ranges and the criteria. The print puts
+// each criterion in parentheses, the upload does not.
+QString dueWhere(int kind, const QString& customers, const QString& power, const QStringList& criteria,
+                 bool bracketed = true) {
     const QString ranges = customers.isEmpty() ? power : customers + QStringLiteral(" AND ") + power;
     QString joined;
     for (const QString& criterion : criteria)
-        joined += QStringLiteral(" AND (") + criterion + QStringLiteral(") ");
+        joined += bracketed ? QString(QStringLiteral(" AND (") + criterion + QStringLiteral(") "))
+                            : QString(QStringLiteral(" AND ") + criterion + QLatin1Char(' '));
     switch (kind) {
     case Messung:
         return QStringLiteral(" WHERE (") + ranges + joined + QLatin1Char(')');
@@ -57,12 +105,8 @@ QString dueTestHaving(const char* interval, const char* date, const QString& d1,
 QString dueHaving(int kind, const QString& d1, const QString& d2, const QString& v) {
     switch (kind) {
     case Messung:
-        return QStringLiteral(
-                   " HAVING (((DateSerial(Year(Max(KDMessdaten.MDDat)), Month(Max(KDMessdaten.MDDat)) + "
-                   "KDKesseldaten.IntMess, day(Max(KDMessdaten.MDDat))) between ") +
-               d1 + QStringLiteral(" AND ") + d2 +
-               QStringLiteral(
-                   ")) AND (Max(KDMessdaten.MDDat) Is Not Null) AND NOT (KDKesseldaten.IntMess=0))");
+        return QStringLiteral(" HAVING (((") + kDueMeasurementDate + QStringLiteral(" between ") + d1 +
+               QStringLiteral(" AND ") + d2 + QStringLiteral(")) AND ") + kDueMeasured + QLatin1Char(')');
     case Pruefung:
         return dueTestHaving("Prf", "PRDat", d1, d2, v);
     case Dichtheit:
@@ -129,31 +173,62 @@ std::optional<QString> PrintStatement(const Choice& choice) {
     if (!power)
         return std::nullopt;
     const bool measurement = choice.kind == Messung;
-    const QString extraColumns =
+    const DuePeriod period = duePeriod(choice);
+    DueStatementParts parts;
+    parts.extraColumns =
         measurement
             ? QStringLiteral("Max(KDMessdaten.MDDat) AS [LetztesMDDat], KDMessdaten.KDID, KDMessdaten.OK as "
                              "Messergebnis,KDKesseldaten.Dicht,KDKesseldaten.DichtDatum ")
             : QStringLiteral("Max(KDMessdaten.MDDat) AS [LetztesMDDat],KDKesseldaten.Dicht,"
                              "KDKesseldaten.DichtDatum ");
-    const QString extraGroups = measurement
-                                    ? QStringLiteral("KDMessdaten.KDID, KDMessdaten.OK, KDKesseldaten.Dicht, "
+    parts.extraGroups = measurement ? QStringLiteral("KDMessdaten.KDID, KDMessdaten.OK, KDKesseldaten.Dicht, "
                                                      "KDKesseldaten.DichtDatum")
                                     : QStringLiteral("KDKesseldaten.Dicht, KDKesseldaten.DichtDatum");
-    const QString join =
-        measurement
-            ? QStringLiteral("INNER JOIN KDMessdaten ON KDKesseldaten.ID = KDMessdaten.KDID) INNER JOIN ")
-            : QStringLiteral("LEFT JOIN KDMessdaten ON KDKesseldaten.ID = KDMessdaten.KDID) INNER JOIN ");
-    const QString d1 =
-        choice.ueberfaellige ? Globales::SQLDate(QDate(1899, 12, 30)) : Globales::SQLDate(choice.von);
-    const QString d2 = Globales::SQLDate(choice.bis);
-    const QString v = Globales::SQLDate(choice.von);
-    return QStringLiteral("SELECT ") + kDueNameColumns + kDueColumns + extraColumns +
-           QStringLiteral("FROM ((DS INNER JOIN KDKesseldaten ON DS.ID = KDKesseldaten.KundenID) ") + join +
-           QStringLiteral("KDAnlagenarten ON KDKesseldaten.Art = KDAnlagenarten.Anlagenartnummer ") +
-           dueWhere(choice.kind, CustomerRange(choice.knrVon, choice.knrBis), *power, choice.criteria) +
-           QStringLiteral(" GROUP BY ") + kDueNameColumns + kDueColumns + extraGroups + QLatin1Char(' ') +
-           dueHaving(choice.kind, d1, d2, v) +
-           QStringLiteral(" ORDER BY DS.KNR, KDKesseldaten.KeNr, Max(KDMessdaten.MDDat) DESC;");
+    parts.join = measurement ? kDueMeasurementJoin : kDueOptionalMeasurementJoin;
+    parts.where = dueWhere(choice.kind, CustomerRange(choice.knrVon, choice.knrBis), *power, choice.criteria);
+    parts.having = dueHaving(choice.kind, period.d1, period.d2, period.v);
+    return dueStatement(parts);
+}
+
+bool HasUpload(int kind) {
+    return kind == Messung || kind == Pruefung || kind == NochNieGemessen || kind == NichtGeprueft;
+}
+
+std::optional<QString> UploadStatement(const Choice& choice) {
+    const std::optional<QString> power = PowerRange(choice.kessel, choice.kwVon, choice.kwBis);
+    if (!power || !HasUpload(choice.kind))
+        return std::nullopt;
+    const QString where =
+        dueWhere(choice.kind, CustomerRange(choice.knrVon, choice.knrBis), *power, choice.criteria, false);
+    const DuePeriod period = duePeriod(choice);
+    if (choice.kind == Pruefung)
+        return QStringLiteral("SELECT DS.KNR, DS.NAME1, DS.STR, KDKesseldaten.KeNr, KDKesseldaten.Prf, "
+                              "KDKesseldaten.PRDat ") +
+               kDueFrom + kDueOptionalMeasurementJoin + kDueKindJoin + where +
+               QStringLiteral(" GROUP BY DS.KNR, DS.NAME1, DS.STR, KDKesseldaten.KeNr, KDKesseldaten.Prf, "
+                              "KDKesseldaten.PRDat ") +
+               dueHaving(Pruefung, period.d1, period.d2, period.v) +
+               QStringLiteral(" ORDER BY DS.KNR, KDKesseldaten.KeNr;");
+    DueStatementParts parts;
+    parts.where = where;
+    parts.extraGroups = QStringLiteral("KDAnlagenarten.Anlagenartnummer, KDAnlagenarten.Anlagenbezeichnung");
+    if (choice.kind == Messung) {
+        // due in the period, or measured in it
+        parts.extraColumns =
+            QStringLiteral("Max(KDMessdaten.MDDat) AS [LetztesMDDat], KDMessdaten.OK as Messergebnis ");
+        parts.extraGroups += QStringLiteral(", KDMessdaten.OK");
+        parts.join = kDueMeasurementJoin;
+        parts.having = QStringLiteral(" HAVING (((") + kDueMeasurementDate + QStringLiteral(" between ") +
+                       period.d1 + QStringLiteral(" AND ") + period.d2 +
+                       QStringLiteral(") OR (Max(KDMessdaten.MDDat) between ") + period.v +
+                       QStringLiteral(" AND ") + period.d2 + QStringLiteral(")) AND ") + kDueMeasured +
+                       QLatin1Char(')');
+    } else {
+        parts.extraColumns = QStringLiteral("Max(KDMessdaten.MDDat) AS [LetztesMDDat] ");
+        parts.join = kDueOptionalMeasurementJoin;
+        parts.having = dueHaving(choice.kind, period.d1, period.d2, period.v);
+    }
+    return dueStatement(parts);
 }
 
 void AddVariables(clsLLVariablen& variables, const Choice& choice) {

@@ -53,6 +53,14 @@ std::optional<QString> PowerRange(bool kessel, const QString& from, const QStrin
 // The statement of the list print; nothing when a power bound is not a number.
 std::optional<QString> PrintStatement(const Choice& choice);
 
+// Whether a kind has a device upload: the tightness-test kinds have none.
+bool HasUpload(int kind);
+// The statement of the device upload: per installation the customer number,
+// the installation number, Name1 and the street; kind 0 takes the
+// installations due in the period or measured in it. Nothing for a kind
+// without an upload or when a power bound is not a number.
+std::optional<QString> UploadStatement(const Choice& choice);
+
 // The report variables of the list print.
 void AddVariables(clsLLVariablen& variables, const Choice& choice);
 

@@ -1,5 +1,6 @@
 #include "installations/frmKD.h"
 
+#include "core/base/LangText.h"
 #include "core/lookup/frmKriterienauswahl.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/GridHelpers.h"
@@ -272,9 +273,11 @@ void frmKD::openTarget(const QString& name, bool modal) {
     }
     QWidget* window = target && target->window ? target->window() : nullptr;
     if (!window) {
-        Globales::ShowMessage(
-            QString::fromUtf8("Die Funktion \"%1\" ist in dieser Version noch nicht verfügbar.").arg(name),
-            MsgStyle::Information, QString());
+        Globales::ShowMessage(LangText{"Die Funktion \"%1\" ist in dieser Version noch nicht verfügbar.",
+                                       "La funzione \"%1\" non è ancora disponibile in questa versione."}
+                                  .text()
+                                  .arg(name),
+                              MsgStyle::Information, QString());
         return;
     }
     auto* dialog = qobject_cast<QDialog*>(window);

@@ -1,5 +1,6 @@
 #include "installations/frmKDDrucken.h"
 
+#include "core/base/LangText.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
 #include "core/ui/DesignerChord.h"
@@ -136,8 +137,10 @@ void frmKDDrucken::Entfernen() {
     QListWidgetItem* item = lstKNR->currentItem();
     if (!item || !item->isSelected()) {
         Globales::ShowMessage(
-            QString::fromUtf8("Wählen Sie bitte vorher einen Eintrag in der Liste aus, den Sie "
-                              "wieder entfernen wollen!"),
+            LangText{
+                "Wählen Sie bitte vorher einen Eintrag in der Liste aus, den Sie wieder entfernen wollen!",
+                "Per favore scegliere prima la voce nella lista che si vuole di nuovo isolare!"}
+                .text(),
             MsgStyle::Information, QString());
         return;
     }

@@ -1,6 +1,7 @@
 #include "installations/frmKDEvidenz.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/binding/ControlBinding.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
@@ -8,7 +9,10 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/clsErrHandler.h"
 #include "customers/CustomerListPrints.h"
+#include "installations/DeviceSettings.h"
+#include "installations/DeviceUpload.h"
 #include "reports/clsLLVariablen.h"
 
 #include <QCheckBox>
@@ -75,6 +79,7 @@ void frmKDEvidenz::buildControls() {
         {"F1", "Hilfe", [] { Globales::ShowHelp(); }},
         {"F4", "Drucken", [this] { Drucken(); }},
         {"F5", "Selektion", [this] { Kriterien(); }},
+        {"F9", "Export -> Messgerät", [this] { AnMessgeraetUebertragen(); }},
         {"F11", "Einstellungen speichern", [this] { EinstellungenSpeichern(); }},
         {"ESC", "Abbrechen", [this] { reject(); }},
     };
@@ -199,7 +204,9 @@ bool frmKDEvidenz::Drucken() {
     const InstallationDueLists::Choice choice = Auswahl();
     const std::optional<QString> sql = InstallationDueLists::PrintStatement(choice);
     if (!sql) {
-        Globales::ShowMessage(QStringLiteral("Die Kilowatt-Grenzen müssen Zahlen sein!"),
+        Globales::ShowMessage(LangText{"Die Kilowatt-Grenzen müssen Zahlen sein!",
+                                       "I limiti dei chilowatt devono essere numeri!"}
+                                  .text(),
                               MsgStyle::Information, QString());
         return false;
     }
@@ -223,6 +230,42 @@ void frmKDEvidenz::Kriterien() {
     Globales::SelectCriteria(colWhere_, colText_, lstKrit);
 }
 
+std::optional<QString> frmKDEvidenz::uploadSelection() const {
+    const InstallationDueLists::Choice choice = Auswahl();
+    if (!InstallationDueLists::HasUpload(choice.kind)) {
+        clsErrHandler::Report(clsErrObject{
+            5,
+            LangText{"Für diese Listenart gibt es keine Übertragung an das Messgerät.",
+                     "Per questo tipo di lista non è prevista la trasmissione allo strumento di misura."}
+                .text(),
+            QStringLiteral("frmKDEvidenz.Upload"), 0});
+        return std::nullopt;
+    }
+    std::optional<QString> sql = InstallationDueLists::UploadStatement(choice);
+    if (!sql)
+        clsErrHandler::Report(clsErrObject{13,
+                                           LangText{"Die Kilowatt-Grenzen müssen Zahlen sein!",
+                                                    "I limiti dei chilowatt devono essere numeri!"}
+                                               .text(),
+                                           QStringLiteral("frmKDEvidenz.Upload"), 0});
+    return sql;
+}
+
+bool frmKDEvidenz::AnZIVUebertragen() {
+    const std::optional<QString> sql = uploadSelection();
+    return sql && DeviceUpload::UploadZIV(*sql, DeviceUpload::Source::Installations);
+}
+
+bool frmKDEvidenz::AnMessgeraetUebertragen() {
+    const QString device = DeviceSettings::MessGeraet();
+    if (device == QLatin1String("ZIV98"))
+        return AnZIVUebertragen();
+    if (device != QLatin1String("MRU"))
+        return false;
+    const std::optional<QString> sql = uploadSelection();
+    return sql && DeviceUpload::UploadMRU(*sql, DeviceUpload::Source::Installations);
+}
+
 void frmKDEvidenz::EinstellungenSpeichern() {
     Globales::SaveControlsToRegistry(registryControls());
 }
@@ -234,6 +277,8 @@ void frmKDEvidenz::keyPressEvent(QKeyEvent* event) {
             return void(Drucken());
         case Qt::Key_F5:
             return Kriterien();
+        case Qt::Key_F9:
+            return void(AnZIVUebertragen());
         case Qt::Key_F11:
             return EinstellungenSpeichern();
         default:

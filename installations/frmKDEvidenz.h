@@ -25,6 +25,11 @@ public:
     bool Drucken();
     // F5: the criteria dialog.
     void Kriterien();
+    // F9 key: the ZIV upload of the selection, whatever device is set.
+    bool AnZIVUebertragen();
+    // Toolbar "F9": the upload to the device set under "MessGeraet" (ZIV or
+    // MRU); another setting does nothing.
+    bool AnMessgeraetUebertragen();
     // F11: stores the choices bound to the registry.
     void EinstellungenSpeichern();
     // Enables the result and the period by the list kind.
@@ -54,6 +59,8 @@ protected:
 private:
     void buildControls();
     QList<QWidget*> registryControls() const;
+    // The upload selection of the choices, or nothing after reporting why.
+    std::optional<QString> uploadSelection() const;
 
     WhereCollection colWhere_;
     TextItemCollection colText_;

@@ -1,5 +1,7 @@
+#include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "customers/Install.h"
+#include "installations/DeviceSettings.h"
 #include "installations/InstallationListsDue.h"
 #include "installations/frmKDEvidenz.h"
 #include "installations/tests/support/InstallationFixture.h"
@@ -9,10 +11,13 @@
 #include "reports/engine/ReportPreview.h"
 #include "testsupport/PdfText.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -195,6 +200,96 @@ TEST_F(InstallationDueListsTest, WindowPrintsTheDueList) {
     EXPECT_TRUE(text.contains("Evidenzliste Noch nicht gemessen")) << qPrintable(text);
     EXPECT_TRUE(text.contains("Gruber")) << qPrintable(text);
     EXPECT_TRUE(text.contains("Heizkessel")) << qPrintable(text);
+}
+
+// The customer file's name, customer and installation lines, without their
+// check characters.
+QStringList uploadedCustomerLines() {
+    QFile file(DeviceSettings::customerFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {"no customer file"};
+    QStringList lines;
+    for (const QByteArray& line : file.readAll().split('\r')) {
+        const QString text = QString::fromLatin1(line.chopped(line.isEmpty() ? 0 : 1));
+        if (text.startsWith(" 24G") || text.startsWith(" 25G") || text.startsWith(" 26G"))
+            lines << text;
+    }
+    return lines;
+}
+
+// The upload sends the installations due in the period and those measured in
+// it; the F9 key takes the ZIV path even when the MRU link is set.
+TEST_F(InstallationDueListsTest, F9SendsTheUploadSelectionToTheDevice) {
+    const long customer = scalar("SELECT ID FROM DS WHERE KNR = '7'").toLongLong();
+    measurement(addInstallation(customer, 10, {{"Art", 1}, {"IntMess", 24}}), "2025-03-10");
+    Registry::setValue("Options\\TextBox_Values", "MessGeraet", "MRU");
+    frmKDEvidenz window;
+    window.dtpVon->setDate(QDate(2025, 3, 1));
+    window.dtpBis->setDate(QDate(2025, 3, 31));
+    interaction().answerMessage(MsgResult::Yes);
+    interaction().answerStart(true);
+    QKeyEvent f9(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier);
+    QApplication::sendEvent(&window, &f9);
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QString::fromUtf8(
+                  "Wenn Sie fortfahren werden 2 Kunden an das Messgerät übergeben. Wollen Sie fortfahren?")});
+    EXPECT_EQ(uploadedCustomerLines(),
+              QStringList({" 24GGruber, ", " 25G7", " 26G 1", " 24GGruber, ", " 25G7", " 26G 10"}));
+    ASSERT_FALSE(interaction().requests().isEmpty());
+    EXPECT_EQ(interaction().requests().last().kind, "start");
+
+    // by kind: inspections due or done in March, never measured, never inspected
+    const struct {
+        int index;
+        QStringList lines;
+    } kinds[] = {
+        {1, {" 24GGruber, ", " 25G7", " 26G 5", " 24GGruber, ", " 25G7", " 26G 6"}},
+        {3, {" 24GGruber, ", " 25G7", " 26G 3"}},
+        {4, {" 24GGruber, ", " 25G7", " 26G 7"}},
+    };
+    for (const auto& kind : kinds) {
+        interaction().clear();
+        QFile::remove(DeviceSettings::customerFile());
+        window.cmbListenart->setCurrentIndex(kind.index);
+        interaction().answerMessage(MsgResult::Yes);
+        interaction().answerStart(true);
+        EXPECT_TRUE(window.AnZIVUebertragen()) << kind.index;
+        EXPECT_EQ(uploadedCustomerLines(), kind.lines) << kind.index;
+    }
+
+    // tightness tests have no upload: reported at once, nothing asked or sent
+    interaction().clear();
+    QFile::remove(DeviceSettings::customerFile());
+    window.cmbListenart->setCurrentIndex(2); // "Dichtheitsprüfung"
+    EXPECT_FALSE(window.AnZIVUebertragen());
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains(
+        QString::fromUtf8("keine Übertragung an das Messgerät")))
+        << qPrintable(interaction().messageTexts().first());
+    EXPECT_FALSE(QFile::exists(DeviceSettings::customerFile()));
+
+    // a power bound that is not a number sends nothing either
+    interaction().clear();
+    window.cmbListenart->setCurrentIndex(0);
+    window.txtKWBis->setText("viel");
+    EXPECT_FALSE(window.AnZIVUebertragen());
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains("Kilowatt"));
+    EXPECT_FALSE(QFile::exists(DeviceSettings::customerFile()));
+
+    // the toolbar button follows the device setting; an unknown one does nothing
+    interaction().clear();
+    window.txtKWBis->setText("9999");
+    Registry::setValue("Options\\TextBox_Values", "MessGeraet", "Testo");
+    QAction* button = window.findChild<QAction*>("F9");
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    EXPECT_TRUE(interaction().requests().isEmpty());
+    Registry::setValue("Options\\TextBox_Values", "MessGeraet", "ZIV98");
+    interaction().answerMessage(MsgResult::No);
+    button->trigger();
+    EXPECT_EQ(interaction().messageTexts().size(), 1) << "asked, and nothing sent on No";
+    EXPECT_FALSE(QFile::exists(DeviceSettings::customerFile()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "installations/InstallationLists.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/SelectCriteria.h"
 #include "core/ui/DesignerChord.h"
@@ -358,6 +359,24 @@ TEST_F(InstallationListsTest, RangeDialogPrintsItsSelection) {
     EXPECT_TRUE(text.contains("210")) << qPrintable(text);
     EXPECT_TRUE(text.contains("190")) << qPrintable(text);
     EXPECT_FALSE(text.contains("Huber")) << qPrintable(text);
+}
+
+// The dialog's message comes in the firm's language.
+TEST_F(InstallationListsTest, RemovingWithoutAMarkedRangeSaysSoInTheFirmsLanguage) {
+    const struct {
+        int language;
+        const char* text;
+    } cases[] = {
+        {0, "Wählen Sie bitte vorher einen Eintrag in der Liste aus, den Sie wieder entfernen wollen!"},
+        {1, "Per favore scegliere prima la voce nella lista che si vuole di nuovo isolare!"},
+    };
+    for (const auto& c : cases) {
+        Globales::AktuelleSprache = c.language;
+        interaction().clear();
+        frmKDDrucken dialog;
+        dialog.Entfernen();
+        EXPECT_EQ(interaction().messageTexts(), QStringList{QString::fromUtf8(c.text)}) << c.language;
+    }
 }
 
 } // namespace
