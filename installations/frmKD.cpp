@@ -6,6 +6,7 @@
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsCoolKey.h"
@@ -74,29 +75,20 @@ frmKD::~frmKD() = default;
 void frmKD::buildToolbar() {
     tbKD_ = new QToolBar(this);
     tbKD_->setObjectName(QStringLiteral("tbKD"));
-    const struct {
-        const char* key;
-        const char* tip;
-    } buttons[] = {
-        {"F1", "Hilfe"},
-        {"ESC", "Schließen"},
-        {"F2", ""},
-        {"F3", "Neuer Kessel für diesen Kunden"},
-        {"F4", "Drucken"},
-        {"F5", "Erweiterte Selektion"},
-        {"F6", "Löschen"},
-        {"F7", ""},
-        {"F8", "Messdaten exportieren"},
-        {"F9", "Messdaten"},
-        {"F10", ""},
-        {"F11", ""},
-    };
-    for (const auto& button : buttons) {
-        const QString key = QString::fromLatin1(button.key);
-        QAction* action = tbKD_->addAction(key, this, [this, key] { Command(key); });
-        action->setObjectName(key);
-        action->setToolTip(QString::fromUtf8(button.tip));
-    }
+    Globales::AddKeyButtons(tbKD_, this,
+                            {{"F1", "Hilfe"},
+                             {"ESC", "Schließen"},
+                             {"F2", ""},
+                             {"F3", "Neuer Kessel für diesen Kunden"},
+                             {"F4", "Drucken"},
+                             {"F5", "Erweiterte Selektion"},
+                             {"F6", "Löschen"},
+                             {"F7", ""},
+                             {"F8", "Messdaten exportieren"},
+                             {"F9", "Messdaten"},
+                             {"F10", ""},
+                             {"F11", ""}},
+                            [this](const QString& key) { Command(key); });
     buildPrintMenu();
     if (auto* printButton =
             qobject_cast<QToolButton*>(tbKD_->widgetForAction(tbKD_->findChild<QAction*>("F4")))) {

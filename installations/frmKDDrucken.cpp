@@ -68,24 +68,13 @@ void frmKDDrucken::buildRangeFrame(QVBoxLayout* layout) {
     auto* frame = new QGroupBox(QStringLiteral("Kundennummer"), this);
     txtKNRVon = new QLineEdit(QStringLiteral("[Erster]"), frame);
     txtKNRBis = new QLineEdit(QStringLiteral("[Letzter]"), frame);
-    for (QLineEdit* knr : {txtKNRVon, txtKNRBis}) {
-        auto* picker = new QToolButton(frame);
-        picker->setText(QStringLiteral("..."));
-        Globales::PlaceButtonInTextBox(picker, knr);
-        connect(picker, &QToolButton::clicked, this, [knr] {
-            const QString chosen = Globales::ShowSearchColumnMenu();
-            if (!chosen.isEmpty())
-                knr->setText(chosen);
-        });
-    }
+    for (QLineEdit* knr : {txtKNRVon, txtKNRBis})
+        Globales::AddCustomerNumberPicker(knr);
     auto* von = new QLabel(QStringLiteral("&von"), frame);
     von->setBuddy(txtKNRVon);
     auto* bis = new QLabel(QStringLiteral("<a href=\"#\">bis</a>"), frame);
     bis->setBuddy(txtKNRBis);
-    connect(bis, &QLabel::linkActivated, this, [this] {
-        txtKNRBis->setText(txtKNRVon->text() == QLatin1String("[Erster]") ? QStringLiteral("[Letzter]")
-                                                                          : txtKNRVon->text());
-    });
+    connect(bis, &QLabel::linkActivated, this, [this] { Globales::CopyRangeStart(txtKNRVon, txtKNRBis); });
     auto* add = new QPushButton(QString::fromUtf8("&Hinzufügen"), frame);
     connect(add, &QPushButton::clicked, this, [this] { Hinzufuegen(); });
     auto* ranges = new QGroupBox(QStringLiteral("Selektierte Kundenbereiche (... oder ...)"), frame);

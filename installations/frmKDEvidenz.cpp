@@ -8,6 +8,7 @@
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "customers/CustomerListPrints.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -71,23 +71,14 @@ frmKDEvidenz::frmKDEvidenz(QWidget* parent) : QDialog(parent) {
 void frmKDEvidenz::buildControls() {
     auto* toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    const struct {
-        const char* key;
-        const char* tip;
-        std::function<void()> action;
-    } buttons[] = {
-        {"F1", "Hilfe", [] { Globales::ShowHelp(); }},
-        {"F4", "Drucken", [this] { Drucken(); }},
-        {"F5", "Selektion", [this] { Kriterien(); }},
-        {"F9", "Export -> Messgerät", [this] { AnMessgeraetUebertragen(); }},
-        {"F11", "Einstellungen speichern", [this] { EinstellungenSpeichern(); }},
-        {"ESC", "Abbrechen", [this] { reject(); }},
-    };
-    for (const auto& button : buttons) {
-        QAction* action = toolbar->addAction(QString::fromLatin1(button.key), this, button.action);
-        action->setObjectName(QString::fromLatin1(button.key));
-        action->setToolTip(QString::fromUtf8(button.tip));
-    }
+    Globales::AddToolbarButtons(
+        toolbar, this,
+        {KeyButton("F1", "Hilfe", [] { Globales::ShowHelp(); }),
+         KeyButton("F4", "Drucken", [this] { Drucken(); }),
+         KeyButton("F5", "Selektion", [this] { Kriterien(); }),
+         KeyButton("F9", "Export -> Messgerät", [this] { AnMessgeraetUebertragen(); }),
+         KeyButton("F11", "Einstellungen speichern", [this] { EinstellungenSpeichern(); }),
+         KeyButton("ESC", "Abbrechen", [this] { reject(); })});
 
     cmbListenart = dueListCombo(this, {{"Messung", 0},
                                        {"Prüfung", 1},
@@ -108,16 +99,8 @@ void frmKDEvidenz::buildControls() {
     }
     txtKNRVon = new QLineEdit(QStringLiteral("[Erster]"), this);
     txtKNRBis = new QLineEdit(QStringLiteral("[Letzter]"), this);
-    for (QLineEdit* knr : {txtKNRVon, txtKNRBis}) {
-        auto* picker = new QToolButton(this);
-        picker->setText(QStringLiteral("..."));
-        Globales::PlaceButtonInTextBox(picker, knr);
-        connect(picker, &QToolButton::clicked, this, [knr] {
-            const QString chosen = Globales::ShowSearchColumnMenu();
-            if (!chosen.isEmpty())
-                knr->setText(chosen);
-        });
-    }
+    for (QLineEdit* knr : {txtKNRVon, txtKNRBis})
+        Globales::AddCustomerNumberPicker(knr);
     chkUeber = new QCheckBox(QString::fromUtf8("&Überfällige ausgeben?"), this);
     connect(cmbListenart, &QComboBox::activated, this, [this] { ListenartGewaehlt(); });
 
@@ -141,10 +124,8 @@ void frmKDEvidenz::buildControls() {
         return row;
     };
     auto* knrCopy = new QLabel(QStringLiteral("<a href=\"#\">bis</a>"), this);
-    connect(knrCopy, &QLabel::linkActivated, this, [this] {
-        txtKNRBis->setText(txtKNRVon->text() == QLatin1String("[Erster]") ? QStringLiteral("[Letzter]")
-                                                                          : txtKNRVon->text());
-    });
+    connect(knrCopy, &QLabel::linkActivated, this,
+            [this] { Globales::CopyRangeStart(txtKNRVon, txtKNRBis); });
     auto* dateCopy = new QLabel(QStringLiteral("<a href=\"#\">bis</a>"), this);
     connect(dateCopy, &QLabel::linkActivated, this, [this] { dtpBis->setDate(dtpVon->date()); });
 

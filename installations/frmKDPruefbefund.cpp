@@ -3,6 +3,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/ui/DesignerChord.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -45,35 +45,18 @@ frmKDPruefbefund::frmKDPruefbefund(QWidget* parent) : QDialog(parent) {
 void frmKDPruefbefund::buildControls() {
     auto* toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    const struct {
-        const char* key;
-        const char* caption;
-        std::function<void()> action;
-    } buttons[] = {
-        {"F1", "Hilfe", [] { Globales::ShowHelp(); }},
-        {"ESC", "Abbrechen", [this] { reject(); }},
-        {"F4", "Drucken", [this] { Drucken(); }},
-        {"F11", "Einstellungen speichern", [this] { EinstellungenSpeichern(); }},
-    };
-    for (const auto& button : buttons) {
-        QAction* action = toolbar->addAction(QString::fromUtf8(button.caption), this, button.action);
-        action->setObjectName(QString::fromLatin1(button.key));
-        action->setToolTip(QString::fromUtf8(button.caption));
-    }
+    Globales::AddToolbarButtons(
+        toolbar, this,
+        {{"F1", "Hilfe", {}, [] { Globales::ShowHelp(); }},
+         {"ESC", "Abbrechen", {}, [this] { reject(); }},
+         {"F4", "Drucken", {}, [this] { Drucken(); }},
+         {"F11", "Einstellungen speichern", {}, [this] { EinstellungenSpeichern(); }}});
 
     auto* customers = new QGroupBox(QStringLiteral("Kundennummer"), this);
     txtKNRVon = new QLineEdit(QStringLiteral("[Erster]"), customers);
     txtKNRBis = new QLineEdit(QStringLiteral("[Letzter]"), customers);
-    for (QLineEdit* knr : {txtKNRVon, txtKNRBis}) {
-        auto* picker = new QToolButton(customers);
-        picker->setText(QStringLiteral("..."));
-        Globales::PlaceButtonInTextBox(picker, knr);
-        connect(picker, &QToolButton::clicked, this, [knr] {
-            const QString chosen = Globales::ShowSearchColumnMenu();
-            if (!chosen.isEmpty())
-                knr->setText(chosen);
-        });
-    }
+    for (QLineEdit* knr : {txtKNRVon, txtKNRBis})
+        Globales::AddCustomerNumberPicker(knr);
     auto* customerGrid = new QGridLayout(customers);
     customerGrid->addWidget(new QLabel(QStringLiteral("von"), customers), 0, 0);
     customerGrid->addWidget(txtKNRVon, 0, 1);
