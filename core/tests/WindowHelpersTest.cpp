@@ -162,6 +162,21 @@ TEST_F(WindowPlaces, MainWindowPlaceAndChildInTheMainArea) {
 
 using ColumnWidths = RuvolTest;
 
+TEST_F(ColumnWidths, EmptyGridColumnsGetTheUsualWidthFilledOnesFitTheirText) {
+    QTableView grid;
+    grid.setObjectName(QStringLiteral("cgLeer"));
+    QStandardItemModel model(0, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Name")});
+    grid.setModel(&model);
+    Globales::LoadCoolGridColumnWidths(&grid);
+    // nothing to measure yet: the first entries must not show cut off
+    EXPECT_EQ(grid.columnWidth(1), Globales::DefaultColumnWidthTwips / 15);
+
+    model.appendRow({new QStandardItem(QStringLiteral("1")), new QStandardItem(QStringLiteral("Huber"))});
+    Globales::LoadCoolGridColumnWidths(&grid);
+    EXPECT_LT(grid.columnWidth(0), Globales::DefaultColumnWidthTwips / 15);
+}
+
 TEST_F(ColumnWidths, CoolGridSkipsTheDefaultFlexGridSavesAll) {
     ASSERT_TRUE(Globales::IsScreen96Dpi());
     auto cool = gridWithColumns(QStringLiteral("cgBA"), 3);

@@ -94,6 +94,10 @@ int FitGridColumn(QAbstractItemView* grid, int column) {
         const int rows = qMin(model->rowCount(), FittedRows);
         for (int row = 0; row < rows; ++row)
             width = qMax(width, metrics.horizontalAdvance(model->index(row, column).data().toString()) + margins);
+        // With no rows to measure, the column gets the usual width so that
+        // the first entries do not show cut off.
+        if (rows == 0)
+            width = qMax(width, qRound(DefaultColumnWidthTwips / TwipsPerPixel()));
         width = qMin(width, WidestFittedColumn);
     }
     header->resizeSection(column, width);
