@@ -484,8 +484,6 @@ bool clsKD::storeControls(const QString& sql, bool adding, long* newId) {
         RecordsetPtr record = db_->GetConnection().OpenRecordset(sql);
         if (adding || !record->Eof())
             stored = Globales::SaveControlsToRecord(formControls_, kInstallationTable, *record, adding);
-        if (stored)
-            storeEmptyDates(*record);
         if (stored && newId)
             *newId = record->Value(QStringLiteral("ID")).toLongLong();
     } catch (const AppError& error) {
@@ -497,24 +495,6 @@ bool clsKD::storeControls(const QString& sql, bool adding, long* newId) {
         return false;
     }
     return db_->CommitTrans();
-}
-
-// A date picker on its least date shows no date: its column holds none.
-void clsKD::storeEmptyDates(Recordset& record) {
-    clsTag tag;
-    bool changed = false;
-    for (QWidget* control : formControls_) {
-        auto* picker = qobject_cast<QDateEdit*>(control);
-        if (!picker || picker->date() != picker->minimumDate())
-            continue;
-        tag.TagDivide(Globales::TagOf(control));
-        if (tag.Location() != QLatin1String("DB") || tag.DBTable() != kInstallationTable)
-            continue;
-        record.SetValue(tag.DBField(), QVariant());
-        changed = true;
-    }
-    if (changed)
-        record.Update();
 }
 
 bool clsKD::SaveFromForm() {

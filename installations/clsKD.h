@@ -117,7 +117,6 @@ private:
     void prepareGrid();
     void fillMeasurementMenu(QMenu& menu);
     bool storeControls(const QString& sql, bool adding, long* newId);
-    void storeEmptyDates(Recordset& record);
     bool moveToId(long id);
     bool boundKeNr(long& kundenId, long& keNr) const;
     void openDetail(bool neu);

@@ -247,8 +247,6 @@ bool clsKDMD::SaveFromForm() {
             QStringLiteral("SELECT * FROM KDMessdaten WHERE ID = ") + QString::number(id));
         stored = !record->Eof() &&
                  Globales::SaveControlsToRecord(formControls_, kMeasurementTable, *record, false);
-        if (stored)
-            storeEmptyDates(*record);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         stored = false;
@@ -286,7 +284,6 @@ bool clsKDMD::CreateFromForm() {
             newId = record->Value(QStringLiteral("ID")).toLongLong();
             record->SetValue(QStringLiteral("KDID"), qint64(installation));
             record->Update();
-            storeEmptyDates(*record);
         }
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -302,24 +299,6 @@ bool clsKDMD::CreateFromForm() {
     open(letzteSql_.isEmpty() ? measurementsSql(keId_) : letzteSql_);
     moveToId(newId);
     return true;
-}
-
-// A date picker on its least date shows no date: its column holds none.
-void clsKDMD::storeEmptyDates(Recordset& record) {
-    clsTag tag;
-    bool changed = false;
-    for (QWidget* control : formControls_) {
-        auto* picker = qobject_cast<QDateEdit*>(control);
-        if (!picker || picker->date() != picker->minimumDate())
-            continue;
-        tag.TagDivide(Globales::TagOf(control));
-        if (tag.Location() != QLatin1String("DB") || tag.DBTable() != kMeasurementTable)
-            continue;
-        record.SetValue(tag.DBField(), QVariant());
-        changed = true;
-    }
-    if (changed)
-        record.Update();
 }
 
 // --- Moving and reading ---------------------------------------------------------

@@ -96,7 +96,6 @@ private:
     void prepareGrid();
     bool moveToId(long id);
     void openDetail(bool neu);
-    void storeEmptyDates(Recordset& record);
 
     InstanceRegistration registration_;
     std::unique_ptr<clsDatabase> db_;

@@ -296,6 +296,12 @@ char16_t typeLetter(const clsTag& tag) {
     return tag.ControlType().isEmpty() ? u'\0' : QChar::toUpper(tag.ControlType().at(0).unicode());
 }
 
+// A date picker set to its least date shows no date: its column holds none.
+bool showsNoDate(QWidget* control) {
+    const auto* picker = qobject_cast<const QDateTimeEdit*>(control);
+    return picker && picker->date() == picker->minimumDate();
+}
+
 // A list with nothing chosen stands for Null in a new row and 0 in a stored one.
 bool isNothingChosen(QWidget* control) {
     const auto* combo = qobject_cast<const QComboBox*>(control);
@@ -469,6 +475,8 @@ void FillControlsFromRecord(const QList<QWidget*>& controls, const QString& tabl
 
 QVariant TypedValueOfControl(const clsTag& tag, QWidget* control, bool forNewRow) {
     const char16_t letter = typeLetter(tag);
+    if (showsNoDate(control))
+        return {};
     if (isNothingChosen(control))
         return forNewRow ? QVariant() : typedValue(letter, 0);
     return typedValue(letter, rawValue(control, forNewRow ? Purpose::Insert : Purpose::Update));

@@ -34,8 +34,9 @@ void FillControlsFromRecord(const QList<QWidget*>& controls, const QString& tabl
 // The control's value typed by the tag's letter: A text (an empty box is the
 // empty text), N number (double; Null when empty or no number), D date
 // (QDate), T date and time (QDateTime), B yes/no (bool). A list with nothing
-// chosen gives Null for a new row and 0 for a stored one. Throws AppError
-// for a control that holds no value.
+// chosen gives Null for a new row and 0 for a stored one; a date picker set
+// to its least date (shown as no date) gives Null. Throws AppError for a
+// control that holds no value.
 QVariant TypedValueOfControl(const clsTag& tag, QWidget* control, bool forNewRow = false);
 
 // The first control bound to the table whose number field ("N") holds text

@@ -94,6 +94,10 @@ TEST_F(TypedSaveTest, StoresTypedValuesOfNewAndStoredRows) {
     bank->setCurrentIndex(0);
     ASSERT_TRUE(save(false));
     EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT BankID FROM Probe WHERE ID = 2"), "7");
+    // a picker on its least date shows no date, and the column holds none
+    date->setDate(date->minimumDate());
+    ASSERT_TRUE(save(false));
+    EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT Datum FROM Probe WHERE ID = 2"), "<null>");
 }
 
 TEST_F(TypedSaveTest, TextInANumberFieldIsRefusedWithItsLabel) {
