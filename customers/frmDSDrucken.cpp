@@ -155,25 +155,11 @@ void frmDSDrucken::Hinzufuegen() {
     const auto range = CustomerRangeQuery::MakeRange(txtKNRVon->text(), txtKNRBis->text());
     if (!range)
         return;
-    ++rangeCounter_;
-    ranges_.Add(QString::number(rangeCounter_) + QLatin1Char('#'), range->fragment);
-    auto* item = new QListWidgetItem(range->text, lstKNR);
-    item->setData(Qt::UserRole, rangeCounter_);
+    Globales::AddRangeEntry(lstKNR, range->text, range->fragment);
 }
 
 void frmDSDrucken::Entfernen() {
-    QListWidgetItem* item = lstKNR->currentItem();
-    if (!item || !item->isSelected()) {
-        Globales::ShowMessage(
-            CustomerTexts::lang(
-                "Wählen Sie bitte vorher einen Eintrag in der Liste aus, den Sie wieder entfernen "
-                "wollen!",
-                "Per favore scegliere prima la voce nella lista che si vuole di nuovo isolare!"),
-            MsgStyle::Information, QString());
-        return;
-    }
-    ranges_.Remove(QString::number(item->data(Qt::UserRole).toInt()) + QLatin1Char('#'));
-    delete item;
+    Globales::RemoveSelectedEntry(lstKNR);
 }
 
 void frmDSDrucken::Kriterien() {
@@ -185,7 +171,8 @@ QString frmDSDrucken::Statement() const {
     for (int i = 0; i < 3; ++i)
         keys.append({cmbSort[i]->currentData().toInt(), optAufsteigend[i]->isChecked()});
     return CustomerListPrints::ListStatement(
-        QLatin1Char(' ') + CustomerRangeQuery::Condition(colWhere_.Values(), ranges_.Values()),
+        QLatin1Char(' ') +
+            CustomerRangeQuery::Condition(colWhere_.Values(), Globales::RangeConditions(lstKNR)),
         CustomerRangeQuery::SortClause(keys));
 }
 
@@ -199,8 +186,8 @@ void frmDSDrucken::Command(const QString& rawKey) {
     for (int i = 0; i < 3; ++i)
         keys.append({cmbSort[i]->currentData().toInt(), optAufsteigend[i]->isChecked()});
     CustomerListPrints::Context context;
-    context.condition =
-        QLatin1Char(' ') + CustomerRangeQuery::Condition(colWhere_.Values(), ranges_.Values());
+    context.condition = QLatin1Char(' ') +
+                        CustomerRangeQuery::Condition(colWhere_.Values(), Globales::RangeConditions(lstKNR));
     context.sortClause = CustomerRangeQuery::SortClause(keys);
     for (const auto& entry : colText_.Entries())
         context.criteria << entry.value.strText;

@@ -51,8 +51,6 @@ private:
 
     WhereCollection colWhere_;
     TextItemCollection colText_;
-    KeyedList<QString> ranges_;
-    int rangeCounter_ = 0;
     DesignerChord* designer_ = nullptr;
     int billingYear_ = 0;
     QMenu* printMenu_ = nullptr;

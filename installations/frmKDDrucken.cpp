@@ -116,25 +116,11 @@ void frmKDDrucken::Hinzufuegen() {
     const auto range = InstallationLists::MakeRange(txtKNRVon->text(), txtKNRBis->text());
     if (!range)
         return;
-    ++rangeCounter_;
-    ranges_.Add(QString::number(rangeCounter_) + QLatin1Char('#'), range->condition);
-    auto* item = new QListWidgetItem(range->text, lstKNR);
-    item->setData(Qt::UserRole, rangeCounter_);
+    Globales::AddRangeEntry(lstKNR, range->text, range->condition);
 }
 
 void frmKDDrucken::Entfernen() {
-    QListWidgetItem* item = lstKNR->currentItem();
-    if (!item || !item->isSelected()) {
-        Globales::ShowMessage(
-            LangText{
-                "Wählen Sie bitte vorher einen Eintrag in der Liste aus, den Sie wieder entfernen wollen!",
-                "Per favore scegliere prima la voce nella lista che si vuole di nuovo isolare!"}
-                .text(),
-            MsgStyle::Information, QString());
-        return;
-    }
-    ranges_.Remove(QString::number(item->data(Qt::UserRole).toInt()) + QLatin1Char('#'));
-    delete item;
+    Globales::RemoveSelectedEntry(lstKNR);
 }
 
 void frmKDDrucken::Kriterien() {
@@ -147,8 +133,8 @@ QString frmKDDrucken::Statement(const QString& formKey) const {
         levels.append({cmbSort[i]->currentData().toInt(), optAufsteigend[i]->isChecked()});
     const bool measurements = formKey == QLatin1String("Messliste");
     return (measurements ? InstallationLists::MeasurementQuery() : InstallationLists::InstallationQuery()) +
-           InstallationLists::RangeCondition(colWhere_.Values(), ranges_.Values()) + QLatin1Char(' ') +
-           InstallationLists::RangeOrder(levels, measurements);
+           InstallationLists::RangeCondition(colWhere_.Values(), Globales::RangeConditions(lstKNR)) +
+           QLatin1Char(' ') + InstallationLists::RangeOrder(levels, measurements);
 }
 
 bool frmKDDrucken::Drucken(const QString& formKey) {

@@ -54,8 +54,6 @@ private:
 
     WhereCollection colWhere_;
     TextItemCollection colText_;
-    KeyedList<QString> ranges_;
-    int rangeCounter_ = 0;
     DesignerChord* designer_ = nullptr;
     QMenu* printMenu_ = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "core/lookup/CriteriaCollections.h"
 
+#include <QStringList>
+
 class QListWidget;
 
 namespace Globales {
@@ -14,5 +16,16 @@ void SelectCriteria(WhereCollection& fragments, TextItemCollection& texts, QList
 
 // One line per text item: its sentence, item data its number.
 void FillListFromTextItems(QListWidget* list, const TextItemCollection& texts);
+
+// The customer-number ranges a print window collects: each line shows its
+// text and keeps its condition.
+void AddRangeEntry(QListWidget* list, const QString& text, const QString& condition);
+QStringList RangeConditions(const QListWidget* list);
+
+// Removes the selected line of a selection list. With none selected it asks
+// the user to select one first and returns false.
+bool RemoveSelectedEntry(QListWidget* list);
+// The message when a line should be removed but none is selected.
+void ShowSelectAnEntryFirst();
 
 } // namespace Globales
