@@ -251,6 +251,15 @@ QWidget* detailTabPage(QTabWidget* tabs, int index) {
     return static_cast<QScrollArea*>(tabs->widget(index))->widget();
 }
 
+// A frame that takes the whole width of its tab, shared with the tab's other
+// such frames; the tab's two field columns stay empty and give way.
+void addFillingFrame(QWidget* page, QWidget* frame) {
+    auto* row = static_cast<QBoxLayout*>(page->layout());
+    row->setStretch(0, 0);
+    row->setStretch(1, 0);
+    row->addWidget(frame, 1);
+}
+
 } // namespace
 
 void frmDSDetail::buildControls() {
@@ -509,6 +518,7 @@ void frmDSDetail::buildControls() {
 void frmDSDetail::buildSidePanes() {
     QWidget* files = detailTabPage(SSTabDS, 4);
     auto* fileFrame = new QGroupBox(QStringLiteral("Verbundene Dateien"), files);
+    fileFrame->setObjectName(QStringLiteral("fraDateien"));
     auto* fileLayout = new QVBoxLayout(fileFrame);
     auto* fileHint = new QLabel(
         lang("Mit einem Doppelklick auf eine Datei wird die Datei mit dem dazugehörigen Programm "
@@ -533,7 +543,7 @@ void frmDSDetail::buildSidePanes() {
     fileButtons->addWidget(removeFile);
     fileButtons->addStretch();
     fileLayout->addLayout(fileButtons);
-    files->layout()->addWidget(fileFrame);
+    addFillingFrame(files, fileFrame);
     connect(lvDateien, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { openFileItem(item->text(1)); });
     connect(addFile, &QPushButton::clicked, this, [this] {
@@ -566,7 +576,7 @@ void frmDSDetail::buildSidePanes() {
         list->setHeaderLabels(headers);
         list->setRootIsDecorated(false);
         layout->addWidget(list);
-        page->layout()->addWidget(frame);
+        addFillingFrame(page, frame);
         return list;
     };
     lvKehrtourDatum =
@@ -578,6 +588,7 @@ void frmDSDetail::buildSidePanes() {
 
     QWidget* ekk = detailTabPage(SSTabDS, 6);
     auto* ekkFrame = new QGroupBox(QStringLiteral("Elektronische Kehrkartei Informationen"), ekk);
+    ekkFrame->setObjectName(QStringLiteral("fraEKK"));
     auto* ekkLayout = new QVBoxLayout(ekkFrame);
     auto* general = new QGroupBox(QStringLiteral("Allgemeine Informationen"), ekkFrame);
     general->setObjectName(QStringLiteral("fraEKKAllgemein"));
@@ -601,7 +612,7 @@ void frmDSDetail::buildSidePanes() {
     notesLayout->addWidget(VSFlexGridSignatur);
     ekkLayout->addWidget(general);
     ekkLayout->addWidget(notes, 1);
-    ekk->layout()->addWidget(ekkFrame);
+    addFillingFrame(ekk, ekkFrame);
 
     QWidget* sketch = detailTabPage(SSTabDS, 8);
     auto* sketchFrame = new QGroupBox(QStringLiteral("Skizze"), sketch);
@@ -620,7 +631,7 @@ void frmDSDetail::buildSidePanes() {
     sketchLayout->addLayout(sketchButtons);
     sketchView = new CustomerSketchView(sketchFrame);
     sketchLayout->addWidget(sketchView, 1);
-    sketch->layout()->addWidget(sketchFrame);
+    addFillingFrame(sketch, sketchFrame);
 }
 
 // --- Lookups --------------------------------------------------------------------

@@ -397,6 +397,23 @@ TEST_F(CustomerDetailWindow, FitsTheSmallestScreen) {
     EXPECT_LE(window->minimumSizeHint().height(), available.height());
 }
 
+TEST_F(CustomerDetailWindow, FramesOfTheWholeWidthTabsFillTheirTab) {
+    clsDS customers;
+    auto window = open(customers, first);
+    window->show();
+    auto* tabs = window->findChild<QTabWidget*>("SSTabDS");
+    ASSERT_NE(tabs, nullptr);
+    for (const char* frame : {"fraDateien", "fraEKK", "fraSkizze"}) {
+        auto* box = window->findChild<QWidget*>(frame);
+        ASSERT_NE(box, nullptr) << frame;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(box))
+                tabs->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        EXPECT_GT(box->width(), tabs->currentWidget()->width() * 8 / 10) << frame;
+    }
+}
+
 TEST_F(CustomerDetailWindow, ContactGridKeepsItsColumnWidths) {
     clsDS customers;
     auto window = open(customers, first);
