@@ -13,10 +13,8 @@
 #include "customers/frmDIDetail.h"
 #include "customers/frmDSDetail.h"
 #include "customers/tests/support/CustomerFixture.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "reports/designer/ReportDesigner.h"
-#include "reports/engine/ReportPreview.h"
 #include "testsupport/PdfText.h"
 
 #include <QAction>
@@ -327,16 +325,7 @@ TEST_F(CustomerDetailActionsTest, NotesPrintAndTheDesignerChord) {
     if (!PdfText::available())
         GTEST_SKIP() << "pdftotext is not installed";
     const QString pdf = env.file("anmerkungen.pdf");
-    interaction().answerDialog([](QDialog& dialog) {
-        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-        if (options)
-            options->setMedium("PRV");
-        return int(options ? QDialog::Accepted : QDialog::Rejected);
-    });
-    interaction().answerDialog([&pdf](QDialog& dialog) {
-        auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
-        return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
-    });
+    answerPrintToPdf(pdf);
     window->Command("ANMERKUNGENDRUCKEN");
     const QString text = PdfText::text(pdf);
     for (const char* shown : {"00120", "Frau Anna Maier", "8010 Graz", "Hund im Hof",

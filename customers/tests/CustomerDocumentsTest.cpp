@@ -5,9 +5,7 @@
 #include "customers/CountryCodes.h"
 #include "customers/clsDS.h"
 #include "customers/tests/support/CustomerFixture.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
-#include "reports/engine/ReportPreview.h"
 #include "testsupport/PdfText.h"
 
 #include <QDir>
@@ -143,16 +141,7 @@ TEST_F(CustomerDocumentsTest, EnvelopeShowsTheCountryOfThePostcodePrefix) {
         "Kunden Einzeldruck Kuvert",
         QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms/KundenEinzeldruckKuvert.crd"));
     const QString pdf = env.file("kuvert.pdf");
-    interaction().answerDialog([](QDialog& dialog) {
-        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-        if (options)
-            options->setMedium("PRV");
-        return int(options ? QDialog::Accepted : QDialog::Rejected);
-    });
-    interaction().answerDialog([&pdf](QDialog& dialog) {
-        auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
-        return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
-    });
+    answerPrintToPdf(pdf);
     EXPECT_TRUE(CustomerDocuments::AddressPrint("KUVERT", invoice, false));
     const QString text = PdfText::text(pdf);
     EXPECT_TRUE(text.contains(QString::fromUtf8("80331 München"))) << qPrintable(text);

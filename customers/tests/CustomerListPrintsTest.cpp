@@ -5,10 +5,8 @@
 #include "customers/Install.h"
 #include "customers/clsDS.h"
 #include "customers/tests/support/CustomerFixture.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLVariablen.h"
-#include "reports/engine/ReportPreview.h"
 #include "testsupport/PdfText.h"
 
 #include <QDir>
@@ -43,16 +41,7 @@ protected:
     QString printedText(const std::function<bool()>& print) {
         const QString pdf = env.file("liste.pdf");
         QFile::remove(pdf);
-        interaction().answerDialog([](QDialog& dialog) {
-            auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-            if (options)
-                options->setMedium("PRV");
-            return int(options ? QDialog::Accepted : QDialog::Rejected);
-        });
-        interaction().answerDialog([&pdf](QDialog& dialog) {
-            auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
-            return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
-        });
+        answerPrintToPdf(pdf);
         EXPECT_TRUE(print()) << qPrintable(interaction().messageTexts().join("\n"));
         const QString text = PdfText::text(pdf);
         EXPECT_FALSE(text.isEmpty()) << qPrintable(interaction().messageTexts().join("\n"));

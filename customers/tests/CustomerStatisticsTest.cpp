@@ -6,10 +6,8 @@
 #include "customers/ObjectStatistics.h"
 #include "customers/frmDSUmsatzStatistik.h"
 #include "customers/tests/support/CustomerFixture.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLVariablen.h"
-#include "reports/engine/ReportPreview.h"
 #include "testsupport/PdfText.h"
 
 #include <QDateEdit>
@@ -241,16 +239,7 @@ TEST_F(ObjectStatisticsTest, StatisticsPrintThroughTheShippedProjects) {
     const QString pdf = env.file("statistik.pdf");
     const auto printed = [&](const std::function<bool()>& print) {
         QFile::remove(pdf);
-        interaction().answerDialog([](QDialog& dialog) {
-            auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-            if (options)
-                options->setMedium("PRV");
-            return int(options ? QDialog::Accepted : QDialog::Rejected);
-        });
-        interaction().answerDialog([&pdf](QDialog& dialog) {
-            auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
-            return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
-        });
+        answerPrintToPdf(pdf);
         EXPECT_TRUE(print()) << qPrintable(interaction().messageTexts().join("\n"));
         return PdfText::text(pdf).simplified();
     };

@@ -7,9 +7,7 @@
 #include "customers/clsDS.h"
 #include "customers/frmDSEinfacheListe.h"
 #include "customers/tests/support/CustomerFixture.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
-#include "reports/engine/ReportPreview.h"
 #include "testsupport/PdfText.h"
 
 #include <QDir>
@@ -103,16 +101,7 @@ TEST_F(SimpleList, PrintsTheChosenFieldsOfTheList) {
             fields->Bestaetigen();
         return int(fields ? QDialog::Accepted : QDialog::Rejected);
     });
-    interaction().answerDialog([](QDialog& dialog) {
-        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-        if (options)
-            options->setMedium("PRV");
-        return int(options ? QDialog::Accepted : QDialog::Rejected);
-    });
-    interaction().answerDialog([&pdf](QDialog& dialog) {
-        auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
-        return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
-    });
+    answerPrintToPdf(pdf);
     EXPECT_TRUE(
         CustomerListPrints::PrintSimpleList(CustomerListPrints::ListContext(customers, {}, false, 2025)))
         << qPrintable(interaction().messageTexts().join("\n"));

@@ -8,9 +8,7 @@
 #include "installations/frmKD.h"
 #include "installations/frmKDPruefbefund.h"
 #include "installations/tests/support/InstallationFixture.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
-#include "reports/engine/ReportPreview.h"
 #include "testsupport/PdfText.h"
 
 #include <QApplication>
@@ -164,16 +162,7 @@ TEST_F(FindingsPrintTest, WindowPrintsOneCardPerDueInstallation) {
     window.dtpVon->setDate(QDate(2026, 3, 1));
     window.dtpBis->setDate(QDate(2026, 3, 31));
     const QString pdf = env.file("befund.pdf");
-    interaction().answerDialog([](QDialog& dialog) {
-        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-        if (options)
-            options->setMedium("PRV");
-        return int(options ? QDialog::Accepted : QDialog::Rejected);
-    });
-    interaction().answerDialog([&pdf](QDialog& dialog) {
-        auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
-        return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
-    });
+    answerPrintToPdf(pdf);
     EXPECT_TRUE(window.Drucken()) << qPrintable(interaction().messageTexts().join("\n"));
     EXPECT_TRUE(interaction().messageTexts().isEmpty())
         << qPrintable(interaction().messageTexts().join("\n"));

@@ -5,10 +5,8 @@
 #include "installations/InstallationListsDue.h"
 #include "installations/frmKDEvidenz.h"
 #include "installations/tests/support/InstallationFixture.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLVariablen.h"
-#include "reports/engine/ReportPreview.h"
 #include "testsupport/PdfText.h"
 
 #include <QAction>
@@ -185,16 +183,7 @@ TEST_F(InstallationDueListsTest, WindowPrintsTheDueList) {
     const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms"));
     clsFormulare().Add("KDMD Evidenzliste", forms.filePath("KDMDEvidenzliste.lst"));
     const QString pdf = env.file("evidenz.pdf");
-    interaction().answerDialog([](QDialog& dialog) {
-        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-        if (options)
-            options->setMedium("PRV");
-        return int(options ? QDialog::Accepted : QDialog::Rejected);
-    });
-    interaction().answerDialog([&pdf](QDialog& dialog) {
-        auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
-        return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
-    });
+    answerPrintToPdf(pdf);
     EXPECT_TRUE(window.Drucken()) << qPrintable(interaction().messageTexts().join("\n"));
     const QString text = PdfText::text(pdf).simplified();
     EXPECT_TRUE(text.contains("Evidenzliste Noch nicht gemessen")) << qPrintable(text);

@@ -11,10 +11,8 @@
 #include "installations/frmKD.h"
 #include "installations/frmKDDrucken.h"
 #include "installations/tests/support/InstallationFixture.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLVariablen.h"
-#include "reports/engine/ReportPreview.h"
 #include "testsupport/PdfText.h"
 
 #include <QComboBox>
@@ -86,16 +84,7 @@ protected:
     QString printedText(const std::function<bool()>& print) {
         const QString pdf = env.file("liste.pdf");
         QFile::remove(pdf);
-        interaction().answerDialog([](QDialog& dialog) {
-            auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-            if (options)
-                options->setMedium("PRV");
-            return int(options ? QDialog::Accepted : QDialog::Rejected);
-        });
-        interaction().answerDialog([&pdf](QDialog& dialog) {
-            auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
-            return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
-        });
+        answerPrintToPdf(pdf);
         EXPECT_TRUE(print()) << qPrintable(interaction().messageTexts().join("\n"));
         const QString text = PdfText::text(pdf).simplified();
         interaction().clear();

@@ -4,6 +4,8 @@
 #include "core/ui/ListPrint.h"
 #include "core/util/AppError.h"
 #include "reports/ListPrinting.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/engine/ReportPreview.h"
 
 ReferenceFixture::ReferenceFixture() {
     env.installCompanyDatabase();
@@ -32,4 +34,17 @@ QVariant ReferenceFixture::scalar(const QString& sql) {
         ADD_FAILURE() << qPrintable(sql) << ": " << error.what();
         return {};
     }
+}
+
+void ReferenceFixture::answerPrintToPdf(const QString& pdf) {
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        if (options)
+            options->setMedium("PRV");
+        return int(options ? QDialog::Accepted : QDialog::Rejected);
+    });
+    interaction().answerDialog([pdf](QDialog& dialog) {
+        auto* preview = qobject_cast<ReportEngine::ReportPreview*>(&dialog);
+        return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
+    });
 }

@@ -19,6 +19,9 @@ protected:
     void exec(const QString& sql);
     // The first column of the first row; Null when there is none.
     QVariant scalar(const QString& sql);
+    // Answers the next print: its options go to the preview, which exports
+    // the report to the PDF file.
+    void answerPrintToPdf(const QString& pdf);
 
     std::unique_ptr<clsDatabase> db;
 
