@@ -75,6 +75,9 @@ frmDS::frmDS(QWidget* parent) : QWidget(parent) {
     customers_->FillContainer();
     connect(customers_, &clsDS::HasChanged, this, &frmDS::refreshCount);
     connect(customers_, &clsDS::SelectionChanged, this, &frmDS::refreshCount);
+    // A new customer saved from the editor re-reads the list without a
+    // selection change: the count follows the rows read.
+    connect(customers_, &clsDS::RecordsetReplaced, this, &frmDS::refreshCount);
     grid_->setFocus();
     designer_ = new DesignerChord(*this);
     try {

@@ -1,5 +1,6 @@
 #include "core/base/ProcessValues.h"
 #include "core/lookup/frmKriterienauswahl.h"
+#include "customers/CustomerHooks.h"
 #include "customers/CustomerListGrid.h"
 #include "customers/clsDS.h"
 #include "customers/frmDS.h"
@@ -127,6 +128,24 @@ TEST_F(CustomerListWindow, DesignerModeSwitchesTheTextExportToTheMergeFile) {
     interaction().answerFile(QString()); // cancelled: nothing happens
     window->TextExport();
     EXPECT_TRUE(interaction().messageTexts().isEmpty());
+}
+
+TEST_F(CustomerListWindow, CountFollowsANewCustomerSavedFromTheEditor) {
+    CustomerHooks::SetDetailEditorHook([](clsDS& customers, bool isNew) {
+        ASSERT_TRUE(isNew);
+        QWidget form;
+        auto* knr = new QLineEdit("102", &form);
+        knr->setObjectName("txtKNR");
+        knr->setProperty("tag", "DB;DS;KNR;A");
+        auto* name = new QLineEdit("Neumann", &form);
+        name->setProperty("tag", "DB;DS;NAME1;A");
+        customers.FormControls({knr, name});
+        EXPECT_TRUE(customers.CreateFromForm());
+        customers.FormControls({});
+    });
+    press(Qt::Key_F3);
+    EXPECT_EQ(window->RecordCountText(), "   4 Datensätze ");
+    CustomerHooks::Reset();
 }
 
 TEST_F(CustomerListWindow, DeleteAsksAndNeedsAMarkedCustomer) {
