@@ -32,7 +32,6 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using CustomerTexts::lang;
@@ -126,23 +125,14 @@ void frmDS::buildToolbar() {
         .value(QStringLiteral("F11"))
         ->setCheckable(true);
     buildPrintMenu();
-    auto* printButton = qobject_cast<QToolButton*>(tbDS_->widgetForAction(tbDS_->findChild<QAction*>("F4")));
-    if (printButton) {
-        printButton->setMenu(printMenu_);
-        printButton->setPopupMode(QToolButton::MenuButtonPopup);
-    }
+    Globales::SetButtonMenu(tbDS_, tbDS_->findChild<QAction*>("F4"), printMenu_);
     auto* selectionMenu = new QMenu(this);
     selectionMenu->addAction(QStringLiteral("Erweiterte Selektion"), this, [this] { Command("SELE"); })
         ->setObjectName(QStringLiteral("SELE"));
     selectionMenu
         ->addAction(QStringLiteral("Kunde mit Leistung und Vorgabe"), this, [this] { Command("LEIS"); })
         ->setObjectName(QStringLiteral("LEIS"));
-    auto* selectionButton =
-        qobject_cast<QToolButton*>(tbDS_->widgetForAction(tbDS_->findChild<QAction*>("F5")));
-    if (selectionButton) {
-        selectionButton->setMenu(selectionMenu);
-        selectionButton->setPopupMode(QToolButton::MenuButtonPopup);
-    }
+    Globales::SetButtonMenu(tbDS_, tbDS_->findChild<QAction*>("F5"), selectionMenu);
 }
 
 void frmDS::buildPrintMenu() {

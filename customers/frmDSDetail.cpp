@@ -200,11 +200,11 @@ void frmDSDetail::buildToolbars() {
             templates->addAction(QString::fromUtf8(text), this, [this, name] { Command(name); });
         action->setObjectName(name);
     }
-    buttons_.value(QStringLiteral("F10"))->setMenu(templates);
+    Globales::SetButtonMenu(tbDSDetail, buttons_.value(QStringLiteral("F10")), templates);
     for (const char* key : {"F3", "F5"}) {
         auto* menu = new QMenu(this);
         connect(menu, &QMenu::triggered, this, [this](QAction* entry) { Command(entry->objectName()); });
-        buttons_.value(QString::fromLatin1(key))->setMenu(menu);
+        Globales::SetButtonMenu(tbDSDetail, buttons_.value(QString::fromLatin1(key)), menu);
     }
 
     tbSonstiges = new QToolBar(this);

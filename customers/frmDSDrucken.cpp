@@ -8,6 +8,7 @@
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 frmDSDrucken::frmDSDrucken(QWidget* parent) : QDialog(parent) {
@@ -86,11 +86,8 @@ frmDSDrucken::frmDSDrucken(QWidget* parent) : QDialog(parent) {
         exportMenu_->addAction(QString::fromLatin1(caption), this, [this, k] { Command(k); })
             ->setObjectName(k);
     }
-    for (const auto& [action, menu] : {std::pair{print, printMenu_}, std::pair{exportAction, exportMenu_}})
-        if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action))) {
-            button->setMenu(menu);
-            button->setPopupMode(QToolButton::MenuButtonPopup);
-        }
+    Globales::SetButtonMenu(toolbar, print, printMenu_);
+    Globales::SetButtonMenu(toolbar, exportAction, exportMenu_);
 
     txtKNRVon = new QLineEdit(QStringLiteral("[Erster]"), this);
     txtKNRBis = new QLineEdit(QStringLiteral("[Letzter]"), this);

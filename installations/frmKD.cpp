@@ -22,7 +22,6 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -90,11 +89,7 @@ void frmKD::buildToolbar() {
                              {"F11", ""}},
                             [this](const QString& key) { Command(key); });
     buildPrintMenu();
-    if (auto* printButton =
-            qobject_cast<QToolButton*>(tbKD_->widgetForAction(tbKD_->findChild<QAction*>("F4")))) {
-        printButton->setMenu(printMenu_);
-        printButton->setPopupMode(QToolButton::MenuButtonPopup);
-    }
+    Globales::SetButtonMenu(tbKD_, tbKD_->findChild<QAction*>("F4"), printMenu_);
 }
 
 void frmKD::buildPrintMenu() {

@@ -5,8 +5,10 @@
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/LineEditBox.h"
+#include "core/ui/ListPrint.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
@@ -21,8 +23,6 @@
 #include "installations/clsKDTA.h"
 #include "installations/clsKDZH.h"
 #include "installations/frmKDNummer.h"
-#include "core/ui/ListPrint.h"
-#include "core/ui/DesignerChord.h"
 #include "reports/engine/ReportValue.h"
 
 #include <QAction>
@@ -242,7 +242,7 @@ void frmKDDetail::buildToolbar() {
         ->addAction(QStringLiteral("Kesselliste mehrzeilig"), this,
                     [this] { Drucken(QStringLiteral("Kesselliste mehrzeilig")); })
         ->setObjectName(QStringLiteral("F4MEHR"));
-    actions_.value(QStringLiteral("F4"))->setMenu(printMenu);
+    Globales::SetButtonMenu(toolbar_, actions_.value(QStringLiteral("F4")), printMenu);
 }
 
 void frmKDDetail::buildTabs() {

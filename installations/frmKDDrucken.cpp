@@ -6,6 +6,7 @@
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "installations/InstallationLists.h"
 #include "reports/clsLLVariablen.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 frmKDDrucken::frmKDDrucken(QWidget* parent) : QDialog(parent) {
@@ -57,10 +57,7 @@ void frmKDDrucken::buildToolbar(QVBoxLayout* layout) {
         printMenu_->addAction(formKey, this, [this, formKey] { Drucken(formKey); })
             ->setObjectName(QString::fromLatin1(key));
     }
-    if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(print))) {
-        button->setMenu(printMenu_);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
+    Globales::SetButtonMenu(toolbar, print, printMenu_);
     layout->addWidget(toolbar);
 }
 

@@ -148,7 +148,7 @@ void frmKDMD::buildToolbar() {
     };
     addReport("Prüfbericht ÖL/Gas/Fest", "F4Norm", ReportKind::Brennstoff);
     addReport("Prüfbuch (Burgenland)", "F4Bgld", ReportKind::Pruefbuch);
-    actions_.value(QStringLiteral("F4"))->setMenu(printMenu);
+    Globales::SetButtonMenu(toolbar_, actions_.value(QStringLiteral("F4")), printMenu);
 }
 
 QLineEdit* frmKDMD::addBox(QGridLayout* grid, int row, int column, const QString& label, const QString& name,

@@ -62,7 +62,7 @@ void frmKDMDUeb::buildToolbar() {
     };
     for (const auto& [text, key] : entries)
         printMenu->addAction(QString::fromUtf8(text))->setObjectName(QString::fromLatin1(key));
-    actions_.value(QStringLiteral("F4"))->setMenu(printMenu);
+    Globales::SetButtonMenu(toolbar_, actions_.value(QStringLiteral("F4")), printMenu);
 }
 
 void frmKDMDUeb::Load() {

@@ -3,15 +3,16 @@
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"
+#include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/ListPrint.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "reference/Gesellenstatistik.h"
-#include "core/ui/ListPrint.h"
 #include "reference/ReferenceHost.h"
 #include "reference/StatistikDataset.h"
 #include "reference/clsGS.h"
-#include "core/ui/DesignerChord.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -107,7 +108,7 @@ void frmGesellenstatistik::Build() {
     QAction* printAction = toolbar->addAction(QStringLiteral("Ausgabe Gesellenstatistik"), this,
                                               [this] { Drucken(Art::Gesellen); });
     printAction->setObjectName(QStringLiteral("F4"));
-    printAction->setMenu(print);
+    Globales::SetButtonMenu(toolbar, printAction, print);
     toolbar->addAction(QStringLiteral("Einstellungen speichern"), this, [this] { EinstellungenSpeichern(); })
         ->setObjectName(QStringLiteral("F11"));
     layout->addWidget(toolbar);

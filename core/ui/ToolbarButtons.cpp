@@ -1,7 +1,9 @@
 #include "core/ui/ToolbarButtons.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 
 ToolbarButton::ToolbarButton(const char* key, const char* text, QKeySequence shortcut,
                              std::function<void()> run)
@@ -44,6 +46,12 @@ QHash<QString, QAction*> AddKeyButtons(QToolBar* toolbar, QObject* context, cons
         keyButtons.append(KeyButton(button.key, button.toolTip, [press, key] { press(key); }));
     }
     return AddToolbarButtons(toolbar, context, keyButtons);
+}
+
+void SetButtonMenu(QToolBar* toolbar, QAction* action, QMenu* menu) {
+    action->setMenu(menu);
+    if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 } // namespace Globales

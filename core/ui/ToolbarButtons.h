@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QObject;
 class QToolBar;
 
@@ -45,5 +46,9 @@ QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
 // Adds key buttons in their order; a click hands the button's key to press.
 QHash<QString, QAction*> AddKeyButtons(QToolBar* toolbar, QObject* context, const QList<KeyAndTip>& buttons,
                                        const std::function<void(const QString& key)>& press);
+
+// Gives a toolbar button a drop-down menu beside it: a click on the button
+// runs its action, its arrow opens the menu.
+void SetButtonMenu(QToolBar* toolbar, QAction* action, QMenu* menu);
 
 } // namespace Globales
