@@ -281,7 +281,9 @@ void frmKDDetail::buildTabs() {
             [this] { CustomerPicked(Globales::ShowSearchColumnMenu()); });
     address_ = new QLabel(QStringLiteral("Kundenadresse ...."), tabs_);
     address_->setObjectName(QStringLiteral("lblAdresse"));
-    identity->addWidget(new QLabel(QStringLiteral("&Kund.Nr."), tabs_), 0, 0);
+    auto* customerLabel = new QLabel(QStringLiteral("&Kund.Nr."), tabs_);
+    customerLabel->setBuddy(customerNumber_); // Alt+K reaches the box; the "&" is not shown
+    identity->addWidget(customerLabel, 0, 0);
     identity->addWidget(customerNumber_, 0, 1);
     identity->addWidget(address_, 1, 0, 1, 2);
     customerNumber_->installEventFilter(this);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace {
 
@@ -149,6 +150,11 @@ TEST_F(InstallationWindowTest, NewInstallationTakesCustomerAndProposedNumber) {
     ASSERT_TRUE(window.Load());
     EXPECT_EQ(window.CustomerNumberBox()->text(), "4711");
     EXPECT_FALSE(window.CustomerNumberBox()->isReadOnly());
+    const auto labels = window.findChildren<QLabel*>();
+    const auto customerLabel = std::find_if(labels.begin(), labels.end(),
+                                            [](const QLabel* label) { return label->text() == "&Kund.Nr."; });
+    ASSERT_NE(customerLabel, labels.end());
+    EXPECT_EQ((*customerLabel)->buddy(), window.CustomerNumberBox()); // shows "Kund.Nr.", Alt+K
     EXPECT_EQ(box(window, "KeNr")->text(), "0");
     // 0 becomes 1, which the customer has already
     EXPECT_TRUE(window.LeaveKeNr());
