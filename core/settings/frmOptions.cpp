@@ -38,6 +38,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -305,7 +306,13 @@ void frmOptions::BuildPages() {
         auto* frame = new QGroupBox(optionsUtf8(page.frameCaption));
         new QVBoxLayout(frame);
         frames_.append(frame);
-        tabs_->addTab(frame, optionsUtf8(page.tabCaption));
+        // A page taller than a small screen scrolls; the dialog's buttons
+        // stay on the screen.
+        auto* scroller = new QScrollArea;
+        scroller->setWidgetResizable(true);
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidget(frame);
+        tabs_->addTab(scroller, optionsUtf8(page.tabCaption));
     }
     QHash<QString, QFormLayout*> groups;
     for (const OptionsDialogField& field : optionFields()) {
