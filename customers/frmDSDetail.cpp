@@ -275,12 +275,7 @@ void frmDSDetail::buildControls() {
             grid->addLayout(column, 1);
             columns << column;
         }
-        // A tab scrolls where the screen is too small for its fields.
-        auto* scroller = new QScrollArea(SSTabDS);
-        scroller->setWidgetResizable(true);
-        scroller->setFrameShape(QFrame::NoFrame);
-        scroller->setWidget(page);
-        SSTabDS->addTab(scroller, caption);
+        Globales::AddScrollingTab(SSTabDS, page, caption);
         pages << page;
     }
     SSTabAdresse = new QTabWidget(pages[0]);

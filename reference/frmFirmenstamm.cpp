@@ -271,7 +271,7 @@ void frmFirmenstamm::BuildPages() {
         auto* frame = new QWidget;
         new QVBoxLayout(frame);
         pages.append(frame);
-        tabs_->addTab(frame, firmUtf8(caption));
+        Globales::AddScrollingTab(tabs_, frame, firmUtf8(caption));
     }
     QHash<QString, QFormLayout*> forms;
     QHBoxLayout* lastRow = nullptr;

@@ -38,7 +38,6 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -306,13 +305,7 @@ void frmOptions::BuildPages() {
         auto* frame = new QGroupBox(optionsUtf8(page.frameCaption));
         new QVBoxLayout(frame);
         frames_.append(frame);
-        // A page taller than a small screen scrolls; the dialog's buttons
-        // stay on the screen.
-        auto* scroller = new QScrollArea;
-        scroller->setWidgetResizable(true);
-        scroller->setFrameShape(QFrame::NoFrame);
-        scroller->setWidget(frame);
-        tabs_->addTab(scroller, optionsUtf8(page.tabCaption));
+        Globales::AddScrollingTab(tabs_, frame, optionsUtf8(page.tabCaption));
     }
     QHash<QString, QFormLayout*> groups;
     for (const OptionsDialogField& field : optionFields()) {

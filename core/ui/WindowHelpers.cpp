@@ -19,7 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -315,6 +317,14 @@ void CenterInMainWindow(QWidget* form, QMainWindow* mainWindow) {
     const QSize inner = mainWindow->centralWidget() ? mainWindow->centralWidget()->size() : main.size();
     frame->move(main.x() + (inner.width() - frame->width()) / 2,
                 main.y() + (inner.height() - frame->height()) / 2);
+}
+
+int AddScrollingTab(QTabWidget* tabs, QWidget* page, const QString& caption) {
+    auto* scroller = new QScrollArea(tabs);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(page);
+    return tabs->addTab(scroller, caption);
 }
 
 void PlaceButtonInTextBox(QAbstractButton* button, QLineEdit* textBox) {

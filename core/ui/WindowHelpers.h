@@ -7,6 +7,7 @@ class QKeyEvent;
 class QLineEdit;
 class QMainWindow;
 class QMdiArea;
+class QTabWidget;
 class QToolBar;
 class QWidget;
 class QAbstractButton;
@@ -42,6 +43,11 @@ void CenterOnScreen(QWidget* form);
 // A child of the main window is centred in the main window's inner area, any
 // other window over the main window's place.
 void CenterInMainWindow(QWidget* form, QMainWindow* mainWindow);
+
+// Adds a page to a tab widget inside a scroll area: a page taller than a
+// small screen scrolls, and the window's own buttons stay on the screen.
+// Returns the tab's index.
+int AddScrollingTab(QTabWidget* tabs, QWidget* page, const QString& caption);
 
 // Puts a small picker button ("...") inside the right end of a text box.
 void PlaceButtonInTextBox(QAbstractButton* button, QLineEdit* textBox);

@@ -14,10 +14,12 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -94,6 +96,13 @@ TEST_F(FirmSettingsEditorTest, F11SavesEveryKindOfField) {
 }
 
 // What a federal state shows: the two state groups and the minimum object fee.
+TEST_F(FirmSettingsEditorTest, FitsTheSmallestScreen) {
+    open().show();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(editor->minimumSizeHint().height(), available.height());
+    EXPECT_LE(editor->frameGeometry().height(), available.height());
+}
+
 TEST_F(FirmSettingsEditorTest, FederalStateShowsItsGroups) {
     const struct {
         int state;
