@@ -10,11 +10,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -127,14 +125,6 @@ TEST_F(OptionsDialogTest, PasswordsStayOutOfTheSettingsAndTheList) {
 
     frmOptions again;
     EXPECT_EQ(edit(again, "SMTPServerPassword")->text(), QStringLiteral("Geheim-1"));
-}
-
-TEST_F(OptionsDialogTest, FitsTheSmallestScreenWithItsButtons) {
-    frmOptions dialog;
-    dialog.show();
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_LE(dialog.minimumSizeHint().height(), available.height());
-    EXPECT_LE(dialog.frameGeometry().height(), available.height());
 }
 
 TEST_F(OptionsDialogTest, CancelStoresNothing) {

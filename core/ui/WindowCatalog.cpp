@@ -41,6 +41,12 @@ const Target* find(const QString& name) {
     return it == catalog().cend() ? nullptr : &*it;
 }
 
+QStringList names() {
+    QStringList all = catalog().keys();
+    all.sort();
+    return all;
+}
+
 void registerMenuFiller(const QString& name, MenuFiller filler) {
     if (filler)
         menuFillers().insert(name, std::move(filler));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QMenu;
@@ -37,6 +38,8 @@ void unregister(const QString& name);
 
 // nullptr when nothing is registered under the name.
 const Target* find(const QString& name);
+// Every name registered, sorted.
+QStringList names();
 
 // A submenu whose entries a subsystem fills each time the menus are built
 // (the journeymen's submenu); baseId is the command number of the first entry.
