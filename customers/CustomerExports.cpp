@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QXmlStreamWriter>
+#include <functional>
 
 namespace CustomerExports {
 namespace {
@@ -60,6 +61,35 @@ QByteArray exportUtf16(const QString& text) {
 
 bool exportWrite(QFile& file, const QByteArray& bytes) {
     return file.write(bytes) == bytes.size();
+}
+
+// Writes a text export of every row, from the first on: the head made from
+// the column names, then one line per row made from its values as text. No
+// rows, a failed write or a failed read give false; the rows end where they
+// were (the caller's position guard).
+bool exportRows(Recordset& rs, const QString& path, const std::function<QByteArray(const QStringList&)>& head,
+                const std::function<QByteArray(const QStringList&)>& line) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    try {
+        if (rs.RecordCount() <= 0)
+            return false;
+        rs.MoveFirst();
+        const QStringList names = rs.FieldNames();
+        if (!exportWrite(file, head(names)))
+            return false;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < names.size(); ++i)
+                values << Globales::TextOf(rs.Value(i));
+            if (!exportWrite(file, line(values)))
+                return false;
+        }
+    } catch (const AppError&) {
+        return false;
+    }
+    return true;
 }
 
 QString xmlColumnType(AdoType type) {
@@ -246,29 +276,18 @@ bool Export(clsDS& customers, const QString& path) {
 
 bool ExportTabText(Recordset& rs, const QString& path) {
     ExportPositionGuard guard(rs);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    try {
-        if (rs.RecordCount() <= 0)
-            return false;
-        rs.MoveFirst();
-        const QString separator = QStringLiteral("\t");
-        const QString lineEnd = QStringLiteral("\r\n");
-        const QStringList names = rs.FieldNames();
-        if (!exportWrite(file, Globales::Windows1252Bytes(names.join(separator) + lineEnd)))
-            return false;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList values;
-            for (int i = 0; i < names.size(); ++i)
-                values << exportReplaced(Globales::TextOf(rs.Value(i)), QStringLiteral("\t\r\n"));
-            if (!exportWrite(file, Globales::Windows1252Bytes(values.join(separator) + lineEnd)))
-                return false;
-        }
-    } catch (const AppError&) {
-        return false;
-    }
-    return true;
+    const QString separator = QStringLiteral("\t");
+    const QString lineEnd = QStringLiteral("\r\n");
+    return exportRows(
+        rs, path,
+        [&](const QStringList& names) -> QByteArray {
+            return Globales::Windows1252Bytes(names.join(separator) + lineEnd);
+        },
+        [&](QStringList values) -> QByteArray {
+            for (QString& value : values)
+                value = exportReplaced(value, QStringLiteral("\t\r\n"));
+            return Globales::Windows1252Bytes(values.join(separator) + lineEnd);
+        });
 }
 
 MergePostcode SplitMergePostcode(const QString& value) {
@@ -293,45 +312,31 @@ bool ExportCorel(clsDS& customers, const QString& path) {
 
 bool ExportMergeText(Recordset& rs, const QString& path) {
     ExportPositionGuard guard(rs);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    try {
-        if (rs.RecordCount() <= 0)
-            return false;
-        rs.MoveFirst();
-        const QString lineEnd = QStringLiteral("\r\n");
-        const QString bs = QStringLiteral("\\");
-        const QString between = QStringLiteral("\\\\");
-        const QStringList names = rs.FieldNames();
-        int postcodeColumn = -1;
+    const QString lineEnd = QStringLiteral("\r\n");
+    const QString bs = QStringLiteral("\\");
+    const QString between = QStringLiteral("\\\\");
+    int postcodeColumn = -1;
+    const auto head = [&](const QStringList& names) -> QByteArray {
         for (int i = 0; i < names.size(); ++i)
             if (names[i].toUpper() == QLatin1String("PLZ"))
                 postcodeColumn = i;
         const QString header = QString::number(names.size() + 1) + lineEnd + bs + names.join(between) +
                                between + QStringLiteral("Land") + bs + lineEnd;
-        if (!exportWrite(file, QByteArray("\xFF\xFE", 2) + exportUtf16(header)))
-            return false;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            QStringList values;
-            QString country;
-            for (int i = 0; i < names.size(); ++i) {
-                QString value = exportReplaced(Globales::TextOf(rs.Value(i)), QStringLiteral("\t\r\\\n"));
-                if (i == postcodeColumn) {
-                    const MergePostcode split = SplitMergePostcode(value);
-                    value = split.postcode;
-                    country = split.country;
-                }
-                values << value;
+        return QByteArray("\xFF\xFE", 2) + exportUtf16(header);
+    };
+    const auto line = [&](QStringList values) -> QByteArray {
+        QString country;
+        for (int i = 0; i < values.size(); ++i) {
+            values[i] = exportReplaced(values[i], QStringLiteral("\t\r\\\n"));
+            if (i == postcodeColumn) {
+                const MergePostcode split = SplitMergePostcode(values[i]);
+                values[i] = split.postcode;
+                country = split.country;
             }
-            const QString line = bs + values.join(between) + between + country + bs + lineEnd;
-            if (!exportWrite(file, exportUtf16(line)))
-                return false;
         }
-    } catch (const AppError&) {
-        return false;
-    }
-    return true;
+        return exportUtf16(bs + values.join(between) + between + country + bs + lineEnd);
+    };
+    return exportRows(rs, path, head, line);
 }
 
 } // namespace CustomerExports

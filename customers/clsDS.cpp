@@ -271,18 +271,18 @@ long clsDS::FindeKNR(const QString& knr) {
 }
 
 bool clsDS::Naechster(bool fill) {
-    if (RecordCursor::Count(d->rs.get()) == 0)
-        return false;
-    const bool moved = RecordCursor::Step(d->rs.get(), true);
-    if (fill)
-        FillForm();
-    return moved;
+    return page(true, fill);
 }
 
 bool clsDS::Vorheriger(bool fill) {
+    return page(false, fill);
+}
+
+// One row forward or back; at either end the row stays and the answer is false.
+bool clsDS::page(bool forward, bool fill) {
     if (RecordCursor::Count(d->rs.get()) == 0)
         return false;
-    const bool moved = RecordCursor::Step(d->rs.get(), false);
+    const bool moved = RecordCursor::Step(d->rs.get(), forward);
     if (fill)
         FillForm();
     return moved;

@@ -188,6 +188,7 @@ Q_SIGNALS:
     void RecordsetReplaced();
 
 private:
+    bool page(bool forward, bool fill);
     struct Impl;
     QVariant value(const QString& column) const;
     QString text(const QString& column) const;

@@ -1,7 +1,7 @@
 #include "installations/clsKD.h"
-#include "core/db/RecordCursor.h"
 
 #include "core/binding/ControlBinding.h"
+#include "core/db/RecordCursor.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
@@ -383,22 +383,20 @@ bool clsKD::KeNrVergeben(long kundenId, long keNr, long exceptId) {
 }
 
 bool clsKD::Naechster(bool fill) {
-    if (RecordCursor::Count(rs_.get()) == 0)
-        return false;
-    Globales::MouseBusy();
-    auto normal = qScopeGuard([] { Globales::MouseNormal(); });
-    const bool moved = RecordCursor::Step(rs_.get(), true);
-    if (fill)
-        FillForm();
-    return moved;
+    return page(true, fill);
 }
 
 bool clsKD::Vorheriger(bool fill) {
+    return page(false, fill);
+}
+
+// One row forward or back; at either end the row stays and the answer is false.
+bool clsKD::page(bool forward, bool fill) {
     if (RecordCursor::Count(rs_.get()) == 0)
         return false;
     Globales::MouseBusy();
     auto normal = qScopeGuard([] { Globales::MouseNormal(); });
-    const bool moved = RecordCursor::Step(rs_.get(), false);
+    const bool moved = RecordCursor::Step(rs_.get(), forward);
     if (fill)
         FillForm();
     return moved;

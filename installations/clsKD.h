@@ -112,6 +112,7 @@ public:
     Recordset* recordset() const { return rs_.get(); }
 
 private:
+    bool page(bool forward, bool fill);
     bool open(const QString& sql);
     bool requeryList(const QString& condition, const QString& order);
     void prepareGrid();

@@ -1,7 +1,7 @@
 #include "installations/clsKDMD.h"
-#include "core/db/RecordCursor.h"
 
 #include "core/binding/ControlBinding.h"
+#include "core/db/RecordCursor.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
@@ -304,18 +304,18 @@ bool clsKDMD::CreateFromForm() {
 // --- Moving and reading ---------------------------------------------------------
 
 bool clsKDMD::Naechster(bool fill) {
-    if (RecordCursor::Count(rs_.get()) == 0)
-        return false;
-    const bool moved = RecordCursor::Step(rs_.get(), true);
-    if (fill)
-        FillForm();
-    return moved;
+    return page(true, fill);
 }
 
 bool clsKDMD::Vorheriger(bool fill) {
+    return page(false, fill);
+}
+
+// One row forward or back; at either end the row stays and the answer is false.
+bool clsKDMD::page(bool forward, bool fill) {
     if (RecordCursor::Count(rs_.get()) == 0)
         return false;
-    const bool moved = RecordCursor::Step(rs_.get(), false);
+    const bool moved = RecordCursor::Step(rs_.get(), forward);
     if (fill)
         FillForm();
     return moved;

@@ -92,6 +92,7 @@ public:
     Recordset* recordset() const { return rs_.get(); }
 
 private:
+    bool page(bool forward, bool fill);
     bool open(const QString& sql);
     void prepareGrid();
     bool moveToId(long id);
