@@ -306,9 +306,15 @@ void rewriteBinary(JetTokens& t, int precedence, const std::function<bool(const 
         const int e = rightOperandEnd(t, i, precedence);
         if (s < 0 || e < 0)
             unsupported(QStringLiteral("Operand von '%1' fehlt").arg(t[i].text), toSqlite(t));
-        const std::optional<JetTokens> replacement = build(t.mid(s, i - s), t.mid(i + 1, e - i - 1), t[i]);
-        if (!replacement)
+        // The loop goes on after the replacement, so the right operand's own
+        // operators ("a * (1 + 10 / 100)") are rewritten first.
+        JetTokens right = t.mid(i + 1, e - i - 1);
+        rewriteBinary(right, precedence, matches, build);
+        const std::optional<JetTokens> replacement = build(t.mid(s, i - s), right, t[i]);
+        if (!replacement) {
+            t = t.mid(0, i + 1) + right + t.mid(e);
             continue;
+        }
         t = t.mid(0, s) + *replacement + t.mid(e);
         i = s + replacement->size() - 1;
     }
