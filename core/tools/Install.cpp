@@ -1,6 +1,7 @@
 #include "core/tools/Install.h"
 
 #include "core/settings/frmOptions.h"
+#include "core/tools/DataMaintenance.h"
 #include "core/tools/Schnellsicherung.h"
 #include "core/tools/frmDBBereinigen.h"
 #include "core/tools/frmDBDirekt.h"
@@ -29,6 +30,8 @@ void install() {
                                   [] { return new frmOptions; });
     WindowCatalog::registerRoutine(QStringLiteral("Globales.Schnellsicherung"),
                                    [](int) { Globales::Schnellsicherung(); });
+    WindowCatalog::registerRoutine(QStringLiteral("Globales.BuchungsOPLoeschen"),
+                                   [](int) { Globales::BuchungsOPLoeschen(); });
     WindowCatalog::registerWindow(QStringLiteral("frmSchnellRücksichern"), WindowPresentation::Modal,
                                   [] { return new frmSchnellRuecksichern; });
     WindowCatalog::registerWindow(QStringLiteral("frmLWSicherung"), WindowPresentation::Modal,
