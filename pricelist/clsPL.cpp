@@ -732,28 +732,15 @@ bool clsPL::CreateFromForm() {
 }
 
 bool clsPL::Naechster() {
-    Recordset* rows = list();
-    if (!rows)
-        return false;
-    Globales::MouseBusy();
-    auto normal = qScopeGuard([] { Globales::MouseNormal(); });
-    bool moved = true;
-    try {
-        rows->MoveNext();
-        if (rows->Eof()) {
-            moved = false;
-            if (rows->RecordCount() > 0)
-                rows->MoveLast();
-        }
-    } catch (const AppError&) {
-        moved = false;
-    }
-    followList();
-    FillForm();
-    return moved;
+    return step(true);
 }
 
 bool clsPL::Vorheriger() {
+    return step(false);
+}
+
+// One entry on or back; past the end (start) the last (first) entry stays.
+bool clsPL::step(bool forward) {
     Recordset* rows = list();
     if (!rows)
         return false;
@@ -761,11 +748,18 @@ bool clsPL::Vorheriger() {
     auto normal = qScopeGuard([] { Globales::MouseNormal(); });
     bool moved = true;
     try {
-        rows->MovePrevious();
-        if (rows->Bof()) {
+        if (forward)
+            rows->MoveNext();
+        else
+            rows->MovePrevious();
+        if (forward ? rows->Eof() : rows->Bof()) {
             moved = false;
-            if (rows->RecordCount() > 0)
-                rows->MoveFirst();
+            if (rows->RecordCount() > 0) {
+                if (forward)
+                    rows->MoveLast();
+                else
+                    rows->MoveFirst();
+            }
         }
     } catch (const AppError&) {
         moved = false;

@@ -178,6 +178,7 @@ private:
     void fillCombo(QComboBox& combo);
     // Makes the list's current row the current entry.
     void followList();
+    bool step(bool forward);
     bool moveListTo(qint64 id);
     void openEditor(bool neu);
     const PriceListEntry* entry() const;

@@ -4,6 +4,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
@@ -18,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -126,7 +125,9 @@ double numberIn(const QWidget* box) {
 
 } // namespace
 
-frmPRLDetail::frmPRLDetail(clsPL& base, bool neu, QWidget* parent) : QDialog(parent), base_(&base), neu_(neu) {
+frmPRLDetail::frmPRLDetail(clsPL& base, bool neu, QWidget* parent)
+    : QDialog(parent), base_(&base), neu_(neu),
+      leaveCheck_(new LeaveCheck(this, [this](QLineEdit& box) { return leaving(box); })) {
     setObjectName(QStringLiteral("frmPRLDetail"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -181,7 +182,7 @@ QWidget* frmPRLDetail::buildFields() {
         box->setAlignment(Qt::AlignRight);
         box->setObjectName(utf8Text(name));
         box->setProperty("tag", utf8Text(tag));
-        box->installEventFilter(this);
+        leaveCheck_->watch(box);
         numberBoxes_.append(box);
         controls_.insert(box->objectName(), box);
         return box;
@@ -279,7 +280,7 @@ QWidget* frmPRLDetail::buildFields() {
     grids.value(Place::Times)->setColumnStretch(3, 1);
     connect(qobject_cast<QCheckBox*>(controls_.value(QStringLiteral("chkPRL3"))), &QCheckBox::toggled, this,
             [this] { enableSpecialService(); });
-    controls_.value(QStringLiteral("txtPRLAlpha0"))->installEventFilter(this);
+    leaveCheck_->watch(qobject_cast<QLineEdit*>(controls_.value(QStringLiteral("txtPRLAlpha0"))));
 
     auto* layout = new QGridLayout(frame);
     layout->addWidget(general, 0, 0, 1, 2);
@@ -471,35 +472,27 @@ bool frmPRLDetail::CheckNumberBox(QLineEdit* box) {
         checked, {.allowEmpty = true, .min = std::nullopt, .max = std::nullopt, .pattern = QStringLiteral("#,##0.00")});
 }
 
+// Delete empties the valid-from date: no new values pending.
 bool frmPRLDetail::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched == controls_.value(QStringLiteral("DTPicker1"))) {
-        // Delete empties the valid-from date: no new values pending.
+    auto* date = qobject_cast<QDateEdit*>(controls_.value(QStringLiteral("DTPicker1")));
+    if (event->type() == QEvent::KeyPress && watched == date) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
-            auto* date = qobject_cast<QDateEdit*>(controls_.value(QStringLiteral("DTPicker1")));
             date->setDate(date->minimumDate());
             return true;
         }
     }
-    if (event->type() != QEvent::FocusOut || validating_ || closing_)
-        return QDialog::eventFilter(watched, event);
-    // a message box or a pop-up taking the focus does not leave the field
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return QDialog::eventFilter(watched, event);
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box || !isVisible())
-        return QDialog::eventFilter(watched, event);
-    if (box == controls_.value(QStringLiteral("txtPRLAlpha0"))) {
-        FormatServiceNumber();
-        return QDialog::eventFilter(watched, event);
-    }
-    validating_ = true;
-    const bool keep = !CheckNumberBox(box);
-    validating_ = false;
-    if (keep)
-        QTimer::singleShot(0, box, [box] { box->setFocus(); });
     return QDialog::eventFilter(watched, event);
+}
+
+// The service number is padded when it is left; a number box that holds no
+// number keeps the focus.
+bool frmPRLDetail::leaving(QLineEdit& box) {
+    if (&box == controls_.value(QStringLiteral("txtPRLAlpha0"))) {
+        FormatServiceNumber();
+        return false;
+    }
+    return !CheckNumberBox(&box);
 }
 
 void frmPRLDetail::keyPressEvent(QKeyEvent* event) {
@@ -532,7 +525,7 @@ void frmPRLDetail::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmPRLDetail::done(int result) {
-    closing_ = true;
+    leaveCheck_->stop();
     Globales::SaveWindowPos(this);
     if (base_)
         base_->FormControls({});

@@ -8,6 +8,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class LeaveCheck;
 class QLabel;
 class QLineEdit;
 class QToolBar;
@@ -65,6 +66,8 @@ private:
     void pickConstructionType();
     void fillConstructionTypes();
     void enableBrowsing(bool previous, bool next);
+    // What leaving a box does; true keeps the focus in it.
+    bool leaving(QLineEdit& box);
 
     clsPL* base_;
     bool neu_;
@@ -74,6 +77,5 @@ private:
     QList<QWidget*> bound_;
     QList<QLineEdit*> numberBoxes_;
     QList<QLabel*> specialLabels_;
-    bool closing_ = false;
-    bool validating_ = false;
+    LeaveCheck* leaveCheck_ = nullptr;
 };

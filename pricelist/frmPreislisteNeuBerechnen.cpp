@@ -4,6 +4,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
@@ -15,13 +16,11 @@
 #include "pricelist/Recalculation.h"
 
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -79,10 +78,11 @@ frmPreislisteNeuBerechnen::frmPreislisteNeuBerechnen(QWidget* parent) : QDialog(
     layout->addWidget(toolbar);
     layout->addLayout(form);
     layout->addWidget(change_);
+    leaveCheck_ = new LeaveCheck(this, [this](QLineEdit& box) { return leaving(box); });
     for (QLineEdit* box : {txtLNRVon, txtLNRBis})
-        box->installEventFilter(this);
+        leaveCheck_->watch(box);
     for (int i = 0; i < 4; ++i)
-        change_->Text1(i)->installEventFilter(this);
+        leaveCheck_->watch(change_->Text1(i));
     Globales::SelectAllOnFocus(this);
     Globales::RestoreWindowPos(this);
 }
@@ -111,27 +111,17 @@ bool frmPreislisteNeuBerechnen::Starten() {
 
 // The service numbers take whole numbers from 0 to 9999, the amounts
 // numbers from 0 to 99999; a rejected entry keeps the focus.
-bool frmPreislisteNeuBerechnen::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (event->type() != QEvent::FocusOut || !box || closing_ || !isVisible())
-        return QDialog::eventFilter(watched, event);
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return QDialog::eventFilter(watched, event);
-    LineEditBox checked(*box);
-    const bool number = box == txtLNRVon || box == txtLNRBis;
-    const bool keep =
-        number ? Globales::ValidateIntegerField(
-                     checked, {.allowEmpty = false, .min = 0.0, .max = 9999.0, .pattern = QStringLiteral("0000")})
-               : Globales::ValidateDecimalField(
-                     checked, {.allowEmpty = false, .min = 0.0, .max = 99999.0, .pattern = QStringLiteral("#,##0.00")});
-    if (keep)
-        QTimer::singleShot(0, box, [box] { box->setFocus(); });
-    return QDialog::eventFilter(watched, event);
+bool frmPreislisteNeuBerechnen::leaving(QLineEdit& box) {
+    LineEditBox checked(box);
+    if (&box == txtLNRVon || &box == txtLNRBis)
+        return Globales::ValidateIntegerField(
+            checked, {.allowEmpty = false, .min = 0.0, .max = 9999.0, .pattern = QStringLiteral("0000")});
+    return Globales::ValidateDecimalField(
+        checked, {.allowEmpty = false, .min = 0.0, .max = 99999.0, .pattern = QStringLiteral("#,##0.00")});
 }
 
 void frmPreislisteNeuBerechnen::done(int result) {
-    closing_ = true;
+    leaveCheck_->stop();
     Globales::SaveWindowPos(this);
     QDialog::done(result);
 }

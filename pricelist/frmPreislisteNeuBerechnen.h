@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class LeaveCheck;
 class PriceChangeChoice;
 class QDateEdit;
 class QLineEdit;
@@ -24,10 +25,11 @@ public:
     PriceChangeChoice* Change() const { return change_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
 private:
+    bool leaving(QLineEdit& box);
+
     PriceChangeChoice* change_ = nullptr;
-    bool closing_ = false;
+    LeaveCheck* leaveCheck_ = nullptr;
 };

@@ -1,23 +1,5 @@
 #include "pricelist/tests/support/PriceListFixture.h"
 
-#include "core/db/clsDatabase.h"
-#include "core/util/AppError.h"
-
-QVariant PriceListFixture::addRow(const QString& table, const QString& key, const QVariantMap& values) {
-    try {
-        RecordsetPtr rs = db->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM ") + table +
-                                                            QStringLiteral(" WHERE 1 = 0;"));
-        rs->AddNew();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            rs->SetValue(it.key(), it.value());
-        rs->Update();
-        return key.isEmpty() ? QVariant() : rs->Value(key);
-    } catch (const AppError& error) {
-        ADD_FAILURE() << "adding to " << qPrintable(table) << ": " << error.what();
-        return {};
-    }
-}
-
 qint64 PriceListFixture::addEntry(const QString& lnr, const QVariantMap& columns) {
     QVariantMap values = columns;
     values.insert(QStringLiteral("LNR"), lnr);

@@ -17,7 +17,4 @@ protected:
     qint64 addPerformed(qint64 customer, const QString& lnr, const QVariantMap& columns = {});
     // The firm's country and federal state.
     void setRegion(int land, int bundesland);
-    // Inserts a row through an updatable recordset, so values keep their
-    // types; returns the key column's value (Null without one).
-    QVariant addRow(const QString& table, const QString& key, const QVariantMap& values);
 };
