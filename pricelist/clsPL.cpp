@@ -54,16 +54,13 @@ QString informationTitle() {
 
 } // namespace
 
+// The entries and the firm's rules are read when a lookup first needs them:
+// the list window shows its rows without them.
 clsPL::clsPL(QObject* parent) : QObject(parent), ownDatabase_(std::make_unique<clsDatabase>()) {
     db_ = ownDatabase_.get();
-    readFirmSettings();
-    loadEntries();
 }
 
-clsPL::clsPL(clsDatabase& database, QObject* parent) : QObject(parent), db_(&database) {
-    readFirmSettings();
-    loadEntries();
-}
+clsPL::clsPL(clsDatabase& database, QObject* parent) : QObject(parent), db_(&database) {}
 
 clsPL::~clsPL() {
     if (auto* grid = qobject_cast<FilterRowGrid*>(container_.data())) {
@@ -73,8 +70,8 @@ clsPL::~clsPL() {
     }
 }
 
-void clsPL::readFirmSettings() {
-    italian_ = Globales::AktuelleSprache == 1;
+void clsPL::readFirmSettings() const {
+    firmRead_ = true;
     try {
         clsFS firm;
         region_.land = firm.Land();
@@ -89,8 +86,9 @@ void clsPL::readFirmSettings() {
     }
 }
 
-void clsPL::loadEntries() {
-    const qint64 id = ID();
+void clsPL::loadEntries() const {
+    const qint64 id = current_ >= 0 && current_ < entries_.size() ? entries_.at(current_).id : 0;
+    entriesRead_ = true;
     try {
         if (db_->IsOpen())
             entries_.load(db_->GetConnection());
@@ -100,42 +98,57 @@ void clsPL::loadEntries() {
     current_ = entries_.indexOfId(id);
 }
 
+const PriceListIndex& clsPL::index() const {
+    if (!entriesRead_)
+        loadEntries();
+    return entries_;
+}
+
+const ServiceNumberRegion& clsPL::region() const {
+    if (!firmRead_)
+        readFirmSettings();
+    return region_;
+}
+
 // --- Lookups ---------------------------------------------------------------
 
 QString clsPL::LeistungsnummerToPlainLNR(const QString& lnr) const {
-    const std::optional<QString> plain = ServiceNumberRules::PlainNumber(lnr, region_, privat_);
+    const std::optional<QString> plain = ServiceNumberRules::PlainNumber(lnr, region(), privat_);
     if (!plain)
         throw AppError(13, QStringLiteral("Typen unverträglich"), kSource + QStringLiteral(".LeistungsnummerToPlainLNR"));
     return *plain;
 }
 
 qint64 clsPL::LeistungsnummerToID(const QString& lnr, QString* bezeichnung) const {
-    const int index = entries_.indexOfNumber(LeistungsnummerToPlainLNR(ServiceNumberRules::FourDigits(lnr)));
+    const PriceListIndex& entries = index();
+    const int found = entries.indexOfNumber(LeistungsnummerToPlainLNR(ServiceNumberRules::FourDigits(lnr)));
     if (bezeichnung)
-        *bezeichnung = index < 0 ? QString() : entries_.at(index).bezeichnung;
-    return index < 0 ? 0 : entries_.at(index).id;
+        *bezeichnung = found < 0 ? QString() : entries.at(found).bezeichnung;
+    return found < 0 ? 0 : entries.at(found).id;
 }
 
 qint64 clsPL::SonderKennungToID(const QString& kennung, QString* lnr) const {
-    const int index = entries_.indexOfCodeById(kennung.left(1));
+    const PriceListIndex& entries = index();
+    const int found = entries.indexOfCodeById(kennung.left(1));
     if (lnr)
-        *lnr = index < 0 ? QString() : entries_.at(index).lnr;
-    return index < 0 ? 0 : entries_.at(index).id;
+        *lnr = found < 0 ? QString() : entries.at(found).lnr;
+    return found < 0 ? 0 : entries.at(found).id;
 }
 
 bool clsPL::GotoID(qint64 id) {
-    current_ = entries_.indexOfId(id);
+    current_ = index().indexOfId(id);
     return current_ >= 0;
 }
 
 bool clsPL::GotoKennung(const QString& kennung) {
     if (kennung != kennung.toUpper())
         return false;
-    current_ = entries_.indexOfCodeInListOrder(kennung);
+    current_ = index().indexOfCodeInListOrder(kennung);
     return current_ >= 0;
 }
 
 void clsPL::Ortsklasse(int& klasse) {
+    region(); // reads whether the firm ignores location classes
     ortsklasse_ = ignoreLocationClass_ ? 1 : std::clamp(klasse, 1, 3);
     klasse = ortsklasse_;
 }
@@ -154,7 +167,8 @@ void clsPL::aktMonat(int monat) {
 }
 
 const PriceListEntry* clsPL::entry() const {
-    return current_ < 0 || current_ >= entries_.size() ? nullptr : &entries_.at(current_);
+    const PriceListIndex& entries = index();
+    return current_ < 0 || current_ >= entries.size() ? nullptr : &entries.at(current_);
 }
 
 qint64 clsPL::ID() const {
@@ -380,7 +394,7 @@ void clsPL::refillContainer() {
 }
 
 void clsPL::Requery() {
-    loadEntries();
+    entriesRead_ = false;
     openList();
     Recordset* rows = list_.get();
     try {
@@ -401,7 +415,7 @@ void clsPL::followList() {
         return;
     }
     try {
-        current_ = entries_.indexOfId(rows->Value(QStringLiteral("ID")).toLongLong());
+        current_ = index().indexOfId(rows->Value(QStringLiteral("ID")).toLongLong());
     } catch (const AppError&) {
         current_ = -1;
     }
@@ -623,7 +637,7 @@ void clsPL::openEditor(bool neu) {
     if (!changed_)
         return;
     if (neu)
-        loadEntries();
+        entriesRead_ = false;
     refillContainer();
 }
 
@@ -693,8 +707,9 @@ void clsPL::FillNeu() {
     }
 }
 
+// The entries are read again at the next lookup.
 void clsPL::afterWrite() {
-    loadEntries();
+    entriesRead_ = false;
 }
 
 bool clsPL::SaveFromForm() {

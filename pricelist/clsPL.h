@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/ProcessValues.h"
 #include "core/db/Recordset.h"
 #include "core/util/Cents.h"
 #include "core/util/InstanceList.h"
@@ -165,8 +166,10 @@ Q_SIGNALS:
     void HasChanged();
 
 private:
-    void readFirmSettings();
-    void loadEntries();
+    void readFirmSettings() const;
+    void loadEntries() const;
+    const PriceListIndex& index() const;
+    const ServiceNumberRegion& region() const;
     Recordset* list();
     void openList();
     RecordsetPtr openStatement();
@@ -192,11 +195,13 @@ private:
     std::unique_ptr<clsDatabase> ownDatabase_;
     clsDatabase* db_ = nullptr;
 
-    PriceListIndex entries_;
-    int current_ = -1;
-    ServiceNumberRegion region_;
-    bool ignoreLocationClass_ = false;
-    bool italian_ = false;
+    mutable PriceListIndex entries_;
+    mutable bool entriesRead_ = false;
+    mutable int current_ = -1;
+    mutable ServiceNumberRegion region_;
+    mutable bool ignoreLocationClass_ = false;
+    mutable bool firmRead_ = false;
+    bool italian_ = Globales::AktuelleSprache == 1;
     int ortsklasse_ = 1;
     int aktJahr_ = 0;
     int aktMonat_ = 0;
