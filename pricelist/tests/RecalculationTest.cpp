@@ -82,6 +82,17 @@ TEST_F(RecalculationTest, CustomerAmountsAreRoundedToTheirStep) {
     EXPECT_DOUBLE_EQ(flat(anna).toDouble(), 89.0); // 89.39 to whole euros
 }
 
+TEST_F(RecalculationTest, EachRoundingStepOfTheCustomerWindows) {
+    const qint64 planned = addPlanned(addCustomer("100"), "1000");
+    const double expected[] = {12.34, 12.35, 12.30, 12.50, 12.00, 10.00, 10.00};
+    for (int choice = 0; choice < 7; ++choice) {
+        exec(QStringLiteral("UPDATE DLSoll SET Preis = 12.34 WHERE ID = %1").arg(planned));
+        exec(Recalculation::PlannedPricesStatement({Change::IncreasePercent, 0, 1}, Recalculation::RoundingStep(choice),
+                                                   "[Erster]", "[Letzter]", {}));
+        EXPECT_DOUBLE_EQ(scalar("SELECT Preis FROM DLSoll").toDouble(), expected[choice]) << choice;
+    }
+}
+
 TEST_F(RecalculationTest, StatementsQuoteTheTypedNumbers) {
     EXPECT_EQ(Recalculation::CustomerCondition("[erster]", "[LETZTER]"), "");
     EXPECT_EQ(Recalculation::CustomerCondition("[Erster]", "5'0"), "WHERE DS.KNR <= '5''0'");
