@@ -1,7 +1,6 @@
 #include "pricelist/PriceListColumns.h"
 
 #include "core/db/Recordset.h"
-#include "core/db/SqlLiterals.h"
 #include "core/lookup/CriterionBuilder.h"
 #include "core/util/ValueReading.h"
 
@@ -41,15 +40,16 @@ bool meansSet(const QString& text) {
 }
 
 QString like(const char* column, const QString& text) {
-    return QLatin1Char('(') + field(column) + QStringLiteral(" LIKE ") + PriceListColumns::BeginsWith(text) +
-           QLatin1Char(')');
+    return QLatin1Char('(') + field(column) + QStringLiteral(" LIKE ") +
+           CriterionBuilder::BeginsWithLiteral(text) + QLatin1Char(')');
 }
 
 std::optional<QString> atLeast(const char* column, const QString& text) {
     const std::optional<double> value = Globales::ReadNumberText(text.trimmed());
     if (!value)
         return std::nullopt;
-    return QLatin1Char('(') + field(column) + QStringLiteral(" >= ") + numberLiteral(*value) + QLatin1Char(')');
+    return QLatin1Char('(') + field(column) + QStringLiteral(" >= ") + numberLiteral(*value) +
+           QLatin1Char(')');
 }
 
 std::optional<QString> cellCondition(int column, const QString& text, bool italian) {
@@ -70,7 +70,8 @@ std::optional<QString> cellCondition(int column, const QString& text, bool itali
     case 6:
         return like("Einheit", text);
     case 7:
-        return meansSet(text) ? QStringLiteral("(Tarifposition = TRUE)") : QStringLiteral("(Tarifposition = False)");
+        return meansSet(text) ? QStringLiteral("(Tarifposition = TRUE)")
+                              : QStringLiteral("(Tarifposition = False)");
     default:
         if (column >= 8 && column <= 13)
             return atLeast(kAmountFields[column - 8], text);
@@ -116,14 +117,11 @@ QList<RecordsetColumn> Columns(bool italian) {
                     .alignment = Qt::AlignCenter,
                     .check = true});
     const char* const german[] = {"Preis A", "Preis B", "Preis C", "Zuschlag A", "Zuschlag B", "Zuschlag C"};
-    const char* const italianTitles[] = {"prezzo A", "prezzo B", "prezzo C", "aggiunta A", "aggiunta B", "aggiunta C"};
+    const char* const italianTitles[] = {"prezzo A",   "prezzo B",   "prezzo C",
+                                         "aggiunta A", "aggiunta B", "aggiunta C"};
     for (int i = 0; i < 6; ++i)
         columns.append(amountColumn(kAmountFields[i], text(german[i], italianTitles[i])));
     return columns;
-}
-
-QString BeginsWith(const QString& text) {
-    return Globales::SQLString(QString(CriterionBuilder::EscapeLike(text) + QLatin1Char('%')));
 }
 
 QString SearchRowCondition(const QStringList& cells, bool italian) {
@@ -150,10 +148,14 @@ std::optional<QString> TitleOrder(int column, bool descending, bool italian) {
     if (column == TariftextColumn(italian))
         return order({QStringLiteral("TARIFTEXT")});
     switch (column) {
-    case 2: return order({QStringLiteral("GRUPPE"), QStringLiteral("LNR")});
-    case 3: return order({QStringLiteral("LNR")});
-    case 6: return order({QStringLiteral("EINHEIT")});
-    case 7: return order({QStringLiteral("TARIFPOSITION"), QStringLiteral("LNR")});
+    case 2:
+        return order({QStringLiteral("GRUPPE"), QStringLiteral("LNR")});
+    case 3:
+        return order({QStringLiteral("LNR")});
+    case 6:
+        return order({QStringLiteral("EINHEIT")});
+    case 7:
+        return order({QStringLiteral("TARIFPOSITION"), QStringLiteral("LNR")});
     default:
         if (column >= 8 && column <= 13)
             return order({field(kAmountFields[column - 8]).toUpper()});
@@ -162,15 +164,20 @@ std::optional<QString> TitleOrder(int column, bool descending, bool italian) {
 }
 
 std::optional<Search> ListSearch(int column, const QString& text, bool italian) {
-    const auto begins = [&text](const char* name) -> QString { return field(name) + QStringLiteral(" LIKE ") + BeginsWith(text); };
+    const auto begins = [&text](const char* name) -> QString {
+        return field(name) + QStringLiteral(" LIKE ") + CriterionBuilder::BeginsWithLiteral(text);
+    };
     if (column == BezeichnungColumn(italian))
         return Search{begins("Bezeichnung"), QStringLiteral("Bezeichnung,Gruppe,LNR")};
     if (column == TariftextColumn(italian))
         return Search{begins("Tariftext"), QStringLiteral("Tariftext,Gruppe,LNR")};
     switch (column) {
-    case 2: return Search{begins("GRUPPE"), QStringLiteral("Gruppe, LNR")};
-    case 3: return Search{begins("LNR"), QStringLiteral("LNR, Gruppe")};
-    case 6: return Search{begins("Einheit"), QStringLiteral("Einheit,Gruppe,LNR")};
+    case 2:
+        return Search{begins("GRUPPE"), QStringLiteral("Gruppe, LNR")};
+    case 3:
+        return Search{begins("LNR"), QStringLiteral("LNR, Gruppe")};
+    case 6:
+        return Search{begins("Einheit"), QStringLiteral("Einheit,Gruppe,LNR")};
     case 7: {
         const QString order = QStringLiteral("TARIFPOSITION,Gruppe,LNR");
         if (QStringLiteral("JajaWahr1").contains(text, Qt::CaseInsensitive))

@@ -43,8 +43,4 @@ struct Search {
 // text the column cannot take (the yes/no column).
 std::optional<Search> ListSearch(int column, const QString& text, bool italian);
 
-// The text as a LIKE literal that finds the values beginning with it:
-// quoted, with "%", "_" and "[" standing for themselves.
-QString BeginsWith(const QString& text);
-
 } // namespace PriceListColumns
