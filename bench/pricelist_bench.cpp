@@ -25,7 +25,8 @@ struct Fixture {
     Fixture() {
         BenchServices::InstallAsCompany(BenchServices::Ensure({}));
         clsDatabase db;
-        RecordsetPtr rows = db.GetConnection().Execute(QStringLiteral("SELECT TOP 1000 LNR, PL_ID FROM DLSoll"));
+        RecordsetPtr rows =
+            db.GetConnection().Execute(QStringLiteral("SELECT TOP 1000 LNR, PL_ID FROM DLSoll"));
         for (; !rows->Eof(); rows->MoveNext()) {
             typedNumbers << rows->Value(0).toString();
             ids << rows->Value(1).toLongLong();
@@ -96,7 +97,8 @@ void RelinkPerformedLines(benchmark::State& state) {
     int changed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        clsDatabase().GetConnection().Execute(QStringLiteral("UPDATE DLIst SET PL_ID = 0 WHERE ID Mod 20 = 1"));
+        clsDatabase().GetConnection().Execute(
+            QStringLiteral("UPDATE DLIst SET PL_ID = 0 WHERE ID Mod 20 = 1"));
         state.ResumeTiming();
         changed = ServiceRelink::Relink(QStringLiteral("IST"))->changed;
     }
@@ -107,8 +109,9 @@ BENCHMARK(RelinkPerformedLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The planned-service prices of every customer up by 2 %, to the nearest 0.05.
 void RecalculatePlannedPrices(benchmark::State& state) {
     fixture();
-    const QString sql = Recalculation::PlannedPricesStatement(
-        {Recalculation::Change::IncreasePercent, 2, 1}, 5, QStringLiteral("[Erster]"), QStringLiteral("[Letzter]"), {});
+    const QString sql =
+        Recalculation::PlannedPricesStatement({Recalculation::Change::IncreasePercent, 2, 1}, 5,
+                                              QStringLiteral("[Erster]"), QStringLiteral("[Letzter]"), {});
     for (auto _ : state)
         clsDatabase().GetConnection().Execute(sql);
 }

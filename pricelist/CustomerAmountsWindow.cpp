@@ -139,12 +139,11 @@ bool CustomerAmountsWindow::Starten() {
         return false;
     }
     const QStringList criteria = colWhere_.Values();
-    const QString sql =
-        kind_ == Kind::PlannedPrices
-            ? Recalculation::PlannedPricesStatement(*choice, chosenStep(), txtKNRVon->text(), txtKNRBis->text(),
-                                                    criteria)
-            : Recalculation::FlatRatesStatement(*choice, chosenStep(), txtKNRVon->text(), txtKNRBis->text(),
-                                                criteria);
+    const QString sql = kind_ == Kind::PlannedPrices
+                            ? Recalculation::PlannedPricesStatement(*choice, chosenStep(), txtKNRVon->text(),
+                                                                    txtKNRBis->text(), criteria)
+                            : Recalculation::FlatRatesStatement(*choice, chosenStep(), txtKNRVon->text(),
+                                                                txtKNRBis->text(), criteria);
     Globales::MouseBusy();
     try {
         clsDatabase db;

@@ -16,12 +16,15 @@ void install() {
     WindowCatalog::registerWindow(QStringLiteral("frmSollPreiseNeuBerechnen"), WindowPresentation::Modal, [] {
         return new CustomerAmountsWindow(CustomerAmountsWindow::Kind::PlannedPrices);
     });
-    WindowCatalog::registerWindow(QStringLiteral("frmPauschalNeuBerechnen"), WindowPresentation::Modal,
-                                  [] { return new CustomerAmountsWindow(CustomerAmountsWindow::Kind::FlatRates); });
-    WindowCatalog::registerRoutine(QStringLiteral("Globales.LeistungsverweiseAktualisieren.SOLL"),
-                                   [](int) { Globales::LeistungsverweiseAktualisieren(QStringLiteral("SOLL")); });
-    WindowCatalog::registerRoutine(QStringLiteral("Globales.LeistungsverweiseAktualisieren.IST"),
-                                   [](int) { Globales::LeistungsverweiseAktualisieren(QStringLiteral("IST")); });
+    WindowCatalog::registerWindow(QStringLiteral("frmPauschalNeuBerechnen"), WindowPresentation::Modal, [] {
+        return new CustomerAmountsWindow(CustomerAmountsWindow::Kind::FlatRates);
+    });
+    WindowCatalog::registerRoutine(QStringLiteral("Globales.LeistungsverweiseAktualisieren.SOLL"), [](int) {
+        Globales::LeistungsverweiseAktualisieren(QStringLiteral("SOLL"));
+    });
+    WindowCatalog::registerRoutine(QStringLiteral("Globales.LeistungsverweiseAktualisieren.IST"), [](int) {
+        Globales::LeistungsverweiseAktualisieren(QStringLiteral("IST"));
+    });
 }
 
 } // namespace pricelist

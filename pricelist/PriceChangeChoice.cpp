@@ -11,7 +11,8 @@
 
 PriceChangeChoice::PriceChangeChoice(const QString& currency, double euroFactor, QWidget* parent)
     : QWidget(parent), euroFactor_(euroFactor) {
-    option1_ = new QRadioButton(QString::fromUtf8("Preise in Euro(€) umrechnen mit Faktor lt. Firmenstamm"), this);
+    option1_ =
+        new QRadioButton(QString::fromUtf8("Preise in Euro(€) umrechnen mit Faktor lt. Firmenstamm"), this);
     option1_->setObjectName(QStringLiteral("Option1"));
     option2_ = new QRadioButton(QString::fromUtf8("Preise erhöhen/senken:"), this);
     option2_->setObjectName(QStringLiteral("Option2"));

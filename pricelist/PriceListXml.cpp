@@ -66,8 +66,9 @@ QString textOf(const QVariant& value, AdoType type) {
     case AdoType::UnsignedTinyInt:
         return QString::number(qint64(std::llround(value.toDouble())));
     case AdoType::Date: {
-        const QDateTime moment = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0), Qt::UTC)
-                                                                    : value.toDateTime();
+        const QDateTime moment = value.typeId() == QMetaType::QDate
+                                     ? QDateTime(value.toDate(), QTime(0, 0), Qt::UTC)
+                                     : value.toDateTime();
         return moment.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
     }
     default:
@@ -104,7 +105,8 @@ void writeSchema(QXmlStreamWriter& xml, const Recordset& rows, const QString& ta
         const int length = declaration.length > 0 ? declaration.length : field.DefinedSize;
         xml.writeAttribute(kTypeNs, QStringLiteral("maxLength"), QString::number(length));
         if (declaration.precision > 0)
-            xml.writeAttribute(kRowsetNs, QStringLiteral("precision"), QString::number(declaration.precision));
+            xml.writeAttribute(kRowsetNs, QStringLiteral("precision"),
+                               QString::number(declaration.precision));
         if (field.Type == AdoType::LongVarWChar)
             xml.writeAttribute(kRowsetNs, QStringLiteral("long"), QStringLiteral("true"));
         else if (declaration.length > 0)
@@ -262,7 +264,8 @@ private:
             }
             const std::optional<QVariant> value = valueOf(text.toString(), table_.columns.at(i).type);
             if (!value) {
-                problem_ = QStringLiteral("'%1' is no value of column %2").arg(text, table_.columns.at(i).name);
+                problem_ =
+                    QStringLiteral("'%1' is no value of column %2").arg(text, table_.columns.at(i).name);
                 return;
             }
             values.append(*value);
@@ -305,7 +308,8 @@ void Write(Recordset& rows, const QString& table, QIODevice& out) {
     xml.writeEndElement(); // xml
     xml.writeEndDocument();
     if (xml.hasError())
-        throw AppError(75, QStringLiteral("Fehler beim Schreiben der Datei"), QStringLiteral("clsPL.SaveXML"));
+        throw AppError(75, QStringLiteral("Fehler beim Schreiben der Datei"),
+                       QStringLiteral("clsPL.SaveXML"));
 }
 
 std::optional<Table> Read(QIODevice& in, QString* error) {

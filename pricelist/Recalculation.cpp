@@ -19,11 +19,16 @@ QString changed(const QString& value, const Recalculation::Choice& choice) {
     using Recalculation::Change;
     const QString x = Recalculation::NumberText(choice.amount);
     switch (choice.change) {
-    case Change::Euro: return QLatin1Char('(') + value + QStringLiteral(" / ") + factorText(choice) + QStringLiteral(") ");
-    case Change::IncreasePercent: return QStringLiteral("((") + value + QStringLiteral(" * (1 + (") + x + QStringLiteral(" / 100))))");
-    case Change::DecreasePercent: return QStringLiteral("((") + value + QStringLiteral(" * (1 - (") + x + QStringLiteral(" / 100))))");
-    case Change::IncreaseAmount: return QStringLiteral("((") + value + QStringLiteral(" + ") + x + QStringLiteral("))");
-    case Change::DecreaseAmount: return QStringLiteral("((") + value + QStringLiteral(" - ") + x + QStringLiteral("))");
+    case Change::Euro:
+        return QLatin1Char('(') + value + QStringLiteral(" / ") + factorText(choice) + QStringLiteral(") ");
+    case Change::IncreasePercent:
+        return QStringLiteral("((") + value + QStringLiteral(" * (1 + (") + x + QStringLiteral(" / 100))))");
+    case Change::DecreasePercent:
+        return QStringLiteral("((") + value + QStringLiteral(" * (1 - (") + x + QStringLiteral(" / 100))))");
+    case Change::IncreaseAmount:
+        return QStringLiteral("((") + value + QStringLiteral(" + ") + x + QStringLiteral("))");
+    case Change::DecreaseAmount:
+        return QStringLiteral("((") + value + QStringLiteral(" - ") + x + QStringLiteral("))");
     }
     return value;
 }
@@ -35,19 +40,25 @@ QString priceListOperation(const Recalculation::Choice& choice) {
     const QString x = Recalculation::NumberText(choice.amount);
     const QString format = QStringLiteral(", \"0.00\")");
     switch (choice.change) {
-    case Change::Euro: return QStringLiteral(" / ") + factorText(choice) + format;
-    case Change::IncreasePercent: return QStringLiteral(" * (1 + (") + x + QStringLiteral(" / 100))") + format;
-    case Change::DecreasePercent: return QStringLiteral(" * (1 - (") + x + QStringLiteral(" / 100))") + format;
-    case Change::IncreaseAmount: return QStringLiteral(" + ") + x + format;
-    case Change::DecreaseAmount: return QStringLiteral(" - ") + x + format;
+    case Change::Euro:
+        return QStringLiteral(" / ") + factorText(choice) + format;
+    case Change::IncreasePercent:
+        return QStringLiteral(" * (1 + (") + x + QStringLiteral(" / 100))") + format;
+    case Change::DecreasePercent:
+        return QStringLiteral(" * (1 - (") + x + QStringLiteral(" / 100))") + format;
+    case Change::IncreaseAmount:
+        return QStringLiteral(" + ") + x + format;
+    case Change::DecreaseAmount:
+        return QStringLiteral(" - ") + x + format;
     }
     return format;
 }
 
 QString rounded(const QString& column, const Recalculation::Choice& choice, int step) {
     const QString a = QString::number(step);
-    return QLatin1Char(' ') + column + QStringLiteral(" = ") + QStringLiteral(" Int((") + changed(column, choice) +
-           QStringLiteral(" / ") + a + QStringLiteral(") * 100 + 0.5) / 100 * ") + a + QLatin1Char(' ');
+    return QLatin1Char(' ') + column + QStringLiteral(" = ") + QStringLiteral(" Int((") +
+           changed(column, choice) + QStringLiteral(" / ") + a + QStringLiteral(") * 100 + 0.5) / 100 * ") +
+           a + QLatin1Char(' ');
 }
 
 // The criteria after the customer condition, or as the WHERE clause.
@@ -73,14 +84,16 @@ QString PriceListStatement(const Choice& choice, const QDate& validFrom, const Q
                            const QString& lnrTo) {
     const QString op = priceListOperation(choice);
     QString sql = QStringLiteral("UPDATE PL SET ");
-    for (const char* column : {"Preis1", "Preis2", "Preis3", "Zuschlag1", "Zuschlag2", "Zuschlag3", "Objektgebuehr"}) {
+    for (const char* column :
+         {"Preis1", "Preis2", "Preis3", "Zuschlag1", "Zuschlag2", "Zuschlag3", "Objektgebuehr"}) {
         const QString name = QString::fromLatin1(column);
         sql += name + QStringLiteral("Neu = Format(iif(isnull(") + name + QStringLiteral("),0,") + name +
                QLatin1Char(')') + op + QStringLiteral(", ");
     }
-    return sql + QStringLiteral("BerechnungAbNeu = BerechnungAb, GueltigAb = ") + Globales::SQLDate(validFrom) +
-           QStringLiteral(" WHERE LNR between ") + Globales::SQLString(lnrFrom) + QStringLiteral(" AND ") +
-           Globales::SQLString(lnrTo) + QLatin1Char(';');
+    return sql + QStringLiteral("BerechnungAbNeu = BerechnungAb, GueltigAb = ") +
+           Globales::SQLDate(validFrom) + QStringLiteral(" WHERE LNR between ") +
+           Globales::SQLString(lnrFrom) + QStringLiteral(" AND ") + Globales::SQLString(lnrTo) +
+           QLatin1Char(';');
 }
 
 int RoundingStep(int choice) {
@@ -105,8 +118,8 @@ QString PlannedPricesStatement(const Choice& choice, int step, const QString& kn
                                const QStringList& criteria) {
     const QString condition = CustomerCondition(knrFrom, knrTo);
     return QStringLiteral("UPDATE DLSOLL INNER JOIN DS ON DS.ID = DLSOLL.KundenNr SET ") +
-           rounded(QStringLiteral("DLSoll.Preis"), choice, step) + QLatin1Char(' ') + condition + QLatin1Char(' ') +
-           criteriaText(criteria, !condition.isEmpty());
+           rounded(QStringLiteral("DLSoll.Preis"), choice, step) + QLatin1Char(' ') + condition +
+           QLatin1Char(' ') + criteriaText(criteria, !condition.isEmpty());
 }
 
 QString FlatRatesStatement(const Choice& choice, int step, const QString& knrFrom, const QString& knrTo,

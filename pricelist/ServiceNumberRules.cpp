@@ -3,7 +3,8 @@
 namespace {
 
 bool within(const QString& number, const char* from, const char* to) {
-    return QString::compare(number, QLatin1String(from)) >= 0 && QString::compare(number, QLatin1String(to)) <= 0;
+    return QString::compare(number, QLatin1String(from)) >= 0 &&
+           QString::compare(number, QLatin1String(to)) <= 0;
 }
 
 QString hundreds(const QString& number) {
@@ -12,7 +13,8 @@ QString hundreds(const QString& number) {
 
 // A band of a kind-dependent block: the private numbers, the business
 // numbers, or the number unchanged for any other kind.
-QString byKind(const QString& number, int privat, int band, const char* privateBase, const char* businessBase) {
+QString byKind(const QString& number, int privat, int band, const char* privateBase,
+               const char* businessBase) {
     if (privat == 0)
         return QString::number(QString::fromLatin1(privateBase).toInt() + band);
     if (privat == 1)
@@ -42,7 +44,9 @@ QString oberoesterreich(const QString& n, const ServiceNumberRegion& region) {
 
 // Tirol's bands 0 to 3 of the blocks 4 and 5 by the number's last three digits.
 int tirolBand(const QString& n, char block) {
-    const auto bound = [block](const char* rest) -> QString { return QString(QLatin1Char(block)) + QLatin1String(rest); };
+    const auto bound = [block](const char* rest) -> QString {
+        return QString(QLatin1Char(block)) + QLatin1String(rest);
+    };
     if (QString::compare(n, bound("035")) <= 0)
         return 0;
     if (QString::compare(n, bound("120")) <= 0)
@@ -86,8 +90,9 @@ QString steiermark(const QString& n) {
         const char* to;
         const char* result;
     };
-    static const Band bands[] = {{"4000", "4199", "4000"}, {"4200", "4999", "4200"}, {"5000", "5199", "5000"},
-                                 {"5200", "5999", "5200"}, {"6000", "6199", "6000"}, {"6200", "6999", "6200"}};
+    static const Band bands[] = {{"4000", "4199", "4000"}, {"4200", "4999", "4200"},
+                                 {"5000", "5199", "5000"}, {"5200", "5999", "5200"},
+                                 {"6000", "6199", "6000"}, {"6200", "6999", "6200"}};
     for (const Band& band : bands)
         if (within(n, band.from, band.to))
             return QString::fromLatin1(band.result);
@@ -121,7 +126,7 @@ std::optional<QString> italy(const QString& n, int privat) {
     if (within(n, "4000", "5999")) {
         const int band = QString::compare(n, QLatin1String("4035")) <= 0   ? 0
                          : QString::compare(n, QLatin1String("4350")) <= 0 ? 1
-                                                                             : 2;
+                                                                           : 2;
         return byKind(n, privat, band, "4001", "4011");
     }
     return n;

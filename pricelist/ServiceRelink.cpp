@@ -28,18 +28,19 @@ struct LinkChange {
 
 QString selectionOf(const QString& kind) {
     if (kind == QLatin1String("SOLL"))
-        return QStringLiteral("SELECT DLSoll.ID, GewerbePrivat, LNR, PL_ID FROM DLSoll LEFT JOIN DS ON DS.ID = "
-                              "DLSoll.KundenNr;");
-    return QStringLiteral("SELECT DLIst.ID, GewerbePrivat, LNRNr as LNR, PL_ID FROM DLIst LEFT JOIN DS ON DS.ID = "
-                          "DLIst.KundenNr;");
+        return QStringLiteral(
+            "SELECT DLSoll.ID, GewerbePrivat, LNR, PL_ID FROM DLSoll LEFT JOIN DS ON DS.ID = "
+            "DLSoll.KundenNr;");
+    return QStringLiteral(
+        "SELECT DLIst.ID, GewerbePrivat, LNRNr as LNR, PL_ID FROM DLIst LEFT JOIN DS ON DS.ID = "
+        "DLIst.KundenNr;");
 }
 
 std::vector<ServiceLine> readLines(clsDatabase& db, const QString& kind) {
     std::vector<ServiceLine> lines;
     RecordsetPtr rows = db.GetConnection().OpenForwardOnly(selectionOf(kind));
     for (; !rows->Eof(); rows->MoveNext())
-        lines.push_back({rows->Value(0).toLongLong(),
-                         int(Globales::ReadNumber(rows->Value(1)).value_or(0)),
+        lines.push_back({rows->Value(0).toLongLong(), int(Globales::ReadNumber(rows->Value(1)).value_or(0)),
                          rows->Value(2).toString(), rows->Value(3)});
     return lines;
 }
@@ -47,12 +48,14 @@ std::vector<ServiceLine> readLines(clsDatabase& db, const QString& kind) {
 void writeChanges(Connection& connection, const QString& table, const std::vector<LinkChange>& changes) {
     for (const LinkChange& change : changes)
         connection.Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET PL_ID = ") +
-                           QString::number(change.plId) + QStringLiteral(" WHERE ID = ") + QString::number(change.id));
+                           QString::number(change.plId) + QStringLiteral(" WHERE ID = ") +
+                           QString::number(change.id));
 }
 
 // The entry of every line; lines whose number cannot be mapped keep theirs.
-std::vector<LinkChange> changesOf(clsDatabase& db, const std::vector<ServiceLine>& lines, ServiceRelink::Result& result,
-                              std::optional<AppError>& firstFailure, const ServiceRelink::Progress& progress) {
+std::vector<LinkChange> changesOf(clsDatabase& db, const std::vector<ServiceLine>& lines,
+                                  ServiceRelink::Result& result, std::optional<AppError>& firstFailure,
+                                  const ServiceRelink::Progress& progress) {
     clsPL priceList(db);
     std::vector<LinkChange> changes;
     const int total = int(lines.size());
@@ -88,15 +91,18 @@ std::optional<Result> Relink(const QString& kind, const Progress& progress) {
         return std::nullopt;
     clsDatabase db;
     if (!db.IsOpen())
-        throw AppError(3024, QStringLiteral("Die Datenbank ist nicht geöffnet."), QStringLiteral("ServiceRelink"));
+        throw AppError(3024, QStringLiteral("Die Datenbank ist nicht geöffnet."),
+                       QStringLiteral("ServiceRelink"));
     // Read and written under one lock: no line changes its number between.
     Connection& connection = db.GetConnection();
     connection.BeginTrans();
     Result result;
     std::optional<AppError> firstFailure;
     try {
-        const std::vector<LinkChange> changes = changesOf(db, readLines(db, kind), result, firstFailure, progress);
-        writeChanges(connection, kind == QLatin1String("SOLL") ? QStringLiteral("DLSoll") : QStringLiteral("DLIst"),
+        const std::vector<LinkChange> changes =
+            changesOf(db, readLines(db, kind), result, firstFailure, progress);
+        writeChanges(connection,
+                     kind == QLatin1String("SOLL") ? QStringLiteral("DLSoll") : QStringLiteral("DLIst"),
                      changes);
         connection.CommitTrans();
         result.changed = int(changes.size());
@@ -119,8 +125,8 @@ void LeistungsverweiseAktualisieren(const QString& kind) {
         return;
     int changed = 0;
     {
-        QProgressDialog progress(QString::fromUtf8("Verweise auf die Preisliste werden aktualisiert ..."), QString(),
-                                 0, 100);
+        QProgressDialog progress(QString::fromUtf8("Verweise auf die Preisliste werden aktualisiert ..."),
+                                 QString(), 0, 100);
         progress.setWindowTitle(QStringLiteral("Ruvol 7100"));
         progress.setMinimumDuration(500);
         progress.setCancelButton(nullptr);
@@ -139,7 +145,8 @@ void LeistungsverweiseAktualisieren(const QString& kind) {
         }
         Globales::MouseNormal();
     }
-    ShowMessage(QStringLiteral("Es wurden ") + QString::number(changed) + QStringLiteral(" Elemente geändert!"),
+    ShowMessage(QStringLiteral("Es wurden ") + QString::number(changed) +
+                    QStringLiteral(" Elemente geändert!"),
                 MsgStyle::Information, QStringLiteral("Ruvol 7100"));
 }
 

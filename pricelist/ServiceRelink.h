@@ -11,8 +11,8 @@
 namespace ServiceRelink {
 
 struct Result {
-    int changed = 0;    // lines whose PL_ID was written
-    int unmapped = 0;   // lines whose number the rules cannot map; left as they were
+    int changed = 0;  // lines whose PL_ID was written
+    int unmapped = 0; // lines whose number the rules cannot map; left as they were
 };
 
 // Reports progress as (lines looked up, all lines). nullopt for a kind other

@@ -115,7 +115,8 @@ const ServiceNumberRegion& clsPL::region() const {
 QString clsPL::LeistungsnummerToPlainLNR(const QString& lnr) const {
     const std::optional<QString> plain = ServiceNumberRules::PlainNumber(lnr, region(), privat_);
     if (!plain)
-        throw AppError(13, QStringLiteral("Typen unverträglich"), kSource + QStringLiteral(".LeistungsnummerToPlainLNR"));
+        throw AppError(13, QStringLiteral("Typen unverträglich"),
+                       kSource + QStringLiteral(".LeistungsnummerToPlainLNR"));
     return *plain;
 }
 
@@ -335,8 +336,8 @@ void clsPL::prepareGrid(FilterRowGrid& grid) {
     const QList<RecordsetColumn> columns = PriceListColumns::Columns(italian_);
     records->SetColumns(columns);
     records->SetKeyField(QStringLiteral("ID"));
-    grid.setFont(GridFont::FromSetting(
-        clsOption().TextBoxRegistryValue(QStringLiteral("GridSchriftart"), QStringLiteral("Tahoma;8;Normal"))));
+    grid.setFont(GridFont::FromSetting(clsOption().TextBoxRegistryValue(QStringLiteral("GridSchriftart"),
+                                                                        QStringLiteral("Tahoma;8;Normal"))));
     grid.setStyleSheet(QStringLiteral("QTableView { background: white; }"));
     connect(&grid, &FilterRowGrid::searchRowEdited, this, &clsPL::SearchRowChanged, Qt::UniqueConnection);
     connect(&grid, &FilterRowGrid::titleClicked, this, &clsPL::SortByTitle, Qt::UniqueConnection);
@@ -496,7 +497,8 @@ void clsPL::SortByTitle(int column) {
     }
     showListInGrid();
     if (auto* grid = qobject_cast<FilterRowGrid*>(container_.data()))
-        grid->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        grid->horizontalHeader()->setSortIndicator(column,
+                                                   descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 // --- Deleting, new prices, export and import ---------------------------------
@@ -538,14 +540,15 @@ qint64 clsPL::PreiseNeuAktuell() {
     long changed = 0;
     try {
         db_->GetConnection().Execute(
-            QStringLiteral("UPDATE PL SET PL.Preis1 = [Preis1Neu], PL.Preis2 = [Preis2Neu], PL.Preis3 = [Preis3Neu], "
-                           "PL.Zuschlag1 = [Zuschlag1Neu], PL.Zuschlag2 = [Zuschlag2Neu], "
-                           "PL.Zuschlag3 = [Zuschlag3Neu], PL.Objektgebuehr = [ObjektgebuehrNeu], "
-                           "PL.BerechnungAb = [BerechnungAbNeu], PL.GueltigAb = Null, "
-                           "PL.ObjektgebuehrNeu = 0, PL.Preis1Neu = 0, PL.Preis2Neu = 0, "
-                           "PL.Preis3Neu = 0, PL.Zuschlag1Neu = 0, PL.Zuschlag2Neu = 0, "
-                           "PL.Zuschlag3Neu = 0, PL.BerechnungAbNeu = 0 "
-                           "WHERE (((PL.GueltigAb) Is Not Null));"),
+            QStringLiteral(
+                "UPDATE PL SET PL.Preis1 = [Preis1Neu], PL.Preis2 = [Preis2Neu], PL.Preis3 = [Preis3Neu], "
+                "PL.Zuschlag1 = [Zuschlag1Neu], PL.Zuschlag2 = [Zuschlag2Neu], "
+                "PL.Zuschlag3 = [Zuschlag3Neu], PL.Objektgebuehr = [ObjektgebuehrNeu], "
+                "PL.BerechnungAb = [BerechnungAbNeu], PL.GueltigAb = Null, "
+                "PL.ObjektgebuehrNeu = 0, PL.Preis1Neu = 0, PL.Preis2Neu = 0, "
+                "PL.Preis3Neu = 0, PL.Zuschlag1Neu = 0, PL.Zuschlag2Neu = 0, "
+                "PL.Zuschlag3Neu = 0, PL.BerechnungAbNeu = 0 "
+                "WHERE (((PL.GueltigAb) Is Not Null));"),
             &changed);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -562,13 +565,15 @@ QString clsPL::SaveXML(const QString& destination) {
         throw AppError(3021, QStringLiteral("Die Preisliste konnte nicht gelesen werden."), kSource);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        throw AppError(75, QStringLiteral("Die Datei '%1' kann nicht geschrieben werden.").arg(file), kSource);
+        throw AppError(75, QStringLiteral("Die Datei '%1' kann nicht geschrieben werden.").arg(file),
+                       kSource);
     const QVariant bookmark = rows->Eof() || rows->Bof() ? QVariant() : rows->Bookmark();
     PriceListXml::Write(*rows, QStringLiteral("PL"), out);
     if (bookmark.isValid())
         rows->SetBookmark(bookmark);
     if (!out.commit())
-        throw AppError(75, QStringLiteral("Die Datei '%1' kann nicht geschrieben werden.").arg(file), kSource);
+        throw AppError(75, QStringLiteral("Die Datei '%1' kann nicht geschrieben werden.").arg(file),
+                       kSource);
     Globales::ShowMessage(QStringLiteral("Die Preisliste wurde erfolgreich exportiert nach: \n") + file,
                           MsgStyle::Information, informationTitle());
     return file;
@@ -599,14 +604,14 @@ void clsPL::LoadXML(const QString& fileName) {
         for (const QVariantList& values : table->rows) {
             const QVariant lnr = lnrColumn < 0 ? QVariant() : values.value(lnrColumn);
             try {
-                RecordsetPtr target = db_->GetConnection().OpenRecordset(
-                    QStringLiteral("SELECT * FROM PL WHERE LNR = ") + Globales::SQLString(lnr) +
-                    QLatin1Char(';'));
+                RecordsetPtr target =
+                    db_->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM PL WHERE LNR = ") +
+                                                       Globales::SQLString(lnr) + QLatin1Char(';'));
                 if (target->Eof()) {
                     target->AddNew();
-                } else if (Globales::AskYesNo(QStringLiteral("Wollen Sie den bestehenden Preislisteneintrag ") +
-                                              lnr.toString() + QStringLiteral(" überschreiben?")) !=
-                           MsgResult::Yes) {
+                } else if (Globales::AskYesNo(
+                               QStringLiteral("Wollen Sie den bestehenden Preislisteneintrag ") +
+                               lnr.toString() + QStringLiteral(" überschreiben?")) != MsgResult::Yes) {
                     continue;
                 }
                 for (int i = 0; i < table->columns.size(); ++i) {

@@ -211,7 +211,7 @@ private:
     RecordsetPtr list_;
     QString searchCondition_; // of the list search; "" for every entry
     QString queryOrder_ = QStringLiteral("Gruppe, LNR");
-    QString filter_;          // of the search row
+    QString filter_; // of the search row
     QString sortOrder_ = QStringLiteral("Gruppe, LNR");
     int sortColumn_ = -1;
     bool sortDescending_ = false;

@@ -89,7 +89,8 @@ void frmPRL::buildToolbar() {
                    {"F4ETIK", "&Etiketten", nullptr}};
     for (const auto& entry : entries) {
         const QString key = QString::fromLatin1(entry.key);
-        printMenu_->addAction(LangText{entry.german, entry.italian}.text(), this, [this, key] { Command(key); })
+        printMenu_
+            ->addAction(LangText{entry.german, entry.italian}.text(), this, [this, key] { Command(key); })
             ->setObjectName(key);
     }
     Globales::SetButtonMenu(toolbar_, toolbar_->findChild<QAction*>(QStringLiteral("F4")), printMenu_);
@@ -135,27 +136,28 @@ void frmPRL::escape() {
 
 void frmPRL::deleteEntry() {
     if (Globales::ShowMessage(listText("Wollen Sie die markierte Leistung wirklich endgültig löschen?",
-                                   "Vuole veramente cancellare la prestazione scelto?"),
+                                       "Vuole veramente cancellare la prestazione scelto?"),
                               MsgStyle::YesNo | MsgStyle::Question, kListTitle) != MsgResult::Yes)
         return;
     switch (priceList_->Loeschen()) {
     case 1:
-        Globales::ShowMessage(
-            listText("Sie müssen vorher eine Leistung auswählen!", "È necessario prima scegliere una prestazione!"),
-            MsgStyle::Information, kListTitle);
+        Globales::ShowMessage(listText("Sie müssen vorher eine Leistung auswählen!",
+                                       "È necessario prima scegliere una prestazione!"),
+                              MsgStyle::Information, kListTitle);
         break;
     case 2:
-        Globales::ShowMessage(
-            listText("Es sind SOLL/IST-Leistungen vorhanden, die diese Leistung verwenden. Sie können diese Leistung "
-                 "daher nicht löschen!",
-                 "Ci sono Prestazioni rese/dovute che utilizzano questa prestazione. Questa prestazione non puó "
-                 "essere quindi cancellata!"),
-            MsgStyle::Information, kListTitle);
+        Globales::ShowMessage(listText("Es sind SOLL/IST-Leistungen vorhanden, die diese Leistung verwenden. "
+                                       "Sie können diese Leistung "
+                                       "daher nicht löschen!",
+                                       "Ci sono Prestazioni rese/dovute che utilizzano questa prestazione. "
+                                       "Questa prestazione non puó "
+                                       "essere quindi cancellata!"),
+                              MsgStyle::Information, kListTitle);
         break;
     case 4:
-        Globales::ShowMessage(
-            listText("Die Leistung konnte nicht gelöscht werden!", "Non é stato possibile cancellare la prestazione!"),
-            MsgStyle::Information, kListTitle);
+        Globales::ShowMessage(listText("Die Leistung konnte nicht gelöscht werden!",
+                                       "Non é stato possibile cancellare la prestazione!"),
+                              MsgStyle::Information, kListTitle);
         break;
     default:
         break;
@@ -164,10 +166,12 @@ void frmPRL::deleteEntry() {
 
 void frmPRL::takeNewPrices() {
     if (Globales::AskYesNo(listText(
-            "Wollen Sie wirklich die neuen Preise als aktuelle Preise verwenden? Sie sollten diese Frage nur dann "
+            "Wollen Sie wirklich die neuen Preise als aktuelle Preise verwenden? Sie sollten diese Frage nur "
+            "dann "
             "mit 'Ja' beantworten, wenn das Datum 'gültig ab' bei allen Preislisten-Elementen im bereits "
             "tarifberechneten Zeitraum liegt!",
-            "Vuole davvero usare i prezzi nuovi come prezzi attuali? Rispondere alla domanda semplicemente con "
+            "Vuole davvero usare i prezzi nuovi come prezzi attuali? Rispondere alla domanda semplicemente "
+            "con "
             "'si' se il dato 'valido da'si trova in un arco di tempo giá conteggiato in ogni 'Listino "
             "prezzi-elementi!")) != MsgResult::Yes)
         return;
@@ -180,7 +184,8 @@ void frmPRL::takeNewPrices() {
     const QString message =
         Globales::AktuelleSprache == 1
             ? QString(count + QStringLiteral(" listino prezzi-elementi' sono stati modificati!"))
-            : QString(QStringLiteral("Es wurden ") + count + QStringLiteral(" Preislisten-Elemente geändert!"));
+            : QString(QStringLiteral("Es wurden ") + count +
+                      QStringLiteral(" Preislisten-Elemente geändert!"));
     Globales::ShowMessage(message, MsgStyle::Information, kListTitle);
     Globales::MouseBusy();
     priceList_->Requery();
@@ -231,7 +236,8 @@ void frmPRL::print(const QString& formKey, bool labels) {
 }
 
 QString frmPRL::RecordCountText() const {
-    return QStringLiteral("   ") + QString::number(priceList_->RecordCount()) + QStringLiteral(" Datensätze ");
+    return QStringLiteral("   ") + QString::number(priceList_->RecordCount()) +
+           QStringLiteral(" Datensätze ");
 }
 
 void frmPRL::refreshCount() {
@@ -248,13 +254,26 @@ void frmPRL::keyPressEvent(QKeyEvent* event) {
         return;
     }
     switch (event->key()) {
-    case Qt::Key_F1: Command(QStringLiteral("F1")); return;
-    case Qt::Key_Escape: Command(QStringLiteral("ESC")); return;
-    case Qt::Key_F3: Command(QStringLiteral("F3")); return;
-    case Qt::Key_F4: Command(QStringLiteral("F4")); return;
-    case Qt::Key_F6: Command(QStringLiteral("F6")); return;
-    case Qt::Key_F9: Command(QStringLiteral("F9")); return;
-    default: QWidget::keyPressEvent(event);
+    case Qt::Key_F1:
+        Command(QStringLiteral("F1"));
+        return;
+    case Qt::Key_Escape:
+        Command(QStringLiteral("ESC"));
+        return;
+    case Qt::Key_F3:
+        Command(QStringLiteral("F3"));
+        return;
+    case Qt::Key_F4:
+        Command(QStringLiteral("F4"));
+        return;
+    case Qt::Key_F6:
+        Command(QStringLiteral("F6"));
+        return;
+    case Qt::Key_F9:
+        Command(QStringLiteral("F9"));
+        return;
+    default:
+        QWidget::keyPressEvent(event);
     }
 }
 

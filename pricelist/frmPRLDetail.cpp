@@ -77,11 +77,13 @@ const FieldRow kFields[] = {
     {Place::Surcharges, "&Objektgebühr", Kind::Number, "txtPRLZahl7", "DB;PL;Objektgebuehr;N", 0,
      "txtPRLZahl11", "DB;PL;ObjektgebuehrNeu;N"},
     {Place::Remark, "", Kind::Text, "txtPRLAlpha6", "DB;PL;Kommentar;A", 255},
-    {Place::Special, "Diese Leistung ist eine &Tarifleistung", Kind::Check, "chkPRL0", "DB;PL;Tarifposition;B"},
+    {Place::Special, "Diese Leistung ist eine &Tarifleistung", Kind::Check, "chkPRL0",
+     "DB;PL;Tarifposition;B"},
     {Place::Special, "Teiler &anwenden ", Kind::Check, "chkPRL1", "DB;PL;Teiler;B"},
     {Place::Special, "Kunden&rabatt berücksichtigen", Kind::Check, "chkPRL2", "DB;PL;Rabatt;B"},
     {Place::Special, "Leistung ist S&onderleistung", Kind::Check, "chkPRL3", "DB;PL;Sondernummer;B"},
-    {Place::Special, "&Hauptüberprüfungsgebühr verrechnen", Kind::Check, "chkPRL4", "DB;PL;Hauptueberpruefung;B"},
+    {Place::Special, "&Hauptüberprüfungsgebühr verrechnen", Kind::Check, "chkPRL4",
+     "DB;PL;Hauptueberpruefung;B"},
     {Place::Special, "Mit &Kehrung?", Kind::Check, "chkPRL5", "DB;PL;SonderKehrung;B"},
     {Place::Special, "&Sondercode (statt Kehrbuchstabe)", Kind::Text, "txtPRLAlpha3", "DB;PL;Code;A", 1},
     {Place::Special, "&Bauart", Kind::ConstructionType, "cmbBauart", "DB;PL;SonderBauart;N"},
@@ -91,12 +93,12 @@ const FieldRow kFields[] = {
      "Minuten"},
     {Place::Times, "Zeit Ortsklasse &C", Kind::Number, "txtPRLZahl18", "DB;PL;Zeit3;N", 0, nullptr, nullptr,
      "Minuten"},
-    {Place::Times, "Zeitzuschlag &A", Kind::Number, "txtPRLZahl19", "DB;PL;ZeitZuschlag1;N", 0, nullptr, nullptr,
-     "Minuten"},
-    {Place::Times, "Zeitzuschlag &B", Kind::Number, "txtPRLZahl20", "DB;PL;ZeitZuschlag2;N", 0, nullptr, nullptr,
-     "Minuten"},
-    {Place::Times, "Zeitzuschlag &C", Kind::Number, "txtPRLZahl21", "DB;PL;ZeitZuschlag3;N", 0, nullptr, nullptr,
-     "Minuten"},
+    {Place::Times, "Zeitzuschlag &A", Kind::Number, "txtPRLZahl19", "DB;PL;ZeitZuschlag1;N", 0, nullptr,
+     nullptr, "Minuten"},
+    {Place::Times, "Zeitzuschlag &B", Kind::Number, "txtPRLZahl20", "DB;PL;ZeitZuschlag2;N", 0, nullptr,
+     nullptr, "Minuten"},
+    {Place::Times, "Zeitzuschlag &C", Kind::Number, "txtPRLZahl21", "DB;PL;ZeitZuschlag3;N", 0, nullptr,
+     nullptr, "Minuten"},
 };
 
 // The new-value boxes; enabled only while a valid-from date is chosen.
@@ -172,9 +174,9 @@ QWidget* frmPRLDetail::buildFields() {
     tabs->addTab(special, editorText("Sonderleistung", "prestazione speciale"));
     tabs->addTab(times, utf8Text("Zeitvorgaben"));
     const QHash<Place, QGridLayout*> grids{
-        {Place::General, new QGridLayout(general)},   {Place::Prices, new QGridLayout(prices)},
+        {Place::General, new QGridLayout(general)},       {Place::Prices, new QGridLayout(prices)},
         {Place::Surcharges, new QGridLayout(surcharges)}, {Place::Remark, new QGridLayout(remark)},
-        {Place::Special, new QGridLayout(special)},   {Place::Times, new QGridLayout(times)}};
+        {Place::Special, new QGridLayout(special)},       {Place::Times, new QGridLayout(times)}};
     QHash<Place, int> rows;
 
     const auto numberBox = [this](QWidget* parent, const char* name, const char* tag) {
@@ -271,10 +273,11 @@ QWidget* frmPRLDetail::buildFields() {
     }
     grids.value(Place::General)->setColumnStretch(1, 1);
     grids.value(Place::Special)->setColumnStretch(1, 1);
-    auto* note = new QLabel(utf8Text("Zeitzuschläge errechnen sich aus den letzten beiden Stellen der Leistungsnummer. "
-                                 "Beispiel: Leistungsnummer 1310 Ortsklasse A, Zeitbedarf: Zeit A + (10 x "
-                                 "Zeitzuschlag A)"),
-                            times);
+    auto* note = new QLabel(
+        utf8Text("Zeitzuschläge errechnen sich aus den letzten beiden Stellen der Leistungsnummer. "
+                 "Beispiel: Leistungsnummer 1310 Ortsklasse A, Zeitbedarf: Zeit A + (10 x "
+                 "Zeitzuschlag A)"),
+        times);
     note->setWordWrap(true);
     grids.value(Place::Times)->addWidget(note, rows.value(Place::Times), 0, 1, 3);
     grids.value(Place::Times)->setColumnStretch(3, 1);
@@ -315,8 +318,9 @@ void frmPRLDetail::load() {
 
 void frmPRLDetail::showEntryCaption() {
     const auto* number = qobject_cast<QLineEdit*>(controls_.value(QStringLiteral("txtPRLAlpha0")));
-    setWindowTitle(editorText("Preisliste Eintrag Leistungsnummer '", "listino prezzi - numero di prestazioni '") +
-                   number->text() + QLatin1Char('\''));
+    setWindowTitle(
+        editorText("Preisliste Eintrag Leistungsnummer '", "listino prezzi - numero di prestazioni '") +
+        number->text() + QLatin1Char('\''));
 }
 
 void frmPRLDetail::showAsExisting() {
@@ -388,10 +392,12 @@ bool frmPRLDetail::newValuesAreComplete() {
     if (date->date() == date->minimumDate())
         return true;
     for (const auto& [current, next] : kNewValuePairs) {
-        if (numberIn(controls_.value(utf8Text(current))) != 0 && numberIn(controls_.value(utf8Text(next))) == 0) {
-            Globales::ShowMessage(utf8Text("Sie haben bei 'Neue Preise gültig ab' ein Datum eingegeben, aber keine "
-                                       "neuen Preise eingegeben!"),
-                                  MsgStyle::Information, kEditorTitle);
+        if (numberIn(controls_.value(utf8Text(current))) != 0 &&
+            numberIn(controls_.value(utf8Text(next))) == 0) {
+            Globales::ShowMessage(
+                utf8Text("Sie haben bei 'Neue Preise gültig ab' ein Datum eingegeben, aber keine "
+                         "neuen Preise eingegeben!"),
+                MsgStyle::Information, kEditorTitle);
             return false;
         }
     }
@@ -403,11 +409,12 @@ bool frmPRLDetail::save() {
         return false;
     const bool saved = neu_ ? base_->CreateFromForm() : base_->SaveFromForm();
     if (!saved) {
-        Globales::ShowMessage(editorText("Speichern NICHT erfolgreich!", "Salvataggio NON riuscito!"), MsgStyle::Critical,
-                              kEditorTitle);
+        Globales::ShowMessage(editorText("Speichern NICHT erfolgreich!", "Salvataggio NON riuscito!"),
+                              MsgStyle::Critical, kEditorTitle);
         return false;
     }
-    Globales::ShowMessage(editorText("Speichern erfolgreich!", "Salvataggio riuscito!"), MsgStyle::Information, kEditorTitle);
+    Globales::ShowMessage(editorText("Speichern erfolgreich!", "Salvataggio riuscito!"),
+                          MsgStyle::Information, kEditorTitle);
     return true;
 }
 
@@ -468,8 +475,10 @@ void frmPRLDetail::FormatServiceNumber() {
 
 bool frmPRLDetail::CheckNumberBox(QLineEdit* box) {
     LineEditBox checked(*box);
-    return !Globales::ValidateDecimalField(
-        checked, {.allowEmpty = true, .min = std::nullopt, .max = std::nullopt, .pattern = QStringLiteral("#,##0.00")});
+    return !Globales::ValidateDecimalField(checked, {.allowEmpty = true,
+                                                     .min = std::nullopt,
+                                                     .max = std::nullopt,
+                                                     .pattern = QStringLiteral("#,##0.00")});
 }
 
 // Delete empties the valid-from date: no new values pending.

@@ -54,10 +54,11 @@ frmPreislisteNeuBerechnen::frmPreislisteNeuBerechnen(QWidget* parent) : QDialog(
     const FirmCurrency firm = firmCurrency();
     auto* toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("tbPreisliste"));
-    Globales::AddToolbarButtons(toolbar, this,
-                                {KeyButton("F1", "Hilfe", [] { Globales::ShowHelpTopic(kPriceListRecalculationTopic); }),
-                                 KeyButton("ENTER", "Preisänderung starten", [this] { Starten(); }),
-                                 KeyButton("ESC", "Abbrechen", [this] { reject(); })});
+    Globales::AddToolbarButtons(
+        toolbar, this,
+        {KeyButton("F1", "Hilfe", [] { Globales::ShowHelpTopic(kPriceListRecalculationTopic); }),
+         KeyButton("ENTER", "Preisänderung starten", [this] { Starten(); }),
+         KeyButton("ESC", "Abbrechen", [this] { reject(); })});
     txtLNRVon = new QLineEdit(QStringLiteral("0000"), this);
     txtLNRVon->setObjectName(QStringLiteral("txtLNRVon"));
     txtLNRBis = new QLineEdit(QStringLiteral("9999"), this);
@@ -96,8 +97,8 @@ bool frmPreislisteNeuBerechnen::Starten() {
     Globales::MouseBusy();
     try {
         clsDatabase db;
-        db.GetConnection().Execute(Recalculation::PriceListStatement(*choice, DTPicker1->date(), txtLNRVon->text(),
-                                                                     txtLNRBis->text()));
+        db.GetConnection().Execute(Recalculation::PriceListStatement(*choice, DTPicker1->date(),
+                                                                     txtLNRVon->text(), txtLNRBis->text()));
     } catch (const AppError& error) {
         Globales::MouseNormal();
         clsErrHandler::Report(error);

@@ -62,12 +62,13 @@ QString fileNameOf(const Size& size) {
 // Customers 1 to n: numbers, names, location class and kind, as the price
 // list and the tariff read them.
 void addCustomers(DatabaseFile& file, int count) {
-    exec(file, numbers(count) +
-                   QStringLiteral("INSERT INTO DS (ID, KNR, MATCHCODE, Name1, Vorname, STR, PLZ, ORT, AbrechArt, "
-                                  "Ortsklasse, GewerbePrivat, FaktJahr, FaktMonat, TarifberJahr, TarifberMonat) "
-                                  "SELECT i, printf('%06d', i), 'KUNDE' || i, 'Kunde ' || i, 'Anna', "
-                                  "'Hauptstraße ' || (i % 180 + 1), printf('1%03d', i % 1000), 'Wien', 0, "
-                                  "1 + i % 3, i % 2, 2025, 12, 2025, 12 FROM n"));
+    exec(file,
+         numbers(count) +
+             QStringLiteral("INSERT INTO DS (ID, KNR, MATCHCODE, Name1, Vorname, STR, PLZ, ORT, AbrechArt, "
+                            "Ortsklasse, GewerbePrivat, FaktJahr, FaktMonat, TarifberJahr, TarifberMonat) "
+                            "SELECT i, printf('%06d', i), 'KUNDE' || i, 'Kunde ' || i, 'Anna', "
+                            "'Hauptstraße ' || (i % 180 + 1), printf('1%03d', i % 1000), 'Wien', 0, "
+                            "1 + i % 3, i % 2, 2025, 12, 2025, 12 FROM n"));
 }
 
 // Entries every fifth number: the hundreds that the federal states' rules
@@ -75,20 +76,21 @@ void addCustomers(DatabaseFile& file, int count) {
 // first of July of the year.
 void addPriceList(DatabaseFile& file, const Size& size) {
     exec(file, numbers(size.priceList) +
-                   QStringLiteral("INSERT INTO PL (LNR, Bezeichnung, Tariftext, Einheit, Gruppe, Tarifposition, "
-                                  "Preis1, Preis2, Preis3, Zuschlag1, Zuschlag2, Zuschlag3, BerechnungAb, "
-                                  "Objektgebuehr, Preis1Neu, Preis2Neu, Preis3Neu, Zuschlag1Neu, Zuschlag2Neu, "
-                                  "Zuschlag3Neu, ObjektgebuehrNeu, BerechnungAbNeu, GueltigAb, Sondernummer, "
-                                  "SonderKehrung, SonderBauart, Hauptueberpruefung, Rabatt, Teiler, Zeit1, Zeit2, "
-                                  "Zeit3, ZeitZuschlag1, ZeitZuschlag2, ZeitZuschlag3) "
-                                  "SELECT printf('%04d', ((i - 1) * 5) % 10000), 'Leistung ' || i, 'prestazione ' || i, "
-                                  "'Stk.', i % 10, -(i % 2), 10 + (i % 90) * 0.25, 12 + (i % 90) * 0.25, "
-                                  "14 + (i % 90) * 0.25, (i % 7) * 0.5, (i % 7) * 0.6, (i % 7) * 0.7, i % 3, 0, "
-                                  "CASE WHEN i % 10 = 0 THEN 11 + (i % 90) * 0.25 ELSE 0 END, "
-                                  "CASE WHEN i % 10 = 0 THEN 13 + (i % 90) * 0.25 ELSE 0 END, "
-                                  "CASE WHEN i % 10 = 0 THEN 15 + (i % 90) * 0.25 ELSE 0 END, 0, 0, 0, 0, "
-                                  "CASE WHEN i % 10 = 0 THEN i % 3 ELSE 0 END, "
-                                  "CASE WHEN i % 10 = 0 THEN '") +
+                   QStringLiteral(
+                       "INSERT INTO PL (LNR, Bezeichnung, Tariftext, Einheit, Gruppe, Tarifposition, "
+                       "Preis1, Preis2, Preis3, Zuschlag1, Zuschlag2, Zuschlag3, BerechnungAb, "
+                       "Objektgebuehr, Preis1Neu, Preis2Neu, Preis3Neu, Zuschlag1Neu, Zuschlag2Neu, "
+                       "Zuschlag3Neu, ObjektgebuehrNeu, BerechnungAbNeu, GueltigAb, Sondernummer, "
+                       "SonderKehrung, SonderBauart, Hauptueberpruefung, Rabatt, Teiler, Zeit1, Zeit2, "
+                       "Zeit3, ZeitZuschlag1, ZeitZuschlag2, ZeitZuschlag3) "
+                       "SELECT printf('%04d', ((i - 1) * 5) % 10000), 'Leistung ' || i, 'prestazione ' || i, "
+                       "'Stk.', i % 10, -(i % 2), 10 + (i % 90) * 0.25, 12 + (i % 90) * 0.25, "
+                       "14 + (i % 90) * 0.25, (i % 7) * 0.5, (i % 7) * 0.6, (i % 7) * 0.7, i % 3, 0, "
+                       "CASE WHEN i % 10 = 0 THEN 11 + (i % 90) * 0.25 ELSE 0 END, "
+                       "CASE WHEN i % 10 = 0 THEN 13 + (i % 90) * 0.25 ELSE 0 END, "
+                       "CASE WHEN i % 10 = 0 THEN 15 + (i % 90) * 0.25 ELSE 0 END, 0, 0, 0, 0, "
+                       "CASE WHEN i % 10 = 0 THEN i % 3 ELSE 0 END, "
+                       "CASE WHEN i % 10 = 0 THEN '") +
                    QString::number(size.year) +
                    QStringLiteral("-07-01' END, 0, 0, 0, 0, -1, 0, 10, 12, 14, 1, 1.5, 2 FROM n"));
 }
@@ -98,12 +100,13 @@ void addPriceList(DatabaseFile& file, const Size& size) {
 // import, so that a re-link has work to do.
 void addPlanned(DatabaseFile& file, const Size& size) {
     exec(file, numbers(size.plannedLines()) +
-                   QStringLiteral(", t(i, lnr) AS (SELECT i, printf('%02d%02d', 10 + (i * 7) % 90, i % 40) FROM n) "
-                                  "INSERT INTO DLSoll (ID, PL_ID, KundenNr, Gruppe, LNR, lfdNr, Bauart, Z1, Zuschlag, "
-                                  "Preis, Timestamp, ZeitBedarf) "
-                                  "SELECT t.i, CASE WHEN t.i % 20 = 0 THEN 0 ELSE "
-                                  "(SELECT ID FROM PL WHERE PL.LNR = substr(t.lnr, 1, 2) || '00') END, "
-                                  "(t.i - 1) / ") +
+                   QStringLiteral(
+                       ", t(i, lnr) AS (SELECT i, printf('%02d%02d', 10 + (i * 7) % 90, i % 40) FROM n) "
+                       "INSERT INTO DLSoll (ID, PL_ID, KundenNr, Gruppe, LNR, lfdNr, Bauart, Z1, Zuschlag, "
+                       "Preis, Timestamp, ZeitBedarf) "
+                       "SELECT t.i, CASE WHEN t.i % 20 = 0 THEN 0 ELSE "
+                       "(SELECT ID FROM PL WHERE PL.LNR = substr(t.lnr, 1, 2) || '00') END, "
+                       "(t.i - 1) / ") +
                    QString::number(size.plannedPerCustomer) +
                    QStringLiteral(" + 1, (t.i * 7) % 10, t.lnr, t.i % 3, 0, 1 + t.i % 40, 0, "
                                   "10 + (t.i % 90) * 0.25, '2025-12-01', 10 FROM t"));
@@ -117,10 +120,11 @@ void addPlanned(DatabaseFile& file, const Size& size) {
 // The performed services of the year as generated from the plan: one line
 // per planned line, its months done and not yet priced.
 void addPerformed(DatabaseFile& file, const Size& size) {
-    exec(file, QStringLiteral("INSERT INTO DLIst (ID, PL_ID, Soll_ID, KundenNr, LNRNr, lfdNr, Gruppe, Bauart, Z1, MEN, "
-                              "Preis, Betrag, ZuschlagProzent, Zuschlag, Rabatt) "
-                              "SELECT ID, PL_ID, ID, KundenNr, LNR, lfdNr, Gruppe, Bauart, Z1, Z1, Preis, 0, 0, 0, 0 "
-                              "FROM DLSoll"));
+    exec(file, QStringLiteral(
+                   "INSERT INTO DLIst (ID, PL_ID, Soll_ID, KundenNr, LNRNr, lfdNr, Gruppe, Bauart, Z1, MEN, "
+                   "Preis, Betrag, ZuschlagProzent, Zuschlag, Rabatt) "
+                   "SELECT ID, PL_ID, ID, KundenNr, LNR, lfdNr, Gruppe, Bauart, Z1, Z1, Preis, 0, 0, 0, 0 "
+                   "FROM DLSoll"));
     exec(file, QStringLiteral("INSERT INTO DLIstDetail (ID_DLIst, Jahr, Monat, IstVorgabe, Durchgefuehrt, "
                               "Tarifberechnet, Fakturiert, Z1, Preis, Betrag, Rabatt, Zuschlag, Geselle) "
                               "SELECT d.ID_DLSOLL, ") +
@@ -138,15 +142,16 @@ void addFlatRates(DatabaseFile& file, const Size& size) {
                    QStringLiteral(") % 2, AnzAkonto = 4, JahresPauschale = 100 + (ID % 500) * 1.25, "
                                   "AkontoSummebisher = 0 WHERE ID % ") +
                    step + QStringLiteral(" = 0"));
-    exec(file, QStringLiteral("UPDATE DS SET AbhaengigVon = printf('%06d', ID - 1), Reihenfolge = 1 WHERE ID % ") +
-                   QString::number(every * 10) + QStringLiteral(" = 0"));
+    exec(file,
+         QStringLiteral("UPDATE DS SET AbhaengigVon = printf('%06d', ID - 1), Reihenfolge = 1 WHERE ID % ") +
+             QString::number(every * 10) + QStringLiteral(" = 0"));
 }
 
 } // namespace
 
 void Fill(DatabaseFile& file, const Size& size) {
-    exec(file, QStringLiteral("UPDATE FS SET Code_Land = 0, Code_Bundesland = ") + QString::number(size.bundesland) +
-                   QStringLiteral(", KehrKennung = 'K'"));
+    exec(file, QStringLiteral("UPDATE FS SET Code_Land = 0, Code_Bundesland = ") +
+                   QString::number(size.bundesland) + QStringLiteral(", KehrKennung = 'K'"));
     addPriceList(file, size);
     addPlanned(file, size);
     if (size.performed)

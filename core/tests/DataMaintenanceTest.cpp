@@ -1,6 +1,7 @@
+#include "core/tools/DataMaintenance.h"
+
 #include "core/db/SchemaUpgradeList.h"
 #include "core/db/clsDatabase.h"
-#include "core/tools/DataMaintenance.h"
 #include "core/util/AppError.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -21,7 +22,10 @@ protected:
         }
     }
     int count(const char* table) {
-        return db_->GetConnection().Execute(QStringLiteral("SELECT Count(*) FROM ") + table)->Value(0).toInt();
+        return db_->GetConnection()
+            .Execute(QStringLiteral("SELECT Count(*) FROM ") + table)
+            ->Value(0)
+            .toInt();
     }
     std::unique_ptr<clsDatabase> db_;
 };
@@ -36,7 +40,8 @@ TEST_F(DataMaintenance, WorkingOpenItemsAreEmptiedAfterYes) {
     interaction().answerMessage(MsgResult::Yes);
     Globales::BuchungsOPLoeschen();
     EXPECT_EQ(count("BuchungsOP"), 0);
-    EXPECT_EQ(interaction().messageTexts().value(1), QString::fromUtf8("Das Löschen der BuchungsOP's war erfolgreich!"));
+    EXPECT_EQ(interaction().messageTexts().value(1),
+              QString::fromUtf8("Das Löschen der BuchungsOP's war erfolgreich!"));
 }
 
 TEST_F(DataMaintenance, WorkingOpenItemsStayWhileABookingBatchIsPending) {

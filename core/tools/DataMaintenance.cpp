@@ -18,26 +18,36 @@ bool batchPending(Connection& connection) {
 
 void refuseWhileBatchPending() {
     Globales::ShowMessage(
-        QString::fromUtf8(Globales::Lang(
-            "Im Buchungsstapel sind noch Buchungen vorhanden. Bitte lösen Sie zuerst den Buchungsstapel in der "
-            "Kundenbuchhaltung auf. Die BuchungsOP's wurden nicht gelöscht!",
-            "Ci sono ancora registrazioni nella pila di contabilità. Sciogliere prima la pila nella contabilità "
-            "clienti. Le partite temporanee non sono state cancellate!")),
+        QString::fromUtf8(Globales::Lang("Im Buchungsstapel sind noch Buchungen vorhanden. Bitte lösen Sie "
+                                         "zuerst den Buchungsstapel in der "
+                                         "Kundenbuchhaltung auf. Die BuchungsOP's wurden nicht gelöscht!",
+                                         "Ci sono ancora registrazioni nella pila di contabilità. Sciogliere "
+                                         "prima la pila nella contabilità "
+                                         "clienti. Le partite temporanee non sono state cancellate!")),
         MsgStyle::Exclamation, kTitle);
 }
 
 QString typeText(const Field& field) {
     switch (field.Type) {
     case AdoType::SmallInt:
-    case AdoType::Integer: return QStringLiteral(" INTEGER ");
-    case AdoType::Single: return QStringLiteral(" SINGLE ");
-    case AdoType::Double: return QStringLiteral(" DOUBLE ");
-    case AdoType::Date: return QStringLiteral(" DATE ");
-    case AdoType::Boolean: return QStringLiteral(" LOGICAL ");
-    case AdoType::UnsignedTinyInt: return QStringLiteral(" BYTE ");
-    case AdoType::VarWChar: return QStringLiteral(" TEXT(") + QString::number(field.DefinedSize) + QStringLiteral(") ");
-    case AdoType::LongVarWChar: return QStringLiteral(" MEMO ");
-    default: return QStringLiteral(" ACHTUNG ");
+    case AdoType::Integer:
+        return QStringLiteral(" INTEGER ");
+    case AdoType::Single:
+        return QStringLiteral(" SINGLE ");
+    case AdoType::Double:
+        return QStringLiteral(" DOUBLE ");
+    case AdoType::Date:
+        return QStringLiteral(" DATE ");
+    case AdoType::Boolean:
+        return QStringLiteral(" LOGICAL ");
+    case AdoType::UnsignedTinyInt:
+        return QStringLiteral(" BYTE ");
+    case AdoType::VarWChar:
+        return QStringLiteral(" TEXT(") + QString::number(field.DefinedSize) + QStringLiteral(") ");
+    case AdoType::LongVarWChar:
+        return QStringLiteral(" MEMO ");
+    default:
+        return QStringLiteral(" ACHTUNG ");
     }
 }
 
@@ -73,7 +83,8 @@ void BuchungsOPLoeschen() {
                 connection.RollbackTrans();
             throw;
         }
-        ShowMessage(QString::fromUtf8("Das Löschen der BuchungsOP's war erfolgreich!"), MsgStyle::Information, kTitle);
+        ShowMessage(QString::fromUtf8("Das Löschen der BuchungsOP's war erfolgreich!"), MsgStyle::Information,
+                    kTitle);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
@@ -82,7 +93,8 @@ void BuchungsOPLoeschen() {
 QString TabellenstrukturKopieren(const QString& table) {
     QString sql = QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (");
     clsDatabase db;
-    RecordsetPtr rows = db.GetConnection().Execute(QStringLiteral("SELECT TOP 1 * FROM ") + table + QLatin1Char(';'));
+    RecordsetPtr rows =
+        db.GetConnection().Execute(QStringLiteral("SELECT TOP 1 * FROM ") + table + QLatin1Char(';'));
     for (int i = 0; i < rows->FieldCount(); ++i) {
         const Field field = rows->FieldAt(i);
         sql += QLatin1Char('[') + field.Name + QLatin1Char(']') + typeText(field) + QStringLiteral(", ");

@@ -13,11 +13,20 @@ protected:
 
     // An entry with its current and new values for the three classes.
     qint64 addPricedEntry(const QString& lnr, const QVariant& gueltigAb) {
-        return addEntry(lnr, {{"Preis1", 10.0},       {"Preis2", 20.0},       {"Preis3", 30.0},
-                              {"Preis1Neu", 11.0},    {"Preis2Neu", 22.0},    {"Preis3Neu", 33.0},
-                              {"Zuschlag1", 1.5},     {"Zuschlag1Neu", 1.75}, {"BerechnungAb", 2},
-                              {"BerechnungAbNeu", 3}, {"GueltigAb", gueltigAb}, {"Zeit1", 12.5},
-                              {"ZeitZuschlag3", 0.5}, {"Gruppe", 4}});
+        return addEntry(lnr, {{"Preis1", 10.0},
+                              {"Preis2", 20.0},
+                              {"Preis3", 30.0},
+                              {"Preis1Neu", 11.0},
+                              {"Preis2Neu", 22.0},
+                              {"Preis3Neu", 33.0},
+                              {"Zuschlag1", 1.5},
+                              {"Zuschlag1Neu", 1.75},
+                              {"BerechnungAb", 2},
+                              {"BerechnungAbNeu", 3},
+                              {"GueltigAb", gueltigAb},
+                              {"Zeit1", 12.5},
+                              {"ZeitZuschlag3", 0.5},
+                              {"Gruppe", 4}});
     }
 };
 
@@ -35,7 +44,7 @@ TEST_F(PriceListLookup, NewValuesPriceTheMonthsFromTheirValidFromDate) {
         qint64 zuschlagCents;
         int berechnungAb;
     } cases[] = {
-        {endOfMarch, 3, 1100, 175, 3},   {endOfMarch, 2, 1000, 150, 2},  {endOfMarch, 12, 1100, 175, 3},
+        {endOfMarch, 3, 1100, 175, 3},   {endOfMarch, 2, 1000, 150, 2},   {endOfMarch, 12, 1100, 175, 3},
         {firstOfApril, 3, 1000, 150, 2}, {firstOfApril, 4, 1100, 175, 3}, {none, 12, 1000, 150, 2},
         {zeroDate, 12, 1000, 150, 2},
     };

@@ -14,7 +14,8 @@ class PriceListStore : public PriceListFixture {
 protected:
     PriceListStore() {
         setRegion(0, 1);
-        addEntry("1000", {{"Gruppe", 1}, {"Bezeichnung", "Kehrung"}, {"Preis1", 12.5}, {"Tarifposition", true}});
+        addEntry("1000",
+                 {{"Gruppe", 1}, {"Bezeichnung", "Kehrung"}, {"Preis1", 12.5}, {"Tarifposition", true}});
         addEntry("1100", {{"Gruppe", 1}, {"Bezeichnung", "Kehrung 50%"}, {"Preis1", 8.0}});
         addEntry("1200", {{"Gruppe", 2}, {"Bezeichnung", "Schleifen_alt"}, {"Preis1", 125.0}});
         addEntry("2000", {{"Gruppe", 2}, {"Bezeichnung", "Überprüfung 'klein'"}, {"Preis1", 20.0}});
@@ -173,10 +174,11 @@ TEST_F(PriceListStore, NewPricesBecomeCurrentWhateverTheirDate) {
     const struct {
         const char* column;
         double value;
-    } after[] = {{"Preis1", 13.75}, {"Zuschlag2", 2},       {"BerechnungAb", 4}, {"Objektgebuehr", 9},
+    } after[] = {{"Preis1", 13.75}, {"Zuschlag2", 2},        {"BerechnungAb", 4},   {"Objektgebuehr", 9},
                  {"Preis1Neu", 0},  {"ObjektgebuehrNeu", 0}, {"BerechnungAbNeu", 0}};
     for (const auto& a : after)
-        EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM PL WHERE LNR = '1000'").arg(a.column)).toDouble(), a.value)
+        EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM PL WHERE LNR = '1000'").arg(a.column)).toDouble(),
+                  a.value)
             << a.column;
     EXPECT_TRUE(scalar("SELECT GueltigAb FROM PL WHERE LNR = '1000'").isNull());
     ASSERT_TRUE(pl.GotoID(pl.LeistungsnummerToID("1000")));

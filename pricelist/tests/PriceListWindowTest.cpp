@@ -75,9 +75,9 @@ TEST_F(PriceListWindow, OpensFromItsCommandTarget) {
     EXPECT_EQ(list->windowTitle(), "Preisliste");
     EXPECT_EQ(list->RecordCountText(), QString::fromUtf8("   3 Datensätze "));
     EXPECT_EQ(list->grid()->model()->rowCount(), 4); // with the search row
-    for (const char* name : {"frmPreislisteNeuBerechnen", "frmSollPreiseNeuBerechnen", "frmPauschalNeuBerechnen",
-                             "Globales.LeistungsverweiseAktualisieren.SOLL",
-                             "Globales.LeistungsverweiseAktualisieren.IST"}) {
+    for (const char* name :
+         {"frmPreislisteNeuBerechnen", "frmSollPreiseNeuBerechnen", "frmPauschalNeuBerechnen",
+          "Globales.LeistungsverweiseAktualisieren.SOLL", "Globales.LeistungsverweiseAktualisieren.IST"}) {
         EXPECT_NE(WindowCatalog::find(name), nullptr) << name;
         WindowCatalog::unregister(name);
     }
@@ -122,7 +122,8 @@ TEST_F(PriceListWindow, NewPricesWithoutPendingOnesChangeNothing) {
     frmPRL window;
     interaction().answerMessage(MsgResult::Yes);
     press(&window, Qt::Key_F9);
-    EXPECT_EQ(interaction().messageTexts().value(1), QString::fromUtf8("Es wurden 0 Preislisten-Elemente geändert!"));
+    EXPECT_EQ(interaction().messageTexts().value(1),
+              QString::fromUtf8("Es wurden 0 Preislisten-Elemente geändert!"));
     EXPECT_EQ(scalar("SELECT Preis1 FROM PL WHERE LNR = '1000'").toDouble(), 12.5);
 }
 
@@ -172,34 +173,37 @@ TEST_F(PriceListWindow, ImportCancelledIsSaid) {
 
 TEST_F(PriceListWindow, NewEntryIsCheckedFormattedAndSaved) {
     clsPL pl;
-    withEditor([&] { pl.ShowNeu(); }, [this](frmPRLDetail& editor) {
-        EXPECT_EQ(editor.windowTitle(), "Neuer Preislisteneintrag");
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        EXPECT_LE(editor.minimumSizeHint().height(), screen.height());
-        EXPECT_LE(editor.minimumSizeHint().width(), screen.width());
-        EXPECT_EQ(qobject_cast<QComboBox*>(editor.Control("cmbGruppe"))->currentText(), "1");
-        EXPECT_FALSE(editor.ToolBar()->findChild<QAction*>("PGDN")->isEnabled());
-        EXPECT_FALSE(box(editor, "txtPRLZahl8")->isEnabled());
-        box(editor, "txtPRLAlpha0")->setText("7");
-        editor.FormatServiceNumber();
-        EXPECT_EQ(box(editor, "txtPRLAlpha0")->text(), "0007");
-        box(editor, "txtPRLAlpha1")->setText("Sonderreinigung");
-        box(editor, "txtPRLZahl0")->setText("12,00");
-        auto* date = qobject_cast<QDateEdit*>(editor.Control("DTPicker1"));
-        date->setDate(QDate(2027, 1, 1));
-        EXPECT_TRUE(box(editor, "txtPRLZahl8")->isEnabled());
-        EXPECT_FALSE(editor.Speichern()); // a date without new prices
-        EXPECT_EQ(interaction().messageTexts().value(0),
-                  QString::fromUtf8("Sie haben bei 'Neue Preise gültig ab' ein Datum eingegeben, aber keine neuen "
-                                    "Preise eingegeben!"));
-        date->setDate(date->minimumDate());
-        EXPECT_FALSE(box(editor, "txtPRLZahl8")->isEnabled());
-        EXPECT_TRUE(editor.Speichern());
-        EXPECT_EQ(interaction().messageTexts().value(1), "Speichern erfolgreich!");
-        EXPECT_EQ(editor.windowTitle(), "Preisliste Eintrag Leistungsnummer '0007'");
-        EXPECT_TRUE(box(editor, "txtPRLAlpha0")->isReadOnly());
-        EXPECT_TRUE(editor.ToolBar()->findChild<QAction*>("PGDN")->isEnabled());
-    });
+    withEditor([&] { pl.ShowNeu(); },
+               [this](frmPRLDetail& editor) {
+                   EXPECT_EQ(editor.windowTitle(), "Neuer Preislisteneintrag");
+                   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+                   EXPECT_LE(editor.minimumSizeHint().height(), screen.height());
+                   EXPECT_LE(editor.minimumSizeHint().width(), screen.width());
+                   EXPECT_EQ(qobject_cast<QComboBox*>(editor.Control("cmbGruppe"))->currentText(), "1");
+                   EXPECT_FALSE(editor.ToolBar()->findChild<QAction*>("PGDN")->isEnabled());
+                   EXPECT_FALSE(box(editor, "txtPRLZahl8")->isEnabled());
+                   box(editor, "txtPRLAlpha0")->setText("7");
+                   editor.FormatServiceNumber();
+                   EXPECT_EQ(box(editor, "txtPRLAlpha0")->text(), "0007");
+                   box(editor, "txtPRLAlpha1")->setText("Sonderreinigung");
+                   box(editor, "txtPRLZahl0")->setText("12,00");
+                   auto* date = qobject_cast<QDateEdit*>(editor.Control("DTPicker1"));
+                   date->setDate(QDate(2027, 1, 1));
+                   EXPECT_TRUE(box(editor, "txtPRLZahl8")->isEnabled());
+                   EXPECT_FALSE(editor.Speichern()); // a date without new prices
+                   EXPECT_EQ(
+                       interaction().messageTexts().value(0),
+                       QString::fromUtf8(
+                           "Sie haben bei 'Neue Preise gültig ab' ein Datum eingegeben, aber keine neuen "
+                           "Preise eingegeben!"));
+                   date->setDate(date->minimumDate());
+                   EXPECT_FALSE(box(editor, "txtPRLZahl8")->isEnabled());
+                   EXPECT_TRUE(editor.Speichern());
+                   EXPECT_EQ(interaction().messageTexts().value(1), "Speichern erfolgreich!");
+                   EXPECT_EQ(editor.windowTitle(), "Preisliste Eintrag Leistungsnummer '0007'");
+                   EXPECT_TRUE(box(editor, "txtPRLAlpha0")->isReadOnly());
+                   EXPECT_TRUE(editor.ToolBar()->findChild<QAction*>("PGDN")->isEnabled());
+               });
     EXPECT_EQ(scalar("SELECT Preis1 FROM PL WHERE LNR = '0007'").toDouble(), 12.0);
     EXPECT_EQ(scalar("SELECT Gruppe FROM PL WHERE LNR = '0007'").toInt(), 1);
     EXPECT_TRUE(scalar("SELECT GueltigAb FROM PL WHERE LNR = '0007'").isNull());
@@ -208,23 +212,24 @@ TEST_F(PriceListWindow, NewEntryIsCheckedFormattedAndSaved) {
 
 TEST_F(PriceListWindow, SaveAndNewKeepsTheTextsAndClearsTheNumbers) {
     clsPL pl;
-    withEditor([&] { pl.ShowNeu(); }, [this](frmPRLDetail& editor) {
-        qobject_cast<QComboBox*>(editor.Control("cmbGruppe"))->setCurrentIndex(3);
-        box(editor, "txtPRLAlpha0")->setText("3000");
-        box(editor, "txtPRLAlpha1")->setText("Messung");
-        box(editor, "txtPRLAlpha4")->setText("misurazione");
-        box(editor, "txtPRLAlpha2")->setText("Std.");
-        box(editor, "txtPRLZahl16")->setText("45");
-        EXPECT_TRUE(editor.SpeichernUndNeu());
-        EXPECT_EQ(editor.windowTitle(), "Neuer Preislisteneintrag");
-        EXPECT_EQ(qobject_cast<QComboBox*>(editor.Control("cmbGruppe"))->currentText(), "3");
-        EXPECT_EQ(box(editor, "txtPRLAlpha1")->text(), "Messung");
-        EXPECT_EQ(box(editor, "txtPRLAlpha4")->text(), "misurazione");
-        EXPECT_EQ(box(editor, "txtPRLAlpha0")->text(), "");
-        EXPECT_EQ(box(editor, "txtPRLAlpha2")->text(), "");
-        EXPECT_EQ(box(editor, "txtPRLZahl16")->text(), "0");
-        EXPECT_FALSE(box(editor, "txtPRLAlpha0")->isReadOnly());
-    });
+    withEditor([&] { pl.ShowNeu(); },
+               [this](frmPRLDetail& editor) {
+                   qobject_cast<QComboBox*>(editor.Control("cmbGruppe"))->setCurrentIndex(3);
+                   box(editor, "txtPRLAlpha0")->setText("3000");
+                   box(editor, "txtPRLAlpha1")->setText("Messung");
+                   box(editor, "txtPRLAlpha4")->setText("misurazione");
+                   box(editor, "txtPRLAlpha2")->setText("Std.");
+                   box(editor, "txtPRLZahl16")->setText("45");
+                   EXPECT_TRUE(editor.SpeichernUndNeu());
+                   EXPECT_EQ(editor.windowTitle(), "Neuer Preislisteneintrag");
+                   EXPECT_EQ(qobject_cast<QComboBox*>(editor.Control("cmbGruppe"))->currentText(), "3");
+                   EXPECT_EQ(box(editor, "txtPRLAlpha1")->text(), "Messung");
+                   EXPECT_EQ(box(editor, "txtPRLAlpha4")->text(), "misurazione");
+                   EXPECT_EQ(box(editor, "txtPRLAlpha0")->text(), "");
+                   EXPECT_EQ(box(editor, "txtPRLAlpha2")->text(), "");
+                   EXPECT_EQ(box(editor, "txtPRLZahl16")->text(), "0");
+                   EXPECT_FALSE(box(editor, "txtPRLAlpha0")->isReadOnly());
+               });
     EXPECT_EQ(scalar("SELECT Zeit1 FROM PL WHERE LNR = '3000'").toDouble(), 45.0);
     EXPECT_EQ(scalar("SELECT Gruppe FROM PL WHERE LNR = '3000'").toInt(), 3);
 }
@@ -235,22 +240,23 @@ TEST_F(PriceListWindow, EditorBrowsesTheGridsOrderAndSavesChanges) {
     pl.Container(&grid);
     pl.FillContainer();
     pl.SortByTitle(8); // by Preis A: 1100, 1000, 2000
-    withEditor([&] { pl.ShowDetailFlex(2); }, [this](frmPRLDetail& editor) {
-        EXPECT_EQ(editor.windowTitle(), "Preisliste Eintrag Leistungsnummer '1000'");
-        EXPECT_TRUE(box(editor, "txtPRLAlpha0")->isReadOnly());
-        EXPECT_EQ(box(editor, "txtPRLZahl0")->text(), "12,50");
-        box(editor, "txtPRLZahl0")->setText("13,10");
-        EXPECT_TRUE(editor.Speichern());
-        editor.Naechster();
-        EXPECT_EQ(editor.windowTitle(), "Preisliste Eintrag Leistungsnummer '2000'");
-        editor.Naechster();
-        EXPECT_EQ(editor.windowTitle(), "Preisliste Eintrag Leistungsnummer '2000'");
-        EXPECT_FALSE(editor.ToolBar()->findChild<QAction*>("PGDN")->isEnabled());
-        EXPECT_TRUE(editor.ToolBar()->findChild<QAction*>("PGUP")->isEnabled());
-        editor.Vorheriger();
-        editor.Vorheriger();
-        EXPECT_EQ(editor.windowTitle(), "Preisliste Eintrag Leistungsnummer '1100'");
-    });
+    withEditor([&] { pl.ShowDetailFlex(2); },
+               [this](frmPRLDetail& editor) {
+                   EXPECT_EQ(editor.windowTitle(), "Preisliste Eintrag Leistungsnummer '1000'");
+                   EXPECT_TRUE(box(editor, "txtPRLAlpha0")->isReadOnly());
+                   EXPECT_EQ(box(editor, "txtPRLZahl0")->text(), "12,50");
+                   box(editor, "txtPRLZahl0")->setText("13,10");
+                   EXPECT_TRUE(editor.Speichern());
+                   editor.Naechster();
+                   EXPECT_EQ(editor.windowTitle(), "Preisliste Eintrag Leistungsnummer '2000'");
+                   editor.Naechster();
+                   EXPECT_EQ(editor.windowTitle(), "Preisliste Eintrag Leistungsnummer '2000'");
+                   EXPECT_FALSE(editor.ToolBar()->findChild<QAction*>("PGDN")->isEnabled());
+                   EXPECT_TRUE(editor.ToolBar()->findChild<QAction*>("PGUP")->isEnabled());
+                   editor.Vorheriger();
+                   editor.Vorheriger();
+                   EXPECT_EQ(editor.windowTitle(), "Preisliste Eintrag Leistungsnummer '1100'");
+               });
     EXPECT_EQ(scalar("SELECT Preis1 FROM PL WHERE LNR = '1000'").toDouble(), 13.1);
     ASSERT_TRUE(pl.GotoID(pl.LeistungsnummerToID("1000")));
     EXPECT_EQ(pl.Preis().cents(), 1310);
@@ -265,17 +271,18 @@ TEST_F(PriceListWindow, CheckBoxesFollowTheStateAndTheSpecialService) {
     for (const auto& s : states) {
         setRegion(0, s.state);
         clsPL pl;
-        withEditor([&] { pl.ShowDetail(); }, [&s](frmPRLDetail& editor) {
-            EXPECT_EQ(!editor.Control("chkPRL4")->isHidden(), s.mainInspection) << s.state;
-            EXPECT_EQ(!editor.Control("chkPRL1")->isHidden(), s.divisor) << s.state;
-            auto* special = qobject_cast<QCheckBox*>(editor.Control("chkPRL3"));
-            special->setChecked(false);
-            EXPECT_FALSE(editor.Control("txtPRLAlpha3")->isEnabled());
-            EXPECT_FALSE(editor.Control("cmbBauart")->isEnabled());
-            special->setChecked(true);
-            EXPECT_TRUE(editor.Control("chkPRL5")->isEnabled());
-            EXPECT_TRUE(editor.Control("cmbBauart")->isEnabled());
-        });
+        withEditor([&] { pl.ShowDetail(); },
+                   [&s](frmPRLDetail& editor) {
+                       EXPECT_EQ(!editor.Control("chkPRL4")->isHidden(), s.mainInspection) << s.state;
+                       EXPECT_EQ(!editor.Control("chkPRL1")->isHidden(), s.divisor) << s.state;
+                       auto* special = qobject_cast<QCheckBox*>(editor.Control("chkPRL3"));
+                       special->setChecked(false);
+                       EXPECT_FALSE(editor.Control("txtPRLAlpha3")->isEnabled());
+                       EXPECT_FALSE(editor.Control("cmbBauart")->isEnabled());
+                       special->setChecked(true);
+                       EXPECT_TRUE(editor.Control("chkPRL5")->isEnabled());
+                       EXPECT_TRUE(editor.Control("cmbBauart")->isEnabled());
+                   });
     }
 }
 

@@ -1,6 +1,7 @@
+#include "pricelist/PriceListXml.h"
+
 #include "core/base/AppPath.h"
 #include "core/ui/Interaction.h"
-#include "pricelist/PriceListXml.h"
 #include "pricelist/clsPL.h"
 #include "pricelist/tests/support/PriceListFixture.h"
 
@@ -19,7 +20,8 @@ protected:
     // Every column of an entry, by name, without its ID.
     QVariantMap entry(const QString& lnr) {
         QVariantMap values;
-        RecordsetPtr rs = db->GetConnection().Execute("SELECT * FROM PL WHERE LNR = '" + lnr + "' ORDER BY ID");
+        RecordsetPtr rs =
+            db->GetConnection().Execute("SELECT * FROM PL WHERE LNR = '" + lnr + "' ORDER BY ID");
         if (rs->Eof())
             return values;
         for (int i = 0; i < rs->FieldCount(); ++i)
@@ -48,10 +50,20 @@ TEST_F(PriceListXmlTest, ImportsTheRowsetIntoAnEmptyList) {
         const char* column;
         QVariant value;
     } expected[] = {
-        {"Code", "K"},          {"Bezeichnung", "Kehrung & Reinigung"}, {"Tariftext", "pulizia"},
-        {"Einheit", "Stk."},    {"Preis2", 13.75},     {"Zuschlag3", 1.0},  {"Objektgebuehr", 3.3},
-        {"Preis3Neu", 15.5},    {"Zuschlag1Neu", 0.55}, {"BerechnungAbNeu", 3}, {"SonderBauart", 4},
-        {"Zeit2", 12.5},        {"ZeitZuschlag3", 2.0}, {"Kommentar", "Preis \"lt. Tarif\""},
+        {"Code", "K"},
+        {"Bezeichnung", "Kehrung & Reinigung"},
+        {"Tariftext", "pulizia"},
+        {"Einheit", "Stk."},
+        {"Preis2", 13.75},
+        {"Zuschlag3", 1.0},
+        {"Objektgebuehr", 3.3},
+        {"Preis3Neu", 15.5},
+        {"Zuschlag1Neu", 0.55},
+        {"BerechnungAbNeu", 3},
+        {"SonderBauart", 4},
+        {"Zeit2", 12.5},
+        {"ZeitZuschlag3", 2.0},
+        {"Kommentar", "Preis \"lt. Tarif\""},
     };
     for (const auto& e : expected)
         EXPECT_EQ(first.value(e.column).toString(), e.value.toString()) << e.column;
@@ -140,7 +152,8 @@ TEST_F(PriceListXmlTest, FilesThatAreNoRowsetAreRefused) {
         interaction().clear();
         pl.LoadXML(file.fileName());
         EXPECT_EQ(interaction().messageTexts(),
-                  QStringList{QString::fromUtf8("Die Importdatei enthält keine Daten oder konnte nicht geöffnet werden!")})
+                  QStringList{QString::fromUtf8(
+                      "Die Importdatei enthält keine Daten oder konnte nicht geöffnet werden!")})
             << f.name;
     }
     EXPECT_EQ(scalar("SELECT Count(*) FROM PL").toInt(), 1);

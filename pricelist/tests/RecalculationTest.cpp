@@ -1,6 +1,7 @@
+#include "pricelist/Recalculation.h"
+
 #include "pricelist/CustomerAmountsWindow.h"
 #include "pricelist/PriceChangeChoice.h"
-#include "pricelist/Recalculation.h"
 #include "pricelist/frmPreislisteNeuBerechnen.h"
 #include "pricelist/tests/support/PriceListFixture.h"
 
@@ -58,9 +59,12 @@ TEST_F(RecalculationTest, CustomerAmountsAreRoundedToTheirStep) {
     const qint64 planned = addPlanned(anna, "1000", {{"Preis", 31.0}});
     const qint64 other = addPlanned(bert, "1000", {{"Preis", 12.34}});
     const qint64 none = addPlanned(anna, "1100");
-    const auto price = [this](qint64 id) { return scalar(QStringLiteral("SELECT Preis FROM DLSoll WHERE ID = %1").arg(id)); };
+    const auto price = [this](qint64 id) {
+        return scalar(QStringLiteral("SELECT Preis FROM DLSoll WHERE ID = %1").arg(id));
+    };
 
-    exec(Recalculation::PlannedPricesStatement({Change::DecreasePercent, 5, 1}, 50, "[Erster]", "[Letzter]", {}));
+    exec(Recalculation::PlannedPricesStatement({Change::DecreasePercent, 5, 1}, 50, "[Erster]", "[Letzter]",
+                                               {}));
     EXPECT_DOUBLE_EQ(price(planned).toDouble(), 29.5);
     EXPECT_DOUBLE_EQ(price(other).toDouble(), 11.5); // 11.723 to the nearest 0.50
     EXPECT_TRUE(price(none).isNull());
@@ -75,10 +79,12 @@ TEST_F(RecalculationTest, CustomerAmountsAreRoundedToTheirStep) {
     const auto flat = [this](qint64 id) {
         return scalar(QStringLiteral("SELECT JahresPauschale FROM DS WHERE ID = %1").arg(id));
     };
-    exec(Recalculation::FlatRatesStatement({Change::IncreasePercent, 0, 1}, 1000, "[Erster]", "[Letzter]", {}));
+    exec(Recalculation::FlatRatesStatement({Change::IncreasePercent, 0, 1}, 1000, "[Erster]", "[Letzter]",
+                                           {}));
     EXPECT_DOUBLE_EQ(flat(anna).toDouble(), 1230.0);
     EXPECT_TRUE(flat(bert).isNull());
-    exec(Recalculation::FlatRatesStatement({Change::Euro, 0, 13.7603f}, 100, "100", "100", {"DS.KNR <> '200'"}));
+    exec(Recalculation::FlatRatesStatement({Change::Euro, 0, 13.7603f}, 100, "100", "100",
+                                           {"DS.KNR <> '200'"}));
     EXPECT_DOUBLE_EQ(flat(anna).toDouble(), 89.0); // 89.39 to whole euros
 }
 
@@ -87,8 +93,9 @@ TEST_F(RecalculationTest, EachRoundingStepOfTheCustomerWindows) {
     const double expected[] = {12.34, 12.35, 12.30, 12.50, 12.00, 10.00, 10.00};
     for (int choice = 0; choice < 7; ++choice) {
         exec(QStringLiteral("UPDATE DLSoll SET Preis = 12.34 WHERE ID = %1").arg(planned));
-        exec(Recalculation::PlannedPricesStatement({Change::IncreasePercent, 0, 1}, Recalculation::RoundingStep(choice),
-                                                   "[Erster]", "[Letzter]", {}));
+        exec(Recalculation::PlannedPricesStatement({Change::IncreasePercent, 0, 1},
+                                                   Recalculation::RoundingStep(choice), "[Erster]",
+                                                   "[Letzter]", {}));
         EXPECT_DOUBLE_EQ(scalar("SELECT Preis FROM DLSoll").toDouble(), expected[choice]) << choice;
     }
 }
@@ -101,10 +108,11 @@ TEST_F(RecalculationTest, StatementsQuoteTheTypedNumbers) {
     EXPECT_EQ(Recalculation::NumberText(10), " 10");
     EXPECT_EQ(Recalculation::NumberText(-2.5), "-2.5");
     EXPECT_EQ(Recalculation::NumberText(13.7603f, 7), " 13.7603");
-    EXPECT_EQ(Recalculation::PlannedPricesStatement({Change::Euro, 0, 13.7603f}, 5, "[Erster]", "[Letzter]",
-                                                    {"a = 1", "b = 2"}),
-              "UPDATE DLSOLL INNER JOIN DS ON DS.ID = DLSOLL.KundenNr SET  DLSoll.Preis =  Int(((DLSoll.Preis / "
-              " 13.7603)  / 5) * 100 + 0.5) / 100 * 5   WHERE  a = 1  AND b = 2 ");
+    EXPECT_EQ(
+        Recalculation::PlannedPricesStatement({Change::Euro, 0, 13.7603f}, 5, "[Erster]", "[Letzter]",
+                                              {"a = 1", "b = 2"}),
+        "UPDATE DLSOLL INNER JOIN DS ON DS.ID = DLSOLL.KundenNr SET  DLSoll.Preis =  Int(((DLSoll.Preis / "
+        " 13.7603)  / 5) * 100 + 0.5) / 100 * 5   WHERE  a = 1  AND b = 2 ");
     const QString hostile = "1' OR '1' = '1";
     addCustomer("100", {{"JahresPauschale", 100.0}});
     exec(Recalculation::FlatRatesStatement({Change::IncreaseAmount, 1, 1}, 1, hostile, hostile, {}));

@@ -1,4 +1,5 @@
 #include "pricelist/ServiceRelink.h"
+
 #include "pricelist/tests/support/PriceListFixture.h"
 
 namespace {
