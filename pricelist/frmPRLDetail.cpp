@@ -4,6 +4,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"

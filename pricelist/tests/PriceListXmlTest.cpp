@@ -1,6 +1,7 @@
 #include "pricelist/PriceListXml.h"
 
 #include "core/base/AppPath.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "pricelist/clsPL.h"
 #include "pricelist/tests/support/PriceListFixture.h"
