@@ -562,25 +562,65 @@ bool hasJoin(const JetTokens& t, int from, int to) {
     return false;
 }
 
-// The tables of a FROM clause: real name and the name it is referred to by.
+// The tables of a FROM clause: real name and the name it is referred to by
+// (its alias where it has one, else its name). A sub-query in FROM has no
+// table name.
 struct TableRef {
     QString table;
     QString alias;
 };
 
+bool isJoinWord(const JetToken& k) {
+    return k.is("JOIN") || k.is("INNER") || k.is("LEFT") || k.is("RIGHT") || k.is("FULL") || k.is("CROSS") ||
+           k.is("OUTER");
+}
+
+// The end of the ON condition at `on`: the next join word or comma of its
+// level, the parenthesis closing its group, or `to`.
+int conditionEnd(const JetTokens& t, int on, int to) {
+    int depth = 0;
+    for (int i = on + 1; i < to; ++i) {
+        if (t[i].kind == JetToken::OpenParen)
+            ++depth;
+        else if (t[i].kind == JetToken::CloseParen && --depth < 0)
+            return i;
+        else if (depth == 0 && (isJoinWord(t[i]) || t[i].kind == JetToken::Comma))
+            return i;
+    }
+    return to;
+}
+
+// The sources of the FROM clause [from, to), in the order they are written:
+// the tables of nested joins at any depth, not the names in ON conditions.
 QList<TableRef> tablesOf(const JetTokens& t, int from, int to) {
     QList<TableRef> tables;
     for (int i = from; i < to; ++i) {
+        if (t[i].is("ON")) {
+            i = conditionEnd(t, i, to) - 1;
+            continue;
+        }
         const bool starts = i == from || t[i - 1].kind == JetToken::OpenParen || t[i - 1].is("JOIN") ||
                             t[i - 1].kind == JetToken::Comma;
-        if (!starts || !isName(t[i]))
+        if (!starts)
             continue;
-        TableRef ref{t[i].text, t[i].text};
-        if (i + 2 < to && t[i + 1].is("AS") && isName(t[i + 2]))
-            ref.alias = t[i + 2].text;
-        else if (i + 1 < to && isName(t[i + 1]))
-            ref.alias = t[i + 1].text;
+        int after = i + 1;
+        TableRef ref;
+        if (t[i].kind == JetToken::OpenParen && i + 1 < to && t[i + 1].is("SELECT")) {
+            const int close = matchingParen(t, i);
+            if (close < 0 || close >= to)
+                break;
+            after = close + 1;
+        } else if (isName(t[i])) {
+            ref = {t[i].text, t[i].text};
+        } else {
+            continue;
+        }
+        if (after + 1 < to && t[after].is("AS") && isName(t[after + 1]))
+            ref.alias = t[after + 1].text;
+        else if (after < to && isName(t[after]))
+            ref.alias = t[after].text;
         tables.append(ref);
+        i = after - 1;
     }
     return tables;
 }
@@ -611,10 +651,11 @@ void dropOuterGroupKeys(JetTokens& t) {
                 qualifier = t[a].text;
             else if (b - a == 1 && t[a].kind == JetToken::Identifier && t[a].text.count('.') == 1)
                 qualifier = t[a].text.section('.', 0, 0);
+            // An aliased table is named by its alias alone: "FROM KDKesseldaten
+            // KDKess ... GROUP BY KDKesseldaten.ID" groups by the outer table.
             bool outer = !qualifier.isEmpty();
             for (const TableRef& ref : own)
-                outer = outer && ref.alias.compare(qualifier, Qt::CaseInsensitive) != 0 &&
-                        ref.table.compare(qualifier, Qt::CaseInsensitive) != 0;
+                outer = outer && ref.alias.compare(qualifier, Qt::CaseInsensitive) != 0;
             if (outer) {
                 dropped = true;
                 continue;
@@ -643,6 +684,69 @@ const TableRef* findTable(const QList<TableRef>& tables, const QString& name) {
 
 QString quotedName(const QString& name) {
     return ColumnCatalogue::quoted(name);
+}
+
+// Per result column of the (first) SELECT of `t`, the name of the FROM source
+// it is read from, as the query names that source (its alias where it has
+// one): "*" and "T.*" give every column of their tables, "T.Column" and a
+// bare column of one of the tables give their source, anything named by AS
+// or computed gives "". Empty over a single source (nothing can repeat
+// there) and where the columns cannot be told from the text: a sub-query or
+// an unknown table in FROM.
+QStringList resultColumnSources(const JetTokens& t, ColumnCatalogue* catalogue) {
+    int select = 0;
+    while (select < t.size() && t[select].kind == JetToken::OpenParen)
+        ++select;
+    if (!catalogue || select >= t.size() || !t[select].is("SELECT"))
+        return {};
+    const int end = scopeEnd(t, select);
+    const int from = findWord(t, "FROM", select + 1, end);
+    if (from < 0)
+        return {};
+    const int fromEnd = clauseEnd(t, from + 1, end, {"WHERE", "GROUP", "ORDER", "HAVING", "UNION"});
+    const QList<TableRef> sources = tablesOf(t, from + 1, fromEnd);
+    if (sources.size() < 2)
+        return {};
+    QHash<QString, int> widths; // columns per source alias, lower case
+    for (const TableRef& source : sources) {
+        if (source.table.isEmpty() || !catalogue->tableExists(source.table))
+            return {};
+        widths.insert(source.alias.toLower(), int(catalogue->columns(source.table).size()));
+    }
+    int list = select + 1;
+    while (list < from && (t[list].is("ALL") || t[list].is("DISTINCT") || t[list].is("DISTINCTROW")))
+        ++list;
+    if (list + 1 < from && t[list].is("TOP") && t[list + 1].kind == JetToken::Number)
+        list += 2;
+    QStringList names;
+    const auto addSource = [&](const TableRef& source) {
+        for (int k = widths.value(source.alias.toLower()); k > 0; --k)
+            names.append(source.alias);
+    };
+    for (const auto& [a, b] : splitAtCommas(t, list, from)) {
+        const bool qualified = b - a == 3 && isName(t[a]) && t[a + 1].kind == JetToken::Dot;
+        if (b - a == 1 && t[a].isOperator("*")) {
+            for (const TableRef& source : sources)
+                addSource(source);
+        } else if (qualified && t[a + 2].isOperator("*")) {
+            const TableRef* source = findTable(sources, t[a].text);
+            if (!source)
+                return {};
+            addSource(*source);
+        } else if (qualified && isName(t[a + 2])) {
+            const TableRef* source = findTable(sources, t[a].text);
+            names.append(source ? source->alias : t[a].text);
+        } else if (b - a == 1 && isName(t[a])) {
+            QString owner;
+            for (const TableRef& source : sources)
+                if (owner.isEmpty() && catalogue->column(source.table, t[a].text))
+                    owner = source.alias;
+            names.append(owner);
+        } else {
+            names.append(QString()); // "... AS Name" or an expression
+        }
+    }
+    return names;
 }
 
 // What an operand yields, as far as its text tells.
@@ -806,19 +910,12 @@ bool comparesAsNumber(const JetTokens& operand, ColumnCatalogue* catalogue) {
     return true;
 }
 
-// Deeper nesting than any real statement has; the rewriting works through
-// parentheses recursively and must not run out of stack.
-constexpr int kDeepestNesting = 1000;
-
+// The rewriting works through parentheses recursively.
 void requireNestingWithinLimit(const JetTokens& t, const QString& sql) {
     int depth = 0;
     for (const JetToken& k : t) {
-        if (k.kind == JetToken::OpenParen && ++depth > kDeepestNesting)
-            DbError::raise(
-                DbError::Command,
-                QStringLiteral("Der Ausdruck ist zu tief verschachtelt (mehr als %1 Klammerebenen): %2")
-                    .arg(kDeepestNesting)
-                    .arg(sql.left(200)));
+        if (k.kind == JetToken::OpenParen && ++depth > DbError::DeepestNesting)
+            DbError::raiseNestedTooDeeply(sql);
         else if (k.kind == JetToken::CloseParen)
             --depth;
     }
@@ -1024,7 +1121,11 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
                 tokens.removeAt(i);
         }
 
-    const JetToken& first = tokens.first();
+    // "DISTINCTROW DISTINCTROW" leaves nothing to run.
+    if (tokens.isEmpty())
+        unsupported(QStringLiteral("keine Anweisung"), jetSql);
+    // A copy: the branches below change the token list.
+    const JetToken first = tokens.first();
     if (first.is("CREATE") || first.is("DROP") || first.is("ALTER"))
         return JetDdl::translate(tokens, jetSql, *this);
 
@@ -1059,10 +1160,11 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
 JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
     const QString original = toSqlite(t);
     rewriteExpressions(t);
+    JetStatement statement;
+    statement.columnSources = resultColumnSources(t, catalogue_);
     rewriteTop(t, original);
     orderCompoundFromOutside(t);
     collateOrderBy(t);
-    JetStatement statement;
 
     const int from = findWord(t, "FROM");
     const int into = findWord(t, "INTO", 0, from < 0 ? t.size() : from);
@@ -1520,8 +1622,8 @@ void JetTranslator::groupByUnderlyingRows(JetTokens& t) const {
                 if (alias.isEmpty() && catalogue_->column(ref.table, t[a].text))
                     alias = ref.alias;
         const TableRef* ref = alias.isEmpty() ? nullptr : findTable(tables, alias);
-        if (!ref)
-            return; // an expression or an unknown name: keep DISTINCT
+        if (!ref || ref->table.isEmpty())
+            return; // an expression, an unknown name or a sub-query: keep DISTINCT
         if (!selected.contains(ref->alias, Qt::CaseInsensitive))
             selected.append(ref->alias);
     }

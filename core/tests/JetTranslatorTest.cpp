@@ -181,6 +181,60 @@ TEST_F(JetDialectTest, CrosstabsHaveJetsColumnsInJetsOrder) {
     }
 }
 
+struct NamingCase {
+    const char* what;
+    const char* sql;
+    const char* columns;
+    const char* rows;
+};
+
+// Invoices of customer 1, one of them for its member customer 2 (as a
+// collective invoice has them).
+TEST_F(JetDialectTest, JoinedColumnsAreNamedAsJetNamesThem) {
+    DbTest::run(*connection,
+                {"CREATE TABLE RG (ID COUNTER PRIMARY KEY, RGKundenNr LONG, RGUnterKundenNr LONG, "
+                 "RGBruttoEUR DOUBLE)",
+                 "INSERT INTO RG (RGKundenNr, RGUnterKundenNr, RGBruttoEUR) VALUES (1, 0, 100), (1, 2, 40)"});
+    const NamingCase cases[] = {
+        {"an alias's columns under the alias; a name two columns share qualified",
+         "SELECT RG.*, DS.ID, DS.NAME1, DSUnter.ID, DSUnter.Name1 FROM DS AS DSUnter RIGHT JOIN "
+         "(DS INNER JOIN RG ON DS.ID = RG.RGKundenNr) ON DSUnter.ID = RG.RGUnterKundenNr ORDER BY RG.ID",
+         "RG.ID|RGKundenNr|RGUnterKundenNr|RGBruttoEUR|DS.ID|DS.Name1|DSUnter.ID|DSUnter.Name1",
+         "1|1|0|100|1|Müller|<null>|<null>;2|1|2|40|1|Müller|2|Zach"},
+        {"a joined * qualifies the names both tables have",
+         "SELECT * FROM DS INNER JOIN DL ON DS.ID = DL.KundenNr WHERE DL.ID = 3",
+         "DS.ID|KNR|Name1|Ort|Aktiv|Geburt|Saldo|DL.ID|KundenNr|Datum|Betrag|Art",
+         "2|101|Zach|Wien|-1|1970-01-15|<null>|3|2|2026-12-05|20.25|A"},
+        {"a table joined with itself, both under their aliases",
+         "SELECT A.*, B.KNR FROM DS AS A INNER JOIN DS AS B ON B.ID = A.ID + 1 WHERE A.ID = 1",
+         "ID|A.KNR|Name1|Ort|Aktiv|Geburt|Saldo|B.KNR", "1|100|Müller|Graz|-1|1960-05-01|10.5|101"},
+        {"names that do not repeat stay bare",
+         "SELECT RG.ID, DSUnter.Name1, RGBruttoEUR, KNR FROM DS AS DSUnter INNER JOIN RG "
+         "ON DSUnter.ID = RG.RGUnterKundenNr",
+         "ID|Name1|RGBruttoEUR|KNR", "2|Zach|40|101"},
+        {"AS names stand as given and take no qualifier",
+         "SELECT DS.Name1 AS Kunde, U.Name1, U.ID AS ID, DS.ID AS Nr FROM DS INNER JOIN DS AS U "
+         "ON U.ID = DS.ID + 1 WHERE DS.ID = 1",
+         "Kunde|Name1|ID|Nr", "Müller|Zach|2|1"},
+        {"a qualified name in brackets, a bare name of one table beside a shared one",
+         "SELECT [DL.ID], DS.ID, Betrag FROM DS INNER JOIN DL ON DS.ID = DL.KundenNr WHERE DL.ID = 2",
+         "DL.ID|DS.ID|Betrag", "2|1|50"},
+    };
+    for (const NamingCase& c : cases) {
+        RecordsetPtr rs;
+        try {
+            rs = connection->OpenRecordset(c.sql);
+        } catch (const AppError& error) {
+            ADD_FAILURE() << c.what << ": " << error.what();
+            continue;
+        }
+        EXPECT_EQ(rs->FieldNames().join('|'), c.columns) << c.what;
+        EXPECT_EQ(DbTest::rows(*rs), c.rows) << c.what;
+        // A forward-only loop sees the same names.
+        EXPECT_EQ(connection->OpenForwardOnly(c.sql)->FieldNames().join('|'), c.columns) << c.what;
+    }
+}
+
 struct WriteCase {
     const char* what;
     const char* sql;
@@ -257,7 +311,8 @@ TEST_F(JetDialectTest, WhatCannotBeTranslatedFailsClearly) {
                             "SELECT TOP 10 PERCENT * FROM DS", "SELECT * FROM DS WHERE Geburt = #31/31/2026#",
                             "SELECT KNR & FROM DS", "SELECT * INTO Neu IN 'c:\\andere.mdb' FROM DS",
                             "(TRANSFORM Count(*) SELECT Art FROM DL GROUP BY Art PIVOT KundenNr) UNION "
-                            "(SELECT Art, 1 FROM DL)"}) {
+                            "(SELECT Art, 1 FROM DL)",
+                            "DISTINCTROW DISTINCTROW", "DISTINCTROW;"}) {
         try {
             connection->Execute(sql);
             ADD_FAILURE() << "no error for " << sql;
