@@ -296,21 +296,70 @@ using Builder = std::function<std::optional<JetTokens>(const JetTokens& left, co
                                                        const JetToken& op)>;
 
 // Rewrites every binary operator `matches` accepts, left to right, into what
-// `build` makes of its two operands.
+// `build` makes of its two operands. The rewrites are kept beside the tokens
+// (by the range they replace) and put in at the end, so that a statement of
+// many rewritten terms takes time in proportion to its length: a left
+// operand that ends in an earlier rewrite takes that rewrite in (a + b + c).
 void rewriteBinary(JetTokens& t, int precedence, const std::function<bool(const JetTokens&, int)>& matches,
                    const Builder& build) {
+    struct Rewrite {
+        int from; // the range of t it replaces
+        int to;
+        JetTokens tokens;
+    };
+    QList<Rewrite> rewrites; // in the order of their ranges, which never overlap
+    // A position inside a rewritten range stands for the range's start: the
+    // operand there is the rewrite, one call.
+    const auto outsideRewrites = [&rewrites](int at) {
+        for (auto it = rewrites.crbegin(); it != rewrites.crend() && it->to > at; ++it)
+            if (it->from < at)
+                return it->from;
+        return at;
+    };
+    // The tokens of [from, to) with the rewrites inside put in; `taken`
+    // tells how many of the last rewrites that is.
+    const auto rewritten = [&](int from, int to, int* taken) {
+        int first = int(rewrites.size());
+        while (first > 0 && rewrites[first - 1].from >= from)
+            --first;
+        *taken = int(rewrites.size()) - first;
+        JetTokens out;
+        int at = from;
+        for (int k = first; k < rewrites.size(); ++k) {
+            out += t.mid(at, rewrites[k].from - at);
+            out += rewrites[k].tokens;
+            at = rewrites[k].to;
+        }
+        out += t.mid(at, to - at);
+        return out;
+    };
     for (int i = 1; i < t.size(); ++i) {
         if (binaryPrecedence(t, i) != precedence || !matches(t, i))
             continue;
-        const int s = leftOperandStart(t, i, precedence);
+        int s = atomStart(t, i - 1);
+        if (s >= 0)
+            s = outsideRewrites(s);
+        while (s > 1 && binaryPrecedence(t, s - 1) > precedence) {
+            const int before = atomStart(t, s - 2);
+            if (before < 0)
+                break;
+            s = outsideRewrites(before);
+        }
         const int e = rightOperandEnd(t, i, precedence);
         if (s < 0 || e < 0)
             unsupported(QStringLiteral("Operand von '%1' fehlt").arg(t[i].text), toSqlite(t));
-        const std::optional<JetTokens> replacement = build(t.mid(s, i - s), t.mid(i + 1, e - i - 1), t[i]);
+        int taken = 0;
+        const JetTokens left = rewritten(s, i, &taken);
+        std::optional<JetTokens> replacement = build(left, t.mid(i + 1, e - i - 1), t[i]);
         if (!replacement)
             continue;
-        t = t.mid(0, s) + *replacement + t.mid(e);
-        i = s + replacement->size() - 1;
+        rewrites.resize(rewrites.size() - taken);
+        rewrites.append({s, e, std::move(*replacement)});
+        i = e - 1;
+    }
+    if (!rewrites.isEmpty()) {
+        int all = 0;
+        t = rewritten(0, int(t.size()), &all);
     }
 }
 
@@ -921,6 +970,27 @@ void requireNestingWithinLimit(const JetTokens& t, const QString& sql) {
     }
 }
 
+// A sign before text negates its number: -Format(x, 'Fixed') is -87.12. The
+// operand of each such sign is read as a number, its own signs likewise.
+JetTokens negatedAsNumbers(const JetTokens& t, ColumnCatalogue* catalogue) {
+    JetTokens out;
+    out.reserve(t.size());
+    for (int i = 0; i < t.size(); ++i) {
+        out.append(t[i]);
+        if (i + 1 >= t.size() || !isSign(t[i]) || (i > 0 && isOperandEnd(t[i - 1])) || isSign(t[i + 1]))
+            continue;
+        const int end = atomEnd(t, i + 1);
+        if (end < 0)
+            continue;
+        const JetTokens operand = t.mid(i + 1, end - i - 1);
+        if (!comparesAsNumber(operand, catalogue))
+            continue;
+        out += wrapped("jet_num", negatedAsNumbers(operand, catalogue));
+        i = end - 1;
+    }
+    return out;
+}
+
 } // namespace
 
 JetTranslator::JetTranslator(ColumnCatalogue* catalogue) : catalogue_(catalogue) {}
@@ -978,18 +1048,7 @@ void JetTranslator::rewriteExpressions(JetTokens& t) const {
     }
 
     ColumnCatalogue* const catalogue = catalogue_;
-    // A sign before text negates its number: -Format(x, 'Fixed') is -87.12.
-    for (int i = 0; i + 1 < t.size(); ++i) {
-        if (!isSign(t[i]) || (i > 0 && isOperandEnd(t[i - 1])) || isSign(t[i + 1]))
-            continue;
-        const int end = atomEnd(t, i + 1);
-        if (end < 0)
-            continue;
-        const JetTokens operand = t.mid(i + 1, end - i - 1);
-        if (!comparesAsNumber(operand, catalogue))
-            continue;
-        t = t.mid(0, i + 1) + wrapped("jet_num", operand) + t.mid(end);
-    }
+    t = negatedAsNumbers(t, catalogue);
     rewriteBinary(
         t, 80, [](const JetTokens& t, int i) { return isOperator(t, i, "^"); },
         [](const JetTokens& l, const JetTokens& r, const JetToken&) { return call("jet_pow", l, r); });

@@ -7,6 +7,11 @@
 #include "core/tests/DbTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 // Customers and their services: umlauts and case in names and places, a flag
@@ -321,6 +326,81 @@ TEST_F(JetDialectTest, WhatCannotBeTranslatedFailsClearly) {
             EXPECT_FALSE(error.err.Description.isEmpty());
         }
     }
+}
+
+// The texts of fuzz/statements.txt, escapes undone.
+QList<QByteArray> fuzzedTexts() {
+    QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("fuzz/statements.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> texts;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        QByteArray text;
+        for (int i = 0; i < line.size(); ++i) {
+            if (line[i] != '\\' || i + 1 >= line.size()) {
+                text += line[i];
+                continue;
+            }
+            const char next = line[++i];
+            if (next == 'n')
+                text += '\n';
+            else if (next == 'r')
+                text += '\r';
+            else if (next == 't')
+                text += '\t';
+            else if (next == 'x' && i + 2 < line.size()) {
+                text += char(line.mid(i + 1, 2).toInt(nullptr, 16));
+                i += 2;
+            } else
+                text += next;
+        }
+        texts.append(text);
+    }
+    return texts;
+}
+
+// Whatever the text, the layer answers with rows or its own error: never a
+// crash (the suite also runs under AddressSanitizer), never another kind of
+// failure. As statements (translated and run, then rolled back) and as the
+// criteria of Find and Filter.
+TEST_F(JetDialectTest, FuzzedTextsGiveRowsOrAClearError) {
+    const QList<QByteArray> texts = fuzzedTexts();
+    ASSERT_FALSE(texts.isEmpty()) << "fuzz/statements.txt not read";
+    RecordsetPtr customers = connection->OpenRecordset(QStringLiteral("SELECT * FROM DS"));
+    const auto expectClearFailure = [](const std::function<void()>& action, const QByteArray& text) {
+        try {
+            action();
+        } catch (const AppError& error) {
+            EXPECT_FALSE(error.err.Description.isEmpty()) << text.toStdString();
+        } catch (...) {
+            ADD_FAILURE() << "not the layer's error for " << text.toStdString();
+        }
+    };
+    for (const QByteArray& bytes : texts) {
+        const QString text = QString::fromUtf8(bytes);
+        connection->BeginTrans();
+        expectClearFailure([&] { connection->Execute(text); }, bytes);
+        connection->RollbackTrans();
+        expectClearFailure([&] { customers->SetFilter(text); }, bytes);
+        expectClearFailure([&] { customers->Find(text); }, bytes);
+    }
+    customers->SetFilter(QString());
+    EXPECT_EQ(customers->RecordCount(), 5) << "the rows are as they were";
+}
+
+TEST(JetTranslatorTest, ManyRewrittenTermsTranslateInProportionToTheirNumber) {
+    JetTranslator translator;
+    const QString terms =
+        QStringList(2000, QStringLiteral("(Aktiv = True OR -Format(ID) < ID + 1)")).join(" AND ");
+    QElapsedTimer timer;
+    timer.start();
+    const QString sql = translator.translateUncached("SELECT ID FROM DS WHERE (" + terms + ")").sql;
+    EXPECT_LT(timer.elapsed(), 10000) << "two thousand terms take well under a second";
+    EXPECT_EQ(
+        sql.count(QStringLiteral("((Aktiv) <> 0 OR - jet_num(jet_format(ID)) < jet_num(jet_plus(ID, 1)))")),
+        2000);
 }
 
 TEST(JetTranslatorTest, TranslationsAreCachedByText) {
