@@ -131,6 +131,10 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
          "X ON "
          "X.ID = DL.KundenNr WHERE DL.ID = 3",
          "101|20.25|Zach"},
+        {"a sub-query that aliases a table names the outer one by the table's name, also in GROUP BY",
+         "SELECT KNR, (SELECT Max(X.Betrag) FROM DL X INNER JOIN DS AS Y ON X.KundenNr = Y.ID "
+         "WHERE Y.ID = DS.ID GROUP BY DS.ID) AS M FROM DS WHERE ID <= 3 ORDER BY KNR",
+         "100|100.5;101|20.25;102|10"},
         {"sub-query ended by a semicolon",
          "SELECT KNR FROM DS WHERE ID IN (SELECT KundenNr FROM DL WHERE Art = 'B';);", "100"},
         {"table named like a keyword of SQLite", "SELECT count(*) FROM DS AS [default]", "5"},
