@@ -118,8 +118,7 @@ QString DeviceMeasurementImport::importRecord(Connection& connection, const clsZ
     if (found->Eof())
         return LangText{"Keine Anlage %2 beim Kunden '%1'", "Nessun impianto %2 per il cliente '%1'"}
             .text()
-            .arg(id.customerNumber)
-            .arg(*id.lineNumber);
+            .arg(id.customerNumber, QString::number(*id.lineNumber));
     const long installationId = found->Value(0).toLongLong();
     const FlueGas::Targets targets{Globales::ReadNumber(found->Value(2)),
                                    Globales::ReadNumber(found->Value(3)),

@@ -62,8 +62,7 @@ QString DeviceRegisterImport::importRecord(Connection& connection, const clsZIVM
         return LangText{"Keine Evidenzzeile %2 beim Kunden '%1'",
                         "Nessuna riga di evidenza %2 per il cliente '%1'"}
             .text()
-            .arg(id.customerNumber)
-            .arg(*id.lineNumber);
+            .arg(id.customerNumber, QString::number(*id.lineNumber));
     RecordsetPtr line = connection.OpenRecordset(
         QStringLiteral("SELECT * FROM Evidenz WHERE ID = %1;").arg(found->Value(0).toLongLong()));
     QList<Slot> registerSlots;

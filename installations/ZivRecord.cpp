@@ -12,27 +12,13 @@ void ZivRecord::setField(int field, const QVariant& value) {
     fields_.insert(field, *stored);
     if (ZivFields::takesValue(type, value, kind_))
         return;
-    const QString given = value.toString();
-    switch (type) {
-    case ZivFields::FieldType::Number:
-        addDamage(LangText{"Feld %1 ist keine Zahl: '%2'", "Il campo %1 non è un numero: '%2'"}
-                      .text()
-                      .arg(field)
-                      .arg(given));
-        break;
-    case ZivFields::FieldType::Date:
-        addDamage(LangText{"Feld %1 ist kein Datum: '%2'", "Il campo %1 non è una data: '%2'"}
-                      .text()
-                      .arg(field)
-                      .arg(given));
-        break;
-    default:
-        addDamage(LangText{"Feld %1 ist keine Uhrzeit: '%2'", "Il campo %1 non è un orario: '%2'"}
-                      .text()
-                      .arg(field)
-                      .arg(given));
-        break;
-    }
+    const LangText reason =
+        type == ZivFields::FieldType::Number
+            ? LangText{"Feld %1 ist keine Zahl: '%2'", "Il campo %1 non è un numero: '%2'"}
+        : type == ZivFields::FieldType::Date
+            ? LangText{"Feld %1 ist kein Datum: '%2'", "Il campo %1 non è una data: '%2'"}
+            : LangText{"Feld %1 ist keine Uhrzeit: '%2'", "Il campo %1 non è un orario: '%2'"};
+    addDamage(reason.text().arg(field).arg(value.toString()));
 }
 
 QVariant ZivRecord::field(int field) const {
