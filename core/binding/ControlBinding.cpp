@@ -14,6 +14,7 @@
 #include "core/util/RtfConverter.h"
 #include "core/db/SqlLiterals.h"
 #include "core/util/ValueReading.h"
+#include "core/ui/DateInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,10 +25,12 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <cmath>
 
 namespace {
 
 enum class Kind {
+    DateField,
     TextBox,
     ListCombo,
     EditCombo,
@@ -40,6 +43,8 @@ enum class Kind {
 };
 
 Kind kindOf(const QWidget* control) {
+    if (qobject_cast<const DateInput*>(control))
+        return Kind::DateField;
     if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control))
         return Kind::TextBox;
     if (const auto* combo = qobject_cast<const QComboBox*>(control))
@@ -89,7 +94,27 @@ bool setPickerValue(QDateTimeEdit* picker, const QVariant& value) {
     return true;
 }
 
+// A date field's value: Null when empty, the date (with its time when the
+// field shows one), else the text that is no date.
+QVariant dateFieldValue(const DateInput* field) {
+    if (field->isEmpty())
+        return QVariant();
+    const QDateTime moment = field->dateTime();
+    if (!moment.isValid())
+        return field->text();
+    return field->showsTime() ? QVariant(moment) : QVariant(moment.date());
+}
+
+void setDateFieldValue(DateInput* field, const QVariant& value) {
+    const std::optional<QDateTime> moment = Globales::ReadDateTime(value);
+    field->setDateTime(moment.value_or(QDateTime()));
+}
+
+// An empty rich-text box stores the empty text, not the frame of an empty
+// document.
 QString richTextForStorage(const QTextEdit* box) {
+    if (box->document()->isEmpty())
+        return QString();
     return RtfConverter::doubleApostrophes(RtfConverter::toRtf(*box->document()));
 }
 
@@ -132,10 +157,36 @@ std::optional<bool> truthOf(const QVariant& value) {
     return std::nullopt;
 }
 
-QString floatPattern(const QString& fieldName, const QVariant& decimals) {
+// How many decimals the value holds at the precision of its column (7
+// significant digits for single, 15 for double precision), at most 10:
+// 0.007 holds 3, 12.5 holds 1.
+int decimalsHeld(double value, int significantDigits) {
+    if (value == 0 || !std::isfinite(value))
+        return 0;
+    const double tolerance = std::fabs(value) * 0.5 * std::pow(10.0, 1 - significantDigits);
+    for (int decimals = 0; decimals < 10; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        if (std::fabs(std::round(value * scale) / scale - value) <= tolerance)
+            return decimals;
+    }
+    return 10;
+}
+
+// Without decimals given a number shows two decimals, or as many as it
+// holds, so that showing it never changes it (a constant of 0.007 is not
+// shown as 0.01). Zero shows as "0".
+QString heldPattern(const Field& field) {
+    const std::optional<double> value = Globales::ReadNumber(field.Value);
+    const int held = value ? decimalsHeld(*value, field.Type == AdoType::Single ? 7 : 15) : 0;
+    if (held <= 2)
+        return QStringLiteral("#,##0.00;-#,##0.00;0;0");
+    const QString zeros(held, QLatin1Char('0'));
+    return QStringLiteral("#,##0.%1;-#,##0.%1;0;0").arg(zeros);
+}
+
+QString floatPattern(const Field& field, const QVariant& decimals) {
     if (!decimals.isValid())
-        return fieldName.toUpper() == u"EURO_KURS" ? QStringLiteral("#,##0.00######")
-                                                   : QStringLiteral("#,##0.00;-#,##0.00;0;0");
+        return field.Name.toUpper() == u"EURO_KURS" ? QStringLiteral("#,##0.00######") : heldPattern(field);
     const std::optional<double> given = Globales::ReadNumber(decimals);
     const int count = given ? std::abs(int(*given)) : 2;
     return count == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(count, QLatin1Char('0'));
@@ -150,7 +201,7 @@ QVariant displayValue(const Field& field, const QVariant& decimals) {
         return Globales::Format(field.Value, QStringLiteral("0"));
     case AdoType::Single:
     case AdoType::Double:
-        return Globales::Format(field.Value, floatPattern(field.Name, decimals));
+        return Globales::Format(field.Value, floatPattern(field, decimals));
     case AdoType::Boolean:
         return truthOf(field.Value).value_or(false);
     default:
@@ -160,6 +211,9 @@ QVariant displayValue(const Field& field, const QVariant& decimals) {
 
 void showValue(QWidget* control, const QVariant& value) {
     switch (kindOf(control)) {
+    case Kind::DateField:
+        setDateFieldValue(static_cast<DateInput*>(control), value);
+        break;
     case Kind::TextBox:
         setTextOf(control, value.toString());
         break;
@@ -197,6 +251,8 @@ enum class Purpose { Insert, Update };
 // The control's value as the statement builders read it.
 QVariant rawValue(QWidget* control, Purpose purpose) {
     switch (kindOf(control)) {
+    case Kind::DateField:
+        return dateFieldValue(static_cast<const DateInput*>(control));
     case Kind::TextBox:
         return textOf(control);
     case Kind::ListCombo: {
@@ -365,6 +421,102 @@ QString fieldCaption(QWidget* control, const clsTag& tag) {
     return tag.DBField();
 }
 
+// The value a control showed when it was last filled from its column or
+// stored, kept as a one-element list (a Null value would otherwise remove
+// the property). A save of a stored row writes only the controls whose value
+// differs: what nobody touched stays as it is stored, to the last decimal.
+const char* const kShownValue = "ruvolShownValue";
+
+std::optional<QVariant> currentValue(QWidget* control) {
+    if (kindOf(control) == Kind::Other)
+        return std::nullopt;
+    return rawValue(control, Purpose::Update);
+}
+
+void rememberShown(QWidget* control) {
+    if (const std::optional<QVariant> value = currentValue(control))
+        control->setProperty(kShownValue, QVariantList{*value});
+}
+
+bool changedSinceShown(QWidget* control) {
+    const QVariant shown = control->property(kShownValue);
+    if (!shown.isValid())
+        return true;
+    const std::optional<QVariant> now = currentValue(control);
+    return !now || shown.toList().value(0) != *now;
+}
+
+// The whole numbers a column of this type can hold; nullopt for other types.
+std::optional<std::pair<double, double>> wholeNumberRange(AdoType type) {
+    switch (type) {
+    case AdoType::UnsignedTinyInt:
+        return std::pair{0.0, 255.0};
+    case AdoType::SmallInt:
+        return std::pair{-32768.0, 32767.0};
+    case AdoType::Integer:
+        return std::pair{-2147483648.0, 2147483647.0};
+    default:
+        return std::nullopt;
+    }
+}
+
+QString numberForMessage(double value) {
+    return Globales::Format(value, value == std::round(value) ? QStringLiteral("#,##0")
+                                                                : QStringLiteral("#,##0.##########"));
+}
+
+QString refusalText(const char* german, const char* italian, const QString& caption) {
+    return QString::fromUtf8(Globales::Lang(german, italian)).arg(caption);
+}
+
+// Why the control's entry cannot be stored in its column; empty when it can.
+QString refusalOf(QWidget* control, const clsTag& tag, const Recordset* record) {
+    const QString caption = fieldCaption(control, tag);
+    if (const auto* date = qobject_cast<const DateInput*>(control))
+        return date->holdsValue() ? QString()
+                                  : refusalText("Bitte geben Sie im Feld \"%1\" ein gültiges Datum ein "
+                                                "(zum Beispiel 15.03.2026).",
+                                                "Il campo \"%1\" deve contenere una data valida "
+                                                "(ad esempio 15.03.2026).",
+                                                caption);
+    if (typeLetter(tag) != u'N')
+        return QString();
+    const std::optional<QString> typed = typedText(control);
+    if (!typed || typed->trimmed().isEmpty())
+        return QString();
+    const std::optional<double> number = typedNumber(*typed);
+    if (!number)
+        return refusalText("Bitte geben Sie im Feld \"%1\" eine Zahl ein.",
+                           "Il campo \"%1\" deve contenere un numero.", caption);
+    std::optional<std::pair<double, double>> range;
+    if (record) {
+        const int index = record->FieldIndex(tag.DBField());
+        if (index >= 0)
+            range = wholeNumberRange(record->FieldAt(index).Type);
+    }
+    if (range && *number != std::round(*number))
+        return refusalText("Im Feld \"%1\" ist nur eine ganze Zahl möglich.",
+                           "Il campo \"%1\" accetta solo numeri interi.", caption);
+    const QVariant min = control->property("fieldMin");
+    const QVariant max = control->property("fieldMax");
+    if (min.isValid() || max.isValid())
+        range = std::pair{min.isValid() ? min.toDouble() : -HUGE_VAL, max.isValid() ? max.toDouble() : HUGE_VAL};
+    if (range && (*number < range->first || *number > range->second)) {
+        if (!min.isValid() && max.isValid())
+            return refusalText("Im Feld \"%1\" ist höchstens %2 möglich.", "Il campo \"%1\" accetta al massimo %2.",
+                               caption)
+                .arg(numberForMessage(range->second));
+        if (min.isValid() && !max.isValid())
+            return refusalText("Im Feld \"%1\" ist mindestens %2 nötig.", "Il campo \"%1\" richiede almeno %2.",
+                               caption)
+                .arg(numberForMessage(range->first));
+        return refusalText("Im Feld \"%1\" sind nur Werte von %2 bis %3 möglich.",
+                           "Il campo \"%1\" accetta solo valori da %2 a %3.", caption)
+            .arg(numberForMessage(range->first), numberForMessage(range->second));
+    }
+    return QString();
+}
+
 // A check box keeps 0 (unchecked), 1 (checked) or 2 (greyed) in the settings.
 int checkValueOf(Qt::CheckState state) {
     return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
@@ -395,6 +547,10 @@ std::optional<QString> settingOf(QWidget* control) {
     case Kind::DatePicker:
         return RegionalLocale::current().toString(static_cast<const QDateTimeEdit*>(control)->date(),
                                                   QLocale::ShortFormat);
+    case Kind::DateField: {
+        const QDate date = static_cast<const DateInput*>(control)->date();
+        return date.isValid() ? RegionalLocale::current().toString(date, QLocale::ShortFormat) : QString();
+    }
     default:
         return std::nullopt;
     }
@@ -407,6 +563,7 @@ QString settingDefaultOf(Kind kind) {
     case Kind::OptionButton:
         return QStringLiteral("False");
     case Kind::DatePicker:
+    case Kind::DateField:
         return RegionalLocale::current().toString(Clock::today(), QLocale::ShortFormat);
     default:
         return QString();
@@ -419,6 +576,7 @@ void restoreSetting(QWidget* control, const QString& setting) {
     case Kind::EditCombo:
     case Kind::OptionButton:
     case Kind::DatePicker:
+    case Kind::DateField:
         showValue(control, setting);
         break;
     case Kind::ListCombo: {
@@ -456,6 +614,7 @@ void SetControlFromField(QWidget* control, const QString& fieldName, const Recor
         if (index < 0)
             return;
         showValue(control, displayValue(record.FieldAt(index), decimals));
+        rememberShown(control);
     } catch (const AppError&) {
         // a row that cannot be read leaves the control as it was
     }
@@ -499,26 +658,52 @@ QWidget* FirstNumberFieldWithText(const QList<QWidget*>& controls, const QString
 }
 
 bool NumberFieldsAreNumbers(const QList<QWidget*>& controls, const QString& table) {
-    QWidget* refused = FirstNumberFieldWithText(controls, table);
-    if (!refused)
-        return true;
+    return FieldsCanBeStored(controls, table, nullptr);
+}
+
+bool FieldsCanBeStored(const QList<QWidget*>& controls, const QString& table, const Recordset* record) {
     clsTag tag;
-    tag.TagDivide(TagOf(refused));
-    const QString caption = fieldCaption(refused, tag);
-    ShowMessage(AktuelleSprache == 1 ? QStringLiteral("Il campo \"%1\" deve contenere un numero.").arg(caption)
-                                     : QStringLiteral("Bitte geben Sie im Feld \"%1\" eine Zahl ein.").arg(caption),
-                MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
-    refused->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(refused))
-        edit->selectAll();
-    else if (auto* combo = qobject_cast<QComboBox*>(refused); combo && combo->lineEdit())
-        combo->lineEdit()->selectAll();
-    return false;
+    for (QWidget* control : controls) {
+        const QString text = TagOf(control);
+        if (text.isEmpty())
+            continue;
+        tag.TagDivide(text);
+        if (!boundTo(tag, table) || !changedSinceShown(control))
+            continue;
+        const QString refusal = refusalOf(control, tag, record);
+        if (refusal.isEmpty())
+            continue;
+        ShowMessage(refusal, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        control->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->selectAll();
+        else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
+        return false;
+    }
+    return true;
+}
+
+void SetFieldRange(QWidget* control, std::optional<double> min, std::optional<double> max) {
+    control->setProperty("fieldMin", min ? QVariant(*min) : QVariant());
+    control->setProperty("fieldMax", max ? QVariant(*max) : QVariant());
+}
+
+void RememberShownValues(const QList<QWidget*>& controls, const QString& table) {
+    clsTag tag;
+    for (QWidget* control : controls) {
+        const QString text = TagOf(control);
+        if (text.isEmpty())
+            continue;
+        tag.TagDivide(text);
+        if (boundTo(tag, table))
+            rememberShown(control);
+    }
 }
 
 bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table, Recordset& record,
                           bool adding) {
-    if (!NumberFieldsAreNumbers(controls, table))
+    if (!FieldsCanBeStored(controls, table, &record))
         return false;
     try {
         if (adding)
@@ -529,10 +714,12 @@ bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table,
             if (text.isEmpty())
                 continue;
             tag.TagDivide(text);
-            if (boundTo(tag, table))
+            // a stored row keeps what nobody changed
+            if (boundTo(tag, table) && (adding || changedSinceShown(control)))
                 record.SetValue(tag.DBField(), TypedValueOfControl(tag, control, adding));
         }
         record.Update();
+        RememberShownValues(controls, table);
         return true;
     } catch (const AppError& error) {
         try {
