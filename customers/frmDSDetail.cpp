@@ -159,6 +159,7 @@ frmDSDetail::frmDSDetail(QWidget* parent) : QDialog(parent) {
     setWindowTitle(lang("Kundenstammdaten", "dati del cliente"));
     buildToolbars();
     buildControls();
+    Globales::SetFieldRange(control(QStringLiteral("Text7")), 0.0, 100.0); // "Prozentsatz"
     buildSidePanes();
     wireFieldRules();
     auto* layout = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
+#include "core/binding/ControlBinding.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/ui/ControlTags.h"
@@ -232,9 +233,12 @@ void frmKDMD::buildFields(QWidget* body) {
     QGridLayout* values = frame("IST-Werte", 1, 0, 2);
     int index = 0;
     for (const MeasuredValueBox& value : measuredValueBoxes()) {
-        addBox(values, index % 7, (index / 7) * 2, QString::fromUtf8(value.label),
-               QStringLiteral("txtMessIst") + QString::number(index),
-               measurementTag(value.column, value.type));
+        QLineEdit* box = addBox(values, index % 7, (index / 7) * 2, QString::fromUtf8(value.label),
+                                QStringLiteral("txtMessIst") + QString::number(index),
+                                measurementTag(value.column, value.type));
+        // a save without leaving the field keeps to its limits as well
+        if (const FlueGas::FieldLimit* limit = FlueGas::GrenzeVon(QString::fromLatin1(value.column)))
+            Globales::SetFieldRange(box, 0.0, limit->max);
         ++index;
     }
     auto* toMg = new QPushButton(QStringLiteral("berechnen"), this);

@@ -157,31 +157,12 @@ std::optional<bool> truthOf(const QVariant& value) {
     return std::nullopt;
 }
 
-// How many decimals the value holds at the precision of its column (7
-// significant digits for single, 15 for double precision), at most 10:
-// 0.007 holds 3, 12.5 holds 1.
-int decimalsHeld(double value, int significantDigits) {
-    if (value == 0 || !std::isfinite(value))
-        return 0;
-    const double tolerance = std::fabs(value) * 0.5 * std::pow(10.0, 1 - significantDigits);
-    for (int decimals = 0; decimals < 10; ++decimals) {
-        const double scale = std::pow(10.0, decimals);
-        if (std::fabs(std::round(value * scale) / scale - value) <= tolerance)
-            return decimals;
-    }
-    return 10;
-}
-
 // Without decimals given a number shows two decimals, or as many as it
 // holds, so that showing it never changes it (a constant of 0.007 is not
-// shown as 0.01). Zero shows as "0".
+// shown as 0.01).
 QString heldPattern(const Field& field) {
     const std::optional<double> value = Globales::ReadNumber(field.Value);
-    const int held = value ? decimalsHeld(*value, field.Type == AdoType::Single ? 7 : 15) : 0;
-    if (held <= 2)
-        return QStringLiteral("#,##0.00;-#,##0.00;0;0");
-    const QString zeros(held, QLatin1Char('0'));
-    return QStringLiteral("#,##0.%1;-#,##0.%1;0;0").arg(zeros);
+    return Globales::PatternKeepingDecimals(value.value_or(0), field.Type == AdoType::Single ? 7 : 15);
 }
 
 QString floatPattern(const Field& field, const QVariant& decimals) {
@@ -330,6 +311,20 @@ QString literalOfControl(const clsTag& tag, QWidget* control, Purpose purpose) {
 
 bool boundTo(const clsTag& tag, const QString& table) {
     return tag.Location() == u"DB" && tag.DBTable() == table;
+}
+
+// Calls visit(control, tag) for each control tagged "DB;<table>;..." in the
+// order of the list, as long as visit answers true.
+template <typename Visit> void forEachBound(const QList<QWidget*>& controls, const QString& table, Visit visit) {
+    clsTag tag;
+    for (QWidget* control : controls) {
+        const QString text = Globales::TagOf(control);
+        if (text.isEmpty())
+            continue;
+        tag.TagDivide(text);
+        if (boundTo(tag, table) && !visit(control, tag))
+            return;
+    }
 }
 
 // A number typed into a field. With the regional grouping "." and decimal
@@ -621,15 +616,10 @@ void SetControlFromField(QWidget* control, const QString& fieldName, const Recor
 }
 
 void FillControlsFromRecord(const QList<QWidget*>& controls, const QString& table, const Recordset& record) {
-    clsTag tag;
-    for (QWidget* control : controls) {
-        const QString text = TagOf(control);
-        if (text.isEmpty())
-            continue;
-        tag.TagDivide(text);
-        if (boundTo(tag, table))
-            SetControlFromField(control, tag.DBField(), record);
-    }
+    forEachBound(controls, table, [&record](QWidget* control, const clsTag& tag) {
+        SetControlFromField(control, tag.DBField(), record);
+        return true;
+    });
 }
 
 QVariant TypedValueOfControl(const clsTag& tag, QWidget* control, bool forNewRow) {
@@ -642,19 +632,16 @@ QVariant TypedValueOfControl(const clsTag& tag, QWidget* control, bool forNewRow
 }
 
 QWidget* FirstNumberFieldWithText(const QList<QWidget*>& controls, const QString& table) {
-    clsTag tag;
-    for (QWidget* control : controls) {
-        const QString text = TagOf(control);
-        if (text.isEmpty())
-            continue;
-        tag.TagDivide(text);
-        if (!boundTo(tag, table) || typeLetter(tag) != u'N')
-            continue;
+    QWidget* found = nullptr;
+    forEachBound(controls, table, [&found](QWidget* control, const clsTag& tag) {
+        if (typeLetter(tag) != u'N')
+            return true;
         const std::optional<QString> typed = typedText(control);
         if (typed && !typed->trimmed().isEmpty() && !typedNumber(*typed))
-            return control;
-    }
-    return nullptr;
+            found = control;
+        return found == nullptr;
+    });
+    return found;
 }
 
 bool NumberFieldsAreNumbers(const QList<QWidget*>& controls, const QString& table) {
@@ -662,26 +649,24 @@ bool NumberFieldsAreNumbers(const QList<QWidget*>& controls, const QString& tabl
 }
 
 bool FieldsCanBeStored(const QList<QWidget*>& controls, const QString& table, const Recordset* record) {
-    clsTag tag;
-    for (QWidget* control : controls) {
-        const QString text = TagOf(control);
-        if (text.isEmpty())
-            continue;
-        tag.TagDivide(text);
-        if (!boundTo(tag, table) || !changedSinceShown(control))
-            continue;
-        const QString refusal = refusalOf(control, tag, record);
-        if (refusal.isEmpty())
-            continue;
-        ShowMessage(refusal, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
-        control->setFocus();
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            edit->selectAll();
-        else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
-            combo->lineEdit()->selectAll();
-        return false;
-    }
-    return true;
+    QWidget* refused = nullptr;
+    QString refusal;
+    forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
+        if (changedSinceShown(control))
+            refusal = refusalOf(control, tag, record);
+        if (!refusal.isEmpty())
+            refused = control;
+        return refused == nullptr;
+    });
+    if (!refused)
+        return true;
+    ShowMessage(refusal, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+    refused->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(refused))
+        edit->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(refused); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+    return false;
 }
 
 void SetFieldRange(QWidget* control, std::optional<double> min, std::optional<double> max) {
@@ -690,15 +675,10 @@ void SetFieldRange(QWidget* control, std::optional<double> min, std::optional<do
 }
 
 void RememberShownValues(const QList<QWidget*>& controls, const QString& table) {
-    clsTag tag;
-    for (QWidget* control : controls) {
-        const QString text = TagOf(control);
-        if (text.isEmpty())
-            continue;
-        tag.TagDivide(text);
-        if (boundTo(tag, table))
-            rememberShown(control);
-    }
+    forEachBound(controls, table, [](QWidget* control, const clsTag&) {
+        rememberShown(control);
+        return true;
+    });
 }
 
 bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table, Recordset& record,
@@ -708,16 +688,12 @@ bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table,
     try {
         if (adding)
             record.AddNew();
-        clsTag tag;
-        for (QWidget* control : controls) {
-            const QString text = TagOf(control);
-            if (text.isEmpty())
-                continue;
-            tag.TagDivide(text);
+        forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
             // a stored row keeps what nobody changed
-            if (boundTo(tag, table) && (adding || changedSinceShown(control)))
+            if (adding || changedSinceShown(control))
                 record.SetValue(tag.DBField(), TypedValueOfControl(tag, control, adding));
-        }
+            return true;
+        });
         record.Update();
         RememberShownValues(controls, table);
         return true;
@@ -749,32 +725,21 @@ QString SQLFieldName(const clsTag& tag, QWidget*) {
 QString InsertStatement(const QString& table, const QList<QWidget*>& controls) {
     QStringList fields;
     QStringList values;
-    clsTag tag;
-    for (QWidget* control : controls) {
-        const QString text = TagOf(control);
-        if (text.isEmpty())
-            continue;
-        tag.TagDivide(text);
-        if (!boundTo(tag, table))
-            continue;
+    forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
         fields.append(SQLFieldName(tag, control));
         values.append(SQLValueOfControl(tag, control));
-    }
+        return true;
+    });
     return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + fields.join(QLatin1Char(',')) +
            QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) + QStringLiteral(");");
 }
 
 QString UpdateStatement(const QString& table, const QList<QWidget*>& controls, const QVariant& id) {
     QStringList assignments;
-    clsTag tag;
-    for (QWidget* control : controls) {
-        const QString text = TagOf(control);
-        if (text.isEmpty())
-            continue;
-        tag.TagDivide(text);
-        if (boundTo(tag, table))
-            assignments.append(SQLAssignment(tag, control));
-    }
+    forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
+        assignments.append(SQLAssignment(tag, control));
+        return true;
+    });
     QString sql =
         QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assignments.join(QLatin1Char(','));
     if (id.isValid() && !id.isNull())

@@ -166,6 +166,7 @@ void DateInput::focusOutEvent(QFocusEvent* event) {
         return;
     if (!acceptInput())
         QTimer::singleShot(0, this, [this] {
+            window()->activateWindow(); // the message had the keyboard
             setFocus(Qt::OtherFocusReason);
             selectAll();
         });
@@ -197,6 +198,8 @@ void DateInput::showCalendar() {
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     const QDate shown = date();
     calendar_->setSelectedDate(shown.isValid() ? shown : Clock::today());
+    // wide enough for every day's name in either language
+    calendar_->setMinimumWidth(7 * calendar_->fontMetrics().horizontalAdvance(QStringLiteral("Mer. 00")));
     layout->addWidget(calendar_);
     connect(calendar_, &QCalendarWidget::clicked, this, &DateInput::calendarPicked);
     connect(calendar_, &QCalendarWidget::activated, this, &DateInput::calendarPicked);

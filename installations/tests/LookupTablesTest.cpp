@@ -206,6 +206,12 @@ TEST_F(InstallationFixture, FuelConstantsKeepTheirDecimals) {
     EXPECT_EQ(shown("Text4"), "0,007");
     EXPECT_EQ(shown("Text5"), "0,00012345");
     EXPECT_EQ(shown("Text6"), "15,50");
+    QTableView grid;
+    fuels.SetContainer(&grid);
+    fuels.FillContainer();
+    ASSERT_EQ(grid.model()->rowCount(), 1);
+    EXPECT_EQ(grid.model()->index(0, 4).data().toString(), "0,007") << "the grid shows the stored value";
+    EXPECT_EQ(grid.model()->index(0, 5).data().toString(), "0,00012345");
 
     typeInto(editor, "Text2", "Heizöl extra leicht");
     ASSERT_TRUE(fuels.SaveFromForm());
