@@ -131,8 +131,8 @@ void MasterEditor::BuildFrame() {
         }
         control->setObjectName(text(field.name));
         control->setProperty("tag", text(field.tag));
-        if (field.min || field.max)
-            Globales::SetFieldRange(control, field.min, field.max);
+        if (field.min && field.max)
+            Globales::SetFieldRange(control, *field.min, *field.max);
         bound_.append(control);
         auto* label = new QLabel(text(field.label), frame_);
         label->setBuddy(control);

@@ -36,7 +36,8 @@ struct FieldDef {
     int maxLength = 0;          // 0: no limit
     const char* name = nullptr; // the control's object name ("Text1" ...)
     bool italianOnly = false;
-    // The values a number field may hold; a save refuses others.
+    // The values a number field may hold (both given, or no range); a save
+    // refuses others.
     std::optional<double> min = std::nullopt;
     std::optional<double> max = std::nullopt;
 };

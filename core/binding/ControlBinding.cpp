@@ -494,21 +494,12 @@ QString refusalOf(QWidget* control, const clsTag& tag, const Recordset* record) 
                            "Il campo \"%1\" accetta solo numeri interi.", caption);
     const QVariant min = control->property("fieldMin");
     const QVariant max = control->property("fieldMax");
-    if (min.isValid() || max.isValid())
-        range = std::pair{min.isValid() ? min.toDouble() : -HUGE_VAL, max.isValid() ? max.toDouble() : HUGE_VAL};
-    if (range && (*number < range->first || *number > range->second)) {
-        if (!min.isValid() && max.isValid())
-            return refusalText("Im Feld \"%1\" ist höchstens %2 möglich.", "Il campo \"%1\" accetta al massimo %2.",
-                               caption)
-                .arg(numberForMessage(range->second));
-        if (min.isValid() && !max.isValid())
-            return refusalText("Im Feld \"%1\" ist mindestens %2 nötig.", "Il campo \"%1\" richiede almeno %2.",
-                               caption)
-                .arg(numberForMessage(range->first));
+    if (min.isValid() && max.isValid())
+        range = std::pair{min.toDouble(), max.toDouble()};
+    if (range && (*number < range->first || *number > range->second))
         return refusalText("Im Feld \"%1\" sind nur Werte von %2 bis %3 möglich.",
                            "Il campo \"%1\" accetta solo valori da %2 a %3.", caption)
             .arg(numberForMessage(range->first), numberForMessage(range->second));
-    }
     return QString();
 }
 
@@ -669,9 +660,9 @@ bool FieldsCanBeStored(const QList<QWidget*>& controls, const QString& table, co
     return false;
 }
 
-void SetFieldRange(QWidget* control, std::optional<double> min, std::optional<double> max) {
-    control->setProperty("fieldMin", min ? QVariant(*min) : QVariant());
-    control->setProperty("fieldMax", max ? QVariant(*max) : QVariant());
+void SetFieldRange(QWidget* control, double min, double max) {
+    control->setProperty("fieldMin", min);
+    control->setProperty("fieldMax", max);
 }
 
 void RememberShownValues(const QList<QWidget*>& controls, const QString& table) {

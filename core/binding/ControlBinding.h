@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -58,7 +57,7 @@ bool FieldsCanBeStored(const QList<QWidget*>& controls, const QString& table, co
 bool NumberFieldsAreNumbers(const QList<QWidget*>& controls, const QString& table);
 // The values a number field bound by tag may hold (a percentage 0 to 100);
 // a save refuses others.
-void SetFieldRange(QWidget* control, std::optional<double> min, std::optional<double> max);
+void SetFieldRange(QWidget* control, double min, double max);
 
 // Takes what the controls bound to the table show as their unchanged state
 // (SetControlFromField does so for each control it fills).

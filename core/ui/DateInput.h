@@ -38,7 +38,6 @@ public:
 
     // An empty field is refused when it is left (range fields of dialogs).
     void setAllowEmpty(bool allowed) { allowEmpty_ = allowed; }
-    bool allowsEmpty() const { return allowEmpty_; }
 
     // The check of a field being left: rewrites a date in its form and
     // answers true; refuses anything else with a message, colours the field
