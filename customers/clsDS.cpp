@@ -7,6 +7,7 @@
 #include "core/db/RecordCursor.h"
 #include "core/db/Recordset.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
@@ -24,7 +25,6 @@
 #include "customers/frmDSUmsetzen.h"
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -561,8 +561,8 @@ void clsDS::FillNeu() {
             else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable())
                 combo->setEditText(QString());
         } else if (type == QLatin1String("T")) {
-            if (auto* edit = qobject_cast<QDateTimeEdit*>(control))
-                edit->setDateTime(edit->minimumDateTime()); // the "no value" of a picker
+            if (auto* field = qobject_cast<DateInput*>(control))
+                field->setDate(QDate()); // no time
         }
     }
 }
