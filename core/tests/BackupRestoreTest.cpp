@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <zip.h>
@@ -354,7 +355,7 @@ TEST_F(DriveBackupTest, ProgramFolderRestoreReportsTheFilesTheUserKept) {
     restore.chkOverwrite()->setChecked(true);
     // Keep every file except the form layout.
     for (const ZipArchive::ListedEntry& entry : ZipArchive::list(medium.path() + "/ruvolall.zip")) {
-        const bool exists = QFile::exists(restore.targetFolder() + '/' + entry.name);
+        const bool exists = QFile::exists(QStorageInfo(env.folder()).rootPath() + '/' + entry.name);
         if (exists)
             interaction().answerMessage(entry.name.endsWith("Rechnung.lst") ? MsgResult::Yes : MsgResult::No);
     }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QVBoxLayout>
 
 DriveArchiveWindow::DriveArchiveWindow(const QString& driveLabel, QWidget* parent) : QDialog(parent) {
@@ -71,6 +72,18 @@ void DriveArchiveWindow::cancelClicked() {
     cancel_ = true;
     QApplication::processEvents();
     reject();
+}
+
+QString DriveArchiveWindow::entryNameOf(const QString& path) {
+    const QFileInfo info(path);
+    QString absolute = info.canonicalFilePath();
+    if (absolute.isEmpty()) { // a file that is not there (yet): its folder resolved
+        QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        if (folder.isEmpty())
+            folder = QDir::cleanPath(info.absolutePath());
+        absolute = folder + QLatin1Char('/') + info.fileName();
+    }
+    return QDir(QStorageInfo(QFileInfo(absolute).absolutePath()).rootPath()).relativeFilePath(absolute);
 }
 
 QString DriveArchiveWindow::chosenDrive() const {
