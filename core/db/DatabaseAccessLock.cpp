@@ -1,6 +1,7 @@
 #include "core/db/DatabaseAccessLock.h"
 
 #include "core/db/UserPresence.h"
+#include "core/util/FileNames.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,12 +36,10 @@ ProcessLocks& processLocks() {
 }
 
 QString lockFileOf(const QString& databasePath, DatabaseAccessLock::Kind kind) {
-    const QString folder = UserPresence::folderOf(databasePath);
-    QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty())
-        canonical = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    return canonical + (kind == DatabaseAccessLock::Kind::Creation ? QStringLiteral("/anlegen.lock")
-                                                                   : QStringLiteral("/zugriff.lock"));
+    return Globales::ResolvedPath(UserPresence::folderOf(databasePath) +
+                                  (kind == DatabaseAccessLock::Kind::Creation
+                                       ? QStringLiteral("/anlegen.lock")
+                                       : QStringLiteral("/zugriff.lock")));
 }
 
 enum class Attempt { Locked, Busy, NoLocks };
@@ -67,6 +66,21 @@ Attempt tryLock(int descriptor, bool exclusive) {
     return errno == EAGAIN || errno == EACCES ? Attempt::Busy : Attempt::NoLocks;
 }
 
+void closeDescriptor(int descriptor) {
+    ::close(descriptor);
+}
+
+// Whether a lock of another process stands in the way of an exclusive one;
+// true where the file system cannot tell.
+bool lockedByOthers(int descriptor) {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return ::fcntl(descriptor, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+}
+
 void unlockAndClose(int descriptor) {
     if (descriptor < 0)
         return;
@@ -85,6 +99,10 @@ int openLockFile(const QString&, bool) {
 Attempt tryLock(int, bool) {
     return Attempt::NoLocks;
 }
+bool lockedByOthers(int) {
+    return true;
+}
+void closeDescriptor(int) {}
 void unlockAndClose(int) {}
 
 #endif
@@ -162,4 +180,26 @@ bool DatabaseAccessLock::usedHere(const QString& databasePath) {
     const QMutexLocker guard(&locks.mutex);
     const auto found = locks.byFile.constFind(lockFileOf(databasePath, Kind::Use));
     return found != locks.byFile.cend() && found->uses > 0;
+}
+
+bool DatabaseAccessLock::heldByOthers(const QString& databasePath) {
+#if !defined(Q_OS_UNIX)
+    Q_UNUSED(databasePath);
+    return true; // no locks here to tell by
+#endif
+    ProcessLocks& locks = processLocks();
+    const QMutexLocker guard(&locks.mutex);
+    const QString key = lockFileOf(databasePath, Kind::Use);
+    // This process's own descriptor when it has one: closing a second one
+    // would end the locks it holds on the file.
+    if (const auto found = locks.byFile.constFind(key); found != locks.byFile.cend())
+        return found->descriptor < 0 || lockedByOthers(found->descriptor);
+    if (!QFileInfo::exists(key))
+        return false; // nobody ever opened the database here with a lock
+    const int descriptor = openLockFile(key, true);
+    if (descriptor < 0)
+        return true;
+    const bool held = lockedByOthers(descriptor);
+    closeDescriptor(descriptor); // this process holds no lock on the file
+    return held;
 }

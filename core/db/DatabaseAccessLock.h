@@ -41,6 +41,9 @@ public:
     static bool restoring(const QString& databasePath);
     // Whether this process has the database open (holds its use lock).
     static bool usedHere(const QString& databasePath);
+    // Whether another process has the database open or restores it; true
+    // where the file system cannot tell.
+    static bool heldByOthers(const QString& databasePath);
 
 private:
     QString key_;

@@ -1,8 +1,8 @@
 #include "core/db/DatabaseFileGuard.h"
 
 #include "core/base/LangText.h"
-#include "core/base/ProtectedFiles.h"
 #include "core/db/DbErrors.h"
+#include "core/util/ProtectedFiles.h"
 
 #include <QDir>
 #include <QFile>

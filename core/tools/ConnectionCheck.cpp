@@ -1,6 +1,7 @@
 #include "core/tools/ConnectionCheck.h"
 
 #include "core/base/LangText.h"
+#include "core/db/DatabaseAccessLock.h"
 #include "core/db/clsDatabase.h"
 
 ConnectionCheck ConnectionCheck::run() {
@@ -16,7 +17,7 @@ ConnectionCheck ConnectionCheck::run(const QString& databasePath) {
         if (!entry.thisProcess())
             check.others.append(entry);
     }
-    check.othersAtWork = !check.others.isEmpty();
+    check.othersAtWork = !check.others.isEmpty() && DatabaseAccessLock::heldByOthers(databasePath);
     return check;
 }
 

@@ -15,6 +15,8 @@ struct ConnectionCheck {
     // of the program); the connections of this process do not count,
     // however many windows hold one.
     QList<UserPresence::Entry> others;
+    // Whether another process really has the database open: an entry of a
+    // workstation that crashed stops nobody (see DatabaseAccessLock).
     bool othersAtWork = false;
 
     // Runs the check on the current company's database without opening it

@@ -4,6 +4,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
+#include "core/util/FileNames.h"
 #include "core/util/Format.h"
 #include "core/util/XCeedConst.h"
 
@@ -77,13 +78,13 @@ void DriveArchiveWindow::cancelClicked() {
 QString DriveArchiveWindow::entryNameOf(const QString& path) {
     const QFileInfo info(path);
     QString absolute = info.canonicalFilePath();
-    if (absolute.isEmpty()) { // a file that is not there (yet): its folder resolved
-        QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        if (folder.isEmpty())
-            folder = QDir::cleanPath(info.absolutePath());
-        absolute = folder + QLatin1Char('/') + info.fileName();
-    }
-    return QDir(QStorageInfo(QFileInfo(absolute).absolutePath()).rootPath()).relativeFilePath(absolute);
+    if (absolute.isEmpty()) // a file that is not there (yet)
+        absolute = Globales::ResolvedPath(path);
+    // The file system is that of the nearest folder that exists.
+    QString existing = QFileInfo(absolute).absolutePath();
+    while (!QFileInfo(existing).isDir() && existing != QFileInfo(existing).absolutePath())
+        existing = QFileInfo(existing).absolutePath();
+    return QDir(QStorageInfo(existing).rootPath()).relativeFilePath(absolute);
 }
 
 QString DriveArchiveWindow::chosenDrive() const {

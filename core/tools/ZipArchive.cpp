@@ -150,6 +150,16 @@ constexpr qint64 kMaxInflation = 200;
 // What an extraction leaves free on the disk.
 constexpr qint64 kSpaceReserve = 50LL * 1024 * 1024;
 
+// An archive refused as a whole, before anything was written: the reason
+// (with "%1" for the archive) and the entries that gave it.
+ZipArchive::Result zipRefused(const QString& zipPath, const QString& reason, const QStringList& entries) {
+    ZipArchive::Result result;
+    result.code = ZipArchive::Damaged;
+    result.message = QString(reason).arg(QDir::toNativeSeparators(zipPath)) + QStringLiteral("\r\n") +
+                     entries.join(QStringLiteral("\r\n"));
+    return result;
+}
+
 zip_t* zipOpenForReading(const QString& zipPath, ZipArchive::Result& result) {
     if (!QFileInfo(zipPath).isFile()) {
         result.code = ZipArchive::NotFound;
@@ -272,6 +282,10 @@ Placer placeBelow(const QString& folder, const QStringList& databasePaths) {
             placement.kind = Placement::Kind::Ignored;
             return placement;
         }
+        // The users and locks of a database and our temporary files belong
+        // to the running programs, never to an archive.
+        if (name.contains(QLatin1String(".users/")) || OwnTemporaryFiles::isOurs(name))
+            return placement;
         placement.target = QDir::cleanPath(folder + QLatin1Char('/') + name);
         const bool database =
             std::any_of(databasePaths.cbegin(), databasePaths.cend(), [&](const QString& path) {
@@ -337,29 +351,23 @@ Result extract(const QString& zipPath, const Placer& placer, const QString& work
         items.append({zip_uint64_t(i), name, size, placement, QString()});
         total += size;
     }
-    if (!unsafe.isEmpty()) {
-        result.code = Damaged;
-        result.message =
+    if (!unsafe.isEmpty())
+        return zipRefused(
+            zipPath,
             zipText("Das Archiv '%1' wurde nicht entpackt: folgende Einträge würden außerhalb des "
-                    "Zielordners geschrieben:\r\n",
+                    "Zielordners geschrieben:",
                     "L'archivio '%1' non è stato estratto: le voci seguenti verrebbero scritte "
-                    "fuori dalla cartella di destinazione:\r\n")
-                .arg(QDir::toNativeSeparators(zipPath)) +
-            unsafe.join(QStringLiteral("\r\n"));
-        return result;
-    }
-    if (!inflated.isEmpty()) {
-        result.code = Damaged;
-        result.message =
+                    "fuori dalla cartella di destinazione:"),
+            unsafe);
+    if (!inflated.isEmpty())
+        return zipRefused(
+            zipPath,
             zipText("Das Archiv '%1' wurde nicht entpackt: folgende Einträge würden auf mehr als "
-                    "das %2-fache ihrer gepackten Größe anwachsen:\r\n",
+                    "das %2-fache ihrer gepackten Größe anwachsen:",
                     "L'archivio '%1' non è stato estratto: le voci seguenti crescerebbero oltre "
-                    "%2 volte la loro dimensione compressa:\r\n")
-                .arg(QDir::toNativeSeparators(zipPath))
-                .arg(kMaxInflation) +
-            inflated.join(QStringLiteral("\r\n"));
-        return result;
-    }
+                    "%2 volte la loro dimensione compressa:")
+                .replace(QStringLiteral("%2"), QString::number(kMaxInflation)),
+            inflated);
     QDir().mkpath(workFolder);
     const qint64 available = QStorageInfo(workFolder).bytesAvailable();
     if (available >= 0 && total + kSpaceReserve > available) {

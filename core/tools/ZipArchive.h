@@ -78,8 +78,9 @@ struct Placement {
 };
 using Placer = std::function<Placement(const QString& entryName)>;
 
-// Every entry below `folder`; journal files of databases ignored, the files
-// in `databasePaths` restored as company databases.
+// Every entry below `folder`; journal files of databases ignored, the users
+// folders of databases and our temporary files refused, the files in
+// `databasePaths` restored as company databases.
 Placer placeBelow(const QString& folder, const QStringList& databasePaths = {});
 
 // Extracts the archive: every entry first into a private temporary folder

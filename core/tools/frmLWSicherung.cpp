@@ -2,7 +2,6 @@
 
 #include "core/base/AppPath.h"
 #include "core/base/LangText.h"
-#include "core/base/ProtectedFiles.h"
 #include "core/base/Registry.h"
 #include "core/binding/ControlBinding.h"
 #include "core/settings/clsOption.h"
@@ -18,6 +17,7 @@
 #include "core/util/DateHelpers.h"
 #include "core/util/FileNames.h"
 #include "core/util/OwnTemporaryFiles.h"
+#include "core/util/ProtectedFiles.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

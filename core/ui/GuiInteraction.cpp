@@ -1,9 +1,9 @@
 #include "core/ui/GuiInteraction.h"
 
 #include "core/base/LangText.h"
-#include "core/base/ProtectedFiles.h"
 #include "core/ui/NameOnlyFileIconProvider.h"
 #include "core/ui/frmMsgBox.h"
+#include "core/util/ProtectedFiles.h"
 
 #include <QApplication>
 #include <QDesktopServices>

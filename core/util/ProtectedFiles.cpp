@@ -1,4 +1,6 @@
-#include "core/base/ProtectedFiles.h"
+#include "core/util/ProtectedFiles.h"
+
+#include "core/util/FileNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,16 +17,6 @@ struct OpenDatabases {
 OpenDatabases& openDatabases() {
     static OpenDatabases databases;
     return databases;
-}
-
-// One spelling per file, also for files that do not exist yet: the folder
-// resolved, the name as it stands.
-QString normalisedPath(const QString& path) {
-    const QFileInfo info(path);
-    QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    if (folder.isEmpty())
-        folder = QDir::cleanPath(info.absolutePath());
-    return folder + QLatin1Char('/') + info.fileName();
 }
 
 // The database a path belongs to, when it is one of the files beside it.
@@ -46,13 +38,13 @@ namespace ProtectedFiles {
 void add(const QString& databasePath) {
     OpenDatabases& databases = openDatabases();
     const QMutexLocker lock(&databases.mutex);
-    ++databases.counts[normalisedPath(databasePath)];
+    ++databases.counts[Globales::ResolvedPath(databasePath)];
 }
 
 void remove(const QString& databasePath) {
     OpenDatabases& databases = openDatabases();
     const QMutexLocker lock(&databases.mutex);
-    const auto found = databases.counts.find(normalisedPath(databasePath));
+    const auto found = databases.counts.find(Globales::ResolvedPath(databasePath));
     if (found != databases.counts.end() && --found.value() <= 0)
         databases.counts.erase(found);
 }
@@ -60,7 +52,7 @@ void remove(const QString& databasePath) {
 bool contains(const QString& path) {
     if (path.isEmpty())
         return false;
-    const QString normalised = normalisedPath(path);
+    const QString normalised = Globales::ResolvedPath(path);
     OpenDatabases& databases = openDatabases();
     const QMutexLocker lock(&databases.mutex);
     return databases.counts.contains(normalised) || databases.counts.contains(databaseOf(normalised));
