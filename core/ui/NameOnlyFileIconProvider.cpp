@@ -1,6 +1,7 @@
 #include "core/ui/NameOnlyFileIconProvider.h"
 
-#include <QCoreApplication>
+#include "core/base/LangText.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -13,11 +14,11 @@ QIcon NameOnlyFileIconProvider::icon(const QFileInfo& info) const {
 
 QString NameOnlyFileIconProvider::type(const QFileInfo& info) const {
     if (info.isDir())
-        return QCoreApplication::translate("QAbstractFileIconProvider", "Folder");
+        return QString::fromUtf8(Globales::Lang("Ordner", "Cartella"));
     const QString suffix = info.suffix();
     if (suffix.isEmpty())
-        return QCoreApplication::translate("QAbstractFileIconProvider", "File");
-    return QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg(suffix);
+        return QString::fromUtf8(Globales::Lang("Datei", "File"));
+    return QString::fromUtf8(Globales::Lang("%1-Datei", "File %1")).arg(suffix.toUpper());
 }
 
 NameOnlyFileIconProvider& NameOnlyFileIconProvider::instance() {
