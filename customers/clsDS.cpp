@@ -1,4 +1,3 @@
-#include "customers/CustomerTexts.h"
 #include "customers/clsDS.h"
 
 #include "core/base/Clock.h"
@@ -7,6 +6,7 @@
 #include "core/db/RecordCursor.h"
 #include "core/db/Recordset.h"
 #include "core/db/clsDatabase.h"
+#include "core/lookup/PrefixSearch.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -21,6 +21,7 @@
 #include "customers/CustomerListGrid.h"
 #include "customers/CustomerPickList.h"
 #include "customers/CustomerQueries.h"
+#include "customers/CustomerTexts.h"
 #include "customers/clsDI.h"
 #include "customers/frmDSUmsetzen.h"
 
@@ -376,6 +377,13 @@ bool clsDS::anyCustomerMeets(const QString& condition) const {
 bool clsDS::ListeSearch(QString& text, int column) {
     BusyPointer busy;
     bool found = false;
+    // A text that matches nothing is shortened to its longest start that
+    // some customer meets, found in a few tests rather than one per character.
+    if (text != QLatin1String("%") && CustomerQueries::ListSearch(column, QString()))
+        text.truncate(PrefixSearch::LongestMatchingStart(text, [&](const QString& start) {
+            const std::optional<CustomerQueries::Search> search = CustomerQueries::ListSearch(column, start);
+            return search && anyCustomerMeets(combined(search->condition, d->filter));
+        }));
     for (;;) {
         std::optional<CustomerQueries::Search> search;
         if (text == QLatin1String("%")) // the pick list's "everything"

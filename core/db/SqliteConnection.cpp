@@ -112,6 +112,8 @@ RecordsetPtr SqliteConnection::run(const QString& sql, long* recordsAffected) {
     const Translation translation = translate(sql);
     const std::shared_ptr<const JetStatement>& statement = translation.statement;
     parameters_ = translation.parameters;
+    if (statement->kind != JetStatement::Kind::Select && statement->kind != JetStatement::Kind::Crosstab)
+        file_->beforeWrite();
     long affected = -1;
     RecordsetPtr result;
     switch (statement->kind) {

@@ -532,6 +532,7 @@ void SqliteRecordset::requireWritable() const {
                                                   "Die Datensatzgruppe kann nicht aktualisiert werden: ",
                                                   "Il recordset non può essere aggiornato: ")) +
                                                   options_.source);
+    file_->beforeWrite();
 }
 
 int SqliteRecordset::physicalRow() const {
