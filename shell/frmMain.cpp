@@ -193,6 +193,7 @@ void frmMain::Load(QWidget* splash) {
     if (ProgramUpdate::StartupCheck(trace_))
         runTarget(QStringLiteral("frmInternetUpdate"), QStringLiteral("Internet-Update"), true, 0);
     checkDatabaseVersion();
+    StartChecks::DuplicateCustomerNumbers(trace_);
     trace_.line(QStringLiteral("MDIForm.Load fertig!"));
     trace_.close();
 }

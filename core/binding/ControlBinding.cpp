@@ -1,5 +1,7 @@
 #include "core/binding/ControlBinding.h"
 
+#include "core/binding/ChangedSinceRead.h"
+#include "core/db/DbErrors.h"
 #include "core/db/Recordset.h"
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
@@ -456,6 +458,7 @@ void SetControlFromField(QWidget* control, const QString& fieldName, const Recor
         if (index < 0)
             return;
         showValue(control, displayValue(record.FieldAt(index), decimals));
+        RememberValueAsRead(control, fieldName, record);
     } catch (const AppError&) {
         // a row that cannot be read leaves the control as it was
     }
@@ -517,10 +520,14 @@ bool NumberFieldsAreNumbers(const QList<QWidget*>& controls, const QString& tabl
 }
 
 bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table, Recordset& record,
-                          bool adding) {
+                          bool adding, bool* duplicateKey) {
+    if (duplicateKey)
+        *duplicateKey = false;
     if (!NumberFieldsAreNumbers(controls, table))
         return false;
     try {
+        if (!adding && DecideOnOtherChanges(controls, table, record) != SaveDecision::Save)
+            return false;
         if (adding)
             record.AddNew();
         clsTag tag;
@@ -533,6 +540,8 @@ bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table,
                 record.SetValue(tag.DBField(), TypedValueOfControl(tag, control, adding));
         }
         record.Update();
+        // The next save compares with what this one stored.
+        RememberRowAsRead(controls, table, record);
         return true;
     } catch (const AppError& error) {
         try {
@@ -540,7 +549,10 @@ bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table,
         } catch (const AppError&) {
             // nothing was pending
         }
-        clsErrHandler::Report(error);
+        if (duplicateKey && error.err.Number == DbError::DuplicateKey)
+            *duplicateKey = true;
+        else
+            clsErrHandler::Report(error);
         return false;
     }
 }

@@ -50,10 +50,14 @@ bool NumberFieldsAreNumbers(const QList<QWidget*>& controls, const QString& tabl
 // Writes every control tagged "DB;<table>;..." onto the recordset's current
 // row, or onto a new row when adding, and stores the row (bound values, the
 // new AUTOINCREMENT key readable afterwards). Refuses text in a number field
-// first (see NumberFieldsAreNumbers). Failures are reported; the pending row
-// is dropped and false returned, the controls keep what was typed.
+// first (see NumberFieldsAreNumbers). A row that another workstation changed
+// or deleted since the controls were filled is not overwritten without the
+// user's word (see DecideOnOtherChanges). Failures are reported; the pending
+// row is dropped and false returned, the controls keep what was typed. With
+// `duplicateKey` given, a value that a unique index holds already is not
+// reported but sets *duplicateKey, so the caller can say it in its own words.
 bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table, Recordset& record,
-                          bool adding);
+                          bool adding, bool* duplicateKey = nullptr);
 
 // The control's value as an SQL literal by the tag's type letter (A text,
 // N number, D date, T date and time, B yes/no), followed by a blank.

@@ -29,6 +29,7 @@ public:
         bool hiddenRowid = false; // column 0 is the rowid of `table`
         QString table;
         QVector<QVariant> parameters; // bound to ?1, ?2 ... of `sql`
+        const void* owner = nullptr;  // the connection whose writes these are (see DatabaseFile)
     };
 
     SqliteRecordset(std::shared_ptr<DatabaseFile> file, Options options);
@@ -69,6 +70,7 @@ public:
     void SetSort(const QString& orderBy) override;
     QString Sort() const override;
     void Requery() override;
+    bool ResyncCurrent() override;
     QVariant Bookmark() const override;
     void SetBookmark(const QVariant& bookmark) override;
     void Close() override;
