@@ -241,31 +241,16 @@ bool MasterTable::SaveFromForm() {
         return false;
     }
     const int gridRow = CurrentGridRow();
-    try {
-        // Asked before the write lock is taken: nobody waits while the user decides.
-        switch (Globales::DecideOnOtherChanges(formControls_, table, *rs_, [this] { FillForm(); })) {
-        case Globales::SaveDecision::Save:
-            break;
-        case Globales::SaveDecision::Reloaded:
-            if (model_)
-                model_->RefreshRow(gridRow);
-            return false;
-        case Globales::SaveDecision::Refused:
-            return false;
-        }
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
+    switch (Globales::SaveOverStoredRow(*db_, formControls_, table, *rs_, [this] { FillForm(); })) {
+    case Globales::SaveDecision::Save:
+        break;
+    case Globales::SaveDecision::Reloaded:
+        if (model_)
+            model_->RefreshRow(gridRow);
+        return false;
+    case Globales::SaveDecision::Refused:
         return false;
     }
-    // The typed save looks at the row again under the write lock.
-    if (!db_->BeginTrans())
-        return false;
-    if (!Globales::SaveControlsToRecord(formControls_, table, *rs_, false)) {
-        db_->RollbackTrans();
-        return false;
-    }
-    if (!db_->CommitTrans())
-        return false;
     changed_ = true;
     if (model_)
         model_->RefreshRow(gridRow);

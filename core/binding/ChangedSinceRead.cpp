@@ -4,6 +4,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/db/Connection.h"
 #include "core/db/Recordset.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -167,6 +168,25 @@ SaveDecision DecideOnOtherChanges(const QList<QWidget*>& controls, const QString
         clsErrHandler::Report(error);
         return SaveDecision::Refused;
     }
+}
+
+SaveDecision SaveOverStoredRow(clsDatabase& db, const QList<QWidget*>& controls, const QString& table,
+                               Recordset& record, const std::function<void()>& reload) {
+    try {
+        const SaveDecision decision = DecideOnOtherChanges(controls, table, record, reload);
+        if (decision != SaveDecision::Save)
+            return decision;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return SaveDecision::Refused;
+    }
+    if (!db.BeginTrans())
+        return SaveDecision::Refused;
+    if (!SaveControlsToRecord(controls, table, record, false)) {
+        db.RollbackTrans();
+        return SaveDecision::Refused;
+    }
+    return db.CommitTrans() ? SaveDecision::Save : SaveDecision::Refused;
 }
 
 } // namespace Globales

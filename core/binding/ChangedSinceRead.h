@@ -6,6 +6,7 @@
 #include <functional>
 
 class Connection;
+class clsDatabase;
 class QWidget;
 class Recordset;
 
@@ -50,5 +51,14 @@ SaveDecision DecideOnOtherChanges(const QList<QWidget*>& controls, const QString
 // stored row. Failures are reported and refuse the save.
 SaveDecision DecideOnOtherChanges(const QList<QWidget*>& controls, const QString& table,
                                   Connection& connection, qint64 id, const std::function<void()>& reload);
+
+// A save of the record's current row as a window does it: the look at other
+// workstations' changes first (DecideOnOtherChanges, no lock held while the
+// user decides), then the typed save in one transaction of db, which looks
+// at the row again under the write lock. Save: the row was stored;
+// Reloaded: the controls show the stored row; Refused: nothing was stored
+// (failures are reported).
+SaveDecision SaveOverStoredRow(clsDatabase& db, const QList<QWidget*>& controls, const QString& table,
+                               Recordset& record, const std::function<void()>& reload);
 
 } // namespace Globales

@@ -353,25 +353,9 @@ bool clsFS::SaveFromForm() {
         return false;
     if (!record_ || record_->Eof() || record_->Bof())
         return false;
-    const QString table = QStringLiteral("FS");
-    try {
-        // Asked before the write lock is taken: nobody waits while the user decides.
-        if (Globales::DecideOnOtherChanges(formControls_, table, *record_, [this] { FillForm(); }) !=
-            Globales::SaveDecision::Save)
-            return false;
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-        return false;
-    }
-    // The firm's one row, written with typed values; the typed save looks
-    // at the row again under the write lock.
-    if (!db_->BeginTrans())
-        return false;
-    if (!Globales::SaveControlsToRecord(formControls_, table, *record_, false)) {
-        db_->RollbackTrans();
-        return false;
-    }
-    if (!db_->CommitTrans())
+    // The firm's one row, written with typed values.
+    if (Globales::SaveOverStoredRow(*db_, formControls_, QStringLiteral("FS"), *record_,
+                                    [this] { FillForm(); }) != Globales::SaveDecision::Save)
         return false;
     readRow();
     changed_ = true;
