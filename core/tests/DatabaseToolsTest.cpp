@@ -11,6 +11,7 @@
 #include "core/tools/frmDBDirektErgebnis.h"
 #include "core/tools/frmInfoLoeschen.h"
 #include "core/tools/frmJahreswechsel.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/util/AppError.h"
 #include "testsupport/SecondProcess.h"
