@@ -15,6 +15,15 @@ void throwSqlite(sqlite3* db, int code, const QString& what) {
         text = QString::fromUtf8(Globales::Lang("Die Datenbank ist durch einen anderen Benutzer gesperrt",
                                                 "Il database è bloccato da un altro utente")) +
                " (" + text + ")";
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        text = QString::fromUtf8(Globales::Lang(
+                   "Die Änderungen wurden nicht gespeichert, weil ein Wert, der nur einmal vorkommen darf "
+                   "(Index oder Primärschlüssel), dann doppelt vorkäme",
+                   "Le modifiche non sono state salvate perché un valore che deve essere unico (indice o "
+                   "chiave primaria) risulterebbe duplicato")) +
+               " (" + text + ")";
+        throw AppError(DuplicateKey, what.isEmpty() ? text : text + "\r\n" + what, Source);
+    }
     throw AppError(number, what.isEmpty() ? text : text + "\r\n" + what, Source);
 }
 
