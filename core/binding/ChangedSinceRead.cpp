@@ -45,7 +45,7 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 
 // Calls `visit(control, field)` for every control bound to the table.
 template <typename Visit>
-void forEachBound(const QList<QWidget*>& controls, const QString& table, Visit visit) {
+void forEachBoundField(const QList<QWidget*>& controls, const QString& table, Visit visit) {
     clsTag tag;
     for (QWidget* control : controls) {
         const QString text = Globales::TagOf(control);
@@ -78,14 +78,14 @@ void RememberValueAsRead(QWidget* control, const QString& fieldName, const Recor
 }
 
 void RememberRowAsRead(const QList<QWidget*>& controls, const QString& table, const Recordset& record) {
-    forEachBound(controls, table, [&record](QWidget* control, const QString& field) {
+    forEachBoundField(controls, table, [&record](QWidget* control, const QString& field) {
         RememberValueAsRead(control, field, record);
     });
 }
 
 QVariant RowKeyAsRead(const QList<QWidget*>& controls, const QString& table) {
     QVariant key;
-    forEachBound(controls, table, [&key](QWidget* control, const QString&) {
+    forEachBoundField(controls, table, [&key](QWidget* control, const QString&) {
         const QVariantList asRead = control->property(kAsRead).toList();
         if (!key.isValid() && asRead.size() == 2)
             key = asRead[0];
@@ -101,7 +101,7 @@ RowChange RowChangeSinceRead(const QList<QWidget*>& controls, const QString& tab
     if (!record.ResyncCurrent())
         return RowChange::Deleted;
     QStringList changed;
-    forEachBound(controls, table, [&](QWidget* control, const QString& field) {
+    forEachBoundField(controls, table, [&](QWidget* control, const QString& field) {
         const QVariantList asRead = control->property(kAsRead).toList();
         if (asRead.size() != 2 || !key.isValid() || asRead[0] != key || record.FieldIndex(field) < 0)
             return; // filled from another row, or never from a row
