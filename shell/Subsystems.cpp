@@ -4,6 +4,7 @@
 #include "customers/Install.h"
 #include "installations/Install.h"
 #include "pricelist/Install.h"
+#include "services/Install.h"
 #include "reference/Install.h"
 #include "reports/Install.h"
 #include "shell/ShellWindows.h"
@@ -17,6 +18,7 @@ void InstallAll() {
     customers::install();
     installations::install();
     pricelist::install();
+    services::install();
     ShellWindows::install();
 }
 

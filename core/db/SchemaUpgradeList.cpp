@@ -443,6 +443,10 @@ constexpr Entry kStatements[] = {
     {429, u"ALTER TABLE DS ADD COLUMN EigentuemerKNR TEXT(13);"},
     // Our own additions follow the delivered list.
     {430, u"CREATE UNIQUE INDEX [KNR_Eindeutig] ON DS (KNR ASC);"},
+    // The journeyman of a planned month, read by the tariff engine's planned lines.
+    {431, u"ALTER TABLE DLSollDetail ADD COLUMN Geselle LONG;"},
+    // The generation finds a planned service's performed line by Soll_ID.
+    {432, u"CREATE INDEX [Soll_ID] ON DLIst (Soll_ID ASC);"},
 };
 
 } // namespace

@@ -1,0 +1,53 @@
+#include "services/Install.h"
+
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
+#include "core/ui/WindowCatalog.h"
+#include "customers/CustomerDetailHooks.h"
+#include "customers/CustomerHooks.h"
+#include "customers/clsDS.h"
+#include "customers/frmDSDetail.h"
+#include "services/ServiceGeneration.h"
+#include "services/clsDLSollDatum.h"
+#include "services/frmDL_Ist_Erzeugen.h"
+
+#include <QTreeWidget>
+
+namespace services {
+namespace {
+
+void listPlannedDates(frmDSDetail& editor) {
+    if (!editor.lvSollDatum)
+        return;
+    clsDLSollDatum dates;
+    dates.Container(editor.lvSollDatum);
+    const long customerId = editor.BaseObject() && !editor.Neu() ? editor.BaseObject()->KundeID() : 0;
+    if (customerId == 0)
+        return;
+    dates.KundenID(customerId);
+    if (dates.Initialize())
+        dates.FillContainer();
+}
+
+} // namespace
+
+void install() {
+    WindowCatalog::registerWindow(QStringLiteral("frmDL_Ist_Erzeugen"), WindowPresentation::MdiChild,
+                                  [] { return new frmDL_Ist_Erzeugen; });
+    // The conversion to billing in detail regenerates the year from the
+    // month after the invoiced one, overwriting, for every service; on the
+    // conversion's connection, inside its transaction.
+    CustomerHooks::SetRegenerateServicesHook([](Connection& connection, long customerId, int year, int month) {
+        try {
+            ServiceGeneration(connection).GenerateCustomer(
+                {.Jahr = year, .LetztesMonat = month, .KundenID = customerId, .Ueberschreiben = true});
+            return true;
+        } catch (const AppError& error) {
+            clsErrHandler::Report(error);
+            return false;
+        }
+    });
+    CustomerDetailHooks::AddRefreshHook(listPlannedDates);
+}
+
+} // namespace services

@@ -1,0 +1,193 @@
+#include "services/frmDL_Ist_Erzeugen.h"
+
+#include "core/base/Clock.h"
+#include "core/base/LangText.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
+#include "core/ui/WindowHelpers.h"
+#include "services/clsDL_Soll.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kGenerationWindowTitle = QStringLiteral("Ruvol 7100");
+constexpr int kHelpTopic = 174;
+
+} // namespace
+
+frmDL_Ist_Erzeugen::frmDL_Ist_Erzeugen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmDL_Ist_Erzeugen"));
+    setWindowTitle(LangText{"Ist-Leistungen erzeugen", "creare prestazioni rese"}.text());
+    Globales::SetHelpTopic(this, kHelpTopic);
+
+    auto* toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("tbIstLeistungen"));
+    buttons_ = Globales::AddKeyButtons(toolbar, this,
+                                       {{"F1", "Hilfe"}, {"ESC", "Abbrechen"}, {"ENTER", "Leistungen erzeugen"}},
+                                       [this](const QString& key) { press(key); });
+
+    DTPicker1 = new QDateEdit(Clock::today(), this);
+    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
+    DTPicker1->setDisplayFormat(QStringLiteral("yyyy"));
+    chkUeberschreiben = new QCheckBox(
+        LangText{"Bereits bestehende Leistungen überschreiben?", "Sovrascrivere le prestazioni già esistenti?"}.text(),
+        this);
+    chkUeberschreiben->setObjectName(QStringLiteral("chkUeberschreiben"));
+
+    auto* choice = new QGridLayout;
+    choice->addWidget(
+        new QLabel(LangText{"Ist-Leistungen erzeugen für Jahr", "creare prestazioni rese per l'anno"}.text(), this), 0,
+        0);
+    choice->addWidget(DTPicker1, 0, 1);
+    choice->addWidget(chkUeberschreiben, 1, 0, 1, 2);
+
+    auto* progress = new QGroupBox(LangText{"Fortschritt", "Progresso"}.text(), this);
+    pbLeistung = new QProgressBar(progress);
+    pbLeistung->setObjectName(QStringLiteral("pbLeistung"));
+    pbLeistung->setRange(0, 100);
+    pbLeistung->setValue(0);
+    lblKNR = new QLabel(LangText{"Kundennummer", "codice cliente"}.text(), progress);
+    lblKNR->setObjectName(QStringLiteral("lblKNR"));
+    lblLNR = new QLabel(QStringLiteral("LNR"), progress);
+    lblLNR->setObjectName(QStringLiteral("lblLNR"));
+    auto* progressLayout = new QGridLayout(progress);
+    progressLayout->addWidget(pbLeistung, 0, 0, 1, 3);
+    progressLayout->addWidget(new QLabel(LangText{"Kunde:", "Cliente:"}.text(), progress), 1, 0);
+    progressLayout->addWidget(lblKNR, 1, 1);
+    progressLayout->addWidget(lblLNR, 1, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addLayout(choice);
+    layout->addWidget(progress);
+    layout->addStretch();
+}
+
+frmDL_Ist_Erzeugen::~frmDL_Ist_Erzeugen() = default;
+
+void frmDL_Ist_Erzeugen::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        Globales::RestoreWindowPos(this);
+    }
+    QWidget::showEvent(event);
+}
+
+void frmDL_Ist_Erzeugen::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        // The run ends after the current customer; the window closes then.
+        if (run_)
+            run_->StopGeneration();
+        event->ignore();
+        return;
+    }
+    Globales::SaveWindowPos(this);
+    QWidget::closeEvent(event);
+}
+
+void frmDL_Ist_Erzeugen::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_F1:
+        press(QStringLiteral("F1"));
+        return;
+    case Qt::Key_Escape:
+        press(QStringLiteral("ESC"));
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        press(QStringLiteral("ENTER"));
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void frmDL_Ist_Erzeugen::press(const QString& key) {
+    if (key == QLatin1String("F1")) {
+        Globales::ShowHelp();
+    } else if (key == QLatin1String("ESC")) {
+        if (running_ && run_)
+            run_->StopGeneration();
+        else if (!running_)
+            close();
+    } else if (key == QLatin1String("ENTER")) {
+        if (!running_)
+            generate();
+    }
+}
+
+void frmDL_Ist_Erzeugen::showProgress(int percent) {
+    if (percent < 0 || percent > 100)
+        return;
+    pbLeistung->setValue(percent);
+    lblLNR->setText(QString::number(percent) + QLatin1Char('%'));
+    QCoreApplication::processEvents();
+}
+
+void frmDL_Ist_Erzeugen::generate() {
+    const int year = DTPicker1->date().year();
+    const bool overwrite = chkUeberschreiben->isChecked();
+    running_ = true;
+    for (QAction* action : {buttons_.value(QStringLiteral("ENTER")), buttons_.value(QStringLiteral("F1"))})
+        if (action)
+            action->setEnabled(false);
+    DTPicker1->setEnabled(false);
+    chkUeberschreiben->setEnabled(false);
+
+    Globales::WriteLog(QStringLiteral("IST LEISTUNGEN ERZEUGEN: \r\nJAHR: ") + QString::number(year) +
+                           QStringLiteral("\r\nÜBERSCHREIBEN: ") +
+                           (overwrite ? QStringLiteral("JA") : QStringLiteral("NEIN")),
+                       4);
+    clsDL_Soll services;
+    run_ = &services;
+    connect(&services, &clsDL_Soll::BearbeiteKundeKNR, this, [this](const QString& knr) {
+        lblKNR->setText(knr);
+        emit KundeBearbeitet(knr);
+    });
+    connect(&services, &clsDL_Soll::BearbeiteLeistungFortschritt, this, [this](int percent) { showProgress(percent); });
+    services.UeberpruefePLIDs();
+    const bool succeeded = services.Erzeuge_Ist_Saetze_Alle_Kunden(year, overwrite);
+    const int done = services.GenerationDone();
+    const int total = services.GenerationTotal();
+    const bool stopped = done < total;
+    run_ = nullptr;
+
+    if (succeeded)
+        Globales::ShowMessage(LangText{"Fertig! Es sind keine Fehler aufgetreten!",
+                                       "Terminato! Non si é verificato alcun errore!"}
+                                  .text(),
+                              MsgStyle::Information, kGenerationWindowTitle);
+    else if (services.GenerationFailed() > 0)
+        Globales::ShowMessage(LangText{"Fertig! Es sind Fehler aufgetreten! Siehe Fehlerlog!",
+                                       "Terminato! Sono subentrati degli errori! Vedi registrazione errori!"}
+                                  .text(),
+                              MsgStyle::Information, kGenerationWindowTitle);
+    else if (stopped)
+        Globales::ShowMessage(LangText{"Abgebrochen! Die Leistungen von %1 der %2 Kunden wurden erzeugt. Ein neuer "
+                                       "Lauf für dasselbe Jahr erzeugt die übrigen.",
+                                       "Interrotto! Le prestazioni di %1 dei %2 clienti sono state create. Una nuova "
+                                       "elaborazione per lo stesso anno crea le altre."}
+                                  .text()
+                                  .arg(done)
+                                  .arg(total),
+                              MsgStyle::Information, kGenerationWindowTitle);
+    pbLeistung->setValue(0);
+    for (QAction* action : {buttons_.value(QStringLiteral("ENTER")), buttons_.value(QStringLiteral("F1"))})
+        if (action)
+            action->setEnabled(true);
+    DTPicker1->setEnabled(true);
+    chkUeberschreiben->setEnabled(true);
+    running_ = false;
+}
