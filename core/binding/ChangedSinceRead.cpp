@@ -5,11 +5,9 @@
 #include "core/db/Connection.h"
 #include "core/db/Recordset.h"
 #include "core/db/clsDatabase.h"
-#include "core/ui/ControlTags.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
-#include "core/ui/clsTag.h"
 #include "core/util/AppError.h"
 
 #include <QWidget>
@@ -43,20 +41,6 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a == b;
 }
 
-// Calls `visit(control, field)` for every control bound to the table.
-template <typename Visit>
-void forEachBoundField(const QList<QWidget*>& controls, const QString& table, Visit visit) {
-    clsTag tag;
-    for (QWidget* control : controls) {
-        const QString text = Globales::TagOf(control);
-        if (text.isEmpty())
-            continue;
-        tag.TagDivide(text);
-        if (tag.Location() == u"DB" && tag.DBTable() == table)
-            visit(control, tag.DBField());
-    }
-}
-
 void remember(QWidget* control, const QVariant& key, const QVariant& value) {
     control->setProperty(kAsRead, key.isValid() ? QVariant(QVariantList{key, value}) : QVariant());
 }
@@ -78,19 +62,17 @@ void RememberValueAsRead(QWidget* control, const QString& fieldName, const Recor
 }
 
 void RememberRowAsRead(const QList<QWidget*>& controls, const QString& table, const Recordset& record) {
-    forEachBoundField(controls, table, [&record](QWidget* control, const QString& field) {
+    for (const auto& [control, field] : BoundFields(controls, table))
         RememberValueAsRead(control, field, record);
-    });
 }
 
 QVariant RowKeyAsRead(const QList<QWidget*>& controls, const QString& table) {
-    QVariant key;
-    forEachBoundField(controls, table, [&key](QWidget* control, const QString&) {
-        const QVariantList asRead = control->property(kAsRead).toList();
-        if (!key.isValid() && asRead.size() == 2)
-            key = asRead[0];
-    });
-    return key;
+    for (const auto& bound : BoundFields(controls, table)) {
+        const QVariantList asRead = bound.first->property(kAsRead).toList();
+        if (asRead.size() == 2)
+            return asRead[0];
+    }
+    return {};
 }
 
 RowChange RowChangeSinceRead(const QList<QWidget*>& controls, const QString& table, Recordset& record,
@@ -101,13 +83,13 @@ RowChange RowChangeSinceRead(const QList<QWidget*>& controls, const QString& tab
     if (!record.ResyncCurrent())
         return RowChange::Deleted;
     QStringList changed;
-    forEachBoundField(controls, table, [&](QWidget* control, const QString& field) {
+    for (const auto& [control, field] : BoundFields(controls, table)) {
         const QVariantList asRead = control->property(kAsRead).toList();
         if (asRead.size() != 2 || !key.isValid() || asRead[0] != key || record.FieldIndex(field) < 0)
-            return; // filled from another row, or never from a row
+            continue; // filled from another row, or never from a row
         if (!sameValue(asRead[1], record.Value(field)) && !changed.contains(field))
             changed.append(field);
-    });
+    }
     if (changedFields)
         *changedFields = changed;
     return changed.isEmpty() ? RowChange::None : RowChange::Changed;
@@ -144,8 +126,13 @@ SaveDecision DecideOnOtherChanges(const QList<QWidget*>& controls, const QString
         QStringLiteral("Ruvol 7100"));
     switch (answer) {
     case MsgResult::Yes:
-        // What is stored now is what the user chose to overwrite.
+        // What is stored now is what the user chose to overwrite: the fields
+        // the other workstation changed get what this window shows, even
+        // where the user left them as they were.
         RememberRowAsRead(controls, table, record);
+        for (const auto& [control, field] : BoundFields(controls, table))
+            if (fields.contains(field))
+                ForgetShownValue(control);
         return SaveDecision::Save;
     case MsgResult::No:
         if (reload)

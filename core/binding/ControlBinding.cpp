@@ -675,6 +675,20 @@ void RememberShownValues(const QList<QWidget*>& controls, const QString& table) 
     });
 }
 
+QList<std::pair<QWidget*, QString>> BoundFields(const QList<QWidget*>& controls, const QString& table) {
+    QList<std::pair<QWidget*, QString>> bound;
+    forEachBound(controls, table, [&bound](QWidget* control, const clsTag& tag) {
+        bound.append({control, tag.DBField()});
+        return true;
+    });
+    return bound;
+}
+
+void ForgetShownValue(QWidget* control) {
+    if (control)
+        control->setProperty(kShownValue, QVariant());
+}
+
 bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table, Recordset& record,
                           bool adding, bool* duplicateKey) {
     if (duplicateKey)

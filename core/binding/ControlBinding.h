@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 class QLineEdit;
 class QWidget;
@@ -62,6 +63,12 @@ void SetFieldRange(QWidget* control, double min, double max);
 // Takes what the controls bound to the table show as their unchanged state
 // (SetControlFromField does so for each control it fills).
 void RememberShownValues(const QList<QWidget*>& controls, const QString& table);
+// The controls tagged "DB;<table>;..." in the order of the list, each with
+// its field name.
+QList<std::pair<QWidget*, QString>> BoundFields(const QList<QWidget*>& controls, const QString& table);
+// The control's value is written at the next save as if the user had
+// changed it (a save over another workstation's change of the field).
+void ForgetShownValue(QWidget* control);
 
 // Writes the controls tagged "DB;<table>;..." onto the recordset's current
 // row, or every one of them onto a new row when adding, and stores the row
