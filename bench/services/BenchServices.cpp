@@ -5,6 +5,7 @@
 #include "core/db/DatabaseFile.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/SqliteConnection.h"
+#include "core/db/UserPresence.h"
 #include "core/util/AppError.h"
 
 #include <QDir>
@@ -178,6 +179,7 @@ QString Ensure(const Size& size) {
     }
     if (!QFile::rename(building, path))
         fail(QStringLiteral("cannot rename ") + building);
+    QDir(UserPresence::folderOf(building)).removeRecursively(); // the lock folder of the name built under
     return path;
 }
 
