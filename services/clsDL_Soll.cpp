@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QHash>
 #include <QLocale>
+#include <QWidget>
 
 namespace {
 

@@ -1,4 +1,6 @@
+#include "core/db/Connection.h"
 #include "core/db/Recordset.h"
+#include "core/db/clsDatabase.h"
 #include "services/MonthCode.h"
 #include "services/clsDL_Soll.h"
 #include "services/tests/support/ServicesFixture.h"
