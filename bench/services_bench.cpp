@@ -215,25 +215,23 @@ BENCHMARK(AnchorGenerateYearCApi)->Unit(benchmark::kSecond)->Iterations(1);
 
 // --- One customer -----------------------------------------------------------------
 
-// After the generation of the year, customer by customer: the re-generation
-// the plan editor runs when the user leaves a customer.
+// The re-generation the plan editor runs when the user leaves a customer:
+// the customer's open months of the year go and are generated again (the
+// first visit of a customer finds none and generates them).
 void RegenerateOneCustomer(benchmark::State& state) {
     fixture();
     freshFirm();
-    clsDL_Soll all;
-    all.Erzeuge_Ist_Saetze_Alle_Kunden(kYear, false);
-    // Tariff-calculated up to the end of the year before: the re-generation rebuilds one year.
+    // Tariff-calculated up to the end of the year before: one year is rebuilt.
     clsDatabase().GetConnection().Execute(QStringLiteral("UPDATE FS SET Abrechnungsjahr = 2027"));
     clsDatabase().GetConnection().Execute(
         QStringLiteral("UPDATE DS SET FaktJahr = 2026, TarifberJahr = 2026, TarifberMonat = 12"));
-    qint64 customer = 1;
+    const QList<qint64> customers{1, 2, 3, 5, 6, 7, 9, 10, 11, 13};
+    int i = 0;
+    clsDL_Soll plan; // the plan editor keeps its object while it is open
     for (auto _ : state) {
-        clsDL_Soll plan;
-        plan.InitializeForDS(customer);
+        plan.InitializeForDS(customers[i]);
         benchmark::DoNotOptimize(plan.Aendere_IST_Saetze());
-        customer = customer % 15000 + 1;
-        if (customer % 4 == 0) // instalment payers are refused at once: not what is measured
-            ++customer;
+        i = (i + 1) % customers.size();
     }
 }
 BENCHMARK(RegenerateOneCustomer)->Unit(benchmark::kMillisecond)->Iterations(200);
