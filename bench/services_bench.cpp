@@ -52,10 +52,12 @@ void GenerateYearAllCustomers(benchmark::State& state) {
         total = services.GenerationTotal();
     }
     state.counters["customers"] = total;
-    state.counters["months"] = static_cast<double>(clsDatabase().GetConnection()
-                                                       .Execute(QStringLiteral("SELECT Count(*) FROM DLIstDetail"))
-                                                       ->Value(0)
-                                                       .toLongLong());
+    state.counters["months"] =
+        static_cast<double>(clsDatabase()
+                                .GetConnection()
+                                .Execute(QStringLiteral("SELECT Count(*) FROM DLIstDetail"))
+                                ->Value(0)
+                                .toLongLong());
 }
 BENCHMARK(GenerateYearAllCustomers)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -89,23 +91,27 @@ struct AnchorMonth {
 
 void anchorRun(sqlite3* db) {
     Prepared customers(db, "SELECT ID, KNR FROM DS WHERE AbrechArt <> 1 ORDER BY KNR");
-    Prepared planned(db, "SELECT DLSoll.ID, DLSoll.PL_ID, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Gruppe, DLSoll.Bauart, "
-                         "DLSoll.Z1, DLSoll.Zuschlag, DLSoll.Preis, d.ID_DLSollDetail, d.Monat, d.SollVorgabe, d.Jahr, "
-                         "d.Intervall, d.ISTErzeugtJahr, d.Datum FROM DLSoll INNER JOIN DLSollDetail d ON "
-                         "DLSoll.ID = d.ID_DLSOLL WHERE DLSoll.KundenNr = ?1 AND (d.Monat > 0 OR d.Monat = 0) AND "
-                         "d.Jahr <= ?2 ORDER BY DLSoll.ID, d.Monat");
+    Prepared planned(
+        db, "SELECT DLSoll.ID, DLSoll.PL_ID, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Gruppe, DLSoll.Bauart, "
+            "DLSoll.Z1, DLSoll.Zuschlag, DLSoll.Preis, d.ID_DLSollDetail, d.Monat, d.SollVorgabe, d.Jahr, "
+            "d.Intervall, d.ISTErzeugtJahr, d.Datum FROM DLSoll INNER JOIN DLSollDetail d ON "
+            "DLSoll.ID = d.ID_DLSOLL WHERE DLSoll.KundenNr = ?1 AND (d.Monat > 0 OR d.Monat = 0) AND "
+            "d.Jahr <= ?2 ORDER BY DLSoll.ID, d.Monat");
     Prepared findLine(db, "SELECT ID FROM DLIst WHERE Soll_ID = ?1 AND KundenNr = ?2 ORDER BY ID");
-    Prepared insertLine(db, "INSERT INTO DLIst (PL_ID, Soll_ID, LNRNr, KundenNr, lfdNr, Gruppe, Bauart, Betrag, "
-                            "Zuschlag, Z1, ZuschlagProzent) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    Prepared insertLine(
+        db, "INSERT INTO DLIst (PL_ID, Soll_ID, LNRNr, KundenNr, lfdNr, Gruppe, Bauart, Betrag, "
+            "Zuschlag, Z1, ZuschlagProzent) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     Prepared findMonths(db, "SELECT ID_DLDetail, Monat, Tarifberechnet, Fakturiert FROM DLIstDetail WHERE "
                             "ID_DLIst = ?1 AND Jahr = ?2 ORDER BY ID_DLDetail");
-    Prepared insertMonth(db, "INSERT INTO DLIstDetail (Preis, ID_DLIst, Jahr, Monat, IstVorgabe, Datum, "
-                             "Durchgefuehrt, Tarifberechnet, Fakturiert, Z1) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, 0, ?8)");
+    Prepared insertMonth(
+        db, "INSERT INTO DLIstDetail (Preis, ID_DLIst, Jahr, Monat, IstVorgabe, Datum, "
+            "Durchgefuehrt, Tarifberechnet, Fakturiert, Z1) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, 0, ?8)");
     QHash<int, sqlite3_stmt*> marks;
     auto mark = [&](const QList<qint64>& ids) {
         sqlite3_stmt*& stmt = marks[ids.size()];
         if (!stmt) {
-            QByteArray sql = "UPDATE DLSollDetail SET ISTErzeugtJahr = ?1, isterzeugt = -1 WHERE ID_DLSollDetail IN (";
+            QByteArray sql =
+                "UPDATE DLSollDetail SET ISTErzeugtJahr = ?1, isterzeugt = -1 WHERE ID_DLSollDetail IN (";
             for (int i = 0; i < ids.size(); ++i)
                 sql += (i ? ",?" : "?") + QByteArray::number(i + 2);
             sql += ")";
@@ -119,7 +125,8 @@ void anchorRun(sqlite3* db) {
         sqlite3_reset(stmt);
     };
     auto text = [](sqlite3_stmt* s, int c) {
-        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                          sqlite3_column_bytes(s, c));
     };
     QList<qint64> ids;
     while (customers.row())
@@ -138,8 +145,8 @@ void anchorRun(sqlite3* db) {
                            sqlite3_column_int64(planned, 5), sqlite3_column_int64(planned, 9),
                            sqlite3_column_int(planned, 3), sqlite3_column_int(planned, 4),
                            sqlite3_column_int(planned, 10), sqlite3_column_double(planned, 6),
-                           sqlite3_column_double(planned, 7), sqlite3_column_double(planned, 8), text(planned, 2),
-                           text(planned, 11), text(planned, 15)});
+                           sqlite3_column_double(planned, 7), sqlite3_column_double(planned, 8),
+                           text(planned, 2), text(planned, 11), text(planned, 15)});
         }
         sqlite3_reset(planned);
         for (int first = 0; first < months.size();) {
@@ -184,7 +191,8 @@ void anchorRun(sqlite3* db) {
                     if (m.datum.isEmpty())
                         sqlite3_bind_null(insertMonth, 6);
                     else
-                        sqlite3_bind_text(insertMonth, 6, m.datum.constData(), int(m.datum.size()), SQLITE_STATIC);
+                        sqlite3_bind_text(insertMonth, 6, m.datum.constData(), int(m.datum.size()),
+                                          SQLITE_STATIC);
                     sqlite3_bind_int(insertMonth, 7, m.code == m.code.toUpper() ? -1 : 0);
                     sqlite3_bind_double(insertMonth, 8, m.menge);
                     insertMonth.run(db);

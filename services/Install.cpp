@@ -1,8 +1,8 @@
 #include "services/Install.h"
 
+#include "core/ui/WindowCatalog.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
-#include "core/ui/WindowCatalog.h"
 #include "customers/CustomerDetailHooks.h"
 #include "customers/CustomerHooks.h"
 #include "customers/clsDS.h"
@@ -37,10 +37,12 @@ void install() {
     // The conversion to billing in detail regenerates the year from the
     // month after the invoiced one, overwriting, for every service; on the
     // conversion's connection, inside its transaction.
-    CustomerHooks::SetRegenerateServicesHook([](Connection& connection, long customerId, int year, int month) {
+    CustomerHooks::SetRegenerateServicesHook([](Connection& connection, long customerId, int year,
+                                                int month) {
         try {
-            ServiceGeneration(connection).GenerateCustomer(
-                {.Jahr = year, .LetztesMonat = month, .KundenID = customerId, .Ueberschreiben = true});
+            ServiceGeneration(connection)
+                .GenerateCustomer(
+                    {.Jahr = year, .LetztesMonat = month, .KundenID = customerId, .Ueberschreiben = true});
             return true;
         } catch (const AppError& error) {
             clsErrHandler::Report(error);

@@ -50,14 +50,16 @@ bool taken(const QVariant& generatedYear, int jahr, bool ueberschreiben) {
 QList<PlannedMonth> plannedMonths(Connection& connection, const ServiceGeneration::Request& request,
                                   int* rowsRead) {
     QString sql =
-        QStringLiteral("SELECT DLSoll.ID, DLSoll.PL_ID, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Gruppe, DLSoll.Bauart, "
-                       "DLSoll.Z1, DLSoll.Zuschlag, DLSoll.Preis, DLSollDetail.ID_DLSollDetail, DLSollDetail.Monat, "
-                       "DLSollDetail.SollVorgabe, DLSollDetail.Jahr, DLSollDetail.Intervall, "
-                       "DLSollDetail.ISTErzeugtJahr, DLSollDetail.Datum "
-                       "FROM DLSoll INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL "
-                       "WHERE DLSoll.KundenNr = ") +
+        QStringLiteral(
+            "SELECT DLSoll.ID, DLSoll.PL_ID, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Gruppe, DLSoll.Bauart, "
+            "DLSoll.Z1, DLSoll.Zuschlag, DLSoll.Preis, DLSollDetail.ID_DLSollDetail, DLSollDetail.Monat, "
+            "DLSollDetail.SollVorgabe, DLSollDetail.Jahr, DLSollDetail.Intervall, "
+            "DLSollDetail.ISTErzeugtJahr, DLSollDetail.Datum "
+            "FROM DLSoll INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL "
+            "WHERE DLSoll.KundenNr = ") +
         SqlValue::Whole(request.KundenID) + QStringLiteral(" AND (DLSollDetail.Monat > ") +
-        SqlValue::Whole(request.LetztesMonat) + QStringLiteral(" OR DLSollDetail.Monat = 0) AND DLSollDetail.Jahr <= ") +
+        SqlValue::Whole(request.LetztesMonat) +
+        QStringLiteral(" OR DLSollDetail.Monat = 0) AND DLSollDetail.Jahr <= ") +
         SqlValue::Whole(request.Jahr);
     if (!request.LNRs.isEmpty())
         sql += QStringLiteral(" AND DLSoll.LNR IN (") + SqlValue::TextList(request.LNRs) + QLatin1Char(')');
@@ -120,10 +122,10 @@ private:
     }
 
     qint64 line(const PlannedMonth& head) {
-        RecordsetPtr found = connection_.Execute(QStringLiteral("SELECT ID FROM DLIst WHERE Soll_ID = ") +
-                                                 SqlValue::Whole(head.sollId) + QStringLiteral(" AND KundenNr = ") +
-                                                 SqlValue::Whole(request_.KundenID) +
-                                                 QStringLiteral(" ORDER BY ID;"));
+        RecordsetPtr found =
+            connection_.Execute(QStringLiteral("SELECT ID FROM DLIst WHERE Soll_ID = ") +
+                                SqlValue::Whole(head.sollId) + QStringLiteral(" AND KundenNr = ") +
+                                SqlValue::Whole(request_.KundenID) + QStringLiteral(" ORDER BY ID;"));
         if (found->Eof())
             return lines_.insert({{"PL_ID", head.plId},
                                   {"Soll_ID", head.sollId},
@@ -144,21 +146,23 @@ private:
                                  QStringLiteral(", LNRNr = ") + SqlValue::Text(head.lnr);
         if (request_.Ueberschreiben)
             connection_.Execute(QStringLiteral("UPDATE DLIst SET PL_ID = ") + SqlValue::Whole(head.plId) +
-                                QStringLiteral(", Betrag = ") + SqlValue::Amount(Cents::fromAmount(head.preis)) +
+                                QStringLiteral(", Betrag = ") +
+                                SqlValue::Amount(Cents::fromAmount(head.preis)) +
                                 QStringLiteral(", Zuschlag = ") + SqlValue::Amount(surchargeOf(head)) +
-                                QStringLiteral(", ZuschlagProzent = ") + SqlValue::Number(head.zuschlagProzent) +
-                                QStringLiteral(", ") + identity + QStringLiteral(" WHERE ID = ") +
-                                SqlValue::Whole(id) + QLatin1Char(';'));
+                                QStringLiteral(", ZuschlagProzent = ") +
+                                SqlValue::Number(head.zuschlagProzent) + QStringLiteral(", ") + identity +
+                                QStringLiteral(" WHERE ID = ") + SqlValue::Whole(id) + QLatin1Char(';'));
         else if (request_.RefreshLineIdentity)
-            connection_.Execute(QStringLiteral("UPDATE DLIst SET ") + identity + QStringLiteral(" WHERE ID = ") +
-                                SqlValue::Whole(id) + QLatin1Char(';'));
+            connection_.Execute(QStringLiteral("UPDATE DLIst SET ") + identity +
+                                QStringLiteral(" WHERE ID = ") + SqlValue::Whole(id) + QLatin1Char(';'));
         return id;
     }
 
     QHash<int, ExistingMonth> existingMonths(qint64 lineId) {
         QHash<int, ExistingMonth> existing;
         RecordsetPtr rows = connection_.Execute(
-            QStringLiteral("SELECT ID_DLDetail, Monat, Tarifberechnet, Fakturiert FROM DLIstDetail WHERE ID_DLIst = ") +
+            QStringLiteral(
+                "SELECT ID_DLDetail, Monat, Tarifberechnet, Fakturiert FROM DLIstDetail WHERE ID_DLIst = ") +
             SqlValue::Whole(lineId) + QStringLiteral(" AND Jahr = ") + SqlValue::Whole(request_.Jahr) +
             QStringLiteral(" ORDER BY ID_DLDetail;"));
         for (; !rows->Eof(); rows->MoveNext()) {
@@ -168,8 +172,9 @@ private:
             // An empty mark blocks a rewrite as a set one does.
             const QVariant calculated = rows->Value(2);
             const QVariant invoiced = rows->Value(3);
-            existing.insert(monat, {rows->Value(0).toLongLong(), calculated.isNull() || invoiced.isNull() ||
-                                                                     calculated.toBool() || invoiced.toBool()});
+            existing.insert(monat,
+                            {rows->Value(0).toLongLong(), calculated.isNull() || invoiced.isNull() ||
+                                                              calculated.toBool() || invoiced.toBool()});
         }
         return existing;
     }
@@ -178,28 +183,29 @@ private:
         const bool done = month.monat != 0 && MonthCode::IsDone(month.code);
         const auto found = existing.constFind(month.monat);
         if (found == existing.constEnd()) {
-            const qint64 id = months_.insert({{"Preis", Cents::fromAmount(month.preis).toDouble()},
-                                              {"ID_DLIst", lineId},
-                                              {"Jahr", request_.Jahr},
-                                              {"Monat", month.monat},
-                                              {"IstVorgabe", month.code},
-                                              {"Datum", month.datum.isValid() ? QVariant(month.datum) : QVariant()},
-                                              {"Durchgefuehrt", done},
-                                              {"Tarifberechnet", false},
-                                              {"Fakturiert", false},
-                                              {"Z1", month.menge}});
+            const qint64 id =
+                months_.insert({{"Preis", Cents::fromAmount(month.preis).toDouble()},
+                                {"ID_DLIst", lineId},
+                                {"Jahr", request_.Jahr},
+                                {"Monat", month.monat},
+                                {"IstVorgabe", month.code},
+                                {"Datum", month.datum.isValid() ? QVariant(month.datum) : QVariant()},
+                                {"Durchgefuehrt", done},
+                                {"Tarifberechnet", false},
+                                {"Fakturiert", false},
+                                {"Z1", month.menge}});
             existing.insert(month.monat, {id, false});
             return;
         }
         if (!request_.Ueberschreiben || found->calculatedOrInvoiced)
             return;
-        connection_.Execute(QStringLiteral("UPDATE DLIstDetail SET IstVorgabe = ") + SqlValue::Text(month.code) +
-                            QStringLiteral(", Preis = ") + SqlValue::Amount(Cents::fromAmount(month.preis)) +
-                            QStringLiteral(", Datum = ") + SqlValue::Moment(month.datum) +
-                            QStringLiteral(", Durchgefuehrt = ") +
-                            (done ? QStringLiteral("True") : QStringLiteral("False")) + QStringLiteral(", Z1 = ") +
-                            SqlValue::Number(month.menge) + QStringLiteral(" WHERE ID_DLDetail = ") +
-                            SqlValue::Whole(found->id) + QLatin1Char(';'));
+        connection_.Execute(
+            QStringLiteral("UPDATE DLIstDetail SET IstVorgabe = ") + SqlValue::Text(month.code) +
+            QStringLiteral(", Preis = ") + SqlValue::Amount(Cents::fromAmount(month.preis)) +
+            QStringLiteral(", Datum = ") + SqlValue::Moment(month.datum) +
+            QStringLiteral(", Durchgefuehrt = ") + (done ? QStringLiteral("True") : QStringLiteral("False")) +
+            QStringLiteral(", Z1 = ") + SqlValue::Number(month.menge) +
+            QStringLiteral(" WHERE ID_DLDetail = ") + SqlValue::Whole(found->id) + QLatin1Char(';'));
     }
 
     Connection& connection_;

@@ -16,7 +16,8 @@
 clsDL_Ist::clsDL_Ist(QObject* parent)
     : QObject(parent), ownDb_(std::make_unique<clsDatabase>()), db_(ownDb_.get()) {}
 
-clsDL_Ist::clsDL_Ist(clsDatabase& callersDatabase, QObject* parent) : QObject(parent), db_(&callersDatabase) {}
+clsDL_Ist::clsDL_Ist(clsDatabase& callersDatabase, QObject* parent)
+    : QObject(parent), db_(&callersDatabase) {}
 
 clsDL_Ist::~clsDL_Ist() = default;
 
@@ -49,9 +50,9 @@ qint64 clsDL_Ist::writeLine(Kopfzeile& line, bool neu) {
                 ++number;
         line.lfdNr = number;
     } else {
-        RecordsetPtr found = connection.Execute(QStringLiteral("SELECT ID FROM DLIst") + identity +
-                                                QStringLiteral(" AND lfdNr = ") + SqlValue::Whole(line.lfdNr) +
-                                                QStringLiteral(" ORDER BY ID;"));
+        RecordsetPtr found = connection.Execute(
+            QStringLiteral("SELECT ID FROM DLIst") + identity + QStringLiteral(" AND lfdNr = ") +
+            SqlValue::Whole(line.lfdNr) + QStringLiteral(" ORDER BY ID;"));
         if (!found->Eof())
             id = found->Value(0).toLongLong();
     }
@@ -103,7 +104,8 @@ clsDL_Ist::MonthWrite clsDL_Ist::writeMonth(const Monatseintrag& entry, Calculat
     RecordsetPtr found = connection.Execute(
         QStringLiteral("SELECT ID_DLDetail, Tarifberechnet, Fakturiert FROM DLIstDetail WHERE ID_DLIst = ") +
         SqlValue::Whole(entry.LineID) + QStringLiteral(" AND Jahr = ") + SqlValue::Whole(entry.Jahr) +
-        QStringLiteral(" AND Monat = ") + SqlValue::Whole(entry.Monat) + QStringLiteral(" ORDER BY ID_DLDetail;"));
+        QStringLiteral(" AND Monat = ") + SqlValue::Whole(entry.Monat) +
+        QStringLiteral(" ORDER BY ID_DLDetail;"));
     if (!found->Eof()) {
         if (found->Value(2).toBool())
             return MonthWrite::KeptInvoiced;
@@ -146,8 +148,9 @@ clsDL_Ist::MonthWrite clsDL_Ist::writeMonth(const Monatseintrag& entry, Calculat
         result = MonthWrite::Inserted;
     } else {
         // By key through an updatable recordset: every value bound with its type.
-        RecordsetPtr row = connection.OpenRecordset(QStringLiteral("SELECT * FROM DLIstDetail WHERE ID_DLDetail = ") +
-                                                    SqlValue::Whole(found->Value(0).toLongLong()));
+        RecordsetPtr row =
+            connection.OpenRecordset(QStringLiteral("SELECT * FROM DLIstDetail WHERE ID_DLDetail = ") +
+                                     SqlValue::Whole(found->Value(0).toLongLong()));
         for (const auto& [column, value] : values)
             row->SetValue(column, value);
         row->Update();
@@ -173,7 +176,8 @@ long markInTransaction(clsDatabase& db, CustomerDetailHooks::ProcessingMark mark
 } // namespace
 
 long clsDL_Ist::SetTarifberechnet(int monat, int jahr, qint64 kundenId) {
-    return markInTransaction(*db_, CustomerDetailHooks::ProcessingMark::Tarifberechnet, monat, jahr, kundenId);
+    return markInTransaction(*db_, CustomerDetailHooks::ProcessingMark::Tarifberechnet, monat, jahr,
+                             kundenId);
 }
 
 long clsDL_Ist::SetFakturiert(int monat, int jahr, qint64 kundenId) {
@@ -184,11 +188,13 @@ long clsDL_Ist::SetFakturiert(int monat, int jahr, qint64 kundenId) {
 
 QString clsDL_Ist::checkSelection(int monat, int jahr, qint64 kundenId, int abrechnungsart) const {
     const QString customer = SqlValue::Whole(kundenId);
-    const QString earlierYears = QStringLiteral("(DLIstDetail.Jahr < ") + SqlValue::Whole(jahr) +
-                                 QStringLiteral(" AND DLIstDetail.Durchgefuehrt = True AND DLIstDetail.Fakturiert = "
-                                                "False AND DLIst.KundenNr = ") +
-                                 customer + QLatin1Char(')');
-    QString where = QStringLiteral(" FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE ");
+    const QString earlierYears =
+        QStringLiteral("(DLIstDetail.Jahr < ") + SqlValue::Whole(jahr) +
+        QStringLiteral(" AND DLIstDetail.Durchgefuehrt = True AND DLIstDetail.Fakturiert = "
+                       "False AND DLIst.KundenNr = ") +
+        customer + QLatin1Char(')');
+    QString where =
+        QStringLiteral(" FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE ");
     if (abrechnungsart == 2)
         return where + earlierYears;
     return where + QStringLiteral("(DLIstDetail.Monat < ") + SqlValue::Whole(monat) +
@@ -211,7 +217,8 @@ long clsDL_Ist::CheckLeistungen(int monat, int jahr, qint64 kundenId, int abrech
 QString clsDL_Ist::CheckLeistungenText(int monat, int jahr, qint64 kundenId, int abrechnungsart) {
     long errorNumber = 0;
     RecordsetPtr rows = db_->ADORecordset(
-        QStringLiteral("SELECT DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.IstVorgabe, DLIstDetail.Monat, DLIstDetail.Jahr") +
+        QStringLiteral(
+            "SELECT DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.IstVorgabe, DLIstDetail.Monat, DLIstDetail.Jahr") +
             checkSelection(monat, jahr, kundenId, abrechnungsart) +
             QStringLiteral(" ORDER BY DLIstDetail.Jahr, DLIstDetail.Monat, DLIst.LNRNr"),
         &errorNumber);
@@ -227,19 +234,21 @@ QString clsDL_Ist::CheckLeistungenText(int monat, int jahr, qint64 kundenId, int
 std::unique_ptr<QAbstractItemModel> clsDL_Ist::NichtMitDatum() {
     long errorNumber = 0;
     RecordsetPtr rows = db_->ADORecordset(
-        QStringLiteral("SELECT DISTINCT DS.ID, DS.KNR, DS.MATCHCODE, DS.Vorname, DS.NAME1, DS.STR, DS.PLZ, DS.ORT "
-                       "FROM (DLIst INNER JOIN DS ON DLIst.KundenNr = DS.ID) INNER JOIN DLIstDetail ON "
-                       "DLIst.ID = DLIstDetail.ID_DLIst "
-                       "WHERE DS.IstDatumErforderlich = True AND (DLIstDetail.Datum Is Null OR DLIstDetail.Datum = #12/30/1899#) "
-                       "AND DLIstDetail.Durchgefuehrt = True AND DLIstDetail.Tarifberechnet = True AND "
-                       "DLIstDetail.Fakturiert = False ORDER BY DS.KNR;"),
+        QStringLiteral(
+            "SELECT DISTINCT DS.ID, DS.KNR, DS.MATCHCODE, DS.Vorname, DS.NAME1, DS.STR, DS.PLZ, DS.ORT "
+            "FROM (DLIst INNER JOIN DS ON DLIst.KundenNr = DS.ID) INNER JOIN DLIstDetail ON "
+            "DLIst.ID = DLIstDetail.ID_DLIst "
+            "WHERE DS.IstDatumErforderlich = True AND (DLIstDetail.Datum Is Null OR DLIstDetail.Datum = "
+            "#12/30/1899#) "
+            "AND DLIstDetail.Durchgefuehrt = True AND DLIstDetail.Tarifberechnet = True AND "
+            "DLIstDetail.Fakturiert = False ORDER BY DS.KNR;"),
         &errorNumber);
     if (!rows)
         return nullptr;
     auto model = std::make_unique<QStandardItemModel>(0, 8);
-    const LangText headers[] = {{"ID", "ID"},           {"KNR", "cod.cliente"}, {"MATCH", "match"},
-                                {"Vorname", "nome"},    {"Name", "cognome"},    {"Straße", "via"},
-                                {"PLZ", "C.A.P"},       {"Ort", "cittá"}};
+    const LangText headers[] = {{"ID", "ID"},        {"KNR", "cod.cliente"}, {"MATCH", "match"},
+                                {"Vorname", "nome"}, {"Name", "cognome"},    {"Straße", "via"},
+                                {"PLZ", "C.A.P"},    {"Ort", "cittá"}};
     for (int column = 0; column < 8; ++column)
         model->setHeaderData(column, Qt::Horizontal, headers[column].text());
     for (; !rows->Eof(); rows->MoveNext()) {

@@ -74,7 +74,7 @@ public:
         qint64 Geselle = 0; // 0: none
         bool Tarifberechnet = false;
         std::optional<qint64> SignaturID{}; // also stores Menge as the quantity signed for
-        bool Durchgefuehrt = false;       // done whatever the code says
+        bool Durchgefuehrt = false;         // done whatever the code says
         std::optional<Cents> HauptGebuehr{};
         std::optional<qint64> Teiler{};
     };

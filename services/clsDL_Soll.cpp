@@ -41,7 +41,8 @@ private:
 clsDL_Soll::clsDL_Soll(QObject* parent)
     : QObject(parent), ownDb_(std::make_unique<clsDatabase>()), db_(ownDb_.get()) {}
 
-clsDL_Soll::clsDL_Soll(clsDatabase& callersDatabase, QObject* parent) : QObject(parent), db_(&callersDatabase) {}
+clsDL_Soll::clsDL_Soll(clsDatabase& callersDatabase, QObject* parent)
+    : QObject(parent), db_(&callersDatabase) {}
 
 clsDL_Soll::~clsDL_Soll() = default;
 
@@ -50,10 +51,12 @@ clsDL_Soll::~clsDL_Soll() = default;
 bool clsDL_Soll::InitializeForDS(qint64 kundeId) {
     kundeId_ = kundeId;
     list_.reset();
-    const QString columns = QStringLiteral(
-        "DLSoll.ID, DLSoll.PL_ID, DLSoll.KundenNr, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Bauart, BA.BANummer, BA.BAText, "
-        "BA.BAText2, DLSoll.Gruppe, DLSoll.Z1, DLSoll.Zuschlag, DLSoll.Preis, DLSoll.Textfeld1, DLSoll.Textfeld2, "
-        "DLSollDetail.ID_DLSOLL, DLSollDetail.Intervall, DLSollDetail.Jahr, DLSoll.ZeitBedarf, DLSoll.Anmerkung");
+    const QString columns = QStringLiteral("DLSoll.ID, DLSoll.PL_ID, DLSoll.KundenNr, DLSoll.LNR, "
+                                           "DLSoll.lfdNr, DLSoll.Bauart, BA.BANummer, BA.BAText, "
+                                           "BA.BAText2, DLSoll.Gruppe, DLSoll.Z1, DLSoll.Zuschlag, "
+                                           "DLSoll.Preis, DLSoll.Textfeld1, DLSoll.Textfeld2, "
+                                           "DLSollDetail.ID_DLSOLL, DLSollDetail.Intervall, "
+                                           "DLSollDetail.Jahr, DLSoll.ZeitBedarf, DLSoll.Anmerkung");
     try {
         list_ = db_->GetConnection().Execute(
             QStringLiteral("TRANSFORM First(DLSollDetail.SollVorgabe) AS [Der Wert] SELECT ") + columns +
@@ -98,12 +101,11 @@ bool clsDL_Soll::SaveFromForm(Felder& felder) {
     for (int m = 1; m <= 12; ++m) {
         const QString code = MonthCode::FromBox(felder.Monate[m]);
         if (!code.isEmpty() && !MonthCode::IsValid(code)) {
-            Globales::ShowMessage(
-                LangText{"Die Vorgabe des Monats %1 muss aus genau einem Zeichen bestehen!",
-                         "Il codice del mese %1 deve essere composto da un solo carattere!"}
-                    .text()
-                    .arg(m),
-                MsgStyle::Exclamation, kProductTitle);
+            Globales::ShowMessage(LangText{"Die Vorgabe des Monats %1 muss aus genau einem Zeichen bestehen!",
+                                           "Il codice del mese %1 deve essere composto da un solo carattere!"}
+                                      .text()
+                                      .arg(m),
+                                  MsgStyle::Exclamation, kProductTitle);
             return false;
         }
     }
@@ -128,21 +130,27 @@ void clsDL_Soll::writePlannedService(Felder& felder) {
     const QVariant gruppe = felder.Gruppe.isNull() ? QVariant() : QVariant(felder.Gruppe.toInt());
     const QVariant plId = felder.PL_ID == 0 ? QVariant() : QVariant(felder.PL_ID);
     if (felder.ID != 0) {
-        RecordsetPtr row = connection.OpenRecordset(QStringLiteral("SELECT * FROM DLSoll WHERE ID = ") +
-                                                    SqlValue::Whole(felder.ID) + QStringLiteral(" AND KundenNr = ") +
-                                                    SqlValue::Whole(kundeId_));
+        RecordsetPtr row = connection.OpenRecordset(
+            QStringLiteral("SELECT * FROM DLSoll WHERE ID = ") + SqlValue::Whole(felder.ID) +
+            QStringLiteral(" AND KundenNr = ") + SqlValue::Whole(kundeId_));
         if (row->Eof())
-            throw AppError(3021, LangText{"Die Soll-Leistung ist nicht mehr vorhanden; sie wurde inzwischen gelöscht.",
-                                          "La prestazione dovuta non esiste più; è stata cancellata nel frattempo."}
-                                     .text());
-        const QList<std::pair<const char*, QVariant>> values{
-            {"PL_ID", plId},        {"Gruppe", gruppe},
-            {"LNR", lnr},           {"lfdNr", felder.lfdNr},
-            {"Bauart", felder.Bauart}, {"Z1", felder.Anzahl},
-            {"Zuschlag", felder.Zuschlag}, {"Preis", felder.Preis.toDouble()},
-            {"TextFeld1", felder.Text1}, {"TextFeld2", felder.Text2},
-            {"ZeitBedarf", felder.ZeitBedarf}, {"Anmerkung", felder.Anmerkung},
-            {"Timestamp", Clock::today()}};
+            throw AppError(
+                3021, LangText{"Die Soll-Leistung ist nicht mehr vorhanden; sie wurde inzwischen gelöscht.",
+                               "La prestazione dovuta non esiste più; è stata cancellata nel frattempo."}
+                          .text());
+        const QList<std::pair<const char*, QVariant>> values{{"PL_ID", plId},
+                                                             {"Gruppe", gruppe},
+                                                             {"LNR", lnr},
+                                                             {"lfdNr", felder.lfdNr},
+                                                             {"Bauart", felder.Bauart},
+                                                             {"Z1", felder.Anzahl},
+                                                             {"Zuschlag", felder.Zuschlag},
+                                                             {"Preis", felder.Preis.toDouble()},
+                                                             {"TextFeld1", felder.Text1},
+                                                             {"TextFeld2", felder.Text2},
+                                                             {"ZeitBedarf", felder.ZeitBedarf},
+                                                             {"Anmerkung", felder.Anmerkung},
+                                                             {"Timestamp", Clock::today()}};
         for (const auto& [column, value] : values)
             row->SetValue(QString::fromLatin1(column), value);
         row->Update();
@@ -166,8 +174,9 @@ void clsDL_Soll::writePlannedService(Felder& felder) {
 
     const QString service = SqlValue::Whole(felder.ID);
     QHash<int, bool> stored;
-    for (RecordsetPtr rows = connection.Execute(QStringLiteral("SELECT Monat FROM DLSollDetail WHERE ID_DLSOLL = ") +
-                                                service + QLatin1Char(';'));
+    for (RecordsetPtr rows =
+             connection.Execute(QStringLiteral("SELECT Monat FROM DLSollDetail WHERE ID_DLSOLL = ") +
+                                service + QLatin1Char(';'));
          !rows->Eof(); rows->MoveNext())
         stored.insert(rows->Value(0).toInt(), true);
 
@@ -185,14 +194,14 @@ void clsDL_Soll::writePlannedService(Felder& felder) {
                            QStringLiteral(", ZeitBedarf = ") + SqlValue::Number(felder.ZeitBedarf);
     RowInserter months(connection, QStringLiteral("DLSollDetail"), QStringLiteral("ID_DLSollDetail"));
     for (int m = 0; m <= 12; ++m) {
-        const QString where = QStringLiteral(" WHERE ID_DLSOLL = ") + service + QStringLiteral(" AND Monat = ") +
-                              SqlValue::Whole(m) + QLatin1Char(';');
+        const QString where = QStringLiteral(" WHERE ID_DLSOLL = ") + service +
+                              QStringLiteral(" AND Monat = ") + SqlValue::Whole(m) + QLatin1Char(';');
         if (codes[m].isEmpty()) {
             if (stored.contains(m))
                 connection.Execute(QStringLiteral("DELETE FROM DLSollDetail") + where);
         } else if (stored.contains(m)) {
-            connection.Execute(QStringLiteral("UPDATE DLSollDetail SET SollVorgabe = ") + SqlValue::Text(codes[m]) +
-                               QStringLiteral(", ") + common + where);
+            connection.Execute(QStringLiteral("UPDATE DLSollDetail SET SollVorgabe = ") +
+                               SqlValue::Text(codes[m]) + QStringLiteral(", ") + common + where);
         } else {
             months.insert({{"ID_DLSOLL", felder.ID},
                            {"Monat", m},
@@ -239,15 +248,15 @@ void clsDL_Soll::deletePlannedService(qint64 id, const QString& lnr, int lfdNr, 
                        &deleted);
     if (deleted == 0)
         connection.Execute(open + customer + QStringLiteral(" AND LNRNr = ") + SqlValue::Text(lnr) +
-                           QStringLiteral(" AND lfdNr = ") + SqlValue::Whole(lfdNr) + QStringLiteral(" AND Gruppe = ") +
-                           SqlValue::Whole(gruppe) + QStringLiteral(");"));
+                           QStringLiteral(" AND lfdNr = ") + SqlValue::Whole(lfdNr) +
+                           QStringLiteral(" AND Gruppe = ") + SqlValue::Whole(gruppe) + QStringLiteral(");"));
     long services = 0;
     connection.Execute(QStringLiteral("DELETE FROM DLSoll WHERE ID = ") + SqlValue::Whole(id) +
                            QStringLiteral(" AND KundenNr = ") + customer + QLatin1Char(';'),
                        &services);
     if (services > 0)
-        connection.Execute(QStringLiteral("DELETE FROM DLSollDetail WHERE ID_DLSOLL = ") + SqlValue::Whole(id) +
-                           QLatin1Char(';'));
+        connection.Execute(QStringLiteral("DELETE FROM DLSollDetail WHERE ID_DLSOLL = ") +
+                           SqlValue::Whole(id) + QLatin1Char(';'));
 }
 
 // --- Running numbers and price-list links -----------------------------------------
@@ -256,12 +265,13 @@ int clsDL_Soll::BereitsVorhanden(const QString& lnr, int lfdNr) {
     Connection& connection = db_->GetConnection();
     const QString identity = QStringLiteral(" FROM DLSoll WHERE LNR = ") + SqlValue::Text(lnr) +
                              QStringLiteral(" AND KundenNr = ") + SqlValue::Whole(kundeId_);
-    RecordsetPtr same = connection.Execute(QStringLiteral("SELECT ID") + identity + QStringLiteral(" AND lfdNr = ") +
-                                           SqlValue::Whole(lfdNr) + QLatin1Char(';'));
+    RecordsetPtr same =
+        connection.Execute(QStringLiteral("SELECT ID") + identity + QStringLiteral(" AND lfdNr = ") +
+                           SqlValue::Whole(lfdNr) + QLatin1Char(';'));
     if (same->Eof())
         return 0;
-    RecordsetPtr highest = connection.Execute(QStringLiteral("SELECT Max(lfdNr) AS maxLfdNr") + identity +
-                                              QLatin1Char(';'));
+    RecordsetPtr highest =
+        connection.Execute(QStringLiteral("SELECT Max(lfdNr) AS maxLfdNr") + identity + QLatin1Char(';'));
     return highest->Value(0).toInt() + 1;
 }
 
@@ -276,9 +286,9 @@ int clsDL_Soll::UeberpruefePLIDs() {
     int linked = 0;
     try {
         Connection& connection = db_->GetConnection();
-        for (RecordsetPtr rows = connection.OpenForwardOnly(
-                 QStringLiteral("SELECT DLSoll.ID, DLSoll.LNR, DS.GewerbePrivat, DLSoll.PL_ID FROM DLSoll INNER JOIN "
-                                "DS ON DS.ID = DLSoll.KundenNr WHERE DLSoll.PL_ID = 0 OR DLSoll.PL_ID Is Null;"));
+        for (RecordsetPtr rows = connection.OpenForwardOnly(QStringLiteral(
+                 "SELECT DLSoll.ID, DLSoll.LNR, DS.GewerbePrivat, DLSoll.PL_ID FROM DLSoll INNER JOIN "
+                 "DS ON DS.ID = DLSoll.KundenNr WHERE DLSoll.PL_ID = 0 OR DLSoll.PL_ID Is Null;"));
              !rows->Eof(); rows->MoveNext())
             unlinked.append({rows->Value(0).toLongLong(), rows->Value(1).toString(), rows->Value(2).toInt(),
                              rows->Value(3).isNull()});
@@ -297,7 +307,8 @@ int clsDL_Soll::UeberpruefePLIDs() {
             if (entry == 0 && !service.isNull)
                 continue;
             connection.Execute(QStringLiteral("UPDATE DLSoll SET PL_ID = ") + SqlValue::Whole(entry) +
-                               QStringLiteral(" WHERE ID = ") + SqlValue::Whole(service.id) + QLatin1Char(';'));
+                               QStringLiteral(" WHERE ID = ") + SqlValue::Whole(service.id) +
+                               QLatin1Char(';'));
             if (entry != 0)
                 ++linked;
         }
@@ -314,13 +325,16 @@ int clsDL_Soll::UeberpruefePLIDs() {
 bool clsDL_Soll::Erzeuge_IST_Saetze(int jahr, int letztesMonat, qint64 kundenId, bool ueberschreiben,
                                     const QStringList& lnrs) {
     try {
-        ServiceGeneration(db_->GetConnection()).GenerateCustomer(
-            {.Jahr = jahr, .LetztesMonat = letztesMonat, .KundenID = kundenId, .Ueberschreiben = ueberschreiben,
-             .LNRs = lnrs},
-            [this](int percent, const QString& lnr) {
-                emit BearbeiteLeistungFortschritt(percent);
-                emit BearbeiteLeistungLNR(lnr);
-            });
+        ServiceGeneration(db_->GetConnection())
+            .GenerateCustomer({.Jahr = jahr,
+                               .LetztesMonat = letztesMonat,
+                               .KundenID = kundenId,
+                               .Ueberschreiben = ueberschreiben,
+                               .LNRs = lnrs},
+                              [this](int percent, const QString& lnr) {
+                                  emit BearbeiteLeistungFortschritt(percent);
+                                  emit BearbeiteLeistungLNR(lnr);
+                              });
         return true;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -330,23 +344,25 @@ bool clsDL_Soll::Erzeuge_IST_Saetze(int jahr, int letztesMonat, qint64 kundenId,
 
 bool clsDL_Soll::Erzeuge_Ist_Saetze_Alle_Kunden(int jahr, bool ueberschreiben) {
     stopRequested_ = false;
-    const ServiceGeneration::BatchResult result = ServiceGeneration(db_->GetConnection()).GenerateAll(
-        jahr, ueberschreiben, [this](int done, int total, const QString& knr) {
-            emit BearbeiteKundeKNR(knr);
-            emit BearbeiteLeistungFortschritt(total > 0 ? done * 100 / total : 100);
-            emit BearbeiteLeistungLNR(knr);
-            return !stopRequested_;
-        });
+    const ServiceGeneration::BatchResult result =
+        ServiceGeneration(db_->GetConnection())
+            .GenerateAll(jahr, ueberschreiben, [this](int done, int total, const QString& knr) {
+                emit BearbeiteKundeKNR(knr);
+                emit BearbeiteLeistungFortschritt(total > 0 ? done * 100 / total : 100);
+                emit BearbeiteLeistungLNR(knr);
+                return !stopRequested_;
+            });
     lastTotal_ = result.total;
     lastDone_ = result.done;
     lastFailed_ = result.failed;
-    Globales::WriteLog(QStringLiteral("IST LEISTUNGEN ERZEUGEN: JAHR %1: %2 von %3 Kunden bearbeitet, %4 mit Fehlern%5")
-                           .arg(jahr)
-                           .arg(result.done)
-                           .arg(result.total)
-                           .arg(result.failed)
-                           .arg(result.cancelled ? QStringLiteral(", abgebrochen") : QString()),
-                       result.failed > 0 ? 1 : 4);
+    Globales::WriteLog(
+        QStringLiteral("IST LEISTUNGEN ERZEUGEN: JAHR %1: %2 von %3 Kunden bearbeitet, %4 mit Fehlern%5")
+            .arg(jahr)
+            .arg(result.done)
+            .arg(result.total)
+            .arg(result.failed)
+            .arg(result.cancelled ? QStringLiteral(", abgebrochen") : QString()),
+        result.failed > 0 ? 1 : 4);
     return result.succeeded();
 }
 
@@ -369,31 +385,37 @@ long clsDL_Soll::regenerate(const QStringList& lnrs) {
     Connection& connection = db_->GetConnection();
     const QString customer = SqlValue::Whole(kundeId_);
     RecordsetPtr row = connection.Execute(
-        QStringLiteral("SELECT AbrechArt, FaktJahr, TarifberJahr, TarifberMonat FROM DS WHERE ID = ") + customer +
-        QLatin1Char(';'));
+        QStringLiteral("SELECT AbrechArt, FaktJahr, TarifberJahr, TarifberMonat FROM DS WHERE ID = ") +
+        customer + QLatin1Char(';'));
     if (row->Eof())
-        throw AppError(3021, LangText{"Der Kunde ist nicht mehr vorhanden.", "Il cliente non esiste più."}.text());
+        throw AppError(3021,
+                       LangText{"Der Kunde ist nicht mehr vorhanden.", "Il cliente non esiste più."}.text());
     const int art = row->Value(0).toInt();
     if (art == 1)
-        throw Refusal(LangText{"Dieser Kunde ist Akontierer. Für akontiert abgerechnete Kunden können keine "
-                               "IST-Leistungen erzeugt werden!",
-                               "Questo cliente he un acconto. Per clienti fatturati con acconto non si possono "
-                               "creare prestazioni rese."}
-                          .text());
+        throw Refusal(
+            LangText{"Dieser Kunde ist Akontierer. Für akontiert abgerechnete Kunden können keine "
+                     "IST-Leistungen erzeugt werden!",
+                     "Questo cliente he un acconto. Per clienti fatturati con acconto non si possono "
+                     "creare prestazioni rese."}
+                .text());
     const int faktJahr = row->Value(1).toInt();
     const int tarifJahr = row->Value(2).toInt();
     const int tarifMonat = row->Value(3).toInt();
-    const int startJahr = (faktJahr == 0 || art == 2) ? clsFS(*db_).Abrechnungsjahr()
-                                                      : tarifJahr + (tarifMonat == 12 ? 1 : 0);
+    const int startJahr =
+        (faktJahr == 0 || art == 2) ? clsFS(*db_).Abrechnungsjahr() : tarifJahr + (tarifMonat == 12 ? 1 : 0);
     const int keptMonth = (tarifMonat == 0 || tarifMonat == 12 || art == 2) ? 0 : tarifMonat;
 
     const QString open =
-        QStringLiteral(" FROM DLIstDetail WHERE (SignaturID Is Null OR SignaturID = 0) AND Fakturiert = False AND "
-                       "Tarifberechnet = False AND ID_DLIst IN (SELECT ID FROM DLIst WHERE KundenNr = ") +
-        customer + (lnrs.isEmpty() ? QString() : QStringLiteral(" AND LNRNr IN (") + SqlValue::TextList(lnrs) + QLatin1Char(')')) +
+        QStringLiteral(
+            " FROM DLIstDetail WHERE (SignaturID Is Null OR SignaturID = 0) AND Fakturiert = False AND "
+            "Tarifberechnet = False AND ID_DLIst IN (SELECT ID FROM DLIst WHERE KundenNr = ") +
+        customer +
+        (lnrs.isEmpty() ? QString()
+                        : QStringLiteral(" AND LNRNr IN (") + SqlValue::TextList(lnrs) + QLatin1Char(')')) +
         QLatin1Char(')');
     QList<int> years{startJahr};
-    for (RecordsetPtr rows = connection.Execute(QStringLiteral("SELECT DISTINCT Jahr") + open + QLatin1Char(';'));
+    for (RecordsetPtr rows =
+             connection.Execute(QStringLiteral("SELECT DISTINCT Jahr") + open + QLatin1Char(';'));
          !rows->Eof(); rows->MoveNext()) {
         const int year = rows->Value(0).toInt();
         if (year > startJahr && !years.contains(year))
@@ -403,8 +425,9 @@ long clsDL_Soll::regenerate(const QStringList& lnrs) {
     TransactionScope transaction(connection);
     long deleted = 0;
     connection.Execute(QStringLiteral("DELETE") + open + QStringLiteral(" AND (Jahr > ") +
-                           SqlValue::Whole(startJahr) + QStringLiteral(" OR (Jahr = ") + SqlValue::Whole(startJahr) +
-                           QStringLiteral(" AND Monat > ") + SqlValue::Whole(keptMonth) + QStringLiteral("));"),
+                           SqlValue::Whole(startJahr) + QStringLiteral(" OR (Jahr = ") +
+                           SqlValue::Whole(startJahr) + QStringLiteral(" AND Monat > ") +
+                           SqlValue::Whole(keptMonth) + QStringLiteral("));"),
                        &deleted);
     ServiceGeneration generation(connection);
     for (const int year : years)
@@ -422,9 +445,11 @@ long clsDL_Soll::regenerate(const QStringList& lnrs) {
 QString clsDL_Soll::RegenerationMessage() const {
     if (erzeugtJahr_ == 0)
         return {};
-    const QString monthName = QLocale().monthName(erzeugtMonat_ <= 12 ? erzeugtMonat_ : 12, QLocale::ShortFormat);
-    return LangText{"Die Ist-Leistungen wurden ab dem Jahr %1 erzeugt, beginnend mit dem Monat %2 (%3).",
-                    "Sono state prese in considerazione le prestazioni rese per l'anno %1 a partire dal mese %2 (%3)."}
+    const QString monthName =
+        QLocale().monthName(erzeugtMonat_ <= 12 ? erzeugtMonat_ : 12, QLocale::ShortFormat);
+    return LangText{
+        "Die Ist-Leistungen wurden ab dem Jahr %1 erzeugt, beginnend mit dem Monat %2 (%3).",
+        "Sono state prese in considerazione le prestazioni rese per l'anno %1 a partire dal mese %2 (%3)."}
         .text()
         .arg(erzeugtJahr_, 4, 10, QLatin1Char('0'))
         .arg(monthName)

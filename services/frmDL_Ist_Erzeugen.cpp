@@ -34,22 +34,24 @@ frmDL_Ist_Erzeugen::frmDL_Ist_Erzeugen(QWidget* parent) : QWidget(parent) {
 
     auto* toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("tbIstLeistungen"));
-    buttons_ = Globales::AddKeyButtons(toolbar, this,
-                                       {{"F1", "Hilfe"}, {"ESC", "Abbrechen"}, {"ENTER", "Leistungen erzeugen"}},
-                                       [this](const QString& key) { press(key); });
+    buttons_ = Globales::AddKeyButtons(
+        toolbar, this, {{"F1", "Hilfe"}, {"ESC", "Abbrechen"}, {"ENTER", "Leistungen erzeugen"}},
+        [this](const QString& key) { press(key); });
 
     DTPicker1 = new QDateEdit(Clock::today(), this);
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy"));
-    chkUeberschreiben = new QCheckBox(
-        LangText{"Bereits bestehende Leistungen überschreiben?", "Sovrascrivere le prestazioni già esistenti?"}.text(),
-        this);
+    chkUeberschreiben = new QCheckBox(LangText{"Bereits bestehende Leistungen überschreiben?",
+                                               "Sovrascrivere le prestazioni già esistenti?"}
+                                          .text(),
+                                      this);
     chkUeberschreiben->setObjectName(QStringLiteral("chkUeberschreiben"));
 
     auto* choice = new QGridLayout;
     choice->addWidget(
-        new QLabel(LangText{"Ist-Leistungen erzeugen für Jahr", "creare prestazioni rese per l'anno"}.text(), this), 0,
-        0);
+        new QLabel(LangText{"Ist-Leistungen erzeugen für Jahr", "creare prestazioni rese per l'anno"}.text(),
+                   this),
+        0, 0);
     choice->addWidget(DTPicker1, 0, 1);
     choice->addWidget(chkUeberschreiben, 1, 0, 1, 2);
 
@@ -156,7 +158,8 @@ void frmDL_Ist_Erzeugen::generate() {
         lblKNR->setText(knr);
         emit KundeBearbeitet(knr);
     });
-    connect(&services, &clsDL_Soll::BearbeiteLeistungFortschritt, this, [this](int percent) { showProgress(percent); });
+    connect(&services, &clsDL_Soll::BearbeiteLeistungFortschritt, this,
+            [this](int percent) { showProgress(percent); });
     services.UeberpruefePLIDs();
     const bool succeeded = services.Erzeuge_Ist_Saetze_Alle_Kunden(year, overwrite);
     const int done = services.GenerationDone();
@@ -175,14 +178,15 @@ void frmDL_Ist_Erzeugen::generate() {
                                   .text(),
                               MsgStyle::Information, kGenerationWindowTitle);
     else if (stopped)
-        Globales::ShowMessage(LangText{"Abgebrochen! Die Leistungen von %1 der %2 Kunden wurden erzeugt. Ein neuer "
-                                       "Lauf für dasselbe Jahr erzeugt die übrigen.",
-                                       "Interrotto! Le prestazioni di %1 dei %2 clienti sono state create. Una nuova "
-                                       "elaborazione per lo stesso anno crea le altre."}
-                                  .text()
-                                  .arg(done)
-                                  .arg(total),
-                              MsgStyle::Information, kGenerationWindowTitle);
+        Globales::ShowMessage(
+            LangText{"Abgebrochen! Die Leistungen von %1 der %2 Kunden wurden erzeugt. Ein neuer "
+                     "Lauf für dasselbe Jahr erzeugt die übrigen.",
+                     "Interrotto! Le prestazioni di %1 dei %2 clienti sono state create. Una nuova "
+                     "elaborazione per lo stesso anno crea le altre."}
+                .text()
+                .arg(done)
+                .arg(total),
+            MsgStyle::Information, kGenerationWindowTitle);
     pbLeistung->setValue(0);
     for (QAction* action : {buttons_.value(QStringLiteral("ENTER")), buttons_.value(QStringLiteral("F1"))})
         if (action)

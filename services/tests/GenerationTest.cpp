@@ -10,18 +10,21 @@ class Generation : public ServicesFixture {
 protected:
     // Every insert into DLIstDetail for that month fails from now on.
     static void failMonthInserts(int monat, int jahr) {
-        RunRawSql(QStringLiteral("CREATE TRIGGER FailMonth BEFORE INSERT ON DLIstDetail WHEN NEW.Monat = %1 AND "
-                                 "NEW.Jahr = %2 BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;")
-                      .arg(monat)
-                      .arg(jahr));
+        RunRawSql(
+            QStringLiteral("CREATE TRIGGER FailMonth BEFORE INSERT ON DLIstDetail WHEN NEW.Monat = %1 AND "
+                           "NEW.Jahr = %2 BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;")
+                .arg(monat)
+                .arg(jahr));
     }
     // Counts every row written to the services' tables from now on.
     static void countWrites() {
         RunRawSql(QStringLiteral("CREATE TABLE Writes (n INTEGER);"));
         for (const char* table : {"DLIst", "DLIstDetail", "DLSollDetail"})
             for (const char* event : {"INSERT", "UPDATE", "DELETE"})
-                RunRawSql(QStringLiteral("CREATE TRIGGER Count%1%2 AFTER %2 ON %1 BEGIN INSERT INTO Writes VALUES (1); END;")
-                              .arg(QString::fromLatin1(table), QString::fromLatin1(event)));
+                RunRawSql(
+                    QStringLiteral(
+                        "CREATE TRIGGER Count%1%2 AFTER %2 ON %1 BEGIN INSERT INTO Writes VALUES (1); END;")
+                        .arg(QString::fromLatin1(table), QString::fromLatin1(event)));
     }
     qint64 writes() { return count("Writes"); }
 };
@@ -37,18 +40,15 @@ struct DueCase {
     const char* expected; // the performed months of the year
 };
 
-const DueCase kDueCases[] = {
-    {2004, 2, 5, "K", 2006, "1010/5:K+"},
-    {2004, 2, 5, "K", 2008, "1010/5:K+"},
-    {2004, 2, 5, "K", 2005, ""},
-    {2004, 2, 5, "K", 2007, ""},
-    {2004, 2, 5, "K", 2002, ""}, // the year before the start: not due, in the batch neither
-    {2020, 0, 5, "K", 2026, "1010/5:K+"}, // interval 0 counts as 1
-    {2020, 1, 5, "k", 2026, "1010/5:k"},
-    {2026, 1, 5, "K", 2026, "1010/5:K+"},
-    {2027, 1, 5, "K", 2026, ""},
-    {2022, 2, 0, "o", 2026, "1010/0:o"}, // month 0: never done
-    {2022, 2, 0, "o", 2025, ""},
+const DueCase kDueCases[] =
+    {
+        {2004, 2, 5, "K", 2006, "1010/5:K+"}, {2004, 2, 5, "K", 2008, "1010/5:K+"},
+        {2004, 2, 5, "K", 2005, ""},          {2004, 2, 5, "K", 2007, ""},
+        {2004, 2, 5, "K", 2002, ""},          // the year before the start: not due, in the batch neither
+        {2020, 0, 5, "K", 2026, "1010/5:K+"}, // interval 0 counts as 1
+        {2020, 1, 5, "k", 2026, "1010/5:k"},  {2026, 1, 5, "K", 2026, "1010/5:K+"},
+        {2027, 1, 5, "K", 2026, ""},          {2022, 2, 0, "o", 2026, "1010/0:o"}, // month 0: never done
+        {2022, 2, 0, "o", 2025, ""},
 };
 
 class DueRule : public Generation, public ::testing::WithParamInterface<bool> {};
@@ -56,7 +56,12 @@ class DueRule : public Generation, public ::testing::WithParamInterface<bool> {}
 TEST_P(DueRule, OneCustomerAndBatchGenerateExactlyTheDueMonths) {
     const bool batch = GetParam();
     for (const DueCase& c : kDueCases) {
-        SCOPED_TRACE(QStringLiteral("%1/%2 month %3 in %4").arg(c.startJahr).arg(c.intervall).arg(c.monat).arg(c.jahr).toStdString());
+        SCOPED_TRACE(QStringLiteral("%1/%2 month %3 in %4")
+                         .arg(c.startJahr)
+                         .arg(c.intervall)
+                         .arg(c.monat)
+                         .arg(c.jahr)
+                         .toStdString());
         exec("DELETE FROM DLIstDetail;");
         exec("DELETE FROM DLIst;");
         exec("DELETE FROM DLSollDetail;");
@@ -77,7 +82,12 @@ INSTANTIATE_TEST_SUITE_P(OneCustomerOrBatch, DueRule, ::testing::Values(false, t
 TEST_F(Generation, TheLineAndMonthCarryThePlannedValues) {
     const qint64 customer = addCustomer("100", {{"AbrechArt", 0}});
     const qint64 soll = addPlan(customer, "1010", {}, 1, 2020,
-                                {{"PL_ID", 4}, {"Gruppe", 2}, {"lfdNr", 3}, {"Bauart", 6}, {"Z1", 2}, {"Zuschlag", 10},
+                                {{"PL_ID", 4},
+                                 {"Gruppe", 2},
+                                 {"lfdNr", 3},
+                                 {"Bauart", 6},
+                                 {"Z1", 2},
+                                 {"Zuschlag", 10},
                                  {"Preis", 12.35}});
     addPlannedMonth(soll, 4, "K", {{"Datum", QDateTime(QDate(2026, 4, 7), QTime(8, 30), Qt::UTC)}});
     addPlannedMonth(soll, 6, "K", {{"ISTErzeugtJahr", 2030}});
@@ -85,12 +95,14 @@ TEST_F(Generation, TheLineAndMonthCarryThePlannedValues) {
     ASSERT_TRUE(plan.Erzeuge_IST_Saetze(2026, 0, customer, false)); // month 4 was never generated: not taken
     EXPECT_EQ(performed(customer, 2026), "");
     ASSERT_TRUE(plan.Erzeuge_IST_Saetze(2026, 0, customer, true));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT PL_ID & '/' & Soll_ID & '/' & LNRNr & '/' & lfdNr & '/' & Gruppe & '/' & "
-                                    "Bauart & '/' & Z1 & '/' & Betrag & '/' & Zuschlag & '/' & ZuschlagProzent FROM DLIst "
-                                    "WHERE KundenNr = %1;")
-                         .arg(customer))
-                  .toString(),
-              QStringLiteral("4/%1/1010/3/2/6/2/12,35/1,24/10").arg(soll));
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+                   "SELECT PL_ID & '/' & Soll_ID & '/' & LNRNr & '/' & lfdNr & '/' & Gruppe & '/' & "
+                   "Bauart & '/' & Z1 & '/' & Betrag & '/' & Zuschlag & '/' & ZuschlagProzent FROM DLIst "
+                   "WHERE KundenNr = %1;")
+                   .arg(customer))
+            .toString(),
+        QStringLiteral("4/%1/1010/3/2/6/2/12,35/1,24/10").arg(soll));
     EXPECT_EQ(scalar("SELECT Preis & '/' & Z1 FROM DLIstDetail WHERE Monat = 4;").toString(), "12,35/2");
     EXPECT_EQ(scalar("SELECT Datum FROM DLIstDetail WHERE Monat = 4;").toDateTime().time(), QTime(8, 30));
     EXPECT_EQ(count("DLSollDetail", "ISTErzeugtJahr = 2026 AND isterzeugt = True"), 2);
@@ -110,10 +122,14 @@ TEST_F(Generation, OverwritingRewritesOnlyOpenMonths) {
     const QVariantMap invoiced{{"Tarifberechnet", true}, {"Fakturiert", true}};
     const QVariantMap signedOpen{{"SignaturID", 55}};
     const Case cases[] = {
-        {"open", open, true, "1010/3:K+"},          {"open", open, false, "1010/3:x"},
-        {"calculated", calculated, true, "1010/3:xt"}, {"calculated", calculated, false, "1010/3:xt"},
-        {"invoiced", invoiced, true, "1010/3:xtf"},  {"invoiced", invoiced, false, "1010/3:xtf"},
-        {"signed", signedOpen, true, "1010/3:K+"},   {"signed", signedOpen, false, "1010/3:x"},
+        {"open", open, true, "1010/3:K+"},
+        {"open", open, false, "1010/3:x"},
+        {"calculated", calculated, true, "1010/3:xt"},
+        {"calculated", calculated, false, "1010/3:xt"},
+        {"invoiced", invoiced, true, "1010/3:xtf"},
+        {"invoiced", invoiced, false, "1010/3:xtf"},
+        {"signed", signedOpen, true, "1010/3:K+"},
+        {"signed", signedOpen, false, "1010/3:x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1, overwrite %2").arg(c.state).arg(c.overwrite).toStdString());
@@ -126,8 +142,10 @@ TEST_F(Generation, OverwritingRewritesOnlyOpenMonths) {
         ASSERT_TRUE(plan.Erzeuge_IST_Saetze(2026, 0, customer, c.overwrite));
         EXPECT_EQ(performed(customer, 2026), QString::fromLatin1(c.expected));
         if (c.flags.contains("SignaturID")) {
-            EXPECT_EQ(scalar(QStringLiteral("SELECT SignaturID FROM DLIstDetail WHERE ID_DLIst = %1;").arg(line)).toInt(),
-                      55);
+            EXPECT_EQ(
+                scalar(QStringLiteral("SELECT SignaturID FROM DLIstDetail WHERE ID_DLIst = %1;").arg(line))
+                    .toInt(),
+                55);
         }
         EXPECT_EQ(count("DLIst", QStringLiteral("KundenNr = %1").arg(customer)), 1);
     }
@@ -187,8 +205,11 @@ TEST_F(Generation, AFailingMonthWriteRollsThatCustomerBackAndTheRunGoesOn) {
 class Regeneration : public Generation {
 protected:
     Regeneration() {
-        customer = addCustomer("100", {{"AbrechArt", 0}, {"FaktJahr", 2026}, {"FaktMonat", 6},
-                                       {"TarifberJahr", 2026}, {"TarifberMonat", 6}});
+        customer = addCustomer("100", {{"AbrechArt", 0},
+                                       {"FaktJahr", 2026},
+                                       {"FaktMonat", 6},
+                                       {"TarifberJahr", 2026},
+                                       {"TarifberMonat", 6}});
         soll = addPlan(customer, "1010", {{3, "K"}, {9, "K"}});
         const qint64 line = addPerformed(customer, "1010", {{"Soll_ID", soll}});
         addPerformedMonth(line, 2026, 3, "K", {{"Tarifberechnet", true}, {"Durchgefuehrt", true}});
@@ -209,8 +230,9 @@ TEST_F(Regeneration, RebuildsTheOpenMonthsAfterTheTariffMonth) {
     EXPECT_EQ(plan.ErzeugtMonat(), 7);
     EXPECT_EQ(performed(customer, 2026), "1010/3:K+t 1010/9:K+ 1010/12:z 2020/10:K+");
     EXPECT_EQ(performed(customer, 2027), "1010/3:K+ 1010/9:K+ 2020/10:K+");
-    EXPECT_EQ(plan.RegenerationMessage(), "Die Ist-Leistungen wurden ab dem Jahr 2026 erzeugt, beginnend mit dem "
-                                          "Monat Jul (07).");
+    EXPECT_EQ(plan.RegenerationMessage(),
+              "Die Ist-Leistungen wurden ab dem Jahr 2026 erzeugt, beginnend mit dem "
+              "Monat Jul (07).");
 }
 
 TEST_F(Regeneration, ANumberListLimitsTheDeleteAndTheGeneration) {
@@ -232,7 +254,8 @@ TEST_F(Regeneration, AFailureInTheMiddleRollsTheSavepointBack) {
     EXPECT_EQ(plan.ErzeugtJahr(), 0);
     EXPECT_TRUE(interaction().messageTexts().value(0).contains("Schreibfehler"));
     connection.CommitTrans();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Name1 FROM DS WHERE ID = %1;").arg(customer)).toString(), "Vorher");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name1 FROM DS WHERE ID = %1;").arg(customer)).toString(),
+              "Vorher");
     EXPECT_EQ(performed(customer, 2026), "1010/3:K+t 1010/9:x 1010/11:y 1010/12:z");
     EXPECT_EQ(performed(customer, 2027), "1010/1:w");
 }
@@ -242,9 +265,10 @@ TEST_F(Regeneration, InstalmentPayersAreRefused) {
     clsDL_Soll plan;
     plan.InitializeForDS(customer);
     EXPECT_EQ(plan.Aendere_IST_Saetze(), 0);
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList{QString::fromUtf8("Dieser Kunde ist Akontierer. Für akontiert abgerechnete Kunden können "
-                                            "keine IST-Leistungen erzeugt werden!")});
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{QString::fromUtf8("Dieser Kunde ist Akontierer. Für akontiert abgerechnete Kunden können "
+                                      "keine IST-Leistungen erzeugt werden!")});
     EXPECT_EQ(performed(customer, 2026), "1010/3:K+t 1010/9:x 1010/11:y 1010/12:z");
 }
 
@@ -254,12 +278,15 @@ TEST_F(Regeneration, StartYearAndMonthFollowTheBillingState) {
         int jahr, monat;
     };
     const Case cases[] = {
-        {0, 2005, 2005, 12, 2006, 1}, {0, 2005, 2005, 6, 2005, 7}, {2, 2005, 2005, 6, 2026, 1},
+        {0, 2005, 2005, 12, 2006, 1},
+        {0, 2005, 2005, 6, 2005, 7},
+        {2, 2005, 2005, 6, 2026, 1},
         {0, 0, 2005, 6, 2026, 7},
     };
     for (const Case& c : cases) {
-        exec(QStringLiteral("UPDATE DS SET AbrechArt = %1, FaktJahr = %2, TarifberJahr = %3, TarifberMonat = %4 "
-                            "WHERE ID = %5;")
+        exec(QStringLiteral(
+                 "UPDATE DS SET AbrechArt = %1, FaktJahr = %2, TarifberJahr = %3, TarifberMonat = %4 "
+                 "WHERE ID = %5;")
                  .arg(c.art)
                  .arg(c.faktJahr)
                  .arg(c.tarifJahr)

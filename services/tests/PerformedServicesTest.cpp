@@ -12,18 +12,30 @@ protected:
     PerformedServices() { customer = addCustomer("100"); }
 
     clsDL_Ist::Kopfzeile line(int lfdNr) {
-        return {.PL_ID = 5, .KundenID = customer, .LNR = "1010", .lfdNr = lfdNr, .Gruppe = 1, .Menge = 2,
-                .Preis = Cents::fromCents(1100), .Betrag = Cents::fromCents(2200)};
+        return {.PL_ID = 5,
+                .KundenID = customer,
+                .LNR = "1010",
+                .lfdNr = lfdNr,
+                .Gruppe = 1,
+                .Menge = 2,
+                .Preis = Cents::fromCents(1100),
+                .Betrag = Cents::fromCents(2200)};
     }
     clsDL_Ist::Monatseintrag month(qint64 lineId, int monat, const QString& code) {
-        return {.LineID = lineId, .Jahr = 2026, .Monat = monat, .Code = code, .Menge = 2,
-                .Preis = Cents::fromCents(1100), .Betrag = Cents::fromCents(2200)};
+        return {.LineID = lineId,
+                .Jahr = 2026,
+                .Monat = monat,
+                .Code = code,
+                .Menge = 2,
+                .Preis = Cents::fromCents(1100),
+                .Betrag = Cents::fromCents(2200)};
     }
     QVariant detail(const QString& column, qint64 lineId, int monat) {
-        return scalar(QStringLiteral("SELECT %1 FROM DLIstDetail WHERE ID_DLIst = %2 AND Jahr = 2026 AND Monat = %3;")
-                          .arg(column)
-                          .arg(lineId)
-                          .arg(monat));
+        return scalar(
+            QStringLiteral("SELECT %1 FROM DLIstDetail WHERE ID_DLIst = %2 AND Jahr = 2026 AND Monat = %3;")
+                .arg(column)
+                .arg(lineId)
+                .arg(monat));
     }
 
     qint64 customer = 0;
@@ -49,9 +61,10 @@ TEST_F(PerformedServices, TheLineWriterFindsTheFreeRunningNumberOrOverwritesItsL
     clsDL_Ist::Kopfzeile overwrite = line(2);
     overwrite.Betrag = Cents::fromCents(999);
     const qint64 overwritten = store.InsertIntoKopfzeileDLIst(overwrite, false);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Soll_ID & '/' & Betrag FROM DLIst WHERE ID = %1;").arg(overwritten))
-                  .toString(),
-              "0/9,99");
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Soll_ID & '/' & Betrag FROM DLIst WHERE ID = %1;").arg(overwritten))
+            .toString(),
+        "0/9,99");
     EXPECT_EQ(count("DLIst"), 6);
 
     clsDL_Ist::Kopfzeile missing = line(12);
@@ -86,7 +99,8 @@ TEST_F(PerformedServices, TheMonthWriterDerivesDoneFromTheCodeAndStoresNoDateAsN
     signedMonth.Geselle = 3;
     signedMonth.Datum = QDateTime(QDate(2026, 5, 4), QTime(8, 30), Qt::UTC);
     store.InsertIntoDLIstDetail(signedMonth);
-    EXPECT_EQ(detail("SignaturID & '/' & MengeUnterschrieben & '/' & Geselle", lineId, 5).toString(), "77/2/3");
+    EXPECT_EQ(detail("SignaturID & '/' & MengeUnterschrieben & '/' & Geselle", lineId, 5).toString(),
+              "77/2/3");
     EXPECT_EQ(detail("Datum", lineId, 5).toDateTime().time(), QTime(8, 30));
 }
 
@@ -170,8 +184,8 @@ TEST_F(PerformedServices, NichtMitDatumListsEachCustomerOnceZeroDatesIncluded) {
     addPerformedMonth(addPerformed(relaxed, "1010"), 2026, 1, "K", open);
     QVariantMap dated = open;
     dated.insert("Datum", QDate(2026, 1, 5));
-    addPerformedMonth(addPerformed(addCustomer("600", {{"IstDatumErforderlich", true}}), "1010"), 2026, 1, "K",
-                      dated);
+    addPerformedMonth(addPerformed(addCustomer("600", {{"IstDatumErforderlich", true}}), "1010"), 2026, 1,
+                      "K", dated);
 
     clsDL_Ist store;
     const std::unique_ptr<QAbstractItemModel> model = store.NichtMitDatum();

@@ -14,8 +14,9 @@ protected:
     // The months of a planned service as "month:code/interval/start" items.
     QString months(qint64 sollId) {
         RecordsetPtr rows = db->GetConnection().Execute(
-            QStringLiteral("SELECT Monat, SollVorgabe, Intervall, Jahr FROM DLSollDetail WHERE ID_DLSOLL = %1 "
-                           "ORDER BY Monat;")
+            QStringLiteral(
+                "SELECT Monat, SollVorgabe, Intervall, Jahr FROM DLSollDetail WHERE ID_DLSOLL = %1 "
+                "ORDER BY Monat;")
                 .arg(sollId));
         QStringList items;
         for (; !rows->Eof(); rows->MoveNext())
@@ -61,9 +62,10 @@ TEST_F(PlannedServices, MonthCodesKeepTheirCaseAndTellWhetherTheServiceIsDone) {
         clsDL_Soll::Felder f = fields();
         f.Monate[4] = QString::fromLatin1(c.typed);
         ASSERT_TRUE(plan.SaveFromForm(f));
-        const QVariant code = scalar(QStringLiteral("SELECT SollVorgabe FROM DLSollDetail WHERE ID_DLSOLL = %1 AND "
-                                                    "Monat = 4;")
-                                         .arg(f.ID));
+        const QVariant code =
+            scalar(QStringLiteral("SELECT SollVorgabe FROM DLSollDetail WHERE ID_DLSOLL = %1 AND "
+                                  "Monat = 4;")
+                       .arg(f.ID));
         EXPECT_EQ(!code.isNull(), c.stored);
         if (c.stored) {
             EXPECT_EQ(code.toString(), QString::fromLatin1(c.typed)); // case kept
@@ -197,7 +199,9 @@ TEST_F(PlannedServices, MissingPriceListLinksAreRepairedByTheCustomersKind) {
     const qint64 linked = addPlan(customer, "1040", {{1, "K"}}, 1, 2020, {{"PL_ID", 4711}});
     clsDL_Soll plan;
     EXPECT_EQ(plan.UeberpruefePLIDs(), 2);
-    auto link = [this](qint64 id) { return scalar(QStringLiteral("SELECT PL_ID FROM DLSoll WHERE ID = %1;").arg(id)); };
+    auto link = [this](qint64 id) {
+        return scalar(QStringLiteral("SELECT PL_ID FROM DLSoll WHERE ID = %1;").arg(id));
+    };
     EXPECT_EQ(link(empty).toLongLong(), privateEntry);
     EXPECT_EQ(link(zero).toLongLong(), sweep);
     EXPECT_EQ(link(unknown).toLongLong(), 0);

@@ -119,12 +119,15 @@ TEST_F(ServiceWindows, TheCustomerEditorListsThePlannedDates) {
 }
 
 TEST_F(ServiceWindows, AChangeToBillingInDetailRegeneratesThePerformedServices) {
-    const qint64 customer = addCustomer("100", {{"AbrechArt", 1}, {"AnzAkonto", 4}, {"FaktJahr", 2026},
-                                                {"FaktMonat", 6}});
+    const qint64 customer =
+        addCustomer("100", {{"AbrechArt", 1}, {"AnzAkonto", 4}, {"FaktJahr", 2026}, {"FaktMonat", 6}});
     addPlan(customer, "1010", {{3, "K"}, {9, "K"}});
     clsDatabase db;
-    ASSERT_TRUE(CustomerConversion::Convert(db, {.customerId = static_cast<long>(customer), .previousMode = 1,
-                                                 .mode = 0, .billedYear = 2026, .billedMonth = 6}));
+    ASSERT_TRUE(CustomerConversion::Convert(db, {.customerId = static_cast<long>(customer),
+                                                 .previousMode = 1,
+                                                 .mode = 0,
+                                                 .billedYear = 2026,
+                                                 .billedMonth = 6}));
     EXPECT_EQ(performed(customer, 2026), "1010/9:K+");
     EXPECT_EQ(scalar(QStringLiteral("SELECT AbrechArt FROM DS WHERE ID = %1;").arg(customer)).toInt(), 0);
 }
