@@ -28,6 +28,10 @@ public:
     static std::shared_ptr<DatabaseFile> open(const QString& path, bool create = false);
     // Whether any connection of this process has the file open.
     static bool isOpen(const QString& path);
+    // The process's private scratch database: a temporary file of its own,
+    // outside every transaction of the company databases, deleted when the
+    // last user lets it go. Only a small cache of it is kept in memory.
+    static std::shared_ptr<DatabaseFile> scratch();
     ~DatabaseFile();
     DatabaseFile(const DatabaseFile&) = delete;
     DatabaseFile& operator=(const DatabaseFile&) = delete;

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -28,6 +29,7 @@ namespace {
 
 const char* const kStartFolder = "RUVOL_START_FOLDER";
 const char* const kStopAfter = "RUVOL_STOP_AFTER_STATEMENT";
+const char* const kTemplate = "RUVOL_START_TEMPLATE";
 const QString kStartOptions = QStringLiteral("Options\\TextBox_Values");
 constexpr int kKilled = 7;
 
@@ -75,14 +77,20 @@ protected:
         ASSERT_EQ(CompanyDatabaseCreation::createDelivered(path(), 1),
                   CompanyDatabaseCreation::Outcome::Created);
     }
+    // A database as the program creates it today: built once per test
+    // process by the full creation and upgrade.
+    static QString freshDatabase() {
+        static QTemporaryDir folder;
+        static const QString file = [] {
+            const QString path = QDir(folder.path()).filePath(QStringLiteral("frisch.db"));
+            EXPECT_EQ(CompanyDatabaseCreation::create(path, 1), CompanyDatabaseCreation::Outcome::Created);
+            return path;
+        }();
+        return file;
+    }
     // The layout of a database the program creates today.
     static QString freshLayout() {
-        static const QString layout = [] {
-            QTemporaryDir folder;
-            const QString file = QDir(folder.path()).filePath(QStringLiteral("frisch.db"));
-            EXPECT_EQ(CompanyDatabaseCreation::create(file, 1), CompanyDatabaseCreation::Outcome::Created);
-            return layoutOf(file);
-        }();
+        static const QString layout = layoutOf(freshDatabase());
         return layout;
     }
     // The child side: the program folder of the parent test.
@@ -100,6 +108,7 @@ protected:
 TEST_F(CompanyDatabaseStartTest, WorkstationStarts) {
     if (!asWorkstation())
         GTEST_SKIP() << "runs only as a workstation started by the tests below";
+    CompanyDatabaseCreation::SetTemplate(qEnvironmentVariable(kTemplate));
     ASSERT_TRUE(Globales::EnsureCompanyDatabase()) << interaction().messageTexts().join('\n').toStdString();
     EXPECT_EQ(CompanyDatabaseCreation::inspect(path()), CompanyDatabaseCreation::FileState::CompanyDatabase);
     EXPECT_TRUE(Globales::DBVersionAktuell());
@@ -121,6 +130,11 @@ TEST_F(CompanyDatabaseStartTest, WorkstationDiesDuringTheUpgrade) {
 
 TEST_F(CompanyDatabaseStartTest, ThreeWorkstationsStartingAtOnceLeaveOneCompleteDatabase) {
     const QString expected = freshLayout();
+    // The workstations copy a finished database where they would build one:
+    // what is tested is the race for the file, not the upgrade (tested above
+    // and below) sixty times over.
+    qputenv(kTemplate, freshDatabase().toUtf8());
+    auto noTemplate = qScopeGuard([] { qunsetenv(kTemplate); });
     // 20 rounds of three workstations on an empty folder; a few rounds run side
     // by side (each in its own folder) to keep the test short.
     constexpr int kRounds = 20;
