@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -135,10 +136,10 @@ TEST_F(CompanyDatabaseStartTest, ThreeWorkstationsStartingAtOnceLeaveOneComplete
     // and below) sixty times over.
     qputenv(kTemplate, freshDatabase().toUtf8());
     auto noTemplate = qScopeGuard([] { qunsetenv(kTemplate); });
-    // 20 rounds of three workstations on an empty folder; a few rounds run side
+    // 20 rounds of three workstations on an empty folder; ten rounds run side
     // by side (each in its own folder) to keep the test short.
     constexpr int kRounds = 20;
-    constexpr int kSideBySide = 4;
+    constexpr int kSideBySide = 10;
     for (int first = 0; first < kRounds; first += kSideBySide) {
         std::vector<std::pair<QString, std::vector<std::unique_ptr<QProcess>>>> rounds;
         for (int round = first; round < first + kSideBySide; ++round) {
@@ -155,10 +156,15 @@ TEST_F(CompanyDatabaseStartTest, ThreeWorkstationsStartingAtOnceLeaveOneComplete
             for (auto& workstation : workstations)
                 EXPECT_TRUE(DbTest::secondProcessPassed(*workstation));
             const QString file = QDir(folder).filePath(QStringLiteral("Rv710001.db"));
-            // One database, no temporary or journal file left behind.
-            EXPECT_EQ(filesIn(folder), QStringList{"Rv710001.db"});
             EXPECT_EQ(layoutOf(file), expected);
             EXPECT_EQ(queryFile(file, "SELECT COUNT(*), MIN(Firmennummer) FROM FS"), "1|1");
+            // One database, nothing of a creation (its temporary file and that
+            // file's journal) left behind. The database's own WAL pair may
+            // outlast the workstations: when the last two connections close at
+            // the same moment each leaves the pair to the other (SQLite removes
+            // it at the close that finds no other connection). The reads above
+            // were such a close.
+            EXPECT_EQ(filesIn(folder), QStringList{"Rv710001.db"});
         }
     }
 }
@@ -246,22 +252,33 @@ TEST_F(CompanyDatabaseStartTest, AnUpgradeKilledHalfWayIsCompletedAtTheNextStart
     ASSERT_TRUE(QFile::copy(path(), old));
     const QString oldLayout = layoutOf(path());
     // First statement, inside the TermineSoll changes, the catalogue point,
-    // inside the merged drops of DS and the last statement.
+    // inside the merged drops of DS and the last statement: the workstations
+    // die side by side, each on a copy of the old database in its own folder.
+    std::vector<std::pair<int, std::unique_ptr<QProcess>>> dying;
+    const auto fileOf = [this](int stopAfter) {
+        return QDir(env.file(QStringLiteral("abbruch%1").arg(stopAfter))).filePath(QStringLiteral("Rv710001.db"));
+    };
     for (int stopAfter : {1, 28, 138, 372, 429}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(fileOf(stopAfter)).absolutePath()));
+        ASSERT_TRUE(QFile::copy(old, fileOf(stopAfter)));
+        dying.emplace_back(stopAfter,
+                           startWorkstation(QFileInfo(fileOf(stopAfter)).absolutePath(),
+                                            "CompanyDatabaseStartTest.WorkstationDiesDuringTheUpgrade", stopAfter));
+    }
+    for (auto& [stopAfter, workstation] : dying) {
         SCOPED_TRACE(stopAfter);
-        QFile::remove(path());
-        ASSERT_TRUE(QFile::copy(old, path()));
-        auto workstation = startWorkstation(
-            env.folder(), "CompanyDatabaseStartTest.WorkstationDiesDuringTheUpgrade", stopAfter);
-        ASSERT_TRUE(workstation->waitForFinished(60000));
+        const QString file = fileOf(stopAfter);
+        ASSERT_TRUE(workstation->state() == QProcess::NotRunning || workstation->waitForFinished(60000));
         ASSERT_EQ(workstation->exitCode(), kKilled) << workstation->readAll().toStdString();
-        EXPECT_EQ(layoutOf(path()), oldLayout); // nothing of the dead run is kept
+        EXPECT_EQ(layoutOf(file), oldLayout); // nothing of the dead run is kept
 
+        // The next start on that file completes the upgrade.
+        Registry::setValue(kStartOptions, "DBDatenquelle01", QDir::toNativeSeparators(file));
         interaction().clear();
         EXPECT_FALSE(Globales::DBVersionAktuell());
         EXPECT_TRUE(Globales::DatenbankBeimStartAktualisieren());
         EXPECT_EQ(interaction().messageTexts(), QStringList{"Die Datenbank wurde aktualisiert!"});
-        EXPECT_EQ(layoutOf(path()), freshLayout());
+        EXPECT_EQ(layoutOf(file), freshLayout());
         EXPECT_TRUE(Globales::DBVersionAktuell());
     }
 }
