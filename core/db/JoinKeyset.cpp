@@ -152,19 +152,14 @@ public:
         int itemStart = i;
         for (; i < end_; ++i) {
             if (isSymbol(i, '(')) {
-                const int close = matching(i);
-                if (close < 0 || containsAggregate(i + 1, close))
+                if (!skipGroup(i))
                     return false;
-                i = close;
                 continue;
             }
             if (isWord(i, "FROM")) {
                 break;
             }
-            if (t_[i].kind == SqlToken::Word && aggregateFunctionNames().contains(t_[i].text) &&
-                isSymbol(i + 1, '('))
-                return false;
-            if (isWord(i, "OVER"))
+            if (isAggregateCall(i) || isWord(i, "OVER"))
                 return false;
             if (isSymbol(i, ',')) {
                 items << text(itemStart, i);
@@ -181,10 +176,8 @@ public:
         // What follows the tables: conditions and the order, no grouping.
         for (; i < end_; ++i) {
             if (isSymbol(i, '(')) {
-                const int close = matching(i);
-                if (close < 0 || containsAggregate(i + 1, close))
+                if (!skipGroup(i))
                     return false;
-                i = close;
                 continue;
             }
             const SqlToken& token = t_[i];
@@ -193,9 +186,7 @@ public:
             if (token.text == QLatin1String("GROUP") || token.text == QLatin1String("HAVING") ||
                 token.text == QLatin1String("WINDOW") || token.text == QLatin1String("UNION") ||
                 token.text == QLatin1String("INTERSECT") || token.text == QLatin1String("EXCEPT") ||
-                token.text == QLatin1String("OVER"))
-                return false;
-            if (aggregateFunctionNames().contains(token.text) && isSymbol(i + 1, '('))
+                token.text == QLatin1String("OVER") || isAggregateCall(i))
                 return false;
         }
         return sources.size() >= 2;
@@ -245,18 +236,27 @@ private:
             return false;
         for (int i = from; i < to; ++i) {
             if (isSymbol(i, '(')) {
-                const int close = matching(i);
-                if (close < 0 || containsAggregate(i + 1, close))
+                if (!skipGroup(i))
                     return true;
-                i = close;
                 continue;
             }
-            if (t_[i].kind == SqlToken::Word &&
-                (t_[i].text == QLatin1String("OVER") ||
-                 (aggregateFunctionNames().contains(t_[i].text) && isSymbol(i + 1, '('))))
+            if (isWord(i, "OVER") || isAggregateCall(i))
                 return true;
         }
         return false;
+    }
+    bool isAggregateCall(int i) const {
+        return t_[i].kind == SqlToken::Word && aggregateFunctionNames().contains(t_[i].text) &&
+               isSymbol(i + 1, '(');
+    }
+    // Steps over the parenthesised group opening at i (to its closing
+    // parenthesis); false when it is not closed or holds an aggregate.
+    bool skipGroup(int& i) const {
+        const int close = matching(i);
+        if (close < 0 || containsAggregate(i + 1, close))
+            return false;
+        i = close;
+        return true;
     }
     bool startsJoin(int i) const {
         return i < end_ && t_[i].kind == SqlToken::Word && joinOperatorWords().contains(t_[i].text) &&
