@@ -305,6 +305,7 @@ CREATE TABLE CalendarRecurrencePatterns ([RecurrencePatternID] AUTOINCREMENT CON
   [CustomPropertiesXMLData] MEMO);
 
 -- The one firm settings row: counters at their start, language and federal
--- state not yet chosen.
-INSERT INTO FS (ID, Firmennummer, JournalSeite, JournalZeile, RechnungNummer, RechnungArtikelNummer)
-  VALUES (1, 0, 0, 0, 0, 0);
+-- state not yet chosen, amounts shown in euros.
+INSERT INTO FS (ID, Firmennummer, JournalSeite, JournalZeile, RechnungNummer, RechnungArtikelNummer,
+  AngezeigteWaehrung)
+  VALUES (1, 0, 0, 0, 0, 0, 1);
