@@ -1,7 +1,5 @@
 #include "installations/clsKD.h"
 
-#include "installations/clsKD.h"
-
 #include "core/binding/ControlBinding.h"
 #include "core/db/RecordCursor.h"
 #include "core/db/SqlLiterals.h"

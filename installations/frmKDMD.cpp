@@ -1,7 +1,5 @@
 #include "installations/frmKDMD.h"
 
-#include "installations/frmKDMD.h"
-
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"

@@ -1,7 +1,5 @@
 #include "reports/LLDefinitions.h"
 
-#include "reports/LLDefinitions.h"
-
 #include "core/db/Recordset.h"
 #include "core/util/RtfConverter.h"
 #include "core/util/ValueReading.h"

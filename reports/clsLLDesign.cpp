@@ -1,7 +1,5 @@
 #include "reports/clsLLDesign.h"
 
-#include "reports/clsLLDesign.h"
-
 #include "core/base/AppPath.h"
 #include "core/base/RegionalLocale.h"
 #include "core/db/clsDatabase.h"

@@ -140,6 +140,8 @@ std::shared_ptr<DatabaseFile> DatabaseFile::scratch() {
     file->exec(QStringLiteral("PRAGMA cache_size = -2048"));
     shared = file;
     return file;
+}
+
 bool DatabaseFile::writable(const QString& path) {
     const QFileInfo file(path);
     return writableEntry(file) && writableEntry(QFileInfo(file.absolutePath()));

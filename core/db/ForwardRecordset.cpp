@@ -1,7 +1,5 @@
 #include "core/db/ForwardRecordset.h"
 
-#include "core/db/ForwardRecordset.h"
-
 #include "core/base/ProcessValues.h"
 #include "core/db/ColumnLayout.h"
 #include "core/db/DatabaseFile.h"

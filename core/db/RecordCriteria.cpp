@@ -1,7 +1,5 @@
 #include "core/db/RecordCriteria.h"
 
-#include "core/db/RecordCriteria.h"
-
 #include "core/db/DbErrors.h"
 #include "core/db/JetFunctions.h"
 #include "core/db/JetTokenizer.h"

@@ -1,7 +1,5 @@
 #include "core/db/RowWindow.h"
 
-#include "core/db/RowWindow.h"
-
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/LiteralNormaliser.h"

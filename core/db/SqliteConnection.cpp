@@ -1,7 +1,5 @@
 #include "core/db/SqliteConnection.h"
 
-#include "core/db/SqliteConnection.h"
-
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"

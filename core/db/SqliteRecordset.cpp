@@ -1,7 +1,5 @@
 #include "core/db/SqliteRecordset.h"
 
-#include "core/db/SqliteRecordset.h"
-
 #include "core/base/ProcessValues.h"
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"

@@ -1,7 +1,5 @@
 #include "core/lookup/clsAutoComplete.h"
 
-#include "core/lookup/clsAutoComplete.h"
-
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ShowMessage.h"

@@ -1,7 +1,5 @@
 #include "reports/engine/ReportJob.h"
 
-#include "reports/engine/ReportJob.h"
-
 #include "reports/engine/Ean13.h"
 #include "reports/engine/PageSink.h"
 #include "reports/engine/RenderedReport.h"
