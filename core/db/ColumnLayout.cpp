@@ -1,6 +1,5 @@
 #include "core/db/ColumnLayout.h"
 
-
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/JoinKeyset.h"

@@ -1,6 +1,5 @@
 #include "core/db/CompanyDatabaseCreation.h"
 
-
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/JetAlterTable.h"

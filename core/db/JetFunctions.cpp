@@ -1,6 +1,5 @@
 #include "core/db/JetFunctions.h"
 
-
 #include "core/db/JetTypes.h"
 #include "core/base/Clock.h"
 #include "core/util/Format.h"

@@ -1,6 +1,5 @@
 #include "reports/engine/RenderedReport.h"
 
-
 #include "reports/engine/RichTextLayout.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,6 +1,5 @@
 #include "reports/engine/ReportExpression.h"
 
-
 #include "reports/engine/ReportFormat.h"
 #include "reports/engine/ReportNames.h"
 #include "reports/engine/ReportProject.h"
