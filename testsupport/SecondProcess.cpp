@@ -16,7 +16,8 @@ void start(QProcess& process, const char* variable, const QString& value, const 
 }
 
 ::testing::AssertionResult passed(QProcess& process) {
-    if (!process.waitForFinished(60000))
+    // One of several processes may have finished while the test waited for another.
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(60000))
         return ::testing::AssertionFailure() << "the second process did not finish";
     const QString output = QString::fromUtf8(process.readAll());
     if (process.exitCode() != 0 || !output.contains("[  PASSED  ] 1 test"))
