@@ -8,11 +8,11 @@ RowInserter::RowInserter(Connection& connection, const QString& table, const QSt
                                      keyColumn + QStringLiteral(" = 0"))) {}
 
 qint64 RowInserter::insert(Values values) {
-    rows_->AddNew();
+    QList<std::pair<QString, QVariant>> named;
+    named.reserve(static_cast<qsizetype>(values.size()));
     for (const auto& [column, value] : values)
-        rows_->SetValue(QString::fromLatin1(column), value);
-    rows_->Update();
-    return rows_->Value(keyColumn_).toLongLong();
+        named.append({QString::fromLatin1(column), value});
+    return insert(named);
 }
 
 qint64 RowInserter::insert(const QList<std::pair<QString, QVariant>>& values) {

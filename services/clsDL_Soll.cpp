@@ -129,6 +129,19 @@ void clsDL_Soll::writePlannedService(Felder& felder) {
     const QString lnr = felder.LNR.left(4);
     const QVariant gruppe = felder.Gruppe.isNull() ? QVariant() : QVariant(felder.Gruppe.toInt());
     const QVariant plId = felder.PL_ID == 0 ? QVariant() : QVariant(felder.PL_ID);
+    QList<std::pair<QString, QVariant>> values{{QStringLiteral("PL_ID"), plId},
+                                               {QStringLiteral("Gruppe"), gruppe},
+                                               {QStringLiteral("LNR"), lnr},
+                                               {QStringLiteral("lfdNr"), felder.lfdNr},
+                                               {QStringLiteral("Bauart"), felder.Bauart},
+                                               {QStringLiteral("Z1"), felder.Anzahl},
+                                               {QStringLiteral("Zuschlag"), felder.Zuschlag},
+                                               {QStringLiteral("Preis"), felder.Preis.toDouble()},
+                                               {QStringLiteral("TextFeld1"), felder.Text1},
+                                               {QStringLiteral("TextFeld2"), felder.Text2},
+                                               {QStringLiteral("ZeitBedarf"), felder.ZeitBedarf},
+                                               {QStringLiteral("Anmerkung"), felder.Anmerkung},
+                                               {QStringLiteral("Timestamp"), Clock::today()}};
     if (felder.ID != 0) {
         RecordsetPtr row = connection.OpenRecordset(
             QStringLiteral("SELECT * FROM DLSoll WHERE ID = ") + SqlValue::Whole(felder.ID) +
@@ -138,38 +151,12 @@ void clsDL_Soll::writePlannedService(Felder& felder) {
                 3021, LangText{"Die Soll-Leistung ist nicht mehr vorhanden; sie wurde inzwischen gelöscht.",
                                "La prestazione dovuta non esiste più; è stata cancellata nel frattempo."}
                           .text());
-        const QList<std::pair<const char*, QVariant>> values{{"PL_ID", plId},
-                                                             {"Gruppe", gruppe},
-                                                             {"LNR", lnr},
-                                                             {"lfdNr", felder.lfdNr},
-                                                             {"Bauart", felder.Bauart},
-                                                             {"Z1", felder.Anzahl},
-                                                             {"Zuschlag", felder.Zuschlag},
-                                                             {"Preis", felder.Preis.toDouble()},
-                                                             {"TextFeld1", felder.Text1},
-                                                             {"TextFeld2", felder.Text2},
-                                                             {"ZeitBedarf", felder.ZeitBedarf},
-                                                             {"Anmerkung", felder.Anmerkung},
-                                                             {"Timestamp", Clock::today()}};
         for (const auto& [column, value] : values)
-            row->SetValue(QString::fromLatin1(column), value);
+            row->SetValue(column, value);
         row->Update();
     } else {
-        felder.ID = RowInserter(connection, QStringLiteral("DLSoll"), QStringLiteral("ID"))
-                        .insert({{"PL_ID", plId},
-                                 {"KundenNr", kundeId_},
-                                 {"Gruppe", gruppe},
-                                 {"LNR", lnr},
-                                 {"lfdNr", felder.lfdNr},
-                                 {"Bauart", felder.Bauart},
-                                 {"Z1", felder.Anzahl},
-                                 {"Zuschlag", felder.Zuschlag},
-                                 {"Preis", felder.Preis.toDouble()},
-                                 {"Timestamp", Clock::today()},
-                                 {"TextFeld1", felder.Text1},
-                                 {"TextFeld2", felder.Text2},
-                                 {"Anmerkung", felder.Anmerkung},
-                                 {"ZeitBedarf", felder.ZeitBedarf}});
+        values.append({QStringLiteral("KundenNr"), kundeId_});
+        felder.ID = RowInserter(connection, QStringLiteral("DLSoll"), QStringLiteral("ID")).insert(values);
     }
 
     const QString service = SqlValue::Whole(felder.ID);
