@@ -10,6 +10,7 @@
 #include "core/ui/DesignerChord.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/KeyPreview.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/RtfTextEdit.h"
 #include "core/ui/ShowMessage.h"
@@ -167,6 +168,7 @@ frmDSDetail::frmDSDetail(QWidget* parent) : QDialog(parent) {
     layout->addWidget(SSTabDS, 1);
     Globales::SelectAllOnFocus(this);
     designer_ = new DesignerChord(*this);
+    new KeyPreview(*this, [this](QKeyEvent& key) { return previewKey(key); });
 }
 
 frmDSDetail::~frmDSDetail() {
@@ -772,6 +774,7 @@ void frmDSDetail::Load() {
         currencyText_ = firm.AngezeigteWaehrung();
     }
     Globales::LocalizeControls(Globales::ControlsOf(this));
+    Globales::TabAccessKeysWin(this);
     fillLanguageLists();
     fillReferenceLists();
     if (!customers_) {
@@ -805,6 +808,9 @@ void frmDSDetail::Load() {
     loading_ = false;
     updateCaption();
     updateIndicators();
+    // Typing starts where it is wanted: the number of a new customer, the
+    // name of one on file.
+    box(neu_ ? QStringLiteral("txtKNR") : QStringLiteral("txtName"))->setFocus();
 }
 
 void frmDSDetail::presetNewCustomer() {
@@ -1480,6 +1486,19 @@ void frmDSDetail::Command(const QString& key) {
         CustomerDetailHooks::RunAction(*this, key);
 }
 
+// The window's keys, before the control with the focus sees them: Page Up
+// and Page Down page even where a scroll area would scroll.
+bool frmDSDetail::previewKey(QKeyEvent& event) {
+    if (event.modifiers() & Qt::ControlModifier)
+        return false; // the designer chord, and Ctrl+Page Up/Down between the tabs
+    const QString key = detailKeyName(&event);
+    if (key.isEmpty())
+        return false;
+    if (buttons_.contains(key))
+        Command(key);
+    return true; // keys the window does not use do nothing
+}
+
 void frmDSDetail::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         event->modifiers() == Qt::NoModifier && !qobject_cast<QPlainTextEdit*>(focusWidget()) &&
@@ -1487,13 +1506,6 @@ void frmDSDetail::keyPressEvent(QKeyEvent* event) {
         focusNextChild();
         return;
     }
-    const QString key = detailKeyName(event);
-    if (!key.isEmpty() && buttons_.contains(key)) {
-        Command(key);
-        return;
-    }
-    if (!key.isEmpty())
-        return; // keys the window does not use do nothing
     QDialog::keyPressEvent(event);
 }
 

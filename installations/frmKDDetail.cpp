@@ -154,13 +154,19 @@ const QList<DetailLookup>& detailLookups() {
     return lookups;
 }
 
-QString emptyLookupMessage(const DetailLookup& lookup) {
+QString emptyLookupText(const DetailLookup& lookup) {
     return QStringLiteral(
                "Sie haben noch keine Daten in der Tabelle %1. Um die Kesseldaten verwenden zu können, "
                "müssen Sie mindestens eine %2 anlegen. Sie können die %3 unter Kessel-/Messdaten Tabelle "
-               "%1 anlegen.\r\nDieses Fenster wird jetzt geschlossen!")
+               "%1 anlegen.")
         .arg(QString::fromUtf8(lookup.table), QString::fromUtf8(lookup.singular),
              QString::fromUtf8(lookup.plural));
+}
+
+// Every empty table in one message, so a new firm fills them all in one go.
+QString emptyLookupsMessage(const QStringList& texts) {
+    return texts.join(QStringLiteral("\r\n\r\n")) +
+           QStringLiteral("\r\nDieses Fenster wird jetzt geschlossen!");
 }
 
 // Marks the item a list holds for a stored number that its table lacks.
@@ -380,6 +386,7 @@ QWidget* frmKDDetail::Field(const QString& column) const {
 // --- Loading ------------------------------------------------------------------
 
 bool frmKDDetail::fillLookupLists() {
+    QStringList empty;
     for (int i = 0; i < lookups_.size(); ++i) {
         const DetailLookup& lookup = detailLookups().at(i);
         std::unique_ptr<InstallationLookup> table = lookup.make();
@@ -388,13 +395,15 @@ bool frmKDDetail::fillLookupLists() {
         table->SetContainer(list);
         table->FillContainer();
         table->SetContainer(nullptr);
-        if (list->count() == 0) {
-            Globales::ShowMessage(emptyLookupMessage(lookup), MsgStyle::Critical, QString());
-            return false;
-        }
-        list->setCurrentIndex(0);
+        if (list->count() == 0)
+            empty << emptyLookupText(lookup);
+        else
+            list->setCurrentIndex(0);
     }
-    return true;
+    if (empty.isEmpty())
+        return true;
+    Globales::ShowMessage(emptyLookupsMessage(empty), MsgStyle::Critical, QString());
+    return false;
 }
 
 // The lists in the order of the lookup table indices of the field table.

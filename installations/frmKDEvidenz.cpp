@@ -7,6 +7,7 @@
 #include "core/lookup/SelectCriteria.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/KeyPreview.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
@@ -58,6 +59,7 @@ frmKDEvidenz::frmKDEvidenz(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8("Mess-/Prüfevidenz drucken"));
     buildControls();
     designer_ = new DesignerChord(*this);
+    new KeyPreview(*this, [this](QKeyEvent& key) { return previewKey(key); });
     Globales::RestoreWindowPos(this);
     Globales::SetHelpTopic(this, kDueListHelpTopic);
     Globales::LoadControlsFromRegistry(registryControls());
@@ -251,22 +253,27 @@ void frmKDEvidenz::EinstellungenSpeichern() {
     Globales::SaveControlsToRegistry(registryControls());
 }
 
-void frmKDEvidenz::keyPressEvent(QKeyEvent* event) {
-    if (DesignerChord::KeysOf(*event) == DesignerChord::Keys::Plain) {
-        switch (event->key()) {
-        case Qt::Key_F4:
-            return void(Drucken());
-        case Qt::Key_F5:
-            return Kriterien();
-        case Qt::Key_F9:
-            return void(AnZIVUebertragen());
-        case Qt::Key_F11:
-            return EinstellungenSpeichern();
-        default:
-            break;
-        }
+// The window's keys come before its controls': F4 prints also while a list
+// has the focus, which would open on F4.
+bool frmKDEvidenz::previewKey(QKeyEvent& event) {
+    if (DesignerChord::KeysOf(event) != DesignerChord::Keys::Plain)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_F4:
+        Drucken();
+        return true;
+    case Qt::Key_F5:
+        Kriterien();
+        return true;
+    case Qt::Key_F9:
+        AnZIVUebertragen();
+        return true;
+    case Qt::Key_F11:
+        EinstellungenSpeichern();
+        return true;
+    default:
+        return false;
     }
-    QDialog::keyPressEvent(event);
 }
 
 void frmKDEvidenz::done(int result) {

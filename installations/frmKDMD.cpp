@@ -92,9 +92,9 @@ void measurementSaveMessage(const char* german, const char* italian, int style) 
         Globales::ShowMessage(QString::fromUtf8(Globales::Lang(german, italian)), style, QString());
 }
 
-QString measurementEmptyListMessage(const char* table) {
+QString measurementEmptyListText(const char* table) {
     return QStringLiteral("Die Tabelle %1 enthält noch keine Einträge. Bitte legen Sie diese zuerst unter "
-                          "Kessel-/Messdaten Tabellen an.\r\nDieses Fenster wird jetzt geschlossen!")
+                          "Kessel-/Messdaten Tabellen an.")
         .arg(QString::fromUtf8(table));
 }
 
@@ -317,24 +317,29 @@ double frmKDMD::number(const QString& column) const {
 
 // --- Opening --------------------------------------------------------------------
 
+// Both empty tables are named in one message.
 bool frmKDMD::fillLists() {
-    const auto fill = [](InstallationLookup& table, QComboBox* list, const char* name) {
+    QStringList empty;
+    const auto fill = [&empty](InstallationLookup& table, QComboBox* list, const char* name) {
         list->clear();
         table.SetContainer(list);
         table.FillContainer();
         table.SetContainer(nullptr);
-        if (list->count() == 0) {
-            Globales::ShowMessage(measurementEmptyListMessage(name), MsgStyle::Critical, QString());
-            return false;
-        }
-        list->setCurrentIndex(0);
-        return true;
+        if (list->count() == 0)
+            empty << measurementEmptyListText(name);
+        else
+            list->setCurrentIndex(0);
     };
     clsMDAM occasionTable;
-    if (!fill(occasionTable, occasions_, "der Messanlässe (KDAnlass)"))
-        return false;
+    fill(occasionTable, occasions_, "der Messanlässe (KDAnlass)");
     clsMDMG instrumentTable;
-    return fill(instrumentTable, instruments_, "der Messgeräte (KDMessgeraete)");
+    fill(instrumentTable, instruments_, "der Messgeräte (KDMessgeraete)");
+    if (empty.isEmpty())
+        return true;
+    Globales::ShowMessage(empty.join(QStringLiteral("\r\n")) +
+                              QStringLiteral("\r\nDieses Fenster wird jetzt geschlossen!"),
+                          MsgStyle::Critical, QString());
+    return false;
 }
 
 QVariant frmKDMD::installationValue(const QString& column) const {

@@ -410,11 +410,13 @@ QWidget* frmFirmenstamm::Control(const QString& column) const {
 // ---------------------------------------------------------------- loading
 
 void frmFirmenstamm::Load() {
+    Globales::ResizeToUnscrolled(this);
     Globales::RestoreWindowPos(this);
     upperAustria_->hide();
     tyrol_->hide();
     Globales::SetHelpTopic(this, kFirmHelpContext);
     Globales::LocalizeControls(Globales::ControlsOf(this));
+    Globales::TabAccessKeysWin(this);
     tabs_->setCurrentIndex(0);
 
     auto* language = qobject_cast<QComboBox*>(Control(QStringLiteral("Code_Sprache")));
@@ -445,6 +447,7 @@ void frmFirmenstamm::Load() {
     NummernkreisGeaendert();
     setWindowTitle(Globales::AktuelleSprache == 1 ? QStringLiteral("dati ditta")
                                                   : QStringLiteral("Firmenstamm"));
+    Control(QStringLiteral("Firmenkopf1"))->setFocus(); // the letter head's first line
 }
 
 void frmFirmenstamm::BundeslandGewaehlt() {

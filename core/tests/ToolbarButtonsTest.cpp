@@ -23,12 +23,12 @@ TEST_F(ToolbarButtons, ButtonsCarryKeyTextShortcutAndAction) {
     QAction* save = actions.value("F11");
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->objectName(), "F11");
-    EXPECT_EQ(save->text(), "Speichern");
+    EXPECT_EQ(save->text(), "Speichern (F11)");
     EXPECT_EQ(save->shortcut(), QKeySequence(Qt::Key_F11));
     EXPECT_EQ(save->shortcutContext(), Qt::WindowShortcut);
     QAction* close = actions.value("ESC");
-    EXPECT_EQ(close->text(), "ESC");          // a key button shows its key ...
-    EXPECT_EQ(close->toolTip(), "Abbrechen"); // ... and says what it does
+    EXPECT_EQ(close->text(), "Abbrechen (Esc)"); // what it does and its key ...
+    EXPECT_EQ(close->toolTip(), "Abbrechen");    // ... and in the tooltip what it does
     save->trigger();
     close->trigger();
     EXPECT_EQ(ran, QStringList({"F11", "ESC"}));
@@ -38,6 +38,37 @@ TEST_F(ToolbarButtons, ButtonsCarryKeyTextShortcutAndAction) {
                             [&pressed](const QString& key) { pressed = key; });
     toolbar->findChild<QAction*>("F4")->trigger();
     EXPECT_EQ(pressed, "F4");
+}
+
+// A caption names the key as the keyboard does; a key without an action is
+// not shown, and a key that names no key leaves the text alone.
+TEST_F(ToolbarButtons, CaptionsNameTheKeyAsTheKeyboardDoes) {
+    const struct {
+        const char* key;
+        const char* text;
+        QString caption;
+    } cases[] = {
+        {"F3", "Neu", "Neu (F3)"},
+        {"ESC", "Abbrechen", "Abbrechen (Esc)"},
+        {"ENTER", "Selektion anwenden", "Selektion anwenden (Enter)"},
+        {"SHIFTF7", "Ist-Leistungen",
+         "Ist-Leistungen (" + QKeySequence(Qt::SHIFT | Qt::Key_F7).toString(QKeySequence::NativeText) + ")"},
+        {"ALTF7", "Vergleich",
+         "Vergleich (" + QKeySequence(Qt::ALT | Qt::Key_F7).toString(QKeySequence::NativeText) + ")"},
+        {"SHIFTPGDN", "Weiter",
+         "Weiter (" + QKeySequence(Qt::SHIFT | Qt::Key_PageDown).toString(QKeySequence::NativeText) + ")"},
+        {"INFO", "Info", "Info"},
+        {"F13", "Nichts", "Nichts"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Globales::ButtonCaption(QString::fromUtf8(c.text), QString::fromLatin1(c.key)), c.caption)
+            << c.key;
+
+    QToolBar toolbar;
+    const auto actions =
+        Globales::AddKeyButtons(&toolbar, &toolbar, {{"F2", ""}, {"F3", "Neu"}}, [](const QString&) {});
+    EXPECT_FALSE(actions.value("F2")->isVisible());
+    EXPECT_TRUE(actions.value("F3")->isVisible());
 }
 
 TEST_F(ToolbarButtons, AButtonMenuOpensFromItsArrowAndTheButtonKeepsItsAction) {

@@ -1,5 +1,6 @@
 #include "core/ui/GuiInteraction.h"
 
+#include "core/ui/WindowHelpers.h"
 #include "core/ui/frmMsgBox.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ bool GuiInteraction::printDialog(QPrinter& printer, const QString& title) {
 }
 
 int GuiInteraction::runModal(QDialog& dialog) {
+    Globales::PrepareToShow(&dialog);
     return dialog.exec();
 }
 

@@ -26,8 +26,9 @@ struct ToolbarButton {
     QString toolTip;
 };
 
-// A button that shows its key, like the key caps on the toolbars, and says
-// what it does in its tooltip (UTF-8).
+// A button that says what it does and which key does the same: its caption
+// "Drucken (F4)", its tooltip the text alone (UTF-8). A button without a text
+// does nothing and is not shown.
 ToolbarButton KeyButton(const char* key, const char* toolTip, std::function<void()> run);
 
 // A key button whose click is handed to the window's own key dispatch.
@@ -38,8 +39,16 @@ struct KeyAndTip {
 
 namespace Globales {
 
-// Adds the buttons in their order; the actions run in context's thread and
-// die with it. Returns the actions by their key.
+// A button's key as the user reads it on the keyboard ("F4", "Esc",
+// "Umschalt+Bild auf" in the language of Qt's texts); empty when the key
+// names no key ("INFO", "STAN").
+QString KeyCaption(const QString& key);
+// The caption of a button: its text with the key it stands for in brackets,
+// "Neu (F3)"; the text alone when the key names no key.
+QString ButtonCaption(const QString& text, const QString& key);
+
+// Adds the buttons in their order, each captioned with its text and key; the actions run in context's thread
+// and die with it. Returns the actions by their key.
 QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
                                            const QList<ToolbarButton>& buttons);
 
