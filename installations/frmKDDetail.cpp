@@ -11,6 +11,7 @@
 #include "core/ui/ListPrint.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Validators.h"
 #include "core/util/ValueReading.h"
@@ -164,9 +165,18 @@ QString emptyLookupText(const DetailLookup& lookup) {
 }
 
 // Every empty table in one message, so a new firm fills them all in one go.
-QString emptyLookupsMessage(const QStringList& texts) {
-    return texts.join(QStringLiteral("\r\n\r\n")) +
-           QStringLiteral("\r\nDieses Fenster wird jetzt geschlossen!");
+QString emptyLookupsMessage(const QList<const DetailLookup*>& empty) {
+    QString text;
+    if (empty.size() == 1) {
+        text = emptyLookupText(*empty.first());
+    } else {
+        text = QStringLiteral("Sie haben noch keine Daten in diesen Tabellen:\r\n");
+        for (const DetailLookup* lookup : empty)
+            text += QStringLiteral("  - ") + QString::fromUtf8(lookup->table) + QStringLiteral("\r\n");
+        text += QStringLiteral("Um die Kesseldaten verwenden zu können, legen Sie in jeder mindestens einen "
+                               "Eintrag unter Kessel-/Messdaten Tabellen an.");
+    }
+    return text + QStringLiteral("\r\nDieses Fenster wird jetzt geschlossen!");
 }
 
 // Marks the item a list holds for a stored number that its table lacks.
@@ -210,7 +220,7 @@ frmKDDetail::frmKDDetail(QWidget* parent) : QDialog(parent) {
     buildTabs();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(toolbar_);
+    layout->addWidget(new ToolbarRows(toolbar_, this)); // every button within reach
     layout->addWidget(tabs_, 1);
     designerChord_ = new DesignerChord(*this);
     Globales::SetHelpTopic(this, 192);
@@ -386,7 +396,7 @@ QWidget* frmKDDetail::Field(const QString& column) const {
 // --- Loading ------------------------------------------------------------------
 
 bool frmKDDetail::fillLookupLists() {
-    QStringList empty;
+    QList<const DetailLookup*> empty;
     for (int i = 0; i < lookups_.size(); ++i) {
         const DetailLookup& lookup = detailLookups().at(i);
         std::unique_ptr<InstallationLookup> table = lookup.make();
@@ -396,7 +406,7 @@ bool frmKDDetail::fillLookupLists() {
         table->FillContainer();
         table->SetContainer(nullptr);
         if (list->count() == 0)
-            empty << emptyLookupText(lookup);
+            empty << &lookup;
         else
             list->setCurrentIndex(0);
     }

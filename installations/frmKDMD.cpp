@@ -9,6 +9,7 @@
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -107,7 +108,7 @@ frmKDMD::frmKDMD(QWidget* parent) : QDialog(parent) {
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(toolbar_);
+    layout->addWidget(new ToolbarRows(toolbar_, this)); // every button within reach
     layout->addWidget(body, 1);
     buildFields(body);
     Globales::SetHelpTopic(this, 197);

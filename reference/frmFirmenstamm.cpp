@@ -5,14 +5,15 @@
 #include "core/base/ProcessValues.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DesignerChord.h"
 #include "core/ui/LineEditBox.h"
+#include "core/ui/ListPrint.h"
 #include "core/ui/MyRichTextBox.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Validators.h"
-#include "core/ui/ListPrint.h"
 #include "reference/clsBA.h"
-#include "core/ui/DesignerChord.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -257,11 +258,10 @@ void frmFirmenstamm::BuildToolbar() {
     toolbar_->setObjectName(QStringLiteral("tbFirmenstamm"));
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     // "F1" has no action of its own: the F1 key opens the help.
-    toolbar_->addAction(QStringLiteral("Hilfe"))->setObjectName(QStringLiteral("F1"));
-    toolbar_->addAction(QStringLiteral("Drucken"), this, [this] { Drucken(); })
-        ->setObjectName(QStringLiteral("F4"));
-    toolbar_->addAction(QStringLiteral("Speichern"), this, [this] { Speichern(); })
-        ->setObjectName(QStringLiteral("F11"));
+    Globales::AddToolbarButtons(toolbar_, this,
+                                {{"F1", "Hilfe", {}, [] {}},
+                                 {"F4", "Drucken", {}, [this] { Drucken(); }},
+                                 {"F11", "Speichern", {}, [this] { Speichern(); }}});
 }
 
 void frmFirmenstamm::BuildPages() {

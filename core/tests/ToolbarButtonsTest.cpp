@@ -1,11 +1,15 @@
 #include "core/ui/ToolbarButtons.h"
 
+#include "core/base/ProcessValues.h"
+#include "core/ui/ToolbarRows.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -51,24 +55,61 @@ TEST_F(ToolbarButtons, CaptionsNameTheKeyAsTheKeyboardDoes) {
         {"F3", "Neu", "Neu (F3)"},
         {"ESC", "Abbrechen", "Abbrechen (Esc)"},
         {"ENTER", "Selektion anwenden", "Selektion anwenden (Enter)"},
-        {"SHIFTF7", "Ist-Leistungen",
-         "Ist-Leistungen (" + QKeySequence(Qt::SHIFT | Qt::Key_F7).toString(QKeySequence::NativeText) + ")"},
-        {"ALTF7", "Vergleich",
-         "Vergleich (" + QKeySequence(Qt::ALT | Qt::Key_F7).toString(QKeySequence::NativeText) + ")"},
-        {"SHIFTPGDN", "Weiter",
-         "Weiter (" + QKeySequence(Qt::SHIFT | Qt::Key_PageDown).toString(QKeySequence::NativeText) + ")"},
+        {"SHIFTF7", "Ist-Leistungen", "Ist-Leistungen (\u21E7F7)"},
+        {"ALTF7", "Vergleich", "Vergleich (Alt+F7)"},
+        {"SHIFTPGDN", "Weiter", "Weiter (\u21E7Bild\u2193)"},
         {"INFO", "Info", "Info"},
         {"F13", "Nichts", "Nichts"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Globales::ButtonCaption(QString::fromUtf8(c.text), QString::fromLatin1(c.key)), c.caption)
             << c.key;
+    Globales::AktuelleSprache = 1; // Italian key caps
+    EXPECT_EQ(Globales::KeyCaption("SHIFTPGUP"), QString::fromUtf8("\u21E7Pag\u2191"));
+    EXPECT_EQ(Globales::KeyCaption("ENTER"), "Invio");
+    Globales::AktuelleSprache = 0;
 
     QToolBar toolbar;
     const auto actions =
         Globales::AddKeyButtons(&toolbar, &toolbar, {{"F2", ""}, {"F3", "Neu"}}, [](const QString&) {});
     EXPECT_FALSE(actions.value("F2")->isVisible());
     EXPECT_TRUE(actions.value("F3")->isVisible());
+}
+
+// On a narrow window the buttons wrap into rows instead of hiding behind
+// the toolbar's overflow arrow; a button added later and one hidden later
+// follow.
+TEST_F(ToolbarButtons, RowsKeepEveryButtonWithinTheWidth) {
+    QWidget window;
+    auto* toolbar = new QToolBar(&window);
+    QList<KeyAndTip> keys;
+    for (const char* key : {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"})
+        keys.append(KeyAndTip{key, "Eine lange Beschriftung"});
+    const auto actions = Globales::AddKeyButtons(toolbar, &window, keys, [](const QString&) {});
+    auto* rows = new ToolbarRows(toolbar, &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(rows);
+    window.resize(500, 400);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(toolbar->isVisible());
+    int lowest = 0;
+    for (QAction* action : actions) {
+        const QToolButton* button = rows->buttonFor(action);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_LE(button->geometry().right(), rows->width()) << action->objectName().toStdString();
+        lowest = qMax(lowest, button->geometry().bottom());
+    }
+    EXPECT_GT(lowest, 2 * rows->buttonFor(actions.value("F1"))->height()); // several rows
+    EXPECT_GE(rows->height(), lowest);
+
+    QAction* later = toolbar->addAction(QStringLiteral("Dazu"));
+    QApplication::processEvents();
+    ASSERT_NE(rows->buttonFor(later), nullptr);
+    EXPECT_TRUE(rows->buttonFor(later)->isVisible());
+    actions.value("F2")->setVisible(false);
+    EXPECT_FALSE(rows->buttonFor(actions.value("F2"))->isVisible());
 }
 
 TEST_F(ToolbarButtons, AButtonMenuOpensFromItsArrowAndTheButtonKeepsItsAction) {

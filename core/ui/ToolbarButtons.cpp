@@ -1,5 +1,7 @@
 #include "core/ui/ToolbarButtons.h"
 
+#include "core/base/ProcessValues.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
@@ -21,36 +23,49 @@ ToolbarButton KeyButton(const char* key, const char* toolTip, std::function<void
 
 namespace {
 
-// The keys a button may name: a function or editing key, with Shift, Alt or
-// Ctrl in front ("SHIFTF3", "ALTF7", "SHIFTPGDN").
-QKeySequence keyOfButton(QString name) {
+// The keys a button may name, as their key caps read: a function or editing
+// key, with Shift (the arrow of the Shift key), Alt or Ctrl in front
+// ("SHIFTF3", "ALTF7", "SHIFTPGDN").
+QString keyCapOf(QString name) {
     name = name.toUpper();
-    int modifiers = 0;
-    const QPair<const char*, int> prefixes[] = {
-        {"SHIFT", Qt::SHIFT}, {"ALT", Qt::ALT}, {"CTRL", Qt::CTRL}, {"STRG", Qt::CTRL}};
+    const bool italian = Globales::AktuelleSprache == 1;
+    QString prefix;
+    const QPair<const char*, QString> modifiers[] = {
+        {"SHIFT", QStringLiteral("\u21E7")},
+        {"ALT", QStringLiteral("Alt+")},
+        {"CTRL", italian ? QStringLiteral("Ctrl+") : QStringLiteral("Strg+")},
+        {"STRG", italian ? QStringLiteral("Ctrl+") : QStringLiteral("Strg+")}};
     for (bool found = true; found;) {
         found = false;
-        for (const auto& [prefix, modifier] : prefixes)
-            if (name.startsWith(QLatin1String(prefix)) && name.size() > int(qstrlen(prefix))) {
-                name = name.mid(int(qstrlen(prefix)));
-                modifiers |= modifier;
+        for (const auto& [word, cap] : modifiers)
+            if (name.startsWith(QLatin1String(word)) && name.size() > int(qstrlen(word))) {
+                name = name.mid(int(qstrlen(word)));
+                prefix += cap;
                 found = true;
             }
     }
-    const QPair<const char*, int> keys[] = {{"ESC", Qt::Key_Escape},  {"ENTER", Qt::Key_Enter},
-                                            {"PGUP", Qt::Key_PageUp}, {"PGDN", Qt::Key_PageDown},
-                                            {"DEL", Qt::Key_Delete},  {"INS", Qt::Key_Insert},
-                                            {"HOME", Qt::Key_Home},   {"END", Qt::Key_End}};
-    for (const auto& [text, key] : keys)
-        if (name == QLatin1String(text))
-            return QKeySequence(modifiers | key);
+    const struct {
+        const char* name;
+        const char* german;
+        const char* italian;
+    } keys[] = {{"ESC", "Esc", "Esc"},
+                {"ENTER", "Enter", "Invio"},
+                {"PGUP", "Bild\u2191", "Pag\u2191"},
+                {"PGDN", "Bild\u2193", "Pag\u2193"},
+                {"DEL", "Entf", "Canc"},
+                {"INS", "Einfg", "Ins"},
+                {"HOME", "Pos1", "Home"},
+                {"END", "Ende", "Fine"}};
+    for (const auto& key : keys)
+        if (name == QLatin1String(key.name))
+            return prefix + QString::fromUtf8(italian ? key.italian : key.german);
     if (name.size() >= 2 && name.size() <= 3 && name.startsWith(QLatin1Char('F'))) {
         bool ok = false;
         const int number = name.mid(1).toInt(&ok);
         if (ok && number >= 1 && number <= 12)
-            return QKeySequence(modifiers | (Qt::Key_F1 + number - 1));
+            return prefix + name;
     }
-    return {};
+    return QString();
 }
 
 } // namespace
@@ -58,7 +73,7 @@ QKeySequence keyOfButton(QString name) {
 namespace Globales {
 
 QString KeyCaption(const QString& key) {
-    return keyOfButton(key).toString(QKeySequence::NativeText);
+    return keyCapOf(key);
 }
 
 QString ButtonCaption(const QString& text, const QString& key) {

@@ -39,9 +39,8 @@ struct KeyAndTip {
 
 namespace Globales {
 
-// A button's key as the user reads it on the keyboard ("F4", "Esc",
-// "Umschalt+Bild auf" in the language of Qt's texts); empty when the key
-// names no key ("INFO", "STAN").
+// A button's key as the key caps read ("F4", "Esc", "⇧F7", "Bild↓", in
+// Italian "Pag↓"); empty when the key names no key ("INFO", "STAN").
 QString KeyCaption(const QString& key);
 // The caption of a button: its text with the key it stands for in brackets,
 // "Neu (F3)"; the text alone when the key names no key.

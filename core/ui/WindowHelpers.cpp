@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -414,6 +415,10 @@ void ResizeToUnscrolled(QWidget* form) {
         const QSize needed = area->widget()->sizeHint() + QSize(frame, frame);
         extra = extra.expandedTo(needed - area->sizeHint());
     }
+    // ... and the tab row with every tab readable.
+    for (const QTabWidget* tabs : form->findChildren<QTabWidget*>())
+        extra.setWidth(
+            qMax(extra.width(), tabs->tabBar()->sizeHint().width() + 8 - tabs->sizeHint().width()));
     GrowForFirstOpening(form, form->sizeHint() + extra);
 }
 
