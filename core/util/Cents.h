@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <compare>
+#include <optional>
+
+class QVariant;
+
+// An amount of money in whole cents. Every amount that is rounded to cents is
+// held and summed in this type, so totals never depend on binary fractions:
+// 0.10 + 0.20 is exactly 0.30, and a sum of a thousand lines equals the
+// printed lines added up.
+//
+// Amounts enter from the SINGLE/DOUBLE columns and from computed doubles by
+// their decimal value (15 significant digits, 7 for a single-precision column),
+// rounded half away from zero to cents: 2.345 becomes 2.35, -0.125 -0.13.
+// Multiplying by a factor or a percentage and dividing by a factor are exact
+// on the factor's decimal value and round half away from zero once, at the end.
+class Cents {
+public:
+    constexpr Cents() = default;
+
+    static constexpr Cents fromCents(qint64 cents) { return Cents(cents); }
+    static constexpr Cents fromEuros(qint64 euros) { return Cents(euros * 100); }
+    // A double amount (a DOUBLE column, a computed value).
+    static Cents fromAmount(double amount);
+    // An amount stored in a single-precision column: 12.35f reads as 12.35.
+    static Cents fromSingle(float amount);
+    // A field value: a number, or text in the regional or the plain form
+    // ("1.234,56", "12.5"); Null and other text give nullopt.
+    static std::optional<Cents> fromValue(const QVariant& value);
+    // As fromValue, with Null and non-numbers read as 0 (Nz(field, 0)).
+    static Cents fromValueOrZero(const QVariant& value);
+
+    constexpr qint64 cents() const { return cents_; }
+    // The amount as a double for a DOUBLE column or a report field: the
+    // double nearest to the decimal value, so it formats back unchanged.
+    double toDouble() const;
+    // Plain "C" text with two decimals and a point: "-1234.50".
+    QString toPlainText() const;
+
+    constexpr bool isZero() const { return cents_ == 0; }
+    constexpr bool isNegative() const { return cents_ < 0; }
+    constexpr Cents abs() const { return Cents(cents_ < 0 ? -cents_ : cents_); }
+
+    // amount × factor, rounded half away from zero to cents.
+    Cents times(double factor) const;
+    // amount × percent / 100, rounded half away from zero to cents.
+    Cents percent(double percent) const;
+    // amount / divisor (a euro factor, say), rounded half away from zero;
+    // a zero divisor gives 0.
+    Cents dividedBy(double divisor) const;
+    // amount × count, exact.
+    constexpr Cents times(qint64 count) const { return Cents(cents_ * count); }
+
+    constexpr Cents operator-() const { return Cents(-cents_); }
+    constexpr Cents& operator+=(Cents other) {
+        cents_ += other.cents_;
+        return *this;
+    }
+    constexpr Cents& operator-=(Cents other) {
+        cents_ -= other.cents_;
+        return *this;
+    }
+    friend constexpr Cents operator+(Cents a, Cents b) { return a += b; }
+    friend constexpr Cents operator-(Cents a, Cents b) { return a -= b; }
+    friend constexpr bool operator==(Cents a, Cents b) = default;
+    friend constexpr auto operator<=>(Cents a, Cents b) = default;
+
+private:
+    constexpr explicit Cents(qint64 cents) : cents_(cents) {}
+
+    qint64 cents_ = 0;
+};
