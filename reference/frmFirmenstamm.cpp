@@ -410,13 +410,14 @@ QWidget* frmFirmenstamm::Control(const QString& column) const {
 // ---------------------------------------------------------------- loading
 
 void frmFirmenstamm::Load() {
-    Globales::ResizeToUnscrolled(this);
-    Globales::RestoreWindowPos(this);
     upperAustria_->hide();
     tyrol_->hide();
     Globales::SetHelpTopic(this, kFirmHelpContext);
     Globales::LocalizeControls(Globales::ControlsOf(this));
     Globales::TabAccessKeysWin(this);
+    // sized with the tab captions it shows
+    Globales::ResizeToUnscrolled(this);
+    Globales::RestoreWindowPos(this);
     tabs_->setCurrentIndex(0);
 
     auto* language = qobject_cast<QComboBox*>(Control(QStringLiteral("Code_Sprache")));

@@ -134,8 +134,11 @@ std::optional<bool> truthOf(const QVariant& value) {
 
 QString floatPattern(const QString& fieldName, const QVariant& decimals) {
     if (!decimals.isValid())
+        // Two decimals as a rule; a value with up to four keeps them, so that
+        // saving a field nobody touched writes back what was stored (the
+        // flue-gas constant 0.007 must not come back as 0.01).
         return fieldName.toUpper() == u"EURO_KURS" ? QStringLiteral("#,##0.00######")
-                                                   : QStringLiteral("#,##0.00;-#,##0.00;0;0");
+                                                   : QStringLiteral("#,##0.00##;-#,##0.00##;0;0");
     const std::optional<double> given = Globales::ReadNumber(decimals);
     const int count = given ? std::abs(int(*given)) : 2;
     return count == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(count, QLatin1Char('0'));

@@ -14,7 +14,8 @@
 
 namespace {
 
-const QString kFractionPattern = QStringLiteral("#,##0.00;-#,##0.00;0;0");
+// Two decimals as a rule, up to four where the value has them (0,007).
+const QString kFractionPattern = QStringLiteral("#,##0.00##;-#,##0.00##;0;0");
 
 bool isCheckedValue(const QVariant& value) {
     if (!value.isValid() || value.isNull())

@@ -563,8 +563,6 @@ void frmOptions::BuildButtons() {
 // ---------------------------------------------------------------- loading
 
 void frmOptions::Load() {
-    Globales::ResizeToUnscrolled(this);
-    Globales::CenterOnScreen(this);
     Globales::SetHelpTopic(this, kOptionsHelpContext);
     FillSampleGrid();
     FillStyleLists();
@@ -573,6 +571,9 @@ void frmOptions::Load() {
     UpdatePagePreview();
     UpdateSlipMockup();
     Globales::LocalizeControls(Globales::ControlsOf(this));
+    // as large as the pages and tab captions need, within the screen
+    Globales::ResizeToUnscrolled(this);
+    Globales::CenterOnScreen(this);
     if (Globales::AktuelleSprache == 1) {
         setWindowTitle(QStringLiteral("presentazione motivi"));
         tabs_->setTabVisible(4, false);

@@ -208,6 +208,16 @@ TEST_F(InstallationFixture, NewDatabaseCarriesTheCommonFuelKinds) {
         EXPECT_DOUBLE_EQ(FlueGas::Abgasverlust(fuels.Konstanten(c.number), c.tA, c.tL, c.co2), c.loss);
     }
     EXPECT_TRUE(FlueGas::OenormPruefungMoeglich(fuels.AlleKonstanten()));
+
+    // Saving a fuel kind without touching it keeps its constants.
+    auto table = std::make_shared<clsKDHA>();
+    MasterEditor editor(*table, nullptr);
+    editor.Grid()->setCurrentIndex(editor.Grid()->model()->index(0, 1));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(editor.Control("Text4"))->text(), "0,007");
+    EXPECT_EQ(editor.Grid()->model()->index(0, 4).data().toString(), "0,007");
+    editor.Speichern();
+    EXPECT_DOUBLE_EQ(scalar("SELECT B FROM KDBrennstoffarten WHERE Brennstoffnummer = 1").toDouble(), 0.007);
+    EXPECT_DOUBLE_EQ(scalar("SELECT A2 FROM KDBrennstoffarten WHERE Brennstoffnummer = 1").toDouble(), 0.68);
 }
 
 } // namespace

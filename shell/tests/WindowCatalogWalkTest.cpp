@@ -4,6 +4,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/lookup/frmKriterienauswahl.h"
 #include "core/settings/clsFS.h"
+#include "core/settings/frmOptions.h"
 #include "core/ui/ResourceText.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
@@ -15,9 +16,13 @@
 #include "shell/CommandTable.h"
 #include "shell/Subsystems.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <algorithm>
 #include <memory>
@@ -141,6 +146,25 @@ TEST_F(WindowWalk, EditorsChooseTheirFirstField) {
     ASSERT_NE(journeymen, nullptr);
     EXPECT_TRUE(journeymen->IsNewRow());
     EXPECT_EQ(journeymen->focusWidget(), journeymen->Control(QStringLiteral("Text1")));
+}
+
+// The dialogs of many pages open as large as their pages and tab captions
+// need, within the smallest screen, not at their least size.
+TEST_F(WindowWalk, PagedDialogsOpenLargeEnoughForTheirTabs) {
+    clsFS firm;
+    frmFirmenstamm firmSettings(&firm);
+    frmOptions options;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QWidget* dialog : {static_cast<QWidget*>(&firmSettings), static_cast<QWidget*>(&options)}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        const QTabWidget* tabs = dialog->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        // every tab caption readable, or as wide as the screen allows
+        EXPECT_GE(dialog->width(), qMin(tabs->tabBar()->sizeHint().width(), screen.width() - 16));
+        EXPECT_GT(dialog->height(), screen.height() * 3 / 4);
+        EXPECT_LE(dialog->width(), screen.width());
+        EXPECT_LE(dialog->height(), screen.height());
+    }
 }
 
 // A label shows "&" only as an access key of its field; a label without a
