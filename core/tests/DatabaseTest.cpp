@@ -98,9 +98,10 @@ TEST_F(DatabaseTest, InvalidStatementReturnsNothingAndAnErrorNumberAndIsShown) {
         EXPECT_EQ(db.ADORecordset(QString::fromUtf8(c.sql), &error), nullptr);
         EXPECT_NE(error, 0);
         ASSERT_EQ(interaction().messageTexts().size(), 1);
-        if (*c.explained)
+        if (*c.explained) {
             EXPECT_TRUE(interaction().messageTexts().first().contains(QString::fromUtf8(c.explained)))
                 << interaction().messageTexts().first().toStdString();
+        }
     }
     // A file that is no database says so before the engine's words.
     interaction().clear();

@@ -242,9 +242,11 @@ TEST_F(DatabaseTools, DirectSqlShowsQueriesAndChangesOnlyAfterYes) {
     window.txtAbfrage()->setPlainText(
         "SELECT KNR, NAME1 FROM DS ORDER BY KNR;\nDELETE FROM DS WHERE ID = 1;\nDROP TABLE Notiz");
     int shownRows = -1;
-    interaction().answerDialog([&shownRows](QDialog& dialog) {
+    QSize shownSize;
+    interaction().answerDialog([&shownRows, &shownSize](QDialog& dialog) {
         auto* result = dynamic_cast<frmDBDirektErgebnis*>(&dialog);
         shownRows = result ? result->grid()->model()->rowCount() : -1;
+        shownSize = dialog.size();
         return int(QDialog::Accepted);
     });
     interaction().answerMessage(7); // not these rows
@@ -252,6 +254,8 @@ TEST_F(DatabaseTools, DirectSqlShowsQueriesAndChangesOnlyAfterYes) {
     interaction().answerMessage(7); // no drop
     window.press(QStringLiteral("ENTER"));
     EXPECT_EQ(shownRows, 2);
+    EXPECT_GE(shownSize.width(), 640); // a result to read, not a stamp
+    EXPECT_GE(shownSize.height(), 400);
     QStringList texts = interaction().messageTexts();
     ASSERT_EQ(texts.size(), 3);
     EXPECT_TRUE(texts[0].contains(QStringLiteral("löscht 1 Datensätze"))) << qPrintable(texts[0]);

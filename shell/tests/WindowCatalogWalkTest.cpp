@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -184,6 +185,30 @@ TEST_F(WindowWalk, NoLabelShowsAnAmpersand) {
         }
     });
     EXPECT_TRUE(stray.isEmpty()) << stray.join(QStringLiteral("\n")).toStdString();
+}
+
+// No window shows the user a technical text: the old database driver, a
+// drive letter or the old operating system's name.
+TEST_F(WindowWalk, NoWindowShowsATechnicalText) {
+    QStringList technical;
+    const QRegularExpression driveLetter(QStringLiteral("\\b[A-Z]:\\\\"));
+    walk([&](const QString& name, QWidget& window) {
+        for (QWidget* control : window.findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(&window))
+                continue;
+            QString text;
+            if (const auto* label = qobject_cast<QLabel*>(control))
+                text = label->text();
+            else if (const auto* edit = qobject_cast<QLineEdit*>(control))
+                text = edit->text() + QLatin1Char(' ') + edit->placeholderText();
+            else
+                continue;
+            if (text.contains(QLatin1String("Microsoft.Jet")) || text.contains(driveLetter) ||
+                text.contains(QLatin1String("Windows")))
+                technical << name + QStringLiteral(": ") + text;
+        }
+    });
+    EXPECT_TRUE(technical.isEmpty()) << technical.join(QStringLiteral("\n")).toStdString();
 }
 
 // Every language text a window asks for by its number exists in both

@@ -1,17 +1,22 @@
 // The keys the windows give their users, whatever control has the focus:
 // one row per window, key and what the key must do.
 #include "core/settings/clsFS.h"
+#include "core/ui/WindowCatalog.h"
 #include "customers/clsDS.h"
 #include "customers/frmDSDetail.h"
 #include "customers/tests/support/CustomerFixture.h"
 #include "installations/frmKDEvidenz.h"
 #include "reference/frmFirmenstamm.h"
+#include "shell/CommandTable.h"
+#include "shell/Subsystems.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -136,6 +141,28 @@ TEST_F(WindowKeys, CtrlWSwitchesTheCompanyWithAChildWindowOpen) {
     press(child, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(asked);
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1); // cancelled: the child stays
+}
+
+// Esc closes a child window of the main window, frame and all.
+TEST_F(WindowKeys, EscClosesTheChildWindowWithItsFrame) {
+    Subsystems::InstallAll();
+    const auto uninstall =
+        qScopeGuard([] { WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, {}); });
+    frmMain main([] { return FirmFacts{}; });
+    main.setExitRoutine([] {});
+    ASSERT_TRUE(main.Initialize());
+    main.Load();
+    main.Execute(110); // the customer list
+    ASSERT_EQ(main.mdiArea()->subWindowList().size(), 1);
+    QWidget* list = main.mdiArea()->subWindowList().first()->widget();
+    ASSERT_NE(list, nullptr);
+    QWidget* focus = list->focusWidget() ? list->focusWidget() : list;
+    press(focus, Qt::Key_Escape, Qt::NoModifier);
+    for (int round = 0; round < 3; ++round) { // the window, then its frame, go when the loop turns
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
 }
 
 } // namespace
