@@ -50,7 +50,7 @@ const DetailRow kDetailRows[] = {
     {0, "Steuernummer/Sprache", "txtUID", "&MwSt-Nummer", Kind::Text, "UIDNummer", 'A'},
     {0, "Zuständige Behörde", "cmbBehoerde", "B&ehörde", Kind::List, "BehoerdeID", 'N'},
     {0, "Weitere Informationen", "DTPicker1", "Datum letzter Mahnung:", Kind::Date, "DatumLetzteMahnung", 'D'},
-    {0, "Weitere Informationen", "txtTimestamp", nullptr, Kind::Hidden, "Timestamp", 'D'},
+    {0, "Weitere Informationen", "txtTimestamp", nullptr, Kind::Hidden, "Timestamp", 'T'},
 
     {1, "Kunden-Terminwunsch", "DTPicker2", "&Uhrzeit von", Kind::Time, "TerminUhrzeitVon", 'T'},
     {1, "Kunden-Terminwunsch", "DTPicker3", "Uhrzeit &bis", Kind::Time, "TerminUhrzeitBis", 'T'},

@@ -19,7 +19,6 @@
 #include "customers/frmDIDetail.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -1,4 +1,3 @@
-#include "customers/CustomerTexts.h"
 #include "customers/clsDS.h"
 
 #include "core/base/Clock.h"
@@ -7,6 +6,8 @@
 #include "core/db/RecordCursor.h"
 #include "core/db/Recordset.h"
 #include "core/db/clsDatabase.h"
+#include "core/lookup/PrefixSearch.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
@@ -20,11 +21,11 @@
 #include "customers/CustomerListGrid.h"
 #include "customers/CustomerPickList.h"
 #include "customers/CustomerQueries.h"
+#include "customers/CustomerTexts.h"
 #include "customers/clsDI.h"
 #include "customers/frmDSUmsetzen.h"
 
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -376,6 +377,13 @@ bool clsDS::anyCustomerMeets(const QString& condition) const {
 bool clsDS::ListeSearch(QString& text, int column) {
     BusyPointer busy;
     bool found = false;
+    // A text that matches nothing is shortened to its longest start that
+    // some customer meets, found in a few tests rather than one per character.
+    if (text != QLatin1String("%") && CustomerQueries::ListSearch(column, QString()))
+        text.truncate(PrefixSearch::LongestMatchingStart(text, [&](const QString& start) {
+            const std::optional<CustomerQueries::Search> search = CustomerQueries::ListSearch(column, start);
+            return search && anyCustomerMeets(combined(search->condition, d->filter));
+        }));
     for (;;) {
         std::optional<CustomerQueries::Search> search;
         if (text == QLatin1String("%")) // the pick list's "everything"
@@ -561,8 +569,8 @@ void clsDS::FillNeu() {
             else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable())
                 combo->setEditText(QString());
         } else if (type == QLatin1String("T")) {
-            if (auto* edit = qobject_cast<QDateTimeEdit*>(control))
-                edit->setDateTime(edit->minimumDateTime()); // the "no value" of a picker
+            if (auto* field = qobject_cast<DateInput*>(control))
+                field->setDate(QDate()); // no time
         }
     }
 }

@@ -1,11 +1,11 @@
 #include "customers/clsDatei.h"
 
 #include "core/db/clsDatabase.h"
+#include "core/ui/NameOnlyFileIconProvider.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QTreeWidget>
 
@@ -42,7 +42,8 @@ int clsDatei::Count() const {
 void clsDatei::FillListView() {
     if (!list_ || Count() == 0)
         return;
-    const QFileIconProvider icons;
+    // Icons from the names: a linked file is never opened to tell its type.
+    const NameOnlyFileIconProvider& icons = NameOnlyFileIconProvider::instance();
     try {
         for (rs_->MoveFirst(); !rs_->Eof(); rs_->MoveNext()) {
             const QString path = rs_->Value(QStringLiteral("Pfad")).toString();

@@ -4,6 +4,7 @@
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
 #include "core/db/Recordset.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -16,7 +17,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -89,11 +89,7 @@ frmDIDetail::frmDIDetail(QWidget* parent) : QDialog(parent) {
     auto* colourButton = new QPushButton(QStringLiteral("..."), this);
     chkErinnern = tagged(new QCheckBox(QStringLiteral("An &diesen Eintrag erinnern"), this), "DB;DI;DIErinnern;B");
     chkErinnern->setTristate(true);
-    dtpDatum = tagged(new QDateEdit(this), "DB;DI;DIDatum;D");
-    dtpDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtpDatum->setSpecialValueText(QStringLiteral(" "));
-    dtpDatum->setMinimumDate(QDate(1899, 12, 30));
-    dtpDatum->setCalendarPopup(true);
+    dtpDatum = tagged(new DateInput(this), "DB;DI;DIDatum;D");
     Check1 = tagged(new QCheckBox(QStringLiteral("Intervall"), this), "DB;DI;DIIntervall;B");
     Text1 = tagged(new QLineEdit(QStringLiteral("1"), this), "DB;DI;DIIntervallZahl;N");
     optJahr = tagged(new QRadioButton(QStringLiteral("Jahr(e)"), this), "DB;DI;DIIntJahr;B");
@@ -214,7 +210,7 @@ void frmDIDetail::showSelectedLine() {
     txtKundenID_->clear();
     txtNr->clear();
     txtText->clear();
-    dtpDatum->setDate(dtpDatum->minimumDate());
+    dtpDatum->setDate(QDate());
     chkErinnern->setCheckState(Qt::PartiallyChecked);
     const int row = cgInfoZeilen->currentRow();
     if (!lines_ || row < 0 || !cgInfoZeilen->item(row, 1))
@@ -239,7 +235,7 @@ void frmDIDetail::Neu() {
     fraEintrag->setEnabled(true);
     txtNr->clear();
     txtText->clear();
-    dtpDatum->setDate(dtpDatum->minimumDate());
+    dtpDatum->setDate(QDate());
     chkErinnern->setCheckState(Qt::Unchecked);
     txtNr->setFocus();
     newMode_ = true;

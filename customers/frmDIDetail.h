@@ -5,7 +5,7 @@
 class QAction;
 class QButtonGroup;
 class QCheckBox;
-class QDateEdit;
+class DateInput;
 class QGroupBox;
 class QLineEdit;
 class QRadioButton;
@@ -37,7 +37,7 @@ public:
     QCheckBox* Check2 = nullptr;
     QLineEdit* txtZeilenfarbe = nullptr;
     QCheckBox* chkErinnern = nullptr;
-    QDateEdit* dtpDatum = nullptr;
+    DateInput* dtpDatum = nullptr;
     QCheckBox* Check1 = nullptr;
     QLineEdit* Text1 = nullptr;
     QRadioButton* optJahr = nullptr;

@@ -7,6 +7,7 @@
 #include "core/lookup/clsAutoComplete.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
@@ -43,7 +44,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -64,7 +64,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimeEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -199,6 +198,7 @@ frmDSDetail::frmDSDetail(QWidget* parent) : QDialog(parent) {
     setWindowTitle(lang("Kundenstammdaten", "dati del cliente"));
     buildToolbars();
     buildControls();
+    Globales::SetFieldRange(control(QStringLiteral("Text7")), 0.0, 100.0); // "Prozentsatz"
     buildSidePanes();
     wireFieldRules();
     auto* layout = new QVBoxLayout(this);
@@ -379,21 +379,12 @@ void frmDSDetail::buildControls() {
                                    parent);
             break;
         }
-        case DetailKind::Date: {
-            auto* date = new QDateEdit(parent);
-            date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-            date->setMinimumDate(QDate(1899, 12, 30));
-            date->setSpecialValueText(QStringLiteral(" "));
-            date->setCalendarPopup(true);
-            widget = date;
+        case DetailKind::Date:
+            widget = new DateInput(parent);
             break;
-        }
-        case DetailKind::Time: {
-            auto* time = new QTimeEdit(parent);
-            time->setDisplayFormat(QStringLiteral("HH:mm"));
-            widget = time;
+        case DetailKind::Time:
+            widget = new DateInput(parent, DateInput::Content::Time);
             break;
-        }
         case DetailKind::Rich:
             widget = new RtfTextEdit(parent);
             break;
@@ -1444,6 +1435,8 @@ void frmDSDetail::NeuenKundenVorbereiten() {
           "txtRechName",      "txtRechName2", "txtRechName3", "txtRechStrasse", "txtRechPLZ",
           "txtRechOrt",       "txtHolenVon",  "Text7",        "txtUID",         "Text6"})
         box(QString::fromLatin1(name))->clear();
+    // the date of the last reminder belongs to the customer who got it
+    box(QStringLiteral("DTPicker1"))->clear();
     combo(QStringLiteral("cmbTitel"))->setEditText(QString());
     combo(QStringLiteral("cmbRechTitel"))->setEditText(QString());
     QLineEdit* knr = box(QStringLiteral("txtKNR"));

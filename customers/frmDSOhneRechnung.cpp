@@ -4,6 +4,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -17,7 +18,6 @@
 #include "reports/engine/ReportValue.h"
 
 #include <QDate>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -39,8 +39,12 @@ frmDSOhneRechnung::frmDSOhneRechnung(QWidget* parent) : QDialog(parent) {
     for (QLineEdit* knr : {txtKNRVon, txtKNRBis})
         Globales::AddCustomerNumberPicker(knr);
     const int previous = QDate::currentDate().year() - 1;
-    dtpVon = new QDateEdit(QDate(previous, 1, 1), this);
-    dtpBis = new QDateEdit(QDate(previous, 12, 31), this);
+    dtpVon = new DateInput(this);
+    dtpBis = new DateInput(this);
+    dtpVon->setDate(QDate(previous, 1, 1));
+    dtpBis->setDate(QDate(previous, 12, 31));
+    for (DateInput* date : {dtpVon, dtpBis})
+        date->setAllowEmpty(false);
     lstKrit = new QListWidget(this);
     connect(lstKrit, &QListWidget::itemDoubleClicked, this, [this] { Kriterien(); });
     const auto pair = [](QWidget* a, QWidget* b) {

@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class DesignerChord;
-class QDateEdit;
+class DateInput;
 class QLineEdit;
 class QListWidget;
 
@@ -21,8 +21,8 @@ public:
 
     QLineEdit* txtKNRVon = nullptr;
     QLineEdit* txtKNRBis = nullptr;
-    QDateEdit* dtpVon = nullptr;
-    QDateEdit* dtpBis = nullptr;
+    DateInput* dtpVon = nullptr;
+    DateInput* dtpBis = nullptr;
     QListWidget* lstKrit = nullptr;
     WhereCollection& ColWhere() { return colWhere_; }
 

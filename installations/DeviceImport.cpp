@@ -5,6 +5,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
+#include "installations/DeviceRecordValues.h"
 #include "installations/clsZIVMessdaten.h"
 
 DeviceImport::Result DeviceImport::run(const clsZIVMessdaten& records) {
@@ -19,10 +20,13 @@ DeviceImport::Result DeviceImport::run(const clsZIVMessdaten& records) {
             prepare(connection);
             for (const auto& record : records) {
                 ++result.read;
-                if (importRecord(connection, *record)) {
+                QString reason = DeviceRecordValues::defectOf(*record);
+                if (reason.isEmpty())
+                    reason = importRecord(connection, *record);
+                if (reason.isEmpty()) {
                     ++result.assigned;
                 } else {
-                    rejects.add(*record);
+                    rejects.add(*record, reason);
                     ++result.rejected;
                 }
             }

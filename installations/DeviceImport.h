@@ -9,10 +9,10 @@ class clsZIVMessdaten;
 class clsZIVMessung;
 
 // The frame both imports of device records share: the whole list in one
-// transaction, records that name nothing in the reject log, the summary, and
-// the log opened in the desktop's editor when it holds anything. A failure
-// rolls everything back and goes to the error report; the summary is not
-// shown then.
+// transaction, records that are damaged or name nothing in the reject log
+// with the reason, the summary, and the log opened in the desktop's editor
+// when it holds anything. A failure rolls everything back and goes to the
+// error report; the summary is not shown then.
 class DeviceImport {
 public:
     struct Result {
@@ -30,8 +30,9 @@ protected:
     DeviceImport(QString rejectLogPath, QString summaryPattern)
         : rejectLogPath_(std::move(rejectLogPath)), summaryPattern_(std::move(summaryPattern)) {}
 
-    // Imports one record; false when it names no row (it goes to the log).
-    virtual bool importRecord(Connection& connection, const clsZIVMessung& record) = 0;
+    // Imports one record that reads whole (no damage, a measurement date);
+    // gives why it was not taken (it goes to the log), empty when it was.
+    virtual QString importRecord(Connection& connection, const clsZIVMessung& record) = 0;
     // Called once before the first record.
     virtual void prepare(Connection&) {}
 

@@ -1,10 +1,13 @@
 #include "installations/DeviceMeasurementImport.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
+#include "core/util/ValueReading.h"
 #include "installations/DeviceRecordValues.h"
 #include "installations/DeviceSettings.h"
+#include "installations/FlueGas.h"
 #include "installations/clsZIVMessung.h"
 
 #include <cmath>
@@ -80,6 +83,18 @@ void importSetValue(Recordset& rs, const QString& column, const QVariant& value)
         rs.SetValue(column, value);
 }
 
+// The assessment of the measurement window, on the device's values: an
+// unset CO2 content or loss is not checked.
+bool importPasses(const FlueGas::Targets& targets, const clsZIVMessung& record) {
+    using namespace DeviceRecordValues;
+    const FlueGas::Observation observed{oilFound(record), double(sootNumber(record)),
+                                        record.isSet(52) ? std::optional<double>(record.number(52))
+                                                         : std::nullopt};
+    return FlueGas::EntsprichtBestimmungen(observed, targets, [&record]() -> std::optional<double> {
+        return record.isSet(90) ? std::optional<double>(record.number(90)) : std::nullopt;
+    });
+}
+
 } // namespace
 
 DeviceMeasurementImport::DeviceMeasurementImport()
@@ -88,27 +103,11 @@ DeviceMeasurementImport::DeviceMeasurementImport()
           QStringLiteral("Es wurden [0] Mess-Sätze für den Import in die Kessel-/Messdaten eingelesen. Davon "
                          "konnten [0] zugeordnet werden und [0] konnten nicht zugeordnet werden.")) {}
 
-bool DeviceMeasurementImport::meetsRegulations(const Targets& targets, const clsZIVMessung& record) {
-    using namespace DeviceRecordValues;
-    if (oilFound(record))
-        return false;
-    if (!targets.RZ.isNull() && roundHalfEven(targets.RZ.toDouble()) < sootNumber(record))
-        return false;
-    if (!targets.CO2.isNull() && record.isSet(52) &&
-        static_cast<float>(targets.CO2.toDouble()) > static_cast<float>(record.number(52)))
-        return false;
-    if (!targets.AV.isNull() && record.isSet(90) &&
-        static_cast<float>(record.number(90)) > static_cast<float>(targets.AV.toDouble()))
-        return false;
-    return true;
-}
-
-bool DeviceMeasurementImport::importRecord(Connection& connection, const clsZIVMessung& record) {
+QString DeviceMeasurementImport::importRecord(Connection& connection, const clsZIVMessung& record) {
     using namespace DeviceRecordValues;
     const Identifier id = identifier(record);
-    const std::optional<QDate> date = measurementDate(record);
-    if (!id.lineNumber || !date)
-        return false;
+    if (!id.lineNumber)
+        return noLineNumber(record, LangText{"Anlagennummer", "numero d'impianto"}.text());
     RecordsetPtr found = connection.Execute(
         QStringLiteral(
             "SELECT KDKesseldaten.ID, DS.ID, KDKesseldaten.RZ, KDKesseldaten.CO2, KDKesseldaten.AV "
@@ -117,17 +116,22 @@ bool DeviceMeasurementImport::importRecord(Connection& connection, const clsZIVM
             .arg(Globales::SQLString(id.customerNumber, true))
             .arg(*id.lineNumber));
     if (found->Eof())
-        return false;
+        return LangText{"Keine Anlage %2 beim Kunden '%1'", "Nessun impianto %2 per il cliente '%1'"}
+            .text()
+            .arg(id.customerNumber, QString::number(*id.lineNumber));
     const long installationId = found->Value(0).toLongLong();
-    const Targets targets{found->Value(2), found->Value(3), found->Value(4)};
+    const FlueGas::Targets targets{Globales::ReadNumber(found->Value(2)),
+                                   Globales::ReadNumber(found->Value(3)),
+                                   Globales::ReadNumber(found->Value(4))};
+    const QDate date = *measurementDate(record);
     const auto columns =
-        importMeasurementColumns(record, installationId, *date, meetsRegulations(targets, record));
-    if (importAlreadyTaken(connection, installationId, *date, columns))
-        return true;
+        importMeasurementColumns(record, installationId, date, importPasses(targets, record));
+    if (importAlreadyTaken(connection, installationId, date, columns))
+        return QString();
     RecordsetPtr rs = connection.OpenRecordset(QStringLiteral("SELECT * FROM KDMessdaten WHERE 1 = 0;"));
     rs->AddNew();
     for (const auto& [column, value] : columns)
         importSetValue(*rs, column, value);
     rs->Update();
-    return true;
+    return QString();
 }

@@ -1,5 +1,6 @@
 #include "installations/DeviceRecordValues.h"
 
+#include "core/base/LangText.h"
 #include "core/util/NumberHelpers.h"
 #include "installations/ZivFields.h"
 #include "installations/clsZIVMessung.h"
@@ -38,6 +39,13 @@ Identifier identifier(const clsZIVMessung& record) {
     return {field25, static_cast<long>(line)};
 }
 
+QString noLineNumber(const clsZIVMessung& record, const QString& what) {
+    QString given = record.text(25);
+    if (!given.contains(u'/') && !given.contains(u'-'))
+        given += QStringLiteral(" / ") + record.text(26).trimmed();
+    return LangText{"Keine gültige %1: '%2'", "Nessun %1 valido: '%2'"}.text().arg(what, given);
+}
+
 std::optional<QDate> measurementDate(const clsZIVMessung& record) {
     // A date the device did not give, or gave in a form the field could not
     // take, reads as the empty date: such a record names no day.
@@ -48,9 +56,23 @@ std::optional<QDate> measurementDate(const clsZIVMessung& record) {
     const int year = digits.left(4).toInt(&okYear);
     const int month = digits.mid(4, 2).toInt(&okMonth);
     const int day = digits.mid(6, 2).toInt(&okDay);
-    if (!okYear || !okMonth || !okDay || year < 100)
+    const QDate date(year, month, day);
+    if (!okYear || !okMonth || !okDay || year < 100 || !date.isValid())
         return std::nullopt;
-    return QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+    return date;
+}
+
+QString defectOf(const clsZIVMessung& record) {
+    QStringList reasons = record.damage();
+    if (reasons.isEmpty() && !measurementDate(record)) {
+        const QString given = record.FeldByEnum(23).toString();
+        reasons.append(
+            given == ZivFields::emptyValue(ZivFields::FieldType::Date).toString()
+                ? LangText{"Kein Messdatum", "Nessuna data di misura"}.text()
+                : LangText{"Kein gültiges Messdatum: '%1'", "Data di misura non valida: '%1'"}.text().arg(
+                      given));
+    }
+    return reasons.join(QStringLiteral("; "));
 }
 
 long roundHalfEven(double value) {

@@ -18,10 +18,16 @@ struct Identifier {
 // Field 25 "812/2" or "812-2" names customer 812, line 2; field 25 alone is
 // the customer number and field 26 the line number.
 Identifier identifier(const clsZIVMessung& record);
-// Field 23 read as year, month and day (a month or day beyond its range
-// carries over); nullopt when it holds the empty date "18993012" (never set,
-// or set from something that was not a date).
+// Why the record names no line: its identifier gives no whole number for
+// it; `what` names the line ("Anlagennummer").
+QString noLineNumber(const clsZIVMessung& record, const QString& what);
+// Field 23 read as year, month and day; nullopt when it holds no date of the
+// calendar ("20241345"), or the empty date "18993012" (never set, or set
+// from something that was not a date).
 std::optional<QDate> measurementDate(const clsZIVMessung& record);
+// Why the record cannot be imported as it stands: the damage of its fields
+// and lines, else a missing or impossible measurement date; empty when it can.
+QString defectOf(const clsZIVMessung& record);
 // The mean of the first soot reading and the non-zero others, half to even.
 int sootNumber(const clsZIVMessung& record);
 // Field 53, or field 69 when 53 is 0.

@@ -1,5 +1,6 @@
 #include "installations/DeviceRegisterImport.h"
 
+#include "core/base/LangText.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
 #include "installations/DeviceRecordValues.h"
@@ -45,12 +46,12 @@ void DeviceRegisterImport::prepare(Connection&) {
     firm_ = DeviceSettings::MessFirma();
 }
 
-bool DeviceRegisterImport::importRecord(Connection& connection, const clsZIVMessung& record) {
+QString DeviceRegisterImport::importRecord(Connection& connection, const clsZIVMessung& record) {
     using namespace DeviceRecordValues;
     const Identifier id = identifier(record);
+    if (!id.lineNumber)
+        return noLineNumber(record, LangText{"Zeilennummer", "numero di riga"}.text());
     const std::optional<QDate> date = measurementDate(record);
-    if (!id.lineNumber || !date)
-        return false;
     RecordsetPtr found =
         connection.Execute(QStringLiteral("SELECT Evidenz.ID FROM DS INNER JOIN Evidenz ON DS.ID = "
                                           "Evidenz.KundenID WHERE (((DS.KNR)=%1) AND "
@@ -58,7 +59,10 @@ bool DeviceRegisterImport::importRecord(Connection& connection, const clsZIVMess
                                .arg(Globales::SQLString(id.customerNumber, true))
                                .arg(*id.lineNumber));
     if (found->Eof())
-        return false;
+        return LangText{"Keine Evidenzzeile %2 beim Kunden '%1'",
+                        "Nessuna riga di evidenza %2 per il cliente '%1'"}
+            .text()
+            .arg(id.customerNumber, QString::number(*id.lineNumber));
     RecordsetPtr line = connection.OpenRecordset(
         QStringLiteral("SELECT * FROM Evidenz WHERE ID = %1;").arg(found->Value(0).toLongLong()));
     QList<Slot> registerSlots;
@@ -88,5 +92,5 @@ bool DeviceRegisterImport::importRecord(Connection& connection, const clsZIVMess
     registerImportSetValue(*line, QStringLiteral("ComboBrennstoff"), registerFuelCode(record));
     registerImportSetValue(*line, QStringLiteral("CO2"), record.number(52));
     line->Update();
-    return true;
+    return QString();
 }

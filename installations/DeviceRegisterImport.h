@@ -24,7 +24,7 @@ public:
 
 protected:
     void prepare(Connection& connection) override;
-    bool importRecord(Connection& connection, const clsZIVMessung& record) override;
+    QString importRecord(Connection& connection, const clsZIVMessung& record) override;
 
 private:
     QString firm_;

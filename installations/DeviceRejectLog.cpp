@@ -20,7 +20,7 @@ QString rejectNumber(double value) {
 
 } // namespace
 
-QString DeviceRejectLog::entryOf(const clsZIVMessung& record) {
+QString DeviceRejectLog::entryOf(const clsZIVMessung& record, const QString& reason) {
     using namespace DeviceRecordValues;
     const QList<std::pair<const char*, QString>> lines = {
         {"KNR       : ", record.text(25)},
@@ -40,6 +40,7 @@ QString DeviceRejectLog::entryOf(const clsZIVMessung& record) {
         {"Russzahl  : ", rejectNumber(sootNumber(record))},
         {"Kommentar : ", record.text(29)},
         {"Brennstoff: ", fuelName(record)},
+        {"Grund     : ", reason},
     };
     QString entry = QStringLiteral(" \r\n");
     for (const auto& [label, value] : lines)
@@ -47,8 +48,8 @@ QString DeviceRejectLog::entryOf(const clsZIVMessung& record) {
     return entry;
 }
 
-void DeviceRejectLog::add(const clsZIVMessung& record) {
-    bytes_ += ZivCodePages::toAnsi(entryOf(record));
+void DeviceRejectLog::add(const clsZIVMessung& record, const QString& reason) {
+    bytes_ += ZivCodePages::toAnsi(entryOf(record, reason));
     ++count_;
 }
 

@@ -6,13 +6,13 @@
 class clsZIVMessung;
 
 // The log of the device records that an import could not assign: per record
-// a block of labelled lines, 8-bit text with CR LF line ends. The numbers
-// are written in the regional number format.
+// a block of labelled lines ending with the reason, 8-bit text with CR LF
+// line ends. The numbers are written in the regional number format.
 class DeviceRejectLog {
 public:
     explicit DeviceRejectLog(QString path) : path_(std::move(path)) {}
 
-    void add(const clsZIVMessung& record);
+    void add(const clsZIVMessung& record, const QString& reason);
     int count() const { return count_; }
     const QString& path() const { return path_; }
     const QByteArray& bytes() const { return bytes_; }
@@ -24,7 +24,7 @@ public:
     void write() const;
 
     // The block of one record.
-    static QString entryOf(const clsZIVMessung& record);
+    static QString entryOf(const clsZIVMessung& record, const QString& reason);
 
 private:
     QString path_;

@@ -55,15 +55,18 @@ std::optional<QString> MgZuPpm(const QString& mgText) {
 }
 
 bool EntsprichtBestimmungen(const Observation& observed, const Targets& targets,
-                            const std::function<double()>& loss) {
+                            const std::function<std::optional<double>()>& loss) {
     bool ok = !observed.oil;
     // soot numbers compare as whole numbers, CO2 and loss as single precision
     if (observed.rz && targets.rz && qint64(*targets.rz) < qint64(*observed.rz))
         ok = false;
     if (observed.co2 && targets.co2 && float(*targets.co2) > float(*observed.co2))
         ok = false;
-    if (targets.av && float(loss()) > float(*targets.av))
-        ok = false;
+    if (targets.av) {
+        const std::optional<double> measured = loss();
+        if (measured && float(*measured) > float(*targets.av))
+            ok = false;
+    }
     return ok;
 }
 

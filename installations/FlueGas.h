@@ -56,10 +56,14 @@ struct Observation {
     std::optional<double> rz;
     std::optional<double> co2;
 };
-// Whether the measurement meets the regulations. loss runs the loss
-// calculation; it is asked only when the installation has a loss limit.
+// Whether the measurement meets the regulations: no oil, the soot number not
+// above the target, the CO2 content not below it, the loss not above the
+// limit. loss gives the loss (the window calculates it; nullopt: none was
+// measured, nothing to check); it is asked only when the installation has a
+// loss limit. The one assessment of the measurement window and the device
+// import.
 bool EntsprichtBestimmungen(const Observation& observed, const Targets& targets,
-                            const std::function<double()>& loss);
+                            const std::function<std::optional<double>()>& loss);
 
 // One measured-value field: its column, whether it takes whole numbers, its
 // largest value and the pattern it is shown in.

@@ -116,9 +116,7 @@ QString ListPrintQuery(const QString& formKey, const QString& listSql) {
     if (formKey != QLatin1String("LetzteMessung"))
         return QString();
     // The list's condition goes in parentheses: a search's "... OR ... IS NULL"
-    // must not take the latest-date test apart. The sub-query reads one
-    // installation's measurements, so it needs no grouping (and the engine
-    // cannot group by a column of the outer query).
+    // must not take the latest-date test apart.
     QString sql = MeasurementQuery();
     if (clauses.condition.isEmpty())
         sql += QStringLiteral(" WHERE ");
@@ -127,7 +125,8 @@ QString ListPrintQuery(const QString& formKey, const QString& listSql) {
     return sql +
            QStringLiteral("KDMessdaten.MDDat = (SELECT Max(KDMessdaten.MDDat) AS MaxvonMDDat "
                           "FROM KDKesseldaten KDKess INNER JOIN KDMessdaten ON KDKess.ID = KDMessdaten.KDID "
-                          "Where KDKess.ID = KDKesseldaten.ID) ") +
+                          "Where KDKess.ID = KDKesseldaten.ID "
+                          "GROUP BY KDKesseldaten.ID) ") +
            order;
 }
 

@@ -56,8 +56,8 @@ void translateRecord(clsZIVMessdaten& list, const QString& text, const QDate& to
         record->SetFeldByEnum(32, *fuel);
         record->SetFeldByEnum(31, MruRecords::fuelName(*fuel));
     }
-    record->SetFeldByEnum(40, mruColumn(text, 15, 19));
-    record->SetFeldByEnum(41, mruColumn(text, 20, 24));
+    takeScaled(*record, 40, text, 15, 19, 1);
+    takeScaled(*record, 41, text, 20, 24, 1);
     takeScaled(*record, 51, text, 25, 29, 10);
     takeScaled(*record, 80, text, 35, 39, 100);
     takeDigit(*record, 84, text, 40);

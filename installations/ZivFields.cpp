@@ -90,15 +90,20 @@ QString zivTimeText(const QVariant& value, ZivFields::RecordKind kind) {
     return zivEmptyTimeText;
 }
 
-QString zivNumberFieldText(const QVariant& value) {
+// The number a value gives a number field; nullopt when it gives none.
+std::optional<double> zivNumberOf(const QVariant& value) {
     std::optional<double> number;
     if (zivIsNumericVariant(value))
         number = value.toDouble();
     else if (value.typeId() == QMetaType::QString)
         number = ZivFields::parseNumber(value.toString());
     if (!number || !std::isfinite(*number))
-        return ZivFields::numberText(0);
-    return ZivFields::numberText(*number);
+        return std::nullopt;
+    return number;
+}
+
+QString zivNumberFieldText(const QVariant& value) {
+    return ZivFields::numberText(zivNumberOf(value).value_or(0));
 }
 
 } // namespace
@@ -148,6 +153,22 @@ std::optional<QString> storedText(FieldType type, const QVariant& value, RecordK
         return zivTimeText(value, kind);
     }
     return std::nullopt;
+}
+
+bool takesValue(FieldType type, const QVariant& value, RecordKind kind) {
+    if (!value.isValid() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
+        return true;
+    const bool measurement = kind == RecordKind::Measurement;
+    switch (type) {
+    case FieldType::Number:
+        return zivNumberOf(value).has_value();
+    case FieldType::Date:
+        return zivDateOf(value) || (measurement && zivLastDigits(value, 8));
+    case FieldType::Time:
+        return zivTimeOf(value) || (measurement && zivLastDigits(value, 4));
+    default:
+        return true;
+    }
 }
 
 QVariant emptyValue(FieldType type) {

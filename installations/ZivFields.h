@@ -21,6 +21,11 @@ enum class RecordKind { Customer, Measurement };
 // for a field number without a type (nothing is stored).
 std::optional<QString> storedText(FieldType type, const QVariant& value, RecordKind kind);
 
+// Whether the field takes the value as it is: false where storedText falls
+// back to the empty value of the type for a value that is not one (the text
+// "12;5" for a number, letters for a date). Nothing given is taken.
+bool takesValue(FieldType type, const QVariant& value, RecordKind kind);
+
 // What a field that was never set reads as.
 QVariant emptyValue(FieldType type);
 

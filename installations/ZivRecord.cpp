@@ -1,10 +1,24 @@
 #include "installations/ZivRecord.h"
 
+#include "core/base/LangText.h"
+
 void ZivRecord::setField(int field, const QVariant& value) {
     if (fields_.contains(field))
         return;
-    if (const auto stored = ZivFields::storedText(ZivFields::typeOf(field), value, kind_))
-        fields_.insert(field, *stored);
+    const ZivFields::FieldType type = ZivFields::typeOf(field);
+    const auto stored = ZivFields::storedText(type, value, kind_);
+    if (!stored)
+        return;
+    fields_.insert(field, *stored);
+    if (ZivFields::takesValue(type, value, kind_))
+        return;
+    const LangText reason =
+        type == ZivFields::FieldType::Number
+            ? LangText{"Feld %1 ist keine Zahl: '%2'", "Il campo %1 non è un numero: '%2'"}
+        : type == ZivFields::FieldType::Date
+            ? LangText{"Feld %1 ist kein Datum: '%2'", "Il campo %1 non è una data: '%2'"}
+            : LangText{"Feld %1 ist keine Uhrzeit: '%2'", "Il campo %1 non è un orario: '%2'"};
+    addDamage(reason.text().arg(field).arg(value.toString()));
 }
 
 QVariant ZivRecord::field(int field) const {

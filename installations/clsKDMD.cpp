@@ -15,7 +15,6 @@
 #include "installations/MeasurementGridModel.h"
 
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTableView>

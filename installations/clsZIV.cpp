@@ -1,6 +1,7 @@
 #include "installations/clsZIV.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "installations/ZivCodePages.h"
 #include "installations/clsZIVKunden.h"
 #include "installations/clsZIVMessdaten.h"
@@ -31,12 +32,22 @@ int zivFieldNumber(const QByteArray& line) {
     return ok ? number : 0;
 }
 
+// Whether a field line has the G after its number (or a g).
+bool zivHasG(const QByteArray& line) {
+    return line.size() >= 5 && (line[3] == 'G' || line[3] == 'g');
+}
+
 // The data of a field line: from the fifth character up to the check
 // character when the fourth is G or g, else nothing.
 QByteArray zivFieldData(const QByteArray& line) {
-    if (line.size() < 5 || (line[3] != 'G' && line[3] != 'g'))
-        return {};
-    return line.mid(4, line.size() - 5);
+    return zivHasG(line) ? line.mid(4, line.size() - 5) : QByteArray();
+}
+
+// Names a line whose check character is wrong by its text without that character.
+QString zivDamagedLine(const QByteArray& line) {
+    return LangText{"Prüfzeichen falsch in der Zeile '%1'", "Carattere di controllo errato nella riga '%1'"}
+        .text()
+        .arg(ZivCodePages::fromAnsi(line.left(line.size() - 1)));
 }
 
 } // namespace
@@ -108,15 +119,30 @@ void clsZIV::readMeasurementBytes(const QByteArray& bytes) {
     QByteArray normalised = bytes;
     normalised.replace('\r', '\n');
     for (const QByteArray& line : normalised.split('\n')) {
-        if (line.isEmpty() || !CheckPruefzeichen(line))
+        if (line.isEmpty())
             continue;
         const int field = zivFieldNumber(line);
+        if (!CheckPruefzeichen(line)) {
+            // The line is dropped and its record marked damaged, so that no
+            // value of it is imported as if the line had not been there. A
+            // damaged line that reads as field 21 still begins a record, so
+            // that its fields do not fall to the record before. Before the
+            // first record only the file's head can be damaged.
+            if (field == 21)
+                current = messdaten_->AddNew();
+            if (current)
+                current->addDamage(zivDamagedLine(line));
+            continue;
+        }
         if (field == 21) {
             current = messdaten_->AddNew();
             continue;
         }
         if (field <= 21 || field > 100 || !current)
             continue;
+        if (!zivHasG(line))
+            current->addDamage(LangText{"Zeile ohne G: '%1'", "Riga senza G: '%1'"}.text().arg(
+                ZivCodePages::fromAnsi(line.left(line.size() - 1))));
         current->SetFeldByEnum(field, ZivCodePages::fromAnsi(zivFieldData(line)));
     }
 }

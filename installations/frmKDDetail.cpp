@@ -5,6 +5,7 @@
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/LineEditBox.h"
@@ -29,7 +30,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -308,23 +308,17 @@ void frmKDDetail::buildTabs() {
         QWidget* control = nullptr;
         switch (field.kind) {
         case DetailKind::Date: {
-            auto* picker = new QDateEdit(tabs_);
-            picker->setCalendarPopup(true);
-            picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-            // the least date shows empty and is stored as no date
-            picker->setMinimumDate(QDate(1899, 12, 30));
-            picker->setSpecialValueText(QStringLiteral(" "));
-            picker->setDate(picker->minimumDate());
+            auto* picker = new DateInput(tabs_);
             control = picker;
             if (QLatin1String(field.column) == QLatin1String("PRDat"))
-                connect(picker, &QDateEdit::dateChanged, this, [this, picker](const QDate& date) {
-                    if (!filling_ && date.isValid() && date != picker->minimumDate())
+                connect(picker, &DateInput::dateChanged, this, [this](const QDate& date) {
+                    if (!filling_ && date.isValid())
                         rememberedInspection_ = date;
                 });
             break;
         }
         case DetailKind::Moment: {
-            auto* moment = new QDateTimeEdit(tabs_);
+            auto* moment = new DateInput(tabs_, DateInput::Content::DateAndTime);
             moment->setVisible(false);
             control = moment;
             break;
@@ -463,8 +457,8 @@ void frmKDDetail::setEditMode() {
 void frmKDDetail::fillFromBase() {
     filling_ = true;
     for (QWidget* control : bound_)
-        if (auto* picker = qobject_cast<QDateEdit*>(control))
-            picker->setDate(picker->minimumDate());
+        if (auto* picker = qobject_cast<DateInput*>(control))
+            picker->setDate(QDate());
     base_->FillForm();
     showUnknownLookups();
     filling_ = false;
@@ -636,7 +630,7 @@ bool frmKDDetail::kundenIdIsKnown() const {
 bool frmKDDetail::Speichern(bool successMessage) {
     if (!base_)
         return false;
-    if (auto* moment = qobject_cast<QDateTimeEdit*>(Field(QStringLiteral("Timestamp"))))
+    if (auto* moment = qobject_cast<DateInput*>(Field(QStringLiteral("Timestamp"))))
         moment->setDateTime(Clock::now());
     bool saved = false;
     if (neu_) {
@@ -679,8 +673,8 @@ void frmKDDetail::Blaettern(bool forward, bool saveFirst) {
         return;
     filling_ = true;
     for (QWidget* control : bound_)
-        if (auto* picker = qobject_cast<QDateEdit*>(control))
-            picker->setDate(picker->minimumDate());
+        if (auto* picker = qobject_cast<DateInput*>(control))
+            picker->setDate(QDate());
     const bool moved = forward ? base_->Naechster() : base_->Vorheriger();
     showUnknownLookups();
     filling_ = false;
@@ -729,7 +723,7 @@ void frmKDDetail::PruefdatumUebernehmen() {
             MsgStyle::Information, QString());
         return;
     }
-    if (auto* picker = qobject_cast<QDateEdit*>(Field(QStringLiteral("PRDat"))))
+    if (auto* picker = qobject_cast<DateInput*>(Field(QStringLiteral("PRDat"))))
         picker->setDate(rememberedInspection_);
     Speichern(false);
 }

@@ -5,6 +5,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/KeyPreview.h"
@@ -19,7 +20,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -93,12 +93,10 @@ void frmKDEvidenz::buildControls() {
     cmbBrennerKessel = dueListCombo(this, {{"Brenner", 0}, {"Kessel", 1}});
     txtKWVon = new QLineEdit(QStringLiteral("0"), this);
     txtKWBis = new QLineEdit(QStringLiteral("9999"), this);
-    dtpVon = new QDateEdit(this);
-    dtpBis = new QDateEdit(this);
-    for (QDateEdit* date : {dtpVon, dtpBis}) {
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
+    dtpVon = new DateInput(this);
+    dtpBis = new DateInput(this);
+    for (DateInput* date : {dtpVon, dtpBis})
+        date->setAllowEmpty(false);
     txtKNRVon = new QLineEdit(QStringLiteral("[Erster]"), this);
     txtKNRBis = new QLineEdit(QStringLiteral("[Letzter]"), this);
     for (QLineEdit* knr : {txtKNRVon, txtKNRBis})

@@ -8,7 +8,7 @@
 class DesignerChord;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateInput;
 class QLineEdit;
 class QListWidget;
 
@@ -45,8 +45,8 @@ public:
     QComboBox* cmbBrennerKessel = nullptr;
     QLineEdit* txtKWVon = nullptr;
     QLineEdit* txtKWBis = nullptr;
-    QDateEdit* dtpVon = nullptr;
-    QDateEdit* dtpBis = nullptr;
+    DateInput* dtpVon = nullptr;
+    DateInput* dtpBis = nullptr;
     QLineEdit* txtKNRVon = nullptr;
     QLineEdit* txtKNRBis = nullptr;
     QCheckBox* chkUeber = nullptr;

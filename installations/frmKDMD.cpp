@@ -2,9 +2,11 @@
 
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
+#include "core/binding/ControlBinding.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
@@ -28,7 +30,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -198,15 +199,14 @@ void frmKDMD::buildFields(QWidget* body) {
     identity->addWidget(address_, 2, 0, 1, 2);
 
     QGridLayout* measurement = frame("Messung", 0, 1);
-    date_ = new QDateEdit(this);
+    date_ = new DateInput(this);
     date_->setObjectName(QStringLiteral("DTPicker1"));
-    date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    date_->setCalendarPopup(true);
+    date_->setAllowEmpty(false); // a measurement has its day
     date_->setProperty("tag", measurementTag("MDDat", "D"));
     bound_.append(date_);
     measurement->addWidget(new QLabel(QStringLiteral("Messdatum"), this), 0, 0);
     measurement->addWidget(date_, 0, 1);
-    connect(date_, &QDateEdit::dateChanged, this, [this] { applyNumberRule(); });
+    connect(date_, &DateInput::dateChanged, this, [this] { applyNumberRule(); });
     addBox(measurement, 1, 0, QStringLiteral("Messungsnummer"), QStringLiteral("txtMessNr"),
            measurementTag("Nr", "N"));
     heizper_.append(addBox(measurement, 2, 0, QStringLiteral("Heizperiode"), QStringLiteral("txtHeizper0"),
@@ -234,9 +234,12 @@ void frmKDMD::buildFields(QWidget* body) {
     QGridLayout* values = frame("IST-Werte", 1, 0, 2);
     int index = 0;
     for (const MeasuredValueBox& value : measuredValueBoxes()) {
-        addBox(values, index % 7, (index / 7) * 2, QString::fromUtf8(value.label),
-               QStringLiteral("txtMessIst") + QString::number(index),
-               measurementTag(value.column, value.type));
+        QLineEdit* box = addBox(values, index % 7, (index / 7) * 2, QString::fromUtf8(value.label),
+                                QStringLiteral("txtMessIst") + QString::number(index),
+                                measurementTag(value.column, value.type));
+        // a save without leaving the field keeps to its limits as well
+        if (const FlueGas::FieldLimit* limit = FlueGas::GrenzeVon(QString::fromLatin1(value.column)))
+            Globales::SetFieldRange(box, 0.0, limit->max);
         ++index;
     }
     auto* toMg = new QPushButton(QStringLiteral("berechnen"), this);
@@ -277,14 +280,8 @@ void frmKDMD::buildFields(QWidget* body) {
     });
 
     QGridLayout* remedy = frame("Behebung", 2, 1);
-    deadline_ = new QDateEdit(this);
+    deadline_ = new DateInput(this); // empty: no deadline
     deadline_->setObjectName(QStringLiteral("DTPicker2"));
-    deadline_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    deadline_->setCalendarPopup(true);
-    // the least date shows empty and is stored as no date
-    deadline_->setMinimumDate(QDate(1899, 12, 30));
-    deadline_->setSpecialValueText(QStringLiteral(" "));
-    deadline_->setDate(deadline_->minimumDate());
     deadline_->setProperty("tag", measurementTag("Frist", "D"));
     bound_.append(deadline_);
     remedy->addWidget(new QLabel(QStringLiteral("Frist der Behebung"), this), 0, 0);
@@ -411,7 +408,7 @@ bool frmKDMD::Load() {
 void frmKDMD::fillFromBase() {
     const bool wasLoading = loading_;
     loading_ = true;
-    deadline_->setDate(deadline_->minimumDate()); // an empty deadline never shows the previous one
+    deadline_->setDate(QDate()); // an empty deadline never shows the previous one
     base_->FillForm();
     warning_->setVisible(!ok_->isChecked());
     loading_ = wasLoading;
@@ -605,7 +602,7 @@ QDate frmKDMD::FristTag(const QDateTime& deadline) {
 bool frmKDMD::Speichern() {
     if (!base_)
         return false;
-    if (deadline_->date() != deadline_->minimumDate())
+    if (deadline_->date().isValid())
         deadline_->setDate(FristTag(deadline_->dateTime()));
     bool saved = false;
     if (neu_) {
@@ -637,7 +634,7 @@ bool frmKDMD::Blaettern(bool forward, bool saveFirst) {
     if (saveFirst && !Speichern())
         return false;
     loading_ = true;
-    deadline_->setDate(deadline_->minimumDate());
+    deadline_->setDate(QDate());
     const bool moved = forward ? base_->Naechster() : base_->Vorheriger();
     warning_->setVisible(!ok_->isChecked());
     const QString ahead = forward ? QStringLiteral("PGDN") : QStringLiteral("PGUP");

@@ -13,7 +13,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateInput;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -123,8 +123,8 @@ private:
     QLineEdit* laufNr_ = nullptr;
     QLineEdit* kundenId_ = nullptr;
     QLabel* address_ = nullptr;
-    QDateEdit* date_ = nullptr;
-    QDateEdit* deadline_ = nullptr;
+    DateInput* date_ = nullptr;
+    DateInput* deadline_ = nullptr;
     QComboBox* occasions_ = nullptr;
     QComboBox* instruments_ = nullptr;
     QCheckBox* ok_ = nullptr;

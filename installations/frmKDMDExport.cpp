@@ -4,6 +4,7 @@
 #include "core/base/Clock.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
@@ -11,7 +12,6 @@
 #include "customers/CustomerExports.h"
 
 #include <QAction>
-#include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QToolBar>
@@ -34,15 +34,15 @@ frmKDMDExport::frmKDMDExport(QWidget* parent) : QDialog(parent) {
     run->setShortcuts({Qt::Key_Return, Qt::Key_Enter});
     // the day so far, from midnight to now
     const QDateTime now = Clock::now();
-    from_ = new QDateTimeEdit(Clock::wallClock(now.date()), this);
+    from_ = new DateInput(this, DateInput::Content::DateAndTime);
     from_->setObjectName(QStringLiteral("DTPicker1"));
-    to_ = new QDateTimeEdit(now, this);
+    from_->setDateTime(Clock::wallClock(now.date()));
+    to_ = new DateInput(this, DateInput::Content::DateAndTime);
     to_->setObjectName(QStringLiteral("DTPicker2"));
+    to_->setDateTime(now);
     auto* form = new QFormLayout;
-    for (QDateTimeEdit* picker : {from_, to_}) {
-        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy hh:mm"));
-        picker->setCalendarPopup(true);
-    }
+    for (DateInput* picker : {from_, to_})
+        picker->setAllowEmpty(false);
     form->addRow(QStringLiteral("Mess-Datum ab"), from_);
     form->addRow(QStringLiteral("Mess-Datum bis"), to_);
     auto* layout = new QVBoxLayout(this);

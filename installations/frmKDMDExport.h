@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QDialog>
 
-class QDateTimeEdit;
+class DateInput;
 
 // "Messdaten exportieren": every measurement of a date-time range with its
 // customer, installation and instrument into one recordset XML file.
@@ -12,8 +12,8 @@ class frmKDMDExport : public QDialog {
 public:
     explicit frmKDMDExport(QWidget* parent = nullptr);
 
-    QDateTimeEdit* Von() const { return from_; }
-    QDateTimeEdit* Bis() const { return to_; }
+    DateInput* Von() const { return from_; }
+    DateInput* Bis() const { return to_; }
 
     // The statement of a range; both ends count, to the minute.
     static QString ExportSql(const QDateTime& from, const QDateTime& to);
@@ -25,6 +25,6 @@ public:
     void done(int result) override;
 
 private:
-    QDateTimeEdit* from_ = nullptr;
-    QDateTimeEdit* to_ = nullptr;
+    DateInput* from_ = nullptr;
+    DateInput* to_ = nullptr;
 };

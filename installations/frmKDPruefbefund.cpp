@@ -2,12 +2,12 @@
 
 #include "core/binding/ControlBinding.h"
 #include "core/lookup/SearchColumnMenu.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -66,12 +66,10 @@ void frmKDPruefbefund::buildControls() {
     auto* due = new QGroupBox(QString::fromUtf8("Fälligkeit"), this);
     chkNurFaellige = new QCheckBox(QString::fromUtf8("Nur fällige drucken?"), due);
     connect(chkNurFaellige, &QCheckBox::toggled, this, [this] { enableDates(); });
-    dtpVon = new QDateEdit(due);
-    dtpBis = new QDateEdit(due);
-    for (QDateEdit* date : {dtpVon, dtpBis}) {
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
+    dtpVon = new DateInput(due);
+    dtpBis = new DateInput(due);
+    for (DateInput* date : {dtpVon, dtpBis})
+        date->setAllowEmpty(false);
     const char* labels[] = {"Prüfung fällig", "von", "bis"};
     for (int i = 0; i < 3; ++i)
         lblDatum[i] = new QLabel(QString::fromUtf8(labels[i]), due);

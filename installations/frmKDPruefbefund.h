@@ -6,7 +6,7 @@
 
 class DesignerChord;
 class QCheckBox;
-class QDateEdit;
+class DateInput;
 class QLabel;
 class QLineEdit;
 
@@ -29,8 +29,8 @@ public:
     QCheckBox* chkNurFaellige = nullptr;
     QLineEdit* txtKNRVon = nullptr;
     QLineEdit* txtKNRBis = nullptr;
-    QDateEdit* dtpVon = nullptr;
-    QDateEdit* dtpBis = nullptr;
+    DateInput* dtpVon = nullptr;
+    DateInput* dtpBis = nullptr;
     QLabel* lblDatum[3] = {};
 
 protected:

@@ -1,6 +1,7 @@
 #include "reference/MasterEditor.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/binding/ControlBinding.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ToolbarButtons.h"
@@ -130,6 +131,8 @@ void MasterEditor::BuildFrame() {
         }
         control->setObjectName(text(field.name));
         control->setProperty("tag", text(field.tag));
+        if (field.min && field.max)
+            Globales::SetFieldRange(control, *field.min, *field.max);
         bound_.append(control);
         auto* label = new QLabel(text(field.label), frame_);
         label->setBuddy(control);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <Qt>
+#include <optional>
 
 // What one master table adds to the shared pattern: its SQL, its grid
 // columns, its bound fields and the texts of its editor. Everything else
@@ -35,6 +36,10 @@ struct FieldDef {
     int maxLength = 0;          // 0: no limit
     const char* name = nullptr; // the control's object name ("Text1" ...)
     bool italianOnly = false;
+    // The values a number field may hold (both given, or no range); a save
+    // refuses others.
+    std::optional<double> min = std::nullopt;
+    std::optional<double> max = std::nullopt;
 };
 
 using Texts = LangText;

@@ -58,7 +58,9 @@ const MasterTableDefinition& clsZB::TableDefinition() {
                     .kind = FieldKind::Number,
                     .tag = "DB;ZB;Skonto;N",
                     .maxLength = 0,
-                    .name = "Text2"}},
+                    .name = "Text2",
+                    .min = 0.0,
+                    .max = 100.0}},
         .options = EditorOption::HasModalTwin | EditorOption::EscLast | EditorOption::ChecksFormKey |
                    EditorOption::SelectAllOnFocus};
     return definition;

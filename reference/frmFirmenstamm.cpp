@@ -1,10 +1,11 @@
 #include "reference/frmFirmenstamm.h"
 
-#include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
+#include "core/binding/ControlBinding.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ListPrint.h"
@@ -18,7 +19,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,6 +67,7 @@ enum : unsigned {
     NoSelectAll = 2,   // the box keeps the cursor where it was clicked
     TenBlanks = 4,     // preset to ten blanks
     SameRow = 8,       // stands in the row of the control before it
+    Percent = 16,      // a percentage: 0 to 100
 };
 } // namespace FirmFlag
 
@@ -131,7 +132,7 @@ const QList<FirmField>& firmFields() {
          "Tage"},
         {2, kFirmBilling, "Aktuelle &Journalnummer/Zeile", FK::Number, "JournalSeite", "N", nullptr, "/"},
         {2, kFirmBilling, "", FK::Number, "JournalZeile", "N", nullptr, nullptr, SameRow},
-        {2, kFirmBilling, "Mehr&wertsteuer", FK::Number, "Mehrwertsteuer", "N"},
+        {2, kFirmBilling, "Mehr&wertsteuer", FK::Number, "Mehrwertsteuer", "N", nullptr, nullptr, Percent},
         {2, kFirmBilling, "Letzte Rfk-&Rechnungsnr.", FK::Number, "RechnungNummer", "N"},
         {2, kFirmBilling, "Detailpositionen", FK::Choice, "Code_Detailpositionen", "N",
          "0-Summe=0|1-Detail=1|2-Summe Diskfakturierung=2|3-Detail Diskfakturierung=3"},
@@ -146,7 +147,7 @@ const QList<FirmField>& firmFields() {
         {2, kFirmDunning, "&Überziehungstage", FK::Number, "Ueberziehungstage", "N"},
         {2, kFirmDunning, "Mahn&intervall", FK::Number, "Mahnintervall", "N"},
         {2, kFirmDunning, "Bagatellb. &Mahnung", FK::Number, "BagatellMahnung", "N"},
-        {2, kFirmDunning, "Verzugs&zinsen", FK::Number, "Verzugszinsen", "N"},
+        {2, kFirmDunning, "Verzugs&zinsen", FK::Number, "Verzugszinsen", "N", nullptr, nullptr, Percent},
         {2, kFirmDunning, "Mahnspesen 1.-3. Mahnung", FK::Number, "Mahnspesen1", "N"},
         {2, kFirmDunning, "", FK::Number, "Mahnspesen2", "N", nullptr, nullptr, SameRow},
         {2, kFirmDunning, "", FK::Number, "Mahnspesen3", "N", nullptr, nullptr, SameRow},
@@ -169,7 +170,7 @@ const QList<FirmField>& firmFields() {
         {3, kFirmTyrol, "Teiler auf Faktur ausweisen (z.B. \"1/4 Jahresgebühr\") (Standard: Ja)", FK::Check,
          "TeilerAusweisen", "B"},
         {3, kFirmTyrol, "Hauptüberprüfungsgebühr", FK::Number, "HauptGebuehr", "N", nullptr, "%",
-         NoNumberCheck},
+         NoNumberCheck | Percent},
 
         {4, kFirmUserCodes, "User-Code", FK::Number, "UserCode", "N"},
         {4, kFirmUserCodes, "01", FK::Number, "UserCode01", "N"},
@@ -348,6 +349,8 @@ QWidget* frmFirmenstamm::BuildControl(const FirmField& field, QWidget* parent) {
             box->setText(QString(10, QLatin1Char(' ')));
         if (field.kind == FK::Number) {
             box->setAlignment(Qt::AlignRight);
+            if (field.flags & FirmFlag::Percent)
+                Globales::SetFieldRange(box, 0.0, 100.0);
             if (!(field.flags & FirmFlag::NoNumberCheck))
                 numberBoxes_.append(box);
         }
@@ -373,14 +376,9 @@ QWidget* frmFirmenstamm::BuildControl(const FirmField& field, QWidget* parent) {
     case FK::ConstructionType:
         control = new QComboBox(parent);
         break;
-    case FK::Date: {
-        auto* picker = new QDateEdit(parent);
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        picker->setDate(Clock::today()); // what a record without a date shows
-        control = picker;
+    case FK::Date:
+        control = new DateInput(parent); // a record without a date shows none
         break;
-    }
     case FK::Memo:
         control = new QPlainTextEdit(parent);
         control->setMinimumHeight(48);

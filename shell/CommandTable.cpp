@@ -604,6 +604,10 @@ const char* billingStepWindow(int step) {
     return nullptr;
 }
 
+QString targetName(const char* target) {
+    return QString::fromUtf8(target);
+}
+
 QString plainCaption(const char* caption) {
     QString text = QString::fromUtf8(caption);
     text.replace(QLatin1String("&&"), QLatin1String("\x01"));

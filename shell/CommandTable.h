@@ -63,6 +63,10 @@ const char* journeymanTarget();
 // one.
 const char* billingStepWindow(int step);
 
+// A target or window name of the table as text: the names are UTF-8, like
+// every text of the table ("frmSchnellRücksichern").
+QString targetName(const char* target);
+
 // Caption without access-key marks and trailing dots ("&Kunden..." -> "Kunden").
 QString plainCaption(const char* caption);
 

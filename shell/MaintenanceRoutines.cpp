@@ -3,11 +3,12 @@
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
-#include "core/db/UserPresence.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/tools/DatabaseSnapshot.h"
+#include "core/tools/RestoreSession.h"
 #include "core/tools/frmEuroZSKonvertieren.h"
+#include "core/ui/BackgroundWork.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
@@ -136,18 +137,22 @@ void TestfirmaAktualisieren() {
                            QStringLiteral("\r\n\r\n") + source + QStringLiteral("\r\n\r\nüberschreiben?")) !=
         MsgResult::Yes)
         return;
-    // Someone working in the test company keeps the file it has open.
-    if (!UserPresence::entries(clsDatabase::CompanyDatabasePath(99)).isEmpty()) {
-        Globales::ShowMessage(QStringLiteral("Die Datenbank der Firma 99 ist noch geöffnet. Schließen Sie sie an allen "
-                                             "Arbeitsplätzen und versuchen Sie es erneut."),
-                              MsgStyle::Exclamation, kMaintenanceTitle);
+    // The test company's file is replaced like a restore: nobody may have it
+    // open meanwhile, and nobody opens it until the copy is in place.
+    const QString testDatabase = clsDatabase::CompanyDatabasePath(99);
+    RestoreSession session({testDatabase});
+    if (!session.begin())
         return;
-    }
-    Globales::MouseBusy();
     QString error;
-    const bool copied =
-        DatabaseSnapshot::copy(clsDatabase::CompanyDatabasePath(company), clsDatabase::CompanyDatabasePath(99), &error);
-    Globales::MouseNormal();
+    DatabaseSnapshot::RestoreOptions options;
+    options.keepReplaced = false;
+    const bool copied = BackgroundWork::run(
+        QStringLiteral("Testfirma aktualisieren"), QStringLiteral("Die Datenbank wird kopiert..."),
+        [&](BackgroundWork::Control& control) {
+            return DatabaseSnapshot::restore(clsDatabase::CompanyDatabasePath(company), testDatabase, nullptr,
+                                             &error, options, DatabaseSnapshot::reportingTo(control));
+        });
+    session.end();
     if (copied)
         inform(QStringLiteral("Kopieren erfolgreich!"));
     else

@@ -4,6 +4,7 @@
 #include "core/base/RegionalLocale.h"
 #include "core/base/Registry.h"
 #include "core/db/CompanyNumber.h"
+#include "core/tools/StaleTemporaryFiles.h"
 #include "core/ui/GuiInteraction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
@@ -46,6 +47,7 @@ int Run(QApplication& app) {
     InstanceList::reset();
     Subsystems::InstallAll();
     Globales::PinCompanyNumber(qint16(StartCompanyNumber()));
+    Globales::ClearStaleTemporaryFiles();
 
     QPointer<frmSplash> splash = new frmSplash;
     splash->setAttribute(Qt::WA_DeleteOnClose);

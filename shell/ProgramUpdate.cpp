@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -34,6 +35,35 @@ bool updateMoveOver(const QString& from, const QString& to) {
     std::error_code code;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), code);
     return !code;
+}
+
+// Fetches download.txt and its signature from `server` into `folder` and
+// checks the signature; the old list is deleted first, so a failure leaves
+// none.
+bool fetchSignedList(const QString& server, const QByteArray& publicKey, const QString& folder,
+                     QString* error, int connectSeconds, int totalSeconds) {
+    const QString list = folder + kListName;
+    const QString signature = folder + kSignatureName;
+    QFile::remove(list);
+    QFile::remove(signature);
+    if (server.isEmpty()) {
+        *error = QStringLiteral("Es ist kein Update-Server eingestellt.");
+        return false;
+    }
+    if (!UpdateDownload::fetch(server + kListName, list, {}, error, connectSeconds, totalSeconds) ||
+        !UpdateDownload::fetch(server + kSignatureName, signature, {}, error, connectSeconds, totalSeconds)) {
+        QFile::remove(list);
+        return false;
+    }
+    if (!UpdateSignature::verify(updateReadAll(list), updateReadAll(signature), publicKey)) {
+        QFile::remove(list);
+        QFile::remove(signature);
+        *error =
+            QStringLiteral("Die Versionsliste des Update-Servers trägt keine gültige Signatur und wird nicht "
+                           "verwendet.");
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -78,30 +108,8 @@ bool IsOutOfDate(const VersionLine& line) {
 }
 
 bool FetchVersionList(QString* error, int connectSeconds) {
-    const QString list = DownloadPath() + kListName;
-    const QString signature = DownloadPath() + kSignatureName;
-    QFile::remove(list);
-    QFile::remove(signature);
-    const QString server = ServerAddress();
-    if (server.isEmpty()) {
-        *error = QStringLiteral("Es ist kein Update-Server eingestellt.");
-        return false;
-    }
-    if (!UpdateDownload::fetch(server + kListName, list, {}, error, connectSeconds) ||
-        !UpdateDownload::fetch(server + kSignatureName, signature, {}, error, connectSeconds)) {
-        QFile::remove(list);
-        return false;
-    }
-    if (!UpdateSignature::verify(updateReadAll(list), updateReadAll(signature),
-                                 UpdateSignature::publicKey())) {
-        QFile::remove(list);
-        QFile::remove(signature);
-        *error =
-            QStringLiteral("Die Versionsliste des Update-Servers trägt keine gültige Signatur und wird nicht "
-                           "verwendet.");
-        return false;
-    }
-    return true;
+    return fetchSignedList(ServerAddress(), UpdateSignature::publicKey(), DownloadPath(), error,
+                           connectSeconds, 0);
 }
 
 QString StagingFolder() {
@@ -146,21 +154,41 @@ bool CompletePendingSwap() {
     return true;
 }
 
-bool StartupCheck(StartTrace& trace) {
-    if (ServerAddress().isEmpty())
-        return false;
-    QString error;
-    if (!FetchVersionList(&error, 5)) {
-        trace.line(QStringLiteral("Keine Verbindung zum Update-Server: ") + error);
+StartupRequest startupRequest() {
+    return {ServerAddress(), UpdateSignature::publicKey(), DownloadPath(), ProgramFile()};
+}
+
+StartupResult FetchForStartup(const StartupRequest& request) {
+    StartupResult result;
+    if (request.server.isEmpty())
+        return result;
+    // Two files within the whole time: each gets half of it.
+    const int seconds = std::max(1, StartupCheckSeconds / 2);
+    result.fetched = fetchSignedList(request.server, request.publicKey, request.downloadPath, &result.error,
+                                     seconds, seconds);
+    if (result.fetched)
+        result.newer = VersionList::read(request.downloadPath + kListName).newerThan(request.programFile);
+    return result;
+}
+
+bool AnswerStartup(const StartupResult& result, StartTrace* trace) {
+    if (!result.fetched) {
+        if (trace && !result.error.isEmpty())
+            trace->line(QStringLiteral("Keine Verbindung zum Update-Server: ") + result.error);
         return false;
     }
-    trace.line(QStringLiteral("GetFile Download ..."));
-    if (!VersionList::read(DownloadPath() + kListName).newerThan(ProgramFile()))
+    if (trace)
+        trace->line(QStringLiteral("GetFile Download ..."));
+    if (!result.newer)
         return false;
     return Globales::AskYesNo(QStringLiteral(
                "Es ist eine aktuellere Version von Ruvol7100 zum Download verfügbar. Sie sollten immer die "
                "aktuellste Version einsetzen. Soll jetzt der Internet-Download gestartet werden?")) ==
            MsgResult::Yes;
+}
+
+bool StartupCheck(StartTrace& trace) {
+    return AnswerStartup(FetchForStartup(startupRequest()), &trace);
 }
 
 } // namespace ProgramUpdate

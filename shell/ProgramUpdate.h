@@ -40,9 +40,29 @@ QString StagingFolder();
 // pending (also when nothing was).
 bool CompletePendingSwap();
 
-// The start-up check for a newer program version: fetches the list, writes
-// its trace lines and asks whether to start the internet update. True when
-// the user wants the update window.
+// The start-up check for a newer program version, in two halves so the
+// network part can run beside the start (its settings are read first, on
+// the window thread):
+struct StartupRequest {
+    QString server;       // ServerAddress(); "" for no check
+    QByteArray publicKey; // the key the list's signature is checked with
+    QString downloadPath;
+    QString programFile;
+};
+struct StartupResult {
+    bool fetched = false; // the signed list arrived
+    QString error;        // why not
+    bool newer = false;   // it names a newer program
+};
+// How long the whole start-up check may take, however slowly a server answers.
+inline constexpr int StartupCheckSeconds = 6;
+StartupRequest startupRequest();
+// Fetches and checks the list; touches no window and no setting.
+StartupResult FetchForStartup(const StartupRequest& request);
+// Writes the trace lines (when a trace is given) and asks whether to start
+// the internet update; true when the user wants the update window.
+bool AnswerStartup(const StartupResult& result, StartTrace* trace);
+// Both halves at once.
 bool StartupCheck(StartTrace& trace);
 
 } // namespace ProgramUpdate

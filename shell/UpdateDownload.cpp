@@ -38,7 +38,7 @@ void curlReady() {
 namespace UpdateDownload {
 
 bool fetch(const QString& url, const QString& targetFile, const Progress& progress, QString* error,
-           int connectSeconds) {
+           int connectSeconds, int totalSeconds) {
     curlReady();
     QSaveFile out(targetFile);
     if (!out.open(QIODevice::WriteOnly)) {
@@ -65,6 +65,9 @@ bool fetch(const QString& url, const QString& targetFile, const Progress& progre
     // A server that stops sending ends the transfer instead of hanging.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
+    // ... and one that trickles a byte now and then is cut off in the end.
+    if (totalSeconds > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(totalSeconds));
     curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);

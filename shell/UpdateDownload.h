@@ -12,8 +12,9 @@ namespace UpdateDownload {
 using Progress = std::function<bool(qint64 received, qint64 total)>;
 
 // False, with the reason in *error, when the server cannot be reached within
-// connectSeconds, stalls, answers with an error or the file cannot be written.
+// connectSeconds, stalls, answers with an error, the whole transfer takes
+// longer than totalSeconds (0: no limit) or the file cannot be written.
 bool fetch(const QString& url, const QString& targetFile, const Progress& progress, QString* error,
-           int connectSeconds = 10);
+           int connectSeconds = 10, int totalSeconds = 0);
 
 } // namespace UpdateDownload

@@ -142,6 +142,8 @@ frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
 }
 
 frmMain::~frmMain() {
+    if (versionCheck_.joinable())
+        versionCheck_.join(); // bounded by ProgramUpdate::StartupCheckSeconds
     for (QVariant& slot : parameters_)
         slot = QVariant();
     trace_.close();
@@ -202,11 +204,35 @@ void frmMain::Load(QWidget* splash) {
     show();
     trace_.line(QStringLiteral("Fenster anzeigen..."));
     StartChecks::CustomerReminders(trace_);
-    if (ProgramUpdate::StartupCheck(trace_))
-        runTarget(QStringLiteral("frmInternetUpdate"), QStringLiteral("Internet-Update"), true, 0);
+    startVersionCheck();
     checkDatabaseVersion();
     trace_.line(QStringLiteral("MDIForm.Load fertig!"));
     trace_.close();
+}
+
+void frmMain::startVersionCheck() {
+    const ProgramUpdate::StartupRequest request = ProgramUpdate::startupRequest();
+    if (request.server.isEmpty() || versionCheck_.joinable())
+        return;
+    const QPointer<frmMain> self(this);
+    versionCheck_ = std::thread([request, self] {
+        const ProgramUpdate::StartupResult result = ProgramUpdate::FetchForStartup(request);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, result] {
+                if (self)
+                    self->versionChecked(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void frmMain::versionChecked(const ProgramUpdate::StartupResult& result) {
+    if (versionCheck_.joinable())
+        versionCheck_.join();
+    // The lines go to the start trace while it is still open.
+    if (ProgramUpdate::AnswerStartup(result, trace_.isOpen() ? &trace_ : nullptr))
+        runTarget(QStringLiteral("frmInternetUpdate"), QStringLiteral("Internet-Update"), true, 0);
 }
 
 void frmMain::checkDatabaseVersion() {
@@ -339,7 +365,7 @@ void frmMain::Execute(int commandId) {
     currentBusyPointer = &busy;
     const auto done = qScopeGuard([] { currentBusyPointer = nullptr; });
     if (commandId > CommandTable::JourneymanBaseId && commandId <= CommandTable::JourneymanLastId) {
-        runTarget(QString::fromLatin1(CommandTable::journeymanTarget()),
+        runTarget(CommandTable::targetName(CommandTable::journeymanTarget()),
                   QStringLiteral("Gesellendatenbank %1")
                       .arg(commandId - CommandTable::JourneymanBaseId, 3, 10, QLatin1Char('0')),
                   false, commandId - CommandTable::JourneymanBaseId);
@@ -348,7 +374,7 @@ void frmMain::Execute(int commandId) {
     const CommandEntry* entry = CommandTable::find(commandId);
     if (!entry || isSubmenu(*entry) || !entry->target)
         return;
-    runTarget(QString::fromLatin1(entry->target), CommandTable::plainCaption(entry->caption),
+    runTarget(CommandTable::targetName(entry->target), CommandTable::plainCaption(entry->caption),
               entry->singleInstance, 0);
 }
 
@@ -474,11 +500,11 @@ void frmMain::OpenBillingStep(int step) {
                               64, kTitle);
         return;
     }
-    const QString target = QString::fromLatin1(window);
+    const QString target = CommandTable::targetName(window);
     if (!WindowCatalog::find(target)) {
         const CommandEntry* entry = nullptr;
         for (const CommandEntry& candidate : CommandTable::entries()) {
-            if (candidate.target && target == QLatin1String(candidate.target))
+            if (candidate.target && target == CommandTable::targetName(candidate.target))
                 entry = &candidate;
         }
         reportNotAvailable(entry ? CommandTable::plainCaption(entry->caption) : target);

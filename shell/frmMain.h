@@ -10,9 +10,13 @@
 #include <QPointer>
 #include <QVariant>
 #include <functional>
+#include <thread>
 
 class CommandBars;
 class DockingPanes;
+namespace ProgramUpdate {
+struct StartupResult;
+}
 class QMdiArea;
 class QMenu;
 struct CommandEntry;
@@ -112,6 +116,10 @@ private:
     bool closeOtherWindows();
     bool switchCompanyTo(int company);
     void checkDatabaseVersion();
+    // The version check of the start runs beside it: a slow or silent update
+    // server never holds the start up.
+    void startVersionCheck();
+    void versionChecked(const ProgramUpdate::StartupResult& result);
     void showWorkspaceMenu(const QPoint& position);
 
     FirmFactsSource firmFactsSource_;
@@ -128,6 +136,7 @@ private:
     std::function<void()> exitRoutine_;
     WindowCatalog::WindowHostHook previousHost_;
     DatabaseReleaseHook previousRelease_;
+    std::thread versionCheck_;
     bool exiting_ = false;
     int commandBarsTheme_ = 0;
 };

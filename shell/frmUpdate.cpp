@@ -2,6 +2,7 @@
 
 #include "core/base/AppPath.h"
 #include "core/base/LangText.h"
+#include "core/db/clsDatabase.h"
 #include "core/tools/ConnectionCheck.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/Interaction.h"
@@ -24,7 +25,6 @@ frmUpdate::frmUpdate(QWidget* parent)
     setObjectName(QStringLiteral("frmUpdate"));
     frmStatus()->setTitle(QStringLiteral("Update läuft..."));
     cmdOK()->setText(QStringLiteral("&Update!"));
-    setTargetFolder(Globales::AppPath());
     Globales::CenterOnScreen(this);
     Globales::LocalizeControls(Globales::ControlsOf(this));
     setWindowTitle(QString::fromUtf8(Globales::Lang("Update einlesen", "update")));
@@ -54,6 +54,15 @@ frmUpdate::frmUpdate(QWidget* parent)
 QString frmUpdate::archiveOnDrive() const {
     // A missing archive is reported by the extraction itself.
     return chosenDrive() + QStringLiteral("/update.zip");
+}
+
+ZipArchive::Placer frmUpdate::placer() const {
+    // A company database in an update is restored as a database, never
+    // written over a file in use.
+    QStringList databases;
+    for (int company = 0; company <= 99; ++company)
+        databases.append(clsDatabase::CompanyDatabasePath(company));
+    return ZipArchive::placeBelow(Globales::AppPath(), databases);
 }
 
 void frmUpdate::finished() {

@@ -11,5 +11,6 @@ public:
 
 protected:
     QString archiveOnDrive() const override;
+    ZipArchive::Placer placer() const override;
     void finished() override;
 };

@@ -14,6 +14,7 @@
 #include "core/util/RtfConverter.h"
 #include "core/db/SqlLiterals.h"
 #include "core/util/ValueReading.h"
+#include "core/ui/DateInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,10 +25,12 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <cmath>
 
 namespace {
 
 enum class Kind {
+    DateField,
     TextBox,
     ListCombo,
     EditCombo,
@@ -40,6 +43,8 @@ enum class Kind {
 };
 
 Kind kindOf(const QWidget* control) {
+    if (qobject_cast<const DateInput*>(control))
+        return Kind::DateField;
     if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control))
         return Kind::TextBox;
     if (const auto* combo = qobject_cast<const QComboBox*>(control))
@@ -89,7 +94,27 @@ bool setPickerValue(QDateTimeEdit* picker, const QVariant& value) {
     return true;
 }
 
+// A date field's value: Null when empty, the date (with its time when the
+// field shows one), else the text that is no date.
+QVariant dateFieldValue(const DateInput* field) {
+    if (field->isEmpty())
+        return QVariant();
+    const QDateTime moment = field->dateTime();
+    if (!moment.isValid())
+        return field->text();
+    return field->showsTime() ? QVariant(moment) : QVariant(moment.date());
+}
+
+void setDateFieldValue(DateInput* field, const QVariant& value) {
+    const std::optional<QDateTime> moment = Globales::ReadDateTime(value);
+    field->setDateTime(moment.value_or(QDateTime()));
+}
+
+// An empty rich-text box stores the empty text, not the frame of an empty
+// document.
 QString richTextForStorage(const QTextEdit* box) {
+    if (box->document()->isEmpty())
+        return QString();
     return RtfConverter::doubleApostrophes(RtfConverter::toRtf(*box->document()));
 }
 
@@ -132,13 +157,17 @@ std::optional<bool> truthOf(const QVariant& value) {
     return std::nullopt;
 }
 
-QString floatPattern(const QString& fieldName, const QVariant& decimals) {
+// Without decimals given a number shows two decimals, or as many as it
+// holds, so that showing it never changes it (a constant of 0.007 is not
+// shown as 0.01).
+QString heldPattern(const Field& field) {
+    const std::optional<double> value = Globales::ReadNumber(field.Value);
+    return Globales::PatternKeepingDecimals(value.value_or(0), field.Type == AdoType::Single ? 7 : 15);
+}
+
+QString floatPattern(const Field& field, const QVariant& decimals) {
     if (!decimals.isValid())
-        // Two decimals as a rule; a value with up to four keeps them, so that
-        // saving a field nobody touched writes back what was stored (the
-        // flue-gas constant 0.007 must not come back as 0.01).
-        return fieldName.toUpper() == u"EURO_KURS" ? QStringLiteral("#,##0.00######")
-                                                   : QStringLiteral("#,##0.00##;-#,##0.00##;0;0");
+        return field.Name.toUpper() == u"EURO_KURS" ? QStringLiteral("#,##0.00######") : heldPattern(field);
     const std::optional<double> given = Globales::ReadNumber(decimals);
     const int count = given ? std::abs(int(*given)) : 2;
     return count == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(count, QLatin1Char('0'));
@@ -153,7 +182,7 @@ QVariant displayValue(const Field& field, const QVariant& decimals) {
         return Globales::Format(field.Value, QStringLiteral("0"));
     case AdoType::Single:
     case AdoType::Double:
-        return Globales::Format(field.Value, floatPattern(field.Name, decimals));
+        return Globales::Format(field.Value, floatPattern(field, decimals));
     case AdoType::Boolean:
         return truthOf(field.Value).value_or(false);
     default:
@@ -163,6 +192,9 @@ QVariant displayValue(const Field& field, const QVariant& decimals) {
 
 void showValue(QWidget* control, const QVariant& value) {
     switch (kindOf(control)) {
+    case Kind::DateField:
+        setDateFieldValue(static_cast<DateInput*>(control), value);
+        break;
     case Kind::TextBox:
         setTextOf(control, value.toString());
         break;
@@ -200,6 +232,8 @@ enum class Purpose { Insert, Update };
 // The control's value as the statement builders read it.
 QVariant rawValue(QWidget* control, Purpose purpose) {
     switch (kindOf(control)) {
+    case Kind::DateField:
+        return dateFieldValue(static_cast<const DateInput*>(control));
     case Kind::TextBox:
         return textOf(control);
     case Kind::ListCombo: {
@@ -277,6 +311,20 @@ QString literalOfControl(const clsTag& tag, QWidget* control, Purpose purpose) {
 
 bool boundTo(const clsTag& tag, const QString& table) {
     return tag.Location() == u"DB" && tag.DBTable() == table;
+}
+
+// Calls visit(control, tag) for each control tagged "DB;<table>;..." in the
+// order of the list, as long as visit answers true.
+template <typename Visit> void forEachBound(const QList<QWidget*>& controls, const QString& table, Visit visit) {
+    clsTag tag;
+    for (QWidget* control : controls) {
+        const QString text = Globales::TagOf(control);
+        if (text.isEmpty())
+            continue;
+        tag.TagDivide(text);
+        if (boundTo(tag, table) && !visit(control, tag))
+            return;
+    }
 }
 
 // A number typed into a field. With the regional grouping "." and decimal
@@ -368,6 +416,93 @@ QString fieldCaption(QWidget* control, const clsTag& tag) {
     return tag.DBField();
 }
 
+// The value a control showed when it was last filled from its column or
+// stored, kept as a one-element list (a Null value would otherwise remove
+// the property). A save of a stored row writes only the controls whose value
+// differs: what nobody touched stays as it is stored, to the last decimal.
+const char* const kShownValue = "ruvolShownValue";
+
+std::optional<QVariant> currentValue(QWidget* control) {
+    if (kindOf(control) == Kind::Other)
+        return std::nullopt;
+    return rawValue(control, Purpose::Update);
+}
+
+void rememberShown(QWidget* control) {
+    if (const std::optional<QVariant> value = currentValue(control))
+        control->setProperty(kShownValue, QVariantList{*value});
+}
+
+bool changedSinceShown(QWidget* control) {
+    const QVariant shown = control->property(kShownValue);
+    if (!shown.isValid())
+        return true;
+    const std::optional<QVariant> now = currentValue(control);
+    return !now || shown.toList().value(0) != *now;
+}
+
+// The whole numbers a column of this type can hold; nullopt for other types.
+std::optional<std::pair<double, double>> wholeNumberRange(AdoType type) {
+    switch (type) {
+    case AdoType::UnsignedTinyInt:
+        return std::pair{0.0, 255.0};
+    case AdoType::SmallInt:
+        return std::pair{-32768.0, 32767.0};
+    case AdoType::Integer:
+        return std::pair{-2147483648.0, 2147483647.0};
+    default:
+        return std::nullopt;
+    }
+}
+
+QString numberForMessage(double value) {
+    return Globales::Format(value, value == std::round(value) ? QStringLiteral("#,##0")
+                                                                : QStringLiteral("#,##0.##########"));
+}
+
+QString refusalText(const char* german, const char* italian, const QString& caption) {
+    return QString::fromUtf8(Globales::Lang(german, italian)).arg(caption);
+}
+
+// Why the control's entry cannot be stored in its column; empty when it can.
+QString refusalOf(QWidget* control, const clsTag& tag, const Recordset* record) {
+    const QString caption = fieldCaption(control, tag);
+    if (const auto* date = qobject_cast<const DateInput*>(control))
+        return date->holdsValue() ? QString()
+                                  : refusalText("Bitte geben Sie im Feld \"%1\" ein gültiges Datum ein "
+                                                "(zum Beispiel 15.03.2026).",
+                                                "Il campo \"%1\" deve contenere una data valida "
+                                                "(ad esempio 15.03.2026).",
+                                                caption);
+    if (typeLetter(tag) != u'N')
+        return QString();
+    const std::optional<QString> typed = typedText(control);
+    if (!typed || typed->trimmed().isEmpty())
+        return QString();
+    const std::optional<double> number = typedNumber(*typed);
+    if (!number)
+        return refusalText("Bitte geben Sie im Feld \"%1\" eine Zahl ein.",
+                           "Il campo \"%1\" deve contenere un numero.", caption);
+    std::optional<std::pair<double, double>> range;
+    if (record) {
+        const int index = record->FieldIndex(tag.DBField());
+        if (index >= 0)
+            range = wholeNumberRange(record->FieldAt(index).Type);
+    }
+    if (range && *number != std::round(*number))
+        return refusalText("Im Feld \"%1\" ist nur eine ganze Zahl möglich.",
+                           "Il campo \"%1\" accetta solo numeri interi.", caption);
+    const QVariant min = control->property("fieldMin");
+    const QVariant max = control->property("fieldMax");
+    if (min.isValid() && max.isValid())
+        range = std::pair{min.toDouble(), max.toDouble()};
+    if (range && (*number < range->first || *number > range->second))
+        return refusalText("Im Feld \"%1\" sind nur Werte von %2 bis %3 möglich.",
+                           "Il campo \"%1\" accetta solo valori da %2 a %3.", caption)
+            .arg(numberForMessage(range->first), numberForMessage(range->second));
+    return QString();
+}
+
 // A check box keeps 0 (unchecked), 1 (checked) or 2 (greyed) in the settings.
 int checkValueOf(Qt::CheckState state) {
     return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
@@ -398,6 +533,10 @@ std::optional<QString> settingOf(QWidget* control) {
     case Kind::DatePicker:
         return RegionalLocale::current().toString(static_cast<const QDateTimeEdit*>(control)->date(),
                                                   QLocale::ShortFormat);
+    case Kind::DateField: {
+        const QDate date = static_cast<const DateInput*>(control)->date();
+        return date.isValid() ? RegionalLocale::current().toString(date, QLocale::ShortFormat) : QString();
+    }
     default:
         return std::nullopt;
     }
@@ -410,6 +549,7 @@ QString settingDefaultOf(Kind kind) {
     case Kind::OptionButton:
         return QStringLiteral("False");
     case Kind::DatePicker:
+    case Kind::DateField:
         return RegionalLocale::current().toString(Clock::today(), QLocale::ShortFormat);
     default:
         return QString();
@@ -422,6 +562,7 @@ void restoreSetting(QWidget* control, const QString& setting) {
     case Kind::EditCombo:
     case Kind::OptionButton:
     case Kind::DatePicker:
+    case Kind::DateField:
         showValue(control, setting);
         break;
     case Kind::ListCombo: {
@@ -459,21 +600,17 @@ void SetControlFromField(QWidget* control, const QString& fieldName, const Recor
         if (index < 0)
             return;
         showValue(control, displayValue(record.FieldAt(index), decimals));
+        rememberShown(control);
     } catch (const AppError&) {
         // a row that cannot be read leaves the control as it was
     }
 }
 
 void FillControlsFromRecord(const QList<QWidget*>& controls, const QString& table, const Recordset& record) {
-    clsTag tag;
-    for (QWidget* control : controls) {
-        const QString text = TagOf(control);
-        if (text.isEmpty())
-            continue;
-        tag.TagDivide(text);
-        if (boundTo(tag, table))
-            SetControlFromField(control, tag.DBField(), record);
-    }
+    forEachBound(controls, table, [&record](QWidget* control, const clsTag& tag) {
+        SetControlFromField(control, tag.DBField(), record);
+        return true;
+    });
 }
 
 QVariant TypedValueOfControl(const clsTag& tag, QWidget* control, bool forNewRow) {
@@ -486,31 +623,35 @@ QVariant TypedValueOfControl(const clsTag& tag, QWidget* control, bool forNewRow
 }
 
 QWidget* FirstNumberFieldWithText(const QList<QWidget*>& controls, const QString& table) {
-    clsTag tag;
-    for (QWidget* control : controls) {
-        const QString text = TagOf(control);
-        if (text.isEmpty())
-            continue;
-        tag.TagDivide(text);
-        if (!boundTo(tag, table) || typeLetter(tag) != u'N')
-            continue;
+    QWidget* found = nullptr;
+    forEachBound(controls, table, [&found](QWidget* control, const clsTag& tag) {
+        if (typeLetter(tag) != u'N')
+            return true;
         const std::optional<QString> typed = typedText(control);
         if (typed && !typed->trimmed().isEmpty() && !typedNumber(*typed))
-            return control;
-    }
-    return nullptr;
+            found = control;
+        return found == nullptr;
+    });
+    return found;
 }
 
 bool NumberFieldsAreNumbers(const QList<QWidget*>& controls, const QString& table) {
-    QWidget* refused = FirstNumberFieldWithText(controls, table);
+    return FieldsCanBeStored(controls, table, nullptr);
+}
+
+bool FieldsCanBeStored(const QList<QWidget*>& controls, const QString& table, const Recordset* record) {
+    QWidget* refused = nullptr;
+    QString refusal;
+    forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
+        if (changedSinceShown(control))
+            refusal = refusalOf(control, tag, record);
+        if (!refusal.isEmpty())
+            refused = control;
+        return refused == nullptr;
+    });
     if (!refused)
         return true;
-    clsTag tag;
-    tag.TagDivide(TagOf(refused));
-    const QString caption = fieldCaption(refused, tag);
-    ShowMessage(AktuelleSprache == 1 ? QStringLiteral("Il campo \"%1\" deve contenere un numero.").arg(caption)
-                                     : QStringLiteral("Bitte geben Sie im Feld \"%1\" eine Zahl ein.").arg(caption),
-                MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+    ShowMessage(refusal, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
     refused->setFocus();
     if (auto* edit = qobject_cast<QLineEdit*>(refused))
         edit->selectAll();
@@ -519,23 +660,33 @@ bool NumberFieldsAreNumbers(const QList<QWidget*>& controls, const QString& tabl
     return false;
 }
 
+void SetFieldRange(QWidget* control, double min, double max) {
+    control->setProperty("fieldMin", min);
+    control->setProperty("fieldMax", max);
+}
+
+void RememberShownValues(const QList<QWidget*>& controls, const QString& table) {
+    forEachBound(controls, table, [](QWidget* control, const clsTag&) {
+        rememberShown(control);
+        return true;
+    });
+}
+
 bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table, Recordset& record,
                           bool adding) {
-    if (!NumberFieldsAreNumbers(controls, table))
+    if (!FieldsCanBeStored(controls, table, &record))
         return false;
     try {
         if (adding)
             record.AddNew();
-        clsTag tag;
-        for (QWidget* control : controls) {
-            const QString text = TagOf(control);
-            if (text.isEmpty())
-                continue;
-            tag.TagDivide(text);
-            if (boundTo(tag, table))
+        forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
+            // a stored row keeps what nobody changed
+            if (adding || changedSinceShown(control))
                 record.SetValue(tag.DBField(), TypedValueOfControl(tag, control, adding));
-        }
+            return true;
+        });
         record.Update();
+        RememberShownValues(controls, table);
         return true;
     } catch (const AppError& error) {
         try {
@@ -565,32 +716,21 @@ QString SQLFieldName(const clsTag& tag, QWidget*) {
 QString InsertStatement(const QString& table, const QList<QWidget*>& controls) {
     QStringList fields;
     QStringList values;
-    clsTag tag;
-    for (QWidget* control : controls) {
-        const QString text = TagOf(control);
-        if (text.isEmpty())
-            continue;
-        tag.TagDivide(text);
-        if (!boundTo(tag, table))
-            continue;
+    forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
         fields.append(SQLFieldName(tag, control));
         values.append(SQLValueOfControl(tag, control));
-    }
+        return true;
+    });
     return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + fields.join(QLatin1Char(',')) +
            QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) + QStringLiteral(");");
 }
 
 QString UpdateStatement(const QString& table, const QList<QWidget*>& controls, const QVariant& id) {
     QStringList assignments;
-    clsTag tag;
-    for (QWidget* control : controls) {
-        const QString text = TagOf(control);
-        if (text.isEmpty())
-            continue;
-        tag.TagDivide(text);
-        if (boundTo(tag, table))
-            assignments.append(SQLAssignment(tag, control));
-    }
+    forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
+        assignments.append(SQLAssignment(tag, control));
+        return true;
+    });
     QString sql =
         QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assignments.join(QLatin1Char(','));
     if (id.isValid() && !id.isNull())

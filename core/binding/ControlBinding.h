@@ -20,9 +20,12 @@ class clsTag;
 // apostrophes).
 namespace Globales {
 
-// Shows the current row's column in the control. decimals, when given, sets
-// the decimals of a floating-point column (not a number: 2). A missing column
-// or a value the control cannot take leaves the control as it was.
+// Shows the current row's column in the control and takes that as the
+// control's unchanged state. decimals, when given, sets the decimals of a
+// floating-point column (not a number: 2); without them it shows two
+// decimals or as many as the value holds. A missing column or a value the
+// control cannot take leaves the control as it was; a date field shows an
+// empty (Null) column empty.
 void SetControlFromField(QWidget* control, const QString& fieldName, const Recordset& record,
                          const QVariant& decimals = QVariant());
 // Shows every control tagged "DB;<table>;..." from the current row.
@@ -42,16 +45,31 @@ QVariant TypedValueOfControl(const clsTag& tag, QWidget* control, bool forNewRow
 // The first control bound to the table whose number field ("N") holds text
 // that is no number under the regional settings; null when there is none.
 QWidget* FirstNumberFieldWithText(const QList<QWidget*>& controls, const QString& table);
-// Tells the user when a number field bound to the table holds text that is
-// no number, puts the focus on that field and selects its text; false then.
-// Such text would otherwise be stored as Null.
+// The entries of the controls bound to the table that a save would write
+// (see SaveControlsToRecord) can be stored: a number field holds a number,
+// within the range set for it (SetFieldRange) and, when the recordset's
+// column takes whole numbers, a whole number that fits the column; a date
+// field holds a date or nothing. Otherwise tells the user which field and
+// why, puts the focus there and answers false: the save must not store
+// something else than the field shows.
+bool FieldsCanBeStored(const QList<QWidget*>& controls, const QString& table, const Recordset* record);
+// FieldsCanBeStored without a recordset (no column types known).
 bool NumberFieldsAreNumbers(const QList<QWidget*>& controls, const QString& table);
+// The values a number field bound by tag may hold (a percentage 0 to 100);
+// a save refuses others.
+void SetFieldRange(QWidget* control, double min, double max);
 
-// Writes every control tagged "DB;<table>;..." onto the recordset's current
-// row, or onto a new row when adding, and stores the row (bound values, the
-// new AUTOINCREMENT key readable afterwards). Refuses text in a number field
-// first (see NumberFieldsAreNumbers). Failures are reported; the pending row
-// is dropped and false returned, the controls keep what was typed.
+// Takes what the controls bound to the table show as their unchanged state
+// (SetControlFromField does so for each control it fills).
+void RememberShownValues(const QList<QWidget*>& controls, const QString& table);
+
+// Writes the controls tagged "DB;<table>;..." onto the recordset's current
+// row, or every one of them onto a new row when adding, and stores the row
+// (bound values, the new AUTOINCREMENT key readable afterwards). A stored row
+// gets only the controls whose value changed since they were filled or last
+// stored: a column nobody touched keeps its value. Refuses entries that
+// cannot be stored first (FieldsCanBeStored). Failures are reported; the
+// pending row is dropped and false returned, the controls keep what was typed.
 bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table, Recordset& record,
                           bool adding);
 

@@ -4,6 +4,7 @@
 #include "core/db/Recordset.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
+#include "core/util/ValueReading.h"
 #include "core/ui/GridHelpers.h"
 
 #include <QBrush>
@@ -14,8 +15,6 @@
 
 namespace {
 
-// Two decimals as a rule, up to four where the value has them (0,007).
-const QString kFractionPattern = QStringLiteral("#,##0.00##;-#,##0.00##;0;0");
 
 bool isCheckedValue(const QVariant& value) {
     if (!value.isValid() || value.isNull())
@@ -208,8 +207,11 @@ QString RecordsetModel::displayText(const QVariant& value, int column) const {
     const QString& pattern = columns_.at(column).format;
     if (!pattern.isEmpty())
         return Globales::Format(value, pattern);
-    if (isFractionType(fieldTypes_.value(column)))
-        return Globales::Format(value, kFractionPattern);
+    if (isFractionType(fieldTypes_.value(column))) {
+        const std::optional<double> number = Globales::ReadNumber(value);
+        return Globales::Format(value, Globales::PatternKeepingDecimals(
+                                           number.value_or(0), fieldTypes_.value(column) == int(AdoType::Single) ? 7 : 15));
+    }
     if (value.typeId() == QMetaType::QDate)
         return RegionalLocale::current().toString(value.toDate(), QLocale::ShortFormat);
     if (value.typeId() == QMetaType::QDateTime) {

@@ -115,18 +115,54 @@ QSet<QString> indexedColumns(DatabaseFile& file, const QString& table) {
     return names;
 }
 
+// SQLite's name of a column read from a table under its own name: that name,
+// or that name and ":1" where it made a repeated name unique ("ID:1").
+bool isOwnName(const QueryColumn& column) {
+    if (column.name.compare(column.origin, Qt::CaseInsensitive) == 0)
+        return true;
+    if (!column.name.startsWith(column.origin, Qt::CaseInsensitive) ||
+        column.name.size() < column.origin.size() + 2 || column.name[column.origin.size()] != ':')
+        return false;
+    bool number = false;
+    column.name.mid(column.origin.size() + 1).toInt(&number);
+    return number;
+}
+
 } // namespace
+
+void ColumnLayout::nameColumns(QVector<QueryColumn>& columns, const QStringList& sources) {
+    const bool told = sources.size() == columns.size();
+    QStringList qualifiers;
+    QStringList names;
+    QHash<QString, int> uses;
+    for (int c = 0; c < columns.size(); ++c) {
+        const QueryColumn& column = columns[c];
+        QString qualifier;
+        QString name = column.name;
+        if (told ? !sources[c].isEmpty() && !column.origin.isEmpty()
+                 : !column.table.isEmpty() && isOwnName(column)) {
+            qualifier = told ? sources[c] : column.table;
+            name = column.origin;
+        }
+        ++uses[name.toLower()];
+        qualifiers.append(qualifier);
+        names.append(name);
+    }
+    for (int c = 0; c < columns.size(); ++c)
+        columns[c].name = uses.value(names[c].toLower()) > 1 && !qualifiers[c].isEmpty()
+                              ? qualifiers[c] + '.' + names[c]
+                              : names[c];
+}
 
 std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3_stmt* stmt,
                                                      const QString& sql, bool hiddenRowid,
-                                                     const QString& table,
+                                                     const QString& table, const QStringList& sources,
                                                      const std::shared_ptr<void>& cached) {
     if (cached)
         return std::static_pointer_cast<const ColumnLayout>(cached);
     auto layout = std::make_shared<ColumnLayout>();
     const int first = hiddenRowid ? 1 : 0;
     const int count = sqlite3_column_count(stmt) - first;
-    QHash<QString, int> nameUses;
     for (int c = 0; c < count; ++c) {
         QueryColumn column;
         const int sc = c + first;
@@ -140,13 +176,9 @@ std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3
         column.type = JetTypes::adoType(column.jet.type);
         column.size = JetTypes::adoDefinedSize(column.jet);
         layout->hasComputed = layout->hasComputed || column.jet.type == JetType::Unknown;
-        ++nameUses[column.name.toLower()];
         layout->columns.append(column);
     }
-    // Columns of the same name from a joined "*" are named "Table.Column".
-    for (QueryColumn& column : layout->columns)
-        if (nameUses.value(column.name.toLower()) > 1 && !column.table.isEmpty())
-            column.name = column.table + '.' + column.name;
+    nameColumns(layout->columns, sources);
     for (int c = 0; c < layout->columns.size(); ++c) {
         layout->byName.insert(layout->columns[c].name, c);
         layout->byLowerName.insert(layout->columns[c].name.toLower(), c);

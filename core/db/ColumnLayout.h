@@ -31,9 +31,21 @@ public:
     // The layout of the query `sql` (column 0 the rowid of `table` when
     // hiddenRowid) as prepared in `statement`, from the statement cache when
     // it was worked out before.
+    // `sources` names the source of each column as the translator told it
+    // (JetStatement::columnSources; see nameColumns).
     static std::shared_ptr<const ColumnLayout> of(DatabaseFile& file, sqlite3_stmt* statement,
                                                   const QString& sql, bool hiddenRowid, const QString& table,
+                                                  const QStringList& sources,
                                                   const std::shared_ptr<void>& cached);
+
+    // Names the columns of a query as Jet names its fields: each by its own
+    // name (the name given by AS, else the column's name in its table), and
+    // "Source.Column" where two columns of the result share that name, the
+    // source as the query names it ("DSUnter.Name1" beside "DS.Name1",
+    // "RG.ID" beside "DS.ID"). `sources` holds the source of each column
+    // ("" for one named by AS or computed); without one per column the
+    // tables SQLite reports stand in (their real names, not aliases).
+    static void nameColumns(QVector<QueryColumn>& columns, const QStringList& sources);
 
     int indexOf(const QString& name) const; // -1 when there is none (case-insensitive)
 

@@ -7,12 +7,11 @@
 #include "core/db/SqliteConnection.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/base/ProcessValues.h"
+#include "core/util/OwnTemporaryFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,13 +39,10 @@ QString creationText(const char* german, const char* italian) {
 }
 
 // A name beside the target that no other process uses: the files of one
-// creation never meet those of another.
+// creation never meet those of another, and a start clears those of a
+// creation that was killed.
 QString temporaryPathBeside(const QString& path) {
-    const QFileInfo info(path);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-           QStringLiteral(".neu-%1-%2")
-               .arg(QCoreApplication::applicationPid())
-               .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    return OwnTemporaryFiles::beside(path, QStringLiteral("neu"));
 }
 
 const char* const kSideFiles[] = {"-wal", "-shm", "-journal"};
@@ -240,26 +236,19 @@ CompanyDatabaseCreation::FileState CompanyDatabaseCreation::inspect(const QStrin
     const QFileInfo info(path);
     if (!info.exists())
         return FileState::Missing;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (detail)
-            *detail = creationText("Die Datenbank '%1' kann nicht gelesen werden: %2",
-                                   "Impossibile leggere il database '%1': %2")
-                          .arg(nativeCreationPath(path), file.errorString());
-        return FileState::Unreadable;
-    }
-    if (file.size() == 0)
+    if (info.isFile() && info.size() == 0)
         return describe(FileState::Empty, creationText("die Datei ist leer.", "il file è vuoto."));
-    if (file.read(16) != QByteArray("SQLite format 3\0", 16))
-        return describe(FileState::NotADatabase,
-                        creationText("die Datei ist keine Datenbank.", "il file non è un database."));
-    file.close();
 
-    // A plain connection without settings: reading the schema writes nothing.
+    // Only SQLite reads the file: a descriptor of our own, closed again, would
+    // end the locks SQLite holds on it while this process has it open. A
+    // plain connection without settings: reading the schema writes nothing.
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        db = nullptr;
         rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
     sqlite3_busy_timeout(db, 20000);
     sqlite3_stmt* statement = nullptr;
     int tables = -1;
@@ -278,7 +267,10 @@ CompanyDatabaseCreation::FileState CompanyDatabaseCreation::inspect(const QStrin
     sqlite3_finalize(statement);
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK) {
-        if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
+        if ((rc & 0xff) == SQLITE_NOTADB)
+            return describe(FileState::NotADatabase,
+                            creationText("die Datei ist keine Datenbank.", "il file non è un database."));
+        if ((rc & 0xff) == SQLITE_CORRUPT)
             return describe(FileState::NotADatabase, creationText("die Datenbank ist beschädigt (%1).",
                                                                   "il database è danneggiato (%1).")
                                                          .arg(message));

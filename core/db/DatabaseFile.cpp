@@ -1,13 +1,16 @@
 #include "core/db/DatabaseFile.h"
 
 #include "core/db/ColumnCatalogue.h"
+#include "core/db/DatabaseFileGuard.h"
 #include "core/db/DbErrors.h"
 #include "core/db/JetFunctions.h"
 #include "core/db/JetTranslator.h"
 #include "core/base/ProcessValues.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <sqlite3.h>
 
@@ -29,6 +32,40 @@ QString fileKey(const QString& path) {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// Files this process opens for reading only: by fileKey, the file that was
+// there when the office was promised it stays as it is. A file put there
+// later is another one, even where the file system gives it the freed inode
+// number again.
+struct KeptFile {
+    DatabaseFileGuard::Identity identity;
+    QDateTime changed;
+    bool operator==(const KeptFile&) const = default;
+};
+
+std::optional<KeptFile> keptFileAt(const QString& path) {
+    const auto identity = DatabaseFileGuard::identityOf(path);
+    if (!identity)
+        return std::nullopt;
+    return KeptFile{*identity, QFileInfo(path).metadataChangeTime()};
+}
+
+QHash<QString, KeptFile>& filesKeptUnchanged() {
+    static QHash<QString, KeptFile> files;
+    return files;
+}
+
+bool keptUnchanged(const QString& key) {
+    const auto found = filesKeptUnchanged().constFind(key);
+    return found != filesKeptUnchanged().cend() && keptFileAt(key) == *found;
+}
+
+// Writable for this user, and not marked read-only for everybody (which an
+// administrator's account would otherwise pass over).
+bool writableEntry(const QFileInfo& info) {
+    const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.isWritable() && (info.permissions() & anyWrite);
 }
 
 // WAL needs shared memory between the processes, which network file systems
@@ -68,7 +105,9 @@ bool isNetworkPath(const QString& path) {
 
 std::shared_ptr<DatabaseFile> DatabaseFile::open(const QString& path, bool create) {
     const QString key = fileKey(path);
-    if (auto existing = openFiles().value(key).lock())
+    // A handle on a file that was replaced serves its holders no more; a new
+    // connection gets the file that is there now.
+    if (auto existing = openFiles().value(key).lock(); existing && !existing->replaced())
         return existing;
     std::shared_ptr<DatabaseFile> file(new DatabaseFile(key));
     file->openHandle(create);
@@ -80,6 +119,16 @@ bool DatabaseFile::isOpen(const QString& path) {
     return !openFiles().value(fileKey(path)).expired();
 }
 
+bool DatabaseFile::writable(const QString& path) {
+    const QFileInfo file(path);
+    return writableEntry(file) && writableEntry(QFileInfo(file.absolutePath()));
+}
+
+void DatabaseFile::keepUnchanged(const QString& path) {
+    if (const auto kept = keptFileAt(path))
+        filesKeptUnchanged().insert(fileKey(path), *kept);
+}
+
 DatabaseFile::DatabaseFile(const QString& path) : path_(path) {}
 
 DatabaseFile::~DatabaseFile() {
@@ -88,6 +137,12 @@ DatabaseFile::~DatabaseFile() {
     if (db_) {
         if (!levels_.isEmpty())
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        // SQLite deletes the journal files of the last handle by their names,
+        // which belong to the new file once this one was replaced.
+        if (replaced()) {
+            int keep = 1;
+            sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+        }
         sqlite3_close_v2(db_);
     }
     const auto found = openFiles().find(path_);
@@ -109,7 +164,11 @@ void DatabaseFile::openHandle(bool create) {
                        QString::fromUtf8(Globales::Lang("Die Datei '%1' ist leer und keine Datenbank.",
                                                         "Il file '%1' è vuoto e non è un database."))
                            .arg(QDir::toNativeSeparators(path_)));
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    if (!create)
+        guard_ = std::make_unique<DatabaseFileGuard>(path_);
+    readOnly_ = !create && (keptUnchanged(path_) || !writable(path_));
+    const int flags = (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                      (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
@@ -124,17 +183,30 @@ void DatabaseFile::openHandle(bool create) {
     JetFunctions::registerAll(db_);
     network_ = isNetworkPath(path_);
     try {
-        exec(network_ ? QStringLiteral("PRAGMA journal_mode = DELETE")
-                      : QStringLiteral("PRAGMA journal_mode = WAL"));
+        // Choosing the journal writes to the file: a file opened for reading
+        // keeps the one it has.
+        if (!readOnly_)
+            exec(network_ ? QStringLiteral("PRAGMA journal_mode = DELETE")
+                          : QStringLiteral("PRAGMA journal_mode = WAL"));
         exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
         // Reading the schema proves the file is a database.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    } catch (...) {
+    } catch (const AppError& error) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw;
+        if (!readOnly_)
+            throw;
+        DbError::raise(
+            DbError::Provider,
+            QString::fromUtf8(Globales::Lang("Die Datenbank '%1' ist schreibgeschützt und kann auch "
+                                             "nicht gelesen werden: %2",
+                                             "Il database '%1' è protetto da scrittura e non può "
+                                             "nemmeno essere letto: %2"))
+                .arg(QDir::toNativeSeparators(path_), error.err.Description));
     }
+    if (guard_)
+        guard_->opened();
     catalogue_ = std::make_unique<ColumnCatalogue>(db_);
     translator_ = std::make_unique<JetTranslator>(catalogue_.get());
 }
@@ -150,12 +222,39 @@ void DatabaseFile::exec(const QString& sql) {
 void DatabaseFile::begin(const void* owner) {
     if (levels_.isEmpty()) {
         exec(QStringLiteral("BEGIN IMMEDIATE"));
+        refuseIfReplaced();
         levels_.append({owner, 0});
         return;
     }
     const int savepoint = nextSavepoint_++;
     exec(QStringLiteral("SAVEPOINT jet_level_") + QString::number(savepoint));
     levels_.append({owner, savepoint});
+}
+
+bool DatabaseFile::replaced() const {
+    return guard_ && guard_->replaced();
+}
+
+void DatabaseFile::checkNotReplaced() const {
+    if (guard_)
+        guard_->checkNotReplaced();
+}
+
+void DatabaseFile::beforeWrite() const {
+    if (levels_.isEmpty())
+        checkNotReplaced();
+}
+
+// The check follows BEGIN IMMEDIATE: with the write lock held, a restore that
+// comes later waits for this transaction, and one that came earlier has
+// renamed its file in place already.
+void DatabaseFile::refuseIfReplaced() {
+    try {
+        checkNotReplaced();
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 int DatabaseFile::levelOf(const void* owner) const {

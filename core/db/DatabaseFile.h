@@ -11,6 +11,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 class JetTranslator;
 class ColumnCatalogue;
+class DatabaseFileGuard;
 struct JetStatement;
 
 // One open SQLite database file, shared by every connection on that file in
@@ -28,6 +29,13 @@ public:
     static std::shared_ptr<DatabaseFile> open(const QString& path, bool create = false);
     // Whether any connection of this process has the file open.
     static bool isOpen(const QString& path);
+    // Whether this user may write the file and the folder it lies in (the
+    // journal files are written beside it).
+    static bool writable(const QString& path);
+    // From now on this process opens the file only for reading: the office
+    // was promised it stays as it is (a damaged company database it chose to
+    // keep).
+    static void keepUnchanged(const QString& path);
     ~DatabaseFile();
     DatabaseFile(const DatabaseFile&) = delete;
     DatabaseFile& operator=(const DatabaseFile&) = delete;
@@ -35,6 +43,19 @@ public:
     sqlite3* handle() const { return db_; }
     QString path() const { return path_; }
     bool onNetworkFileSystem() const { return network_; }
+    // Opened for reading only (a write-protected file or folder, or a file
+    // to be kept unchanged); writes fail.
+    bool readOnly() const { return readOnly_; }
+
+    // Whether the path names another file than the one this handle has open
+    // (a restore replaced it); a replaced file takes no more writes.
+    bool replaced() const;
+    // Throws AppError, with a message for the office, when replaced().
+    void checkNotReplaced() const;
+    // Called before a statement writes: outside a transaction the statement
+    // is a write transaction of its own, so the file is checked here (begin()
+    // checks the others).
+    void beforeWrite() const;
 
     // Runs SQLite statements without translation; throws AppError.
     void exec(const QString& sql);
@@ -67,6 +88,8 @@ public:
 private:
     explicit DatabaseFile(const QString& path);
     void openHandle(bool create);
+    // Ends a write transaction begun on a file that was replaced meanwhile.
+    void refuseIfReplaced();
     // The innermost transaction level `owner` opened; raises NoTransaction
     // when it has none open.
     int levelOf(const void* owner) const;
@@ -85,6 +108,8 @@ private:
     QString path_;
     sqlite3* db_ = nullptr;
     bool network_ = false;
+    bool readOnly_ = false;
+    std::unique_ptr<DatabaseFileGuard> guard_;
     QVector<Level> levels_;
     int nextSavepoint_ = 1;
     LruCache<Cached> statements_{256};

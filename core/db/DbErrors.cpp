@@ -1,6 +1,7 @@
 #include "core/db/DbErrors.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/expression/ExpressionMessages.h"
 
 #include <sqlite3.h>
 
@@ -100,6 +101,11 @@ void raiseFieldNotFound(const QString& name) {
           QString::fromUtf8(Globales::Lang("Das Feld '%1' ist in der Datensatzgruppe nicht vorhanden.",
                                            "Il campo '%1' non esiste nel recordset."))
               .arg(name));
+}
+
+void raiseNestedTooDeeply(const QString& text) {
+    raise(Command,
+          ExpressionMessages::nestedTooDeeply(DeepestNesting) + QStringLiteral(": ") + text.left(200));
 }
 
 } // namespace DbError

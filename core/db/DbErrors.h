@@ -27,4 +27,13 @@ inline constexpr const char* Source = "clsDatabase";
 // A recordset has no field of that name (ItemNotFound, in the firm's language).
 [[noreturn]] void raiseFieldNotFound(const QString& name);
 
+// The deepest nesting of parentheses (and NOT) that statements and criteria
+// may have: the parsers work through it recursively and must not run out of
+// stack, and no real statement comes near it. The same as the expression
+// evaluator's.
+inline constexpr int DeepestNesting = 1000;
+// Refuses `text` as nested deeper than DeepestNesting (Command), with the
+// evaluator's message.
+[[noreturn]] void raiseNestedTooDeeply(const QString& text);
+
 } // namespace DbError

@@ -23,8 +23,8 @@ void ForwardRecordset::run() {
     statement_ = std::make_unique<Statement>(*file_, options_.sql, &cached);
     LiteralNormaliser::bind(*statement_, options_.parameters);
     // The layout is shared with the keyset recordsets of the same query.
-    layout_ =
-        ColumnLayout::of(*file_, *statement_, options_.sql, options_.hiddenRowid, options_.table, cached);
+    layout_ = ColumnLayout::of(*file_, *statement_, options_.sql, options_.hiddenRowid, options_.table,
+                               options_.columnSources, cached);
     if (!cached)
         file_->setMetadata(options_.sql, *statement_, std::const_pointer_cast<ColumnLayout>(layout_));
     moved_ = false;

@@ -23,6 +23,7 @@ public:
         bool hiddenRowid = false; // column 0 is a rowid the caller does not see
         QString table;            // the table of that rowid
         QVector<QVariant> parameters;
+        QStringList columnSources; // JetStatement::columnSources
     };
 
     // Runs the query up to its first row; throws AppError.

@@ -1,12 +1,15 @@
 #include "core/db/GlobalesDatenbank.h"
 
 #include "core/db/CompanyDatabaseCreation.h"
+#include "core/db/DatabaseAccessLock.h"
+#include "core/db/DatabaseFile.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
+#include "core/util/AppError.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +19,8 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Ruvol 7100");
+// How long a workstation waits for another one that is creating the database.
+constexpr int kCreationWaitMilliseconds = 60000;
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString startText(const char* german, const char* italian) {
@@ -49,17 +54,8 @@ void reportFailuresAtStart(const QStringList& failures) {
     Globales::ShowMessage(report, MsgStyle::Exclamation, kTitle);
 }
 
-// Writable for this user, and not marked read-only for everybody (which an
-// administrator's account would otherwise pass over). The folder counts too:
-// the journal files are written beside the database.
-bool writableEntry(const QFileInfo& info) {
-    const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return info.isWritable() && (info.permissions() & anyWrite);
-}
-
 bool isWritable(const QString& path) {
-    const QFileInfo file(path);
-    return writableEntry(file) && writableEntry(QFileInfo(file.absolutePath()));
+    return DatabaseFile::writable(path);
 }
 
 // The paths whose newer version was already named in this run of the program.
@@ -153,14 +149,58 @@ bool offerReplacement(const QString& path, int company, const QString& detail) {
             "nuovo database vuoto; il file verrà conservato come\r\n%1\r\n\r\nCreare un nuovo database "
             "vuoto?")
             .arg(shownPath(keptAs)));
-    if (answer != MsgResult::Yes)
+    if (answer != MsgResult::Yes) {
+        // The file stays as the office was told: this run only reads it.
+        DatabaseFile::keepUnchanged(path);
         return false;
+    }
+    // Another workstation may have answered the same question a moment ago
+    // and be working in its new database already: under the creation lock
+    // the file is looked at again, and only a file that is still no company
+    // database is put aside.
+    const DatabaseAccessLock creation(path, DatabaseAccessLock::Kind::Creation, kCreationWaitMilliseconds);
+    if (creation.refused()) {
+        Globales::ShowMessage(startText("Ein anderer Arbeitsplatz legt die Firmendatenbank gerade an. Bitte "
+                                        "starten Sie das Programm in einigen Minuten erneut.",
+                                        "Un'altra postazione sta creando il database della ditta. "
+                                        "Riavviare il programma tra qualche minuto."),
+                              MsgStyle::Exclamation, kTitle);
+        return false;
+    }
+    if (CompanyDatabaseCreation::inspect(path) == CompanyDatabaseCreation::FileState::CompanyDatabase)
+        return true;
     if (!keepAside(path, keptAs))
         return false;
     return createAndAnnounce(path, company);
 }
 
-void announceReadOnly(const QString& path) {
+// Why the file cannot be opened for reading; empty when it can.
+QString readingProblem(const QString& path) {
+    try {
+        DatabaseFile::open(path);
+        return QString();
+    } catch (const AppError& error) {
+        return error.err.Description;
+    }
+}
+
+// A write-protected database is opened for reading only; the office hears
+// whether it can at least be read.
+bool announceReadOnly(const QString& path) {
+    const QString problem = readingProblem(path);
+    if (!problem.isEmpty()) {
+        Globales::ShowMessage(
+            startText(
+                "Die Firmendatenbank ist schreibgeschützt (die Datei oder ihr Ordner) und kann auch nicht "
+                "gelesen werden:\r\n%1\r\n\r\n%2\r\n\r\nHeben Sie den Schreibschutz auf oder "
+                "wählen Sie in den Optionen einen Ordner, in dem geschrieben werden darf.",
+                "Il database della ditta è protetto da scrittura (il file o la sua cartella) e non può "
+                "nemmeno essere letto:\r\n%1\r\n\r\n%2\r\n\r\nRimuovere la protezione o scegliere "
+                "nelle opzioni una cartella scrivibile.")
+                .arg(shownPath(path), problem),
+            MsgStyle::Critical, kTitle);
+        return false;
+    }
     Globales::ShowMessage(
         startText(
             "Die Firmendatenbank ist schreibgeschützt (die Datei oder ihr Ordner):\r\n%1\r\n\r\nDaten können "
@@ -170,6 +210,7 @@ void announceReadOnly(const QString& path) {
             "possono essere consultati ma non salvati finché la protezione non viene rimossa.")
             .arg(shownPath(path)),
         MsgStyle::Exclamation, kTitle);
+    return true;
 }
 
 } // namespace
@@ -233,9 +274,7 @@ bool EnsureCompanyDatabase() {
     QString detail;
     switch (CompanyDatabaseCreation::inspect(path, &detail)) {
     case CompanyDatabaseCreation::FileState::CompanyDatabase:
-        if (!isWritable(path))
-            announceReadOnly(path);
-        return true;
+        return isWritable(path) || announceReadOnly(path);
     case CompanyDatabaseCreation::FileState::Missing:
         return createMissing(path, company);
     case CompanyDatabaseCreation::FileState::Unreadable:

@@ -48,6 +48,11 @@ struct JetStatement {
     // are written back by rowid.
     bool hiddenRowid = false;
     QString table; // SelectInto: the new table; AlterTable: the table
+    // Select over several sources: per result column, the name of the source
+    // it is read from as the query names it (an alias where one is given),
+    // "" for a column named by AS or computed; empty when that cannot be told
+    // (the recordset then goes by the tables SQLite reports).
+    QStringList columnSources;
     std::shared_ptr<const Crosstab> crosstab;
     QString original; // the Jet text
     JetTokens tokens; // AlterTable: the Jet tokens

@@ -296,21 +296,70 @@ using Builder = std::function<std::optional<JetTokens>(const JetTokens& left, co
                                                        const JetToken& op)>;
 
 // Rewrites every binary operator `matches` accepts, left to right, into what
-// `build` makes of its two operands.
+// `build` makes of its two operands. The rewrites are kept beside the tokens
+// (by the range they replace) and put in at the end, so that a statement of
+// many rewritten terms takes time in proportion to its length: a left
+// operand that ends in an earlier rewrite takes that rewrite in (a + b + c).
 void rewriteBinary(JetTokens& t, int precedence, const std::function<bool(const JetTokens&, int)>& matches,
                    const Builder& build) {
+    struct Rewrite {
+        int from; // the range of t it replaces
+        int to;
+        JetTokens tokens;
+    };
+    QList<Rewrite> rewrites; // in the order of their ranges, which never overlap
+    // A position inside a rewritten range stands for the range's start: the
+    // operand there is the rewrite, one call.
+    const auto outsideRewrites = [&rewrites](int at) {
+        for (auto it = rewrites.crbegin(); it != rewrites.crend() && it->to > at; ++it)
+            if (it->from < at)
+                return it->from;
+        return at;
+    };
+    // The tokens of [from, to) with the rewrites inside put in; `taken`
+    // tells how many of the last rewrites that is.
+    const auto rewritten = [&](int from, int to, int* taken) {
+        int first = int(rewrites.size());
+        while (first > 0 && rewrites[first - 1].from >= from)
+            --first;
+        *taken = int(rewrites.size()) - first;
+        JetTokens out;
+        int at = from;
+        for (int k = first; k < rewrites.size(); ++k) {
+            out += t.mid(at, rewrites[k].from - at);
+            out += rewrites[k].tokens;
+            at = rewrites[k].to;
+        }
+        out += t.mid(at, to - at);
+        return out;
+    };
     for (int i = 1; i < t.size(); ++i) {
         if (binaryPrecedence(t, i) != precedence || !matches(t, i))
             continue;
-        const int s = leftOperandStart(t, i, precedence);
+        int s = atomStart(t, i - 1);
+        if (s >= 0)
+            s = outsideRewrites(s);
+        while (s > 1 && binaryPrecedence(t, s - 1) > precedence) {
+            const int before = atomStart(t, s - 2);
+            if (before < 0)
+                break;
+            s = outsideRewrites(before);
+        }
         const int e = rightOperandEnd(t, i, precedence);
         if (s < 0 || e < 0)
             unsupported(QStringLiteral("Operand von '%1' fehlt").arg(t[i].text), toSqlite(t));
-        const std::optional<JetTokens> replacement = build(t.mid(s, i - s), t.mid(i + 1, e - i - 1), t[i]);
+        int taken = 0;
+        const JetTokens left = rewritten(s, i, &taken);
+        std::optional<JetTokens> replacement = build(left, t.mid(i + 1, e - i - 1), t[i]);
         if (!replacement)
             continue;
-        t = t.mid(0, s) + *replacement + t.mid(e);
-        i = s + replacement->size() - 1;
+        rewrites.resize(rewrites.size() - taken);
+        rewrites.append({s, e, std::move(*replacement)});
+        i = e - 1;
+    }
+    if (!rewrites.isEmpty()) {
+        int all = 0;
+        t = rewritten(0, int(t.size()), &all);
     }
 }
 
@@ -562,25 +611,65 @@ bool hasJoin(const JetTokens& t, int from, int to) {
     return false;
 }
 
-// The tables of a FROM clause: real name and the name it is referred to by.
+// The tables of a FROM clause: real name and the name it is referred to by
+// (its alias where it has one, else its name). A sub-query in FROM has no
+// table name.
 struct TableRef {
     QString table;
     QString alias;
 };
 
+bool isJoinWord(const JetToken& k) {
+    return k.is("JOIN") || k.is("INNER") || k.is("LEFT") || k.is("RIGHT") || k.is("FULL") || k.is("CROSS") ||
+           k.is("OUTER");
+}
+
+// The end of the ON condition at `on`: the next join word or comma of its
+// level, the parenthesis closing its group, or `to`.
+int conditionEnd(const JetTokens& t, int on, int to) {
+    int depth = 0;
+    for (int i = on + 1; i < to; ++i) {
+        if (t[i].kind == JetToken::OpenParen)
+            ++depth;
+        else if (t[i].kind == JetToken::CloseParen && --depth < 0)
+            return i;
+        else if (depth == 0 && (isJoinWord(t[i]) || t[i].kind == JetToken::Comma))
+            return i;
+    }
+    return to;
+}
+
+// The sources of the FROM clause [from, to), in the order they are written:
+// the tables of nested joins at any depth, not the names in ON conditions.
 QList<TableRef> tablesOf(const JetTokens& t, int from, int to) {
     QList<TableRef> tables;
     for (int i = from; i < to; ++i) {
+        if (t[i].is("ON")) {
+            i = conditionEnd(t, i, to) - 1;
+            continue;
+        }
         const bool starts = i == from || t[i - 1].kind == JetToken::OpenParen || t[i - 1].is("JOIN") ||
                             t[i - 1].kind == JetToken::Comma;
-        if (!starts || !isName(t[i]))
+        if (!starts)
             continue;
-        TableRef ref{t[i].text, t[i].text};
-        if (i + 2 < to && t[i + 1].is("AS") && isName(t[i + 2]))
-            ref.alias = t[i + 2].text;
-        else if (i + 1 < to && isName(t[i + 1]))
-            ref.alias = t[i + 1].text;
+        int after = i + 1;
+        TableRef ref;
+        if (t[i].kind == JetToken::OpenParen && i + 1 < to && t[i + 1].is("SELECT")) {
+            const int close = matchingParen(t, i);
+            if (close < 0 || close >= to)
+                break;
+            after = close + 1;
+        } else if (isName(t[i])) {
+            ref = {t[i].text, t[i].text};
+        } else {
+            continue;
+        }
+        if (after + 1 < to && t[after].is("AS") && isName(t[after + 1]))
+            ref.alias = t[after + 1].text;
+        else if (after < to && isName(t[after]))
+            ref.alias = t[after].text;
         tables.append(ref);
+        i = after - 1;
     }
     return tables;
 }
@@ -611,10 +700,11 @@ void dropOuterGroupKeys(JetTokens& t) {
                 qualifier = t[a].text;
             else if (b - a == 1 && t[a].kind == JetToken::Identifier && t[a].text.count('.') == 1)
                 qualifier = t[a].text.section('.', 0, 0);
+            // An aliased table is named by its alias alone: "FROM KDKesseldaten
+            // KDKess ... GROUP BY KDKesseldaten.ID" groups by the outer table.
             bool outer = !qualifier.isEmpty();
             for (const TableRef& ref : own)
-                outer = outer && ref.alias.compare(qualifier, Qt::CaseInsensitive) != 0 &&
-                        ref.table.compare(qualifier, Qt::CaseInsensitive) != 0;
+                outer = outer && ref.alias.compare(qualifier, Qt::CaseInsensitive) != 0;
             if (outer) {
                 dropped = true;
                 continue;
@@ -643,6 +733,69 @@ const TableRef* findTable(const QList<TableRef>& tables, const QString& name) {
 
 QString quotedName(const QString& name) {
     return ColumnCatalogue::quoted(name);
+}
+
+// Per result column of the (first) SELECT of `t`, the name of the FROM source
+// it is read from, as the query names that source (its alias where it has
+// one): "*" and "T.*" give every column of their tables, "T.Column" and a
+// bare column of one of the tables give their source, anything named by AS
+// or computed gives "". Empty over a single source (nothing can repeat
+// there) and where the columns cannot be told from the text: a sub-query or
+// an unknown table in FROM.
+QStringList resultColumnSources(const JetTokens& t, ColumnCatalogue* catalogue) {
+    int select = 0;
+    while (select < t.size() && t[select].kind == JetToken::OpenParen)
+        ++select;
+    if (!catalogue || select >= t.size() || !t[select].is("SELECT"))
+        return {};
+    const int end = scopeEnd(t, select);
+    const int from = findWord(t, "FROM", select + 1, end);
+    if (from < 0)
+        return {};
+    const int fromEnd = clauseEnd(t, from + 1, end, {"WHERE", "GROUP", "ORDER", "HAVING", "UNION"});
+    const QList<TableRef> sources = tablesOf(t, from + 1, fromEnd);
+    if (sources.size() < 2)
+        return {};
+    QHash<QString, int> widths; // columns per source alias, lower case
+    for (const TableRef& source : sources) {
+        if (source.table.isEmpty() || !catalogue->tableExists(source.table))
+            return {};
+        widths.insert(source.alias.toLower(), int(catalogue->columns(source.table).size()));
+    }
+    int list = select + 1;
+    while (list < from && (t[list].is("ALL") || t[list].is("DISTINCT") || t[list].is("DISTINCTROW")))
+        ++list;
+    if (list + 1 < from && t[list].is("TOP") && t[list + 1].kind == JetToken::Number)
+        list += 2;
+    QStringList names;
+    const auto addSource = [&](const TableRef& source) {
+        for (int k = widths.value(source.alias.toLower()); k > 0; --k)
+            names.append(source.alias);
+    };
+    for (const auto& [a, b] : splitAtCommas(t, list, from)) {
+        const bool qualified = b - a == 3 && isName(t[a]) && t[a + 1].kind == JetToken::Dot;
+        if (b - a == 1 && t[a].isOperator("*")) {
+            for (const TableRef& source : sources)
+                addSource(source);
+        } else if (qualified && t[a + 2].isOperator("*")) {
+            const TableRef* source = findTable(sources, t[a].text);
+            if (!source)
+                return {};
+            addSource(*source);
+        } else if (qualified && isName(t[a + 2])) {
+            const TableRef* source = findTable(sources, t[a].text);
+            names.append(source ? source->alias : t[a].text);
+        } else if (b - a == 1 && isName(t[a])) {
+            QString owner;
+            for (const TableRef& source : sources)
+                if (owner.isEmpty() && catalogue->column(source.table, t[a].text))
+                    owner = source.alias;
+            names.append(owner);
+        } else {
+            names.append(QString()); // "... AS Name" or an expression
+        }
+    }
+    return names;
 }
 
 // What an operand yields, as far as its text tells.
@@ -806,22 +959,36 @@ bool comparesAsNumber(const JetTokens& operand, ColumnCatalogue* catalogue) {
     return true;
 }
 
-// Deeper nesting than any real statement has; the rewriting works through
-// parentheses recursively and must not run out of stack.
-constexpr int kDeepestNesting = 1000;
-
+// The rewriting works through parentheses recursively.
 void requireNestingWithinLimit(const JetTokens& t, const QString& sql) {
     int depth = 0;
     for (const JetToken& k : t) {
-        if (k.kind == JetToken::OpenParen && ++depth > kDeepestNesting)
-            DbError::raise(
-                DbError::Command,
-                QStringLiteral("Der Ausdruck ist zu tief verschachtelt (mehr als %1 Klammerebenen): %2")
-                    .arg(kDeepestNesting)
-                    .arg(sql.left(200)));
+        if (k.kind == JetToken::OpenParen && ++depth > DbError::DeepestNesting)
+            DbError::raiseNestedTooDeeply(sql);
         else if (k.kind == JetToken::CloseParen)
             --depth;
     }
+}
+
+// A sign before text negates its number: -Format(x, 'Fixed') is -87.12. The
+// operand of each such sign is read as a number, its own signs likewise.
+JetTokens negatedAsNumbers(const JetTokens& t, ColumnCatalogue* catalogue) {
+    JetTokens out;
+    out.reserve(t.size());
+    for (int i = 0; i < t.size(); ++i) {
+        out.append(t[i]);
+        if (i + 1 >= t.size() || !isSign(t[i]) || (i > 0 && isOperandEnd(t[i - 1])) || isSign(t[i + 1]))
+            continue;
+        const int end = atomEnd(t, i + 1);
+        if (end < 0)
+            continue;
+        const JetTokens operand = t.mid(i + 1, end - i - 1);
+        if (!comparesAsNumber(operand, catalogue))
+            continue;
+        out += wrapped("jet_num", negatedAsNumbers(operand, catalogue));
+        i = end - 1;
+    }
+    return out;
 }
 
 } // namespace
@@ -881,18 +1048,7 @@ void JetTranslator::rewriteExpressions(JetTokens& t) const {
     }
 
     ColumnCatalogue* const catalogue = catalogue_;
-    // A sign before text negates its number: -Format(x, 'Fixed') is -87.12.
-    for (int i = 0; i + 1 < t.size(); ++i) {
-        if (!isSign(t[i]) || (i > 0 && isOperandEnd(t[i - 1])) || isSign(t[i + 1]))
-            continue;
-        const int end = atomEnd(t, i + 1);
-        if (end < 0)
-            continue;
-        const JetTokens operand = t.mid(i + 1, end - i - 1);
-        if (!comparesAsNumber(operand, catalogue))
-            continue;
-        t = t.mid(0, i + 1) + wrapped("jet_num", operand) + t.mid(end);
-    }
+    t = negatedAsNumbers(t, catalogue);
     rewriteBinary(
         t, 80, [](const JetTokens& t, int i) { return isOperator(t, i, "^"); },
         [](const JetTokens& l, const JetTokens& r, const JetToken&) { return call("jet_pow", l, r); });
@@ -1024,7 +1180,11 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
                 tokens.removeAt(i);
         }
 
-    const JetToken& first = tokens.first();
+    // "DISTINCTROW DISTINCTROW" leaves nothing to run.
+    if (tokens.isEmpty())
+        unsupported(QStringLiteral("keine Anweisung"), jetSql);
+    // A copy: the branches below change the token list.
+    const JetToken first = tokens.first();
     if (first.is("CREATE") || first.is("DROP") || first.is("ALTER"))
         return JetDdl::translate(tokens, jetSql, *this);
 
@@ -1059,10 +1219,11 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
 JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
     const QString original = toSqlite(t);
     rewriteExpressions(t);
+    JetStatement statement;
+    statement.columnSources = resultColumnSources(t, catalogue_);
     rewriteTop(t, original);
     orderCompoundFromOutside(t);
     collateOrderBy(t);
-    JetStatement statement;
 
     const int from = findWord(t, "FROM");
     const int into = findWord(t, "INTO", 0, from < 0 ? t.size() : from);
@@ -1520,8 +1681,8 @@ void JetTranslator::groupByUnderlyingRows(JetTokens& t) const {
                 if (alias.isEmpty() && catalogue_->column(ref.table, t[a].text))
                     alias = ref.alias;
         const TableRef* ref = alias.isEmpty() ? nullptr : findTable(tables, alias);
-        if (!ref)
-            return; // an expression or an unknown name: keep DISTINCT
+        if (!ref || ref->table.isEmpty())
+            return; // an expression, an unknown name or a sub-query: keep DISTINCT
         if (!selected.contains(ref->alias, Qt::CaseInsensitive))
             selected.append(ref->alias);
     }

@@ -5,10 +5,14 @@
 #include "core/db/JetTokenizer.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <vector>
 
+// And and Or hold every operand of a chain side by side, so a long chain is
+// one level deep; Not holds one.
 struct RecordCriteria::Node {
     enum Kind { And, Or, Not, Compare } kind = Compare;
-    std::unique_ptr<Node> left, right;
+    std::vector<std::unique_ptr<Node>> operands;
     int field = -1;
     QString op; // = <> < > <= >= LIKE
     QVariant constant;
@@ -46,10 +50,37 @@ QDateTime dateTimeOf(const QVariant& v) {
     return v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
 }
 
+// How deep the criteria nest: parentheses and NOT each go one level down, a
+// NOT's level ends with its operand (at the next AND or OR of its level).
+// Worked out before parsing, which recurses once per level.
+void requireCriteriaNestingWithinLimit(const JetTokens& tokens, const QString& text) {
+    QVector<int> nots{0}; // NOTs in force per level of parentheses
+    int depth = 0;
+    for (const JetToken& t : tokens) {
+        if (t.kind == JetToken::OpenParen) {
+            nots.append(0);
+            ++depth;
+        } else if (t.kind == JetToken::CloseParen) {
+            if (nots.size() > 1)
+                depth -= 1 + nots.takeLast();
+        } else if (t.is("NOT")) {
+            ++nots.last();
+            ++depth;
+        } else if (t.is("AND") || t.is("OR")) {
+            depth -= nots.last();
+            nots.last() = 0;
+        }
+        if (depth > DbError::DeepestNesting)
+            DbError::raiseNestedTooDeeply(text);
+    }
+}
+
 class Parser {
 public:
     Parser(const QString& text, const RecordCriteria::FieldLookup& lookup)
-        : text_(text), tokens_(JetTokenizer::tokenize(text)), lookup_(lookup) {}
+        : text_(text), tokens_(JetTokenizer::tokenize(text)), lookup_(lookup) {
+        requireCriteriaNestingWithinLimit(tokens_, text_);
+    }
 
     std::unique_ptr<RecordCriteria::Node> parse() {
         auto node = orExpression();
@@ -59,36 +90,35 @@ public:
     }
 
 private:
+    using NodePtr = std::unique_ptr<RecordCriteria::Node>;
+
     [[noreturn]] void fail(const QString& what) const {
         DbError::raise(DbError::Command,
                        QStringLiteral("Ungültiges Suchkriterium (%1): %2").arg(what, text_));
     }
     const JetToken* peek() const { return at_ < tokens_.size() ? &tokens_[at_] : nullptr; }
 
-    std::unique_ptr<RecordCriteria::Node> orExpression() {
-        return chain("OR", RecordCriteria::Node::Or, &Parser::andExpression);
-    }
+    // AND binds tighter than OR.
+    NodePtr orExpression() { return chain("OR", RecordCriteria::Node::Or, &Parser::andExpression); }
+    NodePtr andExpression() { return chain("AND", RecordCriteria::Node::And, &Parser::factor); }
 
-    std::unique_ptr<RecordCriteria::Node> andExpression() {
-        return chain("AND", RecordCriteria::Node::And, &Parser::factor);
-    }
-
-    // Operands parsed by `operand`, joined left to right by the word `op`.
-    std::unique_ptr<RecordCriteria::Node> chain(const char* op, RecordCriteria::Node::Kind kind,
-                                                std::unique_ptr<RecordCriteria::Node> (Parser::*operand)()) {
-        auto left = (this->*operand)();
+    // Operands parsed by `operand` and joined by the word `op`, kept as one
+    // node of all of them; a single operand stands alone.
+    NodePtr chain(const char* op, RecordCriteria::Node::Kind kind, NodePtr (Parser::*operand)()) {
+        NodePtr first = (this->*operand)();
+        if (!peek() || !peek()->is(op))
+            return first;
+        auto node = std::make_unique<RecordCriteria::Node>();
+        node->kind = kind;
+        node->operands.push_back(std::move(first));
         while (peek() && peek()->is(op)) {
             ++at_;
-            auto node = std::make_unique<RecordCriteria::Node>();
-            node->kind = kind;
-            node->left = std::move(left);
-            node->right = (this->*operand)();
-            left = std::move(node);
+            node->operands.push_back((this->*operand)());
         }
-        return left;
+        return node;
     }
 
-    std::unique_ptr<RecordCriteria::Node> factor() {
+    NodePtr factor() {
         const JetToken* t = peek();
         if (!t)
             fail(QStringLiteral("Bedingung fehlt"));
@@ -104,7 +134,7 @@ private:
             ++at_;
             auto node = std::make_unique<RecordCriteria::Node>();
             node->kind = RecordCriteria::Node::Not;
-            node->left = factor();
+            node->operands.push_back(factor());
             return node;
         }
         return comparison();
@@ -199,11 +229,13 @@ private:
 bool evaluate(const RecordCriteria::Node& node, const std::function<QVariant(int)>& value) {
     switch (node.kind) {
     case RecordCriteria::Node::And:
-        return evaluate(*node.left, value) && evaluate(*node.right, value);
+        return std::all_of(node.operands.cbegin(), node.operands.cend(),
+                           [&value](const auto& operand) { return evaluate(*operand, value); });
     case RecordCriteria::Node::Or:
-        return evaluate(*node.left, value) || evaluate(*node.right, value);
+        return std::any_of(node.operands.cbegin(), node.operands.cend(),
+                           [&value](const auto& operand) { return evaluate(*operand, value); });
     case RecordCriteria::Node::Not:
-        return !evaluate(*node.left, value);
+        return !evaluate(*node.operands.front(), value);
     case RecordCriteria::Node::Compare:
         break;
     }
@@ -258,10 +290,8 @@ void collectFields(const RecordCriteria::Node& node, QVector<int>& fields) {
             fields.append(node.field);
         return;
     }
-    if (node.left)
-        collectFields(*node.left, fields);
-    if (node.right)
-        collectFields(*node.right, fields);
+    for (const auto& operand : node.operands)
+        collectFields(*operand, fields);
 }
 
 } // namespace

@@ -44,7 +44,7 @@ RecordsetPtr SqliteConnection::OpenForwardOnly(const QString& sql) {
         return run(sql, nullptr);
     return std::make_unique<ForwardRecordset>(
         file_, ForwardRecordset::Options{sql, statement.sql, statement.hiddenRowid, statement.table,
-                                         translation.parameters});
+                                         translation.parameters, statement.columnSources});
 }
 
 void SqliteConnection::BeginTrans() {
@@ -112,13 +112,15 @@ RecordsetPtr SqliteConnection::run(const QString& sql, long* recordsAffected) {
     const Translation translation = translate(sql);
     const std::shared_ptr<const JetStatement>& statement = translation.statement;
     parameters_ = translation.parameters;
+    if (statement->kind != JetStatement::Kind::Select && statement->kind != JetStatement::Kind::Crosstab)
+        file_->beforeWrite();
     long affected = -1;
     RecordsetPtr result;
     switch (statement->kind) {
     case JetStatement::Kind::Select: {
         auto rs = std::make_unique<SqliteRecordset>(
             file_, SqliteRecordset::Options{sql, statement->sql, statement->hiddenRowid, statement->table,
-                                            translation.parameters});
+                                            translation.parameters, statement->columnSources});
         rs->load();
         result = std::move(rs);
         break;
@@ -251,7 +253,7 @@ RecordsetPtr SqliteConnection::runCrosstab(const JetStatement& statement) {
         sql = crosstabQuery(*file_, *statement.crosstab, statement.original);
     }
     auto rs = std::make_unique<SqliteRecordset>(
-        file_, SqliteRecordset::Options{statement.original, sql, false, QString(), {}});
+        file_, SqliteRecordset::Options{statement.original, sql, false, QString(), {}, {}});
     rs->load();
     return rs;
 }

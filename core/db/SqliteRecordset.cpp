@@ -191,7 +191,8 @@ void SqliteRecordset::load() {
     std::shared_ptr<void> cached;
     Statement query(*file_, options_.sql, &cached);
     LiteralNormaliser::bind(query, options_.parameters);
-    layout_ = ColumnLayout::of(*file_, query, options_.sql, options_.hiddenRowid, options_.table, cached);
+    layout_ = ColumnLayout::of(*file_, query, options_.sql, options_.hiddenRowid, options_.table,
+                               options_.columnSources, cached);
     if (!cached)
         file_->setMetadata(options_.sql, query, std::const_pointer_cast<ColumnLayout>(layout_));
     columns_ = layout_->columns;
@@ -531,6 +532,7 @@ void SqliteRecordset::requireWritable() const {
                                                   "Die Datensatzgruppe kann nicht aktualisiert werden: ",
                                                   "Il recordset non può essere aggiornato: ")) +
                                                   options_.source);
+    file_->beforeWrite();
 }
 
 int SqliteRecordset::physicalRow() const {

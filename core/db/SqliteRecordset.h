@@ -29,6 +29,7 @@ public:
         bool hiddenRowid = false; // column 0 is the rowid of `table`
         QString table;
         QVector<QVariant> parameters; // bound to ?1, ?2 ... of `sql`
+        QStringList columnSources;    // JetStatement::columnSources
     };
 
     SqliteRecordset(std::shared_ptr<DatabaseFile> file, Options options);

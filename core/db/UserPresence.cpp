@@ -1,61 +1,27 @@
 #include "core/db/UserPresence.h"
 
-#include <QCoreApplication>
+#include "core/util/LocalProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSysInfo>
 #include <atomic>
 
-#if defined(Q_OS_UNIX)
-#include <cerrno>
-#include <signal.h>
-#elif defined(Q_OS_WIN)
-#include <windows.h>
-#endif
-
-namespace {
-
-QString folderFor(const QString& databasePath) {
+QString UserPresence::folderOf(const QString& databasePath) {
     return QFileInfo(databasePath).absoluteFilePath() + QStringLiteral(".users");
 }
 
-QString hostName() {
-    const QString host = QSysInfo::machineHostName();
-    return host.isEmpty() ? QStringLiteral("localhost") : host;
-}
-
-// Names are "<host>_<pid>_<serial>.presence"; the host may contain "_".
-bool processRuns(qint64 pid) {
-#if defined(Q_OS_UNIX)
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-#elif defined(Q_OS_WIN)
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (!process)
-        return false;
-    DWORD code = 0;
-    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-    CloseHandle(process);
-    return running;
-#else
-    Q_UNUSED(pid);
-    return true;
-#endif
-}
-
-} // namespace
-
 UserPresence::UserPresence(const QString& databasePath) {
     static std::atomic<int> serial{0};
-    const QString folder = folderFor(databasePath);
+    const QString folder = folderOf(databasePath);
     if (!QDir().mkpath(folder))
         return;
-    file_ = folder + '/' + hostName() + '_' + QString::number(QCoreApplication::applicationPid()) + '_' +
+    file_ = folder + '/' + LocalProcess::hostName() + '_' + QString::number(LocalProcess::id()) + '_' +
             QString::number(++serial) + QStringLiteral(".presence");
     QSaveFile out(file_);
     if (out.open(QIODevice::WriteOnly)) {
-        out.write((hostName() + '\n' + loginName() + '\n').toUtf8());
+        out.write((LocalProcess::hostName() + '\n' + loginName() + '\n').toUtf8());
         if (out.commit())
             return;
     }
@@ -72,13 +38,26 @@ QString UserPresence::loginName() {
 }
 
 bool UserPresence::Entry::thisProcess() const {
-    return computer == hostName() && processId == QCoreApplication::applicationPid();
+    return computer == LocalProcess::hostName() && processId == LocalProcess::id();
+}
+
+QString UserPresence::Entry::rosterText() const {
+    QString line;
+    const QString whole = computer + '\t' + '(' + login + ')';
+    for (const QChar c : whole)
+        if (c != ' ' && c != QChar(0))
+            line += c;
+    return line;
+}
+
+bool UserPresence::removeStale(const Entry& entry) {
+    return !entry.thisProcess() && QFile::remove(entry.file);
 }
 
 QList<UserPresence::Entry> UserPresence::entries(const QString& databasePath) {
     QList<Entry> result;
-    const QDir folder(folderFor(databasePath));
-    const QString here = hostName();
+    const QDir folder(folderOf(databasePath));
+    const QString here = LocalProcess::hostName();
     for (const QFileInfo& info :
          folder.entryInfoList({QStringLiteral("*.presence")}, QDir::Files, QDir::Name)) {
         const QStringList parts = info.completeBaseName().split('_');
@@ -89,7 +68,7 @@ QList<UserPresence::Entry> UserPresence::entries(const QString& databasePath) {
             const qint64 pid = parts[parts.size() - 2].toLongLong(&ok);
             if (ok)
                 entryProcess = pid;
-            if (ok && host == here && !processRuns(pid)) {
+            if (ok && host == here && !LocalProcess::runs(pid)) {
                 QFile::remove(info.absoluteFilePath());
                 continue;
             }
@@ -98,7 +77,8 @@ QList<UserPresence::Entry> UserPresence::entries(const QString& databasePath) {
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-        result.append({lines.value(0), lines.value(1), entryProcess});
+        const QDateTime made = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+        result.append({lines.value(0), lines.value(1), entryProcess, made, info.absoluteFilePath()});
     }
     return result;
 }

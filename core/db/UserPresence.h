@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -19,11 +20,21 @@ public:
         QString computer;
         QString login;
         qint64 processId = 0; // 0 when the entry does not say
+        QDateTime since;      // when the entry was made
+        QString file;         // the entry's own file
         // Whether the entry belongs to this process.
         bool thisProcess() const;
+        // The roster's line: computer TAB "(" login ")", blanks and NULs left out.
+        QString rosterText() const;
     };
     // Every entry beside the database file.
     static QList<Entry> entries(const QString& databasePath);
+    // Removes an entry whose workstation no longer has the database open
+    // (it ended without removing its own).
+    static bool removeStale(const Entry& entry);
+
+    // The folder of the entries (and of the database's lock files).
+    static QString folderOf(const QString& databasePath);
 
     // The login name entries carry: the database user of the connection.
     static QString loginName();

@@ -235,11 +235,7 @@ void clsDatabase::UserRoster(QString& text, int& count) {
     if (!d->connection)
         return;
     for (const UserPresence::Entry& entry : UserPresence::entries(d->connection->FileName())) {
-        const QString line = entry.computer + '\t' + '(' + entry.login + ')';
-        for (const QChar c : line)
-            if (c != ' ' && c != QChar(0))
-                text += c;
-        text += QStringLiteral("\r\n");
+        text += entry.rosterText() + QStringLiteral("\r\n");
         ++count;
     }
 }

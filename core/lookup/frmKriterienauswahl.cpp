@@ -1,5 +1,7 @@
 #include "core/lookup/frmKriterienauswahl.h"
 
+#include "core/base/Clock.h"
+#include "core/ui/DateInput.h"
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
 #include "core/lookup/CriteriaField.h"
@@ -19,7 +21,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -112,12 +113,11 @@ void frmKriterienauswahl::buildControls() {
     txtBis = new QLineEdit(values);
     cmbCombo = new QComboBox(values);
     chkBool = new QCheckBox(QStringLiteral("angehakt=\"JA\""), values);
-    dtpDatumVon = new QDateEdit(values);
-    dtpDatumBis = new QDateEdit(values);
-    for (QDateEdit* picker : {dtpDatumVon, dtpDatumBis}) {
-        picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        picker->setDate(QDate::currentDate());
+    dtpDatumVon = new DateInput(values);
+    dtpDatumBis = new DateInput(values);
+    for (DateInput* picker : {dtpDatumVon, dtpDatumBis}) {
+        picker->setAllowEmpty(false);
+        picker->setDate(Clock::today());
     }
     // The list and the check box take the place of the from box.
     auto* fromPlace = new QHBoxLayout;

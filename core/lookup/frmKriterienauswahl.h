@@ -9,7 +9,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateInput;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -54,8 +54,8 @@ public:
     QLineEdit* txtBis = nullptr;
     QComboBox* cmbCombo = nullptr;
     QCheckBox* chkBool = nullptr;
-    QDateEdit* dtpDatumVon = nullptr;
-    QDateEdit* dtpDatumBis = nullptr;
+    DateInput* dtpDatumVon = nullptr;
+    DateInput* dtpDatumBis = nullptr;
     QPushButton* cmdHinzufuegen = nullptr;
     QListWidget* lstUebersicht = nullptr;
     QToolBar* Toolbar1 = nullptr;

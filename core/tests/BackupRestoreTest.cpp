@@ -6,19 +6,24 @@
 #include "core/tools/DatabaseSnapshot.h"
 #include "core/tools/RemovableDrives.h"
 #include "core/tools/Schnellsicherung.h"
+#include "core/tools/StaleTemporaryFiles.h"
 #include "core/tools/ZipArchive.h"
 #include "core/tools/frmLWRueckSicherung.h"
 #include "core/tools/frmLWSicherung.h"
 #include "core/tools/frmSchnellRuecksichern.h"
 #include "core/util/DateHelpers.h"
 #include "core/util/FileNames.h"
+#include "core/util/LocalProcess.h"
+#include "core/util/OwnTemporaryFiles.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <zip.h>
@@ -191,28 +196,24 @@ TEST_F(BackupRestoreTest, QuickRestoreOfABadOrEmptyFolderLeavesTheDatabaseAsItWa
     }
 }
 
-TEST_F(BackupRestoreTest, AnotherWorkstationInTheRosterStopsTheTools) {
+// A workstation that crashed leaves its entry; it holds the database no
+// more and stops no tool (the restore asks before it clears the entry).
+TEST_F(BackupRestoreTest, TheEntryOfAWorkstationThatNoLongerHoldsTheDatabaseStopsNoTool) {
     writeFile(database + ".users/kanzlei-pc_4711_1.presence", "kanzlei-pc\nAdmin\n");
     {
-        clsDatabase mine; // connections of this program do not count
-        interaction().answerMessage(MsgResult::No);
-        EXPECT_FALSE(Globales::Schnellsicherung());
+        clsDatabase mine; // connections of this program do not count either
+        EXPECT_TRUE(Globales::Schnellsicherung());
     }
-    ASSERT_EQ(interaction().messageTexts().size(), 1);
-    EXPECT_TRUE(interaction().messageTexts().first().contains("kanzlei-pc"));
-    EXPECT_TRUE(
-        interaction().messageTexts().first().endsWith("Wollen Sie die Datenbank trotzdem jetzt sichern?"));
-    EXPECT_FALSE(QDir(Globales::QuickBackupFolder(QDate(2026, 12, 13), 1)).exists());
-
-    interaction().clear();
+    EXPECT_EQ(interaction().messageTexts().size(), 1); // the success
     const QString root = env.file("stick");
     QDir().mkpath(root);
     RemovableDrives::setSource([root] { return QList<RemovableDrive>{{root, QString(), false}}; });
     frmLWRueckSicherung restore;
+    frmLWSicherung backup;
     RemovableDrives::setSource({});
-    EXPECT_FALSE(restore.usable());
-    ASSERT_EQ(interaction().messageTexts().size(), 1);
-    EXPECT_TRUE(interaction().messageTexts().first().startsWith("Es sind noch Datenbankverbindungen aktiv."));
+    EXPECT_TRUE(restore.usable());
+    EXPECT_TRUE(backup.usable());
+    EXPECT_EQ(interaction().messageTexts().size(), 1);
 }
 
 TEST_F(BackupRestoreTest, ExitAdviceDependsOnTheAgeOfTheLastBackup) {
@@ -354,7 +355,7 @@ TEST_F(DriveBackupTest, ProgramFolderRestoreReportsTheFilesTheUserKept) {
     restore.chkOverwrite()->setChecked(true);
     // Keep every file except the form layout.
     for (const ZipArchive::ListedEntry& entry : ZipArchive::list(medium.path() + "/ruvolall.zip")) {
-        const bool exists = QFile::exists(restore.targetFolder() + '/' + entry.name);
+        const bool exists = QFile::exists(QStorageInfo(env.folder()).rootPath() + '/' + entry.name);
         if (exists)
             interaction().answerMessage(entry.name.endsWith("Rechnung.lst") ? MsgResult::Yes : MsgResult::No);
     }
@@ -369,6 +370,150 @@ TEST_F(DriveBackupTest, ProgramFolderRestoreReportsTheFilesTheUserKept) {
     EXPECT_TRUE(report.contains("'Nicht Überschreiben' ausgewählt"));
     EXPECT_TRUE(QFile::exists(env.file("Logfile.log")));
     EXPECT_EQ(probeValues(database), "1");
+}
+
+// Adds entries to an archive: name and content.
+void addToArchive(const QString& zipPath, const QList<std::pair<QString, QByteArray>>& entries) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE, &error);
+    ASSERT_NE(archive, nullptr);
+    std::vector<QByteArray> contents; // kept until the archive is written
+    for (const auto& [name, content] : entries) {
+        contents.push_back(content);
+        zip_source_t* data =
+            zip_source_buffer(archive, contents.back().constData(), zip_uint64_t(content.size()), 0);
+        ASSERT_GE(zip_file_add(archive, name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8), 0)
+            << name.toStdString();
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+TEST_F(DriveBackupTest, DriveRestoreWritesOnlyWhereABackupTakesFilesFrom) {
+    {
+        frmLWSicherung backup;
+        backup.chkDaten()->setChecked(true);
+        backup.clickOK();
+    }
+    const QString zipPath = medium.path() + "/ruvolmdb.zip";
+    ASSERT_TRUE(QFile::exists(zipPath));
+    // What a stick could carry besides: a file for a place outside the
+    // program's, the log of some other database, and a file in the place of
+    // company 2's database that is no company database.
+    QTemporaryDir elsewhere;
+    const QString planted = elsewhere.path() + "/autostart/programm.desktop";
+    const QString otherCompany = clsDatabase::CompanyDatabasePath(2);
+    const QString notACompany = env.file("nur-eine-tabelle.db");
+    RawConnection(notACompany).exec("CREATE TABLE Fremd(x INTEGER);");
+    QFile notACompanyFile(notACompany);
+    ASSERT_TRUE(notACompanyFile.open(QIODevice::ReadOnly));
+    addToArchive(zipPath, {{DriveArchiveWindow::entryNameOf(planted), "[Desktop Entry]"},
+                           {DriveArchiveWindow::entryNameOf(database) + "-wal", "alter Protokollinhalt"},
+                           {DriveArchiveWindow::entryNameOf(otherCompany), notACompanyFile.readAll()}});
+    RawConnection(database).exec("INSERT INTO Probe VALUES (2);");
+    interaction().clear();
+
+    frmLWRueckSicherung restore;
+    restore.clickOK();
+
+    EXPECT_EQ(probeValues(database), "1") << interaction().messageTexts().join("|").toStdString();
+    EXPECT_FALSE(QFile::exists(planted));
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    EXPECT_FALSE(QFile::exists(otherCompany));
+    QFile log(database + "-wal");
+    EXPECT_FALSE(log.open(QIODevice::ReadOnly) && log.readAll().contains("alter Protokollinhalt"));
+    EXPECT_EQ(QDir(env.folder()).entryList({"*ruvoltmp*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    const QString report = interaction().messageTexts().first();
+    EXPECT_TRUE(report.startsWith("Folgende Dateien wurden nicht rückgesichert:\r\n"))
+        << report.toStdString();
+    for (const char* reason : {"gehört an keinen Ort, an den zurückgesichert wird",
+                               "Protokolldatei einer Datenbank, wird nicht zurückgeschrieben",
+                               "ist keine vollständige Firmendatenbank"})
+        EXPECT_TRUE(report.contains(QString::fromUtf8(reason))) << reason;
+    EXPECT_TRUE(restore.cmdFertig()->isVisibleTo(&restore));
+}
+
+TEST_F(BackupRestoreTest, AnArchiveThatUnpacksToFarMoreThanItHoldsIsRefused) {
+    const QString zipPath = env.file("aufgeblasen.zip");
+    addToArchive(zipPath, {{"klein.txt", "klein"}, {"riesig.bin", QByteArray(70 * 1024 * 1024, '\0')}});
+
+    const ZipArchive::Result result = ZipArchive::extract(zipPath, env.file("ziel"));
+
+    EXPECT_EQ(result.code, ZipArchive::Damaged);
+    EXPECT_TRUE(result.message.contains("200-fache")) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains("riesig.bin"));
+    EXPECT_TRUE(QDir(env.file("ziel")).isEmpty());
+}
+
+TEST_F(BackupRestoreTest, EntriesOfWorkstationsThatNoLongerHoldTheDatabaseAreClearedAfterAQuestion) {
+    ASSERT_TRUE(Globales::Schnellsicherung());
+    RawConnection(database).exec("INSERT INTO Probe VALUES (2);");
+    const QString entry = database + ".users/kanzlei-pc_4711_1.presence";
+    writeFile(entry, "kanzlei-pc\nAdmin\n");
+    const struct {
+        int answer;
+        const char* values;
+        bool entryLeft;
+    } cases[] = {{MsgResult::No, "1,2", true}, {MsgResult::Yes, "1", false}};
+    for (const auto& c : cases) {
+        interaction().clear();
+        interaction().answerMessage(c.answer);
+        frmSchnellRuecksichern window;
+        window.List1()->item(0)->setCheckState(Qt::Checked);
+        window.clickOK();
+        ASSERT_FALSE(interaction().requests().isEmpty());
+        const QString question = interaction().requests().first().text;
+        EXPECT_TRUE(question.contains("haben die Datenbank aber nicht mehr geöffnet"))
+            << question.toStdString();
+        EXPECT_TRUE(question.contains("kanzlei-pc\t(Admin)  seit ")) << question.toStdString();
+        EXPECT_EQ(probeValues(database), c.values);
+        EXPECT_EQ(QFile::exists(entry), c.entryLeft);
+    }
+    EXPECT_EQ(interaction().messageTexts().last(), "Das Rücklesen war erfolgreich.");
+}
+
+TEST_F(BackupRestoreTest, TheStartClearsOnlyTemporaryFilesOfRunsThatEnded) {
+    QProcess ended;
+    ended.start("true");
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedProcess = ended.processId();
+    ended.waitForFinished();
+    const QString host = LocalProcess::hostName();
+    const QString backupFolder = Globales::QuickBackupFolder(QDate(2026, 12, 13), 1);
+    const auto ours = [&](const QString& folder, const QString& host, qint64 process, int serial) -> QString {
+        return folder +
+               QStringLiteral("/Rv710001.db.kopie.ruvoltmp-%1-%2-%3").arg(host).arg(process).arg(serial);
+    };
+    const struct {
+        QString path;
+        int daysOld;
+        bool cleared;
+    } cases[] = {
+        {OwnTemporaryFiles::beside(database, "kopie"), 0, false}, // this run's own
+        {ours(env.folder(), host, endedProcess, 1), 0, true},
+        {ours(env.folder(), host, endedProcess, 2) + "-journal", 0, true},
+        {ours(backupFolder, host, endedProcess, 3), 0, true},
+        {ours(env.folder(), "kanzlei-pc", 4711, 4), 0, false}, // another workstation may be at it
+        {ours(env.folder(), "kanzlei-pc", 4711, 5), 3, true},
+        {env.file("Rv710001.db.kopie-tmp"), 3, false}, // not one of ours
+    };
+    for (const auto& c : cases) {
+        writeFile(c.path, "halb");
+        if (c.daysOld > 0) {
+            QFile file(c.path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-c.daysOld),
+                                         QFileDevice::FileModificationTime));
+        }
+    }
+    const QString folder =
+        env.folder() + QStringLiteral("/.entpacken.ruvoltmp-%1-%2-6").arg(host).arg(endedProcess);
+    writeFile(folder + "/0", "halb");
+
+    EXPECT_EQ(Globales::ClearStaleTemporaryFiles(), 5);
+    for (const auto& c : cases)
+        EXPECT_EQ(QFile::exists(c.path), !c.cleared) << c.path.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(BackupRestoreTest, DriveWindowsCloseWithoutARemovableDrive) {

@@ -9,7 +9,7 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
-#include <QDateEdit>
+#include "core/ui/DateInput.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

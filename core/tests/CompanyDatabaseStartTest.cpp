@@ -156,7 +156,7 @@ TEST_F(CompanyDatabaseStartTest, ACreationThatLosesTheRaceKeepsTheOtherFile) {
     EXPECT_EQ(CompanyDatabaseCreation::create(path(), 1, &failures),
               CompanyDatabaseCreation::Outcome::AlreadyThere);
     EXPECT_EQ(contentOf(path()), before);
-    EXPECT_EQ(filesIn(env.folder()).filter(".neu-"), QStringList());
+    EXPECT_EQ(filesIn(env.folder()).filter("ruvoltmp"), QStringList());
 }
 
 // ---------------------------------------------------------------- files that are no company database

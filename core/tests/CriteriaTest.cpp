@@ -12,7 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
+#include "core/ui/DateInput.h"
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>

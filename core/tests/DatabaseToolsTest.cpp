@@ -11,6 +11,7 @@
 #include "core/util/AppError.h"
 #include "testsupport/TestEnvironment.h"
 
+#include "core/ui/DateInput.h"
 #include <QDateEdit>
 #include <QListWidget>
 #include <QLineEdit>

@@ -7,6 +7,11 @@
 #include "core/tests/DbTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
 namespace {
 
 // Customers and their services: umlauts and case in names and places, a flag
@@ -126,6 +131,10 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
          "X ON "
          "X.ID = DL.KundenNr WHERE DL.ID = 3",
          "101|20.25|Zach"},
+        {"a sub-query that aliases a table names the outer one by the table's name, also in GROUP BY",
+         "SELECT KNR, (SELECT Max(X.Betrag) FROM DL X INNER JOIN DS AS Y ON X.KundenNr = Y.ID "
+         "WHERE Y.ID = DS.ID GROUP BY DS.ID) AS M FROM DS WHERE ID <= 3 ORDER BY KNR",
+         "100|100.5;101|20.25;102|10"},
         {"sub-query ended by a semicolon",
          "SELECT KNR FROM DS WHERE ID IN (SELECT KundenNr FROM DL WHERE Art = 'B';);", "100"},
         {"table named like a keyword of SQLite", "SELECT count(*) FROM DS AS [default]", "5"},
@@ -178,6 +187,60 @@ TEST_F(JetDialectTest, CrosstabsHaveJetsColumnsInJetsOrder) {
         }
         EXPECT_EQ(rs->FieldNames().join('|'), c.columns) << c.sql;
         EXPECT_EQ(DbTest::rows(*rs), c.rows) << c.sql;
+    }
+}
+
+struct NamingCase {
+    const char* what;
+    const char* sql;
+    const char* columns;
+    const char* rows;
+};
+
+// Invoices of customer 1, one of them for its member customer 2 (as a
+// collective invoice has them).
+TEST_F(JetDialectTest, JoinedColumnsAreNamedAsJetNamesThem) {
+    DbTest::run(*connection,
+                {"CREATE TABLE RG (ID COUNTER PRIMARY KEY, RGKundenNr LONG, RGUnterKundenNr LONG, "
+                 "RGBruttoEUR DOUBLE)",
+                 "INSERT INTO RG (RGKundenNr, RGUnterKundenNr, RGBruttoEUR) VALUES (1, 0, 100), (1, 2, 40)"});
+    const NamingCase cases[] = {
+        {"an alias's columns under the alias; a name two columns share qualified",
+         "SELECT RG.*, DS.ID, DS.NAME1, DSUnter.ID, DSUnter.Name1 FROM DS AS DSUnter RIGHT JOIN "
+         "(DS INNER JOIN RG ON DS.ID = RG.RGKundenNr) ON DSUnter.ID = RG.RGUnterKundenNr ORDER BY RG.ID",
+         "RG.ID|RGKundenNr|RGUnterKundenNr|RGBruttoEUR|DS.ID|DS.Name1|DSUnter.ID|DSUnter.Name1",
+         "1|1|0|100|1|Müller|<null>|<null>;2|1|2|40|1|Müller|2|Zach"},
+        {"a joined * qualifies the names both tables have",
+         "SELECT * FROM DS INNER JOIN DL ON DS.ID = DL.KundenNr WHERE DL.ID = 3",
+         "DS.ID|KNR|Name1|Ort|Aktiv|Geburt|Saldo|DL.ID|KundenNr|Datum|Betrag|Art",
+         "2|101|Zach|Wien|-1|1970-01-15|<null>|3|2|2026-12-05|20.25|A"},
+        {"a table joined with itself, both under their aliases",
+         "SELECT A.*, B.KNR FROM DS AS A INNER JOIN DS AS B ON B.ID = A.ID + 1 WHERE A.ID = 1",
+         "ID|A.KNR|Name1|Ort|Aktiv|Geburt|Saldo|B.KNR", "1|100|Müller|Graz|-1|1960-05-01|10.5|101"},
+        {"names that do not repeat stay bare",
+         "SELECT RG.ID, DSUnter.Name1, RGBruttoEUR, KNR FROM DS AS DSUnter INNER JOIN RG "
+         "ON DSUnter.ID = RG.RGUnterKundenNr",
+         "ID|Name1|RGBruttoEUR|KNR", "2|Zach|40|101"},
+        {"AS names stand as given and take no qualifier",
+         "SELECT DS.Name1 AS Kunde, U.Name1, U.ID AS ID, DS.ID AS Nr FROM DS INNER JOIN DS AS U "
+         "ON U.ID = DS.ID + 1 WHERE DS.ID = 1",
+         "Kunde|Name1|ID|Nr", "Müller|Zach|2|1"},
+        {"a qualified name in brackets, a bare name of one table beside a shared one",
+         "SELECT [DL.ID], DS.ID, Betrag FROM DS INNER JOIN DL ON DS.ID = DL.KundenNr WHERE DL.ID = 2",
+         "DL.ID|DS.ID|Betrag", "2|1|50"},
+    };
+    for (const NamingCase& c : cases) {
+        RecordsetPtr rs;
+        try {
+            rs = connection->OpenRecordset(c.sql);
+        } catch (const AppError& error) {
+            ADD_FAILURE() << c.what << ": " << error.what();
+            continue;
+        }
+        EXPECT_EQ(rs->FieldNames().join('|'), c.columns) << c.what;
+        EXPECT_EQ(DbTest::rows(*rs), c.rows) << c.what;
+        // A forward-only loop sees the same names.
+        EXPECT_EQ(connection->OpenForwardOnly(c.sql)->FieldNames().join('|'), c.columns) << c.what;
     }
 }
 
@@ -257,7 +320,8 @@ TEST_F(JetDialectTest, WhatCannotBeTranslatedFailsClearly) {
                             "SELECT TOP 10 PERCENT * FROM DS", "SELECT * FROM DS WHERE Geburt = #31/31/2026#",
                             "SELECT KNR & FROM DS", "SELECT * INTO Neu IN 'c:\\andere.mdb' FROM DS",
                             "(TRANSFORM Count(*) SELECT Art FROM DL GROUP BY Art PIVOT KundenNr) UNION "
-                            "(SELECT Art, 1 FROM DL)"}) {
+                            "(SELECT Art, 1 FROM DL)",
+                            "DISTINCTROW DISTINCTROW", "DISTINCTROW;"}) {
         try {
             connection->Execute(sql);
             ADD_FAILURE() << "no error for " << sql;
@@ -266,6 +330,81 @@ TEST_F(JetDialectTest, WhatCannotBeTranslatedFailsClearly) {
             EXPECT_FALSE(error.err.Description.isEmpty());
         }
     }
+}
+
+// The texts of fuzz/statements.txt, escapes undone.
+QList<QByteArray> fuzzedTexts() {
+    QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("fuzz/statements.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> texts;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        QByteArray text;
+        for (int i = 0; i < line.size(); ++i) {
+            if (line[i] != '\\' || i + 1 >= line.size()) {
+                text += line[i];
+                continue;
+            }
+            const char next = line[++i];
+            if (next == 'n')
+                text += '\n';
+            else if (next == 'r')
+                text += '\r';
+            else if (next == 't')
+                text += '\t';
+            else if (next == 'x' && i + 2 < line.size()) {
+                text += char(line.mid(i + 1, 2).toInt(nullptr, 16));
+                i += 2;
+            } else
+                text += next;
+        }
+        texts.append(text);
+    }
+    return texts;
+}
+
+// Whatever the text, the layer answers with rows or its own error: never a
+// crash (the suite also runs under AddressSanitizer), never another kind of
+// failure. As statements (translated and run, then rolled back) and as the
+// criteria of Find and Filter.
+TEST_F(JetDialectTest, FuzzedTextsGiveRowsOrAClearError) {
+    const QList<QByteArray> texts = fuzzedTexts();
+    ASSERT_FALSE(texts.isEmpty()) << "fuzz/statements.txt not read";
+    RecordsetPtr customers = connection->OpenRecordset(QStringLiteral("SELECT * FROM DS"));
+    const auto expectClearFailure = [](const std::function<void()>& action, const QByteArray& text) {
+        try {
+            action();
+        } catch (const AppError& error) {
+            EXPECT_FALSE(error.err.Description.isEmpty()) << text.toStdString();
+        } catch (...) {
+            ADD_FAILURE() << "not the layer's error for " << text.toStdString();
+        }
+    };
+    for (const QByteArray& bytes : texts) {
+        const QString text = QString::fromUtf8(bytes);
+        connection->BeginTrans();
+        expectClearFailure([&] { connection->Execute(text); }, bytes);
+        connection->RollbackTrans();
+        expectClearFailure([&] { customers->SetFilter(text); }, bytes);
+        expectClearFailure([&] { customers->Find(text); }, bytes);
+    }
+    customers->SetFilter(QString());
+    EXPECT_EQ(customers->RecordCount(), 5) << "the rows are as they were";
+}
+
+TEST(JetTranslatorTest, ManyRewrittenTermsTranslateInProportionToTheirNumber) {
+    JetTranslator translator;
+    const QString terms =
+        QStringList(2000, QStringLiteral("(Aktiv = True OR -Format(ID) < ID + 1)")).join(" AND ");
+    QElapsedTimer timer;
+    timer.start();
+    const QString sql = translator.translateUncached("SELECT ID FROM DS WHERE (" + terms + ")").sql;
+    EXPECT_LT(timer.elapsed(), 10000) << "two thousand terms take well under a second";
+    EXPECT_EQ(
+        sql.count(QStringLiteral("((Aktiv) <> 0 OR - jet_num(jet_format(ID)) < jet_num(jet_plus(ID, 1)))")),
+        2000);
 }
 
 TEST(JetTranslatorTest, TranslationsAreCachedByText) {

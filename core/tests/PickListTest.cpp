@@ -1,6 +1,7 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/CustomerListe.h"
+#include "core/lookup/PrefixSearch.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/frmListe.h"
 #include "core/tests/DbTestSupport.h"
@@ -12,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 
@@ -228,6 +230,31 @@ TEST_F(SearchMenuTest, TheCustomerListSearchesByPrefixInOneColumn) {
     EXPECT_EQ(grid.model()->index(1, 1).data().toString(), "3");
     customers.ListeSearch("%", 8);
     EXPECT_EQ(grid.model()->index(0, 8).data().toString(), "Graz");
+}
+
+TEST(PrefixSearch, FindsTheLongestMatchingStartInAFewQuestions) {
+    // The list holds "Maier" and "Mayer": a start matches when one of them
+    // begins with it.
+    const auto matches = [](const QString& start) {
+        return QStringLiteral("Maier").startsWith(start) || QStringLiteral("Mayer").startsWith(start);
+    };
+    const struct {
+        QString typed;
+        qsizetype longest;
+    } cases[] = {
+        {"Maier", 5}, {"Maierx", 5}, {"Mayx", 3}, {"Zz", 0}, {"", 0}, {"Maier" + QString(4000, u'x'), 5},
+    };
+    for (const auto& c : cases) {
+        int questions = 0;
+        const qsizetype found = PrefixSearch::LongestMatchingStart(c.typed, [&](const QString& start) {
+            ++questions;
+            return matches(start);
+        });
+        EXPECT_EQ(found, c.longest) << c.typed.left(10).toStdString();
+        // One question for the whole text, then one per halving.
+        EXPECT_LE(questions, 2 + int(std::ceil(std::log2(double(c.typed.size()) + 1))))
+            << c.typed.left(10).toStdString();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/db/DbErrors.h"
 #include "core/db/SqliteConnection.h"
+#include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -171,6 +172,39 @@ TEST_F(RecordsetTest, FindMovesToTheNextRowMeetingTheCriteria) {
     expectError(DbError::Command, [&] { rs->Find("KNR = "); });
 }
 
+TEST_F(RecordsetTest, CriteriaNestToALimitAndChainToAnyLength) {
+    RecordsetPtr rs = open("SELECT * FROM DS ORDER BY KNR");
+    const auto nested = [](int depth) -> QString {
+        return QString(depth, '(') + "KNR = '102'" + QString(depth, ')');
+    };
+    const auto negated = [](int count) -> QString {
+        return QStringLiteral("NOT ").repeated(count) + "KNR = '102'";
+    };
+    const auto both = [](int pairs, const char* comparison) -> QString {
+        return QStringLiteral("NOT (").repeated(pairs) + comparison + QString(pairs, ')');
+    };
+    for (const QString& criteria : QStringList{nested(1000), negated(1000), both(500, "KNR = '102'")}) {
+        rs->MoveFirst();
+        EXPECT_TRUE(rs->Find(criteria)) << criteria.left(20).toStdString();
+        EXPECT_EQ(rs->Value("KNR").toString(), "102");
+    }
+    for (const QString& criteria :
+         QStringList{nested(1001), nested(20000), negated(1001), negated(20000), both(501, "KNR = '102'")}) {
+        try {
+            rs->SetFilter(criteria);
+            ADD_FAILURE() << "no error for " << criteria.left(20).toStdString();
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.err.Number, DbError::Command);
+            EXPECT_TRUE(error.err.Description.contains("zu tief verschachtelt")) << error.what();
+        }
+    }
+    // A chain of AND or OR is one level, however long.
+    rs->SetFilter(QStringList(100000, QStringLiteral("KNR <> '101'")).join(" AND "));
+    EXPECT_EQ(rs->RecordCount(), 3);
+    rs->SetFilter(QStringList(100000, QStringLiteral("KNR = '999'")).join(" OR ") + " OR (KNR = '101')");
+    EXPECT_EQ(column(*rs, "KNR"), "101");
+}
+
 TEST_F(RecordsetTest, FilterSortAndBookmarks) {
     RecordsetPtr rs = open("SELECT * FROM DS");
     rs->SetFilter("Ort = 'graz' OR Name1 = 'Zach'");
@@ -246,6 +280,95 @@ TEST_F(RecordsetTest, StatementsWithoutRowsGiveAnEmptyRecordsetAndTheCount) {
     rs->Close();
     EXPECT_FALSE(rs->IsOpen());
     expectError(DbError::Closed, [&] { rs->MoveFirst(); });
+}
+
+// Statements of the program on the company database, over a few rows.
+class CompanyStatementsTest : public RuvolTest {
+protected:
+    void SetUp() override {
+        env.installCompanyDatabase();
+        db = std::make_unique<clsDatabase>();
+        DbTest::run(db->GetConnection(),
+                    {"INSERT INTO DS (KNR, Name1) VALUES ('812', 'Huber'), ('813', 'Gruber')"});
+    }
+    Connection& connection() { return db->GetConnection(); }
+    std::unique_ptr<clsDatabase> db;
+};
+
+// The print of a collective invoice: its header row with the main customer
+// (DS), and the row of its member customer (DSUnter) beside it.
+TEST_F(CompanyStatementsTest, InvoicePrintReadsBothCustomersUnderTheirOwnNames) {
+    DbTest::run(connection(),
+                {"INSERT INTO Banken (BankText, BankBLZ) VALUES ('Sparkasse', 20111)",
+                 "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
+                 "RGBruttoEUR, RGBank) VALUES (7, #12/01/2026#, 1, 0, 1, 100, 1), "
+                 "(7, #12/01/2026#, 1, 2, 2, 40, 1)"});
+    RecordsetPtr rs = connection().OpenRecordset(
+        "SELECT RG.*, DS.ID, DS.KNR, DS.Name1, DS.GewerbePrivat, DS.Rechname1, DS.RechTitel, "
+        "DS.AbrechArt, DS.IstDatumErforderlich, DS.Grossrechnung, DS.Rechnungsformular, "
+        "DSUnter.AbrechArt, DSUnter.IstDatumErforderlich, DSUnter.Grossrechnung, DSUnter.Rechnungsformular, "
+        "DS.Rechvorname, DS.Rechname2, DS.Rechname3, DS.RPLZ, DS.RechStr, DS.Vorname, DS.Titel, "
+        "DS.Name2, DS.Name3, DS.PLZ, DS.Str, DS.Ort, DS.Rechort, DSUnter.ID, DSUnter.KNR, DSUnter.Name1, "
+        "DSUnter.GewerbePrivat, DSUnter.Rechname1, DSUnter.RechTitel, DSUnter.Rechvorname, "
+        "DS.UIDNummerKunde, "
+        "DSUnter.Rechname2, DSUnter.Rechname3, DSUnter.RPLZ, DSUnter.RechStr, "
+        "DSUnter.Vorname, DSUnter.Titel, DSUnter.Name2, DSUnter.Name3, DSUnter.PLZ, "
+        "DSUnter.Str, DSUnter.Ort, DSUnter.Rechort, Banken.* "
+        "FROM (DS AS DSUnter RIGHT JOIN (DS INNER JOIN RG ON DS.ID = RG.RGKundenNr) ON DSUnter.ID = "
+        "RG.RGUnterKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID Where (((RG.ID) = 1) OR "
+        "((RG.RGUnterKundenNr <>0) AND (RG.RGRechDatum = #12/01/2026#) AND (RG.RGRechNr = 7) AND "
+        "(RG.RGKundenNr = 1))) ORDER BY RG.RGReihenfolge;");
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->FieldIndex("ID"), -1) << "three columns are named ID";
+    EXPECT_EQ(rs->FieldIndex("Name1"), -1);
+    const char* const columns[] = {"RG.ID",         "DS.ID",       "DSUnter.ID", "DS.Name1",
+                                   "DSUnter.Name1", "RGBruttoEUR", "BankBLZ",    "UIDNummerKunde"};
+    QStringList values;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        QStringList row;
+        for (const char* column : columns)
+            row.append(rs->Value(column).isNull() ? QStringLiteral("<null>") : rs->Value(column).toString());
+        values.append(row.join('|'));
+    }
+    EXPECT_EQ(values.join(';'),
+              "1|1|<null>|Huber|<null>|100|20111|<null>;2|1|2|Huber|Gruber|40|20111|<null>");
+}
+
+// The latest measurements of each installation, through the nested RIGHT
+// JOINs of the measurement list and a sub-query that names the outer
+// installation by its table while its own is aliased.
+TEST_F(CompanyStatementsTest, LatestMeasurementOfEachInstallationThroughNestedRightJoins) {
+    DbTest::run(
+        connection(),
+        {"INSERT INTO KDKesseldaten (KundenID, KeNr) VALUES (1, 1), (1, 2), (2, 1)",
+         "INSERT INTO KDAnlass (AnlassNummer, AnlassText) VALUES (1, 'Überprüfung')",
+         "INSERT INTO KDMessgeraete (Messgerätenummer, Messgerätebezeichnung) VALUES (7, 'Sonde')",
+         "INSERT INTO KDMessdaten (KDID, MDDat, Mes, Gerät, MAT) VALUES (1, #01/10/2026#, 1, 0, 150), "
+         "(1, #11/02/2026#, 1, 0, 160), (1, #11/02/2026#, 0, 7, 161), (3, #06/30/2025#, 0, 7, 170)"});
+    RecordsetPtr rs = connection().OpenRecordset(
+        "SELECT DS.KNR, DS.MATCHCODE, DS.Titel, DS.Vorname, DS.NAME1, DS.NAME2, "
+        "DS.NAME3, DS.STR, DS.PLZ, DS.ORT, DS.TEL, KDKesseldaten.*, KDMessdaten.* "
+        ", KDAnlass.*, KDMessgeraete.* "
+        "FROM KDAnlass RIGHT JOIN (KDMessgeraete RIGHT JOIN "
+        "(KDMessdaten INNER JOIN (KDKesseldaten INNER JOIN DS ON "
+        "KDKesseldaten.KundenID = DS.ID) ON KDMessdaten.KDID = KDKesseldaten.ID) "
+        "ON KDMessgeraete.Messgerätenummer = KDMessdaten.Gerät) ON "
+        "KDAnlass.AnlassNummer = KDMessdaten.Mes "
+        " WHERE KDMessdaten.MDDat = (SELECT Max(KDMessdaten.MDDat) AS MaxvonMDDat "
+        "FROM KDKesseldaten KDKess INNER JOIN KDMessdaten ON KDKess.ID = KDMessdaten.KDID "
+        "Where KDKess.ID = KDKesseldaten.ID "
+        "GROUP BY KDKesseldaten.ID) ORDER BY KNR, KENR, MAT;");
+    QStringList rows;
+    for (; !rs->Eof(); rs->MoveNext())
+        rows.append(QStringList{rs->Value("KNR").toString(), rs->Value("KeNr").toString(),
+                                rs->Value("MDDat").toDate().toString(Qt::ISODate),
+                                rs->Value("MAT").toString(), rs->Value("AnlassText").toString(),
+                                rs->Value("Messgerätebezeichnung").toString(),
+                                rs->Value("KDMessdaten.ID").toString()}
+                        .join('|'));
+    EXPECT_EQ(rows.join(';'),
+              QStringLiteral("812|1|2026-11-02|160|Überprüfung||2;812|1|2026-11-02|161||Sonde|3;"
+                             "813|1|2025-06-30|170||Sonde|4"));
 }
 
 } // namespace

@@ -4,12 +4,15 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/clsTag.h"
+#include "core/ui/ControlTags.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -25,12 +28,13 @@ protected:
         ASSERT_TRUE(db->IsOpen());
         DbTest::run(db->GetConnection(),
                     {"CREATE TABLE Probe (ID AUTOINCREMENT CONSTRAINT PK PRIMARY KEY, Name TEXT(50), "
-                     "Betrag DOUBLE, Menge LONG, Datum DATE, Aktiv LOGICAL, BankID LONG)"});
+                     "Betrag DOUBLE, Menge LONG, Datum DATE, Aktiv LOGICAL, BankID LONG, Konstante SINGLE, "
+                     "Stufe BYTE, Prozent DOUBLE, Anteil DOUBLE)"});
         rows = db->GetConnection().Execute(QStringLiteral("SELECT * FROM Probe"));
         name = field<QLineEdit>("Name", "A", "Name des Kunden:");
         amount = field<QLineEdit>("Betrag", "N", "Betrag in &Euro");
         quantity = field<QLineEdit>("Menge", "N", nullptr);
-        date = field<QDateEdit>("Datum", "D", "Datum");
+        date = field<DateInput>("Datum", "D", "Datum");
         active = field<QCheckBox>("Aktiv", "B", nullptr);
         bank = field<QComboBox>("BankID", "N", nullptr);
         bank->addItem("Sparkasse", 7);
@@ -56,7 +60,7 @@ protected:
     QLineEdit* name = nullptr;
     QLineEdit* amount = nullptr;
     QLineEdit* quantity = nullptr;
-    QDateEdit* date = nullptr;
+    DateInput* date = nullptr;
     QCheckBox* active = nullptr;
     QComboBox* bank = nullptr;
 };
@@ -73,9 +77,10 @@ TEST_F(TypedSaveTest, StoresTypedValuesOfNewAndStoredRows) {
         // apostrophes and quotes stay as typed; "1.030" is a thousand and thirty
         {"O'Brien \"Rauchfang\"", "1.234,50", "1.030", true,
          "O'Brien \"Rauchfang\"|1234.5|1030|2026-12-13|-1|<null>"},
-        // empty number fields are Null; a list with nothing chosen is 0 in a stored row
-        {"", "", "", false, "|<null>|<null>|2026-12-13|-1|0"},
-        {"Müller; DROP TABLE Probe", "-12,5", "7", false, "Müller; DROP TABLE Probe|-12.5|7|2026-12-13|-1|0"},
+        // empty number fields are Null; a list nobody touched keeps its Null
+        {"", "", "", false, "|<null>|<null>|2026-12-13|-1|<null>"},
+        {"Müller; DROP TABLE Probe", "-12,5", "7", false,
+         "Müller; DROP TABLE Probe|-12.5|7|2026-12-13|-1|<null>"},
     };
     date->setDate(QDate(2026, 12, 13));
     active->setChecked(true);
@@ -94,8 +99,8 @@ TEST_F(TypedSaveTest, StoresTypedValuesOfNewAndStoredRows) {
     bank->setCurrentIndex(0);
     ASSERT_TRUE(save(false));
     EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT BankID FROM Probe WHERE ID = 2"), "7");
-    // a picker on its least date shows no date, and the column holds none
-    date->setDate(date->minimumDate());
+    // an emptied date field holds no date, and neither does the column
+    date->setDate(QDate());
     ASSERT_TRUE(save(false));
     EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT Datum FROM Probe WHERE ID = 2"), "<null>");
 }
@@ -144,6 +149,117 @@ TEST_F(TypedSaveTest, AFailedWriteIsReportedAndDropsThePendingRow) {
     name->setText("Huber-Meier");
     EXPECT_TRUE(save(true));
     EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT Count(*) FROM Probe"), "2");
+}
+
+// Each number column kind: what is typed, how the stored value is shown when
+// the row is read again, and what is refused instead of stored.
+TEST_F(TypedSaveTest, NumberFieldsStoreWhatTheyShowPerColumnKind) {
+    auto* constant = field<QLineEdit>("Konstante", "N", "Konstante B");
+    auto* level = field<QLineEdit>("Stufe", "N", "Stufe");
+    auto* percent = field<QLineEdit>("Prozent", "N", "Skonto %");
+    Globales::SetFieldRange(percent, 0.0, 100.0);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    name->setText("Huber");
+    ASSERT_TRUE(save(true));
+    const struct {
+        QLineEdit* box;
+        const char* column;
+        const char* typed;
+        const char* stored;  // nullptr: refused
+        const char* shown;   // as the stored row shows it again
+        const char* refusal; // the message of a refused entry
+    } cases[] = {
+        {constant, "Konstante", "0,007", "0.007", "0,007", nullptr},
+        {constant, "Konstante", "0,68", "0.68", "0,68", nullptr},
+        {amount, "Betrag", "1.234,5678", "1234.5678", "1.234,5678", nullptr},
+        {amount, "Betrag", "12,5", "12.5", "12,50", nullptr},
+        {amount, "Betrag", "0", "0", "0", nullptr},
+        {quantity, "Menge", "1.234", "1234", "1234", nullptr},
+        {quantity, "Menge", "1.234,50", nullptr, nullptr, "Im Feld \"Menge\" ist nur eine ganze Zahl möglich."},
+        {quantity, "Menge", "3000000000", nullptr, nullptr,
+         "Im Feld \"Menge\" sind nur Werte von -2.147.483.648 bis 2.147.483.647 möglich."},
+        {level, "Stufe", "255", "255", "255", nullptr},
+        {level, "Stufe", "300", nullptr, nullptr, "Im Feld \"Stufe\" sind nur Werte von 0 bis 255 möglich."},
+        {level, "Stufe", "-1", nullptr, nullptr, "Im Feld \"Stufe\" sind nur Werte von 0 bis 255 möglich."},
+        {percent, "Prozent", "2,5", "2.5", "2,50", nullptr},
+        {percent, "Prozent", "1.030", nullptr, nullptr,
+         "Im Feld \"Skonto %\" sind nur Werte von 0 bis 100 möglich."},
+    };
+    const QList<QWidget*> controls = Globales::ControlsOf(&window);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        interaction().clear();
+        const QString before = DbTest::query(db->GetConnection(), QStringLiteral("SELECT %1 FROM Probe").arg(c.column));
+        c.box->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(save(false), c.stored != nullptr);
+        const QString after = DbTest::query(db->GetConnection(), QStringLiteral("SELECT %1 FROM Probe").arg(c.column));
+        if (!c.stored) {
+            EXPECT_EQ(after, before) << "nothing else than the field shows is stored";
+            EXPECT_EQ(interaction().messageTexts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(QApplication::focusWidget(), c.box);
+            EXPECT_EQ(c.box->text(), QString::fromUtf8(c.typed));
+            RecordsetPtr again = db->GetConnection().Execute(QStringLiteral("SELECT * FROM Probe"));
+            Globales::FillControlsFromRecord(controls, "Probe", *again); // the user gives up
+            continue;
+        }
+        EXPECT_EQ(after, QString::fromUtf8(c.stored));
+        EXPECT_TRUE(interaction().requests().isEmpty());
+        RecordsetPtr again = db->GetConnection().Execute(QStringLiteral("SELECT * FROM Probe"));
+        Globales::FillControlsFromRecord(controls, "Probe", *again);
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.shown));
+    }
+}
+
+// A save writes only what the user changed: a constant shown shorter than it
+// is stored (a field with two decimals), a Null text and an untouched list
+// keep their stored values when another field of the row is saved.
+TEST_F(TypedSaveTest, ASaveLeavesUntouchedFieldsAsStored) {
+    auto* rounded = field<QLineEdit>("Anteil", "N2", "Anteil");
+    DbTest::run(db->GetConnection(),
+                {"INSERT INTO Probe (Name, Betrag, Anteil, Datum, BankID) VALUES (NULL, 12.5, 0.007, "
+                 "#03/15/2026#, NULL)"});
+    RecordsetPtr row = db->GetConnection().Execute(QStringLiteral("SELECT * FROM Probe"));
+    const QList<QWidget*> controls = Globales::ControlsOf(&window);
+    for (QWidget* control : controls) {
+        clsTag tag;
+        tag.TagDivide(Globales::TagOf(control));
+        const QString type = tag.ControlType();
+        Globales::SetControlFromField(control, tag.DBField(), *row,
+                                      type.size() > 1 ? QVariant(type.back().digitValue()) : QVariant());
+    }
+    EXPECT_EQ(rounded->text(), "0,01");
+    EXPECT_EQ(date->text(), "15.03.2026");
+    quantity->setText("3");
+    ASSERT_TRUE(Globales::SaveControlsToRecord(controls, "Probe", *row, false));
+    EXPECT_EQ(stored(), "<null>|12.5|3|2026-03-15|0|<null>");
+    EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT Anteil FROM Probe"), "0.007");
+
+    // changed back to what it showed, a field is written again
+    quantity->setText("");
+    rounded->setText("0,02");
+    ASSERT_TRUE(Globales::SaveControlsToRecord(controls, "Probe", *row, false));
+    EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT Menge, Anteil FROM Probe"), "<null>|0.02");
+    quantity->setText("3");
+    ASSERT_TRUE(Globales::SaveControlsToRecord(controls, "Probe", *row, false));
+    quantity->setText("");
+    ASSERT_TRUE(Globales::SaveControlsToRecord(controls, "Probe", *row, false));
+    EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT Menge FROM Probe"), "<null>");
+}
+
+// A date field's text that is no date cannot be saved: it would be stored as
+// no date while the field shows one.
+TEST_F(TypedSaveTest, ADateFieldHoldingNoDateIsRefused) {
+    window.show();
+    name->setText("Huber");
+    date->setText("31.02.2026");
+    EXPECT_FALSE(save(true));
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Bitte geben Sie im Feld \"Datum\" ein gültiges Datum ein (zum Beispiel 15.03.2026)."});
+    EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT Count(*) FROM Probe"), "0");
+    date->setText("28022026");
+    EXPECT_TRUE(save(true));
+    EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT Datum FROM Probe"), "2026-02-28");
 }
 
 } // namespace

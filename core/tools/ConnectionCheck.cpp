@@ -1,22 +1,33 @@
 #include "core/tools/ConnectionCheck.h"
 
 #include "core/base/LangText.h"
-#include "core/db/UserPresence.h"
+#include "core/db/DatabaseAccessLock.h"
 #include "core/db/clsDatabase.h"
 
-#include <algorithm>
-
 ConnectionCheck ConnectionCheck::run() {
+    return run(clsDatabase::CurrentCompanyDatabasePath());
+}
+
+ConnectionCheck ConnectionCheck::run(const QString& databasePath) {
     ConnectionCheck check;
-    {
-        clsDatabase db;
-        check.databasePath = db.IsOpen() ? db.FileName() : clsDatabase::CurrentCompanyDatabasePath();
-        db.UserRoster(check.roster, check.count);
+    check.databasePath = databasePath;
+    for (const UserPresence::Entry& entry : UserPresence::entries(databasePath)) {
+        check.roster += rosterLine(entry);
+        ++check.count;
+        if (!entry.thisProcess())
+            check.others.append(entry);
     }
-    const QList<UserPresence::Entry> entries = UserPresence::entries(check.databasePath);
-    check.othersAtWork = std::any_of(entries.cbegin(), entries.cend(),
-                                     [](const UserPresence::Entry& entry) { return !entry.thisProcess(); });
+    check.othersAtWork = !check.others.isEmpty() && DatabaseAccessLock::heldByOthers(databasePath);
     return check;
+}
+
+QString ConnectionCheck::rosterLine(const UserPresence::Entry& entry) {
+    QString line = entry.rosterText();
+    // An entry left by a workstation that crashed shows its age.
+    if (entry.since.isValid())
+        line += QString::fromUtf8(Globales::Lang("  seit ", "  da ")) +
+                entry.since.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    return line + QStringLiteral("\r\n");
 }
 
 QString ConnectionCheck::message() const {

@@ -4,6 +4,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
+#include "core/util/FileNames.h"
 #include "core/util/Format.h"
 #include "core/util/XCeedConst.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QVBoxLayout>
 
 DriveArchiveWindow::DriveArchiveWindow(const QString& driveLabel, QWidget* parent) : QDialog(parent) {
@@ -71,6 +73,18 @@ void DriveArchiveWindow::cancelClicked() {
     cancel_ = true;
     QApplication::processEvents();
     reject();
+}
+
+QString DriveArchiveWindow::entryNameOf(const QString& path) {
+    const QFileInfo info(path);
+    QString absolute = info.canonicalFilePath();
+    if (absolute.isEmpty()) // a file that is not there (yet)
+        absolute = Globales::ResolvedPath(path);
+    // The file system is that of the nearest folder that exists.
+    QString existing = QFileInfo(absolute).absolutePath();
+    while (!QFileInfo(existing).isDir() && existing != QFileInfo(existing).absolutePath())
+        existing = QFileInfo(existing).absolutePath();
+    return QDir(QStorageInfo(existing).rootPath()).relativeFilePath(absolute);
 }
 
 QString DriveArchiveWindow::chosenDrive() const {

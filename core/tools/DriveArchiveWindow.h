@@ -35,6 +35,11 @@ public:
 
     virtual void clickOK() = 0;
 
+    // The name a file has in a drive archive: its path below the root of the
+    // file system it lies on (links resolved), so that a restore finds its
+    // place again.
+    static QString entryNameOf(const QString& path);
+
 protected:
     DriveArchiveWindow(const QString& driveLabel, QWidget* parent);
 

@@ -11,9 +11,6 @@ class DriveRestoreWindow : public DriveArchiveWindow {
     Q_OBJECT
 public:
     QCheckBox* chkOverwrite() const { return chkOverwrite_; }
-    // The folder the archive is extracted into (tests point it elsewhere).
-    void setTargetFolder(const QString& folder) { target_ = folder; }
-    QString targetFolder() const { return target_; }
 
     void clickOK() override;
 
@@ -30,11 +27,16 @@ protected:
 
     // The archive on the chosen drive; "" when there is none.
     virtual QString archiveOnDrive() const = 0;
+    // Where each entry of the archive goes; asked before the program's
+    // windows let go of the database (finding the journeymen reads it).
+    virtual ZipArchive::Placer placer() const = 0;
     // Called after a run that ended with 0 or 40.
     virtual void finished() {}
 
 private:
+    // The databases the archive would replace, the current company's first.
+    static QStringList databasesIn(const QString& archive, const ZipArchive::Placer& placer);
+
     Words words_;
     QCheckBox* chkOverwrite_;
-    QString target_;
 };

@@ -1,6 +1,7 @@
 #include "core/tools/Install.h"
 
 #include "core/settings/frmOptions.h"
+#include "core/tools/BuchungsOPLoeschen.h"
 #include "core/tools/Schnellsicherung.h"
 #include "core/tools/frmDBBereinigen.h"
 #include "core/tools/frmDBDirekt.h"
@@ -35,6 +36,8 @@ void install() {
                                   [] { return new frmLWSicherung; });
     WindowCatalog::registerWindow(QStringLiteral("frmLWRueckSicherung"), WindowPresentation::Modal,
                                   [] { return new frmLWRueckSicherung; });
+    WindowCatalog::registerRoutine(QStringLiteral("Globales.BuchungsOPLoeschen"),
+                                   [](int) { Globales::BuchungsOPLoeschen(); });
 }
 
 } // namespace core

@@ -6,6 +6,7 @@
 #include "core/base/Registry.h"
 #include "core/tools/ConnectionCheck.h"
 #include "core/tools/DatabaseSnapshot.h"
+#include "core/ui/BackgroundWork.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
@@ -32,6 +33,17 @@ QString quickText(const char* german, const char* italian) {
 bool settingsSecretKey(const QString& key) {
     const QString lower = key.toLower();
     return lower.contains(QLatin1String("passw")) || lower.contains(QLatin1String("kennwort"));
+}
+
+// The copy runs beside the window system, so a large database or a busy
+// network keeps no window frozen, and it can be cancelled.
+bool copyInBackground(const QString& database, const QString& target, QString* error) {
+    return BackgroundWork::run(QStringLiteral("Schnellsicherung"),
+                               quickText("Die Datenbank wird gesichert...", "Salvataggio in corso..."),
+                               [&](BackgroundWork::Control& control) {
+                                   return DatabaseSnapshot::copy(database, target, error,
+                                                                 DatabaseSnapshot::reportingTo(control));
+                               });
 }
 
 } // namespace
@@ -91,7 +103,7 @@ bool Schnellsicherung() {
     const QString target = folder + QStringLiteral("/Sicherung_") + now.toString(QStringLiteral("hhmm")) +
                            QStringLiteral(".mdb");
     QString error;
-    if (!QDir().mkpath(folder) || !DatabaseSnapshot::copy(check.databasePath, target, &error)) {
+    if (!QDir().mkpath(folder) || !copyInBackground(check.databasePath, target, &error)) {
         if (error.isEmpty())
             error = quickText("Der Ordner '%1' konnte nicht angelegt werden.",
                               "Impossibile creare la cartella '%1'.")

@@ -3,12 +3,18 @@
 #include "core/base/LangText.h"
 #include "core/tools/DatabaseSnapshot.h"
 #include "core/ui/Interaction.h"
+#include "core/util/OwnTemporaryFiles.h"
 #include "core/util/XCeedConst.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QStorageInfo>
+#include <cerrno>
+#include <filesystem>
 #include <zip.h>
 
 namespace {
@@ -56,10 +62,6 @@ int zipWriteCancel(zip_t*, void* data) {
     return state->callbacks->cancelled && state->callbacks->cancelled() ? 1 : 0;
 }
 
-QString zipEntryTarget(const QString& folder, const QString& name) {
-    return QDir::cleanPath(folder + QLatin1Char('/') + name);
-}
-
 // Whether the folder that will hold `target` lies inside `root` once links
 // are resolved (a link inside the target folder must not lead outside).
 bool zipParentInside(const QString& root, const QString& target) {
@@ -70,18 +72,18 @@ bool zipParentInside(const QString& root, const QString& target) {
     return parent == rootPath || parent.startsWith(rootPath.endsWith('/') ? rootPath : rootPath + '/');
 }
 
-bool zipSamePath(const QString& a, const QString& b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    const QString cb = QFileInfo(b).canonicalFilePath();
-    if (!ca.isEmpty() && !cb.isEmpty())
-        return ca == cb;
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
-           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+bool zipDiskFull(const QFileDevice& file) {
+    return file.error() == QFileDevice::ResourceError;
 }
 
-// Copies one entry's data into an open file; false on a read error (a
-// damaged entry, a CRC mismatch) or a write error.
-bool zipCopyEntry(zip_t* archive, zip_uint64_t index, QIODevice& out, bool* readError) {
+QString zipDiskFullText() {
+    return zipText("Auf dem Datenträger ist nicht genug Platz frei.", "Spazio insufficiente sul supporto.");
+}
+
+// Copies one entry's data into an open file, no more than the entry says it
+// holds; false on a read error (a damaged entry, a CRC mismatch, more data
+// than declared) or a write error.
+bool zipCopyEntry(zip_t* archive, zip_uint64_t index, QIODevice& out, qint64 declaredSize, bool* readError) {
     zip_file_t* file = zip_fopen_index(archive, index, 0);
     if (!file) {
         *readError = true;
@@ -89,8 +91,15 @@ bool zipCopyEntry(zip_t* archive, zip_uint64_t index, QIODevice& out, bool* read
     }
     char buffer[65536];
     zip_int64_t n = 0;
+    qint64 written = 0;
     bool ok = true;
     while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) {
+        written += n;
+        if (written > declaredSize) {
+            *readError = true;
+            ok = false;
+            break;
+        }
         if (out.write(buffer, n) != n) {
             ok = false;
             break;
@@ -105,6 +114,50 @@ bool zipCopyEntry(zip_t* archive, zip_uint64_t index, QIODevice& out, bool* read
         ok = false;
     }
     return ok;
+}
+
+// Puts an extracted file in place of `target`: renamed when both lie on one
+// file system, else written beside the target and renamed over it.
+bool zipMoveInto(const QString& extracted, const QString& target, QString* why) {
+    std::error_code code;
+    std::filesystem::rename(QFile::encodeName(extracted).toStdString(),
+                            QFile::encodeName(target).toStdString(), code);
+    if (!code)
+        return true;
+    QFile in(extracted);
+    QSaveFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+        *why = out.errorString();
+        return false;
+    }
+    char buffer[65536];
+    qint64 n = 0;
+    while ((n = in.read(buffer, sizeof buffer)) > 0)
+        if (out.write(buffer, n) != n)
+            break;
+    if (n != 0 || !out.commit()) {
+        *why = zipDiskFull(out) ? zipDiskFullText() : out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+// An entry larger than this may not unpack to more than kMaxInflation times
+// its packed size (a company database packs to a fifth or a tenth).
+constexpr qint64 kInflationFloor = 64LL * 1024 * 1024;
+constexpr qint64 kMaxInflation = 200;
+// What an extraction leaves free on the disk.
+constexpr qint64 kSpaceReserve = 50LL * 1024 * 1024;
+
+// An archive refused as a whole, before anything was written: the reason
+// (with "%1" for the archive) and the entries that gave it.
+ZipArchive::Result zipRefused(const QString& zipPath, const QString& reason, const QStringList& entries) {
+    ZipArchive::Result result;
+    result.code = ZipArchive::Damaged;
+    result.message = QString(reason).arg(QDir::toNativeSeparators(zipPath)) + QStringLiteral("\r\n") +
+                     entries.join(QStringLiteral("\r\n"));
+    return result;
 }
 
 zip_t* zipOpenForReading(const QString& zipPath, ZipArchive::Result& result) {
@@ -143,7 +196,8 @@ bool isSafeEntryName(const QString& name) {
 QString skippedText(const QList<Skipped>& skipped) {
     QString text;
     for (const Skipped& s : skipped) {
-        const QString reason = s.detail.isEmpty()
+        const QString reason = s.reason == OwnReason ? s.detail
+                               : s.detail.isEmpty()
                                    ? XCeedConst::ZipErrorText(s.reason)
                                    : XCeedConst::ZipErrorText(s.reason) + QStringLiteral(": ") + s.detail;
         text += s.name.left(30).leftJustified(30, QLatin1Char(' ')) + reason + QStringLiteral("\r\n");
@@ -200,8 +254,10 @@ Result create(const QString& zipPath, const QList<Entry>& entries, const Callbac
     zip_register_cancel_callback_with_state(archive, zipWriteCancel, nullptr, &state);
     if (zip_close(archive) != 0) {
         const bool cancelled = callbacks.cancelled && callbacks.cancelled();
-        result.code = cancelled ? Aborted : WriteFailed;
+        const bool full = zip_error_code_system(zip_get_error(archive)) == ENOSPC;
+        result.code = cancelled ? Aborted : full ? DiskFull : WriteFailed;
         result.message = cancelled ? XCeedConst::ZipResultText(Aborted)
+                         : full    ? zipDiskFullText()
                                    : QString::fromUtf8(zip_error_strerror(zip_get_error(archive)));
         zip_discard(archive);
         QFile::remove(zipPath);
@@ -214,19 +270,55 @@ Result create(const QString& zipPath, const QList<Entry>& entries, const Callbac
     return result;
 }
 
-Result extract(const QString& zipPath, const QString& targetFolder, const Callbacks& callbacks,
-               const QStringList& databasePaths) {
+bool isDatabaseJournal(const QString& name) {
+    return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")) ||
+           name.endsWith(QLatin1String("-journal"));
+}
+
+Placer placeBelow(const QString& folder, const QStringList& databasePaths) {
+    return [folder, databasePaths](const QString& name) {
+        Placement placement;
+        if (isDatabaseJournal(name)) {
+            placement.kind = Placement::Kind::Ignored;
+            return placement;
+        }
+        // The users and locks of a database and our temporary files belong
+        // to the running programs, never to an archive.
+        if (name.contains(QLatin1String(".users/")) || OwnTemporaryFiles::isOurs(name))
+            return placement;
+        placement.target = QDir::cleanPath(folder + QLatin1Char('/') + name);
+        const bool database =
+            std::any_of(databasePaths.cbegin(), databasePaths.cend(), [&](const QString& path) {
+                return QDir::cleanPath(QFileInfo(path).absoluteFilePath()) == placement.target;
+            });
+        placement.kind = database ? Placement::Kind::Database : Placement::Kind::File;
+        placement.root = folder;
+        return placement;
+    };
+}
+
+Result extract(const QString& zipPath, const QString& targetFolder, const Callbacks& callbacks) {
+    QDir().mkpath(targetFolder);
+    return extract(zipPath, placeBelow(targetFolder), targetFolder, callbacks);
+}
+
+Result extract(const QString& zipPath, const Placer& placer, const QString& workFolder,
+               const Callbacks& callbacks) {
     Result result;
     zip_t* archive = zipOpenForReading(zipPath, result);
     if (!archive)
         return result;
+    const auto closeArchive = qScopeGuard([archive] { zip_discard(archive); });
     struct Item {
         zip_uint64_t index;
         QString name;
         qint64 size;
+        Placement placement;
+        QString extracted;
     };
     QList<Item> items;
     QStringList unsafe;
+    QStringList inflated;
     qint64 total = 0;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -238,86 +330,131 @@ Result extract(const QString& zipPath, const QString& targetFolder, const Callba
             unsafe.append(name);
             continue;
         }
-        items.append({zip_uint64_t(i), name, qint64(stat.size)});
-        total += qint64(stat.size);
+        if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\')))
+            continue; // folders are made as their files need them
+        const Placement placement = placer(name);
+        if (placement.kind == Placement::Kind::Ignored) {
+            result.skipped.append({name, OwnReason,
+                                   zipText("Protokolldatei einer Datenbank, wird nicht zurückgeschrieben",
+                                           "file di registro di un database, non viene ripristinato")});
+            continue;
+        }
+        if (placement.kind == Placement::Kind::Refused) {
+            result.skipped.append({name, OwnReason,
+                                   zipText("gehört an keinen Ort, an den zurückgesichert wird",
+                                           "non appartiene a nessuna posizione da ripristinare")});
+            continue;
+        }
+        const qint64 size = qint64(stat.size);
+        if (size > kInflationFloor && size / kMaxInflation > qint64(stat.comp_size))
+            inflated.append(name);
+        items.append({zip_uint64_t(i), name, size, placement, QString()});
+        total += size;
     }
-    if (!unsafe.isEmpty()) {
-        zip_discard(archive);
-        result.code = Damaged;
-        result.message =
+    if (!unsafe.isEmpty())
+        return zipRefused(
+            zipPath,
             zipText("Das Archiv '%1' wurde nicht entpackt: folgende Einträge würden außerhalb des "
-                    "Zielordners geschrieben:\r\n",
+                    "Zielordners geschrieben:",
                     "L'archivio '%1' non è stato estratto: le voci seguenti verrebbero scritte "
-                    "fuori dalla cartella di destinazione:\r\n")
-                .arg(QDir::toNativeSeparators(zipPath)) +
-            unsafe.join(QStringLiteral("\r\n"));
+                    "fuori dalla cartella di destinazione:"),
+            unsafe);
+    if (!inflated.isEmpty())
+        return zipRefused(
+            zipPath,
+            zipText("Das Archiv '%1' wurde nicht entpackt: folgende Einträge würden auf mehr als "
+                    "das %2-fache ihrer gepackten Größe anwachsen:",
+                    "L'archivio '%1' non è stato estratto: le voci seguenti crescerebbero oltre "
+                    "%2 volte la loro dimensione compressa:")
+                .replace(QStringLiteral("%2"), QString::number(kMaxInflation)),
+            inflated);
+    QDir().mkpath(workFolder);
+    const qint64 available = QStorageInfo(workFolder).bytesAvailable();
+    if (available >= 0 && total + kSpaceReserve > available) {
+        result.code = DiskFull;
+        result.message = zipDiskFullText() + QLatin1Char(' ') +
+                         zipText("Zum Entpacken werden %1 benötigt, frei sind %2.",
+                                 "Per l'estrazione servono %1, liberi sono %2.")
+                             .arg(QLocale().formattedDataSize(total + kSpaceReserve),
+                                  QLocale().formattedDataSize(available));
         return result;
     }
-    QDir().mkpath(targetFolder);
+    const QString work = OwnTemporaryFiles::makeFolderIn(workFolder, QStringLiteral("entpacken"));
+    if (work.isEmpty()) {
+        result.code = CreateFailed;
+        result.message =
+            XCeedConst::ZipResultText(CreateFailed) + QLatin1Char(' ') + QDir::toNativeSeparators(workFolder);
+        return result;
+    }
+    const auto removeWork = qScopeGuard([work] { QDir(work).removeRecursively(); });
+
+    // First every entry into the private folder: nothing is put in place
+    // before the archive has been read.
     Progress progress;
     progress.filesTotal = int(items.size());
     progress.bytesTotal = total;
-    bool aborted = false;
-    for (const Item& item : std::as_const(items)) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        Item& item = items[i];
         if (callbacks.cancelled && callbacks.cancelled()) {
-            aborted = true;
-            break;
+            result.code = Aborted;
+            result.message = XCeedConst::ZipResultText(Aborted);
+            return result;
         }
-        const QString target = zipEntryTarget(targetFolder, item.name);
         progress.fileName = item.name;
         progress.fileSize = item.size;
         if (callbacks.progress)
             callbacks.progress(progress);
-        if (item.name.endsWith(QLatin1Char('/')) || item.name.endsWith(QLatin1Char('\\'))) {
-            QDir().mkpath(target);
-        } else if (!QDir().mkpath(QFileInfo(target).absolutePath()) ||
-                   !zipParentInside(targetFolder, target)) {
-            result.skipped.append({item.name, 4, {}});
-        } else if (QFileInfo::exists(target) && callbacks.replaceQuestion && [&] {
-                       const int answer = callbacks.replaceQuestion(target);
-                       if (answer == MsgResult::Cancel)
-                           aborted = true;
-                       return answer != MsgResult::Yes;
-                   }()) {
-            result.skipped.append({item.name, 7, {}});
-        } else {
-            const bool database = std::any_of(databasePaths.cbegin(), databasePaths.cend(),
-                                              [&](const QString& path) { return zipSamePath(path, target); });
-            bool readError = false;
-            if (database) {
-                const QString temporary = target + QStringLiteral(".entpackt-tmp");
-                QFile out(temporary);
-                const bool written =
-                    out.open(QIODevice::WriteOnly) && zipCopyEntry(archive, item.index, out, &readError);
-                out.close();
-                QString why;
-                if (!written)
-                    result.skipped.append({item.name, readError ? 2 : 4, {}});
-                else if (!DatabaseSnapshot::restore(temporary, target, nullptr, &why))
-                    result.skipped.append({item.name, 6, why});
-                QFile::remove(temporary);
-            } else {
-                QSaveFile out(target);
-                if (!out.open(QIODevice::WriteOnly) || !zipCopyEntry(archive, item.index, out, &readError) ||
-                    !out.commit()) {
-                    out.cancelWriting();
-                    result.skipped.append({item.name, readError ? 2 : 4, {}});
-                }
-            }
+        const QString extracted = work + QLatin1Char('/') + QString::number(i);
+        QFile out(extracted);
+        bool readError = false;
+        const bool written =
+            out.open(QIODevice::WriteOnly) && zipCopyEntry(archive, item.index, out, item.size, &readError);
+        if (!written && zipDiskFull(out)) {
+            result.code = DiskFull;
+            result.message = zipDiskFullText();
+            return result;
         }
+        out.close();
+        if (written)
+            item.extracted = extracted;
+        else
+            result.skipped.append({item.name, readError ? 2 : 4, {}});
         ++progress.filesDone;
         progress.bytesDone += item.size;
         progress.percent = total > 0 ? int(progress.bytesDone * 100 / total) : 100;
         if (callbacks.progress)
             callbacks.progress(progress);
-        if (aborted)
-            break;
     }
-    zip_discard(archive);
-    if (aborted) {
-        result.code = Aborted;
-        result.message = XCeedConst::ZipResultText(Aborted);
-        return result;
+
+    // Then each to its place.
+    for (const Item& item : std::as_const(items)) {
+        if (item.extracted.isEmpty())
+            continue;
+        const QString& target = item.placement.target;
+        if (QFileInfo::exists(target) && callbacks.replaceQuestion) {
+            const int answer = callbacks.replaceQuestion(target);
+            if (answer != MsgResult::Yes) {
+                result.skipped.append({item.name, 7, {}});
+                if (answer == MsgResult::Cancel) {
+                    result.code = Aborted;
+                    result.message = XCeedConst::ZipResultText(Aborted);
+                    return result;
+                }
+                continue;
+            }
+        }
+        QString why;
+        if (item.placement.kind == Placement::Kind::Database) {
+            DatabaseSnapshot::RestoreOptions options;
+            options.companyDatabase = item.placement.companyDatabase;
+            if (!DatabaseSnapshot::restore(item.extracted, target, nullptr, &why, options))
+                result.skipped.append({item.name, 6, why});
+        } else if (!QDir().mkpath(QFileInfo(target).absolutePath()) ||
+                   !zipParentInside(item.placement.root, target)) {
+            result.skipped.append({item.name, 4, {}});
+        } else if (!zipMoveInto(item.extracted, target, &why)) {
+            result.skipped.append({item.name, 4, why});
+        }
     }
     result.code = result.skipped.isEmpty() ? Done : SomeSkipped;
     return result;

@@ -17,15 +17,17 @@ enum Code : int {
     NotFound = 100,
     Damaged = 110,
     Aborted = 190,
+    DiskFull = 150,
     WriteFailed = 300,
     CreateFailed = 310,
 };
 
 struct Skipped {
     QString name;
-    int reason = 0; // XCeedConst::ZipErrorText
+    int reason = 0; // XCeedConst::ZipErrorText; OwnReason: the detail alone
     QString detail; // our own explanation, when there is one
 };
+inline constexpr int OwnReason = -1;
 
 struct Result {
     int code = Done;
@@ -61,14 +63,40 @@ struct Entry {
 // Files that are missing or cannot be read are skipped (code 40).
 Result create(const QString& zipPath, const QList<Entry>& entries, const Callbacks& callbacks = {});
 
-// Extracts every entry below `targetFolder`. An archive with an entry that
-// would land outside the folder (an absolute path, a drive, "..") is refused
-// as a whole before anything is written. Each file is written to a temporary
-// file beside its target and renamed into place. Targets listed in
-// `databasePaths` are restored as databases (DatabaseSnapshot::restore):
-// checked first, the replaced file kept.
-Result extract(const QString& zipPath, const QString& targetFolder, const Callbacks& callbacks = {},
-               const QStringList& databasePaths = {});
+// Where an entry of an archive goes when it is extracted.
+struct Placement {
+    enum class Kind {
+        Refused, // no place a restore writes to: not extracted, listed as skipped
+        Ignored, // the journal of a database (-wal, -shm, -journal): never applied to a restored file
+        File,    // a file put in place of `target`
+        Database // a database restored over `target` (DatabaseSnapshot::restore)
+    };
+    Kind kind = Kind::Refused;
+    QString target;
+    QString root;                // File: the folder the target must stay inside, links resolved
+    bool companyDatabase = true; // Database: a company database, not a journeyman's
+};
+using Placer = std::function<Placement(const QString& entryName)>;
+
+// Every entry below `folder`; journal files of databases ignored, the users
+// folders of databases and our temporary files refused, the files in
+// `databasePaths` restored as company databases.
+Placer placeBelow(const QString& folder, const QStringList& databasePaths = {});
+
+// Extracts the archive: every entry first into a private temporary folder
+// inside `workFolder`, then each placed entry to its place (a file by an
+// atomic rename, a database through DatabaseSnapshot::restore); refused and
+// ignored entries are never written anywhere. An archive with an entry that
+// would leave its folder (an absolute path, a drive, "..") or that unpacks to
+// far more than its packed size is refused as a whole before anything is
+// written, and so is one that does not fit on the disk (code DiskFull).
+Result extract(const QString& zipPath, const Placer& placer, const QString& workFolder,
+               const Callbacks& callbacks = {});
+// Every entry below `targetFolder` (placeBelow), worked on there.
+Result extract(const QString& zipPath, const QString& targetFolder, const Callbacks& callbacks = {});
+
+// Whether an entry is the journal of a database (-wal, -shm, -journal).
+bool isDatabaseJournal(const QString& name);
 
 struct ListedEntry {
     QString name;

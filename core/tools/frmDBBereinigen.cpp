@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
+#include "core/ui/DateInput.h"
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/tools/DatabaseCleanup.h"
@@ -10,7 +11,6 @@
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolBar>
@@ -23,7 +23,7 @@ const QString kCleanupTitle = QStringLiteral("Ruvol 7100");
 } // namespace
 
 frmDBBereinigen::frmDBBereinigen(QWidget* parent)
-    : QWidget(parent), toolbar_(new QToolBar(this)), cutOff_(new QDateEdit(this)),
+    : QWidget(parent), toolbar_(new QToolBar(this)), cutOff_(new DateInput(this)),
       kinds_(new QListWidget(this)) {
     setObjectName(QStringLiteral("frmDBBereinigen"));
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
@@ -32,8 +32,7 @@ frmDBBereinigen::frmDBBereinigen(QWidget* parent)
                             [this](const QString& key) { press(key); });
 
     cutOff_->setObjectName(QStringLiteral("DTPicker1"));
-    cutOff_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    cutOff_->setCalendarPopup(true);
+    cutOff_->setAllowEmpty(false);
     cutOff_->setDate(QDate(Clock::today().year() - 3, 12, 31));
     kinds_->setObjectName(QStringLiteral("lstElemente"));
     for (int kind = 0; kind < DatabaseCleanup::KindCount; ++kind) {

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QDateEdit;
+class DateInput;
 class QListWidget;
 class QToolBar;
 
@@ -19,7 +19,7 @@ public:
     void press(const QString& key);
     void Bereinigen();
 
-    QDateEdit* DTPicker1() const { return cutOff_; }
+    DateInput* DTPicker1() const { return cutOff_; }
     QListWidget* lstElemente() const { return kinds_; }
 
 protected:
@@ -29,6 +29,6 @@ private:
     QString databaseName() const;
 
     QToolBar* toolbar_;
-    QDateEdit* cutOff_;
+    DateInput* cutOff_;
     QListWidget* kinds_;
 };

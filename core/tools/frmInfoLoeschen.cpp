@@ -2,13 +2,13 @@
 
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
+#include "core/ui/DateInput.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QEvent>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -35,7 +35,7 @@ void frmInfoLoeschen::InstallReminderDeletion(ReminderDeletion deletion) {
 }
 
 frmInfoLoeschen::frmInfoLoeschen(QWidget* parent)
-    : QWidget(parent), toolbar_(new QToolBar(this)), until_(new QDateEdit(this)), from_(new QLineEdit(this)),
+    : QWidget(parent), toolbar_(new QToolBar(this)), until_(new DateInput(this)), from_(new QLineEdit(this)),
       to_(new QLineEdit(this)), toLabel_(new QLabel(QStringLiteral("bi&s"), this)) {
     setObjectName(QStringLiteral("frmInfoLoeschen"));
     toolbar_->setObjectName(QStringLiteral("tbDS"));
@@ -44,8 +44,7 @@ frmInfoLoeschen::frmInfoLoeschen(QWidget* parent)
                             [this](const QString& key) { press(key); });
 
     until_->setObjectName(QStringLiteral("dtDatumVon"));
-    until_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    until_->setCalendarPopup(true);
+    until_->setAllowEmpty(false);
     until_->setDate(Clock::today().addDays(-7));
     from_->setObjectName(QStringLiteral("txtKNRVon"));
     to_->setObjectName(QStringLiteral("txtKNRBis"));

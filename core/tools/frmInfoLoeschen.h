@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <functional>
 
-class QDateEdit;
+class DateInput;
 class QLabel;
 class QLineEdit;
 class QToolBar;
@@ -30,7 +30,7 @@ public:
     // A click on the label "bis": the lower bound into the upper one.
     void clickBisLabel();
 
-    QDateEdit* dtDatumVon() const { return until_; }
+    DateInput* dtDatumVon() const { return until_; }
     QLineEdit* txtKNRVon() const { return from_; }
     QLineEdit* txtKNRBis() const { return to_; }
 
@@ -41,7 +41,7 @@ protected:
 
 private:
     QToolBar* toolbar_;
-    QDateEdit* until_;
+    DateInput* until_;
     QLineEdit* from_;
     QLineEdit* to_;
     QLabel* toLabel_;

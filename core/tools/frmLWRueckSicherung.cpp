@@ -2,16 +2,19 @@
 
 #include "core/base/AppPath.h"
 #include "core/base/LangText.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/clsOption.h"
 #include "core/tools/ConnectionCheck.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/util/OwnTemporaryFiles.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QTimer>
 
 frmLWRueckSicherung::frmLWRueckSicherung(QWidget* parent)
@@ -25,9 +28,6 @@ frmLWRueckSicherung::frmLWRueckSicherung(QWidget* parent)
     Globales::SetHelpTopic(this, 136);
     frmStatus()->setTitle(QStringLiteral("Rücksicherung läuft..."));
     cmdOK()->setText(QStringLiteral("&Rücksichern!"));
-    // The files go back below the root of the file system that holds the
-    // program folder, where the backup took their paths from.
-    setTargetFolder(QStorageInfo(Globales::AppPath()).rootPath());
     Globales::CenterOnScreen(this);
     setWindowTitle(
         QString::fromUtf8(Globales::Lang("Rücksicherung von Datenträger", "restore da dischetto")));
@@ -57,4 +57,38 @@ QString frmLWRueckSicherung::archiveOnDrive() const {
             return path;
     }
     return {};
+}
+
+ZipArchive::Placer frmLWRueckSicherung::placer() const {
+    struct KnownDatabase {
+        QString path;
+        bool company;
+    };
+    QHash<QString, KnownDatabase> databases; // by their names in the archive
+    for (int company = 0; company <= 99; ++company) {
+        const QString path = clsDatabase::CompanyDatabasePath(company);
+        databases.insert(entryNameOf(path), {path, true});
+    }
+    for (const QString& path :
+         clsOption().GetDatabaseFilenames().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        if (!databases.contains(entryNameOf(path)))
+            databases.insert(entryNameOf(path), {path, false});
+    const QString program = Globales::AppPath();
+    const QString programName = entryNameOf(program);
+    return [databases, program, programName](const QString& name) {
+        ZipArchive::Placement placement;
+        if (ZipArchive::isDatabaseJournal(name)) {
+            placement.kind = ZipArchive::Placement::Kind::Ignored;
+        } else if (const auto known = databases.constFind(name); known != databases.cend()) {
+            placement.kind = ZipArchive::Placement::Kind::Database;
+            placement.target = known->path;
+            placement.companyDatabase = known->company;
+        } else if (name.startsWith(programName + QLatin1Char('/')) &&
+                   !name.contains(QLatin1String(".users/")) && !OwnTemporaryFiles::isOurs(name)) {
+            placement.kind = ZipArchive::Placement::Kind::File;
+            placement.target = program + name.mid(programName.size());
+            placement.root = program;
+        }
+        return placement;
+    };
 }

@@ -4,6 +4,9 @@
 
 // "Rücksicherung von Datenträger": extracts ruvolmdb.zip (or else
 // ruvolall.zip) from a removable medium back to where its files came from.
+// Only the places a backup takes files from are written: the company and
+// journeyman databases where the settings keep them, and the program folder;
+// any other entry is refused.
 class frmLWRueckSicherung : public DriveRestoreWindow {
     Q_OBJECT
 public:
@@ -11,4 +14,5 @@ public:
 
 protected:
     QString archiveOnDrive() const override;
+    ZipArchive::Placer placer() const override;
 };

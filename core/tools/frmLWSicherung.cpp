@@ -8,6 +8,7 @@
 #include "core/tools/ConnectionCheck.h"
 #include "core/tools/DatabaseRelease.h"
 #include "core/tools/DatabaseSnapshot.h"
+#include "core/ui/BackgroundWork.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -15,6 +16,8 @@
 #include "core/ui/clsLogging.h"
 #include "core/util/DateHelpers.h"
 #include "core/util/FileNames.h"
+#include "core/util/OwnTemporaryFiles.h"
+#include "core/util/ProtectedFiles.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -34,20 +37,12 @@ namespace {
 
 const QString kDriveBackupTitle = QStringLiteral("Ruvol 7100");
 
-// The name a file gets in the archive: its path below the root of the
-// file system it lies on, so that extracting into that root puts it back.
-QString driveEntryName(const QString& path) {
-    const QFileInfo info(path);
-    const QString absolute =
-        info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
-    return QDir(QStorageInfo(absolute).rootPath()).relativeFilePath(absolute);
-}
-
-// Files beside a database that belong to the open file, not to a backup.
+// Files beside a database that belong to the open file, not to a backup,
+// and our own temporary files.
 bool isDatabaseCompanion(const QString& path) {
     return path.endsWith(QLatin1String("-wal")) || path.endsWith(QLatin1String("-shm")) ||
            path.endsWith(QLatin1String("-journal")) || path.contains(QLatin1String(".users/")) ||
-           path.endsWith(QLatin1String("-tmp"));
+           OwnTemporaryFiles::isOurs(path);
 }
 
 } // namespace
@@ -137,15 +132,23 @@ QList<ZipArchive::Entry> frmLWSicherung::entriesToStore(const QString& snapshotF
         const bool database = std::any_of(databases.cbegin(), databases.cend(), [&](const QString& db) {
             return QFileInfo(db).absoluteFilePath() == QFileInfo(file).absoluteFilePath();
         });
-        if (!database) {
-            entries.append({file, driveEntryName(file)});
+        // Only SQLite opens a database this program has open (ProtectedFiles).
+        if (!database && !ProtectedFiles::contains(file)) {
+            entries.append({file, entryNameOf(file)});
             continue;
         }
         // A database is stored as a checked copy of its last committed state.
         const QString snapshot = snapshotFolder + QStringLiteral("/db") + QString::number(++serial);
         QString error;
-        if (DatabaseSnapshot::copy(file, snapshot, &error))
-            entries.append({snapshot, driveEntryName(file)});
+        const bool copied = BackgroundWork::run(
+            QStringLiteral("Sicherung auf Datenträger"),
+            QStringLiteral("Die Datenbank ") + QDir::toNativeSeparators(file) +
+                QStringLiteral(" wird für die Sicherung kopiert..."),
+            [&](BackgroundWork::Control& control) {
+                return DatabaseSnapshot::copy(file, snapshot, &error, DatabaseSnapshot::reportingTo(control));
+            });
+        if (copied)
+            entries.append({snapshot, entryNameOf(file)});
         else
             failures->append(error);
     }

@@ -3,9 +3,11 @@
 #include "core/base/AppPath.h"
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
-#include "core/tools/ConnectionCheck.h"
+#include "core/db/clsDatabase.h"
 #include "core/tools/DatabaseRelease.h"
 #include "core/tools/DatabaseSnapshot.h"
+#include "core/tools/RestoreSession.h"
+#include "core/ui/BackgroundWork.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -21,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -108,15 +111,8 @@ void frmSchnellRuecksichern::clickOK() {
             MsgStyle::Information, kRestoreTitle);
         return;
     }
-    const ConnectionCheck check = ConnectionCheck::run();
-    if (check.othersAtWork) {
-        Globales::ShowMessage(
-            Globales::AktuelleSprache == 0
-                ? check.message() + QStringLiteral("\r\n\r\nAchtung! Es wurde KEINE Sicherung zurückgelesen!")
-                : check.message(),
-            MsgStyle::Information, kRestoreTitle);
-        return;
-    }
+    // The check of the other users runs when a file is to be restored: it
+    // holds the database closed to newcomers until the file is in place.
     const QString path = Globales::AppFile(entry);
     if (QFileInfo(path).isFile()) {
         restoreFrom(path);
@@ -144,12 +140,22 @@ void frmSchnellRuecksichern::clickOK() {
 }
 
 void frmSchnellRuecksichern::restoreFrom(const QString& backupFile) {
-    const QString database = ConnectionCheck::run().databasePath;
+    const QString database = clsDatabase::CurrentCompanyDatabasePath();
     DatabaseRelease::closeWindows();
+    const auto reopen = qScopeGuard([] { DatabaseRelease::reopenPanes(); });
+    RestoreSession session({database});
+    if (!session.begin(QStringLiteral("Achtung! Es wurde KEINE Sicherung zurückgelesen!")))
+        return;
     QString kept;
     QString error;
-    const bool restored = DatabaseSnapshot::restore(backupFile, database, &kept, &error);
-    DatabaseRelease::reopenPanes();
+    const bool restored = BackgroundWork::run(
+        QStringLiteral("Schnellsicherung zurücklesen"),
+        QString::fromUtf8(Globales::Lang("Die Sicherung wird zurückgelesen...", "Ripristino in corso...")),
+        [&](BackgroundWork::Control& control) {
+            return DatabaseSnapshot::restore(backupFile, database, &kept, &error, {},
+                                             DatabaseSnapshot::reportingTo(control));
+        });
+    session.end();
     if (!restored) {
         clsErrHandler::Report(AppError(75, error, QStringLiteral("Schnellsicherung zurücklesen")));
         reject();

@@ -1,6 +1,7 @@
 #include "core/tools/frmTimestamp.h"
 
 #include "core/tools/clsTimestamp.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/MyRichTextBox.h"
 #include "core/ui/RtfPrintHook.h"
@@ -9,7 +10,6 @@
 #include "core/base/ProcessValues.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,11 +18,10 @@
 
 namespace {
 
-QDateEdit* datePicker(QWidget* parent, const QString& name) {
-    auto* picker = new QDateEdit(parent);
+DateInput* datePicker(QWidget* parent, const QString& name) {
+    auto* picker = new DateInput(parent);
     picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    picker->setAllowEmpty(false);
     return picker;
 }
 

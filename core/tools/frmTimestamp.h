@@ -5,7 +5,7 @@
 
 class MyRichTextBox;
 class QAction;
-class QDateEdit;
+class DateInput;
 class QLabel;
 class QToolBar;
 class DesignerChord;
@@ -24,8 +24,8 @@ public:
     // A click on the label "Änderungen ab" (first) or "bis" (second).
     void clickLabel(bool first);
 
-    QDateEdit* DTPicker1() const { return from_; }
-    QDateEdit* DTPicker2() const { return to_; }
+    DateInput* DTPicker1() const { return from_; }
+    DateInput* DTPicker2() const { return to_; }
     MyRichTextBox* text1() const { return text1_; }
     bool designerArmed() const;
 
@@ -37,8 +37,8 @@ private:
     void print(const QString& rtf);
 
     QToolBar* tbDS_;
-    QDateEdit* from_;
-    QDateEdit* to_;
+    DateInput* from_;
+    DateInput* to_;
     QLabel* fromLabel_;
     QLabel* toLabel_;
     MyRichTextBox* text1_;

@@ -1,11 +1,15 @@
 #include "core/ui/GuiInteraction.h"
 
+#include "core/base/LangText.h"
+#include "core/ui/NameOnlyFileIconProvider.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/frmMsgBox.h"
+#include "core/util/ProtectedFiles.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPrintDialog>
@@ -31,27 +35,70 @@ std::optional<QString> GuiInteraction::inputText(const QString& prompt, const QS
     return text;
 }
 
+namespace {
+
+// Qt's own file dialog, never the desktop's (which runs in this process and
+// reads files for their icons), with icons from the names alone: see
+// NameOnlyFileIconProvider.
+void prepareFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    NameOnlyFileIconProvider::applyTo(&dialog);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+}
+
+} // namespace
+
+QString GuiInteraction::chosenPath(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QString path = dialog.selectedFiles().value(0);
+    // Reading or writing a file of the open database by a descriptor of its
+    // own would cost the program its database locks (and an export over it
+    // would destroy it).
+    if (ProtectedFiles::contains(path)) {
+        message(QString::fromUtf8(Globales::Lang("Die Datei '%1' gehört zu einer geöffneten Datenbank des "
+                                                 "Programms und kann hier nicht verwendet werden.",
+                                                 "Il file '%1' appartiene a un database aperto del programma "
+                                                 "e non può essere usato qui."))
+                    .arg(QDir::toNativeSeparators(path)),
+                48, QStringLiteral("Ruvol 7100"));
+        return QString();
+    }
+    return path;
+}
+
 QString GuiInteraction::openFileName(const QString& caption, const QString& folder, const QString& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+    QFileDialog dialog(QApplication::activeWindow(), caption, folder, filter);
+    prepareFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+    return chosenPath(dialog);
 }
 
 QString GuiInteraction::saveFileName(const QString& caption, const QString& suggestion,
                                      const QString& filter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggestion, filter);
+    QFileDialog dialog(QApplication::activeWindow(), caption, suggestion, filter);
+    prepareFileDialog(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    return chosenPath(dialog);
 }
 
 QString GuiInteraction::folderName(const QString& caption, const QString& folder) {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+    QFileDialog dialog(QApplication::activeWindow(), caption, folder);
+    prepareFileDialog(dialog, QFileDialog::AcceptOpen, QFileDialog::Directory);
+    return chosenPath(dialog);
 }
 
 bool GuiInteraction::printDialog(QPrinter& printer, const QString& title) {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
+    NameOnlyFileIconProvider::applyTo(&dialog); // its "print to file" completer lists folders
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
     return dialog.exec() == QDialog::Accepted;
 }
 
 int GuiInteraction::runModal(QDialog& dialog) {
+    NameOnlyFileIconProvider::applyTo(&dialog);
     Globales::PrepareToShow(&dialog);
     return dialog.exec();
 }

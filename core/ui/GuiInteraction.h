@@ -2,6 +2,8 @@
 
 #include "core/ui/Interaction.h"
 
+class QFileDialog;
+
 // The interactive side of the seam, installed by the program at start.
 class GuiInteraction : public Interaction {
 public:
@@ -16,4 +18,8 @@ public:
     bool startProgram(const QString& program, const QStringList& arguments, bool wait,
                       int* exitCode = nullptr) override;
     bool openDocument(const QString& path) override;
+
+private:
+    // Runs the dialog; the path chosen, "" when cancelled or refused.
+    QString chosenPath(QFileDialog& dialog);
 };

@@ -2,6 +2,8 @@
 
 #include "core/util/Format.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace Globales {
@@ -62,6 +64,14 @@ QString FileTitleFromPath(const QString& path) {
     const QString name = FileNameFromPath(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.left(dot);
+}
+
+QString ResolvedPath(const QString& path) {
+    const QFileInfo info(path);
+    QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = QDir::cleanPath(info.absolutePath());
+    return folder + QLatin1Char('/') + info.fileName();
 }
 
 } // namespace Globales

@@ -24,4 +24,8 @@ QString GetFileName(const QString& path, bool withExtension);
 // FileNameFromPath up to its last "."; a name without "." whole.
 QString FileTitleFromPath(const QString& path);
 
+// One spelling of a path, also for a file that is not there (yet): its
+// folder absolute with links resolved, then the name as it stands.
+QString ResolvedPath(const QString& path);
+
 } // namespace Globales

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QVariant>
 #include <memory>
+#include <cmath>
 
 namespace {
 
@@ -707,6 +708,31 @@ QString Format(const QVariant& value, const QString& pattern) {
     default:
         return formatNumber(parsed, *number);
     }
+}
+
+namespace {
+
+// How many decimals the value holds at the given precision, at most 10.
+int decimalsHeld(double value, int significantDigits) {
+    if (value == 0 || !std::isfinite(value))
+        return 0;
+    const double tolerance = std::fabs(value) * 0.5 * std::pow(10.0, 1 - significantDigits);
+    for (int decimals = 0; decimals < 10; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        if (std::fabs(std::round(value * scale) / scale - value) <= tolerance)
+            return decimals;
+    }
+    return 10;
+}
+
+} // namespace
+
+QString PatternKeepingDecimals(double value, int significantDigits) {
+    const int held = decimalsHeld(value, significantDigits);
+    if (held <= 2)
+        return QStringLiteral("#,##0.00;-#,##0.00;0;0");
+    const QString zeros(held, QLatin1Char('0'));
+    return QStringLiteral("#,##0.%1;-#,##0.%1;0;0").arg(zeros);
 }
 
 } // namespace Globales

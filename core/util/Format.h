@@ -18,4 +18,11 @@ namespace Globales {
 // cached per thread, so the database may call it for every row.
 QString Format(const QVariant& value, const QString& pattern = QString());
 
+// The number pattern that shows a floating-point value with two decimals, or
+// with as many as it holds at its column's precision (7 significant digits
+// for single, 15 for double precision; at most 10 decimals), zero as "0":
+// 0.007 shows as "0,007" and 12.5 as "12,50", so showing a value never
+// changes it.
+QString PatternKeepingDecimals(double value, int significantDigits);
+
 } // namespace Globales

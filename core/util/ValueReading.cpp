@@ -4,6 +4,7 @@
 #include "core/util/RegionalFormats.h"
 
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -237,6 +238,22 @@ std::optional<QDateTime> ReadDateTimeText(const QString& input) {
     if (!time)
         return std::nullopt;
     return wallClock(*date, *time);
+}
+
+std::optional<QDateTime> ReadTypedDate(const QString& input) {
+    const QString text = input.trimmed();
+    const bool digitsOnly =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    if (!digitsOnly || (text.size() != 6 && text.size() != 8))
+        return ReadDateTimeText(text);
+    // Digits alone: the parts in the regional order, the year with all of
+    // its digits, the others with two.
+    const int yearDigits = int(text.size()) - 4;
+    const bool yearFirst = RegionalFormats::current().dateOrder == RegionalFormats::DateOrder::YearMonthDay;
+    const QString spaced = yearFirst ? text.left(yearDigits) + u'.' + text.mid(yearDigits, 2) + u'.' +
+                                           text.right(2)
+                                     : text.left(2) + u'.' + text.mid(2, 2) + u'.' + text.right(yearDigits);
+    return ReadDateTimeText(spaced);
 }
 
 std::optional<QDateTime> ReadDateTime(const QVariant& value) {

@@ -24,6 +24,13 @@ std::optional<double> ReadNumberText(const QString& text);
 std::optional<QDateTime> ReadDateTime(const QVariant& value);
 std::optional<QDateTime> ReadDateTimeText(const QString& text);
 
+// A date as typed into a date field: with separators in the regional order
+// ("15.03.2026", "15.3.26", with a time "15.03.2026 14:30") or as digits
+// alone, day and month with two digits each and the year with two or four
+// ("150326", "15032026"). nullopt for empty text and for a date that does
+// not exist ("31.02.2026").
+std::optional<QDateTime> ReadTypedDate(const QString& text);
+
 // Day serial numbers: whole days since 30 December 1899, the time of day as
 // the fraction.
 double DateToSerial(const QDateTime& moment);

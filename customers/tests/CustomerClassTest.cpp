@@ -155,6 +155,12 @@ TEST_F(CustomerClass, ListeSearchShortensUntilSomethingMatches) {
         EXPECT_EQ(text, QString::fromUtf8(c.matched)) << c.column << " " << c.typed;
         EXPECT_EQ(customers.Count(), c.count) << c.column << " " << c.typed;
     }
+    // A pasted text of thousands of characters comes back to its matching start.
+    clsDS customers;
+    QString text = QStringLiteral("Maier") + QString(4000, u'x');
+    customers.ListeSearch(text, 4);
+    EXPECT_EQ(text, QStringLiteral("Maier"));
+    EXPECT_EQ(customers.Count(), 1);
 }
 
 TEST_F(CustomerClass, FilterRowNarrowsTheSelection) {

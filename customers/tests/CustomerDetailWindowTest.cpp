@@ -1,4 +1,7 @@
+#include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/RtfTextEdit.h"
 #include "core/ui/WindowCatalog.h"
@@ -155,6 +158,38 @@ TEST_F(CustomerDetailWindow, NewCustomerStartsWithTheFirmPresets) {
     EXPECT_FALSE(window->Neu());
     EXPECT_TRUE(window->box("txtKNR")->isReadOnly());
     EXPECT_TRUE(window->button("F3")->isEnabled());
+}
+
+// A new customer stores what the user typed and the presets of a new
+// customer, and nothing else: no date, time or number nobody entered.
+TEST_F(CustomerDetailWindow, NewCustomerStoresNoValueNobodyEntered) {
+    clsDS customers;
+    auto window = open(customers, 0);
+    window->box("txtKNR")->setText("500");
+    window->box("txtName")->setText("Neubauer");
+    window->box("txtPLZ")->setText("8020");
+    window->box("txtOrt")->setText("Graz");
+    ASSERT_TRUE(window->KundeSpeichern(false));
+    const QMap<QString, QString> expected = {
+        // typed, and the matchcode made from the name
+        {"KNR", "500"}, {"Name1", "Neubauer"}, {"MATCHCODE", "NEUBAUE"}, {"PLZ", "8020"}, {"ORT", "Graz"},
+        // the presets of a new customer: first list entries, divisor 1, dunning on, the invoice form
+        // of the federal state
+        {"Rechnungsformular", "1"}, {"Ortsklasse", "1"}, {"StammGeselle", "1"}, {"ZahlBedRFK", "1"},
+        {"ZahlBedArtikel", "1"}, {"BehoerdeID", "1"}, {"TE", "1"}, {"Mahnen", "-1"}};
+    QMap<QString, QString> stored;
+    RecordsetPtr row = db->GetConnection().Execute(QStringLiteral("SELECT * FROM DS WHERE KNR = '500'"));
+    ASSERT_FALSE(row->Eof());
+    for (int i = 0; i < row->FieldCount(); ++i) {
+        const Field field = row->FieldAt(i);
+        const QString text = field.Value.toString();
+        if (field.Value.isValid() && !text.isEmpty() && text != "0" && text != "false" && field.Name != "ID" &&
+            field.Name != "Timestamp")
+            stored.insert(field.Name, field.Type == AdoType::Boolean ? (field.Value.toBool() ? "-1" : "0") : text);
+    }
+    EXPECT_EQ(stored, expected);
+    const QDateTime saved = scalar("SELECT Timestamp FROM DS WHERE KNR = '500'").toDateTime();
+    EXPECT_EQ(saved, Clock::now()) << "the moment of the save, with its time";
 }
 
 TEST_F(CustomerDetailWindow, F12PreparesTheNextNumberFromTheSavedCustomer) {

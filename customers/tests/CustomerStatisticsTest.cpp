@@ -10,7 +10,6 @@
 #include "reports/clsLLVariablen.h"
 #include "testsupport/PdfText.h"
 
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>

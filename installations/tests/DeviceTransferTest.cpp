@@ -7,6 +7,7 @@
 #include "installations/DeviceSettings.h"
 #include "installations/DeviceUpload.h"
 #include "installations/Install.h"
+#include "installations/ZivCodePages.h"
 #include "installations/clsZIV.h"
 #include "installations/clsZIVMessdaten.h"
 #include "installations/frmMessgeraeteUebernahme.h"
@@ -25,15 +26,20 @@ const QString registerSummary = QStringLiteral("Es wurden %1 Mess-Sätze für de
                                                "eingelesen. Davon konnten %2 zugeordnet werden "
                                                "und %3 konnten nicht zugeordnet werden.");
 
+// A line with its check character; a text starting with "!" gets a wrong one.
 QByteArray transferLine(const QByteArray& text) {
+    if (text.startsWith('!'))
+        return text.mid(1) + char(clsZIV::Pruefzeichen(text.mid(1)) == '0' ? '1' : '0') + '\r';
     return text + clsZIV::Pruefzeichen(text) + '\r';
 }
 
-// A measurement file with one record per list of field lines.
+// A measurement file with one record per list of field lines (each record
+// begun by a field 21 line unless its list begins with one).
 QByteArray transferFile(const QList<QList<QByteArray>>& records) {
     QByteArray file = transferLine("  5G2") + transferLine("  6G");
     for (const auto& fields : records) {
-        file += transferLine(" 21G1");
+        if (fields.isEmpty() || !fields.first().contains(" 21G"))
+            file += transferLine(" 21G1");
         for (const QByteArray& field : fields)
             file += transferLine(field);
     }
@@ -83,6 +89,18 @@ protected:
         return ziv.zivMessdaten();
     }
 
+    // Whether the reject log names the reason of a record.
+    static ::testing::AssertionResult logHolds(const QString& path, const char* reason) {
+        QFile log(path);
+        if (!log.open(QIODevice::ReadOnly))
+            return ::testing::AssertionFailure() << "no log " << path.toStdString();
+        const QString logged = ZivCodePages::fromAnsi(log.readAll());
+        if (logged.contains(QStringLiteral("Grund     : ") + QString::fromUtf8(reason) +
+                            QStringLiteral("\r\n")))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << logged.toStdString();
+    }
+
     QStringList openedDocuments() const {
         QStringList paths;
         for (const auto& request : const_cast<DeviceTransfer*>(this)->interaction().requests())
@@ -107,6 +125,7 @@ TEST_F(DeviceTransfer, MeasurementImportAssignsAssessesAndLogsTheRest) {
     const QByteArray logged = log.readAll();
     EXPECT_TRUE(logged.startsWith(" \r\nKNR       : 999/1\r\n"));
     EXPECT_EQ(logged.count("KNR       :"), 1);
+    EXPECT_TRUE(logged.endsWith("Grund     : Keine Anlage 1 beim Kunden '999'\r\n"));
 
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM KDMessdaten;")).toInt(), 2);
     RecordsetPtr row = db->GetConnection().Execute(
@@ -159,6 +178,67 @@ TEST_F(DeviceTransfer, RecordsThatCannotBeReadGoToTheLogAndAFailureKeepsNothing)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM KDMessdaten;")).toInt(), 0);
     ASSERT_EQ(interaction().messageTexts().size(), 1);
     EXPECT_FALSE(interaction().messageTexts().first().startsWith(QStringLiteral("Es wurden")));
+}
+
+// The same list before both imports: a sound record (installation 3 of
+// customer 812) and a damaged one, which goes to each log with its reason
+// and changes nothing.
+TEST_F(DeviceTransfer, DamagedRecordsAreLoggedWithTheirReasonAndNotImported) {
+    const auto replaced = [](const QByteArray& from, const QByteArray& to) {
+        QList<QByteArray> fields = measured812;
+        for (QByteArray& field : fields)
+            if (field.startsWith(from))
+                field = to;
+        return fields;
+    };
+    struct Case {
+        const char* what;
+        QList<QByteArray> damaged;
+        const char* reason;
+        const char* registerReason = nullptr; // where it differs
+    };
+    const Case cases[] = {
+        {"a wrong check character in the loss line", replaced(" 90G", "! 90G7.5"),
+         "Prüfzeichen falsch in der Zeile ' 90G7.5'"},
+        {"a loss that is no number", replaced(" 90G", " 90G12;5"), "Feld 90 ist keine Zahl: '12;5'"},
+        {"a temperature that is no number", replaced(" 41G", " 41G18O"), "Feld 41 ist keine Zahl: '18O'"},
+        {"a month that does not exist", replaced(" 23G", " 23G20241345"),
+         "Kein gültiges Messdatum: '20241345'"},
+        {"a day that does not exist", replaced(" 23G", " 23G20250229"),
+         "Kein gültiges Messdatum: '20250229'"},
+        {"a date with letters", replaced(" 23G", " 23G2026l201"), "Feld 23 ist kein Datum: '2026l201'"},
+        {"no date", replaced(" 23G", " 29Gohne Datum"), "Kein Messdatum"},
+        {"a time with letters", replaced(" 22G", " 22G09:30"), "Feld 22 ist keine Uhrzeit: '09:30'"},
+        {"a line number that is no number", replaced(" 25G", " 25G812/zwei"),
+         "Keine gültige Anlagennummer: '812/zwei'", "Keine gültige Zeilennummer: '812/zwei'"},
+        {"a damaged record start: its fields do not fall to the record before",
+         QList<QByteArray>{"! 21G2"} + measured812, "Prüfzeichen falsch in der Zeile ' 21G2'"},
+        {"no installation of that number", replaced(" 25G", " 25G812/9"), "Keine Anlage 9 beim Kunden '812'",
+         "Keine Evidenzzeile 9 beim Kunden '812'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM KDMessdaten;"));
+        interaction().clear();
+        const auto list = records({measured812by26, c.damaged});
+        ASSERT_EQ(list->Count(), 2);
+        const DeviceImport::Result result = DeviceMeasurementImport().run(*list);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.assigned, 1);
+        EXPECT_EQ(result.rejected, 1);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT Count(*) FROM KDMessdaten WHERE KDID = %1;").arg(installation2))
+                .toInt(),
+            0);
+        EXPECT_TRUE(logHolds(DeviceSettings::measurementRejects(), c.reason));
+
+        const DeviceImport::Result registered = DeviceRegisterImport().run(*list);
+        EXPECT_TRUE(registered.ok);
+        EXPECT_EQ(registered.rejected, 2) << "installation 3 has no register line";
+        EXPECT_TRUE(
+            logHolds(DeviceSettings::registerRejects(), c.registerReason ? c.registerReason : c.reason));
+        EXPECT_TRUE(scalar(QStringLiteral("SELECT DatumMessung FROM Evidenz WHERE lfdNr = 2;")).isNull());
+    }
 }
 
 TEST_F(DeviceTransfer, RegisterImportMovesTheMeasurementDateOnce) {

@@ -44,12 +44,11 @@ TEST(DeviceRecordValues, IdentifierAndDate) {
         std::optional<QDate> date;
     };
     const DateCase dates[] = {
-        {"20040315", QDate(2004, 3, 15)},
-        {"20041315", QDate(2005, 1, 15)}, // month 13 carries into the next year
-        {"20040230", QDate(2004, 3, 1)},
-        {"2004031x", std::nullopt}, // stored as the empty date
-        {"18993012", std::nullopt},
-        {"", std::nullopt}, // field 23 never set
+        {"20040315", QDate(2004, 3, 15)}, {"20240229", QDate(2024, 2, 29)},
+        {"20041315", std::nullopt}, // no month 13: refused, not carried into the next year
+        {"20241345", std::nullopt},       {"20040230", std::nullopt},
+        {"20040015", std::nullopt},       {"2004031x", std::nullopt}, // stored as the empty date
+        {"18993012", std::nullopt},       {"", std::nullopt},         // field 23 never set
     };
     for (const DateCase& c : dates) {
         auto record = c.field23.isEmpty() ? deviceRecord({}) : deviceRecord({{23, c.field23}});
@@ -149,27 +148,29 @@ TEST_F(DeviceRejectLogLayout, LabelledLinesWithRegionalNumbers) {
                                 {82, "2"},
                                 {29, "Ölgeruch"},
                                 {32, "1"}});
-    EXPECT_EQ(DeviceRejectLog::entryOf(*record), QStringLiteral(" \r\n"
-                                                                "KNR       : 999/1\r\n"
-                                                                "Name      : Gruber\r\n"
-                                                                "Anlage    :  1\r\n"
-                                                                "Datum     : 20261201\r\n"
-                                                                "Zeit      : 0930\r\n"
-                                                                "RaumTemp  : 20,5\r\n"
-                                                                "AbgasTemp : 180,5\r\n"
-                                                                "KessTemp  : 65\r\n"
-                                                                "CO2       : 11,2\r\n"
-                                                                "CO        : 120\r\n"
-                                                                "Kaminzug  : 0,12\r\n"
-                                                                "Lambda    : 1,3\r\n"
-                                                                "NO2       : 80\r\n"
-                                                                "SO2       : 3\r\n"
-                                                                "Russzahl  : 2\r\n"
-                                                                "Kommentar : Ölgeruch\r\n"
-                                                                "Brennstoff: Heizöl EL\r\n"));
+    EXPECT_EQ(DeviceRejectLog::entryOf(*record, QStringLiteral("Keine Anlage 1 beim Kunden '999'")),
+              QStringLiteral(" \r\n"
+                             "KNR       : 999/1\r\n"
+                             "Name      : Gruber\r\n"
+                             "Anlage    :  1\r\n"
+                             "Datum     : 20261201\r\n"
+                             "Zeit      : 0930\r\n"
+                             "RaumTemp  : 20,5\r\n"
+                             "AbgasTemp : 180,5\r\n"
+                             "KessTemp  : 65\r\n"
+                             "CO2       : 11,2\r\n"
+                             "CO        : 120\r\n"
+                             "Kaminzug  : 0,12\r\n"
+                             "Lambda    : 1,3\r\n"
+                             "NO2       : 80\r\n"
+                             "SO2       : 3\r\n"
+                             "Russzahl  : 2\r\n"
+                             "Kommentar : Ölgeruch\r\n"
+                             "Brennstoff: Heizöl EL\r\n"
+                             "Grund     : Keine Anlage 1 beim Kunden '999'\r\n"));
 
     // The file is 8-bit text in the workstation's page.
     DeviceRejectLog log(env.file(QStringLiteral("NOK.txt")));
-    log.add(*record);
+    log.add(*record, QStringLiteral("Kein Messdatum"));
     EXPECT_TRUE(log.bytes().contains("Kommentar : \xd6lgeruch\r\n"));
 }

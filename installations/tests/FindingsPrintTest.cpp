@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
+#include "core/ui/DateInput.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>

@@ -70,7 +70,7 @@ TEST_F(FlueGasTest, AssessmentTruthTable) {
         const char* name;
         FlueGas::Observation observed;
         FlueGas::Targets targets;
-        double loss;
+        std::optional<double> loss; // nullopt: none measured (a device record without it)
         bool ok;
         bool lossAsked;
     };
@@ -85,6 +85,7 @@ TEST_F(FlueGasTest, AssessmentTruthTable) {
         {"CO2 not checked without target", {false, 0, 2.0}, {1, {}, {}}, 0, true, false},
         {"loss above limit", {false, 0, 12.0}, {1, 10.0, 7.5}, 7.8, false, true},
         {"loss at limit", {false, 0, 12.0}, {1, 10.0, 7.8}, 7.8, true, true},
+        {"loss not checked without value", {false, 0, 12.0}, {1, 10.0, 7.5}, std::nullopt, true, true},
     };
     for (const Case& c : cases) {
         bool asked = false;

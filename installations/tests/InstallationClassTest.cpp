@@ -4,7 +4,7 @@
 #include "installations/tests/support/InstallationFixture.h"
 
 #include <QAction>
-#include <QDateEdit>
+#include "core/ui/DateInput.h"
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -244,7 +244,7 @@ TEST_F(MeasurementClassTest, CreateFindsTheNewRowWithoutNumber) {
     measurements.Initialize();
     EXPECT_EQ(measurements.Count(), 0);
     EXPECT_FALSE(measurements.FeldByName("MAT").isValid());
-    QDateEdit day;
+    DateInput day;
     day.setProperty("tag", "DB;KDMessdaten;MDDat;D");
     day.setDate(QDate(2026, 12, 1));
     QLineEdit number, temperature, loss;

@@ -12,7 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
+#include "core/ui/DateInput.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>

@@ -340,11 +340,16 @@ TEST_F(InstallationListsTest, RangeDialogPrintsItsSelection) {
               "Es wurde noch kein Formular für den Druck der Liste 'Messliste' hinterlegt!");
     interaction().clear();
     registerShippedForms();
+    // The soot number printed is the measured one, not the installation's target.
+    exec(QStringLiteral("UPDATE KDKesseldaten SET RZ = 7 WHERE ID = %1").arg(maier1));
+    exec(QStringLiteral("UPDATE KDMessdaten SET RZ = 4 WHERE KDID = %1").arg(maier1));
     dialog.txtKNRVon->setText("120");
     dialog.txtKNRBis->setText("120");
     dialog.Hinzufuegen();
     const QString text = printedText([&dialog] { return dialog.Drucken("Messliste"); });
     EXPECT_TRUE(text.contains("Maier")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("190 0 0 0 0 4 ")) << qPrintable(text);
+    EXPECT_FALSE(text.contains(" 7 ")) << qPrintable(text);
     EXPECT_TRUE(text.contains("210")) << qPrintable(text);
     EXPECT_TRUE(text.contains("190")) << qPrintable(text);
     EXPECT_FALSE(text.contains("Huber")) << qPrintable(text);

@@ -4,9 +4,12 @@
 #include "installations/tests/support/InstallationFixture.h"
 #include "reports/PrintOptionsDialog.h"
 
+#include "core/ui/DateInput.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,7 +101,7 @@ TEST_F(InstallationWindowTest, OpensEditsEachTabSavesAndReopens) {
     // paging: the last installation disables the way forward
     again.Blaettern(true, false);
     EXPECT_EQ(again.windowTitle(), "Kesseldaten Detail von Kunde: 4711 Huber Kessel: 2");
-    EXPECT_FALSE(again.Field("PRDat")->property("date").toDate() == QDate(2025, 3, 1))
+    EXPECT_FALSE(qobject_cast<DateInput*>(again.Field("PRDat"))->date().isValid())
         << "a missing date does not show the previous installation's";
     again.Blaettern(true, false);
     EXPECT_FALSE(again.Action("PGDN")->isEnabled());
@@ -106,6 +109,55 @@ TEST_F(InstallationWindowTest, OpensEditsEachTabSavesAndReopens) {
     again.Blaettern(false, false);
     EXPECT_TRUE(again.Action("PGDN")->isEnabled());
     EXPECT_EQ(box(again, "KeNr")->text(), "1");
+}
+
+// Dates are typed into the empty date fields as the keyboard types them: a
+// date moves on with Tab and is stored, an impossible one keeps the focus,
+// an emptied field stores no date.
+TEST_F(InstallationWindowTest, DatesAreTypedIntoEmptyFields) {
+    exec("UPDATE KDKesseldaten SET DichtDatum = #05/20/2024# WHERE ID = " + QString::number(second));
+    clsKD installations;
+    ASSERT_TRUE(installations.Find("ID = " + QString::number(second)));
+    frmKDDetail window;
+    window.SetBaseObject(&installations);
+    ASSERT_TRUE(window.Load());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const auto typeAndTab = [&](const char* column, const char* typed) {
+        auto* field = qobject_cast<DateInput*>(window.Field(QString::fromLatin1(column)));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, QString::fromLatin1(typed));
+        QTest::keyClick(field, Qt::Key_Tab);
+        QApplication::processEvents();
+        return !field->hasFocus();
+    };
+    const struct {
+        const char* column;
+        const char* typed;
+        bool movesOn;
+        QDate stored; // null: no date
+    } cases[] = {
+        {"Datum", "15.03.2026", true, {2026, 3, 15}},
+        {"PRDat", "15.3.26", true, {2026, 3, 15}},
+        {"PRDat", "31.02.2026", false, {}},
+        {"PRDat", "15032026", true, {2026, 3, 15}},
+        {"DichtDatum", "", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.typed);
+        interaction().clear();
+        EXPECT_EQ(typeAndTab(c.column, c.typed), c.movesOn);
+        EXPECT_EQ(interaction().messageTexts().size(), c.movesOn ? 0 : 1);
+    }
+    ASSERT_TRUE(window.Speichern());
+    for (const auto& c : cases) {
+        if (c.movesOn) {
+            EXPECT_EQ(column(c.column, second).toDate(), c.stored) << c.column;
+        }
+    }
+    EXPECT_FALSE(column("DichtDatum", second).isValid());
 }
 
 TEST_F(InstallationWindowTest, EmptyLookupTableRefusesToOpen) {
@@ -255,7 +307,7 @@ TEST_F(InstallationWindowTest, InspectionDateIsCopiedWithF9) {
     EXPECT_TRUE(interaction().messageTexts().last().startsWith("Sie haben noch kein Prüfdatum gesetzt."));
     EXPECT_FALSE(column("PRDat", second).isValid());
 
-    qobject_cast<QDateEdit*>(window.Field("PRDat"))->setDate(QDate(2026, 12, 10));
+    qobject_cast<DateInput*>(window.Field("PRDat"))->setDate(QDate(2026, 12, 10));
     window.Blaettern(true, false);
     const int messages = int(interaction().messageTexts().size());
     window.PruefdatumUebernehmen();

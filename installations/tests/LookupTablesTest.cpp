@@ -220,4 +220,46 @@ TEST_F(InstallationFixture, NewDatabaseCarriesTheCommonFuelKinds) {
     EXPECT_DOUBLE_EQ(scalar("SELECT A2 FROM KDBrennstoffarten WHERE Brennstoffnummer = 1").toDouble(), 0.68);
 }
 
+// The constants of a fuel kind show every decimal they hold, and a save of
+// another field of the row leaves them as they are stored.
+TEST_F(InstallationFixture, FuelConstantsKeepTheirDecimals) {
+    addLookupRows();
+    exec("UPDATE KDBrennstoffarten SET f = 0.00012345 WHERE Brennstoffnummer = 1");
+    clsKDHA fuels;
+    MasterEditor editor(fuels, nullptr);
+    const auto shown = [&](const char* control) {
+        return qobject_cast<QLineEdit*>(editor.Control(QString::fromLatin1(control)))->text();
+    };
+    const auto stored = [&](const char* column) {
+        return scalar(QStringLiteral("SELECT %1 FROM KDBrennstoffarten WHERE Brennstoffnummer = 1")
+                          .arg(QString::fromLatin1(column)));
+    };
+    ASSERT_TRUE(fuels.Find("Brennstoffnummer = 1"));
+    fuels.FillForm();
+    EXPECT_EQ(shown("Text3"), "0,68");
+    EXPECT_EQ(shown("Text4"), "0,007");
+    EXPECT_EQ(shown("Text5"), "0,00012345");
+    EXPECT_EQ(shown("Text6"), "15,50");
+    QTableView grid;
+    fuels.SetContainer(&grid);
+    fuels.FillContainer();
+    ASSERT_EQ(grid.model()->rowCount(), 1);
+    EXPECT_EQ(grid.model()->index(0, 4).data().toString(), "0,007") << "the grid shows the stored value";
+    EXPECT_EQ(grid.model()->index(0, 5).data().toString(), "0,00012345");
+
+    typeInto(editor, "Text2", "Heizöl extra leicht");
+    ASSERT_TRUE(fuels.SaveFromForm());
+    EXPECT_EQ(stored("Brennstoffname").toString(), "Heizöl extra leicht");
+    EXPECT_DOUBLE_EQ(stored("B").toDouble(), 0.007);
+    EXPECT_DOUBLE_EQ(stored("f").toDouble(), 0.00012345);
+
+    typeInto(editor, "Text4", "0,0075");
+    ASSERT_TRUE(fuels.SaveFromForm());
+    EXPECT_DOUBLE_EQ(stored("B").toDouble(), 0.0075);
+    fuels.Requery();
+    ASSERT_TRUE(fuels.Find("Brennstoffnummer = 1"));
+    fuels.FillForm();
+    EXPECT_EQ(shown("Text4"), "0,0075");
+}
+
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/ui/DateInput.h"
 #include "installations/Install.h"
 #include "installations/clsKD.h"
 #include "installations/clsKDMD.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,8 +45,8 @@ protected:
     static QLineEdit* box(frmKDMD& window, const char* column) {
         return qobject_cast<QLineEdit*>(window.Field(QString::fromLatin1(column)));
     }
-    static QDateEdit* picker(frmKDMD& window, const char* column) {
-        return qobject_cast<QDateEdit*>(window.Field(QString::fromLatin1(column)));
+    static DateInput* picker(frmKDMD& window, const char* column) {
+        return qobject_cast<DateInput*>(window.Field(QString::fromLatin1(column)));
     }
     static QCheckBox* check(frmKDMD& window, const char* column) {
         return qobject_cast<QCheckBox*>(window.Field(QString::fromLatin1(column)));
@@ -99,14 +99,14 @@ TEST_F(MeasurementWindowTest, NewMeasurementIsNumberedSavedAndThenEdited) {
     EXPECT_EQ(window.HeizperiodeBox(0)->text(), "2025");
 
     box(window, "MAT")->setText("180");
-    picker(window, "Frist")->setDateTime(QDateTime(QDate(2026, 3, 12), QTime(14, 30)));
+    picker(window, "Frist")->setText("12.3.26");
     ASSERT_TRUE(window.Speichern());
     EXPECT_EQ(interaction().messageTexts().last(), "Speichern erfolgreich!");
     EXPECT_FALSE(window.Neu());
     EXPECT_FALSE(window.CustomerPicker()->isEnabled());
     EXPECT_TRUE(window.Action("PGDN")->isEnabled());
     const QString row = QString("SELECT %1 FROM KDMessdaten WHERE KDID = ") + QString::number(installation);
-    EXPECT_EQ(scalar(row.arg("Frist")).toDate(), QDate(2026, 3, 13));
+    EXPECT_EQ(scalar(row.arg("Frist")).toDate(), QDate(2026, 3, 12));
     EXPECT_EQ(scalar(row.arg("HeizP1")).toInt(), 2025);
     EXPECT_EQ(scalar(row.arg("Mes")).toInt(), 1) << "the first occasion";
 
@@ -114,7 +114,7 @@ TEST_F(MeasurementWindowTest, NewMeasurementIsNumberedSavedAndThenEdited) {
     ASSERT_TRUE(window.Speichern());
     EXPECT_EQ(scalar(row.arg("Count(*)")).toInt(), 1) << "the second save updates";
     EXPECT_DOUBLE_EQ(scalar(row.arg("MAT")).toDouble(), 190.0);
-    EXPECT_EQ(scalar(row.arg("Frist")).toDate(), QDate(2026, 3, 13));
+    EXPECT_EQ(scalar(row.arg("Frist")).toDate(), QDate(2026, 3, 12));
 }
 
 // The number follows the picked day; paging ends the entry of a new one, so

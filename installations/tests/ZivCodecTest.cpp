@@ -182,7 +182,12 @@ TEST_F(ZivFiles, ReaderTakesValidFieldLinesOfRecordsAndDropsTheRest) {
     EXPECT_FALSE(first->isSet(53));
     EXPECT_EQ(first->text(42), QStringLiteral(" 0"));
     EXPECT_FALSE(first->isSet(101));
+    // What did not read marks the record, so that it is not imported.
+    EXPECT_EQ(first->damage(), (QStringList{QStringLiteral("Feld 52 ist keine Zahl: 'abc'"),
+                                            QStringLiteral("Prüfzeichen falsch in der Zeile ' 53G45'"),
+                                            QStringLiteral("Zeile ohne G: ' 42x12'")}));
     EXPECT_EQ(records->Item(2)->text(29), QStringLiteral("Händisch"));
+    EXPECT_TRUE(records->Item(2)->damage().isEmpty());
 }
 
 TEST_F(ZivFiles, EmptyMissingAndRecordlessFiles) {

@@ -1,17 +1,19 @@
 #include "core/settings/clsFS.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/MyRichTextBox.h"
 #include "core/ui/WindowCatalog.h"
 #include "reference/Install.h"
 #include "reference/frmFirmenstamm.h"
 #include "reference/tests/support/ReferenceFixture.h"
 #include "reports/PrintOptionsDialog.h"
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
 #include "reports/clsFormulare.h"
 #include "reports/designer/ReportDesigner.h"
 #include "reports/engine/ReportPreview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -69,7 +71,7 @@ TEST_F(FirmSettingsEditorTest, F11SavesEveryKindOfField) {
     choose(control<QComboBox>("Code_Runden"), 2);
     choose(control<QComboBox>("ZuschlagBauart"), 2);
     control<QCheckBox>("Euro_Ausweisen")->setChecked(true);
-    control<QDateEdit>("PruefOrgan_BescheidDatum")->setDate(QDate(2026, 3, 1));
+    control<DateInput>("PruefOrgan_BescheidDatum")->setText("01032026");
     control<QPlainTextEdit>("Mahntext1Lang")->setPlainText(QStringLiteral("Bitte zahlen Sie."));
     control<QTextEdit>("Befundkopf")->setPlainText(QStringLiteral("Kopf der Befunde"));
     press(Qt::Key_F11);
@@ -91,7 +93,7 @@ TEST_F(FirmSettingsEditorTest, F11SavesEveryKindOfField) {
 
     open(); // a second opening shows what was saved
     EXPECT_EQ(control<QComboBox>("ZuschlagBauart")->currentData().toInt(), 2);
-    EXPECT_EQ(control<QDateEdit>("PruefOrgan_BescheidDatum")->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(control<DateInput>("PruefOrgan_BescheidDatum")->date(), QDate(2026, 3, 1));
     EXPECT_EQ(control<QTextEdit>("Befundkopf")->toPlainText(), QStringLiteral("Kopf der Befunde"));
 }
 
@@ -168,6 +170,63 @@ TEST_F(FirmSettingsEditorTest, BadInputIsRefusedAndNothingIsStored) {
         EXPECT_EQ(scalar("SELECT Firmenkopf1 FROM FS").toString(), QStringLiteral("Huber"));
         EXPECT_DOUBLE_EQ(scalar("SELECT Mehrwertsteuer FROM FS").toDouble(), 20.0);
         EXPECT_FALSE(firm->Changed());
+    }
+}
+
+// A save writes what the user changed and nothing else: the date of the
+// last notice, unselected lists and untouched numbers keep what is stored.
+TEST_F(FirmSettingsEditorTest, ASaveStoresOnlyWhatWasChanged) {
+    exec("UPDATE FS SET Code_Bundesland = NULL, PruefOrgan_BescheidDatum = NULL, Euro_Kurs = 13.7603");
+    const auto row = [this] {
+        QStringList values;
+        RecordsetPtr fs = db->GetConnection().Execute(QStringLiteral("SELECT * FROM FS"));
+        for (int i = 0; i < fs->FieldCount(); ++i)
+            if (fs->FieldAt(i).Name != QLatin1String("Firmenkopf2"))
+                values << fs->FieldAt(i).Name + QLatin1Char('=') + fs->FieldAt(i).Value.toString();
+        return values;
+    };
+    const QStringList before = row();
+    open();
+    EXPECT_EQ(control<QComboBox>("AngezeigteWaehrung")->currentText(), QStringLiteral("EUR"));
+    EXPECT_TRUE(control<DateInput>("PruefOrgan_BescheidDatum")->isEmpty());
+    control<QLineEdit>("Firmenkopf2")->setText(QStringLiteral("Meisterbetrieb"));
+    press(Qt::Key_F11);
+    EXPECT_EQ(scalar("SELECT Firmenkopf2 FROM FS").toString(), QStringLiteral("Meisterbetrieb"));
+    EXPECT_EQ(row(), before);
+    EXPECT_TRUE(scalar("SELECT PruefOrgan_BescheidDatum FROM FS").isNull());
+    EXPECT_TRUE(scalar("SELECT Code_Bundesland FROM FS").isNull());
+    EXPECT_EQ(firm->AngezeigteWaehrung(), QStringLiteral("EUR"));
+}
+
+// Whole-number columns take whole numbers, percentages 0 to 100: anything
+// else is refused rather than stored as something the field does not show.
+TEST_F(FirmSettingsEditorTest, WholeNumbersAndPercentagesAreChecked) {
+    const struct {
+        const char* column;
+        const char* typed;
+        const char* refusal; // nullptr: stored
+        double stored;
+    } cases[] = {
+        {"RechnungNummer", "1.234,50", "Im Feld \"Letzte Rfk-Rechnungsnr.\" ist nur eine ganze Zahl möglich.", 0},
+        {"RechnungNummer", "1.235", nullptr, 1235},
+        {"Mehrwertsteuer", "1.030", "Im Feld \"Mehrwertsteuer\" sind nur Werte von 0 bis 100 möglich.", 0},
+        {"Mehrwertsteuer", "20,5", nullptr, 20.5},
+        {"UserCode01", "300", "Im Feld \"01\" sind nur Werte von 0 bis 255 möglich.", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        interaction().clear();
+        open();
+        const QVariant before = scalar(QStringLiteral("SELECT %1 FROM FS").arg(c.column));
+        control<QLineEdit>(c.column)->setText(QString::fromUtf8(c.typed));
+        press(Qt::Key_F11);
+        const QVariant after = scalar(QStringLiteral("SELECT %1 FROM FS").arg(c.column));
+        if (c.refusal) {
+            EXPECT_EQ(interaction().messageTexts().value(0), QString::fromUtf8(c.refusal));
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_DOUBLE_EQ(after.toDouble(), c.stored);
+        }
     }
 }
 

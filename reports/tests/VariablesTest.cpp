@@ -1,3 +1,4 @@
+#include "core/db/SqliteConnection.h"
 #include "core/util/AppError.h"
 #include "reports/LLDefinitions.h"
 #include "reports/clsLLVariablen.h"
@@ -64,6 +65,31 @@ TEST(LLDefinitionsTest, RecordValuesTypedByColumn) {
                  {"Kunden.PictLogo_Bez", ValueType::Text, "logo.png"},
                  {"Kunden.EANCode", ValueType::Text, "400638133393"}});
     EXPECT_EQ(fields.field("KNR"), nullptr);
+}
+
+class JoinedDatasetTest : public RuvolTest {};
+
+// The row of a member customer of a collective invoice: the report reads the
+// main customer as Rechnung.DS.Name1 and the member as Rechnung.DSUnter.Name1.
+TEST_F(JoinedDatasetTest, ColumnsOfAJoinKeepTheNamesOfTheirSources) {
+    SqliteConnection connection(env.file("rechnung.db"), true);
+    for (const char* sql : {"CREATE TABLE DS (ID COUNTER PRIMARY KEY, Name1 TEXT(50))",
+                            "CREATE TABLE RG (ID COUNTER PRIMARY KEY, RGKundenNr LONG, RGUnterKundenNr LONG, "
+                            "RGBruttoEUR DOUBLE)",
+                            "INSERT INTO DS (Name1) VALUES ('Huber'), ('Gruber')",
+                            "INSERT INTO RG (RGKundenNr, RGUnterKundenNr, RGBruttoEUR) VALUES (1, 2, 40)"})
+        connection.Execute(sql);
+    RecordsetPtr row = connection.OpenRecordset(
+        "SELECT RG.*, DS.Name1, DSUnter.Name1 FROM DS AS DSUnter RIGHT JOIN (DS INNER JOIN RG ON DS.ID = "
+        "RG.RGKundenNr) ON DSUnter.ID = RG.RGUnterKundenNr");
+    ReportNames fields;
+    LLDefinitions::DefiniereAusRecordset(fields, *row, "Rechnung", false, LLDefinitions::Target::Fields);
+    expectNames(fields, true,
+                {{"Rechnung.ID", ValueType::Number, "1"},
+                 {"Rechnung.RGBruttoEUR", ValueType::Number, "40"},
+                 {"Rechnung.DS.Name1", ValueType::Text, "Huber"},
+                 {"Rechnung.DSUnter.Name1", ValueType::Text, "Gruber"}});
+    EXPECT_EQ(fields.field("Rechnung.Name1"), nullptr);
 }
 
 TEST(LLDefinitionsTest, NullValuesAndPlaceholders) {

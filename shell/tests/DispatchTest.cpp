@@ -16,9 +16,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSet>
 
 namespace {
 
@@ -61,7 +63,7 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
     // Tests that ran the subsystems' install() before may have registered them.
     for (const char* target : {CommandTable::find(110)->target, CommandTable::find(1310)->target,
                                CommandTable::journeymanTarget()})
-        WindowCatalog::unregister(QString::fromLatin1(target));
+        WindowCatalog::unregister(CommandTable::targetName(target));
     auto main = makeMain();
     for (const auto& [language, id, text] : cases) {
         Globales::AktuelleSprache = language;
@@ -76,29 +78,103 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }
 
-TEST_F(Dispatch, EveryCommandReachesItsTargetOrSaysItIsNotAvailable) {
+// The targets of the command table whose subsystem is not built yet. Their
+// commands say they are not available; every other command reaches its
+// window or routine.
+const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
+    {"services",
+     {"frmDL_Ist_Erzeugen", "frmSollTermineKopieren", "frmTermineKopierenSoll", "frmDL_Ist",
+      "frmDLIstOhneDatum", "frmDL_IstTermin", "frmDL_Soll", "frmUeberpruefungNAL", "frmDLIstStatistik",
+      "frmAENDER", "frmAENDERIst", "frmLNRNEU"}},
+    {"pricelist",
+     {"frmPRL", "frmPreislisteNeuBerechnen", "frmSollPreiseNeuBerechnen", "frmPauschalNeuBerechnen",
+      "Globales.LeistungsverweiseAktualisieren.SOLL", "Globales.LeistungsverweiseAktualisieren.IST"}},
+    {"tariff",
+     {"frmPauschalvertragDruck", "frmPauschalberechnung", "frmTarifberechnung",
+      "frmTarifFakturItalienberechnung", "frmBerechnungNDLeist", "frmTirolHelp2005"}},
+    {"billing", {"frmFakturRueckgaengig", "frmFakturenVorschlag", "frmFakturierung", "frmFakturaAusgabe"}},
+    {"accounts",
+     {"frmKundenbuchhaltung", "frmAutomatischesAusbuchen", "clsBarzahlerStapel.ShowDetail",
+      "frmUmsatzstatistik", "frmLNRKundenStatistik", "frmARStatistik", "Globales.KTOPDifferenzAusgleichen"}},
+    {"dunning",
+     {"frmMahnliste", "frmKontendruck", "frmOPStatistik", "frmJournalDruck", "frmMahnLauf", "frmMahnung"}},
+    {"articles", {"frmAR", "frmAS"}},
+    {"tours",
+     {"frmTerminplan", "frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck",
+      "frmKehrplanDatum", "frmKehrplanStrasse", "frmKehrplanOrtStrasse", "frmKehrplanKNR",
+      "frmPlanTermineKopieren", "frmTermineKopierenPlan", "frmTermineZeitbedarf", "clsKehrtour.ShowDetail"}},
+    {"sweepcards", {"frmKKDruck"}},
+    {"findings",
+     {"frmBefundDruck", "frmMaengelstatistik", "frmEvidenzDruck", "clsEvidenzStamm.ShowDetail",
+      "clsMangelGruppe.ShowDetail", "clsMangelStamm.ShowDetail", "frmLNRAusTVLErzeugen",
+      "frmMain.KesseldatenInBefunde", "frmMain.TVLOOEDatenImportieren"}},
+    {"handheld",
+     {"frmElektronischeKK", "Globales.GesellendatenbankenKomprimieren",
+      "Globales.GesellendatenbankenAktualisieren", "Globales.GesellendatenbankenNetzwerkAktualisieren"}},
+    {"calendar", {"frmMain.ErinnerungenInKalender"}},
+};
+
+TEST_F(Dispatch, EveryCommandReachesItsTargetOrSaysItsSubsystemIsNotBuilt) {
+    env.installCompanyDatabase();
     Subsystems::InstallAll();
     auto main = makeMain();
-    int handled = 0;
-    int notAvailable = 0;
+    main->show();
+    QHash<QString, QString> notBuilt; // target -> subsystem
+    for (const auto& [subsystem, targets] : kTargetsNotBuilt)
+        for (const QString& target : targets)
+            notBuilt.insert(target, QString::fromLatin1(subsystem));
+    QStringList unexpected;
     for (const CommandEntry& entry : CommandTable::entries()) {
         if (!entry.target)
             continue;
-        if (main->HandlesTarget(QString::fromLatin1(entry.target))) {
-            ++handled;
+        const QString target = CommandTable::targetName(entry.target);
+        SCOPED_TRACE(QString::number(entry.id).toStdString() + " " + target.toStdString());
+        if (notBuilt.contains(target)) {
+            // The table names only targets that are really missing.
+            EXPECT_FALSE(main->HandlesTarget(target))
+                << "built now: " << notBuilt.value(target).toStdString();
+            interaction().clear();
+            main->Execute(entry.id);
+            ASSERT_EQ(interaction().messageTexts().size(), 1);
+            EXPECT_TRUE(
+                interaction().messageTexts().first().contains(CommandTable::plainCaption(entry.caption)));
+            EXPECT_TRUE(
+                interaction().messageTexts().first().contains(QStringLiteral("noch nicht verfügbar")));
             continue;
         }
-        ++notAvailable;
-        const qsizetype before = interaction().messageTexts().size();
+        if (!main->HandlesTarget(target)) {
+            unexpected.append(target);
+            continue;
+        }
+        const WindowCatalog::Target* registered = WindowCatalog::find(target);
+        if (!registered || !registered->window)
+            continue; // a routine: found is what the dispatch needs
+        // A window: it is created and shown the way it is registered.
+        interaction().clear();
+        QString shownDialog;
+        if (registered->presentation == WindowPresentation::Modal)
+            interaction().answerDialog([&shownDialog](QDialog& dialog) {
+                shownDialog = dialog.objectName();
+                return int(QDialog::Rejected);
+            });
+        const QSet<QWidget*> before = [] {
+            const QWidgetList tops = QApplication::topLevelWidgets();
+            return QSet<QWidget*>(tops.cbegin(), tops.cend());
+        }();
         main->Execute(entry.id);
-        ASSERT_EQ(interaction().messageTexts().size(), before + 1) << entry.id;
-        EXPECT_TRUE(interaction().messageTexts().last().contains(CommandTable::plainCaption(entry.caption)))
-            << entry.id;
-        EXPECT_TRUE(interaction().messageTexts().last().contains(QStringLiteral("noch nicht verfügbar")));
+        bool opened = !shownDialog.isEmpty() || !main->mdiArea()->subWindowList().isEmpty();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (!before.contains(top) && top->isVisible()) {
+                opened = true;
+                top->close();
+            }
+        EXPECT_TRUE(opened);
+        for (const QString& text : interaction().messageTexts())
+            EXPECT_FALSE(text.contains(QStringLiteral("noch nicht verfügbar"))) << text.toStdString();
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
-    EXPECT_GT(handled, 10); // the master tables, statistics, forms and the main window's own routines
-    EXPECT_GT(notAvailable, 0);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(' ').toStdString();
     WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, {});
 }
 
@@ -178,7 +254,7 @@ TEST_F(Dispatch, ModalTwinRunsAsDialogAndModelessStandsAlone) {
 
 TEST_F(Dispatch, CommandsThatDoNothing) {
     QList<int> journeymen;
-    const ScopedTarget update(QString::fromLatin1(CommandTable::journeymanTarget()),
+    const ScopedTarget update(CommandTable::targetName(CommandTable::journeymanTarget()),
                               [&journeymen](int number) { journeymen.append(number); });
     auto main = makeMain();
     for (int id : {100, 120, 250, 1270, 2000, 960, 3000, 3100, 12345})

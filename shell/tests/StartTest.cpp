@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -211,6 +212,16 @@ TEST_F(Start, ADatabaseTheProgramCannotUseGivesOneMessageAndIsNotTouched) {
          [&] {
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         "keine vollständige Firmendatenbank"},
+        // Opening it for the panes and menus must not switch its journal.
+        {"database whose creation never finished",
+         [&] {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+             sqlite3_exec(db, "CREATE TABLE Angefangen (x INTEGER); INSERT INTO Angefangen VALUES (1);",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
          },
          "keine vollständige Firmendatenbank"},
         {"newer program",

@@ -7,6 +7,7 @@
 #include "shell/UpdateSignature.h"
 #include "shell/VersionList.h"
 #include "shell/frmInternetUpdate.h"
+#include "shell/frmMain.h"
 #include "shell/frmUpdate.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <sodium.h>
 
 namespace {
@@ -63,12 +65,30 @@ public:
                                            "s=FTPServer(('127.0.0.1',0),FTPHandler)\n"
                                            "print(s.address[1],flush=True)\n"
                                            "s.serve_forever()\n");
+        // A server that answers with a large file and then sends one byte a
+        // second.
+        const QString trickle = QStringLiteral(
+            "import socket,threading,time\n"
+            "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen(8)\n"
+            "print(s.getsockname()[1],flush=True)\n"
+            "def serve(c):\n"
+            "  try:\n"
+            "    c.recv(4096)\n"
+            "    c.sendall(b'HTTP/1.1 200 OK\\r\\nContent-Length: 100000\\r\\n\\r\\n')\n"
+            "    while True:\n"
+            "      c.sendall(b'x'); time.sleep(1)\n"
+            "  except Exception: pass\n"
+            "while True:\n"
+            "  c,_=s.accept(); threading.Thread(target=serve,args=(c,),daemon=True).start()\n");
         // The system's interpreter, which has the Debian packages.
         const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
                                    ? QStringLiteral("/usr/bin/python3")
                                    : QStringLiteral("python3");
         process_.start(python, {QStringLiteral("-u"), QStringLiteral("-c"),
-                                kind == QLatin1String("ftp") ? ftp : http, folder});
+                                kind == QLatin1String("ftp")       ? ftp
+                                : kind == QLatin1String("trickle") ? trickle
+                                                                   : http,
+                                folder});
         if (process_.waitForReadyRead(15000))
             port_ = process_.readLine().trimmed().toInt();
         if (port_ == 0)
@@ -309,6 +329,36 @@ TEST_F(UpdateTest, StartupCheckAsksOnlyForANewerProgram) {
     EXPECT_FALSE(ProgramUpdate::StartupCheck(trace));
     EXPECT_LT(timer.elapsed(), 6000);
     EXPECT_TRUE(interaction().requests().isEmpty());
+}
+
+TEST_F(UpdateTest, AnUpdateServerThatTricklesHoldsNeitherTheStartNorTheCheckForLong) {
+    env.installCompanyDatabase();
+    LoopbackServer trickling("trickle", QString());
+    ASSERT_NE(trickling.port(), 0) << trickling.error().toStdString();
+    useServer(QStringLiteral("http://127.0.0.1:%1/").arg(trickling.port()));
+
+    QElapsedTimer timer;
+    timer.start();
+    const ProgramUpdate::StartupResult result =
+        ProgramUpdate::FetchForStartup(ProgramUpdate::startupRequest());
+    EXPECT_FALSE(result.fetched);
+    EXPECT_LT(timer.elapsed(), (ProgramUpdate::StartupCheckSeconds + 2) * 1000);
+
+    // The start does not wait for it: the main window is loaded while the
+    // server still trickles, and the check ends on its own later.
+    frmMain main([] { return FirmFacts{}; });
+    main.setExitRoutine([] {});
+    ASSERT_TRUE(main.Initialize());
+    timer.restart();
+    main.Load();
+    EXPECT_LT(timer.elapsed(), ProgramUpdate::StartupCheckSeconds * 1000);
+    QFile trace(StartTrace::defaultPath());
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QByteArray lines = trace.readAll();
+    EXPECT_TRUE(lines.contains("MDIForm.Load fertig!"));
+    EXPECT_FALSE(lines.contains("Update-Server"));
+    QTest::qWait((ProgramUpdate::StartupCheckSeconds + 1) * 1000);
+    EXPECT_TRUE(interaction().requests().isEmpty()) << interaction().messageTexts().join('|').toStdString();
 }
 
 TEST_F(UpdateTest, UpdateFromADriveAsksBeforeReplacingAndStopsOnCancel) {

@@ -321,6 +321,7 @@ INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (6, 'Hac
 INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (7, 'Koks/Kohle');
 
 -- The one firm settings row: counters at their start, language and federal
--- state not yet chosen.
-INSERT INTO FS (ID, Firmennummer, JournalSeite, JournalZeile, RechnungNummer, RechnungArtikelNummer)
-  VALUES (1, 0, 0, 0, 0, 0);
+-- state not yet chosen, amounts shown in euros.
+INSERT INTO FS (ID, Firmennummer, JournalSeite, JournalZeile, RechnungNummer, RechnungArtikelNummer,
+  AngezeigteWaehrung)
+  VALUES (1, 0, 0, 0, 0, 0, 1);

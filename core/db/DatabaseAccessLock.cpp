@@ -1,0 +1,205 @@
+#include "core/db/DatabaseAccessLock.h"
+
+#include "core/db/UserPresence.h"
+#include "core/util/FileNames.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QThread>
+
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+struct HeldLock {
+    int descriptor = -1; // -1: unsupported here, nothing is locked
+    int uses = 0;        // shared holders in this process
+    bool exclusive = false;
+};
+
+struct ProcessLocks {
+    QMutex mutex;
+    QHash<QString, HeldLock> byFile; // by lock file
+};
+
+ProcessLocks& processLocks() {
+    static ProcessLocks locks;
+    return locks;
+}
+
+QString lockFileOf(const QString& databasePath, DatabaseAccessLock::Kind kind) {
+    return Globales::ResolvedPath(UserPresence::folderOf(databasePath) +
+                                  (kind == DatabaseAccessLock::Kind::Creation
+                                       ? QStringLiteral("/anlegen.lock")
+                                       : QStringLiteral("/zugriff.lock")));
+}
+
+enum class Attempt { Locked, Busy, NoLocks };
+
+#if defined(Q_OS_UNIX)
+
+int openLockFile(const QString& path, bool mayReadOnly) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray name = QFile::encodeName(path);
+    int descriptor = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor < 0 && mayReadOnly)
+        descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    return descriptor;
+}
+
+Attempt tryLock(int descriptor, bool exclusive) {
+    struct flock lock = {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0; // the whole file
+    if (::fcntl(descriptor, F_SETLK, &lock) == 0)
+        return Attempt::Locked;
+    return errno == EAGAIN || errno == EACCES ? Attempt::Busy : Attempt::NoLocks;
+}
+
+void closeDescriptor(int descriptor) {
+    ::close(descriptor);
+}
+
+// Whether a lock of another process stands in the way of an exclusive one;
+// true where the file system cannot tell.
+bool lockedByOthers(int descriptor) {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return ::fcntl(descriptor, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+}
+
+void unlockAndClose(int descriptor) {
+    if (descriptor < 0)
+        return;
+    struct flock lock = {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    ::fcntl(descriptor, F_SETLK, &lock);
+    ::close(descriptor);
+}
+
+#else
+
+int openLockFile(const QString&, bool) {
+    return -1;
+}
+Attempt tryLock(int, bool) {
+    return Attempt::NoLocks;
+}
+bool lockedByOthers(int) {
+    return true;
+}
+void closeDescriptor(int) {}
+void unlockAndClose(int) {}
+
+#endif
+
+// Locks the file, retrying while another process holds it.
+Attempt lockWaiting(int descriptor, bool exclusive, int waitMilliseconds) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const Attempt attempt = tryLock(descriptor, exclusive);
+        if (attempt != Attempt::Busy || waited.elapsed() >= waitMilliseconds)
+            return attempt;
+        QThread::msleep(50);
+    }
+}
+
+} // namespace
+
+DatabaseAccessLock::DatabaseAccessLock(const QString& databasePath, Kind kind, int waitMilliseconds)
+    : key_(lockFileOf(databasePath, kind)), kind_(kind) {
+    ProcessLocks& locks = processLocks();
+    const QMutexLocker guard(&locks.mutex);
+    HeldLock& held = locks.byFile[key_];
+    const bool shared = kind_ == Kind::Use;
+    if (held.exclusive || (!shared && held.uses > 0)) {
+        state_ = State::Refused;
+        return;
+    }
+    if (shared && held.uses > 0) {
+        ++held.uses;
+        state_ = held.descriptor < 0 ? State::Unsupported : State::Held;
+        return;
+    }
+    int descriptor = openLockFile(key_, shared);
+    Attempt attempt = descriptor < 0 ? Attempt::NoLocks : lockWaiting(descriptor, !shared, waitMilliseconds);
+    if (attempt == Attempt::Busy) {
+        unlockAndClose(descriptor);
+        locks.byFile.remove(key_);
+        state_ = State::Refused;
+        return;
+    }
+    if (attempt == Attempt::NoLocks) {
+        unlockAndClose(descriptor);
+        descriptor = -1;
+    }
+    held.descriptor = descriptor;
+    held.uses = shared ? 1 : 0;
+    held.exclusive = !shared;
+    state_ = descriptor < 0 ? State::Unsupported : State::Held;
+}
+
+DatabaseAccessLock::~DatabaseAccessLock() {
+    if (state_ == State::Refused)
+        return;
+    ProcessLocks& locks = processLocks();
+    const QMutexLocker guard(&locks.mutex);
+    const auto found = locks.byFile.find(key_);
+    if (found == locks.byFile.end())
+        return;
+    if (kind_ == Kind::Use && --found->uses > 0)
+        return;
+    unlockAndClose(found->descriptor);
+    locks.byFile.erase(found);
+}
+
+bool DatabaseAccessLock::restoring(const QString& databasePath) {
+    ProcessLocks& locks = processLocks();
+    const QMutexLocker guard(&locks.mutex);
+    const auto found = locks.byFile.constFind(lockFileOf(databasePath, Kind::Restore));
+    return found != locks.byFile.cend() && found->exclusive;
+}
+
+bool DatabaseAccessLock::usedHere(const QString& databasePath) {
+    ProcessLocks& locks = processLocks();
+    const QMutexLocker guard(&locks.mutex);
+    const auto found = locks.byFile.constFind(lockFileOf(databasePath, Kind::Use));
+    return found != locks.byFile.cend() && found->uses > 0;
+}
+
+bool DatabaseAccessLock::heldByOthers(const QString& databasePath) {
+#if !defined(Q_OS_UNIX)
+    Q_UNUSED(databasePath);
+    return true; // no locks here to tell by
+#endif
+    ProcessLocks& locks = processLocks();
+    const QMutexLocker guard(&locks.mutex);
+    const QString key = lockFileOf(databasePath, Kind::Use);
+    // This process's own descriptor when it has one: closing a second one
+    // would end the locks it holds on the file.
+    if (const auto found = locks.byFile.constFind(key); found != locks.byFile.cend())
+        return found->descriptor < 0 || lockedByOthers(found->descriptor);
+    if (!QFileInfo::exists(key))
+        return false; // nobody ever opened the database here with a lock
+    const int descriptor = openLockFile(key, true);
+    if (descriptor < 0)
+        return true;
+    const bool held = lockedByOthers(descriptor);
+    closeDescriptor(descriptor); // this process holds no lock on the file
+    return held;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+// Who may use a database file, across the processes of every workstation:
+// lock files in the folder "<database>.users" beside it, held as record locks
+// of the operating system, which end with the process that holds them (a
+// crashed workstation leaves nothing that blocks the others).
+//
+// Every process that has the database open holds the shared use lock. A
+// restore holds it exclusively from before its check of the other users until
+// the new file is in place: it cannot start while another process has the
+// database open, and nobody opens the file while it is being replaced. The
+// creation of a company database holds a lock of its own while it decides
+// and builds, so two workstations never both replace a file.
+//
+// In one process the locks are counted, on one descriptor per lock file: the
+// operating system keeps one lock per process and file, and closing any
+// descriptor of the file would end it.
+class DatabaseAccessLock {
+public:
+    enum class Kind { Use, Restore, Creation };
+    enum class State {
+        Held,
+        Refused,     // another holder stands in the way (also in this process)
+        Unsupported, // no lock file can be made here (a read-only folder) or
+                     // the file system has no locks: nothing is guarded
+    };
+
+    // Takes the lock, waiting up to `waitMilliseconds` for a holder that
+    // stands in the way.
+    DatabaseAccessLock(const QString& databasePath, Kind kind, int waitMilliseconds = 0);
+    ~DatabaseAccessLock();
+    DatabaseAccessLock(const DatabaseAccessLock&) = delete;
+    DatabaseAccessLock& operator=(const DatabaseAccessLock&) = delete;
+
+    State state() const { return state_; }
+    bool refused() const { return state_ == State::Refused; }
+
+    // Whether this process restores the database right now.
+    static bool restoring(const QString& databasePath);
+    // Whether this process has the database open (holds its use lock).
+    static bool usedHere(const QString& databasePath);
+    // Whether another process has the database open or restores it; true
+    // where the file system cannot tell.
+    static bool heldByOthers(const QString& databasePath);
+
+private:
+    QString key_;
+    Kind kind_;
+    State state_ = State::Refused;
+};

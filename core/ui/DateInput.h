@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPointer>
+#include <optional>
+
+class QCalendarWidget;
+class QFrame;
+
+// The one date field of every window: a text box the date is typed into
+// ("15.03.2026", "15.3.26", "15032026") with a calendar button. An empty
+// field holds no date (Null). When the field is left, a date is rewritten in
+// the form "dd.MM.yyyy" (with the time: "dd.MM.yyyy HH:mm"); text that is no
+// date (an impossible day such as "31.02.2026" among it) is refused with a
+// message and the focus stays. The calendar opens on the field's date or on
+// today, in the firm's language. A time field ("HH:mm", "1430") works the same
+// way without the calendar; its value is the time on the day serial 0.
+class DateInput final : public QLineEdit {
+    Q_OBJECT
+public:
+    enum class Content { Date, DateAndTime, Time };
+
+    explicit DateInput(QWidget* parent = nullptr, Content content = Content::Date);
+
+    // The date typed or shown; a null date when the field is empty or its
+    // text is no date.
+    QDate date() const;
+    QDateTime dateTime() const;
+    // Shows the date; a null date empties the field.
+    void setDate(const QDate& date);
+    void setDateTime(const QDateTime& moment);
+    bool isEmpty() const;
+    // Whether the text is a date or the field empty: what a save can store.
+    bool holdsValue() const;
+    bool showsTime() const { return content_ != Content::Date; }
+    bool showsDate() const { return content_ != Content::Time; }
+
+    // An empty field is refused when it is left (range fields of dialogs).
+    void setAllowEmpty(bool allowed) { allowEmpty_ = allowed; }
+
+    // The check of a field being left: rewrites a date in its form and
+    // answers true; refuses anything else with a message, colours the field
+    // and selects its text (false).
+    bool acceptInput();
+    // The message naming a text that is no date.
+    static QString RefusalText(const QString& typed);
+
+    void showCalendar();
+    // The open calendar; null while it is closed.
+    QCalendarWidget* calendar() const;
+
+signals:
+    // The date changed by typing (when the field is left), by the calendar or
+    // by setDate.
+    void dateChanged(const QDate& date);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::optional<QDateTime> typed() const;
+    void display(const std::optional<QDateTime>& moment);
+    void calendarPicked(const QDate& date);
+    void markRefused(bool refused);
+
+    Content content_;
+    bool allowEmpty_ = true;
+    bool checking_ = false;
+    QDate lastDate_;
+    QPointer<QFrame> popup_;
+    QCalendarWidget* calendar_ = nullptr;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// This machine and its processes, as the files of several workstations in
+// one folder name them (presence entries, temporary files).
+namespace LocalProcess {
+
+// The machine's host name ("localhost" when it has none).
+QString hostName();
+// This process's id.
+qint64 id();
+// Whether a process of this machine with that id is running.
+bool runs(qint64 processId);
+
+} // namespace LocalProcess
