@@ -86,6 +86,15 @@ TEST_F(WindowKeys, EachKeyDoesWhatTheWindowPromises) {
          [](QWidget& w) {
              EXPECT_EQ(detail(w).box(QStringLiteral("txtKNR"))->text(), QStringLiteral("00130"));
          }},
+        // Tab follows the address as it stands: from the town to the salutation.
+        {"frmDSDetail", "Tab from Ort", Qt::Key_Tab, Qt::NoModifier,
+         [openDetail](WindowKeys& fixture, std::unique_ptr<QWidget>& held) -> QWidget* {
+             openDetail(fixture, held);
+             return detail(*held).box(QStringLiteral("txtOrt"));
+         },
+         [](QWidget& w) {
+             EXPECT_EQ(QApplication::focusWidget(), detail(w).box(QStringLiteral("txtBriefanrede")));
+         }},
         // Alt with a tab's digit goes to the tab, not to a label with that digit.
         {"frmDSDetail", "Alt+3", Qt::Key_3, Qt::AltModifier, openDetail,
          [](QWidget& w) { EXPECT_EQ(detail(w).SSTabDS->currentIndex(), 2); }},
@@ -143,7 +152,8 @@ TEST_F(WindowKeys, CtrlWSwitchesTheCompanyWithAChildWindowOpen) {
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1); // cancelled: the child stays
 }
 
-// Esc closes a child window of the main window, frame and all.
+// Esc closes a child window of the main window, frame and all: the customer
+// list without a selection, the installation list and the direct query.
 TEST_F(WindowKeys, EscClosesTheChildWindowWithItsFrame) {
     Subsystems::InstallAll();
     const auto uninstall =
@@ -152,17 +162,19 @@ TEST_F(WindowKeys, EscClosesTheChildWindowWithItsFrame) {
     main.setExitRoutine([] {});
     ASSERT_TRUE(main.Initialize());
     main.Load();
-    main.Execute(110); // the customer list
-    ASSERT_EQ(main.mdiArea()->subWindowList().size(), 1);
-    QWidget* list = main.mdiArea()->subWindowList().first()->widget();
-    ASSERT_NE(list, nullptr);
-    QWidget* focus = list->focusWidget() ? list->focusWidget() : list;
-    press(focus, Qt::Key_Escape, Qt::NoModifier);
-    for (int round = 0; round < 3; ++round) { // the window, then its frame, go when the loop turns
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
+    for (const int command : {110, 810, 1230}) {
+        SCOPED_TRACE(command);
+        main.Execute(command);
+        ASSERT_EQ(main.mdiArea()->subWindowList().size(), 1);
+        QWidget* child = main.mdiArea()->subWindowList().first()->widget();
+        ASSERT_NE(child, nullptr);
+        press(child->focusWidget() ? child->focusWidget() : child, Qt::Key_Escape, Qt::NoModifier);
+        for (int round = 0; round < 3; ++round) { // the window, then its frame, go when the loop turns
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
     }
-    EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty());
 }
 
 } // namespace
