@@ -11,6 +11,7 @@
 #include "core/ui/KeyPreview.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "customers/CustomerListPrints.h"
@@ -142,7 +143,7 @@ void frmKDEvidenz::buildControls() {
     lstKrit = new QListWidget(criteria);
     (new QVBoxLayout(criteria))->addWidget(lstKrit);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
+    layout->addWidget(new ToolbarRows(toolbar, this)); // no button behind an overflow arrow
     layout->addLayout(form);
     layout->addWidget(criteria);
 }

@@ -12,6 +12,7 @@
 #include "testsupport/TestEnvironment.h"
 
 #include "core/ui/DateInput.h"
+#include <QAction>
 #include <QDateEdit>
 #include <QListWidget>
 #include <QLineEdit>
@@ -240,6 +241,10 @@ TEST_F(DatabaseTools, DirectSqlShowsQueriesAndChangesOnlyAfterYes) {
     run("INSERT INTO DS (ID, KNR, NAME1) VALUES (2, '2', 'Maier')");
     run("CREATE TABLE Notiz (ID LONG)");
     frmDBDirekt window;
+    // Enter types a new line in the editor: the run button claims no key
+    const auto* runButton = window.findChild<QAction*>(QStringLiteral("ENTER"));
+    ASSERT_NE(runButton, nullptr);
+    EXPECT_EQ(runButton->text(), QStringLiteral("SQL-Abfrage ausführen"));
     window.txtAbfrage()->setPlainText(
         "SELECT KNR, NAME1 FROM DS ORDER BY KNR;\nDELETE FROM DS WHERE ID = 1;\nDROP TABLE Notiz");
     int shownRows = -1;
