@@ -13,11 +13,15 @@
 
 #include "core/ui/DateInput.h"
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTest>
+#include <functional>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -241,10 +245,6 @@ TEST_F(DatabaseTools, DirectSqlShowsQueriesAndChangesOnlyAfterYes) {
     run("INSERT INTO DS (ID, KNR, NAME1) VALUES (2, '2', 'Maier')");
     run("CREATE TABLE Notiz (ID LONG)");
     frmDBDirekt window;
-    // Enter types a new line in the editor: the run button claims no key
-    const auto* runButton = window.findChild<QAction*>(QStringLiteral("ENTER"));
-    ASSERT_NE(runButton, nullptr);
-    EXPECT_EQ(runButton->text(), QStringLiteral("SQL-Abfrage ausführen"));
     window.txtAbfrage()->setPlainText(
         "SELECT KNR, NAME1 FROM DS ORDER BY KNR;\nDELETE FROM DS WHERE ID = 1;\nDROP TABLE Notiz");
     int shownRows = -1;
@@ -343,6 +343,39 @@ TEST_F(DatabaseTools, ReminderDeletionHandsTheRangeOnAfterYes) {
     window.press(QStringLiteral("F3"));
     EXPECT_EQ(calls, QStringList{QStringLiteral("2026-12-06 0815 0815")});
     frmInfoLoeschen::InstallReminderDeletion(nullptr);
+}
+
+// The tool windows: Esc closes them from their field, and the button that
+// runs their work names no key, since Enter only moves on (or types a line).
+TEST_F(DatabaseTools, ToolWindowsCloseOnEscAndClaimNoEnterKey) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open; // the window; its first field gets the focus
+        const char* runCaption;
+    };
+    const Case cases[] = {
+        {"frmDBDirekt", [] { return new frmDBDirekt; }, "SQL-Abfrage ausführen"},
+        {"frmDBBereinigen", [] { return new frmDBBereinigen; }, "Bereinigung durchführen"},
+        {"frmJahreswechsel", [] { return new frmJahreswechsel; }, "Jahreswechsel durchführen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> window(c.open());
+        const auto* run = window->findChild<QAction*>(QStringLiteral("ENTER"));
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->text(), QString::fromUtf8(c.runCaption));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QWidget* field = window->findChild<QPlainTextEdit*>();
+        if (!field)
+            field = window->findChild<QDateEdit*>();
+        if (!field)
+            field = window->findChild<DateInput*>();
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : field, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+    }
 }
 
 } // namespace

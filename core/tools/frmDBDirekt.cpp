@@ -48,7 +48,7 @@ frmDBDirekt::frmDBDirekt(QWidget* parent)
                                 [this](const QString& key) { press(key); });
     // Enter in the editor starts a new line; only the button runs the text,
     // so its caption names no key.
-    buttons.value(QStringLiteral("ENTER"))->setText(buttons.value(QStringLiteral("ENTER"))->toolTip());
+    Globales::CaptionWithoutKey(buttons.value(QStringLiteral("ENTER")));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -103,6 +103,11 @@ QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
     return actions;
 }
 
+void CaptionWithoutKey(QAction* button) {
+    if (button)
+        button->setText(button->toolTip());
+}
+
 QHash<QString, QAction*> AddKeyButtons(QToolBar* toolbar, QObject* context, const QList<KeyAndTip>& buttons,
                                        const std::function<void(const QString& key)>& press) {
     QList<ToolbarButton> keyButtons;

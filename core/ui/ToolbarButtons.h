@@ -46,6 +46,10 @@ QString KeyCaption(const QString& key);
 // "Neu (F3)"; the text alone when the key names no key.
 QString ButtonCaption(const QString& text, const QString& key);
 
+// For a button whose key the window does not take from the keyboard (Enter
+// types a new line in an editor): its caption is its text alone.
+void CaptionWithoutKey(QAction* button);
+
 // Adds the buttons in their order, each captioned with its text and key; the actions run in context's thread
 // and die with it. Returns the actions by their key.
 QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
