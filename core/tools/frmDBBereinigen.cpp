@@ -68,11 +68,8 @@ frmDBBereinigen::~frmDBBereinigen() = default;
 
 // F1 and Esc do what their buttons do, whatever field has the focus.
 void frmDBBereinigen::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape)
-        return press(QStringLiteral("ESC"));
-    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F1)
-        return press(QStringLiteral("F1"));
-    QWidget::keyPressEvent(event);
+    if (!Globales::PressHelpOrEscape(*event, [this](const QString& key) { press(key); }))
+        QWidget::keyPressEvent(event);
 }
 
 void frmDBBereinigen::press(const QString& key) {

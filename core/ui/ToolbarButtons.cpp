@@ -3,6 +3,7 @@
 #include "core/base/ProcessValues.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -106,6 +107,18 @@ QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
 void CaptionWithoutKey(QAction* button) {
     if (button)
         button->setText(button->toolTip());
+}
+
+bool PressHelpOrEscape(const QKeyEvent& event, const std::function<void(const QString& key)>& press) {
+    if (event.modifiers() != Qt::NoModifier)
+        return false;
+    if (event.key() == Qt::Key_Escape)
+        press(QStringLiteral("ESC"));
+    else if (event.key() == Qt::Key_F1)
+        press(QStringLiteral("F1"));
+    else
+        return false;
+    return true;
 }
 
 QHash<QString, QAction*> AddKeyButtons(QToolBar* toolbar, QObject* context, const QList<KeyAndTip>& buttons,

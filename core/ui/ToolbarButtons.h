@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QObject;
 class QToolBar;
@@ -54,6 +55,10 @@ void CaptionWithoutKey(QAction* button);
 // and die with it. Returns the actions by their key.
 QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
                                            const QList<ToolbarButton>& buttons);
+
+// Hands a plain F1 or Esc to press as the key of its button ("F1", "ESC"),
+// whatever field has the focus; true when the key was handed on.
+bool PressHelpOrEscape(const QKeyEvent& event, const std::function<void(const QString& key)>& press);
 
 // Adds key buttons in their order; a click hands the button's key to press.
 QHash<QString, QAction*> AddKeyButtons(QToolBar* toolbar, QObject* context, const QList<KeyAndTip>& buttons,
