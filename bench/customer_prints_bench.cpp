@@ -1,16 +1,10 @@
-// The customer list print of 20,000 customers to a PDF file through the
-// shipped single-line project, and the object-statistics crosstab over the
-// same customers.
+// The object-statistics crosstab over 20,000 customers. (The customer list
+// print of a grown firm is measured by scale_bench list-print.)
 #include "core/db/clsDatabase.h"
-#include "customers/CustomerListPrints.h"
 #include "customers/ObjectStatistics.h"
-#include "reports/clsLLDesign.h"
-#include "reports/clsLLVariablen.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -21,7 +15,6 @@ struct PrintFixture {
     TestEnvironment env;
     PrintFixture() {
         env.installCompanyDatabase();
-        CustomerListPrints::RegisterDataset();
         clsDatabase db;
         Connection& connection = db.GetConnection();
         connection.BeginTrans();
@@ -46,33 +39,6 @@ PrintFixture& printFixture() {
     static PrintFixture f;
     return f;
 }
-
-void BM_CustomerListPrint20000ToPdf(benchmark::State& state) {
-    printFixture();
-    const QString project = QFileInfo(QStringLiteral(__FILE__))
-                                .dir()
-                                .filePath(QStringLiteral("../forms/KundenlisteEinzeilig.lst"));
-    for (auto _ : state) {
-        clsLLVariablen variables;
-        CustomerListPrints::AddListVariables(variables, std::nullopt, {}, QString());
-        clsLLDesign print;
-        print.SetOptionenDialog(false);
-        print.SetPreview(false);
-        print.SetPDFDruck(true);
-        print.SetPDFOnly(true);
-        PrintRequest request{
-            .project = project,
-            .sql = CustomerListPrints::ListStatement(QString(), QStringLiteral("ORDER BY DS.KNR")),
-            .dataset = QStringLiteral("Kunden"),
-            .variables = &variables,
-            .year = 2025,
-            .mailDialog = false};
-        print.DruckListe(request);
-        if (print.LastPdfFile().isEmpty())
-            state.SkipWithError("no PDF written");
-    }
-}
-BENCHMARK(BM_CustomerListPrint20000ToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ObjectStatisticsCrosstab20000(benchmark::State& state) {
     printFixture();

@@ -83,6 +83,7 @@ struct clsDS::Impl {
     bool pickListOpen = false;
     QString loeschenGrund;
     std::unique_ptr<clsDI> infoLines;
+    bool listTried = false; // the list was opened (or its opening failed)
 };
 
 clsDS::clsDS(QObject* parent)
@@ -90,7 +91,9 @@ clsDS::clsDS(QObject* parent)
     try {
         d->db = std::make_unique<clsDatabase>();
         d->infoLines = std::make_unique<clsDI>();
-        open(QString(), d->sortierung, QString(), false, QString());
+        // the whole list, read when it is first needed
+        d->sort = d->sortierung;
+        d->letzteSQL = CustomerQueries::Statement(QString(), d->sort);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
@@ -98,13 +101,41 @@ clsDS::clsDS(QObject* parent)
 
 clsDS::~clsDS() = default;
 
+// The list, opened on its statement when it is first needed: a window that
+// only selects one customer never reads the others.
+Recordset* clsDS::rows() const {
+    if (!d->rs && !d->listTried) {
+        d->listTried = true;
+        const_cast<clsDS*>(this)->open(d->condition, d->sort, d->filter, d->raw, d->letzteSQL);
+    }
+    return d->rs.get();
+}
+
+// Goes back to the selection before one that found nothing; a list never
+// read stays unread.
+void clsDS::restoreSelection(const QString& condition, const QString& sort, bool raw, const QString& sql,
+                             bool wasRead) {
+    if (wasRead) {
+        open(condition, sort, d->filter, raw, sql);
+        return;
+    }
+    d->rs.reset();
+    d->listTried = false;
+    d->condition = condition;
+    d->sort = sort;
+    d->raw = raw;
+    d->letzteSQL = sql;
+    Q_EMIT RecordsetReplaced();
+}
+
 // --- Reading the current row ------------------------------------------------
 
 QVariant clsDS::value(const QString& column) const {
-    if (!d->rs || !d->rs->IsOpen() || d->rs->Eof() || d->rs->Bof())
+    Recordset* list = rows();
+    if (!list || !list->IsOpen() || list->Eof() || list->Bof())
         return QVariant();
     try {
-        return d->rs->Value(column);
+        return list->Value(column);
     } catch (const AppError&) {
         return QVariant();
     }
@@ -184,11 +215,13 @@ QString clsDS::AnzahlAkontoText() const {
 }
 
 int clsDS::Count() const {
-    return d->rs && d->rs->IsOpen() ? d->rs->RecordCount() : 0;
+    Recordset* list = rows();
+    return list && list->IsOpen() ? list->RecordCount() : 0;
 }
 
 bool clsDS::Eof() const {
-    return !d->rs || !d->rs->IsOpen() || d->rs->Eof();
+    Recordset* list = rows();
+    return !list || !list->IsOpen() || list->Eof();
 }
 
 bool clsDS::Remind() {
@@ -224,8 +257,8 @@ void clsDS::Teiler(double v) { writeCurrentColumn(QStringLiteral("TE"), v); }
 
 void clsDS::MoveFirst() {
     try {
-        if (d->rs && d->rs->RecordCount() > 0)
-            d->rs->MoveFirst();
+        if (Recordset* list = rows(); list && list->RecordCount() > 0)
+            list->MoveFirst();
     } catch (const AppError&) {
     }
 }
@@ -239,12 +272,11 @@ void clsDS::MoveNext() {
 }
 
 void clsDS::Find(const QString& criteria) {
-    if (!d->rs)
+    Recordset* list = rows();
+    if (!list || list->RecordCount() == 0)
         return;
-    if (d->rs->RecordCount() == 0)
-        return;
-    d->rs->MoveFirst();
-    d->rs->Find(criteria);
+    list->MoveFirst();
+    list->Find(criteria);
 }
 
 bool clsDS::moveToId(long id) {
@@ -281,9 +313,9 @@ bool clsDS::Vorheriger(bool fill) {
 
 // One row forward or back; at either end the row stays and the answer is false.
 bool clsDS::page(bool forward, bool fill) {
-    if (RecordCursor::Count(d->rs.get()) == 0)
+    if (RecordCursor::Count(rows()) == 0)
         return false;
-    const bool moved = RecordCursor::Step(d->rs.get(), forward);
+    const bool moved = RecordCursor::Step(rows(), forward);
     if (fill)
         FillForm();
     return moved;
@@ -314,6 +346,7 @@ bool clsDS::open(const QString& condition, const QString& sort, const QString& f
     try {
         RecordsetPtr rs = d->db->GetConnection().OpenRecordset(sql);
         d->rs = std::move(rs);
+        d->listTried = true;
     } catch (const AppError&) {
         return false;
     }
@@ -328,6 +361,7 @@ bool clsDS::open(const QString& condition, const QString& sort, const QString& f
 
 bool clsDS::reselect(const QString& condition, const QString& sort) {
     const auto previous = std::make_tuple(d->condition, d->sort, d->raw, d->letzteSQL);
+    const bool wasRead = d->rs != nullptr;
     if (!open(condition, sort, d->filter, false, QString()))
         return false;
     if (Count() > 0) {
@@ -335,7 +369,7 @@ bool clsDS::reselect(const QString& condition, const QString& sort) {
         return true;
     }
     const auto& [oldCondition, oldSort, oldRaw, oldSql] = previous;
-    open(oldCondition, oldSort, d->filter, oldRaw, oldSql);
+    restoreSelection(oldCondition, oldSort, oldRaw, oldSql, wasRead);
     return false;
 }
 
@@ -343,6 +377,7 @@ bool clsDS::Selection(QString& sql, const QString& sort) {
     BusyPointer busy;
     const bool raw = sql.left(6).toUpper() == QLatin1String("SELECT");
     const auto previous = std::make_tuple(d->condition, d->sort, d->raw, d->letzteSQL);
+    const bool wasRead = d->rs != nullptr;
     bool opened = false;
     if (raw) {
         opened = open(QString(), QString(), d->filter, true, sql);
@@ -357,7 +392,7 @@ bool clsDS::Selection(QString& sql, const QString& sort) {
         return true;
     }
     const auto& [oldCondition, oldSort, oldRaw, oldSql] = previous;
-    open(oldCondition, oldSort, d->filter, oldRaw, oldSql);
+    restoreSelection(oldCondition, oldSort, oldRaw, oldSql, wasRead);
     return false;
 }
 
@@ -517,8 +552,12 @@ long clsDS::SelectedKundeID() const {
     return 0;
 }
 
-Recordset* clsDS::recordset() const { return d->rs.get(); }
-clsDatabase& clsDS::database() const { return *d->db; }
+Recordset* clsDS::recordset() const {
+    return rows();
+}
+clsDatabase& clsDS::database() const {
+    return *d->db;
+}
 
 // --- The editor's controls --------------------------------------------------
 
@@ -532,7 +571,7 @@ void clsDS::Changed(bool changed) { d->changed = changed; }
 void clsDS::FillForm() {
     if (d->formControls.isEmpty() || Eof())
         return;
-    Globales::FillControlsFromRecord(d->formControls, QStringLiteral("DS"), *d->rs);
+    Globales::FillControlsFromRecord(d->formControls, QStringLiteral("DS"), *rows());
     for (QWidget* control : d->formControls) {
         if (!Globales::TagOf(control).isEmpty() || control->objectName().toUpper() != QLatin1String("TXTINFOZEILEN"))
             continue;

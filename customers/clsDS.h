@@ -194,6 +194,9 @@ private:
     QString text(const QString& column) const;
     long whole(const QString& column) const;
     bool open(const QString& condition, const QString& sort, const QString& filter, bool raw, const QString& rawSql);
+    Recordset* rows() const;
+    void restoreSelection(const QString& condition, const QString& sort, bool raw, const QString& sql,
+                          bool wasRead);
     bool reselect(const QString& condition, const QString& sort);
     bool anyCustomerMeets(const QString& condition) const;
     void writeCurrentColumn(const QString& column, const QVariant& value);

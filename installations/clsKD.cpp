@@ -73,14 +73,36 @@ void reportKeNrTaken() {
 
 } // namespace
 
-clsKD::clsKD() : registration_(QStringLiteral("clsKD")) {
+clsKD::clsKD() : registration_(QStringLiteral("clsKD")), letzteSql_(BaseSql() + kDefaultOrder) {
     try {
         db_ = std::make_unique<clsDatabase>();
-        if (db_->IsOpen())
-            open(BaseSql() + kDefaultOrder);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
+}
+
+// The list, opened on the whole register when it is first needed: a window
+// that narrows it to one customer (KundeID) never reads the other rows.
+Recordset* clsKD::list() const {
+    if (!rs_ && !listTried_) {
+        listTried_ = true;
+        const_cast<clsKD*>(this)->open(letzteSql_);
+    }
+    return rs_.get();
+}
+
+// Goes back to the list before a statement that found nothing; a list that
+// was never read stays unread.
+void clsKD::restoreList(const QString& previous, bool wasRead) {
+    if (wasRead) {
+        open(previous);
+        return;
+    }
+    if (auto* model = installationModelOf(container_))
+        model->SetRecordset(nullptr);
+    rs_.reset();
+    letzteSql_ = previous;
+    listTried_ = false;
 }
 
 clsKD::~clsKD() {
@@ -107,6 +129,7 @@ bool clsKD::open(const QString& sql) {
         if (model)
             model->SetRecordset(nullptr);
         rs_ = std::move(rows);
+        listTried_ = true;
         letzteSql_ = sql;
         if (rs_->RecordCount() > 0)
             rs_->MoveFirst();
@@ -137,7 +160,7 @@ void clsKD::prepareGrid() {
     model->SetRowColour([](const Recordset&, int row) {
         return QVariant(row % 2 == 0 ? QColor(0xF0, 0xF0, 0xF0) : QColor(Qt::white));
     });
-    model->SetRecordset(rs_.get());
+    model->SetRecordset(list());
     if (fresh) {
         RecordsetModel::ShowIn(*grid, *model);
         grid->setSortingEnabled(false);
@@ -162,24 +185,25 @@ void clsKD::fillMeasurementMenu(QMenu& menu) {
     const auto add = [&menu](const QString& key, const QString& text) {
         menu.addAction(text)->setObjectName(key);
     };
-    if (!rs_ || rs_->RecordCount() == 0) {
+    Recordset* rows = list();
+    if (!rows || rows->RecordCount() == 0) {
         add(QStringLiteral("#0"), QStringLiteral("Keine Feuerstätte vorhanden!"));
         return;
     }
     try {
-        for (rs_->MoveFirst(); !rs_->Eof(); rs_->MoveNext())
-            add(QStringLiteral("MESS#") + rs_->Value(QStringLiteral("ID")).toString(),
-                QStringLiteral("Messdaten Kessel ") + rs_->Value(QStringLiteral("KeNr")).toString() +
-                    QStringLiteral(", ") + rs_->Value(QStringLiteral("BFabr")).toString() +
-                    QStringLiteral(" - ") + rs_->Value(QStringLiteral("KFabNr")).toString());
-        rs_->MoveFirst();
+        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
+            add(QStringLiteral("MESS#") + rows->Value(QStringLiteral("ID")).toString(),
+                QStringLiteral("Messdaten Kessel ") + rows->Value(QStringLiteral("KeNr")).toString() +
+                    QStringLiteral(", ") + rows->Value(QStringLiteral("BFabr")).toString() +
+                    QStringLiteral(" - ") + rows->Value(QStringLiteral("KFabNr")).toString());
+        rows->MoveFirst();
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
 }
 
 bool clsKD::Eof() const {
-    return !rs_ || rs_->Eof();
+    return !list() || rs_->Eof();
 }
 
 QString clsKD::LetzteSQL() const {
@@ -205,18 +229,20 @@ bool clsKD::Selection(const QString& sql) {
     Globales::MouseBusy();
     auto normal = qScopeGuard([] { Globales::MouseNormal(); });
     const QString previous = letzteSql_;
+    const bool wasRead = rs_ != nullptr;
     if (!open(sql))
         return false;
     if (rs_->RecordCount() > 0)
         return true;
-    open(previous);
+    restoreList(previous, wasRead);
     return false;
 }
 
 bool clsKD::requeryList(const QString& condition, const QString& order) {
     const QString previous = letzteSql_;
+    const bool wasRead = rs_ != nullptr;
     if (!open(BaseSql() + QStringLiteral("WHERE ") + condition + QStringLiteral(" ORDER BY ") + order))
-        open(previous);
+        restoreList(previous, wasRead);
     return rs_ && rs_->RecordCount() > 0;
 }
 
@@ -256,19 +282,19 @@ void clsKD::KundeID(long kundenId) {
 // --- The current installation ---------------------------------------------------
 
 void clsKD::MoveFirst() {
-    RecordCursor::MoveFirst(rs_.get());
+    RecordCursor::MoveFirst(list());
 }
 
 bool clsKD::Find(const QString& criteria) {
-    return RecordCursor::Find(rs_.get(), criteria);
+    return RecordCursor::Find(list(), criteria);
 }
 
 bool clsKD::moveToId(long id) {
-    return RecordCursor::MoveToId(rs_.get(), id);
+    return RecordCursor::MoveToId(list(), id);
 }
 
 QVariant clsKD::FeldByName(const QString& column) const {
-    return RecordCursor::Value(rs_.get(), column);
+    return RecordCursor::Value(list(), column);
 }
 
 long clsKD::ID() const {
@@ -276,7 +302,7 @@ long clsKD::ID() const {
 }
 
 int clsKD::Count() const {
-    return RecordCursor::Count(rs_.get());
+    return RecordCursor::Count(list());
 }
 
 namespace {
@@ -391,11 +417,11 @@ bool clsKD::Vorheriger(bool fill) {
 
 // One row forward or back; at either end the row stays and the answer is false.
 bool clsKD::page(bool forward, bool fill) {
-    if (RecordCursor::Count(rs_.get()) == 0)
+    if (RecordCursor::Count(list()) == 0)
         return false;
     Globales::MouseBusy();
     auto normal = qScopeGuard([] { Globales::MouseNormal(); });
-    const bool moved = RecordCursor::Step(rs_.get(), forward);
+    const bool moved = RecordCursor::Step(list(), forward);
     if (fill)
         FillForm();
     return moved;
@@ -404,7 +430,7 @@ bool clsKD::page(bool forward, bool fill) {
 // --- The detail window --------------------------------------------------------
 
 void clsKD::FillForm() {
-    if (!rs_ || rs_->Eof() || rs_->Bof())
+    if (!list() || rs_->Eof() || rs_->Bof())
         return;
     clsTag tag;
     for (QWidget* control : formControls_) {
@@ -504,7 +530,8 @@ bool clsKD::SaveFromForm() {
     changed_ = true;
     // the list shows what was stored
     try {
-        rs_->Requery();
+        if (Recordset* rows = list())
+            rows->Requery();
     } catch (const AppError&) {
     }
     moveToId(id);

@@ -109,10 +109,12 @@ public:
     long IdOfGridRow(int gridRow) const;
     long KundenIdOfGridRow(int gridRow) const;
 
-    Recordset* recordset() const { return rs_.get(); }
+    Recordset* recordset() const { return list(); }
 
 private:
     bool page(bool forward, bool fill);
+    Recordset* list() const;
+    void restoreList(const QString& previous, bool wasRead);
     bool open(const QString& sql);
     bool requeryList(const QString& condition, const QString& order);
     void prepareGrid();
@@ -125,6 +127,7 @@ private:
     InstanceRegistration registration_;
     std::unique_ptr<clsDatabase> db_;
     std::unique_ptr<Recordset> rs_;
+    mutable bool listTried_ = false; // the list was opened (or its opening failed)
     QString letzteSql_;
     QPointer<QWidget> container_;
     QList<QWidget*> formControls_;

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"
+#include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/ui/ControlTags.h"
@@ -582,7 +583,9 @@ void frmKDMD::CustomerPicked(const QString& knr) {
     if (knr.isEmpty() || !neu_ || !customers_)
         return;
     customerNumber_->setText(knr);
-    const long id = customers_->FindeKNR(knr);
+    // The customer alone is read, not the whole list moved to him.
+    QString condition = QStringLiteral("DS.KNR = ") + Globales::SQLString(knr);
+    const long id = customers_->Selection(condition, QString()) ? customers_->KundeID() : 0;
     kundenId_->setText(QString::number(id));
     if (id == 0)
         return;

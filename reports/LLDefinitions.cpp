@@ -116,8 +116,7 @@ void defineBarcode(const Definer& d, const QString& name, const QVariant& value)
     d.define(name, digits.left(2) + '|' + digits.mid(2, 5) + '|' + digits.mid(7, 5), ValueType::Barcode);
 }
 
-void defineValue(const Definer& d, const Field& f, const QString& dataset, bool msDate) {
-    const QString name = reportName(dataset, f.Name);
+void defineValue(const Definer& d, const Field& f, const QString& name, const QString& dataset, bool msDate) {
     const QVariant& v = f.Value;
     const bool fields = d.target == Target::Fields;
     switch (classOf(f.Type)) {
@@ -226,8 +225,10 @@ void definePlaceholder(const Definer& d, const Field& f, const QString& dataset,
 void DefiniereAusRecordset(ReportNames& names, const Recordset& record, const QString& dataset, bool msDate,
                            Target target) {
     const Definer d{names, target};
-    for (int i = 0; i < record.FieldCount(); ++i)
-        defineValue(d, record.FieldAt(i), dataset, msDate);
+    for (int i = 0; i < record.FieldCount(); ++i) {
+        const Field field = record.FieldAt(i);
+        defineValue(d, field, reportName(dataset, field.Name), dataset, msDate);
+    }
 }
 
 void DefiniereDesign(ReportNames& names, const Recordset& record, const QString& dataset, bool msDate,
@@ -235,6 +236,34 @@ void DefiniereDesign(ReportNames& names, const Recordset& record, const QString&
     const Definer d{names, target};
     for (int i = 0; i < record.FieldCount(); ++i)
         definePlaceholder(d, record.FieldAt(i), dataset, msDate);
+}
+
+RecordDefinitions::RecordDefinitions(const Recordset& record, const QString& dataset, bool msDate,
+                                     Target target, const QSet<QString>* usedNames)
+    : dataset_(dataset), msDate_(msDate), target_(target) {
+    const QString checkNumber = checkNumberName(dataset).toLower();
+    for (int i = 0; i < record.FieldCount(); ++i) {
+        Field field = record.FieldAt(i);
+        field.Value = QVariant();
+        const QString name = reportName(dataset, field.Name);
+        // A column defines its name, a picture's description beside it, a
+        // signature's check number.
+        const QString lower = name.toLower();
+        if (usedNames && !usedNames->contains(lower) &&
+            !usedNames->contains(lower + QStringLiteral("_bez")) &&
+            !(field.Name == QLatin1String("Unterschrift") && usedNames->contains(checkNumber)))
+            continue;
+        columns_.append({i, field, name});
+    }
+}
+
+void RecordDefinitions::define(ReportNames& names, const Recordset& record) const {
+    const Definer d{names, target_};
+    for (const Column& column : columns_) {
+        Field field = column.field;
+        field.Value = record.Value(column.index);
+        defineValue(d, field, column.name, dataset_, msDate_);
+    }
 }
 
 QString ReduceLineBreaks(const QString& text) {

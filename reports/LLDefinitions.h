@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/db/Recordset.h"
+
+#include <QSet>
 #include <QString>
+#include <QVector>
 
 class Recordset;
-struct Field;
 namespace ReportEngine {
 class ReportNames;
 }
@@ -24,5 +27,30 @@ void DefiniereDesign(ReportEngine::ReportNames& names, const Recordset& record, 
 
 // CR LF becomes CR, then LF CR becomes LF.
 QString ReduceLineBreaks(const QString& text);
+
+// DefiniereAusRecordset for every record of one print, worked out once from
+// the first: which columns to define (those whose names the layout reads,
+// or all of them without a list of used names) and under which names; each
+// record then costs only the work on those columns.
+class RecordDefinitions {
+public:
+    // usedNames: lower-case names the layout reads (ReportExpression::namesUsedBy); null for all.
+    RecordDefinitions(const Recordset& record, const QString& dataset, bool msDate, Target target,
+                      const QSet<QString>* usedNames);
+    // The planned columns of the record's current row.
+    void define(ReportEngine::ReportNames& names, const Recordset& record) const;
+    int columnCount() const { return int(columns_.size()); }
+
+private:
+    struct Column {
+        int index;
+        Field field;  // name, type and size; the value is read per record
+        QString name; // the report name
+    };
+    QVector<Column> columns_;
+    QString dataset_;
+    bool msDate_;
+    Target target_;
+};
 
 } // namespace LLDefinitions

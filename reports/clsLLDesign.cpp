@@ -16,6 +16,7 @@
 #include "reports/clsTruncation.h"
 #include "reports/designer/ReportDesigner.h"
 #include "reports/engine/RenderedReport.h"
+#include "reports/engine/ReportExpression.h"
 #include "reports/engine/ReportJob.h"
 #include "reports/engine/ReportOutput.h"
 #include "reports/engine/ReportPreview.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
@@ -62,6 +64,8 @@ QString mailAddressOf(const Recordset& record) {
 }
 
 // Progress of a print with a cancel button; it appears only on longer prints.
+// The text and the bar change when the page or the percentage does; the
+// window system is let in a few times a second, not at every record.
 class PrintProgress {
 public:
     explicit PrintProgress(bool shown) {
@@ -73,25 +77,48 @@ public:
         dialog_->setRange(0, 100);
         dialog_->setMinimumDuration(800);
         printer_ = QPrinterInfo::defaultPrinterName();
+        sinceEvents_.start();
     }
     // False when the user cancelled.
     bool update(int page, int percent) {
         if (!dialog_)
             return true;
-        dialog_->setLabelText(QStringLiteral("Druck auf %1\nSeite %2").arg(printer_).arg(page));
-        dialog_->setValue(percent);
-        QCoreApplication::processEvents();
+        if (page != page_) {
+            page_ = page;
+            dialog_->setLabelText(QStringLiteral("Druck auf %1\nSeite %2").arg(printer_).arg(page));
+        }
+        if (percent != percent_) {
+            percent_ = percent;
+            dialog_->setValue(percent);
+        }
+        if (sinceEvents_.elapsed() >= 50) {
+            QCoreApplication::processEvents();
+            sinceEvents_.restart();
+        }
         return !dialog_->wasCanceled();
     }
 
 private:
     std::unique_ptr<QProgressDialog> dialog_;
     QString printer_;
+    int page_ = -1;
+    int percent_ = -1;
+    QElapsedTimer sinceEvents_;
 };
 
-// 100 / count * number, halves to the even number.
+// The names a list project's expressions read; false (every name is then
+// defined) when the project cannot be read here: the print start reports that.
+bool namesUsedByProject(const QString& path, QSet<QString>& used) {
+    ReportProject project;
+    if (ReportProjectFile::load(path, project) != ReportProjectFile::Status::Ok)
+        return false;
+    used = ReportExpression::namesUsedBy(project);
+    return true;
+}
+
+// 100 / count * number, halves to the even number (at most 100).
 int percentOf(int number, int count) {
-    return int(std::nearbyint(100.0 / qMax(1, count) * number));
+    return qMin(100, int(std::nearbyint(100.0 / qMax(1, count) * number)));
 }
 
 double sumOf(const Recordset& record, const QStringList& columns) {
@@ -147,7 +174,7 @@ void clsLLDesign::EndJob(qint32) {
     firmRead_ = false;
 }
 
-RecordsetPtr clsLLDesign::openRecords(const QString& sql) {
+RecordsetPtr clsLLDesign::openRecords(const QString& sql, bool forwardOnly) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     RecordsetPtr records;
     try {
@@ -156,7 +183,8 @@ RecordsetPtr clsLLDesign::openRecords(const QString& sql) {
         } else {
             if (!database_)
                 database_ = std::make_unique<clsDatabase>();
-            records = database_->ADORecordset(sql); // reports its own errors
+            // both report their own errors
+            records = forwardOnly ? database_->ADORecordsetForwardOnly(sql) : database_->ADORecordset(sql);
         }
     } catch (...) {
         QApplication::restoreOverrideCursor();
@@ -166,7 +194,19 @@ RecordsetPtr clsLLDesign::openRecords(const QString& sql) {
     return records;
 }
 
-bool clsLLDesign::DefiniereFirmenstamm(ReportNames& names, bool fieldsOnly) {
+int clsLLDesign::countRecords(const QString& sql, const Recordset& records) {
+    const int known = records.RecordCount();
+    if (known >= 0 || !database_)
+        return qMax(0, known);
+    try {
+        return int(database_->GetConnection().CountRows(sql));
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return 0;
+    }
+}
+
+bool clsLLDesign::DefiniereFirmenstamm(ReportNames& names, bool fieldsOnly, const QSet<QString>* used) {
     const QString firm = QStringLiteral("Firmenstamm");
     if (!firmRead_) {
         firmRead_ = true;
@@ -181,7 +221,13 @@ bool clsLLDesign::DefiniereFirmenstamm(ReportNames& names, bool fieldsOnly) {
     }
     firm_->MoveFirst();
     if (!fieldsOnly)
-        LLDefinitions::DefiniereAusRecordset(names, *firm_, firm, false, LLDefinitions::Target::Variables);
+        LLDefinitions::RecordDefinitions(*firm_, firm, false, LLDefinitions::Target::Variables, used)
+            .define(names, *firm_);
+    const auto defineUsed = [&names, used](bool asField, const QString& name, const QString& content,
+                                           int type) {
+        if (!used || used->contains(name.toLower()))
+            define(names, asField, name, content, type);
+    };
 
     const QVariant shown = valueOrNull(*firm_, QStringLiteral("AngezeigteWaehrung"));
     const bool national = shown.isValid() && !shown.isNull() && shown.toDouble() == 0;
@@ -189,7 +235,7 @@ bool clsLLDesign::DefiniereFirmenstamm(ReportNames& names, bool fieldsOnly) {
                              : valueOrNull(*firm_, QStringLiteral("Code_Land")).toInt() == 1
                                  ? QStringLiteral("LIT")
                                  : QStringLiteral("ATS");
-    define(names, true, firm + ".AngezeigteWaehrung", currency, ValueType::Text);
+    defineUsed(true, firm + ".AngezeigteWaehrung", currency, ValueType::Text);
 
     QStringList numbers{"UserCode"};
     for (int i = 1; i <= 10; ++i)
@@ -209,20 +255,20 @@ bool clsLLDesign::DefiniereFirmenstamm(ReportNames& names, bool fieldsOnly) {
         const QVariant v = valueOrNull(*firm_, column);
         // A Null number leaves the field undefined; projects show it empty.
         if (v.isValid() && !v.isNull())
-            define(names, true, firm + '.' + field, RegionalLocale::current().toString(v.toDouble(), 'g', 15),
-                   ValueType::Number);
+            defineUsed(true, firm + '.' + field, RegionalLocale::current().toString(v.toDouble(), 'g', 15),
+                       ValueType::Number);
     };
     for (const QString& column : numbers)
         defineNumber(column, column);
-    define(names, true, firm + ".Euro_Ausweisen",
-           valueOrNull(*firm_, QStringLiteral("Euro_Ausweisen")).toBool() ? QStringLiteral("T")
-                                                                          : QStringLiteral("F"),
-           ValueType::Boolean);
+    defineUsed(true, firm + ".Euro_Ausweisen",
+               valueOrNull(*firm_, QStringLiteral("Euro_Ausweisen")).toBool() ? QStringLiteral("T")
+                                                                              : QStringLiteral("F"),
+               ValueType::Boolean);
     defineNumber(QStringLiteral("Euro_Kurs"), QStringLiteral("Euro_Kurs"));
     for (const char* column :
          {"Mahntext1Kurz", "Mahntext2Kurz", "Mahntext3Kurz", "Mahntext1Lang", "Mahntext2Lang",
           "Mahntext3Lang", "ZahlungserinnerungKurz", "ZahlungserinnerungLang"})
-        define(names, true, firm + '.' + column, textOf(valueOrNull(*firm_, column)), ValueType::Text);
+        defineUsed(true, firm + '.' + column, textOf(valueOrNull(*firm_, column)), ValueType::Text);
     defineNumber(QStringLiteral("HauptGebuehr"), QStringLiteral("Hauptgebuehr"));
     return true;
 }
@@ -560,22 +606,27 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     const bool pdfAndPreview = pdfDruck_ && preview_;
     if (pdfDruck_)
         preview_ = true;
-    RecordsetPtr records = openRecords(request.sql);
-    if (!records || records->RecordCount() == 0) {
+    // The rows stream through the print: read as it walks, none kept.
+    RecordsetPtr records = openRecords(request.sql, true);
+    if (!records || records->Eof()) {
         report(kOwnError, kSourceList, kNoRecords);
         return 0;
     }
     records->MoveFirst();
+    // Only what the layout reads is defined (the designer offers everything).
+    QSet<QString> usedNames;
+    const QSet<QString>* used = namesUsedByProject(request.project, usedNames) ? &usedNames : nullptr;
+    const LLDefinitions::RecordDefinitions recordNames(*records, dataset, request.msDate,
+                                                       LLDefinitions::Target::Fields, used);
     std::unique_ptr<ListDataset> handling = ListDataset::Create(dataset);
     ReportNames names;
     ListPrintContext first{
         *records, names, request.variables, dataset, request.msDate, parameter1_, parameter2_, {}, {}, {}};
-    LLDefinitions::DefiniereAusRecordset(names, *records, dataset, request.msDate,
-                                         LLDefinitions::Target::Fields);
+    recordNames.define(names, *records);
     define(names, false, QStringLiteral("LL.MAIL.To"), '\'' + mailAddressOf(*records) + '\'',
            ValueType::Text);
     handling->defineStart(first);
-    DefiniereFirmenstamm(names, false);
+    DefiniereFirmenstamm(names, false, used);
     defineCallerItems(names, request.variables, false, false);
     if (request.mailSubject.isEmpty())
         request.mailSubject = dataset;
@@ -601,15 +652,21 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     const bool truncation = handling->listPrintsTruncation() && request.variables &&
                             request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
     PrintProgress progress(handling->showsProgress());
-    const int count = records->RecordCount();
+    const int count = handling->showsProgress() ? countRecords(request.sql, *records) : 0;
+    // The firm's fields are the same on every row: worked out once.
+    ReportNames firmNames;
+    DefiniereFirmenstamm(firmNames, true, used);
+    QVector<QPair<QString, ReportValue>> firmFields;
+    for (const QString& name : firmNames.fieldNames())
+        firmFields.append({name, *firmNames.field(name)});
     QString mailTo;
     job.print();
     int number = 0;
     for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
         ++number;
-        LLDefinitions::DefiniereAusRecordset(job.names(), *records, dataset, request.msDate,
-                                             LLDefinitions::Target::Fields);
-        DefiniereFirmenstamm(job.names(), true);
+        recordNames.define(job.names(), *records);
+        for (const auto& [name, value] : std::as_const(firmFields))
+            job.names().defineField(name, value);
         if (truncation)
             defineTruncation(job.names(), *records, dataset, true);
         handling->defineRecord(context);

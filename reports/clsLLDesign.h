@@ -4,6 +4,7 @@
 #include "core/util/InstanceList.h"
 #include "reports/PrintRequest.h"
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -89,8 +90,13 @@ public:
 private:
     struct Start;
     class JobScope;
-    RecordsetPtr openRecords(const QString& sql);
-    bool DefiniereFirmenstamm(ReportEngine::ReportNames& names, bool fieldsOnly);
+    // forwardOnly: the rows of a print's loop, read as it walks (none kept).
+    RecordsetPtr openRecords(const QString& sql, bool forwardOnly = false);
+    // The rows a print's query gives (its progress); 0 when it cannot be told.
+    int countRecords(const QString& sql, const Recordset& records);
+    // used: the lower-case names the layout reads; null defines every name.
+    bool DefiniereFirmenstamm(ReportEngine::ReportNames& names, bool fieldsOnly,
+                              const QSet<QString>* used = nullptr);
     void defineCallerItems(ReportEngine::ReportNames& names, clsLLVariablen* items, bool asFields,
                            bool onlyMarked);
     void defineTruncation(ReportEngine::ReportNames& names, const Recordset& record, const QString& dataset,

@@ -2,6 +2,8 @@
 
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
+#include "core/db/JoinKeyset.h"
+#include "core/db/RowValues.h"
 #include "core/util/AppError.h"
 
 #include <sqlite3.h>
@@ -113,6 +115,58 @@ QSet<QString> indexedColumns(DatabaseFile& file, const QString& table) {
         if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
             names.insert(QString::fromUtf8(text).toLower());
     return names;
+}
+
+// The column names of a prepared statement from column `first` on.
+QStringList columnNames(sqlite3_stmt* stmt, int first, int count) {
+    QStringList names;
+    for (int c = first; c < first + count; ++c)
+        names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+    return names;
+}
+
+// Whether the names are tables that have rowids (no views).
+bool rowidTables(DatabaseFile& file, const QStringList& tables) {
+    Statement stmt(file,
+                   QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND sql NOT LIKE "
+                                  "'%WITHOUT ROWID%' AND name = ?1 COLLATE NOCASE"));
+    for (const QString& table : tables) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        const bool found = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0;
+        sqlite3_reset(stmt);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// The statements that read a join's rows by the rowids of its tables, when
+// they give exactly the query's columns.
+void addJoinKeyset(DatabaseFile& file, sqlite3_stmt* query, const QString& sql, ColumnLayout& layout) {
+    const JoinKeyset join = JoinKeyset::of(sql);
+    if (join.empty() || !rowidTables(file, join.tables()))
+        return;
+    const int count = sqlite3_column_count(query);
+    const QStringList names = columnNames(query, 0, count);
+    const QString keysetSql = join.keysetSql();
+    const QString rowsSql =
+        join.rowsSql(ColumnLayout::kBatchRows, ColumnLayout::kRowParameter, ColumnLayout::kCountParameter);
+    try {
+        {
+            Statement keys(file, keysetSql);
+            if (sqlite3_column_count(keys) != count + join.keyWidth() || columnNames(keys, 0, count) != names)
+                return;
+        }
+        Statement rows(file, rowsSql);
+        if (sqlite3_column_count(rows) != count + 1 || columnNames(rows, 1, count) != names)
+            return;
+    } catch (const AppError&) {
+        return; // the rows are read with the query
+    }
+    layout.keyWidth = join.keyWidth();
+    layout.joinKeysetSql = keysetSql;
+    layout.joinRowsSql = rowsSql;
 }
 
 // SQLite's name of a column read from a table under its own name: that name,
@@ -273,7 +327,50 @@ std::shared_ptr<const ColumnLayout> ColumnLayout::of(DatabaseFile& file, sqlite3
         if (layout->rowidColumn >= 0)
             layout->indexed.insert(layout->columns[layout->rowidColumn].origin.toLower());
     }
+    if (!hiddenRowid)
+        addJoinKeyset(file, stmt, sql, *layout);
     return layout;
+}
+
+void ColumnLayout::inferType(QueryColumn& column, const QVector<QVariant>& values) {
+    QVariant sample;
+    int longest = 0;
+    for (const QVariant& v : values) {
+        if (!sample.isValid() && v.isValid())
+            sample = v;
+        if (v.typeId() == QMetaType::QString)
+            longest = qMax(longest, int(v.toString().size()));
+    }
+    switch (sample.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        column.type = AdoType::Integer;
+        column.size = 4;
+        break;
+    case QMetaType::Double:
+        column.type = AdoType::Double;
+        column.size = 8;
+        break;
+    case QMetaType::QByteArray:
+        column.type = AdoType::LongVarBinary;
+        column.size = 1073741823;
+        break;
+    case QMetaType::QString: {
+        const QByteArray bytes = sample.toString().toUtf8();
+        if (RowValues::parseIsoDate(bytes.constData(), int(bytes.size())).isValid()) {
+            column.type = AdoType::Date;
+            column.size = 8;
+            column.jet = {JetType::DateTime, 8};
+            break;
+        }
+        column.type = longest > 255 ? AdoType::LongVarWChar : AdoType::VarWChar;
+        column.size = longest > 255 ? 1073741823 : 255;
+        break;
+    }
+    default:
+        column.type = AdoType::VarWChar;
+        column.size = 255;
+    }
 }
 
 int ColumnLayout::indexOf(const QString& name) const {

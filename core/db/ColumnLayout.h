@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVector>
+#include <limits>
 #include <memory>
 
 class DatabaseFile;
@@ -48,6 +49,9 @@ public:
     static void nameColumns(QVector<QueryColumn>& columns, const QStringList& sources);
 
     int indexOf(const QString& name) const; // -1 when there is none (case-insensitive)
+    // Works out the type (and size) of a computed column from values of it:
+    // the first that is not Null tells the kind, the longest text the size.
+    static void inferType(QueryColumn& column, const QVector<QVariant>& values);
 
     QVector<QueryColumn> columns;
     QHash<QString, int> byName;      // exact names
@@ -70,6 +74,16 @@ public:
     QString fromClause;    // "FROM ..." of the query, without conditions
     QStringList items;     // the query's select items ("*" included as written)
     QSet<QString> indexed; // lower-case names of the columns that lead an index of `table`
+
+    // Reading the rows of a join again by the rowids of its tables (see
+    // JoinKeyset); keyWidth 0 when the query's rows are no tuples of table rows.
+    int keyWidth = 0;
+    QString joinKeysetSql; // the query, each table's rowid after its columns
+    QString
+        joinRowsSql; // slot, then the columns, of up to kBatchRows rows (rowids bound from kRowParameter on)
+    static constexpr int kCountParameter = kRowParameter - 1; // the number of rows joinRowsSql reads
+    // The rowid of a table that an outer join left out of a row.
+    static constexpr qint64 kNoRow = std::numeric_limits<qint64>::min();
 
     // The SQL expression of a column for a statement over fromClause; empty
     // when it has none.

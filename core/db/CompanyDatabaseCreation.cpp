@@ -125,18 +125,30 @@ void createTables(Connection& connection, const QStringList& statements, int com
     }
 }
 
+QString& templatePath() {
+    static QString path;
+    return path;
+}
+
 // Builds the database in the temporary file and closes it again, leaving
 // the one file without journal files beside it.
 void buildTemporary(const QString& temporary, int companyNumber, bool upgrade, QStringList* upgradeFailures) {
-    const QStringList statements = CompanyDatabaseCreation::deliveredStatements();
+    const bool copied = upgrade && !templatePath().isEmpty();
+    if (copied && !QFile::copy(templatePath(), temporary))
+        DbError::raise(DbError::Provider, creationText("Die Vorlage '%1' konnte nicht kopiert werden.",
+                                                       "Impossibile copiare il modello '%1'.")
+                                              .arg(nativeCreationPath(templatePath())));
     {
-        SqliteConnection connection(temporary, true);
+        SqliteConnection connection(temporary, !copied);
         // Nobody else sees this file until it is complete, and it is flushed
         // to disk before it is published: no journal on disk is needed.
         connection.file().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
         connection.file().exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        createTables(connection, statements, companyNumber);
-        if (upgrade) {
+        if (copied)
+            connection.Execute(QStringLiteral("UPDATE FS SET Firmennummer = %1;").arg(companyNumber));
+        else
+            createTables(connection, CompanyDatabaseCreation::deliveredStatements(), companyNumber);
+        if (upgrade && !copied) {
             SchemaUpgrade schemaUpgrade(SchemaUpgrade::programVersion(), temporary);
             schemaUpgrade.run(nullptr, SchemaUpgrade::Mode::Start);
             if (!schemaUpgrade.stopReason().isEmpty())
@@ -175,6 +187,10 @@ QStringList CompanyDatabaseCreation::deliveredStatements() {
         }
     }
     return statements;
+}
+
+void CompanyDatabaseCreation::SetTemplate(const QString& path) {
+    templatePath() = path;
 }
 
 CompanyDatabaseCreation::Outcome CompanyDatabaseCreation::create(const QString& path, int companyNumber,

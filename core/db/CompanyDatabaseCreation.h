@@ -47,6 +47,12 @@ public:
     // The statements of the base layout in their order (Jet dialect).
     static QStringList deliveredStatements();
 
+    // A finished company database (made by create()) that create() copies
+    // instead of building and upgrading a new one; empty (the default):
+    // build. Tests that start many workstations at once use it, so each
+    // start costs a file copy and the race for the file is what they test.
+    static void SetTemplate(const QString& path);
+
 private:
     static Outcome build(const QString& path, int companyNumber, bool upgrade, QStringList* upgradeFailures);
 };

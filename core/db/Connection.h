@@ -22,6 +22,9 @@ public:
     // Opens a read-only recordset that only moves forward, for loops that
     // read each row once: its rows are read as the loop walks, none kept.
     virtual RecordsetPtr OpenForwardOnly(const QString& sql) { return Execute(sql); }
+    // The number of rows a query gives, none of them kept (a forward-only
+    // walk that needs its length: a print's progress).
+    virtual long CountRows(const QString& sql) { return Execute(sql)->RecordCount(); }
 
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0; // on failure rolls back, then throws

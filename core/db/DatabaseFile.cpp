@@ -119,6 +119,29 @@ bool DatabaseFile::isOpen(const QString& path) {
     return !openFiles().value(fileKey(path)).expired();
 }
 
+std::shared_ptr<DatabaseFile> DatabaseFile::scratch() {
+    static std::weak_ptr<DatabaseFile> shared;
+    if (auto existing = shared.lock())
+        return existing;
+    std::shared_ptr<DatabaseFile> file(new DatabaseFile(QString()));
+    // An empty name: SQLite's private temporary file, removed at the close.
+    const int rc = sqlite3_open_v2("", &file->db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(file->db_ ? sqlite3_errmsg(file->db_) : sqlite3_errstr(rc));
+        sqlite3_close_v2(file->db_);
+        file->db_ = nullptr;
+        DbError::raise(DbError::Provider, message);
+    }
+    sqlite3_extended_result_codes(file->db_, 1);
+    // Nothing of it outlives the process: no journal, no waiting for the disk.
+    file->exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+    file->exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    file->exec(QStringLiteral("PRAGMA cache_size = -2048"));
+    shared = file;
+    return file;
+}
+
 bool DatabaseFile::writable(const QString& path) {
     const QFileInfo file(path);
     return writableEntry(file) && writableEntry(QFileInfo(file.absolutePath()));
@@ -145,7 +168,7 @@ DatabaseFile::~DatabaseFile() {
         }
         sqlite3_close_v2(db_);
     }
-    const auto found = openFiles().find(path_);
+    const auto found = path_.isEmpty() ? openFiles().end() : openFiles().find(path_);
     if (found != openFiles().end() && found->expired())
         openFiles().erase(found);
 }

@@ -29,6 +29,10 @@ public:
     static std::shared_ptr<DatabaseFile> open(const QString& path, bool create = false);
     // Whether any connection of this process has the file open.
     static bool isOpen(const QString& path);
+    // The process's private scratch database: a temporary file of its own,
+    // outside every transaction of the company databases, deleted when the
+    // last user lets it go. Only a small cache of it is kept in memory.
+    static std::shared_ptr<DatabaseFile> scratch();
     // Whether this user may write the file and the folder it lies in (the
     // journal files are written beside it).
     static bool writable(const QString& path);

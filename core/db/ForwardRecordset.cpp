@@ -27,17 +27,39 @@ void ForwardRecordset::run() {
                                options_.columnSources, cached);
     if (!cached)
         file_->setMetadata(options_.sql, *statement_, std::const_pointer_cast<ColumnLayout>(layout_));
+    columns_ = layout_->columns;
     moved_ = false;
+    aheadRows_ = aheadAt_ = 0;
     step();
+    if (layout_->hasComputed)
+        readAhead();
 }
 
 void ForwardRecordset::step() {
     const int rc = sqlite3_step(*statement_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        row_ = false;
+        row_ = statementRow_ = false;
         DbError::throwSqlite(file_->handle(), rc, options_.source);
     }
-    row_ = rc == SQLITE_ROW;
+    row_ = statementRow_ = rc == SQLITE_ROW;
+}
+
+void ForwardRecordset::readAhead() {
+    const int first = options_.hiddenRowid ? 1 : 0;
+    ahead_.startRows(int(columns_.size()));
+    while (statementRow_ && aheadRows_ < ColumnLayout::kBatchRows) {
+        ahead_.keepNext(aheadRows_++, *statement_, first, columns_);
+        step();
+    }
+    for (int c = 0; c < columns_.size(); ++c) {
+        if (columns_[c].jet.type != JetType::Unknown)
+            continue;
+        QVector<QVariant> values(aheadRows_);
+        for (int r = 0; r < aheadRows_; ++r)
+            values[r] = ahead_.value(r, c, JetType::Unknown);
+        ColumnLayout::inferType(columns_[c], values);
+    }
+    row_ = aheadRows_ > 0;
 }
 
 void ForwardRecordset::requireOpen() const {
@@ -85,6 +107,11 @@ void ForwardRecordset::MoveLast() {
 void ForwardRecordset::MoveNext() {
     requireRow();
     moved_ = true;
+    if (onRowReadAhead()) {
+        ++aheadAt_;
+        row_ = onRowReadAhead() || statementRow_;
+        return;
+    }
     step();
 }
 
@@ -112,13 +139,13 @@ void ForwardRecordset::SetAbsolutePosition(int) {
 }
 
 int ForwardRecordset::FieldCount() const {
-    return layout_ ? int(layout_->columns.size()) : 0;
+    return int(columns_.size());
 }
 
 Field ForwardRecordset::FieldAt(int index) const {
-    if (!layout_ || index < 0 || index >= layout_->columns.size())
+    if (index < 0 || index >= columns_.size())
         DbError::raise(DbError::ItemNotFound, QStringLiteral("Feld %1 nicht gefunden").arg(index));
-    const QueryColumn& column = layout_->columns[index];
+    const QueryColumn& column = columns_[index];
     Field field{column.name, column.type, column.size, QVariant()};
     if (row_)
         field.Value = Value(index);
@@ -131,8 +158,8 @@ int ForwardRecordset::FieldIndex(const QString& name) const {
 
 QStringList ForwardRecordset::FieldNames() const {
     QStringList names;
-    for (int c = 0; layout_ && c < layout_->columns.size(); ++c)
-        names.append(layout_->columns[c].name);
+    for (const QueryColumn& column : columns_)
+        names.append(column.name);
     return names;
 }
 
@@ -144,11 +171,13 @@ QVariant ForwardRecordset::Value(const QString& name) const {
 }
 
 QVariant ForwardRecordset::Value(int index) const {
-    if (!layout_ || index < 0 || index >= layout_->columns.size())
+    if (index < 0 || index >= columns_.size())
         DbError::raise(DbError::ItemNotFound, QStringLiteral("Feld %1 nicht gefunden").arg(index));
     requireRow();
-    const JetType jet = layout_->columns[index].jet.type;
-    QVariant value = RowValues::read(*statement_, index + (options_.hiddenRowid ? 1 : 0), jet);
+    const JetType jet = columns_[index].jet.type;
+    QVariant value = onRowReadAhead()
+                         ? ahead_.value(aheadAt_, index, jet)
+                         : RowValues::read(*statement_, index + (options_.hiddenRowid ? 1 : 0), jet);
     if (jet == JetType::Unknown && value.typeId() == QMetaType::QString) {
         // A computed value that is a date reads as one.
         const QByteArray bytes = value.toString().toUtf8();
@@ -225,7 +254,9 @@ void ForwardRecordset::SetBookmark(const QVariant&) {
 
 void ForwardRecordset::Close() {
     statement_.reset();
-    row_ = false;
+    row_ = statementRow_ = false;
+    aheadRows_ = aheadAt_ = 0;
+    ahead_.clear();
 }
 
 bool ForwardRecordset::IsOpen() const {

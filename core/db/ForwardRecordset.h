@@ -1,18 +1,21 @@
 #pragma once
 
+#include "core/db/ColumnLayout.h"
 #include "core/db/Recordset.h"
+#include "core/db/RowWindow.h"
 
 #include <QVector>
 #include <memory>
 
-class ColumnLayout;
 class DatabaseFile;
 class Statement;
 
 // A read-only recordset that only moves forward, as ADO's forward-only
 // cursor: the query runs as the caller walks, and the values of the current
 // row are read from it when asked for. Nothing is kept of the rows passed,
-// so a loop over any number of rows costs no memory. RecordCount and
+// so a loop over any number of rows costs no memory. A query with computed
+// columns reads its first rows ahead (a batch) to tell their types, as a
+// keyset recordset of the same query does. RecordCount and
 // AbsolutePosition are unknown (-1); moving back, bookmarks, Filter, Sort
 // and writes are refused; MoveFirst and Requery run the query again.
 class ForwardRecordset final : public Recordset {
@@ -67,6 +70,9 @@ public:
 private:
     void run();
     void step();
+    // Reads the first rows ahead and works out the types of computed columns.
+    void readAhead();
+    bool onRowReadAhead() const { return aheadAt_ < aheadRows_; }
     void requireOpen() const;
     void requireRow() const;
     [[noreturn]] void notSupported(const char* what) const;
@@ -75,6 +81,11 @@ private:
     Options options_;
     std::unique_ptr<Statement> statement_;
     std::shared_ptr<const ColumnLayout> layout_;
-    bool row_ = false;   // the statement stands on a row
-    bool moved_ = false; // MoveNext was called since the query ran
+    QVector<QueryColumn> columns_; // the layout's, with the types of computed columns worked out
+    bool row_ = false;             // the recordset stands on a row
+    bool statementRow_ = false;    // the statement stands on a row (after those read ahead)
+    bool moved_ = false;           // MoveNext was called since the query ran
+    RowWindow ahead_;              // the first rows, when read ahead
+    int aheadRows_ = 0;
+    int aheadAt_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "core/util/ValueReading.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
@@ -965,6 +966,20 @@ int compareText(const QString& a, const QString& b) {
     if (primary != 0)
         return primary;
     return QString::compare(a.toLower(), b.toLower());
+}
+
+QString collationKey(const QString& text) {
+    // The primary key, then the lower-case text for ties: a NUL between them
+    // sorts a shorter primary key before a longer one it begins. Of a text
+    // in ASCII the primary key is the lower-case text itself.
+    const QString lower = text.toLower();
+    const bool ascii = std::all_of(lower.cbegin(), lower.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    QString key;
+    key.reserve(2 * lower.size() + 4);
+    key += ascii ? lower : primaryKey(text);
+    key += QChar(0);
+    key += lower;
+    return key;
 }
 
 bool like(const QString& textIn, const QString& patternIn) {

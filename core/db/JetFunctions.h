@@ -19,6 +19,9 @@ void registerAll(sqlite3* db);
 // Compares two texts as the collation does: case-insensitive, umlauts beside
 // their base letters (a < ä < b), ß as ss. <0, 0, >0.
 int compareText(const QString& a, const QString& b);
+// A text's key under that order: two keys compare (code unit by code unit)
+// as compareText compares their texts.
+QString collationKey(const QString& text);
 
 // LIKE as Jet with ANSI wildcards: % any text, _ one character, [abc], [a-z],
 // [!a] character lists; case-insensitive, also for umlauts.

@@ -16,6 +16,7 @@ struct RecordCriteria::Node {
     int field = -1;
     QString op; // = <> < > <= >= LIKE
     QVariant constant;
+    RecordCriteria::SortKey constantKey; // made once, compared with each row's value
 };
 
 namespace {
@@ -177,6 +178,7 @@ private:
             pattern.replace('*', '%').replace('?', '_');
             node->constant = pattern;
         }
+        node->constantKey = RecordCriteria::sortKey(node->constant);
         return node;
     }
 
@@ -257,7 +259,7 @@ bool evaluate(const RecordCriteria::Node& node, const std::function<QVariant(int
         if (node.op == QLatin1String("<>"))
             return flag != wanted;
     }
-    const int c = RecordCriteria::compareValues(v, node.constant);
+    const int c = RecordCriteria::compareKeys(RecordCriteria::sortKey(v), node.constantKey);
     if (node.op == QLatin1String("="))
         return c == 0;
     if (node.op == QLatin1String("<>"))
@@ -334,4 +336,34 @@ int RecordCriteria::compareValues(const QVariant& a, const QVariant& b) {
         }
     }
     return JetFunctions::compareText(a.toString(), b.toString());
+}
+
+RecordCriteria::SortKey RecordCriteria::sortKey(const QVariant& value) {
+    SortKey key;
+    key.value = value;
+    if (!value.isValid() || value.isNull())
+        return key;
+    if (isNumber(value)) {
+        key.kind = SortKey::Number;
+        key.number = numberOf(value);
+    } else if (isDateLike(value)) {
+        key.kind = SortKey::Date;
+        key.moment = dateTimeOf(value);
+    } else {
+        key.kind = SortKey::Other;
+        key.collation = JetFunctions::collationKey(value.toString());
+    }
+    return key;
+}
+
+int RecordCriteria::compareKeys(const SortKey& a, const SortKey& b) {
+    if (a.kind == SortKey::Null || b.kind == SortKey::Null)
+        return a.kind == b.kind ? 0 : (a.kind == SortKey::Null ? -1 : 1);
+    if (a.kind == SortKey::Number && b.kind == SortKey::Number)
+        return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+    if (a.kind == SortKey::Other && b.kind == SortKey::Other)
+        return a.collation.compare(b.collation) < 0 ? -1 : (a.collation == b.collation ? 0 : 1);
+    if (a.kind == SortKey::Date && b.kind == SortKey::Date)
+        return a.moment < b.moment ? -1 : a.moment > b.moment ? 1 : 0;
+    return compareValues(a.value, b.value); // values of different kinds
 }

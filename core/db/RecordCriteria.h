@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -33,6 +34,20 @@ public:
     // Orders two field values as the database sorts them: Null first, then
     // numbers, dates and texts by their kind. <0, 0, >0.
     static int compareValues(const QVariant& a, const QVariant& b);
+
+    // A field value made ready for ordering: compareKeys orders two keys as
+    // compareValues orders their values, but the work on a text (its
+    // collation key) is done once when the key is made, not at every
+    // comparison. Sorting and searching make one key per row.
+    struct SortKey {
+        enum Kind : char { Null, Number, Date, Other } kind = Null;
+        double number = 0; // Number
+        QDateTime moment;  // Date
+        QString collation; // Other: the text's collation key
+        QVariant value;    // the value itself, for the rare mixed comparisons
+    };
+    static SortKey sortKey(const QVariant& value);
+    static int compareKeys(const SortKey& a, const SortKey& b);
 
     struct Node;
 

@@ -91,6 +91,18 @@ void RowWindow::hold(int physical, sqlite3_stmt* statement, int first, const QVe
     keep(0, statement, first, columns);
 }
 
+void RowWindow::startRows(int columns) {
+    start(0, columns);
+}
+
+void RowWindow::keepNext(int physical, sqlite3_stmt* statement, int first,
+                         const QVector<QueryColumn>& columns) {
+    const int slot = int(physical_.size());
+    physical_.append(physical);
+    cells_.resize(qsizetype(slot + 1) * columns_);
+    keep(slot, statement, first, columns);
+}
+
 void RowWindow::clear() {
     physical_.clear();
     lastPhysical_ = -1;
@@ -129,6 +141,46 @@ void RowWindow::read(DatabaseFile& file, const ColumnLayout& layout, const QVect
     std::copy(rows.physical, rows.physical + rows.count, physical_.begin());
     QVector<bool> found(rows.count, false);
 
+    if (rows.keyWidth > 1) {
+        readJoined(file, layout, columns, parameters, rows, source, found);
+    } else {
+        readByRowid(file, layout, columns, parameters, rows, source, found);
+    }
+    // A row deleted by someone else reads as Null.
+    for (int slot = 0; slot < rows.count; ++slot)
+        if (!found[slot])
+            std::fill_n(cells_.data() + qsizetype(slot) * columns_, columns_, Cell());
+}
+
+void RowWindow::readJoined(DatabaseFile& file, const ColumnLayout& layout,
+                           const QVector<QueryColumn>& columns, const QVector<QVariant>& parameters,
+                           const Rows& rows, const QString& source, QVector<bool>& found) {
+    Statement stmt(file, layout.joinRowsSql);
+    LiteralNormaliser::bind(stmt, parameters);
+    sqlite3_bind_int(stmt, ColumnLayout::kCountParameter, rows.count);
+    const int keys = rows.count * rows.keyWidth;
+    for (int k = 0; k < ColumnLayout::kBatchRows * rows.keyWidth; ++k) {
+        const int p = ColumnLayout::kRowParameter + k;
+        if (k < keys && rows.rowids[k] != ColumnLayout::kNoRow)
+            sqlite3_bind_int64(stmt, p, rows.rowids[k]);
+        else
+            sqlite3_bind_null(stmt, p);
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const int slot = sqlite3_column_int(stmt, 0);
+        if (slot < 0 || slot >= rows.count)
+            continue;
+        keep(slot, stmt, 1, columns);
+        found[slot] = true;
+    }
+    if (rc != SQLITE_DONE)
+        DbError::throwSqlite(file.handle(), rc, source);
+}
+
+void RowWindow::readByRowid(DatabaseFile& file, const ColumnLayout& layout,
+                            const QVector<QueryColumn>& columns, const QVector<QVariant>& parameters,
+                            const Rows& rows, const QString& source, QVector<bool>& found) {
     bool ascending = true;
     for (int k = 1; k < rows.count && ascending; ++k)
         ascending = rows.rowids[k - 1] < rows.rowids[k];
@@ -172,8 +224,4 @@ void RowWindow::read(DatabaseFile& file, const ColumnLayout& layout, const QVect
         if (rc != SQLITE_DONE)
             DbError::throwSqlite(file.handle(), rc, source);
     }
-    // A row deleted by someone else reads as Null.
-    for (int slot = 0; slot < rows.count; ++slot)
-        if (!found[slot])
-            std::fill_n(cells_.data() + qsizetype(slot) * columns_, columns_, Cell());
 }

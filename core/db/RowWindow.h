@@ -11,18 +11,21 @@ class DatabaseFile;
 struct sqlite3_stmt;
 
 // The values of a few rows of a keyset recordset, read together by rowid
-// (see ColumnLayout::rowSql, rangeSql, listSql). The values are kept as
+// (see ColumnLayout::rowSql, rangeSql, listSql), or by the rowids of the
+// tables of a join (ColumnLayout::joinRowsSql). The values are kept as
 // SQLite gave them (numbers, bytes of text) and made into field values when
 // asked for; reading a new set of rows replaces the old one in the same
 // storage, so walking a recordset costs no allocation per row or value
 // beyond the field values handed out.
 class RowWindow {
 public:
-    // The rows to read: physical rows of the recordset and their rowids.
+    // The rows to read: physical rows of the recordset and their rowids
+    // (keyWidth per row).
     struct Rows {
         const int* physical;
         const qint64* rowids;
         int count; // 1 to ColumnLayout::kBatchRows
+        int keyWidth = 1;
     };
 
     // The slot of a physical row held; -1 when it is not held.
@@ -33,6 +36,10 @@ public:
 
     // Holds the current row of a statement alone (the columns from `first` on).
     void hold(int physical, sqlite3_stmt* statement, int first, const QVector<QueryColumn>& columns);
+    // Starts an empty window whose rows are added one by one (keepNext).
+    void startRows(int columns);
+    // Adds the statement's current row (the columns from `first` on) in the next slot.
+    void keepNext(int physical, sqlite3_stmt* statement, int first, const QVector<QueryColumn>& columns);
     // Reads the rows (Null values for a row no longer in the table), in
     // place of those held; throws AppError.
     void read(DatabaseFile& file, const ColumnLayout& layout, const QVector<QueryColumn>& columns,
@@ -63,6 +70,14 @@ private:
     void keep(int slot, sqlite3_stmt* statement, int first, const QVector<QueryColumn>& columns);
     // The slot of a rowid among the rows to read (ascending: by halving).
     static int slotOfRowid(const Rows& rows, qint64 rowid, bool ascending);
+    // Reads rows of one table by their rowids; marks those found.
+    void readByRowid(DatabaseFile& file, const ColumnLayout& layout, const QVector<QueryColumn>& columns,
+                     const QVector<QVariant>& parameters, const Rows& rows, const QString& source,
+                     QVector<bool>& found);
+    // Reads rows of a join by the rowids of its tables; marks those found.
+    void readJoined(DatabaseFile& file, const ColumnLayout& layout, const QVector<QueryColumn>& columns,
+                    const QVector<QVariant>& parameters, const Rows& rows, const QString& source,
+                    QVector<bool>& found);
 
     QVector<Cell> cells_;   // row after row
     QByteArray bytes_;      // text and blob values of the cells; its size is its room

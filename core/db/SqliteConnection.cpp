@@ -47,6 +47,20 @@ RecordsetPtr SqliteConnection::OpenForwardOnly(const QString& sql) {
                                          translation.parameters, statement.columnSources});
 }
 
+long SqliteConnection::CountRows(const QString& sql) {
+    const Translation translation = translate(sql);
+    const JetStatement& statement = *translation.statement;
+    if (statement.kind != JetStatement::Kind::Select)
+        return Connection::CountRows(sql);
+    const QString count = QStringLiteral("SELECT count(*) FROM (") + statement.sql + QLatin1Char(')');
+    Statement stmt(*file_, count);
+    LiteralNormaliser::bind(stmt, translation.parameters);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW)
+        DbError::throwSqlite(file_->handle(), rc, sql);
+    return long(sqlite3_column_int64(stmt, 0));
+}
+
 void SqliteConnection::BeginTrans() {
     file_->begin(this);
 }

@@ -23,6 +23,7 @@ public:
     RecordsetPtr Execute(const QString& sql, long* recordsAffected = nullptr) override;
     RecordsetPtr OpenRecordset(const QString& sql) override;
     RecordsetPtr OpenForwardOnly(const QString& sql) override;
+    long CountRows(const QString& sql) override;
     void BeginTrans() override;
     void CommitTrans() override;
     void RollbackTrans() override;

@@ -8,11 +8,14 @@
 #include "core/db/LiteralNormaliser.h"
 #include "core/db/RecordCriteria.h"
 #include "core/db/RowValues.h"
+#include "core/db/ScratchResult.h"
 #include "core/util/ValueReading.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sqlite3.h>
 #include <utility>
 
@@ -167,6 +170,10 @@ void step(DatabaseFile& file, sqlite3_stmt* stmt, const QString& sql) {
         DbError::throwSqlite(file.handle(), rc, sql);
 }
 
+// Rows of a result without keys kept in memory at most (as cells): a larger
+// result goes to the scratch database.
+constexpr int kMemoryCells = 32768;
+
 [[noreturn]] void noCurrentRecord() {
     DbError::raise(
         DbError::NoCurrentRecord,
@@ -199,16 +206,23 @@ void SqliteRecordset::load() {
     writable_ = layout_->writable;
     rowidColumn_ = layout_->rowidColumn;
     lastWriteSql_.clear();
-    keyset_ = !layout_->rowSql.isEmpty();
+    keyset_ = !layout_->rowSql.isEmpty() || layout_->keyWidth > 0;
+    keyWidth_ = 1;
+    scratch_.reset();
+    reading_ = layout_;
+    readFile_ = file_;
 
     values_.clear();
     rowids_.clear();
+    physicalOfRowid_.clear();
     window_.clear();
     // the first row read with the query is as fresh as the file now
     cacheStamp_ = sqlite3_total_changes64(file_->handle());
     rows_ = 0;
-    if (keyset_)
+    if (!layout_->rowSql.isEmpty())
         readKeyset(query);
+    else if (layout_->keyWidth > 0)
+        readJoinKeyset();
     else
         readAllRows(query);
     alive_ = QVector<bool>(rows_, true);
@@ -249,11 +263,54 @@ void SqliteRecordset::readKeyset(Statement& query) {
     rows_ = rowids_.size();
 }
 
+void SqliteRecordset::readJoinKeyset() {
+    // One run of the query with the tables' rowids after the columns: the
+    // first row's values are kept, of the others only the rowids.
+    keyWidth_ = layout_->keyWidth;
+    const int count = columns_.size();
+    Statement keys(*file_, layout_->joinKeysetSql);
+    LiteralNormaliser::bind(keys, options_.parameters);
+    int rc = sqlite3_step(keys);
+    if (rc == SQLITE_ROW)
+        window_.hold(0, keys, 0, columns_);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(keys)) {
+        for (int k = 0; k < keyWidth_; ++k)
+            rowids_.append(sqlite3_column_type(keys, count + k) == SQLITE_NULL
+                               ? ColumnLayout::kNoRow
+                               : sqlite3_column_int64(keys, count + k));
+        ++rows_;
+    }
+    if (rc != SQLITE_DONE)
+        DbError::throwSqlite(file_->handle(), rc, options_.source);
+}
+
+void SqliteRecordset::keepInScratch(Statement& query) {
+    values_.clear();
+    rowids_.clear();
+    sqlite3_reset(query); // runs again from the first row, its literals still bound
+    scratch_ = std::make_unique<ScratchResult>(*file_, query, options_.hiddenRowid ? 1 : 0, *layout_,
+                                               options_.source);
+    rows_ = scratch_->rowCount();
+    rowids_.resize(rows_);
+    for (int r = 0; r < rows_; ++r)
+        rowids_[r] = r + 1;
+    keyset_ = true;
+    reading_ = scratch_->layout();
+    readFile_ = scratch_->file();
+    cacheStamp_ = sqlite3_total_changes64(readFile_->handle());
+}
+
 void SqliteRecordset::readAllRows(Statement& query) {
     const int first = options_.hiddenRowid ? 1 : 0;
     const int count = columns_.size();
+    // Rows written back through the recordset stay in memory.
+    const int limit = writable_ ? std::numeric_limits<int>::max() : qMax(64, kMemoryCells / qMax(1, count));
     int rc;
     while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
+        if (rows_ == limit) {
+            keepInScratch(query);
+            return;
+        }
         rowids_.append(first ? sqlite3_column_int64(query, 0) : 0);
         for (int c = 0; c < count; ++c)
             values_.append(RowValues::read(query, c + first, std::as_const(columns_)[c].jet.type));
@@ -271,16 +328,20 @@ void SqliteRecordset::inferComputedTypes() {
     for (int c = 0; c < n; ++c)
         if (std::as_const(columns_)[c].jet.type == JetType::Unknown)
             computed.append(c);
-    QVector<int> all(rows_);
-    for (int r = 0; r < rows_; ++r)
+    // Rows read when visited are not all read for this: the first batch
+    // tells the type (and the size of text).
+    const int sampled = keyset_ ? qMin(rows_, int(ColumnLayout::kBatchRows)) : rows_;
+    QVector<int> all(sampled);
+    for (int r = 0; r < sampled; ++r)
         all[r] = r;
-    const QVector<QVector<QVariant>> rows = readColumns(computed, all);
-    for (int k = 0; k < computed.size(); ++k) {
+    const QVector<QVariant> rows = readColumns(computed, all);
+    const int width = int(computed.size());
+    for (int k = 0; k < width; ++k) {
         Column& column = columns_[computed[k]];
-        QVector<QVariant> values(rows_);
-        for (int r = 0; r < rows_; ++r)
-            values[r] = rows[r][k];
-        inferType(column, values);
+        QVector<QVariant> values(sampled);
+        for (int r = 0; r < sampled; ++r)
+            values[r] = rows[r * width + k];
+        ColumnLayout::inferType(column, values);
         if (column.jet.type != JetType::DateTime)
             continue;
         // Text that holds dates reads as dates.
@@ -295,50 +356,9 @@ void SqliteRecordset::inferComputedTypes() {
     }
 }
 
-void SqliteRecordset::inferType(Column& column, const QVector<QVariant>& values) {
-    QVariant sample;
-    int longest = 0;
-    for (const QVariant& v : values) {
-        if (!sample.isValid() && v.isValid())
-            sample = v;
-        if (v.typeId() == QMetaType::QString)
-            longest = qMax(longest, int(v.toString().size()));
-    }
-    switch (sample.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        column.type = AdoType::Integer;
-        column.size = 4;
-        break;
-    case QMetaType::Double:
-        column.type = AdoType::Double;
-        column.size = 8;
-        break;
-    case QMetaType::QByteArray:
-        column.type = AdoType::LongVarBinary;
-        column.size = 1073741823;
-        break;
-    case QMetaType::QString: {
-        const QByteArray bytes = sample.toString().toUtf8();
-        if (RowValues::parseIsoDate(bytes.constData(), int(bytes.size())).isValid()) {
-            column.type = AdoType::Date;
-            column.size = 8;
-            column.jet = {JetType::DateTime, 8};
-            break;
-        }
-        column.type = longest > 255 ? AdoType::LongVarWChar : AdoType::VarWChar;
-        column.size = longest > 255 ? 1073741823 : 255;
-        break;
-    }
-    default:
-        column.type = AdoType::VarWChar;
-        column.size = 255;
-    }
-}
-
 int SqliteRecordset::fetchRow(int physical) const {
     // Rows kept are read again once anything was written on this file.
-    const qint64 changes = sqlite3_total_changes64(file_->handle());
+    const qint64 changes = sqlite3_total_changes64(readFile_->handle());
     if (changes != cacheStamp_) {
         window_.clear();
         cacheStamp_ = changes;
@@ -366,20 +386,30 @@ void SqliteRecordset::readWindow(int physical) const {
         }
     }
     int physicalRows[ColumnLayout::kBatchRows];
-    qint64 rowids[ColumnLayout::kBatchRows];
     if (!current) {
         physicalRows[0] = physical;
-        rowids[0] = rowids_[physical];
+        count = 1;
     } else {
-        for (int k = 0; k < count; ++k) {
+        for (int k = 0; k < count; ++k)
             physicalRows[k] = order_[first + k];
-            rowids[k] = rowids_[physicalRows[k]];
-        }
     }
-    window_.read(*file_, *layout_, columns_, options_.parameters, {physicalRows, rowids, count},
-                 options_.source);
+    readIntoWindow(physicalRows, count);
     if (current)
         window_.setPositions(first, first + count);
+}
+
+void SqliteRecordset::readIntoWindow(const int* physicalRows, int count) const {
+    QVarLengthArray<qint64, ColumnLayout::kBatchRows> rowids(qsizetype(count) * keyWidth_);
+    for (int k = 0; k < count; ++k)
+        for (int j = 0; j < keyWidth_; ++j)
+            rowids[k * keyWidth_ + j] = rowids_[physicalRows[k] * keyWidth_ + j];
+    window_.read(*readFile_, *reading_, columns_, readParameters(),
+                 {physicalRows, rowids.constData(), count, keyWidth_}, options_.source);
+}
+
+const QVector<QVariant>& SqliteRecordset::readParameters() const {
+    static const QVector<QVariant> none;
+    return scratch_ ? none : options_.parameters;
 }
 
 QVariant SqliteRecordset::cell(int physical, int column) const {
@@ -400,39 +430,67 @@ QVector<QVariant> SqliteRecordset::rowValues(int physical) const {
     return QVector<QVariant>(values_.cbegin() + physical * n, values_.cbegin() + (physical + 1) * n);
 }
 
-QVector<QVector<QVariant>> SqliteRecordset::readColumns(const QVector<int>& fields,
-                                                        const QVector<int>& physicalRows) const {
-    QVector<QVector<QVariant>> result(physicalRows.size(), QVector<QVariant>(fields.size()));
+QVector<QVariant> SqliteRecordset::readColumns(const QVector<int>& fields,
+                                               const QVector<int>& physicalRows) const {
+    const int width = int(fields.size());
+    QVector<QVariant> result(physicalRows.size() * width);
     QStringList expressions;
     for (int field : fields)
-        expressions.append(keyset_ ? layout_->expressionOf(field) : QString());
+        expressions.append(keyset_ && keyWidth_ == 1 ? reading_->expressionOf(field) : QString());
     const bool together = keyset_ && physicalRows.size() > 32 && !expressions.contains(QString());
     if (!together) {
+        if (keyset_ && physicalRows.size() > 1)
+            return readColumnsInBatches(fields, physicalRows);
         for (int i = 0; i < physicalRows.size(); ++i)
-            for (int k = 0; k < fields.size(); ++k)
-                result[i][k] = cell(physicalRows[i], fields[k]);
+            for (int k = 0; k < width; ++k)
+                result[i * width + k] = cell(physicalRows[i], fields[k]);
         return result;
     }
-    // One pass over the table: cheaper than a lookup per row.
-    QHash<qint64, int> wanted;
-    wanted.reserve(physicalRows.size());
+    // One pass over the table in rowid order (cheaper than a lookup per
+    // row), met by the wanted rows in the same order.
+    QVector<QPair<qint64, int>> wanted(physicalRows.size());
     for (int i = 0; i < physicalRows.size(); ++i)
-        wanted.insert(rowids_[physicalRows[i]], i);
-    const QString sql = QStringLiteral("SELECT ") + layout_->rowidSql + QStringLiteral(", ") +
-                        expressions.join(QStringLiteral(", ")) + ' ' + layout_->fromClause;
-    Statement stmt(*file_, sql);
-    LiteralNormaliser::bind(stmt, options_.parameters); // a select item may hold one of the literals
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const auto found = wanted.constFind(sqlite3_column_int64(stmt, 0));
-        if (found == wanted.constEnd())
-            continue;
-        QVector<QVariant>& row = result[*found];
-        for (int k = 0; k < fields.size(); ++k)
-            row[k] = RowValues::read(stmt, k + 1, std::as_const(columns_)[fields[k]].jet.type);
+        wanted[i] = {rowids_[physicalRows[i]], i};
+    std::sort(wanted.begin(), wanted.end());
+    const QString sql = QStringLiteral("SELECT ") + reading_->rowidSql + QStringLiteral(", ") +
+                        expressions.join(QStringLiteral(", ")) + ' ' + reading_->fromClause +
+                        QStringLiteral(" ORDER BY ") + reading_->rowidSql;
+    Statement stmt(*readFile_, sql);
+    LiteralNormaliser::bind(stmt, readParameters()); // a select item may hold one of the literals
+    int rc = SQLITE_DONE;
+    qsizetype next = 0;
+    while (next < wanted.size() && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const qint64 rowid = sqlite3_column_int64(stmt, 0);
+        while (next < wanted.size() && wanted[next].first < rowid)
+            ++next; // a row no longer in the table: its values stay Null
+        for (; next < wanted.size() && wanted[next].first == rowid; ++next) {
+            QVariant* row = result.data() + qsizetype(wanted[next].second) * width;
+            for (int k = 0; k < width; ++k)
+                row[k] = RowValues::read(stmt, k + 1, std::as_const(columns_)[fields[k]].jet.type);
+        }
     }
+    if (next >= wanted.size())
+        rc = SQLITE_DONE;
     if (rc != SQLITE_DONE)
-        DbError::throwSqlite(file_->handle(), rc, options_.source);
+        DbError::throwSqlite(readFile_->handle(), rc, options_.source);
+    return result;
+}
+
+QVector<QVariant> SqliteRecordset::readColumnsInBatches(const QVector<int>& fields,
+                                                        const QVector<int>& physicalRows) const {
+    const int width = int(fields.size());
+    QVector<QVariant> result(physicalRows.size() * width);
+    const int total = int(physicalRows.size());
+    for (int start = 0; start < total; start += ColumnLayout::kBatchRows) {
+        const int count = qMin(int(ColumnLayout::kBatchRows), total - start);
+        readIntoWindow(physicalRows.constData() + start, count);
+        for (int i = 0; i < count; ++i) {
+            const int slot = window_.slotOf(physicalRows[start + i]);
+            for (int k = 0; k < width; ++k)
+                result[(start + i) * width + k] =
+                    window_.value(slot, fields[k], columns_[fields[k]].jet.type);
+        }
+    }
     return result;
 }
 
@@ -443,14 +501,13 @@ void SqliteRecordset::orderChanged() {
 }
 
 int SqliteRecordset::positionOfRowid(qint64 rowid) {
-    if (!positionsValid_) {
-        positions_.clear();
-        positions_.reserve(order_.size());
-        for (int i = 0; i < order_.size(); ++i)
-            positions_.insert(rowids_[order_[i]], i);
-        positionsValid_ = true;
+    if (physicalOfRowid_.isEmpty()) {
+        physicalOfRowid_.reserve(rows_);
+        for (int r = 0; r < rows_; ++r)
+            physicalOfRowid_.insert(rowids_[r], r);
     }
-    return positions_.value(rowid, -1);
+    const auto found = physicalOfRowid_.constFind(rowid);
+    return found == physicalOfRowid_.constEnd() ? -1 : positionOfPhysical(*found);
 }
 
 void SqliteRecordset::rebuildOrder() {
@@ -463,11 +520,12 @@ void SqliteRecordset::rebuildOrder() {
     if (!filter_.isEmpty()) {
         const RecordCriteria criteria(filter_, [this](const QString& name) { return FieldIndex(name); });
         const QVector<int> fields = criteria.fields();
-        const QVector<QVector<QVariant>> rows = readColumns(fields, order_);
+        const QVector<QVariant> rows = readColumns(fields, order_);
+        const int width = int(fields.size());
         QVector<int> kept;
         kept.reserve(order_.size());
         for (int i = 0; i < order_.size(); ++i) {
-            const QVector<QVariant>& row = rows[i];
+            const QVariant* row = rows.constData() + qsizetype(i) * width;
             if (criteria.matches([&](int field) { return row[fields.indexOf(field)]; }))
                 kept.append(order_[i]);
         }
@@ -500,15 +558,25 @@ void SqliteRecordset::applySort() {
         keys.append({int(fields.size()), descending});
         fields.append(field);
     }
-    const QVector<QVector<QVariant>> rows = readColumns(fields, order_);
-    QVector<int> positions(order_.size());
-    for (int i = 0; i < positions.size(); ++i)
+    // Each row's value of a sort field becomes its rank among the field's
+    // values, worked out from one sort key per distinct value: sorting the
+    // rows then compares whole numbers, not texts.
+    const int width = int(fields.size());
+    const int count = int(order_.size());
+    QVector<int> ranks(count * width);
+    {
+        const QVector<QVariant> rows = readColumns(fields, order_);
+        for (int k = 0; k < width; ++k)
+            rankValues(rows, k, width, ranks);
+    }
+    QVector<int> positions(count);
+    for (int i = 0; i < count; ++i)
         positions[i] = i;
     std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
         for (const auto& [key, descending] : keys) {
-            const int c = RecordCriteria::compareValues(rows[a][key], rows[b][key]);
-            if (c != 0)
-                return descending ? c > 0 : c < 0;
+            const int x = ranks[a * width + key], y = ranks[b * width + key];
+            if (x != y)
+                return descending ? x > y : x < y;
         }
         return false;
     });
@@ -517,6 +585,91 @@ void SqliteRecordset::applySort() {
         sorted[i] = order_[positions[i]];
     order_ = std::move(sorted);
     orderChanged();
+}
+
+namespace {
+
+// The entry of a value in a table of distinct values, added when it is new.
+template <typename Key>
+int entryOf(QHash<Key, int>& table, const Key& value, RecordCriteria::SortKey&& key,
+            QVector<RecordCriteria::SortKey>& distinct) {
+    const auto found = table.constFind(value);
+    if (found != table.constEnd())
+        return *found;
+    const int entry = int(distinct.size());
+    distinct.append(std::move(key));
+    table.insert(value, entry);
+    return entry;
+}
+
+} // namespace
+
+void SqliteRecordset::rankValues(const QVector<QVariant>& rows, int field, int width, QVector<int>& ranks) {
+    const int count = width == 0 ? 0 : int(rows.size() / width);
+    // The distinct values (texts by their collation key, numbers and dates
+    // by their value), each row pointing at its value's entry.
+    QVector<RecordCriteria::SortKey> distinct;
+    QVector<int> entryOfRow(count);
+    QHash<QString, int> texts;
+    QHash<double, int> numbers;
+    QHash<qint64, int> moments;
+    const qint64 noMoment = std::numeric_limits<qint64>::min();
+    QHash<QString, int> plainTexts; // a text seen before needs no new key
+    int nullEntry = -1;
+    for (int r = 0; r < count; ++r) {
+        const QVariant& value = rows[qsizetype(r) * width + field];
+        const bool text = value.typeId() == QMetaType::QString;
+        if (text) {
+            const auto seen = plainTexts.constFind(value.toString());
+            if (seen != plainTexts.constEnd()) {
+                entryOfRow[r] = *seen;
+                continue;
+            }
+        }
+        RecordCriteria::SortKey key = RecordCriteria::sortKey(value);
+        switch (key.kind) {
+        case RecordCriteria::SortKey::Null:
+            if (nullEntry < 0) {
+                nullEntry = int(distinct.size());
+                distinct.append(std::move(key));
+            }
+            entryOfRow[r] = nullEntry;
+            break;
+        case RecordCriteria::SortKey::Number: {
+            const double number = key.number;
+            entryOfRow[r] = entryOf(numbers, number, std::move(key), distinct);
+            break;
+        }
+        case RecordCriteria::SortKey::Date: {
+            const qint64 moment = key.moment.isValid() ? key.moment.toMSecsSinceEpoch() : noMoment;
+            entryOfRow[r] = entryOf(moments, moment, std::move(key), distinct);
+            break;
+        }
+        case RecordCriteria::SortKey::Other: {
+            const QString collation = key.collation;
+            entryOfRow[r] = entryOf(texts, collation, std::move(key), distinct);
+            break;
+        }
+        }
+        if (text)
+            plainTexts.insert(value.toString(), entryOfRow[r]);
+    }
+    // The distinct values in order; values that compare equal share a rank.
+    QVector<int> order(distinct.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&distinct](int a, int b) {
+        return RecordCriteria::compareKeys(distinct[a], distinct[b]) < 0;
+    });
+    QVector<int> rankOfEntry(distinct.size());
+    int rank = 0;
+    for (int i = 0; i < order.size(); ++i) {
+        if (i > 0 && RecordCriteria::compareKeys(distinct[order[i - 1]], distinct[order[i]]) != 0)
+            ++rank;
+        rankOfEntry[order[i]] = rank;
+    }
+    for (int r = 0; r < count; ++r)
+        ranks[qsizetype(r) * width + field] = rankOfEntry[entryOfRow[r]];
 }
 
 void SqliteRecordset::requireOpen() const {
@@ -635,8 +788,14 @@ int SqliteRecordset::FieldIndex(const QString& name) const {
 int SqliteRecordset::positionOfPhysical(int physical) {
     if (physical < 0 || physical >= rows_)
         return -1;
-    const int at = positionOfRowid(rowids_[physical]);
-    return at >= 0 && order_[at] == physical ? at : -1;
+    if (!positionsValid_) {
+        positions_.clear();
+        positions_.reserve(order_.size());
+        for (int i = 0; i < order_.size(); ++i)
+            positions_.insert(order_[i], i);
+        positionsValid_ = true;
+    }
+    return positions_.value(physical, -1);
 }
 
 QStringList SqliteRecordset::FieldNames() const {
@@ -736,6 +895,8 @@ void SqliteRecordset::writeRow(int physical, bool adding) {
         if (!keyset_)
             values_.resize(values_.size() + n);
         rowids_.append(rowid);
+        if (!physicalOfRowid_.isEmpty())
+            physicalOfRowid_.insert(rowid, rows_);
         alive_.append(true);
         physical = rows_++;
         order_.append(physical);
@@ -848,9 +1009,10 @@ bool SqliteRecordset::Find(const QString& criteria, int skipRows, bool forward) 
     for (int k = i; k >= 0 && k < order_.size(); k += forward ? 1 : -1)
         rows.append(order_[k]);
     const QVector<int> fields = test.fields();
-    const QVector<QVector<QVariant>> values = readColumns(fields, rows);
+    const QVector<QVariant> values = readColumns(fields, rows);
+    const int width = int(fields.size());
     for (int k = 0; k < rows.size(); ++k) {
-        const QVector<QVariant>& row = values[k];
+        const QVariant* row = values.constData() + qsizetype(k) * width;
         if (test.matches([&](int field) { return row[fields.indexOf(field)]; })) {
             pos_ = forward ? i + k : i - k;
             return true;
@@ -863,7 +1025,9 @@ bool SqliteRecordset::Find(const QString& criteria, int skipRows, bool forward) 
 bool SqliteRecordset::findByIndex(const RecordCriteria& test, int from, bool forward, bool* found) {
     int field = -1;
     QVariant constant;
-    if (!keyset_ || !test.isEquality(&field, &constant))
+    // By an index of the query's one table (not of a join's tables, nor of a copy).
+    if (!keyset_ || keyWidth_ != 1 || scratch_ || !options_.hiddenRowid ||
+        !test.isEquality(&field, &constant))
         return false;
     const Column& column = std::as_const(columns_)[field];
     if (column.table.isEmpty() || !layout_->indexed.contains(column.origin.toLower()))
@@ -946,8 +1110,7 @@ QVariant SqliteRecordset::Bookmark() const {
 void SqliteRecordset::SetBookmark(const QVariant& bookmark) {
     requireOpen();
     finishPendingEdit();
-    const int at = bookmark.isValid() && keyset_ ? positionOfPhysical(bookmark.toInt())
-                                                 : order_.indexOf(bookmark.toInt());
+    const int at = bookmark.isValid() ? positionOfPhysical(bookmark.toInt()) : -1;
     if (!bookmark.isValid() || at < 0)
         noCurrentRecord();
     pos_ = at;
@@ -959,7 +1122,9 @@ void SqliteRecordset::Close() {
     edit_ = Edit::None;
     values_.clear();
     rowids_.clear();
+    physicalOfRowid_.clear();
     window_.clear();
+    scratch_.reset();
     alive_.clear();
     order_.clear();
     orderChanged();

@@ -12,15 +12,20 @@
 class DatabaseFile;
 class Statement;
 class RecordCriteria;
+class ScratchResult;
 
 // A recordset over the rows of one SQLite query, as ADO's keyset cursor.
-// A query over one table carries the rowid of each row (hidden): opening it
-// reads the rowids alone (the keyset, which RecordCount, AbsolutePosition,
-// bookmarks, Filter, Sort and Find work on), and the values of a row are read
-// by its rowid when it is visited (a few rows are kept). AddNew / Update /
-// Delete write through by that rowid. A query whose rows have no single rowid
-// (joins, GROUP BY, UNION, crosstabs) is read once into memory when it opens
-// (or is requeried).
+// Opening it reads the keys of its rows (the keyset, which RecordCount,
+// AbsolutePosition, bookmarks, Filter, Sort and Find work on); the values of
+// a row are read by its key when it is visited (a window of rows is kept), so
+// memory does not grow with the rows:
+//  - a query over one table carries the rowid of each row (hidden); AddNew /
+//    Update / Delete write through by that rowid;
+//  - a join carries the rowids of its tables (JoinKeyset), read only;
+//  - any other query (GROUP BY, UNION, DISTINCT, crosstabs) runs once: a
+//    small result is kept in memory, a larger one is copied into the
+//    process's scratch database (ScratchResult) and read from there by
+//    position.
 class SqliteRecordset final : public Recordset {
 public:
     struct Options {
@@ -90,10 +95,12 @@ private:
     void reorder(QString& setting, const QString& text);
     void applySort();
     void readKeyset(Statement& query);
+    void readJoinKeyset();
+    // Keeps the rows in memory, or in the scratch database once they are
+    // more than a few.
     void readAllRows(Statement& query);
+    void keepInScratch(Statement& query);
     void inferComputedTypes();
-    // Works out the type of a computed column from its values.
-    static void inferType(Column& column, const QVector<QVariant>& values);
     // The value of a column of a row, read when the row is visited.
     QVariant cell(int physical, int column) const;
     // The slot of a row of a keyset in window_, read when it is not held.
@@ -103,13 +110,24 @@ private:
     // alone otherwise.
     void readWindow(int physical) const;
     QVector<QVariant> rowValues(int physical) const;
-    // The values of some fields of some rows, per row: read together.
-    QVector<QVector<QVariant>> readColumns(const QVector<int>& fields,
+    // The values of some fields of some rows, row after row (fields.size()
+    // values per row): read together.
+    QVector<QVariant> readColumns(const QVector<int>& fields, const QVector<int>& physicalRows) const;
+    // The same, through the row window, a batch of rows at a time.
+    QVector<QVariant> readColumnsInBatches(const QVector<int>& fields,
                                            const QVector<int>& physicalRows) const;
+    // The rank of each row's value of field `field` (of `width` read per
+    // row) among all of them, into ranks (width per row, as rows).
+    static void rankValues(const QVector<QVariant>& rows, int field, int width, QVector<int>& ranks);
+    // Reads the rows (at most a batch) into the window.
+    void readIntoWindow(const int* physicalRows, int count) const;
+    // The parameters the row statements bind (the query's literals; none for
+    // a scratch copy).
+    const QVector<QVariant>& readParameters() const;
     // Find by an index of the table, where the criteria allow it; false when
     // they do not (the rows are searched then).
     bool findByIndex(const RecordCriteria& test, int from, bool forward, bool* found);
-    int positionOfRowid(qint64 rowid);    // index into order_, -1 when not visible
+    int positionOfRowid(qint64 rowid);    // index into order_, -1 when not visible (one table)
     int positionOfPhysical(int physical); // the same for a physical row
     void orderChanged();
     void writeRow(int physical, bool adding);
@@ -123,13 +141,20 @@ private:
 
     std::shared_ptr<const ColumnLayout> layout_;
     QVector<Column> columns_;  // the layout's, with the types of computed columns worked out
-    bool keyset_ = false;      // rows are read by rowid when visited; else values_ holds them
+    bool keyset_ = false;      // rows are read by their keys when visited; else values_ holds them
     QVector<QVariant> values_; // row after row (rows read when it opened)
-    QVector<qint64> rowids_;
+    QVector<qint64> rowids_;   // keyWidth_ per row: the rowids that name it
+    int keyWidth_ = 1;
+    // Where visited rows are read from: the query's file and layout, or the
+    // scratch copy's.
+    std::unique_ptr<ScratchResult> scratch_;
+    std::shared_ptr<const ColumnLayout> reading_;
+    std::shared_ptr<DatabaseFile> readFile_;
     mutable RowWindow window_;       // rows read by rowid
     mutable qint64 cacheStamp_ = -1; // the file's count of changes when the rows were read
-    QHash<qint64, int> positions_;   // rowid -> index into order_, when positionsValid_
+    QHash<int, int> positions_;      // physical row -> index into order_, when positionsValid_
     bool positionsValid_ = false;
+    QHash<qint64, int> physicalOfRowid_; // one table: rowid -> physical row (empty until needed)
     QVector<bool> alive_;
     int rows_ = 0;
 

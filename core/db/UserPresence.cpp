@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <atomic>
 
 QString UserPresence::folderOf(const QString& databasePath) {
@@ -19,12 +18,18 @@ UserPresence::UserPresence(const QString& databasePath) {
         return;
     file_ = folder + '/' + LocalProcess::hostName() + '_' + QString::number(LocalProcess::id()) + '_' +
             QString::number(++serial) + QStringLiteral(".presence");
-    QSaveFile out(file_);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write((LocalProcess::hostName() + '\n' + loginName() + '\n').toUtf8());
-        if (out.commit())
+    // Written under another name and renamed, so a reader never sees half
+    // an entry; not forced to the disk: an entry lost in a crash names a
+    // process that no longer runs anyway, and every open of a connection
+    // would otherwise wait for the disk.
+    const QString writing = file_ + QStringLiteral(".neu");
+    QFile out(writing);
+    if (out.open(QIODevice::WriteOnly) && out.write((LocalProcess::hostName() + '\n' + loginName() + '\n').toUtf8()) >= 0) {
+        out.close();
+        if (QFile::rename(writing, file_))
             return;
     }
+    QFile::remove(writing);
     file_.clear();
 }
 

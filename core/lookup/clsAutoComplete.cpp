@@ -3,6 +3,8 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -91,6 +93,7 @@ void clsAutoComplete::AddItem(const QString& text) {
 }
 
 QStringList clsAutoComplete::GetList() const {
+    fillPending();
     return values_;
 }
 
@@ -99,6 +102,7 @@ QStringList clsAutoComplete::DropDownEntries() const {
 }
 
 void clsAutoComplete::ShowList(const QString& message) const {
+    fillPending();
     Globales::ShowMessage(message + QStringLiteral("\n\n") + slots_.join(u'\n'), 64,
                           QStringLiteral("Ruvol 7100"));
 }
@@ -113,15 +117,28 @@ void clsAutoComplete::QueryFields(const QStringList& tableAndColumns) {
 }
 
 void clsAutoComplete::Query(const QString& sql) {
-    if (!db_)
-        db_ = std::make_unique<clsDatabase>();
-    RecordsetPtr rs = db_->GetConnection().OpenForwardOnly(sql);
-    for (; !rs->Eof(); rs->MoveNext())
-        for (int field = 0; field < rs->FieldCount(); ++field) {
-            const QVariant value = rs->Value(field);
-            if (value.isValid() && !value.isNull())
-                AddItem(value.toString());
+    // Read when the list is first needed: a window that never completes a
+    // box reads none of the values (a table's values grow with the firm).
+    pending_.append(sql);
+}
+
+void clsAutoComplete::fillPending() const {
+    while (!pending_.isEmpty()) {
+        const QString sql = pending_.takeFirst();
+        try {
+            if (!db_)
+                db_ = std::make_unique<clsDatabase>();
+            RecordsetPtr rs = db_->GetConnection().OpenForwardOnly(sql);
+            for (; !rs->Eof(); rs->MoveNext())
+                for (int field = 0; field < rs->FieldCount(); ++field) {
+                    const QVariant value = rs->Value(field);
+                    if (value.isValid() && !value.isNull())
+                        const_cast<clsAutoComplete*>(this)->AddItem(value.toString());
+                }
+        } catch (const AppError& error) {
+            clsErrHandler::Report(error); // the list goes on without those values
         }
+    }
 }
 
 int clsAutoComplete::caret() const {
@@ -136,6 +153,7 @@ void clsAutoComplete::selectRestAfter(int position) {
 bool clsAutoComplete::findCompletion(const QString& prefix) {
     if (prefix.isEmpty() || !box_)
         return false;
+    fillPending();
     int first = -1, last = -1, matches = 0;
     for (int i = 0; i < slots_.size(); ++i) {
         if (!slots_.at(i).startsWith(prefix, Qt::CaseInsensitive))

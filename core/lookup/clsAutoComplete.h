@@ -41,7 +41,9 @@ public:
     // An information message: the text, an empty line, then every value.
     void ShowList(const QString& message) const;
     // Element 0 a table, the others its columns: every non-empty value of
-    // each column joins the list. Query errors are thrown to the caller.
+    // each column joins the list. The queries run when the list is first
+    // needed (completing, GetList, ShowList); an error then is reported and
+    // the list goes on without those values.
     void QueryFields(const QStringList& tableAndColumns);
     void Query(const QString& sql);
 
@@ -70,15 +72,18 @@ private:
     void hideDropDown();
     void acceptDropDownItem();
     void filterDropDown();
+    // Runs the queries not yet run.
+    void fillPending() const;
 
     QPointer<QLineEdit> box_;
     QPointer<QListView> dropDown_;
     QStringListModel* dropDownEntries_ = nullptr;
-    QStringList slots_;  // padded, sorted
-    QStringList values_; // the same without the padding
+    QStringList slots_;           // padded, sorted
+    QStringList values_;          // the same without the padding
+    mutable QStringList pending_; // queries whose values are still to be added
     QString completion_;
     bool useDropDown_ = true;
     int itemHeight_ = 16;
     QTimer* hideTimer_ = nullptr;
-    std::unique_ptr<clsDatabase> db_;
+    mutable std::unique_ptr<clsDatabase> db_;
 };

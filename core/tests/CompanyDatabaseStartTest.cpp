@@ -17,8 +17,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -28,6 +30,7 @@ namespace {
 
 const char* const kStartFolder = "RUVOL_START_FOLDER";
 const char* const kStopAfter = "RUVOL_STOP_AFTER_STATEMENT";
+const char* const kTemplate = "RUVOL_START_TEMPLATE";
 const QString kStartOptions = QStringLiteral("Options\\TextBox_Values");
 constexpr int kKilled = 7;
 
@@ -75,14 +78,20 @@ protected:
         ASSERT_EQ(CompanyDatabaseCreation::createDelivered(path(), 1),
                   CompanyDatabaseCreation::Outcome::Created);
     }
+    // A database as the program creates it today: built once per test
+    // process by the full creation and upgrade.
+    static QString freshDatabase() {
+        static QTemporaryDir folder;
+        static const QString file = [] {
+            const QString path = QDir(folder.path()).filePath(QStringLiteral("frisch.db"));
+            EXPECT_EQ(CompanyDatabaseCreation::create(path, 1), CompanyDatabaseCreation::Outcome::Created);
+            return path;
+        }();
+        return file;
+    }
     // The layout of a database the program creates today.
     static QString freshLayout() {
-        static const QString layout = [] {
-            QTemporaryDir folder;
-            const QString file = QDir(folder.path()).filePath(QStringLiteral("frisch.db"));
-            EXPECT_EQ(CompanyDatabaseCreation::create(file, 1), CompanyDatabaseCreation::Outcome::Created);
-            return layoutOf(file);
-        }();
+        static const QString layout = layoutOf(freshDatabase());
         return layout;
     }
     // The child side: the program folder of the parent test.
@@ -100,6 +109,7 @@ protected:
 TEST_F(CompanyDatabaseStartTest, WorkstationStarts) {
     if (!asWorkstation())
         GTEST_SKIP() << "runs only as a workstation started by the tests below";
+    CompanyDatabaseCreation::SetTemplate(qEnvironmentVariable(kTemplate));
     ASSERT_TRUE(Globales::EnsureCompanyDatabase()) << interaction().messageTexts().join('\n').toStdString();
     EXPECT_EQ(CompanyDatabaseCreation::inspect(path()), CompanyDatabaseCreation::FileState::CompanyDatabase);
     EXPECT_TRUE(Globales::DBVersionAktuell());
@@ -121,10 +131,15 @@ TEST_F(CompanyDatabaseStartTest, WorkstationDiesDuringTheUpgrade) {
 
 TEST_F(CompanyDatabaseStartTest, ThreeWorkstationsStartingAtOnceLeaveOneCompleteDatabase) {
     const QString expected = freshLayout();
-    // 20 rounds of three workstations on an empty folder; a few rounds run side
+    // The workstations copy a finished database where they would build one:
+    // what is tested is the race for the file, not the upgrade (tested above
+    // and below) sixty times over.
+    qputenv(kTemplate, freshDatabase().toUtf8());
+    auto noTemplate = qScopeGuard([] { qunsetenv(kTemplate); });
+    // 20 rounds of three workstations on an empty folder; ten rounds run side
     // by side (each in its own folder) to keep the test short.
     constexpr int kRounds = 20;
-    constexpr int kSideBySide = 4;
+    constexpr int kSideBySide = 10;
     for (int first = 0; first < kRounds; first += kSideBySide) {
         std::vector<std::pair<QString, std::vector<std::unique_ptr<QProcess>>>> rounds;
         for (int round = first; round < first + kSideBySide; ++round) {
@@ -141,10 +156,15 @@ TEST_F(CompanyDatabaseStartTest, ThreeWorkstationsStartingAtOnceLeaveOneComplete
             for (auto& workstation : workstations)
                 EXPECT_TRUE(DbTest::secondProcessPassed(*workstation));
             const QString file = QDir(folder).filePath(QStringLiteral("Rv710001.db"));
-            // One database, no temporary or journal file left behind.
-            EXPECT_EQ(filesIn(folder), QStringList{"Rv710001.db"});
             EXPECT_EQ(layoutOf(file), expected);
             EXPECT_EQ(queryFile(file, "SELECT COUNT(*), MIN(Firmennummer) FROM FS"), "1|1");
+            // One database, nothing of a creation (its temporary file and that
+            // file's journal) left behind. The database's own WAL pair may
+            // outlast the workstations: when the last two connections close at
+            // the same moment each leaves the pair to the other (SQLite removes
+            // it at the close that finds no other connection). The reads above
+            // were such a close.
+            EXPECT_EQ(filesIn(folder), QStringList{"Rv710001.db"});
         }
     }
 }
@@ -232,22 +252,33 @@ TEST_F(CompanyDatabaseStartTest, AnUpgradeKilledHalfWayIsCompletedAtTheNextStart
     ASSERT_TRUE(QFile::copy(path(), old));
     const QString oldLayout = layoutOf(path());
     // First statement, inside the TermineSoll changes, the catalogue point,
-    // inside the merged drops of DS and the last statement.
+    // inside the merged drops of DS and the last statement: the workstations
+    // die side by side, each on a copy of the old database in its own folder.
+    std::vector<std::pair<int, std::unique_ptr<QProcess>>> dying;
+    const auto fileOf = [this](int stopAfter) {
+        return QDir(env.file(QStringLiteral("abbruch%1").arg(stopAfter))).filePath(QStringLiteral("Rv710001.db"));
+    };
     for (int stopAfter : {1, 28, 138, 372, 429}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(fileOf(stopAfter)).absolutePath()));
+        ASSERT_TRUE(QFile::copy(old, fileOf(stopAfter)));
+        dying.emplace_back(stopAfter,
+                           startWorkstation(QFileInfo(fileOf(stopAfter)).absolutePath(),
+                                            "CompanyDatabaseStartTest.WorkstationDiesDuringTheUpgrade", stopAfter));
+    }
+    for (auto& [stopAfter, workstation] : dying) {
         SCOPED_TRACE(stopAfter);
-        QFile::remove(path());
-        ASSERT_TRUE(QFile::copy(old, path()));
-        auto workstation = startWorkstation(
-            env.folder(), "CompanyDatabaseStartTest.WorkstationDiesDuringTheUpgrade", stopAfter);
-        ASSERT_TRUE(workstation->waitForFinished(60000));
+        const QString file = fileOf(stopAfter);
+        ASSERT_TRUE(workstation->state() == QProcess::NotRunning || workstation->waitForFinished(60000));
         ASSERT_EQ(workstation->exitCode(), kKilled) << workstation->readAll().toStdString();
-        EXPECT_EQ(layoutOf(path()), oldLayout); // nothing of the dead run is kept
+        EXPECT_EQ(layoutOf(file), oldLayout); // nothing of the dead run is kept
 
+        // The next start on that file completes the upgrade.
+        Registry::setValue(kStartOptions, "DBDatenquelle01", QDir::toNativeSeparators(file));
         interaction().clear();
         EXPECT_FALSE(Globales::DBVersionAktuell());
         EXPECT_TRUE(Globales::DatenbankBeimStartAktualisieren());
         EXPECT_EQ(interaction().messageTexts(), QStringList{"Die Datenbank wurde aktualisiert!"});
-        EXPECT_EQ(layoutOf(path()), freshLayout());
+        EXPECT_EQ(layoutOf(file), freshLayout());
         EXPECT_TRUE(Globales::DBVersionAktuell());
     }
 }

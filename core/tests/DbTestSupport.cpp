@@ -71,7 +71,8 @@ void startSecondProcess(QProcess& process, const char* variable, const QString& 
 }
 
 ::testing::AssertionResult secondProcessPassed(QProcess& process) {
-    if (!process.waitForFinished(60000))
+    // One of several processes may have finished while the test waited for another.
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(60000))
         return ::testing::AssertionFailure() << "the second process did not finish";
     const QString output = QString::fromUtf8(process.readAll());
     if (process.exitCode() != 0 || !output.contains("[  PASSED  ] 1 test"))

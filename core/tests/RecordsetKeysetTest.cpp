@@ -305,6 +305,21 @@ TEST_F(RecordsetKeysetTest, ForwardOnlyLoopReadsEachRowOnce) {
     EXPECT_TRUE(rs->Find("KNR = '1003'"));
     EXPECT_EQ(rs->Value("Doppelt").toDouble(), 9);
     EXPECT_FALSE(rs->Find("KNR = '1001'"));
+    // Computed columns tell their types as the keyset recordset of the same
+    // query does (a print defines its fields by them), over more rows than
+    // are read ahead.
+    const QString computed = "SELECT DS.ID, DL.ID AS Nr, Saldo * 2 AS Doppelt, Name1 & '/' & Ort AS Anzeige, "
+                             "Sum(Betrag) AS Summe, "
+                             "Max(Geburt) AS Zuletzt FROM DS, DL GROUP BY DS.ID, DL.ID, Saldo, Name1, Ort";
+    RecordsetPtr forward = connection->OpenForwardOnly(computed);
+    RecordsetPtr keyset = connection->OpenRecordset(computed);
+    for (int c = 0; c < keyset->FieldCount(); ++c) {
+        SCOPED_TRACE(keyset->FieldAt(c).Name.toStdString());
+        EXPECT_NE(forward->FieldAt(c).Type, AdoType::Empty);
+        EXPECT_EQ(forward->FieldAt(c).Type, keyset->FieldAt(c).Type);
+        EXPECT_EQ(forward->FieldAt(c).DefinedSize, keyset->FieldAt(c).DefinedSize);
+    }
+    EXPECT_EQ(DbTest::rows(*forward), DbTest::rows(*keyset));
     // Writes inside the loop go on beside it.
     RecordsetPtr loop = connection->OpenForwardOnly("SELECT ID FROM DS WHERE ID <= 5 ORDER BY ID");
     int rows = 0;

@@ -1,10 +1,12 @@
 #include "core/db/DbErrors.h"
+#include "core/db/RecordCriteria.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDate>
+#include <QDateTime>
 
 namespace {
 
@@ -224,6 +226,26 @@ TEST_F(RecordsetTest, FilterSortAndBookmarks) {
     EXPECT_EQ(rs->RecordCount(), 4);
     expectError(DbError::Command, [&] { rs->SetFilter("Ort ="); });
     EXPECT_EQ(rs->RecordCount(), 4);
+}
+
+// Sorting and Find order by keys made once per value; a key orders as the
+// values themselves compare, for every pair of a mixed column.
+TEST(RecordSortKeys, KeysOrderEveryPairAsTheirValuesCompare) {
+    const QVariantList values = {
+        QVariant(), QString(), QString(""), QString("a"), QString("A"), QString("ab"), QString("Ab"),
+        QString("Müller"), QString("Muller"), QString("Mueller"), QString("MÜLLER"), QString("Mülle"),
+        QString("Straße"), QString("Strasse"), QString("Strassen"), QString("Åsa"), QString("Zach"),
+        QString("é"), QString("e"), QString("f"), QString("10"), QString("9"), QString(" x"),
+        QVariant(9), QVariant(10), QVariant(-1.5), QVariant(qlonglong(1) << 40), QVariant(true),
+        QVariant(QDate(2024, 2, 29)), QVariant(QDateTime(QDate(2024, 2, 29), QTime(8, 0))),
+        QVariant(QDate(1999, 12, 31))};
+    const auto sign = [](int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; };
+    for (const QVariant& a : values)
+        for (const QVariant& b : values) {
+            SCOPED_TRACE(a.toString().toStdString() + " | " + b.toString().toStdString());
+            EXPECT_EQ(sign(RecordCriteria::compareKeys(RecordCriteria::sortKey(a), RecordCriteria::sortKey(b))),
+                      sign(RecordCriteria::compareValues(a, b)));
+        }
 }
 
 TEST_F(RecordsetTest, RequerySeesWhatOthersWrote) {

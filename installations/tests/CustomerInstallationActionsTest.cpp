@@ -1,3 +1,5 @@
+#include "core/db/DatabaseFile.h"
+#include "core/db/clsDatabase.h"
 #include "customers/CustomerDetailHooks.h"
 #include "customers/clsDS.h"
 #include "customers/frmDSDetail.h"
@@ -9,8 +11,33 @@
 
 #include <QAction>
 #include <QMenu>
+#include <sqlite3.h>
 
 namespace {
+
+// The rows of the firm's tables that statements on the company file visit
+// by walking a whole table (SQLite's full-scan steps), while the object lives.
+class ScanCounter {
+public:
+    ScanCounter() : file_(DatabaseFile::open(clsDatabase::CompanyDatabasePath(1))) {
+        sqlite3_trace_v2(file_->handle(), SQLITE_TRACE_PROFILE, &ScanCounter::finished, this);
+    }
+    ~ScanCounter() { sqlite3_trace_v2(file_->handle(), 0, nullptr, nullptr); }
+    int steps() const { return steps_; }
+
+private:
+    static int finished(unsigned, void* context, void* statement, void*) {
+        auto* self = static_cast<ScanCounter*>(context);
+        auto* stmt = static_cast<sqlite3_stmt*>(statement);
+        const int steps = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+        // The layer's look-ups in the schema are no rows of the firm.
+        if (!QByteArray(sqlite3_sql(stmt)).contains("sqlite_master"))
+            self->steps_ += steps;
+        return 0;
+    }
+    std::shared_ptr<DatabaseFile> file_;
+    int steps_ = 0;
+};
 
 class CustomerInstallationActionsTest : public InstallationFixture {
 protected:
@@ -61,6 +88,28 @@ protected:
     std::unique_ptr<clsDS> customers;
     long huber = 0, maier = 0, first = 0, second = 0;
 };
+
+// Opening a customer reads that customer's rows (and the small lists of the
+// window), whatever the size of the firm: no installation register, no
+// completion list over all customers.
+TEST_F(CustomerInstallationActionsTest, OpeningACustomerReadsThatCustomersRowsOnly) {
+    DatabaseFile::open(clsDatabase::CompanyDatabasePath(1))
+        ->exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+               "INSERT INTO DS (KNR, Name1, ORT, PLZ) SELECT 9000 + i, 'Kunde ' || i, 'Ort ' || (i % 50), "
+               "8000 + i FROM n; "
+               "INSERT INTO KDKesseldaten (KundenID, KeNr) SELECT ID, 1 FROM DS WHERE KNR > '9000'; "
+               "INSERT INTO KDKesseldaten (KundenID, KeNr) SELECT ID, 2 FROM DS WHERE KNR > '9000';");
+    customers = std::make_unique<clsDS>();
+    ASSERT_GT(customers->Count(), 600); // the list the user picks from is open
+    const ScanCounter scans;
+    frmDSDetail window;
+    window.BaseObject(customers.get());
+    customers->KundeID(huber);
+    window.Load();
+    EXPECT_EQ(menuKeys(window),
+              QStringList({"MESS#" + QString::number(first), "MESS#" + QString::number(second)}));
+    EXPECT_LT(scans.steps(), 200); // the small lists (codes, tours ...); the firm has 600 customers
+}
 
 TEST_F(CustomerInstallationActionsTest, MenuFollowsTheCustomerAndOpensMeasurements) {
     auto window = open(huber);

@@ -27,9 +27,23 @@ QPen penOf(double widthMm, double s) {
     return pen;
 }
 
-void paintText(QPainter& p, const PageItem& item, double s) {
-    p.setFont(fontOf(item.font));
-    p.setPen(Qt::black);
+bool sameFont(const ReportFont& a, const ReportFont& b) {
+    return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.family == b.family;
+}
+
+// Texts one after the other in the same font: the painter's font and pen
+// are set when they change, not for every text.
+struct TextState {
+    const ReportFont* font = nullptr;
+};
+
+void paintText(QPainter& p, const PageItem& item, double s, TextState& state) {
+    if (!state.font || !sameFont(*state.font, item.font)) {
+        p.setFont(fontOf(item.font));
+        state.font = &item.font;
+    }
+    if (p.pen() != QPen(Qt::black))
+        p.setPen(Qt::black);
     int flags = int(item.align) | Qt::AlignTop;
     if (item.wrap)
         flags |= Qt::TextWordWrap;
@@ -77,10 +91,13 @@ void paintDocument(QPainter& p, const PageItem& item, double s) {
 void RenderedReport::paintPage(QPainter& p, int index, double s) const {
     if (index < 0 || index >= pages.size())
         return;
+    TextState text;
     for (const PageItem& item : pages[index]) {
+        if (item.kind != PageItem::Kind::Text)
+            text = TextState(); // the other kinds set fonts and pens of their own
         switch (item.kind) {
         case PageItem::Kind::Text:
-            paintText(p, item, s);
+            paintText(p, item, s, text);
             break;
         case PageItem::Kind::Line:
             p.setPen(penOf(item.pen, s));

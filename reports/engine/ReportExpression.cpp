@@ -2,6 +2,7 @@
 
 #include "reports/engine/ReportFormat.h"
 #include "reports/engine/ReportNames.h"
+#include "reports/engine/ReportProject.h"
 
 namespace ReportEngine {
 
@@ -58,6 +59,35 @@ bool ReportExpression::holds(const QString& condition, QString* error) {
             return true;
     }
     return ReportFormat::toNumber(v) != 0;
+}
+
+QSet<QString> ReportExpression::namesUsedBy(const ReportProject& project) {
+    QSet<QString> used;
+    ExpressionEnvironment environment;
+    // Every name the compiler cannot bind otherwise is a report name.
+    environment.setResolver([&used](const QString& name) -> ExpressionEnvironment::Getter {
+        used.insert(name.toLower());
+        return [] { return QVariant(); };
+    });
+    const auto read = [&](const QString& text) {
+        if (!text.trimmed().isEmpty())
+            Expression::compile(text, environment);
+    };
+    const auto readObjects = [&](const QList<ReportObject>& objects) {
+        for (const ReportObject& object : objects) {
+            read(object.expression);
+            read(object.condition);
+            used.insert(object.expression.trimmed().toLower()); // a picture named directly
+        }
+    };
+    for (const Band& band : project.bands) {
+        read(band.groupBy);
+        for (const TableColumn& column : band.columns)
+            read(column.expression);
+        readObjects(band.objects);
+    }
+    readObjects(project.objects);
+    return used;
 }
 
 } // namespace ReportEngine

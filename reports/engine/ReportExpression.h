@@ -4,10 +4,12 @@
 #include "core/expression/ExpressionEnvironment.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace ReportEngine {
 
 class ReportNames;
+struct ReportProject;
 
 // The expressions of a job's objects (what a text shows, a group's key, a
 // print condition) in the program's expression language, over the names the
@@ -21,6 +23,10 @@ public:
     QVariant evaluate(const QString& text, QString* error = nullptr);
     // A condition holds when it is empty, or its value is true, "T", or a number other than 0.
     bool holds(const QString& condition, QString* error = nullptr);
+
+    // The names (in lower case) that the expressions of a project read: the
+    // fields and variables a print of it needs defined, no others.
+    static QSet<QString> namesUsedBy(const ReportProject& project);
 
 private:
     const ReportNames& names_;

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <optional>
 
 namespace ReportEngine {
@@ -418,7 +419,10 @@ struct ReportJob::State {
         groupKeys = keys;
         anyRow = true;
         accumulateRow();
-        lastRowNames = names;
+        // Footers see the last row of their group (kept only where there are footers).
+        if (std::any_of(groupFooters.cbegin(), groupFooters.cend(),
+                        [](const Band* b) { return b != nullptr; }))
+            lastRowNames = names;
         const double rowTop = y;
         placeBand(*band, rowTop);
         if (growing)

@@ -178,3 +178,102 @@ TEST_F(PrintTest, PrinterChosenInThePrintOptionsSendsThePrintToPaper) {
     EXPECT_EQ(options.medium(), "PRN");
     EXPECT_EQ(interaction().requests().last().kind, "print");
 }
+
+// A list of seven fields over a join, grouped by town with a total per
+// town: what the rows print (record fields, firm settings, the caller's
+// variable, group keys and totals, page numbers) does not depend on which
+// names a print defines or how it reads its rows.
+TEST_F(PrintTest, ALayoutOfSevenFieldsPrintsTheSameText) {
+    execute({"CREATE TABLE Tour (ID AUTOINCREMENT, Kurz TEXT(10))", "ALTER TABLE DS ADD COLUMN TourID LONG",
+             "INSERT INTO Tour (Kurz) VALUES ('Nord')", "INSERT INTO Tour (Kurz) VALUES ('Süd')",
+             "UPDATE DS SET TourID = 1 + ID Mod 2 WHERE ID Mod 3 <> 0"});
+    const QString project = writeProject("sieben.lst", R"json({
+      "format": "ruvol-report", "version": 1, "kind": "list", "title": "Sieben",
+      "page": {"width": 210, "height": 120, "margins": [10, 10, 10, 10]},
+      "bands": [
+        {"kind": "pageHeader", "height": 8, "objects": [
+          {"type": "text", "x": 0, "y": 0, "w": 120, "h": 6, "expr": "Firmenstamm.Firmenkopf1"}]},
+        {"kind": "groupHeader", "height": 7, "groupBy": "Kunden.Ort", "objects": [
+          {"type": "text", "x": 0, "y": 0, "w": 80, "h": 6, "expr": "\"Ort: \" & Kunden.Ort"}]},
+        {"kind": "detail", "height": 6, "columnTitles": true, "columns": [
+          {"title": "KNR", "expr": "Kunden.KNR", "width": 18},
+          {"title": "Name", "expr": "Kunden.Name", "width": 30},
+          {"title": "Stichtag", "expr": "Kunden.Stichtag", "width": 25},
+          {"title": "Betrag", "expr": "Kunden.Betrag", "format": "#,##0.00", "width": 20, "align": "right"},
+          {"title": "Mail", "expr": "Kunden.EMail", "width": 55},
+          {"title": "Tour", "expr": "IIf(IsNull(Kunden.Kurz), \"-\", Kunden.Kurz)", "width": 20}]},
+        {"kind": "groupFooter", "height": 7, "groupBy": "Kunden.Ort", "objects": [
+          {"type": "text", "x": 0, "y": 0, "w": 80, "h": 6, "expr": "\"Summe \" & Kunden.Ort"},
+          {"type": "text", "x": 80, "y": 0, "w": 30, "h": 6, "expr": "Kunden.Betrag", "aggregate": "sum",
+           "format": "0.00"}]},
+        {"kind": "pageFooter", "height": 8, "objects": [
+          {"type": "text", "x": 0, "y": 0, "w": 100, "h": 6, "expr": "\"Seite \" & Seite & \" \" & Kopfzeile"}]}
+      ]})json");
+    clsLLVariablen items;
+    items.Add("Kopfzeile", "Stand Dezember", 0x10000000);
+    clsLLDesign print;
+    printToPdfOnly(print);
+    PrintRequest request{.project = project,
+                         .sql =
+                             "SELECT DS.*, Tour.Kurz FROM DS LEFT JOIN Tour ON DS.TourID = Tour.ID ORDER BY "
+                             "DS.Ort DESC, DS.KNR",
+                         .dataset = "Kunden",
+                         .variables = &items,
+                         .year = 2003};
+    ASSERT_EQ(print.DruckListe(request), 0);
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << interaction().messageTexts().join("\n").toStdString();
+    if (!PdfText::available())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // The text this print gave before names were defined by use and rows streamed.
+    const QString expected =
+        QString::fromUtf8("Rauchfangkehrer Muster\n"
+                          "\n"
+                          "KNR         Name         Stichtag     Betrag Mail                 Tour\n"
+                          "Ort: Linz\n"
+                          "\n"
+                          "1011        Kunde 11     11.12.2026    16,50 kunde11@example.at   Süd\n"
+                          "1012        Kunde 12     12.12.2026    18,00 kunde12@example.at\n"
+                          "1013        Kunde 13     13.12.2026    19,50 kunde13@example.at   Süd\n"
+                          "1014        Kunde 14     14.12.2026    21,00 kunde14@example.at   Nord\n"
+                          "1015        Kunde 15     15.12.2026    22,50 kunde15@example.at\n"
+                          "1016        Kunde 16     16.12.2026    24,00 kunde16@example.at   Nord\n"
+                          "1017        Kunde 17     17.12.2026    25,50 kunde17@example.at   Süd\n"
+                          "1018        Kunde 18     18.12.2026    27,00 kunde18@example.at\n"
+                          "1019        Kunde 19     19.12.2026    28,50 kunde19@example.at   Süd\n"
+                          "1020        Kunde 20     20.12.2026    30,00 kunde20@example.at   Nord\n"
+                          "\n"
+                          "\n"
+                          "\n"
+                          "Seite 1 Stand Dezember\n"
+                          "\fRauchfangkehrer Muster\n"
+                          "\n"
+                          "KNR         Name         Stichtag     Betrag Mail                 Tour\n"
+                          "Summe Linz                            232,50\n"
+                          "Ort: Graz\n"
+                          "\n"
+                          "1001        Kunde 1      01.12.2026     1,50 kunde1@example.at    Süd\n"
+                          "1002        Kunde 2      02.12.2026     3,00 kunde2@example.at    Nord\n"
+                          "1003        Kunde 3      03.12.2026     4,50 kunde3@example.at\n"
+                          "1004        Kunde 4      04.12.2026     6,00 kunde4@example.at    Nord\n"
+                          "1005        Kunde 5      05.12.2026     7,50 kunde5@example.at    Süd\n"
+                          "1006        Kunde 6      06.12.2026     9,00 kunde6@example.at\n"
+                          "1007        Kunde 7      07.12.2026    10,50 kunde7@example.at    Süd\n"
+                          "1008        Kunde 8      08.12.2026    12,00 kunde8@example.at    Nord\n"
+                          "1009        Kunde 9      09.12.2026    13,50 kunde9@example.at\n"
+                          "1010        Kunde 10     10.12.2026    15,00 kunde10@example.at   Nord\n"
+                          "\n"
+                          "Seite 2 Stand Dezember\n"
+                          "\fRauchfangkehrer Muster\n"
+                          "\n"
+                          "KNR      Name            Stichtag   Betrag Mail   Tour\n"
+                          "Summe Graz                          82,50\n"
+                          "\n"
+                          "\n"
+                          "\n"
+                          "\n"
+                          "Seite 3 Stand Dezember\n"
+                          "\f");
+    const QString text = PdfText::text(print.LastPdfFile());
+    EXPECT_EQ(text, expected) << text.toStdString();
+}

@@ -1,0 +1,185 @@
+#include "bench/firm/BenchFirm.h"
+
+#include "core/db/CompanyDatabaseCreation.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/SchemaUpgrade.h"
+#include "core/db/SqliteConnection.h"
+#include "core/util/AppError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+
+namespace BenchFirm {
+
+const char* const kSurnames[24] = {"Gruber",  "Huber", "Bauer",     "Wagner", "Müller",  "Pichler",
+                                   "Steiner", "Moser", "Mayer",     "Hofer",  "Leitner", "Berger",
+                                   "Fuchs",   "Eder",  "Fischer",   "Schmid", "Winkler", "Weber",
+                                   "Schwarz", "Maier", "Schneider", "Reiter", "Mayr",    "Öttl"};
+
+const char* const kTowns[40] = {"Graz",
+                                "Wien",
+                                "Linz",
+                                "Salzburg",
+                                "Leoben",
+                                "Bruck an der Mur",
+                                "Weiz",
+                                "Gleisdorf",
+                                "Feldbach",
+                                "Hartberg",
+                                "Köflach",
+                                "Voitsberg",
+                                "Knittelfeld",
+                                "Judenburg",
+                                "Murau",
+                                "Liezen",
+                                "Mürzzuschlag",
+                                "Kapfenberg",
+                                "Deutschlandsberg",
+                                "Leibnitz",
+                                "Fürstenfeld",
+                                "Bad Radkersburg",
+                                "Wildon",
+                                "Frohnleiten",
+                                "Trofaiach",
+                                "Eisenerz",
+                                "Schladming",
+                                "Gröbming",
+                                "Admont",
+                                "Rottenmann",
+                                "Zeltweg",
+                                "Fohnsdorf",
+                                "Spielberg",
+                                "Pöls",
+                                "Oberwölz",
+                                "Neumarkt",
+                                "Stainz",
+                                "Lannach",
+                                "Kalsdorf",
+                                "Seiersberg"};
+
+namespace {
+
+const char* const kFirstNames[12] = {"Anna",     "Johann", "Maria", "Franz", "Elisabeth", "Josef",
+                                     "Theresia", "Karl",   "Rosa",  "Alois", "Hermine",   "Michael"};
+
+[[noreturn]] void fail(const QString& what) {
+    std::fprintf(stderr, "benchmark firm: %s\n", qPrintable(what));
+    std::exit(2);
+}
+
+// A VALUES list of (k, text) rows for a CTE.
+QString valuesOf(const char* const* texts, int count) {
+    QStringList rows;
+    for (int k = 0; k < count; ++k)
+        rows << QStringLiteral("(%1, '%2')").arg(k).arg(QString::fromUtf8(texts[k]));
+    return QStringLiteral("VALUES ") + rows.join(QStringLiteral(", "));
+}
+
+QString firmFolder() {
+    const QString configured = qEnvironmentVariable("RUVOL_BENCH_FIRMS");
+    return configured.isEmpty() ? QDir::temp().filePath(QStringLiteral("ruvol-bench-firms")) : configured;
+}
+
+QString fileNameOf(const Size& size) {
+    const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
+    return QStringLiteral("firm-%1-v%2.%3.%4-r%5.db")
+        .arg(size.customers)
+        .arg(version.major)
+        .arg(version.minor)
+        .arg(version.revision)
+        .arg(kRevision);
+}
+
+} // namespace
+
+void Exec(DatabaseFile& file, const QString& sql) {
+    file.begin(&file);
+    try {
+        file.exec(sql);
+        file.commit(&file);
+    } catch (const AppError& error) {
+        if (file.inTransaction(&file))
+            file.rollback(&file);
+        fail(QStringLiteral("%1\n  in: %2").arg(error.err.Description, sql.left(300)));
+    }
+}
+
+void Fill(DatabaseFile& file, const Size& size) {
+    // printf patterns of SQLite carry % signs: the statements are joined, not formatted.
+    const auto numbers = [](int count) -> QString {
+        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+               QString::number(count) + QStringLiteral("), ");
+    };
+    // A few tours and journeymen, so the joins of the lists find partners.
+    Exec(file,
+         numbers(20) + QStringLiteral("t(i) AS (SELECT i FROM n) INSERT INTO Kehrtour (KurzBez, Bezeichnung) "
+                                      "SELECT 'T' || i, 'Tour ' || i FROM t"));
+    Exec(file, numbers(5) +
+                   QStringLiteral("g(i) AS (SELECT i FROM n) INSERT INTO GS (Geselle_Nummer, Geselle_Name) "
+                                  "SELECT i, 'Geselle ' || i FROM g"));
+    // Customers: the surname, first name and town of customer i are spread
+    // by multiplying with primes, so no column follows the insertion order.
+    Exec(file,
+         numbers(size.customers) + QStringLiteral("s(k, t) AS (") + valuesOf(kSurnames, 24) +
+             QStringLiteral("), f(k, t) AS (") + valuesOf(kFirstNames, 12) +
+             QStringLiteral("), o(k, t) AS (") + valuesOf(kTowns, 40) +
+             QStringLiteral(") INSERT INTO DS (KNR, MATCHCODE, Titel, Vorname, Name1, STR, PLZ, ORT, TEL, "
+                            "EMail, AbrechArt, Rechnungsformular, Ortsklasse, GewerbePrivat, KehrtourID, "
+                            "StammGeselle, FaktJahr, FaktMonat) "
+                            "SELECT printf('%06d', i), upper(substr(s.t, 1, 4)) || i, '', f.t, s.t, "
+                            "'Hauptstraße ' || (i % 180 + 1), printf('8%03d', (i * 13) % 1000), o.t, "
+                            "'0316 ' || (100000 + i), 'kunde' || i || '@example.at', i % 3, 1, 1 + i % 2, "
+                            "i % 2, 1 + i % 20, 1 + i % 5, 2025, 1 + i % 12 "
+                            "FROM n JOIN s ON s.k = (i * 7919) % 24 JOIN f ON f.k = (i * 104729) % 12 "
+                            "JOIN o ON o.k = (i * 1299709) % 40"));
+    // Three installations per customer, numbered 1 to 3.
+    Exec(file,
+         numbers(size.installations()) +
+             QStringLiteral("b(k, t) AS (VALUES (0, 'Viessmann'), (1, 'Buderus'), (2, 'Vaillant'), "
+                            "(3, 'Hoval'), (4, 'Windhager'), (5, 'Fröling')) "
+                            "INSERT INTO KDKesseldaten (KundenID, KeNr, Datum, OEFG, BFabr, BType, BJ, BKW, "
+                            "KFabNr, KType, KJ, KKW, IntMess, Prf, Fang, PRDat) "
+                            "SELECT (i - 1) / 3 + 1, (i - 1) % 3 + 1, "
+                            "printf('20%02d-%02d-%02d', 5 + i % 20, 1 + i % 12, 1 + i % 28), 1 + i % 3, "
+                            "b.t, 'B' || (i % 50), 1990 + i % 35, 8 + (i % 40) * 0.5, b.t, "
+                            "'K' || (i % 70), 1990 + i % 35, 10 + (i % 30) * 0.5, 1 + i % 3, i % 2, "
+                            "1 + i % 4, printf('2026-%02d-%02d', 1 + i % 12, 1 + i % 28) "
+                            "FROM n JOIN b ON b.k = i % 6"));
+    // Ten measurements per customer, spread over its installations.
+    Exec(file,
+         numbers(size.measurements()) + QStringLiteral("m(i, kd) AS (SELECT i, (i * 7) % ") +
+             QString::number(size.installations()) +
+             QStringLiteral(" + 1 FROM n) "
+                            "INSERT INTO KDMessdaten (KDID, MDDat, Nr, MAT, Mvt, Mkt, MCO2, CO, Zug, OK, "
+                            "OEL, Prf, Text1) "
+                            "SELECT kd, printf('20%02d-%02d-%02d', 10 + i % 16, 1 + i % 12, 1 + i % 28), "
+                            "1 + i % 3, 150 + i % 90, 40 + i % 30, 60 + i % 20, 8 + (i % 50) * 0.1, "
+                            "i % 200, 10 + i % 20, -1, i % 2 * -1, 0, 'Messung ' || i FROM m"));
+    file.exec(QStringLiteral("ANALYZE"));
+}
+
+QString Ensure(const Size& size) {
+    const QString folder = firmFolder();
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("cannot create ") + folder);
+    const QString path = QDir(folder).filePath(fileNameOf(size));
+    if (QFileInfo::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".bau");
+    QFile::remove(building);
+    if (CompanyDatabaseCreation::create(building, 1) != CompanyDatabaseCreation::Outcome::Created)
+        fail(QStringLiteral("cannot create the company database ") + building);
+    {
+        SqliteConnection connection(building);
+        Fill(connection.file(), size);
+    }
+    if (!QFile::rename(building, path))
+        fail(QStringLiteral("cannot rename ") + building);
+    return path;
+}
+
+} // namespace BenchFirm

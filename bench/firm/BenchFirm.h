@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class DatabaseFile;
+
+// A firm of a chosen size for the benchmarks: a company database made by the
+// program's own creation routine, filled with bulk SQL. Per customer three
+// installations and ten flue-gas measurements; names drawn from 24 surnames
+// and 40 towns, so sorting and searching meet the duplicates of a real
+// region. Benchmarks of other subsystems add their tables to Fill (and raise
+// kRevision).
+namespace BenchFirm {
+
+struct Size {
+    int customers = 20000;
+    int installations() const { return customers * 3; }
+    int measurements() const { return customers * 10; }
+};
+
+// The database file of a firm of that size, built once and kept in the
+// folder of $RUVOL_BENCH_FIRMS (default: the system's temporary folder,
+// "ruvol-bench-firms"); the file name carries the size, the program version
+// and the generator's revision, so a changed layout builds a new one.
+// Aborts the benchmark when it cannot be built.
+QString Ensure(const Size& size);
+
+// Raised whenever Fill changes, so that kept firms are built again.
+constexpr int kRevision = 1;
+
+// Fills an empty company database (as CompanyDatabaseCreation::create left
+// it) with the customers, installations and measurements of a firm.
+void Fill(DatabaseFile& file, const Size& size);
+
+// Runs SQLite statements on the file in one transaction; aborts on failure.
+void Exec(DatabaseFile& file, const QString& sql);
+
+// The texts the firm's rows are made of (also for references that build the
+// same rows themselves).
+extern const char* const kSurnames[24];
+extern const char* const kTowns[40];
+
+} // namespace BenchFirm
