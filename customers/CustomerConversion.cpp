@@ -60,7 +60,7 @@ bool Convert(clsDatabase& db, const Request& request) {
         bool done = true;
         if (regenerate) {
             const Point point = RegenerationPoint(request.billedYear, request.billedMonth, Clock::today().year());
-            done = CustomerHooks::RegenerateServices(request.customerId, point.year, point.month);
+            done = CustomerHooks::RegenerateServices(connection, request.customerId, point.year, point.month);
         } else if (request.mode == 1) {
             connection.Execute(QStringLiteral("DELETE FROM DLIstDetail WHERE Fakturiert = False AND ID_DLIst IN "
                                               "(SELECT ID FROM DLIst WHERE KundenNr = ") +

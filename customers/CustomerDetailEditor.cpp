@@ -13,6 +13,7 @@
 #include "customers/clsDI.h"
 #include "customers/clsDS.h"
 
+#include <QScopeGuard>
 #include <cmath>
 
 namespace {
@@ -56,19 +57,26 @@ CustomerDetailEditor::Firm CustomerDetailEditor::ReadFirm() {
 }
 
 CustomerDetailEditor::CustomerDetailEditor(clsDS& customers, const Firm& firm)
-    : customers_(customers), firm_(firm), db_(std::make_unique<clsDatabase>()) {
+    : customers_(customers), firm_(firm) {
     if (firm_.abstandKNR <= 0)
         firm_.abstandKNR = 1;
 }
 
 CustomerDetailEditor::~CustomerDetailEditor() = default;
 
+// The customer object's own database object: the save's transaction is the
+// one its row writes belong to.
+clsDatabase& CustomerDetailEditor::database() const {
+    return customers_.database();
+}
+
 // --- Leaving boxes ------------------------------------------------------------
 
 CustomerDetailEditor::NumberCheck CustomerDetailEditor::CheckNewNumber(QString& knr) {
     try {
-        RecordsetPtr row = db_->GetConnection().Execute(QStringLiteral("SELECT NAME1 FROM DS WHERE KNR = ") +
-                                                        CustomerQueries::Quoted(knr) + QLatin1Char(';'));
+        RecordsetPtr row =
+            database().GetConnection().Execute(QStringLiteral("SELECT NAME1 FROM DS WHERE KNR = ") +
+                                               CustomerQueries::Quoted(knr) + QLatin1Char(';'));
         if (row->Eof())
             return NumberCheck::Accepted;
         const QString question =
@@ -80,7 +88,7 @@ CustomerDetailEditor::NumberCheck CustomerDetailEditor::CheckNewNumber(QString& 
         if (Globales::AskYesNo(question) != MsgResult::Yes)
             return NumberCheck::KeepFocus;
         const std::optional<qint64> proposal = CustomerDetailRules::NextFreeNumber(
-            knr, firm_.abstandKNR, CustomerDetailRules::NumbersInUse(db_->GetConnection()));
+            knr, firm_.abstandKNR, CustomerDetailRules::NumbersInUse(database().GetConnection()));
         if (!proposal)
             return NumberCheck::KeepFocus;
         knr = QString::number(*proposal);
@@ -222,19 +230,23 @@ void CustomerDetailEditor::askProcessingMarks(const Marks& marks, Pending& pendi
 }
 
 // The head's mark, the processing marks and the row: all or nothing.
-bool CustomerDetailEditor::writeInOneTransaction(const Pending& pending) {
-    if (!db_->BeginTrans())
-        return false;
+CustomerDetailEditor::Written CustomerDetailEditor::writeInOneTransaction(const Pending& pending) {
+    clsDatabase& db = database();
+    if (!db.BeginTrans())
+        return Written::No;
+    bool numberTaken = false;
+    customers_.OnNumberTaken([&numberTaken](const QString&) { numberTaken = true; });
+    const auto defaultReport = qScopeGuard([this] { customers_.OnNumberTaken(nullptr); });
     bool written = false;
     try {
         written = pending.headToGroupInvoice.isEmpty() ||
                   customers_.MakeDSGrossrechnungskunde(pending.headToGroupInvoice);
         const long id = customers_.KundeID();
         if (written && !Neu && pending.tariffUpTo)
-            CustomerDetailHooks::SetProcessingMark(db_->GetConnection(), ProcessingMark::Tarifberechnet,
+            CustomerDetailHooks::SetProcessingMark(db.GetConnection(), ProcessingMark::Tarifberechnet,
                                                    pending.tariffUpTo->first, pending.tariffUpTo->second, id);
         if (written && !Neu && pending.invoicedUpTo)
-            CustomerDetailHooks::SetProcessingMark(db_->GetConnection(), ProcessingMark::Fakturiert,
+            CustomerDetailHooks::SetProcessingMark(db.GetConnection(), ProcessingMark::Fakturiert,
                                                    pending.invoicedUpTo->first, pending.invoicedUpTo->second,
                                                    id);
         written = written && (Neu ? customers_.CreateFromForm() : customers_.SaveFromForm());
@@ -242,14 +254,14 @@ bool CustomerDetailEditor::writeInOneTransaction(const Pending& pending) {
         clsErrHandler::Report(error);
         written = false;
     }
-    if (written && db_->CommitTrans()) {
+    if (written && db.CommitTrans()) {
         savedId_ = customers_.KundeID();
-        return true;
+        return Written::Yes;
     }
-    if (db_->TransactionInProgress())
-        db_->RollbackTrans();
+    if (db.TransactionInProgress())
+        db.RollbackTrans();
     customers_.Requery(); // forget a row the rollback took back
-    return false;
+    return numberTaken ? Written::NumberTaken : Written::No;
 }
 
 CustomerDetailEditor::SaveResult
@@ -261,6 +273,8 @@ CustomerDetailEditor::KundeSpeichern(const CustomerDetailRules::CustomerEntries&
                               QString());
         return SaveResult::Invalid;
     }
+    if (!Neu && customers_.CheckRowBeforeSave() != Globales::SaveDecision::Save)
+        return SaveResult::NotSaved;
     Pending pending;
     if (dependencyChanged) {
         QString head = entries.abhaengigVon;
@@ -271,9 +285,16 @@ CustomerDetailEditor::KundeSpeichern(const CustomerDetailRules::CustomerEntries&
     }
     askProcessingMarks(marks, pending);
 
-    const bool saved = writeInOneTransaction(pending);
+    const Written written = writeInOneTransaction(pending);
     dependencyChanged = false;
-    if (!saved) {
+    if (written == Written::NumberTaken) {
+        // Asked after the rollback: no lock is held while the user decides.
+        numberProposal_ = entries.knr.trimmed();
+        if (CheckNewNumber(numberProposal_) != NumberCheck::Proposed)
+            numberProposal_.clear();
+        return SaveResult::NumberTaken;
+    }
+    if (written == Written::No) {
         Globales::ShowMessage(lang("Speichern NICHT erfolgreich!", "Salvataggio NON riuscito!"),
                               MsgStyle::Critical, QString());
         return SaveResult::Failed;

@@ -64,23 +64,34 @@ public:
 
     // The save after the validation: dependency decisions and questions,
     // then the head's group-invoice mark, the processing marks and the
-    // customer row in one transaction. setDependency puts a changed
-    // "Abhängig von" into the window before the row is written.
-    enum class SaveResult { Invalid, HeadMissing, Failed, Saved };
+    // customer row in one transaction, which takes the database's write
+    // lock before the number of a new customer is looked up. setDependency
+    // puts a changed "Abhängig von" into the window before the row is
+    // written. NumberTaken: another customer has the new customer's number
+    // (also when another workstation saved it a moment ago); nothing was
+    // written and the user was asked about the next free number (see
+    // NumberProposal). NotSaved: the stored row changed or went meanwhile
+    // and the user chose not to overwrite it (see clsDS::CheckRowBeforeSave).
+    enum class SaveResult { Invalid, HeadMissing, Failed, Saved, NumberTaken, NotSaved };
     SaveResult KundeSpeichern(const CustomerDetailRules::CustomerEntries& entries, const Marks& marks,
                               const std::function<void(const QString&)>& setDependency);
 
     // The ID of the customer saved last (the new row after an insert).
     long SavedCustomerId() const { return savedId_; }
+    // After SaveResult::NumberTaken: the next free number the user accepted,
+    // empty when the focus should stay in the number box.
+    QString NumberProposal() const { return numberProposal_; }
 
 private:
     struct Pending;
+    enum class Written { Yes, No, NumberTaken };
     bool decideDependency(QString& head, Pending& pending);
     void askProcessingMarks(const Marks& marks, Pending& pending);
-    bool writeInOneTransaction(const Pending& pending);
+    Written writeInOneTransaction(const Pending& pending);
+    clsDatabase& database() const;
 
     clsDS& customers_;
     Firm firm_;
-    std::unique_ptr<clsDatabase> db_;
     long savedId_ = 0;
+    QString numberProposal_;
 };

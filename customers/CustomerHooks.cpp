@@ -50,8 +50,8 @@ bool RegenerationAvailable() {
     return bool(hooks().regenerate);
 }
 
-bool RegenerateServices(long customerId, int year, int month) {
-    return hooks().regenerate ? hooks().regenerate(customerId, year, month) : false;
+bool RegenerateServices(Connection& connection, long customerId, int year, int month) {
+    return hooks().regenerate ? hooks().regenerate(connection, customerId, year, month) : false;
 }
 
 void SetDetailEditorHook(DetailEditorHook hook) { hooks().editor = std::move(hook); }

@@ -35,12 +35,14 @@ void DeleteDependents(Connection& connection, long customerId);
 
 // Regenerates a customer's performed services from its plan after the
 // given year and month (planned services); the result is the conversion's.
-// Runs inside the conversion's transaction. Until the planned services
-// install it, nothing can be regenerated: RegenerateServices answers false.
-using RegenerateServicesHook = std::function<bool(long customerId, int year, int month)>;
+// Runs inside the conversion's transaction, on its connection. Until the
+// planned services install it, nothing can be regenerated: RegenerateServices
+// answers false.
+using RegenerateServicesHook =
+    std::function<bool(Connection& connection, long customerId, int year, int month)>;
 void SetRegenerateServicesHook(RegenerateServicesHook hook);
 bool RegenerationAvailable();
-bool RegenerateServices(long customerId, int year, int month);
+bool RegenerateServices(Connection& connection, long customerId, int year, int month);
 
 // The customer editor (a later part of this subsystem): opens modal on the
 // class's current customer, or on a new one.

@@ -2,6 +2,7 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/UniqueCustomerNumbers.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"
 
@@ -30,6 +31,16 @@ struct RenumberRow {
 
 QString renumberText(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
+}
+
+// Numbers held twice keep the unique index of the numbers away; once a
+// renumbering has cleared them it is added. Should that fail, the next
+// start adds it.
+void addUniqueIndexWhenRenumbered(Connection& connection) {
+    try {
+        UniqueCustomerNumbers::AddIndexWhenPossible(connection);
+    } catch (const AppError&) {
+    }
 }
 
 } // namespace
@@ -101,12 +112,19 @@ Result Run(clsDatabase& db, const Request& request) {
         throw AppError(3246, QStringLiteral("Die Transaktion konnte nicht begonnen werden."),
                        QStringLiteral("CustomerRenumbering"));
     try {
+        // The numbers of the range are freed first: a new number may be one
+        // that another customer of the range gives up only later in the run,
+        // and the unique index of the numbers checks every statement.
+        for (const long id : std::as_const(range))
+            connection.Execute(QStringLiteral("UPDATE DS SET ") +
+                               (request.keepOld ? QStringLiteral("KNRAlt = KNR, ") : QString()) +
+                               QStringLiteral("KNR = Null WHERE ID = ") + QString::number(id) +
+                               QLatin1Char(';'));
         for (const long id : std::as_const(range)) {
             long changed = 0;
             connection.Execute(QStringLiteral("UPDATE DS SET KNR = ") +
-                                   Globales::SQLString(newById.value(id)) +
-                                   (request.keepOld ? QStringLiteral(", KNRAlt = KNR") : QString()) +
-                                   QStringLiteral(" WHERE ID = ") + QString::number(id) + QLatin1Char(';'),
+                                   Globales::SQLString(newById.value(id)) + QStringLiteral(" WHERE ID = ") +
+                                   QString::number(id) + QLatin1Char(';'),
                                &changed);
             result.renumbered += int(changed);
         }
@@ -132,6 +150,7 @@ Result Run(clsDatabase& db, const Request& request) {
         db.RollbackTrans();
         throw;
     }
+    addUniqueIndexWhenRenumbered(connection);
     return result;
 }
 

@@ -144,8 +144,7 @@ bool clsAP::store(bool adding) {
         RecordsetPtr record =
             db_->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM DSAnsprechpartner WHERE ID = ") +
                                                QString::number(id) + QLatin1Char(';'));
-        if (!adding && record->Eof())
-            return false;
+        // A row deleted meanwhile is said so by the typed save.
         if (!Globales::SaveControlsToRecord(formControls_, QStringLiteral("DSAnsprechpartner"), *record,
                                             adding))
             return false;

@@ -84,6 +84,7 @@ struct clsDS::Impl {
     QString loeschenGrund;
     std::unique_ptr<clsDI> infoLines;
     bool listTried = false; // the list was opened (or its opening failed)
+    clsDS::NumberTakenHandler numberTaken;
 };
 
 clsDS::clsDS(QObject* parent)
@@ -633,25 +634,59 @@ std::optional<QString> boundCustomerNumber(const QList<QWidget*>& controls) {
     return std::nullopt;
 }
 
-void reportNumberTaken(const QString& knr) {
+void showNumberTaken(const QString& knr) {
     Globales::ShowMessage(lang("Die Kundennummer '%1' ist bereits vergeben!", "Il codice cliente '%1' esiste già!").arg(knr),
                           MsgStyle::Exclamation, QString());
 }
 
+QString rowStatement(long id) {
+    return QStringLiteral("SELECT * FROM DS WHERE ID = ") + QString::number(id) + QLatin1Char(';');
+}
+
 } // namespace
 
+void clsDS::OnNumberTaken(NumberTakenHandler handler) {
+    d->numberTaken = std::move(handler);
+}
+
+void clsDS::reportNumberTaken(const QString& knr) {
+    if (d->numberTaken)
+        d->numberTaken(knr);
+    else
+        showNumberTaken(knr);
+}
+
 // Writes the bound controls as typed values onto the row the statement
-// reads (a new row when adding); failures are reported.
+// reads (a new row when adding); failures are reported. A number the unique
+// index refuses is a number taken.
 bool clsDS::storeControls(const QString& sql, bool adding) {
     try {
         RecordsetPtr record = d->db->GetConnection().OpenRecordset(sql);
-        if (!adding && record->Eof())
-            return false;
-        return Globales::SaveControlsToRecord(d->formControls, QStringLiteral("DS"), *record, adding);
+        bool duplicate = false;
+        if (Globales::SaveControlsToRecord(d->formControls, QStringLiteral("DS"), *record, adding,
+                                           &duplicate))
+            return true;
+        if (duplicate)
+            reportNumberTaken(boundCustomerNumber(d->formControls).value_or(QString()));
+        return false;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return false;
     }
+}
+
+Globales::SaveDecision clsDS::CheckRowBeforeSave() {
+    // The customer the editor shows, also when the list lost the row.
+    const QVariant shown = Globales::RowKeyAsRead(d->formControls, QStringLiteral("DS"));
+    const long id = shown.isValid() ? long(shown.toLongLong()) : KundeID();
+    if (d->formControls.isEmpty() || id == 0)
+        return Globales::SaveDecision::Save;
+    return Globales::DecideOnOtherChanges(d->formControls, QStringLiteral("DS"), d->db->GetConnection(), id,
+                                          [this, id] {
+                                              Requery();
+                                              KundeID(id);
+                                              FillForm();
+                                          });
 }
 
 bool clsDS::CreateFromForm() {
@@ -691,7 +726,7 @@ bool clsDS::SaveFromForm() {
             return false;
         }
     }
-    if (!storeControls(QStringLiteral("SELECT * FROM DS WHERE ID = ") + QString::number(id) + QLatin1Char(';'), false))
+    if (!storeControls(rowStatement(id), false))
         return false;
     d->changed = true;
     Q_EMIT HasChanged();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/binding/ChangedSinceRead.h"
 #include "core/util/InstanceList.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -145,6 +147,16 @@ public:
     bool CreateFromForm();
     // Updates the current customer from the bound controls.
     bool SaveFromForm();
+    // Who hears that CreateFromForm or SaveFromForm refused a customer number
+    // another customer has (found by the lookup or by the unique index); by
+    // default a message. Empty restores the default.
+    using NumberTakenHandler = std::function<void(const QString& knr)>;
+    void OnNumberTaken(NumberTakenHandler handler);
+    // Before the editor's save of the current customer, outside its
+    // transaction: the stored row against what the bound controls were
+    // filled with (see Globales::DecideOnOtherChanges); a reload shows the
+    // stored row.
+    Globales::SaveDecision CheckRowBeforeSave();
     // Open the editor on a list row (-1: the current customer) or a new one.
     void ShowDetail(int row);
     void ShowDetailFlex(int row);
@@ -201,6 +213,7 @@ private:
     bool anyCustomerMeets(const QString& condition) const;
     void writeCurrentColumn(const QString& column, const QVariant& value);
     bool storeControls(const QString& sql, bool adding);
+    void reportNumberTaken(const QString& knr);
     bool moveToId(long id);
     void refreshList();
 

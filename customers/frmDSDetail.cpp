@@ -46,6 +46,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -76,6 +77,12 @@ namespace {
 
 using CustomerTexts::lang;
 using DetailKind = CustomerDetailFields::Kind;
+
+// Tab, a click or a mnemonic: the user moved on from the box.
+bool leftByTheUser(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+}
 
 // The buttons of the detail window: key, caption and what the tooltip says.
 struct DetailButton {
@@ -1032,10 +1039,13 @@ bool frmDSDetail::eventFilter(QObject* watched, QEvent* event) {
     }
     if (edit && event->type() == QEvent::FocusOut && !loading_) {
         const QString name = edit->objectName();
+        // The questions of these boxes come when the user leaves them, not
+        // when a message or another window takes the focus for a moment.
+        const bool leftByUser = leftByTheUser(static_cast<QFocusEvent*>(event)->reason());
         bool keep = false;
         if (name == QLatin1String("txtKNR"))
-            keep = !LeaveKNR();
-        else if (name == QLatin1String("txtName"))
+            keep = leftByUser && !LeaveKNR();
+        else if (name == QLatin1String("txtName") && leftByUser)
             LeaveName();
         else if (name.startsWith(QLatin1String("txtFaktur")) || name.startsWith(QLatin1String("txtTarif")) ||
                  name == QLatin1String("txtReihenfolge"))
@@ -1398,6 +1408,13 @@ bool frmDSDetail::KundeSpeichern(bool prepareNext) {
     if (result == CustomerDetailEditor::SaveResult::HeadMissing) {
         editor_->dependencyChanged = true;
         return false;
+    }
+    if (result == CustomerDetailEditor::SaveResult::NumberTaken) {
+        QLineEdit* knr = box(QStringLiteral("txtKNR"));
+        if (!editor_->NumberProposal().isEmpty())
+            knr->setText(editor_->NumberProposal());
+        knr->setFocus();
+        knr->selectAll();
     }
     if (result != CustomerDetailEditor::SaveResult::Saved) {
         updateIndicators();

@@ -1,5 +1,6 @@
 #include "installations/clsKD.h"
 
+#include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
 #include "core/db/RecordCursor.h"
 #include "core/db/SqlLiterals.h"
@@ -485,12 +486,27 @@ bool clsKD::boundKeNr(long& kundenId, long& keNr) const {
     return haveCustomer && haveNumber;
 }
 
+// Before a save of the current installation, outside the save's transaction:
+// another workstation's change of the row since it was shown (see
+// Globales::DecideOnOtherChanges).
+bool clsKD::rowMayBeSaved() {
+    const long id = ID();
+    return Globales::DecideOnOtherChanges(formControls_, kInstallationTable, db_->GetConnection(), id,
+                                          [this, id] {
+                                              open(letzteSql_);
+                                              moveToId(id);
+                                              FillForm();
+                                          }) == Globales::SaveDecision::Save;
+}
+
 // Checks the installation number and writes the controls onto the row the
 // statement reads (a new row when adding), in one transaction.
 bool clsKD::storeControls(const QString& sql, bool adding, long* newId) {
     if (!db_ || !db_->IsOpen() || formControls_.isEmpty())
         return false;
     if (!Globales::NumberFieldsAreNumbers(formControls_, kInstallationTable))
+        return false;
+    if (!adding && !rowMayBeSaved())
         return false;
     if (!db_->BeginTrans())
         return false;
@@ -505,8 +521,7 @@ bool clsKD::storeControls(const QString& sql, bool adding, long* newId) {
             return false;
         }
         RecordsetPtr record = db_->GetConnection().OpenRecordset(sql);
-        if (adding || !record->Eof())
-            stored = Globales::SaveControlsToRecord(formControls_, kInstallationTable, *record, adding);
+        stored = Globales::SaveControlsToRecord(formControls_, kInstallationTable, *record, adding);
         if (stored && newId)
             *newId = record->Value(QStringLiteral("ID")).toLongLong();
     } catch (const AppError& error) {

@@ -119,6 +119,7 @@ private:
     bool requeryList(const QString& condition, const QString& order);
     void prepareGrid();
     void fillMeasurementMenu(QMenu& menu);
+    bool rowMayBeSaved();
     bool storeControls(const QString& sql, bool adding, long* newId);
     bool moveToId(long id);
     bool boundKeNr(long& kundenId, long& keNr) const;

@@ -1,5 +1,6 @@
 #include "installations/clsKDMD.h"
 
+#include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
 #include "core/db/RecordCursor.h"
 #include "core/db/SqlLiterals.h"
@@ -238,14 +239,21 @@ bool clsKDMD::SaveFromForm() {
     const long id = ID();
     if (id == 0 || !db_ || formControls_.isEmpty())
         return false;
+    // Asked outside the save's transaction: nobody waits while the user decides.
+    if (Globales::DecideOnOtherChanges(formControls_, kMeasurementTable, db_->GetConnection(), id,
+                                       [this, id] {
+                                           open(letzteSql_.isEmpty() ? measurementsSql(keId_) : letzteSql_);
+                                           moveToId(id);
+                                           FillForm();
+                                       }) != Globales::SaveDecision::Save)
+        return false;
     if (!db_->BeginTrans())
         return false;
     bool stored = false;
     try {
         RecordsetPtr record = db_->GetConnection().OpenRecordset(
             QStringLiteral("SELECT * FROM KDMessdaten WHERE ID = ") + QString::number(id));
-        stored = !record->Eof() &&
-                 Globales::SaveControlsToRecord(formControls_, kMeasurementTable, *record, false);
+        stored = Globales::SaveControlsToRecord(formControls_, kMeasurementTable, *record, false);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         stored = false;

@@ -1,6 +1,7 @@
 #include "reference/MasterTable.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/clsDatabase.h"
@@ -219,18 +220,37 @@ void MasterTable::FillNeu() {
 }
 
 bool MasterTable::SaveFromForm() {
-    if (formControls_.isEmpty() || !CurrentKey().isValid())
+    const QString table = QString::fromUtf8(definition_.table);
+    if (formControls_.isEmpty() || !IsOpen())
         return false;
+    const QVariant key = CurrentKey();
+    if (!key.isValid()) {
+        // A row deleted meanwhile has no key in the rows any more, while the
+        // editor still shows it: the user hears of it.
+        const QVariant shown = Globales::RowKeyAsRead(formControls_, table);
+        if (shown.isValid())
+            Globales::DecideOnOtherChanges(formControls_, table, db_->GetConnection(), shown.toLongLong(),
+                                           [this] { FillForm(); });
+        return false;
+    }
     try {
-        if (!MaySave(CurrentKey().toLongLong()))
+        if (!MaySave(key.toLongLong()))
             return false;
     } catch (const AppError& error) {
         clsErrHandler::Report(error); // the check failed: nothing is written
         return false;
     }
     const int gridRow = CurrentGridRow();
-    if (!Globales::SaveControlsToRecord(formControls_, QString::fromUtf8(definition_.table), *rs_, false))
+    switch (Globales::SaveOverStoredRow(*db_, formControls_, table, *rs_, [this] { FillForm(); })) {
+    case Globales::SaveDecision::Save:
+        break;
+    case Globales::SaveDecision::Reloaded:
+        if (model_)
+            model_->RefreshRow(gridRow);
         return false;
+    case Globales::SaveDecision::Refused:
+        return false;
+    }
     changed_ = true;
     if (model_)
         model_->RefreshRow(gridRow);

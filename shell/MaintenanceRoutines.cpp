@@ -5,6 +5,7 @@
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
+#include "core/tools/ConfirmedChange.h"
 #include "core/tools/DatabaseSnapshot.h"
 #include "core/tools/RestoreSession.h"
 #include "core/tools/frmEuroZSKonvertieren.h"
@@ -70,20 +71,13 @@ void RechnungsdetailsUmrechnen() {
     }
     sql += QStringLiteral("RGDetail.UmgerechnetEuro = True WHERE UmgerechnetEuro = False");
     clsDatabase db;
-    if (!db.BeginTrans())
-        return;
-    long error = 0;
-    long changed = 0;
-    db.ADORecordset(sql, &error, &changed);
-    if (error != 0) {
-        db.RollbackTrans();
-        return;
-    }
-    if (Globales::AskYesNo(QStringLiteral("Es werden ") + QString::number(changed) +
-                           QStringLiteral(" Rechnungszeilen geändert. Wollen Sie das wirklich?")) == MsgResult::Yes)
-        db.CommitTrans();
-    else
-        db.RollbackTrans();
+    // Asked with no transaction open; written only when it still changes as
+    // many lines as agreed.
+    ConfirmedChange({sql}).Run(db, [](long changed) {
+        return Globales::AskYesNo(QStringLiteral("Es werden ") + QString::number(changed) +
+                                  QStringLiteral(" Rechnungszeilen geändert. Wollen Sie das wirklich?")) ==
+               MsgResult::Yes;
+    });
 }
 
 void FormulareInitialisieren() {

@@ -2,9 +2,12 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/db/CompanyDatabaseCreation.h"
+#include "core/db/UniqueCustomerNumbers.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/util/AppError.h"
 #include "customers/clsDI.h"
 #include "shell/StartTrace.h"
 
@@ -33,6 +36,24 @@ void CustomerReminders(StartTrace& trace) {
                               64, QStringLiteral("Ruvol 7100"));
     } catch (const std::exception& error) {
         qWarning("Start check of the customer reminders failed: %s", error.what());
+    }
+}
+
+void DuplicateCustomerNumbers(StartTrace& trace) {
+    try {
+        if (CompanyDatabaseCreation::inspect(clsDatabase::CurrentCompanyDatabasePath()) !=
+            CompanyDatabaseCreation::FileState::CompanyDatabase)
+            return;
+        clsDatabase db;
+        if (!db.IsOpen() || UniqueCustomerNumbers::AddIndexWhenPossible(db.GetConnection()))
+            return;
+        Globales::ShowMessage(
+            UniqueCustomerNumbers::Report(UniqueCustomerNumbers::Duplicates(db.GetConnection())),
+            MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+    } catch (const AppError& error) {
+        trace.line(error.err.Description);
+    } catch (const std::exception& error) {
+        qWarning("Start check of the customer numbers failed: %s", error.what());
     }
 }
 

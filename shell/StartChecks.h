@@ -11,4 +11,9 @@ namespace StartChecks {
 // their text in one information message.
 void CustomerReminders(StartTrace& trace);
 
+// Customer numbers held by more than one customer: while there are any, the
+// unique index of the numbers is missing and every start names them in one
+// message; once they are renumbered the index is added.
+void DuplicateCustomerNumbers(StartTrace& trace);
+
 } // namespace StartChecks

@@ -206,6 +206,7 @@ void frmMain::Load(QWidget* splash) {
     StartChecks::CustomerReminders(trace_);
     startVersionCheck();
     checkDatabaseVersion();
+    StartChecks::DuplicateCustomerNumbers(trace_);
     trace_.line(QStringLiteral("MDIForm.Load fertig!"));
     trace_.close();
 }

@@ -23,9 +23,9 @@ void ScriptedInteraction::clear() {
 int ScriptedInteraction::message(const QString& text, int style, const QString& title) {
     requests_.append({QStringLiteral("message"), text, title, style, {}});
     if (!messages_.empty()) {
-        const int answer = messages_.front();
+        const MessageAction answer = std::move(messages_.front());
         messages_.pop_front();
-        return answer;
+        return answer(text);
     }
     const QList<int> buttons = MsgStyle::buttonsOf(style);
     if (buttons.size() == 1)

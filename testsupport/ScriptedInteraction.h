@@ -23,7 +23,13 @@ public:
 
     using DialogAction = std::function<int(QDialog&)>;
 
-    void answerMessage(int result) { messages_.push_back(result); }
+    void answerMessage(int result) {
+        messages_.push_back([result](const QString&) { return result; });
+    }
+    // The next question is answered by the action, given its text: it may
+    // check or wait for what happens while the question is open.
+    using MessageAction = std::function<int(const QString& text)>;
+    void answerMessageWith(MessageAction action) { messages_.push_back(std::move(action)); }
     void answerInput(const std::optional<QString>& text) { inputs_.push_back(text); }
     void answerFile(const QString& path) { files_.push_back(path); }
     void answerPrint(bool print) { prints_.push_back(print); }
@@ -51,7 +57,7 @@ private:
     QString nextFile(const QString& kind, const QString& caption);
 
     QList<Request> requests_;
-    std::deque<int> messages_;
+    std::deque<MessageAction> messages_;
     std::deque<std::optional<QString>> inputs_;
     std::deque<QString> files_;
     std::deque<bool> prints_;

@@ -1,5 +1,7 @@
 #include "core/binding/ControlBinding.h"
 
+#include "core/binding/ChangedSinceRead.h"
+#include "core/db/DbErrors.h"
 #include "core/db/Recordset.h"
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
@@ -601,6 +603,7 @@ void SetControlFromField(QWidget* control, const QString& fieldName, const Recor
             return;
         showValue(control, displayValue(record.FieldAt(index), decimals));
         rememberShown(control);
+        RememberValueAsRead(control, fieldName, record);
     } catch (const AppError&) {
         // a row that cannot be read leaves the control as it was
     }
@@ -672,11 +675,29 @@ void RememberShownValues(const QList<QWidget*>& controls, const QString& table) 
     });
 }
 
+QList<std::pair<QWidget*, QString>> BoundFields(const QList<QWidget*>& controls, const QString& table) {
+    QList<std::pair<QWidget*, QString>> bound;
+    forEachBound(controls, table, [&bound](QWidget* control, const clsTag& tag) {
+        bound.append({control, tag.DBField()});
+        return true;
+    });
+    return bound;
+}
+
+void ForgetShownValue(QWidget* control) {
+    if (control)
+        control->setProperty(kShownValue, QVariant());
+}
+
 bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table, Recordset& record,
-                          bool adding) {
+                          bool adding, bool* duplicateKey) {
+    if (duplicateKey)
+        *duplicateKey = false;
     if (!FieldsCanBeStored(controls, table, &record))
         return false;
     try {
+        if (!adding && DecideOnOtherChanges(controls, table, record) != SaveDecision::Save)
+            return false;
         if (adding)
             record.AddNew();
         forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
@@ -687,6 +708,8 @@ bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table,
         });
         record.Update();
         RememberShownValues(controls, table);
+        // The next save compares with what this one stored.
+        RememberRowAsRead(controls, table, record);
         return true;
     } catch (const AppError& error) {
         try {
@@ -694,7 +717,10 @@ bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table,
         } catch (const AppError&) {
             // nothing was pending
         }
-        clsErrHandler::Report(error);
+        if (duplicateKey && error.err.Number == DbError::DuplicateKey)
+            *duplicateKey = true;
+        else
+            clsErrHandler::Report(error);
         return false;
     }
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 class QLineEdit;
 class QWidget;
@@ -62,16 +63,27 @@ void SetFieldRange(QWidget* control, double min, double max);
 // Takes what the controls bound to the table show as their unchanged state
 // (SetControlFromField does so for each control it fills).
 void RememberShownValues(const QList<QWidget*>& controls, const QString& table);
+// The controls tagged "DB;<table>;..." in the order of the list, each with
+// its field name.
+QList<std::pair<QWidget*, QString>> BoundFields(const QList<QWidget*>& controls, const QString& table);
+// The control's value is written at the next save as if the user had
+// changed it (a save over another workstation's change of the field).
+void ForgetShownValue(QWidget* control);
 
 // Writes the controls tagged "DB;<table>;..." onto the recordset's current
 // row, or every one of them onto a new row when adding, and stores the row
 // (bound values, the new AUTOINCREMENT key readable afterwards). A stored row
 // gets only the controls whose value changed since they were filled or last
 // stored: a column nobody touched keeps its value. Refuses entries that
-// cannot be stored first (FieldsCanBeStored). Failures are reported; the
-// pending row is dropped and false returned, the controls keep what was typed.
+// cannot be stored first (FieldsCanBeStored). A row that another workstation
+// changed or deleted since the controls were filled is not overwritten
+// without the user's word (see DecideOnOtherChanges). Failures are reported;
+// the pending row is dropped and false returned, the controls keep what was
+// typed. With `duplicateKey` given, a value that a unique index holds
+// already is not reported but sets *duplicateKey, so the caller can say it
+// in its own words.
 bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table, Recordset& record,
-                          bool adding);
+                          bool adding, bool* duplicateKey = nullptr);
 
 // The control's value as an SQL literal by the tag's type letter (A text,
 // N number, D date, T date and time, B yes/no), followed by a blank.

@@ -5,8 +5,12 @@
 // A connection to one database file, as callers of clsDatabase::Connection()
 // use it: SQL text in the Jet dialect (translated before it runs), recordsets
 // and transactions. All Connection objects on one file in this process share
-// one SQLite handle; the first BeginTrans starts BEGIN IMMEDIATE, a BeginTrans
-// of another connection inside it becomes a savepoint.
+// one SQLite handle, but a transaction belongs to the connection that began
+// it: its first BeginTrans starts BEGIN IMMEDIATE, its nested ones are
+// savepoints of its own. While it is open the other connections of the
+// process read (its uncommitted rows too); their writes and BeginTrans are
+// refused at once (DbError::LockedByOtherOperation). A helper that writes
+// inside a caller's transaction works on the caller's connection.
 //
 // Failures throw AppError with the error's number and text.
 class Connection {

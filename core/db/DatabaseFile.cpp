@@ -242,7 +242,23 @@ void DatabaseFile::exec(const QString& sql) {
         DbError::throwSqlite(db_, rc, sql);
 }
 
+bool DatabaseFile::heldByOther(const void* owner) const {
+    return !levels_.isEmpty() && levels_.first().owner != owner;
+}
+
+void DatabaseFile::requireWriteAccess(const void* writer) const {
+    if (heldByOther(writer))
+        DbError::raise(
+            DbError::LockedByOtherOperation,
+            QString::fromUtf8(Globales::Lang(
+                "Die Datenbank wird gerade von einem anderen Vorgang dieses Arbeitsplatzes geändert. "
+                "Bitte nach dessen Ende erneut versuchen.",
+                "Il database è in fase di modifica da parte di un'altra operazione di questa "
+                "postazione. Riprovare al termine di tale operazione.")));
+}
+
 void DatabaseFile::begin(const void* owner) {
+    requireWriteAccess(owner);
     if (levels_.isEmpty()) {
         exec(QStringLiteral("BEGIN IMMEDIATE"));
         refuseIfReplaced();

@@ -19,9 +19,15 @@ struct JetStatement;
 // the connections, the prepared statements and the translations of Jet SQL
 // text for this file.
 //
-// Transactions: the first level is BEGIN IMMEDIATE, every further level (of
-// the same or another owner) a savepoint. Committing or rolling back a level
-// ends the levels opened after it as well.
+// Transactions belong to the owner (a connection) that began them: the first
+// level is BEGIN IMMEDIATE, every further level of that owner a savepoint.
+// Committing or rolling back a level ends the levels opened after it as
+// well. While one owner holds a transaction, the other owners of the process
+// may read (and see its uncommitted rows), but a write of theirs and their
+// BeginTrans are refused at once: their work would otherwise join a
+// transaction they cannot commit, and the holder's rollback would take back
+// what they were told was saved. A helper that must write inside a caller's
+// transaction is handed the caller's connection.
 class DatabaseFile {
 public:
     // The shared file for a path; opens it on first use. With `create` false a
@@ -64,11 +70,16 @@ public:
     // Runs SQLite statements without translation; throws AppError.
     void exec(const QString& sql);
 
+    // Refused (AppError LockedByOtherOperation) while another owner holds a
+    // transaction.
     void begin(const void* owner);
     void commit(const void* owner); // on failure rolls everything back, then throws
     void rollback(const void* owner);
     bool inTransaction(const void* owner) const;
     bool anyTransaction() const { return !levels_.isEmpty(); }
+    // Throws AppError LockedByOtherOperation when a transaction of another
+    // owner is open; every write of an owner asks this first.
+    void requireWriteAccess(const void* writer) const;
 
     JetTranslator& translator();
     ColumnCatalogue& catalogue();
@@ -98,6 +109,7 @@ private:
     // when it has none open.
     int levelOf(const void* owner) const;
     void endLevelsFrom(int index);
+    bool heldByOther(const void* owner) const;
 
     struct Level {
         const void* owner;

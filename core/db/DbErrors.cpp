@@ -89,6 +89,8 @@ void throwSqlite(sqlite3* db, int code, const QString& what) {
     // The user reads what happened first, the engine's own words after it.
     const QString meaning = explanation(primary, engine);
     const QString text = meaning.isEmpty() ? engine : meaning + " (" + engine + ")";
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw AppError(DuplicateKey, what.isEmpty() ? text : text + "\r\n" + what, Source);
     throw AppError(number, what.isEmpty() ? text : text + "\r\n" + what, Source);
 }
 

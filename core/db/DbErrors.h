@@ -15,6 +15,10 @@ inline constexpr qint32 NoCurrentRecord = 3021;      // BOF or EOF, or the curre
 inline constexpr qint32 ItemNotFound = 3265;         // no field of that name
 inline constexpr qint32 NotUpdatable = 3251;         // the recordset cannot write back
 inline constexpr qint32 Closed = 3704;               // operation on a closed object
+// Another operation of this process holds the write transaction of the file.
+inline constexpr qint32 LockedByOtherOperation = 3218;
+// A write would give a unique index (or primary key) a value twice.
+inline constexpr qint32 DuplicateKey = 3022;
 
 // The source every database error names.
 inline constexpr const char* Source = "clsDatabase";

@@ -291,9 +291,9 @@ bool EnsureCompanyDatabase() {
     return false;
 }
 
-void KesaDatenAktualisieren(qint16 version) {
+void KesaDatenAktualisieren(qint16 version, Connection* connection) {
     if (installedKesaImport()) {
-        installedKesaImport()(version);
+        installedKesaImport()(version, connection);
         return;
     }
     // Until the findings subsystem installs its import, the copy stays as it is.

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class Connection;
+
 // The schema upgrade and the creation of the current company's database, as
 // the program start, the company switch and the menu use them.
 namespace Globales {
@@ -41,9 +43,11 @@ bool EnsureCompanyDatabase();
 // Refreshes the company database's copy of the manufacturer catalogue when
 // the catalogue file is newer than `version` (the copy's version, 0 when it
 // has none). Until the findings subsystem installs the import, there is
-// nothing to do when no catalogue file exists.
-void KesaDatenAktualisieren(qint16 version);
-using KesaImport = std::function<void(qint16 version)>;
+// nothing to do when no catalogue file exists. Inside the schema upgrade it
+// writes through the upgrade's connection (`connection`), so its rows belong
+// to the upgrade's transaction; nullptr: a connection of its own.
+void KesaDatenAktualisieren(qint16 version, Connection* connection = nullptr);
+using KesaImport = std::function<void(qint16 version, Connection* connection)>;
 void SetKesaDatenAktualisieren(KesaImport import);
 
 } // namespace Globales

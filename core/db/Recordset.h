@@ -83,6 +83,11 @@ public:
     virtual void SetSort(const QString& orderBy) = 0; // "Name DESC, KNR"
     virtual QString Sort() const = 0;
     virtual void Requery() = 0;
+    // Reads the current row again from its table (what another workstation
+    // stored since is seen); false when the row is no longer there. A
+    // recordset whose rows do not stand for one table's rows has nothing to
+    // read again.
+    virtual bool ResyncCurrent() { return true; }
 
     // Identifies the current row within this recordset.
     virtual QVariant Bookmark() const = 0;

@@ -10,6 +10,7 @@
 #include "core/db/SchemaUpgradeList.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/TableRebuild.h"
+#include "core/db/UniqueCustomerNumbers.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
@@ -391,6 +392,11 @@ void SchemaUpgrade::runList(SqliteConnection& connection, const CatalogueImport&
             // written only into an empty DSCODE2
         } else if (creator != 0 && !succeeded.contains(creator)) {
             // the column or table was there before: its values stay as they are
+        } else if (number == SchemaUpgradeList::kUniqueCustomerNumber) {
+            // Old data may hold a number twice: then the start names them,
+            // and the index follows once they are renumbered.
+            if (runUniqueCustomerNumberIndex(connection))
+                succeeded.insert(number);
         } else if (const int group = runDropGroup(connection, list, i, succeeded); group > 0) {
             done = group;
         } else if (runStatement(connection, statement)) {
@@ -403,7 +409,7 @@ void SchemaUpgrade::runList(SqliteConnection& connection, const CatalogueImport&
         if (number == SchemaUpgradeList::kCatalogueImportAfter && catalogueImport && stopReason_.isEmpty()) {
             const qint16 version = catalogueVersion(connection);
             try {
-                catalogueImport(version);
+                catalogueImport(version, &connection);
             } catch (const AppError& e) {
                 collect(0, e.err.Description, false);
             } catch (const std::exception& e) {
@@ -480,6 +486,23 @@ bool SchemaUpgrade::runStatement(SqliteConnection& connection, const UpgradeStat
             return false;
         }
         collect(statement.number, e.err.Description, alreadyInPlace(effective, e.err));
+        return false;
+    }
+}
+
+bool SchemaUpgrade::runUniqueCustomerNumberIndex(SqliteConnection& connection) {
+    connection.BeginTrans();
+    try {
+        const bool added = UniqueCustomerNumbers::AddIndexWhenPossible(connection);
+        connection.CommitTrans();
+        return added;
+    } catch (const AppError& e) {
+        const bool transactionLost = sqlite3_get_autocommit(connection.file().handle());
+        rollBackQuietly(connection);
+        if (transactionLost)
+            stop(e.err.Description);
+        else
+            collect(SchemaUpgradeList::kUniqueCustomerNumber, e.err.Description, false);
         return false;
     }
 }

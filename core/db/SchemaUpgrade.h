@@ -50,8 +50,9 @@ public:
     static Version programVersion();
 
     // The catalogue import run between #138 and #139; gets the version of the
-    // catalogue copy (0 when it has none).
-    using CatalogueImport = std::function<void(qint16 version)>;
+    // catalogue copy (0 when it has none) and the upgrade's connection, which
+    // it writes through so its rows belong to the upgrade's transaction.
+    using CatalogueImport = std::function<void(qint16 version, Connection* connection)>;
 
     // The menu asks whether to run the list again on a current database; the
     // start runs it only on an older one.
@@ -114,6 +115,7 @@ private:
     int runDropGroup(SqliteConnection& connection, const QList<UpgradeStatement>& list, int first,
                      QSet<int>& succeeded);
     bool runStatement(SqliteConnection& connection, const UpgradeStatement& statement);
+    bool runUniqueCustomerNumberIndex(SqliteConnection& connection);
     void recordVersion(Connection& connection);
     bool code2Empty(Connection& connection);
     qint16 catalogueVersion(Connection& connection);

@@ -441,6 +441,8 @@ constexpr Entry kStatements[] = {
     {427, u"ALTER TABLE Evidenz ADD COLUMN BefDat8 DATE;"},
     {428, u"ALTER TABLE DI ADD COLUMN DIAnzeige LOGICAL;"},
     {429, u"ALTER TABLE DS ADD COLUMN EigentuemerKNR TEXT(13);"},
+    // Our own additions follow the delivered list.
+    {430, u"CREATE UNIQUE INDEX [KNR_Eindeutig] ON DS (KNR ASC);"},
 };
 
 } // namespace

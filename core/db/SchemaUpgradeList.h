@@ -5,7 +5,7 @@
 
 // One statement of the schema upgrade list, in the Jet dialect.
 struct UpgradeStatement {
-    int number = 0; // 1 to 429: the order in which the list runs
+    int number = 0; // the order in which the list runs: 1 to 429 delivered, ours after them
     QString sql;    // empty for the journeyman path, built at run time
 
     // Creates, changes or drops tables, columns, indexes or constraints
@@ -32,6 +32,9 @@ inline bool isCode2Seed(int number) {
 // The statement that sets every journeyman's handheld folder below the
 // program folder.
 inline constexpr int kJourneymanPath = 370;
+// The unique index of the customer numbers (ours): added only where no
+// number is held twice (see UniqueCustomerNumbers).
+inline constexpr int kUniqueCustomerNumber = 430;
 
 // For a statement that sets the first values of a column or table: the
 // statement that creates it, which must have succeeded in the same run;

@@ -87,6 +87,10 @@ QString SqliteConnection::FileName() const {
 
 namespace {
 
+bool writes(const JetStatement& statement) {
+    return statement.kind != JetStatement::Kind::Select && statement.kind != JetStatement::Kind::Crosstab;
+}
+
 // Stands in the translation cache for a normalised text whose translation
 // cannot take parameters: the text is translated as it stands.
 const std::shared_ptr<const JetStatement>& notParameterised() {
@@ -126,15 +130,17 @@ RecordsetPtr SqliteConnection::run(const QString& sql, long* recordsAffected) {
     const Translation translation = translate(sql);
     const std::shared_ptr<const JetStatement>& statement = translation.statement;
     parameters_ = translation.parameters;
-    if (statement->kind != JetStatement::Kind::Select && statement->kind != JetStatement::Kind::Crosstab)
+    if (writes(*statement)) {
+        file_->requireWriteAccess(this);
         file_->beforeWrite();
+    }
     long affected = -1;
     RecordsetPtr result;
     switch (statement->kind) {
     case JetStatement::Kind::Select: {
         auto rs = std::make_unique<SqliteRecordset>(
             file_, SqliteRecordset::Options{sql, statement->sql, statement->hiddenRowid, statement->table,
-                                            translation.parameters, statement->columnSources});
+                                            translation.parameters, statement->columnSources, this});
         rs->load();
         result = std::move(rs);
         break;
@@ -169,6 +175,8 @@ RecordsetPtr SqliteConnection::run(const QString& sql, long* recordsAffected) {
 
 long SqliteConnection::runStep(const QString& sql) {
     Statement stmt(*file_, sql);
+    if (!sqlite3_stmt_readonly(stmt))
+        file_->requireWriteAccess(this);
     LiteralNormaliser::bind(stmt, parameters_);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -181,9 +189,9 @@ long SqliteConnection::runStep(const QString& sql) {
 long SqliteConnection::runSteps(const JetStatement& statement) {
     if (statement.steps.size() == 1 && statement.countSql.isEmpty())
         return runStep(statement.steps.first());
-    // Several steps are one statement to the caller: all or nothing.
-    const int token = 0;
-    file_->begin(&token);
+    // Several steps are one statement to the caller: all or nothing (a
+    // level of this connection's own transaction when one is open).
+    file_->begin(this);
     long affected = 0;
     try {
         for (int i = 0; i < statement.steps.size(); ++i) {
@@ -197,10 +205,10 @@ long SqliteConnection::runSteps(const JetStatement& statement) {
             if (statement.countSql.isEmpty())
                 affected = changes;
         }
-        file_->commit(&token);
+        file_->commit(this);
     } catch (...) {
-        if (file_->inTransaction(&token))
-            file_->rollback(&token);
+        if (file_->inTransaction(this))
+            file_->rollback(this);
         throw;
     }
     return affected;

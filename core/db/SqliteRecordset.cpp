@@ -882,6 +882,7 @@ void SqliteRecordset::writeRow(int physical, bool adding) {
     }
     qint64 rowid = adding ? 0 : rowids_[physical];
     if (!fields.isEmpty() || adding) {
+        file_->requireWriteAccess(options_.owner);
         Statement stmt(*file_, writeSql(fields, adding));
         for (int k = 0; k < fields.size(); ++k)
             bindStorage(stmt, k + 1, stored[fields[k]]);
@@ -976,6 +977,7 @@ void SqliteRecordset::Delete() {
     }
     CancelUpdate();
     const int physical = physicalRow();
+    file_->requireWriteAccess(options_.owner);
     const QString sql = QStringLiteral("DELETE FROM ") + ColumnCatalogue::quoted(options_.table) +
                         QStringLiteral(" WHERE rowid=?");
     Statement stmt(*file_, sql);
@@ -1101,6 +1103,29 @@ void SqliteRecordset::Requery() {
     finishPendingEdit();
     if (file_)
         load();
+}
+
+bool SqliteRecordset::ResyncCurrent() {
+    requireOpen();
+    const int physical = physicalRow();
+    if (!options_.hiddenRowid || options_.table.isEmpty())
+        return true;
+    const qint64 rowid = rowids_[physical];
+    {
+        Statement exists(*file_, QStringLiteral("SELECT 1 FROM ") + ColumnCatalogue::quoted(options_.table) +
+                                     QStringLiteral(" WHERE rowid=?"));
+        sqlite3_bind_int64(exists, 1, rowid);
+        const int rc = sqlite3_step(exists);
+        if (rc == SQLITE_DONE)
+            return false;
+        if (rc != SQLITE_ROW)
+            DbError::throwSqlite(file_->handle(), rc, options_.source);
+    }
+    if (keyset_)
+        window_.drop(physical); // read again when next visited
+    else
+        rereadRow(physical, rowid);
+    return true;
 }
 
 QVariant SqliteRecordset::Bookmark() const {

@@ -35,6 +35,7 @@ public:
         QString table;
         QVector<QVariant> parameters; // bound to ?1, ?2 ... of `sql`
         QStringList columnSources;    // JetStatement::columnSources
+        const void* owner = nullptr;  // the connection whose writes these are (see DatabaseFile)
     };
 
     SqliteRecordset(std::shared_ptr<DatabaseFile> file, Options options);
@@ -75,6 +76,7 @@ public:
     void SetSort(const QString& orderBy) override;
     QString Sort() const override;
     void Requery() override;
+    bool ResyncCurrent() override;
     QVariant Bookmark() const override;
     void SetBookmark(const QVariant& bookmark) override;
     void Close() override;

@@ -9,7 +9,9 @@
 
 // The only way the program reaches the current company's database (or, by
 // path, any other SQLite file: the journeyman databases). Each instance has
-// its own Connection; instances on one file share the process's SQLite handle.
+// its own Connection and its own transactions (see Connection); instances on
+// one file share the process's SQLite handle. Ending an instance rolls back
+// what it left open.
 // Errors of opening, ADORecordset, DBVersion and the transaction calls are
 // reported through clsErrHandler.
 class clsDatabase {

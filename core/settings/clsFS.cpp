@@ -2,6 +2,7 @@
 
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -49,7 +50,17 @@ void clsFS::RegisterEditor(EditorFactory factory) {
 }
 
 clsFS::clsFS()
-    : instanceKey_(InstanceList::add(QStringLiteral("clsFS"))), db_(std::make_unique<clsDatabase>()) {
+    : instanceKey_(InstanceList::add(QStringLiteral("clsFS"))), ownDb_(std::make_unique<clsDatabase>()),
+      db_(ownDb_.get()) {
+    open();
+}
+
+clsFS::clsFS(clsDatabase& callersDatabase)
+    : instanceKey_(InstanceList::add(QStringLiteral("clsFS"))), db_(&callersDatabase) {
+    open();
+}
+
+void clsFS::open() {
     try {
         record_ = db_->GetConnection().OpenRecordset(LetzteSQL());
         readRow();
@@ -68,7 +79,7 @@ clsFS::~clsFS() {
         // ending goes on regardless
     }
     record_.reset();
-    db_.reset();
+    ownDb_.reset();
     InstanceList::remove(instanceKey_);
 }
 
@@ -340,9 +351,11 @@ int clsFS::FillForm() {
 bool clsFS::SaveFromForm() {
     if (!hasFormControls_)
         return false;
+    if (!record_ || record_->Eof() || record_->Bof())
+        return false;
     // The firm's one row, written with typed values.
-    if (!record_ || record_->Eof() || record_->Bof() ||
-        !Globales::SaveControlsToRecord(formControls_, QStringLiteral("FS"), *record_, false))
+    if (Globales::SaveOverStoredRow(*db_, formControls_, QStringLiteral("FS"), *record_,
+                                    [this] { FillForm(); }) != Globales::SaveDecision::Save)
         return false;
     readRow();
     changed_ = true;

@@ -20,15 +20,19 @@ class clsDatabase;
 // row's language.
 //
 // Counters are drawn atomically: the read and the write of a counter run in
-// one transaction on the object's connection, which joins a transaction the
-// caller has open on the same database (so a rolled-back run hands out no
-// number) and otherwise takes the database's write lock for the moment of the
-// draw (so two workstations never draw the same number). A failed draw is
+// one transaction on the object's connection, which takes the database's
+// write lock for the moment of the draw (so two workstations never draw the
+// same number). A run that draws numbers inside its own transaction creates
+// the object on its own clsDatabase: the draw is then a level of the run's
+// transaction, and a rolled-back run hands out no number. A failed draw is
 // reported and gives no number (an empty DrawnNumber), which the caller must
 // check: 0 is a value a counter can hold, so it cannot stand for a failure.
 class clsFS {
 public:
     clsFS();
+    // Reads and draws through the caller's database object (which must
+    // outlive this one).
+    explicit clsFS(clsDatabase& callersDatabase);
     ~clsFS();
     clsFS(const clsFS&) = delete;
     clsFS& operator=(const clsFS&) = delete;
@@ -100,8 +104,11 @@ private:
     qint32 draw(const QString& column, const NextValue& next);
     DrawnNumber drawReported(const QString& column, const NextValue& next);
 
+    void open();
+
     QString instanceKey_;
-    std::unique_ptr<clsDatabase> db_;
+    std::unique_ptr<clsDatabase> ownDb_;
+    clsDatabase* db_ = nullptr; // ownDb_ or the caller's
     RecordsetPtr record_;
     QList<Field> row_;
     QList<QWidget*> formControls_;

@@ -13,6 +13,7 @@
 #include "core/tests/DbTestSupport.h"
 #include "core/util/AppError.h"
 #include "core/base/AppPath.h"
+#include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDir>
@@ -66,7 +67,7 @@ QStringList filesIn(const QString& folder) {
 std::unique_ptr<QProcess> startWorkstation(const QString& folder, const char* test, int stopAfter = 0) {
     auto process = std::make_unique<QProcess>();
     qputenv(kStopAfter, QByteArray::number(stopAfter)); // handed on with the environment
-    DbTest::startSecondProcess(*process, kStartFolder, folder, test);
+    SecondProcess::start(*process, kStartFolder, folder, test);
     return process;
 }
 
@@ -154,7 +155,7 @@ TEST_F(CompanyDatabaseStartTest, ThreeWorkstationsStartingAtOnceLeaveOneComplete
         for (auto& [folder, workstations] : rounds) {
             SCOPED_TRACE(folder.toStdString());
             for (auto& workstation : workstations)
-                EXPECT_TRUE(DbTest::secondProcessPassed(*workstation));
+                EXPECT_TRUE(SecondProcess::passed(*workstation));
             const QString file = QDir(folder).filePath(QStringLiteral("Rv710001.db"));
             EXPECT_EQ(layoutOf(file), expected);
             EXPECT_EQ(queryFile(file, "SELECT COUNT(*), MIN(Firmennummer) FROM FS"), "1|1");

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 
@@ -122,38 +123,80 @@ TEST_F(DatabaseTest, InvalidStatementReturnsNothingAndAnErrorNumberAndIsShown) {
     EXPECT_EQ(affected, 1);
 }
 
-TEST_F(DatabaseTest, InstancesShareTheFileAndNestedTransactionsAreSavepoints) {
+TEST_F(DatabaseTest, ATransactionBelongsToTheObjectThatBeganIt) {
     createCompany(1);
     clsDatabase billing;
-    clsDatabase counter;
+    clsDatabase other;
     ASSERT_TRUE(billing.BeginTrans());
     EXPECT_TRUE(billing.TransactionInProgress());
-    EXPECT_FALSE(counter.TransactionInProgress());
+    EXPECT_FALSE(other.TransactionInProgress());
+    DbTest::run(billing.GetConnection(), {"UPDATE Zaehler SET Wert = 101 WHERE Name = 'Rechnung'"});
+    // Others read what the run wrote and has not committed yet.
+    EXPECT_EQ(DbTest::query(other.GetConnection(), "SELECT Wert FROM Zaehler"), "101");
 
-    // A number drawn through another object while the run holds its transaction.
-    ASSERT_TRUE(counter.BeginTrans());
-    DbTest::run(counter.GetConnection(), {"UPDATE Zaehler SET Wert = Wert + 1 WHERE Name = 'Rechnung'"});
-    ASSERT_TRUE(counter.CommitTrans());
-    EXPECT_FALSE(counter.TransactionInProgress());
-    EXPECT_EQ(DbTest::query(billing.GetConnection(), "SELECT Wert FROM Zaehler"), "101");
+    // Every way another object could write is refused at once, with a message.
+    const QString refusal = QString::fromUtf8(
+        "Die Datenbank wird gerade von einem anderen Vorgang dieses Arbeitsplatzes geändert. "
+        "Bitte nach dessen Ende erneut versuchen.");
+    const struct {
+        const char* what;
+        std::function<void(Connection&)> write;
+    } writes[] = {
+        {"statement",
+         [](Connection& c) { c.Execute("INSERT INTO Zaehler (Name, Wert) VALUES ('fremd', 1)"); }},
+        {"statement of several steps", [](Connection& c) { c.Execute("SELECT * INTO Kopie FROM Zaehler"); }},
+        {"BeginTrans", [](Connection& c) { c.BeginTrans(); }},
+        {"recordset Update",
+         [](Connection& c) {
+             RecordsetPtr rs = c.OpenRecordset("SELECT * FROM Zaehler");
+             rs->SetValue("Wert", 7);
+             rs->Update();
+         }},
+        {"recordset AddNew",
+         [](Connection& c) {
+             RecordsetPtr rs = c.OpenRecordset("SELECT * FROM Zaehler");
+             rs->AddNew();
+             rs->SetValue("Name", "fremd");
+             rs->Update();
+         }},
+        {"recordset Delete",
+         [](Connection& c) {
+             RecordsetPtr rs = c.OpenRecordset("SELECT * FROM Zaehler");
+             rs->Delete();
+         }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        try {
+            w.write(other.GetConnection());
+            ADD_FAILURE() << "not refused";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.err.Number, DbError::LockedByOtherOperation);
+            EXPECT_EQ(error.err.Description, refusal);
+        }
+        EXPECT_FALSE(other.TransactionInProgress());
+    }
+    EXPECT_FALSE(other.BeginTrans());
+    EXPECT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().value(0).contains(refusal));
 
-    // A level rolled back undoes only its own writes.
-    ASSERT_TRUE(counter.BeginTrans());
-    DbTest::run(counter.GetConnection(), {"INSERT INTO Zaehler (Name, Wert) VALUES ('verworfen', 1)"});
-    ASSERT_TRUE(counter.RollbackTrans());
-    DbTest::run(billing.GetConnection(), {"INSERT INTO Zaehler (Name, Wert) VALUES ('Journal', 7)"});
-    ASSERT_TRUE(billing.CommitTrans());
-    EXPECT_EQ(DbTest::query(counter.GetConnection(), "SELECT Name, Wert FROM Zaehler ORDER BY ID"),
-              "Rechnung|101;Journal|7");
-
-    // Rolling back the outer transaction takes the drawn number back too.
+    // The run's own nested level is a savepoint of its own.
     ASSERT_TRUE(billing.BeginTrans());
-    ASSERT_TRUE(counter.BeginTrans());
-    DbTest::run(counter.GetConnection(), {"UPDATE Zaehler SET Wert = Wert + 1 WHERE Name = 'Rechnung'"});
-    ASSERT_TRUE(counter.CommitTrans());
+    DbTest::run(billing.GetConnection(), {"INSERT INTO Zaehler (Name, Wert) VALUES ('verworfen', 1)"});
     ASSERT_TRUE(billing.RollbackTrans());
-    EXPECT_EQ(DbTest::query(counter.GetConnection(), "SELECT Wert FROM Zaehler WHERE Name = 'Rechnung'"),
-              "101");
+    EXPECT_TRUE(billing.TransactionInProgress());
+    ASSERT_TRUE(billing.RollbackTrans());
+    EXPECT_EQ(DbTest::query(other.GetConnection(), "SELECT Name, Wert FROM Zaehler ORDER BY ID"),
+              "Rechnung|100");
+
+    // Once the run has ended, the other object writes as before, and a later
+    // rollback of the first one cannot take that back.
+    DbTest::run(other.GetConnection(), {"INSERT INTO Zaehler (Name, Wert) VALUES ('Journal', 7)"});
+    ASSERT_TRUE(billing.BeginTrans());
+    DbTest::run(billing.GetConnection(), {"DELETE FROM Zaehler"});
+    ASSERT_TRUE(billing.RollbackTrans());
+    EXPECT_EQ(DbTest::query(other.GetConnection(), "SELECT Name, Wert FROM Zaehler ORDER BY ID"),
+              "Rechnung|100;Journal|7");
 }
 
 TEST_F(DatabaseTest, DBVersionReadsTheTableDefault) {

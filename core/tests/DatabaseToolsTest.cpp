@@ -1,5 +1,8 @@
 #include "core/base/ProcessValues.h"
+#include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
+#include "core/settings/clsFS.h"
+#include "core/tests/DbTestSupport.h"
 #include "core/tools/DatabaseCleanup.h"
 #include "core/tools/DirectSqlStatements.h"
 #include "core/tools/YearChange.h"
@@ -8,16 +11,21 @@
 #include "core/tools/frmDBDirektErgebnis.h"
 #include "core/tools/frmInfoLoeschen.h"
 #include "core/tools/frmJahreswechsel.h"
+#include "core/ui/DateInput.h"
+#include "core/ui/Interaction.h"
 #include "core/util/AppError.h"
+#include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
-#include "core/ui/DateInput.h"
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -58,8 +66,46 @@ protected:
         sqlite3_close(handle);
     }
 
+    // While a question is open: another workstation draws an invoice number
+    // and saves a customer called `name`, each within a second.
+    void anotherWorkstationSaves(const QString& name) {
+        QProcess second;
+        SecondProcess::start(second, kWorkstationWhileAsked,
+                             clsDatabase::CurrentCompanyDatabasePath() + QLatin1Char('|') + name,
+                             "WorkstationWhileAsked.SavesWithinASecond");
+        EXPECT_TRUE(SecondProcess::passed(second));
+    }
+
+    static constexpr const char* kWorkstationWhileAsked = "RUVOL_WORKSTATION_WHILE_ASKED";
+
     std::unique_ptr<clsDatabase> db_;
 };
+
+class WorkstationWhileAsked : public RuvolTest {};
+
+// Runs only as the second workstation started by the tests that hold a
+// question open.
+TEST_F(WorkstationWhileAsked, SavesWithinASecond) {
+    const QStringList arguments =
+        qEnvironmentVariable("RUVOL_WORKSTATION_WHILE_ASKED").split(QLatin1Char('|'));
+    if (arguments.size() != 2)
+        GTEST_SKIP() << "runs only as the second workstation of a test that holds a question open";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       arguments[0]);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(clsFS().IncrementRechnungNummer().has_value());
+    clsDatabase db;
+    long error = 0;
+    db.ADORecordset(QStringLiteral("INSERT INTO DS (KNR, NAME1) VALUES ('%1', '%2')")
+                        .arg(QCoreApplication::applicationPid())
+                        .arg(arguments[1]),
+                    &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << qPrintable(interaction().messageTexts().join('\n'));
+}
 
 // ---------------------------------------------------------------- clean-up
 
@@ -196,6 +242,36 @@ TEST_F(Cleanup, WindowAsksTwiceKeepsDeclinedKindsAndSums) {
     EXPECT_EQ(column("SELECT ID FROM OP ORDER BY ID"), QStringLiteral("1 2 3 4 5"));
 }
 
+TEST_F(Cleanup, TheCountQuestionHoldsNoLockAndTheDeleteKeepsToTheCount) {
+    long asked = -1;
+    EXPECT_EQ(DatabaseCleanup::RunKind(*db_, DatabaseCleanup::IstLeistungen, kCutOff,
+                                       [&](DatabaseCleanup::Kind, long count) {
+                                           asked = count;
+                                           anotherWorkstationSaves(QStringLiteral("Neu"));
+                                           return true;
+                                       }),
+              2);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(column("SELECT NAME1 FROM DS"), QStringLiteral("Neu"));
+
+    // A billed line of the range comes in while the question is open: the
+    // count agreed to no longer holds, and nothing is deleted.
+    EXPECT_EQ(DatabaseCleanup::RunKind(
+                  *db_, DatabaseCleanup::Buchungsjournal, kCutOff,
+                  [](DatabaseCleanup::Kind, long) {
+                      clsDatabase other; // another window of this workstation
+                      other.ADORecordset("INSERT INTO Journal (Journalzeile, Buchungsdatum, JournalGedruckt) "
+                                         "VALUES (3, #01/11/2020#, True)");
+                      return true;
+                  }),
+              -1);
+    EXPECT_EQ(column("SELECT Journalzeile FROM Journal ORDER BY 1"), QStringLiteral("1 2 3"));
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains(QStringLiteral("jetzt 2 statt 1 Datensätze")))
+        << qPrintable(interaction().messageTexts().first());
+    EXPECT_FALSE(db_->TransactionInProgress());
+}
+
 TEST_F(Cleanup, ItalianListHasNoDunnings) {
     Globales::AktuelleSprache = 1;
     frmDBBereinigen window;
@@ -291,6 +367,39 @@ TEST_F(DatabaseTools, DirectSqlReportsAFailingChangeAndGoesOn) {
     EXPECT_TRUE(texts[0].contains(QStringLiteral("X"))); // the database's own error
     EXPECT_EQ(texts[1], QStringLiteral("Es wurden keine Datensätze gelöscht!"));
     EXPECT_EQ(texts[2], QStringLiteral("Die Abfrage 'SELECT * FROM DS WHERE ID = 5' lieferte kein Ergebnis!"));
+}
+
+TEST_F(DatabaseTools, DirectSqlAsksWithoutALockAndChangesOnlyTheRowsAgreedTo) {
+    run("INSERT INTO DS (ID, KNR, NAME1) VALUES (1, '1', 'Alt')");
+    run("INSERT INTO DS (ID, KNR, NAME1) VALUES (2, '2', 'Alt')");
+    frmDBDirekt window;
+    window.txtAbfrage()->setPlainText("DELETE FROM DS WHERE NAME1 = 'Alt'");
+    const auto whileAsked = [this](const QString& saved) {
+        interaction().answerMessageWith([this, saved](const QString&) {
+            anotherWorkstationSaves(saved);
+            return int(MsgResult::Yes);
+        });
+    };
+    whileAsked(QStringLiteral("Neu"));
+    window.press(QStringLiteral("ENTER"));
+    QStringList texts = interaction().messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("löscht 2 Datensätze"))) << qPrintable(texts[0]);
+    EXPECT_EQ(texts[1], QStringLiteral("Es wurden 2 Datensätze gelöscht"));
+    EXPECT_EQ(column("SELECT NAME1 FROM DS"), QStringLiteral("Neu"));
+
+    // The other workstation saves a row the statement also matches: the
+    // user agreed to one row, so nothing is deleted.
+    run("INSERT INTO DS (ID, KNR, NAME1) VALUES (10, '10', 'Alt')");
+    interaction().clear();
+    whileAsked(QStringLiteral("Alt"));
+    window.press(QStringLiteral("ENTER"));
+    texts = interaction().messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("löscht 1 Datensätze"))) << qPrintable(texts[0]);
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("jetzt 2 statt 1 Datensätze"))) << qPrintable(texts[1]);
+    EXPECT_EQ(column("SELECT Count(*) FROM DS WHERE NAME1 = 'Alt'"), QStringLiteral("2"));
+    EXPECT_FALSE(db_->TransactionInProgress());
 }
 
 // ------------------------------------------------- year change, reminders

@@ -3,10 +3,7 @@
 #include "core/db/Connection.h"
 #include "core/util/AppError.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace DbTest {
@@ -59,25 +56,6 @@ QString query(Connection& connection, const QString& sql) {
     } catch (const AppError& error) {
         return QStringLiteral("ERROR ") + QString::number(error.err.Number) + ": " + error.err.Description;
     }
-}
-
-void startSecondProcess(QProcess& process, const char* variable, const QString& value, const char* test) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(variable, value);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
-}
-
-::testing::AssertionResult secondProcessPassed(QProcess& process) {
-    // One of several processes may have finished while the test waited for another.
-    if (process.state() != QProcess::NotRunning && !process.waitForFinished(60000))
-        return ::testing::AssertionFailure() << "the second process did not finish";
-    const QString output = QString::fromUtf8(process.readAll());
-    if (process.exitCode() != 0 || !output.contains("[  PASSED  ] 1 test"))
-        return ::testing::AssertionFailure() << output.toStdString();
-    return ::testing::AssertionSuccess();
 }
 
 } // namespace DbTest

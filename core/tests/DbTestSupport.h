@@ -12,7 +12,6 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 class Connection;
-class QProcess;
 
 namespace DbTest {
 
@@ -24,13 +23,5 @@ QString rows(Recordset& rs);
 void run(Connection& connection, const QStringList& statements);
 // Runs a query and gives rows(rs).
 QString query(Connection& connection, const QString& sql);
-
-// Starts this test executable once more, as a second workstation that runs
-// only `test` ("Suite.Name") with `variable` set to `value`; the test there
-// skips itself when the variable is missing.
-void startSecondProcess(QProcess& process, const char* variable, const QString& value, const char* test);
-// Waits for the second process and succeeds when its one test passed; the
-// failure message holds what the process wrote.
-::testing::AssertionResult secondProcessPassed(QProcess& process);
 
 } // namespace DbTest

@@ -6,6 +6,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
+#include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -93,14 +94,27 @@ TEST_F(FirmSettingsTest, ADrawCountsWhatOthersDrewSinceTheObjectWasCreated) {
 
 TEST_F(FirmSettingsTest, NumbersDrawnInARolledBackRunAreNotHandedOut) {
     ASSERT_TRUE(db_->BeginTrans());
-    EXPECT_EQ(clsFS().IncrementRechnungNummer(), 42);
-    EXPECT_EQ(clsFS().IncrementRechnungNummer(), 43);
+    EXPECT_EQ(clsFS(*db_).IncrementRechnungNummer(), 42);
+    EXPECT_EQ(clsFS(*db_).IncrementRechnungNummer(), 43);
     ASSERT_TRUE(db_->RollbackTrans());
     EXPECT_EQ(stored("RechnungNummer").toInt(), 41);
 
     ASSERT_TRUE(db_->BeginTrans());
-    EXPECT_EQ(clsFS().IncrementRechnungNummer(), 42);
+    EXPECT_EQ(clsFS(*db_).IncrementRechnungNummer(), 42);
     ASSERT_TRUE(db_->CommitTrans());
+    EXPECT_EQ(stored("RechnungNummer").toInt(), 42);
+    EXPECT_TRUE(interaction().requests().isEmpty());
+}
+
+TEST_F(FirmSettingsTest, ADrawOutsideTheRunThatHoldsTheTransactionIsRefused) {
+    ASSERT_TRUE(db_->BeginTrans());
+    clsFS own;
+    EXPECT_EQ(own.IncrementRechnungNummer(), std::nullopt);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(
+        interaction().messageTexts().first().contains("von einem anderen Vorgang dieses Arbeitsplatzes"));
+    ASSERT_TRUE(db_->RollbackTrans());
+    EXPECT_EQ(own.IncrementRechnungNummer(), 42);
     EXPECT_EQ(stored("RechnungNummer").toInt(), 42);
 }
 
@@ -144,14 +158,13 @@ TEST_F(FirmSettingsTest, TwoWorkstationsNeverDrawTheSameNumber) {
     run("CREATE TABLE Gezogen (Nr LONG, Von TEXT(10))");
     run("CREATE UNIQUE INDEX Nr ON Gezogen (Nr)");
     QProcess second;
-    DbTest::startSecondProcess(second, kSecondWorkstationFile, path_,
-                               "FirmCounterProcessTest.SecondWorkstation");
+    SecondProcess::start(second, kSecondWorkstationFile, path_, "FirmCounterProcessTest.SecondWorkstation");
     ASSERT_TRUE(second.waitForStarted());
     // Start once the other workstation is at work, so that the two overlap.
     for (int wait = 0; wait < 2000 && value("SELECT count(*) FROM Gezogen").toInt() == 0; ++wait)
         QThread::msleep(10);
     EXPECT_TRUE(drawInvoiceNumbers(QStringLiteral("eins")));
-    ASSERT_TRUE(DbTest::secondProcessPassed(second));
+    ASSERT_TRUE(SecondProcess::passed(second));
 
     EXPECT_EQ(stored("RechnungNummer").toInt(), 41 + 2 * kDraws);
     EXPECT_EQ(value("SELECT count(DISTINCT Nr) FROM Gezogen").toInt(), 2 * kDraws);

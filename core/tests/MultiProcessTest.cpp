@@ -1,5 +1,6 @@
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
+#include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QProcess>
@@ -57,7 +58,7 @@ TEST_F(MultiProcessTest, TwoProcessesWriteTheSameFile) {
                      "INSERT INTO Zaehler VALUES ('Beleg', 0)"});
     }
     QProcess second;
-    DbTest::startSecondProcess(second, kChildVariable, file, "MultiProcessTest.SecondWorkstation");
+    SecondProcess::start(second, kChildVariable, file, "MultiProcessTest.SecondWorkstation");
     ASSERT_TRUE(second.waitForStarted());
     {
         // Start once the other workstation is at work, so the two overlap.
@@ -69,7 +70,7 @@ TEST_F(MultiProcessTest, TwoProcessesWriteTheSameFile) {
         }
     }
     EXPECT_TRUE(drawNumbers(file, "eins"));
-    ASSERT_TRUE(DbTest::secondProcessPassed(second));
+    ASSERT_TRUE(SecondProcess::passed(second));
 
     clsDatabase db(file);
     EXPECT_EQ(DbTest::query(db.GetConnection(), "SELECT Wert FROM Zaehler"), QString::number(2 * kRounds));

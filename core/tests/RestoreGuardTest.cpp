@@ -15,6 +15,7 @@
 #include "core/tools/frmLWRueckSicherung.h"
 #include "core/tools/frmSchnellRuecksichern.h"
 #include "core/util/ProtectedFiles.h"
+#include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ protected:
     }
     std::unique_ptr<QProcess> startWorkstation(const char* test) {
         auto process = std::make_unique<QProcess>();
-        DbTest::startSecondProcess(*process, kFolderVariable, env.folder(), test);
+        SecondProcess::start(*process, kFolderVariable, env.folder(), test);
         return process;
     }
 };
@@ -259,7 +260,7 @@ TEST_F(RestoreGuardTest, ARestoreWaitsForOtherWorkstationsAndLosesNothingTheyWer
     ASSERT_TRUE(restored);
     QThread::msleep(500); // the other workstation goes on writing in the restored file
     touch(Globales::AppFile("halt"));
-    ASSERT_TRUE(DbTest::secondProcessPassed(*other));
+    ASSERT_TRUE(SecondProcess::passed(*other));
 
     const QStringList keptFiles =
         QDir(env.folder()).entryList({"Rv710001.db.vor Ruecksicherung *"}, QDir::Files);
@@ -347,7 +348,7 @@ TEST_F(RestoreGuardTest, ABackupFinishesWhileAnotherWorkstationCommitsAndCanBeCa
     EXPECT_FALSE(DatabaseSnapshot::copy(database(), cancelled, &why,
                                         {[&steps](int) { ++steps; }, [&steps] { return steps > 0; }}));
     touch(Globales::AppFile("halt"));
-    ASSERT_TRUE(DbTest::secondProcessPassed(*other));
+    ASSERT_TRUE(SecondProcess::passed(*other));
 
     ASSERT_TRUE(copied) << error.toStdString();
     EXPECT_LT(took, 30000);
@@ -450,13 +451,13 @@ TEST_F(RestoreGuardTest, TwoWorkstationsAnsweringYesWorkInOneNewDatabase) {
     QProcess second;
     for (auto [process, role] : {std::pair{&first, "erste"}, std::pair{&second, "zweite"}}) {
         qputenv("RUVOL_RESTORE_TEST_ROLE", role); // handed on with the environment
-        DbTest::startSecondProcess(*process, kFolderVariable, env.folder(),
+        SecondProcess::start(*process, kFolderVariable, env.folder(),
                                    "RestoreGuardTest.WorkstationAnsweringYes");
         ASSERT_TRUE(process->waitForStarted());
     }
     qunsetenv("RUVOL_RESTORE_TEST_ROLE");
-    EXPECT_TRUE(DbTest::secondProcessPassed(first));
-    EXPECT_TRUE(DbTest::secondProcessPassed(second));
+    EXPECT_TRUE(SecondProcess::passed(first));
+    EXPECT_TRUE(SecondProcess::passed(second));
 
     // One database holds every number once; only the bad file was put aside.
     EXPECT_EQ(

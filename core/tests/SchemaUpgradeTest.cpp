@@ -4,9 +4,11 @@
 #include "core/db/SchemaUpgrade.h"
 
 #include "core/db/CompanyDatabaseCreation.h"
+#include "core/db/DbErrors.h"
 #include "core/db/GlobalesDatenbank.h"
 #include "core/db/JetTypes.h"
 #include "core/db/SchemaUpgradeList.h"
+#include "core/db/UniqueCustomerNumbers.h"
 #include "core/db/clsDatabase.h"
 #include "core/tests/DbTestSupport.h"
 #include "core/util/AppError.h"
@@ -309,7 +311,8 @@ TEST_F(SchemaUpgradeTest, CatalogueImportRunsRightAfterItsTablesExist) {
     createDelivered();
     QList<qint16> versions;
     QString seen;
-    const auto import = [&](qint16 version) {
+    const auto import = [&](qint16 version, Connection* connection) {
+        EXPECT_TRUE(connection && connection->TransactionInProgress()) << "writes inside the upgrade";
         versions << version;
         seen = query("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('KesaVersion', 'KesaSchHer')") + '/' +
                query("SELECT COUNT(*) FROM pragma_table_info('DLIstDetail') WHERE name = 'Teiler'");
@@ -324,6 +327,42 @@ TEST_F(SchemaUpgradeTest, CatalogueImportRunsRightAfterItsTablesExist) {
     const QString text = SchemaUpgrade(SchemaUpgrade::programVersion()).run(import);
     EXPECT_EQ(versions, (QList<qint16>{0, 12}));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nKatalog nicht lesbar\r\n"))) << shown(text);
+}
+
+TEST_F(SchemaUpgradeTest, CustomerNumbersGetTheirUniqueIndexOnlyWhereTheDataAllows) {
+    const QString index =
+        QStringLiteral("SELECT Count(*) FROM sqlite_master WHERE name = 'DS$KNR_Eindeutig'");
+    createDelivered();
+    run({"INSERT INTO DS (KNR, Name1) VALUES ('0815', 'Maier')",
+         "INSERT INTO DS (KNR, Name1) VALUES ('0815', 'Huber')",
+         "INSERT INTO DS (KNR, Name1) VALUES ('0816', 'Gruber')"});
+    SchemaUpgrade upgrade(SchemaUpgrade::programVersion());
+    upgrade.run(nullptr, SchemaUpgrade::Mode::Start);
+    // A number held twice is no failure of the upgrade: the version is
+    // recorded, and the rows stay as they are, without the index.
+    EXPECT_TRUE(upgrade.unexpectedFailures().isEmpty()) << shown(upgrade.unexpectedFailures());
+    EXPECT_TRUE(Globales::DBVersionAktuell());
+    EXPECT_EQ(query(index), "0");
+    EXPECT_EQ(query("SELECT Count(*) FROM DS"), "3");
+    {
+        clsDatabase db;
+        const QList<UniqueCustomerNumbers::Duplicate> duplicates =
+            UniqueCustomerNumbers::Duplicates(db.GetConnection());
+        ASSERT_EQ(duplicates.size(), 1);
+        EXPECT_EQ(duplicates[0].knr, "0815");
+        EXPECT_EQ(duplicates[0].names, (QStringList{"Maier", "Huber"}));
+    }
+
+    // Where every number is held once, the index is there, and it compares
+    // as the column does.
+    run({"UPDATE DS SET KNR = '0817' WHERE Name1 = 'Huber'"});
+    run({"UPDATE DBVersion SET Major = 1"});
+    SchemaUpgrade(SchemaUpgrade::programVersion()).run(nullptr, SchemaUpgrade::Mode::Start);
+    EXPECT_EQ(query(index), "1");
+    clsDatabase db;
+    long error = 0;
+    EXPECT_EQ(db.ADORecordset("INSERT INTO DS (KNR, Name1) VALUES ('0816', 'Zweiter')", &error), nullptr);
+    EXPECT_EQ(error, DbError::DuplicateKey);
 }
 
 TEST_F(SchemaUpgradeTest, VersionsCompareAsNumbers) {

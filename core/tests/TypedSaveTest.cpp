@@ -8,6 +8,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/clsTag.h"
 #include "core/ui/ControlTags.h"
+#include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 
 namespace {
 
@@ -137,6 +139,118 @@ TEST_F(TypedSaveTest, TextInANumberFieldIsRefusedWithItsLabel) {
     EXPECT_EQ(interaction().messageTexts().value(0), "Bitte geben Sie im Feld \"Menge\" eine Zahl ein.");
 }
 
+// The editor shows row 1; another workstation changes it (or not) before
+// the editor saves its own change of the amount.
+class ChangedElsewhere : public TypedSaveTest {
+protected:
+    void SetUp() override {
+        TypedSaveTest::SetUp();
+        DbTest::run(db->GetConnection(), {"INSERT INTO Probe (Name, Betrag, Menge) VALUES ('Maier', 10, 1)"});
+        rows->Requery();
+        Globales::FillControlsFromRecord(Globales::ControlsOf(&window), "Probe", *rows);
+        amount->setText("20");
+    }
+    // Another workstation's save; a connection of its own, as theirs is.
+    void elsewhere(const QString& sql) {
+        clsDatabase other;
+        DbTest::run(other.GetConnection(), {sql});
+    }
+    QString row() { return DbTest::query(db->GetConnection(), "SELECT Name, Betrag FROM Probe"); }
+};
+
+TEST_F(ChangedElsewhere, TheUserChoosesToOverwriteReloadOrKeepTheInput) {
+    struct Case {
+        int answer;
+        bool saved;
+        const char* stored;  // Name|Betrag
+        const char* showing; // name and amount in the editor afterwards
+        bool asksAgain;      // at the next save, with nobody else saving meanwhile
+    };
+    const Case cases[] = {
+        {MsgResult::Yes, true, "Maier|20", "Maier 20", false},    // overwrite: the editor's values
+        {MsgResult::No, false, "Huber|10", "Huber 10,00", false}, // reload: the stored row shown
+        {MsgResult::Cancel, false, "Huber|10", "Maier 20", true}, // cancel: the input stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        DbTest::run(db->GetConnection(), {"UPDATE Probe SET Name = 'Maier', Betrag = 10"});
+        rows->Requery();
+        Globales::FillControlsFromRecord(Globales::ControlsOf(&window), "Probe", *rows);
+        amount->setText("20");
+        elsewhere("UPDATE Probe SET Name = 'Huber'");
+        interaction().clear();
+        interaction().answerMessage(c.answer);
+        EXPECT_EQ(save(false), c.saved);
+        EXPECT_EQ(row().toStdString(), c.stored);
+        EXPECT_EQ(QString(name->text() + QLatin1Char(' ') + amount->text()).toStdString(), c.showing);
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_TRUE(interaction().messageTexts().first().startsWith(
+            "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert (Name)."))
+            << qPrintable(interaction().messageTexts().first());
+        EXPECT_EQ(interaction().requests().first().style & 7, MsgStyle::YesNoCancel);
+
+        interaction().clear();
+        if (c.asksAgain)
+            interaction().answerMessage(MsgResult::Yes);
+        amount->setText("30");
+        EXPECT_TRUE(save(false));
+        EXPECT_EQ(interaction().requests().size(), c.asksAgain ? 1 : 0);
+        EXPECT_EQ(row().toStdString(), std::string(c.showing).substr(0, 5) + "|30");
+    }
+}
+
+TEST_F(ChangedElsewhere, ARowNobodyElseChangedIsSavedWithoutAQuestion) {
+    elsewhere("UPDATE Probe SET Menge = Menge"); // written, but the same values
+    EXPECT_TRUE(save(false));
+    EXPECT_EQ(row(), "Maier|20");
+    EXPECT_TRUE(interaction().requests().isEmpty());
+}
+
+TEST_F(ChangedElsewhere, ARowDeletedMeanwhileIsSaidSoAndTheInputStays) {
+    elsewhere("DELETE FROM Probe");
+    EXPECT_FALSE(save(false));
+    EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT Count(*) FROM Probe"), "0");
+    EXPECT_EQ(amount->text(), "20");
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().startsWith(
+        "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz gelöscht."));
+    EXPECT_FALSE(rows->EditMode());
+}
+
+const char* const kSecondEditorFile = "RUVOL_SECOND_EDITOR_FILE";
+
+class TypedSaveProcess : public RuvolTest {};
+
+// The other editor of the row, in a process of its own: shows row 1, types
+// a new name and saves through the typed save.
+TEST_F(TypedSaveProcess, SecondEditor) {
+    const QString file = qEnvironmentVariable(kSecondEditorFile);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the second editor of TwoEditorsOnOneRow";
+    clsDatabase db(file);
+    RecordsetPtr row = db.GetConnection().OpenRecordset("SELECT * FROM Probe WHERE ID = 1");
+    QWidget window;
+    auto* name = new QLineEdit(&window);
+    name->setProperty("tag", "DB;Probe;Name;A");
+    Globales::FillControlsFromRecord({name}, "Probe", *row);
+    EXPECT_EQ(name->text(), "Maier");
+    name->setText("Zweiter");
+    EXPECT_TRUE(Globales::SaveControlsToRecord({name}, "Probe", *row, false));
+}
+
+TEST_F(ChangedElsewhere, TwoEditorsOnOneRow) {
+    QProcess second;
+    SecondProcess::start(second, kSecondEditorFile, db->FileName(), "TypedSaveProcess.SecondEditor");
+    ASSERT_TRUE(SecondProcess::passed(second));
+    interaction().answerMessage(MsgResult::Cancel);
+    EXPECT_FALSE(save(false));
+    EXPECT_EQ(row(), "Zweiter|10");
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_TRUE(save(false));
+    EXPECT_EQ(row(), "Maier|20");
+    EXPECT_EQ(interaction().messageTexts().size(), 2);
+}
+
 TEST_F(TypedSaveTest, AFailedWriteIsReportedAndDropsThePendingRow) {
     DbTest::run(db->GetConnection(), {"CREATE UNIQUE INDEX Einmal ON Probe (Name)",
                                       "INSERT INTO Probe (Name) VALUES ('Huber')"});
@@ -149,6 +263,15 @@ TEST_F(TypedSaveTest, AFailedWriteIsReportedAndDropsThePendingRow) {
     name->setText("Huber-Meier");
     EXPECT_TRUE(save(true));
     EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT Count(*) FROM Probe"), "2");
+
+    // A caller that says a taken value in its own words hears of it instead.
+    interaction().clear();
+    name->setText("Huber");
+    bool duplicate = false;
+    EXPECT_FALSE(
+        Globales::SaveControlsToRecord(Globales::ControlsOf(&window), "Probe", *rows, true, &duplicate));
+    EXPECT_TRUE(duplicate);
+    EXPECT_TRUE(interaction().requests().isEmpty());
 }
 
 // Each number column kind: what is typed, how the stored value is shown when

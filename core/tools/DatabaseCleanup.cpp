@@ -2,6 +2,7 @@
 
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/ConfirmedChange.h"
 
 namespace DatabaseCleanup {
 namespace {
@@ -127,25 +128,18 @@ QString Question(Kind kind, const QString& shownDate, const QString& databaseNam
 }
 
 long RunKind(clsDatabase& db, Kind kind, const QDate& cutOff, const ConfirmCount& confirm) {
-    if (!db.BeginTrans())
-        return -1;
-    long counted = 0;
-    for (const QString& statement : Statements(kind, cutOff)) {
-        long error = 0;
-        long affected = 0;
-        db.ADORecordset(statement, &error, &affected);
-        if (error != 0) {
-            db.RollbackTrans();
-            return -1;
-        }
-        // The heads are deleted last: their rows are the kind's count.
-        counted = affected;
-    }
-    if (!confirm(kind, counted)) {
-        db.RollbackTrans();
+    // The heads are deleted last: their rows are the kind's count.
+    ConfirmedChange change(Statements(kind, cutOff));
+    switch (change.Run(db, [&](long count) { return confirm(kind, count); })) {
+    case ConfirmedChange::Result::Done:
+        return change.count();
+    case ConfirmedChange::Result::Declined:
         return 0;
+    case ConfirmedChange::Result::ChangedMeanwhile:
+    case ConfirmedChange::Result::Failed:
+        break;
     }
-    return db.CommitTrans() ? counted : -1;
+    return -1;
 }
 
 QString Summary(const QList<QPair<Kind, long>>& deleted) {

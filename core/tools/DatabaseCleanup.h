@@ -9,8 +9,8 @@
 class clsDatabase;
 
 // Deletes finished business dated before a cut-off date, one kind of data at a
-// time, each kind in a transaction of its own that is committed only after
-// the user agreed to the number of rows it deletes. Only rows that can no
+// time, each kind in a transaction of its own that deletes the number of rows
+// the user agreed to. Only rows that can no
 // longer matter go: account lines of customers whose lines before the date
 // balance to 0.00, cleared open items, issued invoices whose open items are
 // cleared (with their lines), printed immediate invoices with a bank
@@ -37,9 +37,11 @@ QString Question(Kind kind, const QString& shownDate, const QString& databaseNam
 // Asks for the confirmation of a kind's count; true commits.
 using ConfirmCount = std::function<bool(Kind kind, long count)>;
 
-// Runs one kind: its statements in one transaction, then the count question.
-// Returns the rows deleted (0 when declined), or -1 on a failure, which was
-// reported and rolled back.
+// Runs one kind: counts what its statements delete, asks the count question
+// with no transaction open, then deletes in one short transaction that must
+// delete as many rows as the user agreed to (see ConfirmedChange). Returns
+// the rows deleted (0 when declined), or -1 on a failure or a count that
+// changed meanwhile, which was reported and rolled back.
 long RunKind(clsDatabase& db, Kind kind, const QDate& cutOff, const ConfirmCount& confirm);
 
 // The closing message for the counts of a run; empty when nothing was deleted.

@@ -2,6 +2,7 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/ConfirmedChange.h"
 #include "core/tools/SqlHighlighter.h"
 #include "core/tools/frmDBDirektErgebnis.h"
 #include "core/ui/Interaction.h"
@@ -120,36 +121,39 @@ bool frmDBDirekt::runQuery(clsDatabase& db, const DirectSqlStatements::Statement
     return true;
 }
 
-// The rows are changed inside a transaction first, so that the question can
-// name their number; only Yes commits them.
+// The question names the number of rows; it is asked with no transaction
+// open, and the change is written only when it still touches that many
+// rows (see ConfirmedChange).
 void frmDBDirekt::runChange(clsDatabase& db, const DirectSqlStatements::Statement& statement) {
     const bool deleting = isDelete(statement);
     const QString none = deleting ? QStringLiteral("Es wurden keine Datensätze gelöscht!")
                                   : QStringLiteral("Es wurden keine Datensätze geändert!");
-    if (!db.BeginTrans())
-        return;
+    ConfirmedChange change({statement.text});
     Globales::MouseBusy();
-    long error = 0;
-    long affected = 0;
-    db.ADORecordset(statement.text, &error, &affected);
+    const ConfirmedChange::Result result = change.Run(db, [&](long affected) {
+        Globales::MouseNormal();
+        if (affected <= 0)
+            return false;
+        const QString question =
+            QStringLiteral("Die Anweisung\r\n\r\n") + statement.text + QStringLiteral("\r\n\r\n") +
+            (deleting ? QStringLiteral("löscht ") : QStringLiteral("ändert ")) + QString::number(affected) +
+            QStringLiteral(" Datensätze. Wollen Sie das wirklich?");
+        const bool agreed = Globales::AskYesNoDefaultNo(question) == 6;
+        Globales::MouseBusy();
+        return agreed;
+    });
     Globales::MouseNormal();
-    if (error != 0 || affected <= 0) {
-        db.RollbackTrans();
+    switch (result) {
+    case ConfirmedChange::Result::Done:
+        break;
+    case ConfirmedChange::Result::Declined:
+    case ConfirmedChange::Result::Failed:
         informUser(none);
         return;
+    case ConfirmedChange::Result::ChangedMeanwhile:
+        return; // told
     }
-    const QString count = QString::number(affected);
-    const QString question = QStringLiteral("Die Anweisung\r\n\r\n") + statement.text +
-                             QStringLiteral("\r\n\r\n") +
-                             (deleting ? QStringLiteral("löscht ") : QStringLiteral("ändert ")) + count +
-                             QStringLiteral(" Datensätze. Wollen Sie das wirklich?");
-    if (Globales::AskYesNoDefaultNo(question) != 6) {
-        db.RollbackTrans();
-        informUser(none);
-        return;
-    }
-    if (!db.CommitTrans())
-        return;
+    const QString count = QString::number(change.count());
     const QString done = deleting
                              ? QStringLiteral("Es wurden ") + count + QStringLiteral(" Datensätze gelöscht")
                              : QStringLiteral("Es wurden ") + count + QStringLiteral(" Datensätze geändert!");

@@ -1,11 +1,16 @@
 #include "core/base/ProcessValues.h"
+#include "core/base/Registry.h"
+#include "core/db/clsDatabase.h"
 #include "customers/CustomerDetailEditor.h"
 #include "customers/CustomerDetailHooks.h"
 #include "customers/CustomerDetailRules.h"
 #include "customers/clsDS.h"
 #include "customers/tests/support/CustomerFixture.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QLineEdit>
+#include <QProcess>
+#include <QThread>
 #include <functional>
 
 namespace {
@@ -362,6 +367,136 @@ TEST_F(CustomerDetailSave, MatchcodeQuestionIsAskedOncePerCustomer) {
     interaction().answerMessage(MsgResult::Yes);
     EXPECT_EQ(editor.MatchcodeAfterName("Huber", "MAIER"), "HUBER");
     EXPECT_EQ(interaction().messageTexts().size(), 2);
+}
+
+TEST_F(CustomerDetailSave, ATakenNumberOfANewCustomerGivesOneQuestionAndWritesNothing) {
+    CustomerDetailEditor editor(customers, {.bundesland = 1, .abstandKNR = 10});
+    editor.Neu = true;
+    customers.FillNeu();
+    knr->setText(QStringLiteral("200")); // the head's number
+    name->setText(QStringLiteral("Neu"));
+    dependency->setText(QStringLiteral("200"));
+    const QVariant customersBefore = scalar("SELECT Count(*) FROM DS;");
+    const struct {
+        int answer;
+        const char* proposal;
+    } cases[] = {{MsgResult::No, ""}, {MsgResult::Yes, "210"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        interaction().clear();
+        editor.dependencyChanged = true;
+        interaction().answerMessage(MsgResult::OK); // the head is made a group-invoice customer …
+        interaction().answerMessage(c.answer);      // … the number is taken
+        EXPECT_EQ(save(editor), CustomerDetailEditor::SaveResult::NumberTaken);
+        EXPECT_EQ(editor.NumberProposal(), c.proposal);
+        const QStringList texts = interaction().messageTexts();
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_TRUE(texts[1].startsWith("Es gibt bereits einen Kunden mit dieser Kundennummer (Kopf)."))
+            << qPrintable(texts[1]);
+        // Nothing half saved: no row, and the head is not converted.
+        EXPECT_EQ(scalar("SELECT Count(*) FROM DS;"), customersBefore);
+        EXPECT_EQ(scalar("SELECT Grossrechnung FROM DS WHERE ID = " + QString::number(head)).toInt(), 0);
+    }
+}
+
+TEST_F(CustomerDetailSave, ARowChangedAtAnotherWorkstationIsNotOverwrittenWithoutAWord) {
+    CustomerDetailEditor editor(customers, {.bundesland = 1});
+    const QString stored = "SELECT Name1 FROM DS WHERE ID = " + QString::number(maier);
+    name->setText(QStringLiteral("Maier-Neu"));
+    exec("UPDATE DS SET Name1 = 'Maier-Andere' WHERE ID = " + QString::number(maier) + ";");
+    interaction().answerMessage(MsgResult::No); // show the stored row
+    EXPECT_EQ(save(editor), CustomerDetailEditor::SaveResult::NotSaved);
+    EXPECT_EQ(name->text(), "Maier-Andere");
+    EXPECT_EQ(scalar(stored).toString(), "Maier-Andere");
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().startsWith(
+        "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert (Name1)."));
+
+    // Changed over what it now shows: saved without a question.
+    interaction().clear();
+    name->setText(QStringLiteral("Maier-Neu"));
+    EXPECT_EQ(save(editor), CustomerDetailEditor::SaveResult::Saved);
+    EXPECT_EQ(scalar(stored).toString(), "Maier-Neu");
+    EXPECT_EQ(interaction().messageTexts(), QStringList{"Speichern erfolgreich!"});
+
+    // Deleted meanwhile: said so, nothing written, the input stays.
+    exec("DELETE FROM DS WHERE ID = " + QString::number(maier) + ";");
+    interaction().clear();
+    EXPECT_EQ(save(editor), CustomerDetailEditor::SaveResult::NotSaved);
+    EXPECT_EQ(name->text(), "Maier-Neu");
+    EXPECT_EQ(scalar("SELECT Count(*) FROM DS WHERE Name1 = 'Maier-Neu';").toInt(), 0);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains("gelöscht"));
+}
+
+// New customers numbered 5001 to 5000 + kNewCustomers, saved one after
+// the other through the editor as a workstation saves them; a taken number
+// is declined. Each save shows exactly one message. Returns how many
+// were saved.
+constexpr int kNewCustomers = 30;
+
+int saveNewCustomers(ScriptedInteraction& interaction, const QString& who) {
+    QWidget form;
+    auto* knr = new QLineEdit(&form);
+    auto* name = new QLineEdit(&form);
+    knr->setObjectName(QStringLiteral("txtKNR"));
+    knr->setProperty("tag", QStringLiteral("DB;DS;KNR;A"));
+    name->setProperty("tag", QStringLiteral("DB;DS;Name1;A"));
+    clsDS customers;
+    customers.FormControls({knr, name});
+    CustomerDetailEditor editor(customers, {.bundesland = 1});
+    int saved = 0;
+    for (int i = 1; i <= kNewCustomers; ++i) {
+        editor.Neu = true;
+        customers.FillNeu();
+        knr->setText(QString::number(5000 + i));
+        name->setText(who);
+        CustomerEntries entries = validEntries();
+        entries.knr = knr->text();
+        entries.name = who;
+        const int before = int(interaction.messageTexts().size());
+        interaction.answerMessage(MsgResult::No); // the number question, should it come
+        const auto result = editor.KundeSpeichern(entries, {}, {});
+        EXPECT_TRUE(result == CustomerDetailEditor::SaveResult::Saved ||
+                    result == CustomerDetailEditor::SaveResult::NumberTaken)
+            << i;
+        EXPECT_EQ(interaction.messageTexts().size(), before + 1) << i;
+        if (result == CustomerDetailEditor::SaveResult::Saved)
+            ++saved;
+        else
+            EXPECT_TRUE(interaction.messageTexts().last().startsWith("Es gibt bereits einen Kunden")) << i;
+    }
+    return saved;
+}
+
+const char* const kSecondWorkstation = "RUVOL_NEW_CUSTOMERS_FILE";
+
+class NewCustomersProcess : public CustomerFixture {};
+
+// Runs only as the second workstation of the test below.
+TEST_F(NewCustomersProcess, SecondWorkstation) {
+    const QString file = qEnvironmentVariable(kSecondWorkstation);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the second workstation of TwoWorkstationsSaveTheSameNumbers";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), file);
+    saveNewCustomers(interaction(), QStringLiteral("zwei"));
+}
+
+TEST_F(NewCustomersProcess, TwoWorkstationsSaveTheSameNumbers) {
+    QProcess second;
+    SecondProcess::start(second, kSecondWorkstation, db->FileName(), "NewCustomersProcess.SecondWorkstation");
+    ASSERT_TRUE(second.waitForStarted());
+    // Start once the other workstation is at work, so the two overlap.
+    for (int wait = 0; wait < 3000 && scalar("SELECT Count(*) FROM DS WHERE Name1 = 'zwei';").toInt() == 0;
+         ++wait)
+        QThread::msleep(10);
+    const int saved = saveNewCustomers(interaction(), QStringLiteral("eins"));
+    ASSERT_TRUE(SecondProcess::passed(second));
+    EXPECT_EQ(scalar("SELECT Count(*) FROM DS WHERE KNR > '5000';").toInt(), kNewCustomers);
+    EXPECT_EQ(scalar("SELECT Count(*) FROM (SELECT DISTINCT KNR FROM DS WHERE KNR > '5000');").toInt(),
+              kNewCustomers);
+    EXPECT_EQ(scalar("SELECT Count(*) FROM DS WHERE Name1 = 'eins';").toInt(), saved);
+    EXPECT_LT(saved, kNewCustomers) << "the first number was the other's";
 }
 
 } // namespace

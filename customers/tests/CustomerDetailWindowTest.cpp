@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -213,6 +214,46 @@ TEST_F(CustomerDetailWindow, F12PreparesTheNextNumberFromTheSavedCustomer) {
     interaction().answerMessage(MsgResult::Yes);
     EXPECT_TRUE(window->LeaveKNR());
     EXPECT_EQ(window->box("txtKNR")->text(), "140");
+}
+
+TEST_F(CustomerDetailWindow, ATakenNumberGivesOneMessageAndTheBoxAsksOnlyWhenTheUserLeavesIt) {
+    clsDS customers;
+    auto window = open(customers, 0);
+    QLineEdit* knr = window->box("txtKNR");
+    knr->setText("00120"); // Maier's
+    window->box("txtName")->setText("Neubauer");
+    window->box("txtPLZ")->setText("8020");
+    window->box("txtOrt")->setText("Graz");
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_FALSE(window->KundeSpeichern(false));
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().startsWith(
+        "Es gibt bereits einen Kunden mit dieser Kundennummer (Maier)."));
+    EXPECT_EQ(knr->text(), "140");
+    EXPECT_TRUE(window->Neu());
+    EXPECT_EQ(scalar("SELECT Count(*) FROM DS;").toInt(), 2);
+
+    // A message or another window taking the focus for a moment asks nothing;
+    // the user leaving the box does.
+    knr->setText("00120");
+    interaction().clear();
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::OtherFocusReason}) {
+        QFocusEvent away(QEvent::FocusOut, reason);
+        QApplication::sendEvent(knr, &away);
+    }
+    EXPECT_TRUE(interaction().requests().isEmpty());
+    interaction().answerMessage(MsgResult::No);
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(knr, &tab);
+    EXPECT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_EQ(knr->text(), "00120");
+
+    // Saved with a free number, the new customer is there once.
+    knr->setText("140");
+    interaction().clear();
+    EXPECT_TRUE(window->KundeSpeichern(false));
+    EXPECT_EQ(interaction().messageTexts(), QStringList{"Speichern erfolgreich!"});
+    EXPECT_EQ(scalar("SELECT Count(*) FROM DS WHERE KNR = '140';").toInt(), 1);
 }
 
 TEST_F(CustomerDetailWindow, PagingKeepsTheSidePanesWithTheShownCustomer) {

@@ -49,6 +49,19 @@ TEST_F(CustomerRenumberingTest, RenumbersTheRangeAndCarriesTheLinks) {
               "Es wurden ausserdem 2 Grossrechnungs-Unterkunden bzw. Nebenobjekte angepaßt!");
 }
 
+// The numbers are unique at every moment (an index keeps them so): a new
+// number another customer of the range gives up later in the run is free.
+TEST_F(CustomerRenumberingTest, NewNumbersMayBeOnesTheRangeGivesUp) {
+    CustomerRenumbering::Request request;
+    request.start = 20;
+    request.interval = 10;
+    const auto result = CustomerRenumbering::Run(*db, request);
+    EXPECT_EQ(result.refusal, QString());
+    EXPECT_EQ(result.renumbered, 4);
+    EXPECT_EQ(rows(), (QStringList{"Head: 20 - - - -", "Dependant: 30 - 20 - -", "Copier: 40 - - 30 20",
+                                   "Outside: 50 - 20 - -"}));
+}
+
 TEST_F(CustomerRenumberingTest, StreetOrderWithoutKeepingTheOldNumber) {
     CustomerRenumbering::Request request;
     request.byStreet = true;

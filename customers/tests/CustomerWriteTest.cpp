@@ -222,10 +222,13 @@ protected:
     QList<QList<int>> regenerations;
     bool regenerationResult = true;
     void SetUp() override {
-        CustomerHooks::SetRegenerateServicesHook([this](long id, int year, int month) {
-            regenerations.append({int(id), year, month});
-            return regenerationResult;
-        });
+        CustomerHooks::SetRegenerateServicesHook(
+            [this](Connection& connection, long id, int year, int month) {
+                // Written inside the conversion's transaction, through its connection.
+                EXPECT_TRUE(connection.TransactionInProgress());
+                regenerations.append({int(id), year, month});
+                return regenerationResult;
+            });
     }
 };
 

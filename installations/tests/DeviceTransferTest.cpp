@@ -12,10 +12,12 @@
 #include "installations/clsZIVMessdaten.h"
 #include "installations/frmMessgeraeteUebernahme.h"
 #include "installations/tests/support/InstallationFixture.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace {
 
@@ -178,6 +180,73 @@ TEST_F(DeviceTransfer, RecordsThatCannotBeReadGoToTheLogAndAFailureKeepsNothing)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM KDMessdaten;")).toInt(), 0);
     ASSERT_EQ(interaction().messageTexts().size(), 1);
     EXPECT_FALSE(interaction().messageTexts().first().startsWith(QStringLiteral("Es wurden")));
+}
+
+namespace {
+
+const char* const kImportingWorkstation = "RUVOL_IMPORTING_WORKSTATION_FILE";
+
+// Another operation of the workstation (a billing run, say) holds its
+// transaction while the import runs, then rolls it back; later it rolls
+// back another run of its own. The import is refused while the other run is
+// open and never joins it, so no rollback takes back what it reported saved.
+void importBesideAnotherOperation(const clsZIVMessdaten& list, ScriptedInteraction& interaction) {
+    clsDatabase billing;
+    ASSERT_TRUE(billing.BeginTrans());
+    billing.ADORecordset(QStringLiteral("UPDATE FS SET RechnungNummer = RechnungNummer + 1;"));
+    const DeviceImport::Result refused = DeviceMeasurementImport().run(list);
+    EXPECT_FALSE(refused.ok);
+    ASSERT_EQ(interaction.messageTexts().size(), 1);
+    EXPECT_TRUE(interaction.messageTexts().first().contains(
+        QStringLiteral("von einem anderen Vorgang dieses Arbeitsplatzes geändert")))
+        << qPrintable(interaction.messageTexts().first());
+    ASSERT_TRUE(billing.RollbackTrans());
+
+    interaction.clear();
+    const DeviceImport::Result imported = DeviceMeasurementImport().run(list);
+    EXPECT_TRUE(imported.ok);
+    EXPECT_EQ(imported.assigned, 1);
+    EXPECT_EQ(interaction.messageTexts(), QStringList{importSummary.arg(1).arg(1).arg(0)});
+
+    ASSERT_TRUE(billing.BeginTrans());
+    billing.ADORecordset(QStringLiteral("DELETE FROM KDMessdaten;"));
+    ASSERT_TRUE(billing.RollbackTrans());
+    clsDatabase reader;
+    long error = 0;
+    RecordsetPtr count = reader.ADORecordset(QStringLiteral("SELECT Count(*) FROM KDMessdaten;"), &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(count->Value(0).toInt(), 1);
+}
+
+} // namespace
+
+TEST_F(DeviceTransfer, AnImportBesideAnotherOperationsTransactionKeepsWhatItReportedSaved) {
+    const QVariant invoiceNumber = scalar(QStringLiteral("SELECT RechnungNummer FROM FS;"));
+    importBesideAnotherOperation(*records({measured812}), interaction());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT RechnungNummer FROM FS;")), invoiceNumber);
+}
+
+// Runs only as the workstation started by the test below.
+TEST_F(DeviceTransfer, ImportingWorkstation) {
+    const QString file = qEnvironmentVariable(kImportingWorkstation);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the workstation of TwoObjectsOfAnotherProcess";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), file);
+    importBesideAnotherOperation(*records({measured812}), interaction());
+}
+
+// The same in a process of its own; this process then finds on disk what
+// the import reported, and nothing of the rolled-back runs.
+TEST_F(DeviceTransfer, TwoObjectsOfAnotherProcess) {
+    const QVariant invoiceNumber = scalar(QStringLiteral("SELECT RechnungNummer FROM FS;"));
+    QProcess workstation;
+    SecondProcess::start(workstation, kImportingWorkstation, db->FileName(),
+                         "DeviceTransfer.ImportingWorkstation");
+    ASSERT_TRUE(SecondProcess::passed(workstation));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM KDMessdaten WHERE KDID = %1;").arg(installation2))
+                  .toInt(),
+              1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT RechnungNummer FROM FS;")), invoiceNumber);
 }
 
 // The same list before both imports: a sound record (installation 3 of

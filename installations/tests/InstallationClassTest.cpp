@@ -1,4 +1,5 @@
 #include "core/binding/RecordsetModel.h"
+#include "core/ui/Interaction.h"
 #include "installations/clsKD.h"
 #include "installations/clsKDMD.h"
 #include "installations/tests/support/InstallationFixture.h"
@@ -182,7 +183,57 @@ TEST_F(InstallationClassTest, CreateAndSaveKeepNumbersUniquePerCustomer) {
     EXPECT_EQ(scalar("SELECT Count(*) FROM KDKesseldaten WHERE KeNr = 1").toInt(), 2);
 }
 
+TEST_F(InstallationClassTest, AnInstallationChangedElsewhereIsReloadedOnRequest) {
+    const long a = addCustomer("1", "Huber");
+    clsKD installations;
+    Form form;
+    installations.FormControls(form.controls());
+    form.fill(a, 1, "Weishaupt");
+    ASSERT_TRUE(installations.CreateFromForm());
+    exec("UPDATE KDKesseldaten SET BFabr = 'Buderus'");
+    form.fabrikat.setText("Viessmann");
+    interaction().answerMessage(MsgResult::No); // show the stored row
+    EXPECT_FALSE(installations.SaveFromForm());
+    EXPECT_EQ(form.fabrikat.text(), "Buderus");
+    EXPECT_EQ(scalar("SELECT BFabr FROM KDKesseldaten").toString(), "Buderus");
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(
+        interaction().messageTexts().first().contains("an einem anderen Arbeitsplatz geändert (BFabr)"));
+    form.fabrikat.setText("Viessmann");
+    EXPECT_TRUE(installations.SaveFromForm());
+    EXPECT_EQ(scalar("SELECT BFabr FROM KDKesseldaten").toString(), "Viessmann");
+    EXPECT_EQ(interaction().messageTexts().size(), 1);
+}
+
 class MeasurementClassTest : public InstallationFixture {};
+
+TEST_F(MeasurementClassTest, AMeasurementChangedOrDeletedElsewhereIsNotOverwrittenSilently) {
+    const long installation = addInstallation(addCustomer("1", "Huber"), 1);
+    clsKDMD measurements;
+    measurements.KeID(installation);
+    measurements.Initialize();
+    QLineEdit temperature;
+    temperature.setProperty("tag", "DB;KDMessdaten;MAT;N");
+    measurements.FormControls({&temperature});
+    temperature.setText("180");
+    ASSERT_TRUE(measurements.CreateFromForm());
+    exec("UPDATE KDMessdaten SET MAT = 175");
+    temperature.setText("190");
+    interaction().answerMessage(MsgResult::Cancel);
+    EXPECT_FALSE(measurements.SaveFromForm());
+    EXPECT_EQ(temperature.text(), "190");
+    EXPECT_DOUBLE_EQ(scalar("SELECT MAT FROM KDMessdaten").toDouble(), 175.0);
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_TRUE(measurements.SaveFromForm());
+    EXPECT_DOUBLE_EQ(scalar("SELECT MAT FROM KDMessdaten").toDouble(), 190.0);
+
+    exec("DELETE FROM KDMessdaten");
+    interaction().clear();
+    EXPECT_FALSE(measurements.SaveFromForm());
+    EXPECT_EQ(scalar("SELECT Count(*) FROM KDMessdaten").toInt(), 0);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains("gelöscht"));
+}
 
 TEST_F(MeasurementClassTest, NewestFirstGridFindAndDelete) {
     addLookupRows();

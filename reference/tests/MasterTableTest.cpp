@@ -1,4 +1,5 @@
 #include "core/db/clsDatabase.h"
+#include "core/ui/Interaction.h"
 #include "reference/MasterEditor.h"
 #include "reference/clsBA.h"
 #include "reference/clsBanken.h"
@@ -220,6 +221,54 @@ TEST_F(ReferenceFixture, NewRowWithoutTypingStoresZerosAndEmptyTexts) {
     dlm->FillNeu();
     ASSERT_TRUE(dlm->CreateFromForm());
     EXPECT_EQ(scalar(QStringLiteral("SELECT DLMMustername FROM DLM")).toString(), QString());
+}
+
+// A row another workstation changed or deleted since the editor showed it
+// is not overwritten without a word; the question comes before the write
+// lock is taken.
+TEST_F(ReferenceFixture, ARowChangedOrDeletedElsewhereIsNotOverwrittenSilently) {
+    exec(QStringLiteral("INSERT INTO ZB (ID, FaelligNetto, FaelligSkonto, Skonto) VALUES (1, 30, 8, 2)"));
+    auto terms = std::make_shared<clsZB>();
+    MasterEditor editor(*terms, nullptr);
+    ASSERT_TRUE(terms->Find(QStringLiteral("ID = 1")));
+    terms->FillForm();
+    type(editor.Control(QStringLiteral("Text2")), QStringLiteral("3"));
+    exec(QStringLiteral("UPDATE ZB SET FaelligNetto = 14 WHERE ID = 1"));
+    interaction().answerMessageWith([](const QString&) {
+        clsDatabase other; // no lock is held while the question is open
+        EXPECT_NE(other.ADORecordset(QStringLiteral("UPDATE ZB SET FaelligSkonto = 7 WHERE ID = 1")),
+                  nullptr);
+        return int(MsgResult::No);
+    });
+    EXPECT_FALSE(terms->SaveFromForm());
+    EXPECT_EQ(shown(editor.Control(QStringLiteral("Text1"))), QStringLiteral("14"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Skonto FROM ZB")).toDouble(), 2.0);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().startsWith(QStringLiteral(
+        "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert (FaelligNetto).")))
+        << qPrintable(interaction().messageTexts().first());
+
+    // The reload shows what was stored while the question was open too;
+    // saved over that, nothing is asked.
+    EXPECT_EQ(shown(editor.Control(QStringLiteral("Text4"))), QStringLiteral("7"));
+    type(editor.Control(QStringLiteral("Text2")), QStringLiteral("3"));
+    EXPECT_TRUE(terms->SaveFromForm());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Skonto FROM ZB")).toDouble(), 3.0);
+    EXPECT_EQ(interaction().messageTexts().size(), 1);
+
+    // Changed again elsewhere: overwritten on Yes.
+    exec(QStringLiteral("UPDATE ZB SET Skonto = 1 WHERE ID = 1"));
+    type(editor.Control(QStringLiteral("Text2")), QStringLiteral("4"));
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_TRUE(terms->SaveFromForm());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Skonto FROM ZB")).toDouble(), 4.0);
+    EXPECT_EQ(interaction().messageTexts().size(), 2);
+
+    exec(QStringLiteral("DELETE FROM ZB"));
+    EXPECT_FALSE(terms->SaveFromForm());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM ZB")).toInt(), 0);
+    EXPECT_EQ(shown(editor.Control(QStringLiteral("Text2"))), QStringLiteral("4"));
+    EXPECT_TRUE(interaction().messageTexts().last().contains(QStringLiteral("gelöscht")));
 }
 
 // Without a current row there is nothing to update.

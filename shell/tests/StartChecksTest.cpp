@@ -3,6 +3,7 @@
 #include "shell/StartChecks.h"
 
 #include "core/base/Registry.h"
+#include "customers/CustomerRenumbering.h"
 #include "customers/tests/support/CustomerFixture.h"
 #include "shell/StartTrace.h"
 
@@ -74,6 +75,38 @@ TEST_F(StartChecksTest, NoMessageWithoutDueReminders) {
     StartTrace trace;
     ASSERT_TRUE(trace.open(env.file(QStringLiteral("startcheck.log"))));
     StartChecks::CustomerReminders(trace);
+    EXPECT_TRUE(interaction().requests().isEmpty());
+}
+
+TEST_F(StartChecksTest, NumbersHeldTwiceAreNamedAtEveryStartUntilRenumbered) {
+    exec(QStringLiteral("DROP INDEX KNR_Eindeutig ON DS;")); // a database of before the index
+    addCustomer(QStringLiteral("0815"), QStringLiteral("Maier"));
+    addCustomer(QStringLiteral("0815"), QStringLiteral("Huber"));
+    addCustomer(QStringLiteral("0900"), QStringLiteral("Gruber"));
+    const QString index =
+        QStringLiteral("SELECT Count(*) FROM sqlite_master WHERE name = 'DS$KNR_Eindeutig';");
+    StartTrace trace;
+    ASSERT_TRUE(trace.open(env.file(QStringLiteral("startcheck.log"))));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        interaction().clear();
+        StartChecks::DuplicateCustomerNumbers(trace);
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        const QString text = interaction().messageTexts().first();
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("Kundennummer 0815 ist mehrfach vergeben (Maier, Huber)\r\n")))
+            << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("0900")));
+        EXPECT_EQ(scalar(index).toInt(), 0);
+    }
+
+    // Renumbered: the index comes with the renumbering, the next start is quiet.
+    CustomerRenumbering::Request request;
+    request.start = 2000;
+    EXPECT_EQ(CustomerRenumbering::Run(*db, request).renumbered, 3);
+    EXPECT_EQ(scalar(index).toInt(), 1);
+    interaction().clear();
+    StartChecks::DuplicateCustomerNumbers(trace);
     EXPECT_TRUE(interaction().requests().isEmpty());
 }
 

@@ -1,0 +1,179 @@
+#include "core/binding/ChangedSinceRead.h"
+
+#include "core/base/ProcessValues.h"
+#include "core/binding/ControlBinding.h"
+#include "core/db/Connection.h"
+#include "core/db/Recordset.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
+
+#include <QWidget>
+
+namespace {
+
+// The dynamic property that holds, per control, the row it was filled from
+// and the field's value then: [key, value]. A list, because a Null value
+// alone would remove the property.
+const char* const kAsRead = "valueAsRead";
+
+QString lang(const char* german, const char* italian) {
+    return QString::fromUtf8(Globales::Lang(german, italian));
+}
+
+// The key of the record's current row: its ID field; invalid without one.
+QVariant rowKey(const Recordset& record) {
+    if (record.FieldIndex(QStringLiteral("ID")) < 0)
+        return {};
+    const QVariant key = record.Value(QStringLiteral("ID"));
+    return key.isNull() ? QVariant() : key;
+}
+
+bool isNull(const QVariant& value) {
+    return !value.isValid() || value.isNull();
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (isNull(a) || isNull(b))
+        return isNull(a) && isNull(b);
+    return a == b;
+}
+
+void remember(QWidget* control, const QVariant& key, const QVariant& value) {
+    control->setProperty(kAsRead, key.isValid() ? QVariant(QVariantList{key, value}) : QVariant());
+}
+
+} // namespace
+
+namespace Globales {
+
+void RememberValueAsRead(QWidget* control, const QString& fieldName, const Recordset& record) {
+    if (!control)
+        return;
+    try {
+        if (record.FieldIndex(fieldName) < 0)
+            return;
+        remember(control, rowKey(record), record.Value(fieldName));
+    } catch (const AppError&) {
+        remember(control, {}, {}); // nothing known of the row: no check
+    }
+}
+
+void RememberRowAsRead(const QList<QWidget*>& controls, const QString& table, const Recordset& record) {
+    for (const auto& [control, field] : BoundFields(controls, table))
+        RememberValueAsRead(control, field, record);
+}
+
+QVariant RowKeyAsRead(const QList<QWidget*>& controls, const QString& table) {
+    for (const auto& bound : BoundFields(controls, table)) {
+        const QVariantList asRead = bound.first->property(kAsRead).toList();
+        if (asRead.size() == 2)
+            return asRead[0];
+    }
+    return {};
+}
+
+RowChange RowChangeSinceRead(const QList<QWidget*>& controls, const QString& table, Recordset& record,
+                             QStringList* changedFields) {
+    if (record.Eof() || record.Bof())
+        return RowChange::Deleted; // the row was looked up and is not there
+    const QVariant key = rowKey(record);
+    if (!record.ResyncCurrent())
+        return RowChange::Deleted;
+    QStringList changed;
+    for (const auto& [control, field] : BoundFields(controls, table)) {
+        const QVariantList asRead = control->property(kAsRead).toList();
+        if (asRead.size() != 2 || !key.isValid() || asRead[0] != key || record.FieldIndex(field) < 0)
+            continue; // filled from another row, or never from a row
+        if (!sameValue(asRead[1], record.Value(field)) && !changed.contains(field))
+            changed.append(field);
+    }
+    if (changedFields)
+        *changedFields = changed;
+    return changed.isEmpty() ? RowChange::None : RowChange::Changed;
+}
+
+SaveDecision DecideOnOtherChanges(const QList<QWidget*>& controls, const QString& table, Recordset& record,
+                                  const std::function<void()>& reload) {
+    QStringList fields;
+    switch (RowChangeSinceRead(controls, table, record, &fields)) {
+    case RowChange::None:
+        return SaveDecision::Save;
+    case RowChange::Deleted:
+        ShowMessage(
+            lang("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz gelöscht. Es wurde nichts "
+                 "gespeichert; Ihre Eingaben bleiben im Fenster erhalten.",
+                 "Il record è stato eliminato nel frattempo su un'altra postazione. Non è stato salvato "
+                 "nulla; i dati inseriti restano nella finestra."),
+            MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        return SaveDecision::Refused;
+    case RowChange::Changed:
+        break;
+    }
+    const int answer = ShowMessage(
+        lang("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert (%1).\r\n\r\n"
+             "Ja: Ihre Eingaben speichern und die Änderungen des anderen Arbeitsplatzes überschreiben.\r\n"
+             "Nein: den gespeicherten Datensatz neu laden; Ihre Eingaben werden verworfen.\r\n"
+             "Abbrechen: nichts speichern; Ihre Eingaben bleiben erhalten.",
+             "Il record è stato modificato nel frattempo su un'altra postazione (%1).\r\n\r\n"
+             "Sì: salvare i dati inseriti sovrascrivendo le modifiche dell'altra postazione.\r\n"
+             "No: ricaricare il record salvato; i dati inseriti vanno persi.\r\n"
+             "Annulla: non salvare nulla; i dati inseriti restano.")
+            .arg(fields.join(QStringLiteral(", "))),
+        MsgStyle::YesNoCancel | MsgStyle::Exclamation | MsgStyle::DefaultButton3,
+        QStringLiteral("Ruvol 7100"));
+    switch (answer) {
+    case MsgResult::Yes:
+        // What is stored now is what the user chose to overwrite: the fields
+        // the other workstation changed get what this window shows, even
+        // where the user left them as they were.
+        RememberRowAsRead(controls, table, record);
+        for (const auto& [control, field] : BoundFields(controls, table))
+            if (fields.contains(field))
+                ForgetShownValue(control);
+        return SaveDecision::Save;
+    case MsgResult::No:
+        if (reload)
+            reload();
+        else
+            FillControlsFromRecord(controls, table, record);
+        return SaveDecision::Reloaded;
+    default:
+        return SaveDecision::Refused;
+    }
+}
+
+SaveDecision DecideOnOtherChanges(const QList<QWidget*>& controls, const QString& table,
+                                  Connection& connection, qint64 id, const std::function<void()>& reload) {
+    try {
+        RecordsetPtr row = connection.OpenRecordset(QStringLiteral("SELECT * FROM ") + table +
+                                                    QStringLiteral(" WHERE ID = ") + QString::number(id));
+        return DecideOnOtherChanges(controls, table, *row, reload);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return SaveDecision::Refused;
+    }
+}
+
+SaveDecision SaveOverStoredRow(clsDatabase& db, const QList<QWidget*>& controls, const QString& table,
+                               Recordset& record, const std::function<void()>& reload) {
+    try {
+        const SaveDecision decision = DecideOnOtherChanges(controls, table, record, reload);
+        if (decision != SaveDecision::Save)
+            return decision;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return SaveDecision::Refused;
+    }
+    if (!db.BeginTrans())
+        return SaveDecision::Refused;
+    if (!SaveControlsToRecord(controls, table, record, false)) {
+        db.RollbackTrans();
+        return SaveDecision::Refused;
+    }
+    return db.CommitTrans() ? SaveDecision::Save : SaveDecision::Refused;
+}
+
+} // namespace Globales

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <gtest/gtest.h>
+
+class QProcess;
+
+// A second workstation for tests that need two real processes on one
+// company database: this test executable started once more, running one
+// test of its own.
+namespace SecondProcess {
+
+// Starts the executable as a second process that runs only `test`
+// ("Suite.Name") with `variable` set to `value`; the test there skips itself
+// when the variable is missing.
+void start(QProcess& process, const char* variable, const QString& value, const char* test);
+// Waits for the second process and succeeds when its one test passed; the
+// failure message holds what the process wrote.
+::testing::AssertionResult passed(QProcess& process);
+
+} // namespace SecondProcess
