@@ -3,7 +3,7 @@
 // search and paging. The resident memory the open list adds is reported as
 // the counter "list_MB".
 #include "core/db/clsDatabase.h"
-#include "customers/CustomerListFilterRow.h"
+#include "core/binding/FilterRowModel.h"
 #include "customers/CustomerListGrid.h"
 #include "customers/clsDS.h"
 #include "customers/frmDS.h"
@@ -55,7 +55,7 @@ Fixture& fixture() {
 // The first screen: the filter row and 40 customers, every column the grid
 // asks for (text, check boxes, colours).
 void showFirstPage(CustomerListGrid& grid) {
-    CustomerListFilterRow* model = grid.listModel();
+    FilterRowModel* model = grid.listModel();
     for (int row = 0; row < 41 && row < model->rowCount(); ++row)
         for (int column = 0; column < model->columnCount(); ++column) {
             const QModelIndex cell = model->index(row, column);

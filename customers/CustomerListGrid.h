@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QPointer>
-#include <QTableView>
+#include "core/binding/FilterRowGrid.h"
 
-class CustomerListFilterRow;
-class RecordsetModel;
+#include <QPointer>
+
 class clsDS;
 
 // The customer list: the customer class's recordset shown through the
@@ -13,7 +12,7 @@ class clsDS;
 // (grid row 0; customers from row 1), the header sort through the customer
 // class (customer numbers sort as text), and the editor opened by
 // double-click or Enter. Attach it to a clsDS with clsDS::Container.
-class CustomerListGrid : public QTableView {
+class CustomerListGrid : public FilterRowGrid {
     Q_OBJECT
 
 public:
@@ -27,10 +26,6 @@ public:
     // Shows the class's recordset anew (clsDS::FillContainer).
     void refresh();
 
-    // The grid's model: the filter row, then the customers.
-    CustomerListFilterRow* listModel() const { return list_; }
-    // The customers alone (row r of it is grid row r + 1).
-    RecordsetModel* recordsModel() const { return records_; }
     long selectedCustomerId() const;
     // The customer ID of a grid row (0 for the filter row or none).
     long customerIdAt(int row) const;
@@ -41,15 +36,10 @@ public:
     // The editor on a customer row, unless the class's pick list is open.
     void openRow(int row);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void showRecordset();
-    void applyFilterRow(const QStringList& cells, int column);
+    void applyFilterRow(const QStringList& cells);
 
-    RecordsetModel* records_ = nullptr;
-    CustomerListFilterRow* list_ = nullptr;
     QPointer<clsDS> customers_;
     int sortColumn_ = -1;
     bool descending_ = false;

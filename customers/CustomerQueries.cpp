@@ -1,6 +1,7 @@
 #include "customers/CustomerQueries.h"
 
 #include "core/db/SqlLiterals.h"
+#include "core/lookup/CriterionBuilder.h"
 #include "core/util/ValueReading.h"
 
 #include <QLocale>
@@ -108,14 +109,7 @@ QString Quoted(const QString& text) {
 }
 
 QString PrefixPattern(const QString& text) {
-    QString pattern;
-    for (const QChar c : text) {
-        if (c == u'%' || c == u'_' || c == u'[')
-            pattern += QLatin1Char('[') + c + QLatin1Char(']');
-        else
-            pattern += c;
-    }
-    return Quoted(pattern + QLatin1Char('%'));
+    return CriterionBuilder::BeginsWithLiteral(text);
 }
 
 QString SelectionWhereSort(int column) {

@@ -3,6 +3,7 @@
 #include "core/tools/Install.h"
 #include "customers/Install.h"
 #include "installations/Install.h"
+#include "pricelist/Install.h"
 #include "reference/Install.h"
 #include "reports/Install.h"
 #include "shell/ShellWindows.h"
@@ -15,6 +16,7 @@ void InstallAll() {
     reference::install();
     customers::install();
     installations::install();
+    pricelist::install();
     ShellWindows::install();
 }
 

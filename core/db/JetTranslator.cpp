@@ -350,7 +350,11 @@ void rewriteBinary(JetTokens& t, int precedence, const std::function<bool(const 
             unsupported(QStringLiteral("Operand von '%1' fehlt").arg(t[i].text), toSqlite(t));
         int taken = 0;
         const JetTokens left = rewritten(s, i, &taken);
-        std::optional<JetTokens> replacement = build(left, t.mid(i + 1, e - i - 1), t[i]);
+        // The loop skips the replaced range, so the right operand's own
+        // operators ("a * (1 + 10 / 100)") are rewritten here first.
+        JetTokens right = t.mid(i + 1, e - i - 1);
+        rewriteBinary(right, precedence, matches, build);
+        std::optional<JetTokens> replacement = build(left, right, t[i]);
         if (!replacement)
             continue;
         rewrites.resize(rewrites.size() - taken);

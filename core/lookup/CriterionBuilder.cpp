@@ -208,6 +208,12 @@ QString EscapeLike(const QString& text) {
     return out;
 }
 
+QString BeginsWithLiteral(const QString& text) {
+    QString pattern = EscapeLike(text) + QLatin1Char('%');
+    pattern.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + pattern + QLatin1Char('\'');
+}
+
 Check Validate(const CriteriaField& field, const CriterionInput& in) {
     const bool range = in.Operator == CriterionInput::Between && field.AllowsBetween();
     switch (field.Kind().unicode()) {

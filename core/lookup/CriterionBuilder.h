@@ -47,6 +47,10 @@ QString Ergebnis(const WhereCollection& fragments);
 // The text as a LIKE pattern that matches it literally: "%", "_" and "["
 // stand in brackets.
 QString EscapeLike(const QString& text);
+// The LIKE literal that finds the texts beginning with the text as typed
+// (the list searches and search rows): quoted, "%", "_" and "[" taken
+// literally, "%" after it.
+QString BeginsWithLiteral(const QString& text);
 // A whole number as typed (optional minus, digits, blanks around); nullopt otherwise.
 std::optional<qint64> WholeNumber(const QString& text);
 

@@ -1,4 +1,5 @@
 #include "core/util/Cents.h"
+#include "core/util/CentsRounding.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -74,6 +75,49 @@ TEST(Cents, FieldValuesAndText) {
     EXPECT_EQ(Cents::fromCents(-123450).toPlainText(), QStringLiteral("-1234.50"));
     EXPECT_EQ(Cents::fromCents(5).toPlainText(), QStringLiteral("0.05"));
     EXPECT_DOUBLE_EQ(Cents::fromCents(1234).toDouble(), 12.34);
+}
+
+struct StepCase {
+    qint64 cents;
+    int step;
+    qint64 up;      // RundeBetrag
+    qint64 down;    // RundeBetragAb
+    qint64 nearest; // RundeBetragKaufmaennisch
+};
+
+TEST(Cents, RoundingToStepsComputesInCents) {
+    const StepCase cases[] = {
+        {14257, 10, 14260, 14250, 14260},     {14257, 50, 14300, 14250, 14250},
+        {14257, 100, 14300, 14200, 14300},    {14257, 500, 14500, 14000, 14500},
+        {14257, 1000, 15000, 14000, 14000},   {-14257, 100, -14200, -14300, -14300},
+        // on a step the amount stays, whatever binary fractions would say
+        {14300, 100, 14300, 14300, 14300},    {14500, 500, 14500, 14500, 14500},
+        {14250, 100, 14300, 14200, 14300},    {-14250, 100, -14200, -14300, -14200},
+        {123456, 1000, 124000, 123000, 123000}, {0, 50, 0, 0, 0},
+        {1234, 1, 1234, 1234, 1234},          {99999, 2000, 100000, 98000, 100000},
+    };
+    for (const StepCase& c : cases) {
+        const Cents amount = Cents::fromCents(c.cents);
+        int step = c.step;
+        EXPECT_EQ(Globales::RundeBetrag(amount, step).cents(), c.up) << c.cents << " / " << c.step;
+        EXPECT_EQ(Globales::RundeBetragAb(amount, step).cents(), c.down) << c.cents << " / " << c.step;
+        EXPECT_EQ(Globales::RundeBetragKaufmaennisch(amount, step).cents(), c.nearest)
+            << c.cents << " / " << c.step;
+    }
+}
+
+TEST(Cents, RoundingStepsSnapAndAreWrittenBack) {
+    const std::pair<int, int> snaps[] = {{-7, 1}, {0, 1}, {1, 1},       {2, 5},       {3, 5},
+                                         {5, 5},  {6, 10}, {11, 50},    {51, 100},    {101, 500},
+                                         {500, 500}, {501, 1000}, {1000, 1000}, {1001, 1001}};
+    for (const auto& [given, snapped] : snaps) {
+        int step = given;
+        Globales::RundeBetragAb(Cents::fromCents(1234), step);
+        EXPECT_EQ(step, snapped) << given;
+    }
+    int three = 3;
+    EXPECT_EQ(Globales::RundeBetrag(Cents::fromCents(1231), three).cents(), 1235);
+    EXPECT_EQ(three, 5);
 }
 
 } // namespace

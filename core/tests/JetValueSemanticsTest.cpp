@@ -143,6 +143,11 @@ TEST_F(JetValueSemanticsTest, SlashDividesAsFloatingPointAndBackslashAsWholeNumb
     expectCases(*this,
                 {
                     {"SELECT 7 / 2, 7 \\ 2, 8 / 2 / 2, 2 * 7 / 4", "3.5|3|2|3.5"},
+                    // a division inside the right operand of a rewritten product
+                    {"SELECT Format(iif(isnull(Menge),0,Menge) * (1 + (10 / 100)), '0.00') FROM Preise "
+                     "WHERE Name = 'A'",
+                     "3,30"},
+                    {"SELECT Format(Menge * (1 - (5 / 100)), '0.00') FROM Preise WHERE Name = 'A'", "2,85"},
                     {"SELECT Int(123.4 + 0.5) / 100", "1.23"},
                     {"SELECT Menge / 2 FROM Preise WHERE Name = 'A'", "1.5"},
                     {"SELECT 7.6 Mod 3, 7 Mod 3, -7 Mod 3, 2.5 Mod 2", "2|1|-1|0"},

@@ -1,7 +1,7 @@
 #include "core/tools/Install.h"
 
 #include "core/settings/frmOptions.h"
-#include "core/tools/BuchungsOPLoeschen.h"
+#include "core/tools/DataMaintenance.h"
 #include "core/tools/Schnellsicherung.h"
 #include "core/tools/frmDBBereinigen.h"
 #include "core/tools/frmDBDirekt.h"
@@ -30,14 +30,14 @@ void install() {
                                   [] { return new frmOptions; });
     WindowCatalog::registerRoutine(QStringLiteral("Globales.Schnellsicherung"),
                                    [](int) { Globales::Schnellsicherung(); });
+    WindowCatalog::registerRoutine(QStringLiteral("Globales.BuchungsOPLoeschen"),
+                                   [](int) { Globales::BuchungsOPLoeschen(); });
     WindowCatalog::registerWindow(QStringLiteral("frmSchnellRücksichern"), WindowPresentation::Modal,
                                   [] { return new frmSchnellRuecksichern; });
     WindowCatalog::registerWindow(QStringLiteral("frmLWSicherung"), WindowPresentation::Modal,
                                   [] { return new frmLWSicherung; });
     WindowCatalog::registerWindow(QStringLiteral("frmLWRueckSicherung"), WindowPresentation::Modal,
                                   [] { return new frmLWRueckSicherung; });
-    WindowCatalog::registerRoutine(QStringLiteral("Globales.BuchungsOPLoeschen"),
-                                   [](int) { Globales::BuchungsOPLoeschen(); });
 }
 
 } // namespace core

@@ -149,3 +149,32 @@ Cents Cents::dividedBy(double divisor) const {
     }
     return Cents(saturated(divideRounded(numerator, denominator)));
 }
+
+namespace {
+
+qint64 validStep(qint64 step) {
+    return step < 1 ? 1 : step;
+}
+
+// The largest whole number not above numerator / denominator (denominator > 0).
+qint64 floorDivided(qint64 numerator, qint64 denominator) {
+    const qint64 quotient = numerator / denominator;
+    return numerator % denominator != 0 && numerator < 0 ? quotient - 1 : quotient;
+}
+
+} // namespace
+
+Cents Cents::roundedUpToStep(qint64 step) const {
+    const qint64 q = validStep(step);
+    return Cents(-floorDivided(-cents_, q) * q);
+}
+
+Cents Cents::roundedDownToStep(qint64 step) const {
+    const qint64 q = validStep(step);
+    return Cents(floorDivided(cents_, q) * q);
+}
+
+Cents Cents::roundedToStep(qint64 step) const {
+    const qint64 q = validStep(step);
+    return Cents(floorDivided(2 * cents_ + q, 2 * q) * q);
+}

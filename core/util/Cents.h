@@ -54,6 +54,13 @@ public:
     // amount × count, exact.
     constexpr Cents times(qint64 count) const { return Cents(cents_ * count); }
 
+    // Multiples of a step of whole cents (5: 0.05, 100: whole euros); a step
+    // below 1 counts as 1. Up is a true ceiling (143.00 stays 143.00 at step
+    // 100), down a floor, nearest takes halves up (towards plus).
+    Cents roundedUpToStep(qint64 step) const;
+    Cents roundedDownToStep(qint64 step) const;
+    Cents roundedToStep(qint64 step) const;
+
     constexpr Cents operator-() const { return Cents(-cents_); }
     constexpr Cents& operator+=(Cents other) {
         cents_ += other.cents_;

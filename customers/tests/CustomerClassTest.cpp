@@ -1,5 +1,5 @@
 #include "core/db/Recordset.h"
-#include "customers/CustomerListFilterRow.h"
+#include "core/binding/FilterRowModel.h"
 #include "customers/CustomerListGrid.h"
 #include "customers/clsDI.h"
 #include "customers/clsDS.h"
@@ -218,7 +218,7 @@ TEST_F(CustomerClass, ListGridShowsRowsOnDemandAndSortsByHeader) {
     CustomerListGrid grid;
     customers.Container(&grid);
     customers.KundeID(huber);
-    CustomerListFilterRow* model = grid.listModel();
+    FilterRowModel* model = grid.listModel();
     ASSERT_EQ(model->rowCount(), 4); // the filter row and three customers
     EXPECT_EQ(model->index(1, 2).data().toString(), QStringLiteral("100"));
     EXPECT_EQ(model->index(1, 12).data().toString(), QStringLiteral("Nord"));
@@ -249,7 +249,7 @@ TEST_F(CustomerClass, ListGridFollowsTheClassWhenItReopensItsRecordset) {
     clsDS customers;
     CustomerListGrid grid;
     customers.Container(&grid);
-    CustomerListFilterRow* model = grid.listModel();
+    FilterRowModel* model = grid.listModel();
     ASSERT_EQ(grid.customerIdAt(3), huber);
     EXPECT_EQ(model->index(3, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
     EXPECT_FALSE(model->index(3, 2).data(Qt::BackgroundRole).isValid()) << "only column 0 takes the colour";
@@ -303,7 +303,7 @@ TEST_F(CustomerClass, ListGridColumnsOfTheItalianProvinces) {
     clsDS customers;
     CustomerListGrid grid;
     customers.Container(&grid);
-    CustomerListFilterRow* model = grid.listModel();
+    FilterRowModel* model = grid.listModel();
     ASSERT_EQ(grid.customerIdAt(3), huber);
     EXPECT_EQ(model->index(3, 3).data().toString(), QStringLiteral("HUB : IT"));
     EXPECT_EQ(model->index(1, 3).data().toString(), QStringLiteral(" : DE"));

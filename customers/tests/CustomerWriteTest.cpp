@@ -3,7 +3,7 @@
 #include "core/util/AppError.h"
 #include "customers/CustomerConversion.h"
 #include "customers/CustomerHooks.h"
-#include "customers/CustomerListFilterRow.h"
+#include "core/binding/FilterRowModel.h"
 #include "customers/CustomerListGrid.h"
 #include "customers/clsDS.h"
 #include "customers/frmDSUmsetzen.h"

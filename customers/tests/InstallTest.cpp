@@ -1,7 +1,7 @@
 #include "customers/Install.h"
 
 #include "core/ui/WindowCatalog.h"
-#include "customers/CustomerListFilterRow.h"
+#include "core/binding/FilterRowModel.h"
 #include "customers/CustomerListGrid.h"
 #include "customers/frmDS.h"
 #include "customers/tests/support/CustomerFixture.h"

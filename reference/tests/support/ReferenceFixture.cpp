@@ -48,3 +48,18 @@ void ReferenceFixture::answerPrintToPdf(const QString& pdf) {
         return int(preview && preview->exportTo(pdf) ? QDialog::Accepted : QDialog::Rejected);
     });
 }
+
+QVariant ReferenceFixture::addRow(const QString& table, const QString& key, const QVariantMap& values) {
+    try {
+        RecordsetPtr rs = db->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM ") + table +
+                                                            QStringLiteral(" WHERE 1 = 0;"));
+        rs->AddNew();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            rs->SetValue(it.key(), it.value());
+        rs->Update();
+        return key.isEmpty() ? QVariant() : rs->Value(key);
+    } catch (const AppError& error) {
+        ADD_FAILURE() << "adding to " << qPrintable(table) << ": " << error.what();
+        return {};
+    }
+}

@@ -4,6 +4,7 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QVariant>
+#include <QVariantMap>
 #include <memory>
 
 class clsDatabase;
@@ -22,6 +23,9 @@ protected:
     // Answers the next print: its options go to the preview, which exports
     // the report to the PDF file.
     void answerPrintToPdf(const QString& pdf);
+    // Inserts a row through an updatable recordset, so values keep their
+    // types; returns the key column's value (Null without a key).
+    QVariant addRow(const QString& table, const QString& key, const QVariantMap& values);
 
     std::unique_ptr<clsDatabase> db;
 

@@ -1,11 +1,11 @@
-#include "customers/CustomerListFilterRow.h"
+#include "core/binding/FilterRowModel.h"
 
 #include <QBrush>
 #include <QColor>
 
-CustomerListFilterRow::CustomerListFilterRow(QObject* parent) : QAbstractProxyModel(parent) {}
+FilterRowModel::FilterRowModel(QObject* parent) : QAbstractProxyModel(parent) {}
 
-void CustomerListFilterRow::setSourceModel(QAbstractItemModel* source) {
+void FilterRowModel::setSourceModel(QAbstractItemModel* source) {
     beginResetModel();
     if (sourceModel())
         disconnect(sourceModel(), nullptr, this, nullptr);
@@ -17,7 +17,7 @@ void CustomerListFilterRow::setSourceModel(QAbstractItemModel* source) {
 }
 
 // Passes the source's changes on, one row further down.
-void CustomerListFilterRow::connectSource(QAbstractItemModel* source) {
+void FilterRowModel::connectSource(QAbstractItemModel* source) {
     connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(source, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
     connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
@@ -45,39 +45,39 @@ void CustomerListFilterRow::connectSource(QAbstractItemModel* source) {
     });
 }
 
-QModelIndex CustomerListFilterRow::index(int row, int column, const QModelIndex& parent) const {
+QModelIndex FilterRowModel::index(int row, int column, const QModelIndex& parent) const {
     if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
         return {};
     return createIndex(row, column);
 }
 
-QModelIndex CustomerListFilterRow::parent(const QModelIndex&) const {
+QModelIndex FilterRowModel::parent(const QModelIndex&) const {
     return {};
 }
 
-int CustomerListFilterRow::rowCount(const QModelIndex& parent) const {
+int FilterRowModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid())
         return 0;
     return 1 + (sourceModel() ? sourceModel()->rowCount() : 0);
 }
 
-int CustomerListFilterRow::columnCount(const QModelIndex& parent) const {
+int FilterRowModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
 }
 
-QModelIndex CustomerListFilterRow::mapToSource(const QModelIndex& proxyIndex) const {
+QModelIndex FilterRowModel::mapToSource(const QModelIndex& proxyIndex) const {
     if (!sourceModel() || !proxyIndex.isValid() || proxyIndex.row() < 1)
         return {};
     return sourceModel()->index(proxyIndex.row() - 1, proxyIndex.column());
 }
 
-QModelIndex CustomerListFilterRow::mapFromSource(const QModelIndex& sourceIndex) const {
+QModelIndex FilterRowModel::mapFromSource(const QModelIndex& sourceIndex) const {
     if (!sourceIndex.isValid())
         return {};
     return createIndex(sourceIndex.row() + 1, sourceIndex.column());
 }
 
-QVariant CustomerListFilterRow::data(const QModelIndex& index, int role) const {
+QVariant FilterRowModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     if (index.row() > 0)
@@ -93,13 +93,13 @@ QVariant CustomerListFilterRow::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant CustomerListFilterRow::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant FilterRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && sourceModel())
         return sourceModel()->headerData(section, orientation, role);
     return QAbstractProxyModel::headerData(section, orientation, role);
 }
 
-Qt::ItemFlags CustomerListFilterRow::flags(const QModelIndex& index) const {
+Qt::ItemFlags FilterRowModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     if (index.row() == 0)
@@ -108,11 +108,11 @@ Qt::ItemFlags CustomerListFilterRow::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-QModelIndex CustomerListFilterRow::buddy(const QModelIndex& index) const {
+QModelIndex FilterRowModel::buddy(const QModelIndex& index) const {
     return index;
 }
 
-bool CustomerListFilterRow::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool FilterRowModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || index.row() != 0 || role != Qt::EditRole || index.column() < 1)
         return false;
     while (filterCells_.size() <= index.column())
@@ -123,7 +123,7 @@ bool CustomerListFilterRow::setData(const QModelIndex& index, const QVariant& va
     return true;
 }
 
-void CustomerListFilterRow::clearFilterCells() {
+void FilterRowModel::clearFilterCells() {
     filterCells_ = QStringList();
     for (int i = 0; i < columnCount(); ++i)
         filterCells_ << QString();

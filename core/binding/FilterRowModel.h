@@ -3,14 +3,15 @@
 #include <QAbstractProxyModel>
 #include <QStringList>
 
-// The customer list as the grid shows it: row 0 is the filter row (the only
-// editable row, one text per column), the rows of the source model (the
-// customers, read lazily by a RecordsetModel) follow from row 1.
-class CustomerListFilterRow : public QAbstractProxyModel {
+// A list with a search row as the list grids show it: row 0 is the filter row
+// (the only editable row, one text per column from column 1 on, drawn in the
+// search row's colour), the rows of the source model (read lazily by a
+// RecordsetModel) follow from row 1.
+class FilterRowModel : public QAbstractProxyModel {
     Q_OBJECT
 
 public:
-    explicit CustomerListFilterRow(QObject* parent = nullptr);
+    explicit FilterRowModel(QObject* parent = nullptr);
 
     void setSourceModel(QAbstractItemModel* source) override;
 

@@ -1,0 +1,319 @@
+#include "pricelist/PriceListXml.h"
+
+#include "core/util/AppError.h"
+
+#include <QDateTime>
+#include <QIODevice>
+#include <QLocale>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <cmath>
+
+namespace {
+
+const QString kSchemaNs = QStringLiteral("uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882");
+const QString kTypeNs = QStringLiteral("uuid:C2F41010-65B3-11d1-A29F-00AA00C14882");
+const QString kRowsetNs = QStringLiteral("urn:schemas-microsoft-com:rowset");
+const QString kRowNs = QStringLiteral("#RowsetSchema");
+constexpr int kMemoSize = 536870910;
+
+// How a column type is declared: the data type's name and its length.
+struct TypeDeclaration {
+    AdoType type;
+    const char* name;
+    int length; // 0: the column's own size
+    int precision;
+    const char* dbtype;
+};
+
+const TypeDeclaration kDeclarations[] = {
+    {AdoType::SmallInt, "i2", 2, 5, nullptr},
+    {AdoType::Integer, "int", 4, 10, nullptr},
+    {AdoType::UnsignedTinyInt, "ui1", 1, 3, nullptr},
+    {AdoType::Single, "r4", 4, 7, nullptr},
+    {AdoType::Double, "float", 8, 15, nullptr},
+    {AdoType::Numeric, "float", 8, 15, nullptr},
+    {AdoType::Currency, "i8", 8, 19, "currency"},
+    {AdoType::Boolean, "boolean", 2, 0, nullptr},
+    {AdoType::Date, "dateTime", 16, 0, "variantdate"},
+    {AdoType::VarWChar, "string", 0, 0, nullptr},
+    {AdoType::LongVarWChar, "string", kMemoSize, 0, nullptr},
+};
+
+const TypeDeclaration& declarationOf(AdoType type) {
+    for (const TypeDeclaration& declaration : kDeclarations)
+        if (declaration.type == type)
+            return declaration;
+    return kDeclarations[9]; // text
+}
+
+QString shortest(double value) {
+    return QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString textOf(const QVariant& value, AdoType type) {
+    switch (type) {
+    case AdoType::Boolean:
+        return value.toBool() || value.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case AdoType::Single:
+        return shortest(double(value.toFloat()));
+    case AdoType::Double:
+    case AdoType::Numeric:
+    case AdoType::Currency:
+        return shortest(value.toDouble());
+    case AdoType::SmallInt:
+    case AdoType::Integer:
+    case AdoType::UnsignedTinyInt:
+        return QString::number(qint64(std::llround(value.toDouble())));
+    case AdoType::Date: {
+        const QDateTime moment = value.typeId() == QMetaType::QDate
+                                     ? QDateTime(value.toDate(), QTime(0, 0), Qt::UTC)
+                                     : value.toDateTime();
+        return moment.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    }
+    default:
+        return value.toString();
+    }
+}
+
+void writeSchema(QXmlStreamWriter& xml, const Recordset& rows, const QString& table) {
+    xml.writeStartElement(kSchemaNs, QStringLiteral("Schema"));
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("RowsetSchema"));
+    xml.writeStartElement(kSchemaNs, QStringLiteral("ElementType"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("row"));
+    xml.writeAttribute(QStringLiteral("content"), QStringLiteral("eltOnly"));
+    xml.writeAttribute(kRowsetNs, QStringLiteral("updatable"), QStringLiteral("true"));
+    for (int i = 0; i < rows.FieldCount(); ++i) {
+        const Field field = rows.FieldAt(i);
+        const bool key = field.Name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
+        xml.writeStartElement(kSchemaNs, QStringLiteral("AttributeType"));
+        xml.writeAttribute(QStringLiteral("name"), field.Name);
+        xml.writeAttribute(kRowsetNs, QStringLiteral("number"), QString::number(i + 1));
+        if (!key)
+            xml.writeAttribute(kRowsetNs, QStringLiteral("nullable"), QStringLiteral("true"));
+        xml.writeAttribute(kRowsetNs, QStringLiteral("basetable"), table);
+        xml.writeAttribute(kRowsetNs, QStringLiteral("basecolumn"), field.Name);
+        if (key) {
+            xml.writeAttribute(kRowsetNs, QStringLiteral("keycolumn"), QStringLiteral("true"));
+            xml.writeAttribute(kRowsetNs, QStringLiteral("autoincrement"), QStringLiteral("true"));
+        }
+        const TypeDeclaration& declaration = declarationOf(field.Type);
+        xml.writeEmptyElement(kSchemaNs, QStringLiteral("datatype"));
+        xml.writeAttribute(kTypeNs, QStringLiteral("type"), QString::fromLatin1(declaration.name));
+        if (declaration.dbtype)
+            xml.writeAttribute(kRowsetNs, QStringLiteral("dbtype"), QString::fromLatin1(declaration.dbtype));
+        const int length = declaration.length > 0 ? declaration.length : field.DefinedSize;
+        xml.writeAttribute(kTypeNs, QStringLiteral("maxLength"), QString::number(length));
+        if (declaration.precision > 0)
+            xml.writeAttribute(kRowsetNs, QStringLiteral("precision"),
+                               QString::number(declaration.precision));
+        if (field.Type == AdoType::LongVarWChar)
+            xml.writeAttribute(kRowsetNs, QStringLiteral("long"), QStringLiteral("true"));
+        else if (declaration.length > 0)
+            xml.writeAttribute(kRowsetNs, QStringLiteral("fixedlength"), QStringLiteral("true"));
+        if (key)
+            xml.writeAttribute(kRowsetNs, QStringLiteral("maybenull"), QStringLiteral("false"));
+        xml.writeEndElement(); // AttributeType
+    }
+    xml.writeEmptyElement(kSchemaNs, QStringLiteral("extends"));
+    xml.writeAttribute(QStringLiteral("type"), QStringLiteral("rs:rowbase"));
+    xml.writeEndElement(); // ElementType
+    xml.writeEndElement(); // Schema
+}
+
+// --- Reading -----------------------------------------------------------
+
+AdoType typeOfName(const QString& name, const QString& dbtype) {
+    const QString n = name.toLower();
+    if (n == QLatin1String("i1") || n == QLatin1String("i2") || n == QLatin1String("ui1") ||
+        n == QLatin1String("ui2"))
+        return AdoType::SmallInt;
+    if (n == QLatin1String("int") || n == QLatin1String("i4") || n == QLatin1String("ui4") ||
+        n == QLatin1String("i8") || n == QLatin1String("ui8"))
+        return dbtype.compare(QLatin1String("currency"), Qt::CaseInsensitive) == 0 ? AdoType::Currency
+                                                                                   : AdoType::Integer;
+    if (n == QLatin1String("r4"))
+        return AdoType::Single;
+    if (n == QLatin1String("r8") || n == QLatin1String("float") || n == QLatin1String("number") ||
+        n.startsWith(QLatin1String("fixed")))
+        return AdoType::Double;
+    if (n == QLatin1String("boolean"))
+        return AdoType::Boolean;
+    if (n.startsWith(QLatin1String("date")))
+        return AdoType::Date;
+    return AdoType::VarWChar;
+}
+
+std::optional<QVariant> valueOf(const QString& text, AdoType type) {
+    bool ok = false;
+    switch (type) {
+    case AdoType::SmallInt:
+    case AdoType::Integer: {
+        const qint64 number = text.trimmed().toLongLong(&ok);
+        return ok ? std::optional<QVariant>(number) : std::nullopt;
+    }
+    case AdoType::Single:
+    case AdoType::Double:
+    case AdoType::Currency: {
+        const double number = QLocale::c().toDouble(text.trimmed(), &ok);
+        return ok && std::isfinite(number) ? std::optional<QVariant>(number) : std::nullopt;
+    }
+    case AdoType::Boolean: {
+        const QString t = text.trimmed().toLower();
+        if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("-1"))
+            return QVariant(true);
+        if (t == QLatin1String("false") || t == QLatin1String("0"))
+            return QVariant(false);
+        return std::nullopt;
+    }
+    case AdoType::Date: {
+        QString t = text.trimmed();
+        if (t.endsWith(QLatin1Char('Z')))
+            t.chop(1);
+        QDateTime moment = QDateTime::fromString(t.left(19), Qt::ISODate);
+        if (!moment.isValid()) {
+            const QDate day = QDate::fromString(t.left(10), Qt::ISODate);
+            if (!day.isValid())
+                return std::nullopt;
+            return QVariant(day);
+        }
+        moment.setTimeSpec(Qt::UTC);
+        return moment.time() == QTime(0, 0) ? QVariant(moment.date()) : QVariant(moment);
+    }
+    default:
+        return QVariant(text);
+    }
+}
+
+class RowsetReader {
+public:
+    explicit RowsetReader(QIODevice& in) : xml_(&in) {}
+
+    std::optional<PriceListXml::Table> read(QString* error) {
+        bool sawSchema = false;
+        bool sawData = false;
+        while (!xml_.atEnd() && problem_.isEmpty()) {
+            if (xml_.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (is(kSchemaNs, "AttributeType"))
+                readColumn();
+            else if (is(kSchemaNs, "Schema"))
+                sawSchema = true;
+            else if (is(kRowsetNs, "data"))
+                sawData = true;
+            else if (is(kRowNs, "row") && sawData)
+                readRow();
+        }
+        if (problem_.isEmpty() && xml_.hasError())
+            problem_ = xml_.errorString();
+        if (problem_.isEmpty() && (!sawSchema || !sawData || table_.columns.isEmpty()))
+            problem_ = QStringLiteral("no rowset");
+        if (!problem_.isEmpty()) {
+            if (error)
+                *error = problem_;
+            return std::nullopt;
+        }
+        return table_;
+    }
+
+private:
+    bool is(const QString& ns, const char* name) const {
+        return xml_.namespaceUri() == ns && xml_.name() == QLatin1String(name);
+    }
+
+    void readColumn() {
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        PriceListXml::Column column;
+        const QString attributeName = attributes.value(QStringLiteral("name")).toString();
+        const QString ownName = attributes.value(kRowsetNs, QStringLiteral("name")).toString();
+        column.name = ownName.isEmpty() ? attributeName : ownName;
+        QString typeName = attributes.value(kTypeNs, QStringLiteral("type")).toString();
+        QString dbtype = attributes.value(kRowsetNs, QStringLiteral("dbtype")).toString();
+        QString length = attributes.value(kTypeNs, QStringLiteral("maxLength")).toString();
+        while (!xml_.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml_.readNext();
+            if (token == QXmlStreamReader::EndElement && is(kSchemaNs, "AttributeType"))
+                break;
+            if (token == QXmlStreamReader::StartElement && is(kSchemaNs, "datatype")) {
+                const QXmlStreamAttributes type = xml_.attributes();
+                typeName = type.value(kTypeNs, QStringLiteral("type")).toString();
+                dbtype = type.value(kRowsetNs, QStringLiteral("dbtype")).toString();
+                length = type.value(kTypeNs, QStringLiteral("maxLength")).toString();
+            }
+        }
+        column.type = typeOfName(typeName, dbtype);
+        column.size = length.toInt();
+        if (column.type == AdoType::VarWChar && column.size >= kMemoSize)
+            column.type = AdoType::LongVarWChar;
+        if (column.name.isEmpty()) {
+            problem_ = QStringLiteral("a column without a name");
+            return;
+        }
+        table_.columns.append(column);
+        attributeNames_.append(attributeName);
+    }
+
+    void readRow() {
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        QVariantList values;
+        for (int i = 0; i < table_.columns.size(); ++i) {
+            const QStringView text = attributes.value(attributeNames_.at(i));
+            if (!attributes.hasAttribute(attributeNames_.at(i))) {
+                values.append(QVariant());
+                continue;
+            }
+            const std::optional<QVariant> value = valueOf(text.toString(), table_.columns.at(i).type);
+            if (!value) {
+                problem_ =
+                    QStringLiteral("'%1' is no value of column %2").arg(text, table_.columns.at(i).name);
+                return;
+            }
+            values.append(*value);
+        }
+        table_.rows.append(values);
+    }
+
+    QXmlStreamReader xml_;
+    PriceListXml::Table table_;
+    QStringList attributeNames_;
+    QString problem_;
+};
+
+} // namespace
+
+namespace PriceListXml {
+
+void Write(Recordset& rows, const QString& table, QIODevice& out) {
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("xml"));
+    xml.writeNamespace(kSchemaNs, QStringLiteral("s"));
+    xml.writeNamespace(kTypeNs, QStringLiteral("dt"));
+    xml.writeNamespace(kRowsetNs, QStringLiteral("rs"));
+    xml.writeNamespace(kRowNs, QStringLiteral("z"));
+    writeSchema(xml, rows, table);
+    xml.writeStartElement(kRowsetNs, QStringLiteral("data"));
+    if (rows.RecordCount() > 0)
+        rows.MoveFirst();
+    for (; !rows.Eof(); rows.MoveNext()) {
+        xml.writeEmptyElement(kRowNs, QStringLiteral("row"));
+        for (int i = 0; i < rows.FieldCount(); ++i) {
+            const Field field = rows.FieldAt(i);
+            if (field.Value.isValid() && !field.Value.isNull())
+                xml.writeAttribute(field.Name, textOf(field.Value, field.Type));
+        }
+    }
+    xml.writeEndElement(); // data
+    xml.writeEndElement(); // xml
+    xml.writeEndDocument();
+    if (xml.hasError())
+        throw AppError(75, QStringLiteral("Fehler beim Schreiben der Datei"),
+                       QStringLiteral("clsPL.SaveXML"));
+}
+
+std::optional<Table> Read(QIODevice& in, QString* error) {
+    return RowsetReader(in).read(error);
+}
+
+} // namespace PriceListXml
