@@ -32,6 +32,22 @@ bool Convert(clsDatabase& db, const Request& request) {
                               MsgStyle::Exclamation, QString());
         return false;
     }
+    const bool regenerate = request.mode == 0 || (request.mode == 2 && request.previousMode != 1);
+    if (regenerate && !CustomerHooks::RegenerationAvailable()) {
+        // Converting would leave the performed services unconverted: say so
+        // and change nothing.
+        Globales::ShowMessage(
+            QString::fromUtf8(Globales::Lang(
+                "Die Umstellung auf diese Abrechnungsart ist in dieser Version noch nicht verfügbar: "
+                "Dabei werden die Ist-Leistungen des Kunden aus seinen Soll-Leistungen neu erzeugt, "
+                "und die Leistungsverwaltung fehlt noch.\r\nDie Abrechnungsart wurde nicht geändert.",
+                "Il passaggio a questo tipo di conteggio non è ancora disponibile in questa versione: "
+                "le prestazioni effettuate del cliente vengono ricreate dalle sue prestazioni previste, "
+                "e la gestione delle prestazioni manca ancora.\r\nIl tipo di conteggio non è stato "
+                "cambiato.")),
+            MsgStyle::Information, QString());
+        return false;
+    }
     Connection& connection = db.GetConnection();
     const QString id = QString::number(request.customerId);
     try {
@@ -42,7 +58,6 @@ bool Convert(clsDatabase& db, const Request& request) {
                            QLocale::c().toString(request.flatAmount, 'g', 15) + QStringLiteral(" WHERE ID = ") + id +
                            QLatin1Char(';'));
         bool done = true;
-        const bool regenerate = request.mode == 0 || (request.mode == 2 && request.previousMode != 1);
         if (regenerate) {
             const Point point = RegenerationPoint(request.billedYear, request.billedMonth, Clock::today().year());
             done = CustomerHooks::RegenerateServices(connection, request.customerId, point.year, point.month);

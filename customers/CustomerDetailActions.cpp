@@ -18,10 +18,12 @@
 #include "customers/CustomerFileLinks.h"
 #include "customers/CustomerSketchView.h"
 #include "customers/CustomerTexts.h"
+#include "customers/HandheldServices.h"
 #include "customers/clsDI.h"
 #include "customers/clsDS.h"
 #include "customers/clsDatei.h"
 #include "customers/frmDSDetail.h"
+#include "reference/clsGS.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLDesign.h"
 
@@ -479,6 +481,23 @@ bool OpenTarget(const QString& target, const QString& caption, long customerId,
     return false;
 }
 
+// "Aktuelle Leistungen": the customer's services on the journeymen's
+// handhelds, read from their databases.
+void showHandheldServices(frmDSDetail& editor) {
+    QList<int> numbers;
+    clsGS journeymen;
+    for (const auto& entry : journeymen.EnumGesellenNummern())
+        numbers.append(entry.second);
+    const QString text = HandheldServices::CurrentServicesText(actionCustomerId(editor), numbers);
+    Globales::ShowMessage(text.isEmpty()
+                              ? CustomerTexts::lang("Auf den Geräten der Gesellen sind keine Leistungen "
+                                                    "dieses Kunden gespeichert.",
+                                                    "Sui dispositivi degli operai non sono memorizzate "
+                                                    "prestazioni di questo cliente.")
+                              : text,
+                          MsgStyle::Information, QString());
+}
+
 bool Run(frmDSDetail& editor, const QString& key) {
     if (!editor.BaseObject())
         return false;
@@ -551,10 +570,7 @@ bool Run(frmDSDetail& editor, const QString& key) {
         return true;
     }
     if (key == QLatin1String("AKTUELLELEISTUNGEN")) {
-        // The services on the journeymen's handhelds: their subsystem reads
-        // its own databases.
-        OpenTarget(QStringLiteral("AktuelleLeistungen"), QStringLiteral("Aktuelle Leistungen"),
-                   actionCustomerId(editor));
+        showHandheldServices(editor);
         return true;
     }
     if (key == QLatin1String("SKIZZEBEARBEITEN")) {

@@ -137,8 +137,9 @@ QList<Field> buildFields() {
     };
     for (const DetailRow& row : kDetailRows) {
         add(row);
-        if (QLatin1String(row.name) == QLatin1String("txtOrt")) {
-            // the ten code boxes follow the object address
+        if (QLatin1String(row.name) == QLatin1String("txtEigentuemerOrt")) {
+            // the ten code boxes follow the two addresses, so Tab goes from
+            // the town on through the rest of the address
             for (int i = 0; i < 10; ++i)
                 fields.append({0, QStringLiteral("Code 2"), QStringLiteral("txtCode2_%1").arg(i),
                                i == 0 ? QStringLiteral("&Code 2") : QString(), Kind::Text,

@@ -46,9 +46,12 @@ void DeleteDependents(Connection& connection, long customerId) {
 
 void SetRegenerateServicesHook(RegenerateServicesHook hook) { hooks().regenerate = std::move(hook); }
 
+bool RegenerationAvailable() {
+    return bool(hooks().regenerate);
+}
+
 bool RegenerateServices(Connection& connection, long customerId, int year, int month) {
-    // Without the planned services there is nothing to regenerate from.
-    return hooks().regenerate ? hooks().regenerate(connection, customerId, year, month) : true;
+    return hooks().regenerate ? hooks().regenerate(connection, customerId, year, month) : false;
 }
 
 void SetDetailEditorHook(DetailEditorHook hook) { hooks().editor = std::move(hook); }

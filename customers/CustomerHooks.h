@@ -35,10 +35,13 @@ void DeleteDependents(Connection& connection, long customerId);
 
 // Regenerates a customer's performed services from its plan after the
 // given year and month (planned services); the result is the conversion's.
-// Runs inside the conversion's transaction, on its connection.
+// Runs inside the conversion's transaction, on its connection. Until the
+// planned services install it, nothing can be regenerated: RegenerateServices
+// answers false.
 using RegenerateServicesHook =
     std::function<bool(Connection& connection, long customerId, int year, int month)>;
 void SetRegenerateServicesHook(RegenerateServicesHook hook);
+bool RegenerationAvailable();
 bool RegenerateServices(Connection& connection, long customerId, int year, int month);
 
 // The customer editor (a later part of this subsystem): opens modal on the

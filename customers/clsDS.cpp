@@ -83,8 +83,8 @@ struct clsDS::Impl {
     bool pickListOpen = false;
     QString loeschenGrund;
     std::unique_ptr<clsDI> infoLines;
-    clsDS::NumberTakenHandler numberTaken;
     bool listTried = false; // the list was opened (or its opening failed)
+    clsDS::NumberTakenHandler numberTaken;
 };
 
 clsDS::clsDS(QObject* parent)

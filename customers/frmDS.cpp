@@ -12,6 +12,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
@@ -67,7 +68,7 @@ frmDS::frmDS(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(tbDS_);
+    layout->addWidget(new ToolbarRows(tbDS_, this)); // every button within reach
     layout->addWidget(grid_);
     layout->addWidget(status);
     customers_->Container(grid_);

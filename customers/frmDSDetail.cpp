@@ -11,10 +11,12 @@
 #include "core/ui/DesignerChord.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/KeyPreview.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/RtfTextEdit.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
@@ -49,15 +51,18 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -79,40 +84,74 @@ bool leftByTheUser(Qt::FocusReason reason) {
            reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
+// The buttons of the detail window: key, caption and what the tooltip says.
 struct DetailButton {
     const char* key;
+    const char* caption;
     const char* tip;
 };
 
 const DetailButton kDetailButtons[] = {
-    {"F1", "Hilfe"},
-    {"ESC", "Fenster schliessen"},
-    {"F3", "Kesseldaten"},
-    {"SHIFTF3", "kesa aladin Schnittstelle"},
-    {"F4", "Evidenz"},
-    {"SHIFTF4", "Sofortfaktur (Artikelrechnung)"},
-    {"F5", "Befundung"},
-    {"F6", "Offene Posten"},
-    {"F7", "Soll-Leistungen"},
-    {"SHIFTF7", "Ist-Leistungen"},
-    {"ALTF7", "Soll-Ist Vergleich"},
-    {"F8", "Konto"},
-    {"F9", "Info"},
-    {"F10", "Vorlagen"},
-    {"SHIFTF10", "Adresse nach Outlook exportieren"},
-    {"F11", "Speichern"},
-    {"F12", "Speichern und Neuanlegen"},
-    {"SHIFTPGUP", "Vorhergehender Kunde + Speichern"},
-    {"PGUP", "Vorhergehender Kunde"},
-    {"PGDN", "Nächster Kunde"},
-    {"SHIFTPGDN", "Nächster Kunde + Speichern"},
+    {"F1", "Hilfe", "Hilfe"},
+    {"ESC", "Schließen", "Fenster schliessen"},
+    {"F3", "Kessel", "Kesseldaten"},
+    {"SHIFTF3", "kesa", "kesa aladin Schnittstelle"},
+    {"F4", "Evidenz", "Evidenz"},
+    {"SHIFTF4", "Sofortfaktur", "Sofortfaktur (Artikelrechnung)"},
+    {"F5", "Befund", "Befundung"},
+    {"F6", "OP", "Offene Posten"},
+    {"F7", "Soll", "Soll-Leistungen"},
+    {"SHIFTF7", "Ist", "Ist-Leistungen"},
+    {"ALTF7", "Soll/Ist", "Soll-Ist Vergleich"},
+    {"F8", "Konto", "Konto"},
+    {"F9", "Info", "Info"},
+    {"F10", "Vorlagen", "Vorlagen"},
+    {"SHIFTF10", "Outlook", "Adresse nach Outlook exportieren"},
+    {"F11", "Speichern", "Speichern"},
+    {"F12", "Speichern+Neu", "Speichern und Neuanlegen"},
+    {"SHIFTPGUP", "Speichern+Zurück", "Vorhergehender Kunde + Speichern"},
+    {"PGUP", "Zurück", "Vorhergehender Kunde"},
+    {"PGDN", "Weiter", "Nächster Kunde"},
+    {"SHIFTPGDN", "Speichern+Weiter", "Nächster Kunde + Speichern"},
 };
 
 const char* const kCustomerBoundKeys[] = {"F3", "F4",  "SHIFTF3",  "SHIFTF4", "F5",
                                           "F6", "F7",  "SHIFTF7",  "ALTF7",   "F8",
                                           "F9", "F10", "SHIFTF10", "PGUP",    "PGDN"};
 
-const char* const kIndicatorKeys[] = {"INFO", "RECH", "EIGENTUEMER", "SALDO", "DATEIEN", "BARZAHLER"};
+// The indicators show pictures: what each stands for is in its tooltip.
+struct Indicator {
+    const char* key;
+    QStyle::StandardPixmap picture; // SP_CustomBase: the cash coin
+    const char* tip;
+};
+
+const Indicator kIndicators[] = {
+    {"INFO", QStyle::SP_MessageBoxInformation, "Infozeilen"},
+    {"RECH", QStyle::SP_FileIcon, "Rechnungsadresse"},
+    {"EIGENTUEMER", QStyle::SP_DirHomeIcon, "Eigentümeradresse"},
+    {"SALDO", QStyle::SP_MessageBoxWarning, "Offener Saldo"},
+    {"DATEIEN", QStyle::SP_DirOpenIcon, "Verbundene Dateien"},
+    {"BARZAHLER", QStyle::SP_CustomBase, "Barzahler"},
+};
+
+// A coin with the euro sign: the cash payer.
+QIcon cashPayerPicture(int size) {
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x8a, 0x6d, 0x00), 1.5));
+    painter.setBrush(QColor(0xf2, 0xc9, 0x4c));
+    painter.drawEllipse(QRectF(1.5, 1.5, size - 3, size - 3));
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(size * 2 / 3);
+    painter.setFont(font);
+    painter.setPen(QColor(0x5a, 0x46, 0x00));
+    painter.drawText(picture.rect(), Qt::AlignCenter, QString::fromUtf8("\u20AC"));
+    return QIcon(picture);
+}
 
 const char* const kWeekdayTexts[] = {"Mo", "Di", "Mi", "Do", "Fr"};
 
@@ -170,10 +209,11 @@ frmDSDetail::frmDSDetail(QWidget* parent) : QDialog(parent) {
     buildSidePanes();
     wireFieldRules();
     auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(tbDSDetail);
+    layout->setMenuBar(new ToolbarRows(tbDSDetail, this)); // every button within reach
     layout->addWidget(SSTabDS, 1);
     Globales::SelectAllOnFocus(this);
     designer_ = new DesignerChord(*this);
+    new KeyPreview(*this, [this](QKeyEvent& key) { return previewKey(key); });
 }
 
 frmDSDetail::~frmDSDetail() {
@@ -186,9 +226,12 @@ void frmDSDetail::buildToolbars() {
     tbDSDetail = new QToolBar(this);
     tbDSDetail->setObjectName(QStringLiteral("tbDSDetail"));
     QList<ToolbarButton> buttons;
-    for (const DetailButton& entry : kDetailButtons)
-        buttons.append(
-            {entry.key, entry.tip, {}, [this, key = QString::fromLatin1(entry.key)] { Command(key); }});
+    for (const DetailButton& entry : kDetailButtons) {
+        ToolbarButton button(entry.key, entry.caption, {},
+                             [this, key = QString::fromLatin1(entry.key)] { Command(key); });
+        button.toolTip = QString::fromUtf8(entry.tip);
+        buttons.append(button);
+    }
     buttons_ = Globales::AddToolbarButtons(tbDSDetail, this, buttons);
     // F10: the letter templates; F3 and F5 get their menus from the
     // subsystems that own installations and findings.
@@ -216,9 +259,15 @@ void frmDSDetail::buildToolbars() {
 
     tbSonstiges = new QToolBar(this);
     tbSonstiges->setObjectName(QStringLiteral("tbSonstiges"));
-    for (const char* key : kIndicatorKeys) {
-        const QString name = QString::fromLatin1(key);
-        QAction* action = tbSonstiges->addAction(name);
+    tbSonstiges->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const int pictureSize = style()->pixelMetric(QStyle::PM_ToolBarIconSize);
+    tbSonstiges->setIconSize(QSize(pictureSize, pictureSize));
+    for (const Indicator& indicator : kIndicators) {
+        const QString name = QString::fromLatin1(indicator.key);
+        const QIcon picture = indicator.picture == QStyle::SP_CustomBase
+                                  ? cashPayerPicture(pictureSize)
+                                  : style()->standardIcon(indicator.picture);
+        QAction* action = tbSonstiges->addAction(picture, QString::fromUtf8(indicator.tip));
         action->setObjectName(name);
         action->setEnabled(false);
         connect(action, &QAction::triggered, this, [this, name] { Command(name); });
@@ -770,6 +819,7 @@ void frmDSDetail::Load() {
         currencyText_ = firm.AngezeigteWaehrung();
     }
     Globales::LocalizeControls(Globales::ControlsOf(this));
+    Globales::TabAccessKeysWin(this);
     fillLanguageLists();
     fillReferenceLists();
     if (!customers_) {
@@ -803,6 +853,9 @@ void frmDSDetail::Load() {
     loading_ = false;
     updateCaption();
     updateIndicators();
+    // Typing starts where it is wanted: the number of a new customer, the
+    // name of one on file.
+    box(neu_ ? QStringLiteral("txtKNR") : QStringLiteral("txtName"))->setFocus();
 }
 
 void frmDSDetail::presetNewCustomer() {
@@ -1490,6 +1543,19 @@ void frmDSDetail::Command(const QString& key) {
         CustomerDetailHooks::RunAction(*this, key);
 }
 
+// The window's keys, before the control with the focus sees them: Page Up
+// and Page Down page even where a scroll area would scroll.
+bool frmDSDetail::previewKey(QKeyEvent& event) {
+    if (event.modifiers() & Qt::ControlModifier)
+        return false; // the designer chord, and Ctrl+Page Up/Down between the tabs
+    const QString key = detailKeyName(&event);
+    if (key.isEmpty())
+        return false;
+    if (buttons_.contains(key))
+        Command(key);
+    return true; // keys the window does not use do nothing
+}
+
 void frmDSDetail::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         event->modifiers() == Qt::NoModifier && !qobject_cast<QPlainTextEdit*>(focusWidget()) &&
@@ -1497,13 +1563,6 @@ void frmDSDetail::keyPressEvent(QKeyEvent* event) {
         focusNextChild();
         return;
     }
-    const QString key = detailKeyName(event);
-    if (!key.isEmpty() && buttons_.contains(key)) {
-        Command(key);
-        return;
-    }
-    if (!key.isEmpty())
-        return; // keys the window does not use do nothing
     QDialog::keyPressEvent(event);
 }
 

@@ -114,6 +114,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool previewKey(QKeyEvent& event);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 

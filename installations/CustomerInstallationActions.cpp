@@ -52,10 +52,14 @@ void showCustomerInstallations(frmDSDetail& editor) {
     const long customerId = shownCustomerId(editor);
     installations.KundeID(customerId);
     if (!installations.ShowDetailKundenID(customerId))
-        Globales::ShowMessage(CustomerTexts::lang("Für diesen Kunden sind keine Kesseldaten angelegt.",
-                                                  "Nessuna informazione sulle caldaie é stata fornita per "
-                                                  "questo cliente!"),
-                              MsgStyle::Information, QString());
+        Globales::ShowMessage(
+            CustomerTexts::lang(
+                "Für diesen Kunden sind keine Kesseldaten angelegt.\r\n\r\nNeue Kesseldaten legen "
+                "Sie im Menü 'Kessel-/Messdaten' unter 'Kesselstammdaten...' mit F3 (Neu) an.",
+                "Nessuna informazione sulle caldaie é stata fornita per questo cliente!\r\n\r\n"
+                "Nuovi dati della caldaia si creano nel menu 'Kessel-/Messdaten', voce "
+                "'Kesselstammdaten...', con F3."),
+            MsgStyle::Information, QString());
 }
 
 // "MESS#<ID>" of the F3 menu: the measurements of that installation.

@@ -236,7 +236,9 @@ void clsKDMD::FillNeu() {
 }
 
 bool clsKDMD::SaveFromForm() {
-    const long id = ID();
+    // The list reads its rows when it visits them: a row deleted elsewhere
+    // since has no key there any more, but the window knows the one it showed.
+    const long id = ID() != 0 ? ID() : Globales::RowKeyAsRead(formControls_, kMeasurementTable).toLongLong();
     if (id == 0 || !db_ || formControls_.isEmpty())
         return false;
     // Asked outside the save's transaction: nobody waits while the user decides.

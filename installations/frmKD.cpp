@@ -7,6 +7,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsCoolKey.h"
@@ -50,7 +51,7 @@ frmKD::frmKD(QWidget* parent) : QWidget(parent), installations_(std::make_unique
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(tbKD_);
+    layout->addWidget(new ToolbarRows(tbKD_, this)); // every button within reach
     layout->addWidget(grid_);
     layout->addWidget(status);
 

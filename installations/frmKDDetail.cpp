@@ -12,6 +12,7 @@
 #include "core/ui/ListPrint.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Validators.h"
 #include "core/util/ValueReading.h"
@@ -154,13 +155,28 @@ const QList<DetailLookup>& detailLookups() {
     return lookups;
 }
 
-QString emptyLookupMessage(const DetailLookup& lookup) {
+QString emptyLookupText(const DetailLookup& lookup) {
     return QStringLiteral(
                "Sie haben noch keine Daten in der Tabelle %1. Um die Kesseldaten verwenden zu können, "
                "müssen Sie mindestens eine %2 anlegen. Sie können die %3 unter Kessel-/Messdaten Tabelle "
-               "%1 anlegen.\r\nDieses Fenster wird jetzt geschlossen!")
+               "%1 anlegen.")
         .arg(QString::fromUtf8(lookup.table), QString::fromUtf8(lookup.singular),
              QString::fromUtf8(lookup.plural));
+}
+
+// Every empty table in one message, so a new firm fills them all in one go.
+QString emptyLookupsMessage(const QList<const DetailLookup*>& empty) {
+    QString text;
+    if (empty.size() == 1) {
+        text = emptyLookupText(*empty.first());
+    } else {
+        text = QStringLiteral("Sie haben noch keine Daten in diesen Tabellen:\r\n");
+        for (const DetailLookup* lookup : empty)
+            text += QStringLiteral("  - ") + QString::fromUtf8(lookup->table) + QStringLiteral("\r\n");
+        text += QStringLiteral("Um die Kesseldaten verwenden zu können, legen Sie in jeder mindestens einen "
+                               "Eintrag unter Kessel-/Messdaten Tabellen an.");
+    }
+    return text + QStringLiteral("\r\nDieses Fenster wird jetzt geschlossen!");
 }
 
 // Marks the item a list holds for a stored number that its table lacks.
@@ -204,7 +220,7 @@ frmKDDetail::frmKDDetail(QWidget* parent) : QDialog(parent) {
     buildTabs();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(toolbar_);
+    layout->addWidget(new ToolbarRows(toolbar_, this)); // every button within reach
     layout->addWidget(tabs_, 1);
     designerChord_ = new DesignerChord(*this);
     Globales::SetHelpTopic(this, 192);
@@ -374,6 +390,7 @@ QWidget* frmKDDetail::Field(const QString& column) const {
 // --- Loading ------------------------------------------------------------------
 
 bool frmKDDetail::fillLookupLists() {
+    QList<const DetailLookup*> empty;
     for (int i = 0; i < lookups_.size(); ++i) {
         const DetailLookup& lookup = detailLookups().at(i);
         std::unique_ptr<InstallationLookup> table = lookup.make();
@@ -382,13 +399,15 @@ bool frmKDDetail::fillLookupLists() {
         table->SetContainer(list);
         table->FillContainer();
         table->SetContainer(nullptr);
-        if (list->count() == 0) {
-            Globales::ShowMessage(emptyLookupMessage(lookup), MsgStyle::Critical, QString());
-            return false;
-        }
-        list->setCurrentIndex(0);
+        if (list->count() == 0)
+            empty << &lookup;
+        else
+            list->setCurrentIndex(0);
     }
-    return true;
+    if (empty.isEmpty())
+        return true;
+    Globales::ShowMessage(emptyLookupsMessage(empty), MsgStyle::Critical, QString());
+    return false;
 }
 
 // The lists in the order of the lookup table indices of the field table.

@@ -8,8 +8,10 @@
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/KeyPreview.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "customers/CustomerListPrints.h"
@@ -58,6 +60,7 @@ frmKDEvidenz::frmKDEvidenz(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8("Mess-/Prüfevidenz drucken"));
     buildControls();
     designer_ = new DesignerChord(*this);
+    new KeyPreview(*this, [this](QKeyEvent& key) { return previewKey(key); });
     Globales::RestoreWindowPos(this);
     Globales::SetHelpTopic(this, kDueListHelpTopic);
     Globales::LoadControlsFromRegistry(registryControls());
@@ -140,7 +143,7 @@ void frmKDEvidenz::buildControls() {
     lstKrit = new QListWidget(criteria);
     (new QVBoxLayout(criteria))->addWidget(lstKrit);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
+    layout->addWidget(new ToolbarRows(toolbar, this)); // no button behind an overflow arrow
     layout->addLayout(form);
     layout->addWidget(criteria);
 }
@@ -249,22 +252,27 @@ void frmKDEvidenz::EinstellungenSpeichern() {
     Globales::SaveControlsToRegistry(registryControls());
 }
 
-void frmKDEvidenz::keyPressEvent(QKeyEvent* event) {
-    if (DesignerChord::KeysOf(*event) == DesignerChord::Keys::Plain) {
-        switch (event->key()) {
-        case Qt::Key_F4:
-            return void(Drucken());
-        case Qt::Key_F5:
-            return Kriterien();
-        case Qt::Key_F9:
-            return void(AnZIVUebertragen());
-        case Qt::Key_F11:
-            return EinstellungenSpeichern();
-        default:
-            break;
-        }
+// The window's keys come before its controls': F4 prints also while a list
+// has the focus, which would open on F4.
+bool frmKDEvidenz::previewKey(QKeyEvent& event) {
+    if (DesignerChord::KeysOf(event) != DesignerChord::Keys::Plain)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_F4:
+        Drucken();
+        return true;
+    case Qt::Key_F5:
+        Kriterien();
+        return true;
+    case Qt::Key_F9:
+        AnZIVUebertragen();
+        return true;
+    case Qt::Key_F11:
+        EinstellungenSpeichern();
+        return true;
+    default:
+        return false;
     }
-    QDialog::keyPressEvent(event);
 }
 
 void frmKDEvidenz::done(int result) {

@@ -53,7 +53,7 @@ public:
     QListWidget* lstKrit = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool previewKey(QKeyEvent& event);
     void done(int result) override;
 
 private:

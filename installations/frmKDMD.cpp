@@ -12,6 +12,7 @@
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -94,9 +95,9 @@ void measurementSaveMessage(const char* german, const char* italian, int style) 
         Globales::ShowMessage(QString::fromUtf8(Globales::Lang(german, italian)), style, QString());
 }
 
-QString measurementEmptyListMessage(const char* table) {
+QString measurementEmptyListText(const char* table) {
     return QStringLiteral("Die Tabelle %1 enthält noch keine Einträge. Bitte legen Sie diese zuerst unter "
-                          "Kessel-/Messdaten Tabellen an.\r\nDieses Fenster wird jetzt geschlossen!")
+                          "Kessel-/Messdaten Tabellen an.")
         .arg(QString::fromUtf8(table));
 }
 
@@ -109,7 +110,7 @@ frmKDMD::frmKDMD(QWidget* parent) : QDialog(parent) {
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(toolbar_);
+    layout->addWidget(new ToolbarRows(toolbar_, this)); // every button within reach
     layout->addWidget(body, 1);
     buildFields(body);
     Globales::SetHelpTopic(this, 197);
@@ -315,24 +316,29 @@ double frmKDMD::number(const QString& column) const {
 
 // --- Opening --------------------------------------------------------------------
 
+// Both empty tables are named in one message.
 bool frmKDMD::fillLists() {
-    const auto fill = [](InstallationLookup& table, QComboBox* list, const char* name) {
+    QStringList empty;
+    const auto fill = [&empty](InstallationLookup& table, QComboBox* list, const char* name) {
         list->clear();
         table.SetContainer(list);
         table.FillContainer();
         table.SetContainer(nullptr);
-        if (list->count() == 0) {
-            Globales::ShowMessage(measurementEmptyListMessage(name), MsgStyle::Critical, QString());
-            return false;
-        }
-        list->setCurrentIndex(0);
-        return true;
+        if (list->count() == 0)
+            empty << measurementEmptyListText(name);
+        else
+            list->setCurrentIndex(0);
     };
     clsMDAM occasionTable;
-    if (!fill(occasionTable, occasions_, "der Messanlässe (KDAnlass)"))
-        return false;
+    fill(occasionTable, occasions_, "der Messanlässe (KDAnlass)");
     clsMDMG instrumentTable;
-    return fill(instrumentTable, instruments_, "der Messgeräte (KDMessgeraete)");
+    fill(instrumentTable, instruments_, "der Messgeräte (KDMessgeraete)");
+    if (empty.isEmpty())
+        return true;
+    Globales::ShowMessage(empty.join(QStringLiteral("\r\n")) +
+                              QStringLiteral("\r\nDieses Fenster wird jetzt geschlossen!"),
+                          MsgStyle::Critical, QString());
+    return false;
 }
 
 QVariant frmKDMD::installationValue(const QString& column) const {

@@ -188,8 +188,26 @@ void MasterEditor::Load() {
     if (definition.options & EditorOption::EnterMovesOn)
         Globales::EnterAsTab(frame_);
     setWindowTitle(Texts{definition.caption}.text());
-    if (grid_->model()->rowCount() > 0)
+    if (grid_->model()->rowCount() > 0) {
         grid_->setCurrentIndex(grid_->model()->index(0, 1));
+        FocusFirstField();
+    } else {
+        // An empty table has nothing to show: typing starts its first row,
+        // which F11 saves.
+        NeueZeile();
+    }
+}
+
+// The cursor in the first field that takes typing (the number is locked on a
+// row on file in some tables).
+void MasterEditor::FocusFirstField() {
+    for (QWidget* control : bound_) {
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        if (control->isHidden() || (edit && edit->isReadOnly()) || !control->isEnabled())
+            continue;
+        control->setFocus();
+        return;
+    }
 }
 
 void MasterEditor::BindGrid() {

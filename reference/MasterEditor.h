@@ -58,6 +58,7 @@ private:
     void BindGrid();
     void ShowGridRow(int row);
     void LockNumberField(bool locked);
+    void FocusFirstField();
     void SaveAndRelease();
     QWidget* HostWindow();
 

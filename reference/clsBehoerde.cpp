@@ -72,10 +72,13 @@ QString clsBehoerde::BauartNummer(qint64 id) {
     return CurrentValue(QStringLiteral("BehoerdeNummer")).toString();
 }
 
+// "1 - [Keine]" rather than "1 - [Keine] ()": the contact person in
+// brackets only where there is one.
 QString clsBehoerde::ComboItemText() const {
+    const QString contact = CurrentValue(QStringLiteral("Ansprechpartner")).toString().trimmed();
     return CurrentValue(QStringLiteral("BehoerdeNummer")).toString() + QStringLiteral(" - ") +
-           CurrentValue(QStringLiteral("BehoerdeName")).toString() + QStringLiteral(" (") +
-           CurrentValue(QStringLiteral("Ansprechpartner")).toString() + QLatin1Char(')');
+           CurrentValue(QStringLiteral("BehoerdeName")).toString() +
+           (contact.isEmpty() ? QString() : QStringLiteral(" (") + contact + QLatin1Char(')'));
 }
 
 bool clsBehoerde::MayDelete(qint64 key) {

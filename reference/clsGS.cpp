@@ -69,8 +69,7 @@ const MasterTableDefinition& clsGS::TableDefinition() {
               .maxLength = 50,
               .name = "cmbSpeicherort"},
              {.label =
-                  "Pfad zum Synchronisierungsordner: (z.B. C:\\Dokumente und Einstellungen\\User\\Eigene "
-                  "Dateien\\WM_1_My_Documents)",
+                  "Pfad zum Synchronisierungsordner: (der Ordner, den das Gerät beim Abgleich verwendet)",
               .kind = FieldKind::Folder,
               .tag = "DB;GS;EKKPfad;A",
               .maxLength = 255,

@@ -6,14 +6,15 @@
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/DateInput.h"
+#include "core/ui/DesignerChord.h"
 #include "core/ui/LineEditBox.h"
+#include "core/ui/ListPrint.h"
 #include "core/ui/MyRichTextBox.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Validators.h"
-#include "core/ui/ListPrint.h"
 #include "reference/clsBA.h"
-#include "core/ui/DesignerChord.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -258,11 +259,10 @@ void frmFirmenstamm::BuildToolbar() {
     toolbar_->setObjectName(QStringLiteral("tbFirmenstamm"));
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     // "F1" has no action of its own: the F1 key opens the help.
-    toolbar_->addAction(QStringLiteral("Hilfe"))->setObjectName(QStringLiteral("F1"));
-    toolbar_->addAction(QStringLiteral("Drucken"), this, [this] { Drucken(); })
-        ->setObjectName(QStringLiteral("F4"));
-    toolbar_->addAction(QStringLiteral("Speichern"), this, [this] { Speichern(); })
-        ->setObjectName(QStringLiteral("F11"));
+    Globales::AddToolbarButtons(toolbar_, this,
+                                {{"F1", "Hilfe", {}, [] {}},
+                                 {"F4", "Drucken", {}, [this] { Drucken(); }},
+                                 {"F11", "Speichern", {}, [this] { Speichern(); }}});
 }
 
 void frmFirmenstamm::BuildPages() {
@@ -408,11 +408,14 @@ QWidget* frmFirmenstamm::Control(const QString& column) const {
 // ---------------------------------------------------------------- loading
 
 void frmFirmenstamm::Load() {
-    Globales::RestoreWindowPos(this);
     upperAustria_->hide();
     tyrol_->hide();
     Globales::SetHelpTopic(this, kFirmHelpContext);
     Globales::LocalizeControls(Globales::ControlsOf(this));
+    Globales::TabAccessKeysWin(this);
+    // sized with the tab captions it shows
+    Globales::ResizeToUnscrolled(this);
+    Globales::RestoreWindowPos(this);
     tabs_->setCurrentIndex(0);
 
     auto* language = qobject_cast<QComboBox*>(Control(QStringLiteral("Code_Sprache")));
@@ -443,6 +446,7 @@ void frmFirmenstamm::Load() {
     NummernkreisGeaendert();
     setWindowTitle(Globales::AktuelleSprache == 1 ? QStringLiteral("dati ditta")
                                                   : QStringLiteral("Firmenstamm"));
+    Control(QStringLiteral("Firmenkopf1"))->setFocus(); // the letter head's first line
 }
 
 void frmFirmenstamm::BundeslandGewaehlt() {

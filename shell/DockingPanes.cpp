@@ -146,10 +146,22 @@ void DockingPanes::saveLayout() {
 }
 
 bool DockingPanes::loadLayout() {
+    // After remove() (company switch, compaction) the panes come back first,
+    // so the stored layout has panes to arrange.
+    bool recreated = false;
+    for (int id = 1; id <= PaneCount; ++id)
+        recreated = recreated || !pane(id);
+    if (recreated) {
+        remove();
+        createPanes(nullptr);
+    }
     const QString stored = Registry::value(kLayoutSection, kLayoutKey);
-    if (stored.isEmpty())
-        return false;
-    return main_->restoreState(QByteArray::fromBase64(stored.toLatin1()), kLayoutVersion);
+    const bool restored =
+        !stored.isEmpty() && main_->restoreState(QByteArray::fromBase64(stored.toLatin1()), kLayoutVersion);
+    for (int id = 1; id <= PaneCount; ++id)
+        if (pane(id)->isVisible())
+            attachWindow(id);
+    return restored;
 }
 
 void DockingPanes::remove() {
@@ -158,6 +170,7 @@ void DockingPanes::remove() {
             continue;
         main_->removeDockWidget(dock);
         delete dock;
+        dock = nullptr;
     }
 }
 

@@ -64,6 +64,18 @@ private:
 
 BusyPointer* currentBusyPointer = nullptr;
 
+// A child window's frame closes on Ctrl+W by default, which takes the key
+// from the company switch; the frame keeps its other close keys.
+void freeCompanySwitchKey(QMdiSubWindow* sub) {
+    const QKeySequence companySwitch(Qt::CTRL | Qt::Key_W);
+    const QList<QAction*> actions = sub->systemMenu() ? sub->systemMenu()->actions() : QList<QAction*>();
+    for (QAction* action : actions) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.removeAll(companySwitch) > 0)
+            action->setShortcuts(keys);
+    }
+}
+
 bool isSubmenu(const CommandEntry& entry) {
     return entry.kind == CommandKind::Submenu || entry.kind == CommandKind::ButtonSubmenu;
 }
@@ -77,10 +89,10 @@ frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
                                                       [this](QWidget* window) { BringToFront(window); }});
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Ruvol7100"));
-    // The first start fits the screen, down to 1024 x 768.
-    const QRect wanted(QPoint(0, 0), QSize(1100, 750));
-    const QRect area = Globales::AvailableArea(this, wanted);
-    setGeometry(Globales::FitIntoArea(wanted.translated(area.topLeft()), area));
+    // The first start takes the screen, large or small; the place the user
+    // leaves it in wins from then on.
+    const QRect area = Globales::AvailableArea(this, QRect(QPoint(0, 0), QSize(1100, 750)));
+    setGeometry(area);
     if (!firmFactsSource_)
         firmFactsSource_ = &StartDatabase::ReadFirmFacts;
 
@@ -425,10 +437,14 @@ void frmMain::openWindow(const QString& target, bool singleInstance, bool billin
 
 void frmMain::showCreated(QWidget* window, int presentation, bool billingStep) {
     window->setAttribute(Qt::WA_DeleteOnClose);
+    Globales::PrepareToShow(window);
     switch (WindowPresentation(presentation)) {
     case WindowPresentation::MdiChild: {
         QMdiSubWindow* sub = mdiArea_->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // A window that closes itself (Esc) takes its frame along.
+        connect(window, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
+        freeCompanySwitchKey(sub);
         if (!billingStep && Globales::IsSizable(window))
             sub->showMaximized();
         else

@@ -7,23 +7,90 @@
 
 namespace DbError {
 
+namespace {
+
+QString lang(const char* german, const char* italian) {
+    return QString::fromUtf8(Globales::Lang(german, italian));
+}
+
+// What the engine's English message means, in the user's language; empty
+// for a message of ours (the column rules speak German already).
+QString explanation(int primary, const QString& english) {
+    const auto after = [&english](const char* prefix) {
+        return english.mid(qsizetype(qstrlen(prefix))).trimmed();
+    };
+    if (english.startsWith(QLatin1String("no such table:")))
+        return lang("Die Tabelle '%1' gibt es in der Datenbank nicht.",
+                    "La tabella '%1' non esiste nella banca dati.")
+            .arg(after("no such table:"));
+    if (english.startsWith(QLatin1String("no such column:")))
+        return lang("Das Feld '%1' gibt es in der Datenbank nicht.",
+                    "Il campo '%1' non esiste nella banca dati.")
+            .arg(after("no such column:"));
+    if (english.startsWith(QLatin1String("no such function:")))
+        return lang("Die Funktion '%1' ist unbekannt.", "La funzione '%1' è sconosciuta.")
+            .arg(after("no such function:"));
+    if (english.contains(QLatin1String("syntax error")) ||
+        english.startsWith(QLatin1String("unrecognized token")) ||
+        english.startsWith(QLatin1String("incomplete input")))
+        return lang("Die SQL-Anweisung ist fehlerhaft.", "L'istruzione SQL è errata.");
+    if (english.startsWith(QLatin1String("UNIQUE constraint failed:")))
+        return lang("Der Wert von '%1' kommt schon in einem anderen Datensatz vor.",
+                    "Il valore di '%1' esiste già in un altro record.")
+            .arg(after("UNIQUE constraint failed:"));
+    if (english.startsWith(QLatin1String("NOT NULL constraint failed:")))
+        return lang("Das Feld '%1' muss ausgefüllt werden.", "Il campo '%1' deve essere compilato.")
+            .arg(after("NOT NULL constraint failed:"));
+    if (english.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
+        return lang("Der Datensatz hängt mit anderen Datensätzen zusammen.",
+                    "Il record è collegato ad altri record.");
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return lang("Die Datenbank ist durch einen anderen Benutzer gesperrt",
+                    "Il database è bloccato da un altro utente");
+    case SQLITE_IOERR:
+        return lang(
+            "Die Datenbankdatei konnte nicht gelesen oder geschrieben werden (Datenträger oder Netzwerk).",
+            "Non è stato possibile leggere o scrivere il file della banca dati (disco o rete).");
+    case SQLITE_CORRUPT:
+        return lang("Die Datenbankdatei ist beschädigt.", "Il file della banca dati è danneggiato.");
+    case SQLITE_NOTADB:
+        return lang("Die Datei ist keine Datenbank.", "Il file non è una banca dati.");
+    case SQLITE_FULL:
+        return lang("Der Datenträger ist voll.", "Il disco è pieno.");
+    case SQLITE_CANTOPEN:
+        return lang("Die Datenbankdatei kann nicht geöffnet werden.",
+                    "Non è possibile aprire il file della banca dati.");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return lang("Die Datenbankdatei darf nicht geändert werden (schreibgeschützt).",
+                    "Il file della banca dati non può essere modificato (protetto da scrittura).");
+    case SQLITE_NOMEM:
+        return lang("Es ist nicht genug Arbeitsspeicher frei.", "Memoria insufficiente.");
+    case SQLITE_TOOBIG:
+        return lang("Der Wert ist zu groß für die Datenbank.",
+                    "Il valore è troppo grande per la banca dati.");
+    case SQLITE_INTERRUPT:
+        return lang("Der Datenbankzugriff wurde abgebrochen.",
+                    "L'accesso alla banca dati è stato interrotto.");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
 void throwSqlite(sqlite3* db, int code, const QString& what) {
     const int primary = code & 0xff;
     const qint32 number = (primary == SQLITE_ERROR) ? Command : Provider;
-    QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        text = QString::fromUtf8(Globales::Lang("Die Datenbank ist durch einen anderen Benutzer gesperrt",
-                                                "Il database è bloccato da un altro utente")) +
-               " (" + text + ")";
-    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
-        text = QString::fromUtf8(Globales::Lang(
-                   "Die Änderungen wurden nicht gespeichert, weil ein Wert, der nur einmal vorkommen darf "
-                   "(Index oder Primärschlüssel), dann doppelt vorkäme",
-                   "Le modifiche non sono state salvate perché un valore che deve essere unico (indice o "
-                   "chiave primaria) risulterebbe duplicato")) +
-               " (" + text + ")";
+    const QString engine =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    // The user reads what happened first, the engine's own words after it.
+    const QString meaning = explanation(primary, engine);
+    const QString text = meaning.isEmpty() ? engine : meaning + " (" + engine + ")";
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
         throw AppError(DuplicateKey, what.isEmpty() ? text : text + "\r\n" + what, Source);
-    }
     throw AppError(number, what.isEmpty() ? text : text + "\r\n" + what, Source);
 }
 

@@ -13,6 +13,7 @@
 #include "core/ui/ResourceText.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/AppError.h"
 
@@ -140,7 +141,7 @@ void frmKriterienauswahl::buildControls() {
     overviewLayout->addWidget(lstUebersicht);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(Toolbar1);
+    layout->setMenuBar(new ToolbarRows(Toolbar1, this)); // every button within reach
     layout->addWidget(fields);
     layout->addWidget(values);
     layout->addWidget(overview, 1);

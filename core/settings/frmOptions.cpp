@@ -169,7 +169,7 @@ const QList<OptionsDialogField>& optionFields() {
         {7, kOptionsDtaId, "DTAAuftraggeber", OptK::Text, "RFK", "Auftraggeber"},
         {7, kOptionsDtaId, "DTAMessageSender", OptK::Text, nullptr, "Nachrichtenkennung"},
         {7, kOptionsDtaId, "SEQTyp", OptK::Text, "83", "Buchungsart (82 od. 83)"},
-        {7, kOptionsDtaFile, "DTADateiPfad", OptK::Text, "C:\\", "Pfad", OptP::DtaFile},
+        {7, kOptionsDtaFile, "DTADateiPfad", OptK::Text, nullptr, "Pfad", OptP::DtaFile},
         {7, kOptionsDtaFile, "DTADateiName", OptK::Text, "DTAus.txt", "Dateiname"},
         {7, kOptionsDtaFile, "DTALaufwerk", OptK::Text, "A", "Laufwerk für Bankdiskette:"},
         {7, kOptionsDtaOptions, "GuthRueckBeruecksichtigen", OptK::Check, "0",
@@ -328,6 +328,12 @@ void frmOptions::BuildPages() {
             groups.insert(groupKey, form);
         }
         QWidget* control = BuildField(field, frame);
+        if (optionsUtf8(field.key) == u"DBProvider") {
+            // The provider names the old database driver; the setting is kept
+            // as it stands but means nothing to a user of this program.
+            control->hide();
+            continue;
+        }
         if (field.kind == OptK::Check) {
             form->addRow(control);
             continue;
@@ -557,7 +563,6 @@ void frmOptions::BuildButtons() {
 // ---------------------------------------------------------------- loading
 
 void frmOptions::Load() {
-    Globales::CenterOnScreen(this);
     Globales::SetHelpTopic(this, kOptionsHelpContext);
     FillSampleGrid();
     FillStyleLists();
@@ -566,6 +571,9 @@ void frmOptions::Load() {
     UpdatePagePreview();
     UpdateSlipMockup();
     Globales::LocalizeControls(Globales::ControlsOf(this));
+    // as large as the pages and tab captions need, within the screen
+    Globales::ResizeToUnscrolled(this);
+    Globales::CenterOnScreen(this);
     if (Globales::AktuelleSprache == 1) {
         setWindowTitle(QStringLiteral("presentazione motivi"));
         tabs_->setTabVisible(4, false);
@@ -615,6 +623,7 @@ void frmOptions::FillEmptyDefaults() {
         {"InfoBis", QStringLiteral("0")},
         {"DBProvider", QStringLiteral("Microsoft.Jet.OLEDB.4.0")},
         {"DBDatenquelle", Globales::AppFile(QStringLiteral("Rv710001.db"))},
+        {"DTADateiPfad", QDir::toNativeSeparators(QDir::homePath() + QLatin1Char('/'))},
         {"WordBriefTemplate", Globales::AppFile(QStringLiteral("Brief.docx"))},
         {"WordOelMessTemplate", Globales::AppFile(QStringLiteral("Messbericht_Öl.docx"))},
         {"WordGasMessTemplate", Globales::AppFile(QStringLiteral("Messbericht_Gas.docx"))},

@@ -1,3 +1,6 @@
+#include "core/base/AppPath.h"
+#include "core/base/ProcessValues.h"
+#include "core/base/Registry.h"
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
@@ -5,15 +8,13 @@
 #include "core/db/JetDdl.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
-#include "core/base/Registry.h"
 #include "core/tests/DbTestSupport.h"
 #include "core/util/AppError.h"
-#include "core/base/AppPath.h"
 #include "core/util/InstanceList.h"
-#include "core/base/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <functional>
 
@@ -78,15 +79,44 @@ TEST_F(DatabaseTest, MissingOrEmptyPathIsReportedAndEveryLaterStatementFails) {
 TEST_F(DatabaseTest, InvalidStatementReturnsNothingAndAnErrorNumberAndIsShown) {
     createCompany(1);
     clsDatabase db;
-    for (const QString& sql :
-         {QStringLiteral("SELEC * FROM Zaehler"), QStringLiteral("SELECT * FROM Unbekannt"),
-          QStringLiteral("SELECT 'offen FROM Zaehler"), QStringLiteral("SELECT 1; SELECT 2")}) {
+    // The user reads what went wrong in German first, the engine's English after it.
+    const struct {
+        const char* sql;
+        const char* explained; // empty: the message is the layer's own
+    } cases[] = {
+        {"SELEC * FROM Zaehler", ""},
+        {"SELECT * FROM Unbekannt",
+         "Die Tabelle 'Unbekannt' gibt es in der Datenbank nicht. (no such table: Unbekannt)"},
+        {"SELECT Fehlt FROM Zaehler",
+         "Das Feld 'Fehlt' gibt es in der Datenbank nicht. (no such column: Fehlt)"},
+        {"SELECT 'offen FROM Zaehler", ""},
+        {"SELECT 1; SELECT 2", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
         interaction().clear();
         long error = 0;
-        EXPECT_EQ(db.ADORecordset(sql, &error), nullptr) << sql.toStdString();
-        EXPECT_NE(error, 0) << sql.toStdString();
-        EXPECT_EQ(interaction().messageTexts().size(), 1) << sql.toStdString();
+        EXPECT_EQ(db.ADORecordset(QString::fromUtf8(c.sql), &error), nullptr);
+        EXPECT_NE(error, 0);
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        if (*c.explained) {
+            EXPECT_TRUE(interaction().messageTexts().first().contains(QString::fromUtf8(c.explained)))
+                << interaction().messageTexts().first().toStdString();
+        }
     }
+    // A file that is no database says so before the engine's words.
+    interaction().clear();
+    QFile garbage(env.file("kaputt.db"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    clsDatabase broken(env.file("kaputt.db"));
+    long brokenError = 0;
+    broken.ADORecordset("SELECT * FROM Zaehler", &brokenError);
+    EXPECT_TRUE(interaction().messageTexts().join(u'|').contains(
+        QStringLiteral("Die Datei ist keine Datenbank. (file is not a database)")))
+        << interaction().messageTexts().join(u'|').toStdString();
+
     long error = -1, affected = 0;
     EXPECT_NE(db.ADORecordset("UPDATE Zaehler SET Wert = Wert + 1", &error, &affected), nullptr);
     EXPECT_EQ(error, 0);

@@ -17,6 +17,8 @@
 #include "testsupport/SecondProcess.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -25,6 +27,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTableView>
+#include <QTest>
+#include <functional>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -319,9 +324,11 @@ TEST_F(DatabaseTools, DirectSqlShowsQueriesAndChangesOnlyAfterYes) {
     window.txtAbfrage()->setPlainText(
         "SELECT KNR, NAME1 FROM DS ORDER BY KNR;\nDELETE FROM DS WHERE ID = 1;\nDROP TABLE Notiz");
     int shownRows = -1;
-    interaction().answerDialog([&shownRows](QDialog& dialog) {
+    QSize shownSize;
+    interaction().answerDialog([&shownRows, &shownSize](QDialog& dialog) {
         auto* result = dynamic_cast<frmDBDirektErgebnis*>(&dialog);
         shownRows = result ? result->grid()->model()->rowCount() : -1;
+        shownSize = dialog.size();
         return int(QDialog::Accepted);
     });
     interaction().answerMessage(7); // not these rows
@@ -329,6 +336,8 @@ TEST_F(DatabaseTools, DirectSqlShowsQueriesAndChangesOnlyAfterYes) {
     interaction().answerMessage(7); // no drop
     window.press(QStringLiteral("ENTER"));
     EXPECT_EQ(shownRows, 2);
+    EXPECT_GE(shownSize.width(), 640); // a result to read, not a stamp
+    EXPECT_GE(shownSize.height(), 400);
     QStringList texts = interaction().messageTexts();
     ASSERT_EQ(texts.size(), 3);
     EXPECT_TRUE(texts[0].contains(QStringLiteral("löscht 1 Datensätze"))) << qPrintable(texts[0]);
@@ -443,6 +452,39 @@ TEST_F(DatabaseTools, ReminderDeletionHandsTheRangeOnAfterYes) {
     window.press(QStringLiteral("F3"));
     EXPECT_EQ(calls, QStringList{QStringLiteral("2026-12-06 0815 0815")});
     frmInfoLoeschen::InstallReminderDeletion(nullptr);
+}
+
+// The tool windows: Esc closes them from their field, and the button that
+// runs their work names no key, since Enter only moves on (or types a line).
+TEST_F(DatabaseTools, ToolWindowsCloseOnEscAndClaimNoEnterKey) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open; // the window; its first field gets the focus
+        const char* runCaption;
+    };
+    const Case cases[] = {
+        {"frmDBDirekt", [] { return new frmDBDirekt; }, "SQL-Abfrage ausführen"},
+        {"frmDBBereinigen", [] { return new frmDBBereinigen; }, "Bereinigung durchführen"},
+        {"frmJahreswechsel", [] { return new frmJahreswechsel; }, "Jahreswechsel durchführen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> window(c.open());
+        const auto* run = window->findChild<QAction*>(QStringLiteral("ENTER"));
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->text(), QString::fromUtf8(c.runCaption));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QWidget* field = window->findChild<QPlainTextEdit*>();
+        if (!field)
+            field = window->findChild<QDateEdit*>();
+        if (!field)
+            field = window->findChild<DateInput*>();
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : field, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+    }
 }
 
 } // namespace

@@ -180,5 +180,6 @@ TEST_F(MessageBoxTest, ShowMessageAddsTheCaptionAndLogsCriticalOnes) {
     EXPECT_TRUE(Globales::MessageCaption(QStringLiteral("Info")).endsWith(QStringLiteral(") - Info")));
     EXPECT_TRUE(
         Globales::MessageCaption(QStringLiteral("Info")).contains(QStringLiteral(" (" RUVOL_VERSION ") - ")));
+    EXPECT_TRUE(Globales::MessageCaption(QString()).endsWith(QStringLiteral(" (" RUVOL_VERSION ")")));
     EXPECT_TRUE(logText().contains(QStringLiteral("\r\nAchtung 48 Warnung 1"))) << logText().toStdString();
 }

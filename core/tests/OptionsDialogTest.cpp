@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontDialog>
 #include <QLabel>
@@ -57,7 +58,7 @@ TEST_F(OptionsDialogTest, OkStoresTheDefaultsOfAnEmptyWorkstation) {
     const struct {
         const char* key;
         bool checkBox;
-        const char* stored;
+        QString stored;
     } expected[] = {
         {"ErinnernTermine", true, "1"},
         {"Infozeilen", true, "0"},
@@ -72,7 +73,7 @@ TEST_F(OptionsDialogTest, OkStoresTheDefaultsOfAnEmptyWorkstation) {
         {"ApplikationSkin", false, "Kein Style"},
         {"ApplikationColorScheme", false, "Keine Angabe"},
         {"TextNachlass", false, "Nachlaß"},
-        {"DTADateiPfad", false, "C:\\"},
+        {"DTADateiPfad", false, QDir::toNativeSeparators(QDir::homePath() + "/")}, // no drive letter
         {"DTABankKontaktTelefon", false, ""},
         {"MessGeraet", false, ""},
         {"InfoBis", false, "0"},
@@ -82,7 +83,7 @@ TEST_F(OptionsDialogTest, OkStoresTheDefaultsOfAnEmptyWorkstation) {
         const QString section = e.checkBox ? QStringLiteral("Options\\CheckBox_Values")
                                            : QStringLiteral("Options\\TextBox_Values");
         ASSERT_TRUE(Registry::contains(section, QString::fromUtf8(e.key)));
-        EXPECT_EQ(Registry::value(section, QString::fromUtf8(e.key)), QString::fromUtf8(e.stored));
+        EXPECT_EQ(Registry::value(section, QString::fromUtf8(e.key)), e.stored);
     }
     EXPECT_EQ(option.CheckBoxRegistryValue(QStringLiteral("Kopfdruck")), 1);
     QString info = QStringLiteral("Kundendetails");

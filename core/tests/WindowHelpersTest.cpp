@@ -172,9 +172,17 @@ TEST_F(ColumnWidths, EmptyGridColumnsGetTheUsualWidthFilledOnesFitTheirText) {
     // nothing to measure yet: the first entries must not show cut off
     EXPECT_EQ(grid.columnWidth(1), Globales::DefaultColumnWidthTwips / 15);
 
-    model.appendRow({new QStandardItem(QStringLiteral("1")), new QStandardItem(QStringLiteral("Huber"))});
-    Globales::LoadCoolGridColumnWidths(&grid);
+    // the first rows arrive: the columns fit them, a long name is not cut
+    const QString longName = QStringLiteral("Rauchfangkehrermeisterbetrieb Huber & Söhne, 8010 Graz");
+    model.appendRow({new QStandardItem(QStringLiteral("1")), new QStandardItem(longName)});
     EXPECT_LT(grid.columnWidth(0), Globales::DefaultColumnWidthTwips / 15);
+    EXPECT_GE(grid.columnWidth(1), grid.fontMetrics().horizontalAdvance(longName));
+
+    QTableView filled;
+    filled.setObjectName(QStringLiteral("cgVoll"));
+    filled.setModel(&model);
+    Globales::LoadCoolGridColumnWidths(&filled);
+    EXPECT_LT(filled.columnWidth(0), Globales::DefaultColumnWidthTwips / 15);
 }
 
 TEST_F(ColumnWidths, CoolGridSkipsTheDefaultFlexGridSavesAll) {

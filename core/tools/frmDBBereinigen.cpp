@@ -11,6 +11,7 @@
 #include "core/ui/WindowHelpers.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolBar>
@@ -27,9 +28,12 @@ frmDBBereinigen::frmDBBereinigen(QWidget* parent)
       kinds_(new QListWidget(this)) {
     setObjectName(QStringLiteral("frmDBBereinigen"));
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
-    Globales::AddKeyButtons(toolbar_, this,
-                            {{"F1", "Hilfe"}, {"ENTER", "Bereinigung durchführen"}, {"ESC", "Abbrechen"}},
-                            [this](const QString& key) { press(key); });
+    const QHash<QString, QAction*> buttons =
+        Globales::AddKeyButtons(toolbar_, this,
+                                {{"F1", "Hilfe"}, {"ENTER", "Bereinigung durchführen"}, {"ESC", "Abbrechen"}},
+                                [this](const QString& key) { press(key); });
+    // Enter moves on between the fields; only the button runs the work.
+    Globales::CaptionWithoutKey(buttons.value(QStringLiteral("ENTER")));
 
     cutOff_->setObjectName(QStringLiteral("DTPicker1"));
     cutOff_->setAllowEmpty(false);
@@ -61,6 +65,12 @@ frmDBBereinigen::frmDBBereinigen(QWidget* parent)
 }
 
 frmDBBereinigen::~frmDBBereinigen() = default;
+
+// F1 and Esc do what their buttons do, whatever field has the focus.
+void frmDBBereinigen::keyPressEvent(QKeyEvent* event) {
+    if (!Globales::PressHelpOrEscape(*event, [this](const QString& key) { press(key); }))
+        QWidget::keyPressEvent(event);
+}
 
 void frmDBBereinigen::press(const QString& key) {
     if (key == QLatin1String("F1"))

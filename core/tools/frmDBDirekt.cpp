@@ -43,9 +43,13 @@ frmDBDirekt::frmDBDirekt(QWidget* parent)
     editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
     new SqlHighlighter(editor_->document());
-    Globales::AddKeyButtons(toolbar_, this,
-                            {{"ESC", "Abbrechen"}, {"ENTER", "SQL-Abfrage ausführen"}, {"F3", "Datei laden"}},
-                            [this](const QString& key) { press(key); });
+    const QHash<QString, QAction*> buttons =
+        Globales::AddKeyButtons(toolbar_, this,
+                                {{"ESC", "Abbrechen"}, {"ENTER", "SQL-Abfrage ausführen"}, {"F3", "Datei laden"}},
+                                [this](const QString& key) { press(key); });
+    // Enter in the editor starts a new line; only the button runs the text,
+    // so its caption names no key.
+    Globales::CaptionWithoutKey(buttons.value(QStringLiteral("ENTER")));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

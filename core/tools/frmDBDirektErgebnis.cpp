@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -40,6 +41,14 @@ void frmDBDirektErgebnis::SetErgebnisRecordset(RecordsetPtr records) {
         records_->MoveFirst();
     model_->SetRecordset(records_.get());
     RecordsetModel::ShowIn(*grid_, *model_);
+    // The first result opens as large as its columns and rows need, within
+    // the screen; the place the user leaves it in wins afterwards.
+    const int frame = 2 * grid_->frameWidth();
+    QSize wanted(grid_->verticalHeader()->sizeHint().width() + grid_->horizontalHeader()->length() + frame +
+                     grid_->verticalScrollBar()->sizeHint().width(),
+                 grid_->horizontalHeader()->sizeHint().height() + grid_->verticalHeader()->length() + frame +
+                     grid_->horizontalScrollBar()->sizeHint().height());
+    Globales::GrowForFirstOpening(this, wanted.expandedTo(QSize(640, 400)));
 }
 
 void frmDBDirektErgebnis::Drucken() {

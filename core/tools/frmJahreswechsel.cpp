@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -19,9 +20,12 @@ frmJahreswechsel::frmJahreswechsel(QWidget* parent)
     : QWidget(parent), toolbar_(new QToolBar(this)), newYear_(new QDateEdit(this)) {
     setObjectName(QStringLiteral("frmJahreswechsel"));
     toolbar_->setObjectName(QStringLiteral("Toolbar1"));
-    Globales::AddKeyButtons(toolbar_, this,
-                            {{"F1", "Hilfe"}, {"ENTER", "Jahreswechsel durchführen"}, {"ESC", "Abbrechen"}},
-                            [this](const QString& key) { press(key); });
+    const QHash<QString, QAction*> buttons =
+        Globales::AddKeyButtons(toolbar_, this,
+                                {{"F1", "Hilfe"}, {"ENTER", "Jahreswechsel durchführen"}, {"ESC", "Abbrechen"}},
+                                [this](const QString& key) { press(key); });
+    // Enter moves on between the fields; only the button runs the work.
+    Globales::CaptionWithoutKey(buttons.value(QStringLiteral("ENTER")));
     newYear_->setObjectName(QStringLiteral("DTPicker1"));
     newYear_->setDisplayFormat(QStringLiteral("yyyy"));
     newYear_->setDate(Clock::today());
@@ -40,6 +44,12 @@ frmJahreswechsel::frmJahreswechsel(QWidget* parent)
 }
 
 frmJahreswechsel::~frmJahreswechsel() = default;
+
+// F1 and Esc do what their buttons do, whatever field has the focus.
+void frmJahreswechsel::keyPressEvent(QKeyEvent* event) {
+    if (!Globales::PressHelpOrEscape(*event, [this](const QString& key) { press(key); }))
+        QWidget::keyPressEvent(event);
+}
 
 void frmJahreswechsel::press(const QString& key) {
     if (key == QLatin1String("F1"))

@@ -78,7 +78,7 @@ frmLWSicherung::frmLWSicherung(QWidget* parent)
             QStringLiteral(
                 "Sie haben keine Laufwerke mit entfernbaren Datenträgern. Wenn Sie auf einen USB-Stick "
                 "oder eine Speicherkarte (CF, SD-Card,...) sichern möchten, stellen Sie sicher, dass der "
-                "USB-Stick bzw. die Karte von Windows als Laufwerk eingebunden wurde."),
+                "USB-Stick bzw. die Karte eingesteckt und vom System eingebunden ist."),
             MsgStyle::Information, kDriveBackupTitle);
         setUsable(false);
     } else {

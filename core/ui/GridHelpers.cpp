@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTreeView>
+#include <memory>
 
 namespace {
 
@@ -36,6 +37,33 @@ QString columnKey(const QAbstractItemView* grid, const QString& suffix, int numb
 // changed by the user and is not stored.
 const char* const kFittedWidths = "ruvolFittedWidths";
 
+// Columns fitted while the grid was empty have the usual width; once rows
+// come, those the user has not changed meanwhile fit their texts, so a long
+// name is not cut while the grid has room.
+void refitWhenRowsCome(QAbstractItemView* grid) {
+    QAbstractItemModel* model = grid->model();
+    if (!model || model->rowCount() > 0)
+        return;
+    auto connections = std::make_shared<QList<QMetaObject::Connection>>();
+    const auto refit = [grid, model, connections] {
+        if (model->rowCount() == 0)
+            return;
+        for (const QMetaObject::Connection& connection : *connections)
+            QObject::disconnect(connection);
+        QHeaderView* header = columnHeader(grid);
+        QVariantList fitted = grid->property(kFittedWidths).toList();
+        for (int column = 0; header && column < fitted.size() && column < header->count(); ++column) {
+            const int width = fitted.at(column).toInt();
+            if (width >= 0 && header->sectionSize(column) == width)
+                fitted[column] = Globales::FitGridColumn(grid, column);
+        }
+        grid->setProperty(kFittedWidths, fitted);
+    };
+    *connections << QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, refit)
+                 << QObject::connect(model, &QAbstractItemModel::modelReset, grid, refit)
+                 << QObject::connect(model, &QAbstractItemModel::layoutChanged, grid, refit);
+}
+
 void loadWidths(QAbstractItemView* grid, const QString& section, const QString& suffix, int firstNumber) {
     QHeaderView* header = grid ? columnHeader(grid) : nullptr;
     if (!header)
@@ -56,6 +84,7 @@ void loadWidths(QAbstractItemView* grid, const QString& section, const QString& 
             header->resizeSection(column, qRound(twips / twipsPerPixel));
     }
     grid->setProperty(kFittedWidths, fitted);
+    refitWhenRowsCome(grid);
 }
 
 void saveWidths(QAbstractItemView* grid, const QString& section, const QString& suffix, int firstNumber,

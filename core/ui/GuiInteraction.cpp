@@ -2,6 +2,7 @@
 
 #include "core/base/LangText.h"
 #include "core/ui/NameOnlyFileIconProvider.h"
+#include "core/ui/WindowHelpers.h"
 #include "core/ui/frmMsgBox.h"
 #include "core/util/ProtectedFiles.h"
 
@@ -98,6 +99,7 @@ bool GuiInteraction::printDialog(QPrinter& printer, const QString& title) {
 
 int GuiInteraction::runModal(QDialog& dialog) {
     NameOnlyFileIconProvider::applyTo(&dialog);
+    Globales::PrepareToShow(&dialog);
     return dialog.exec();
 }
 

@@ -1,10 +1,13 @@
 #include "core/ui/ResourceText.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/ui/clsLogging.h"
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QTextStream>
+#include <algorithm>
 
 static void initLanguageTexts() {
     // The texts live in a library; its resources must be pulled in by name.
@@ -43,6 +46,12 @@ const QHash<int, QString>& table(int language) {
     return tables[language == 1 ? 1 : 0];
 }
 
+// The numbers asked for without a text, per language.
+QSet<int>& missing(int language) {
+    static QSet<int> numbers[2];
+    return numbers[language == 1 ? 1 : 0];
+}
+
 } // namespace
 
 namespace ResourceText {
@@ -52,7 +61,33 @@ QString Load(int number) {
 }
 
 QString Load(int number, int language) {
-    return table(language).value(number);
+    const auto found = table(language).constFind(number);
+    if (found != table(language).constEnd())
+        return *found;
+    if (!missing(language).contains(number)) {
+        missing(language).insert(number);
+        clsLogging().LogEvent(
+            QStringLiteral("Sprachtext Nr. %1 fehlt (Sprache %2)").arg(number).arg(language), 2);
+    }
+    return QString();
+}
+
+QList<int> Missing() {
+    QList<int> numbers = missing(0).values() + missing(1).values();
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
+void ClearMissing() {
+    missing(0).clear();
+    missing(1).clear();
+}
+
+QList<int> Numbers(int language) {
+    QList<int> numbers = table(language).keys();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 } // namespace ResourceText

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The program's language texts by resource number: one German and one Italian
@@ -13,5 +14,12 @@ namespace ResourceText {
 QString Load(int number);
 // The same for a given language (0 German, 1 Italian).
 QString Load(int number, int language);
+
+// Every number asked for that has no text in the language asked for, since
+// the start or the last ClearMissing; the log names each once.
+QList<int> Missing();
+void ClearMissing();
+// The numbers that have a text in the language.
+QList<int> Numbers(int language);
 
 } // namespace ResourceText

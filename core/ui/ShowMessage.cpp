@@ -44,8 +44,10 @@ private:
 namespace Globales {
 
 QString MessageCaption(const QString& title) {
-    return programName() + QStringLiteral(" (") + QStringLiteral(RUVOL_VERSION) + QStringLiteral(") - ") +
-           title;
+    const QString program =
+        programName() + QStringLiteral(" (") + QStringLiteral(RUVOL_VERSION) + QLatin1Char(')');
+    // A message without a title of its own shows no dangling dash.
+    return title.trimmed().isEmpty() ? program : program + QStringLiteral(" - ") + title;
 }
 
 int ShowMessage(const QString& prompt, int style, const QString& title) {

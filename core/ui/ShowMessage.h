@@ -17,7 +17,8 @@ int AskYesNo(const QString& prompt);
 int AskYesNoDefaultNo(const QString& prompt);
 
 // The caption of a message window with the given title:
-// "Ruvol7100 (7.1.0) - " + title.
+// "Ruvol7100 (7.1.0) - " + title, or "Ruvol7100 (7.1.0)" alone for an empty
+// title.
 QString MessageCaption(const QString& title);
 
 // The hourglass pointer for the whole program, and back to the normal one.

@@ -1,6 +1,9 @@
 #include "core/ui/ToolbarButtons.h"
 
+#include "core/base/ProcessValues.h"
+
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -14,21 +17,84 @@ ToolbarButton::ToolbarButton(const char* key, QString text, QKeySequence shortcu
       run(std::move(run)) {}
 
 ToolbarButton KeyButton(const char* key, const char* toolTip, std::function<void()> run) {
-    ToolbarButton button(key, QString::fromLatin1(key), {}, std::move(run));
-    button.toolTip = QString::fromUtf8(toolTip);
+    ToolbarButton button(key, QString::fromUtf8(toolTip), {}, std::move(run));
+    button.toolTip = button.text;
     return button;
 }
 
+namespace {
+
+// The keys a button may name, as their key caps read: a function or editing
+// key, with Shift (the arrow of the Shift key), Alt or Ctrl in front
+// ("SHIFTF3", "ALTF7", "SHIFTPGDN").
+QString keyCapOf(QString name) {
+    name = name.toUpper();
+    const bool italian = Globales::AktuelleSprache == 1;
+    QString prefix;
+    const QPair<const char*, QString> modifiers[] = {
+        {"SHIFT", QStringLiteral("\u21E7")},
+        {"ALT", QStringLiteral("Alt+")},
+        {"CTRL", italian ? QStringLiteral("Ctrl+") : QStringLiteral("Strg+")},
+        {"STRG", italian ? QStringLiteral("Ctrl+") : QStringLiteral("Strg+")}};
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& [word, cap] : modifiers)
+            if (name.startsWith(QLatin1String(word)) && name.size() > int(qstrlen(word))) {
+                name = name.mid(int(qstrlen(word)));
+                prefix += cap;
+                found = true;
+            }
+    }
+    const struct {
+        const char* name;
+        const char* german;
+        const char* italian;
+    } keys[] = {{"ESC", "Esc", "Esc"},
+                {"ENTER", "Enter", "Invio"},
+                {"PGUP", "Bild\u2191", "Pag\u2191"},
+                {"PGDN", "Bild\u2193", "Pag\u2193"},
+                {"DEL", "Entf", "Canc"},
+                {"INS", "Einfg", "Ins"},
+                {"HOME", "Pos1", "Home"},
+                {"END", "Ende", "Fine"}};
+    for (const auto& key : keys)
+        if (name == QLatin1String(key.name))
+            return prefix + QString::fromUtf8(italian ? key.italian : key.german);
+    if (name.size() >= 2 && name.size() <= 3 && name.startsWith(QLatin1Char('F'))) {
+        bool ok = false;
+        const int number = name.mid(1).toInt(&ok);
+        if (ok && number >= 1 && number <= 12)
+            return prefix + name;
+    }
+    return QString();
+}
+
+} // namespace
+
 namespace Globales {
+
+QString KeyCaption(const QString& key) {
+    return keyCapOf(key);
+}
+
+QString ButtonCaption(const QString& text, const QString& key) {
+    const QString keyCaption = KeyCaption(key);
+    if (keyCaption.isEmpty())
+        return text;
+    if (text.isEmpty())
+        return keyCaption;
+    return text + QStringLiteral(" (") + keyCaption + QLatin1Char(')');
+}
 
 QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
                                            const QList<ToolbarButton>& buttons) {
     QHash<QString, QAction*> actions;
     for (const ToolbarButton& button : buttons) {
-        QAction* action = toolbar->addAction(button.text, context, button.run);
+        QAction* action = toolbar->addAction(ButtonCaption(button.text, button.key), context, button.run);
         action->setObjectName(button.key);
-        if (!button.toolTip.isEmpty())
-            action->setToolTip(button.toolTip);
+        action->setToolTip(button.toolTip.isEmpty() ? button.text : button.toolTip);
+        if (button.text.isEmpty())
+            action->setVisible(false); // a key without an action of its own
         if (!button.shortcut.isEmpty()) {
             action->setShortcut(button.shortcut);
             action->setShortcutContext(Qt::WindowShortcut);
@@ -36,6 +102,23 @@ QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
         actions.insert(button.key, action);
     }
     return actions;
+}
+
+void CaptionWithoutKey(QAction* button) {
+    if (button)
+        button->setText(button->toolTip());
+}
+
+bool PressHelpOrEscape(const QKeyEvent& event, const std::function<void(const QString& key)>& press) {
+    if (event.modifiers() != Qt::NoModifier)
+        return false;
+    if (event.key() == Qt::Key_Escape)
+        press(QStringLiteral("ESC"));
+    else if (event.key() == Qt::Key_F1)
+        press(QStringLiteral("F1"));
+    else
+        return false;
+    return true;
 }
 
 QHash<QString, QAction*> AddKeyButtons(QToolBar* toolbar, QObject* context, const QList<KeyAndTip>& buttons,

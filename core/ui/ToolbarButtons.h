@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QObject;
 class QToolBar;
@@ -26,8 +27,9 @@ struct ToolbarButton {
     QString toolTip;
 };
 
-// A button that shows its key, like the key caps on the toolbars, and says
-// what it does in its tooltip (UTF-8).
+// A button that says what it does and which key does the same: its caption
+// "Drucken (F4)", its tooltip the text alone (UTF-8). A button without a text
+// does nothing and is not shown.
 ToolbarButton KeyButton(const char* key, const char* toolTip, std::function<void()> run);
 
 // A key button whose click is handed to the window's own key dispatch.
@@ -38,10 +40,25 @@ struct KeyAndTip {
 
 namespace Globales {
 
-// Adds the buttons in their order; the actions run in context's thread and
-// die with it. Returns the actions by their key.
+// A button's key as the key caps read ("F4", "Esc", "⇧F7", "Bild↓", in
+// Italian "Pag↓"); empty when the key names no key ("INFO", "STAN").
+QString KeyCaption(const QString& key);
+// The caption of a button: its text with the key it stands for in brackets,
+// "Neu (F3)"; the text alone when the key names no key.
+QString ButtonCaption(const QString& text, const QString& key);
+
+// For a button whose key the window does not take from the keyboard (Enter
+// types a new line in an editor): its caption is its text alone.
+void CaptionWithoutKey(QAction* button);
+
+// Adds the buttons in their order, each captioned with its text and key; the actions run in context's thread
+// and die with it. Returns the actions by their key.
 QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
                                            const QList<ToolbarButton>& buttons);
+
+// Hands a plain F1 or Esc to press as the key of its button ("F1", "ESC"),
+// whatever field has the focus; true when the key was handed on.
+bool PressHelpOrEscape(const QKeyEvent& event, const std::function<void(const QString& key)>& press);
 
 // Adds key buttons in their order; a click hands the button's key to press.
 QHash<QString, QAction*> AddKeyButtons(QToolBar* toolbar, QObject* context, const QList<KeyAndTip>& buttons,

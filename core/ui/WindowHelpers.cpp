@@ -7,9 +7,15 @@
 #include "core/ui/ShowMessage.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,9 +24,12 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -261,10 +270,7 @@ void RestoreWindowPos(QWidget* form) {
     // A window never placed before keeps the place the window system gives
     // it (a dialog centred over its owner), not the corner a window has
     // before it is first shown.
-    const bool placedBefore = std::ranges::any_of(
-        std::array{"_WINDOW_L", "_WINDOW_T", "_WINDOW_W", "_WINDOW_H"},
-        [&](const char* suffix) { return storedNumber(name + QLatin1String(suffix)).has_value(); });
-    if (placedBefore) {
+    if (HasStoredPlace(form)) {
         const QRect place(QPoint(toPixels(left), toPixels(top)), size);
         frame->setGeometry(FitIntoArea(place, AvailableArea(form, place)));
     }
@@ -325,6 +331,144 @@ int AddScrollingTab(QTabWidget* tabs, QWidget* page, const QString& caption) {
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidget(page);
     return tabs->addTab(scroller, caption);
+}
+
+bool IsInputControl(const QWidget* control) {
+    if (!control || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus))
+        return false;
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return !edit->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(control))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(control))
+        return !plain->isReadOnly();
+    return qobject_cast<const QComboBox*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+           qobject_cast<const QAbstractItemView*>(control) || qobject_cast<const QCheckBox*>(control) ||
+           qobject_cast<const QRadioButton*>(control);
+}
+
+void PrepareToShow(QWidget* window) {
+    GiveLabelsTheirFields(window);
+    FocusFirstInput(window);
+}
+
+void GiveLabelsTheirFields(QWidget* window) {
+    if (!window)
+        return;
+    for (QFormLayout* form : window->findChildren<QFormLayout*>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* labelItem = form->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem* fieldItem = form->itemAt(row, QFormLayout::FieldRole);
+            auto* label = labelItem ? qobject_cast<QLabel*>(labelItem->widget()) : nullptr;
+            if (!label || label->buddy() || !fieldItem || !fieldItem->layout())
+                continue;
+            QLayout* fields = fieldItem->layout();
+            for (int i = 0; i < fields->count(); ++i) {
+                QWidget* field = fields->itemAt(i)->widget();
+                if (field && (field->focusPolicy() & Qt::TabFocus)) {
+                    label->setBuddy(field);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void FocusFirstInput(QWidget* window) {
+    if (!window || IsInputControl(window->focusWidget()))
+        return;
+    for (QWidget* control = window->nextInFocusChain(); control && control != window;
+         control = control->nextInFocusChain()) {
+        if (control->window() == window && control->isVisibleTo(window) && IsInputControl(control)) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+bool HasStoredPlace(const QWidget* form) {
+    const QString name = FormName(form);
+    return std::ranges::any_of(
+        std::array{"_WINDOW_L", "_WINDOW_T", "_WINDOW_W", "_WINDOW_H"},
+        [&](const char* suffix) { return storedNumber(name + QLatin1String(suffix)).has_value(); });
+}
+
+void GrowForFirstOpening(QWidget* form, QSize wanted) {
+    if (!form || HasStoredPlace(form) || !IsSizable(form))
+        return;
+    // Room for the window frame and title, which the size does not count.
+    const QSize frameRoom(16, 48);
+    const QRect area = AvailableArea(form, QRect(form->pos(), wanted));
+    const QSize most = area.size() - frameRoom;
+    form->resize(wanted.expandedTo(form->size()).boundedTo(most));
+}
+
+void ResizeToUnscrolled(QWidget* form) {
+    if (!form)
+        return;
+    // What the pages need beyond what their scroll areas ask for now.
+    QSize extra(0, 0);
+    for (const QScrollArea* area : form->findChildren<QScrollArea*>()) {
+        if (!area->widget())
+            continue;
+        const int frame = 2 * area->frameWidth();
+        const QSize needed = area->widget()->sizeHint() + QSize(frame, frame);
+        extra = extra.expandedTo(needed - area->sizeHint());
+    }
+    // ... and the tab row with every tab readable.
+    for (const QTabWidget* tabs : form->findChildren<QTabWidget*>())
+        extra.setWidth(
+            qMax(extra.width(), tabs->tabBar()->sizeHint().width() + 8 - tabs->sizeHint().width()));
+    GrowForFirstOpening(form, form->sizeHint() + extra);
+}
+
+QString AccessKeyOf(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.mid(i + 1, 1).toLower();
+        ++i; // "&&" shows one ampersand
+    }
+    return QString();
+}
+
+namespace {
+
+// The caption without the access key it has; "&&" stays.
+QString withoutAccessKey(const QString& caption) {
+    QString plain = caption;
+    for (qsizetype i = 0; i + 1 < plain.size(); ++i) {
+        if (plain.at(i) != QLatin1Char('&'))
+            continue;
+        if (plain.at(i + 1) != QLatin1Char('&'))
+            return plain.remove(i, 1);
+        ++i;
+    }
+    return plain;
+}
+
+} // namespace
+
+void TabAccessKeysWin(QWidget* window) {
+    if (!window)
+        return;
+    QSet<QString> tabKeys;
+    for (const QTabWidget* tabs : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (const QString key = AccessKeyOf(tabs->tabText(i)); !key.isEmpty())
+                tabKeys.insert(key);
+    if (tabKeys.isEmpty())
+        return;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (tabKeys.contains(AccessKeyOf(label->text())))
+            label->setText(withoutAccessKey(label->text()));
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (tabKeys.contains(AccessKeyOf(button->text())))
+            button->setText(withoutAccessKey(button->text()));
+    for (QGroupBox* frame : window->findChildren<QGroupBox*>())
+        if (tabKeys.contains(AccessKeyOf(frame->title())))
+            frame->setTitle(withoutAccessKey(frame->title()));
 }
 
 void PlaceButtonInTextBox(QAbstractButton* button, QLineEdit* textBox) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QKeyEvent;
@@ -48,6 +49,39 @@ void CenterInMainWindow(QWidget* form, QMainWindow* mainWindow);
 // small screen scrolls, and the window's own buttons stay on the screen.
 // Returns the tab's index.
 int AddScrollingTab(QTabWidget* tabs, QWidget* page, const QString& caption);
+
+// Alt with a tab's access key (the "1" of "Stammdaten (&1)") goes to the tab:
+// labels and buttons of the window that use the same key lose it, so the key
+// is no longer shared. Call after the captions are final.
+void TabAccessKeysWin(QWidget* window);
+// The access key of a caption ("&Datum" gives "d"); empty without one.
+QString AccessKeyOf(const QString& caption);
+
+// What every window gets when it is shown: its row labels their fields and
+// the cursor where input starts (GiveLabelsTheirFields, FocusFirstInput).
+void PrepareToShow(QWidget* window);
+
+// A row label of a form whose field is a row of several controls has no
+// field of its own and would show its "&": it gets the row's first control.
+void GiveLabelsTheirFields(QWidget* window);
+
+// A control where input starts: an editable text box, a list box, a date or
+// number box, a check or option box, or a list or grid (which searches as
+// one types); enabled and reachable with Tab.
+bool IsInputControl(const QWidget* control);
+// A window opens with the cursor where typing starts: the control it chose
+// itself when that is an input, else the first input in its Tab order.
+void FocusFirstInput(QWidget* window);
+
+// Whether the window's place was stored before (it opened and closed once).
+bool HasStoredPlace(const QWidget* form);
+// A window with scrolling pages opens for the first time as large as its
+// pages need without scrolling, within the screen it opens on; a stored
+// place wins afterwards (RestoreWindowPos).
+void ResizeToUnscrolled(QWidget* form);
+// A window opening for the first time grows to the size given, within the
+// screen (a result grid as wide as its columns).
+void GrowForFirstOpening(QWidget* form, QSize wanted);
 
 // Puts a small picker button ("...") inside the right end of a text box.
 void PlaceButtonInTextBox(QAbstractButton* button, QLineEdit* textBox);

@@ -20,11 +20,11 @@ constexpr EngineErrorText kTexts[] = {
     {-10, u"Es existiert kein Objekt mit dem angegebenen Dateinamen. Überprüfen Sie Ihre Einstellungen im "
           u"Menü 'Extras-Formulare'!"},
     {-11, u"Der Druckerjob konnte nicht gestartet werden, da kein Drucker-Device geöffnet werden konnte. "
-          u"Überprüfen Sie bitte Ihre Windows-Druckereinstellungen!"},
+          u"Überprüfen Sie bitte die Druckereinstellungen des Systems!"},
     {-12, u"Während des Druckens trat ein Fehler auf. Häufigste Ursache: Druckspooler voll, bzw. der vom "
           u"Druckspooler benötigte Platz ist auf dem Laufwerk, auf das TEMP zeigt, nicht mehr vorhanden."},
-    {-15,
-     u"Bei Druckoptionen: kein Drucker verfügbar. Überprüfen Sie bitte Ihre Windows-Druckereinstellungen!"},
+    {-15, u"Bei Druckoptionen: kein Drucker verfügbar. Überprüfen Sie bitte die Druckereinstellungen des "
+          u"Systems!"},
     {-16, u"Preview-Funktionen: bei LlPrint(WithBox)Start() wurde kein Preview-Mode eingestellt."},
     {-17, u"LlPreviewDisplay(): Keine Preview-Dateien gefunden!"},
     {-18, u"NULL-Zeiger als Parameter ist hier nicht gestattet, möglicherweise auch andere Parameter-Fehler. "

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
 
 namespace {
 
@@ -98,6 +99,37 @@ TEST_F(CustomerDocumentsTest, MainInspectionFormFillsTenServiceRows) {
     EXPECT_EQ(lookUp(none, "LNR_1"), QString());
     EXPECT_EQ(lookUp(none, "Menge_2"), QString());
     EXPECT_TRUE(CustomerDocuments::MainInspectionBookmarks(*db, 4711).isEmpty());
+}
+
+// The program folder comes with the findings forms the customer windows
+// name, and the blank main-inspection form fills from the customer at once.
+TEST_F(CustomerDocumentsTest, ShippedFindingsFormsWorkOutOfTheBox) {
+    const QDir shipped(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms"));
+    QString error;
+    const auto forms = CustomerDocuments::ReadFindingsForms(shipped.filePath("Befunde.xml"), true, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    QStringList keys;
+    for (const auto& form : forms)
+        keys << form.key;
+    EXPECT_EQ(keys, (QStringList{"BEFU_BAUBEF", "BEFU_HUE_BLANKO", "BEFU_EXPORT"}));
+    const auto blank = std::find_if(forms.begin(), forms.end(),
+                                    [](const auto& form) { return form.key == "BEFU_HUE_BLANKO"; });
+    ASSERT_NE(blank, forms.end());
+    EXPECT_EQ(blank->printKind, "Word");
+    ASSERT_TRUE(shipped.exists(blank->printFile));
+
+    exec(QStringLiteral("INSERT INTO DLSoll (KundenNr, LNR, Z1, Bauart) VALUES (%1, '1010', 2, 1)")
+             .arg(maier));
+    const QString templateFile = env.file(blank->printFile);
+    ASSERT_TRUE(QFile::copy(shipped.filePath(blank->printFile), templateFile));
+    const QString document = CustomerDocuments::DocumentFileName(templateFile, "Maier", "100",
+                                                                 QDateTime(QDate(2026, 3, 1), QTime(9, 5)));
+    ASSERT_TRUE(CustomerDocuments::WriteDocument(templateFile, document,
+                                                 CustomerDocuments::MainInspectionBookmarks(*db, maier)));
+    const QString text =
+        docxText(QFileInfo(document).dir().filePath(QFileInfo(document).completeBaseName() + ".docx"));
+    for (const char* filled : {"Maier Anna", "Hauptplatz 1", "I-39100 Bozen", "2 Stück", "Fang", "1010"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(filled))) << filled;
 }
 
 TEST_F(CustomerDocumentsTest, LettersCarryThePlannedDatesAndGoBesideTheTemplate) {

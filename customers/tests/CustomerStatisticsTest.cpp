@@ -155,6 +155,7 @@ TEST_F(ObjectStatisticsTest, RefillTakesChimneysAndStoreysFromTheServices) {
 TEST_F(ObjectStatisticsTest, InstallationsSetCentralHeatingFromTheFirstAndStovesFromTheLast) {
     const long a = addCustomer("1", "A");
     exec("INSERT INTO KDAnlagenarten (Anlagenartnummer, Anlagenbezeichnung) VALUES (1, 'Kessel')");
+    exec("DELETE FROM KDBrennstoffarten");
     exec("INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (1, 'Heizöl')");
     exec("INSERT INTO KDZusHeizungen (HeizungenZusatz) VALUES (0)");
     for (const char* row : {"1, 1, 1998, 1", "2, 1, 2005, 3", "3, 1, 2010, 2"})

@@ -275,6 +275,21 @@ TEST_F(Conversion, OutcomesByModeAndAnswer) {
     EXPECT_EQ(regenerations.at(0).at(1), 2026); // never billed: the current year
 }
 
+// Until the planned services can regenerate the performed ones, a switch
+// that needs them says so and changes nothing; one that does not still works.
+TEST_F(Conversion, WithoutRegenerationTheSwitchToDetailedIsNotAvailable) {
+    CustomerHooks::Reset();
+    answer(0, -1, QStringLiteral("0"));
+    EXPECT_FALSE(convert(huber));
+    EXPECT_EQ(column(huber, "AbrechArt").toInt(), 1);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains(QString::fromUtf8("noch nicht verfügbar")));
+
+    answer(2, 4, QStringLiteral("240")); // from instalments: nothing to regenerate
+    EXPECT_TRUE(convert(huber));
+    EXPECT_EQ(column(huber, "AbrechArt").toInt(), 2);
+}
+
 TEST_F(Conversion, InstalmentModesNeedInstalments) {
     answer(1, 0, QStringLiteral("100"));
     EXPECT_FALSE(convert(maier));

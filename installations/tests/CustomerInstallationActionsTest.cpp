@@ -143,7 +143,10 @@ TEST_F(CustomerInstallationActionsTest, F3OpensTheCustomersInstallationOrSaysThe
 
     ASSERT_TRUE(window->NaechsterKunde());
     window->Command("F3");
-    EXPECT_EQ(interaction().messageTexts().last(), "Für diesen Kunden sind keine Kesseldaten angelegt.");
+    // says where a first installation is created
+    EXPECT_TRUE(
+        interaction().messageTexts().last().startsWith("Für diesen Kunden sind keine Kesseldaten angelegt."));
+    EXPECT_TRUE(interaction().messageTexts().last().contains("'Kesselstammdaten...' mit F3"));
 }
 
 } // namespace

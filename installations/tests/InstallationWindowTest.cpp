@@ -172,6 +172,20 @@ TEST_F(InstallationWindowTest, EmptyLookupTableRefusesToOpen) {
         "müssen "
         "Sie mindestens eine Kesselbauart anlegen."));
     EXPECT_TRUE(interaction().messageTexts().first().endsWith("\r\nDieses Fenster wird jetzt geschlossen!"));
+
+    // A new firm with several empty tables learns of all of them at once.
+    interaction().clear();
+    exec("DELETE FROM KDAnlagenarten");
+    exec("DELETE FROM KDZusHeizungen");
+    frmKDDetail several;
+    several.SetBaseObject(&installations);
+    EXPECT_FALSE(several.Load());
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    const QString all = interaction().messageTexts().first();
+    for (const char* table : {"Anlagenarten", "Kesselbauarten", "Zusatzheizungen"})
+        EXPECT_TRUE(all.contains(QStringLiteral("  - ") + table + "\r\n")) << table;
+    EXPECT_FALSE(all.contains("Brennerarten"));
+    EXPECT_TRUE(all.endsWith("\r\nDieses Fenster wird jetzt geschlossen!"));
 }
 
 // A number its lookup table lacks is shown as unknown and stays on save.

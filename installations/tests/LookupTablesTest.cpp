@@ -59,9 +59,10 @@ class LookupTableRows : public InstallationFixture, public ::testing::WithParamI
 // a row in use is neither deleted nor renumbered.
 TEST_P(LookupTableRows, EditorRowsAndReferences) {
     const LookupCase& c = GetParam();
+    const QString name = QString::fromUtf8(c.make()->Definition().table);
+    exec(QStringLiteral("DELETE FROM [%1]").arg(name)); // the rows a new database carries
     std::shared_ptr<InstallationLookup> table = c.make();
     ASSERT_TRUE(table->IsOpen());
-    const QString name = QString::fromUtf8(table->Definition().table);
     const QString number = table->NumberColumn();
     const QString textColumn = table->TextColumn();
     const auto stored = [&](const QString& column, int key) {
@@ -184,6 +185,39 @@ TEST_F(InstallationFixture, FuelConstantsAndEmptyChoice) {
     ASSERT_EQ(combo.count(), 3);
     EXPECT_EQ(combo.itemText(2), "[Keiner]");
     EXPECT_EQ(combo.itemData(2).toInt(), -1);
+}
+
+// A new firm measures oil and gas without typing constants: the new database
+// carries the common fuel kinds, and their constants give the usual losses.
+TEST_F(InstallationFixture, NewDatabaseCarriesTheCommonFuelKinds) {
+    clsKDHA fuels;
+    const struct {
+        int number;
+        const char* name;
+        double tA, tL, co2, loss;
+    } cases[] = {
+        {1, "Heizöl extra leicht", 180, 20, 12, 7.8},
+        {2, "Erdgas", 160, 20, 9, 7.0},
+        {3, "Flüssiggas", 150, 20, 10, 6.4},
+        {4, "Stückholz", 180, 20, 12, 0.0}, // no constants: the loss is not computed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fuels.Find(QStringLiteral("Brennstoffnummer = %1").arg(c.number)));
+        EXPECT_EQ(fuels.FeldByName("Brennstoffname").toString(), QString::fromUtf8(c.name));
+        EXPECT_DOUBLE_EQ(FlueGas::Abgasverlust(fuels.Konstanten(c.number), c.tA, c.tL, c.co2), c.loss);
+    }
+    EXPECT_TRUE(FlueGas::OenormPruefungMoeglich(fuels.AlleKonstanten()));
+
+    // Saving a fuel kind without touching it keeps its constants.
+    auto table = std::make_shared<clsKDHA>();
+    MasterEditor editor(*table, nullptr);
+    editor.Grid()->setCurrentIndex(editor.Grid()->model()->index(0, 1));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(editor.Control("Text4"))->text(), "0,007");
+    EXPECT_EQ(editor.Grid()->model()->index(0, 4).data().toString(), "0,007");
+    editor.Speichern();
+    EXPECT_DOUBLE_EQ(scalar("SELECT B FROM KDBrennstoffarten WHERE Brennstoffnummer = 1").toDouble(), 0.007);
+    EXPECT_DOUBLE_EQ(scalar("SELECT A2 FROM KDBrennstoffarten WHERE Brennstoffnummer = 1").toDouble(), 0.68);
 }
 
 // The constants of a fuel kind show every decimal they hold, and a save of

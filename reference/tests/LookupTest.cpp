@@ -161,9 +161,13 @@ TEST_F(ReferenceFixture, AuthoritiesAndCodedListsStartAsTheCallersRead) {
     clsBehoerde authorities;
     EXPECT_EQ(itemsOf(codes), (QStringList{"B  - Bar|1", "   - Ohne|2", "AB - Lang|3"}));
     EXPECT_EQ(itemsOf(banks), QStringList{"S  - Spk ()|8"});
-    EXPECT_EQ(itemsOf(authorities), QStringList{"1 - [Keine] ()|1"});
+    EXPECT_EQ(itemsOf(authorities), QStringList{"1 - [Keine]|1"}); // no empty brackets
     EXPECT_EQ(authorities.BauartNummer(1), QStringLiteral("1"));
     EXPECT_EQ(authorities.BauartNummer(2), QString());
+    exec("INSERT INTO Behoerde (BehoerdeNummer, BehoerdeName, Ansprechpartner) VALUES (2, 'BH Linz', 'Hr. "
+         "Berger')");
+    authorities.Requery();
+    EXPECT_EQ(itemsOf(authorities), (QStringList{"1 - [Keine]|1", "2 - BH Linz (Hr. Berger)|2"}));
 }
 
 TEST_F(ReferenceFixture, ItalianFirmShowsTheItalianColumns) {

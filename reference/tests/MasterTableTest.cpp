@@ -111,7 +111,7 @@ const TableCase kCases[] = {
     {"Behoerde",
      make<clsBehoerde>(),
      {{"Text1", "2"}, {"Text2", "BH Graz"}},
-     "2 - BH Graz ()",
+     "2 - BH Graz", // no brackets without a contact person
      "Text6",
      "Graz",
      "Ort",

@@ -5,8 +5,10 @@
 #include "core/base/Registry.h"
 #include "core/db/CompanyNumber.h"
 #include "core/db/clsDatabase.h"
+#include "shell/DockingPanes.h"
 #include "shell/frmFirmenwechsel.h"
 
+#include <QDockWidget>
 #include <QFile>
 #include <QListWidget>
 #include <QMdiArea>
@@ -104,6 +106,23 @@ TEST_F(CompanySwitch, CancelOrAFileThatIsNoCompanyDatabaseKeepsTheCompany) {
     EXPECT_EQ(Globales::AktuelleFirmennummer, 1);
     EXPECT_EQ(main_->mdiArea()->subWindowList().size(), 1);
     EXPECT_TRUE(interaction().messageTexts().last().contains(QStringLiteral("Die Firma wurde nicht gewechselt")));
+}
+
+// The panes go with the old company's windows and come back in the layout
+// they had: a pane the user had closed stays closed.
+TEST_F(CompanySwitch, PanesComeBackAfterTheSwitch) {
+    ASSERT_TRUE(main_->Initialize());
+    main_->Load();
+    main_->panes().pane(2)->close();
+    choose(99);
+    main_->Firmenwechsel();
+    for (int id = 1; id <= DockingPanes::PaneCount; ++id) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(main_->panes().pane(id), nullptr);
+        EXPECT_EQ(main_->panes().pane(id)->isVisible(), id != 2);
+        EXPECT_EQ(main_->dockWidgetArea(main_->panes().pane(id)), Qt::RightDockWidgetArea);
+    }
+    EXPECT_NE(main_->panes().window(1), nullptr); // shown, so its window is there again
 }
 
 } // namespace

@@ -153,4 +153,6 @@ TEST_F(MainWindow, FirstStartFitsTheScreen) {
     ASSERT_LE(available.width(), 1024); // the tests run on the smallest screen served
     EXPECT_TRUE(available.contains(main->geometry()))
         << main->geometry().width() << "x" << main->geometry().height();
+    // and takes the screen it has, large or small
+    EXPECT_EQ(main->geometry(), available);
 }

@@ -304,6 +304,22 @@ CREATE TABLE CalendarRecurrencePatterns ([RecurrencePatternID] AUTOINCREMENT CON
   [OptionsData1] LONG, [OptionsData2] LONG, [OptionsData3] LONG, [OptionsData4] LONG,
   [CustomPropertiesXMLData] MEMO);
 
+-- The common fuel kinds, so a new firm can measure at once: A2 and B of the
+-- loss formula with O2 as the small-furnace regulations give them, CO2max the
+-- largest CO2 content of the dry flue gas; f stays 0 so the formula with O2
+-- applies. Solid fuels come without constants (the loss is not computed for
+-- them until the firm enters its own).
+INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname, A2, B, f, CO2max)
+  VALUES (1, 'Heizöl extra leicht', 0.68, 0.007, 0, 15.4);
+INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname, A2, B, f, CO2max)
+  VALUES (2, 'Erdgas', 0.66, 0.009, 0, 11.8);
+INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname, A2, B, f, CO2max)
+  VALUES (3, 'Flüssiggas', 0.63, 0.008, 0, 13.8);
+INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (4, 'Stückholz');
+INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (5, 'Holzpellets');
+INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (6, 'Hackgut');
+INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (7, 'Koks/Kohle');
+
 -- The one firm settings row: counters at their start, language and federal
 -- state not yet chosen, amounts shown in euros.
 INSERT INTO FS (ID, Firmennummer, JournalSeite, JournalZeile, RechnungNummer, RechnungArtikelNummer,

@@ -1,0 +1,232 @@
+// A walk through the program's windows as a new user meets them: every
+// window opens with the cursor where typing starts, shows no stray "&", and
+// every language text it asks for exists in German and Italian.
+#include "core/base/ProcessValues.h"
+#include "core/lookup/frmKriterienauswahl.h"
+#include "core/settings/clsFS.h"
+#include "core/settings/frmOptions.h"
+#include "core/ui/ResourceText.h"
+#include "core/ui/WindowCatalog.h"
+#include "core/ui/WindowHelpers.h"
+#include "customers/clsDS.h"
+#include "customers/frmDSDetail.h"
+#include "customers/tests/support/CustomerFixture.h"
+#include "reference/MasterEditor.h"
+#include "reference/frmFirmenstamm.h"
+#include "shell/CommandTable.h"
+#include "shell/Subsystems.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+class WindowWalk : public CustomerFixture {
+protected:
+    WindowWalk() {
+        Subsystems::InstallAll();
+        // Master-table editors come up through the host; keep them here.
+        previousHost_ = WindowCatalog::setWindowHostHook(
+            {[this](QWidget* window) { shown_.append(window); }, [](QWidget*) {}});
+        customerId_ = addCustomer("00120", "Maier");
+    }
+    ~WindowWalk() override {
+        WindowCatalog::setWindowHostHook(std::move(previousHost_));
+        for (const QPointer<QWidget>& window : shown_)
+            delete window.data();
+        WindowCatalog::registerMenuFiller(CommandTable::JourneymanMenuFiller, {});
+    }
+
+    // Every window the catalog builds, and the editors its routines open
+    // through the host (the master tables and lookup tables).
+    void walk(const std::function<void(const QString& name, QWidget& window)>& visit) {
+        for (const QString& name : WindowCatalog::names()) {
+            const WindowCatalog::Target* target = WindowCatalog::find(name);
+            if (target && target->window) {
+                std::unique_ptr<QWidget> window(target->window());
+                if (window)
+                    visit(name, *window);
+            } else if (target && target->routine && isTableEditor(name)) {
+                shown_.clear();
+                target->routine(0);
+                for (const QPointer<QWidget>& window : shown_)
+                    if (window)
+                        visit(name, *window);
+                for (const QPointer<QWidget>& window : shown_)
+                    delete window.data();
+                shown_.clear();
+            }
+        }
+        clsDS customers;
+        for (const bool isNew : {true, false}) {
+            frmDSDetail detail;
+            detail.BaseObject(&customers);
+            detail.Neu(isNew);
+            customers.KundeID(customerId_);
+            detail.Load();
+            visit(isNew ? QStringLiteral("frmDSDetail (neu)") : QStringLiteral("frmDSDetail"), detail);
+        }
+        clsFS firm;
+        frmFirmenstamm firmSettings(&firm);
+        visit(QStringLiteral("frmFirmenstamm"), firmSettings);
+        frmKriterienauswahl criteria;
+        visit(QStringLiteral("frmKriterienauswahl"), criteria);
+    }
+
+    // The routines that open a table's editor: the master tables of the
+    // reference tables and the lookup tables of the installations.
+    static bool isTableEditor(const QString& name) {
+        return (name.startsWith(QLatin1String("cls")) && name.endsWith(QLatin1String(".ShowDetail")) &&
+                name != QLatin1String("clsFS.ShowDetail")) ||
+               name.startsWith(QLatin1String("frmKD")) || name.startsWith(QLatin1String("frmMD"));
+    }
+
+    long customerId_ = 0;
+    QList<QPointer<QWidget>> shown_;
+    WindowCatalog::WindowHostHook previousHost_;
+};
+
+QString describe(const QWidget* control) {
+    if (!control)
+        return QStringLiteral("nothing");
+    return QString::fromLatin1(control->metaObject()->className()) + QLatin1Char(' ') + control->objectName();
+}
+
+TEST_F(WindowWalk, EveryWindowOpensWithTheCursorWhereTypingStarts) {
+    QStringList wrong;
+    int windows = 0;
+    walk([&](const QString& name, QWidget& window) {
+        const QList<QWidget*> controls = window.findChildren<QWidget*>();
+        if (std::none_of(controls.begin(), controls.end(), [&window](const QWidget* control) {
+                return control->isVisibleTo(&window) && Globales::IsInputControl(control);
+            }))
+            return; // nothing to type into (the about box)
+        ++windows;
+        Globales::PrepareToShow(&window); // as the program shows a window
+        if (!Globales::IsInputControl(window.focusWidget()))
+            wrong << name + QStringLiteral(": ") + describe(window.focusWidget());
+    });
+    EXPECT_GT(windows, 20);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
+}
+
+// Where the cursor stands matters more in the editors a firm starts with.
+TEST_F(WindowWalk, EditorsChooseTheirFirstField) {
+    clsDS customers;
+    frmDSDetail fresh;
+    fresh.BaseObject(&customers);
+    fresh.Neu(true);
+    fresh.Load();
+    EXPECT_EQ(fresh.focusWidget(), fresh.box(QStringLiteral("txtKNR")));
+
+    customers.KundeID(customerId_);
+    frmDSDetail onFile;
+    onFile.BaseObject(&customers);
+    onFile.Neu(false);
+    onFile.Load();
+    EXPECT_EQ(onFile.focusWidget(), onFile.box(QStringLiteral("txtName")));
+
+    clsFS firm;
+    frmFirmenstamm firmSettings(&firm);
+    EXPECT_EQ(firmSettings.focusWidget(), firmSettings.Control(QStringLiteral("Firmenkopf1")));
+
+    // The journeymen of a new firm: an empty table opens ready for its first
+    // row, with the cursor in the number.
+    WindowCatalog::find(QStringLiteral("clsGS.ShowDetail"))->routine(0);
+    ASSERT_EQ(shown_.size(), 1);
+    auto* journeymen = qobject_cast<MasterEditor*>(shown_.first().data());
+    ASSERT_NE(journeymen, nullptr);
+    EXPECT_TRUE(journeymen->IsNewRow());
+    EXPECT_EQ(journeymen->focusWidget(), journeymen->Control(QStringLiteral("Text1")));
+}
+
+// The dialogs of many pages open as large as their pages and tab captions
+// need, within the smallest screen, not at their least size.
+TEST_F(WindowWalk, PagedDialogsOpenLargeEnoughForTheirTabs) {
+    clsFS firm;
+    frmFirmenstamm firmSettings(&firm);
+    frmOptions options;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QWidget* dialog : {static_cast<QWidget*>(&firmSettings), static_cast<QWidget*>(&options)}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        const QTabWidget* tabs = dialog->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        // every tab caption readable, or as wide as the screen allows
+        EXPECT_GE(dialog->width(), qMin(tabs->tabBar()->sizeHint().width(), screen.width() - 16));
+        EXPECT_GT(dialog->height(), screen.height() * 3 / 4);
+        EXPECT_LE(dialog->width(), screen.width());
+        EXPECT_LE(dialog->height(), screen.height());
+    }
+}
+
+// A label shows "&" only as an access key of its field; a label without a
+// field would show the character itself.
+TEST_F(WindowWalk, NoLabelShowsAnAmpersand) {
+    QStringList stray;
+    walk([&](const QString& name, QWidget& window) {
+        Globales::PrepareToShow(&window); // as the program shows a window
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            const QString text = label->text();
+            // a hint of several lines is prose, where "&" is meant ("Drag&Drop")
+            if (label->buddy() || label->wordWrap() || Qt::mightBeRichText(text) ||
+                label->textFormat() == Qt::RichText)
+                continue;
+            if (!Globales::AccessKeyOf(text).isEmpty())
+                stray << name + QStringLiteral(": ") + text;
+        }
+    });
+    EXPECT_TRUE(stray.isEmpty()) << stray.join(QStringLiteral("\n")).toStdString();
+}
+
+// No window shows the user a technical text: the old database driver, a
+// drive letter or the old operating system's name.
+TEST_F(WindowWalk, NoWindowShowsATechnicalText) {
+    QStringList technical;
+    const QRegularExpression driveLetter(QStringLiteral("\\b[A-Z]:\\\\"));
+    walk([&](const QString& name, QWidget& window) {
+        for (QWidget* control : window.findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(&window))
+                continue;
+            QString text;
+            if (const auto* label = qobject_cast<QLabel*>(control))
+                text = label->text();
+            else if (const auto* edit = qobject_cast<QLineEdit*>(control))
+                text = edit->text() + QLatin1Char(' ') + edit->placeholderText();
+            else
+                continue;
+            if (text.contains(QLatin1String("Microsoft.Jet")) || text.contains(driveLetter) ||
+                text.contains(QLatin1String("Windows")))
+                technical << name + QStringLiteral(": ") + text;
+        }
+    });
+    EXPECT_TRUE(technical.isEmpty()) << technical.join(QStringLiteral("\n")).toStdString();
+}
+
+// Every language text a window asks for by its number exists in both
+// languages, and both language files know the same numbers.
+TEST_F(WindowWalk, EveryResourceNumberHasATextInBothLanguages) {
+    EXPECT_EQ(ResourceText::Numbers(0), ResourceText::Numbers(1));
+    for (const int number : ResourceText::Numbers(1))
+        EXPECT_FALSE(ResourceText::Load(number, 1).trimmed().isEmpty()) << number;
+    ResourceText::ClearMissing();
+    for (const int language : {0, 1}) {
+        Globales::AktuelleSprache = language;
+        walk([](const QString&, QWidget&) {});
+    }
+    Globales::AktuelleSprache = 0;
+    QStringList missing;
+    for (const int number : ResourceText::Missing())
+        missing << QString::number(number);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+} // namespace
