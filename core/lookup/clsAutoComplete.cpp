@@ -321,7 +321,10 @@ void clsAutoComplete::acceptDropDownItem() {
 }
 
 bool clsAutoComplete::eventFilter(QObject* watched, QEvent* event) {
-    if (box_ && watched == box_) {
+    // No box while it is being destroyed (its focus-out then comes from
+    // ~QWidget): nothing is checked or refocused on a box that goes away.
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && box == box_) {
         switch (event->type()) {
         case QEvent::KeyPress:
             return handleKeyPress(static_cast<QKeyEvent*>(event));
@@ -345,7 +348,8 @@ bool clsAutoComplete::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
         }
-    } else if (dropDown_ && watched == dropDown_ && event->type() == QEvent::KeyPress) {
+    } else if (event->type() == QEvent::KeyPress && qobject_cast<QListView*>(watched) &&
+               qobject_cast<QListView*>(watched) == dropDown_) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
             acceptDropDownItem();
