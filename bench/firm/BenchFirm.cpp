@@ -4,6 +4,7 @@
 #include "core/db/DatabaseFile.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/SqliteConnection.h"
+#include "core/db/UserPresence.h"
 #include "core/util/AppError.h"
 
 #include <QDir>
@@ -162,11 +163,11 @@ void Fill(DatabaseFile& file, const Size& size) {
     file.exec(QStringLiteral("ANALYZE"));
 }
 
-QString Ensure(const Size& size) {
+QString BuildOnce(const QString& fileName, const std::function<void(DatabaseFile&)>& fill) {
     const QString folder = firmFolder();
     if (!QDir().mkpath(folder))
         fail(QStringLiteral("cannot create ") + folder);
-    const QString path = QDir(folder).filePath(fileNameOf(size));
+    const QString path = QDir(folder).filePath(fileName);
     if (QFileInfo::exists(path))
         return path;
     const QString building = path + QStringLiteral(".bau");
@@ -175,11 +176,16 @@ QString Ensure(const Size& size) {
         fail(QStringLiteral("cannot create the company database ") + building);
     {
         SqliteConnection connection(building);
-        Fill(connection.file(), size);
+        fill(connection.file());
     }
     if (!QFile::rename(building, path))
         fail(QStringLiteral("cannot rename ") + building);
+    QDir(UserPresence::folderOf(building)).removeRecursively(); // the lock folder of the name built under
     return path;
+}
+
+QString Ensure(const Size& size) {
+    return BuildOnce(fileNameOf(size), [&size](DatabaseFile& file) { Fill(file, size); });
 }
 
 } // namespace BenchFirm

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class DatabaseFile;
 
 // A firm of a chosen size for the benchmarks: a company database made by the
@@ -24,6 +26,11 @@ struct Size {
 // and the generator's revision, so a changed layout builds a new one.
 // Aborts the benchmark when it cannot be built.
 QString Ensure(const Size& size);
+
+// The kept company database of that file name in the firms' folder, built
+// once by the program's creation routine and then `fill`; aborts the
+// benchmark when it cannot be built.
+QString BuildOnce(const QString& fileName, const std::function<void(DatabaseFile&)>& fill);
 
 // Raised whenever Fill changes, so that kept firms are built again.
 constexpr int kRevision = 1;

@@ -1,16 +1,14 @@
 #include "bench/services/BenchServices.h"
 
+#include "bench/firm/BenchFirm.h"
+
 #include "core/base/AppPath.h"
-#include "core/db/CompanyDatabaseCreation.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/SchemaUpgrade.h"
-#include "core/db/SqliteConnection.h"
-#include "core/db/UserPresence.h"
 #include "core/util/AppError.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,26 +21,13 @@ namespace {
 }
 
 void exec(DatabaseFile& file, const QString& sql) {
-    file.begin(&file);
-    try {
-        file.exec(sql);
-        file.commit(&file);
-    } catch (const AppError& error) {
-        if (file.inTransaction(&file))
-            file.rollback(&file);
-        fail(QStringLiteral("%1\n  in: %2").arg(error.err.Description, sql.left(300)));
-    }
+    BenchFirm::Exec(file, sql);
 }
 
 // The numbers 1 to count as the CTE n(i).
 QString numbers(int count) {
     return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
            QString::number(count) + QStringLiteral(") ");
-}
-
-QString firmFolder() {
-    const QString configured = qEnvironmentVariable("RUVOL_BENCH_FIRMS");
-    return configured.isEmpty() ? QDir::temp().filePath(QStringLiteral("ruvol-bench-firms")) : configured;
 }
 
 QString fileNameOf(const Size& size) {
@@ -162,25 +147,10 @@ void Fill(DatabaseFile& file, const Size& size) {
 }
 
 QString Ensure(const Size& size) {
-    const QString folder = firmFolder();
-    if (!QDir().mkpath(folder))
-        fail(QStringLiteral("cannot create ") + folder);
-    const QString path = QDir(folder).filePath(fileNameOf(size));
-    if (QFileInfo::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".bau");
-    QFile::remove(building);
-    if (CompanyDatabaseCreation::create(building, 1) != CompanyDatabaseCreation::Outcome::Created)
-        fail(QStringLiteral("cannot create the company database ") + building);
-    {
-        SqliteConnection connection(building);
-        addCustomers(connection.file(), size.customers);
-        Fill(connection.file(), size);
-    }
-    if (!QFile::rename(building, path))
-        fail(QStringLiteral("cannot rename ") + building);
-    QDir(UserPresence::folderOf(building)).removeRecursively(); // the lock folder of the name built under
-    return path;
+    return BenchFirm::BuildOnce(fileNameOf(size), [&size](DatabaseFile& file) {
+        addCustomers(file, size.customers);
+        Fill(file, size);
+    });
 }
 
 void InstallAsCompany(const QString& firm) {
