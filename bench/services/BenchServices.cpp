@@ -7,7 +7,6 @@
 #include "core/db/SchemaUpgrade.h"
 #include "core/util/AppError.h"
 
-#include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
