@@ -3,6 +3,7 @@
 #include "core/tools/Install.h"
 #include "customers/Install.h"
 #include "installations/Install.h"
+#include "ledger/Install.h"
 #include "pricelist/Install.h"
 #include "services/Install.h"
 #include "reference/Install.h"
@@ -19,6 +20,7 @@ void InstallAll() {
     installations::install();
     pricelist::install();
     services::install();
+    ledger::install();
     ShellWindows::install();
 }
 

@@ -447,6 +447,8 @@ constexpr Entry kStatements[] = {
     {431, u"ALTER TABLE DLSollDetail ADD COLUMN Geselle LONG;"},
     // The generation finds a planned service's performed line by Soll_ID.
     {432, u"CREATE INDEX [Soll_ID] ON DLIst (Soll_ID ASC);"},
+    // The account sheet's running number is the highest of its document date.
+    {433, u"CREATE INDEX [BelegDatumLfdNr] ON KT (BelegDatum ASC, lfdNr ASC);"},
 };
 
 } // namespace

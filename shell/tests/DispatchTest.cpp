@@ -91,7 +91,7 @@ const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"billing", {"frmFakturRueckgaengig", "frmFakturenVorschlag", "frmFakturierung", "frmFakturaAusgabe"}},
     {"accounts",
      {"frmKundenbuchhaltung", "frmAutomatischesAusbuchen", "clsBarzahlerStapel.ShowDetail",
-      "frmUmsatzstatistik", "frmLNRKundenStatistik", "frmARStatistik", "Globales.KTOPDifferenzAusgleichen"}},
+      "frmUmsatzstatistik", "frmLNRKundenStatistik", "frmARStatistik"}},
     {"dunning",
      {"frmMahnliste", "frmKontendruck", "frmOPStatistik", "frmJournalDruck", "frmMahnLauf", "frmMahnung"}},
     {"articles", {"frmAR", "frmAS"}},
