@@ -8,6 +8,7 @@
 #include "bench/ledger/BenchLedger.h"
 #include "core/base/AppPath.h"
 #include "core/db/Connection.h"
+#include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/Cents.h"
 #include "ledger/LedgerPosting.h"
@@ -72,14 +73,12 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// The firm's handle with the functions its column rules call; the anchors
+// run their statements on it directly.
 sqlite3* openAnchor() {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(qPrintable(Globales::AppFile(QStringLiteral("Rv710001.db"))), &db, SQLITE_OPEN_READWRITE,
-                        nullptr) != SQLITE_OK)
-        qFatal("open the firm");
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    return db;
+    static std::shared_ptr<DatabaseFile> file =
+        DatabaseFile::open(Globales::AppFile(QStringLiteral("Rv710001.db")));
+    return file->handle();
 }
 
 // --- One invoice posting ------------------------------------------------------------
@@ -173,7 +172,6 @@ void AnchorPostInvoice(benchmark::State& state) {
             customer = customer % 20000 + 1;
         }
     }
-    sqlite3_close(db);
 }
 BENCHMARK(AnchorPostInvoice)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
@@ -226,7 +224,6 @@ void AnchorArrearsAllCustomers(benchmark::State& state) {
         }
     }
     state.counters["entries"] = entries;
-    sqlite3_close(db);
 }
 BENCHMARK(AnchorArrearsAllCustomers)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -286,7 +283,6 @@ void AnchorReconciliationAllCustomers(benchmark::State& state) {
         }
     }
     state.counters["differences"] = found;
-    sqlite3_close(db);
 }
 BENCHMARK(AnchorReconciliationAllCustomers)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -7,7 +7,12 @@
 #include "ledger/tests/support/LedgerCheck.h"
 #include "ledger/tests/support/LedgerFixture.h"
 #include "services/TransactionScope.h"
+#include "core/base/Registry.h"
 #include "services/tests/support/RawSql.h"
+#include "testsupport/SecondProcess.h"
+
+#include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -204,6 +209,59 @@ TEST_F(Posting, ASecondConnectionCannotTakeANumberWhileTheFirstHoldsIt) {
     EXPECT_THROW(postInvoice(other, Writer::FeeBilling, Code::RR, Code::KindFee, bert, eur(100)), AppError);
     first.commit();
     EXPECT_EQ(postInvoice(other, Writer::FeeBilling, Code::RR, Code::KindFee, bert, eur(100)).lfdNr, 2);
+}
+
+const char* const kSecondWorkstationFile = "RUVOL_LEDGER_SECOND_WORKSTATION";
+constexpr int kPostings = 40;
+
+// Posts fee invoices on one day as a workstation's billing run does: one
+// transaction each, on its own connection.
+::testing::AssertionResult postInvoices(long customer) {
+    clsDatabase database;
+    for (int i = 0; i < kPostings; ++i) {
+        try {
+            TransactionScope transaction(database.GetConnection());
+            LedgerPosting posting(database, Writer::FeeBilling);
+            posting.SetJournalNummer(7);
+            posting.AddSheetLine({.KundenNr = customer, .BelegDatum = kDay, .BelegNr = i, .BelegArt = Code::RR,
+                                  .Betrag = {Cents::fromEuros(10), Cents()}, .RunningNumber = true},
+                                 JournalEntry{.Herkunft = Code::OriginBilling, .Art = Code::KindFee});
+            transaction.commit();
+        } catch (const AppError& error) {
+            return ::testing::AssertionFailure() << error.what();
+        }
+        QThread::msleep(1);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class LedgerSecondWorkstation : public RuvolTest {};
+
+// Runs only as the second process of the test below.
+TEST_F(LedgerSecondWorkstation, PostsInvoices) {
+    const QString file = qEnvironmentVariable(kSecondWorkstationFile);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the second workstation of TwoWorkstationsNeverTakeTheSameNumbers";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), file);
+    EXPECT_TRUE(postInvoices(2));
+}
+
+TEST_F(Posting, TwoWorkstationsNeverTakeTheSameNumbers) {
+    QProcess second;
+    SecondProcess::start(second, kSecondWorkstationFile, clsDatabase::CompanyDatabasePath(1),
+                         "LedgerSecondWorkstation.PostsInvoices");
+    ASSERT_TRUE(second.waitForStarted());
+    for (int wait = 0; wait < 2000 && count("KT") == 0; ++wait)
+        QThread::msleep(10);
+    EXPECT_TRUE(postInvoices(1));
+    ASSERT_TRUE(SecondProcess::passed(second));
+    EXPECT_EQ(scalar("SELECT Count(*) FROM (SELECT DISTINCT lfdNr FROM KT)").toInt(), 2 * kPostings);
+    EXPECT_EQ(scalar("SELECT Max(lfdNr) FROM KT").toInt(), 2 * kPostings);
+    EXPECT_EQ(scalar("SELECT Count(*) FROM (SELECT DISTINCT Journalzeile FROM Journal)").toInt(), 2 * kPostings);
+    EXPECT_EQ(journalLineCounter(), 100 + 2 * kPostings);
+    // The two really overlapped.
+    EXPECT_LT(scalar("SELECT Min(lfdNr) FROM KT WHERE KundenNr = 1").toInt(),
+              scalar("SELECT Max(lfdNr) FROM KT WHERE KundenNr = 2").toInt());
 }
 
 TEST_F(Posting, AFailureAtTheThirdRowWritesNothingAndGivesTheLineNumberBack) {
