@@ -20,8 +20,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QMap>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -83,6 +86,25 @@ sqlite3* openAnchor() {
 
 // --- One invoice posting ------------------------------------------------------------
 
+// The median of the iterations' times, in milliseconds, as a counter.
+class Median {
+public:
+    void start() { begin_ = std::chrono::steady_clock::now(); }
+    void stop() {
+        times_.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin_).count());
+    }
+    void report(benchmark::State& state) {
+        if (times_.empty())
+            return;
+        std::sort(times_.begin(), times_.end());
+        state.counters["median_ms"] = times_[times_.size() / 2];
+    }
+
+private:
+    std::chrono::steady_clock::time_point begin_;
+    std::vector<double> times_;
+};
+
 void PostInvoice(benchmark::State& state) {
     fixture();
     clsDatabase db;
@@ -91,7 +113,9 @@ void PostInvoice(benchmark::State& state) {
     long customer = 1;
     qint64 number = 900000;
     const LedgerAmount gross{Cents::fromCents(12000), Cents::fromCents(165124)};
+    Median median;
     for (auto _ : state) {
+        median.start();
         TransactionScope transaction(db.GetConnection());
         ++number;
         const SheetPosting posted = posting.AddSheetLine(
@@ -106,8 +130,10 @@ void PostInvoice(benchmark::State& state) {
         posting.AddOpenItem({.KundenNr = customer, .BelegDatum = kDay, .LfdNr = posted.lfdNr, .BelegNr = number,
                              .BelegArt = LedgerCode::RR, .Betrag = gross, .FaelligDatumNetto = kDay.addDays(14)});
         transaction.commit();
+        median.stop();
         customer = customer % 20000 + 1;
     }
+    median.report(state);
 }
 BENCHMARK(PostInvoice)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
@@ -135,7 +161,9 @@ void AnchorPostInvoice(benchmark::State& state) {
         const QByteArray due = kDay.addDays(14).toString(Qt::ISODate).toUtf8();
         qint64 customer = 1;
         qint64 number = 800000;
+        Median median;
         for (auto _ : state) {
+            median.start();
             ++number;
             sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             sqlite3_bind_text(highest, 1, day.constData(), -1, SQLITE_STATIC);
@@ -169,8 +197,10 @@ void AnchorPostInvoice(benchmark::State& state) {
             sqlite3_bind_text(item, 5, due.constData(), -1, SQLITE_STATIC);
             item.done();
             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            median.stop();
             customer = customer % 20000 + 1;
         }
+        median.report(state);
     }
 }
 BENCHMARK(AnchorPostInvoice)->Unit(benchmark::kMillisecond)->Iterations(1000);
@@ -195,23 +225,26 @@ void AnchorArrearsAllCustomers(benchmark::State& state) {
     sqlite3* db = openAnchor();
     int entries = 0;
     {
-        Prepared items(db, "SELECT OP.KundenNr, OP.BelegDatum, OP.Betrag, OP.Zahlungsbetrag, OP.BetragATS, "
-                           "OP.ZahlungATS FROM DS INNER JOIN OP ON DS.ID = OP.KundenNr WHERE OP.Inkasso = 0 AND "
-                           "OP.AusgleichsKZ = 0 AND DS.Rechnungsformular <> 0 ORDER BY OP.KundenNr");
-        const QByteArray day = kDay.toString(Qt::ISODate).toUtf8();
+        // The statement as the layer hands it to SQLite.
+        Prepared items(db, "SELECT OP.KundenNr, jet_iif(OP.BelegDatum < ?1, 1, 0), OP.Betrag - OP.Zahlungsbetrag, "
+                           "OP.BetragATS - OP.ZahlungATS FROM DS INNER JOIN OP ON DS.ID = OP.KundenNr WHERE "
+                           "(OP.Inkasso) = 0 AND (OP.AusgleichsKZ) = 0 AND DS.Rechnungsformular <> 0 ORDER BY "
+                           "OP.KundenNr COLLATE JETNOCASE");
+        const QByteArray nextDay = kDay.addDays(1).toString(Qt::ISODate).toUtf8();
         for (auto _ : state) {
             struct Sums {
                 qint64 eur = 0, ats = 0, eurDated = 0, atsDated = 0;
                 bool dated = false;
             };
             QMap<qint64, Sums> sums;
+            sqlite3_bind_text(items, 1, nextDay.constData(), -1, SQLITE_STATIC);
             while (items.row()) {
                 Sums& s = sums[sqlite3_column_int64(items, 0)];
-                const qint64 eur = Cents::fromAmount(sqlite3_column_double(items, 2) - sqlite3_column_double(items, 3)).cents();
-                const qint64 ats = Cents::fromAmount(sqlite3_column_double(items, 4) - sqlite3_column_double(items, 5)).cents();
+                const qint64 eur = Cents::fromAmount(sqlite3_column_double(items, 2)).cents();
+                const qint64 ats = Cents::fromAmount(sqlite3_column_double(items, 3)).cents();
                 s.eur += eur;
                 s.ats += ats;
-                if (qstrncmp(reinterpret_cast<const char*>(sqlite3_column_text(items, 1)), day.constData(), 10) <= 0) {
+                if (sqlite3_column_int(items, 1) != 0) {
                     s.eurDated += eur;
                     s.atsDated += ats;
                     s.dated = true;
@@ -259,11 +292,13 @@ void AnchorReconciliationAllCustomers(benchmark::State& state) {
     sqlite3* db = openAnchor();
     int found = 0;
     {
-        Prepared sheet(db, "SELECT Sum(KT.Betrag), KT.KundenNr, DS.KNR FROM DS INNER JOIN KT ON DS.ID = KT.KundenNr "
-                           "GROUP BY KT.KundenNr, DS.KNR ORDER BY KT.KundenNr");
-        Prepared items(db, "SELECT Sum(OP.Betrag - OP.Zahlungsbetrag), OP.KundenNr, DS.KNR FROM DS INNER JOIN OP "
-                           "ON DS.ID = OP.KundenNr WHERE OP.AusgleichsKZ = 0 GROUP BY OP.KundenNr, DS.KNR "
-                           "ORDER BY OP.KundenNr");
+        // The statements as the layer hands them to SQLite.
+        Prepared sheet(db, "SELECT Salden.SummeBetrag, Salden.KundenNr, DS.KNR FROM (SELECT KundenNr, "
+                           "jet_sum(Betrag) AS SummeBetrag FROM KT GROUP BY KundenNr) AS Salden INNER JOIN DS ON "
+                           "DS.ID = Salden.KundenNr ORDER BY Salden.KundenNr COLLATE JETNOCASE");
+        Prepared items(db, "SELECT jet_sum(OP.Betrag - OP.Zahlungsbetrag) AS SummeBetrag, OP.KundenNr, DS.KNR FROM DS "
+                           "INNER JOIN OP ON DS.ID = OP.KundenNr WHERE (OP.AusgleichsKZ) = 0 GROUP BY OP.KundenNr, "
+                           "DS.KNR ORDER BY OP.KundenNr COLLATE JETNOCASE");
         for (auto _ : state) {
             QMap<qint64, qint64> balances;
             while (sheet.row()) {

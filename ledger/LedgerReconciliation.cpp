@@ -30,7 +30,7 @@ struct Balance {
 // Per customer in customer order: the balances outside the tolerance.
 QList<std::pair<long, Balance>> balances(Connection& connection, const QString& sql) {
     QList<std::pair<long, Balance>> result;
-    RecordsetPtr rows = connection.Execute(sql);
+    RecordsetPtr rows = connection.OpenForwardOnly(sql);
     for (; !rows->Eof(); rows->MoveNext()) {
         const Cents amount = Cents::fromValueOrZero(rows->Value(0));
         if (amount.abs().cents() <= kToleranceCents)
@@ -44,10 +44,13 @@ QList<std::pair<long, Balance>> balances(Connection& connection, const QString& 
 
 QList<LedgerReconciliation::Difference> LedgerReconciliation::Differences(Connection& connection, int waehrung) {
     const bool national = waehrung == 0;
-    const QString sheet = QStringLiteral("SELECT Sum(KT.") +
+    // Summed per customer first, then joined to the customer table: the sum
+    // runs along the account sheet's customer index.
+    const QString sheet = QStringLiteral("SELECT Salden.SummeBetrag, Salden.KundenNr, DS.KNR FROM (SELECT KundenNr, "
+                                         "Sum(") +
                           (national ? QStringLiteral("BetragATS") : QStringLiteral("Betrag")) +
-                          QStringLiteral(") AS SummeBetrag, KT.KundenNr, DS.KNR FROM DS INNER JOIN KT ON DS.ID = "
-                                         "KT.KundenNr GROUP BY KT.KundenNr, DS.KNR ORDER BY KT.KundenNr");
+                          QStringLiteral(") AS SummeBetrag FROM KT GROUP BY KundenNr) AS Salden INNER JOIN DS ON "
+                                         "DS.ID = Salden.KundenNr ORDER BY Salden.KundenNr");
     const QString items =
         QStringLiteral("SELECT Sum(") +
         (national ? QStringLiteral("OP.BetragATS - OP.ZahlungATS") : QStringLiteral("OP.Betrag - OP.Zahlungsbetrag")) +

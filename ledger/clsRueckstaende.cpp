@@ -24,13 +24,6 @@ struct CustomerSums {
     bool hasDated = false;
 };
 
-QDate dayOf(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
-        return {};
-    const QDateTime moment = value.toDateTime();
-    return moment.isValid() ? moment.date() : value.toDate();
-}
-
 } // namespace
 
 clsRueckstaende::clsRueckstaende() : registration_(QStringLiteral("clsRueckstaende")) {}
@@ -150,10 +143,13 @@ void clsRueckstaende::Initialize() {
     // unless the office asked for it.
     if (clsOption().CheckBoxRegistryValue(QStringLiteral("GuthRueckBeruecksichtigen"), 0) == 0)
         base += QStringLiteral(" AND DS.Rechnungsformular <> 0");
-    const QString sql = QStringLiteral("SELECT OP.KundenNr, OP.BelegDatum, OP.Betrag, OP.Zahlungsbetrag, "
-                                       "OP.BetragATS, OP.ZahlungATS FROM DS INNER JOIN OP ON DS.ID = OP.KundenNr "
-                                       "WHERE ") +
-                        base + selectionCondition() + QStringLiteral(" ORDER BY OP.KundenNr");
+    // The database tells whether an item counts up to Datum and gives its
+    // open amounts; each is rounded to cents here before it is summed.
+    const QString sql =
+        QStringLiteral("SELECT OP.KundenNr, IIf(OP.BelegDatum < ") + Globales::SQLDate(datum_.addDays(1)) +
+        QStringLiteral(", 1, 0), OP.Betrag - OP.Zahlungsbetrag, OP.BetragATS - OP.ZahlungATS "
+                       "FROM DS INNER JOIN OP ON DS.ID = OP.KundenNr WHERE ") +
+        base + selectionCondition() + QStringLiteral(" ORDER BY OP.KundenNr");
 
     QMap<long, CustomerSums> sums;
     try {
@@ -166,15 +162,11 @@ void clsRueckstaende::Initialize() {
         RecordsetPtr items = connection->OpenForwardOnly(sql);
         for (; !items->Eof(); items->MoveNext()) {
             const long customer = long(items->Value(0).toLongLong());
-            const double eur = items->Value(2).toDouble() - items->Value(3).toDouble();
-            const double ats = items->Value(4).toDouble() - items->Value(5).toDouble();
-            // Each item's open amount is rounded to cents before summing.
-            const Sums item{Cents::fromAmount(eur), Cents::fromAmount(ats)};
+            const Sums item{Cents::fromAmount(items->Value(2).toDouble()), Cents::fromAmount(items->Value(3).toDouble())};
             CustomerSums& customerSums = sums[customer];
             customerSums.total.eur += item.eur;
             customerSums.total.ats += item.ats;
-            const QDate date = dayOf(items->Value(1));
-            if (date.isValid() && date <= datum_) {
+            if (items->Value(1).toInt() != 0) {
                 customerSums.upToDate.eur += item.eur;
                 customerSums.upToDate.ats += item.ats;
                 customerSums.hasDated = true;
