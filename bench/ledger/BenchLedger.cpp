@@ -26,8 +26,8 @@ QString fileNameOf(const Size& size) {
 }
 
 // The items of every customer c, numbered k = 1 .. n, every 120 days from
-// January 2022: 1 .. n-2 settled (paid in pairs, the last of them
-// cancelled), n-1 open (half of them partly paid), n open: a credit note,
+// January 2022: 1 .. n-2 settled (paid one by one, later in pairs; the
+// last of them cancelled), n-1 open (half of them partly paid), n open: a credit note,
 // a credit item, a dunning fee or an invoice.
 void addItems(DatabaseFile& file, const Size& size) {
     const QString n = QString::number(size.itemsPerCustomer);
@@ -66,7 +66,7 @@ void addItems(DatabaseFile& file, const Size& size) {
 }
 
 // The account sheet: a charge per claim (the credit item's credit), a
-// payment per pair of settled items (EB, Z, BZ in turn), the cancellation
+// payment per settled item, later per pair of them (EB, Z, BZ in turn), the cancellation
 // of the last settled item ("N" with "ST"), the part payments, and a
 // carried-forward balance of 0 for every tenth customer.
 void addSheetLines(DatabaseFile& file, const Size& size) {
@@ -83,11 +83,11 @@ void addSheetLines(DatabaseFile& file, const Size& size) {
                    "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, BK, RechNr, "
                    "Journalzeile, Storniert) "
                    "SELECT c, date(max(datum), '+20 days'), 0, 0, "
-                   "CASE (k + 1) / 2 % 3 WHEN 0 THEN 'EB' WHEN 1 THEN 'Z' ELSE 'BZ' END, "
+                   "CASE min(k) % 3 WHEN 0 THEN 'EB' WHEN 1 THEN 'Z' ELSE 'BZ' END, "
                    "-sum(cents) / 100.0, -sum(round(cents * 0.137603, 2)), "
-                   "CASE (k + 1) / 2 % 3 WHEN 0 THEN '--' ELSE 'BA' END, "
+                   "CASE min(k) % 3 WHEN 0 THEN '--' ELSE 'BA' END, "
                    "group_concat(c * 100 + k, ' '), 0, 0 FROM BenchItem WHERE k <= %1 - 3 "
-                   "GROUP BY c, (k + 1) / 2 ORDER BY c, (k + 1) / 2")
+                   "GROUP BY c, CASE WHEN k <= 4 THEN k ELSE 100 + (k + 1) / 2 END ORDER BY c, min(k)")
                    .arg(n));
     exec(file, QStringLiteral(
                    "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, BK, RechNr, "
