@@ -374,3 +374,28 @@ TEST_F(Posting, TheBookingBatchIsPendingWhileItHoldsLines) {
 }
 
 } // namespace
+
+namespace {
+
+class Check : public LedgerFixture {};
+
+TEST_F(Check, FindsALineWithoutItsJournalLineAndADifferingBalance) {
+    const long customer = addCustomer("1000", "Anna");
+    addItem(customer, LedgerCode::RR, both(10000, 137603), QDate(2026, 12, 1));
+    addSheetLine(customer, LedgerCode::RR, both(10000, 137603), QDate(2026, 12, 1));
+    EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
+
+    exec("UPDATE OP SET ZahlungATS = 0.01");
+    EXPECT_FALSE(LedgerCheck::Consistent(db->GetConnection()));
+    exec("UPDATE OP SET ZahlungATS = 0");
+
+    exec("UPDATE KT SET Journalzeile = 5");
+    EXPECT_FALSE(LedgerCheck::Consistent(db->GetConnection()));
+    exec("INSERT INTO Journal (Journalzeile, KundenNr, BruttoEUR, BruttoATS) VALUES (5, " + QString::number(customer) +
+         ", 100, 1376.03)");
+    EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
+    exec("UPDATE Journal SET BruttoEUR = 99.99");
+    EXPECT_FALSE(LedgerCheck::Consistent(db->GetConnection()));
+}
+
+} // namespace
