@@ -141,8 +141,12 @@ qint32 LedgerPosting::drawJournalLine() {
     return *line;
 }
 
-SheetPosting LedgerPosting::AddSheetLine(const SheetLineEntry& line, const std::optional<JournalEntry>& journal) {
+SheetPosting LedgerPosting::AddSheetLine(const SheetLineEntry& entry, const std::optional<JournalEntry>& journal) {
     requireTransaction();
+    // The booking circle is the first two characters of the bank or
+    // identifier the booking names.
+    SheetLineEntry line = entry;
+    line.BK = line.BK.left(2);
     if (!Ledger::MayWriteSheetLine(writer_, line.BelegArt, line.BK))
         refuse(QStringLiteral("Eine Kontozeile der Belegart \"") + line.BelegArt + QStringLiteral("\" mit BK \"") +
                line.BK + QLatin1Char('"'));

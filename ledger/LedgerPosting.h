@@ -47,7 +47,7 @@ struct SheetLineEntry {
     qint64 BelegNr = 0;
     QString BelegArt{};
     LedgerAmount Betrag{}; // signed: positive charges, negative credits
-    QString BK{};          // booking circle; empty when the writer has none
+    QString BK{};          // booking circle (two characters kept); empty when the writer has none
     QString RechNr{};      // the document settled or cancelled
     // Fee billing, direct debit and immediate-invoice booking number their
     // lines within the document date over all customers.

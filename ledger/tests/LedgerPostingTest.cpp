@@ -334,10 +334,12 @@ TEST_F(Posting, ACreditItemHasANegativeOpenAmount) {
     LedgerPosting posting(*db, Writer::BookingBatch);
     posting.SetJournalNummer(7);
     posting.AddOpenItem({.KundenNr = anna, .BelegDatum = kDay, .BelegArt = Code::Z, .Zahlung = eur(10000), .ZahlDatum = kDay});
-    posting.AddSheetLine({.KundenNr = anna, .BelegDatum = kDay, .BelegArt = Code::Z, .Betrag = eur(-10000), .BK = "BA"},
+    posting.AddSheetLine({.KundenNr = anna, .BelegDatum = kDay, .BelegArt = Code::Z, .Betrag = eur(-10000),
+                          .BK = "BA - Bank Austria"},
                          JournalEntry{.Herkunft = Code::OriginBooking, .Art = Code::Z});
     transaction.commit();
     EXPECT_EQ(scalar("SELECT Betrag - Zahlungsbetrag FROM OP").toDouble(), -100.0);
+    EXPECT_EQ(scalar("SELECT BK FROM KT").toString(), "BA");
     expectConsistent();
 }
 
