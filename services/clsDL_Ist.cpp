@@ -137,6 +137,8 @@ clsDL_Ist::MonthWrite clsDL_Ist::writeMonth(const Monatseintrag& entry, Calculat
         values.append({QStringLiteral("HauptGebuehr"), entry.HauptGebuehr->toDouble()});
     if (entry.Teiler)
         values.append({QStringLiteral("Teiler"), *entry.Teiler});
+    if (entry.TarifErzeugt)
+        values.append({QStringLiteral("TarifErzeugt"), true});
 
     MonthWrite result;
     if (found->Eof()) {
@@ -158,6 +160,25 @@ clsDL_Ist::MonthWrite clsDL_Ist::writeMonth(const Monatseintrag& entry, Calculat
     }
     transaction.commit();
     return result;
+}
+
+bool clsDL_Ist::SchreibeTarifwerte(const Tarifwerte& werte) {
+    QString sql = QStringLiteral("UPDATE DLIstDetail SET Tarifberechnet = True");
+    if (werte.MitBetraegen)
+        sql += QStringLiteral(", Preis = ") + SqlValue::Amount(werte.Preis) + QStringLiteral(", Betrag = ") +
+               SqlValue::Amount(werte.Betrag) + QStringLiteral(", Zuschlag = ") +
+               SqlValue::Amount(werte.Zuschlag) + QStringLiteral(", Rabatt = ") +
+               SqlValue::Amount(werte.Rabatt);
+    if (werte.Geselle != 0)
+        sql += QStringLiteral(", Geselle = ") + SqlValue::Whole(werte.Geselle);
+    if (werte.Durchgefuehrt)
+        sql += *werte.Durchgefuehrt ? QStringLiteral(", Durchgefuehrt = True")
+                                    : QStringLiteral(", Durchgefuehrt = False");
+    sql += QStringLiteral(" WHERE ID_DLDetail = ") + SqlValue::Whole(werte.DetailID) +
+           QStringLiteral(" AND Fakturiert = False;");
+    long changed = 0;
+    db_->GetConnection().Execute(sql, &changed);
+    return changed > 0;
 }
 
 // --- Processing marks ---------------------------------------------------------

@@ -1,0 +1,314 @@
+#include "tariff/clsTarifberechnung.h"
+
+#include "core/base/Clock.h"
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/clsFS.h"
+#include "services/DueRule.h"
+#include "services/SqlValue.h"
+#include "services/TransactionScope.h"
+#include "tariff/TariffContext.h"
+#include "tariff/TariffLine.h"
+#include "tariff/WienRules.h"
+#include "tariff/clsDLSollPauschal.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kWien = 1;
+
+QDateTime dateOf(const QVariant& value) {
+    return SqlValue::MomentOf(value);
+}
+
+} // namespace
+
+clsTarifberechnung::clsTarifberechnung(QObject* parent)
+    : QObject(parent), ownDb_(std::make_unique<clsDatabase>()), db_(ownDb_.get()),
+      wien_(std::make_unique<WienRules>()) {
+    initialise();
+}
+
+clsTarifberechnung::~clsTarifberechnung() = default;
+
+void clsTarifberechnung::Database(clsDatabase& database) {
+    context_.reset();
+    store_.reset();
+    ownDb_.reset();
+    db_ = &database;
+    initialise();
+}
+
+void clsTarifberechnung::initialise() {
+    store_ = std::make_unique<clsDLSollPauschal>(*db_);
+    context_ = std::make_unique<TariffContext>(*db_, *store_);
+    clsFS fs(*db_);
+    TariffContext& c = *context_;
+    c.Jahr = Clock::today().year();
+    c.Land = fs.Land();
+    c.Bundesland = fs.Bundesland();
+    c.KehrKennung = fs.KehrKennung();
+    const std::optional<Field> fee = fs.FeldByName(QStringLiteral("HauptGebuehr"));
+    c.HauptFaktor = fee && !fee->Value.isNull() ? fee->Value.toDouble() / 100.0 : 0;
+    c.progress = [this](int percent) { emit TarifFortschritt(percent); };
+    kundeId_ = -1;
+    permanent_ = true;
+    verwendeSoll_ = false;
+    nurDiesesJahr_ = false;
+    barzahler_ = false;
+}
+
+clsDLSollPauschal& clsTarifberechnung::DLSollPauschal() {
+    return *store_;
+}
+
+void clsTarifberechnung::KundeID(long id) {
+    kundeId_ = id;
+}
+
+void clsTarifberechnung::MonatVon(int monat) {
+    context_->MonatVon = std::clamp(monat, 1, 12);
+}
+
+void clsTarifberechnung::MonatBis(int monat) {
+    context_->MonatBis = std::clamp(monat, 1, 12);
+}
+
+int clsTarifberechnung::MonatVon() const {
+    return context_->MonatVon;
+}
+
+int clsTarifberechnung::MonatBis() const {
+    return context_->MonatBis;
+}
+
+QString clsTarifberechnung::LogText() const {
+    return context_->log();
+}
+
+void clsTarifberechnung::Jahr(int jahr) {
+    context_->Jahr = jahr;
+}
+
+int clsTarifberechnung::Jahr() const {
+    return context_->Jahr;
+}
+
+void clsTarifberechnung::Geselle(long id) {
+    context_->Geselle = id;
+}
+
+void clsTarifberechnung::UseGeselleAlways(bool value) {
+    context_->UseGeselleAlways = value;
+}
+
+void clsTarifberechnung::Land(int land) {
+    context_->Land = land;
+}
+
+void clsTarifberechnung::Bundesland(long bundesland) {
+    context_->Bundesland = bundesland;
+}
+
+// Land 0 and Bundesland 1. Vorarlberg (2) has no tariff rules; the rules of
+// the other states are not in this program yet.
+TariffRuleSet* clsTarifberechnung::ruleSet() const {
+    if (context_->Land == 0 && context_->Bundesland == kWien)
+        return wien_.get();
+    return nullptr;
+}
+
+void clsTarifberechnung::fail(const AppError& error) {
+    emit TarifFehler(error);
+}
+
+// --- Line sets ---------------------------------------------------------------
+
+QList<TariffLine> clsTarifberechnung::readPermanentLines() {
+    const TariffContext& c = *context_;
+    const QString year = SqlValue::Whole(c.Jahr);
+    const QString months = QStringLiteral("DLIstDetail.Monat BETWEEN ") + SqlValue::Whole(c.MonatVon) +
+                           QStringLiteral(" AND ") + SqlValue::Whole(c.MonatBis);
+    const QString thisYear = QStringLiteral("(DLIstDetail.Jahr = ") + year + QStringLiteral(" AND ") + months +
+                             QLatin1Char(')');
+    // Unless told otherwise, done months of earlier years (month 0 aside) too.
+    const QString period = nurDiesesJahr_ ? thisYear
+                                          : QStringLiteral("((DLIstDetail.Jahr < ") + year +
+                                                QStringLiteral(" AND DLIstDetail.Monat <> 0) OR ") + thisYear +
+                                                QLatin1Char(')');
+    RecordsetPtr rows = db_->GetConnection().OpenForwardOnly(
+        QStringLiteral(
+            "SELECT DLIstDetail.ID_DLDetail, DLIst.ID, DLIst.PL_ID, DLIst.LNRNr, DLIst.lfdNr, DLIst.Gruppe, "
+            "DLIst.Bauart, DLIstDetail.Jahr, DLIstDetail.Monat, DLIstDetail.IstVorgabe, DLIstDetail.Datum, "
+            "DLIstDetail.Z1, DLIstDetail.Preis, DLIstDetail.Zuschlag, DLIstDetail.Rabatt, DLIst.ZuschlagProzent, "
+            "DLIstDetail.Geselle, DLIstDetail.TarifErzeugt "
+            "FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE ") +
+        period +
+        QStringLiteral(" AND DLIstDetail.Durchgefuehrt = True AND DLIstDetail.Tarifberechnet = False AND "
+                       "DLIstDetail.Fakturiert = False AND DLIst.KundenNr = ") +
+        SqlValue::Whole(c.KundeID) +
+        QStringLiteral(" ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.IstVorgabe DESC, "
+                       "DLIstDetail.Jahr, DLIstDetail.Monat;"));
+    QList<TariffLine> lines;
+    for (; !rows->Eof(); rows->MoveNext())
+        lines.append({.ID = rows->Value(0).toLongLong(),
+                      .HeaderID = rows->Value(1).toLongLong(),
+                      .PL_ID = rows->Value(2).toLongLong(),
+                      .LNR = rows->Value(3).toString(),
+                      .lfdNr = rows->Value(4).toInt(),
+                      .Gruppe = rows->Value(5).toInt(),
+                      .Bauart = rows->Value(6).toLongLong(),
+                      .Jahr = rows->Value(7).toInt(),
+                      .Monat = rows->Value(8).toInt(),
+                      .Vorgabe = rows->Value(9).toString(),
+                      .Datum = dateOf(rows->Value(10)),
+                      .Z1 = rows->Value(11).toInt(),
+                      .Preis = Cents::fromValueOrZero(rows->Value(12)),
+                      .Zuschlag = Cents::fromValueOrZero(rows->Value(13)),
+                      .Rabatt = Cents::fromValueOrZero(rows->Value(14)),
+                      .ZuschlagProzent = rows->Value(15).toDouble(),
+                      .Geselle = rows->Value(16).toLongLong(),
+                      .TarifErzeugt = rows->Value(17).toBool()});
+    return lines;
+}
+
+QList<TariffLine> clsTarifberechnung::readStoreLines() {
+    const TariffContext& c = *context_;
+    const QString customer = SqlValue::Whole(c.KundeID);
+    const QString months = SqlValue::Whole(c.MonatVon) + QStringLiteral(" AND ") + SqlValue::Whole(c.MonatBis);
+    QList<TariffLine> lines;
+    if (verwendeSoll_) {
+        RecordsetPtr rows = db_->GetConnection().OpenForwardOnly(
+            QStringLiteral("SELECT DLSoll.ID, DLSoll.PL_ID, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Gruppe, DLSoll.Bauart, "
+                           "DLSoll.Z1, DLSoll.Preis, DLSoll.Zuschlag, DLSollDetail.Geselle, DLSollDetail.Monat, "
+                           "DLSollDetail.Jahr, DLSollDetail.SollVorgabe, DLSollDetail.Intervall "
+                           "FROM DLSoll INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL "
+                           "WHERE DLSollDetail.Monat BETWEEN ") +
+            months + QStringLiteral(" AND DLSollDetail.Jahr <= ") + SqlValue::Whole(c.Jahr) +
+            QStringLiteral(" AND DLSoll.KundenNr = ") + customer +
+            QStringLiteral(" ORDER BY DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSollDetail.SollVorgabe DESC, "
+                           "DLSollDetail.Monat;"));
+        for (; !rows->Eof(); rows->MoveNext()) {
+            if (!DueRule::IsDue(c.Jahr, rows->Value(11).toInt(), rows->Value(13).toInt()))
+                continue;
+            lines.append({.ID = rows->Value(0).toLongLong(),
+                          .PL_ID = rows->Value(1).toLongLong(),
+                          .LNR = rows->Value(2).toString(),
+                          .lfdNr = rows->Value(3).toInt(),
+                          .Gruppe = rows->Value(4).toInt(),
+                          .Bauart = rows->Value(5).toLongLong(),
+                          .Jahr = rows->Value(11).toInt(),
+                          .Monat = rows->Value(10).toInt(),
+                          .Vorgabe = rows->Value(12).toString(),
+                          .Z1 = rows->Value(6).toInt(),
+                          .Preis = Cents::fromValueOrZero(rows->Value(7)),
+                          .ZuschlagProzent = rows->Value(8).toDouble(),
+                          .Geselle = rows->Value(9).toLongLong()});
+        }
+        return lines;
+    }
+    RecordsetPtr rows = db_->GetConnection().OpenForwardOnly(
+        QStringLiteral("SELECT DLIstDetail.ID_DLDetail, DLIst.PL_ID, DLIst.LNRNr, DLIst.lfdNr, DLIst.Gruppe, "
+                       "DLIst.Bauart, DLIstDetail.Z1, DLIstDetail.Preis, DLIstDetail.Zuschlag, "
+                       "DLIst.ZuschlagProzent, DLIstDetail.Geselle, DLIstDetail.Monat, DLIstDetail.Jahr, "
+                       "UCase(DLIstDetail.IstVorgabe) AS Vorgabe, DLIstDetail.Datum "
+                       "FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst "
+                       "WHERE DLIst.KundenNr = ") +
+        customer + QStringLiteral(" AND DLIstDetail.Jahr = ") + SqlValue::Whole(c.Jahr) +
+        QStringLiteral(" AND DLIstDetail.Monat BETWEEN ") + months +
+        QStringLiteral(" AND DLIstDetail.Durchgefuehrt = False ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, "
+                       "DLIstDetail.IstVorgabe DESC, DLIstDetail.Monat;"));
+    for (; !rows->Eof(); rows->MoveNext())
+        lines.append({.ID = rows->Value(0).toLongLong(),
+                      .PL_ID = rows->Value(1).toLongLong(),
+                      .LNR = rows->Value(2).toString(),
+                      .lfdNr = rows->Value(3).toInt(),
+                      .Gruppe = rows->Value(4).toInt(),
+                      .Bauart = rows->Value(5).toLongLong(),
+                      .Jahr = rows->Value(12).toInt(),
+                      .Monat = rows->Value(11).toInt(),
+                      .Vorgabe = rows->Value(13).toString(),
+                      .Datum = dateOf(rows->Value(14)),
+                      .Z1 = rows->Value(6).toInt(),
+                      .Preis = Cents::fromValueOrZero(rows->Value(7)),
+                      .Zuschlag = Cents::fromValueOrZero(rows->Value(8)),
+                      .ZuschlagProzent = rows->Value(9).toDouble(),
+                      .Geselle = rows->Value(10).toLongLong()});
+    return lines;
+}
+
+// --- Runs --------------------------------------------------------------------
+
+TariffOutcome clsTarifberechnung::priceOne() {
+    TariffRuleSet* rules = ruleSet();
+    if (!rules)
+        return TariffOutcome::NothingToPrice;
+    TariffContext& c = *context_;
+    if (!permanent_)
+        return rules->store(c, readStoreLines());
+    QList<TariffLine> lines = readPermanentLines();
+    // Rows the engine wrote itself come back here only after their marks
+    // were cleared: they are rebuilt from their source lines, not priced.
+    QList<TariffLine> ownRows;
+    for (auto it = lines.begin(); it != lines.end();) {
+        if (it->TarifErzeugt) {
+            ownRows.append(*it);
+            it = lines.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    c.startCustomer(ownRows);
+    const TariffOutcome outcome = rules->permanent(c, lines);
+    c.finishCustomer();
+    return outcome;
+}
+
+TariffOutcome clsTarifberechnung::priceCustomer(bool withDependants) {
+    if (kundeId_ < 0) {
+        fail(AppError(5, QStringLiteral("Es ist kein Kunde gewählt."), QStringLiteral("clsTarifberechnung")));
+        return TariffOutcome::Failed;
+    }
+    // Heads only: only the rules of Tirol know that kind of store run.
+    try {
+        Connection& connection = db_->GetConnection();
+        TransactionScope transaction(connection);
+        context_->readCustomer(kundeId_);
+        const TariffOutcome outcome = priceOne();
+        if (withDependants) {
+            QList<qint64> dependants;
+            RecordsetPtr rows = connection.Execute(
+                QStringLiteral("SELECT ID FROM DS WHERE AbhaengigVon IN (SELECT KNR FROM DS WHERE ID = ") +
+                SqlValue::Whole(kundeId_) + QStringLiteral(") ORDER BY Reihenfolge, KNR;"));
+            for (; !rows->Eof(); rows->MoveNext())
+                dependants.append(rows->Value(0).toLongLong());
+            for (qint64 id : std::as_const(dependants)) {
+                // The main customer's location class, discount and journeyman stay.
+                kundeId_ = id;
+                context_->KundeID = id;
+                priceOne();
+            }
+        }
+        transaction.commit();
+        return outcome;
+    } catch (const AppError& error) {
+        fail(error);
+        return TariffOutcome::Failed;
+    }
+}
+
+bool clsTarifberechnung::BerechneTarifFuerKunden(int nurKopf, int /*kleinbuchstaben*/) {
+    lastOutcome_ = nurKopf == -1 && !permanent_ && verwendeSoll_ ? TariffOutcome::NothingToPrice
+                                                                  : priceCustomer(true);
+    if (lastOutcome_ == TariffOutcome::Failed)
+        return false;
+    emit TarifBerechnungAbgeschlossen();
+    return lastOutcome_ == TariffOutcome::Priced;
+}
+
+int clsTarifberechnung::BerechneTarifFuerEinenKunden(int nurKopf, int /*kleinbuchstaben*/) {
+    lastOutcome_ = nurKopf == -1 && !permanent_ && verwendeSoll_ ? TariffOutcome::NothingToPrice
+                                                                  : priceCustomer(false);
+    return lastOutcome_ == TariffOutcome::Priced ? -1 : 0;
+}
