@@ -5,11 +5,11 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStandardItemModel>
 #include <QString>
 #include <memory>
 #include <optional>
 
-class QStandardItemModel;
 class clsDatabase;
 
 // The store of priced lines (DLSollPauschal): what a store run of the

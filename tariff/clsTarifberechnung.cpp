@@ -4,14 +4,21 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/WindowCatalog.h"
 #include "services/DueRule.h"
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
+#include "tariff/CalculationDisplay.h"
 #include "tariff/TariffContext.h"
+#include "tariff/TimeNeed.h"
 #include "tariff/TariffLine.h"
 #include "tariff/WienRules.h"
 #include "tariff/clsDLSollPauschal.h"
 
+#include <QDialog>
+#include <QVariant>
 #include <algorithm>
 
 namespace {
@@ -26,7 +33,7 @@ QDateTime dateOf(const QVariant& value) {
 
 clsTarifberechnung::clsTarifberechnung(QObject* parent)
     : QObject(parent), ownDb_(std::make_unique<clsDatabase>()), db_(ownDb_.get()),
-      wien_(std::make_unique<WienRules>()) {
+      wien_(std::make_unique<WienRules>()), display_(std::make_unique<CalculationDisplay>()) {
     initialise();
 }
 
@@ -311,4 +318,63 @@ int clsTarifberechnung::BerechneTarifFuerEinenKunden(int nurKopf, int /*kleinbuc
     lastOutcome_ = nurKopf == -1 && !permanent_ && verwendeSoll_ ? TariffOutcome::NothingToPrice
                                                                   : priceCustomer(false);
     return lastOutcome_ == TariffOutcome::Priced ? -1 : 0;
+}
+
+// --- The calculation display ------------------------------------------------------
+
+bool clsTarifberechnung::DisplayBerechnung() {
+    try {
+        display_->read(*db_, kundeId_);
+    } catch (const AppError& error) {
+        fail(error);
+        return false;
+    }
+    if (display_->rows().isEmpty())
+        return false;
+    const WindowCatalog::Target* target = WindowCatalog::find(QStringLiteral("frmSchnellFakturDisplay"));
+    QWidget* window = target && target->window ? target->window() : nullptr;
+    auto* dialog = qobject_cast<QDialog*>(window);
+    if (!dialog) {
+        delete window;
+        Globales::ShowMessage(QStringLiteral("Die Funktion \"Tarifberechnung anzeigen\" ist in dieser Version noch "
+                                             "nicht verfügbar."),
+                              MsgStyle::Information, QString());
+        return false;
+    }
+    clsFS fs(*db_);
+    dialog->setProperty("UserCodePirkhoff", fs.IsUserCode(65));
+    dialog->setProperty("Barzahler", barzahler_);
+    dialog->setProperty("Geselle", QVariant::fromValue<qint64>(context_->Geselle));
+    dialog->setProperty("KundeID", QVariant::fromValue<qint64>(kundeId_));
+    dialog->setProperty("MwSt", fs.Mehrwertsteuer());
+    dialog->setProperty("BruttoTarif", fs.BruttoTarif());
+    dialog->setProperty("ParentObject", QVariant::fromValue<QObject*>(this));
+    Interaction::current().runModal(*dialog);
+    const bool confirmed = dialog->property("result").toBool();
+    dialog->setProperty("ParentObject", QVariant::fromValue<QObject*>(nullptr));
+    delete dialog;
+    return confirmed;
+}
+
+void clsTarifberechnung::Container(QStandardItemModel* model) {
+    display_->Container(model);
+}
+
+void clsTarifberechnung::FillContainer() {
+    display_->FillContainer();
+}
+
+Cents clsTarifberechnung::Gesamtbetrag() const {
+    return display_->Gesamtbetrag();
+}
+
+// --- The time need ------------------------------------------------------------------
+
+int clsTarifberechnung::BerechneZeitBedarf() {
+    try {
+        TimeNeed::Calculate(*db_, *context_, kundeId_);
+    } catch (const AppError& error) {
+        fail(error);
+    }
+    return 0;
 }

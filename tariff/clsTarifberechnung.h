@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/AppError.h"
+#include "core/util/Cents.h"
 #include "core/util/InstanceList.h"
 #include "tariff/TariffOutcome.h"
 
@@ -9,6 +10,8 @@
 #include <QString>
 #include <memory>
 
+class CalculationDisplay;
+class QStandardItemModel;
 class clsDatabase;
 class clsDLSollPauschal;
 class TariffContext;
@@ -73,6 +76,21 @@ public:
     // Always empty.
     QString Text() const { return {}; }
 
+    // --- The calculation display ---------------------------------------------
+    // Shows the customer's priced, not invoiced lines in billing's
+    // calculation display; true when the user confirmed them. False without
+    // such lines (nothing is shown) or without the display.
+    bool DisplayBerechnung();
+    // The grid the display fills, its filling and the total of its amounts.
+    void Container(QStandardItemModel* model);
+    void FillContainer();
+    Cents Gesamtbetrag() const;
+
+    // --- The time need ---------------------------------------------------------
+    // Writes the time need of the plan of the customer of KundeID; always 0.
+    // An error is raised as TarifFehler and nothing is written.
+    int BerechneZeitBedarf();
+
 signals:
     void TarifFortschritt(int prozent);
     void TarifFehler(const AppError& error);
@@ -93,6 +111,7 @@ private:
     std::unique_ptr<clsDLSollPauschal> store_;
     std::unique_ptr<TariffContext> context_;
     std::unique_ptr<TariffRuleSet> wien_;
+    std::unique_ptr<CalculationDisplay> display_;
     long kundeId_ = -1;
     bool permanent_ = true;
     bool verwendeSoll_ = false;
