@@ -1,18 +1,22 @@
 // The tariff on the benchmark firm (a Wien firm of 20,000 customers with a
 // year of performed services, 800,000 done months not yet priced): the
-// permanent run of the year over all customers through TariffRun, beside an
-// anchor that makes the selection and the row updates of the same months
-// through prepared statements of SQLite's C API with a commit per customer,
-// and the selection alone; then a store-mode pricing of one customer's plan.
+// permanent run of the year over all customers through TariffRun and through
+// its window, beside an anchor that makes the selection and the row updates
+// of the same months through prepared statements of SQLite's C API with a
+// commit per customer, and the selection alone; then a store-mode pricing of
+// one customer's plan.
 #include "bench/services/BenchServices.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 #include "tariff/TariffRun.h"
 #include "tariff/clsTarifberechnung.h"
+#include "tariff/frmTarifberechnung.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -79,6 +83,31 @@ void PermanentRunAllCustomers(benchmark::State& state) {
     state.counters["median_ms"] = medianMs;
 }
 BENCHMARK(PermanentRunAllCustomers)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same run started from its window (headless; the backup question is
+// answered "Nein").
+void PermanentRunThroughWindow(benchmark::State& state) {
+    fixture();
+    double priced = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = freshFirm();
+        clsDatabase(path).GetConnection().Execute(
+            QStringLiteral("INSERT INTO GS (Geselle_Nummer, Geselle_Name) VALUES (1, 'Geselle 1')"));
+        frmTarifberechnung window;
+        window.show();
+        window.dtpDatum->setDate(QDate(kYear, 12, 1));
+        fixture().env.interaction().answerMessage(MsgResult::No);
+        state.ResumeTiming();
+        window.button(QStringLiteral("ENTER"))->trigger();
+        state.PauseTiming();
+        clsDatabase db(path);
+        priced = static_cast<double>(pricedMonths(db));
+        state.ResumeTiming();
+    }
+    state.counters["months"] = priced;
+}
+BENCHMARK(PermanentRunThroughWindow)->Unit(benchmark::kSecond)->Iterations(1);
 
 // --- The anchor: the same selection and updates through the C API ----------------
 
