@@ -5,6 +5,7 @@
 // of the same months through prepared statements of SQLite's C API with a
 // commit per customer, and the selection alone; then a store-mode pricing of
 // one customer's plan.
+#include "bench/firm/PreparedStatement.h"
 #include "bench/services/BenchServices.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/SqliteConnection.h"
@@ -111,25 +112,6 @@ BENCHMARK(PermanentRunThroughWindow)->Unit(benchmark::kSecond)->Iterations(1);
 
 // --- The anchor: the same selection and updates through the C API ----------------
 
-class Prepared {
-public:
-    Prepared(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            qFatal("prepare: %s", sqlite3_errmsg(db));
-    }
-    ~Prepared() { sqlite3_finalize(stmt_); }
-    operator sqlite3_stmt*() const { return stmt_; }
-    bool row() { return sqlite3_step(stmt_) == SQLITE_ROW; }
-    void run(sqlite3* db) {
-        if (sqlite3_step(stmt_) != SQLITE_DONE)
-            qFatal("step: %s", sqlite3_errmsg(db));
-        sqlite3_reset(stmt_);
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
 struct AnchorMonth {
     qint64 id;
     double preis;
@@ -137,17 +119,17 @@ struct AnchorMonth {
 };
 
 void anchorRun(sqlite3* db, bool write) {
-    Prepared customers(db, "SELECT ID FROM DS WHERE AbrechArt = 0 AND NichtAbrechnen = 0 ORDER BY KNR");
-    Prepared months(db, "SELECT DLIstDetail.ID_DLDetail, DLIst.PL_ID, DLIst.LNRNr, DLIstDetail.IstVorgabe, "
+    PreparedStatement customers(db, "SELECT ID FROM DS WHERE AbrechArt = 0 AND NichtAbrechnen = 0 ORDER BY KNR");
+    PreparedStatement months(db, "SELECT DLIstDetail.ID_DLDetail, DLIst.PL_ID, DLIst.LNRNr, DLIstDetail.IstVorgabe, "
                         "DLIstDetail.Z1, DLIstDetail.Preis, DLIst.ZuschlagProzent FROM DLIst INNER JOIN DLIstDetail "
                         "ON DLIst.ID = DLIstDetail.ID_DLIst WHERE ((DLIstDetail.Jahr < ?2 AND DLIstDetail.Monat <> 0) "
                         "OR (DLIstDetail.Jahr = ?2 AND DLIstDetail.Monat BETWEEN 1 AND 12)) AND "
                         "DLIstDetail.Durchgefuehrt <> 0 AND DLIstDetail.Tarifberechnet = 0 AND "
                         "DLIstDetail.Fakturiert = 0 AND DLIst.KundenNr = ?1 ORDER BY DLIst.Gruppe, DLIst.LNRNr, "
                         "DLIst.lfdNr, DLIstDetail.IstVorgabe DESC");
-    Prepared update(db, "UPDATE DLIstDetail SET Tarifberechnet = -1, Preis = ?2, Betrag = ?3, Zuschlag = 0, "
+    PreparedStatement update(db, "UPDATE DLIstDetail SET Tarifberechnet = -1, Preis = ?2, Betrag = ?3, Zuschlag = 0, "
                         "Rabatt = 0 WHERE ID_DLDetail = ?1 AND Fakturiert = 0");
-    Prepared moveMonth(db, "UPDATE DS SET TarifberJahr = ?2, TarifberMonat = 12 WHERE ID = ?1");
+    PreparedStatement moveMonth(db, "UPDATE DS SET TarifberJahr = ?2, TarifberMonat = 12 WHERE ID = ?1");
     QList<qint64> ids;
     while (customers.row())
         ids << sqlite3_column_int64(customers, 0);

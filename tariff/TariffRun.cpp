@@ -7,8 +7,11 @@
 #include "tariff/clsTarifberechnung.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace {
+
+constexpr qint64 kEventInterval = 25; // ms
 
 QString rangePart(const TariffRun::Settings& s) {
     const bool first = s.KNRVon.trimmed().toUpper() == QLatin1String("[ERSTER]");
@@ -103,10 +106,18 @@ TariffRun::Result TariffRun::Run(const Settings& settings) {
         emit Fehler(error);
     });
     Connection& connection = db_.GetConnection();
+    // The window system runs between customers, often enough for the window
+    // to show the progress and take a cancel, seldom enough not to slow the
+    // run down with repainting.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     for (int n = 0; n < customers.size(); ++n) {
         const Customer& customer = customers.at(n);
         emit Kunde(n + 1, static_cast<int>(customers.size()), customer.text);
-        QCoreApplication::processEvents();
+        if (n == 0 || sinceEvents.elapsed() >= kEventInterval) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
         lastError.clear();
         CustomerResult done{.ID = customer.ID, .KNR = customer.KNR};
         try {

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -288,12 +289,24 @@ void frmTarifberechnung::calculate() {
         lblFortschritt->setText(QStringLiteral("%1/%2  ").arg(n).arg(m) + text);
         emit KundeBegonnen(n, m);
     });
-    connect(&run, &TariffRun::Fortschritt, this, [this](int percent) { ProgressBar1->setValue(percent); });
+    // The bar repaints at once when its value changes: a few times a second
+    // is enough for the eye.
+    QElapsedTimer sinceBar;
+    sinceBar.start();
+    int lastPercent = 0;
+    connect(&run, &TariffRun::Fortschritt, this, [this, &sinceBar, &lastPercent](int percent) {
+        lastPercent = percent;
+        if (sinceBar.elapsed() < 100)
+            return;
+        ProgressBar1->setValue(percent);
+        sinceBar.restart();
+    });
     connect(&run, &TariffRun::Fehler, this, [](const AppError& error) {
         inform(LangText{"Fehler in Tarifberechnung!", "Errore nel calcolo delle tariffe!"}.text() +
                QStringLiteral("\r\n") + error.err.Description);
     });
     const TariffRun::Result result = run.Run(settings);
+    ProgressBar1->setValue(lastPercent);
     run_ = nullptr;
     enableCommands(true);
 
