@@ -90,7 +90,9 @@ frmTarifberechnung::frmTarifberechnung(QWidget* parent) : QWidget(parent) {
     dtpDatum->setObjectName(QStringLiteral("dtpDatum"));
     dtpDatum->setDisplayFormat(QStringLiteral("MM.yyyy"));
     auto* periodLayout = new QHBoxLayout(period);
-    periodLayout->addWidget(new QLabel(LangText{"Bis Jahr/&Monat", "fino anno/&mese"}.text(), period));
+    auto* untilLabel = new QLabel(LangText{"Bis Jahr/&Monat", "fino anno/&mese"}.text(), period);
+    untilLabel->setBuddy(dtpDatum);
+    periodLayout->addWidget(untilLabel);
     periodLayout->addWidget(dtpDatum);
 
     auto* customers = new QGroupBox(LangText{"Kunden", "clienti"}.text(), frame);
@@ -107,7 +109,9 @@ frmTarifberechnung::frmTarifberechnung(QWidget* parent) : QWidget(parent) {
     bis->setObjectName(QStringLiteral("Label2"));
     connect(bis, &QLabel::linkActivated, this, [this] { Globales::CopyRangeStart(txtKNRVon, txtKNRBis); });
     auto* customerLayout = new QHBoxLayout(customers);
-    customerLayout->addWidget(new QLabel(LangText{"Kundennummer &von", "codice cliente &da"}.text(), customers));
+    auto* fromLabel = new QLabel(LangText{"Kundennummer &von", "codice cliente &da"}.text(), customers);
+    fromLabel->setBuddy(txtKNRVon);
+    customerLayout->addWidget(fromLabel);
     customerLayout->addWidget(txtKNRVon);
     customerLayout->addWidget(bis);
     customerLayout->addWidget(txtKNRBis);
@@ -283,30 +287,27 @@ void frmTarifberechnung::calculate() {
     }
     run_ = &run;
     enableCommands(false);
+    // The bar shows the share of customers done: a customer takes about a
+    // millisecond, too short for the share of its own lines to be seen. It
+    // repaints at once when its value changes, so a few times a second.
     int total = 0;
-    connect(&run, &TariffRun::Kunde, this, [this, &total](int n, int m, const QString& text) {
-        total = m;
-        lblFortschritt->setText(QStringLiteral("%1/%2  ").arg(n).arg(m) + text);
-        emit KundeBegonnen(n, m);
-    });
-    // The bar repaints at once when its value changes: a few times a second
-    // is enough for the eye.
     QElapsedTimer sinceBar;
     sinceBar.start();
-    int lastPercent = 0;
-    connect(&run, &TariffRun::Fortschritt, this, [this, &sinceBar, &lastPercent](int percent) {
-        lastPercent = percent;
-        if (sinceBar.elapsed() < 100)
-            return;
-        ProgressBar1->setValue(percent);
-        sinceBar.restart();
+    connect(&run, &TariffRun::Kunde, this, [this, &total, &sinceBar](int n, int m, const QString& text) {
+        total = m;
+        lblFortschritt->setText(QStringLiteral("%1/%2  ").arg(n).arg(m) + text);
+        if (sinceBar.elapsed() >= 100) {
+            ProgressBar1->setValue((n - 1) * 100 / m);
+            sinceBar.restart();
+        }
+        emit KundeBegonnen(n, m);
     });
     connect(&run, &TariffRun::Fehler, this, [](const AppError& error) {
         inform(LangText{"Fehler in Tarifberechnung!", "Errore nel calcolo delle tariffe!"}.text() +
                QStringLiteral("\r\n") + error.err.Description);
     });
     const TariffRun::Result result = run.Run(settings);
-    ProgressBar1->setValue(lastPercent);
+    ProgressBar1->setValue(total == 0 ? 0 : static_cast<int>(result.Kunden.size() * 100 / total));
     run_ = nullptr;
     enableCommands(true);
 
