@@ -71,6 +71,38 @@ TEST_F(Engine, WienPricesEachMonthByItsBandCodeAndCustomer) {
     }
 }
 
+TEST_F(Engine, WienPricesPlannedMonthsByTheSameBandsInStoreMode) {
+    struct Case {
+        const char* lnr;
+        QVariantMap entry;
+        const char* code;
+        const char* expected;
+        const char* log;
+    };
+    const QVariantMap units{{"BerechnungAb", 1}, {"Preis1", 40}, {"Zuschlag1", 5}};
+    const Case cases[] = {
+        {"1203", units, "K", "1203/0/3 1x50.00=50.00", ""},
+        {"1303", units, "W", "1303/0/3 1x46.00=46.00", ""},
+        {"1403", {{"BerechnungAb", 1}, {"Preis1", 40}, {"Zuschlag1", 1.5}}, "W", "1403/0/3 1x40.00=40.00", ""},
+        {"0510", {{"Preis1", 30}, {"Zuschlag1", 5}}, "K", "0510/0/3 1x30.00=30.00", ""},
+        {"9990", {{"Preis1", 30}}, "K", "9990/0/3 1x0.00=0.00", ""},
+        {"2000", {{"Preis1", 0}}, "K", "2000/0/3 1x0.00=0.00", "Leistung 2000 in Monat 3 hat Wert 0,00!\r\n"},
+        {"0570", {}, "K", "", ""}, // no entry: no line
+    };
+    int knr = 150;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lnr);
+        const QString number = QString::fromLatin1(c.lnr);
+        if (!c.entry.isEmpty())
+            addEntry(number >= "1000" && number < "9986" ? number.left(2) + "00" : number, c.entry);
+        const qint64 customer = addCustomer(QString::number(++knr));
+        addPlan(customer, c.lnr, {{3, c.code}}, 1, 2020, {{"Preis", 0}});
+        EXPECT_TRUE(price(customer, false, 1, 6));
+        EXPECT_EQ(stored(customer), c.expected);
+        EXPECT_EQ(log, c.log);
+    }
+}
+
 TEST_F(Engine, CodesAddLinesOfTheirOwnAndDigitsASurchargeOnTheLastSweep) {
     addEntry("1200", {{"BerechnungAb", 1}, {"Preis1", 40}, {"Zuschlag1", 5}});
     addEntry("9991", {{"Code", "0"}, {"Preis1", 0}, {"SonderKehrung", false}});
