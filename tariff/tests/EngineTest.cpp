@@ -278,3 +278,24 @@ TEST_F(Engine, AnErrorRollsTheCustomerWithItsDependantsBack) {
 }
 
 } // namespace
+
+namespace {
+
+// What a program without windows does: the engine on a company database
+// opened by its path.
+TEST_F(Engine, PricesOnADatabaseOpenedByPath) {
+    addEntry("0510", {{"Preis1", 25}});
+    const qint64 customer = addCustomer("900");
+    addLine(customer, "0510", {{3, "K"}});
+    clsDatabase byPath(clsDatabase::CurrentCompanyDatabasePath());
+    clsTarifberechnung engine;
+    engine.Database(byPath);
+    engine.Jahr(2026);
+    engine.KundeID(customer);
+    EXPECT_EQ(engine.BerechneTarifFuerEinenKunden(0, 0), -1);
+    EXPECT_EQ(engine.lastOutcome(), TariffOutcome::Priced);
+    EXPECT_EQ(rows(customer), "0510/1/3:K 1x25.00=25.00 dt");
+    EXPECT_TRUE(interaction().messageTexts().isEmpty());
+}
+
+} // namespace
