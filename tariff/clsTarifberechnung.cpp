@@ -25,10 +25,6 @@ namespace {
 
 constexpr int kWien = 1;
 
-QDateTime dateOf(const QVariant& value) {
-    return SqlValue::MomentOf(value);
-}
-
 } // namespace
 
 clsTarifberechnung::clsTarifberechnung(QObject* parent)
@@ -132,6 +128,54 @@ void clsTarifberechnung::fail(const AppError& error) {
 
 // --- Line sets ---------------------------------------------------------------
 
+namespace {
+
+// The columns every line set names alike; a set without one of them leaves
+// its default.
+const char* const kLineColumns[] = {"ID",    "HeaderID", "PL_ID",   "LNR",    "lfdNr",    "Gruppe",
+                                    "Bauart", "Jahr",    "Monat",   "Vorgabe", "Datum",   "Z1",
+                                    "Preis",  "Zuschlag", "Rabatt", "ZuschlagProzent", "Geselle",
+                                    "TarifErzeugt", "Intervall"};
+enum LineColumn {
+    cID, cHeaderID, cPL_ID, cLNR, clfdNr, cGruppe, cBauart, cJahr, cMonat, cVorgabe, cDatum, cZ1,
+    cPreis, cZuschlag, cRabatt, cZuschlagProzent, cGeselle, cTarifErzeugt, cIntervall, cCount
+};
+
+// Reads a line set into memory; a planned month is kept only when it is
+// due in the year.
+QList<TariffLine> readLines(const RecordsetPtr& rows, std::optional<int> dueIn = std::nullopt) {
+    int at[cCount];
+    for (int c = 0; c < cCount; ++c)
+        at[c] = rows->FieldIndex(QString::fromLatin1(kLineColumns[c]));
+    auto value = [&rows, &at](int column) { return at[column] < 0 ? QVariant() : rows->Value(at[column]); };
+    QList<TariffLine> lines;
+    for (; !rows->Eof(); rows->MoveNext()) {
+        if (dueIn && !DueRule::IsDue(*dueIn, value(cJahr).toInt(), value(cIntervall).toInt()))
+            continue;
+        lines.append({.ID = value(cID).toLongLong(),
+                      .HeaderID = value(cHeaderID).toLongLong(),
+                      .PL_ID = value(cPL_ID).toLongLong(),
+                      .LNR = value(cLNR).toString(),
+                      .lfdNr = value(clfdNr).toInt(),
+                      .Gruppe = value(cGruppe).toInt(),
+                      .Bauart = value(cBauart).toLongLong(),
+                      .Jahr = value(cJahr).toInt(),
+                      .Monat = value(cMonat).toInt(),
+                      .Vorgabe = value(cVorgabe).toString(),
+                      .Datum = SqlValue::MomentOf(value(cDatum)),
+                      .Z1 = value(cZ1).toInt(),
+                      .Preis = Cents::fromValueOrZero(value(cPreis)),
+                      .Zuschlag = Cents::fromValueOrZero(value(cZuschlag)),
+                      .Rabatt = Cents::fromValueOrZero(value(cRabatt)),
+                      .ZuschlagProzent = value(cZuschlagProzent).toDouble(),
+                      .Geselle = value(cGeselle).toLongLong(),
+                      .TarifErzeugt = value(cTarifErzeugt).toBool()});
+    }
+    return lines;
+}
+
+} // namespace
+
 QList<TariffLine> clsTarifberechnung::readPermanentLines() {
     const TariffContext& c = *context_;
     const QString year = SqlValue::Whole(c.Jahr);
@@ -144,80 +188,44 @@ QList<TariffLine> clsTarifberechnung::readPermanentLines() {
                                           : QStringLiteral("((DLIstDetail.Jahr < ") + year +
                                                 QStringLiteral(" AND DLIstDetail.Monat <> 0) OR ") + thisYear +
                                                 QLatin1Char(')');
-    RecordsetPtr rows = db_->GetConnection().OpenForwardOnly(
+    return readLines(db_->GetConnection().OpenForwardOnly(
         QStringLiteral(
-            "SELECT DLIstDetail.ID_DLDetail, DLIst.ID, DLIst.PL_ID, DLIst.LNRNr, DLIst.lfdNr, DLIst.Gruppe, "
-            "DLIst.Bauart, DLIstDetail.Jahr, DLIstDetail.Monat, DLIstDetail.IstVorgabe, DLIstDetail.Datum, "
-            "DLIstDetail.Z1, DLIstDetail.Preis, DLIstDetail.Zuschlag, DLIstDetail.Rabatt, DLIst.ZuschlagProzent, "
-            "DLIstDetail.Geselle, DLIstDetail.TarifErzeugt "
+            "SELECT DLIstDetail.ID_DLDetail AS ID, DLIst.ID AS HeaderID, DLIst.PL_ID, DLIst.LNRNr AS LNR, "
+            "DLIst.lfdNr, DLIst.Gruppe, DLIst.Bauart, DLIstDetail.Jahr, DLIstDetail.Monat, "
+            "DLIstDetail.IstVorgabe AS Vorgabe, DLIstDetail.Datum, DLIstDetail.Z1, DLIstDetail.Preis, "
+            "DLIstDetail.Zuschlag, DLIstDetail.Rabatt, DLIst.ZuschlagProzent, DLIstDetail.Geselle, "
+            "DLIstDetail.TarifErzeugt "
             "FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE ") +
         period +
         QStringLiteral(" AND DLIstDetail.Durchgefuehrt = True AND DLIstDetail.Tarifberechnet = False AND "
                        "DLIstDetail.Fakturiert = False AND DLIst.KundenNr = ") +
         SqlValue::Whole(c.KundeID) +
         QStringLiteral(" ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.IstVorgabe DESC, "
-                       "DLIstDetail.Jahr, DLIstDetail.Monat;"));
-    QList<TariffLine> lines;
-    for (; !rows->Eof(); rows->MoveNext())
-        lines.append({.ID = rows->Value(0).toLongLong(),
-                      .HeaderID = rows->Value(1).toLongLong(),
-                      .PL_ID = rows->Value(2).toLongLong(),
-                      .LNR = rows->Value(3).toString(),
-                      .lfdNr = rows->Value(4).toInt(),
-                      .Gruppe = rows->Value(5).toInt(),
-                      .Bauart = rows->Value(6).toLongLong(),
-                      .Jahr = rows->Value(7).toInt(),
-                      .Monat = rows->Value(8).toInt(),
-                      .Vorgabe = rows->Value(9).toString(),
-                      .Datum = dateOf(rows->Value(10)),
-                      .Z1 = rows->Value(11).toInt(),
-                      .Preis = Cents::fromValueOrZero(rows->Value(12)),
-                      .Zuschlag = Cents::fromValueOrZero(rows->Value(13)),
-                      .Rabatt = Cents::fromValueOrZero(rows->Value(14)),
-                      .ZuschlagProzent = rows->Value(15).toDouble(),
-                      .Geselle = rows->Value(16).toLongLong(),
-                      .TarifErzeugt = rows->Value(17).toBool()});
-    return lines;
+                       "DLIstDetail.Jahr, DLIstDetail.Monat;")));
 }
 
 QList<TariffLine> clsTarifberechnung::readStoreLines() {
     const TariffContext& c = *context_;
     const QString customer = SqlValue::Whole(c.KundeID);
     const QString months = SqlValue::Whole(c.MonatVon) + QStringLiteral(" AND ") + SqlValue::Whole(c.MonatBis);
-    QList<TariffLine> lines;
-    if (verwendeSoll_) {
-        RecordsetPtr rows = db_->GetConnection().OpenForwardOnly(
-            QStringLiteral("SELECT DLSoll.ID, DLSoll.PL_ID, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Gruppe, DLSoll.Bauart, "
-                           "DLSoll.Z1, DLSoll.Preis, DLSoll.Zuschlag, DLSollDetail.Geselle, DLSollDetail.Monat, "
-                           "DLSollDetail.Jahr, DLSollDetail.SollVorgabe, DLSollDetail.Intervall "
-                           "FROM DLSoll INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL "
-                           "WHERE DLSollDetail.Monat BETWEEN ") +
-            months + QStringLiteral(" AND DLSollDetail.Jahr <= ") + SqlValue::Whole(c.Jahr) +
-            QStringLiteral(" AND DLSoll.KundenNr = ") + customer +
-            QStringLiteral(" ORDER BY DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSollDetail.SollVorgabe DESC, "
-                           "DLSollDetail.Monat;"));
-        for (; !rows->Eof(); rows->MoveNext()) {
-            if (!DueRule::IsDue(c.Jahr, rows->Value(11).toInt(), rows->Value(13).toInt()))
-                continue;
-            lines.append({.ID = rows->Value(0).toLongLong(),
-                          .PL_ID = rows->Value(1).toLongLong(),
-                          .LNR = rows->Value(2).toString(),
-                          .lfdNr = rows->Value(3).toInt(),
-                          .Gruppe = rows->Value(4).toInt(),
-                          .Bauart = rows->Value(5).toLongLong(),
-                          .Jahr = rows->Value(11).toInt(),
-                          .Monat = rows->Value(10).toInt(),
-                          .Vorgabe = rows->Value(12).toString(),
-                          .Z1 = rows->Value(6).toInt(),
-                          .Preis = Cents::fromValueOrZero(rows->Value(7)),
-                          .ZuschlagProzent = rows->Value(8).toDouble(),
-                          .Geselle = rows->Value(9).toLongLong()});
-        }
-        return lines;
-    }
-    RecordsetPtr rows = db_->GetConnection().OpenForwardOnly(
-        QStringLiteral("SELECT DLIstDetail.ID_DLDetail, DLIst.PL_ID, DLIst.LNRNr, DLIst.lfdNr, DLIst.Gruppe, "
-                       "DLIst.Bauart, DLIstDetail.Z1, DLIstDetail.Preis, DLIstDetail.Zuschlag, "
+    // A planned line's Zuschlag is a percentage.
+    if (verwendeSoll_)
+        return readLines(
+            db_->GetConnection().OpenForwardOnly(
+                QStringLiteral("SELECT DLSoll.ID, DLSoll.PL_ID, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Gruppe, "
+                               "DLSoll.Bauart, DLSoll.Z1, DLSoll.Preis, DLSoll.Zuschlag AS ZuschlagProzent, "
+                               "DLSollDetail.Geselle, DLSollDetail.Monat, DLSollDetail.Jahr, "
+                               "DLSollDetail.SollVorgabe AS Vorgabe, DLSollDetail.Intervall "
+                               "FROM DLSoll INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL "
+                               "WHERE DLSollDetail.Monat BETWEEN ") +
+                months + QStringLiteral(" AND DLSollDetail.Jahr <= ") + SqlValue::Whole(c.Jahr) +
+                QStringLiteral(" AND DLSoll.KundenNr = ") + customer +
+                QStringLiteral(" ORDER BY DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSollDetail.SollVorgabe DESC, "
+                               "DLSollDetail.Monat;")),
+            c.Jahr);
+    return readLines(db_->GetConnection().OpenForwardOnly(
+        QStringLiteral("SELECT DLIstDetail.ID_DLDetail AS ID, DLIst.PL_ID, DLIst.LNRNr AS LNR, DLIst.lfdNr, "
+                       "DLIst.Gruppe, DLIst.Bauart, DLIstDetail.Z1, DLIstDetail.Preis, DLIstDetail.Zuschlag, "
                        "DLIst.ZuschlagProzent, DLIstDetail.Geselle, DLIstDetail.Monat, DLIstDetail.Jahr, "
                        "UCase(DLIstDetail.IstVorgabe) AS Vorgabe, DLIstDetail.Datum "
                        "FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst "
@@ -225,24 +233,7 @@ QList<TariffLine> clsTarifberechnung::readStoreLines() {
         customer + QStringLiteral(" AND DLIstDetail.Jahr = ") + SqlValue::Whole(c.Jahr) +
         QStringLiteral(" AND DLIstDetail.Monat BETWEEN ") + months +
         QStringLiteral(" AND DLIstDetail.Durchgefuehrt = False ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, "
-                       "DLIstDetail.IstVorgabe DESC, DLIstDetail.Monat;"));
-    for (; !rows->Eof(); rows->MoveNext())
-        lines.append({.ID = rows->Value(0).toLongLong(),
-                      .PL_ID = rows->Value(1).toLongLong(),
-                      .LNR = rows->Value(2).toString(),
-                      .lfdNr = rows->Value(3).toInt(),
-                      .Gruppe = rows->Value(4).toInt(),
-                      .Bauart = rows->Value(5).toLongLong(),
-                      .Jahr = rows->Value(12).toInt(),
-                      .Monat = rows->Value(11).toInt(),
-                      .Vorgabe = rows->Value(13).toString(),
-                      .Datum = dateOf(rows->Value(14)),
-                      .Z1 = rows->Value(6).toInt(),
-                      .Preis = Cents::fromValueOrZero(rows->Value(7)),
-                      .Zuschlag = Cents::fromValueOrZero(rows->Value(8)),
-                      .ZuschlagProzent = rows->Value(9).toDouble(),
-                      .Geselle = rows->Value(10).toLongLong()});
-    return lines;
+                       "DLIstDetail.IstVorgabe DESC, DLIstDetail.Monat;")));
 }
 
 // --- Runs --------------------------------------------------------------------
