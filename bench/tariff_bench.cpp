@@ -62,7 +62,8 @@ void PermanentRunAllCustomers(benchmark::State& state) {
         TariffRun run(db);
         QList<qint64> starts;
         QElapsedTimer clock;
-        QObject::connect(&run, &TariffRun::Kunde, [&](int, int, const QString&) { starts << clock.nsecsElapsed(); });
+        QObject::connect(&run, &TariffRun::Kunde,
+                         [&](int, int, const QString&) { starts << clock.nsecsElapsed(); });
         state.ResumeTiming();
         clock.start();
         const TariffRun::Result result = run.Run({.BisMonat = QDate(kYear, 12, 1)});
@@ -119,16 +120,19 @@ struct AnchorMonth {
 };
 
 void anchorRun(sqlite3* db, bool write) {
-    PreparedStatement customers(db, "SELECT ID FROM DS WHERE AbrechArt = 0 AND NichtAbrechnen = 0 ORDER BY KNR");
-    PreparedStatement months(db, "SELECT DLIstDetail.ID_DLDetail, DLIst.PL_ID, DLIst.LNRNr, DLIstDetail.IstVorgabe, "
-                        "DLIstDetail.Z1, DLIstDetail.Preis, DLIst.ZuschlagProzent FROM DLIst INNER JOIN DLIstDetail "
-                        "ON DLIst.ID = DLIstDetail.ID_DLIst WHERE ((DLIstDetail.Jahr < ?2 AND DLIstDetail.Monat <> 0) "
-                        "OR (DLIstDetail.Jahr = ?2 AND DLIstDetail.Monat BETWEEN 1 AND 12)) AND "
-                        "DLIstDetail.Durchgefuehrt <> 0 AND DLIstDetail.Tarifberechnet = 0 AND "
-                        "DLIstDetail.Fakturiert = 0 AND DLIst.KundenNr = ?1 ORDER BY DLIst.Gruppe, DLIst.LNRNr, "
-                        "DLIst.lfdNr, DLIstDetail.IstVorgabe DESC");
-    PreparedStatement update(db, "UPDATE DLIstDetail SET Tarifberechnet = -1, Preis = ?2, Betrag = ?3, Zuschlag = 0, "
-                        "Rabatt = 0 WHERE ID_DLDetail = ?1 AND Fakturiert = 0");
+    PreparedStatement customers(db,
+                                "SELECT ID FROM DS WHERE AbrechArt = 0 AND NichtAbrechnen = 0 ORDER BY KNR");
+    PreparedStatement months(
+        db, "SELECT DLIstDetail.ID_DLDetail, DLIst.PL_ID, DLIst.LNRNr, DLIstDetail.IstVorgabe, "
+            "DLIstDetail.Z1, DLIstDetail.Preis, DLIst.ZuschlagProzent FROM DLIst INNER JOIN DLIstDetail "
+            "ON DLIst.ID = DLIstDetail.ID_DLIst WHERE ((DLIstDetail.Jahr < ?2 AND DLIstDetail.Monat <> 0) "
+            "OR (DLIstDetail.Jahr = ?2 AND DLIstDetail.Monat BETWEEN 1 AND 12)) AND "
+            "DLIstDetail.Durchgefuehrt <> 0 AND DLIstDetail.Tarifberechnet = 0 AND "
+            "DLIstDetail.Fakturiert = 0 AND DLIst.KundenNr = ?1 ORDER BY DLIst.Gruppe, DLIst.LNRNr, "
+            "DLIst.lfdNr, DLIstDetail.IstVorgabe DESC");
+    PreparedStatement update(
+        db, "UPDATE DLIstDetail SET Tarifberechnet = -1, Preis = ?2, Betrag = ?3, Zuschlag = 0, "
+            "Rabatt = 0 WHERE ID_DLDetail = ?1 AND Fakturiert = 0");
     PreparedStatement moveMonth(db, "UPDATE DS SET TarifberJahr = ?2, TarifberMonat = 12 WHERE ID = ?1");
     QList<qint64> ids;
     while (customers.row())

@@ -22,13 +22,15 @@ Cents CalculationDisplay::Zeile::Einzelpreis() const {
 void CalculationDisplay::read(clsDatabase& db, qint64 kundeId) {
     rows_.clear();
     RecordsetPtr r = db.GetConnection().Execute(
-        QStringLiteral("SELECT DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, BA.BAText, DLIstDetail.Z1, DLIstDetail.Preis, "
-                       "DLIstDetail.Betrag, DLIstDetail.Rabatt, DLIstDetail.Zuschlag, DLIstDetail.HauptGebuehr "
-                       "FROM BA RIGHT JOIN (DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst) "
-                       "ON BA.ID = DLIst.Bauart WHERE DLIst.KundenNr = ") +
+        QStringLiteral(
+            "SELECT DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, BA.BAText, DLIstDetail.Z1, DLIstDetail.Preis, "
+            "DLIstDetail.Betrag, DLIstDetail.Rabatt, DLIstDetail.Zuschlag, DLIstDetail.HauptGebuehr "
+            "FROM BA RIGHT JOIN (DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst) "
+            "ON BA.ID = DLIst.Bauart WHERE DLIst.KundenNr = ") +
         SqlValue::Whole(kundeId) +
-        QStringLiteral(" AND DLIstDetail.Durchgefuehrt = True AND DLIstDetail.Tarifberechnet = True AND "
-                       "DLIstDetail.Fakturiert = False ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, BA.BAText;"));
+        QStringLiteral(
+            " AND DLIstDetail.Durchgefuehrt = True AND DLIstDetail.Tarifberechnet = True AND "
+            "DLIstDetail.Fakturiert = False ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, BA.BAText;"));
     for (; !r->Eof(); r->MoveNext()) {
         const int gruppe = r->Value(0).toInt();
         const QString lnr = r->Value(1).toString();
@@ -53,8 +55,8 @@ void CalculationDisplay::Container(QStandardItemModel* model) {
         return;
     model->clear();
     model->setColumnCount(9);
-    const char* headers[] = {"Gruppe",      "LNR",     "lfd.Nr",      "Bauart", "Menge/Anzahl",
-                             "Zuschlag",    "Rabatt",  "Einzelpreis", "Betrag"};
+    const char* headers[] = {"Gruppe",   "LNR",    "lfd.Nr",      "Bauart", "Menge/Anzahl",
+                             "Zuschlag", "Rabatt", "Einzelpreis", "Betrag"};
     for (int column = 0; column < 9; ++column)
         model->setHeaderData(column, Qt::Horizontal, QString::fromUtf8(headers[column]));
 }
@@ -81,7 +83,8 @@ void CalculationDisplay::FillContainer() {
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QStandardItem(cells.at(column));
             item->setEditable(false);
-            item->setTextAlignment(column < 4 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            item->setTextAlignment(column < 4 ? Qt::AlignLeft | Qt::AlignVCenter
+                                              : Qt::AlignRight | Qt::AlignVCenter);
             items.append(item);
         }
         model.appendRow(items);

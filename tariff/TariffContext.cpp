@@ -76,8 +76,8 @@ void TariffContext::setPricingMonth(int jahr, int monat) {
 }
 
 bool TariffContext::PositionierePreisliste(qint64 plId, const QString& lnr) {
-    const bool byNumber = plId == 0 || ((Bundesland == 6 || Bundesland == 10) && lnr >= QLatin1String("4000") &&
-                                        lnr <= QLatin1String("5999"));
+    const bool byNumber = plId == 0 || ((Bundesland == 6 || Bundesland == 10) &&
+                                        lnr >= QLatin1String("4000") && lnr <= QLatin1String("5999"));
     if (!byNumber)
         return servicePL_.GotoID(plId);
     const qint64 id = servicePL_.LeistungsnummerToID(lnr);
@@ -88,8 +88,9 @@ int TariffContext::units(const QString& lnr) {
     bool number = false;
     const int lastTwo = lnr.right(2).toInt(&number);
     if (!number || lnr.size() < 2)
-        throw AppError(13, QStringLiteral("Die Leistungsnummer \"") + lnr +
-                               QStringLiteral("\" endet nicht mit einer Zahl."),
+        throw AppError(13,
+                       QStringLiteral("Die Leistungsnummer \"") + lnr +
+                           QStringLiteral("\" endet nicht mit einer Zahl."),
                        QStringLiteral("clsTarifberechnung"));
     const int result = lastTwo - servicePL_.BerechnungAb();
     return result < 1 ? 0 : result;
@@ -179,7 +180,8 @@ void TariffContext::SchreibeDLIstDetail(const Monat& monat) {
         QStringLiteral("SELECT ID_DLDetail, Fakturiert, Z1, Rabatt, Zuschlag, HauptGebuehr, Betrag "
                        "FROM DLIstDetail WHERE ID_DLIst = ") +
         SqlValue::Whole(monat.HeaderID) + QStringLiteral(" AND Jahr = ") + SqlValue::Whole(monat.Jahr) +
-        QStringLiteral(" AND Monat = ") + SqlValue::Whole(monat.Monat) + QStringLiteral(" ORDER BY ID_DLDetail;"));
+        QStringLiteral(" AND Monat = ") + SqlValue::Whole(monat.Monat) +
+        QStringLiteral(" ORDER BY ID_DLDetail;"));
     int menge = monat.Menge;
     Cents preis = monat.Preis;
     Cents betrag = monat.Betrag;

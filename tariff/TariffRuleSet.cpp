@@ -82,8 +82,8 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
     return TariffOutcome::Priced;
 }
 
-std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const TariffLine& line, qint64 geselle, Cents zuschlag,
-                                  Cents rabatt) {
+std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const TariffLine& line,
+                                                 qint64 geselle, Cents zuschlag, Cents rabatt) {
     clsPL& codes = context.codePL();
     const QString& code = line.Vorgabe;
     if (TariffContext::isDigitCode(code)) {

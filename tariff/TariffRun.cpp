@@ -43,16 +43,17 @@ QString textOf(const RecordsetPtr& row) {
 } // namespace
 
 int TariffRun::Result::count(TariffOutcome outcome) const {
-    return static_cast<int>(
-        std::count_if(Kunden.begin(), Kunden.end(), [outcome](const CustomerResult& r) { return r.Outcome == outcome; }));
+    return static_cast<int>(std::count_if(
+        Kunden.begin(), Kunden.end(), [outcome](const CustomerResult& r) { return r.Outcome == outcome; }));
 }
 
 TariffRun::TariffRun(clsDatabase& database, QObject* parent) : QObject(parent), db_(database) {}
 
 QString TariffRun::Selection(const Settings& settings) {
-    QString sql = QStringLiteral("SELECT ID, TarifberJahr, TarifberMonat, KNR, Name1, Vorname, Str, Grossrechnung, "
-                                 "HauptNeben, AbhaengigVon FROM DS WHERE (AbrechArt=0 AND NichtAbrechnen=FALSE) ") +
-                  rangePart(settings);
+    QString sql =
+        QStringLiteral("SELECT ID, TarifberJahr, TarifberMonat, KNR, Name1, Vorname, Str, Grossrechnung, "
+                       "HauptNeben, AbhaengigVon FROM DS WHERE (AbrechArt=0 AND NichtAbrechnen=FALSE) ") +
+        rangePart(settings);
     for (const QString& fragment : settings.Kriterien)
         sql += QStringLiteral(" AND (") + fragment + QStringLiteral(") ");
     return sql + QStringLiteral(" ORDER BY KNR;");
@@ -133,7 +134,8 @@ TariffRun::Result TariffRun::Run(const Settings& settings) {
             } else if (done.Outcome == TariffOutcome::NothingToPrice) {
                 if (!customer.Abhaengig && customer.GrossOderHauptNeben) {
                     // Forward only, never back.
-                    if (jahr > customer.TarifberJahr || (jahr == customer.TarifberJahr && monat > customer.TarifberMonat)) {
+                    if (jahr > customer.TarifberJahr ||
+                        (jahr == customer.TarifberJahr && monat > customer.TarifberMonat)) {
                         newJahr = jahr;
                         newMonat = monat;
                     }
@@ -144,9 +146,10 @@ TariffRun::Result TariffRun::Run(const Settings& settings) {
             }
             if (done.Outcome != TariffOutcome::Failed &&
                 (newJahr != customer.TarifberJahr || newMonat != customer.TarifberMonat))
-                connection.Execute(QStringLiteral("UPDATE DS SET TarifberJahr = ") + SqlValue::Whole(newJahr) +
-                                   QStringLiteral(", TarifberMonat = ") + SqlValue::Whole(newMonat) +
-                                   QStringLiteral(" WHERE ID = ") + SqlValue::Whole(customer.ID) + QLatin1Char(';'));
+                connection.Execute(QStringLiteral("UPDATE DS SET TarifberJahr = ") +
+                                   SqlValue::Whole(newJahr) + QStringLiteral(", TarifberMonat = ") +
+                                   SqlValue::Whole(newMonat) + QStringLiteral(" WHERE ID = ") +
+                                   SqlValue::Whole(customer.ID) + QLatin1Char(';'));
             if (done.Outcome != TariffOutcome::Failed)
                 transaction.commit();
         } catch (const AppError& error) {

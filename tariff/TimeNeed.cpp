@@ -80,9 +80,9 @@ void Calculate(clsDatabase& db, TariffContext& context, qint64 kundeId) {
         }
         const double callOut = roundedTo2(basis + perUnit * units);
         callOuts.insert(entry.sollId, callOut);
-        connection.Execute(QStringLiteral("UPDATE DLSollDetail SET ZeitBedarf = ") +
-                           SqlValue::Number(entry.z1 * callOut) + QStringLiteral(" WHERE ID_DLSollDetail = ") +
-                           SqlValue::Whole(entry.detailId) + QLatin1Char(';'));
+        connection.Execute(
+            QStringLiteral("UPDATE DLSollDetail SET ZeitBedarf = ") + SqlValue::Number(entry.z1 * callOut) +
+            QStringLiteral(" WHERE ID_DLSollDetail = ") + SqlValue::Whole(entry.detailId) + QLatin1Char(';'));
     }
     for (auto it = callOuts.cbegin(); it != callOuts.cend(); ++it)
         connection.Execute(QStringLiteral("UPDATE DLSoll SET ZeitBedarf = ") + SqlValue::Number(it.value()) +
@@ -91,8 +91,9 @@ void Calculate(clsDatabase& db, TariffContext& context, qint64 kundeId) {
     double months[13] = {};
     bool planned[13] = {};
     RecordsetPtr sums = connection.Execute(
-        QStringLiteral("SELECT DLSollDetail.Monat, Sum(DLSollDetail.ZeitBedarf) FROM DLSoll INNER JOIN DLSollDetail "
-                       "ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE DLSoll.KundenNr = ") +
+        QStringLiteral(
+            "SELECT DLSollDetail.Monat, Sum(DLSollDetail.ZeitBedarf) FROM DLSoll INNER JOIN DLSollDetail "
+            "ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE DLSoll.KundenNr = ") +
         customer + QStringLiteral(" GROUP BY DLSollDetail.Monat;"));
     for (; !sums->Eof(); sums->MoveNext()) {
         const int monat = sums->Value(0).toInt();
@@ -104,7 +105,8 @@ void Calculate(clsDatabase& db, TariffContext& context, qint64 kundeId) {
     QString sql = QStringLiteral("UPDATE DS SET ");
     for (int monat = 1; monat <= 12; ++monat)
         sql += QStringLiteral("ZeitBedarf%1 = ").arg(monat, 2, 10, QLatin1Char('0')) +
-               SqlValue::Number(planned[monat] ? months[monat] : 0) + (monat < 12 ? QStringLiteral(", ") : QString());
+               SqlValue::Number(planned[monat] ? months[monat] : 0) +
+               (monat < 12 ? QStringLiteral(", ") : QString());
     connection.Execute(sql + QStringLiteral(" WHERE ID = ") + customer + QLatin1Char(';'));
     transaction.commit();
 }

@@ -70,12 +70,14 @@ double clsDLSollPauschal::Gruppe::DurchschnittPreis() const {
 bool clsDLSollPauschal::Initialize(qint64 kundenId, int code) {
     groups_.clear();
     const QString sql =
-        QStringLiteral("SELECT P.Gruppe, P.LNR, P.lfdNr, P.Bauart, P.Geselle, P.Menge, P.Anzahl, P.Rabatt, "
-                       "P.Zuschlag, P.Preis, P.Betrag, P.Hauptgebuehr, BA.BAText, BA.BAText2, PL.Bezeichnung, "
-                       "PL.Tariftext, PL.Einheit FROM (DLSollPauschal AS P LEFT JOIN BA ON BA.ID = P.Bauart) "
-                       "LEFT JOIN PL ON PL.ID = P.PL_ID WHERE P.KundenNr = ") +
+        QStringLiteral(
+            "SELECT P.Gruppe, P.LNR, P.lfdNr, P.Bauart, P.Geselle, P.Menge, P.Anzahl, P.Rabatt, "
+            "P.Zuschlag, P.Preis, P.Betrag, P.Hauptgebuehr, BA.BAText, BA.BAText2, PL.Bezeichnung, "
+            "PL.Tariftext, PL.Einheit FROM (DLSollPauschal AS P LEFT JOIN BA ON BA.ID = P.Bauart) "
+            "LEFT JOIN PL ON PL.ID = P.PL_ID WHERE P.KundenNr = ") +
         SqlValue::Whole(kundenId) +
-        (code == 59 ? QStringLiteral(" AND ((P.LNR BETWEEN '1000' AND '2999') OR P.LNR = '9998')") : QString()) +
+        (code == 59 ? QStringLiteral(" AND ((P.LNR BETWEEN '1000' AND '2999') OR P.LNR = '9998')")
+                    : QString()) +
         QStringLiteral(" ORDER BY P.Gruppe, P.LNR, P.lfdNr;");
     RecordsetPtr rows;
     for (int attempt = 1; !rows; ++attempt) {
@@ -203,6 +205,7 @@ std::optional<Cents> clsDLSollPauschal::LeistungMonatBrutto(qint64 kundenNr, int
 }
 
 std::optional<Cents> clsDLSollPauschal::LeistungWertBruttoNurDLSOLL(qint64 dlSollId, int /*jahr*/) {
-    return value(QStringLiteral("SELECT TOP 1 Betrag, Hauptgebuehr, Menge FROM DLSollPauschal WHERE DLSoll_ID = ") +
-                 SqlValue::Whole(dlSollId) + QLatin1Char(';'));
+    return value(
+        QStringLiteral("SELECT TOP 1 Betrag, Hauptgebuehr, Menge FROM DLSollPauschal WHERE DLSoll_ID = ") +
+        SqlValue::Whole(dlSollId) + QLatin1Char(';'));
 }

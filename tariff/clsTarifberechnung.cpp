@@ -12,8 +12,8 @@
 #include "services/TransactionScope.h"
 #include "tariff/CalculationDisplay.h"
 #include "tariff/TariffContext.h"
-#include "tariff/TimeNeed.h"
 #include "tariff/TariffLine.h"
+#include "tariff/TimeNeed.h"
 #include "tariff/WienRules.h"
 #include "tariff/clsDLSollPauschal.h"
 
@@ -132,13 +132,31 @@ namespace {
 
 // The columns every line set names alike; a set without one of them leaves
 // its default.
-const char* const kLineColumns[] = {"ID",    "HeaderID", "PL_ID",   "LNR",    "lfdNr",    "Gruppe",
-                                    "Bauart", "Jahr",    "Monat",   "Vorgabe", "Datum",   "Z1",
-                                    "Preis",  "Zuschlag", "Rabatt", "ZuschlagProzent", "Geselle",
-                                    "TarifErzeugt", "Intervall"};
+const char* const kLineColumns[] = {
+    "ID",     "HeaderID",        "PL_ID",   "LNR",          "lfdNr",    "Gruppe", "Bauart",
+    "Jahr",   "Monat",           "Vorgabe", "Datum",        "Z1",       "Preis",  "Zuschlag",
+    "Rabatt", "ZuschlagProzent", "Geselle", "TarifErzeugt", "Intervall"};
 enum LineColumn {
-    cID, cHeaderID, cPL_ID, cLNR, clfdNr, cGruppe, cBauart, cJahr, cMonat, cVorgabe, cDatum, cZ1,
-    cPreis, cZuschlag, cRabatt, cZuschlagProzent, cGeselle, cTarifErzeugt, cIntervall, cCount
+    cID,
+    cHeaderID,
+    cPL_ID,
+    cLNR,
+    clfdNr,
+    cGruppe,
+    cBauart,
+    cJahr,
+    cMonat,
+    cVorgabe,
+    cDatum,
+    cZ1,
+    cPreis,
+    cZuschlag,
+    cRabatt,
+    cZuschlagProzent,
+    cGeselle,
+    cTarifErzeugt,
+    cIntervall,
+    cCount
 };
 
 // Reads a line set into memory; a planned month is kept only when it is
@@ -181,13 +199,13 @@ QList<TariffLine> clsTarifberechnung::readPermanentLines() {
     const QString year = SqlValue::Whole(c.Jahr);
     const QString months = QStringLiteral("DLIstDetail.Monat BETWEEN ") + SqlValue::Whole(c.MonatVon) +
                            QStringLiteral(" AND ") + SqlValue::Whole(c.MonatBis);
-    const QString thisYear = QStringLiteral("(DLIstDetail.Jahr = ") + year + QStringLiteral(" AND ") + months +
-                             QLatin1Char(')');
+    const QString thisYear =
+        QStringLiteral("(DLIstDetail.Jahr = ") + year + QStringLiteral(" AND ") + months + QLatin1Char(')');
     // Unless told otherwise, done months of earlier years (month 0 aside) too.
     const QString period = nurDiesesJahr_ ? thisYear
                                           : QStringLiteral("((DLIstDetail.Jahr < ") + year +
-                                                QStringLiteral(" AND DLIstDetail.Monat <> 0) OR ") + thisYear +
-                                                QLatin1Char(')');
+                                                QStringLiteral(" AND DLIstDetail.Monat <> 0) OR ") +
+                                                thisYear + QLatin1Char(')');
     return readLines(db_->GetConnection().OpenForwardOnly(
         QStringLiteral(
             "SELECT DLIstDetail.ID_DLDetail AS ID, DLIst.ID AS HeaderID, DLIst.PL_ID, DLIst.LNRNr AS LNR, "
@@ -207,7 +225,8 @@ QList<TariffLine> clsTarifberechnung::readPermanentLines() {
 QList<TariffLine> clsTarifberechnung::readStoreLines() {
     const TariffContext& c = *context_;
     const QString customer = SqlValue::Whole(c.KundeID);
-    const QString months = SqlValue::Whole(c.MonatVon) + QStringLiteral(" AND ") + SqlValue::Whole(c.MonatBis);
+    const QString months =
+        SqlValue::Whole(c.MonatVon) + QStringLiteral(" AND ") + SqlValue::Whole(c.MonatBis);
     // A planned line's Zuschlag is a percentage.
     if (verwendeSoll_)
         return readLines(
@@ -220,8 +239,9 @@ QList<TariffLine> clsTarifberechnung::readStoreLines() {
                                "WHERE DLSollDetail.Monat BETWEEN ") +
                 months + QStringLiteral(" AND DLSollDetail.Jahr <= ") + SqlValue::Whole(c.Jahr) +
                 QStringLiteral(" AND DLSoll.KundenNr = ") + customer +
-                QStringLiteral(" ORDER BY DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSollDetail.SollVorgabe DESC, "
-                               "DLSollDetail.Monat;")),
+                QStringLiteral(
+                    " ORDER BY DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSollDetail.SollVorgabe DESC, "
+                    "DLSollDetail.Monat;")),
             c.Jahr);
     return readLines(db_->GetConnection().OpenForwardOnly(
         QStringLiteral("SELECT DLIstDetail.ID_DLDetail AS ID, DLIst.PL_ID, DLIst.LNRNr AS LNR, DLIst.lfdNr, "
@@ -232,8 +252,9 @@ QList<TariffLine> clsTarifberechnung::readStoreLines() {
                        "WHERE DLIst.KundenNr = ") +
         customer + QStringLiteral(" AND DLIstDetail.Jahr = ") + SqlValue::Whole(c.Jahr) +
         QStringLiteral(" AND DLIstDetail.Monat BETWEEN ") + months +
-        QStringLiteral(" AND DLIstDetail.Durchgefuehrt = False ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, "
-                       "DLIstDetail.IstVorgabe DESC, DLIstDetail.Monat;")));
+        QStringLiteral(
+            " AND DLIstDetail.Durchgefuehrt = False ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, "
+            "DLIstDetail.IstVorgabe DESC, DLIstDetail.Monat;")));
 }
 
 // --- Runs --------------------------------------------------------------------
@@ -297,8 +318,8 @@ TariffOutcome clsTarifberechnung::priceCustomer(bool withDependants) {
 }
 
 bool clsTarifberechnung::BerechneTarifFuerKunden(int nurKopf, int /*kleinbuchstaben*/) {
-    lastOutcome_ = nurKopf == -1 && !permanent_ && verwendeSoll_ ? TariffOutcome::NothingToPrice
-                                                                  : priceCustomer(true);
+    lastOutcome_ =
+        nurKopf == -1 && !permanent_ && verwendeSoll_ ? TariffOutcome::NothingToPrice : priceCustomer(true);
     if (lastOutcome_ == TariffOutcome::Failed)
         return false;
     emit TarifBerechnungAbgeschlossen();
@@ -306,8 +327,8 @@ bool clsTarifberechnung::BerechneTarifFuerKunden(int nurKopf, int /*kleinbuchsta
 }
 
 int clsTarifberechnung::BerechneTarifFuerEinenKunden(int nurKopf, int /*kleinbuchstaben*/) {
-    lastOutcome_ = nurKopf == -1 && !permanent_ && verwendeSoll_ ? TariffOutcome::NothingToPrice
-                                                                  : priceCustomer(false);
+    lastOutcome_ =
+        nurKopf == -1 && !permanent_ && verwendeSoll_ ? TariffOutcome::NothingToPrice : priceCustomer(false);
     return lastOutcome_ == TariffOutcome::Priced ? -1 : 0;
 }
 
@@ -327,9 +348,10 @@ bool clsTarifberechnung::DisplayBerechnung() {
     auto* dialog = qobject_cast<QDialog*>(window);
     if (!dialog) {
         delete window;
-        Globales::ShowMessage(QStringLiteral("Die Funktion \"Tarifberechnung anzeigen\" ist in dieser Version noch "
-                                             "nicht verfügbar."),
-                              MsgStyle::Information, QString());
+        Globales::ShowMessage(
+            QStringLiteral("Die Funktion \"Tarifberechnung anzeigen\" ist in dieser Version noch "
+                           "nicht verfügbar."),
+            MsgStyle::Information, QString());
         return false;
     }
     clsFS fs(*db_);

@@ -41,10 +41,11 @@ void inform(const QString& text) {
     Globales::ShowMessage(text, MsgStyle::Information, QString());
 }
 
-const LangText kNoCustomer{"Sie haben keine Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen! "
-                           "Die Tarifberechnung wurde NICHT durchgeführt!",
-                           "Non esiste alcun cliente con conteggi dettagliati che corrisponde a quanto "
-                           "selezionato! Non é stato possibile procedere al calcolo delle tariffe!"};
+const LangText kNoCustomer{
+    "Sie haben keine Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen! "
+    "Die Tarifberechnung wurde NICHT durchgeführt!",
+    "Non esiste alcun cliente con conteggi dettagliati che corrisponde a quanto "
+    "selezionato! Non é stato possibile procedere al calcolo delle tariffe!"};
 
 } // namespace
 
@@ -156,11 +157,12 @@ void frmTarifberechnung::showEvent(QShowEvent* event) {
         return;
     checked_ = true;
     if (cmbGeselle->count() == 0) {
-        inform(LangText{"Sie haben noch keine Gesellen angelegt. Ohne Gesellen können Sie keine Tarifberechnung "
-                        "durchführen!",
-                        "Non é stato ancora inserito il nome dell'operaio. Senza il nome dell'operaio non é "
-                        "possibile procedere al calcolo delle tariffe!"}
-                   .text());
+        inform(
+            LangText{"Sie haben noch keine Gesellen angelegt. Ohne Gesellen können Sie keine Tarifberechnung "
+                     "durchführen!",
+                     "Non é stato ancora inserito il nome dell'operaio. Senza il nome dell'operaio non é "
+                     "possibile procedere al calcolo delle tariffe!"}
+                .text());
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
@@ -222,8 +224,8 @@ void frmTarifberechnung::count() {
     clsDatabase db;
     TariffRun run(db);
     Globales::MouseBusy();
-    const long found = run.Count({.KNRVon = txtKNRVon->text(), .KNRBis = txtKNRBis->text(),
-                                  .Kriterien = fragments_.Values()});
+    const long found = run.Count(
+        {.KNRVon = txtKNRVon->text(), .KNRBis = txtKNRBis->text(), .Kriterien = fragments_.Values()});
     Globales::MouseNormal();
     if (found < 0)
         return;
@@ -240,15 +242,16 @@ bool frmTarifberechnung::askForBackup() {
     if (backupAsked_)
         return true;
     const int answer = Globales::ShowMessage(
-        LangText{"Sie sollten vor dem Tarifberechnen eine Sicherung durchführen. Um eine Schnellsicherung "
-                 "durchzuführen beantworten Sie diese Frage bitte mit 'Ja'. Wenn Sie keine Sicherung durchführen "
-                 "wollen (Achtung: Damit handeln Sie fahrlässig!) oder gerade eben schon eine Sicherung gemacht "
-                 "haben beantorten Sie die Frage mit 'Nein'. Wenn Sie nicht fortfahren wollen und selbst eine "
-                 "andere Sicherung durchführen wollen, wählen Sie bitte 'Abbrechen'.",
-                 "Prima di fare il calcolo delle tariffe dovrebbe salvare i dati. Per fare una copia dei dati "
-                 "risponda di 'sí' a questa domanda. Se non vuole salvare i dati (ATTENZIONE: Lei agisce in modo "
-                 "irresponsabile) oppure ha appena salvato i dati risponda di 'no' a questa domanda. Se non voule "
-                 "continuare e voule fare un' altra copia scelga 'annulla'."}
+        LangText{
+            "Sie sollten vor dem Tarifberechnen eine Sicherung durchführen. Um eine Schnellsicherung "
+            "durchzuführen beantworten Sie diese Frage bitte mit 'Ja'. Wenn Sie keine Sicherung durchführen "
+            "wollen (Achtung: Damit handeln Sie fahrlässig!) oder gerade eben schon eine Sicherung gemacht "
+            "haben beantorten Sie die Frage mit 'Nein'. Wenn Sie nicht fortfahren wollen und selbst eine "
+            "andere Sicherung durchführen wollen, wählen Sie bitte 'Abbrechen'.",
+            "Prima di fare il calcolo delle tariffe dovrebbe salvare i dati. Per fare una copia dei dati "
+            "risponda di 'sí' a questa domanda. Se non vuole salvare i dati (ATTENZIONE: Lei agisce in modo "
+            "irresponsabile) oppure ha appena salvato i dati risponda di 'no' a questa domanda. Se non voule "
+            "continuare e voule fare un' altra copia scelga 'annulla'."}
             .text(),
         MsgStyle::YesNoCancel | MsgStyle::Question, QString());
     if (answer == MsgResult::Yes) {
@@ -265,8 +268,8 @@ void frmTarifberechnung::enableCommands(bool enabled) {
     for (const char* key : {"ENTER", "F5", "F7"})
         if (QAction* action = buttons_.value(QString::fromLatin1(key)))
             action->setEnabled(enabled);
-    for (QWidget* control : std::initializer_list<QWidget*>{lstKrit, Check1, cmbGeselle, dtpDatum, txtKNRVon,
-                                                            txtKNRBis})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{lstKrit, Check1, cmbGeselle, dtpDatum, txtKNRVon, txtKNRBis})
         control->setEnabled(enabled);
 }
 
@@ -311,13 +314,13 @@ void frmTarifberechnung::calculate() {
     run_ = nullptr;
     enableCommands(true);
 
-    QString text = LangText{"Die Tarif-Berechnung wurde abgeschlossen!", "Il calcolo delle tariffe é stato terminato!"}
-                       .text();
+    QString text =
+        LangText{"Die Tarif-Berechnung wurde abgeschlossen!", "Il calcolo delle tariffe é stato terminato!"}
+            .text();
     if (Globales::AktuelleSprache != 1) {
         if (result.Abgebrochen)
-            text += QStringLiteral("\r\nAbgebrochen nach %1 von %2 Kunden.")
-                        .arg(result.Kunden.size())
-                        .arg(total);
+            text +=
+                QStringLiteral("\r\nAbgebrochen nach %1 von %2 Kunden.").arg(result.Kunden.size()).arg(total);
         QStringList failed;
         for (const TariffRun::CustomerResult& customer : result.Kunden)
             if (customer.Outcome == TariffOutcome::Failed)
@@ -326,7 +329,8 @@ void frmTarifberechnung::calculate() {
             text += QStringLiteral("\r\nNicht berechnet (Fehler), Tarifmonat unverändert: ") +
                     failed.join(QStringLiteral(", "));
         if (!result.LogText.isEmpty())
-            text += QStringLiteral("\r\nFolgende Probleme wurden dabei aufgezeichnet: \r\n\r\n") + result.LogText;
+            text +=
+                QStringLiteral("\r\nFolgende Probleme wurden dabei aufgezeichnet: \r\n\r\n") + result.LogText;
     }
     inform(text);
 }

@@ -53,7 +53,8 @@ TEST_F(CalculationDisplayTest, TheGridSumsEachLinesPricedMonthsAndTotalsTheAmoun
     EXPECT_EQ(model.headerData(7, Qt::Horizontal).toString(), "Einzelpreis");
     QStringList shown;
     Cents total;
-    WindowCatalog::registerWindow("frmSchnellFakturDisplay", WindowPresentation::Modal, [] { return new QDialog; });
+    WindowCatalog::registerWindow("frmSchnellFakturDisplay", WindowPresentation::Modal,
+                                  [] { return new QDialog; });
     interaction().answerDialog([&](QDialog& dialog) {
         auto* parent = qobject_cast<clsTarifberechnung*>(dialog.property("ParentObject").value<QObject*>());
         EXPECT_EQ(parent, &engine);
@@ -95,15 +96,17 @@ protected:
     QString months(qint64 customer) {
         QStringList values;
         for (int m = 1; m <= 12; ++m)
-            values << QString::number(
-                scalar(QStringLiteral("SELECT ZeitBedarf%1 FROM DS WHERE ID = %2").arg(m, 2, 10, QChar('0')).arg(customer))
-                    .toDouble());
+            values << QString::number(scalar(QStringLiteral("SELECT ZeitBedarf%1 FROM DS WHERE ID = %2")
+                                                 .arg(m, 2, 10, QChar('0'))
+                                                 .arg(customer))
+                                          .toDouble());
         return values.join(' ');
     }
     double detail(qint64 soll, int monat) {
-        return scalar(QStringLiteral("SELECT ZeitBedarf FROM DLSollDetail WHERE ID_DLSOLL = %1 AND Monat = %2")
-                          .arg(soll)
-                          .arg(monat))
+        return scalar(
+                   QStringLiteral("SELECT ZeitBedarf FROM DLSollDetail WHERE ID_DLSOLL = %1 AND Monat = %2")
+                       .arg(soll)
+                       .arg(monat))
             .toDouble();
     }
 };
@@ -116,11 +119,14 @@ TEST_F(TimeNeedTest, CallOutsMonthEntriesAndMonthlyTotalsFollowThePriceListsTime
     const qint64 customer = addCustomer("100", {{"ZeitBasis", 0.25}});
     const qint64 sweep = addPlan(customer, "1104", {{3, "K"}}, 1, 2020, {{"Z1", 2}});
     const qint64 other = addPlan(customer, "0500", {{3, "K"}, {7, "k"}}, 1, 2020, {{"Z1", 1}});
-    exec(QStringLiteral("UPDATE DLSollDetail SET ZeitBedarf = 3 WHERE ID_DLSOLL = %1 AND Monat = 7").arg(other));
-    const qint64 codes = addPlan(customer, "1104", {{5, "S"}, {6, "X"}, {8, "7"}}, 1, 2020, {{"Z1", 1}, {"lfdNr", 1}});
+    exec(QStringLiteral("UPDATE DLSollDetail SET ZeitBedarf = 3 WHERE ID_DLSOLL = %1 AND Monat = 7")
+             .arg(other));
+    const qint64 codes =
+        addPlan(customer, "1104", {{5, "S"}, {6, "X"}, {8, "7"}}, 1, 2020, {{"Z1", 1}, {"lfdNr", 1}});
     run(customer);
     EXPECT_DOUBLE_EQ(detail(sweep, 3), 1.8);
-    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT ZeitBedarf FROM DLSoll WHERE ID = %1").arg(sweep)).toDouble(), 0.9);
+    EXPECT_DOUBLE_EQ(
+        scalar(QStringLiteral("SELECT ZeitBedarf FROM DLSoll WHERE ID = %1").arg(sweep)).toDouble(), 0.9);
     EXPECT_DOUBLE_EQ(detail(codes, 5), 1.3); // 0.5 + 0.2 + (0.1 + 0.05) x 4
     EXPECT_DOUBLE_EQ(detail(codes, 6), 1);   // the code's own time alone
     EXPECT_DOUBLE_EQ(detail(codes, 8), 0);   // no code "7" in the price list

@@ -40,21 +40,65 @@ TEST_F(Engine, WienPricesEachMonthByItsBandCodeAndCustomer) {
     const Case cases[] = {
         {"1203", units, "K", {}, {}, {}, "1203/1/3:K 1x50.00=50.00 dt", ""},
         {"1303", units, "W", {}, {}, {}, "1303/1/3:W 1x46.00=46.00 dt", ""}, // surcharge 5 - 2 per unit
-        {"1403", {{"BerechnungAb", 1}, {"Preis1", 40}, {"Zuschlag1", 1.5}}, "W", {}, {}, {},
-         "1403/1/3:W 1x40.00=40.00 dt", ""}, // lowered surcharge not below 0
-        {"1503", units, "K", {{"Ortsklasse", 2}}, {}, {}, "1503/1/3:K 1x0.00=0.00 dt",
+        {"1403",
+         {{"BerechnungAb", 1}, {"Preis1", 40}, {"Zuschlag1", 1.5}},
+         "W",
+         {},
+         {},
+         {},
+         "1403/1/3:W 1x40.00=40.00 dt",
+         ""}, // lowered surcharge not below 0
+        {"1503",
+         units,
+         "K",
+         {{"Ortsklasse", 2}},
+         {},
+         {},
+         "1503/1/3:K 1x0.00=0.00 dt",
          "Leistung 1503 in Monat 3 hat Wert 0,00!\r\n"}, // class 2 has no price
         {"0510", {{"Preis1", 30}, {"Zuschlag1", 5}}, "K", {}, {}, {}, "0510/1/3:K 1x30.00=30.00 dt", ""},
         {"9990", {{"Preis1", 30}}, "K", {}, {}, {}, "9990/1/3:K 1x0.00=0.00 dt", ""},
-        {"2000", {{"Preis1", 0}}, "K", {}, {}, {}, "2000/1/3:K 1x0.00=0.00 dt",
+        {"2000",
+         {{"Preis1", 0}},
+         "K",
+         {},
+         {},
+         {},
+         "2000/1/3:K 1x0.00=0.00 dt",
          "Leistung 2000 in Monat 3 hat Wert 0,00!\r\n"},
-        {"0520", {{"Preis1", 80}, {"Rabatt", true}}, "K", {{"Pro", -10}}, {}, {}, "0520/1/3:K 1x80.00=72.00 -8.00 dt",
+        {"0520",
+         {{"Preis1", 80}, {"Rabatt", true}},
+         "K",
+         {{"Pro", -10}},
+         {},
+         {},
+         "0520/1/3:K 1x80.00=72.00 -8.00 dt",
          ""},
         {"0530", {{"Preis1", 80}, {"Rabatt", true}}, "K", {}, {}, {}, "0530/1/3:K 1x80.00=80.00 dt", ""},
-        {"0540", {{"Preis1", 80}}, "K", {}, {}, {{"Preis", 12.34}, {"Z1", 2}}, "0540/1/3:K 2x12.34=24.68 dt", ""},
-        {"0550", {{"Preis1", 30}}, "K", {}, {}, {{"Zuschlag", 1.5}, {"Rabatt", 0.5}},
-         "0550/1/3:K 1x30.00=31.00 +1.50 -0.50 dt", ""},
-        {"0560", {{"Preis1", 30}}, "K", {}, {{"ZuschlagProzent", 10}}, {}, "0560/1/3:K 1x30.00=33.00 +3.00 dt", ""},
+        {"0540",
+         {{"Preis1", 80}},
+         "K",
+         {},
+         {},
+         {{"Preis", 12.34}, {"Z1", 2}},
+         "0540/1/3:K 2x12.34=24.68 dt",
+         ""},
+        {"0550",
+         {{"Preis1", 30}},
+         "K",
+         {},
+         {},
+         {{"Zuschlag", 1.5}, {"Rabatt", 0.5}},
+         "0550/1/3:K 1x30.00=31.00 +1.50 -0.50 dt",
+         ""},
+        {"0560",
+         {{"Preis1", 30}},
+         "K",
+         {},
+         {{"ZuschlagProzent", 10}},
+         {},
+         "0560/1/3:K 1x30.00=33.00 +3.00 dt",
+         ""},
         {"0570", {}, "K", {}, {}, {}, "0570/1/3:K 1x0.00=0.00 d", ""}, // no entry: left unpriced
     };
     int knr = 100;
@@ -83,7 +127,11 @@ TEST_F(Engine, WienPricesPlannedMonthsByTheSameBandsInStoreMode) {
     const Case cases[] = {
         {"1203", units, "K", "1203/0/3 1x50.00=50.00", ""},
         {"1303", units, "W", "1303/0/3 1x46.00=46.00", ""},
-        {"1403", {{"BerechnungAb", 1}, {"Preis1", 40}, {"Zuschlag1", 1.5}}, "W", "1403/0/3 1x40.00=40.00", ""},
+        {"1403",
+         {{"BerechnungAb", 1}, {"Preis1", 40}, {"Zuschlag1", 1.5}},
+         "W",
+         "1403/0/3 1x40.00=40.00",
+         ""},
         {"0510", {{"Preis1", 30}, {"Zuschlag1", 5}}, "K", "0510/0/3 1x30.00=30.00", ""},
         {"9990", {{"Preis1", 30}}, "K", "9990/0/3 1x0.00=0.00", ""},
         {"2000", {{"Preis1", 0}}, "K", "2000/0/3 1x0.00=0.00", "Leistung 2000 in Monat 3 hat Wert 0,00!\r\n"},
@@ -113,7 +161,8 @@ TEST_F(Engine, CodesAddLinesOfTheirOwnAndDigitsASurchargeOnTheLastSweep) {
     addLine(digits, "1203", {{3, "K"}, {7, "3"}});
     EXPECT_TRUE(price(digits));
     // The "3" month: not done but calculated, its 30 % of 50.00 on a line of lfdNr 99.
-    EXPECT_EQ(rows(digits), "1203/1/3:K 1x50.00=50.00 dt | 1203/1/7:3 1x0.00=0.00 t | 1203/99/7:o 1x15.00=15.00 dt");
+    EXPECT_EQ(rows(digits),
+              "1203/1/3:K 1x50.00=50.00 dt | 1203/1/7:3 1x0.00=0.00 t | 1203/99/7:o 1x15.00=15.00 dt");
 
     const qint64 firstDigit = addCustomer("201");
     addLine(firstDigit, "1203", {{7, "0"}});
@@ -127,14 +176,18 @@ TEST_F(Engine, CodesAddLinesOfTheirOwnAndDigitsASurchargeOnTheLastSweep) {
     addLine(codes, "1203", {{5, "X"}}, {{"lfdNr", 2}}, {{"Z1", 2}});
     addLine(codes, "1203", {{6, "S"}}, {{"lfdNr", 3}});
     EXPECT_TRUE(price(codes));
-    EXPECT_EQ(rows(codes), "1203/1/5:X 1x0.00=0.00 t | 1203/2/5:X 2x0.00=0.00 t | 1203/3/6:S 1x50.00=50.00 dt | "
-                           "9992/0/5:o 3x5.00=15.00 dt | 9993/0/6:o 1x7.00=7.00 dt");
+    EXPECT_EQ(rows(codes),
+              "1203/1/5:X 1x0.00=0.00 t | 1203/2/5:X 2x0.00=0.00 t | 1203/3/6:S 1x50.00=50.00 dt | "
+              "9992/0/5:o 3x5.00=15.00 dt | 9993/0/6:o 1x7.00=7.00 dt");
 
     // A month row already invoiced is never changed.
     const qint64 invoiced = addCustomer("203");
     const qint64 header = addPerformed(invoiced, "9992", {{"lfdNr", 0}, {"Gruppe", 9}});
     addPerformedMonth(header, 2026, 5, "o",
-                      {{"Durchgefuehrt", true}, {"Tarifberechnet", true}, {"Fakturiert", true}, {"Preis", 99},
+                      {{"Durchgefuehrt", true},
+                       {"Tarifberechnet", true},
+                       {"Fakturiert", true},
+                       {"Preis", 99},
                        {"Betrag", 99}});
     addLine(invoiced, "1203", {{5, "X"}});
     EXPECT_TRUE(price(invoiced));
@@ -152,21 +205,25 @@ TEST_F(Engine, StoreRunsReplaceTheCustomersLinesAndApplyTheWienMinimumOverTheWho
     };
     const Case cases[] = {
         {4, 25, 1, 12, "9995/0/1 4x30.00=120.00"}, // 100.00 below 4 x 30.00
-        {4, 32.5, 1, 12, "0510/0/1 1x32.50=32.50 | 0510/0/2 1x32.50=32.50 | 0510/0/3 1x32.50=32.50 | "
-                         "0510/0/4 1x32.50=32.50"},
-        {4, 25, 1, 6, "0510/0/1 1x25.00=25.00 | 0510/0/2 1x25.00=25.00 | 0510/0/3 1x25.00=25.00 | "
-                      "0510/0/4 1x25.00=25.00"},
+        {4, 32.5, 1, 12,
+         "0510/0/1 1x32.50=32.50 | 0510/0/2 1x32.50=32.50 | 0510/0/3 1x32.50=32.50 | "
+         "0510/0/4 1x32.50=32.50"},
+        {4, 25, 1, 6,
+         "0510/0/1 1x25.00=25.00 | 0510/0/2 1x25.00=25.00 | 0510/0/3 1x25.00=25.00 | "
+         "0510/0/4 1x25.00=25.00"},
         {3, 1, 1, 12, "9995/0/1 3x40.00=120.00"},
         {0, 1, 1, 12, "9995/0/1 1x120.00=120.00"},
     };
     const qint64 other = addCustomer("999");
-    exec(QStringLiteral("INSERT INTO DLSollPauschal (KundenNr, LNR, Betrag) VALUES (%1, '0100', 5);").arg(other));
+    exec(QStringLiteral("INSERT INTO DLSollPauschal (KundenNr, LNR, Betrag) VALUES (%1, '0100', 5);")
+             .arg(other));
     int knr = 300;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         const qint64 customer = addCustomer(QString::number(++knr), {{"AnzAkonto", c.anzAkonto}});
         addPlan(customer, "0510", {{1, "K"}, {2, "K"}, {3, "K"}, {4, "K"}}, 1, 2020, {{"Preis", c.preis}});
-        exec(QStringLiteral("INSERT INTO DLSollPauschal (KundenNr, LNR, Betrag) VALUES (%1, '0200', 5);").arg(customer));
+        exec(QStringLiteral("INSERT INTO DLSollPauschal (KundenNr, LNR, Betrag) VALUES (%1, '0200', 5);")
+                 .arg(customer));
         EXPECT_TRUE(price(customer, false, c.von, c.bis));
         EXPECT_EQ(stored(customer), c.expected);
     }
@@ -195,13 +252,15 @@ TEST_F(Engine, NothingToPriceAndStatesWithoutRulesWriteNothing) {
     EXPECT_EQ(outcome, TariffOutcome::NothingToPrice);
 
     const qint64 empty = addCustomer("501");
-    exec(QStringLiteral("INSERT INTO DLSollPauschal (KundenNr, LNR, Betrag) VALUES (%1, '0200', 5);").arg(empty));
+    exec(QStringLiteral("INSERT INTO DLSollPauschal (KundenNr, LNR, Betrag) VALUES (%1, '0200', 5);")
+             .arg(empty));
     EXPECT_TRUE(price(empty, false));
     EXPECT_EQ(stored(empty), "");
 
     const qint64 open = addCustomer("502");
     addLine(open, "0510", {{3, "K"}});
-    exec(QStringLiteral("INSERT INTO DLSollPauschal (KundenNr, LNR, Betrag) VALUES (%1, '0200', 5);").arg(open));
+    exec(QStringLiteral("INSERT INTO DLSollPauschal (KundenNr, LNR, Betrag) VALUES (%1, '0200', 5);")
+             .arg(open));
     for (auto [land, bundesland] : {std::pair{0, 2}, {0, 12}, {1, 3}}) {
         setRegion(land, bundesland);
         EXPECT_FALSE(price(open));
@@ -235,8 +294,9 @@ TEST_F(Engine, MonthsAreClampedAndEarlierYearsArePricedUnlessOnlyThisYearIsAsked
     engine.NurDiesesJahr(false);
     EXPECT_EQ(engine.BerechneTarifFuerEinenKunden(0, 0), -1);
     // November of the year before too; month 0 and months after May not.
-    EXPECT_EQ(scalar("SELECT Count(*) & '/' & Sum(Monat) FROM DLIstDetail WHERE Tarifberechnet = True").toString(),
-              "2/14");
+    EXPECT_EQ(
+        scalar("SELECT Count(*) & '/' & Sum(Monat) FROM DLIstDetail WHERE Tarifberechnet = True").toString(),
+        "2/14");
 }
 
 TEST_F(Engine, DependantsArePricedWithTheMainCustomersDiscountInOneCall) {

@@ -12,18 +12,20 @@ protected:
     Run() { addEntry("0510", {{"Preis1", 25}}); }
 
     qint64 customer(const QString& knr, const QVariantMap& columns = {}) {
-        QVariantMap values{{"AbrechArt", 0}, {"NichtAbrechnen", false}, {"TarifberJahr", 2025},
-                           {"TarifberMonat", 12}};
+        QVariantMap values{
+            {"AbrechArt", 0}, {"NichtAbrechnen", false}, {"TarifberJahr", 2025}, {"TarifberMonat", 12}};
         for (auto it = columns.cbegin(); it != columns.cend(); ++it)
             values.insert(it.key(), it.value());
         return addCustomer(knr, values);
     }
-    TariffRun::Result run(const QDate& bis, const QString& von = "[Erster]", const QString& bisKnr = "[Letzter]") {
+    TariffRun::Result run(const QDate& bis, const QString& von = "[Erster]",
+                          const QString& bisKnr = "[Letzter]") {
         TariffRun tariffRun(*db);
         return tariffRun.Run({.KNRVon = von, .KNRBis = bisKnr, .BisMonat = bis});
     }
     QString tariffMonth(qint64 id) {
-        return scalar(QStringLiteral("SELECT TarifberJahr & '/' & TarifberMonat FROM DS WHERE ID = %1").arg(id))
+        return scalar(
+                   QStringLiteral("SELECT TarifberJahr & '/' & TarifberMonat FROM DS WHERE ID = %1").arg(id))
             .toString();
     }
 };
@@ -37,13 +39,17 @@ TEST_F(Run, TheTariffMonthFollowsWhatThePricingDid) {
         const char* expected;
     };
     const Case cases[] = {
-        {"01", {}, true, 5, "2026/5"},                                   // priced
-        {"02", {}, false, 5, "2025/12"},                                 // nothing to price
-        {"03", {}, false, 12, "2026/12"},                                // nothing, but December
-        {"04", {{"Grossrechnung", true}}, false, 5, "2026/5"},           // collective invoice: forward
-        {"05", {{"HauptNeben", true}, {"TarifberJahr", 2026}, {"TarifberMonat", 8}}, false, 5, "2026/8"}, // never back
+        {"01", {}, true, 5, "2026/5"},                         // priced
+        {"02", {}, false, 5, "2025/12"},                       // nothing to price
+        {"03", {}, false, 12, "2026/12"},                      // nothing, but December
+        {"04", {{"Grossrechnung", true}}, false, 5, "2026/5"}, // collective invoice: forward
+        {"05",
+         {{"HauptNeben", true}, {"TarifberJahr", 2026}, {"TarifberMonat", 8}},
+         false,
+         5,
+         "2026/8"},                                                                  // never back
         {"06", {{"HauptNeben", true}, {"AbhaengigVon", "01"}}, false, 5, "2025/12"}, // a dependant
-        {"07", {{"AbrechArt", 1}}, true, 5, "2025/12"},                  // not billed in detail: not selected
+        {"07", {{"AbrechArt", 1}}, true, 5, "2025/12"}, // not billed in detail: not selected
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.knr);
@@ -64,9 +70,10 @@ TEST_F(Run, AFailingCustomerIsRolledBackReportedAndKeepsItsTariffMonth) {
     const qint64 line = addLine(failing, "0510", {{3, "K"}, {4, "K"}});
     addLine(last, "0510", {{3, "K"}});
     // The second write of the customer fails.
-    RunRawSql(QStringLiteral("CREATE TRIGGER FailSecond BEFORE UPDATE ON DLIstDetail WHEN OLD.ID_DLIst = %1 AND "
-                             "OLD.Monat = 4 BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;")
-                  .arg(line));
+    RunRawSql(
+        QStringLiteral("CREATE TRIGGER FailSecond BEFORE UPDATE ON DLIstDetail WHEN OLD.ID_DLIst = %1 AND "
+                       "OLD.Monat = 4 BEGIN SELECT RAISE(ABORT, 'Schreibfehler'); END;")
+            .arg(line));
     TariffRun tariffRun(*db);
     QStringList errors;
     QObject::connect(&tariffRun, &TariffRun::Fehler,
@@ -104,8 +111,9 @@ TEST_F(Run, PricingAgainAfterTheMarksWereClearedChargesOnce) {
     addLine(id, "0510", {{3, "S"}, {6, "2"}, {9, "K"}});
     run(QDate(2026, 12, 1));
     const QString once = rows(id);
-    EXPECT_EQ(once, "0510/1/3:S 1x25.00=25.00 dt | 0510/1/6:2 1x25.00=25.00 dt | 0510/1/9:K 1x25.00=25.00 dt | "
-                    "0510/99/6:o 1x5.00=5.00 dt | 9993/0/3:o 1x7.00=7.00 dt");
+    EXPECT_EQ(once,
+              "0510/1/3:S 1x25.00=25.00 dt | 0510/1/6:2 1x25.00=25.00 dt | 0510/1/9:K 1x25.00=25.00 dt | "
+              "0510/99/6:o 1x5.00=5.00 dt | 9993/0/3:o 1x7.00=7.00 dt");
     clsDL_Ist(*db).SetTarifberechnet(1, 2026, id); // months after January lose the mark
     EXPECT_EQ(count("DLIstDetail", "Tarifberechnet = True"), 0);
     run(QDate(2026, 12, 1));

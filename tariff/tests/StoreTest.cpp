@@ -9,9 +9,10 @@ class Store : public TariffFixture {
 protected:
     void line(qint64 kunde, qint64 soll, const QString& lnr, int monat, double menge, double betrag,
               double gebuehr = 0, int jahr = 2026) {
-        exec(QStringLiteral("INSERT INTO DLSollPauschal (DLSoll_ID, KundenNr, Gruppe, LNR, lfdNr, Menge, Anzahl, "
-                            "Preis, Betrag, Hauptgebuehr, Zuschlag, Rabatt, Monat, Jahr, Geselle, Bauart) "
-                            "VALUES (%1, %2, 1, '%3', 0, %4, 1, %5, %5, %6, 0, 0, %7, %8, 0, 0);")
+        exec(QStringLiteral(
+                 "INSERT INTO DLSollPauschal (DLSoll_ID, KundenNr, Gruppe, LNR, lfdNr, Menge, Anzahl, "
+                 "Preis, Betrag, Hauptgebuehr, Zuschlag, Rabatt, Monat, Jahr, Geselle, Bauart) "
+                 "VALUES (%1, %2, 1, '%3', 0, %4, 1, %5, %5, %6, 0, 0, %7, %8, 0, 0);")
                  .arg(soll)
                  .arg(kunde)
                  .arg(lnr)
@@ -40,8 +41,8 @@ TEST_F(Store, GrossValuesSumRoundedLinesAndAddVatForNetPrices) {
     line(1, 8, "1020", 3, 4, 10, 2.5);
     clsDLSollPauschal store;
     EXPECT_EQ(store.LeistungWertBrutto(7, 3, 2026), Cents::fromCents(1801)); // 15.01 + 20 %
-    EXPECT_EQ(store.EinzelPreis(), Cents::fromCents(901));                    // per the last line's quantity 2
-    EXPECT_EQ(store.LeistungMonatBrutto(1, 3), Cents::fromCents(3301));       // (15.01 + 12.50) + 20 %
+    EXPECT_EQ(store.EinzelPreis(), Cents::fromCents(901));                   // per the last line's quantity 2
+    EXPECT_EQ(store.LeistungMonatBrutto(1, 3), Cents::fromCents(3301));      // (15.01 + 12.50) + 20 %
     EXPECT_EQ(store.LeistungWertBruttoNurDLSOLL(8, 0), Cents::fromCents(1500));
     EXPECT_EQ(store.EinzelPreis(), Cents::fromCents(375));
     EXPECT_EQ(store.LeistungMonatBrutto(1, 4), Cents());

@@ -26,8 +26,9 @@ protected:
         return window;
     }
     qint64 customer(const QString& knr) {
-        return addCustomer(knr, {{"AbrechArt", 0}, {"NichtAbrechnen", false}, {"TarifberJahr", 2025},
-                                 {"TarifberMonat", 12}});
+        return addCustomer(
+            knr,
+            {{"AbrechArt", 0}, {"NichtAbrechnen", false}, {"TarifberJahr", 2025}, {"TarifberMonat", 12}});
     }
 };
 
@@ -66,9 +67,10 @@ TEST_F(RunWindow, ARunAsksForTheBackupOncePricesAndSummarises) {
     EXPECT_TRUE(shown.at(1).startsWith("Fehler in Tarifberechnung!\r\n"));
     EXPECT_TRUE(shown.at(2).startsWith("Die Tarif-Berechnung wurde abgeschlossen!"));
     EXPECT_TRUE(shown.at(2).contains("Nicht berechnet (Fehler), Tarifmonat unverändert: 200"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT TarifberJahr & '/' & TarifberMonat FROM DS WHERE ID = %1").arg(first))
-                  .toString(),
-              "2026/4");
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT TarifberJahr & '/' & TarifberMonat FROM DS WHERE ID = %1").arg(first))
+            .toString(),
+        "2026/4");
 
     interaction().clear();
     window->button("ENTER")->trigger(); // no second backup question
@@ -84,10 +86,11 @@ TEST_F(RunWindow, CountingTellsHowManyCustomersTheSelectionHolds) {
     window->press("F7");
     window->txtKNRVon->setText("300");
     window->press("F7");
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList({"Sie haben 2 Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen.",
-                           "Sie haben keine Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen! "
-                           "Die Tarifberechnung wurde NICHT durchgeführt!"}));
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList({"Sie haben 2 Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen.",
+                     "Sie haben keine Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen! "
+                     "Die Tarifberechnung wurde NICHT durchgeführt!"}));
 }
 
 } // namespace

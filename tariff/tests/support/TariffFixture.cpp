@@ -32,11 +32,12 @@ qint64 TariffFixture::addLine(qint64 customer, const QString& lnr, const QMap<in
 
 QString TariffFixture::rows(qint64 customer) {
     RecordsetPtr r = db->GetConnection().Execute(
-        QStringLiteral("SELECT DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.Monat, DLIstDetail.IstVorgabe, DLIstDetail.Z1, "
-                       "DLIstDetail.Preis, DLIstDetail.Betrag, DLIstDetail.Zuschlag, DLIstDetail.Rabatt, "
-                       "DLIstDetail.Durchgefuehrt, DLIstDetail.Tarifberechnet, DLIstDetail.Fakturiert "
-                       "FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = %1 "
-                       "ORDER BY DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.Jahr, DLIstDetail.Monat;")
+        QStringLiteral(
+            "SELECT DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.Monat, DLIstDetail.IstVorgabe, DLIstDetail.Z1, "
+            "DLIstDetail.Preis, DLIstDetail.Betrag, DLIstDetail.Zuschlag, DLIstDetail.Rabatt, "
+            "DLIstDetail.Durchgefuehrt, DLIstDetail.Tarifberechnet, DLIstDetail.Fakturiert "
+            "FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = %1 "
+            "ORDER BY DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.Jahr, DLIstDetail.Monat;")
             .arg(customer));
     QStringList items;
     for (; !r->Eof(); r->MoveNext()) {
@@ -58,8 +59,9 @@ QString TariffFixture::rows(qint64 customer) {
 
 QString TariffFixture::stored(qint64 customer) {
     RecordsetPtr r = db->GetConnection().Execute(
-        QStringLiteral("SELECT LNR, lfdNr, Monat, Menge, Preis, Betrag FROM DLSollPauschal WHERE KundenNr = %1 "
-                       "ORDER BY LNR, lfdNr, Monat;")
+        QStringLiteral(
+            "SELECT LNR, lfdNr, Monat, Menge, Preis, Betrag FROM DLSollPauschal WHERE KundenNr = %1 "
+            "ORDER BY LNR, lfdNr, Monat;")
             .arg(customer));
     QStringList items;
     for (; !r->Eof(); r->MoveNext())
