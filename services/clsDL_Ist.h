@@ -45,6 +45,7 @@ public:
         int Gruppe = 0;
         qint64 Bauart = 0;
         double Menge = 0; // stored in Z1
+        std::optional<double> MEN{}; // the tariff's quantity column, when given
         Cents Preis{};
         Cents Betrag{};
         Cents Zuschlag{};

@@ -164,6 +164,7 @@ qint64 TariffContext::SchreibeDLIstKopf(const Kopf& kopf) {
                               .Gruppe = kopf.Gruppe,
                               .Bauart = kopf.Bauart,
                               .Menge = static_cast<double>(kopf.MEN),
+                              .MEN = static_cast<double>(kopf.MEN),
                               .Preis = kopf.Preis,
                               .Betrag = kopf.Betrag,
                               .Zuschlag = kopf.Zuschlag,

@@ -176,6 +176,8 @@ TEST_F(Engine, CodesAddLinesOfTheirOwnAndDigitsASurchargeOnTheLastSweep) {
     addLine(codes, "1203", {{5, "X"}}, {{"lfdNr", 2}}, {{"Z1", 2}});
     addLine(codes, "1203", {{6, "S"}}, {{"lfdNr", 3}});
     EXPECT_TRUE(price(codes));
+    // The header carries the quantity of the last line written to it.
+    EXPECT_EQ(scalar("SELECT MEN FROM DLIst WHERE LNRNr = '9992'").toInt(), 2);
     EXPECT_EQ(rows(codes),
               "1203/1/5:X 1x0.00=0.00 t | 1203/2/5:X 2x0.00=0.00 t | 1203/3/6:S 1x50.00=50.00 dt | "
               "9992/0/5:o 3x5.00=15.00 dt | 9993/0/6:o 1x7.00=7.00 dt");
