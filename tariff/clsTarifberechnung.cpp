@@ -28,10 +28,8 @@ constexpr int kWien = 1;
 } // namespace
 
 clsTarifberechnung::clsTarifberechnung(QObject* parent)
-    : QObject(parent), ownDb_(std::make_unique<clsDatabase>()), db_(ownDb_.get()),
-      wien_(std::make_unique<WienRules>()), display_(std::make_unique<CalculationDisplay>()) {
-    initialise();
-}
+    : QObject(parent), wien_(std::make_unique<WienRules>()),
+      display_(std::make_unique<CalculationDisplay>()) {}
 
 clsTarifberechnung::~clsTarifberechnung() = default;
 
@@ -40,10 +38,27 @@ void clsTarifberechnung::Database(clsDatabase& database) {
     store_.reset();
     ownDb_.reset();
     db_ = &database;
+    kundeId_ = -1;
+    permanent_ = true;
+    verwendeSoll_ = false;
+    nurDiesesJahr_ = false;
+    barzahler_ = false;
     initialise();
 }
 
+// A caller that hands its database in before anything else never makes the
+// engine open one of its own.
+TariffContext& clsTarifberechnung::context() {
+    if (!context_)
+        initialise();
+    return *context_;
+}
+
 void clsTarifberechnung::initialise() {
+    if (!db_) {
+        ownDb_ = std::make_unique<clsDatabase>();
+        db_ = ownDb_.get();
+    }
     store_ = std::make_unique<clsDLSollPauschal>(*db_);
     context_ = std::make_unique<TariffContext>(*db_, *store_);
     clsFS fs(*db_);
@@ -55,14 +70,10 @@ void clsTarifberechnung::initialise() {
     const std::optional<Field> fee = fs.FeldByName(QStringLiteral("HauptGebuehr"));
     c.HauptFaktor = fee && !fee->Value.isNull() ? fee->Value.toDouble() / 100.0 : 0;
     c.progress = [this](int percent) { emit TarifFortschritt(percent); };
-    kundeId_ = -1;
-    permanent_ = true;
-    verwendeSoll_ = false;
-    nurDiesesJahr_ = false;
-    barzahler_ = false;
 }
 
 clsDLSollPauschal& clsTarifberechnung::DLSollPauschal() {
+    context();
     return *store_;
 }
 
@@ -71,53 +82,53 @@ void clsTarifberechnung::KundeID(long id) {
 }
 
 void clsTarifberechnung::MonatVon(int monat) {
-    context_->MonatVon = std::clamp(monat, 1, 12);
+    context().MonatVon = std::clamp(monat, 1, 12);
 }
 
 void clsTarifberechnung::MonatBis(int monat) {
-    context_->MonatBis = std::clamp(monat, 1, 12);
+    context().MonatBis = std::clamp(monat, 1, 12);
 }
 
-int clsTarifberechnung::MonatVon() const {
-    return context_->MonatVon;
+int clsTarifberechnung::MonatVon() {
+    return context().MonatVon;
 }
 
-int clsTarifberechnung::MonatBis() const {
-    return context_->MonatBis;
+int clsTarifberechnung::MonatBis() {
+    return context().MonatBis;
 }
 
-QString clsTarifberechnung::LogText() const {
-    return context_->log();
+QString clsTarifberechnung::LogText() {
+    return context().log();
 }
 
 void clsTarifberechnung::Jahr(int jahr) {
-    context_->Jahr = jahr;
+    context().Jahr = jahr;
 }
 
-int clsTarifberechnung::Jahr() const {
-    return context_->Jahr;
+int clsTarifberechnung::Jahr() {
+    return context().Jahr;
 }
 
 void clsTarifberechnung::Geselle(long id) {
-    context_->Geselle = id;
+    context().Geselle = id;
 }
 
 void clsTarifberechnung::UseGeselleAlways(bool value) {
-    context_->UseGeselleAlways = value;
+    context().UseGeselleAlways = value;
 }
 
 void clsTarifberechnung::Land(int land) {
-    context_->Land = land;
+    context().Land = land;
 }
 
 void clsTarifberechnung::Bundesland(long bundesland) {
-    context_->Bundesland = bundesland;
+    context().Bundesland = bundesland;
 }
 
 // Land 0 and Bundesland 1. Vorarlberg (2) has no tariff rules; the rules of
 // the other states are not in this program yet.
-TariffRuleSet* clsTarifberechnung::ruleSet() const {
-    if (context_->Land == 0 && context_->Bundesland == kWien)
+TariffRuleSet* clsTarifberechnung::ruleSet() {
+    if (context().Land == 0 && context().Bundesland == kWien)
         return wien_.get();
     return nullptr;
 }
@@ -195,7 +206,7 @@ QList<TariffLine> readLines(const RecordsetPtr& rows, std::optional<int> dueIn =
 } // namespace
 
 QList<TariffLine> clsTarifberechnung::readPermanentLines() {
-    const TariffContext& c = *context_;
+    const TariffContext& c = context();
     const QString year = SqlValue::Whole(c.Jahr);
     const QString months = QStringLiteral("DLIstDetail.Monat BETWEEN ") + SqlValue::Whole(c.MonatVon) +
                            QStringLiteral(" AND ") + SqlValue::Whole(c.MonatBis);
@@ -223,7 +234,7 @@ QList<TariffLine> clsTarifberechnung::readPermanentLines() {
 }
 
 QList<TariffLine> clsTarifberechnung::readStoreLines() {
-    const TariffContext& c = *context_;
+    const TariffContext& c = context();
     const QString customer = SqlValue::Whole(c.KundeID);
     const QString months =
         SqlValue::Whole(c.MonatVon) + QStringLiteral(" AND ") + SqlValue::Whole(c.MonatBis);
@@ -263,7 +274,7 @@ TariffOutcome clsTarifberechnung::priceOne() {
     TariffRuleSet* rules = ruleSet();
     if (!rules)
         return TariffOutcome::NothingToPrice;
-    TariffContext& c = *context_;
+    TariffContext& c = context();
     if (!permanent_)
         return rules->store(c, readStoreLines());
     QList<TariffLine> lines = readPermanentLines();
@@ -289,11 +300,11 @@ TariffOutcome clsTarifberechnung::priceCustomer(bool withDependants) {
         fail(AppError(5, QStringLiteral("Es ist kein Kunde gewählt."), QStringLiteral("clsTarifberechnung")));
         return TariffOutcome::Failed;
     }
-    // Heads only: only the rules of Tirol know that kind of store run.
     try {
+        TariffContext& c = context();
         Connection& connection = db_->GetConnection();
         TransactionScope transaction(connection);
-        context_->readCustomer(kundeId_);
+        c.readCustomer(kundeId_);
         const TariffOutcome outcome = priceOne();
         if (withDependants) {
             QList<qint64> dependants;
@@ -305,7 +316,7 @@ TariffOutcome clsTarifberechnung::priceCustomer(bool withDependants) {
             for (qint64 id : std::as_const(dependants)) {
                 // The main customer's location class, discount and journeyman stay.
                 kundeId_ = id;
-                context_->KundeID = id;
+                c.KundeID = id;
                 priceOne();
             }
         }
@@ -336,6 +347,7 @@ int clsTarifberechnung::BerechneTarifFuerEinenKunden(int nurKopf, int /*kleinbuc
 
 bool clsTarifberechnung::DisplayBerechnung() {
     try {
+        context();
         display_->read(*db_, kundeId_);
     } catch (const AppError& error) {
         fail(error);
@@ -357,7 +369,7 @@ bool clsTarifberechnung::DisplayBerechnung() {
     clsFS fs(*db_);
     dialog->setProperty("UserCodePirkhoff", fs.IsUserCode(65));
     dialog->setProperty("Barzahler", barzahler_);
-    dialog->setProperty("Geselle", QVariant::fromValue<qint64>(context_->Geselle));
+    dialog->setProperty("Geselle", QVariant::fromValue<qint64>(context().Geselle));
     dialog->setProperty("KundeID", QVariant::fromValue<qint64>(kundeId_));
     dialog->setProperty("MwSt", fs.Mehrwertsteuer());
     dialog->setProperty("BruttoTarif", fs.BruttoTarif());
@@ -385,7 +397,8 @@ Cents clsTarifberechnung::Gesamtbetrag() const {
 
 int clsTarifberechnung::BerechneZeitBedarf() {
     try {
-        TimeNeed::Calculate(*db_, *context_, kundeId_);
+        TariffContext& c = context();
+        TimeNeed::Calculate(*db_, c, kundeId_);
     } catch (const AppError& error) {
         fail(error);
     }

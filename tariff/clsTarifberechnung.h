@@ -49,12 +49,12 @@ public:
     long KundeID() const { return kundeId_; }
     void MonatVon(int monat);
     void MonatBis(int monat);
-    int MonatVon() const;
-    int MonatBis() const;
+    int MonatVon();
+    int MonatBis();
     void NurDiesesJahr(bool value) { nurDiesesJahr_ = value; }
-    QString LogText() const;
+    QString LogText();
     void Jahr(int jahr);
-    int Jahr() const;
+    int Jahr();
     void Permanent(bool value) { permanent_ = value; }
     void VerwendeSoll(bool value) { verwendeSoll_ = value; }
     void Geselle(long id);
@@ -98,7 +98,8 @@ signals:
 
 private:
     void initialise();
-    TariffRuleSet* ruleSet() const;
+    TariffContext& context();
+    TariffRuleSet* ruleSet();
     QList<TariffLine> readPermanentLines();
     QList<TariffLine> readStoreLines();
     TariffOutcome priceOne();

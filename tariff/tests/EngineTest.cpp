@@ -1,5 +1,6 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "services/tests/support/RawSql.h"
 #include "tariff/clsTarifberechnung.h"
 #include "tariff/tests/support/TariffFixture.h"
 
@@ -344,19 +345,26 @@ TEST_F(Engine, AnErrorRollsTheCustomerWithItsDependantsBack) {
 namespace {
 
 // What a program without windows does: the engine on a company database
-// opened by its path.
+// opened by its path, which need not be the current company's.
 TEST_F(Engine, PricesOnADatabaseOpenedByPath) {
     addEntry("0510", {{"Preis1", 25}});
     const qint64 customer = addCustomer("900");
     addLine(customer, "0510", {{3, "K"}});
-    clsDatabase byPath(clsDatabase::CurrentCompanyDatabasePath());
+    const QString other = env.file("Rv710099.db");
+    RunRawSql(QStringLiteral("VACUUM INTO '%1';").arg(other));
+    clsDatabase byPath(other);
     clsTarifberechnung engine;
     engine.Database(byPath);
     engine.Jahr(2026);
     engine.KundeID(customer);
     EXPECT_EQ(engine.BerechneTarifFuerEinenKunden(0, 0), -1);
     EXPECT_EQ(engine.lastOutcome(), TariffOutcome::Priced);
-    EXPECT_EQ(rows(customer), "0510/1/3:K 1x25.00=25.00 dt");
+    EXPECT_EQ(byPath.GetConnection()
+                  .Execute("SELECT Count(*) FROM DLIstDetail WHERE Tarifberechnet = True AND Betrag = 25")
+                  ->Value(0)
+                  .toInt(),
+              1);
+    EXPECT_EQ(rows(customer), "0510/1/3:K 1x0.00=0.00 d"); // the current company's is left alone
     EXPECT_TRUE(interaction().messageTexts().isEmpty());
 }
 
