@@ -6,6 +6,7 @@
 #include "ledger/Install.h"
 #include "pricelist/Install.h"
 #include "services/Install.h"
+#include "tariff/Install.h"
 #include "reference/Install.h"
 #include "reports/Install.h"
 #include "shell/ShellWindows.h"
@@ -20,6 +21,7 @@ void InstallAll() {
     installations::install();
     pricelist::install();
     services::install();
+    tariff::install();
     ledger::install();
     ShellWindows::install();
 }
