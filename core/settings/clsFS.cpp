@@ -318,6 +318,34 @@ clsFS::DrawnNumber clsFS::DecrementJournalNummer() {
     return drawReported(QStringLiteral("JournalSeite"), pageBack);
 }
 
+bool clsFS::GiveBackJournalNummer(qint32 number) {
+    Connection& connection = db_->GetConnection();
+    try {
+        connection.BeginTrans();
+        long changed = 0;
+        connection.Execute(QStringLiteral("UPDATE FS SET JournalSeite = %1 WHERE JournalSeite = %2")
+                               .arg(qint64(number) - 1)
+                               .arg(number),
+                           &changed);
+        connection.CommitTrans();
+        if (changed > 0)
+            for (Field& field : row_)
+                if (field.Name.compare(QLatin1String("JournalSeite"), Qt::CaseInsensitive) == 0)
+                    field.Value = qint64(number) - 1;
+        return changed > 0;
+    } catch (const AppError& error) {
+        if (connection.TransactionInProgress()) {
+            try {
+                connection.RollbackTrans();
+            } catch (const AppError&) {
+                // the error that made the give-back fail is the one to report
+            }
+        }
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
 clsFS::DrawnNumber clsFS::IncrementJournalZeile() {
     return drawReported(QStringLiteral("JournalZeile"), plusOne);
 }
