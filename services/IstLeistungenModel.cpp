@@ -9,8 +9,8 @@
 
 namespace {
 
-const QString kAmountPattern = QStringLiteral("#,##0.00;-#,##0.00; ; ");
-const QString kQuantityPattern = QStringLiteral("#,##0;-#,##0; ;");
+const QString kSumPattern = QStringLiteral("#,##0.00;-#,##0.00; ; ");
+const QString kSumQuantityPattern = QStringLiteral("#,##0;-#,##0; ;");
 
 const clsIstLeistung::Summe& blockOf(const clsIstLeistung& line, int column) {
     if (column <= 27)
@@ -25,15 +25,15 @@ const clsIstLeistung::Summe& blockOf(const clsIstLeistung& line, int column) {
 QVariant sumCell(const clsIstLeistung::Summe& sum, int measure) {
     switch (measure) {
     case 0:
-        return Globales::Format(sum.Preis.toDouble(), kAmountPattern);
+        return Globales::Format(sum.Preis.toDouble(), kSumPattern);
     case 1:
-        return Globales::Format(sum.Menge, kQuantityPattern);
+        return Globales::Format(sum.Menge, kSumQuantityPattern);
     case 2:
-        return Globales::Format(sum.Zuschlag.toDouble(), kAmountPattern);
+        return Globales::Format(sum.Zuschlag.toDouble(), kSumPattern);
     case 3:
-        return Globales::Format(sum.Rabatt.toDouble(), kAmountPattern);
+        return Globales::Format(sum.Rabatt.toDouble(), kSumPattern);
     default:
-        return Globales::Format(sum.Betrag.toDouble(), kAmountPattern);
+        return Globales::Format(sum.Betrag.toDouble(), kSumPattern);
     }
 }
 

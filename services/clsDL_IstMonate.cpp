@@ -520,10 +520,12 @@ bool clsDL_Ist::Bearbeitbar(int spalte, qint64 id) const {
         return false;
     if (spalte >= 11 && spalte <= 22 && MonatGesperrt(id, spalte - 10))
         return false;
-    if (spalte >= tarifberechnetBis_ + 10 && spalte <= 22)
-        return true;
+    // The billed period first: a month that is both billed and the last
+    // tariff-calculated one stays closed, as the detail panel is.
     if (spalte >= 11 && spalte <= fakturiertBis_ + 10)
         return abrechnungsart_ == 2;
+    if (spalte >= tarifberechnetBis_ + 10 && spalte <= 22)
+        return true;
     if (spalte >= 23 && spalte <= 42)
         return false;
     return true;

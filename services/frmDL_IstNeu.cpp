@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kHelpTopic = 270;
+constexpr int kNewServiceHelpTopic = 270;
 
 const LangText kNoTypes{
     "Sie haben keine Bauarten angelegt. Sie können daher keine neuen Leistungen erfassen. Bitte legen Sie "
@@ -65,7 +65,7 @@ QComboBox* list(QWidget* parent, const char* name) {
 frmDL_IstNeu::frmDL_IstNeu(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmDL_IstNeu"));
     setWindowTitle(LangText{"Neue IST-Leistung hinzufügen", "nouvi prestazioni rese"}.text());
-    Globales::SetHelpTopic(this, kHelpTopic);
+    Globales::SetHelpTopic(this, kNewServiceHelpTopic);
     auto* toolbar = new QToolBar(this);
     buttons_ = Globales::AddKeyButtons(toolbar, this, {{"ENTER", "Zurück und Speichern"}, {"ESC", "Abbrechen"}},
                                        [this](const QString& key) { press(key); });

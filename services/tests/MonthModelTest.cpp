@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kYear = 2026;
+constexpr int kModelYear = 2026;
 
 // One customer with two lines of the year: 1010 with month 0 and months 1 to
 // 4 in every processing state, 2020 with months 5 and 6 by two journeymen.
@@ -18,27 +18,27 @@ protected:
         hans = scalar("SELECT ID FROM GS WHERE Geselle_Nummer = 1").toLongLong();
         sepp = scalar("SELECT ID FROM GS WHERE Geselle_Nummer = 2").toLongLong();
         sweep = addPerformed(customer, "1010", {{"Gruppe", 1}, {"lfdNr", 0}, {"Z1", 2}});
-        addPerformedMonth(sweep, kYear, 0, "o");
+        addPerformedMonth(sweep, kModelYear, 0, "o");
         auto done = [](double betrag, double rabatt, double zuschlag, int z1, bool tarif, bool fakt) {
             return QVariantMap{{"Durchgefuehrt", true}, {"Betrag", betrag},     {"Rabatt", rabatt},
                                {"Zuschlag", zuschlag},  {"Z1", z1},            {"Tarifberechnet", tarif},
                                {"Fakturiert", fakt}};
         };
-        addPerformedMonth(sweep, kYear, 1, "K", done(22.0, 1.0, 2.0, 2, true, true));
-        addPerformedMonth(sweep, kYear, 2, "K", done(11.0, 0.0, 0.0, 1, true, false));
-        march = addPerformedMonth(sweep, kYear, 3, "K", done(10.0, 0.5, 0.0, 3, false, false));
-        addPerformedMonth(sweep, kYear, 4, "k", {{"Betrag", 99.0}, {"Z1", 1}});
+        addPerformedMonth(sweep, kModelYear, 1, "K", done(22.0, 1.0, 2.0, 2, true, true));
+        addPerformedMonth(sweep, kModelYear, 2, "K", done(11.0, 0.0, 0.0, 1, true, false));
+        march = addPerformedMonth(sweep, kModelYear, 3, "K", done(10.0, 0.5, 0.0, 3, false, false));
+        addPerformedMonth(sweep, kModelYear, 4, "k", {{"Betrag", 99.0}, {"Z1", 1}});
         check = addPerformed(customer, "2020", {{"Gruppe", 1}, {"lfdNr", 0}, {"Z1", 1}});
-        addPerformedMonth(check, kYear, 5, "P", {{"Durchgefuehrt", true}, {"Geselle", hans}, {"Z1", 0}});
-        addPerformedMonth(check, kYear, 6, "P",
+        addPerformedMonth(check, kModelYear, 5, "P", {{"Durchgefuehrt", true}, {"Geselle", hans}, {"Z1", 0}});
+        addPerformedMonth(check, kModelYear, 6, "P",
                           {{"Durchgefuehrt", true}, {"Geselle", sepp}, {"Z1", 0}, {"Betrag", 5.0}, {"Zuschlag", 1.0}});
-        addPerformedMonth(check, kYear - 1, 5, "P"); // another year: not loaded
+        addPerformedMonth(check, kModelYear - 1, 5, "P"); // another year: not loaded
     }
 
     std::unique_ptr<clsDL_Ist> load(int fakturiertBis = 0, int tarifBis = 0, int art = 0) {
         auto model = std::make_unique<clsDL_Ist>();
         model->KundeID(customer);
-        model->Jahr(kYear);
+        model->Jahr(kModelYear);
         model->FakturiertBis(fakturiertBis);
         model->TarifberechnetBis(tarifBis);
         model->Abrechnungsart(art);
@@ -195,7 +195,7 @@ TEST_F(MonthModel, ASaveDeletesAnEmptiedMonthAndInsertsItAgainUnderTheNewKey) {
 }
 
 TEST_F(MonthModel, AFailureInTheMiddleOfTheSaveLeavesTablesAndModelAsBefore) {
-    const QString before = performed(customer, kYear);
+    const QString before = performed(customer, kModelYear);
     auto model = load();
     model->VorgabeEingeben(sweep, 3, "");  // a delete
     model->VorgabeEingeben(sweep, 10, "K"); // an insert
@@ -203,14 +203,14 @@ TEST_F(MonthModel, AFailureInTheMiddleOfTheSaveLeavesTablesAndModelAsBefore) {
     RunRawSql("CREATE TRIGGER locked BEFORE UPDATE ON DLIstDetail WHEN NEW.Monat = 6 "
               "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;");
     EXPECT_EQ(model->SaveIstLeistungFromCollection(), clsDL_Ist::Speicherung::Fehler);
-    EXPECT_EQ(performed(customer, kYear), before);
+    EXPECT_EQ(performed(customer, kModelYear), before);
     EXPECT_EQ(model->Leistungen().Item(0)->Monate[3].IDDetail, march);
     EXPECT_EQ(model->Leistungen().Item(0)->Monate[10].IDDetail, 0);
     interaction().clear();
 
     RunRawSql("DROP TRIGGER locked;");
     ASSERT_EQ(model->SaveIstLeistungFromCollection(), clsDL_Ist::Speicherung::Gespeichert);
-    EXPECT_EQ(performed(customer, kYear), "1010/0:o 1010/1:K+tf 1010/2:K+t 1010/4:k 1010/10:K+ 2020/5:P+ 2020/6:p");
+    EXPECT_EQ(performed(customer, kModelYear), "1010/0:o 1010/1:K+tf 1010/2:K+t 1010/4:k 1010/10:K+ 2020/5:P+ 2020/6:p");
 }
 
 TEST_F(MonthModel, ASaveIsRefusedWhenBillingInvoicedAChangedMonthMeanwhile) {
@@ -218,10 +218,10 @@ TEST_F(MonthModel, ASaveIsRefusedWhenBillingInvoicedAChangedMonthMeanwhile) {
     model->VorgabeEingeben(sweep, 3, "Z");
     model->Leistung_Vorgabe(sweep, 2, "Z");
     clsDL_Ist billing;
-    EXPECT_GT(billing.SetFakturiert(3, kYear, customer), 0);
-    const QString afterBilling = performed(customer, kYear);
+    EXPECT_GT(billing.SetFakturiert(3, kModelYear, customer), 0);
+    const QString afterBilling = performed(customer, kModelYear);
     EXPECT_EQ(model->SaveIstLeistungFromCollection(), clsDL_Ist::Speicherung::Abgelehnt);
-    EXPECT_EQ(performed(customer, kYear), afterBilling);
+    EXPECT_EQ(performed(customer, kModelYear), afterBilling);
 
     // Reloaded, the months billing invoiced are locked.
     auto reloaded = load();
@@ -235,7 +235,7 @@ TEST_F(MonthModel, ClearingTheTariffMarkByHandWritesOnlyThatMark) {
     // Billing prices an untouched month meanwhile: the save does not undo it.
     exec(QString("UPDATE DLIstDetail SET Tarifberechnet = True WHERE ID_DLIst = %1 AND Monat = 3").arg(sweep));
     ASSERT_EQ(model->SaveIstLeistungFromCollection(), clsDL_Ist::Speicherung::Gespeichert);
-    EXPECT_EQ(performed(customer, kYear), "1010/0:o 1010/1:K+tf 1010/2:K+ 1010/3:K+t 1010/4:k 2020/5:P+ 2020/6:P+");
+    EXPECT_EQ(performed(customer, kModelYear), "1010/0:o 1010/1:K+tf 1010/2:K+ 1010/3:K+t 1010/4:k 2020/5:P+ 2020/6:P+");
 }
 
 } // namespace
