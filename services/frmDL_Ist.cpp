@@ -24,6 +24,7 @@
 #include "customers/clsDS.h"
 #include "reference/clsGS.h"
 #include "services/IstLeistungenModel.h"
+#include "services/ServiceEditorFields.h"
 #include "services/clsDL_Ist.h"
 #include "services/clsDL_Soll.h"
 #include "services/frmDL_IstNeu.h"
@@ -126,6 +127,7 @@ frmDL_Ist::frmDL_Ist(QWidget* parent) : QDialog(parent) {
     months_ = std::make_unique<clsDL_Ist>();
     buildControls();
     new KeyPreview(*this, [this](QKeyEvent& event) { return keyPressed(event); });
+    Globales::SelectAllOnFocus(this);
 }
 
 frmDL_Ist::~frmDL_Ist() = default;
@@ -458,36 +460,14 @@ void frmDL_Ist::refreshInfo() {
 
 // --- Keys and commands ----------------------------------------------------------
 
+// F10 is a toolbar command only.
 bool frmDL_Ist::keyPressed(QKeyEvent& event) {
     if (event.type() != QEvent::KeyPress)
         return false;
-    const bool shift = event.modifiers() & Qt::ShiftModifier;
-    QString key;
-    switch (event.key()) {
-    case Qt::Key_Escape:
-        key = QStringLiteral("ESC");
-        break;
-    case Qt::Key_F1:
-    case Qt::Key_F3:
-    case Qt::Key_F4:
-    case Qt::Key_F5:
-    case Qt::Key_F6:
-    case Qt::Key_F7:
-    case Qt::Key_F9:
-    case Qt::Key_F11:
-        key = QStringLiteral("F%1").arg(event.key() - Qt::Key_F1 + 1);
-        break;
-    case Qt::Key_PageUp:
-        key = shift ? QStringLiteral("S_PGUP") : QStringLiteral("PGUP");
-        break;
-    case Qt::Key_PageDown:
-        key = shift ? QStringLiteral("S_PGDN") : QStringLiteral("PGDN");
-        break;
-    default:
+    const QString key = ServiceEditorFields::KeyName(event);
+    if (key.isEmpty() || key == QLatin1String("F10") || !buttons_.contains(key))
         return false;
-    }
-    QAction* action = button(key);
-    if (action && !action->isEnabled())
+    if (!button(key)->isEnabled())
         return true;
     if (key == QLatin1String("F11"))
         static_cast<CellDelegate*>(vsFlexDLIst->itemDelegate())->commitOpenEditor();

@@ -6,12 +6,12 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
-#include "core/util/AppError.h"
 #include "core/util/Validators.h"
 #include "core/util/ValueReading.h"
 #include "pricelist/clsPL.h"
 #include "reference/clsBA.h"
 #include "reference/clsDLM.h"
+#include "services/ServiceEditorFields.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,9 +43,6 @@ const LangText kNoPrices{
     "Nessuna prestazione é stata inserita nel listino prezzi. Non é possibile quindi avere informazioni su "
     "nuove prestazioni rese. Inserire PRIMA tipo di costruzione per favore (in Dati fondamentali-listino "
     "prezzi)!"};
-const QString kFourDigits = QStringLiteral(
-    "Bitte geben Sie hier die 4-stellige Leistungsnummer ein oder wählen Sie einen Eintrag aus der Liste!");
-const QString kUnknownNumber = QStringLiteral("Diese Leistungsnummer kann nicht zugeordnet werden!");
 const QString kNotANumber = QStringLiteral("Geben Sie in dieses Feld bitte eine Zahl ein!");
 
 QLineEdit* box(QWidget* parent, const char* name, const QString& text) {
@@ -190,57 +187,23 @@ QString frmDL_IstNeu::StatusText() const {
 }
 
 bool frmDL_IstNeu::CheckLNR() {
-    const QString typed = cmbLNR->currentText().trimmed();
-    if (typed.length() <= 3) {
-        StatusBar->showMessage(kFourDigits);
-        return false;
-    }
-    qint64 id = 0;
-    try {
-        if (!priceList_)
-            priceList_ = std::make_unique<clsPL>();
-        id = priceList_->LeistungsnummerToID(typed.left(4));
-    } catch (const AppError&) {
-        id = 0; // a number the rules cannot map is as unknown as one without entry
-    }
-    txtPLID->setText(QString::number(id));
-    if (id == 0) {
-        StatusBar->showMessage(kUnknownNumber);
-        return false;
-    }
-    priceList_->GotoID(id);
-    StatusBar->clearMessage();
-    const int group = cmbGruppe->findData(priceList_->Gruppe());
-    if (group >= 0)
-        cmbGruppe->setCurrentIndex(group);
-    return true;
+    if (!priceList_)
+        priceList_ = std::make_unique<clsPL>();
+    return ServiceEditorFields::CheckServiceNumber(*cmbLNR, *txtPLID, *cmbGruppe, *priceList_, *StatusBar);
 }
 
 void frmDL_IstNeu::MusterWaehlen(int index) {
-    if (!patterns_ || index < 0)
-        return;
-    const qint64 pattern = cmbMuster->itemData(index).toLongLong();
-    for (int m = 1; m <= 12; ++m)
-        txtMonat[m - 1]->setText(patterns_->Muster(m, pattern).toString());
+    if (patterns_ && index >= 0)
+        ServiceEditorFields::FillFromPattern(*patterns_, cmbMuster->itemData(index).toLongLong(),
+                                             QList<QLineEdit*>(txtMonat.begin(), txtMonat.end()));
 }
 
 bool frmDL_IstNeu::eventFilter(QObject* watched, QEvent* event) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && event->type() == QEvent::FocusIn) {
-        QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-    } else if (edit && edit == cmbLNR->lineEdit() && event->type() == QEvent::FocusOut &&
-               !cmbLNR->view()->isVisible() && QApplication::activeModalWidget() == this) {
-        if (!CheckLNR())
-            QTimer::singleShot(0, cmbLNR, qOverload<>(&QWidget::setFocus));
-    } else if (edit && edit->objectName() == QLatin1String("txtMonat") && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (key == Qt::Key_Space)
-                edit->clear();
-            focusNextChild();
-            return true;
-        }
-    }
+    if (watched == cmbLNR->lineEdit() && event->type() == QEvent::FocusOut && !cmbLNR->view()->isVisible() &&
+        QApplication::activeModalWidget() == this && !CheckLNR())
+        QTimer::singleShot(0, cmbLNR, qOverload<>(&QWidget::setFocus));
+    if (ServiceEditorFields::HandleBoxEvent(watched, event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

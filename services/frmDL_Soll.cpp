@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/db/Recordset.h"
+#include "core/settings/InformationOnce.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/KeyPreview.h"
 #include "core/ui/LeaveCheck.h"
@@ -21,6 +22,7 @@
 #include "pricelist/clsPL.h"
 #include "reference/clsBA.h"
 #include "reference/clsDLM.h"
+#include "services/ServiceEditorFields.h"
 #include "services/clsDL_Soll.h"
 #include "services/frmDL_Ist.h"
 #include "services/frmMonatVerschieben.h"
@@ -45,9 +47,6 @@ namespace {
 
 constexpr int kPlanHelpTopic = 87;
 const QString kPlanTitle = QStringLiteral("Ruvol 7100");
-const QString kPlanFourDigits = QStringLiteral(
-    "Bitte geben Sie hier die 4-stellige Leistungsnummer ein oder wählen Sie einen Eintrag aus der Liste!");
-const QString kPlanUnknownNumber = QStringLiteral("Diese Leistungsnummer kann nicht zugeordnet werden!");
 const LangText kAlreadyThere{
     "Es gibt bereits eine Leistung mit dieser Leistungsnummer für diesen Kunden. Die laufende Nummer dieser "
     "Leistung wird deshalb erhöht. Um die Leistung abzuspeichern klicken Sie bitte erneut auf Speichern(F11) "
@@ -277,6 +276,13 @@ void frmDL_Soll::load() {
         customers_->KundeID(long(wanted));
     frameKunde->setVisible(!byCaller_);
     showCustomer();
+    if (QString::fromUtf8(Globales::Lang("de", "it")) == QLatin1String("de"))
+        Globales::ShowInformationOnce(
+            QStringLiteral("Leistungen"),
+            QStringLiteral("Im Fenster 'Soll-Leistungen' können Sie die Soll-Leistungen der Kunden eintragen, "
+                           "ändern oder löschen. Aus diesen Leistungen werden dann die Ist-Leistungen erstellt. "
+                           "Kurzfristige und nicht dauerhafte Änderungen tragen Sie in den Ist-Leistungen ein, "
+                           "ebenso einmalige Leistungen oder extrem unregelmäßige Leistungen."));
 }
 
 // Shows the customer the customer object stands on: a fresh list of
@@ -397,102 +403,41 @@ void frmDL_Soll::refreshInfo() {
 // --- Fields ---------------------------------------------------------------------------
 
 bool frmDL_Soll::CheckLNR() {
-    const QString typed = cmbLNR->currentText().trimmed();
-    if (typed.length() < 4) {
-        StatusBar->showMessage(kPlanFourDigits);
-        return false;
-    }
-    qint64 id = 0;
-    try {
-        id = priceList_ ? priceList_->LeistungsnummerToID(typed.left(4)) : 0;
-    } catch (const AppError&) {
-        id = 0;
-    }
-    txtPLID->setText(QString::number(id));
-    if (id == 0) {
-        StatusBar->showMessage(kPlanUnknownNumber);
-        return false;
-    }
-    priceList_->GotoID(id);
-    const int group = cmbGruppe->findData(priceList_->Gruppe());
-    if (group >= 0)
-        cmbGruppe->setCurrentIndex(group);
-    StatusBar->clearMessage();
-    return true;
+    return priceList_ &&
+           ServiceEditorFields::CheckServiceNumber(*cmbLNR, *txtPLID, *cmbGruppe, *priceList_, *StatusBar);
 }
 
 void frmDL_Soll::MusterWaehlen(int index) {
-    if (!patterns_ || index < 0)
-        return;
-    const qint64 pattern = cmbMuster->itemData(index).toLongLong();
-    for (int m = 1; m <= 12; ++m)
-        txtMonat[m]->setText(patterns_->Muster(m, pattern).toString());
+    if (patterns_ && index >= 0)
+        ServiceEditorFields::FillFromPattern(*patterns_, cmbMuster->itemData(index).toLongLong(),
+                                             QList<QLineEdit*>(txtMonat.begin() + 1, txtMonat.end()));
 }
 
 bool frmDL_Soll::eventFilter(QObject* watched, QEvent* event) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit && event->type() == QEvent::FocusIn) {
-        QTimer::singleShot(0, edit, &QLineEdit::selectAll);
-    } else if (edit && edit == cmbLNR->lineEdit() && event->type() == QEvent::FocusOut &&
-               !cmbLNR->view()->isVisible() && QApplication::activeModalWidget() == this) {
-        if (!CheckLNR())
-            QTimer::singleShot(0, cmbLNR, qOverload<>(&QWidget::setFocus));
-    } else if (edit && edit->objectName() == QLatin1String("txtMonat") && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (key == Qt::Key_Space)
-                edit->clear();
-            focusNextChild();
-            return true;
-        }
-    }
+    if (watched == cmbLNR->lineEdit() && event->type() == QEvent::FocusOut && !cmbLNR->view()->isVisible() &&
+        QApplication::activeModalWidget() == this && !CheckLNR())
+        QTimer::singleShot(0, cmbLNR, qOverload<>(&QWidget::setFocus));
+    if (ServiceEditorFields::HandleBoxEvent(watched, event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
 // --- Commands --------------------------------------------------------------------------
 
+// F5 is a toolbar command only; Return moves on to the next field.
 bool frmDL_Soll::keyPressed(QKeyEvent& event) {
     if (event.type() != QEvent::KeyPress)
         return false;
-    const bool shift = event.modifiers() & Qt::ShiftModifier;
-    QString key;
-    switch (event.key()) {
-    case Qt::Key_Escape:
-        key = QStringLiteral("ESC");
-        break;
-    case Qt::Key_F1:
-    case Qt::Key_F3:
-    case Qt::Key_F6:
-    case Qt::Key_F9:
-    case Qt::Key_F10:
-    case Qt::Key_F11:
-    case Qt::Key_F12:
-        key = QStringLiteral("F%1").arg(event.key() - Qt::Key_F1 + 1);
-        break;
-    case Qt::Key_F7:
-        if (!shift)
-            return false;
-        key = QStringLiteral("SF7");
-        break;
-    case Qt::Key_PageUp:
-        key = QStringLiteral("PGUP");
-        break;
-    case Qt::Key_PageDown:
-        key = QStringLiteral("PGDN");
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (qobject_cast<QTableView*>(focusWidget()))
-            return false;
-        focusNextChild();
-        return true;
-    default:
-        return false;
+    if ((event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+        !qobject_cast<QTableView*>(focusWidget())) {
+        int enter = 13;
+        return Globales::EnterToTab(enter, focusWidget());
     }
-    QAction* action = button(key);
-    if (action && !action->isEnabled())
-        return true;
-    press(key);
+    const QString key = ServiceEditorFields::KeyName(event);
+    if (key.isEmpty() || key == QLatin1String("F5") || !buttons_.contains(key))
+        return false;
+    if (button(key)->isEnabled())
+        press(key);
     return true;
 }
 

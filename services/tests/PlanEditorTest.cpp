@@ -1,4 +1,6 @@
 #include "core/base/Clock.h"
+#include "core/settings/clsOption.h"
+#include "core/ui/frmInfo.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/CustomerDetailHooks.h"
 #include "customers/CustomerHooks.h"
@@ -36,6 +38,7 @@ protected:
         occupied = addPlan(customer, "2020", {{3, "P"}, {5, "P"}});
         untouched = addPlan(customer, "3030", {{4, "K"}});
         addPlan(other, "1010", {{3, "K"}});
+        clsOption().LetShowNextTime("Leistungen", false);
     }
     ~PlanEditor() override {
         CustomerHooks::Reset();
@@ -110,7 +113,16 @@ TEST_F(PlanEditor, TheMonthShiftMovesEveryFreeServiceInOneGo) {
 }
 
 TEST_F(PlanEditor, OpenedForACustomerItSavesAndAsksForTheRegenerationOnceWhenLeaving) {
+    clsOption().LetShowNextTime("Leistungen", true);
+    QString information;
+    interaction().answerDialog([&information](QDialog& dialog) {
+        if (auto* info = dynamic_cast<frmInfo*>(&dialog))
+            information = info->TextToShow();
+        return 0;
+    });
     auto window = open(customer);
+    EXPECT_TRUE(information.startsWith("Im Fenster 'Soll-Leistungen'"));
+    interaction().clear();
     EXPECT_FALSE(window->frameKunde->isVisible());
     EXPECT_EQ(window->VSFlexDLSoll->model()->rowCount(), 3);
     window->ZeileWaehlen(0);

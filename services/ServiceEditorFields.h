@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QComboBox;
+class QEvent;
+class QKeyEvent;
+class QLineEdit;
+class QObject;
+class QStatusBar;
+class clsDLM;
+class clsPL;
+
+// What the services editors share about their fields: the name of a
+// command key, the service-number box, the month boxes and the pattern list.
+namespace ServiceEditorFields {
+
+// The toolbar key a key press stands for: "ESC", "F1" … "F12" ("SF7" with
+// Shift), "PGUP"/"PGDN" ("S_PGUP"/"S_PGDN" with Shift); empty for others.
+QString KeyName(const QKeyEvent& event);
+
+// The check of a service-number box, run when it is left and on every
+// confirmation: fewer than four characters, or a number the price list
+// cannot place, are refused with the hint in the status bar (false). An
+// accepted number puts its price-list ID into plId and its group into the
+// group list.
+bool CheckServiceNumber(QComboBox& lnr, QLineEdit& plId, QComboBox& group, clsPL& priceList,
+                        QStatusBar& status);
+
+// Month boxes and number boxes select their text when entered; in a month
+// box (object name "txtMonat") Enter moves on and the space key empties it
+// and moves on. True when the event was used.
+bool HandleBoxEvent(QObject* watched, QEvent* event);
+
+// Fills the boxes of January to December with the pattern's codes; a month
+// without a code empties its box.
+void FillFromPattern(clsDLM& patterns, qint64 pattern, const QList<QLineEdit*>& januaryToDecember);
+
+} // namespace ServiceEditorFields
