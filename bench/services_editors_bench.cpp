@@ -4,6 +4,8 @@
 // editor with saving (save, load, grid), and opening the planned-service
 // editor on a customer. Windows run offscreen.
 #include "bench/services/BenchServices.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/clsOption.h"
 #include "services/Install.h"
 #include "services/clsDL_Ist.h"
 #include "services/frmDL_Ist.h"
@@ -25,6 +27,10 @@ struct Fixture {
     Fixture() {
         BenchServices::InstallAsCompany(BenchServices::Ensure({}));
         services::install();
+        // The editors need a journeyman; the plan editor's information window stays off.
+        clsDatabase().GetConnection().Execute(
+            QStringLiteral("INSERT INTO GS (Geselle_Nummer, Geselle_Rufname) VALUES (1, 'Hans');"));
+        clsOption().LetShowNextTime(QStringLiteral("Leistungen"), false);
     }
 };
 
@@ -33,14 +39,14 @@ Fixture& fixture() {
     return f;
 }
 
-// Every customer-year keeps its codes: a month flips between done and not
-// done and back over two iterations.
+// One model object serves customer after customer, as in the editor. A
+// month of the first line flips between done and not done each time.
 void MonthModelLoadAndSave(benchmark::State& state) {
     fixture();
     qint64 customer = 1;
     int lines = 0;
+    clsDL_Ist months;
     for (auto _ : state) {
-        clsDL_Ist months;
         months.KundeID(customer);
         months.Jahr(kYear);
         if (!months.Initialize())
@@ -61,6 +67,9 @@ void MonthModelLoadAndSave(benchmark::State& state) {
     state.counters["lines/customer"] = benchmark::Counter(lines, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(MonthModelLoadAndSave)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+
+
 
 void PagingWithSaveInPerformedEditor(benchmark::State& state) {
     fixture();

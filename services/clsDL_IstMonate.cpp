@@ -3,14 +3,13 @@
 // save of the whole model.
 #include "services/clsDL_Ist.h"
 
-#include "core/base/LangText.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsLogging.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
-#include "reference/clsBA.h"
+#include "core/base/ProcessValues.h"
 #include "services/IstLeistungenModel.h"
 #include "services/MonthCode.h"
 #include "services/RowInserter.h"
@@ -66,15 +65,15 @@ void clsDL_Ist::LadeLeistungen() {
             "DLIstDetail.Datum, DLIstDetail.Geselle, DLIstDetail.Z1 AS DetailZ1, DLIstDetail.Preis AS "
             "DetailPreis, DLIstDetail.Betrag AS DetailBetrag, DLIstDetail.Rabatt, DLIstDetail.Zuschlag, "
             "DLIstDetail.SignaturID, DLIstDetail.Durchgefuehrt, DLIstDetail.Tarifberechnet, "
-            "DLIstDetail.Fakturiert, DLIstDetail.IstVorgabe "
-            "FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst "
+            "DLIstDetail.Fakturiert, DLIstDetail.IstVorgabe, BA.BANummer, BA.BAText, BA.BAText2 "
+            "FROM (DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst) "
+            "LEFT JOIN BA ON DLIst.Bauart = BA.ID "
             "WHERE (DLIstDetail.Jahr = ") +
             SqlValue::Whole(jahr_) + QStringLiteral(" AND DLIst.KundenNr = ") + customer +
             QStringLiteral(") OR (DLIstDetail.Jahr Is Null AND DLIst.KundenNr = ") + customer +
             QStringLiteral(") ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.Monat;"),
         &errorNumber);
-    clsBA types;
-    QHash<qint64, std::pair<QString, QString>> typeTexts;
+    const bool italian = Globales::AktuelleSprache == 1;
     for (; rows && !rows->Eof(); rows->MoveNext()) {
         const int monat = int(wholeOf(rows->Value(10)));
         if (!validMonth(monat))
@@ -94,11 +93,8 @@ void clsDL_Ist::LadeLeistungen() {
             fresh.Betrag = amountOf(rows->Value(7));
             fresh.Menge = rows->Value(8).toDouble();
             fresh.Z1 = int(wholeOf(rows->Value(9)));
-            if (!typeTexts.contains(fresh.BauartID))
-                typeTexts.insert(fresh.BauartID,
-                                 {types.BauartNummer(fresh.BauartID), types.BauartText(fresh.BauartID)});
-            fresh.Bauart = typeTexts.value(fresh.BauartID).first;
-            fresh.BauartText = typeTexts.value(fresh.BauartID).second;
+            fresh.Bauart = rows->Value(24).toString();
+            fresh.BauartText = rows->Value(italian ? 26 : 25).toString();
             line = lines_.Add(std::move(fresh), clsIstLeistungen::KeyOf(id));
         }
         clsIstLeistung::Monat& slot = line->Monate[monat];

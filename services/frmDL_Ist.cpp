@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
+#include "core/base/RegionalLocale.h"
 #include "core/base/Registry.h"
 #include "core/settings/GridFont.h"
 #include "core/settings/clsFS.h"
@@ -128,6 +129,7 @@ frmDL_Ist::frmDL_Ist(QWidget* parent) : QDialog(parent) {
     buildControls();
     new KeyPreview(*this, [this](QKeyEvent& event) { return keyPressed(event); });
     Globales::SelectAllOnFocus(this);
+    resize(1000, 700);
 }
 
 frmDL_Ist::~frmDL_Ist() = default;
@@ -173,6 +175,8 @@ void frmDL_Ist::buildControls() {
     auto* cmdZuweisen = new QPushButton(LangText{"Datum && Geselle zuweisen!", "assegnare data && operaio!"}.text(), this);
     auto* cmdGeselleZuweisen = new QPushButton(LangText{"Geselle zuweisen!", "assegnare operaio!"}.text(), this);
     auto* cmdDatumZuweisen = new QPushButton(LangText{"Datum zuweisen!", "assegnare data!"}.text(), this);
+    for (QDateEdit* picker : {dtpJahr, dtpMonat, dtpDatum})
+        picker->setLocale(RegionalLocale::current());
     cmdZuweisen->setObjectName(QStringLiteral("cmdZuweisen"));
     cmdGeselleZuweisen->setObjectName(QStringLiteral("cmdGeselleZuweisen"));
     cmdDatumZuweisen->setObjectName(QStringLiteral("cmdDatumZuweisen"));

@@ -90,6 +90,7 @@ frmDL_Soll::frmDL_Soll(QWidget* parent) : QDialog(parent) {
     Globales::SetHelpTopic(this, kPlanHelpTopic);
     buildControls();
     new KeyPreview(*this, [this](QKeyEvent& event) { return keyPressed(event); });
+    resize(1000, 700);
 }
 
 frmDL_Soll::~frmDL_Soll() = default;

@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
+#include "core/base/RegionalLocale.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 
@@ -17,6 +18,7 @@ QDateEdit* monthPicker(QWidget* parent, const char* name) {
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(QString::fromLatin1(name));
     picker->setDisplayFormat(QStringLiteral("MMMM"));
+    picker->setLocale(RegionalLocale::current());
     return picker;
 }
 
