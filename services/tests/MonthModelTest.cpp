@@ -17,7 +17,9 @@ protected:
         exec("INSERT INTO GS (Geselle_Nummer, Geselle_Rufname) VALUES (2, 'Sepp');");
         hans = scalar("SELECT ID FROM GS WHERE Geselle_Nummer = 1").toLongLong();
         sepp = scalar("SELECT ID FROM GS WHERE Geselle_Nummer = 2").toLongLong();
-        sweep = addPerformed(customer, "1010", {{"Gruppe", 1}, {"lfdNr", 0}, {"Z1", 2}});
+        exec("INSERT INTO BA (BANummer, BAKurzText, BAText) VALUES ('10', 'KAM', 'Kamin');");
+        const qint64 chimney = scalar("SELECT ID FROM BA").toLongLong();
+        sweep = addPerformed(customer, "1010", {{"Gruppe", 1}, {"lfdNr", 0}, {"Z1", 2}, {"Bauart", chimney}});
         addPerformedMonth(sweep, kModelYear, 0, "o");
         auto done = [](double betrag, double rabatt, double zuschlag, int z1, bool tarif, bool fakt) {
             return QVariantMap{{"Durchgefuehrt", true}, {"Betrag", betrag},     {"Rabatt", rabatt},
@@ -54,6 +56,7 @@ TEST_F(MonthModel, LoadsTheYearAndSumsTheFourBlocksInCents) {
     ASSERT_EQ(model->Leistungen().Count(), 2);
     const clsIstLeistung& line = *model->Leistungen().Item(0);
     EXPECT_EQ(line.LNR, "1010");
+    EXPECT_EQ(line.Bauart + " " + line.BauartText, "10 Kamin");
     EXPECT_EQ(line.Monate[0].Vorgabe, "o");
     EXPECT_EQ(model->Leistung_Vorgabe(check, 5), "P");
     EXPECT_TRUE(model->Leistung_Vorgabe(check, 1).isEmpty()); // the other year's entry stays out
