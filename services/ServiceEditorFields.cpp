@@ -19,11 +19,11 @@ QString KeyName(const QKeyEvent& event) {
     if (key == Qt::Key_Escape)
         return QStringLiteral("ESC");
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return (shift ? QStringLiteral("SF%1") : QStringLiteral("F%1")).arg(key - Qt::Key_F1 + 1);
+        return (shift ? QStringLiteral("SHIFTF%1") : QStringLiteral("F%1")).arg(key - Qt::Key_F1 + 1);
     if (key == Qt::Key_PageUp)
-        return shift ? QStringLiteral("S_PGUP") : QStringLiteral("PGUP");
+        return shift ? QStringLiteral("SHIFTPGUP") : QStringLiteral("PGUP");
     if (key == Qt::Key_PageDown)
-        return shift ? QStringLiteral("S_PGDN") : QStringLiteral("PGDN");
+        return shift ? QStringLiteral("SHIFTPGDN") : QStringLiteral("PGDN");
     return {};
 }
 

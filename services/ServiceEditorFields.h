@@ -16,8 +16,8 @@ class clsPL;
 // command key, the service-number box, the month boxes and the pattern list.
 namespace ServiceEditorFields {
 
-// The toolbar key a key press stands for: "ESC", "F1" … "F12" ("SF7" with
-// Shift), "PGUP"/"PGDN" ("S_PGUP"/"S_PGDN" with Shift); empty for others.
+// The toolbar key a key press stands for: "ESC", "F1" … "F12" ("SHIFTF7" with
+// Shift), "PGUP"/"PGDN" ("SHIFTPGUP"/"SHIFTPGDN" with Shift); empty for others.
 QString KeyName(const QKeyEvent& event);
 
 // The check of a service-number box, run when it is left and on every

@@ -149,9 +149,9 @@ void frmDL_Ist::buildControls() {
                                         {"F10", "Infozeilen"},
                                         {"F11", "Speichern"},
                                         {"PGUP", "Vorheriger"},
-                                        {"S_PGUP", "Vorheriger MIT SPEICHERN"},
+                                        {"SHIFTPGUP", "Vorheriger MIT SPEICHERN"},
                                         {"PGDN", "Nächster"},
-                                        {"S_PGDN", "Nächster MIT SPEICHERN"}},
+                                        {"SHIFTPGDN", "Nächster MIT SPEICHERN"}},
                                        [this](const QString& key) { press(key); });
 
     // The top panel: customer, year, month, journeyman, date, assigning.
@@ -504,11 +504,11 @@ void frmDL_Ist::press(const QString& key) {
         save();
     else if (key == QLatin1String("PGUP"))
         VorherigerKunde(false);
-    else if (key == QLatin1String("S_PGUP"))
+    else if (key == QLatin1String("SHIFTPGUP"))
         VorherigerKunde(true);
     else if (key == QLatin1String("PGDN"))
         NaechsterKunde(false);
-    else if (key == QLatin1String("S_PGDN"))
+    else if (key == QLatin1String("SHIFTPGDN"))
         NaechsterKunde(true);
 }
 
@@ -578,7 +578,7 @@ bool frmDL_Ist::page(bool forward, bool speichern) {
     const bool moved = forward ? customers_->Naechster() : customers_->Vorheriger();
     const QString here = forward ? QStringLiteral("PGDN") : QStringLiteral("PGUP");
     const QString there = forward ? QStringLiteral("PGUP") : QStringLiteral("PGDN");
-    for (const QString& prefix : {QString(), QStringLiteral("S_")}) {
+    for (const QString& prefix : {QString(), QStringLiteral("SHIFT")}) {
         button(prefix + here)->setEnabled(moved);
         button(prefix + there)->setEnabled(true);
     }

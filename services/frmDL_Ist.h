@@ -44,8 +44,8 @@ public:
     // Shows the customer with that ID.
     void GeheZuKunde(qint64 kundeId);
 
-    // The commands by toolbar key: ESC, F1, F3 ... F11, PGUP, S_PGUP, PGDN,
-    // S_PGDN, INFO, and the assign buttons ZUWEISEN, GESELLE, DATUM.
+    // The commands by toolbar key: ESC, F1, F3 ... F11, PGUP, SHIFTPGUP, PGDN,
+    // SHIFTPGDN, INFO, and the assign buttons ZUWEISEN, GESELLE, DATUM.
     void press(const QString& key);
     QAction* button(const QString& key) const { return buttons_.value(key); }
     // Pages; true when the customer changed.

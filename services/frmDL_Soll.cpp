@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
+#include "core/base/RegionalLocale.h"
 #include "core/db/Recordset.h"
 #include "core/settings/InformationOnce.h"
 #include "core/ui/Interaction.h"
@@ -77,6 +78,13 @@ QLineEdit* planBox(QWidget* parent, const char* name, const char* preset) {
     return box;
 }
 
+// A quantity or percentage as typed: "11", "2,5".
+QString numberText(const QVariant& value) {
+    QLocale locale = RegionalLocale::current();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+}
+
 QString monthHeader(int monat) {
     return monat == 0 ? QStringLiteral("o.Z.")
                       : Globales::Format(QVariant(QDate(2000, monat, 1)), QStringLiteral("mmm"));
@@ -103,7 +111,7 @@ void frmDL_Soll::buildControls() {
                                         {"F3", "Neu"},
                                         {"F5", "Monat verschieben"},
                                         {"F6", "Löschen"},
-                                        {"SF7", "IST-Leistungen anzeigen"},
+                                        {"SHIFTF7", "IST-Leistungen anzeigen"},
                                         {"F9", "Pauschalvertrag"},
                                         {"F10", "Kunden-Infozeilen anzeigen"},
                                         {"F11", "Speichern"},
@@ -382,14 +390,14 @@ void frmDL_Soll::ZeileWaehlen(int row) {
     cmbGruppe->setCurrentIndex(cmbGruppe->findData(values.value(QStringLiteral("gruppe")).toInt()));
     txtLfNr->setText(QString::number(values.value(QStringLiteral("lfdnr")).toInt()));
     cmbBauart->setCurrentIndex(cmbBauart->findData(values.value(QStringLiteral("bauart")).toLongLong()));
-    txtAnzahl->setText(Globales::Format(values.value(QStringLiteral("z1")).toDouble(), QStringLiteral("0.##")));
-    txtZuschlag->setText(Globales::Format(values.value(QStringLiteral("zuschlag")).toDouble(), QStringLiteral("0.##")));
+    txtAnzahl->setText(numberText(values.value(QStringLiteral("z1"))));
+    txtZuschlag->setText(numberText(values.value(QStringLiteral("zuschlag"))));
     txtPreis->setText(Globales::Format(values.value(QStringLiteral("preis")).toDouble(), QStringLiteral("#,##0.00")));
     txtIntervall->setText(QString::number(values.value(QStringLiteral("intervall")).toInt()));
     txtStartjahr->setText(QString::number(values.value(QStringLiteral("jahr")).toInt()));
     txtText1->setText(text("textfeld1"));
     txtText2->setText(text("textfeld2"));
-    txtZeitBedarf->setText(Globales::Format(values.value(QStringLiteral("zeitbedarf")).toDouble(), QStringLiteral("0.##")));
+    txtZeitBedarf->setText(numberText(values.value(QStringLiteral("zeitbedarf"))));
     txtAnmerkung->setText(text("anmerkung"));
     for (int m = 0; m <= 12; ++m)
         txtMonat[m]->setText(values.value(QString::number(m)).toString());
@@ -451,7 +459,7 @@ void frmDL_Soll::press(const QString& key) {
         SollMonatVerschieben();
     else if (key == QLatin1String("F6"))
         SollLeistungLoeschen();
-    else if (key == QLatin1String("SF7"))
+    else if (key == QLatin1String("SHIFTF7"))
         IstLeistungenZeigen();
     else if (key == QLatin1String("F9"))
         CustomerDetailActions::OpenTarget(QStringLiteral("frmPauschalvertrag"), QStringLiteral("Pauschalvertrag"),

@@ -37,7 +37,7 @@ public:
     explicit frmDL_Soll(QWidget* parent = nullptr);
     ~frmDL_Soll() override;
 
-    // Toolbar keys: F1, F3, F5, F6, SF7, F9, F10, F11, F12, ESC, PGUP, PGDN.
+    // Toolbar keys: F1, F3, F5, F6, SHIFTF7, F9, F10, F11, F12, ESC, PGUP, PGDN.
     void press(const QString& key);
     QAction* button(const QString& key) const { return buttons_.value(key); }
     // Loads the list row (from 0) into the fields.

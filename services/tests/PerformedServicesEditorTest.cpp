@@ -112,7 +112,7 @@ TEST_F(PerformedServicesEditor, EditsReachTheTablesOnlyBySavingAndSurvivePagingA
     window->press("PGDN"); // at the last customer: stays, the direction closes
     EXPECT_EQ(window->Modell().KundeID(), second);
     EXPECT_FALSE(window->button("PGDN")->isEnabled());
-    EXPECT_FALSE(window->button("S_PGDN")->isEnabled());
+    EXPECT_FALSE(window->button("SHIFTPGDN")->isEnabled());
     window->press("PGUP");
     EXPECT_EQ(window->Modell().KundeID(), first);
     EXPECT_TRUE(window->button("PGDN")->isEnabled());
