@@ -28,7 +28,7 @@ QString KeyName(const QKeyEvent& event) {
 }
 
 bool CheckServiceNumber(QComboBox& lnr, QLineEdit& plId, QComboBox& group, clsPL& priceList,
-                        QStatusBar& status) {
+                        QStatusBar& status, Group groupChoice) {
     const QString typed = lnr.currentText().trimmed();
     if (typed.length() < 4) {
         status.showMessage(QStringLiteral("Bitte geben Sie hier die 4-stellige Leistungsnummer ein oder wählen "
@@ -49,7 +49,7 @@ bool CheckServiceNumber(QComboBox& lnr, QLineEdit& plId, QComboBox& group, clsPL
     priceList.GotoID(id);
     status.clearMessage();
     const int entry = group.findData(priceList.Gruppe());
-    if (entry >= 0)
+    if (entry >= 0 && groupChoice == Group::Propose)
         group.setCurrentIndex(entry);
     return true;
 }

@@ -23,10 +23,11 @@ QString KeyName(const QKeyEvent& event);
 // The check of a service-number box, run when it is left and on every
 // confirmation: fewer than four characters, or a number the price list
 // cannot place, are refused with the hint in the status bar (false). An
-// accepted number puts its price-list ID into plId and its group into the
-// group list.
+// accepted number puts its price-list ID into plId; when the box is left it
+// also proposes the entry's group (a confirmation keeps the group chosen).
+enum class Group { Propose, Keep };
 bool CheckServiceNumber(QComboBox& lnr, QLineEdit& plId, QComboBox& group, clsPL& priceList,
-                        QStatusBar& status);
+                        QStatusBar& status, Group groupChoice);
 
 // Month boxes and number boxes select their text when entered; in a month
 // box (object name "txtMonat") Enter moves on and the space key empties it

@@ -186,10 +186,12 @@ QString frmDL_IstNeu::StatusText() const {
     return StatusBar->currentMessage();
 }
 
-bool frmDL_IstNeu::CheckLNR() {
+bool frmDL_IstNeu::CheckLNR(bool proposeGroup) {
     if (!priceList_)
         priceList_ = std::make_unique<clsPL>();
-    return ServiceEditorFields::CheckServiceNumber(*cmbLNR, *txtPLID, *cmbGruppe, *priceList_, *StatusBar);
+    return ServiceEditorFields::CheckServiceNumber(*cmbLNR, *txtPLID, *cmbGruppe, *priceList_, *StatusBar,
+                                                   proposeGroup ? ServiceEditorFields::Group::Propose
+                                                                : ServiceEditorFields::Group::Keep);
 }
 
 void frmDL_IstNeu::MusterWaehlen(int index) {
@@ -222,7 +224,7 @@ void frmDL_IstNeu::press(const QString& key) {
 // The values of a confirmed entry; false (with the reason in the status
 // bar, focus on the box) when the service number or a number is refused.
 bool frmDL_IstNeu::confirm() {
-    if (!CheckLNR()) {
+    if (!CheckLNR(false)) {
         cmbLNR->setFocus();
         return false;
     }

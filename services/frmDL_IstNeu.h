@@ -36,7 +36,7 @@ public:
     QAction* button(const QString& key) const { return buttons_.value(key); }
     // The check of the service-number box; false (with the hint in the
     // status bar) when the number is refused.
-    bool CheckLNR();
+    bool CheckLNR(bool proposeGroup = true);
     // Fills the twelve month boxes from the pattern of that list entry.
     void MusterWaehlen(int index);
     QString StatusText() const;

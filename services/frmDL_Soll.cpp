@@ -411,9 +411,11 @@ void frmDL_Soll::refreshInfo() {
 
 // --- Fields ---------------------------------------------------------------------------
 
-bool frmDL_Soll::CheckLNR() {
+bool frmDL_Soll::CheckLNR(bool proposeGroup) {
     return priceList_ &&
-           ServiceEditorFields::CheckServiceNumber(*cmbLNR, *txtPLID, *cmbGruppe, *priceList_, *StatusBar);
+           ServiceEditorFields::CheckServiceNumber(*cmbLNR, *txtPLID, *cmbGruppe, *priceList_, *StatusBar,
+                                                   proposeGroup ? ServiceEditorFields::Group::Propose
+                                                                : ServiceEditorFields::Group::Keep);
 }
 
 void frmDL_Soll::MusterWaehlen(int index) {
@@ -500,7 +502,7 @@ void frmDL_Soll::SollLeistungNeu() {
 }
 
 bool frmDL_Soll::SollLeistungSpeichern() {
-    if (!plan_ || !CheckLNR()) {
+    if (!plan_ || !CheckLNR(false)) {
         cmbLNR->setFocus();
         return false;
     }

@@ -46,7 +46,7 @@ public:
     void SollLeistungNeu();
     // The service-number check of leaving the box; false with the hint in
     // the status bar.
-    bool CheckLNR();
+    bool CheckLNR(bool proposeGroup = true);
     void MusterWaehlen(int index);
     // Asks for the re-generation when the plan changed; its result.
     long IstLeistungenAnpassen();

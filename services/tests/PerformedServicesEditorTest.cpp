@@ -248,6 +248,7 @@ TEST_F(PerformedServicesEditor, ANewServiceChecksItsNumberOnEveryConfirmation) {
         EXPECT_TRUE(form.StatusText().startsWith("Bitte geben Sie hier die 4-stellige"));
         EXPECT_FALSE(form.boolOK());
         form.cmbLNR->setEditText("1010");
+        EXPECT_TRUE(form.CheckLNR()); // leaving the box proposes the entry's group
         form.txtAnzahl->setText("2");
         form.txtPreis->setText("10,00");
         form.txtZuschlag->setText("10,0");

@@ -113,6 +113,7 @@ TEST_F(PlanEditor, TheMonthShiftMovesEveryFreeServiceInOneGo) {
 }
 
 TEST_F(PlanEditor, OpenedForACustomerItSavesAndAsksForTheRegenerationOnceWhenLeaving) {
+    exec(QString("UPDATE DLSoll SET Gruppe = 3 WHERE ID = %1").arg(sweep));
     clsOption().LetShowNextTime("Leistungen", true);
     QString information;
     interaction().answerDialog([&information](QDialog& dialog) {
@@ -125,11 +126,16 @@ TEST_F(PlanEditor, OpenedForACustomerItSavesAndAsksForTheRegenerationOnceWhenLea
     interaction().clear();
     EXPECT_FALSE(window->frameKunde->isVisible());
     EXPECT_EQ(window->VSFlexDLSoll->model()->rowCount(), 3);
-    window->ZeileWaehlen(0);
+    QAbstractItemModel* list = window->VSFlexDLSoll->model();
+    for (int row = 0; row < list->rowCount(); ++row)
+        if (list->index(row, 1).data().toString() == "1010")
+            window->ZeileWaehlen(row);
     EXPECT_EQ(window->cmbLNR->currentText(), "1010");
+    EXPECT_EQ(window->cmbGruppe->currentText(), "3");
     window->txtMonat[9]->setText("K");
     window->press("F11");
     EXPECT_EQ(months(sweep), "3:K 6:K 9:K");
+    EXPECT_EQ(scalar(QString("SELECT Gruppe FROM DLSoll WHERE ID = %1").arg(sweep)).toInt(), 3); // kept
     EXPECT_TRUE(window->Geaendert());
 
     interaction().answerMessage(MsgResult::No);
