@@ -20,6 +20,7 @@
 #include "core/util/Format.h"
 #include "core/util/Validators.h"
 #include "core/util/ValueReading.h"
+#include "core/lookup/SearchColumnMenu.h"
 #include "customers/CustomerDetailActions.h"
 #include "customers/clsDI.h"
 #include "customers/clsDS.h"
@@ -44,6 +45,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -291,6 +293,8 @@ void frmDL_Ist::buildControls() {
     connect(cmdZuweisen, &QPushButton::clicked, this, [this] { zuweisen(true, true); });
     connect(cmdGeselleZuweisen, &QPushButton::clicked, this, [this] { zuweisen(false, true); });
     connect(cmdDatumZuweisen, &QPushButton::clicked, this, [this] { zuweisen(true, false); });
+    // The picker writes the customer number it found into the box.
+    connect(Globales::AddCustomerNumberPicker(txtKNRVon), &QAbstractButton::clicked, this, [this] { knrLeft(); });
     connect(cmdKundendetail, &QPushButton::clicked, this, [this] {
         clsDS other;
         if (other.FindeKNR(txtKNRVon->text()) != 0)

@@ -17,6 +17,7 @@
 #include "core/util/Format.h"
 #include "core/util/Validators.h"
 #include "core/util/ValueReading.h"
+#include "core/lookup/SearchColumnMenu.h"
 #include "customers/CustomerDetailActions.h"
 #include "customers/clsDI.h"
 #include "customers/clsDS.h"
@@ -37,6 +38,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -127,8 +130,17 @@ void frmDL_Soll::buildControls() {
     lblKundeName = new QLabel(frameKunde);
     lblKundeStrasse = new QLabel(frameKunde);
     lblKundeOrt = new QLabel(frameKunde);
+    auto* cmdKundeDetail = new QPushButton(QStringLiteral("..."), frameKunde);
+    cmdKundeDetail->setObjectName(QStringLiteral("cmdKundeDetail"));
+    connect(Globales::AddCustomerNumberPicker(txtKNR), &QAbstractButton::clicked, this, [this] { knrLeft(); });
+    connect(cmdKundeDetail, &QPushButton::clicked, this, [this] {
+        clsDS other;
+        if (other.FindeKNR(txtKNR->text()) != 0)
+            other.ShowDetail(-1);
+    });
     auto* customerRow = new QHBoxLayout(frameKunde);
     customerRow->addWidget(txtKNR);
+    customerRow->addWidget(cmdKundeDetail);
     for (QLabel* label : {lblKundeName, lblKundeStrasse, lblKundeOrt})
         customerRow->addWidget(label, 1);
 
@@ -172,12 +184,42 @@ void frmDL_Soll::buildControls() {
     };
     QLineEdit** targets[] = {&txtLfNr, &txtIntervall, &txtStartjahr, &txtAnzahl, &txtZuschlag, &txtPreis,
                              &txtText1, &txtText2, &txtZeitBedarf, &txtAnmerkung, &txtID, &txtPLID};
+    // "..." beside a list opens its master table; the list is filled again
+    // and keeps its entry.
+    const auto masterButton = [this](const char* name, QComboBox* list, std::function<void()> open) {
+        auto* button = new QPushButton(QStringLiteral("..."), fieldArea_);
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &QPushButton::clicked, this, [list, open] {
+            const QVariant chosen = list->currentData();
+            open();
+            list->setCurrentIndex(list->findData(chosen));
+        });
+        return button;
+    };
+    auto* cmdPL = masterButton("cmdPL", cmbLNR, [this] {
+        if (priceList_)
+            priceList_->ShowDetail();
+    });
+    auto* cmdBA = masterButton("cmdBA", cmbBauart, [this] {
+        if (!types_)
+            return;
+        types_->ShowDetail(true);
+        types_->FillContainer();
+    });
+    auto* cmdDLM = masterButton("cmdDLM", cmbMuster, [this] {
+        if (!patterns_)
+            return;
+        patterns_->ShowDetail(true);
+        patterns_->FillContainer();
+    });
     auto* form = new QGridLayout(fieldArea_);
     form->addWidget(new QLabel(LangText{"LNr. / Gruppe", "num. / gruppo"}.text(), fieldArea_), 0, 0);
     form->addWidget(cmbLNR, 0, 1);
-    form->addWidget(cmbGruppe, 0, 2);
-    form->addWidget(new QLabel(LangText{"Art / Bezeichnung", "tipo / denominazione"}.text(), fieldArea_), 0, 3);
-    form->addWidget(cmbBauart, 0, 4, 1, 3);
+    form->addWidget(cmdPL, 0, 2);
+    form->addWidget(cmbGruppe, 0, 3);
+    form->addWidget(new QLabel(LangText{"Art / Bezeichnung", "tipo / denominazione"}.text(), fieldArea_), 0, 4);
+    form->addWidget(cmbBauart, 0, 5, 1, 2);
+    form->addWidget(cmdBA, 0, 7);
     for (int i = 0; i < int(std::size(fields)); ++i) {
         *targets[i] = planBox(fieldArea_, fields[i].name, fields[i].preset);
         form->addWidget(new QLabel(fields[i].label.text(), fieldArea_), 1 + (i / 4) * 2, i % 4 * 2);
@@ -195,7 +237,8 @@ void frmDL_Soll::buildControls() {
         monthGrid->addWidget(new QLabel(monthHeader(m), monthsFrame), 0, m);
         monthGrid->addWidget(txtMonat[m], 1, m);
     }
-    monthGrid->addWidget(cmbMuster, 2, 0, 1, 13);
+    monthGrid->addWidget(cmbMuster, 2, 0, 1, 12);
+    monthGrid->addWidget(cmdDLM, 2, 12);
     form->addWidget(monthsFrame, 8, 0, 1, 8);
 
     auto* toolbar2 = new QToolBar(this);

@@ -14,6 +14,8 @@
 #include "services/tests/support/ServicesFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -175,6 +177,23 @@ TEST_F(PlanEditor, ANewServiceWithATakenRunningNumberGetsTheNextFreeOne) {
     EXPECT_TRUE(window->StatusText().startsWith("Bitte geben Sie hier die 4-stellige"));
     interaction().answerMessage(MsgResult::No); // the re-generation question on closing
     window->press("ESC");
+}
+
+TEST_F(PlanEditor, StandAloneItStartsOnTheFirstCustomerAndPagesToTheLast) {
+    auto window = open(0);
+    EXPECT_TRUE(window->frameKunde->isVisible());
+    EXPECT_EQ(window->KundeID(), customer);
+    EXPECT_TRUE(window->windowTitle().startsWith("SOLL-Leistungen von 100 Kunde 100  VKZ: (F/T)"));
+    window->press("PGDN");
+    EXPECT_EQ(window->KundeID(), other);
+    EXPECT_EQ(window->txtKNR->text(), "200");
+    window->press("PGDN");
+    EXPECT_EQ(window->KundeID(), other);
+    EXPECT_FALSE(window->button("PGDN")->isEnabled());
+    window->txtKNR->setText("100");
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason); // leaving the box loads the customer typed
+    QApplication::sendEvent(window->txtKNR, &tab);
+    EXPECT_EQ(window->KundeID(), customer);
 }
 
 TEST_F(PlanEditor, TheCustomerEditorOpensItOnItsCustomer) {
