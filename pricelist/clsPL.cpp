@@ -1,6 +1,7 @@
 #include "pricelist/clsPL.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
 #include "core/binding/FilterRowGrid.h"
 #include "core/binding/FilterRowModel.h"
@@ -721,10 +722,19 @@ bool clsPL::SaveFromForm() {
     Recordset* rows = list();
     if (formControls_.isEmpty() || !rows || rows->Eof() || rows->Bof())
         return false;
-    if (!Globales::SaveControlsToRecord(formControls_, QStringLiteral("PL"), *rows, false))
+    // Another workstation may have changed the entry since the editor showed
+    // it: the office decides rather than losing either change unseen.
+    const Globales::SaveDecision decision =
+        Globales::SaveOverStoredRow(*db_, formControls_, QStringLiteral("PL"), *rows, [this] { FillForm(); });
+    if (decision == Globales::SaveDecision::Refused)
         return false;
-    changed_ = true;
     afterWrite();
+    if (decision == Globales::SaveDecision::Reloaded) {
+        if (auto* grid = qobject_cast<FilterRowGrid*>(container_.data()))
+            grid->recordsModel()->Refresh();
+        return false;
+    }
+    changed_ = true;
     followList();
     if (auto* grid = qobject_cast<FilterRowGrid*>(container_.data()))
         grid->recordsModel()->Refresh();

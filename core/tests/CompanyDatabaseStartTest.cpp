@@ -51,6 +51,15 @@ QString queryFile(const QString& path, const QString& sql) {
     return DbTest::query(connection, sql);
 }
 
+// The version row as a new connection reads it, or why it cannot.
+QString versionRowAsRead(const QString& path) {
+    try {
+        return queryFile(path, QStringLiteral("SELECT Major, Minor, Revision FROM DBVersion"));
+    } catch (const AppError& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
 // The layout of a database: every table, index and its SQL.
 QString layoutOf(const QString& path) {
     return queryFile(path,
@@ -113,7 +122,7 @@ TEST_F(CompanyDatabaseStartTest, WorkstationStarts) {
     CompanyDatabaseCreation::SetTemplate(qEnvironmentVariable(kTemplate));
     ASSERT_TRUE(Globales::EnsureCompanyDatabase()) << interaction().messageTexts().join('\n').toStdString();
     EXPECT_EQ(CompanyDatabaseCreation::inspect(path()), CompanyDatabaseCreation::FileState::CompanyDatabase);
-    EXPECT_TRUE(Globales::DBVersionAktuell());
+    EXPECT_TRUE(Globales::DBVersionAktuell()) << versionRowAsRead(path()).toStdString();
 }
 
 TEST_F(CompanyDatabaseStartTest, WorkstationDiesDuringTheUpgrade) {

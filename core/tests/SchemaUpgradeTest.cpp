@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 // Readable failure output for texts.
 std::string shown(const QString& text) {
@@ -135,9 +137,24 @@ protected:
         ASSERT_EQ(CompanyDatabaseCreation::createDelivered(path(), 1),
                   CompanyDatabaseCreation::Outcome::Created);
     }
+    // A database as the program creates it today. The start copies one
+    // database built once per test process by the full creation: what these
+    // tests look at is what happens after the creation, which the first test
+    // checks on a real one.
     void createFresh() {
+        CompanyDatabaseCreation::SetTemplate(freshTemplate());
+        const auto noTemplate = qScopeGuard([] { CompanyDatabaseCreation::SetTemplate(QString()); });
         ASSERT_TRUE(Globales::EnsureCompanyDatabase());
         interaction().clear();
+    }
+    static QString freshTemplate() {
+        static QTemporaryDir folder;
+        static const QString file = [] {
+            const QString path = QDir(folder.path()).filePath(QStringLiteral("vorlage.db"));
+            EXPECT_EQ(CompanyDatabaseCreation::create(path, 1), CompanyDatabaseCreation::Outcome::Created);
+            return path;
+        }();
+        return file;
     }
     void run(const QStringList& statements) {
         clsDatabase db;

@@ -100,15 +100,17 @@ TEST_F(ServerChecksTest, SmtpFailuresEndWithTheFailureMessage) {
     const struct {
         const char* what;
         std::function<void(SmtpCheck::Settings&)> change;
+        const char* serverRefusal; // the server's reply that ends the check, where it answers
     } cases[] = {
-        {"wrong password", [](SmtpCheck::Settings& s) { s.password = QStringLiteral("falsch"); }},
-        {"wrong port", [](SmtpCheck::Settings& s) { s.port = UnusedLoopbackPort(); }},
+        {"wrong password", [](SmtpCheck::Settings& s) { s.password = QStringLiteral("falsch"); }, "\n535"},
+        {"wrong port", [](SmtpCheck::Settings& s) { s.port = UnusedLoopbackPort(); }, ""},
         {"no greeting",
          [&silent](SmtpCheck::Settings& s) {
              s.port = silent.serverPort();
              s.timeoutMs = 1000;
-         }},
-        {"untrusted certificate", [](SmtpCheck::Settings& s) { s.caFile.clear(); }},
+         },
+         ""},
+        {"untrusted certificate", [](SmtpCheck::Settings& s) { s.caFile.clear(); }, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,7 +122,8 @@ TEST_F(ServerChecksTest, SmtpFailuresEndWithTheFailureMessage) {
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, QStringLiteral("SMTP Verbindung nicht OK!"));
         EXPECT_FALSE(result.detail.isEmpty());
-        EXPECT_LT(clock.elapsed(), 8000); // well within the reply timeouts
+        EXPECT_TRUE(result.serverText.contains(QString::fromUtf8(c.serverRefusal))) << result.serverText.toStdString();
+        EXPECT_LT(clock.elapsed(), 4000); // answered, not waited out (the timeout is 5 s)
     }
 }
 
@@ -199,7 +202,7 @@ TEST_F(ServerChecksTest, FtpReportsConnectionAndFolder) {
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(FtpCheck::Run(settings).messages, c.messages);
-        EXPECT_LT(clock.elapsed(), 8000);
+        EXPECT_LT(clock.elapsed(), 4000); // answered, not waited out (the timeout is 5 s)
     }
 }
 

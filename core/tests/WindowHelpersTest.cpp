@@ -138,13 +138,13 @@ TEST_F(WindowPlaces, MainWindowPlaceAndChildInTheMainArea) {
     {
         QMainWindow main;
         main.setObjectName(QStringLiteral("frmMain"));
-        main.setGeometry(20, 40, 900, 600);
+        main.setGeometry(20, 40, 700, 500);
         Globales::SaveMDIWindowPos(&main);
     }
     QMainWindow main;
     main.setObjectName(QStringLiteral("frmMain"));
     Globales::RestoreMDIWindowPos(&main);
-    EXPECT_EQ(main.geometry(), QRect(20, 40, 900, 600));
+    EXPECT_EQ(main.geometry(), QRect(20, 40, 700, 500));
 
     auto* area = new QMdiArea;
     main.setCentralWidget(area);

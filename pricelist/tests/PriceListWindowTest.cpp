@@ -262,6 +262,41 @@ TEST_F(PriceListWindow, EditorBrowsesTheGridsOrderAndSavesChanges) {
     EXPECT_EQ(pl.Preis().cents(), 1310);
 }
 
+// Another workstation changes the entry while the editor shows it.
+TEST_F(PriceListWindow, EditorSaveAsksBeforeOverwritingAnotherWorkstationsChange) {
+    struct Case {
+        int answer;
+        bool saved;
+        double stored;
+        const char* showing;
+    };
+    const Case cases[] = {
+        {MsgResult::Yes, true, 13.1, "13,10"},    // overwrite with the editor's price
+        {MsgResult::No, false, 14.0, "14,00"},    // reload: the stored price shown
+        {MsgResult::Cancel, false, 14.0, "13,10"}, // cancel: the input stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        exec("UPDATE PL SET Preis1 = 12.5 WHERE LNR = '1000'");
+        clsPL pl;
+        FilterRowGrid grid;
+        pl.Container(&grid);
+        pl.FillContainer();
+        withEditor([&] { pl.ShowDetailFlex(1); },
+                   [&](frmPRLDetail& editor) {
+                       box(editor, "txtPRLZahl0")->setText("13,10");
+                       exec("UPDATE PL SET Preis1 = 14 WHERE LNR = '1000'");
+                       interaction().clear();
+                       interaction().answerMessage(c.answer);
+                       EXPECT_EQ(editor.Speichern(), c.saved);
+                       EXPECT_TRUE(interaction().messageTexts().value(0).startsWith(
+                           "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert (Preis1)."));
+                       EXPECT_EQ(box(editor, "txtPRLZahl0")->text(), c.showing);
+                   });
+        EXPECT_EQ(scalar("SELECT Preis1 FROM PL WHERE LNR = '1000'").toDouble(), c.stored);
+    }
+}
+
 TEST_F(PriceListWindow, CheckBoxesFollowTheStateAndTheSpecialService) {
     const struct {
         int state;

@@ -25,7 +25,8 @@ def main():
     def authenticator(server, session, envelope, mechanism, data):
         ok = (isinstance(data, LoginPassword) and data.login.decode() == user
               and data.password.decode() == password)
-        return AuthResult(success=ok)
+        # handled=False: the server answers a refusal with its own 535.
+        return AuthResult(success=ok, handled=False)
 
     class Sink:
         async def handle_DATA(self, server, session, envelope):
