@@ -1,7 +1,10 @@
+#include "core/base/AppPath.h"
 #include "core/db/clsDatabase.h"
 #include "services/clsDL_Ist.h"
 #include "services/tests/support/RawSql.h"
 #include "services/tests/support/ServicesFixture.h"
+
+#include <QFile>
 
 namespace {
 
@@ -239,6 +242,11 @@ TEST_F(MonthModel, ClearingTheTariffMarkByHandWritesOnlyThatMark) {
     exec(QString("UPDATE DLIstDetail SET Tarifberechnet = True WHERE ID_DLIst = %1 AND Monat = 3").arg(sweep));
     ASSERT_EQ(model->SaveIstLeistungFromCollection(), clsDL_Ist::Speicherung::Gespeichert);
     EXPECT_EQ(performed(customer, kModelYear), "1010/0:o 1010/1:K+tf 1010/2:K+ 1010/3:K+t 1010/4:k 2020/5:P+ 2020/6:P+");
+    QFile log(Globales::AppFile("Logfile.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .contains(QString("Tarifberechnung von Hand aufgehoben: Kunde %1, Leistung 1010/0, Monat 2/2026")
+                                  .arg(customer)));
 }
 
 } // namespace

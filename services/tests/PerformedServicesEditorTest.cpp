@@ -241,10 +241,10 @@ TEST_F(PerformedServicesEditor, ANewServiceChecksItsNumberOnEveryConfirmation) {
         form.show();
         EXPECT_EQ(form.txtMonat[3]->text(), "o");
         form.cmbLNR->setEditText("9999");
-        form.press("ENTER");
+        form.button("ENTER")->trigger();
         EXPECT_EQ(form.StatusText(), "Diese Leistungsnummer kann nicht zugeordnet werden!");
         form.cmbLNR->setEditText("10");
-        form.press("ENTER");
+        form.button("ENTER")->trigger();
         EXPECT_TRUE(form.StatusText().startsWith("Bitte geben Sie hier die 4-stellige"));
         EXPECT_FALSE(form.boolOK());
         form.cmbLNR->setEditText("1010");
@@ -253,7 +253,7 @@ TEST_F(PerformedServicesEditor, ANewServiceChecksItsNumberOnEveryConfirmation) {
         form.txtPreis->setText("10,00");
         form.txtZuschlag->setText("10,0");
         form.txtMonat[3]->setText("K");
-        form.press("ENTER");
+        form.button("ENTER")->trigger();
         EXPECT_TRUE(form.boolOK());
         EXPECT_EQ(form.cmbGruppe->currentText(), "2");
         EXPECT_EQ(form.Werte().Betrag.cents(), 2200);
