@@ -45,6 +45,7 @@ void MonthModelLoadAndSave(benchmark::State& state) {
     fixture();
     qint64 customer = 1;
     int lines = 0;
+    int changed = 0;
     clsDL_Ist months;
     for (auto _ : state) {
         months.KundeID(customer);
@@ -55,7 +56,8 @@ void MonthModelLoadAndSave(benchmark::State& state) {
             for (int m = 1; m <= 12; ++m)
                 if (!line->Monate[m].Vorgabe.isEmpty()) {
                     const QString code = line->Monate[m].Vorgabe;
-                    months.VorgabeEingeben(line->ID, m, code == code.toUpper() ? code.toLower() : code.toUpper());
+                    if (months.VorgabeEingeben(line->ID, m, code == code.toUpper() ? code.toLower() : code.toUpper()))
+                        ++changed;
                     break;
                 }
         }
@@ -65,6 +67,7 @@ void MonthModelLoadAndSave(benchmark::State& state) {
         customer = customer % 20000 + 1;
     }
     state.counters["lines/customer"] = benchmark::Counter(lines, benchmark::Counter::kAvgIterations);
+    state.counters["months changed"] = changed;
 }
 BENCHMARK(MonthModelLoadAndSave)->Unit(benchmark::kMillisecond)->Iterations(300);
 

@@ -653,11 +653,20 @@ void frmDL_Soll::knrLeft() {
     showCustomer();
 }
 
+// The performed services page the same customer object: when they moved
+// to another customer, the plan changes of the one shown so far are offered
+// for re-generation before the plan follows.
 void frmDL_Soll::IstLeistungenZeigen() {
     frmDL_Ist performed(this);
     performed.LocalDS(customers_.get());
     Interaction::current().runModal(performed);
-    showCustomer();
+    if (customers_->KundeID() != KundeID()) {
+        IstLeistungenAnpassen();
+        showCustomer();
+    } else {
+        plan_->RefreshWindow();
+        fillGrid();
+    }
 }
 
 void frmDL_Soll::InfozeilenZeigen() {
