@@ -3,6 +3,7 @@
 #include "core/ui/WindowHelpers.h"
 #include "core/util/AppError.h"
 #include "pricelist/clsPL.h"
+#include "reference/clsBA.h"
 #include "reference/clsDLM.h"
 
 #include <QComboBox>
@@ -77,6 +78,20 @@ bool HandleBoxEvent(QObject* watched, QEvent* event) {
 void FillFromPattern(clsDLM& patterns, qint64 pattern, const QList<QLineEdit*>& januaryToDecember) {
     for (int m = 1; m <= 12 && m <= januaryToDecember.size(); ++m)
         januaryToDecember[m - 1]->setText(patterns.Muster(m, pattern).toString());
+}
+
+Lists FillLists(QComboBox& bauart, QComboBox& muster, QComboBox& lnr) {
+    Lists lists{std::make_unique<clsBA>(), std::make_unique<clsDLM>(), std::make_unique<clsPL>()};
+    lists.types->SetContainer(&bauart);
+    lists.types->FillContainer();
+    lists.patterns->SetContainer(&muster);
+    lists.patterns->FillContainer();
+    muster.setCurrentIndex(-1);
+    lists.priceList->Container(&lnr);
+    lists.priceList->FillContainer();
+    lnr.setCurrentIndex(-1);
+    lnr.setEditText(QString());
+    return lists;
 }
 
 } // namespace ServiceEditorFields

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 class QComboBox;
 class QEvent;
@@ -9,6 +10,7 @@ class QKeyEvent;
 class QLineEdit;
 class QObject;
 class QStatusBar;
+class clsBA;
 class clsDLM;
 class clsPL;
 
@@ -37,5 +39,15 @@ bool HandleBoxEvent(QObject* watched, QEvent* event);
 // Fills the boxes of January to December with the pattern's codes; a month
 // without a code empties its box.
 void FillFromPattern(clsDLM& patterns, qint64 pattern, const QList<QLineEdit*>& januaryToDecember);
+
+// The lists of a service's fields, each bound to the object that fills it:
+// construction types, service patterns (none chosen) and the price list
+// (empty text).
+struct Lists {
+    std::unique_ptr<clsBA> types;
+    std::unique_ptr<clsDLM> patterns;
+    std::unique_ptr<clsPL> priceList;
+};
+Lists FillLists(QComboBox& bauart, QComboBox& muster, QComboBox& lnr);
 
 } // namespace ServiceEditorFields

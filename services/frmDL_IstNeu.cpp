@@ -154,28 +154,16 @@ void frmDL_IstNeu::showEvent(QShowEvent* event) {
 }
 
 void frmDL_IstNeu::fillLists() {
-    types_ = std::make_unique<clsBA>();
-    types_->SetContainer(cmbBauart);
-    types_->FillContainer();
-    if (cmbBauart->count() == 0) {
-        Globales::ShowMessage(kNoTypes.text(), MsgStyle::Critical, QString());
+    ServiceEditorFields::Lists lists = ServiceEditorFields::FillLists(*cmbBauart, *cmbMuster, *cmbLNR);
+    types_ = std::move(lists.types);
+    patterns_ = std::move(lists.patterns);
+    priceList_ = std::move(lists.priceList);
+    const LangText* missing = cmbBauart->count() == 0 ? &kNoTypes : cmbLNR->count() == 0 ? &kNoPrices : nullptr;
+    if (missing) {
+        Globales::ShowMessage(missing->text(), MsgStyle::Critical, QString());
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
-    patterns_ = std::make_unique<clsDLM>();
-    patterns_->SetContainer(cmbMuster);
-    patterns_->FillContainer();
-    cmbMuster->setCurrentIndex(-1);
-    priceList_ = std::make_unique<clsPL>();
-    priceList_->Container(cmbLNR);
-    priceList_->FillContainer();
-    if (cmbLNR->count() == 0) {
-        Globales::ShowMessage(kNoPrices.text(), MsgStyle::Critical, QString());
-        QTimer::singleShot(0, this, &QDialog::reject);
-        return;
-    }
-    cmbLNR->setCurrentIndex(-1);
-    cmbLNR->setEditText(QString());
     if (monatAktuell_ >= 1 && monatAktuell_ <= 12)
         txtMonat[monatAktuell_ - 1]->setText(QStringLiteral("o"));
     cmbGruppe->setCurrentIndex(1);

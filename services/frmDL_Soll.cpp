@@ -309,16 +309,10 @@ void frmDL_Soll::showEvent(QShowEvent* event) {
 void frmDL_Soll::load() {
     loaded_ = true;
     Globales::RestoreWindowPos(this);
-    types_ = std::make_unique<clsBA>();
-    types_->SetContainer(cmbBauart);
-    types_->FillContainer();
-    patterns_ = std::make_unique<clsDLM>();
-    patterns_->SetContainer(cmbMuster);
-    patterns_->FillContainer();
-    cmbMuster->setCurrentIndex(-1);
-    priceList_ = std::make_unique<clsPL>();
-    priceList_->Container(cmbLNR);
-    priceList_->FillContainer();
+    ServiceEditorFields::Lists lists = ServiceEditorFields::FillLists(*cmbBauart, *cmbMuster, *cmbLNR);
+    types_ = std::move(lists.types);
+    patterns_ = std::move(lists.patterns);
+    priceList_ = std::move(lists.priceList);
 
     plan_ = std::make_unique<clsDL_Soll>();
     customers_ = std::make_unique<clsDS>();

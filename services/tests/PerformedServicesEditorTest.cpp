@@ -275,6 +275,25 @@ TEST_F(PerformedServicesEditor, ANewServiceChecksItsNumberOnEveryConfirmation) {
     billedYear->press("F3"); // only beeps: no dialog is asked for
 }
 
+TEST_F(PerformedServicesEditor, ANewServiceNeedsConstructionTypesAndAPriceList) {
+    auto window = open(first);
+    window->MonatWaehlen(5);
+    const qint64 lines = count("DLIst");
+    for (const char* missing : {"PL", "BA"}) {
+        exec(QString("DELETE FROM %1").arg(missing));
+        interaction().clear();
+        interaction().answerDialog([](QDialog& dialog) {
+            dialog.show();
+            return dialog.result();
+        });
+        window->press("F3");
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_TRUE(interaction().messageTexts().first().startsWith(QString::fromUtf8(
+            QLatin1String(missing) == "BA" ? "Sie haben keine Bauarten angelegt." : "Sie haben keine Leistungen in der Preisliste")));
+        EXPECT_EQ(count("DLIst"), lines);
+    }
+}
+
 TEST_F(PerformedServicesEditor, TheCustomerEditorOpensItOnItsCustomer) {
     auto editor = std::make_unique<frmDSDetail>();
     clsDS customers;
