@@ -1,6 +1,7 @@
 #include "services/frmDL_IstNeu.h"
 
 #include "core/base/LangText.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
@@ -13,6 +14,7 @@
 #include "reference/clsDLM.h"
 #include "services/ServiceEditorFields.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
