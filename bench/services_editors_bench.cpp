@@ -56,7 +56,8 @@ void MonthModelLoadAndSave(benchmark::State& state) {
             for (int m = 1; m <= 12; ++m)
                 if (!line->Monate[m].Vorgabe.isEmpty()) {
                     const QString code = line->Monate[m].Vorgabe;
-                    if (months.VorgabeEingeben(line->ID, m, code == code.toUpper() ? code.toLower() : code.toUpper()))
+                    if (months.VorgabeEingeben(line->ID, m,
+                                               code == code.toUpper() ? code.toLower() : code.toUpper()))
                         ++changed;
                     break;
                 }
@@ -70,9 +71,6 @@ void MonthModelLoadAndSave(benchmark::State& state) {
     state.counters["months changed"] = changed;
 }
 BENCHMARK(MonthModelLoadAndSave)->Unit(benchmark::kMillisecond)->Iterations(300);
-
-
-
 
 void PagingWithSaveInPerformedEditor(benchmark::State& state) {
     fixture();

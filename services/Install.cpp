@@ -10,8 +10,8 @@
 #include "services/ServiceGeneration.h"
 #include "services/clsDLSollDatum.h"
 #include "services/frmDL_Ist.h"
-#include "services/frmDL_Soll.h"
 #include "services/frmDL_Ist_Erzeugen.h"
+#include "services/frmDL_Soll.h"
 
 #include <QTreeWidget>
 

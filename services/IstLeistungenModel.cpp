@@ -162,10 +162,10 @@ QVariant IstLeistungenModel::headerData(int section, Qt::Orientation orientation
         return QBrush(QColor(255, 0, 0));
     if (role != Qt::DisplayRole)
         return {};
-    static const char* const german[] = {"",       "ID",  "Grp.", "LNR",           "Lfd.", "BA",
-                                         "Bauarten-Text", "", "Alternativ-Text", "Anz."};
-    static const char* const italianHeads[] = {"", "ID", "gruppa", "num.pres.", "num.seg.", "tipo",
-                                               "costruzione", "", "", "numero"};
+    static const char* const german[] = {
+        "", "ID", "Grp.", "LNR", "Lfd.", "BA", "Bauarten-Text", "", "Alternativ-Text", "Anz."};
+    static const char* const italianHeads[] = {"",     "ID",          "gruppa", "num.pres.", "num.seg.",
+                                               "tipo", "costruzione", "",       "",          "numero"};
     if (section < kFirstMonthColumn)
         return QString::fromUtf8(italian_ ? italianHeads[section] : german[section]);
     if (section <= 22)

@@ -32,8 +32,9 @@ bool CheckServiceNumber(QComboBox& lnr, QLineEdit& plId, QComboBox& group, clsPL
                         QStatusBar& status, Group groupChoice) {
     const QString typed = lnr.currentText().trimmed();
     if (typed.length() < 4) {
-        status.showMessage(QStringLiteral("Bitte geben Sie hier die 4-stellige Leistungsnummer ein oder wählen "
-                                          "Sie einen Eintrag aus der Liste!"));
+        status.showMessage(
+            QStringLiteral("Bitte geben Sie hier die 4-stellige Leistungsnummer ein oder wählen "
+                           "Sie einen Eintrag aus der Liste!"));
         return false;
     }
     qint64 id = 0;

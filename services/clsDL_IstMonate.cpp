@@ -1,20 +1,19 @@
 // The month model of clsDL_Ist: one customer-year of performed services in
 // memory, its accessors, the editor's rules for changing a month, and the
 // save of the whole model.
-#include "services/clsDL_Ist.h"
-
+#include "core/base/ProcessValues.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsLogging.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
-#include "core/base/ProcessValues.h"
 #include "services/IstLeistungenModel.h"
 #include "services/MonthCode.h"
 #include "services/RowInserter.h"
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
+#include "services/clsDL_Ist.h"
 
 #include <QAbstractItemView>
 #include <cmath>
@@ -60,7 +59,8 @@ void clsDL_Ist::LadeLeistungen() {
     long errorNumber = 0;
     RecordsetPtr rows = db_->ADORecordset(
         QStringLiteral(
-            "SELECT DLIst.ID, DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, DLIst.Bauart, DLIst.DLIst_AlternativText, "
+            "SELECT DLIst.ID, DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, DLIst.Bauart, "
+            "DLIst.DLIst_AlternativText, "
             "DLIst.Preis, DLIst.Betrag, DLIst.MEN, DLIst.Z1, DLIstDetail.Monat, DLIstDetail.ID_DLDetail, "
             "DLIstDetail.Datum, DLIstDetail.Geselle, DLIstDetail.Z1 AS DetailZ1, DLIstDetail.Preis AS "
             "DetailPreis, DLIstDetail.Betrag AS DetailBetrag, DLIstDetail.Rabatt, DLIstDetail.Zuschlag, "
@@ -141,16 +141,16 @@ bool clsDL_Ist::MonatGesperrt(qint64 id, int monat) const {
 }
 
 #define RUVOL_MONTH_ACCESSOR(Name, Type, Member)                                                             \
-    Type clsDL_Ist::Name(qint64 id, int monat) const {                                                     \
-        const clsIstLeistung::Monat* slot = monthOf(id, monat);                                             \
-        return slot ? slot->Member : Type{};                                                                \
-    }                                                                                                      \
-    bool clsDL_Ist::Name(qint64 id, int monat, Type value) {                                               \
-        clsIstLeistung::Monat* slot = editableMonth(id, monat);                                             \
-        if (!slot)                                                                                         \
-            return false;                                                                                  \
-        slot->Member = value;                                                                              \
-        return true;                                                                                       \
+    Type clsDL_Ist::Name(qint64 id, int monat) const {                                                       \
+        const clsIstLeistung::Monat* slot = monthOf(id, monat);                                              \
+        return slot ? slot->Member : Type{};                                                                 \
+    }                                                                                                        \
+    bool clsDL_Ist::Name(qint64 id, int monat, Type value) {                                                 \
+        clsIstLeistung::Monat* slot = editableMonth(id, monat);                                              \
+        if (!slot)                                                                                           \
+            return false;                                                                                    \
+        slot->Member = value;                                                                                \
+        return true;                                                                                         \
     }
 
 RUVOL_MONTH_ACCESSOR(Leistung_Geselle, qint64, Geselle)
@@ -430,8 +430,9 @@ QList<std::pair<clsIstLeistung::Monat*, qint64>> clsDL_Ist::saveModel(Connection
                 values.append({QStringLiteral("Tarifberechnet"), slot.Tarifberechnet});
             if (slot.Fakturiert != read.Fakturiert)
                 values.append({QStringLiteral("Fakturiert"), slot.Fakturiert});
-            RecordsetPtr row = connection.OpenRecordset(
-                QStringLiteral("SELECT * FROM DLIstDetail WHERE ID_DLDetail = ") + SqlValue::Whole(slot.IDDetail));
+            RecordsetPtr row =
+                connection.OpenRecordset(QStringLiteral("SELECT * FROM DLIstDetail WHERE ID_DLDetail = ") +
+                                         SqlValue::Whole(slot.IDDetail));
             for (const auto& [column, value] : values)
                 row->SetValue(column, value);
             row->Update();
@@ -500,12 +501,13 @@ QString clsDL_Ist::MonatsKopf(int monat) const {
                 datesDiffer = true;
         }
     }
-    const QString name = monat == 0 ? QStringLiteral("o.Z.")
-                                    : Globales::Format(QVariant(QDate(2000, monat, 1)), QStringLiteral("mmm"));
+    const QString name = monat == 0
+                             ? QStringLiteral("o.Z.")
+                             : Globales::Format(QVariant(QDate(2000, monat, 1)), QStringLiteral("mmm"));
     const QString who =
         journeymenDiffer ? QStringLiteral("~") : (journeyman != 0 ? journeymanName(journeyman) : QString());
-    const QString when =
-        datesDiffer ? QStringLiteral("~") : (date.isValid() ? date.toString(QStringLiteral("dd.MM")) : QString());
+    const QString when = datesDiffer ? QStringLiteral("~")
+                                     : (date.isValid() ? date.toString(QStringLiteral("dd.MM")) : QString());
     return name + QLatin1Char('\n') + who + QLatin1Char('\n') + when;
 }
 

@@ -437,15 +437,18 @@ bool clsDL_Soll::Monatverschieben(int monatVon, int monatBis, QStringList& colLN
         Connection& connection = db_->GetConnection();
         TransactionScope transaction(connection);
         RecordsetPtr rows = connection.Execute(
-            QStringLiteral("SELECT DLSollDetail.ID_DLSollDetail, DLSoll.ID, DLSoll.LNR FROM DLSoll INNER JOIN "
-                           "DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE DLSollDetail.Monat = ") +
-            SqlValue::Whole(monatVon) + QStringLiteral(" AND DLSoll.KundenNr = ") + SqlValue::Whole(kundeId_) +
-            QStringLiteral(" AND NOT EXISTS (SELECT * FROM DLSollDetail AS Ziel WHERE Ziel.ID_DLSOLL = DLSoll.ID "
-                           "AND Ziel.Monat = ") +
+            QStringLiteral(
+                "SELECT DLSollDetail.ID_DLSollDetail, DLSoll.ID, DLSoll.LNR FROM DLSoll INNER JOIN "
+                "DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE DLSollDetail.Monat = ") +
+            SqlValue::Whole(monatVon) + QStringLiteral(" AND DLSoll.KundenNr = ") +
+            SqlValue::Whole(kundeId_) +
+            QStringLiteral(
+                " AND NOT EXISTS (SELECT * FROM DLSollDetail AS Ziel WHERE Ziel.ID_DLSOLL = DLSoll.ID "
+                "AND Ziel.Monat = ") +
             SqlValue::Whole(monatBis) + QStringLiteral(");"));
         for (; !rows->Eof(); rows->MoveNext()) {
-            connection.Execute(QStringLiteral("UPDATE DLSollDetail SET Monat = ") + SqlValue::Whole(monatBis) +
-                               QStringLiteral(" WHERE ID_DLSollDetail = ") +
+            connection.Execute(QStringLiteral("UPDATE DLSollDetail SET Monat = ") +
+                               SqlValue::Whole(monatBis) + QStringLiteral(" WHERE ID_DLSollDetail = ") +
                                SqlValue::Whole(rows->Value(0).toLongLong()) + QLatin1Char(';'));
             connection.Execute(QStringLiteral("UPDATE DLSoll SET [Timestamp] = ") +
                                SqlValue::Moment(Clock::now()) + QStringLiteral(" WHERE ID = ") +

@@ -19,7 +19,7 @@ public:
         bool Durchgefuehrt = false;
         bool Tarifberechnet = false;
         bool Fakturiert = false;
-        QDate Datum{}; // null: no date
+        QDate Datum{};     // null: no date
         QString Vorgabe{}; // the month code; empty: no entry
         int Zaehler = 0;
         qint64 IDDetail = 0;

@@ -29,8 +29,9 @@ void clsIstLeistungen::Remove(const QString& collectionKey) {
     clsIstLeistung* line = byKey_.take(collectionKey);
     if (!line)
         return;
-    lines_.erase(std::find_if(lines_.begin(), lines_.end(),
-                              [line](const std::unique_ptr<clsIstLeistung>& held) { return held.get() == line; }));
+    lines_.erase(
+        std::find_if(lines_.begin(), lines_.end(),
+                     [line](const std::unique_ptr<clsIstLeistung>& held) { return held.get() == line; }));
 }
 
 void clsIstLeistungen::Clear() {

@@ -4,6 +4,7 @@
 #include "core/base/LangText.h"
 #include "core/base/RegionalLocale.h"
 #include "core/base/Registry.h"
+#include "core/lookup/SearchColumnMenu.h"
 #include "core/settings/GridFont.h"
 #include "core/settings/clsFS.h"
 #include "core/settings/clsOption.h"
@@ -20,7 +21,6 @@
 #include "core/util/Format.h"
 #include "core/util/Validators.h"
 #include "core/util/ValueReading.h"
-#include "core/lookup/SearchColumnMenu.h"
 #include "customers/CustomerDetailActions.h"
 #include "customers/clsDI.h"
 #include "customers/clsDS.h"
@@ -45,10 +45,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QToolButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -174,8 +174,10 @@ void frmDL_Ist::buildControls() {
     dtpDatum = new QDateEdit(this);
     dtpDatum->setObjectName(QStringLiteral("dtpDatum"));
     dtpDatum->setDisplayFormat(QStringLiteral("dddd dd.MM.yyyy"));
-    auto* cmdZuweisen = new QPushButton(LangText{"Datum && Geselle zuweisen!", "assegnare data && operaio!"}.text(), this);
-    auto* cmdGeselleZuweisen = new QPushButton(LangText{"Geselle zuweisen!", "assegnare operaio!"}.text(), this);
+    auto* cmdZuweisen =
+        new QPushButton(LangText{"Datum && Geselle zuweisen!", "assegnare data && operaio!"}.text(), this);
+    auto* cmdGeselleZuweisen =
+        new QPushButton(LangText{"Geselle zuweisen!", "assegnare operaio!"}.text(), this);
     auto* cmdDatumZuweisen = new QPushButton(LangText{"Datum zuweisen!", "assegnare data!"}.text(), this);
     for (QDateEdit* picker : {dtpJahr, dtpMonat, dtpDatum})
         picker->setLocale(RegionalLocale::current());
@@ -187,8 +189,10 @@ void frmDL_Ist::buildControls() {
     auto* top = new QGridLayout(frameTop);
     top->setContentsMargins(0, 0, 0, 0);
     const std::pair<LangText, QWidget*> topFields[] = {
-        {{"Kunde", "cliente"}, txtKNRVon},       {{"Jahr", "anno"}, dtpJahr},
-        {{"Monat", "mese"}, dtpMonat},           {{"Geselle", "operaio"}, cmbGeselle},
+        {{"Kunde", "cliente"}, txtKNRVon},
+        {{"Jahr", "anno"}, dtpJahr},
+        {{"Monat", "mese"}, dtpMonat},
+        {{"Geselle", "operaio"}, cmbGeselle},
         {{"Ausführungsdatum", "data esecuzione"}, dtpDatum},
     };
     int column = 0;
@@ -210,8 +214,8 @@ void frmDL_Ist::buildControls() {
     vsFlexDLIst->setSelectionMode(QAbstractItemView::SingleSelection);
     vsFlexDLIst->setSortingEnabled(false);
     vsFlexDLIst->verticalHeader()->hide();
-    vsFlexDLIst->setFont(GridFont::FromSetting(
-        clsOption().TextBoxRegistryValue(QStringLiteral("GridSchriftart"), QStringLiteral("Tahoma;8;Normal"))));
+    vsFlexDLIst->setFont(GridFont::FromSetting(clsOption().TextBoxRegistryValue(
+        QStringLiteral("GridSchriftart"), QStringLiteral("Tahoma;8;Normal"))));
     vsFlexDLIst->setStyleSheet(QStringLiteral("QTableView { background: white; } "
                                               "QHeaderView::section { background: rgb(224, 224, 224); }"));
     months_->Container(vsFlexDLIst);
@@ -294,7 +298,8 @@ void frmDL_Ist::buildControls() {
     connect(cmdGeselleZuweisen, &QPushButton::clicked, this, [this] { zuweisen(false, true); });
     connect(cmdDatumZuweisen, &QPushButton::clicked, this, [this] { zuweisen(true, false); });
     // The picker writes the customer number it found into the box.
-    connect(Globales::AddCustomerNumberPicker(txtKNRVon), &QAbstractButton::clicked, this, [this] { knrLeft(); });
+    connect(Globales::AddCustomerNumberPicker(txtKNRVon), &QAbstractButton::clicked, this,
+            [this] { knrLeft(); });
     connect(cmdKundendetail, &QPushButton::clicked, this, [this] {
         clsDS other;
         if (other.FindeKNR(txtKNRVon->text()) != 0)
@@ -440,8 +445,8 @@ void frmDL_Ist::LadeKunde() {
     chkNichtAbrechnen->setChecked(customers_->NichtAbrechnen());
     txtTeiler->setText(Globales::Format(customers_->Teiler(), kDetailPattern));
     filling_ = false;
-    button(QStringLiteral("F4"))->setEnabled(!customers_->NichtAbrechnen() &&
-                                             textColumn(customers_, "AbhaengigVon").isEmpty());
+    button(QStringLiteral("F4"))
+        ->setEnabled(!customers_->NichtAbrechnen() && textColumn(customers_, "AbhaengigVon").isEmpty());
     months_->FakturiertBis(
         coveredUpTo(year, wholeColumn(customers_, "FaktJahr"), wholeColumn(customers_, "FaktMonat")));
     months_->TarifberechnetBis(
@@ -545,10 +550,11 @@ bool frmDL_Ist::save() {
         return true;
     case clsDL_Ist::Speicherung::Abgelehnt:
         if (Globales::ShowMessage(
-                LangText{"Die Leistungen dieses Kunden wurden inzwischen verrechnet oder geändert. Ihre "
-                         "Änderungen wurden nicht gespeichert.\r\nSollen die Leistungen neu geladen werden?",
-                         "Le prestazioni di questo cliente sono state nel frattempo fatturate o modificate. Le "
-                         "modifiche non sono state salvate.\r\nRicaricare le prestazioni?"}
+                LangText{
+                    "Die Leistungen dieses Kunden wurden inzwischen verrechnet oder geändert. Ihre "
+                    "Änderungen wurden nicht gespeichert.\r\nSollen die Leistungen neu geladen werden?",
+                    "Le prestazioni di questo cliente sono state nel frattempo fatturate o modificate. Le "
+                    "modifiche non sono state salvate.\r\nRicaricare le prestazioni?"}
                     .text(),
                 MsgStyle::YesNo | MsgStyle::Exclamation, QString()) == MsgResult::Yes)
             LadeKunde();
@@ -631,7 +637,8 @@ std::pair<qint64, int> frmDL_Ist::currentCell() const {
     const QModelIndex current = vsFlexDLIst->currentIndex();
     if (!current.isValid())
         return {0, -1};
-    return {months_->Model()->lineId(current.row()), current.column() - IstLeistungenModel::kFirstMonthColumn};
+    return {months_->Model()->lineId(current.row()),
+            current.column() - IstLeistungenModel::kFirstMonthColumn};
 }
 
 void frmDL_Ist::DetailAktualisieren() {
@@ -649,16 +656,17 @@ void frmDL_Ist::DetailFuellen(qint64 id, int monat) {
     // The billed period closes the whole panel, customer box included,
     // unless the customer pays instalments with a final settlement; an
     // invoiced month is never changed here.
-    const bool billed =
-        months_->Abrechnungsart() != 2 && monat >= 1 && monat <= months_->FakturiertBis();
+    const bool billed = months_->Abrechnungsart() != 2 && monat >= 1 && monat <= months_->FakturiertBis();
     const bool locked = months_->MonatGesperrt(id, monat);
     for (QWidget* child : frameBottom->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         child->setEnabled(!billed);
-    for (QWidget* field : std::initializer_list<QWidget*>{chkDurchgefuehrtDetail, cmbGeselleDetail, DTPicker1,
-                                                          txtDetPreis, txtZaehler, txtDetRabatt, txtDetZuschlag})
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{chkDurchgefuehrtDetail, cmbGeselleDetail, DTPicker1, txtDetPreis,
+                                         txtZaehler, txtDetRabatt, txtDetZuschlag})
         field->setEnabled(!billed && !locked);
     chkDurchgefuehrtDetail->setEnabled(!billed && !locked && monat >= 1);
-    chkDurchgefuehrtDetail->setCheckState(months_->Leistung_Durchgefuehrt(id, monat) ? Qt::Checked : Qt::Unchecked);
+    chkDurchgefuehrtDetail->setCheckState(months_->Leistung_Durchgefuehrt(id, monat) ? Qt::Checked
+                                                                                     : Qt::Unchecked);
     const bool tariffed = months_->Leistung_Tarifberechnet(id, monat);
     chkTarifberechnetDetail->setCheckState(tariffed ? Qt::Checked : Qt::Unchecked);
     chkTarifberechnetDetail->setEnabled(!billed && !locked && tariffed && monat >= 1);
@@ -667,20 +675,21 @@ void frmDL_Ist::DetailFuellen(qint64 id, int monat) {
     cmbGeselleDetail->setCurrentIndex(cmbGeselleDetail->findData(months_->Leistung_Geselle(id, monat)));
     DTPicker1->setDate(months_->Leistung_Datum(id, monat));
     txtDetPreis->setText(Globales::Format(months_->Leistung_DetPreis(id, monat).toDouble(), kDetailPattern));
-    txtDetBetrag->setText(Globales::Format(months_->Leistung_DetBetrag(id, monat).toDouble(), kDetailPattern));
+    txtDetBetrag->setText(
+        Globales::Format(months_->Leistung_DetBetrag(id, monat).toDouble(), kDetailPattern));
     txtDetZuschlag->setText(
         Globales::Format(months_->Leistung_DetZuschlag(id, monat).toDouble(), kDetailPattern));
-    txtDetRabatt->setText(Globales::Format(months_->Leistung_DetRabatt(id, monat).toDouble(), kDetailPattern));
+    txtDetRabatt->setText(
+        Globales::Format(months_->Leistung_DetRabatt(id, monat).toDouble(), kDetailPattern));
     txtZaehler->setText(QString::number(months_->Leistung_Zaehler(id, monat)));
     filling_ = false;
 }
 
 void frmDL_Ist::DetailLeeren() {
     filling_ = true;
-    for (QWidget* field : std::initializer_list<QWidget*>{chkDurchgefuehrtDetail, cmbGeselleDetail, DTPicker1,
-                                                          txtDetBetrag, txtDetPreis, txtZaehler, txtDetRabatt,
-                                                          txtDetZuschlag, chkTarifberechnetDetail,
-                                                          chkFakturiertDetail})
+    for (QWidget* field : std::initializer_list<QWidget*>{
+             chkDurchgefuehrtDetail, cmbGeselleDetail, DTPicker1, txtDetBetrag, txtDetPreis, txtZaehler,
+             txtDetRabatt, txtDetZuschlag, chkTarifberechnetDetail, chkFakturiertDetail})
         field->setEnabled(false);
     for (QCheckBox* box : {chkDurchgefuehrtDetail, chkTarifberechnetDetail, chkFakturiertDetail})
         box->setCheckState(Qt::PartiallyChecked);
@@ -808,8 +817,8 @@ void frmDL_Ist::NeueLeistungAnlegen() {
 void frmDL_Ist::Fakturieren() {
     const int year = dtpJahr->date().year();
     const int tarifJahr = wholeColumn(customers_, "TarifberJahr");
-    const bool due = tarifJahr == year ? GewaehlterMonat() >= wholeColumn(customers_, "TarifberMonat")
-                                       : year > tarifJahr;
+    const bool due =
+        tarifJahr == year ? GewaehlterMonat() >= wholeColumn(customers_, "TarifberMonat") : year > tarifJahr;
     if (!due || !customers_)
         return;
     if (land_ == 1) {
@@ -905,7 +914,8 @@ void frmDL_Ist::SollLeistungenZeigen() {
                    textColumn(customers_, "Str"));
     plan.VKZText(QStringLiteral("  VKZ: (F/T) ") + textColumn(customers_, "FaktMonat") + QLatin1Char('/') +
                  textColumn(customers_, "FaktJahr") + QStringLiteral(" - ") +
-                 textColumn(customers_, "TarifberMonat") + QLatin1Char('/') + textColumn(customers_, "TarifberJahr"));
+                 textColumn(customers_, "TarifberMonat") + QLatin1Char('/') +
+                 textColumn(customers_, "TarifberJahr"));
     plan.NichtAbrechnen(customers_->NichtAbrechnen() ? QStringLiteral("NICHT ABRECHNEN!") : QString());
     plan.ShowDetail();
     months_->Requery();

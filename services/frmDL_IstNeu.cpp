@@ -66,8 +66,9 @@ frmDL_IstNeu::frmDL_IstNeu(QWidget* parent) : QDialog(parent) {
     setWindowTitle(LangText{"Neue IST-Leistung hinzufügen", "nouvi prestazioni rese"}.text());
     Globales::SetHelpTopic(this, kNewServiceHelpTopic);
     auto* toolbar = new QToolBar(this);
-    buttons_ = Globales::AddKeyButtons(toolbar, this, {{"ENTER", "Zurück und Speichern"}, {"ESC", "Abbrechen"}},
-                                       [this](const QString& key) { press(key); });
+    buttons_ =
+        Globales::AddKeyButtons(toolbar, this, {{"ENTER", "Zurück und Speichern"}, {"ESC", "Abbrechen"}},
+                                [this](const QString& key) { press(key); });
 
     cmbGruppe = list(this, "cmbGruppe");
     for (int group = 0; group <= 9; ++group)
@@ -97,8 +98,8 @@ frmDL_IstNeu::frmDL_IstNeu(QWidget* parent) : QDialog(parent) {
     form->addRow(LangText{"Bezeichnung", "denominazione"}.text(), cmbBauart);
     form->addRow(LangText{"Alternativtext", "testo alternativo"}.text(), txtAlternativtext);
 
-    auto* amounts = new QGroupBox(LangText{"Anzahl / Zuschlag% / Einzelpreis", "numero / aggiunta% / prezzo"}.text(),
-                                  this);
+    auto* amounts = new QGroupBox(
+        LangText{"Anzahl / Zuschlag% / Einzelpreis", "numero / aggiunta% / prezzo"}.text(), this);
     auto* amountRow = new QHBoxLayout(amounts);
     for (QLineEdit* edit : {txtAnzahl, txtZuschlag, txtPreis, txtPLID})
         amountRow->addWidget(edit);
@@ -110,8 +111,8 @@ frmDL_IstNeu::frmDL_IstNeu(QWidget* parent) : QDialog(parent) {
         txtMonat[m]->setProperty("index", m);
         txtMonat[m]->setMaxLength(1);
         txtMonat[m]->installEventFilter(this);
-        monthGrid->addWidget(new QLabel(QLocale().standaloneMonthName(m + 1, QLocale::ShortFormat), monthsFrame),
-                             0, m);
+        monthGrid->addWidget(
+            new QLabel(QLocale().standaloneMonthName(m + 1, QLocale::ShortFormat), monthsFrame), 0, m);
         monthGrid->addWidget(txtMonat[m], 1, m);
     }
     monthGrid->addWidget(cmbMuster, 2, 0, 1, 12);
@@ -126,9 +127,8 @@ frmDL_IstNeu::frmDL_IstNeu(QWidget* parent) : QDialog(parent) {
     for (QLineEdit* edit : {txtLfNr, txtAnzahl, txtZuschlag, txtPreis})
         edit->installEventFilter(this);
     cmbLNR->lineEdit()->installEventFilter(this);
-    connect(cmbLNR, qOverload<int>(&QComboBox::activated), this, [this](int index) {
-        txtPLID->setText(QString::number(cmbLNR->itemData(index).toLongLong()));
-    });
+    connect(cmbLNR, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { txtPLID->setText(QString::number(cmbLNR->itemData(index).toLongLong())); });
     connect(cmbMuster, qOverload<int>(&QComboBox::activated), this, &frmDL_IstNeu::MusterWaehlen);
     connect(cmdPL, &QPushButton::clicked, this, [this] {
         if (priceList_)
@@ -160,7 +160,9 @@ void frmDL_IstNeu::fillLists() {
     types_ = std::move(lists.types);
     patterns_ = std::move(lists.patterns);
     priceList_ = std::move(lists.priceList);
-    const LangText* missing = cmbBauart->count() == 0 ? &kNoTypes : cmbLNR->count() == 0 ? &kNoPrices : nullptr;
+    const LangText* missing = cmbBauart->count() == 0 ? &kNoTypes
+                              : cmbLNR->count() == 0  ? &kNoPrices
+                                                      : nullptr;
     if (missing) {
         Globales::ShowMessage(missing->text(), MsgStyle::Critical, QString());
         QTimer::singleShot(0, this, &QDialog::reject);

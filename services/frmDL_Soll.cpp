@@ -4,6 +4,7 @@
 #include "core/base/LangText.h"
 #include "core/base/RegionalLocale.h"
 #include "core/db/Recordset.h"
+#include "core/lookup/SearchColumnMenu.h"
 #include "core/settings/InformationOnce.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/KeyPreview.h"
@@ -17,7 +18,6 @@
 #include "core/util/Format.h"
 #include "core/util/Validators.h"
 #include "core/util/ValueReading.h"
-#include "core/lookup/SearchColumnMenu.h"
 #include "customers/CustomerDetailActions.h"
 #include "customers/clsDI.h"
 #include "customers/clsDS.h"
@@ -39,12 +39,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -132,7 +132,8 @@ void frmDL_Soll::buildControls() {
     lblKundeOrt = new QLabel(frameKunde);
     auto* cmdKundeDetail = new QPushButton(QStringLiteral("..."), frameKunde);
     cmdKundeDetail->setObjectName(QStringLiteral("cmdKundeDetail"));
-    connect(Globales::AddCustomerNumberPicker(txtKNR), &QAbstractButton::clicked, this, [this] { knrLeft(); });
+    connect(Globales::AddCustomerNumberPicker(txtKNR), &QAbstractButton::clicked, this,
+            [this] { knrLeft(); });
     connect(cmdKundeDetail, &QPushButton::clicked, this, [this] {
         clsDS other;
         if (other.FindeKNR(txtKNR->text()) != 0)
@@ -182,8 +183,8 @@ void frmDL_Soll::buildControls() {
         {{"ID", "ID"}, "txtID", "0"},
         {{"PL-ID", "PL-ID"}, "txtPLID", "0"},
     };
-    QLineEdit** targets[] = {&txtLfNr, &txtIntervall, &txtStartjahr, &txtAnzahl, &txtZuschlag, &txtPreis,
-                             &txtText1, &txtText2, &txtZeitBedarf, &txtAnmerkung, &txtID, &txtPLID};
+    QLineEdit** targets[] = {&txtLfNr,  &txtIntervall, &txtStartjahr,  &txtAnzahl,    &txtZuschlag, &txtPreis,
+                             &txtText1, &txtText2,     &txtZeitBedarf, &txtAnmerkung, &txtID,       &txtPLID};
     // "..." beside a list opens its master table; the list is filled again
     // and keeps its entry.
     const auto masterButton = [this](const char* name, QComboBox* list, std::function<void()> open) {
@@ -217,7 +218,8 @@ void frmDL_Soll::buildControls() {
     form->addWidget(cmbLNR, 0, 1);
     form->addWidget(cmdPL, 0, 2);
     form->addWidget(cmbGruppe, 0, 3);
-    form->addWidget(new QLabel(LangText{"Art / Bezeichnung", "tipo / denominazione"}.text(), fieldArea_), 0, 4);
+    form->addWidget(new QLabel(LangText{"Art / Bezeichnung", "tipo / denominazione"}.text(), fieldArea_), 0,
+                    4);
     form->addWidget(cmbBauart, 0, 5, 1, 2);
     form->addWidget(cmdBA, 0, 7);
     for (int i = 0; i < int(std::size(fields)); ++i) {
@@ -227,7 +229,8 @@ void frmDL_Soll::buildControls() {
     }
     txtID->setReadOnly(true);
     txtPLID->setReadOnly(true);
-    auto* monthsFrame = new QGroupBox(LangText{"Leistungsmonat(e)", "mese(i) prestazione"}.text(), fieldArea_);
+    auto* monthsFrame =
+        new QGroupBox(LangText{"Leistungsmonat(e)", "mese(i) prestazione"}.text(), fieldArea_);
     auto* monthGrid = new QGridLayout(monthsFrame);
     for (int m = 0; m <= 12; ++m) {
         txtMonat[m] = planBox(monthsFrame, "txtMonat", "");
@@ -275,14 +278,15 @@ void frmDL_Soll::buildControls() {
             return false;
         }
         if (&box == txtLfNr)
-            return Globales::ValidateIntegerField(checked, {.allowEmpty = false, .min = 0, .max = 99, .pattern = QString()});
+            return Globales::ValidateIntegerField(
+                checked, {.allowEmpty = false, .min = 0, .max = 99, .pattern = QString()});
         const bool numeric = Globales::ReadNumberText(box.text()).has_value();
         if (!numeric) {
             box.selectAll();
-            StatusBar->showMessage(&box == txtStartjahr
-                                       ? QStringLiteral("Bitte geben Sie hier ein gültiges Jahr ein!")
-                                       : QStringLiteral("Bitte geben Sie hier ein gültiges Leistungs-Intervall "
-                                                        "(in Jahren) ein!"));
+            StatusBar->showMessage(
+                &box == txtStartjahr ? QStringLiteral("Bitte geben Sie hier ein gültiges Jahr ein!")
+                                     : QStringLiteral("Bitte geben Sie hier ein gültiges Leistungs-Intervall "
+                                                      "(in Jahren) ein!"));
         }
         return !numeric;
     });
@@ -325,10 +329,11 @@ void frmDL_Soll::load() {
     if (QString::fromUtf8(Globales::Lang("de", "it")) == QLatin1String("de"))
         Globales::ShowInformationOnce(
             QStringLiteral("Leistungen"),
-            QStringLiteral("Im Fenster 'Soll-Leistungen' können Sie die Soll-Leistungen der Kunden eintragen, "
-                           "ändern oder löschen. Aus diesen Leistungen werden dann die Ist-Leistungen erstellt. "
-                           "Kurzfristige und nicht dauerhafte Änderungen tragen Sie in den Ist-Leistungen ein, "
-                           "ebenso einmalige Leistungen oder extrem unregelmäßige Leistungen."));
+            QStringLiteral(
+                "Im Fenster 'Soll-Leistungen' können Sie die Soll-Leistungen der Kunden eintragen, "
+                "ändern oder löschen. Aus diesen Leistungen werden dann die Ist-Leistungen erstellt. "
+                "Kurzfristige und nicht dauerhafte Änderungen tragen Sie in den Ist-Leistungen ein, "
+                "ebenso einmalige Leistungen oder extrem unregelmäßige Leistungen."));
 }
 
 // Shows the customer the customer object stands on: a fresh list of
@@ -353,8 +358,8 @@ void frmDL_Soll::setCaption() {
         return value.isNull() ? QString() : value.toString();
     };
     const QString vkz = QStringLiteral("  VKZ: (F/T) ") + column("FaktMonat") + QLatin1Char('/') +
-                        column("FaktJahr") + QStringLiteral(" - ") + column("TarifberMonat") + QLatin1Char('/') +
-                        column("TarifberJahr");
+                        column("FaktJahr") + QStringLiteral(" - ") + column("TarifberMonat") +
+                        QLatin1Char('/') + column("TarifberJahr");
     if (byCaller_) {
         // The opener's texts for its customer; after paging the object's own.
         const bool opener = customers_->KundeID() == property("KundenID").toLongLong() &&
@@ -367,8 +372,9 @@ void frmDL_Soll::setCaption() {
         return;
     }
     const bool italian = QString::fromUtf8(Globales::Lang("de", "it")) == QLatin1String("it");
-    QString caption = (italian ? QStringLiteral("prestazioni dovute: ") : QStringLiteral("SOLL-Leistungen von ")) +
-                      customers_->KNR() + QLatin1Char(' ') + customers_->KundeName();
+    QString caption =
+        (italian ? QStringLiteral("prestazioni dovute: ") : QStringLiteral("SOLL-Leistungen von ")) +
+        customers_->KNR() + QLatin1Char(' ') + customers_->KundeName();
     if (!customers_->KundeStrasse().isEmpty())
         caption += QStringLiteral(", ") + customers_->KundeStrasse();
     caption += vkz;
@@ -380,9 +386,9 @@ void frmDL_Soll::setCaption() {
 void frmDL_Soll::fillGrid() {
     rows_->clear();
     rowValues_.clear();
-    QStringList headers{QStringLiteral("Grp."), QStringLiteral("LNR"), QStringLiteral("Lfd."), QStringLiteral("BA"),
-                        QStringLiteral("Bauart"), QStringLiteral("Anz."), QStringLiteral("Preis"),
-                        QStringLiteral("Int."), QStringLiteral("Jahr")};
+    QStringList headers{QStringLiteral("Grp."),  QStringLiteral("LNR"),    QStringLiteral("Lfd."),
+                        QStringLiteral("BA"),    QStringLiteral("Bauart"), QStringLiteral("Anz."),
+                        QStringLiteral("Preis"), QStringLiteral("Int."),   QStringLiteral("Jahr")};
     for (int m = 0; m <= 12; ++m)
         headers << monthHeader(m);
     rows_->setHorizontalHeaderLabels(headers);
@@ -392,7 +398,9 @@ void frmDL_Soll::fillGrid() {
         for (const QString& name : list->FieldNames())
             values.insert(name.toLower(), list->Value(name));
         rowValues_.append(values);
-        const auto text = [&values](const char* name) { return values.value(QString::fromLatin1(name)).toString(); };
+        const auto text = [&values](const char* name) {
+            return values.value(QString::fromLatin1(name)).toString();
+        };
         QList<QStandardItem*> cells;
         for (const QString& cell :
              {text("gruppe"), text("lnr"), text("lfdnr"), text("banummer"), text("batext"), text("z1"),
@@ -420,7 +428,9 @@ void frmDL_Soll::ZeileWaehlen(int row) {
         return;
     enableFields(true);
     const QVariantHash& values = rowValues_[row];
-    const auto text = [&values](const char* name) { return values.value(QString::fromLatin1(name)).toString(); };
+    const auto text = [&values](const char* name) {
+        return values.value(QString::fromLatin1(name)).toString();
+    };
     txtID->setText(text("id"));
     txtPLID->setText(QString::number(values.value(QStringLiteral("pl_id")).toLongLong()));
     cmbLNR->setEditText(text("lnr"));
@@ -429,7 +439,8 @@ void frmDL_Soll::ZeileWaehlen(int row) {
     cmbBauart->setCurrentIndex(cmbBauart->findData(values.value(QStringLiteral("bauart")).toLongLong()));
     txtAnzahl->setText(numberText(values.value(QStringLiteral("z1"))));
     txtZuschlag->setText(numberText(values.value(QStringLiteral("zuschlag"))));
-    txtPreis->setText(Globales::Format(values.value(QStringLiteral("preis")).toDouble(), QStringLiteral("#,##0.00")));
+    txtPreis->setText(
+        Globales::Format(values.value(QStringLiteral("preis")).toDouble(), QStringLiteral("#,##0.00")));
     txtIntervall->setText(QString::number(values.value(QStringLiteral("intervall")).toInt()));
     txtStartjahr->setText(QString::number(values.value(QStringLiteral("jahr")).toInt()));
     txtText1->setText(text("textfeld1"));
@@ -501,8 +512,8 @@ void frmDL_Soll::press(const QString& key) {
     else if (key == QLatin1String("SHIFTF7"))
         IstLeistungenZeigen();
     else if (key == QLatin1String("F9"))
-        CustomerDetailActions::OpenTarget(QStringLiteral("frmPauschalvertrag"), QStringLiteral("Pauschalvertrag"),
-                                          long(KundeID()));
+        CustomerDetailActions::OpenTarget(QStringLiteral("frmPauschalvertrag"),
+                                          QStringLiteral("Pauschalvertrag"), long(KundeID()));
     else if (key == QLatin1String("F10"))
         InfozeilenZeigen();
     else if (key == QLatin1String("F11"))
@@ -593,14 +604,17 @@ void frmDL_Soll::SollLeistungLoeschen() {
     const qint64 id = txtID->text().toLongLong();
     if (!VSFlexDLSoll->currentIndex().isValid() || !plan_)
         return;
-    if (id != 0 && Globales::ShowMessage(
-            LangText{"Wollen Sie die markierte Leistung wirklich löschen? Nicht-Tarifberechnete IST-Leistungen, "
-                     "die aus dieser SOLL-Leistung erzeugt wurden, werden ebenfalls gelöscht!",
-                     "Vuole veramente cancellare la riga scelta?"}
+    if (id != 0 &&
+        Globales::ShowMessage(
+            LangText{
+                "Wollen Sie die markierte Leistung wirklich löschen? Nicht-Tarifberechnete IST-Leistungen, "
+                "die aus dieser SOLL-Leistung erzeugt wurden, werden ebenfalls gelöscht!",
+                "Vuole veramente cancellare la riga scelta?"}
                 .text(),
             MsgStyle::YesNo | MsgStyle::Question, kPlanTitle) != MsgResult::Yes)
         return;
-    if (plan_->Delete(id, cmbLNR->currentText().left(4), txtLfNr->text().toInt(), cmbGruppe->currentText().toInt()))
+    if (plan_->Delete(id, cmbLNR->currentText().left(4), txtLfNr->text().toInt(),
+                      cmbGruppe->currentText().toInt()))
         fillGrid();
 }
 

@@ -1,14 +1,14 @@
 #include "core/settings/clsFS.h"
 
-#include "core/db/Connection.h"
-#include "core/db/clsDatabase.h"
+#include "core/base/ProcessValues.h"
 #include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/InstanceList.h"
-#include "core/base/ProcessValues.h"
 #include "core/util/ValueReading.h"
 
 #include <QDialog>

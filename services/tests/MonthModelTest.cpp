@@ -25,8 +25,8 @@ protected:
         sweep = addPerformed(customer, "1010", {{"Gruppe", 1}, {"lfdNr", 0}, {"Z1", 2}, {"Bauart", chimney}});
         addPerformedMonth(sweep, kModelYear, 0, "o");
         auto done = [](double betrag, double rabatt, double zuschlag, int z1, bool tarif, bool fakt) {
-            return QVariantMap{{"Durchgefuehrt", true}, {"Betrag", betrag},     {"Rabatt", rabatt},
-                               {"Zuschlag", zuschlag},  {"Z1", z1},            {"Tarifberechnet", tarif},
+            return QVariantMap{{"Durchgefuehrt", true}, {"Betrag", betrag}, {"Rabatt", rabatt},
+                               {"Zuschlag", zuschlag},  {"Z1", z1},         {"Tarifberechnet", tarif},
                                {"Fakturiert", fakt}};
         };
         addPerformedMonth(sweep, kModelYear, 1, "K", done(22.0, 1.0, 2.0, 2, true, true));
@@ -35,8 +35,9 @@ protected:
         addPerformedMonth(sweep, kModelYear, 4, "k", {{"Betrag", 99.0}, {"Z1", 1}});
         check = addPerformed(customer, "2020", {{"Gruppe", 1}, {"lfdNr", 0}, {"Z1", 1}});
         addPerformedMonth(check, kModelYear, 5, "P", {{"Durchgefuehrt", true}, {"Geselle", hans}, {"Z1", 0}});
-        addPerformedMonth(check, kModelYear, 6, "P",
-                          {{"Durchgefuehrt", true}, {"Geselle", sepp}, {"Z1", 0}, {"Betrag", 5.0}, {"Zuschlag", 1.0}});
+        addPerformedMonth(
+            check, kModelYear, 6, "P",
+            {{"Durchgefuehrt", true}, {"Geselle", sepp}, {"Z1", 0}, {"Betrag", 5.0}, {"Zuschlag", 1.0}});
         addPerformedMonth(check, kModelYear - 1, 5, "P"); // another year: not loaded
     }
 
@@ -70,9 +71,9 @@ TEST_F(MonthModel, LoadsTheYearAndSumsTheFourBlocksInCents) {
         qint64 menge, zuschlag, rabatt, betrag, preis; // cents
     };
     const Block blocks[] = {
-        {"invoiced", line.SummeFakt, 2, 200, 100, 2200, 1050},  // (22 + 1 - 2) / 2
+        {"invoiced", line.SummeFakt, 2, 200, 100, 2200, 1050}, // (22 + 1 - 2) / 2
         {"tariff", line.SummeTarif, 1, 0, 0, 1100, 1100},
-        {"open", line.SummeOhne, 3, 0, 50, 1000, 350},           // 10,50 / 3
+        {"open", line.SummeOhne, 3, 0, 50, 1000, 350},         // 10,50 / 3
         {"overall", line.SummeGesamt, 6, 200, 150, 4300, 708}, // 42,50 / 6 = 7,083
     };
     for (const Block& block : blocks) {
@@ -90,8 +91,9 @@ TEST_F(MonthModel, LoadsTheYearAndSumsTheFourBlocksInCents) {
 
     clsDL_Ist noCustomer;
     std::pair<long, QString> reported;
-    QObject::connect(&noCustomer, &clsDL_Ist::DLIstError,
-                     [&](long number, const QString& text) { reported = {number, text}; });
+    QObject::connect(&noCustomer, &clsDL_Ist::DLIstError, [&](long number, const QString& text) {
+        reported = {number, text};
+    });
     EXPECT_FALSE(noCustomer.Initialize());
     EXPECT_EQ(reported.first, 1);
     EXPECT_EQ(reported.second, "Es wurde kein KundenID angegeben!");
@@ -142,8 +144,8 @@ TEST_F(MonthModel, TheEditGateFollowsTheBilledPeriodAndLocksInvoicedMonths) {
     };
     // Invoiced up to June, tariff-calculated up to August.
     const Case cases[] = {
-        {0, 8, true},   {0, 3, false},  {0, 10, false}, {0, 16, false}, {0, 17, true},
-        {0, 22, true},  {0, 23, false}, {0, 42, false}, {2, 16, true},  {2, 11, false}, // January invoiced
+        {0, 8, true},  {0, 3, false},  {0, 10, false}, {0, 16, false}, {0, 17, true},
+        {0, 22, true}, {0, 23, false}, {0, 42, false}, {2, 16, true},  {2, 11, false}, // January invoiced
         {2, 12, true},
     };
     for (const Case& c : cases) {
@@ -203,7 +205,7 @@ TEST_F(MonthModel, ASaveDeletesAnEmptiedMonthAndInsertsItAgainUnderTheNewKey) {
 TEST_F(MonthModel, AFailureInTheMiddleOfTheSaveLeavesTablesAndModelAsBefore) {
     const QString before = performed(customer, kModelYear);
     auto model = load();
-    model->VorgabeEingeben(sweep, 3, "");  // a delete
+    model->VorgabeEingeben(sweep, 3, "");   // a delete
     model->VorgabeEingeben(sweep, 10, "K"); // an insert
     model->VorgabeEingeben(check, 6, "p");  // the update that fails
     RunRawSql("CREATE TRIGGER locked BEFORE UPDATE ON DLIstDetail WHEN NEW.Monat = 6 "
@@ -216,7 +218,8 @@ TEST_F(MonthModel, AFailureInTheMiddleOfTheSaveLeavesTablesAndModelAsBefore) {
 
     RunRawSql("DROP TRIGGER locked;");
     ASSERT_EQ(model->SaveIstLeistungFromCollection(), clsDL_Ist::Speicherung::Gespeichert);
-    EXPECT_EQ(performed(customer, kModelYear), "1010/0:o 1010/1:K+tf 1010/2:K+t 1010/4:k 1010/10:K+ 2020/5:P+ 2020/6:p");
+    EXPECT_EQ(performed(customer, kModelYear),
+              "1010/0:o 1010/1:K+tf 1010/2:K+t 1010/4:k 1010/10:K+ 2020/5:P+ 2020/6:p");
 }
 
 TEST_F(MonthModel, ASaveIsRefusedWhenBillingInvoicedAChangedMonthMeanwhile) {
@@ -239,14 +242,17 @@ TEST_F(MonthModel, ClearingTheTariffMarkByHandWritesOnlyThatMark) {
     auto model = load();
     ASSERT_TRUE(model->TarifberechnetLoeschen(sweep, 2));
     // Billing prices an untouched month meanwhile: the save does not undo it.
-    exec(QString("UPDATE DLIstDetail SET Tarifberechnet = True WHERE ID_DLIst = %1 AND Monat = 3").arg(sweep));
+    exec(
+        QString("UPDATE DLIstDetail SET Tarifberechnet = True WHERE ID_DLIst = %1 AND Monat = 3").arg(sweep));
     ASSERT_EQ(model->SaveIstLeistungFromCollection(), clsDL_Ist::Speicherung::Gespeichert);
-    EXPECT_EQ(performed(customer, kModelYear), "1010/0:o 1010/1:K+tf 1010/2:K+ 1010/3:K+t 1010/4:k 2020/5:P+ 2020/6:P+");
+    EXPECT_EQ(performed(customer, kModelYear),
+              "1010/0:o 1010/1:K+tf 1010/2:K+ 1010/3:K+t 1010/4:k 2020/5:P+ 2020/6:P+");
     QFile log(Globales::AppFile("Logfile.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll())
-                    .contains(QString("Tarifberechnung von Hand aufgehoben: Kunde %1, Leistung 1010/0, Monat 2/2026")
-                                  .arg(customer)));
+    EXPECT_TRUE(
+        QString::fromUtf8(log.readAll())
+            .contains(QString("Tarifberechnung von Hand aufgehoben: Kunde %1, Leistung 1010/0, Monat 2/2026")
+                          .arg(customer)));
 }
 
 } // namespace

@@ -37,8 +37,12 @@ protected:
         exec("INSERT INTO GS (Geselle_Nummer, Geselle_Rufname) VALUES (1, 'Hans');");
         hans = scalar("SELECT ID FROM GS").toLongLong();
         exec("INSERT INTO BA (BANummer, BAKurzText, BAText) VALUES ('10', 'KAM', 'Kamin');");
-        first = addCustomer("100", {{"FaktJahr", kEditorYear}, {"FaktMonat", 3}, {"TarifberJahr", kEditorYear},
-                                    {"TarifberMonat", 3}, {"AbrechArt", 0}, {"Stammgeselle", hans}});
+        first = addCustomer("100", {{"FaktJahr", kEditorYear},
+                                    {"FaktMonat", 3},
+                                    {"TarifberJahr", kEditorYear},
+                                    {"TarifberMonat", 3},
+                                    {"AbrechArt", 0},
+                                    {"Stammgeselle", hans}});
         second = addCustomer("200");
         sweep = addPerformed(first, "1010", {{"Gruppe", 1}, {"lfdNr", 0}, {"Z1", 2}});
         addPerformedMonth(sweep, kEditorYear, 1, "K", {{"Durchgefuehrt", true}, {"Fakturiert", true}});
@@ -84,7 +88,8 @@ protected:
 
 TEST_F(PerformedServicesEditor, EditsReachTheTablesOnlyBySavingAndSurvivePagingAndReopening) {
     auto window = open(first);
-    EXPECT_TRUE(window->windowTitle().startsWith("IST-Leistungen von 100 Kunde 100  VKZ: (F/T) 3/2026 - 3/2026"));
+    EXPECT_TRUE(
+        window->windowTitle().startsWith("IST-Leistungen von 100 Kunde 100  VKZ: (F/T) 3/2026 - 3/2026"));
     QAbstractItemModel* grid = window->vsFlexDLIst->model();
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(window->cmbGeselle->currentData().toLongLong(), hans); // the regular journeyman
@@ -99,7 +104,7 @@ TEST_F(PerformedServicesEditor, EditsReachTheTablesOnlyBySavingAndSurvivePagingA
     emit window->DTPicker1->editingFinished();
     EXPECT_EQ(grid->headerData(17, Qt::Horizontal).toString().section('\n', 2), "15.07");
     EXPECT_EQ(grid->index(0, 42).data().toString(), "37,50"); // overall amount of the line
-    EXPECT_TRUE(month(7).isEmpty());                             // nothing written yet
+    EXPECT_TRUE(month(7).isEmpty());                          // nothing written yet
 
     window->press("F11");
     EXPECT_EQ(QStringList({month(7), month(7, "Z1"), month(7, "Betrag"), month(7, "Format(Datum, 'dd.mm')")}),
@@ -137,10 +142,10 @@ TEST_F(PerformedServicesEditor, TypingAndTheDoneBoxFollowTheCodeRules) {
         bool done;
     };
     const Case cases[] = {
-        {9, "w", "w", true},   // typed into an empty month: done although lower case
+        {9, "w", "w", true}, // typed into an empty month: done although lower case
         {9, "W", "W", true},
-        {9, "w", "w", false},  // over "W": not done
-        {9, "", "", false},    // cleared
+        {9, "w", "w", false}, // over "W": not done
+        {9, "", "", false},   // cleared
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.monat) + c.typed);
@@ -289,7 +294,8 @@ TEST_F(PerformedServicesEditor, ANewServiceNeedsConstructionTypesAndAPriceList) 
         window->press("F3");
         ASSERT_EQ(interaction().messageTexts().size(), 1);
         EXPECT_TRUE(interaction().messageTexts().first().startsWith(QString::fromUtf8(
-            QLatin1String(missing) == "BA" ? "Sie haben keine Bauarten angelegt." : "Sie haben keine Leistungen in der Preisliste")));
+            QLatin1String(missing) == "BA" ? "Sie haben keine Bauarten angelegt."
+                                           : "Sie haben keine Leistungen in der Preisliste")));
         EXPECT_EQ(count("DLIst"), lines);
     }
 }

@@ -1,7 +1,7 @@
 #include "core/base/Clock.h"
 #include "core/settings/clsOption.h"
-#include "core/ui/frmInfo.h"
 #include "core/ui/WindowCatalog.h"
+#include "core/ui/frmInfo.h"
 #include "customers/CustomerDetailHooks.h"
 #include "customers/CustomerHooks.h"
 #include "customers/Install.h"
@@ -15,9 +15,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFocusEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -58,8 +58,10 @@ protected:
     QString months(qint64 sollId) {
         QStringList items;
         for (int m = 0; m <= 12; ++m) {
-            const QVariant code = scalar(
-                QString("SELECT SollVorgabe FROM DLSollDetail WHERE ID_DLSOLL = %1 AND Monat = %2").arg(sollId).arg(m));
+            const QVariant code =
+                scalar(QString("SELECT SollVorgabe FROM DLSollDetail WHERE ID_DLSOLL = %1 AND Monat = %2")
+                           .arg(sollId)
+                           .arg(m));
             if (!code.isNull())
                 items << QString("%1:%2").arg(m).arg(code.toString());
         }
@@ -79,7 +81,7 @@ TEST_F(PlanEditor, TheMonthShiftMovesEveryFreeServiceInOneGo) {
     };
     const Case cases[] = {
         {3, 3, false, "3:K 6:K", "3:P 5:P", ""},
-        {0, 5, false, "3:K 6:K", "3:P 5:P", ""},  // month 0 neither source nor target
+        {0, 5, false, "3:K 6:K", "3:P 5:P", ""},    // month 0 neither source nor target
         {3, 5, true, "5:K 6:K", "3:P 5:P", "1010"}, // 2020 keeps its March: May is taken
         {5, 7, true, "6:K 7:K", "3:P 7:P", "1010 2020"},
     };
@@ -144,7 +146,8 @@ TEST_F(PlanEditor, OpenedForACustomerItSavesAndAsksForTheRegenerationOnceWhenLea
     window->press("PGDN");
     EXPECT_EQ(window->KundeID(), other);
     ASSERT_EQ(interaction().messageTexts().size(), 1);
-    EXPECT_TRUE(interaction().messageTexts().first().startsWith("Die Soll-Leistungen dieses Kunden wurden verändert."));
+    EXPECT_TRUE(interaction().messageTexts().first().startsWith(
+        "Die Soll-Leistungen dieses Kunden wurden verändert."));
     window->press("PGUP");
     window->press("ESC");
     EXPECT_EQ(interaction().messageTexts().size(), 1); // not asked again
