@@ -255,4 +255,32 @@ TEST_F(MonthModel, ClearingTheTariffMarkByHandWritesOnlyThatMark) {
                           .arg(customer)));
 }
 
+TEST_F(MonthModel, FlippingAndShiftingAMonthWorkLineByLineAndLeaveInvoicedMonthsAlone) {
+    auto model = load();
+    model->Leistung_Vorgabe(check, 3, "p"); // March: 1010 done, 2020 listed, not done
+    model->MonatDurchgefuehrtUmschalten(3);
+    EXPECT_EQ(QString(model->Leistung_Vorgabe(sweep, 3) + model->Leistung_Vorgabe(check, 3)), "kP");
+    EXPECT_FALSE(model->Leistung_Durchgefuehrt(sweep, 3));
+    EXPECT_TRUE(model->Leistung_Durchgefuehrt(check, 3));
+    model->MonatDurchgefuehrtUmschalten(1); // invoiced January stays
+    EXPECT_EQ(model->Leistung_Vorgabe(sweep, 1), "K");
+    EXPECT_TRUE(model->Leistung_Durchgefuehrt(sweep, 1));
+
+    model->Leistung_Datum(sweep, 3, QDate(2026, 3, 9));
+    model->LeistungsmonatVerschieben(3, 4); // both lines; April of 1010 held "k" and takes March's values
+    EXPECT_EQ(model->Leistung_Vorgabe(sweep, 4), "k");
+    EXPECT_EQ(model->Leistung_DetBetrag(sweep, 4).cents(), 1000);
+    EXPECT_EQ(model->Leistung_Datum(sweep, 4), QDate(2026, 3, 9));
+    EXPECT_TRUE(model->Leistung_Vorgabe(sweep, 3).isEmpty()); // March keeps date and amount, not the code
+    EXPECT_EQ(model->Leistung_Zaehler(sweep, 3), 0);
+    EXPECT_EQ(model->Leistung_DetBetrag(sweep, 3).cents(), 1000);
+    EXPECT_EQ(model->Leistung_Datum(sweep, 3), QDate(2026, 3, 9));
+    model->LeistungsmonatVerschieben(2, 1); // into the invoiced January: nothing moves
+    EXPECT_EQ(model->Leistung_Vorgabe(sweep, 2), "K");
+
+    ASSERT_EQ(model->SaveIstLeistungFromCollection(), clsDL_Ist::Speicherung::Gespeichert);
+    EXPECT_EQ(performed(customer, kModelYear),
+              "1010/0:o 1010/1:K+tf 1010/2:K+t 1010/4:k 2020/4:P+ 2020/5:P+ 2020/6:P+");
+}
+
 } // namespace
