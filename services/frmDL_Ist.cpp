@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
+#include "core/base/ProcessValues.h"
 #include "core/base/RegionalLocale.h"
 #include "core/base/Registry.h"
 #include "core/lookup/SearchColumnMenu.h"
@@ -219,6 +220,7 @@ void frmDL_Ist::buildControls() {
     vsFlexDLIst->setStyleSheet(QStringLiteral("QTableView { background: white; } "
                                               "QHeaderView::section { background: rgb(224, 224, 224); }"));
     months_->Container(vsFlexDLIst);
+    months_->Model()->italian(Globales::AktuelleSprache == 1);
     for (int hidden : {1, 7})
         vsFlexDLIst->setColumnHidden(hidden, true);
     vsFlexDLIst->setColumnWidth(0, 12);
