@@ -14,8 +14,10 @@
 #include "services/tests/support/ServicesFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTableView>
@@ -278,6 +280,31 @@ TEST_F(PerformedServicesEditor, ANewServiceChecksItsNumberOnEveryConfirmation) {
     exec(QString("UPDATE DS SET FaktMonat = 12 WHERE ID = %1").arg(first));
     auto billedYear = open(first);
     billedYear->press("F3"); // only beeps: no dialog is asked for
+}
+
+TEST_F(PerformedServicesEditor, TheCustomerBoxWritesTheCustomerRowAndGeheZuKundeMoves) {
+    setRegion(0, 4); // Oberösterreich shows the object-fee divisor
+    auto window = open(first);
+    EXPECT_FALSE(window->txtTeiler->isHidden());
+    window->chkNichtAbrechnen->click();
+    window->chkBarzahler->click();
+    window->txtTeiler->setText("150");
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(window->txtTeiler, &tab);
+    EXPECT_EQ(window->txtTeiler->text(), "99,00"); // the bound
+    EXPECT_EQ(
+        scalar(QString("SELECT NichtAbrechnen & '/' & Barzahler & '/' & TE FROM DS WHERE ID = %1").arg(first))
+            .toString(),
+        "-1/-1/99");
+
+    window->GeheZuKunde(second);
+    EXPECT_EQ(window->Modell().KundeID(), second);
+    EXPECT_EQ(window->txtKNRVon->text(), "200");
+    EXPECT_FALSE(window->chkNichtAbrechnen->isChecked());
+
+    setRegion(0, 1);
+    auto vienna = open(first);
+    EXPECT_TRUE(vienna->txtTeiler->isHidden());
 }
 
 TEST_F(PerformedServicesEditor, ANewServiceNeedsConstructionTypesAndAPriceList) {
