@@ -4,6 +4,7 @@
 // same reads and writes through prepared statements of SQLite's C API, the
 // re-generation of one customer after a change of its plan, and the list of
 // one customer's plan.
+#include "bench/firm/PreparedStatement.h"
 #include "bench/services/BenchServices.h"
 #include "core/base/AppPath.h"
 #include "core/db/DatabaseFile.h"
@@ -63,25 +64,6 @@ BENCHMARK(GenerateYearAllCustomers)->Unit(benchmark::kSecond)->Iterations(1);
 
 // --- The anchor: the same statements through the C API ---------------------------
 
-class Prepared {
-public:
-    Prepared(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            qFatal("prepare: %s", sqlite3_errmsg(db));
-    }
-    ~Prepared() { sqlite3_finalize(stmt_); }
-    operator sqlite3_stmt*() const { return stmt_; }
-    bool row() { return sqlite3_step(stmt_) == SQLITE_ROW; }
-    void run(sqlite3* db) {
-        if (sqlite3_step(stmt_) != SQLITE_DONE)
-            qFatal("step: %s", sqlite3_errmsg(db));
-        sqlite3_reset(stmt_);
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
 struct AnchorMonth {
     qint64 soll, plId, bauart, detail;
     int lfdNr, gruppe, monat;
@@ -90,20 +72,20 @@ struct AnchorMonth {
 };
 
 void anchorRun(sqlite3* db) {
-    Prepared customers(db, "SELECT ID, KNR FROM DS WHERE AbrechArt <> 1 ORDER BY KNR");
-    Prepared planned(
+    PreparedStatement customers(db, "SELECT ID, KNR FROM DS WHERE AbrechArt <> 1 ORDER BY KNR");
+    PreparedStatement planned(
         db, "SELECT DLSoll.ID, DLSoll.PL_ID, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Gruppe, DLSoll.Bauart, "
             "DLSoll.Z1, DLSoll.Zuschlag, DLSoll.Preis, d.ID_DLSollDetail, d.Monat, d.SollVorgabe, d.Jahr, "
             "d.Intervall, d.ISTErzeugtJahr, d.Datum FROM DLSoll INNER JOIN DLSollDetail d ON "
             "DLSoll.ID = d.ID_DLSOLL WHERE DLSoll.KundenNr = ?1 AND (d.Monat > 0 OR d.Monat = 0) AND "
             "d.Jahr <= ?2 ORDER BY DLSoll.ID, d.Monat");
-    Prepared findLine(db, "SELECT ID FROM DLIst WHERE Soll_ID = ?1 AND KundenNr = ?2 ORDER BY ID");
-    Prepared insertLine(
+    PreparedStatement findLine(db, "SELECT ID FROM DLIst WHERE Soll_ID = ?1 AND KundenNr = ?2 ORDER BY ID");
+    PreparedStatement insertLine(
         db, "INSERT INTO DLIst (PL_ID, Soll_ID, LNRNr, KundenNr, lfdNr, Gruppe, Bauart, Betrag, "
             "Zuschlag, Z1, ZuschlagProzent) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-    Prepared findMonths(db, "SELECT ID_DLDetail, Monat, Tarifberechnet, Fakturiert FROM DLIstDetail WHERE "
+    PreparedStatement findMonths(db, "SELECT ID_DLDetail, Monat, Tarifberechnet, Fakturiert FROM DLIstDetail WHERE "
                             "ID_DLIst = ?1 AND Jahr = ?2 ORDER BY ID_DLDetail");
-    Prepared insertMonth(
+    PreparedStatement insertMonth(
         db, "INSERT INTO DLIstDetail (Preis, ID_DLIst, Jahr, Monat, IstVorgabe, Datum, "
             "Durchgefuehrt, Tarifberechnet, Fakturiert, Z1) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, 0, ?8)");
     QHash<int, sqlite3_stmt*> marks;

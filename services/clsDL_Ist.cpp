@@ -59,25 +59,30 @@ qint64 clsDL_Ist::writeLine(Kopfzeile& line, bool neu) {
     }
     if (id == 0) {
         RowInserter lines(connection, QStringLiteral("DLIst"), QStringLiteral("ID"));
-        id = lines.insert({{"PL_ID", line.PL_ID},
-                           {"Soll_ID", 0},
-                           {"KundenNr", line.KundenID},
-                           {"LNRNr", line.LNR},
-                           {"lfdNr", line.lfdNr},
-                           {"Gruppe", line.Gruppe},
-                           {"Bauart", line.Bauart},
-                           {"Z1", line.Menge},
-                           {"Preis", line.Preis.toDouble()},
-                           {"Betrag", line.Betrag.toDouble()},
-                           {"ZuschlagProzent", 0},
-                           {"Zuschlag", line.Zuschlag.toDouble()},
-                           {"Rabatt", line.Rabatt.toDouble()},
-                           {"DLIst_AlternativText", line.AlternativText}});
+        QList<std::pair<QString, QVariant>> values{{QStringLiteral("PL_ID"), line.PL_ID},
+                                                   {QStringLiteral("Soll_ID"), 0},
+                                                   {QStringLiteral("KundenNr"), line.KundenID},
+                                                   {QStringLiteral("LNRNr"), line.LNR},
+                                                   {QStringLiteral("lfdNr"), line.lfdNr},
+                                                   {QStringLiteral("Gruppe"), line.Gruppe},
+                                                   {QStringLiteral("Bauart"), line.Bauart},
+                                                   {QStringLiteral("Z1"), line.Menge},
+                                                   {QStringLiteral("Preis"), line.Preis.toDouble()},
+                                                   {QStringLiteral("Betrag"), line.Betrag.toDouble()},
+                                                   {QStringLiteral("ZuschlagProzent"), 0},
+                                                   {QStringLiteral("Zuschlag"), line.Zuschlag.toDouble()},
+                                                   {QStringLiteral("Rabatt"), line.Rabatt.toDouble()},
+                                                   {QStringLiteral("DLIst_AlternativText"), line.AlternativText}};
+        if (line.MEN)
+            values.append({QStringLiteral("MEN"), *line.MEN});
+        id = lines.insert(values);
     } else {
         connection.Execute(
             QStringLiteral("UPDATE DLIst SET PL_ID = ") + SqlValue::Whole(line.PL_ID) +
             QStringLiteral(", Soll_ID = 0, Bauart = ") + SqlValue::Whole(line.Bauart) +
-            QStringLiteral(", Z1 = ") + SqlValue::Number(line.Menge) + QStringLiteral(", Preis = ") +
+            QStringLiteral(", Z1 = ") + SqlValue::Number(line.Menge) +
+            (line.MEN ? QString(QStringLiteral(", MEN = ") + SqlValue::Number(*line.MEN)) : QString()) +
+            QStringLiteral(", Preis = ") +
             SqlValue::Amount(line.Preis) + QStringLiteral(", Betrag = ") + SqlValue::Amount(line.Betrag) +
             QStringLiteral(", ZuschlagProzent = 0, Zuschlag = ") + SqlValue::Amount(line.Zuschlag) +
             QStringLiteral(", Rabatt = ") + SqlValue::Amount(line.Rabatt) +
@@ -138,6 +143,8 @@ clsDL_Ist::MonthWrite clsDL_Ist::writeMonth(const Monatseintrag& entry, Calculat
         values.append({QStringLiteral("HauptGebuehr"), entry.HauptGebuehr->toDouble()});
     if (entry.Teiler)
         values.append({QStringLiteral("Teiler"), *entry.Teiler});
+    if (entry.TarifErzeugt)
+        values.append({QStringLiteral("TarifErzeugt"), true});
 
     MonthWrite result;
     if (found->Eof()) {
@@ -159,6 +166,25 @@ clsDL_Ist::MonthWrite clsDL_Ist::writeMonth(const Monatseintrag& entry, Calculat
     }
     transaction.commit();
     return result;
+}
+
+bool clsDL_Ist::SchreibeTarifwerte(const Tarifwerte& werte) {
+    QString sql = QStringLiteral("UPDATE DLIstDetail SET Tarifberechnet = True");
+    if (werte.MitBetraegen)
+        sql += QStringLiteral(", Preis = ") + SqlValue::Amount(werte.Preis) + QStringLiteral(", Betrag = ") +
+               SqlValue::Amount(werte.Betrag) + QStringLiteral(", Zuschlag = ") +
+               SqlValue::Amount(werte.Zuschlag) + QStringLiteral(", Rabatt = ") +
+               SqlValue::Amount(werte.Rabatt);
+    if (werte.Geselle != 0)
+        sql += QStringLiteral(", Geselle = ") + SqlValue::Whole(werte.Geselle);
+    if (werte.Durchgefuehrt)
+        sql += *werte.Durchgefuehrt ? QStringLiteral(", Durchgefuehrt = True")
+                                    : QStringLiteral(", Durchgefuehrt = False");
+    sql += QStringLiteral(" WHERE ID_DLDetail = ") + SqlValue::Whole(werte.DetailID) +
+           QStringLiteral(" AND Fakturiert = False;");
+    long changed = 0;
+    db_->GetConnection().Execute(sql, &changed);
+    return changed > 0;
 }
 
 // --- Processing marks ---------------------------------------------------------

@@ -49,6 +49,7 @@ public:
         int Gruppe = 0;
         qint64 Bauart = 0;
         double Menge = 0; // stored in Z1
+        std::optional<double> MEN{}; // the tariff's quantity column, when given
         Cents Preis{};
         Cents Betrag{};
         Cents Zuschlag{};
@@ -81,6 +82,7 @@ public:
         bool Durchgefuehrt = false;         // done whatever the code says
         std::optional<Cents> HauptGebuehr{};
         std::optional<qint64> Teiler{};
+        bool TarifErzeugt = false; // written by the tariff calculation itself
     };
     // Whether an entry that was already tariff-calculated may be rewritten:
     // only when the caller says so. Invoiced entries are never rewritten.
@@ -98,6 +100,30 @@ public:
     // invoiced. A new entry is never invoiced; a rewrite leaves the invoiced
     // mark alone, because an invoiced entry is not rewritten.
     MonthWrite InsertIntoDLIstDetail(const Monatseintrag& entry, Calculated calculated = Calculated::Keep);
+
+    // --- Writers for a run that rolls a customer back itself ---------------
+    // As InsertIntoKopfzeileDLIst (without `neu`) and InsertIntoDLIstDetail,
+    // but errors are thrown (AppError) instead of reported.
+    qint64 SchreibeKopfzeile(Kopfzeile& line) { return writeLine(line, false); }
+    MonthWrite SchreibeMonat(const Monatseintrag& entry, Calculated calculated) {
+        return writeMonth(entry, calculated);
+    }
+    // The priced values of a month entry, written by its key; the entry
+    // becomes tariff-calculated. Without MitBetraegen the amounts are left
+    // as they are (only the marks). Geselle 0 leaves the journeyman alone;
+    // Durchgefuehrt, when given, replaces the done mark. An invoiced entry is
+    // left as it is (false). Throws AppError.
+    struct Tarifwerte {
+        qint64 DetailID = 0;
+        Cents Preis{};
+        Cents Betrag{};
+        Cents Zuschlag{};
+        Cents Rabatt{};
+        qint64 Geselle = 0;
+        std::optional<bool> Durchgefuehrt{};
+        bool MitBetraegen = true;
+    };
+    bool SchreibeTarifwerte(const Tarifwerte& werte);
 
     // --- Processing marks --------------------------------------------------
     // The customer's done entries of earlier years and of the year up to the

@@ -5,6 +5,7 @@
 #include "installations/Install.h"
 #include "pricelist/Install.h"
 #include "services/Install.h"
+#include "tariff/Install.h"
 #include "reference/Install.h"
 #include "reports/Install.h"
 #include "shell/ShellWindows.h"
@@ -19,6 +20,7 @@ void InstallAll() {
     installations::install();
     pricelist::install();
     services::install();
+    tariff::install();
     ShellWindows::install();
 }
 

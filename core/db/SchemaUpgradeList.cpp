@@ -447,6 +447,9 @@ constexpr Entry kStatements[] = {
     {431, u"ALTER TABLE DLSollDetail ADD COLUMN Geselle LONG;"},
     // The generation finds a planned service's performed line by Soll_ID.
     {432, u"CREATE INDEX [Soll_ID] ON DLIst (Soll_ID ASC);"},
+    // Month entries the tariff calculation wrote itself (code and surcharge
+    // lines), so that a repeated run rebuilds them instead of adding again.
+    {433, u"ALTER TABLE DLIstDetail ADD COLUMN TarifErzeugt LOGICAL;"},
 };
 
 } // namespace

@@ -1,0 +1,230 @@
+#include "tariff/TariffContext.h"
+
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
+#include "core/util/AppError.h"
+#include "services/SqlValue.h"
+#include "tariff/TariffLine.h"
+#include "tariff/clsDLSollPauschal.h"
+
+#include <cmath>
+
+TariffContext::TariffContext(clsDatabase& database, clsDLSollPauschal& store)
+    : db_(database), store_(store), servicePL_(database), codePL_(database), writer_(database) {}
+
+bool TariffContext::readCustomer(qint64 id) {
+    KundeID = id;
+    RecordsetPtr row = db_.GetConnection().Execute(
+        QStringLiteral("SELECT Ortsklasse, Stammgeselle, Pro, AnzAkonto, TE FROM DS WHERE ID = ") +
+        SqlValue::Whole(id) + QLatin1Char(';'));
+    hasCustomer_ = !row->Eof();
+    if (!hasCustomer_) {
+        Ortsklasse = 1;
+        Stammgeselle = 0;
+        Pro = 0;
+        AnzAkonto = 0;
+        TE = QVariant();
+        return false;
+    }
+    Ortsklasse = row->Value(0).isNull() ? 1 : row->Value(0).toInt();
+    Stammgeselle = row->Value(1).toLongLong();
+    Pro = row->Value(2).toDouble();
+    AnzAkonto = row->Value(3).toInt();
+    TE = row->Value(4);
+    return true;
+}
+
+void TariffContext::startCustomer(const QList<TariffLine>& ownRows) {
+    LetzterBetrag = Cents();
+    LetzteMenge = 0;
+    rebuilt_.clear();
+    rewritten_.clear();
+    for (const TariffLine& row : ownRows)
+        rebuilt_.insert(row.ID);
+}
+
+void TariffContext::finishCustomer() {
+    for (qint64 id : std::as_const(rebuilt_)) {
+        if (rewritten_.contains(id))
+            continue;
+        // Its source was not priced again: the charge it carries stands. Only
+        // the calculated mark comes back; the amounts are those stored.
+        db_.GetConnection().Execute(
+            QStringLiteral("UPDATE DLIstDetail SET Tarifberechnet = True WHERE ID_DLDetail = ") +
+            SqlValue::Whole(id) + QStringLiteral(" AND Fakturiert = False;"));
+    }
+    rebuilt_.clear();
+}
+
+void TariffContext::reportProgress(int done, int total) {
+    if (progress)
+        progress(total <= 0 ? 100 : static_cast<int>(std::lround(done * 100.0 / total)));
+}
+
+void TariffContext::setLocationClass() {
+    int klasse = Ortsklasse;
+    servicePL_.Ortsklasse(klasse);
+    klasse = Ortsklasse;
+    codePL_.Ortsklasse(klasse);
+}
+
+void TariffContext::setPricingMonth(int jahr, int monat) {
+    for (clsPL* list : {&servicePL_, &codePL_}) {
+        list->aktJahr(jahr);
+        list->aktMonat(monat);
+    }
+}
+
+bool TariffContext::PositionierePreisliste(qint64 plId, const QString& lnr) {
+    const bool byNumber = plId == 0 || ((Bundesland == 6 || Bundesland == 10) &&
+                                        lnr >= QLatin1String("4000") && lnr <= QLatin1String("5999"));
+    if (!byNumber)
+        return servicePL_.GotoID(plId);
+    const qint64 id = servicePL_.LeistungsnummerToID(lnr);
+    return id != 0 && servicePL_.GotoID(id);
+}
+
+int TariffContext::units(const QString& lnr) {
+    bool number = false;
+    const int lastTwo = lnr.right(2).toInt(&number);
+    if (!number || lnr.size() < 2)
+        throw AppError(13,
+                       QStringLiteral("Die Leistungsnummer \"") + lnr +
+                           QStringLiteral("\" endet nicht mit einer Zahl."),
+                       QStringLiteral("clsTarifberechnung"));
+    const int result = lastTwo - servicePL_.BerechnungAb();
+    return result < 1 ? 0 : result;
+}
+
+bool TariffContext::isDigitCode(const QString& code) {
+    return code.size() == 1 && code.at(0) >= QLatin1Char('0') && code.at(0) <= QLatin1Char('9');
+}
+
+bool TariffContext::isSpecialSweep(const QString& code, bool ownServiceCode) {
+    if (code == KehrKennung || ownServiceCode)
+        return true;
+    const bool found = codePL_.GotoKennung(isDigitCode(code) ? QStringLiteral("0") : code);
+    return found && codePL_.SonderKehrung();
+}
+
+// The rounding of the whole new amount, not of the difference: both rules
+// give a difference of the new amount and the old one.
+Cents TariffContext::ZuschlagBetrag(double prozent, Cents& betrag) {
+    if (prozent == 0)
+        return Cents();
+    const Cents old = betrag;
+    betrag = betrag + betrag.percent(prozent);
+    return betrag - old;
+}
+
+Cents TariffContext::RabattBetrag(bool rabatt, double prozent, Cents& betrag) {
+    if (!rabatt || prozent == 0)
+        return Cents();
+    const Cents old = betrag;
+    betrag = betrag + betrag.percent(prozent);
+    return old - betrag;
+}
+
+void TariffContext::ProtokolliereNullwert(const QString& lnr, int monat) {
+    log_ += QStringLiteral("Leistung ") + lnr + QStringLiteral(" in Monat ") + QString::number(monat) +
+            QStringLiteral(" hat Wert 0,00!\r\n");
+}
+
+double TariffContext::TeilerDerZeile() const {
+    if (!hasCustomer_)
+        return 1;
+    if (TE.isNull())
+        throw AppError(94, QStringLiteral("Der Teiler (TE) des Kunden ist leer."),
+                       QStringLiteral("clsTarifberechnung"));
+    const double teiler = TE.toDouble();
+    return teiler == 0 ? 1 : teiler;
+}
+
+Cents TariffContext::HauptueberpruefungGebuehr(Cents betrag, bool hauptueberpruefung) const {
+    return hauptueberpruefung ? betrag.times(HauptFaktor) : Cents();
+}
+
+qint64 TariffContext::journeymanOf(const TariffLine& line) const {
+    if (line.Geselle != 0)
+        return line.Geselle;
+    if (UseGeselleAlways || Stammgeselle == 0)
+        return Geselle;
+    return Stammgeselle;
+}
+
+void TariffContext::writeBack(const clsDL_Ist::Tarifwerte& werte) {
+    writer_.SchreibeTarifwerte(werte);
+}
+
+qint64 TariffContext::SchreibeDLIstKopf(const Kopf& kopf) {
+    clsDL_Ist::Kopfzeile line{.PL_ID = kopf.PL_ID,
+                              .KundenID = KundeID,
+                              .LNR = kopf.LNR,
+                              .lfdNr = kopf.lfdNr,
+                              .Gruppe = kopf.Gruppe,
+                              .Bauart = kopf.Bauart,
+                              .Menge = static_cast<double>(kopf.MEN),
+                              .MEN = static_cast<double>(kopf.MEN),
+                              .Preis = kopf.Preis,
+                              .Betrag = kopf.Betrag,
+                              .Zuschlag = kopf.Zuschlag,
+                              .Rabatt = kopf.Rabatt};
+    const qint64 id = writer_.SchreibeKopfzeile(line);
+    if (id == 0)
+        throw AppError(-2147467259, QStringLiteral("Fehler in InsertIntoKopfzeileDLIst"),
+                       QStringLiteral("clsTarifberechnung"));
+    return id;
+}
+
+void TariffContext::SchreibeDLIstDetail(const Monat& monat) {
+    RecordsetPtr found = db_.GetConnection().Execute(
+        QStringLiteral("SELECT ID_DLDetail, Fakturiert, Z1, Rabatt, Zuschlag, HauptGebuehr, Betrag "
+                       "FROM DLIstDetail WHERE ID_DLIst = ") +
+        SqlValue::Whole(monat.HeaderID) + QStringLiteral(" AND Jahr = ") + SqlValue::Whole(monat.Jahr) +
+        QStringLiteral(" AND Monat = ") + SqlValue::Whole(monat.Monat) +
+        QStringLiteral(" ORDER BY ID_DLDetail;"));
+    int menge = monat.Menge;
+    Cents preis = monat.Preis;
+    Cents betrag = monat.Betrag;
+    Cents zuschlag = monat.Zuschlag;
+    Cents rabatt = monat.Rabatt;
+    Cents gebuehr = monat.HauptGebuehr;
+    if (!found->Eof()) {
+        const QVariant invoiced = found->Value(1);
+        if (invoiced.isNull() || invoiced.toBool())
+            return;
+        const qint64 id = found->Value(0).toLongLong();
+        // A row of an earlier run that this run rebuilds starts afresh; any
+        // other row, and this run's own, takes the new values added.
+        const bool fresh = rebuilt_.contains(id) && !rewritten_.contains(id);
+        rewritten_.insert(id);
+        if (!fresh) {
+            betrag += Cents::fromValueOrZero(found->Value(6));
+            menge += found->Value(2).toInt();
+            rabatt += Cents::fromValueOrZero(found->Value(3));
+            zuschlag += Cents::fromValueOrZero(found->Value(4));
+            gebuehr += Cents::fromValueOrZero(found->Value(5));
+            preis = menge == 0 ? betrag : betrag.dividedBy(menge);
+        }
+    }
+    if (monat.EineEinheit) {
+        menge = 1;
+        preis = betrag;
+    }
+    const clsDL_Ist::Monatseintrag entry{.LineID = monat.HeaderID,
+                                         .Jahr = monat.Jahr,
+                                         .Monat = monat.Monat,
+                                         .Code = QStringLiteral("o"),
+                                         .Datum = monat.Datum,
+                                         .Menge = menge,
+                                         .Preis = preis,
+                                         .Betrag = betrag,
+                                         .Zuschlag = zuschlag,
+                                         .Rabatt = rabatt,
+                                         .Geselle = monat.Geselle,
+                                         .Tarifberechnet = true,
+                                         .Durchgefuehrt = true,
+                                         .HauptGebuehr = gebuehr,
+                                         .TarifErzeugt = true};
+    writer_.SchreibeMonat(entry, clsDL_Ist::Calculated::Rewrite);
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/util/Cents.h"
+#include "pricelist/clsPL.h"
+#include "services/clsDL_Ist.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class clsDatabase;
+class clsDLSollPauschal;
+struct TariffLine;
+
+// What a rule set works with while it prices one customer: the two price
+// lists, the customer's values, the engine's settings, the shared
+// procedures of every rule set and the writers of priced rows. The engine
+// builds one per database and sets the customer before each call.
+class TariffContext {
+public:
+    TariffContext(clsDatabase& database, clsDLSollPauschal& store);
+    TariffContext(const TariffContext&) = delete;
+    TariffContext& operator=(const TariffContext&) = delete;
+
+    // --- Engine settings (set by the engine) ------------------------------
+    int Jahr = 0;
+    int MonatVon = 1;
+    int MonatBis = 12;
+    qint64 Geselle = 0;
+    bool UseGeselleAlways = false;
+    int Land = 0;
+    long Bundesland = 0;
+    QString KehrKennung{};
+    double HauptFaktor = 0; // main-inspection factor (the firm's percentage / 100)
+
+    // --- The customer -----------------------------------------------------
+    // The customer whose rows are written (a dependant takes the main
+    // customer's values below).
+    qint64 KundeID = -1;
+    // Reads the values of the customer row; false when there is none.
+    bool readCustomer(qint64 id);
+    bool hasCustomer() const { return hasCustomer_; }
+    int Ortsklasse = 1;
+    qint64 Stammgeselle = 0; // 0 for Null
+    double Pro = 0;
+    int AnzAkonto = 0;
+    QVariant TE{};
+
+    // --- Run state of one customer ----------------------------------------
+    // Resets the carried sweep amount and quantity. ownRows: month rows an
+    // earlier run wrote itself whose calculated mark was cleared since; a
+    // row this run writes again is rebuilt from its new values, not added to.
+    void startCustomer(const QList<TariffLine>& ownRows);
+    // Gives those of ownRows that this run did not write again their
+    // calculated mark back: their source was not priced again.
+    void finishCustomer();
+    Cents LetzterBetrag{};
+    int LetzteMenge = 0;
+    std::function<void(int)> progress{};
+    void reportProgress(int done, int total);
+
+    // --- Price lists --------------------------------------------------------
+    clsPL& servicePL() { return servicePL_; }
+    clsPL& codePL() { return codePL_; }
+    void setLocationClass();
+    void setPricingMonth(int jahr, int monat);
+
+    // --- Shared procedures ----------------------------------------------------
+    bool PositionierePreisliste(qint64 plId, const QString& lnr);
+    // The units of a number: its last two digits minus the entry's free
+    // allowance, below 1 giving 0. Throws AppError when they are no number.
+    int units(const QString& lnr);
+    // Whether the month is priced as the line's own service (the code's
+    // entry for other codes: the code "0" for digits).
+    bool isSpecialSweep(const QString& code, bool ownServiceCode);
+    static bool isDigitCode(const QString& code);
+    static Cents ZuschlagBetrag(double prozent, Cents& betrag);
+    static Cents RabattBetrag(bool rabatt, double prozent, Cents& betrag);
+    void ProtokolliereNullwert(const QString& lnr, int monat);
+    double TeilerDerZeile() const;
+    Cents HauptueberpruefungGebuehr(Cents betrag, bool hauptueberpruefung) const;
+    qint64 journeymanOf(const TariffLine& line) const;
+
+    // --- Writers of priced rows ---------------------------------------------
+    // The priced values of a performed month, written into the month itself.
+    void writeBack(const clsDL_Ist::Tarifwerte& werte);
+    struct Kopf {
+        qint64 PL_ID = 0;
+        QString LNR{};
+        int lfdNr = 0;
+        int Gruppe = 0;
+        qint64 Bauart = 0;
+        int MEN = 0;
+        Cents Preis{};
+        Cents Betrag{};
+        Cents Zuschlag{};
+        Cents Rabatt{};
+    };
+    qint64 SchreibeDLIstKopf(const Kopf& kopf);
+    struct Monat {
+        qint64 HeaderID = 0;
+        int Jahr = 0;
+        int Monat = 0;
+        QDateTime Datum{};
+        int Menge = 0;
+        Cents Preis{};
+        Cents Betrag{};
+        Cents Zuschlag{};
+        Cents Rabatt{};
+        qint64 Geselle = 0;
+        Cents HauptGebuehr{};
+        bool EineEinheit = false;
+    };
+    // Writes the month row of a header, adding to a row of this header and
+    // month that is not invoiced; an invoiced row is left alone.
+    void SchreibeDLIstDetail(const Monat& monat);
+
+    clsDLSollPauschal& store() { return store_; }
+    QString& log() { return log_; }
+
+private:
+    clsDatabase& db_;
+    clsDLSollPauschal& store_;
+    clsPL servicePL_;
+    clsPL codePL_;
+    clsDL_Ist writer_;
+    bool hasCustomer_ = false;
+    QSet<qint64> rebuilt_;   // the engine's own rows the line set brought back unpriced
+    QSet<qint64> rewritten_; // of those, the ones this run wrote again
+    QString log_;
+};

@@ -1,0 +1,243 @@
+#include "tariff/TariffRuleSet.h"
+
+#include "tariff/TariffContext.h"
+#include "tariff/TariffLine.h"
+#include "tariff/clsDLSollPauschal.h"
+
+namespace {
+
+int quantityOf(const TariffLine& line) {
+    return line.Z1 < 1 ? 1 : line.Z1;
+}
+
+// The percentage of a digit code: ten times the digit, "0" meaning 100.
+int digitPercent(const QString& code) {
+    const int digit = code.toInt();
+    return digit == 0 ? 100 : 10 * digit;
+}
+
+} // namespace
+
+TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<TariffLine>& lines) {
+    context.setLocationClass();
+    context.reportProgress(0, 1);
+    if (lines.isEmpty())
+        return TariffOutcome::NothingToPrice;
+    clsPL& service = context.servicePL();
+    int done = 0;
+    for (const TariffLine& line : lines) {
+        context.setPricingMonth(line.Jahr, line.Monat);
+        const qint64 geselle = context.journeymanOf(line);
+        if (!context.PositionierePreisliste(line.PL_ID, line.LNR)) {
+            context.reportProgress(++done, lines.size());
+            continue;
+        }
+        const int units = context.units(line.LNR);
+        const QString& code = line.Vorgabe;
+        const bool ownServiceCode = isOwnServiceCode(code);
+        Cents zuschlag;
+        Cents rabatt;
+        std::optional<clsDL_Ist::Tarifwerte> priced;
+        if (context.isSpecialSweep(code, ownServiceCode)) {
+            const Cents preis = !line.Preis.isZero()
+                                    ? line.Preis
+                                    : unitAmount(context, line.LNR, line.Monat, service.Preis(),
+                                                 surchargePerUnit(code, service.Zuschlag()), units);
+            const int menge = quantityOf(line);
+            Cents betrag = preis.times(static_cast<qint64>(menge));
+            if (!line.Zuschlag.isZero()) {
+                zuschlag = line.Zuschlag;
+                betrag += zuschlag;
+            } else {
+                zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
+            }
+            if (!line.Rabatt.isZero()) {
+                rabatt = line.Rabatt;
+                betrag -= rabatt;
+            } else {
+                rabatt = TariffContext::RabattBetrag(service.Rabatt(), context.Pro, betrag);
+            }
+            priced = clsDL_Ist::Tarifwerte{.DetailID = line.ID,
+                                           .Preis = preis,
+                                           .Betrag = betrag,
+                                           .Zuschlag = zuschlag,
+                                           .Rabatt = rabatt,
+                                           .Geselle = line.Geselle == 0 ? geselle : 0};
+            context.LetzterBetrag = betrag;
+            context.LetzteMenge = menge;
+        }
+        std::optional<bool> codeDone;
+        if (code != context.KehrKennung)
+            codeDone = permanentCode(context, line, geselle, zuschlag, rabatt);
+        // One write per month: its priced values and, after a code line,
+        // its done mark from the code's entry.
+        if (priced || codeDone) {
+            clsDL_Ist::Tarifwerte werte =
+                priced ? *priced : clsDL_Ist::Tarifwerte{.DetailID = line.ID, .MitBetraegen = false};
+            werte.Durchgefuehrt = codeDone;
+            context.writeBack(werte);
+        }
+        context.reportProgress(++done, lines.size());
+    }
+    return TariffOutcome::Priced;
+}
+
+std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const TariffLine& line,
+                                                 qint64 geselle, Cents zuschlag, Cents rabatt) {
+    clsPL& codes = context.codePL();
+    const QString& code = line.Vorgabe;
+    if (TariffContext::isDigitCode(code)) {
+        if (!codes.GotoKennung(QStringLiteral("0")))
+            return std::nullopt;
+        const Cents betrag = context.LetzterBetrag.percent(digitPercent(code));
+        const qint64 header = context.SchreibeDLIstKopf({.PL_ID = codes.ID(),
+                                                         .LNR = line.LNR,
+                                                         .lfdNr = 99,
+                                                         .Gruppe = line.Gruppe,
+                                                         .Bauart = codes.SonderBauart(),
+                                                         .MEN = context.LetzteMenge,
+                                                         .Preis = context.LetzterBetrag,
+                                                         .Betrag = betrag,
+                                                         .Zuschlag = zuschlag,
+                                                         .Rabatt = rabatt});
+        context.SchreibeDLIstDetail({.HeaderID = header,
+                                     .Jahr = line.Jahr,
+                                     .Monat = line.Monat,
+                                     .Datum = line.Datum,
+                                     .Menge = 1,
+                                     .Preis = betrag,
+                                     .Betrag = betrag,
+                                     .Geselle = geselle});
+        return codes.SonderKehrung();
+    }
+    const Cents preis = codes.GotoKennung(code) ? codes.Preis() : Cents();
+    if (preis.isZero())
+        return std::nullopt;
+    const int menge = quantityOf(line);
+    context.LetzteMenge = menge;
+    Cents betrag = preis.times(static_cast<qint64>(menge));
+    const Cents codeZuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
+    const Cents codeRabatt = TariffContext::RabattBetrag(codes.Rabatt(), context.Pro, betrag);
+    const qint64 header = context.SchreibeDLIstKopf({.PL_ID = codes.ID(),
+                                                     .LNR = codes.LNR(),
+                                                     .lfdNr = 0,
+                                                     .Gruppe = codes.Gruppe(),
+                                                     .Bauart = codes.SonderBauart(),
+                                                     .MEN = menge,
+                                                     .Preis = preis,
+                                                     .Betrag = betrag,
+                                                     .Zuschlag = codeZuschlag,
+                                                     .Rabatt = codeRabatt});
+    context.SchreibeDLIstDetail({.HeaderID = header,
+                                 .Jahr = line.Jahr,
+                                 .Monat = line.Monat,
+                                 .Datum = line.Datum,
+                                 .Menge = menge,
+                                 .Preis = preis,
+                                 .Betrag = betrag,
+                                 .Zuschlag = codeZuschlag,
+                                 .Rabatt = codeRabatt,
+                                 .Geselle = geselle});
+    return codes.SonderKehrung();
+}
+
+TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLine>& lines) {
+    context.setLocationClass();
+    context.reportProgress(0, 1);
+    clsDLSollPauschal& store = context.store();
+    store.DeleteAllKundenNr(context.KundeID);
+    if (lines.isEmpty())
+        return TariffOutcome::Priced;
+    clsPL& service = context.servicePL();
+    clsPL& codes = context.codePL();
+    Cents total;
+    int done = 0;
+    for (const TariffLine& line : lines) {
+        context.setPricingMonth(context.Jahr, line.Monat);
+        if (!context.PositionierePreisliste(line.PL_ID, line.LNR)) {
+            context.reportProgress(++done, lines.size());
+            continue;
+        }
+        const int units = context.units(line.LNR);
+        const QString& code = line.Vorgabe;
+        const bool ownServiceCode = isOwnServiceCode(code);
+        const clsDLSollPauschal::Zeile base{.DLSoll_ID = line.ID,
+                                            .KundenNr = context.KundeID,
+                                            .Gruppe = line.Gruppe,
+                                            .LNR = line.LNR,
+                                            .lfdNr = line.lfdNr,
+                                            .Bauart = line.Bauart,
+                                            .Anzahl = 1,
+                                            .Geselle = line.Geselle,
+                                            .Monat = line.Monat,
+                                            .Jahr = line.Jahr};
+        if (context.isSpecialSweep(code, ownServiceCode)) {
+            const Cents preis = !line.Preis.isZero()
+                                    ? line.Preis
+                                    : unitAmount(context, line.LNR, line.Monat, service.Preis(),
+                                                 surchargePerUnit(code, service.Zuschlag()), units);
+            const int menge = quantityOf(line);
+            Cents betrag = preis.times(static_cast<qint64>(menge));
+            // A surcharge kept on a performed month is an amount, as in the
+            // permanent run; otherwise the line's percentage prices it.
+            Cents zuschlag = line.Zuschlag;
+            if (!zuschlag.isZero())
+                betrag += zuschlag;
+            else
+                zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
+            const Cents rabatt = TariffContext::RabattBetrag(service.Rabatt(), context.Pro, betrag);
+            clsDLSollPauschal::Zeile row = base;
+            row.PL_ID = service.ID();
+            row.Menge = menge;
+            row.Rabatt = rabatt;
+            row.Zuschlag = zuschlag;
+            row.Preis = preis;
+            row.Betrag = betrag;
+            store.Add(row);
+            total += betrag;
+            context.LetzterBetrag = betrag;
+            context.LetzteMenge = menge;
+        }
+        if (code != context.KehrKennung) {
+            if (TariffContext::isDigitCode(code)) {
+                if (codes.GotoKennung(QStringLiteral("0"))) {
+                    const Cents betrag = context.LetzterBetrag.percent(digitPercent(code));
+                    clsDLSollPauschal::Zeile row = base;
+                    row.PL_ID = codes.ID();
+                    row.lfdNr = 99;
+                    row.Bauart = codes.SonderBauart();
+                    row.Menge = context.LetzteMenge;
+                    row.Preis = betrag;
+                    row.Betrag = betrag;
+                    store.Add(row);
+                    total += betrag;
+                }
+            } else {
+                const Cents preis = codes.GotoKennung(code) ? codes.Preis() : Cents();
+                if (preis > Cents()) {
+                    const int menge = quantityOf(line);
+                    context.LetzteMenge = menge;
+                    Cents betrag = preis.times(static_cast<qint64>(menge));
+                    const Cents zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
+                    const Cents rabatt = TariffContext::RabattBetrag(codes.Rabatt(), context.Pro, betrag);
+                    clsDLSollPauschal::Zeile row = base;
+                    row.PL_ID = codes.ID();
+                    row.Gruppe = codes.Gruppe();
+                    row.LNR = codes.LNR();
+                    row.lfdNr = 0;
+                    row.Bauart = codes.SonderBauart();
+                    row.Menge = menge;
+                    row.Rabatt = rabatt;
+                    row.Zuschlag = zuschlag;
+                    row.Preis = preis;
+                    row.Betrag = betrag;
+                    store.Add(row);
+                    total += betrag;
+                }
+            }
+        }
+        context.reportProgress(++done, lines.size());
+    }
+    closeStore(context, total);
+    return TariffOutcome::Priced;
+}

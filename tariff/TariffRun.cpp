@@ -1,0 +1,169 @@
+#include "tariff/TariffRun.h"
+
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
+#include "services/SqlValue.h"
+#include "services/TransactionScope.h"
+#include "tariff/clsTarifberechnung.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+constexpr qint64 kEventInterval = 25; // ms
+
+QString rangePart(const TariffRun::Settings& s) {
+    const bool first = s.KNRVon.trimmed().toUpper() == QLatin1String("[ERSTER]");
+    const bool last = s.KNRBis.trimmed().toUpper() == QLatin1String("[LETZTER]");
+    const QString von = SqlValue::Text(s.KNRVon.trimmed());
+    const QString bis = SqlValue::Text(s.KNRBis.trimmed());
+    if (first && last)
+        return {};
+    if (first)
+        return QStringLiteral(" AND KNR <= ") + bis;
+    if (last)
+        return QStringLiteral(" AND KNR >= ") + von;
+    return QStringLiteral(" AND (KNR BETWEEN ") + von + QStringLiteral(" AND ") + bis + QStringLiteral(") ");
+}
+
+QString textOf(const RecordsetPtr& row) {
+    QString text = row->Value(3).toString();
+    for (int column : {5, 4}) {
+        const QVariant part = row->Value(column);
+        if (!part.isNull())
+            text += QLatin1Char(' ') + part.toString();
+    }
+    const QString street = row->Value(6).toString();
+    if (!street.isEmpty())
+        text += QStringLiteral(", ") + street;
+    return text;
+}
+
+} // namespace
+
+int TariffRun::Result::count(TariffOutcome outcome) const {
+    return static_cast<int>(std::count_if(
+        Kunden.begin(), Kunden.end(), [outcome](const CustomerResult& r) { return r.Outcome == outcome; }));
+}
+
+TariffRun::TariffRun(clsDatabase& database, QObject* parent) : QObject(parent), db_(database) {}
+
+QString TariffRun::Selection(const Settings& settings) {
+    QString sql =
+        QStringLiteral("SELECT ID, TarifberJahr, TarifberMonat, KNR, Name1, Vorname, Str, Grossrechnung, "
+                       "HauptNeben, AbhaengigVon FROM DS WHERE (AbrechArt=0 AND NichtAbrechnen=FALSE) ") +
+        rangePart(settings);
+    for (const QString& fragment : settings.Kriterien)
+        sql += QStringLiteral(" AND (") + fragment + QStringLiteral(") ");
+    return sql + QStringLiteral(" ORDER BY KNR;");
+}
+
+long TariffRun::Count(const Settings& settings) {
+    long errorNumber = 0;
+    RecordsetPtr rows = db_.ADORecordset(Selection(settings), &errorNumber);
+    return rows ? rows->RecordCount() : -1;
+}
+
+QList<TariffRun::Customer> TariffRun::readCustomers(const Settings& settings) {
+    QList<Customer> customers;
+    RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(Selection(settings));
+    for (; !rows->Eof(); rows->MoveNext())
+        customers.append({.ID = rows->Value(0).toLongLong(),
+                          .KNR = rows->Value(3).toString(),
+                          .text = textOf(rows),
+                          .TarifberJahr = rows->Value(1).toInt(),
+                          .TarifberMonat = rows->Value(2).toInt(),
+                          .GrossOderHauptNeben = rows->Value(7).toBool() || rows->Value(8).toBool(),
+                          .Abhaengig = !rows->Value(9).toString().isEmpty()});
+    return customers;
+}
+
+TariffRun::Result TariffRun::Run(const Settings& settings) {
+    cancelled_ = false;
+    Result result;
+    const int jahr = settings.BisMonat.year();
+    const int monat = settings.BisMonat.month();
+    QList<Customer> customers;
+    try {
+        customers = readCustomers(settings);
+    } catch (const AppError& error) {
+        emit Fehler(error);
+        return result;
+    }
+    clsTarifberechnung engine;
+    engine.Database(db_);
+    engine.Jahr(jahr);
+    engine.MonatVon(0);
+    engine.MonatBis(monat);
+    engine.Permanent(true);
+    engine.VerwendeSoll(false);
+    engine.Geselle(settings.Geselle);
+    engine.UseGeselleAlways(!settings.GesellenAusKundenstamm);
+    QString lastError;
+    connect(&engine, &clsTarifberechnung::TarifFortschritt, this, &TariffRun::Fortschritt);
+    connect(&engine, &clsTarifberechnung::TarifFehler, this, [&lastError, this](const AppError& error) {
+        lastError = error.err.Description;
+        emit Fehler(error);
+    });
+    Connection& connection = db_.GetConnection();
+    // The window system runs between customers, often enough for the window
+    // to show the progress and take a cancel, seldom enough not to slow the
+    // run down with repainting.
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    for (int n = 0; n < customers.size(); ++n) {
+        const Customer& customer = customers.at(n);
+        emit Kunde(n + 1, static_cast<int>(customers.size()), customer.text);
+        if (n == 0 || sinceEvents.elapsed() >= kEventInterval) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+        lastError.clear();
+        CustomerResult done{.ID = customer.ID, .KNR = customer.KNR};
+        try {
+            TransactionScope transaction(connection);
+            engine.KundeID(customer.ID);
+            engine.BerechneTarifFuerEinenKunden(0, 0);
+            done.Outcome = engine.lastOutcome();
+            int newJahr = customer.TarifberJahr;
+            int newMonat = customer.TarifberMonat;
+            if (done.Outcome == TariffOutcome::Priced) {
+                newJahr = jahr;
+                newMonat = monat;
+            } else if (done.Outcome == TariffOutcome::NothingToPrice) {
+                if (!customer.Abhaengig && customer.GrossOderHauptNeben) {
+                    // Forward only, never back.
+                    if (jahr > customer.TarifberJahr ||
+                        (jahr == customer.TarifberJahr && monat > customer.TarifberMonat)) {
+                        newJahr = jahr;
+                        newMonat = monat;
+                    }
+                } else if (monat == 12) {
+                    newJahr = jahr;
+                    newMonat = 12;
+                }
+            }
+            if (done.Outcome != TariffOutcome::Failed &&
+                (newJahr != customer.TarifberJahr || newMonat != customer.TarifberMonat))
+                connection.Execute(QStringLiteral("UPDATE DS SET TarifberJahr = ") +
+                                   SqlValue::Whole(newJahr) + QStringLiteral(", TarifberMonat = ") +
+                                   SqlValue::Whole(newMonat) + QStringLiteral(" WHERE ID = ") +
+                                   SqlValue::Whole(customer.ID) + QLatin1Char(';'));
+            if (done.Outcome != TariffOutcome::Failed)
+                transaction.commit();
+        } catch (const AppError& error) {
+            done.Outcome = TariffOutcome::Failed;
+            lastError = error.err.Description;
+            emit Fehler(error);
+        }
+        done.Fehler = lastError;
+        result.Kunden.append(done);
+        if (cancelled_ && n + 1 < customers.size()) {
+            result.Abgebrochen = true;
+            break;
+        }
+    }
+    result.LogText = engine.LogText();
+    return result;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "tariff/TariffRuleSet.h"
+
+// The tariff of Wien: unit amounts by bands of service numbers, the month
+// code "W" (priced as the service itself with a per-unit surcharge lowered
+// by 2), and in store runs over the whole year the minimum amount of four
+// times the price of service number 9995, split into the instalments.
+class WienRules : public TariffRuleSet {
+public:
+    Cents unitAmount(TariffContext& context, const QString& lnr, int monat, Cents preis,
+                     Cents zuschlagProEinheit, int units) override;
+    bool isOwnServiceCode(const QString& code) const override;
+    Cents surchargePerUnit(const QString& code, Cents entrySurcharge) const override;
+    void closeStore(TariffContext& context, Cents total) override;
+
+    // EinzelpreisWien: inBand tells whether the number lies in a priced band.
+    static Cents EinzelpreisWien(const QString& lnr, Cents preis, Cents zuschlagProEinheit, int units,
+                                 bool& inBand);
+};

@@ -1,0 +1,336 @@
+#include "tariff/frmTarifberechnung.h"
+
+#include "core/base/Clock.h"
+#include "core/base/LangText.h"
+#include "core/db/clsDatabase.h"
+#include "core/lookup/SearchColumnMenu.h"
+#include "core/lookup/SelectCriteria.h"
+#include "core/settings/clsFS.h"
+#include "core/tools/Schnellsicherung.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
+#include "core/ui/WindowHelpers.h"
+#include "reference/clsGS.h"
+#include "tariff/TariffRun.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kHelpTopic = 101;
+const QString kFirst = QStringLiteral("[Erster]");
+const QString kLast = QStringLiteral("[Letzter]");
+
+void inform(const QString& text) {
+    Globales::ShowMessage(text, MsgStyle::Information, QString());
+}
+
+const LangText kNoCustomer{
+    "Sie haben keine Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen! "
+    "Die Tarifberechnung wurde NICHT durchgeführt!",
+    "Non esiste alcun cliente con conteggi dettagliati che corrisponde a quanto "
+    "selezionato! Non é stato possibile procedere al calcolo delle tariffe!"};
+
+} // namespace
+
+frmTarifberechnung::frmTarifberechnung(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmTarifberechnung"));
+    const QString state = clsFS().BundeslandString();
+    setWindowTitle(LangText{"Tarifberechnung - ", "calcolo tariffe - "}.text() + state);
+    Globales::SetHelpTopic(this, kHelpTopic);
+
+    auto* toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    buttons_ = Globales::AddKeyButtons(toolbar, this,
+                                       {{"ENTER", "Tarifberechnung starten"},
+                                        {"F1", "Hilfe"},
+                                        {"F5", "Kriterien"},
+                                        {"F7", "Kunden zählen"},
+                                        {"ESC", "Schließen"}},
+                                       [this](const QString& key) { press(key); });
+
+    auto* frame = new QGroupBox(LangText{"Tarifberechnung", "calcolo tariffe"}.text(), this);
+    auto* criteria = new QGroupBox(LangText{"Kriterien", "criteri"}.text(), frame);
+    lstKrit = new QListWidget(criteria);
+    lstKrit->setObjectName(QStringLiteral("lstKrit"));
+    connect(lstKrit, &QListWidget::itemDoubleClicked, this, [this] { press(QStringLiteral("F5")); });
+    (new QVBoxLayout(criteria))->addWidget(lstKrit);
+
+    auto* journeymen = new QGroupBox(LangText{"Gesellenzuordnung", "assegnazione operaio"}.text(), frame);
+    Check1 = new QCheckBox(LangText{"Wenn vorhanden, Gesellen aus Kundenstamm verwenden",
+                                    "Se disponibile, usare l'operaio dell'anagrafica clienti"}
+                               .text(),
+                           journeymen);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    cmbGeselle = new QComboBox(journeymen);
+    cmbGeselle->setObjectName(QStringLiteral("cmbGeselle"));
+    auto* journeymenLayout = new QGridLayout(journeymen);
+    journeymenLayout->addWidget(Check1, 0, 0, 1, 2);
+    journeymenLayout->addWidget(new QLabel(LangText{"Geselle", "operaio"}.text(), journeymen), 1, 0);
+    journeymenLayout->addWidget(cmbGeselle, 1, 1);
+
+    auto* period = new QGroupBox(LangText{"Zeitraum", "periodo"}.text(), frame);
+    const QDate today = Clock::today();
+    dtpDatum = new QDateEdit(QDate(today.year(), today.month(), 1), period);
+    dtpDatum->setObjectName(QStringLiteral("dtpDatum"));
+    dtpDatum->setDisplayFormat(QStringLiteral("MM.yyyy"));
+    auto* periodLayout = new QHBoxLayout(period);
+    auto* untilLabel = new QLabel(LangText{"Bis Jahr/&Monat", "fino anno/&mese"}.text(), period);
+    untilLabel->setBuddy(dtpDatum);
+    periodLayout->addWidget(untilLabel);
+    periodLayout->addWidget(dtpDatum);
+
+    auto* customers = new QGroupBox(LangText{"Kunden", "clienti"}.text(), frame);
+    txtKNRVon = new QLineEdit(kFirst, customers);
+    txtKNRVon->setObjectName(QStringLiteral("txtKNRVon"));
+    txtKNRBis = new QLineEdit(kLast, customers);
+    txtKNRBis->setObjectName(QStringLiteral("txtKNRBis"));
+    Globales::AddCustomerNumberPicker(txtKNRVon);
+    Globales::AddCustomerNumberPicker(txtKNRBis);
+    // A click on "bis" copies the range start into the range end.
+    auto* bis = new QLabel(QStringLiteral("<a href=\"bis\">") + LangText{"bis", "fino"}.text() +
+                               QStringLiteral("</a>"),
+                           customers);
+    bis->setObjectName(QStringLiteral("Label2"));
+    connect(bis, &QLabel::linkActivated, this, [this] { Globales::CopyRangeStart(txtKNRVon, txtKNRBis); });
+    auto* customerLayout = new QHBoxLayout(customers);
+    auto* fromLabel = new QLabel(LangText{"Kundennummer &von", "codice cliente &da"}.text(), customers);
+    fromLabel->setBuddy(txtKNRVon);
+    customerLayout->addWidget(fromLabel);
+    customerLayout->addWidget(txtKNRVon);
+    customerLayout->addWidget(bis);
+    customerLayout->addWidget(txtKNRBis);
+
+    auto* frameLayout = new QGridLayout(frame);
+    frameLayout->addWidget(criteria, 0, 0, 2, 1);
+    frameLayout->addWidget(journeymen, 0, 1);
+    frameLayout->addWidget(period, 1, 1);
+    frameLayout->addWidget(customers, 2, 0, 1, 2);
+
+    auto* progress = new QGroupBox(LangText{"Fortschritt", "progresso"}.text(), this);
+    ProgressBar1 = new QProgressBar(progress);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    lblFortschritt = new QLabel(progress);
+    lblFortschritt->setObjectName(QStringLiteral("lblFortschritt"));
+    auto* progressLayout = new QVBoxLayout(progress);
+    progressLayout->addWidget(ProgressBar1);
+    progressLayout->addWidget(lblFortschritt);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addWidget(frame);
+    layout->addWidget(progress);
+    layout->addStretch();
+
+    clsGS journeymenList;
+    journeymenList.SetContainer(cmbGeselle);
+    journeymenList.FillContainer();
+}
+
+frmTarifberechnung::~frmTarifberechnung() = default;
+
+void frmTarifberechnung::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        Globales::RestoreWindowPos(this);
+    }
+    QWidget::showEvent(event);
+    if (checked_)
+        return;
+    checked_ = true;
+    if (cmbGeselle->count() == 0) {
+        inform(
+            LangText{"Sie haben noch keine Gesellen angelegt. Ohne Gesellen können Sie keine Tarifberechnung "
+                     "durchführen!",
+                     "Non é stato ancora inserito il nome dell'operaio. Senza il nome dell'operaio non é "
+                     "possibile procedere al calcolo delle tariffe!"}
+                .text());
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    cmbGeselle->setCurrentIndex(0);
+}
+
+void frmTarifberechnung::closeEvent(QCloseEvent* event) {
+    if (run_) {
+        // The run ends after the current customer; the window closes then.
+        run_->Cancel();
+        event->ignore();
+        return;
+    }
+    Globales::SaveWindowPos(this);
+    QWidget::closeEvent(event);
+}
+
+void frmTarifberechnung::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_F5:
+        press(QStringLiteral("F5"));
+        return;
+    case Qt::Key_F7:
+        press(QStringLiteral("F7"));
+        return;
+    case Qt::Key_Escape:
+        press(QStringLiteral("ESC"));
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void frmTarifberechnung::press(const QString& key) {
+    if (key == QLatin1String("ESC")) {
+        if (run_)
+            run_->Cancel();
+        else
+            close();
+        return;
+    }
+    if (run_)
+        return; // start commands wait for the run
+    if (key == QLatin1String("F1"))
+        Globales::ShowHelp();
+    else if (key == QLatin1String("F5"))
+        Globales::SelectCriteria(fragments_, texts_, lstKrit);
+    else if (key == QLatin1String("F7"))
+        count();
+    else if (key == QLatin1String("ENTER"))
+        calculate();
+}
+
+void frmTarifberechnung::count() {
+    clsDatabase db;
+    TariffRun run(db);
+    Globales::MouseBusy();
+    const long found = run.Count(
+        {.KNRVon = txtKNRVon->text(), .KNRBis = txtKNRBis->text(), .Kriterien = fragments_.Values()});
+    Globales::MouseNormal();
+    if (found < 0)
+        return;
+    if (found == 0)
+        inform(kNoCustomer.text());
+    else
+        inform(LangText{"Sie haben %1 Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen.",
+                        "Esiste %1 cliente con conteggi dettagliati che corrisponde a quanto selezionato."}
+                   .text()
+                   .arg(found));
+}
+
+bool frmTarifberechnung::askForBackup() {
+    if (backupAsked_)
+        return true;
+    const int answer = Globales::ShowMessage(
+        LangText{
+            "Sie sollten vor dem Tarifberechnen eine Sicherung durchführen. Um eine Schnellsicherung "
+            "durchzuführen beantworten Sie diese Frage bitte mit 'Ja'. Wenn Sie keine Sicherung durchführen "
+            "wollen (Achtung: Damit handeln Sie fahrlässig!) oder gerade eben schon eine Sicherung gemacht "
+            "haben beantorten Sie die Frage mit 'Nein'. Wenn Sie nicht fortfahren wollen und selbst eine "
+            "andere Sicherung durchführen wollen, wählen Sie bitte 'Abbrechen'.",
+            "Prima di fare il calcolo delle tariffe dovrebbe salvare i dati. Per fare una copia dei dati "
+            "risponda di 'sí' a questa domanda. Se non vuole salvare i dati (ATTENZIONE: Lei agisce in modo "
+            "irresponsabile) oppure ha appena salvato i dati risponda di 'no' a questa domanda. Se non voule "
+            "continuare e voule fare un' altra copia scelga 'annulla'."}
+            .text(),
+        MsgStyle::YesNoCancel | MsgStyle::Question, QString());
+    if (answer == MsgResult::Yes) {
+        if (!Globales::Schnellsicherung())
+            return false;
+    } else if (answer != MsgResult::No) {
+        return false;
+    }
+    backupAsked_ = true;
+    return true;
+}
+
+void frmTarifberechnung::enableCommands(bool enabled) {
+    for (const char* key : {"ENTER", "F5", "F7"})
+        if (QAction* action = buttons_.value(QString::fromLatin1(key)))
+            action->setEnabled(enabled);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{lstKrit, Check1, cmbGeselle, dtpDatum, txtKNRVon, txtKNRBis})
+        control->setEnabled(enabled);
+}
+
+void frmTarifberechnung::calculate() {
+    if (!askForBackup())
+        return;
+    const TariffRun::Settings settings{.KNRVon = txtKNRVon->text(),
+                                       .KNRBis = txtKNRBis->text(),
+                                       .Kriterien = fragments_.Values(),
+                                       .BisMonat = dtpDatum->date(),
+                                       .Geselle = cmbGeselle->currentData().toLongLong(),
+                                       .GesellenAusKundenstamm = Check1->isChecked()};
+    clsDatabase db;
+    TariffRun run(db);
+    if (run.Count(settings) <= 0) {
+        inform(kNoCustomer.text());
+        return;
+    }
+    run_ = &run;
+    enableCommands(false);
+    // The bar shows the share of customers done: a customer takes about a
+    // millisecond, too short for the share of its own lines to be seen. It
+    // repaints at once when its value changes, so a few times a second.
+    int total = 0;
+    QElapsedTimer sinceBar;
+    sinceBar.start();
+    connect(&run, &TariffRun::Kunde, this, [this, &total, &sinceBar](int n, int m, const QString& text) {
+        total = m;
+        lblFortschritt->setText(QStringLiteral("%1/%2  ").arg(n).arg(m) + text);
+        if (sinceBar.elapsed() >= 100) {
+            ProgressBar1->setValue((n - 1) * 100 / m);
+            sinceBar.restart();
+        }
+        emit KundeBegonnen(n, m);
+    });
+    connect(&run, &TariffRun::Fehler, this, [](const AppError& error) {
+        inform(LangText{"Fehler in Tarifberechnung!", "Errore nel calcolo delle tariffe!"}.text() +
+               QStringLiteral("\r\n") + error.err.Description);
+    });
+    const TariffRun::Result result = run.Run(settings);
+    ProgressBar1->setValue(total == 0 ? 0 : static_cast<int>(result.Kunden.size() * 100 / total));
+    run_ = nullptr;
+    enableCommands(true);
+
+    QString text =
+        LangText{"Die Tarif-Berechnung wurde abgeschlossen!", "Il calcolo delle tariffe é stato terminato!"}
+            .text();
+    if (Globales::AktuelleSprache != 1) {
+        if (result.Abgebrochen)
+            text +=
+                QStringLiteral("\r\nAbgebrochen nach %1 von %2 Kunden.").arg(result.Kunden.size()).arg(total);
+        QStringList failed;
+        for (const TariffRun::CustomerResult& customer : result.Kunden)
+            if (customer.Outcome == TariffOutcome::Failed)
+                failed << customer.KNR;
+        if (!failed.isEmpty())
+            text += QStringLiteral("\r\nNicht berechnet (Fehler), Tarifmonat unverändert: ") +
+                    failed.join(QStringLiteral(", "));
+        if (!result.LogText.isEmpty())
+            text +=
+                QStringLiteral("\r\nFolgende Probleme wurden dabei aufgezeichnet: \r\n\r\n") + result.LogText;
+    }
+    inform(text);
+}

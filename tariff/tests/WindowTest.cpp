@@ -1,0 +1,96 @@
+#include "core/ui/Interaction.h"
+#include "core/ui/WindowCatalog.h"
+#include "tariff/Install.h"
+#include "tariff/frmTarifberechnung.h"
+#include "tariff/tests/support/TariffFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace {
+
+class RunWindow : public TariffFixture {
+protected:
+    RunWindow() {
+        tariff::install();
+        addEntry("0510", {{"Preis1", 25}});
+    }
+    std::unique_ptr<frmTarifberechnung> open() {
+        const WindowCatalog::Target* target = WindowCatalog::find("frmTarifberechnung");
+        EXPECT_TRUE(target && target->window);
+        std::unique_ptr<frmTarifberechnung> window(qobject_cast<frmTarifberechnung*>(target->window()));
+        window->show();
+        return window;
+    }
+    qint64 customer(const QString& knr) {
+        return addCustomer(
+            knr,
+            {{"AbrechArt", 0}, {"NichtAbrechnen", false}, {"TarifberJahr", 2025}, {"TarifberMonat", 12}});
+    }
+};
+
+TEST_F(RunWindow, WithoutJourneymenTheWindowSaysSoAndCloses) {
+    auto window = open();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().at(0).startsWith("Sie haben noch keine Gesellen angelegt."));
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(RunWindow, ARunAsksForTheBackupOncePricesAndSummarises) {
+    addRow("GS", "ID", {{"Geselle_Nummer", 1}, {"Geselle_Name", "Hans Huber"}});
+    const qint64 first = customer("100");
+    const qint64 failing = customer("200");
+    addLine(first, "0510", {{3, "K"}});
+    addLine(failing, "05X0", {{3, "K"}});
+    addEntry("05X0", {{"Preis1", 25}});
+    auto window = open();
+    window->dtpDatum->setDate(QDate(2026, 4, 1));
+
+    interaction().answerMessage(MsgResult::Cancel); // the backup question: nothing starts
+    window->button("ENTER")->trigger();
+    EXPECT_EQ(count("DLIstDetail", "Tarifberechnet = True"), 0);
+
+    bool disabledMeanwhile = false;
+    QObject::connect(window.get(), &frmTarifberechnung::KundeBegonnen,
+                     [&] { disabledMeanwhile = !window->button("ENTER")->isEnabled() && window->Running(); });
+    interaction().clear();
+    interaction().answerMessage(MsgResult::No);
+    window->button("ENTER")->trigger();
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_TRUE(window->button("ENTER")->isEnabled());
+    const QStringList shown = interaction().messageTexts();
+    ASSERT_EQ(shown.size(), 3); // the question, the failed customer's error, the summary
+    EXPECT_TRUE(shown.at(1).startsWith("Fehler in Tarifberechnung!\r\n"));
+    EXPECT_TRUE(shown.at(2).startsWith("Die Tarif-Berechnung wurde abgeschlossen!"));
+    EXPECT_TRUE(shown.at(2).contains("Nicht berechnet (Fehler), Tarifmonat unverändert: 200"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT TarifberJahr & '/' & TarifberMonat FROM DS WHERE ID = %1").arg(first))
+            .toString(),
+        "2026/4");
+
+    interaction().clear();
+    window->button("ENTER")->trigger(); // no second backup question
+    ASSERT_FALSE(interaction().messageTexts().isEmpty());
+    EXPECT_FALSE(interaction().messageTexts().at(0).startsWith("Sie sollten"));
+}
+
+TEST_F(RunWindow, CountingTellsHowManyCustomersTheSelectionHolds) {
+    addRow("GS", "ID", {{"Geselle_Nummer", 1}, {"Geselle_Name", "Hans Huber"}});
+    customer("100");
+    customer("200");
+    auto window = open();
+    window->press("F7");
+    window->txtKNRVon->setText("300");
+    window->press("F7");
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList({"Sie haben 2 Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen.",
+                     "Sie haben keine Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen! "
+                     "Die Tarifberechnung wurde NICHT durchgeführt!"}));
+}
+
+} // namespace
