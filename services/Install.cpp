@@ -9,7 +9,9 @@
 #include "customers/frmDSDetail.h"
 #include "services/ServiceGeneration.h"
 #include "services/clsDLSollDatum.h"
+#include "services/frmDL_Ist.h"
 #include "services/frmDL_Ist_Erzeugen.h"
+#include "services/frmDL_Soll.h"
 
 #include <QTreeWidget>
 
@@ -34,6 +36,11 @@ void listPlannedDates(frmDSDetail& editor) {
 void install() {
     WindowCatalog::registerWindow(QStringLiteral("frmDL_Ist_Erzeugen"), WindowPresentation::MdiChild,
                                   [] { return new frmDL_Ist_Erzeugen; });
+    // The editors read the customer the opener sets ("KundenID") when shown.
+    WindowCatalog::registerWindow(QStringLiteral("frmDL_Ist"), WindowPresentation::Modal,
+                                  [] { return new frmDL_Ist; });
+    WindowCatalog::registerWindow(QStringLiteral("frmDL_Soll"), WindowPresentation::Modal,
+                                  [] { return new frmDL_Soll; });
     // The conversion to billing in detail regenerates the year from the
     // month after the invoiced one, overwriting, for every service; on the
     // conversion's connection, inside its transaction.

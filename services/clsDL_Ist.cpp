@@ -6,6 +6,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "customers/CustomerDetailHooks.h"
+#include "services/IstLeistungenModel.h"
 #include "services/MonthCode.h"
 #include "services/RowInserter.h"
 #include "services/SqlValue.h"
@@ -340,5 +341,7 @@ bool clsDL_Ist::NeueLeistung(NeueLeistungWerte& werte) {
 }
 
 void clsDL_Ist::Requery() {
+    if (modelLoaded_)
+        Initialize();
     emit Neugelesen();
 }

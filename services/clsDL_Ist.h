@@ -2,6 +2,7 @@
 
 #include "core/util/Cents.h"
 #include "core/util/InstanceList.h"
+#include "services/clsIstLeistungen.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -10,7 +11,10 @@
 #include <optional>
 
 class QAbstractItemModel;
+class QAbstractItemView;
+class Connection;
 class clsDatabase;
+class IstLeistungenModel;
 
 // The performed services of the customers: lines (DLIst) and their month
 // entries per year (DLIstDetail). This class holds the store operations
@@ -168,10 +172,120 @@ public:
     // customer's services again.
     void Requery();
 
+    // --- The month model of a customer-year ---------------------------------
+    // The editor loads the customer's lines and month entries of the year
+    // (KundeID, Jahr) into memory, changes them through the accessors below
+    // and writes the whole model back with SaveIstLeistungFromCollection.
+    // Months the customer was invoiced for stay as billing left them: their
+    // accessors refuse writes (false), and a save refuses to overwrite marks
+    // that billing changed after the load.
+    void FakturiertBis(int monat) { fakturiertBis_ = monat; }
+    int FakturiertBis() const { return fakturiertBis_; }
+    void TarifberechnetBis(int monat) { tarifberechnetBis_ = monat; }
+    int TarifberechnetBis() const { return tarifberechnetBis_; }
+    void Abrechnungsart(int art) { abrechnungsart_ = art; }
+    int Abrechnungsart() const { return abrechnungsart_; }
+    // Loads the model; false (DLIstError 1) without a customer.
+    bool Initialize();
+    const clsIstLeistungen& Leistungen() const { return lines_; }
+    // The grid's columns besides its fixed first one.
+    static constexpr int Cols() { return 42; }
+
+    // Month accessors: line ID and month 0 to 12. Reads of an unknown line
+    // give 0, false or ""; writes to it or to an invoiced month give false.
+    qint64 Leistung_Geselle(qint64 id, int monat) const;
+    bool Leistung_Geselle(qint64 id, int monat, qint64 geselle);
+    QDate Leistung_Datum(qint64 id, int monat) const;
+    bool Leistung_Datum(qint64 id, int monat, const QDate& datum);
+    bool Leistung_Durchgefuehrt(qint64 id, int monat) const;
+    bool Leistung_Durchgefuehrt(qint64 id, int monat, bool done);
+    QString Leistung_Vorgabe(qint64 id, int monat) const;
+    // Keeps the first character only.
+    bool Leistung_Vorgabe(qint64 id, int monat, const QString& code);
+    bool Leistung_Fakturiert(qint64 id, int monat) const;
+    bool Leistung_Tarifberechnet(qint64 id, int monat) const;
+    // By hand the tariff mark can only be cleared, and only on a month not
+    // invoiced: the next tariff run prices the month again. Logged.
+    bool TarifberechnetLoeschen(qint64 id, int monat);
+    Cents Leistung_DetPreis(qint64 id, int monat) const;
+    bool Leistung_DetPreis(qint64 id, int monat, Cents value);
+    Cents Leistung_DetBetrag(qint64 id, int monat) const;
+    bool Leistung_DetBetrag(qint64 id, int monat, Cents value);
+    Cents Leistung_DetRabatt(qint64 id, int monat) const;
+    bool Leistung_DetRabatt(qint64 id, int monat, Cents value);
+    Cents Leistung_DetZuschlag(qint64 id, int monat) const;
+    bool Leistung_DetZuschlag(qint64 id, int monat, Cents value);
+    int Leistung_Zaehler(qint64 id, int monat) const;
+    bool Leistung_Zaehler(qint64 id, int monat, int count);
+    // An invoiced month: nothing in the editor changes it.
+    bool MonatGesperrt(qint64 id, int monat) const;
+    QString AlternativText(qint64 id) const;
+    void AlternativText(qint64 id, const QString& text);
+    double Z1(qint64 id) const;
+
+    // The date and/or journeyman of a month in every line (invoiced months
+    // left alone), then the grid refreshed.
+    void Zuweisen(int monat, const QDate& datum, qint64 geselle);
+    void ZuweisenGeselle(int monat, qint64 geselle);
+    void ZuweisenDatum(int monat, const QDate& datum);
+
+    // A code typed into a month cell: an emptied cell is not done; a new
+    // code on an empty month is done with the line's number of units; over
+    // an existing code the case decides. False when the month is locked.
+    bool VorgabeEingeben(qint64 id, int monat, const QString& text);
+    // The done box of the detail panel: ticked upper-cases the code ("X"
+    // with the line's units when there was none), unticked lower-cases it.
+    bool DurchgefuehrtUmschalten(qint64 id, int monat, bool done);
+
+    // F6: every line with a code in the month flips between done and not
+    // done, the code's case following. F5: every line with a code in the
+    // source month hands the month's values to the target month and keeps
+    // the source without code, count or done mark. Invoiced months take no
+    // part in either.
+    void MonatDurchgefuehrtUmschalten(int monat);
+    void LeistungsmonatVerschieben(int von, int bis);
+
+    enum class Speicherung {
+        Gespeichert,
+        Abgelehnt, // billing changed a month since the load; nothing written
+        Fehler,    // reported; nothing written
+    };
+    // Writes the whole model in one transaction: the lines' price, amount,
+    // quantity, text and construction type; every month that has a code or
+    // is done (inserted or updated), every stored month that has neither
+    // (deleted). The marks are written only where the model changed them.
+    Speicherung SaveIstLeistungFromCollection();
+
+    void Aufsummieren(qint64 id = 0);
+
+    // The grid: our table model over the lines is set on the view.
+    void Container(QAbstractItemView* view);
+    IstLeistungenModel* Model() const { return model_.get(); }
+    void FillContainer();
+    // Redraws one line's row and the month captions.
+    void FillLine(qint64 id);
+    // Rewrites the month captions (all with -1).
+    void FillFlexGridHeader(int monat = -1);
+    // The caption of month 0 to 12: name, journeyman, date ("~" when the
+    // lines differ), one per line.
+    QString MonatsKopf(int monat) const;
+    // Whether a grid cell (column 1 to 42) of the line may be edited.
+    bool Bearbeitbar(int spalte, qint64 id) const;
+
 signals:
     void Neugelesen();
+    void DLIstError(long nummer, const QString& text);
 
 private:
+    clsIstLeistung::Monat* editableMonth(qint64 id, int monat);
+    const clsIstLeistung::Monat* monthOf(qint64 id, int monat) const;
+    clsIstLeistung* lineOf(qint64 id) const { return lines_.Item(clsIstLeistungen::KeyOf(id)); }
+    void LadeLeistungen();
+    // The rows written; the new keys of the months, taken after the commit.
+    QList<std::pair<clsIstLeistung::Monat*, qint64>> saveModel(Connection& connection);
+    QString journeymanName(qint64 id) const;
+    void refreshGrid();
+
     QString checkSelection(int monat, int jahr, qint64 kundenId, int abrechnungsart) const;
     qint64 writeLine(Kopfzeile& line, bool neu);
     MonthWrite writeMonth(const Monatseintrag& entry, Calculated calculated);
@@ -181,4 +295,11 @@ private:
     clsDatabase* db_;
     qint64 kundeId_ = 0;
     int jahr_ = 0;
+    int fakturiertBis_ = 0;
+    int tarifberechnetBis_ = 0;
+    int abrechnungsart_ = 0;
+    bool modelLoaded_ = false;
+    clsIstLeistungen lines_;
+    std::unique_ptr<IstLeistungenModel> model_;
+    mutable QHash<qint64, QString> journeymen_;
 };

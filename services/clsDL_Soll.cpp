@@ -429,6 +429,45 @@ long clsDL_Soll::regenerate(const QStringList& lnrs) {
     return deleted;
 }
 
+bool clsDL_Soll::Monatverschieben(int monatVon, int monatBis, QStringList& colLNR, bool& boolAenderung) {
+    if (monatVon < 1 || monatVon > 12 || monatBis < 1 || monatBis > 12 || monatVon == monatBis)
+        return false;
+    QStringList moved;
+    try {
+        Connection& connection = db_->GetConnection();
+        TransactionScope transaction(connection);
+        RecordsetPtr rows = connection.Execute(
+            QStringLiteral(
+                "SELECT DLSollDetail.ID_DLSollDetail, DLSoll.ID, DLSoll.LNR FROM DLSoll INNER JOIN "
+                "DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE DLSollDetail.Monat = ") +
+            SqlValue::Whole(monatVon) + QStringLiteral(" AND DLSoll.KundenNr = ") +
+            SqlValue::Whole(kundeId_) +
+            QStringLiteral(
+                " AND NOT EXISTS (SELECT * FROM DLSollDetail AS Ziel WHERE Ziel.ID_DLSOLL = DLSoll.ID "
+                "AND Ziel.Monat = ") +
+            SqlValue::Whole(monatBis) + QStringLiteral(");"));
+        for (; !rows->Eof(); rows->MoveNext()) {
+            connection.Execute(QStringLiteral("UPDATE DLSollDetail SET Monat = ") +
+                               SqlValue::Whole(monatBis) + QStringLiteral(" WHERE ID_DLSollDetail = ") +
+                               SqlValue::Whole(rows->Value(0).toLongLong()) + QLatin1Char(';'));
+            connection.Execute(QStringLiteral("UPDATE DLSoll SET [Timestamp] = ") +
+                               SqlValue::Moment(Clock::now()) + QStringLiteral(" WHERE ID = ") +
+                               SqlValue::Whole(rows->Value(1).toLongLong()) + QLatin1Char(';'));
+            moved << rows->Value(2).toString().left(4);
+        }
+        transaction.commit();
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+    for (const QString& lnr : moved)
+        if (!colLNR.contains(lnr))
+            colLNR << lnr;
+    boolAenderung = boolAenderung || !moved.isEmpty();
+    InitializeForDS(kundeId_);
+    return true;
+}
+
 QString clsDL_Soll::RegenerationMessage() const {
     if (erzeugtJahr_ == 0)
         return {};

@@ -98,6 +98,13 @@ public:
     // number, else the next free running number of the number.
     int BereitsVorhanden(const QString& lnr, int lfdNr);
 
+    // Moves the customer's planned months from one month (1 to 12) to
+    // another, in one transaction: a planned service that already has the
+    // target month keeps both. The service numbers moved join colLNR (each
+    // once) and boolAenderung is set when anything moved. False after an
+    // error, which was reported; nothing is then moved.
+    bool Monatverschieben(int monatVon, int monatBis, QStringList& colLNR, bool& boolAenderung);
+
     // Links the planned services of all customers that have no price-list
     // entry to the entry of their number (by the customer's kind); numbers
     // without an entry keep 0. The number of services linked.

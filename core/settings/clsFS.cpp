@@ -1,14 +1,14 @@
 #include "core/settings/clsFS.h"
 
-#include "core/db/Connection.h"
-#include "core/db/clsDatabase.h"
+#include "core/base/ProcessValues.h"
 #include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/InstanceList.h"
-#include "core/base/ProcessValues.h"
 #include "core/util/ValueReading.h"
 
 #include <QDialog>
@@ -316,6 +316,34 @@ clsFS::DrawnNumber clsFS::IncrementJournalNummer() {
 
 clsFS::DrawnNumber clsFS::DecrementJournalNummer() {
     return drawReported(QStringLiteral("JournalSeite"), pageBack);
+}
+
+bool clsFS::GiveBackJournalNummer(qint32 number) {
+    Connection& connection = db_->GetConnection();
+    try {
+        connection.BeginTrans();
+        long changed = 0;
+        connection.Execute(QStringLiteral("UPDATE FS SET JournalSeite = %1 WHERE JournalSeite = %2")
+                               .arg(qint64(number) - 1)
+                               .arg(number),
+                           &changed);
+        connection.CommitTrans();
+        if (changed > 0)
+            for (Field& field : row_)
+                if (field.Name.compare(QLatin1String("JournalSeite"), Qt::CaseInsensitive) == 0)
+                    field.Value = qint64(number) - 1;
+        return changed > 0;
+    } catch (const AppError& error) {
+        if (connection.TransactionInProgress()) {
+            try {
+                connection.RollbackTrans();
+            } catch (const AppError&) {
+                // the error that made the give-back fail is the one to report
+            }
+        }
+        clsErrHandler::Report(error);
+        return false;
+    }
 }
 
 clsFS::DrawnNumber clsFS::IncrementJournalZeile() {

@@ -84,6 +84,11 @@ public:
     qint32 Journalnummer() const;
     [[nodiscard]] DrawnNumber IncrementJournalNummer();
     [[nodiscard]] DrawnNumber DecrementJournalNummer();
+    // Gives back a journal number that was drawn and not used, only while
+    // the counter still stands at it (compare and set in one transaction):
+    // once another workstation drew a later number the gap stays. True when
+    // it was given back; false otherwise or after an error (reported).
+    bool GiveBackJournalNummer(qint32 number);
     [[nodiscard]] DrawnNumber IncrementJournalZeile();
     // Sets the line counter so that the next IncrementJournalZeile gives
     // value; false when it failed (reported).

@@ -92,6 +92,24 @@ TEST_F(FirmSettingsTest, ADrawCountsWhatOthersDrewSinceTheObjectWasCreated) {
     EXPECT_EQ(early.RechnungNummer(), 43);
 }
 
+TEST_F(FirmSettingsTest, AJournalNumberGoesBackOnlyWhileTheCounterStillStandsAtIt) {
+    set("JournalSeite", "7");
+    clsFS mine;
+    const clsFS::DrawnNumber drawn = mine.IncrementJournalNummer();
+    ASSERT_EQ(drawn, 8);
+    EXPECT_TRUE(mine.GiveBackJournalNummer(*drawn));
+    EXPECT_EQ(stored("JournalSeite").toInt(), 7);
+    EXPECT_FALSE(mine.GiveBackJournalNummer(*drawn)); // given back once only
+    EXPECT_EQ(stored("JournalSeite").toInt(), 7);
+
+    const clsFS::DrawnNumber again = mine.IncrementJournalNummer();
+    ASSERT_EQ(again, 8);
+    EXPECT_EQ(clsFS().IncrementJournalNummer(), 9); // another workstation draws meanwhile
+    EXPECT_FALSE(mine.GiveBackJournalNummer(*again));
+    EXPECT_EQ(stored("JournalSeite").toInt(), 9); // the gap stays
+    EXPECT_TRUE(interaction().requests().isEmpty());
+}
+
 TEST_F(FirmSettingsTest, NumbersDrawnInARolledBackRunAreNotHandedOut) {
     ASSERT_TRUE(db_->BeginTrans());
     EXPECT_EQ(clsFS(*db_).IncrementRechnungNummer(), 42);
