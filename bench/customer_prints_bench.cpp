@@ -1,5 +1,6 @@
 // The object-statistics crosstab over 20,000 customers. (The customer list
 // print of a grown firm is measured by scale_bench list-print.)
+#include "bench/firm/BenchMain.h"
 #include "core/db/clsDatabase.h"
 #include "customers/ObjectStatistics.h"
 #include "testsupport/TestEnvironment.h"
@@ -57,10 +58,5 @@ BENCHMARK(BM_ObjectStatisticsCrosstab20000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

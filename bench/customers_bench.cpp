@@ -2,6 +2,7 @@
 // with its first screen of rows, a change of the filter row, the incremental
 // search and paging. The resident memory the open list adds is reported as
 // the counter "list_MB".
+#include "bench/firm/BenchMain.h"
 #include "core/db/clsDatabase.h"
 #include "core/binding/FilterRowModel.h"
 #include "customers/CustomerListGrid.h"
@@ -121,10 +122,5 @@ BENCHMARK(PagingNextPrevious)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // creates it, each beside the same work done through SQLite's C API in the
 // same run: opening one row by its key, walking 20,000 rows, Find by key and
 // Sort by name and town.
+#include "bench/firm/BenchMain.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/JetTypes.h"
 #include "core/db/SqliteConnection.h"
@@ -248,9 +249,5 @@ BENCHMARK(SortRaw20000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The grid model over a 20,000-row list in the program's own company
 // database: opening the list and painting its first page, and scrolling from
 // there to the end and painting the last page. Targets: 100 ms and 200 ms.
+#include "bench/firm/BenchMain.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
@@ -99,10 +100,5 @@ BENCHMARK(BM_GridScrollTo20000thRow)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // its running number, journal line), the arrears of all customers and of
 // one, the reconciliation over all customers, and writing 200 balancing
 // items.
+#include "bench/firm/BenchMain.h"
 #include "bench/ledger/BenchLedger.h"
 #include "core/base/AppPath.h"
 #include "core/db/Connection.h"
@@ -335,10 +336,5 @@ BENCHMARK(WriteBalancingItems)->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

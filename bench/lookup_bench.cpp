@@ -1,5 +1,6 @@
 // One key press of the grid key search and of the auto-complete on lists of
 // 20,000 rows: each should answer well within 5 ms.
+#include "bench/firm/BenchMain.h"
 #include "core/lookup/clsAutoComplete.h"
 #include "core/ui/clsCoolKey.h"
 
@@ -111,10 +112,5 @@ static void AutoCompleteFirstKeyMatchingAllValues(benchmark::State& state) {
 BENCHMARK(AutoCompleteFirstKeyMatchingAllValues)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

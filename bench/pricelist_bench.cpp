@@ -2,6 +2,7 @@
 // 200,000 performed lines): the lookups the tariff run makes about a million
 // times, the first page of the price-list window, the re-link of every
 // performed line and the recalculation of every planned-service price.
+#include "bench/firm/BenchMain.h"
 #include "bench/services/BenchServices.h"
 #include "core/binding/FilterRowGrid.h"
 #include "core/binding/FilterRowModel.h"
@@ -120,10 +121,5 @@ BENCHMARK(RecalculatePlannedPrices)->Unit(benchmark::kMillisecond)->Iterations(3
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Printing lists to PDF files: the engine's layout and PDF writing, a list of
 // 10,000 rows streamed page by page next to the same rows painted straight
 // with QPdfWriter, and the whole list print of the front end.
+#include "bench/firm/BenchMain.h"
 #include "core/base/ProcessValues.h"
 #include "core/db/clsDatabase.h"
 #include "reports/clsLLDesign.h"
@@ -250,10 +251,5 @@ BENCHMARK(BM_DruckListe1000RowsToProtectedPdf)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Creating a fresh company database: the delivered tables, the firm row and
 // the whole schema upgrade, as the program does when the file is missing.
+#include "bench/firm/BenchMain.h"
 #include "core/db/CompanyDatabaseCreation.h"
 #include "core/db/clsDatabase.h"
 #include "testsupport/TestEnvironment.h"
@@ -35,9 +36,5 @@ BENCHMARK(CreateFreshCompanyDatabase)->Unit(benchmark::kMillisecond)->Iterations
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

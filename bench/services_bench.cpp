@@ -4,6 +4,7 @@
 // same reads and writes through prepared statements of SQLite's C API, the
 // re-generation of one customer after a change of its plan, and the list of
 // one customer's plan.
+#include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/services/BenchServices.h"
 #include "core/base/AppPath.h"
@@ -241,10 +242,5 @@ BENCHMARK(PlanListOfOneCustomer)->Unit(benchmark::kMillisecond)->Iterations(500)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

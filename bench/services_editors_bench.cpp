@@ -3,6 +3,7 @@
 // customer-year, paging to the next customer in the performed-services
 // editor with saving (save, load, grid), and opening the planned-service
 // editor on a customer. Windows run offscreen.
+#include "bench/firm/BenchMain.h"
 #include "bench/services/BenchServices.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
@@ -104,10 +105,5 @@ BENCHMARK(OpenPlanEditor)->Unit(benchmark::kMillisecond)->Iterations(100);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

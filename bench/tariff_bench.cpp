@@ -5,6 +5,7 @@
 // of the same months through prepared statements of SQLite's C API with a
 // commit per customer, and the selection alone; then a store-mode pricing of
 // one customer's plan.
+#include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/services/BenchServices.h"
 #include "core/db/DatabaseFile.h"
@@ -209,10 +210,5 @@ BENCHMARK(StoreModeOneCustomer)->Unit(benchmark::kMillisecond)->Iterations(500);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
