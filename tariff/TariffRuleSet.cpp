@@ -16,6 +16,19 @@ int digitPercent(const QString& code) {
     return digit == 0 ? 100 : 10 * digit;
 }
 
+// A store row priced from an entry of the price list; returns its amount.
+Cents addPricedRow(clsDLSollPauschal& store, clsDLSollPauschal::Zeile row, qint64 plId, int menge, Cents preis,
+                   Cents betrag, Cents zuschlag = {}, Cents rabatt = {}) {
+    row.PL_ID = plId;
+    row.Menge = menge;
+    row.Rabatt = rabatt;
+    row.Zuschlag = zuschlag;
+    row.Preis = preis;
+    row.Betrag = betrag;
+    store.Add(row);
+    return betrag;
+}
+
 } // namespace
 
 TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<TariffLine>& lines) {
@@ -186,15 +199,7 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
             else
                 zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
             const Cents rabatt = TariffContext::RabattBetrag(service.Rabatt(), context.Pro, betrag);
-            clsDLSollPauschal::Zeile row = base;
-            row.PL_ID = service.ID();
-            row.Menge = menge;
-            row.Rabatt = rabatt;
-            row.Zuschlag = zuschlag;
-            row.Preis = preis;
-            row.Betrag = betrag;
-            store.Add(row);
-            total += betrag;
+            total += addPricedRow(store, base, service.ID(), menge, preis, betrag, zuschlag, rabatt);
             context.LetzterBetrag = betrag;
             context.LetzteMenge = menge;
         }
@@ -203,14 +208,9 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
                 if (codes.GotoKennung(QStringLiteral("0"))) {
                     const Cents betrag = context.LetzterBetrag.percent(digitPercent(code));
                     clsDLSollPauschal::Zeile row = base;
-                    row.PL_ID = codes.ID();
                     row.lfdNr = 99;
                     row.Bauart = codes.SonderBauart();
-                    row.Menge = context.LetzteMenge;
-                    row.Preis = betrag;
-                    row.Betrag = betrag;
-                    store.Add(row);
-                    total += betrag;
+                    total += addPricedRow(store, row, codes.ID(), context.LetzteMenge, betrag, betrag);
                 }
             } else {
                 const Cents preis = codes.GotoKennung(code) ? codes.Preis() : Cents();
@@ -221,18 +221,11 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
                     const Cents zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
                     const Cents rabatt = TariffContext::RabattBetrag(codes.Rabatt(), context.Pro, betrag);
                     clsDLSollPauschal::Zeile row = base;
-                    row.PL_ID = codes.ID();
                     row.Gruppe = codes.Gruppe();
                     row.LNR = codes.LNR();
                     row.lfdNr = 0;
                     row.Bauart = codes.SonderBauart();
-                    row.Menge = menge;
-                    row.Rabatt = rabatt;
-                    row.Zuschlag = zuschlag;
-                    row.Preis = preis;
-                    row.Betrag = betrag;
-                    store.Add(row);
-                    total += betrag;
+                    total += addPricedRow(store, row, codes.ID(), menge, preis, betrag, zuschlag, rabatt);
                 }
             }
         }
