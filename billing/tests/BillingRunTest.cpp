@@ -1,0 +1,264 @@
+#include "billing/tests/BillingFixture.h"
+#include "core/base/Clock.h"
+#include "core/db/clsDatabase.h"
+#include "services/tests/support/RawSql.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using Month = BillingFixture::Month;
+
+class BillingRun : public BillingFixture {
+protected:
+    QString invoices() {
+        return column("SELECT RGRechNr & ':' & RGKundenNr & ':' & RGBruttoEUR FROM RG ORDER BY RGRechNr");
+    }
+    QString marks(long id) {
+        return scalar("SELECT FaktJahr & '/' & FaktMonat FROM DS WHERE ID = " + QString::number(id)).toString();
+    }
+    qint64 invoiceCounter() { return scalar("SELECT RechnungNummer FROM FS").toLongLong(); }
+    qint64 unbilled(long id) {
+        return count("DLIstDetail INNER JOIN DLIst ON DLIst.ID = DLIstDetail.ID_DLIst",
+                     "DLIst.KundenNr = " + QString::number(id) + " AND DLIstDetail.Fakturiert = False");
+    }
+};
+
+TEST_F(BillingRun, BillsBooksAndMarksEachDueCustomer) {
+    const long anna = customer("1001", {{"Name1", "Anna"}});
+    service(anna, "1010", {{2025, 3, 60.00}, {2025, 9, 60.00}});
+    service(anna, "2020", {{2025, 6, 24.00}}, {{"Gruppe", 2}});
+    const long bert = customer("1002");
+    service(bert, "1010", {{2025, 5, 36.00}});
+
+    bill();
+
+    EXPECT_EQ(invoices(), QStringLiteral("101:%1:144 102:%2:36").arg(anna).arg(bert));
+    EXPECT_EQ(column("SELECT RGDET_LNR & '/' & RGDET_Anzahl & '/' & RGDET_Betrag FROM RGDetail ORDER BY "
+                     "ID_RGDetail"),
+              QStringLiteral("1010/2/120 2020/1/24 1010/1/36"));
+    EXPECT_EQ(scalar("SELECT RGNettoEUR & '/' & RGMwStEUR & '/' & RGNettoATS & '/' & MonatVon & '/' & JahrBis FROM "
+                     "RG WHERE RGRechNr = 101")
+                  .toString(),
+              QStringLiteral("120/24/1651,23/1/2025"));
+    EXPECT_EQ(marks(anna), QStringLiteral("2025/12"));
+    EXPECT_EQ(marks(bert), QStringLiteral("2025/12"));
+    EXPECT_EQ(unbilled(anna), 0);
+    EXPECT_EQ(invoiceCounter(), 102);
+    // One running number per document date over all customers; the open
+    // item carries its sheet line's.
+    EXPECT_EQ(column("SELECT KT.lfdNr & '=' & OP.LfdNr FROM KT INNER JOIN OP ON KT.BelegNr = OP.BelegNr "
+                     "ORDER BY KT.lfdNr"),
+              QStringLiteral("1=1 2=2"));
+    EXPECT_EQ(column("SELECT JournalNummer & '/' & Journalzeile & '/' & JournalHerkunft & '/' & JournalArt & '/' & "
+                     "BruttoEUR & '/' & BuchungsText FROM Journal ORDER BY Journalzeile"),
+              QStringLiteral("7/501/FA/RFK/144/RfkRech für 1001 Kunde 1001 7/502/FA/RFK/36/RfkRech für 1002 Kunde 1002"));
+    expectLedgerConsistent();
+}
+
+TEST_F(BillingRun, ACustomerNotBehindIsBilledOnlyWhenAlwaysOrUserCode60) {
+    const long anna = customer("1001", {{"FaktJahr", 2025}, {"FaktMonat", 12}});
+    service(anna, "1010", {{2025, 12, 10.00}});
+    bill();
+    EXPECT_EQ(count("RG"), 0);
+    bill({}, true);
+    EXPECT_EQ(count("RG"), 1);
+
+    const long bert = customer("1002", {{"FaktJahr", 2025}, {"FaktMonat", 12}});
+    service(bert, "1010", {{2025, 12, 10.00}});
+    setFirm({{"UserCode05", 60}});
+    bill();
+    EXPECT_EQ(count("RG", "RGKundenNr = " + QString::number(bert)), 1);
+}
+
+TEST_F(BillingRun, SelectsByRangeAsTextAndLeavesOutTheExcluded) {
+    const long a = customer("100");
+    const long b = customer("20");
+    const long c = customer("3");
+    const long excluded = customer("25", {{"NichtAbrechnen", true}});
+    const long head = customer("21", {{"Grossrechnung", true}});
+    for (long id : {a, b, c, excluded, head})
+        service(id, "1010", {{2025, 1, 10.00}});
+    bill([](clsFakturierung& run) {
+        run.KundeVon("2");
+        run.KundeBis("[Letzter]");
+    });
+    // "100" sorts before "2" as text.
+    EXPECT_EQ(column("SELECT RGKundenNr FROM RG ORDER BY RGRechNr"), QStringLiteral("%1 %2").arg(b).arg(c));
+}
+
+TEST_F(BillingRun, DroppedInvoicesGiveBackTheirNumberAndMonths) {
+    setFirm({{"BagatellFaktura", 5.0}});
+    // The petty limit applies before December; in December only an empty
+    // invoice is dropped.
+    const long petty = customer("1001", {{"TarifberMonat", 6}});
+    service(petty, "1010", {{2025, 4, 4.99}});
+    const long empty = customer("1002");
+    service(empty, "1010", {{2025, 11, 0.40}});
+    const long kept = customer("1003", {{"TarifberMonat", 6}});
+    service(kept, "1010", {{2025, 4, 5.00}});
+
+    bill();
+
+    EXPECT_EQ(invoices(), QStringLiteral("101:%1:5").arg(kept));
+    EXPECT_EQ(invoiceCounter(), 101);
+    EXPECT_EQ(count("RGDetail"), 1);
+    EXPECT_EQ(unbilled(petty), 1);
+    EXPECT_EQ(unbilled(empty), 1);
+    EXPECT_EQ(marks(petty), QStringLiteral("2025/0"));
+    expectLedgerConsistent();
+}
+
+TEST_F(BillingRun, AMainCustomerBillsItsDependentsPerDate) {
+    const long main = customer("500", {{"HauptNeben", true}});
+    const long first = customer("501", {{"AbhaengigVon", "500"}, {"FaktJahr", 2024}, {"FaktMonat", 6}});
+    const long second = customer("502", {{"AbhaengigVon", "500"}});
+    service(main, "1010", {{2025, 2, 10.00, {{"Datum", QDate(2025, 2, 3)}}}, {2025, 3, 10.00, {{"Datum", QDate(2025, 3, 3)}}}});
+    service(first, "1010", {{2025, 2, 20.00, {{"Datum", QDate(2025, 2, 4)}}}, {2025, 3, 20.00, {{"Datum", QDate(2025, 3, 4)}}}});
+    service(second, "2020", {{2025, 5, 30.00, {{"Datum", QDate(2025, 5, 6)}}}});
+
+    bill();
+
+    EXPECT_EQ(invoices(), QStringLiteral("101:%1:90").arg(main));
+    // The main customer's own service in one line, the dependents' per date.
+    EXPECT_EQ(column("SELECT RGDET_LNR & '/' & RGDET_Betrag FROM RGDetail ORDER BY RGDET_Zeile"),
+              QStringLiteral("1010/20 1010/20 1010/20 2020/30"));
+    for (long id : {main, first, second}) {
+        EXPECT_EQ(marks(id), QStringLiteral("2025/12"));
+        EXPECT_EQ(unbilled(id), 0);
+    }
+    expectLedgerConsistent();
+}
+
+TEST_F(BillingRun, ADroppedMainInvoiceGivesBackItsDependentsMonths) {
+    setFirm({{"BagatellFaktura", 50.0}});
+    const long main = customer("500", {{"HauptNeben", true}, {"TarifberMonat", 6}});
+    const long dependent = customer("501", {{"AbhaengigVon", "500"}});
+    service(main, "1010", {{2025, 2, 10.00}});
+    service(dependent, "1010", {{2025, 2, 20.00}});
+    bill();
+    EXPECT_EQ(count("RG"), 0);
+    EXPECT_EQ(unbilled(main), 1);
+    EXPECT_EQ(unbilled(dependent), 1);
+    EXPECT_EQ(invoiceCounter(), 100);
+}
+
+TEST_F(BillingRun, AMissingServiceDateStopsTheRunBeforeAnyWrite) {
+    const long anna = customer("1001");
+    service(anna, "1010", {{2025, 2, 10.00}});
+    const long dependent = customer("1002", {{"AbhaengigVon", "1001"}, {"IstDatumErforderlich", true}});
+    service(dependent, "1010", {{2025, 2, 10.00}});
+    clsFakturierung run(*db);
+    QSignalSpy stages(&run, &clsFakturierung::VorbereitungAufFakturierung);
+    run.KundeVon("[Erster]");
+    run.KundeBis("[Letzter]");
+    run.Rechnungsdatum(kRechnungsdatum);
+    run.StarteFakturierung(false);
+    ASSERT_EQ(stages.size(), 2);
+    EXPECT_EQ(stages.at(1).at(0).toString(), QStringLiteral("RESET"));
+    ASSERT_FALSE(interaction().messageTexts().isEmpty());
+    EXPECT_TRUE(interaction().messageTexts().last().contains("1002 "));
+    EXPECT_EQ(count("RG") + count("OP") + count("KT") + count("Journal"), 0);
+    EXPECT_EQ(invoiceCounter(), 100);
+}
+
+TEST_F(BillingRun, ShowsArrearsAndCreditFromTheOpenItems) {
+    const long debtor = customer("1001");
+    const long creditor = customer("1002");
+    service(debtor, "1010", {{2025, 2, 10.00}});
+    service(creditor, "1010", {{2025, 2, 10.00}});
+    addItem(debtor, "RR", both(2500, 34401), QDate(2026, 1, 10));
+    addSheetLine(debtor, "RR", both(2500, 34401), QDate(2026, 1, 10));
+    addItem(creditor, "Z", both(-1200, -16512), QDate(2026, 1, 10));
+    addSheetLine(creditor, "Z", both(-1200, -16512), QDate(2026, 1, 10));
+    bill();
+    EXPECT_EQ(column("SELECT RGRueckGutEUR & '/' & RGRueckGutATS FROM RG ORDER BY RGRechNr"),
+              QStringLiteral("25/344,01 -12/-165,12"));
+    EXPECT_EQ(column("SELECT RueckstandGuthabenEUR FROM Journal ORDER BY Journalzeile"), QStringLiteral("25 -12"));
+    expectLedgerConsistent();
+}
+
+// A failure at any write of a customer leaves it untouched with its numbers;
+// the customers before it stay billed, and the run started again completes.
+TEST_F(BillingRun, AFailedCustomerIsRolledBackWithItsNumbers) {
+    const char* tables[] = {"RG", "RGDetail", "OP", "KT", "Journal"};
+    for (const char* table : tables) {
+        SCOPED_TRACE(table);
+        for (const char* t : {"RGDetail", "RG", "OP", "KT", "Journal", "DLIstDetail", "DLIst", "DS"})
+            exec(QStringLiteral("DELETE FROM ") + t);
+        setFirm({{"RechnungNummer", 100}, {"JournalZeile", 500}});
+        const long first = customer("1001");
+        const long second = customer("1002");
+        service(first, "1010", {{2025, 2, 10.00}});
+        service(second, "1010", {{2025, 2, 20.00}});
+        RunRawSql(QStringLiteral("CREATE TRIGGER fail_second AFTER INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'Fehler') "
+                                 "WHERE (SELECT Count(*) FROM RG) > 1; END;")
+                      .arg(table));
+        bill();
+        EXPECT_EQ(invoices(), QStringLiteral("101:%1:10").arg(first));
+        EXPECT_EQ(invoiceCounter(), 101);
+        EXPECT_EQ(journalLineCounter(), 501);
+        EXPECT_EQ(marks(second), QStringLiteral("2025/0"));
+        EXPECT_EQ(unbilled(second), 1);
+        expectLedgerConsistent();
+
+        RunRawSql(QStringLiteral("DROP TRIGGER fail_second"));
+        bill();
+        EXPECT_EQ(invoices(), QStringLiteral("101:%1:10 102:%2:20").arg(first).arg(second));
+        expectLedgerConsistent();
+    }
+}
+
+TEST_F(BillingRun, TheEndToEndFirm) {
+    setFirm({{"BagatellFaktura", 3.0}});
+    exec("INSERT INTO ZB (FaelligNetto, FaelligSkonto, Skonto) VALUES (30, 10, 2.5)");
+    const qint64 term = scalar("SELECT Max(ID) FROM ZB").toLongLong();
+    const long single = customer("1001", {{"ZahlBedRFK", term}, {"Rechnungsformular", 2}});
+    service(single, "1010", {{2025, 4, 48.00}, {2025, 10, 48.00}});
+    const long cash = customer("1002", {{"Barzahler", true}});
+    service(cash, "1010", {{2025, 6, 60.00}});
+    const long petty = customer("1003", {{"TarifberMonat", 6}});
+    service(petty, "1010", {{2025, 6, 2.40}});
+    const long december = customer("1004", {{"FaktJahr", 2025}, {"FaktMonat", 11}});
+    service(december, "1010", {{2025, 12, 0.30}});
+    const long main = customer("2000", {{"HauptNeben", true}});
+    const long dep1 = customer("2001", {{"AbhaengigVon", "2000"}});
+    const long dep2 = customer("2002", {{"AbhaengigVon", "2000"}});
+    service(dep1, "1010", {{2025, 3, 12.00, {{"Datum", QDate(2025, 3, 1)}}}});
+    service(dep2, "1010", {{2025, 3, 12.00, {{"Datum", QDate(2025, 3, 2)}}}});
+
+    bill([](clsFakturierung& run) {
+        run.BonusProzent(-3);
+        run.Termine(2);
+        run.Zusatztext1("Danke");
+    });
+
+    EXPECT_EQ(invoices(), QStringLiteral("101:%1:96 102:%2:60 103:%3:24").arg(single).arg(cash).arg(main));
+    EXPECT_EQ(scalar("SELECT RGMonate & '|' & RGTageNetto & '/' & RGTageSkonto & '/' & RGSkontoProzent & '|' & "
+                     "RGBonusEUR & '|' & RGLetztesDruckformat & '|' & RGZusatztext1 & '|' & RGAusgegeben FROM RG "
+                     "WHERE RGRechNr = 101")
+                  .toString(),
+              QStringLiteral("Apr/Okt|30/10/2|-2,88|2|Danke|0"));
+    EXPECT_EQ(scalar("SELECT RGAusgegeben & '/' & RGBankbeleg & '/' & RGDruckdatum FROM RG WHERE RGRechNr = 102")
+                  .toString(),
+              QStringLiteral("-1/-1/") + Clock::today().toString("dd.MM.yyyy"));
+    EXPECT_EQ(column("SELECT RGDET_Zeile FROM RGDetail INNER JOIN RG ON RG.ID = RGDetail.IDRG WHERE RGRechNr = 103"),
+              QStringLiteral("1 2"));
+    // The booked gross carries the bonus; the due dates follow the term.
+    EXPECT_EQ(scalar("SELECT Betrag & '|' & FaelligDatumnetto & '|' & FaelligDatumSkto & '|' & Skonto FROM OP "
+                     "WHERE BelegNr = 101")
+                  .toString(),
+              QStringLiteral("93,12|01.04.2026|12.03.2026|2"));
+    EXPECT_EQ(column("SELECT BelegNr FROM KT ORDER BY lfdNr"), QStringLiteral("101 102 103"));
+    for (long id : {single, cash, main, dep1, dep2})
+        EXPECT_EQ(marks(id), QStringLiteral("2025/12")) << id;
+    // The petty and the empty December invoice were dropped.
+    EXPECT_EQ(marks(petty), QStringLiteral("2025/0"));
+    EXPECT_EQ(marks(december), QStringLiteral("2025/11"));
+    EXPECT_EQ(unbilled(petty) + unbilled(december), 2);
+    EXPECT_EQ(invoiceCounter(), 103);
+    EXPECT_EQ(journalLineCounter(), 503);
+    expectLedgerConsistent();
+}
+
+} // namespace
