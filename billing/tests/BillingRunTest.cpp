@@ -178,6 +178,112 @@ TEST_F(BillingRun, ShowsArrearsAndCreditFromTheOpenItems) {
     expectLedgerConsistent();
 }
 
+TEST_F(BillingRun, ServiceDatesByTheRunsSetting) {
+    struct Case {
+        int termine;
+        const char* lines; // Anzahl/Datum per line
+        const char* monate;
+    };
+    const Case cases[] = {
+        {0, "3/", ""},
+        {1, "2/03.02.2025 1/07.03.2025", ""},
+        {2, "2/ 1/", "Feb/Mär/Apr"}, // grouped per date too, the date not shown
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.termine);
+        for (const char* table : {"RGDetail", "RG", "OP", "KT", "Journal", "DLIstDetail", "DLIst", "DS"})
+            exec(QStringLiteral("DELETE FROM ") + table);
+        const long anna = customer("1001");
+        service(anna, "1010",
+                {{2025, 2, 10.00, {{"Datum", QDate(2025, 2, 3)}}},
+                 {2025, 3, 10.00, {{"Datum", QDate(2025, 2, 3)}}},
+                 {2025, 4, 10.00, {{"Datum", QDate(2025, 3, 7)}}}});
+        bill([&t](clsFakturierung& run) { run.Termine(qint16(t.termine)); });
+        EXPECT_EQ(column("SELECT RGDET_Anzahl & '/' & RGDet_Datum FROM RGDetail ORDER BY RGDET_Zeile"),
+                  QString::fromUtf8(t.lines));
+        EXPECT_EQ(scalar("SELECT RGMonate & '|' & RGDruckIstTermine FROM RG").toString(),
+                  QString::fromUtf8(t.monate) + "|" + QString::number(t.termine));
+        EXPECT_EQ(scalar("SELECT RGBruttoEUR FROM RG").toDouble(), 30.0);
+    }
+}
+
+TEST_F(BillingRun, TirolFeesFollowTheFirmsPercentOnlyWhenItIsSet) {
+    struct Case {
+        QVariant percent;
+        double net;
+        double fee;
+    };
+    const Case cases[] = {{10.0, 110.0, 10.0}, {QVariant(), 105.0, 5.0}, {0.0, 105.0, 5.0}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.percent.toString().toStdString());
+        for (const char* table : {"RGDetail", "RG", "OP", "KT", "Journal", "DLIstDetail", "DLIst", "DS"})
+            exec(QStringLiteral("DELETE FROM ") + table);
+        setFirm({{"Code_Bundesland", 6}, {"Code_BruttoNetto", 1}, {"Hauptgebuehr", t.percent}});
+        const long anna = customer("1001");
+        service(anna, "1010", {{2025, 5, 100.00, {{"HauptGebuehr", 5.0}}}});
+        const long other = customer("1002", {{"NichtAbrechnen", true}});
+        service(other, "1010", {{2025, 5, 100.00, {{"HauptGebuehr", 5.0}}}});
+        bill([](clsFakturierung& run) { run.Hauptueberpruefung(true); });
+        EXPECT_EQ(scalar("SELECT RGNettoEUR FROM RG").toDouble(), t.net);
+        EXPECT_EQ(scalar("SELECT RGHauptueberpruefungEUR FROM RG").toDouble(), t.fee);
+        EXPECT_EQ(scalar("SELECT RGDET_Haupueberpruefung FROM RGDetail").toDouble(), t.fee);
+        EXPECT_EQ(scalar("SELECT RGHauptueberpruefungAusweisen FROM RG").toBool(), true);
+        // A customer outside the run keeps its fee.
+        EXPECT_EQ(scalar("SELECT HauptGebuehr FROM DLIstDetail INNER JOIN DLIst ON DLIst.ID = DLIstDetail.ID_DLIst "
+                         "WHERE DLIst.KundenNr = " + QString::number(other))
+                      .toDouble(),
+                  5.0);
+    }
+}
+
+TEST_F(BillingRun, LineTextsFromPriceListAndConstructionType) {
+    setFirm({{"TeilerAusweisen", true}});
+    exec("INSERT INTO BA (BANummer, BAText, BAText2) VALUES ('1', 'Fang', 'Canna fumaria')");
+    const qint64 ba = scalar("SELECT Max(ID) FROM BA").toLongLong();
+    exec("INSERT INTO PL (LNR, Bezeichnung, Tariftext) VALUES ('1010', 'Kehrung', 'Kehrung Tarif')");
+    const qint64 pl = scalar("SELECT Max(ID) FROM PL").toLongLong();
+    const long german = customer("1001");
+    service(german, "1010", {{2025, 5, 40.00, {{"Teiler", 4}}}}, {{"Bauart", ba}, {"PL_ID", pl}});
+    const long italian = customer("1002", {{"Kundensprache", 1}});
+    service(italian, "1010", {{2025, 5, 40.00}}, {{"Bauart", ba}, {"PL_ID", pl}, {"DLIst_AlternativText", "Extra"}});
+    bill();
+    EXPECT_EQ(column("SELECT RGDET_Bauarttext & '|' & RGDET_Preislistetext & '|' & RGDET_PreislisteTariftext & '|' & "
+                     "RGDET_AlternativText FROM RGDetail ORDER BY ID_RGDetail"),
+              QStringLiteral("Fang (1/4 Jahresbetrag)|Kehrung (1/4 Jahresbetrag)|Kehrung Tarif (1/4 Jahresbetrag)| "
+                             "Canna fumaria|Kehrung Tarif |Kehrung Tarif |Extra"));
+}
+
+TEST_F(BillingRun, EventsAndTheBookedFlag) {
+    const long anna = customer("1001", {{"FaktJahr", 2025}, {"FaktMonat", 12}});
+    service(anna, "1010", {{2025, 12, 10.00}});
+    clsFakturierung quiet(*db);
+    QSignalSpy quietStages(&quiet, &clsFakturierung::VorbereitungAufFakturierung);
+    quiet.KundeVon("[Erster]");
+    quiet.KundeBis("[Letzter]");
+    quiet.StarteFakturierung(false);
+    QStringList stages;
+    for (const QList<QVariant>& stage : quietStages)
+        stages << stage.at(0).toString();
+    EXPECT_EQ(stages.join('|'), QString::fromUtf8("Lade Kunden ...|Berechne Rückstände ...|Starte Fakturierung "
+                                                  "...|Fakturierung Beendet!"));
+    EXPECT_FALSE(quiet.RechnungVerbucht());
+    EXPECT_EQ(count("RG"), 0);
+
+    clsFakturierung quick(*db);
+    QSignalSpy customers(&quick, &clsFakturierung::BearbeiteKunde);
+    QSignalSpy percent(&quick, &clsFakturierung::BearbeiteProzent);
+    quick.KundeVon("1001");
+    quick.KundeBis("1001");
+    quick.Rechnungsdatum(kRechnungsdatum);
+    quick.StarteFakturierung(true);
+    EXPECT_TRUE(quick.RechnungVerbucht());
+    ASSERT_EQ(customers.size(), 1);
+    EXPECT_EQ(customers.at(0).at(0).toString(), QStringLiteral("1001"));
+    EXPECT_EQ(customers.at(0).at(1).toString(), QStringLiteral("Kunde 1001 "));
+    ASSERT_EQ(percent.size(), 1);
+    EXPECT_EQ(percent.at(0).at(0).toInt(), 100);
+}
+
 // A failure at any write of a customer leaves it untouched with its numbers;
 // the customers before it stay billed, and the run started again completes.
 TEST_F(BillingRun, AFailedCustomerIsRolledBackWithItsNumbers) {
