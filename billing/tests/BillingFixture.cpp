@@ -61,14 +61,23 @@ qint64 BillingFixture::service(long customer, const QString& lnr, const QList<Mo
     return id;
 }
 
-void BillingFixture::bill(const Setup& setup, bool immerFakturieren) {
-    clsFakturierung run(*db);
+void BillingFixture::usualSettings(clsFakturierung& run) {
     run.KundeVon(QStringLiteral("[Erster]"));
     run.KundeBis(QStringLiteral("[Letzter]"));
     run.BankNr(1);
     run.Journalnummer(7);
     run.Rechnungsdatum(kRechnungsdatum);
     run.RueckstandDatum(kRechnungsdatum);
+}
+
+void BillingFixture::clearCompany() {
+    for (const char* table : {"RGDetail", "RG", "OP", "KT", "Journal", "DLIstDetail", "DLIst", "DS"})
+        exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+}
+
+void BillingFixture::bill(const Setup& setup, bool immerFakturieren) {
+    clsFakturierung run(*db);
+    usualSettings(run);
     if (setup)
         setup(run);
     run.StarteFakturierung(immerFakturieren);

@@ -32,9 +32,15 @@ protected:
     // returns DLIst.ID.
     qint64 service(long customer, const QString& lnr, const QList<Month>& months, const QVariantMap& columns = {});
 
+    // The usual settings of a run: all customers, bank 1, journal 7, the
+    // invoice date above.
+    static void usualSettings(clsFakturierung& run);
+    // Removes customers, services, invoices and bookings, for cases of a
+    // table that each start afresh.
+    void clearCompany();
+
     using Setup = std::function<void(clsFakturierung&)>;
-    // Runs the billing with the usual settings (all customers, bank 1,
-    // journal 7, the invoice date above), changed by setup.
+    // Runs the billing with the usual settings, changed by setup.
     void bill(const Setup& setup = {}, bool immerFakturieren = false);
 
     // The first column of each row, joined by blanks.

@@ -150,9 +150,7 @@ TEST_F(BillingRun, AMissingServiceDateStopsTheRunBeforeAnyWrite) {
     service(dependent, "1010", {{2025, 2, 10.00}});
     clsFakturierung run(*db);
     QSignalSpy stages(&run, &clsFakturierung::VorbereitungAufFakturierung);
-    run.KundeVon("[Erster]");
-    run.KundeBis("[Letzter]");
-    run.Rechnungsdatum(kRechnungsdatum);
+    usualSettings(run);
     run.StarteFakturierung(false);
     ASSERT_EQ(stages.size(), 2);
     EXPECT_EQ(stages.at(1).at(0).toString(), QStringLiteral("RESET"));
@@ -171,7 +169,10 @@ TEST_F(BillingRun, ShowsArrearsAndCreditFromTheOpenItems) {
     addSheetLine(debtor, "RR", both(2500, 34401), QDate(2026, 1, 10));
     addItem(creditor, "Z", both(-1200, -16512), QDate(2026, 1, 10));
     addSheetLine(creditor, "Z", both(-1200, -16512), QDate(2026, 1, 10));
-    bill();
+    bill([](clsFakturierung& run) {
+        run.KundeVon("1001");
+        run.KundeBis("1002");
+    });
     EXPECT_EQ(column("SELECT RGRueckGutEUR & '/' & RGRueckGutATS FROM RG ORDER BY RGRechNr"),
               QStringLiteral("25/344,01 -12/-165,12"));
     EXPECT_EQ(column("SELECT RueckstandGuthabenEUR FROM Journal ORDER BY Journalzeile"), QStringLiteral("25 -12"));
@@ -191,8 +192,7 @@ TEST_F(BillingRun, ServiceDatesByTheRunsSetting) {
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.termine);
-        for (const char* table : {"RGDetail", "RG", "OP", "KT", "Journal", "DLIstDetail", "DLIst", "DS"})
-            exec(QStringLiteral("DELETE FROM ") + table);
+        clearCompany();
         const long anna = customer("1001");
         service(anna, "1010",
                 {{2025, 2, 10.00, {{"Datum", QDate(2025, 2, 3)}}},
@@ -216,8 +216,7 @@ TEST_F(BillingRun, TirolFeesFollowTheFirmsPercentOnlyWhenItIsSet) {
     const Case cases[] = {{10.0, 110.0, 10.0}, {QVariant(), 105.0, 5.0}, {0.0, 105.0, 5.0}};
     for (const Case& t : cases) {
         SCOPED_TRACE(t.percent.toString().toStdString());
-        for (const char* table : {"RGDetail", "RG", "OP", "KT", "Journal", "DLIstDetail", "DLIst", "DS"})
-            exec(QStringLiteral("DELETE FROM ") + table);
+        clearCompany();
         setFirm({{"Code_Bundesland", 6}, {"Code_BruttoNetto", 1}, {"Hauptgebuehr", t.percent}});
         const long anna = customer("1001");
         service(anna, "1010", {{2025, 5, 100.00, {{"HauptGebuehr", 5.0}}}});
@@ -258,8 +257,7 @@ TEST_F(BillingRun, EventsAndTheBookedFlag) {
     service(anna, "1010", {{2025, 12, 10.00}});
     clsFakturierung quiet(*db);
     QSignalSpy quietStages(&quiet, &clsFakturierung::VorbereitungAufFakturierung);
-    quiet.KundeVon("[Erster]");
-    quiet.KundeBis("[Letzter]");
+    usualSettings(quiet);
     quiet.StarteFakturierung(false);
     QStringList stages;
     for (const QList<QVariant>& stage : quietStages)
@@ -272,9 +270,9 @@ TEST_F(BillingRun, EventsAndTheBookedFlag) {
     clsFakturierung quick(*db);
     QSignalSpy customers(&quick, &clsFakturierung::BearbeiteKunde);
     QSignalSpy percent(&quick, &clsFakturierung::BearbeiteProzent);
+    usualSettings(quick);
     quick.KundeVon("1001");
     quick.KundeBis("1001");
-    quick.Rechnungsdatum(kRechnungsdatum);
     quick.StarteFakturierung(true);
     EXPECT_TRUE(quick.RechnungVerbucht());
     ASSERT_EQ(customers.size(), 1);
@@ -290,8 +288,7 @@ TEST_F(BillingRun, AFailedCustomerIsRolledBackWithItsNumbers) {
     const char* tables[] = {"RG", "RGDetail", "OP", "KT", "Journal"};
     for (const char* table : tables) {
         SCOPED_TRACE(table);
-        for (const char* t : {"RGDetail", "RG", "OP", "KT", "Journal", "DLIstDetail", "DLIst", "DS"})
-            exec(QStringLiteral("DELETE FROM ") + t);
+        clearCompany();
         setFirm({{"RechnungNummer", 100}, {"JournalZeile", 500}});
         const long first = customer("1001");
         const long second = customer("1002");

@@ -19,11 +19,9 @@ TEST_F(TwoWorkstations, SecondWorkstation) {
         GTEST_SKIP() << "runs only as the second workstation of BillOverlappingRangesOnce";
     clsDatabase shared(file);
     clsFakturierung run(shared);
+    usualSettings(run);
     run.KundeVon(QStringLiteral("1010"));
-    run.KundeBis(QStringLiteral("[Letzter]"));
-    run.BankNr(1);
     run.Journalnummer(8);
-    run.Rechnungsdatum(kRechnungsdatum);
     run.StarteFakturierung(false);
 }
 
