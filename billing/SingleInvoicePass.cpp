@@ -64,6 +64,12 @@ QList<long> SingleInvoicePass::Customers() {
 }
 
 QString SingleInvoicePass::DateCheckText(Connection& connection, const BillingSettings& settings) {
+    // Most firms mark no customer at all: then the lines need no look.
+    RecordsetPtr marked = connection.Execute(
+        QStringLiteral("SELECT TOP 1 DS.ID FROM DS WHERE DS.IstDatumErforderlich = True") +
+        settings.CustomerCondition());
+    if (marked->Eof())
+        return {};
     RecordsetPtr rows = connection.OpenForwardOnly(
         QStringLiteral("SELECT DS.KNR, DS.Vorname, DS.Name1, DS.Str, DS.PLZ, DS.Ort, DLIstDetail.Jahr, "
                        "DLIstDetail.Monat, DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr FROM (DS INNER JOIN DLIst ON "

@@ -21,6 +21,7 @@ constexpr int kCritical = 16;
 constexpr qint64 kEventInterval = 25; // ms
 const QString kTitle = QStringLiteral("Ruvol 7100");
 const QString kReset = QStringLiteral("RESET");
+constexpr qsizetype kArrearsByIdUpTo = 200;
 
 } // namespace
 
@@ -110,9 +111,13 @@ void clsFakturierung::StarteFakturierung(bool ImmerFakturieren) {
     }
 
     // The arrears of every customer in the range, once, before the run books
-    // anything.
+    // anything. Only the billed customers' entries are ever looked at, so a
+    // short run (a quick invoice) reads just theirs.
     emit VorbereitungAufFakturierung(QStringLiteral("Berechne Rückstände ..."));
-    arrears.Kundenselektion(settings_.ArrearsCondition());
+    if (customers.size() <= kArrearsByIdUpTo)
+        arrears.KundenselektionIDs(customers);
+    else
+        arrears.Kundenselektion(settings_.ArrearsCondition());
     arrears.Datum(settings_.RueckstandDatum);
     arrears.Initialize();
 
