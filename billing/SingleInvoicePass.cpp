@@ -22,6 +22,7 @@ const QString kSource = QStringLiteral("clsFakturierung");
 constexpr qint32 kNoNumber = 5;
 constexpr int kPeriodWidth = 50;
 constexpr int kZusatztextWidth = 100;
+constexpr int kRenewInsertersEvery = 100;
 
 QString date(const QDate& value) {
     return Globales::SQLDate(value.isValid() ? QVariant(value) : QVariant());
@@ -314,6 +315,14 @@ void SingleInvoicePass::advanceMarks(const Customer& customer) {
 
 BillingPass::Outcome SingleInvoicePass::BillCustomer(long kundenId) {
     marked_.clear();
+    // The inserters keep every row they added; renewing them now and then
+    // keeps a run over the whole firm flat in memory.
+    if (++customersSinceRenewal_ >= kRenewInsertersEvery) {
+        customersSinceRenewal_ = 0;
+        invoices_.reset();
+        invoiceLines_.reset();
+        posting_.reset();
+    }
     Customer customer;
     if (!readCustomer(kundenId, customer))
         return Outcome::Skipped;

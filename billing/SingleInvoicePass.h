@@ -73,4 +73,5 @@ private:
     std::unique_ptr<RowInserter> invoiceLines_;
     QHash<qint64, PaymentTerm> terms_;
     QSet<qint64> marked_;
+    int customersSinceRenewal_ = 0;
 };

@@ -285,18 +285,33 @@ TEST_F(BillingRun, EventsAndTheBookedFlag) {
 // A failure at any write of a customer leaves it untouched with its numbers;
 // the customers before it stay billed, and the run started again completes.
 TEST_F(BillingRun, AFailedCustomerIsRolledBackWithItsNumbers) {
-    const char* tables[] = {"RG", "RGDetail", "OP", "KT", "Journal"};
-    for (const char* table : tables) {
-        SCOPED_TRACE(table);
+    struct Case {
+        const char* table;
+        const char* event;
+        const char* when; // the second customer's write
+    };
+    const Case cases[] = {
+        {"FS", "UPDATE", "NEW.RechnungNummer > 101"}, // the number draw
+        {"RG", "INSERT", "(SELECT Count(*) FROM RG) > 1"},
+        {"RGDetail", "INSERT", "(SELECT Count(*) FROM RG) > 1"},
+        {"DLIstDetail", "UPDATE", "(SELECT Count(*) FROM RG) > 1"},
+        {"RG", "UPDATE", "(SELECT Count(*) FROM RG) > 1"},
+        {"KT", "INSERT", "(SELECT Count(*) FROM RG) > 1"},
+        {"Journal", "INSERT", "(SELECT Count(*) FROM RG) > 1"},
+        {"OP", "INSERT", "(SELECT Count(*) FROM RG) > 1"},
+        {"DS", "UPDATE", "(SELECT Count(*) FROM RG) > 1"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(std::string(t.event) + " " + t.table);
         clearCompany();
         setFirm({{"RechnungNummer", 100}, {"JournalZeile", 500}});
         const long first = customer("1001");
         const long second = customer("1002");
         service(first, "1010", {{2025, 2, 10.00}});
         service(second, "1010", {{2025, 2, 20.00}});
-        RunRawSql(QStringLiteral("CREATE TRIGGER fail_second AFTER INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'Fehler') "
-                                 "WHERE (SELECT Count(*) FROM RG) > 1; END;")
-                      .arg(table));
+        RunRawSql(QStringLiteral("CREATE TRIGGER fail_second AFTER %1 ON %2 WHEN %3 BEGIN "
+                                 "SELECT RAISE(ABORT, 'Fehler'); END;")
+                      .arg(t.event, t.table, t.when));
         bill();
         EXPECT_EQ(invoices(), QStringLiteral("101:%1:10").arg(first));
         EXPECT_EQ(invoiceCounter(), 101);
