@@ -282,6 +282,33 @@ TEST_F(BillingRun, EventsAndTheBookedFlag) {
     EXPECT_EQ(percent.at(0).at(0).toInt(), 100);
 }
 
+TEST_F(BillingRun, PaymentTermOfTheRunOrOfEachCustomer) {
+    exec("INSERT INTO ZB (FaelligNetto, FaelligSkonto, Skonto) VALUES (30, 10, 3.5)");
+    const qint64 own = scalar("SELECT Max(ID) FROM ZB").toLongLong();
+    exec("INSERT INTO ZB (FaelligNetto, FaelligSkonto, Skonto) VALUES (14, 0, 0)");
+    const qint64 runs = scalar("SELECT Max(ID) FROM ZB").toLongLong();
+    struct Case {
+        const char* name;
+        qint64 zahlungsbedingung;
+        QVariant zahlBedRFK;
+        const char* expected; // TageNetto/TageSkonto/SkontoProzent
+    };
+    const Case cases[] = {
+        {"the customer's own term, 3.5 % to the even 4", -1, own, "30/10/4"},
+        {"the run's term for everyone", runs, own, "14/0/0"},
+        {"a customer without a term", -1, QVariant(), "0/0/0"},
+        {"a term that is gone", -1, 9999, "0/0/0"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        clearCompany();
+        service(customer("1001", {{"ZahlBedRFK", t.zahlBedRFK}}), "1010", {{2025, 2, 10.00}});
+        bill([&t](clsFakturierung& run) { run.Zahlungsbedingung(qint32(t.zahlungsbedingung)); });
+        EXPECT_EQ(scalar("SELECT RGTageNetto & '/' & RGTageSkonto & '/' & RGSkontoProzent FROM RG").toString(),
+                  QString::fromUtf8(t.expected));
+    }
+}
+
 // A failure at any write of a customer leaves it untouched with its numbers;
 // the customers before it stay billed, and the run started again completes.
 TEST_F(BillingRun, AFailedCustomerIsRolledBackWithItsNumbers) {
