@@ -15,7 +15,8 @@ TariffContext::TariffContext(clsDatabase& database, clsDLSollPauschal& store)
 bool TariffContext::readCustomer(qint64 id) {
     KundeID = id;
     RecordsetPtr row = db_.GetConnection().Execute(
-        QStringLiteral("SELECT Ortsklasse, Stammgeselle, Pro, AnzAkonto, TE FROM DS WHERE ID = ") +
+        QStringLiteral("SELECT Ortsklasse, Stammgeselle, Pro, AnzAkonto, TE, GewerbePrivat, Feuerbeschau "
+                       "FROM DS WHERE ID = ") +
         SqlValue::Whole(id) + QLatin1Char(';'));
     hasCustomer_ = !row->Eof();
     if (!hasCustomer_) {
@@ -24,6 +25,8 @@ bool TariffContext::readCustomer(qint64 id) {
         Pro = 0;
         AnzAkonto = 0;
         TE = QVariant();
+        GewerbePrivat = 0;
+        Feuerbeschau = 0;
         return false;
     }
     Ortsklasse = row->Value(0).isNull() ? 1 : row->Value(0).toInt();
@@ -31,6 +34,8 @@ bool TariffContext::readCustomer(qint64 id) {
     Pro = row->Value(2).toDouble();
     AnzAkonto = row->Value(3).toInt();
     TE = row->Value(4);
+    GewerbePrivat = row->Value(5).toInt();
+    Feuerbeschau = row->Value(6).toInt();
     return true;
 }
 
@@ -130,6 +135,28 @@ void TariffContext::ProtokolliereNullwert(const QString& lnr, int monat) {
             QStringLiteral(" hat Wert 0,00!\r\n");
 }
 
+void TariffContext::logZeroInBand(Cents amount, bool inBand, const TariffLine& line) {
+    if (amount.isZero() && inBand)
+        ProtokolliereNullwert(line.LNR, line.Monat);
+}
+
+Cents TariffContext::halfOfWholeEuros(Cents amount) {
+    const qint64 cents = amount.cents();
+    qint64 euros = cents / 100;
+    const qint64 rest = cents % 100;
+    if (rest > 50 || (rest == 50 && euros % 2 != 0))
+        ++euros;
+    else if (rest < -50 || (rest == -50 && euros % 2 != 0))
+        --euros;
+    return Cents::fromEuros(euros / 2);
+}
+
+qint64 TariffContext::customerJourneyman() const {
+    if (UseGeselleAlways || Stammgeselle == 0)
+        return Geselle;
+    return Stammgeselle;
+}
+
 double TariffContext::TeilerDerZeile() const {
     if (!hasCustomer_)
         return 1;
@@ -227,4 +254,37 @@ void TariffContext::SchreibeDLIstDetail(const Monat& monat) {
                                          .HauptGebuehr = gebuehr,
                                          .TarifErzeugt = true};
     writer_.SchreibeMonat(entry, clsDL_Ist::Calculated::Rewrite);
+}
+
+void TariffContext::writeFeeMonth(const Monat& monat, const QString& code, ExistingFee existing) {
+    RecordsetPtr found = db_.GetConnection().Execute(
+        QStringLiteral("SELECT ID_DLDetail, Fakturiert FROM DLIstDetail WHERE ID_DLIst = ") +
+        SqlValue::Whole(monat.HeaderID) + QStringLiteral(" AND Jahr = ") + SqlValue::Whole(monat.Jahr) +
+        QStringLiteral(" AND Monat = ") + SqlValue::Whole(monat.Monat) + QStringLiteral(" ORDER BY ID_DLDetail;"));
+    if (!found->Eof()) {
+        const QVariant invoiced = found->Value(1);
+        if (invoiced.isNull() || invoiced.toBool())
+            return;
+        const qint64 id = found->Value(0).toLongLong();
+        const bool fresh = rebuilt_.contains(id) && !rewritten_.contains(id);
+        rewritten_.insert(id);
+        if (!fresh && existing == ExistingFee::Keep)
+            return;
+    }
+    writer_.SchreibeMonat({.LineID = monat.HeaderID,
+                           .Jahr = monat.Jahr,
+                           .Monat = monat.Monat,
+                           .Code = code,
+                           .Datum = monat.Datum,
+                           .Menge = monat.Menge,
+                           .Preis = monat.Preis,
+                           .Betrag = monat.Betrag,
+                           .Zuschlag = monat.Zuschlag,
+                           .Rabatt = monat.Rabatt,
+                           .Geselle = monat.Geselle,
+                           .Tarifberechnet = true,
+                           .Durchgefuehrt = true,
+                           .HauptGebuehr = monat.HauptGebuehr,
+                           .TarifErzeugt = true},
+                          clsDL_Ist::Calculated::Rewrite);
 }

@@ -35,6 +35,10 @@ public:
     long Bundesland = 0;
     QString KehrKennung{};
     double HauptFaktor = 0; // main-inspection factor (the firm's percentage / 100)
+    Cents MinObjGebuehr{};  // the firm's minimum object fee
+    bool OOETarifAlleZaehlen = false; // every month counts as a sweep month, done or not
+    QSet<int> UserCodes{};  // the firm's user codes the rule sets ask for
+    bool userCode(int code) const { return UserCodes.contains(code); }
 
     // --- The customer -----------------------------------------------------
     // The customer whose rows are written (a dependant takes the main
@@ -48,6 +52,8 @@ public:
     double Pro = 0;
     int AnzAkonto = 0;
     QVariant TE{};
+    int GewerbePrivat = 0; // 0 private, 1 business
+    int Feuerbeschau = 0;  // fire inspections per year
 
     // --- Run state of one customer ----------------------------------------
     // Resets the carried sweep amount and quantity. ownRows: month rows an
@@ -80,6 +86,13 @@ public:
     static Cents ZuschlagBetrag(double prozent, Cents& betrag);
     static Cents RabattBetrag(bool rabatt, double prozent, Cents& betrag);
     void ProtokolliereNullwert(const QString& lnr, int monat);
+    // Logs a unit amount of 0 for a number inside a priced band.
+    void logZeroInBand(Cents amount, bool inBand, const TariffLine& line);
+    // Half of an amount taken as whole euros: rounded to the even euro on a
+    // half, then halved dropping the remainder (27.00 gives 13.00).
+    static Cents halfOfWholeEuros(Cents amount);
+    // The journeyman of rows that belong to no single line (object fees).
+    qint64 customerJourneyman() const;
     double TeilerDerZeile() const;
     Cents HauptueberpruefungGebuehr(Cents betrag, bool hauptueberpruefung) const;
     qint64 journeymanOf(const TariffLine& line) const;
@@ -117,8 +130,15 @@ public:
     // Writes the month row of a header, adding to a row of this header and
     // month that is not invoiced; an invoiced row is left alone.
     void SchreibeDLIstDetail(const Monat& monat);
+    // The month row of a fee the run charges once a month (an object fee, a
+    // minimum) under its code: inserted when there is none, an existing row
+    // that is not invoiced kept or replaced by the new values. A row of an
+    // earlier run that this run rebuilds is always written afresh.
+    enum class ExistingFee { Keep, Replace };
+    void writeFeeMonth(const Monat& monat, const QString& code, ExistingFee existing);
 
     clsDLSollPauschal& store() { return store_; }
+    clsDatabase& database() { return db_; }
     QString& log() { return log_; }
 
 private:

@@ -6,7 +6,13 @@
 
 namespace {
 
-int quantityOf(const TariffLine& line) {
+// A performed month keeps a negative quantity (a reversal); a planned one
+// is priced at least once.
+int permanentQuantity(const TariffLine& line) {
+    return line.Z1 == 0 ? 1 : line.Z1;
+}
+
+int storeQuantity(const TariffLine& line) {
     return line.Z1 < 1 ? 1 : line.Z1;
 }
 
@@ -31,32 +37,43 @@ Cents addPricedRow(clsDLSollPauschal& store, clsDLSollPauschal::Zeile row, qint6
 
 } // namespace
 
+int TariffRuleSet::unitsOf(TariffContext& context, const QString& lnr) {
+    return context.units(lnr);
+}
+
+Cents TariffRuleSet::codePrice(TariffContext& context, const TariffLine& line, int /*units*/, bool /*permanent*/) {
+    clsPL& codes = context.codePL();
+    return codes.GotoKennung(line.Vorgabe) ? codes.Preis() : Cents();
+}
+
 TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<TariffLine>& lines) {
     context.setLocationClass();
     context.reportProgress(0, 1);
     if (lines.isEmpty())
         return TariffOutcome::NothingToPrice;
+    beginRun(context, lines, true);
     clsPL& service = context.servicePL();
     int done = 0;
     for (const TariffLine& line : lines) {
+        beforeLine(context, line, true);
         context.setPricingMonth(line.Jahr, line.Monat);
         const qint64 geselle = context.journeymanOf(line);
         if (!context.PositionierePreisliste(line.PL_ID, line.LNR)) {
             context.reportProgress(++done, lines.size());
             continue;
         }
-        const int units = context.units(line.LNR);
+        int units = unitsOf(context, line.LNR);
         const QString& code = line.Vorgabe;
         const bool ownServiceCode = isOwnServiceCode(code);
         Cents zuschlag;
         Cents rabatt;
         std::optional<clsDL_Ist::Tarifwerte> priced;
         if (context.isSpecialSweep(code, ownServiceCode)) {
+            const int menge = permanentQuantity(line);
             const Cents preis = !line.Preis.isZero()
                                     ? line.Preis
-                                    : unitAmount(context, line.LNR, line.Monat, service.Preis(),
-                                                 surchargePerUnit(code, service.Zuschlag()), units);
-            const int menge = quantityOf(line);
+                                    : unitAmount(context, line, service.Preis(),
+                                                 surchargePerUnit(code, service.Zuschlag()), units, menge);
             Cents betrag = preis.times(static_cast<qint64>(menge));
             if (!line.Zuschlag.isZero()) {
                 zuschlag = line.Zuschlag;
@@ -81,7 +98,7 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
         }
         std::optional<bool> codeDone;
         if (code != context.KehrKennung)
-            codeDone = permanentCode(context, line, geselle, zuschlag, rabatt);
+            codeDone = permanentCode(context, line, units, geselle, zuschlag, rabatt);
         // One write per month: its priced values and, after a code line,
         // its done mark from the code's entry.
         if (priced || codeDone) {
@@ -90,12 +107,15 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
             werte.Durchgefuehrt = codeDone;
             context.writeBack(werte);
         }
+        if (priced)
+            afterOwnPricing(context, line, geselle, true);
         context.reportProgress(++done, lines.size());
     }
+    closePermanent(context);
     return TariffOutcome::Priced;
 }
 
-std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const TariffLine& line,
+std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const TariffLine& line, int units,
                                                  qint64 geselle, Cents zuschlag, Cents rabatt) {
     clsPL& codes = context.codePL();
     const QString& code = line.Vorgabe;
@@ -123,10 +143,10 @@ std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const T
                                      .Geselle = geselle});
         return codes.SonderKehrung();
     }
-    const Cents preis = codes.GotoKennung(code) ? codes.Preis() : Cents();
+    const Cents preis = codePrice(context, line, units, true);
     if (preis.isZero())
         return std::nullopt;
-    const int menge = quantityOf(line);
+    const int menge = permanentQuantity(line);
     context.LetzteMenge = menge;
     Cents betrag = preis.times(static_cast<qint64>(menge));
     const Cents codeZuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
@@ -161,17 +181,19 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
     store.DeleteAllKundenNr(context.KundeID);
     if (lines.isEmpty())
         return TariffOutcome::Priced;
+    beginRun(context, lines, false);
     clsPL& service = context.servicePL();
     clsPL& codes = context.codePL();
     Cents total;
     int done = 0;
     for (const TariffLine& line : lines) {
+        beforeLine(context, line, false);
         context.setPricingMonth(context.Jahr, line.Monat);
         if (!context.PositionierePreisliste(line.PL_ID, line.LNR)) {
             context.reportProgress(++done, lines.size());
             continue;
         }
-        const int units = context.units(line.LNR);
+        int units = unitsOf(context, line.LNR);
         const QString& code = line.Vorgabe;
         const bool ownServiceCode = isOwnServiceCode(code);
         const clsDLSollPauschal::Zeile base{.DLSoll_ID = line.ID,
@@ -185,11 +207,11 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
                                             .Monat = line.Monat,
                                             .Jahr = line.Jahr};
         if (context.isSpecialSweep(code, ownServiceCode)) {
+            const int menge = storeQuantity(line);
             const Cents preis = !line.Preis.isZero()
                                     ? line.Preis
-                                    : unitAmount(context, line.LNR, line.Monat, service.Preis(),
-                                                 surchargePerUnit(code, service.Zuschlag()), units);
-            const int menge = quantityOf(line);
+                                    : unitAmount(context, line, service.Preis(),
+                                                 surchargePerUnit(code, service.Zuschlag()), units, menge);
             Cents betrag = preis.times(static_cast<qint64>(menge));
             // A surcharge kept on a performed month is an amount, as in the
             // permanent run; otherwise the line's percentage prices it.
@@ -202,6 +224,7 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
             total += addPricedRow(store, base, service.ID(), menge, preis, betrag, zuschlag, rabatt);
             context.LetzterBetrag = betrag;
             context.LetzteMenge = menge;
+            afterOwnPricing(context, line, line.Geselle, false);
         }
         if (code != context.KehrKennung) {
             if (TariffContext::isDigitCode(code)) {
@@ -213,9 +236,9 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
                     total += addPricedRow(store, row, codes.ID(), context.LetzteMenge, betrag, betrag);
                 }
             } else {
-                const Cents preis = codes.GotoKennung(code) ? codes.Preis() : Cents();
+                const Cents preis = codePrice(context, line, units, false);
                 if (preis > Cents()) {
-                    const int menge = quantityOf(line);
+                    const int menge = storeQuantity(line);
                     context.LetzteMenge = menge;
                     Cents betrag = preis.times(static_cast<qint64>(menge));
                     const Cents zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);

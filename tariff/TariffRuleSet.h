@@ -25,10 +25,17 @@ public:
     virtual TariffOutcome permanent(TariffContext& context, const QList<TariffLine>& lines);
     virtual TariffOutcome store(TariffContext& context, const QList<TariffLine>& lines);
 
+    // Before the first line of a customer's run (there is at least one).
+    virtual void beginRun(TariffContext& /*context*/, const QList<TariffLine>& /*lines*/, bool /*permanent*/) {}
+    // At the start of each line, before the price lists are set for it.
+    virtual void beforeLine(TariffContext& /*context*/, const TariffLine& /*line*/, bool /*permanent*/) {}
+    // The units of the line's number; the service entry is positioned.
+    virtual int unitsOf(TariffContext& context, const QString& lnr);
     // The unit amount of a service priced as its own: price and per-unit
-    // surcharge of the entry for the units of the number.
-    virtual Cents unitAmount(TariffContext& context, const QString& lnr, int monat, Cents preis,
-                             Cents zuschlagProEinheit, int units) = 0;
+    // surcharge of the entry for the units of the number (which a state may
+    // raise for the line's later steps) and the line's quantity.
+    virtual Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+                             int& units, int menge) = 0;
     // Whether a code besides the sweep letter prices the month as the
     // line's own service whatever its price-list entry says.
     virtual bool isOwnServiceCode(const QString& /*code*/) const { return false; }
@@ -36,6 +43,16 @@ public:
     virtual Cents surchargePerUnit(const QString& /*code*/, Cents entrySurcharge) const {
         return entrySurcharge;
     }
+    // The price of a letter code of the month (not the sweep letter, not a
+    // digit), 0 for no code line; the code price list is left on the entry
+    // the code line is written under. The service entry is positioned.
+    virtual Cents codePrice(TariffContext& context, const TariffLine& line, int units, bool permanent);
+    // After a month was priced as the line's own service; geselle is the
+    // line's journeyman.
+    virtual void afterOwnPricing(TariffContext& /*context*/, const TariffLine& /*line*/, qint64 /*geselle*/,
+                                 bool /*permanent*/) {}
+    // After the last line of a permanent run.
+    virtual void closePermanent(TariffContext& /*context*/) {}
     // After the last line of a store run: total is every amount written.
     virtual void closeStore(TariffContext& /*context*/, Cents /*total*/) {}
 
@@ -44,6 +61,6 @@ protected:
     // sweep letter: the line of a digit's surcharge or of a letter's price.
     // The done mark the month takes from the code's entry; none when no
     // line was written.
-    std::optional<bool> permanentCode(TariffContext& context, const TariffLine& line, qint64 geselle,
+    std::optional<bool> permanentCode(TariffContext& context, const TariffLine& line, int units, qint64 geselle,
                                       Cents zuschlag, Cents rabatt);
 };

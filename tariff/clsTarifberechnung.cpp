@@ -14,26 +14,22 @@
 #include "tariff/TariffContext.h"
 #include "tariff/TariffLine.h"
 #include "tariff/TimeNeed.h"
-#include "tariff/WienRules.h"
+#include "tariff/RuleSetForRegion.h"
+#include "tariff/TariffRuleSet.h"
 #include "tariff/clsDLSollPauschal.h"
 
 #include <QDialog>
 #include <QVariant>
 #include <algorithm>
 
-namespace {
-
-constexpr int kWien = 1;
-
-} // namespace
-
 clsTarifberechnung::clsTarifberechnung(QObject* parent)
-    : QObject(parent), wien_(std::make_unique<WienRules>()),
-      display_(std::make_unique<CalculationDisplay>()) {}
+    : QObject(parent), display_(std::make_unique<CalculationDisplay>()) {}
 
 clsTarifberechnung::~clsTarifberechnung() = default;
 
 void clsTarifberechnung::Database(clsDatabase& database) {
+    rules_.reset();
+    rulesLand_ = -1;
     context_.reset();
     store_.reset();
     ownDb_.reset();
@@ -69,6 +65,12 @@ void clsTarifberechnung::initialise() {
     c.KehrKennung = fs.KehrKennung();
     const std::optional<Field> fee = fs.FeldByName(QStringLiteral("HauptGebuehr"));
     c.HauptFaktor = fee && !fee->Value.isNull() ? fee->Value.toDouble() / 100.0 : 0;
+    c.MinObjGebuehr = Cents::fromAmount(fs.MinObjGebuehr());
+    const std::optional<Field> alle = fs.FeldByName(QStringLiteral("OOETarifAlleZaehlen"));
+    c.OOETarifAlleZaehlen = alle && alle->Value.toBool();
+    for (int code : {3, 8, 10, 15, 28, 49})
+        if (fs.IsUserCode(code))
+            c.UserCodes.insert(code);
     c.progress = [this](int percent) { emit TarifFortschritt(percent); };
 }
 
@@ -125,12 +127,14 @@ void clsTarifberechnung::Bundesland(long bundesland) {
     context().Bundesland = bundesland;
 }
 
-// Land 0 and Bundesland 1. Vorarlberg (2) has no tariff rules; the rules of
-// the other states are not in this program yet.
 TariffRuleSet* clsTarifberechnung::ruleSet() {
-    if (context().Land == 0 && context().Bundesland == kWien)
-        return wien_.get();
-    return nullptr;
+    const TariffContext& c = context();
+    if (c.Land != rulesLand_ || c.Bundesland != rulesBundesland_) {
+        rules_ = ruleSetForRegion(c.Land, c.Bundesland);
+        rulesLand_ = c.Land;
+        rulesBundesland_ = c.Bundesland;
+    }
+    return rules_.get();
 }
 
 void clsTarifberechnung::fail(const AppError& error) {

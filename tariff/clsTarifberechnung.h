@@ -111,7 +111,11 @@ private:
     clsDatabase* db_ = nullptr;
     std::unique_ptr<clsDLSollPauschal> store_;
     std::unique_ptr<TariffContext> context_;
-    std::unique_ptr<TariffRuleSet> wien_;
+    // The rule set of the region it was made for; made again when the
+    // region changes.
+    std::unique_ptr<TariffRuleSet> rules_;
+    int rulesLand_ = -1;
+    long rulesBundesland_ = -1;
     std::unique_ptr<CalculationDisplay> display_;
     long kundeId_ = -1;
     bool permanent_ = true;

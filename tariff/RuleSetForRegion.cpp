@@ -1,0 +1,32 @@
+#include "tariff/RuleSetForRegion.h"
+
+#include "tariff/BurgenlandRules.h"
+#include "tariff/KaerntenRules.h"
+#include "tariff/WienRules.h"
+
+namespace {
+
+constexpr int kAustria = 0;
+
+enum Bundesland : long {
+    kWien = 1,
+    kBurgenland = 7,
+    kKaernten = 9,
+};
+
+} // namespace
+
+std::unique_ptr<TariffRuleSet> ruleSetForRegion(int land, long bundesland) {
+    if (land != kAustria)
+        return nullptr;
+    switch (bundesland) {
+    case kWien:
+        return std::make_unique<WienRules>();
+    case kBurgenland:
+        return std::make_unique<BurgenlandRules>();
+    case kKaernten:
+        return std::make_unique<KaerntenRules>();
+    default:
+        return nullptr;
+    }
+}
