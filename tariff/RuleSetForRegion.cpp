@@ -2,6 +2,7 @@
 
 #include "tariff/BurgenlandRules.h"
 #include "tariff/KaerntenRules.h"
+#include "tariff/NiederoesterreichRules.h"
 #include "tariff/WienRules.h"
 
 namespace {
@@ -10,6 +11,7 @@ constexpr int kAustria = 0;
 
 enum Bundesland : long {
     kWien = 1,
+    kNiederoesterreich = 3,
     kBurgenland = 7,
     kKaernten = 9,
 };
@@ -22,6 +24,8 @@ std::unique_ptr<TariffRuleSet> ruleSetForRegion(int land, long bundesland) {
     switch (bundesland) {
     case kWien:
         return std::make_unique<WienRules>();
+    case kNiederoesterreich:
+        return std::make_unique<NiederoesterreichRules>();
     case kBurgenland:
         return std::make_unique<BurgenlandRules>();
     case kKaernten:
