@@ -13,12 +13,6 @@
 
 namespace {
 
-const QString kObjektgebuehr = QStringLiteral("9998");
-
-bool between(const QString& lnr, const char* from, const char* to) {
-    return lnr >= QLatin1String(from) && lnr <= QLatin1String(to);
-}
-
 // The first month a sweep line of one quantity was met in: the object fee
 // prices the line once per quantity, by the entry valid in that month.
 struct FeeLines {
@@ -74,7 +68,7 @@ Cents NiederoesterreichRules::BerechneObjGebuehrNOE(TariffContext& context, int 
         const int monat = rows->Value(4).toInt();
         lines.months.insert(monat);
         const QString lnr = rows->Value(1).toString();
-        if (monat <= 12 && rows->Value(5).toBool() && between(lnr, "1000", "3999"))
+        if (monat <= 12 && rows->Value(5).toBool() && TariffContext::inBlock(lnr, "1000", "3999"))
             lines.addSweep(rows->Value(0).toLongLong(), lnr, rows->Value(2).toInt(), rows->Value(3).toInt(), monat);
     }
     return yearlyFee(context, jahr, lines, true);
@@ -96,7 +90,7 @@ Cents NiederoesterreichRules::BerechneObjGebuehrNOESpeicher(TariffContext& conte
         if (monat != 0)
             lines.months.insert(monat);
         const QString lnr = rows->Value(1).toString();
-        if (between(lnr, "1000", "3999"))
+        if (TariffContext::inBlock(lnr, "1000", "3999"))
             lines.addSweep(rows->Value(0).toLongLong(), lnr, rows->Value(2).toInt(), rows->Value(3).toInt(), monat);
     }
     return yearlyFee(context, jahr, lines, true);
@@ -107,7 +101,7 @@ void NiederoesterreichRules::beginRun(TariffContext& context, const QList<Tariff
     storeFeeMonths_.clear();
     feeEntry_ = {};
     clsPL& codes = context.codePL();
-    const qint64 id = codes.LeistungsnummerToID(kObjektgebuehr);
+    const qint64 id = codes.LeistungsnummerToID(TariffContext::objectFeeNumber());
     if (id != 0 && codes.GotoID(id))
         feeEntry_ = {.id = id, .gruppe = codes.Gruppe(), .bauart = codes.SonderBauart(), .rabatt = codes.Rabatt()};
     if (!permanent)
@@ -120,11 +114,11 @@ void NiederoesterreichRules::beforeLine(TariffContext& context, const TariffLine
 }
 
 int NiederoesterreichRules::unitsOf(TariffContext& context, const QString& lnr) {
-    if (between(lnr, "6000", "7999")) {
+    if (TariffContext::inBlock(lnr, "6000", "7999")) {
         const int units = lnr.toInt() - 6000;
         return units < 1 ? 0 : units;
     }
-    if (between(lnr, "1000", "5999") || between(lnr, "8000", "9985"))
+    if (TariffContext::inBlock(lnr, "1000", "5999") || TariffContext::inBlock(lnr, "8000", "9985"))
         return context.units(lnr);
     return 0;
 }
@@ -132,11 +126,11 @@ int NiederoesterreichRules::unitsOf(TariffContext& context, const QString& lnr) 
 Cents NiederoesterreichRules::EinzelpreisNOE(const QString& lnr, Cents preis, Cents zuschlagProEinheit, int units,
                                              bool& inBand) {
     inBand = true;
-    if (between(lnr, "0000", "0999"))
+    if (TariffContext::inBlock(lnr, "0000", "0999"))
         return preis;
-    if (between(lnr, "1000", "3999"))
+    if (TariffContext::inBlock(lnr, "1000", "3999"))
         return zuschlagProEinheit.times(static_cast<qint64>(units));
-    if (between(lnr, "4000", "9985"))
+    if (TariffContext::inBlock(lnr, "4000", "9985"))
         return preis + zuschlagProEinheit.times(static_cast<qint64>(units));
     inBand = false;
     return Cents();
@@ -166,7 +160,7 @@ Cents NiederoesterreichRules::codePrice(TariffContext& context, const TariffLine
         return TariffContext::halfOfWholeEuros(context.LetzterBetrag);
     if (lnr == QLatin1String("9994"))
         return codes.Preis();
-    if (lnr == kObjektgebuehr)
+    if (lnr == TariffContext::objectFeeNumber())
         return context.servicePL().Preis();
     return Cents();
 }
@@ -187,7 +181,7 @@ void NiederoesterreichRules::afterOwnPricing(TariffContext& context, const Tarif
                              .PL_ID = feeEntry_.id,
                              .KundenNr = context.KundeID,
                              .Gruppe = feeEntry_.gruppe,
-                             .LNR = kObjektgebuehr,
+                             .LNR = TariffContext::objectFeeNumber(),
                              .lfdNr = 0,
                              .Bauart = feeEntry_.bauart,
                              .Menge = 1,
@@ -201,7 +195,7 @@ void NiederoesterreichRules::afterOwnPricing(TariffContext& context, const Tarif
         return;
     }
     const qint64 header = context.SchreibeDLIstKopf({.PL_ID = feeEntry_.id,
-                                                     .LNR = kObjektgebuehr,
+                                                     .LNR = TariffContext::objectFeeNumber(),
                                                      .lfdNr = 0,
                                                      .Gruppe = feeEntry_.gruppe,
                                                      .Bauart = feeEntry_.bauart,

@@ -3,6 +3,7 @@
 #include "tariff/BurgenlandRules.h"
 #include "tariff/KaerntenRules.h"
 #include "tariff/NiederoesterreichRules.h"
+#include "tariff/OberoesterreichRules.h"
 #include "tariff/WienRules.h"
 
 namespace {
@@ -12,6 +13,7 @@ constexpr int kAustria = 0;
 enum Bundesland : long {
     kWien = 1,
     kNiederoesterreich = 3,
+    kOberoesterreich = 4,
     kBurgenland = 7,
     kKaernten = 9,
 };
@@ -26,6 +28,8 @@ std::unique_ptr<TariffRuleSet> ruleSetForRegion(int land, long bundesland) {
         return std::make_unique<WienRules>();
     case kNiederoesterreich:
         return std::make_unique<NiederoesterreichRules>();
+    case kOberoesterreich:
+        return std::make_unique<OberoesterreichRules>();
     case kBurgenland:
         return std::make_unique<BurgenlandRules>();
     case kKaernten:

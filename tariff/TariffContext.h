@@ -83,6 +83,12 @@ public:
     // entry for other codes: the code "0" for digits).
     bool isSpecialSweep(const QString& code, bool ownServiceCode);
     static bool isDigitCode(const QString& code);
+    // Whether a four-character service number lies in a block, compared as text.
+    static bool inBlock(const QString& lnr, const char* from, const char* to) {
+        return lnr >= QLatin1String(from) && lnr <= QLatin1String(to);
+    }
+    // The service number of the object fee.
+    static QString objectFeeNumber() { return QStringLiteral("9998"); }
     static Cents ZuschlagBetrag(double prozent, Cents& betrag);
     static Cents RabattBetrag(bool rabatt, double prozent, Cents& betrag);
     void ProtokolliereNullwert(const QString& lnr, int monat);

@@ -99,3 +99,11 @@ TariffFixture::BothModes TariffFixture::priceBoth(const QString& knr, const QStr
     result.store = stored(planned);
     return result;
 }
+
+QString TariffFixture::itemsOf(const QString& items, const QString& prefix) {
+    QStringList kept;
+    for (const QString& item : items.split(QStringLiteral(" | "), Qt::SkipEmptyParts))
+        if (item.startsWith(prefix))
+            kept << item;
+    return kept.join(QStringLiteral(" | "));
+}

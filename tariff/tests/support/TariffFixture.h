@@ -24,6 +24,9 @@ protected:
     // The customer's stored priced lines as "LNR/lfdNr/month quantity×price=amount".
     QString stored(qint64 customer);
 
+    // The items of a picture (rows or stored) that start with the prefix.
+    static QString itemsOf(const QString& items, const QString& prefix);
+
     // Prices the customer (with its dependants) for 2026 with a new engine:
     // permanent mode, or store mode over the plan or the performed months
     // not yet done. The engine's log and outcome are kept below.
