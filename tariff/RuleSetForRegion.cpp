@@ -4,6 +4,7 @@
 #include "tariff/KaerntenRules.h"
 #include "tariff/NiederoesterreichRules.h"
 #include "tariff/OberoesterreichRules.h"
+#include "tariff/SalzburgRules.h"
 #include "tariff/WienRules.h"
 
 namespace {
@@ -14,6 +15,7 @@ enum Bundesland : long {
     kWien = 1,
     kNiederoesterreich = 3,
     kOberoesterreich = 4,
+    kSalzburg = 5,
     kBurgenland = 7,
     kKaernten = 9,
 };
@@ -30,6 +32,8 @@ std::unique_ptr<TariffRuleSet> ruleSetForRegion(int land, long bundesland) {
         return std::make_unique<NiederoesterreichRules>();
     case kOberoesterreich:
         return std::make_unique<OberoesterreichRules>();
+    case kSalzburg:
+        return std::make_unique<SalzburgRules>();
     case kBurgenland:
         return std::make_unique<BurgenlandRules>();
     case kKaernten:

@@ -37,6 +37,9 @@ public:
     double HauptFaktor = 0; // main-inspection factor (the firm's percentage / 100)
     Cents MinObjGebuehr{};  // the firm's minimum object fee
     bool OOETarifAlleZaehlen = false; // every month counts as a sweep month, done or not
+    // A store run over the plan prices lower-case codes as upper-case ones
+    // (where the state's rules allow it).
+    bool Kleinbuchstaben = false;
     QSet<int> UserCodes{};  // the firm's user codes the rule sets ask for
     bool userCode(int code) const { return UserCodes.contains(code); }
 

@@ -279,8 +279,10 @@ TariffOutcome clsTarifberechnung::priceOne() {
     if (!rules)
         return TariffOutcome::NothingToPrice;
     TariffContext& c = context();
-    if (!permanent_)
+    if (!permanent_) {
+        c.Kleinbuchstaben = verwendeSoll_ && kleinbuchstaben_;
         return rules->store(c, readStoreLines());
+    }
     QList<TariffLine> lines = readPermanentLines();
     // Rows the engine wrote itself come back here only after their marks
     // were cleared: they are rebuilt from their source lines, not priced.
@@ -332,7 +334,8 @@ TariffOutcome clsTarifberechnung::priceCustomer(bool withDependants) {
     }
 }
 
-bool clsTarifberechnung::BerechneTarifFuerKunden(int nurKopf, int /*kleinbuchstaben*/) {
+bool clsTarifberechnung::BerechneTarifFuerKunden(int nurKopf, int kleinbuchstaben) {
+    kleinbuchstaben_ = kleinbuchstaben != 0;
     lastOutcome_ =
         nurKopf == -1 && !permanent_ && verwendeSoll_ ? TariffOutcome::NothingToPrice : priceCustomer(true);
     if (lastOutcome_ == TariffOutcome::Failed)
@@ -341,7 +344,8 @@ bool clsTarifberechnung::BerechneTarifFuerKunden(int nurKopf, int /*kleinbuchsta
     return lastOutcome_ == TariffOutcome::Priced;
 }
 
-int clsTarifberechnung::BerechneTarifFuerEinenKunden(int nurKopf, int /*kleinbuchstaben*/) {
+int clsTarifberechnung::BerechneTarifFuerEinenKunden(int nurKopf, int kleinbuchstaben) {
+    kleinbuchstaben_ = kleinbuchstaben != 0;
     lastOutcome_ =
         nurKopf == -1 && !permanent_ && verwendeSoll_ ? TariffOutcome::NothingToPrice : priceCustomer(false);
     return lastOutcome_ == TariffOutcome::Priced ? -1 : 0;

@@ -122,5 +122,6 @@ private:
     bool verwendeSoll_ = false;
     bool nurDiesesJahr_ = false;
     bool barzahler_ = false;
+    bool kleinbuchstaben_ = false; // the call's lowercase flag
     TariffOutcome lastOutcome_ = TariffOutcome::NothingToPrice;
 };
