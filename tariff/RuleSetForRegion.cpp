@@ -5,6 +5,7 @@
 #include "tariff/NiederoesterreichRules.h"
 #include "tariff/OberoesterreichRules.h"
 #include "tariff/SalzburgRules.h"
+#include "tariff/SteiermarkRules.h"
 #include "tariff/WienRules.h"
 
 namespace {
@@ -17,6 +18,7 @@ enum Bundesland : long {
     kOberoesterreich = 4,
     kSalzburg = 5,
     kBurgenland = 7,
+    kSteiermark = 8,
     kKaernten = 9,
 };
 
@@ -36,6 +38,8 @@ std::unique_ptr<TariffRuleSet> ruleSetForRegion(int land, long bundesland) {
         return std::make_unique<SalzburgRules>();
     case kBurgenland:
         return std::make_unique<BurgenlandRules>();
+    case kSteiermark:
+        return std::make_unique<SteiermarkRules>();
     case kKaernten:
         return std::make_unique<KaerntenRules>();
     default:

@@ -41,6 +41,12 @@ int TariffRuleSet::unitsOf(TariffContext& context, const QString& lnr) {
     return context.units(lnr);
 }
 
+TariffRuleSet::OwnAmount TariffRuleSet::ownAmount(TariffContext& context, const TariffLine& line, Cents preis,
+                                                 Cents zuschlagProEinheit, int& units, int menge) {
+    const Cents unit = unitAmount(context, line, preis, zuschlagProEinheit, units, menge);
+    return {.preis = unit, .betrag = unit.times(static_cast<qint64>(menge))};
+}
+
 Cents TariffRuleSet::codePrice(TariffContext& context, const TariffLine& line, int /*units*/, bool /*permanent*/) {
     clsPL& codes = context.codePL();
     return codes.GotoKennung(line.Vorgabe) ? codes.Preis() : Cents();
@@ -70,11 +76,13 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
         std::optional<clsDL_Ist::Tarifwerte> priced;
         if (context.isSpecialSweep(code, ownServiceCode)) {
             const int menge = permanentQuantity(line);
-            const Cents preis = !line.Preis.isZero()
-                                    ? line.Preis
-                                    : unitAmount(context, line, service.Preis(),
-                                                 surchargePerUnit(code, service.Zuschlag()), units, menge);
-            Cents betrag = preis.times(static_cast<qint64>(menge));
+            const OwnAmount own =
+                !line.Preis.isZero()
+                    ? OwnAmount{.preis = line.Preis, .betrag = line.Preis.times(static_cast<qint64>(menge))}
+                    : ownAmount(context, line, service.Preis(), surchargePerUnit(code, service.Zuschlag()), units,
+                                menge);
+            const Cents preis = own.preis;
+            Cents betrag = own.betrag;
             if (!line.Zuschlag.isZero()) {
                 zuschlag = line.Zuschlag;
                 betrag += zuschlag;
@@ -141,6 +149,7 @@ std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const T
                                      .Preis = betrag,
                                      .Betrag = betrag,
                                      .Geselle = geselle});
+        afterDigitLine(context, line, betrag, true);
         return codes.SonderKehrung();
     }
     const Cents preis = codePrice(context, line, units, true);
@@ -208,11 +217,13 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
                                             .Jahr = line.Jahr};
         if (context.isSpecialSweep(code, ownServiceCode)) {
             const int menge = storeQuantity(line);
-            const Cents preis = !line.Preis.isZero()
-                                    ? line.Preis
-                                    : unitAmount(context, line, service.Preis(),
-                                                 surchargePerUnit(code, service.Zuschlag()), units, menge);
-            Cents betrag = preis.times(static_cast<qint64>(menge));
+            const OwnAmount own =
+                !line.Preis.isZero()
+                    ? OwnAmount{.preis = line.Preis, .betrag = line.Preis.times(static_cast<qint64>(menge))}
+                    : ownAmount(context, line, service.Preis(), surchargePerUnit(code, service.Zuschlag()), units,
+                                menge);
+            const Cents preis = own.preis;
+            Cents betrag = own.betrag;
             // A surcharge kept on a performed month is an amount, as in the
             // permanent run; otherwise the line's percentage prices it.
             Cents zuschlag = line.Zuschlag;
@@ -234,6 +245,7 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
                     row.lfdNr = 99;
                     row.Bauart = codes.SonderBauart();
                     total += addPricedRow(store, row, codes.ID(), context.LetzteMenge, betrag, betrag);
+                    afterDigitLine(context, line, betrag, false);
                 }
             } else {
                 const Cents preis = codePrice(context, line, units, false);

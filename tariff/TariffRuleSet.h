@@ -36,6 +36,16 @@ public:
     // raise for the line's later steps) and the line's quantity.
     virtual Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
                              int& units, int menge) = 0;
+    // The unit price and the amount of a month priced as the line's own
+    // service without a price set by hand: the unit amount times the
+    // quantity, unless a state charges the units of one line at different
+    // rates.
+    struct OwnAmount {
+        Cents preis;
+        Cents betrag;
+    };
+    virtual OwnAmount ownAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+                                int& units, int menge);
     // Whether a code besides the sweep letter prices the month as the
     // line's own service whatever its price-list entry says.
     virtual bool isOwnServiceCode(const QString& /*code*/) const { return false; }
@@ -51,6 +61,9 @@ public:
     // line's journeyman.
     virtual void afterOwnPricing(TariffContext& /*context*/, const TariffLine& /*line*/, qint64 /*geselle*/,
                                  bool /*permanent*/) {}
+    // After the line of a digit's surcharge of the given amount was written.
+    virtual void afterDigitLine(TariffContext& /*context*/, const TariffLine& /*line*/, Cents /*betrag*/,
+                                bool /*permanent*/) {}
     // After the last line of a permanent run.
     virtual void closePermanent(TariffContext& /*context*/) {}
     // After the last line of a store run: total is every amount written.
