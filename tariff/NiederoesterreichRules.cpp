@@ -113,7 +113,8 @@ void NiederoesterreichRules::beforeLine(TariffContext& context, const TariffLine
         fees_.insert(line.Jahr, BerechneObjGebuehrNOE(context, line.Jahr, context.KundeID));
 }
 
-int NiederoesterreichRules::unitsOf(TariffContext& context, const QString& lnr) {
+int NiederoesterreichRules::unitsOf(TariffContext& context, const TariffLine& line) {
+    const QString& lnr = line.LNR;
     if (TariffContext::inBlock(lnr, "6000", "7999")) {
         const int units = lnr.toInt() - 6000;
         return units < 1 ? 0 : units;

@@ -15,7 +15,7 @@ class NiederoesterreichRules : public TariffRuleSet {
 public:
     void beginRun(TariffContext& context, const QList<TariffLine>& lines, bool permanent) override;
     void beforeLine(TariffContext& context, const TariffLine& line, bool permanent) override;
-    int unitsOf(TariffContext& context, const QString& lnr) override;
+    int unitsOf(TariffContext& context, const TariffLine& line) override;
     Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
                      int& units, int menge) override;
     Cents codePrice(TariffContext& context, const TariffLine& line, int units, bool permanent) override;

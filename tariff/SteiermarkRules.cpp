@@ -67,7 +67,8 @@ void SteiermarkRules::beforeLine(TariffContext& context, const TariffLine& line,
         monthsWithLines_.insert({year_, line.Monat});
 }
 
-int SteiermarkRules::unitsOf(TariffContext& context, const QString& lnr) {
+int SteiermarkRules::unitsOf(TariffContext& context, const TariffLine& line) {
+    const QString& lnr = line.LNR;
     if (!isLargeSweep(lnr))
         return context.units(lnr);
     bool number = false;

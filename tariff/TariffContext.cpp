@@ -105,11 +105,10 @@ bool TariffContext::isDigitCode(const QString& code) {
     return code.size() == 1 && code.at(0) >= QLatin1Char('0') && code.at(0) <= QLatin1Char('9');
 }
 
-bool TariffContext::isSpecialSweep(const QString& code, bool ownServiceCode) {
+bool TariffContext::isSpecialSweep(const QString& code, const QString& entryCode, bool ownServiceCode) {
     if (code == KehrKennung || ownServiceCode)
         return true;
-    const bool found = codePL_.GotoKennung(isDigitCode(code) ? QStringLiteral("0") : code);
-    return found && codePL_.SonderKehrung();
+    return codePL_.GotoKennung(entryCode) && codePL_.SonderKehrung();
 }
 
 // The rounding of the whole new amount, not of the difference: both rules

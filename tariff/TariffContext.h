@@ -82,9 +82,10 @@ public:
     // The units of a number: its last two digits minus the entry's free
     // allowance, below 1 giving 0. Throws AppError when they are no number.
     int units(const QString& lnr);
-    // Whether the month is priced as the line's own service (the code's
-    // entry for other codes: the code "0" for digits).
-    bool isSpecialSweep(const QString& code, bool ownServiceCode);
+    // Whether the month is priced as the line's own service: for the sweep
+    // letter, a code the rule set prices so, or a code whose deciding entry
+    // (entryCode) is a special sweep.
+    bool isSpecialSweep(const QString& code, const QString& entryCode, bool ownServiceCode);
     static bool isDigitCode(const QString& code);
     // Whether a four-character service number lies in a block, compared as text.
     static bool inBlock(const QString& lnr, const char* from, const char* to) {

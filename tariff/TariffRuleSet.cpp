@@ -16,16 +16,11 @@ int storeQuantity(const TariffLine& line) {
     return line.Z1 < 1 ? 1 : line.Z1;
 }
 
-// The percentage of a digit code: ten times the digit, "0" meaning 100.
-int digitPercent(const QString& code) {
-    const int digit = code.toInt();
-    return digit == 0 ? 100 : 10 * digit;
-}
-
 // A store row priced from an entry of the price list; returns its amount.
 Cents addPricedRow(clsDLSollPauschal& store, clsDLSollPauschal::Zeile row, qint64 plId, int menge, Cents preis,
-                   Cents betrag, Cents zuschlag = {}, Cents rabatt = {}) {
+                   Cents betrag, Cents zuschlag = {}, Cents rabatt = {}, Cents hauptgebuehr = {}) {
     row.PL_ID = plId;
+    row.Hauptgebuehr = hauptgebuehr;
     row.Menge = menge;
     row.Rabatt = rabatt;
     row.Zuschlag = zuschlag;
@@ -37,8 +32,24 @@ Cents addPricedRow(clsDLSollPauschal& store, clsDLSollPauschal::Zeile row, qint6
 
 } // namespace
 
-int TariffRuleSet::unitsOf(TariffContext& context, const QString& lnr) {
-    return context.units(lnr);
+int TariffRuleSet::unitsOf(TariffContext& context, const TariffLine& line) {
+    return context.units(line.LNR);
+}
+
+// Ten times the digit, "0" meaning 100.
+std::optional<int> TariffRuleSet::surchargePercent(const QString& code) const {
+    if (!TariffContext::isDigitCode(code))
+        return std::nullopt;
+    const int digit = code.toInt();
+    return digit == 0 ? 100 : 10 * digit;
+}
+
+QString TariffRuleSet::sweepDecisionCode(const QString& code) const {
+    return TariffContext::isDigitCode(code) ? QStringLiteral("0") : code;
+}
+
+bool TariffRuleSet::pricedAsService(TariffContext& context, const QString& code) {
+    return context.isSpecialSweep(code, sweepDecisionCode(code), isOwnServiceCode(code));
 }
 
 TariffRuleSet::OwnAmount TariffRuleSet::ownAmount(TariffContext& context, const TariffLine& line, Cents preis,
@@ -68,13 +79,12 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
             context.reportProgress(++done, lines.size());
             continue;
         }
-        int units = unitsOf(context, line.LNR);
+        int units = unitsOf(context, line);
         const QString& code = line.Vorgabe;
-        const bool ownServiceCode = isOwnServiceCode(code);
         Cents zuschlag;
         Cents rabatt;
         std::optional<clsDL_Ist::Tarifwerte> priced;
-        if (context.isSpecialSweep(code, ownServiceCode)) {
+        if (pricedAsService(context, code)) {
             const int menge = permanentQuantity(line);
             const OwnAmount own =
                 !line.Preis.isZero()
@@ -127,17 +137,20 @@ std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const T
                                                  qint64 geselle, Cents zuschlag, Cents rabatt) {
     clsPL& codes = context.codePL();
     const QString& code = line.Vorgabe;
-    if (TariffContext::isDigitCode(code)) {
+    if (const std::optional<int> percent = surchargePercent(code)) {
         if (!codes.GotoKennung(QStringLiteral("0")))
             return std::nullopt;
-        const Cents betrag = context.LetzterBetrag.percent(digitPercent(code));
+        const Cents betrag = context.LetzterBetrag.percent(*percent);
+        // The header of a digit's line names the amount its percentage is of.
         const qint64 header = context.SchreibeDLIstKopf({.PL_ID = codes.ID(),
                                                          .LNR = line.LNR,
                                                          .lfdNr = 99,
                                                          .Gruppe = line.Gruppe,
                                                          .Bauart = codes.SonderBauart(),
                                                          .MEN = context.LetzteMenge,
-                                                         .Preis = context.LetzterBetrag,
+                                                         .Preis = TariffContext::isDigitCode(code)
+                                                                      ? context.LetzterBetrag
+                                                                      : Cents(),
                                                          .Betrag = betrag,
                                                          .Zuschlag = zuschlag,
                                                          .Rabatt = rabatt});
@@ -148,7 +161,8 @@ std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const T
                                      .Menge = 1,
                                      .Preis = betrag,
                                      .Betrag = betrag,
-                                     .Geselle = geselle});
+                                     .Geselle = geselle,
+                                     .HauptGebuehr = codeInspectionFee(context, betrag)});
         afterDigitLine(context, line, betrag, true);
         return codes.SonderKehrung();
     }
@@ -158,6 +172,7 @@ std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const T
     const int menge = permanentQuantity(line);
     context.LetzteMenge = menge;
     Cents betrag = preis.times(static_cast<qint64>(menge));
+    const Cents fee = codeInspectionFee(context, betrag);
     const Cents codeZuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
     const Cents codeRabatt = TariffContext::RabattBetrag(codes.Rabatt(), context.Pro, betrag);
     const qint64 header = context.SchreibeDLIstKopf({.PL_ID = codes.ID(),
@@ -179,7 +194,8 @@ std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const T
                                  .Betrag = betrag,
                                  .Zuschlag = codeZuschlag,
                                  .Rabatt = codeRabatt,
-                                 .Geselle = geselle});
+                                 .Geselle = geselle,
+                                 .HauptGebuehr = fee});
     return codes.SonderKehrung();
 }
 
@@ -192,7 +208,6 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
         return TariffOutcome::Priced;
     beginRun(context, lines, false);
     clsPL& service = context.servicePL();
-    clsPL& codes = context.codePL();
     Cents total;
     int done = 0;
     for (const TariffLine& line : lines) {
@@ -202,9 +217,8 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
             context.reportProgress(++done, lines.size());
             continue;
         }
-        int units = unitsOf(context, line.LNR);
+        int units = unitsOf(context, line);
         const QString& code = line.Vorgabe;
-        const bool ownServiceCode = isOwnServiceCode(code);
         const clsDLSollPauschal::Zeile base{.DLSoll_ID = line.ID,
                                             .KundenNr = context.KundeID,
                                             .Gruppe = line.Gruppe,
@@ -215,7 +229,7 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
                                             .Geselle = line.Geselle,
                                             .Monat = line.Monat,
                                             .Jahr = line.Jahr};
-        if (context.isSpecialSweep(code, ownServiceCode)) {
+        if (pricedAsService(context, code)) {
             const int menge = storeQuantity(line);
             const OwnAmount own =
                 !line.Preis.isZero()
@@ -232,40 +246,50 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
             else
                 zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
             const Cents rabatt = TariffContext::RabattBetrag(service.Rabatt(), context.Pro, betrag);
-            total += addPricedRow(store, base, service.ID(), menge, preis, betrag, zuschlag, rabatt);
+            const Cents fee = ownInspectionFee(context, own.betrag, betrag, false).value_or(Cents());
+            total += addPricedRow(store, base, service.ID(), menge, preis, betrag, zuschlag, rabatt, fee);
             context.LetzterBetrag = betrag;
             context.LetzteMenge = menge;
             afterOwnPricing(context, line, line.Geselle, false);
         }
-        if (code != context.KehrKennung) {
-            if (TariffContext::isDigitCode(code)) {
-                if (codes.GotoKennung(QStringLiteral("0"))) {
-                    const Cents betrag = context.LetzterBetrag.percent(digitPercent(code));
-                    clsDLSollPauschal::Zeile row = base;
-                    row.lfdNr = 99;
-                    row.Bauart = codes.SonderBauart();
-                    total += addPricedRow(store, row, codes.ID(), context.LetzteMenge, betrag, betrag);
-                    afterDigitLine(context, line, betrag, false);
-                }
-            } else {
-                const Cents preis = codePrice(context, line, units, false);
-                if (preis > Cents()) {
-                    const int menge = storeQuantity(line);
-                    context.LetzteMenge = menge;
-                    Cents betrag = preis.times(static_cast<qint64>(menge));
-                    const Cents zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
-                    const Cents rabatt = TariffContext::RabattBetrag(codes.Rabatt(), context.Pro, betrag);
-                    clsDLSollPauschal::Zeile row = base;
-                    row.Gruppe = codes.Gruppe();
-                    row.LNR = codes.LNR();
-                    row.lfdNr = 0;
-                    row.Bauart = codes.SonderBauart();
-                    total += addPricedRow(store, row, codes.ID(), menge, preis, betrag, zuschlag, rabatt);
-                }
-            }
-        }
+        if (code != context.KehrKennung)
+            total += storeCode(context, line, units, base);
         context.reportProgress(++done, lines.size());
     }
     closeStore(context, total);
     return TariffOutcome::Priced;
+}
+
+Cents TariffRuleSet::storeCode(TariffContext& context, const TariffLine& line, int units,
+                               const clsDLSollPauschal::Zeile& own) {
+    clsDLSollPauschal& store = context.store();
+    clsPL& codes = context.codePL();
+    const QString& code = line.Vorgabe;
+    if (const std::optional<int> percent = surchargePercent(code)) {
+        if (!codes.GotoKennung(QStringLiteral("0")))
+            return Cents();
+        const Cents betrag = context.LetzterBetrag.percent(*percent);
+        clsDLSollPauschal::Zeile row = own;
+        row.lfdNr = 99;
+        row.Bauart = codes.SonderBauart();
+        addPricedRow(store, row, codes.ID(), context.LetzteMenge, betrag, betrag, {}, {},
+                     codeInspectionFee(context, betrag));
+        afterDigitLine(context, line, betrag, false);
+        return betrag;
+    }
+    const Cents preis = codePrice(context, line, units, false);
+    if (preis <= Cents())
+        return Cents();
+    const int menge = storeQuantity(line);
+    context.LetzteMenge = menge;
+    Cents betrag = preis.times(static_cast<qint64>(menge));
+    const Cents zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
+    const Cents rabatt = TariffContext::RabattBetrag(codes.Rabatt(), context.Pro, betrag);
+    clsDLSollPauschal::Zeile row = own;
+    row.Gruppe = codes.Gruppe();
+    row.LNR = codes.LNR();
+    row.lfdNr = 0;
+    row.Bauart = codes.SonderBauart();
+    return addPricedRow(store, row, codes.ID(), menge, preis, betrag, zuschlag, rabatt,
+                        codeInspectionFee(context, betrag));
 }

@@ -2,6 +2,7 @@
 
 #include "core/util/Cents.h"
 #include "tariff/TariffOutcome.h"
+#include "tariff/clsDLSollPauschal.h"
 
 #include <QList>
 #include <QString>
@@ -30,7 +31,17 @@ public:
     // At the start of each line, before the price lists are set for it.
     virtual void beforeLine(TariffContext& /*context*/, const TariffLine& /*line*/, bool /*permanent*/) {}
     // The units of the line's number; the service entry is positioned.
-    virtual int unitsOf(TariffContext& context, const QString& lnr);
+    virtual int unitsOf(TariffContext& context, const TariffLine& line);
+    // The percentage of the last sweep amount a code charges on the entry
+    // of the code "0" (digits: ten times the digit, "0" meaning 100); none
+    // for a code with a price of its own.
+    virtual std::optional<int> surchargePercent(const QString& code) const;
+    // The main-inspection fee of a code line of that amount, by the flag of
+    // the positioned code entry.
+    virtual Cents codeInspectionFee(TariffContext& /*context*/, Cents /*betrag*/) { return Cents(); }
+    // The code whose entry decides whether a month code is priced as the
+    // service: the code "0" for digits, the code itself otherwise.
+    virtual QString sweepDecisionCode(const QString& code) const;
     // The unit amount of a service priced as its own: price and per-unit
     // surcharge of the entry for the units of the number (which a state may
     // raise for the line's later steps) and the line's quantity.
@@ -46,6 +57,16 @@ public:
     };
     virtual OwnAmount ownAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
                                 int& units, int menge);
+    // The main-inspection fee of a month priced as the line's own service,
+    // from its amount before and after surcharge and discount; none where
+    // the state charges no such fee.
+    virtual std::optional<Cents> ownInspectionFee(TariffContext& /*context*/, Cents /*before*/, Cents /*after*/,
+                                                  bool /*permanent*/) {
+        return std::nullopt;
+    }
+    // The divisor a performed month priced as its own service carries; none
+    // leaves the month's value.
+    virtual std::optional<qint64> ownDivisor() const { return std::nullopt; }
     // Whether a code besides the sweep letter prices the month as the
     // line's own service whatever its price-list entry says.
     virtual bool isOwnServiceCode(const QString& /*code*/) const { return false; }
@@ -74,6 +95,11 @@ protected:
     // sweep letter: the line of a digit's surcharge or of a letter's price.
     // The done mark the month takes from the code's entry; none when no
     // line was written.
-    std::optional<bool> permanentCode(TariffContext& context, const TariffLine& line, int units, qint64 geselle,
-                                      Cents zuschlag, Cents rabatt);
+    virtual std::optional<bool> permanentCode(TariffContext& context, const TariffLine& line, int units,
+                                              qint64 geselle, Cents zuschlag, Cents rabatt);
+    // The code step of a store run: the stored lines of the month's code,
+    // made from the line's own stored line; returns the amount they add.
+    virtual Cents storeCode(TariffContext& context, const TariffLine& line, int units, const clsDLSollPauschal::Zeile& own);
+    // Whether the month is priced as the line's own service.
+    bool pricedAsService(TariffContext& context, const QString& code);
 };
