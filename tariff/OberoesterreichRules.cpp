@@ -133,7 +133,7 @@ Cents OberoesterreichRules::codePrice(TariffContext& context, const TariffLine& 
         if (!line.Preis.isZero())
             return line.Preis;
         clsPL& service = context.servicePL();
-        const int menge = permanent ? (line.Z1 == 0 ? 1 : line.Z1) : (line.Z1 < 1 ? 1 : line.Z1);
+        const int menge = quantity(line, permanent);
         int ownUnits = units;
         return unitAmount(context, line, service.Preis(), service.Zuschlag(), ownUnits, menge);
     }

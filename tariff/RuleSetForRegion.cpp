@@ -6,6 +6,7 @@
 #include "tariff/OberoesterreichRules.h"
 #include "tariff/SalzburgRules.h"
 #include "tariff/SteiermarkRules.h"
+#include "tariff/TirolRules.h"
 #include "tariff/WienRules.h"
 
 namespace {
@@ -17,6 +18,7 @@ enum Bundesland : long {
     kNiederoesterreich = 3,
     kOberoesterreich = 4,
     kSalzburg = 5,
+    kTirol = 6,
     kBurgenland = 7,
     kSteiermark = 8,
     kKaernten = 9,
@@ -36,6 +38,8 @@ std::unique_ptr<TariffRuleSet> ruleSetForRegion(int land, long bundesland) {
         return std::make_unique<OberoesterreichRules>();
     case kSalzburg:
         return std::make_unique<SalzburgRules>();
+    case kTirol:
+        return std::make_unique<TirolRules>();
     case kBurgenland:
         return std::make_unique<BurgenlandRules>();
     case kSteiermark:

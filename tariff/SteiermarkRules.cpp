@@ -22,12 +22,6 @@ qint64 startedTens(int units) {
     return (units + 9) / 10;
 }
 
-int sweepQuantity(const TariffLine& line, bool permanent) {
-    if (permanent)
-        return line.Z1 == 0 ? 1 : line.Z1;
-    return line.Z1 < 1 ? 1 : line.Z1;
-}
-
 } // namespace
 
 Cents SteiermarkRules::EinzelpreisSteiermark(const QString& lnr, Cents p1, Cents s1, Cents p2, Cents s2, int units,
@@ -141,7 +135,7 @@ void SteiermarkRules::afterDigitLine(TariffContext& context, const TariffLine& l
     amounts_[month] += betrag;
     // A surcharge month that was not priced as the service still takes its slots.
     if (!context.codePL().SonderKehrung())
-        growSlots(month, line.LNR, sweepQuantity(line, permanent));
+        growSlots(month, line.LNR, quantity(line, permanent));
 }
 
 std::optional<Cents> SteiermarkRules::minimumOf(TariffContext& context, const Month& month) {

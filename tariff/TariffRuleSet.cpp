@@ -6,15 +6,6 @@
 
 namespace {
 
-// A performed month keeps a negative quantity (a reversal); a planned one
-// is priced at least once.
-int permanentQuantity(const TariffLine& line) {
-    return line.Z1 == 0 ? 1 : line.Z1;
-}
-
-int storeQuantity(const TariffLine& line) {
-    return line.Z1 < 1 ? 1 : line.Z1;
-}
 
 // A store row priced from an entry of the price list; returns its amount.
 Cents addPricedRow(clsDLSollPauschal& store, clsDLSollPauschal::Zeile row, qint64 plId, int menge, Cents preis,
@@ -31,6 +22,18 @@ Cents addPricedRow(clsDLSollPauschal& store, clsDLSollPauschal::Zeile row, qint6
 }
 
 } // namespace
+
+int TariffRuleSet::permanentQuantity(const TariffLine& line) {
+    return line.Z1 == 0 ? 1 : line.Z1;
+}
+
+int TariffRuleSet::storeQuantity(const TariffLine& line) {
+    return line.Z1 < 1 ? 1 : line.Z1;
+}
+
+int TariffRuleSet::quantity(const TariffLine& line, bool permanent) {
+    return permanent ? permanentQuantity(line) : storeQuantity(line);
+}
 
 int TariffRuleSet::unitsOf(TariffContext& context, const TariffLine& line) {
     return context.units(line.LNR);
@@ -110,7 +113,9 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
                                            .Betrag = betrag,
                                            .Zuschlag = zuschlag,
                                            .Rabatt = rabatt,
-                                           .Geselle = line.Geselle == 0 ? geselle : 0};
+                                           .Geselle = line.Geselle == 0 ? geselle : 0,
+                                           .HauptGebuehr = ownInspectionFee(context, own.betrag, betrag, true),
+                                           .Teiler = ownDivisor()};
             context.LetzterBetrag = betrag;
             context.LetzteMenge = menge;
         }
@@ -169,6 +174,12 @@ std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const T
     const Cents preis = codePrice(context, line, units, true);
     if (preis.isZero())
         return std::nullopt;
+    return writeCodeLine(context, line, preis, geselle, false);
+}
+
+bool TariffRuleSet::writeCodeLine(TariffContext& context, const TariffLine& line, Cents preis, qint64 geselle,
+                                  bool oneUnit) {
+    clsPL& codes = context.codePL();
     const int menge = permanentQuantity(line);
     context.LetzteMenge = menge;
     Cents betrag = preis.times(static_cast<qint64>(menge));
@@ -195,7 +206,8 @@ std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const T
                                  .Zuschlag = codeZuschlag,
                                  .Rabatt = codeRabatt,
                                  .Geselle = geselle,
-                                 .HauptGebuehr = fee});
+                                 .HauptGebuehr = fee,
+                                 .EineEinheit = oneUnit});
     return codes.SonderKehrung();
 }
 

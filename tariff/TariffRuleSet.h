@@ -90,6 +90,12 @@ public:
     // After the last line of a store run: total is every amount written.
     virtual void closeStore(TariffContext& /*context*/, Cents /*total*/) {}
 
+    // The quantity of a month: a performed month keeps a negative quantity
+    // (a reversal), a planned one is priced at least once.
+    static int permanentQuantity(const TariffLine& line);
+    static int storeQuantity(const TariffLine& line);
+    static int quantity(const TariffLine& line, bool permanent);
+
 protected:
     // The code step of a permanent run for a month whose code is not the
     // sweep letter: the line of a digit's surcharge or of a letter's price.
@@ -97,6 +103,10 @@ protected:
     // line was written.
     virtual std::optional<bool> permanentCode(TariffContext& context, const TariffLine& line, int units,
                                               qint64 geselle, Cents zuschlag, Cents rabatt);
+    // The line of a letter code's price under the positioned code entry
+    // and its month row (with oneUnit: quantity 1 at the whole amount);
+    // returns the done mark the month takes from the entry.
+    bool writeCodeLine(TariffContext& context, const TariffLine& line, Cents preis, qint64 geselle, bool oneUnit);
     // The code step of a store run: the stored lines of the month's code,
     // made from the line's own stored line; returns the amount they add.
     virtual Cents storeCode(TariffContext& context, const TariffLine& line, int units, const clsDLSollPauschal::Zeile& own);
