@@ -6,12 +6,15 @@
 #include "tariff/OberoesterreichRules.h"
 #include "tariff/SalzburgRules.h"
 #include "tariff/SteiermarkRules.h"
+#include "tariff/SuedtirolRules.h"
 #include "tariff/TirolRules.h"
 #include "tariff/WienRules.h"
 
 namespace {
 
 constexpr int kAustria = 0;
+constexpr int kItaly = 1;
+constexpr long kSuedtirol = 10;
 
 enum Bundesland : long {
     kWien = 1,
@@ -27,6 +30,8 @@ enum Bundesland : long {
 } // namespace
 
 std::unique_ptr<TariffRuleSet> ruleSetForRegion(int land, long bundesland) {
+    if (land == kItaly)
+        return bundesland == kSuedtirol ? std::make_unique<SuedtirolRules>() : nullptr;
     if (land != kAustria)
         return nullptr;
     switch (bundesland) {
