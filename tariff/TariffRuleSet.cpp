@@ -35,6 +35,10 @@ int TariffRuleSet::quantity(const TariffLine& line, bool permanent) {
     return permanent ? permanentQuantity(line) : storeQuantity(line);
 }
 
+int TariffRuleSet::pricingMonth(const TariffContext& /*context*/, const TariffLine& line) const {
+    return line.Monat;
+}
+
 int TariffRuleSet::unitsOf(TariffContext& context, const TariffLine& line) {
     return context.units(line.LNR);
 }
@@ -224,7 +228,7 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
     int done = 0;
     for (const TariffLine& line : lines) {
         beforeLine(context, line, false);
-        context.setPricingMonth(context.Jahr, line.Monat);
+        context.setPricingMonth(context.Jahr, pricingMonth(context, line));
         if (!context.PositionierePreisliste(line.PL_ID, line.LNR)) {
             context.reportProgress(++done, lines.size());
             continue;

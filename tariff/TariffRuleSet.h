@@ -26,10 +26,19 @@ public:
     virtual TariffOutcome permanent(TariffContext& context, const QList<TariffLine>& lines);
     virtual TariffOutcome store(TariffContext& context, const QList<TariffLine>& lines);
 
+    // A store run over the heads of the customer's plan, one row per head
+    // and month code (the sweep documents' prices); states without such
+    // runs price nothing.
+    virtual TariffOutcome headsOnly(TariffContext& /*context*/, const QList<TariffLine>& /*heads*/) {
+        return TariffOutcome::NothingToPrice;
+    }
+
     // Before the first line of a customer's run (there is at least one).
     virtual void beginRun(TariffContext& /*context*/, const QList<TariffLine>& /*lines*/, bool /*permanent*/) {}
     // At the start of each line, before the price lists are set for it.
     virtual void beforeLine(TariffContext& /*context*/, const TariffLine& /*line*/, bool /*permanent*/) {}
+    // The month a store run reads the price lists for.
+    virtual int pricingMonth(const TariffContext& /*context*/, const TariffLine& line) const;
     // The units of the line's number; the service entry is positioned.
     virtual int unitsOf(TariffContext& context, const TariffLine& line);
     // The percentage of the last sweep amount a code charges on the entry

@@ -45,6 +45,27 @@ Cents TirolRules::EinzelpreisTirol(const TariffContext& context, const QString& 
     return Cents();
 }
 
+TariffOutcome TirolRules::headsOnly(TariffContext& context, const QList<TariffLine>& heads) {
+    QList<TariffLine> rows = heads;
+    for (TariffLine& row : rows) {
+        row.Monat = row.Vorgabe.isEmpty() ? '0' : row.Vorgabe.at(0).unicode();
+        row.Jahr = context.Jahr;
+    }
+    headsOnly_ = true;
+    try {
+        const TariffOutcome outcome = store(context, rows);
+        headsOnly_ = false;
+        return outcome;
+    } catch (...) {
+        headsOnly_ = false;
+        throw;
+    }
+}
+
+int TirolRules::pricingMonth(const TariffContext& context, const TariffLine& line) const {
+    return headsOnly_ ? context.MonatVon : line.Monat;
+}
+
 void TirolRules::beginRun(TariffContext& context, const QList<TariffLine>& lines, bool permanent) {
     TirolCodeRules::beginRun(context, lines, permanent);
     permanent_ = permanent;
@@ -56,7 +77,9 @@ void TirolRules::beginRun(TariffContext& context, const QList<TariffLine>& lines
 // A sweep line sets its column by its count; every other line prices in the
 // customer's own.
 void TirolRules::beforeLine(TariffContext& context, const TariffLine& /*line*/, bool /*permanent*/) {
-    context.setLocationClass();
+    // The heads keep the column of the last sweep head.
+    if (!headsOnly_)
+        context.setLocationClass();
     divisor_ = 0;
     teiler_ = 0;
 }
@@ -90,7 +113,8 @@ int TirolRules::unitsOf(TariffContext& context, const TariffLine& line) {
 Cents TirolRules::unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
                              int& units, int /*menge*/) {
     bool inBand = false;
-    const Cents amount = EinzelpreisTirol(context, line.LNR, preis, zuschlagProEinheit, units, divisor_, inBand);
+    const int divisor = headsOnly_ ? 1 : divisor_;
+    const Cents amount = EinzelpreisTirol(context, line.LNR, preis, zuschlagProEinheit, units, divisor, inBand);
     context.logZeroInBand(amount, inBand, line);
     return amount;
 }

@@ -16,6 +16,11 @@
 // itself.
 class TirolRules : public TirolCodeRules {
 public:
+    // Each head priced for its whole year in the column its planned count
+    // chooses, stored under the character code of its month code as month;
+    // the month code decides as in the other runs.
+    TariffOutcome headsOnly(TariffContext& context, const QList<TariffLine>& heads) override;
+    int pricingMonth(const TariffContext& context, const TariffLine& line) const override;
     void beginRun(TariffContext& context, const QList<TariffLine>& lines, bool permanent) override;
     void beforeLine(TariffContext& context, const TariffLine& line, bool permanent) override;
     int unitsOf(TariffContext& context, const TariffLine& line) override;
@@ -43,6 +48,7 @@ private:
 
     std::unique_ptr<clsTarifTirol> counter_{};
     bool permanent_ = true;
+    bool headsOnly_ = false;
     int divisor_ = 0;
     qint64 teiler_ = 0;
 };

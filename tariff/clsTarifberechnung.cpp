@@ -272,6 +272,18 @@ QList<TariffLine> clsTarifberechnung::readStoreLines() {
             "DLIstDetail.IstVorgabe DESC, DLIstDetail.Monat;")));
 }
 
+// Every planned head once per month code it carries (once without a code
+// when it has no months), whatever its months and years.
+QList<TariffLine> clsTarifberechnung::readHeadLines() {
+    return readLines(db_->GetConnection().OpenForwardOnly(
+        QStringLiteral("SELECT DISTINCT DLSoll.ID, DLSoll.PL_ID, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Gruppe, "
+                       "DLSoll.Bauart, DLSoll.Z1, DLSoll.Preis, DLSoll.Zuschlag AS ZuschlagProzent, "
+                       "DLSollDetail.SollVorgabe AS Vorgabe FROM DLSoll LEFT JOIN DLSollDetail ON DLSoll.ID = "
+                       "DLSollDetail.ID_DLSOLL WHERE DLSoll.KundenNr = ") +
+        SqlValue::Whole(context().KundeID) +
+        QStringLiteral(" ORDER BY DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSollDetail.SollVorgabe DESC;")));
+}
+
 // --- Runs --------------------------------------------------------------------
 
 TariffOutcome clsTarifberechnung::priceOne() {
@@ -279,6 +291,8 @@ TariffOutcome clsTarifberechnung::priceOne() {
     if (!rules)
         return TariffOutcome::NothingToPrice;
     TariffContext& c = context();
+    if (nurKopf_)
+        return rules->headsOnly(c, readHeadLines());
     if (!permanent_) {
         c.Kleinbuchstaben = verwendeSoll_ && kleinbuchstaben_;
         return rules->store(c, readStoreLines());
@@ -336,8 +350,8 @@ TariffOutcome clsTarifberechnung::priceCustomer(bool withDependants) {
 
 bool clsTarifberechnung::BerechneTarifFuerKunden(int nurKopf, int kleinbuchstaben) {
     kleinbuchstaben_ = kleinbuchstaben != 0;
-    lastOutcome_ =
-        nurKopf == -1 && !permanent_ && verwendeSoll_ ? TariffOutcome::NothingToPrice : priceCustomer(true);
+    nurKopf_ = nurKopf == -1 && !permanent_ && verwendeSoll_;
+    lastOutcome_ = priceCustomer(true);
     if (lastOutcome_ == TariffOutcome::Failed)
         return false;
     emit TarifBerechnungAbgeschlossen();
@@ -346,8 +360,8 @@ bool clsTarifberechnung::BerechneTarifFuerKunden(int nurKopf, int kleinbuchstabe
 
 int clsTarifberechnung::BerechneTarifFuerEinenKunden(int nurKopf, int kleinbuchstaben) {
     kleinbuchstaben_ = kleinbuchstaben != 0;
-    lastOutcome_ =
-        nurKopf == -1 && !permanent_ && verwendeSoll_ ? TariffOutcome::NothingToPrice : priceCustomer(false);
+    nurKopf_ = nurKopf == -1 && !permanent_ && verwendeSoll_;
+    lastOutcome_ = priceCustomer(false);
     return lastOutcome_ == TariffOutcome::Priced ? -1 : 0;
 }
 

@@ -102,6 +102,7 @@ private:
     TariffRuleSet* ruleSet();
     QList<TariffLine> readPermanentLines();
     QList<TariffLine> readStoreLines();
+    QList<TariffLine> readHeadLines();
     TariffOutcome priceOne();
     TariffOutcome priceCustomer(bool withDependants);
     void fail(const AppError& error);
@@ -123,5 +124,6 @@ private:
     bool nurDiesesJahr_ = false;
     bool barzahler_ = false;
     bool kleinbuchstaben_ = false; // the call's lowercase flag
+    bool nurKopf_ = false;         // the call prices the plan's heads only
     TariffOutcome lastOutcome_ = TariffOutcome::NothingToPrice;
 };

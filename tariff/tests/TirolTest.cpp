@@ -1,3 +1,4 @@
+#include "tariff/clsTarifberechnung.h"
 #include "tariff/tests/support/TariffFixture.h"
 
 namespace {
@@ -174,6 +175,32 @@ TEST_F(Tirol, TheMainInspectionFeeIsTakenBeforeTheSurchargeInPermanentRunsAndAft
                          .arg(planned))
                   .toString(),
               "110.0/11.0");
+}
+
+TEST_F(Tirol, HeadsOnlyStoreRunsPriceEachHeadOncePerMonthCode) {
+    addEntry("0510", {{"Preis1", 100}});
+    addEntry("0520", {{"Preis1", 1}});
+    addEntry("1200", {{"BerechnungAb", 1}, {"Preis2", 90}, {"Zuschlag2", 6}});
+    addEntry("9961", {{"Code", "0"}, {"SonderKehrung", false}});
+    addEntry("9962", {{"Code", "B"}, {"Preis1", 8}, {"SonderKehrung", false}});
+    const qint64 customer = addCustomer("600");
+    addPlan(customer, "0510", {{4, "K"}, {8, "3"}}, 1, 2020, {{"Preis", 0}});
+    addPlan(customer, "0520", {{5, "B"}}, 1, 2020, {{"Preis", 0}});
+    addPlan(customer, "1203", {{3, "K"}, {6, "K"}, {9, "H"}, {11, "K"}}, 1, 2020, {{"Preis", 0}, {"lfdNr", 1}});
+    exec(QStringLiteral("UPDATE DLSollDetail SET SollVorgabe = 'k' WHERE Monat = 11;")); // counts for nothing
+    clsTarifberechnung engine;
+    engine.Jahr(2026);
+    engine.MonatVon(1);
+    engine.Permanent(false);
+    engine.VerwendeSoll(true);
+    engine.KundeID(customer);
+    EXPECT_TRUE(engine.BerechneTarifFuerKunden(-1, 0));
+    // The month is the character code of the month code; the sweep head is
+    // its whole year in column 2 (swept twice), 90.00 + 6.00 × 2, charged
+    // once, and its "H" gets 11 % of that.
+    EXPECT_EQ(stored(customer),
+              "0510/0/75 1x100.00=100.00 | 0510/99/51 1x30.00=30.00 | 1203/1/75 1x102.00=102.00 | "
+              "1203/99/72 1x11.22=11.22 | 9962/0/66 1x8.00=8.00");
 }
 
 } // namespace
