@@ -50,12 +50,5 @@ Cents BurgenlandRules::codePrice(TariffContext& context, const TariffLine& line,
         int ownUnits = units;
         return unitAmount(context, line, service.Preis(), service.Zuschlag(), ownUnits, 1).percent(20);
     }
-    if (!permanent)
-        return codes.Preis();
-    if (code == QLatin1String("A"))
-        return codes.Preis() + codes.Zuschlag() +
-               context.servicePL().Zuschlag().times(static_cast<qint64>(units));
-    if (code == QLatin1String("H"))
-        return context.userCode(15) ? codes.Preis() + codes.Zuschlag() : Cents();
-    return codes.Preis();
+    return permanent ? letterCodeWithSurcharges(context, line, units) : codes.Preis();
 }

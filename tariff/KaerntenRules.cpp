@@ -23,13 +23,5 @@ Cents KaerntenRules::unitAmount(TariffContext& context, const TariffLine& line, 
 }
 
 Cents KaerntenRules::codePrice(TariffContext& context, const TariffLine& line, int units, bool /*permanent*/) {
-    clsPL& codes = context.codePL();
-    if (!codes.GotoKennung(line.Vorgabe))
-        return Cents();
-    if (line.Vorgabe == QLatin1String("A"))
-        return codes.Preis() + codes.Zuschlag() +
-               context.servicePL().Zuschlag().times(static_cast<qint64>(units));
-    if (line.Vorgabe == QLatin1String("H"))
-        return context.userCode(15) ? codes.Preis() + codes.Zuschlag() : Cents();
-    return codes.Preis();
+    return letterCodeWithSurcharges(context, line, units);
 }

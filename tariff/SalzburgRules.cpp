@@ -57,15 +57,7 @@ Cents SalzburgRules::unitAmount(TariffContext& context, const TariffLine& line, 
 }
 
 Cents SalzburgRules::codePrice(TariffContext& context, const TariffLine& line, int units, bool /*permanent*/) {
-    clsPL& codes = context.codePL();
-    if (!codes.GotoKennung(line.Vorgabe))
-        return Cents();
-    if (line.Vorgabe == QLatin1String("A"))
-        return codes.Preis() + codes.Zuschlag() +
-               context.servicePL().Zuschlag().times(static_cast<qint64>(units));
-    if (line.Vorgabe == QLatin1String("H"))
-        return context.userCode(15) ? codes.Preis() + codes.Zuschlag() : Cents();
-    return codes.Preis();
+    return letterCodeWithSurcharges(context, line, units);
 }
 
 // The customer's discount does not reduce the object fee.

@@ -202,36 +202,46 @@ qint64 TariffContext::SchreibeDLIstKopf(const Kopf& kopf) {
     return id;
 }
 
-void TariffContext::SchreibeDLIstDetail(const Monat& monat) {
-    RecordsetPtr found = db_.GetConnection().Execute(
+TariffContext::MetRow TariffContext::meetMonthRow(const Monat& monat) {
+    MetRow met;
+    met.row = db_.GetConnection().Execute(
         QStringLiteral("SELECT ID_DLDetail, Fakturiert, Z1, Rabatt, Zuschlag, HauptGebuehr, Betrag "
                        "FROM DLIstDetail WHERE ID_DLIst = ") +
         SqlValue::Whole(monat.HeaderID) + QStringLiteral(" AND Jahr = ") + SqlValue::Whole(monat.Jahr) +
-        QStringLiteral(" AND Monat = ") + SqlValue::Whole(monat.Monat) +
-        QStringLiteral(" ORDER BY ID_DLDetail;"));
+        QStringLiteral(" AND Monat = ") + SqlValue::Whole(monat.Monat) + QStringLiteral(" ORDER BY ID_DLDetail;"));
+    met.exists = !met.row->Eof();
+    if (!met.exists)
+        return met;
+    const QVariant invoiced = met.row->Value(1);
+    met.invoiced = invoiced.isNull() || invoiced.toBool();
+    if (met.invoiced)
+        return met;
+    const qint64 id = met.row->Value(0).toLongLong();
+    met.fresh = rebuilt_.contains(id) && !rewritten_.contains(id);
+    rewritten_.insert(id);
+    return met;
+}
+
+void TariffContext::SchreibeDLIstDetail(const Monat& monat) {
+    const MetRow met = meetMonthRow(monat);
+    if (met.invoiced)
+        return;
     int menge = monat.Menge;
     Cents preis = monat.Preis;
     Cents betrag = monat.Betrag;
     Cents zuschlag = monat.Zuschlag;
     Cents rabatt = monat.Rabatt;
     Cents gebuehr = monat.HauptGebuehr;
-    if (!found->Eof()) {
-        const QVariant invoiced = found->Value(1);
-        if (invoiced.isNull() || invoiced.toBool())
-            return;
-        const qint64 id = found->Value(0).toLongLong();
-        // A row of an earlier run that this run rebuilds starts afresh; any
-        // other row, and this run's own, takes the new values added.
-        const bool fresh = rebuilt_.contains(id) && !rewritten_.contains(id);
-        rewritten_.insert(id);
-        if (!fresh) {
-            betrag += Cents::fromValueOrZero(found->Value(6));
-            menge += found->Value(2).toInt();
-            rabatt += Cents::fromValueOrZero(found->Value(3));
-            zuschlag += Cents::fromValueOrZero(found->Value(4));
-            gebuehr += Cents::fromValueOrZero(found->Value(5));
-            preis = menge == 0 ? betrag : betrag.dividedBy(menge);
-        }
+    // A row of an earlier run that this run rebuilds starts afresh; any
+    // other row, and this run's own, takes the new values added.
+    if (met.exists && !met.fresh) {
+        const RecordsetPtr& found = met.row;
+        betrag += Cents::fromValueOrZero(found->Value(6));
+        menge += found->Value(2).toInt();
+        rabatt += Cents::fromValueOrZero(found->Value(3));
+        zuschlag += Cents::fromValueOrZero(found->Value(4));
+        gebuehr += Cents::fromValueOrZero(found->Value(5));
+        preis = menge == 0 ? betrag : betrag.dividedBy(menge);
     }
     if (monat.EineEinheit) {
         menge = 1;
@@ -256,20 +266,9 @@ void TariffContext::SchreibeDLIstDetail(const Monat& monat) {
 }
 
 void TariffContext::writeFeeMonth(const Monat& monat, const QString& code, ExistingFee existing) {
-    RecordsetPtr found = db_.GetConnection().Execute(
-        QStringLiteral("SELECT ID_DLDetail, Fakturiert FROM DLIstDetail WHERE ID_DLIst = ") +
-        SqlValue::Whole(monat.HeaderID) + QStringLiteral(" AND Jahr = ") + SqlValue::Whole(monat.Jahr) +
-        QStringLiteral(" AND Monat = ") + SqlValue::Whole(monat.Monat) + QStringLiteral(" ORDER BY ID_DLDetail;"));
-    if (!found->Eof()) {
-        const QVariant invoiced = found->Value(1);
-        if (invoiced.isNull() || invoiced.toBool())
-            return;
-        const qint64 id = found->Value(0).toLongLong();
-        const bool fresh = rebuilt_.contains(id) && !rewritten_.contains(id);
-        rewritten_.insert(id);
-        if (!fresh && existing == ExistingFee::Keep)
-            return;
-    }
+    const MetRow met = meetMonthRow(monat);
+    if (met.invoiced || (met.exists && !met.fresh && existing == ExistingFee::Keep))
+        return;
     writer_.SchreibeMonat({.LineID = monat.HeaderID,
                            .Jahr = monat.Jahr,
                            .Monat = monat.Monat,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/Recordset.h"
 #include "core/util/Cents.h"
 #include "pricelist/clsPL.h"
 #include "services/clsDL_Ist.h"
@@ -152,6 +153,17 @@ public:
     QString& log() { return log_; }
 
 private:
+    // The month row of a header, year and month a writer meets; an
+    // invoiced one is left alone. fresh: a row of an earlier run that this
+    // run rebuilds (from now on it counts as written by this run).
+    struct MetRow {
+        RecordsetPtr row{};
+        bool exists = false;
+        bool invoiced = false;
+        bool fresh = false;
+    };
+    MetRow meetMonthRow(const Monat& monat);
+
     clsDatabase& db_;
     clsDLSollPauschal& store_;
     clsPL servicePL_;

@@ -65,9 +65,30 @@ TariffRuleSet::OwnAmount TariffRuleSet::ownAmount(TariffContext& context, const 
     return {.preis = unit, .betrag = unit.times(static_cast<qint64>(menge))};
 }
 
+// A unit price set by hand on the line wins.
+TariffRuleSet::OwnAmount TariffRuleSet::ownAmountOrHandPrice(TariffContext& context, const TariffLine& line,
+                                                            int& units, int menge) {
+    if (!line.Preis.isZero())
+        return {.preis = line.Preis, .betrag = line.Preis.times(static_cast<qint64>(menge))};
+    const clsPL& service = context.servicePL();
+    return ownAmount(context, line, service.Preis(), surchargePerUnit(line.Vorgabe, service.Zuschlag()), units,
+                     menge);
+}
+
 Cents TariffRuleSet::codePrice(TariffContext& context, const TariffLine& line, int /*units*/, bool /*permanent*/) {
     clsPL& codes = context.codePL();
     return codes.GotoKennung(line.Vorgabe) ? codes.Preis() : Cents();
+}
+
+Cents TariffRuleSet::letterCodeWithSurcharges(TariffContext& context, const TariffLine& line, int units) {
+    clsPL& codes = context.codePL();
+    if (!codes.GotoKennung(line.Vorgabe))
+        return Cents();
+    if (line.Vorgabe == QLatin1String("A"))
+        return codes.Preis() + codes.Zuschlag() + context.servicePL().Zuschlag().times(static_cast<qint64>(units));
+    if (line.Vorgabe == QLatin1String("H"))
+        return context.userCode(15) ? codes.Preis() + codes.Zuschlag() : Cents();
+    return codes.Preis();
 }
 
 TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<TariffLine>& lines) {
@@ -93,11 +114,7 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
         std::optional<clsDL_Ist::Tarifwerte> priced;
         if (pricedAsService(context, code)) {
             const int menge = permanentQuantity(line);
-            const OwnAmount own =
-                !line.Preis.isZero()
-                    ? OwnAmount{.preis = line.Preis, .betrag = line.Preis.times(static_cast<qint64>(menge))}
-                    : ownAmount(context, line, service.Preis(), surchargePerUnit(code, service.Zuschlag()), units,
-                                menge);
+            const OwnAmount own = ownAmountOrHandPrice(context, line, units, menge);
             const Cents preis = own.preis;
             Cents betrag = own.betrag;
             if (!line.Zuschlag.isZero()) {
@@ -181,15 +198,29 @@ std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const T
     return writeCodeLine(context, line, preis, geselle, false);
 }
 
+// The fee is of the amount before surcharge and discount.
+TariffRuleSet::CodeAmounts TariffRuleSet::permanentCodeAmounts(TariffContext& context, const TariffLine& line,
+                                                              Cents preis) {
+    const clsPL& codes = context.codePL();
+    CodeAmounts amounts;
+    amounts.menge = permanentQuantity(line);
+    context.LetzteMenge = amounts.menge;
+    amounts.betrag = preis.times(static_cast<qint64>(amounts.menge));
+    amounts.fee = codeInspectionFee(context, amounts.betrag);
+    amounts.zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, amounts.betrag);
+    amounts.rabatt = TariffContext::RabattBetrag(codes.Rabatt(), context.Pro, amounts.betrag);
+    return amounts;
+}
+
 bool TariffRuleSet::writeCodeLine(TariffContext& context, const TariffLine& line, Cents preis, qint64 geselle,
                                   bool oneUnit) {
     clsPL& codes = context.codePL();
-    const int menge = permanentQuantity(line);
-    context.LetzteMenge = menge;
-    Cents betrag = preis.times(static_cast<qint64>(menge));
-    const Cents fee = codeInspectionFee(context, betrag);
-    const Cents codeZuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
-    const Cents codeRabatt = TariffContext::RabattBetrag(codes.Rabatt(), context.Pro, betrag);
+    const CodeAmounts amounts = permanentCodeAmounts(context, line, preis);
+    const int menge = amounts.menge;
+    const Cents betrag = amounts.betrag;
+    const Cents fee = amounts.fee;
+    const Cents codeZuschlag = amounts.zuschlag;
+    const Cents codeRabatt = amounts.rabatt;
     const qint64 header = context.SchreibeDLIstKopf({.PL_ID = codes.ID(),
                                                      .LNR = codes.LNR(),
                                                      .lfdNr = 0,
@@ -247,11 +278,7 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
                                             .Jahr = line.Jahr};
         if (pricedAsService(context, code)) {
             const int menge = storeQuantity(line);
-            const OwnAmount own =
-                !line.Preis.isZero()
-                    ? OwnAmount{.preis = line.Preis, .betrag = line.Preis.times(static_cast<qint64>(menge))}
-                    : ownAmount(context, line, service.Preis(), surchargePerUnit(code, service.Zuschlag()), units,
-                                menge);
+            const OwnAmount own = ownAmountOrHandPrice(context, line, units, menge);
             const Cents preis = own.preis;
             Cents betrag = own.betrag;
             // A surcharge kept on a performed month is an amount, as in the

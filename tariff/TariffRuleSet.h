@@ -106,6 +106,23 @@ public:
     static int quantity(const TariffLine& line, bool permanent);
 
 protected:
+    OwnAmount ownAmountOrHandPrice(TariffContext& context, const TariffLine& line, int& units, int menge);
+    // The price of a letter code where "A" adds its entry's surcharge and
+    // the service's per-unit surcharge for the line's units, and "H" (with
+    // its entry's surcharge) is charged only under user code 15; other
+    // codes cost their entry's price. The code entry is left positioned.
+    static Cents letterCodeWithSurcharges(TariffContext& context, const TariffLine& line, int units);
+    // Quantity, amount, main-inspection fee, surcharge and discount of a
+    // code line of a permanent run at that price; the quantity becomes the
+    // run's last one.
+    struct CodeAmounts {
+        int menge = 0;
+        Cents betrag{};
+        Cents fee{};
+        Cents zuschlag{};
+        Cents rabatt{};
+    };
+    CodeAmounts permanentCodeAmounts(TariffContext& context, const TariffLine& line, Cents preis);
     // The code step of a permanent run for a month whose code is not the
     // sweep letter: the line of a digit's surcharge or of a letter's price.
     // The done mark the month takes from the code's entry; none when no

@@ -151,18 +151,13 @@ std::optional<bool> TirolRules::chargeBOrC(TariffContext& context, const TariffL
         return writeCodeLine(context, line, preis, geselle, true);
     }
     codes.GotoKennung(line.Vorgabe);
-    const int menge = permanentQuantity(line);
-    context.LetzteMenge = menge;
-    Cents betrag = preis.times(static_cast<qint64>(menge));
-    const Cents fee = codeInspectionFee(context, betrag);
-    const Cents codeZuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
-    const Cents codeRabatt = TariffContext::RabattBetrag(codes.Rabatt(), context.Pro, betrag);
+    const CodeAmounts amounts = permanentCodeAmounts(context, line, preis);
     context.writeBack({.DetailID = line.ID,
                        .Preis = preis,
-                       .Betrag = betrag,
-                       .Zuschlag = codeZuschlag,
-                       .Rabatt = codeRabatt,
+                       .Betrag = amounts.betrag,
+                       .Zuschlag = amounts.zuschlag,
+                       .Rabatt = amounts.rabatt,
                        .Geselle = line.Geselle == 0 ? geselle : 0,
-                       .HauptGebuehr = fee});
+                       .HauptGebuehr = amounts.fee});
     return std::nullopt;
 }
