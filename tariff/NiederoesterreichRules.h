@@ -20,6 +20,11 @@ public:
                      int& units, int menge) override;
     Cents codePrice(TariffContext& context, const TariffLine& line, int units, bool permanent) override;
     void afterOwnPricing(TariffContext& context, const TariffLine& line, qint64 geselle, bool permanent) override;
+    // A month priced here carries no main-inspection fee.
+    std::optional<Cents> ownInspectionFee(TariffContext& /*context*/, Cents /*before*/, Cents /*after*/,
+                                          bool /*permanent*/) override {
+        return Cents();
+    }
 
     // EinzelpreisNOE: inBand tells whether the number lies in a priced block.
     static Cents EinzelpreisNOE(const QString& lnr, Cents preis, Cents zuschlagProEinheit, int units, bool& inBand);
