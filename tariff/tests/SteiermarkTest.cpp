@@ -101,4 +101,19 @@ TEST_F(Steiermark, AMonthBelowThe9995PriceGetsTheDifferenceAtThePriceOfThatMonth
     }
 }
 
+TEST_F(Steiermark, AnUnpricedMonthOfLastYearGetsItsMinimumInItsOwnYear) {
+    addEntry("4000", {{"Preis1", 20}, {"Preis2", 12}});
+    addEntry("9995", {{"Preis1", 35}});
+    const qint64 customer = addCustomer("400");
+    const qint64 line = addLine(customer, "4100", {{3, "K"}});
+    addPerformedMonth(line, 2025, 3, "K", {{"Durchgefuehrt", true}});
+    EXPECT_TRUE(price(customer));
+    // Each March alone: 20.00, so 15.00 each, not one row of both months.
+    EXPECT_EQ(scalar("SELECT Group_Concat(Jahr || '/' || Monat || '=' || Betrag, ' ') FROM (SELECT "
+                     "DLIstDetail.Jahr, DLIstDetail.Monat, DLIstDetail.Betrag FROM DLIst INNER JOIN DLIstDetail "
+                     "ON DLIst.ID = DLIstDetail.ID_DLIst WHERE DLIst.LNRNr = '9995' ORDER BY DLIstDetail.Jahr)")
+                  .toString(),
+              "2025/3=15.0 2026/3=15.0");
+}
+
 } // namespace
