@@ -34,8 +34,6 @@ public:
     static Cents BerechneObjGebuehrNOESpeicher(TariffContext& context, int jahr, qint64 kundeId);
 
 private:
-    Cents feeOfYear(TariffContext& context, int jahr);
-
     // The price-list entry the object fee is written under.
     struct FeeEntry {
         qint64 id = 0;

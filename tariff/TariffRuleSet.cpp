@@ -6,7 +6,6 @@
 
 namespace {
 
-
 // A store row priced from an entry of the price list; returns its amount.
 Cents addPricedRow(clsDLSollPauschal& store, clsDLSollPauschal::Zeile row, qint64 plId, int menge, Cents preis,
                    Cents betrag, Cents zuschlag = {}, Cents rabatt = {}, Cents hauptgebuehr = {}) {
