@@ -1,7 +1,9 @@
 // The tariff on the benchmark firm (a Wien firm of 20,000 customers with a
 // year of performed services, 800,000 done months not yet priced): the
-// permanent run of the year over all customers through TariffRun and through
-// its window, beside an anchor that makes the selection and the row updates
+// permanent run of the year over all customers through TariffRun (also for
+// a Tirol and an Oberösterreich firm of the same size, whose rules ask the
+// database per customer: Tirol counts each sweep line's months, Oberösterreich
+// the customer's sweep months) and through its window, beside an anchor that makes the selection and the row updates
 // of the same months through prepared statements of SQLite's C API with a
 // commit per customer, and the selection alone; then a store-mode pricing of
 // one customer's plan.
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QMap>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -39,9 +42,19 @@ Fixture& fixture() {
     return f;
 }
 
-QString freshFirm() {
-    BenchServices::InstallAsCompany(fixture().firm);
+QString freshFirm(const QString& firm = fixture().firm) {
+    BenchServices::InstallAsCompany(firm);
     return clsDatabase::CurrentCompanyDatabasePath();
+}
+
+// The same firm in another federal state, built once.
+QString firmInState(int bundesland) {
+    fixture();
+    static QMap<int, QString> firms;
+    auto it = firms.find(bundesland);
+    if (it == firms.end())
+        it = firms.insert(bundesland, BenchServices::Ensure({.bundesland = bundesland}));
+    return *it;
 }
 
 qint64 pricedMonths(clsDatabase& db) {
@@ -51,14 +64,13 @@ qint64 pricedMonths(clsDatabase& db) {
         .toLongLong();
 }
 
-void PermanentRunAllCustomers(benchmark::State& state) {
-    fixture();
+void permanentRunAllCustomers(benchmark::State& state, const QString& firm) {
     double medianMs = 0;
     double customers = 0;
     double priced = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = freshFirm();
+        const QString path = freshFirm(firm);
         clsDatabase db(path);
         TariffRun run(db);
         QList<qint64> starts;
@@ -85,7 +97,20 @@ void PermanentRunAllCustomers(benchmark::State& state) {
     state.counters["months"] = priced;
     state.counters["median_ms"] = medianMs;
 }
+void PermanentRunAllCustomers(benchmark::State& state) {
+    permanentRunAllCustomers(state, fixture().firm);
+}
 BENCHMARK(PermanentRunAllCustomers)->Unit(benchmark::kSecond)->Iterations(1);
+
+void PermanentRunAllCustomersTirol(benchmark::State& state) {
+    permanentRunAllCustomers(state, firmInState(6));
+}
+BENCHMARK(PermanentRunAllCustomersTirol)->Unit(benchmark::kSecond)->Iterations(1);
+
+void PermanentRunAllCustomersOberoesterreich(benchmark::State& state) {
+    permanentRunAllCustomers(state, firmInState(4));
+}
+BENCHMARK(PermanentRunAllCustomersOberoesterreich)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The same run started from its window (headless; the backup question is
 // answered "Nein").

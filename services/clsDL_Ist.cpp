@@ -177,6 +177,10 @@ bool clsDL_Ist::SchreibeTarifwerte(const Tarifwerte& werte) {
                SqlValue::Amount(werte.Rabatt);
     if (werte.Geselle != 0)
         sql += QStringLiteral(", Geselle = ") + SqlValue::Whole(werte.Geselle);
+    if (werte.HauptGebuehr)
+        sql += QStringLiteral(", HauptGebuehr = ") + SqlValue::Amount(*werte.HauptGebuehr);
+    if (werte.Teiler)
+        sql += QStringLiteral(", Teiler = ") + SqlValue::Whole(*werte.Teiler);
     if (werte.Durchgefuehrt)
         sql += *werte.Durchgefuehrt ? QStringLiteral(", Durchgefuehrt = True")
                                     : QStringLiteral(", Durchgefuehrt = False");

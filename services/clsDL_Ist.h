@@ -122,6 +122,10 @@ public:
         qint64 Geselle = 0;
         std::optional<bool> Durchgefuehrt{};
         bool MitBetraegen = true;
+        // When given: the main-inspection fee and the divisor of a yearly
+        // amount that the month carries.
+        std::optional<Cents> HauptGebuehr{};
+        std::optional<qint64> Teiler{};
     };
     bool SchreibeTarifwerte(const Tarifwerte& werte);
 

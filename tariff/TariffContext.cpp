@@ -15,7 +15,8 @@ TariffContext::TariffContext(clsDatabase& database, clsDLSollPauschal& store)
 bool TariffContext::readCustomer(qint64 id) {
     KundeID = id;
     RecordsetPtr row = db_.GetConnection().Execute(
-        QStringLiteral("SELECT Ortsklasse, Stammgeselle, Pro, AnzAkonto, TE FROM DS WHERE ID = ") +
+        QStringLiteral("SELECT Ortsklasse, Stammgeselle, Pro, AnzAkonto, TE, GewerbePrivat, Feuerbeschau "
+                       "FROM DS WHERE ID = ") +
         SqlValue::Whole(id) + QLatin1Char(';'));
     hasCustomer_ = !row->Eof();
     if (!hasCustomer_) {
@@ -24,6 +25,8 @@ bool TariffContext::readCustomer(qint64 id) {
         Pro = 0;
         AnzAkonto = 0;
         TE = QVariant();
+        GewerbePrivat = 0;
+        Feuerbeschau = 0;
         return false;
     }
     Ortsklasse = row->Value(0).isNull() ? 1 : row->Value(0).toInt();
@@ -31,6 +34,8 @@ bool TariffContext::readCustomer(qint64 id) {
     Pro = row->Value(2).toDouble();
     AnzAkonto = row->Value(3).toInt();
     TE = row->Value(4);
+    GewerbePrivat = row->Value(5).toInt();
+    Feuerbeschau = row->Value(6).toInt();
     return true;
 }
 
@@ -100,11 +105,10 @@ bool TariffContext::isDigitCode(const QString& code) {
     return code.size() == 1 && code.at(0) >= QLatin1Char('0') && code.at(0) <= QLatin1Char('9');
 }
 
-bool TariffContext::isSpecialSweep(const QString& code, bool ownServiceCode) {
+bool TariffContext::isSpecialSweep(const QString& code, const QString& entryCode, bool ownServiceCode) {
     if (code == KehrKennung || ownServiceCode)
         return true;
-    const bool found = codePL_.GotoKennung(isDigitCode(code) ? QStringLiteral("0") : code);
-    return found && codePL_.SonderKehrung();
+    return codePL_.GotoKennung(entryCode) && codePL_.SonderKehrung();
 }
 
 // The rounding of the whole new amount, not of the difference: both rules
@@ -128,6 +132,28 @@ Cents TariffContext::RabattBetrag(bool rabatt, double prozent, Cents& betrag) {
 void TariffContext::ProtokolliereNullwert(const QString& lnr, int monat) {
     log_ += QStringLiteral("Leistung ") + lnr + QStringLiteral(" in Monat ") + QString::number(monat) +
             QStringLiteral(" hat Wert 0,00!\r\n");
+}
+
+void TariffContext::logZeroInBand(Cents amount, bool inBand, const TariffLine& line) {
+    if (amount.isZero() && inBand)
+        ProtokolliereNullwert(line.LNR, line.Monat);
+}
+
+Cents TariffContext::halfOfWholeEuros(Cents amount) {
+    const qint64 cents = amount.cents();
+    qint64 euros = cents / 100;
+    const qint64 rest = cents % 100;
+    if (rest > 50 || (rest == 50 && euros % 2 != 0))
+        ++euros;
+    else if (rest < -50 || (rest == -50 && euros % 2 != 0))
+        --euros;
+    return Cents::fromEuros(euros / 2);
+}
+
+qint64 TariffContext::customerJourneyman() const {
+    if (UseGeselleAlways || Stammgeselle == 0)
+        return Geselle;
+    return Stammgeselle;
 }
 
 double TariffContext::TeilerDerZeile() const {
@@ -176,36 +202,46 @@ qint64 TariffContext::SchreibeDLIstKopf(const Kopf& kopf) {
     return id;
 }
 
-void TariffContext::SchreibeDLIstDetail(const Monat& monat) {
-    RecordsetPtr found = db_.GetConnection().Execute(
+TariffContext::MetRow TariffContext::meetMonthRow(const Monat& monat) {
+    MetRow met;
+    met.row = db_.GetConnection().Execute(
         QStringLiteral("SELECT ID_DLDetail, Fakturiert, Z1, Rabatt, Zuschlag, HauptGebuehr, Betrag "
                        "FROM DLIstDetail WHERE ID_DLIst = ") +
         SqlValue::Whole(monat.HeaderID) + QStringLiteral(" AND Jahr = ") + SqlValue::Whole(monat.Jahr) +
-        QStringLiteral(" AND Monat = ") + SqlValue::Whole(monat.Monat) +
-        QStringLiteral(" ORDER BY ID_DLDetail;"));
+        QStringLiteral(" AND Monat = ") + SqlValue::Whole(monat.Monat) + QStringLiteral(" ORDER BY ID_DLDetail;"));
+    met.exists = !met.row->Eof();
+    if (!met.exists)
+        return met;
+    const QVariant invoiced = met.row->Value(1);
+    met.invoiced = invoiced.isNull() || invoiced.toBool();
+    if (met.invoiced)
+        return met;
+    const qint64 id = met.row->Value(0).toLongLong();
+    met.fresh = rebuilt_.contains(id) && !rewritten_.contains(id);
+    rewritten_.insert(id);
+    return met;
+}
+
+void TariffContext::SchreibeDLIstDetail(const Monat& monat) {
+    const MetRow met = meetMonthRow(monat);
+    if (met.invoiced)
+        return;
     int menge = monat.Menge;
     Cents preis = monat.Preis;
     Cents betrag = monat.Betrag;
     Cents zuschlag = monat.Zuschlag;
     Cents rabatt = monat.Rabatt;
     Cents gebuehr = monat.HauptGebuehr;
-    if (!found->Eof()) {
-        const QVariant invoiced = found->Value(1);
-        if (invoiced.isNull() || invoiced.toBool())
-            return;
-        const qint64 id = found->Value(0).toLongLong();
-        // A row of an earlier run that this run rebuilds starts afresh; any
-        // other row, and this run's own, takes the new values added.
-        const bool fresh = rebuilt_.contains(id) && !rewritten_.contains(id);
-        rewritten_.insert(id);
-        if (!fresh) {
-            betrag += Cents::fromValueOrZero(found->Value(6));
-            menge += found->Value(2).toInt();
-            rabatt += Cents::fromValueOrZero(found->Value(3));
-            zuschlag += Cents::fromValueOrZero(found->Value(4));
-            gebuehr += Cents::fromValueOrZero(found->Value(5));
-            preis = menge == 0 ? betrag : betrag.dividedBy(menge);
-        }
+    // A row of an earlier run that this run rebuilds starts afresh; any
+    // other row, and this run's own, takes the new values added.
+    if (met.exists && !met.fresh) {
+        const RecordsetPtr& found = met.row;
+        betrag += Cents::fromValueOrZero(found->Value(6));
+        menge += found->Value(2).toInt();
+        rabatt += Cents::fromValueOrZero(found->Value(3));
+        zuschlag += Cents::fromValueOrZero(found->Value(4));
+        gebuehr += Cents::fromValueOrZero(found->Value(5));
+        preis = menge == 0 ? betrag : betrag.dividedBy(menge);
     }
     if (monat.EineEinheit) {
         menge = 1;
@@ -227,4 +263,26 @@ void TariffContext::SchreibeDLIstDetail(const Monat& monat) {
                                          .HauptGebuehr = gebuehr,
                                          .TarifErzeugt = true};
     writer_.SchreibeMonat(entry, clsDL_Ist::Calculated::Rewrite);
+}
+
+void TariffContext::writeFeeMonth(const Monat& monat, const QString& code, ExistingFee existing) {
+    const MetRow met = meetMonthRow(monat);
+    if (met.invoiced || (met.exists && !met.fresh && existing == ExistingFee::Keep))
+        return;
+    writer_.SchreibeMonat({.LineID = monat.HeaderID,
+                           .Jahr = monat.Jahr,
+                           .Monat = monat.Monat,
+                           .Code = code,
+                           .Datum = monat.Datum,
+                           .Menge = monat.Menge,
+                           .Preis = monat.Preis,
+                           .Betrag = monat.Betrag,
+                           .Zuschlag = monat.Zuschlag,
+                           .Rabatt = monat.Rabatt,
+                           .Geselle = monat.Geselle,
+                           .Tarifberechnet = true,
+                           .Durchgefuehrt = true,
+                           .HauptGebuehr = monat.HauptGebuehr,
+                           .TarifErzeugt = true},
+                          clsDL_Ist::Calculated::Rewrite);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/Recordset.h"
 #include "core/util/Cents.h"
 #include "pricelist/clsPL.h"
 #include "services/clsDL_Ist.h"
@@ -35,6 +36,13 @@ public:
     long Bundesland = 0;
     QString KehrKennung{};
     double HauptFaktor = 0; // main-inspection factor (the firm's percentage / 100)
+    Cents MinObjGebuehr{};  // the firm's minimum object fee
+    bool OOETarifAlleZaehlen = false; // every month counts as a sweep month, done or not
+    // A store run over the plan prices lower-case codes as upper-case ones
+    // (where the state's rules allow it).
+    bool Kleinbuchstaben = false;
+    QSet<int> UserCodes{};  // the firm's user codes the rule sets ask for
+    bool userCode(int code) const { return UserCodes.contains(code); }
 
     // --- The customer -----------------------------------------------------
     // The customer whose rows are written (a dependant takes the main
@@ -48,6 +56,8 @@ public:
     double Pro = 0;
     int AnzAkonto = 0;
     QVariant TE{};
+    int GewerbePrivat = 0; // 0 private, 1 business
+    int Feuerbeschau = 0;  // fire inspections per year
 
     // --- Run state of one customer ----------------------------------------
     // Resets the carried sweep amount and quantity. ownRows: month rows an
@@ -73,13 +83,27 @@ public:
     // The units of a number: its last two digits minus the entry's free
     // allowance, below 1 giving 0. Throws AppError when they are no number.
     int units(const QString& lnr);
-    // Whether the month is priced as the line's own service (the code's
-    // entry for other codes: the code "0" for digits).
-    bool isSpecialSweep(const QString& code, bool ownServiceCode);
+    // Whether the month is priced as the line's own service: for the sweep
+    // letter, a code the rule set prices so, or a code whose deciding entry
+    // (entryCode) is a special sweep.
+    bool isSpecialSweep(const QString& code, const QString& entryCode, bool ownServiceCode);
     static bool isDigitCode(const QString& code);
+    // Whether a four-character service number lies in a block, compared as text.
+    static bool inBlock(const QString& lnr, const char* from, const char* to) {
+        return lnr >= QLatin1String(from) && lnr <= QLatin1String(to);
+    }
+    // The service number of the object fee.
+    static QString objectFeeNumber() { return QStringLiteral("9998"); }
     static Cents ZuschlagBetrag(double prozent, Cents& betrag);
     static Cents RabattBetrag(bool rabatt, double prozent, Cents& betrag);
     void ProtokolliereNullwert(const QString& lnr, int monat);
+    // Logs a unit amount of 0 for a number inside a priced band.
+    void logZeroInBand(Cents amount, bool inBand, const TariffLine& line);
+    // Half of an amount taken as whole euros: rounded to the even euro on a
+    // half, then halved dropping the remainder (27.00 gives 13.00).
+    static Cents halfOfWholeEuros(Cents amount);
+    // The journeyman of rows that belong to no single line (object fees).
+    qint64 customerJourneyman() const;
     double TeilerDerZeile() const;
     Cents HauptueberpruefungGebuehr(Cents betrag, bool hauptueberpruefung) const;
     qint64 journeymanOf(const TariffLine& line) const;
@@ -117,11 +141,29 @@ public:
     // Writes the month row of a header, adding to a row of this header and
     // month that is not invoiced; an invoiced row is left alone.
     void SchreibeDLIstDetail(const Monat& monat);
+    // The month row of a fee the run charges once a month (an object fee, a
+    // minimum) under its code: inserted when there is none, an existing row
+    // that is not invoiced kept or replaced by the new values. A row of an
+    // earlier run that this run rebuilds is always written afresh.
+    enum class ExistingFee { Keep, Replace };
+    void writeFeeMonth(const Monat& monat, const QString& code, ExistingFee existing);
 
     clsDLSollPauschal& store() { return store_; }
+    clsDatabase& database() { return db_; }
     QString& log() { return log_; }
 
 private:
+    // The month row of a header, year and month a writer meets; an
+    // invoiced one is left alone. fresh: a row of an earlier run that this
+    // run rebuilds (from now on it counts as written by this run).
+    struct MetRow {
+        RecordsetPtr row{};
+        bool exists = false;
+        bool invoiced = false;
+        bool fresh = false;
+    };
+    MetRow meetMonthRow(const Monat& monat);
+
     clsDatabase& db_;
     clsDLSollPauschal& store_;
     clsPL servicePL_;

@@ -6,20 +6,11 @@
 
 namespace {
 
-int quantityOf(const TariffLine& line) {
-    return line.Z1 < 1 ? 1 : line.Z1;
-}
-
-// The percentage of a digit code: ten times the digit, "0" meaning 100.
-int digitPercent(const QString& code) {
-    const int digit = code.toInt();
-    return digit == 0 ? 100 : 10 * digit;
-}
-
 // A store row priced from an entry of the price list; returns its amount.
 Cents addPricedRow(clsDLSollPauschal& store, clsDLSollPauschal::Zeile row, qint64 plId, int menge, Cents preis,
-                   Cents betrag, Cents zuschlag = {}, Cents rabatt = {}) {
+                   Cents betrag, Cents zuschlag = {}, Cents rabatt = {}, Cents hauptgebuehr = {}) {
     row.PL_ID = plId;
+    row.Hauptgebuehr = hauptgebuehr;
     row.Menge = menge;
     row.Rabatt = rabatt;
     row.Zuschlag = zuschlag;
@@ -31,33 +22,100 @@ Cents addPricedRow(clsDLSollPauschal& store, clsDLSollPauschal::Zeile row, qint6
 
 } // namespace
 
+int TariffRuleSet::permanentQuantity(const TariffLine& line) {
+    return line.Z1 == 0 ? 1 : line.Z1;
+}
+
+int TariffRuleSet::storeQuantity(const TariffLine& line) {
+    return line.Z1 < 1 ? 1 : line.Z1;
+}
+
+int TariffRuleSet::quantity(const TariffLine& line, bool permanent) {
+    return permanent ? permanentQuantity(line) : storeQuantity(line);
+}
+
+int TariffRuleSet::pricingMonth(const TariffContext& /*context*/, const TariffLine& line) const {
+    return line.Monat;
+}
+
+int TariffRuleSet::unitsOf(TariffContext& context, const TariffLine& line) {
+    return context.units(line.LNR);
+}
+
+// Ten times the digit, "0" meaning 100.
+std::optional<int> TariffRuleSet::surchargePercent(const QString& code) const {
+    if (!TariffContext::isDigitCode(code))
+        return std::nullopt;
+    const int digit = code.toInt();
+    return digit == 0 ? 100 : 10 * digit;
+}
+
+QString TariffRuleSet::sweepDecisionCode(const QString& code) const {
+    return TariffContext::isDigitCode(code) ? QStringLiteral("0") : code;
+}
+
+bool TariffRuleSet::pricedAsService(TariffContext& context, const QString& code) {
+    return context.isSpecialSweep(code, sweepDecisionCode(code), isOwnServiceCode(code));
+}
+
+TariffRuleSet::OwnAmount TariffRuleSet::ownAmount(TariffContext& context, const TariffLine& line, Cents preis,
+                                                 Cents zuschlagProEinheit, int& units, int menge) {
+    const Cents unit = unitAmount(context, line, preis, zuschlagProEinheit, units, menge);
+    return {.preis = unit, .betrag = unit.times(static_cast<qint64>(menge))};
+}
+
+// A unit price set by hand on the line wins.
+TariffRuleSet::OwnAmount TariffRuleSet::ownAmountOrHandPrice(TariffContext& context, const TariffLine& line,
+                                                            int& units, int menge) {
+    if (!line.Preis.isZero())
+        return {.preis = line.Preis, .betrag = line.Preis.times(static_cast<qint64>(menge))};
+    const clsPL& service = context.servicePL();
+    return ownAmount(context, line, service.Preis(), surchargePerUnit(line.Vorgabe, service.Zuschlag()), units,
+                     menge);
+}
+
+Cents TariffRuleSet::codePrice(TariffContext& context, const TariffLine& line, int /*units*/, bool /*permanent*/) {
+    clsPL& codes = context.codePL();
+    return codes.GotoKennung(line.Vorgabe) ? codes.Preis() : Cents();
+}
+
+Cents TariffRuleSet::letterCodeWithSurcharges(TariffContext& context, const TariffLine& line, int units) {
+    clsPL& codes = context.codePL();
+    if (!codes.GotoKennung(line.Vorgabe))
+        return Cents();
+    if (line.Vorgabe == QLatin1String("A"))
+        return codes.Preis() + codes.Zuschlag() + context.servicePL().Zuschlag().times(static_cast<qint64>(units));
+    if (line.Vorgabe == QLatin1String("H"))
+        return context.userCode(15) ? codes.Preis() + codes.Zuschlag() : Cents();
+    return codes.Preis();
+}
+
 TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<TariffLine>& lines) {
     context.setLocationClass();
     context.reportProgress(0, 1);
     if (lines.isEmpty())
         return TariffOutcome::NothingToPrice;
+    beginRun(context, lines, true);
     clsPL& service = context.servicePL();
     int done = 0;
     for (const TariffLine& line : lines) {
+        beforeLine(context, line, true);
         context.setPricingMonth(line.Jahr, line.Monat);
         const qint64 geselle = context.journeymanOf(line);
         if (!context.PositionierePreisliste(line.PL_ID, line.LNR)) {
             context.reportProgress(++done, lines.size());
             continue;
         }
-        const int units = context.units(line.LNR);
+        int units = unitsOf(context, line);
         const QString& code = line.Vorgabe;
-        const bool ownServiceCode = isOwnServiceCode(code);
         Cents zuschlag;
         Cents rabatt;
         std::optional<clsDL_Ist::Tarifwerte> priced;
-        if (context.isSpecialSweep(code, ownServiceCode)) {
-            const Cents preis = !line.Preis.isZero()
-                                    ? line.Preis
-                                    : unitAmount(context, line.LNR, line.Monat, service.Preis(),
-                                                 surchargePerUnit(code, service.Zuschlag()), units);
-            const int menge = quantityOf(line);
-            Cents betrag = preis.times(static_cast<qint64>(menge));
+        if (pricedAsService(context, code)) {
+            const int menge = permanentQuantity(line);
+            const OwnAmount own = ownAmountOrHandPrice(context, line, units, menge);
+            const Cents preis = own.preis;
+            Cents betrag = own.betrag;
             if (!line.Zuschlag.isZero()) {
                 zuschlag = line.Zuschlag;
                 betrag += zuschlag;
@@ -75,13 +133,15 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
                                            .Betrag = betrag,
                                            .Zuschlag = zuschlag,
                                            .Rabatt = rabatt,
-                                           .Geselle = line.Geselle == 0 ? geselle : 0};
+                                           .Geselle = line.Geselle == 0 ? geselle : 0,
+                                           .HauptGebuehr = ownInspectionFee(context, own.betrag, betrag, true),
+                                           .Teiler = ownDivisor()};
             context.LetzterBetrag = betrag;
             context.LetzteMenge = menge;
         }
         std::optional<bool> codeDone;
         if (code != context.KehrKennung)
-            codeDone = permanentCode(context, line, geselle, zuschlag, rabatt);
+            codeDone = permanentCode(context, line, units, geselle, zuschlag, rabatt);
         // One write per month: its priced values and, after a code line,
         // its done mark from the code's entry.
         if (priced || codeDone) {
@@ -90,26 +150,32 @@ TariffOutcome TariffRuleSet::permanent(TariffContext& context, const QList<Tarif
             werte.Durchgefuehrt = codeDone;
             context.writeBack(werte);
         }
+        if (priced)
+            afterOwnPricing(context, line, geselle, true);
         context.reportProgress(++done, lines.size());
     }
+    closePermanent(context);
     return TariffOutcome::Priced;
 }
 
-std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const TariffLine& line,
+std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const TariffLine& line, int units,
                                                  qint64 geselle, Cents zuschlag, Cents rabatt) {
     clsPL& codes = context.codePL();
     const QString& code = line.Vorgabe;
-    if (TariffContext::isDigitCode(code)) {
+    if (const std::optional<int> percent = surchargePercent(code)) {
         if (!codes.GotoKennung(QStringLiteral("0")))
             return std::nullopt;
-        const Cents betrag = context.LetzterBetrag.percent(digitPercent(code));
+        const Cents betrag = context.LetzterBetrag.percent(*percent);
+        // The header of a digit's line names the amount its percentage is of.
         const qint64 header = context.SchreibeDLIstKopf({.PL_ID = codes.ID(),
                                                          .LNR = line.LNR,
                                                          .lfdNr = 99,
                                                          .Gruppe = line.Gruppe,
                                                          .Bauart = codes.SonderBauart(),
                                                          .MEN = context.LetzteMenge,
-                                                         .Preis = context.LetzterBetrag,
+                                                         .Preis = TariffContext::isDigitCode(code)
+                                                                      ? context.LetzterBetrag
+                                                                      : Cents(),
                                                          .Betrag = betrag,
                                                          .Zuschlag = zuschlag,
                                                          .Rabatt = rabatt});
@@ -120,17 +186,40 @@ std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const T
                                      .Menge = 1,
                                      .Preis = betrag,
                                      .Betrag = betrag,
-                                     .Geselle = geselle});
+                                     .Geselle = geselle,
+                                     .HauptGebuehr = codeInspectionFee(context, betrag)});
+        afterDigitLine(context, line, betrag, true);
         return codes.SonderKehrung();
     }
-    const Cents preis = codes.GotoKennung(code) ? codes.Preis() : Cents();
+    const Cents preis = codePrice(context, line, units, true);
     if (preis.isZero())
         return std::nullopt;
-    const int menge = quantityOf(line);
-    context.LetzteMenge = menge;
-    Cents betrag = preis.times(static_cast<qint64>(menge));
-    const Cents codeZuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
-    const Cents codeRabatt = TariffContext::RabattBetrag(codes.Rabatt(), context.Pro, betrag);
+    return writeCodeLine(context, line, preis, geselle, false);
+}
+
+// The fee is of the amount before surcharge and discount.
+TariffRuleSet::CodeAmounts TariffRuleSet::permanentCodeAmounts(TariffContext& context, const TariffLine& line,
+                                                              Cents preis) {
+    const clsPL& codes = context.codePL();
+    CodeAmounts amounts;
+    amounts.menge = permanentQuantity(line);
+    context.LetzteMenge = amounts.menge;
+    amounts.betrag = preis.times(static_cast<qint64>(amounts.menge));
+    amounts.fee = codeInspectionFee(context, amounts.betrag);
+    amounts.zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, amounts.betrag);
+    amounts.rabatt = TariffContext::RabattBetrag(codes.Rabatt(), context.Pro, amounts.betrag);
+    return amounts;
+}
+
+bool TariffRuleSet::writeCodeLine(TariffContext& context, const TariffLine& line, Cents preis, qint64 geselle,
+                                  bool oneUnit) {
+    clsPL& codes = context.codePL();
+    const CodeAmounts amounts = permanentCodeAmounts(context, line, preis);
+    const int menge = amounts.menge;
+    const Cents betrag = amounts.betrag;
+    const Cents fee = amounts.fee;
+    const Cents codeZuschlag = amounts.zuschlag;
+    const Cents codeRabatt = amounts.rabatt;
     const qint64 header = context.SchreibeDLIstKopf({.PL_ID = codes.ID(),
                                                      .LNR = codes.LNR(),
                                                      .lfdNr = 0,
@@ -150,7 +239,9 @@ std::optional<bool> TariffRuleSet::permanentCode(TariffContext& context, const T
                                  .Betrag = betrag,
                                  .Zuschlag = codeZuschlag,
                                  .Rabatt = codeRabatt,
-                                 .Geselle = geselle});
+                                 .Geselle = geselle,
+                                 .HauptGebuehr = fee,
+                                 .EineEinheit = oneUnit});
     return codes.SonderKehrung();
 }
 
@@ -161,19 +252,19 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
     store.DeleteAllKundenNr(context.KundeID);
     if (lines.isEmpty())
         return TariffOutcome::Priced;
+    beginRun(context, lines, false);
     clsPL& service = context.servicePL();
-    clsPL& codes = context.codePL();
     Cents total;
     int done = 0;
     for (const TariffLine& line : lines) {
-        context.setPricingMonth(context.Jahr, line.Monat);
+        beforeLine(context, line, false);
+        context.setPricingMonth(context.Jahr, pricingMonth(context, line));
         if (!context.PositionierePreisliste(line.PL_ID, line.LNR)) {
             context.reportProgress(++done, lines.size());
             continue;
         }
-        const int units = context.units(line.LNR);
+        int units = unitsOf(context, line);
         const QString& code = line.Vorgabe;
-        const bool ownServiceCode = isOwnServiceCode(code);
         const clsDLSollPauschal::Zeile base{.DLSoll_ID = line.ID,
                                             .KundenNr = context.KundeID,
                                             .Gruppe = line.Gruppe,
@@ -184,13 +275,11 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
                                             .Geselle = line.Geselle,
                                             .Monat = line.Monat,
                                             .Jahr = line.Jahr};
-        if (context.isSpecialSweep(code, ownServiceCode)) {
-            const Cents preis = !line.Preis.isZero()
-                                    ? line.Preis
-                                    : unitAmount(context, line.LNR, line.Monat, service.Preis(),
-                                                 surchargePerUnit(code, service.Zuschlag()), units);
-            const int menge = quantityOf(line);
-            Cents betrag = preis.times(static_cast<qint64>(menge));
+        if (pricedAsService(context, code)) {
+            const int menge = storeQuantity(line);
+            const OwnAmount own = ownAmountOrHandPrice(context, line, units, menge);
+            const Cents preis = own.preis;
+            Cents betrag = own.betrag;
             // A surcharge kept on a performed month is an amount, as in the
             // permanent run; otherwise the line's percentage prices it.
             Cents zuschlag = line.Zuschlag;
@@ -199,38 +288,50 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
             else
                 zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
             const Cents rabatt = TariffContext::RabattBetrag(service.Rabatt(), context.Pro, betrag);
-            total += addPricedRow(store, base, service.ID(), menge, preis, betrag, zuschlag, rabatt);
+            const Cents fee = ownInspectionFee(context, own.betrag, betrag, false).value_or(Cents());
+            total += addPricedRow(store, base, service.ID(), menge, preis, betrag, zuschlag, rabatt, fee);
             context.LetzterBetrag = betrag;
             context.LetzteMenge = menge;
+            afterOwnPricing(context, line, line.Geselle, false);
         }
-        if (code != context.KehrKennung) {
-            if (TariffContext::isDigitCode(code)) {
-                if (codes.GotoKennung(QStringLiteral("0"))) {
-                    const Cents betrag = context.LetzterBetrag.percent(digitPercent(code));
-                    clsDLSollPauschal::Zeile row = base;
-                    row.lfdNr = 99;
-                    row.Bauart = codes.SonderBauart();
-                    total += addPricedRow(store, row, codes.ID(), context.LetzteMenge, betrag, betrag);
-                }
-            } else {
-                const Cents preis = codes.GotoKennung(code) ? codes.Preis() : Cents();
-                if (preis > Cents()) {
-                    const int menge = quantityOf(line);
-                    context.LetzteMenge = menge;
-                    Cents betrag = preis.times(static_cast<qint64>(menge));
-                    const Cents zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
-                    const Cents rabatt = TariffContext::RabattBetrag(codes.Rabatt(), context.Pro, betrag);
-                    clsDLSollPauschal::Zeile row = base;
-                    row.Gruppe = codes.Gruppe();
-                    row.LNR = codes.LNR();
-                    row.lfdNr = 0;
-                    row.Bauart = codes.SonderBauart();
-                    total += addPricedRow(store, row, codes.ID(), menge, preis, betrag, zuschlag, rabatt);
-                }
-            }
-        }
+        if (code != context.KehrKennung)
+            total += storeCode(context, line, units, base);
         context.reportProgress(++done, lines.size());
     }
     closeStore(context, total);
     return TariffOutcome::Priced;
+}
+
+Cents TariffRuleSet::storeCode(TariffContext& context, const TariffLine& line, int units,
+                               const clsDLSollPauschal::Zeile& own) {
+    clsDLSollPauschal& store = context.store();
+    clsPL& codes = context.codePL();
+    const QString& code = line.Vorgabe;
+    if (const std::optional<int> percent = surchargePercent(code)) {
+        if (!codes.GotoKennung(QStringLiteral("0")))
+            return Cents();
+        const Cents betrag = context.LetzterBetrag.percent(*percent);
+        clsDLSollPauschal::Zeile row = own;
+        row.lfdNr = 99;
+        row.Bauart = codes.SonderBauart();
+        addPricedRow(store, row, codes.ID(), context.LetzteMenge, betrag, betrag, {}, {},
+                     codeInspectionFee(context, betrag));
+        afterDigitLine(context, line, betrag, false);
+        return betrag;
+    }
+    const Cents preis = codePrice(context, line, units, false);
+    if (preis <= Cents())
+        return Cents();
+    const int menge = storeQuantity(line);
+    context.LetzteMenge = menge;
+    Cents betrag = preis.times(static_cast<qint64>(menge));
+    const Cents zuschlag = TariffContext::ZuschlagBetrag(line.ZuschlagProzent, betrag);
+    const Cents rabatt = TariffContext::RabattBetrag(codes.Rabatt(), context.Pro, betrag);
+    clsDLSollPauschal::Zeile row = own;
+    row.Gruppe = codes.Gruppe();
+    row.LNR = codes.LNR();
+    row.lfdNr = 0;
+    row.Bauart = codes.SonderBauart();
+    return addPricedRow(store, row, codes.ID(), menge, preis, betrag, zuschlag, rabatt,
+                        codeInspectionFee(context, betrag));
 }

@@ -2,6 +2,7 @@
 
 #include "core/util/Cents.h"
 #include "tariff/TariffOutcome.h"
+#include "tariff/clsDLSollPauschal.h"
 
 #include <QList>
 #include <QString>
@@ -25,10 +26,56 @@ public:
     virtual TariffOutcome permanent(TariffContext& context, const QList<TariffLine>& lines);
     virtual TariffOutcome store(TariffContext& context, const QList<TariffLine>& lines);
 
+    // A store run over the heads of the customer's plan, one row per head
+    // and month code (the sweep documents' prices); states without such
+    // runs price nothing.
+    virtual TariffOutcome headsOnly(TariffContext& /*context*/, const QList<TariffLine>& /*heads*/) {
+        return TariffOutcome::NothingToPrice;
+    }
+
+    // Before the first line of a customer's run (there is at least one).
+    virtual void beginRun(TariffContext& /*context*/, const QList<TariffLine>& /*lines*/, bool /*permanent*/) {}
+    // At the start of each line, before the price lists are set for it.
+    virtual void beforeLine(TariffContext& /*context*/, const TariffLine& /*line*/, bool /*permanent*/) {}
+    // The month a store run reads the price lists for.
+    virtual int pricingMonth(const TariffContext& /*context*/, const TariffLine& line) const;
+    // The units of the line's number; the service entry is positioned.
+    virtual int unitsOf(TariffContext& context, const TariffLine& line);
+    // The percentage of the last sweep amount a code charges on the entry
+    // of the code "0" (digits: ten times the digit, "0" meaning 100); none
+    // for a code with a price of its own.
+    virtual std::optional<int> surchargePercent(const QString& code) const;
+    // The main-inspection fee of a code line of that amount, by the flag of
+    // the positioned code entry.
+    virtual Cents codeInspectionFee(TariffContext& /*context*/, Cents /*betrag*/) { return Cents(); }
+    // The code whose entry decides whether a month code is priced as the
+    // service: the code "0" for digits, the code itself otherwise.
+    virtual QString sweepDecisionCode(const QString& code) const;
     // The unit amount of a service priced as its own: price and per-unit
-    // surcharge of the entry for the units of the number.
-    virtual Cents unitAmount(TariffContext& context, const QString& lnr, int monat, Cents preis,
-                             Cents zuschlagProEinheit, int units) = 0;
+    // surcharge of the entry for the units of the number (which a state may
+    // raise for the line's later steps) and the line's quantity.
+    virtual Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+                             int& units, int menge) = 0;
+    // The unit price and the amount of a month priced as the line's own
+    // service without a price set by hand: the unit amount times the
+    // quantity, unless a state charges the units of one line at different
+    // rates.
+    struct OwnAmount {
+        Cents preis;
+        Cents betrag;
+    };
+    virtual OwnAmount ownAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+                                int& units, int menge);
+    // The main-inspection fee of a month priced as the line's own service,
+    // from its amount before and after surcharge and discount; none where
+    // the state charges no such fee.
+    virtual std::optional<Cents> ownInspectionFee(TariffContext& /*context*/, Cents /*before*/, Cents /*after*/,
+                                                  bool /*permanent*/) {
+        return std::nullopt;
+    }
+    // The divisor a performed month priced as its own service carries; none
+    // leaves the month's value.
+    virtual std::optional<qint64> ownDivisor() const { return std::nullopt; }
     // Whether a code besides the sweep letter prices the month as the
     // line's own service whatever its price-list entry says.
     virtual bool isOwnServiceCode(const QString& /*code*/) const { return false; }
@@ -36,14 +83,59 @@ public:
     virtual Cents surchargePerUnit(const QString& /*code*/, Cents entrySurcharge) const {
         return entrySurcharge;
     }
+    // The price of a letter code of the month (not the sweep letter, not a
+    // digit), 0 for no code line; the code price list is left on the entry
+    // the code line is written under. The service entry is positioned.
+    virtual Cents codePrice(TariffContext& context, const TariffLine& line, int units, bool permanent);
+    // After a month was priced as the line's own service; geselle is the
+    // line's journeyman.
+    virtual void afterOwnPricing(TariffContext& /*context*/, const TariffLine& /*line*/, qint64 /*geselle*/,
+                                 bool /*permanent*/) {}
+    // After the line of a digit's surcharge of the given amount was written.
+    virtual void afterDigitLine(TariffContext& /*context*/, const TariffLine& /*line*/, Cents /*betrag*/,
+                                bool /*permanent*/) {}
+    // After the last line of a permanent run.
+    virtual void closePermanent(TariffContext& /*context*/) {}
     // After the last line of a store run: total is every amount written.
     virtual void closeStore(TariffContext& /*context*/, Cents /*total*/) {}
 
+    // The quantity of a month: a performed month keeps a negative quantity
+    // (a reversal), a planned one is priced at least once.
+    static int permanentQuantity(const TariffLine& line);
+    static int storeQuantity(const TariffLine& line);
+    static int quantity(const TariffLine& line, bool permanent);
+
 protected:
+    OwnAmount ownAmountOrHandPrice(TariffContext& context, const TariffLine& line, int& units, int menge);
+    // The price of a letter code where "A" adds its entry's surcharge and
+    // the service's per-unit surcharge for the line's units, and "H" (with
+    // its entry's surcharge) is charged only under user code 15; other
+    // codes cost their entry's price. The code entry is left positioned.
+    static Cents letterCodeWithSurcharges(TariffContext& context, const TariffLine& line, int units);
+    // Quantity, amount, main-inspection fee, surcharge and discount of a
+    // code line of a permanent run at that price; the quantity becomes the
+    // run's last one.
+    struct CodeAmounts {
+        int menge = 0;
+        Cents betrag{};
+        Cents fee{};
+        Cents zuschlag{};
+        Cents rabatt{};
+    };
+    CodeAmounts permanentCodeAmounts(TariffContext& context, const TariffLine& line, Cents preis);
     // The code step of a permanent run for a month whose code is not the
     // sweep letter: the line of a digit's surcharge or of a letter's price.
     // The done mark the month takes from the code's entry; none when no
     // line was written.
-    std::optional<bool> permanentCode(TariffContext& context, const TariffLine& line, qint64 geselle,
-                                      Cents zuschlag, Cents rabatt);
+    virtual std::optional<bool> permanentCode(TariffContext& context, const TariffLine& line, int units,
+                                              qint64 geselle, Cents zuschlag, Cents rabatt);
+    // The line of a letter code's price under the positioned code entry
+    // and its month row (with oneUnit: quantity 1 at the whole amount);
+    // returns the done mark the month takes from the entry.
+    bool writeCodeLine(TariffContext& context, const TariffLine& line, Cents preis, qint64 geselle, bool oneUnit);
+    // The code step of a store run: the stored lines of the month's code,
+    // made from the line's own stored line; returns the amount they add.
+    virtual Cents storeCode(TariffContext& context, const TariffLine& line, int units, const clsDLSollPauschal::Zeile& own);
+    // Whether the month is priced as the line's own service.
+    bool pricedAsService(TariffContext& context, const QString& code);
 };

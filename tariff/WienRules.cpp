@@ -1,6 +1,7 @@
 #include "tariff/WienRules.h"
 
 #include "tariff/TariffContext.h"
+#include "tariff/TariffLine.h"
 #include "tariff/clsDLSollPauschal.h"
 
 namespace {
@@ -20,12 +21,11 @@ Cents WienRules::EinzelpreisWien(const QString& lnr, Cents preis, Cents zuschlag
     return Cents();
 }
 
-Cents WienRules::unitAmount(TariffContext& context, const QString& lnr, int monat, Cents preis,
-                            Cents zuschlagProEinheit, int units) {
+Cents WienRules::unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+                            int& units, int /*menge*/) {
     bool inBand = false;
-    const Cents amount = EinzelpreisWien(lnr, preis, zuschlagProEinheit, units, inBand);
-    if (amount.isZero() && inBand)
-        context.ProtokolliereNullwert(lnr, monat);
+    const Cents amount = EinzelpreisWien(line.LNR, preis, zuschlagProEinheit, units, inBand);
+    context.logZeroInBand(amount, inBand, line);
     return amount;
 }
 

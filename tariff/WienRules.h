@@ -8,8 +8,8 @@
 // times the price of service number 9995, split into the instalments.
 class WienRules : public TariffRuleSet {
 public:
-    Cents unitAmount(TariffContext& context, const QString& lnr, int monat, Cents preis,
-                     Cents zuschlagProEinheit, int units) override;
+    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+                     int& units, int menge) override;
     bool isOwnServiceCode(const QString& code) const override;
     Cents surchargePerUnit(const QString& code, Cents entrySurcharge) const override;
     void closeStore(TariffContext& context, Cents total) override;

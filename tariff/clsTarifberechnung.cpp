@@ -14,26 +14,22 @@
 #include "tariff/TariffContext.h"
 #include "tariff/TariffLine.h"
 #include "tariff/TimeNeed.h"
-#include "tariff/WienRules.h"
+#include "tariff/RuleSetForRegion.h"
+#include "tariff/TariffRuleSet.h"
 #include "tariff/clsDLSollPauschal.h"
 
 #include <QDialog>
 #include <QVariant>
 #include <algorithm>
 
-namespace {
-
-constexpr int kWien = 1;
-
-} // namespace
-
 clsTarifberechnung::clsTarifberechnung(QObject* parent)
-    : QObject(parent), wien_(std::make_unique<WienRules>()),
-      display_(std::make_unique<CalculationDisplay>()) {}
+    : QObject(parent), display_(std::make_unique<CalculationDisplay>()) {}
 
 clsTarifberechnung::~clsTarifberechnung() = default;
 
 void clsTarifberechnung::Database(clsDatabase& database) {
+    rules_.reset();
+    rulesLand_ = -1;
     context_.reset();
     store_.reset();
     ownDb_.reset();
@@ -69,6 +65,12 @@ void clsTarifberechnung::initialise() {
     c.KehrKennung = fs.KehrKennung();
     const std::optional<Field> fee = fs.FeldByName(QStringLiteral("HauptGebuehr"));
     c.HauptFaktor = fee && !fee->Value.isNull() ? fee->Value.toDouble() / 100.0 : 0;
+    c.MinObjGebuehr = Cents::fromAmount(fs.MinObjGebuehr());
+    const std::optional<Field> alle = fs.FeldByName(QStringLiteral("OOETarifAlleZaehlen"));
+    c.OOETarifAlleZaehlen = alle && alle->Value.toBool();
+    for (int code : {3, 8, 10, 15, 28, 49})
+        if (fs.IsUserCode(code))
+            c.UserCodes.insert(code);
     c.progress = [this](int percent) { emit TarifFortschritt(percent); };
 }
 
@@ -125,12 +127,14 @@ void clsTarifberechnung::Bundesland(long bundesland) {
     context().Bundesland = bundesland;
 }
 
-// Land 0 and Bundesland 1. Vorarlberg (2) has no tariff rules; the rules of
-// the other states are not in this program yet.
 TariffRuleSet* clsTarifberechnung::ruleSet() {
-    if (context().Land == 0 && context().Bundesland == kWien)
-        return wien_.get();
-    return nullptr;
+    const TariffContext& c = context();
+    if (c.Land != rulesLand_ || c.Bundesland != rulesBundesland_) {
+        rules_ = ruleSetForRegion(c.Land, c.Bundesland);
+        rulesLand_ = c.Land;
+        rulesBundesland_ = c.Bundesland;
+    }
+    return rules_.get();
 }
 
 void clsTarifberechnung::fail(const AppError& error) {
@@ -268,6 +272,18 @@ QList<TariffLine> clsTarifberechnung::readStoreLines() {
             "DLIstDetail.IstVorgabe DESC, DLIstDetail.Monat;")));
 }
 
+// Every planned head once per month code it carries (once without a code
+// when it has no months), whatever its months and years.
+QList<TariffLine> clsTarifberechnung::readHeadLines() {
+    return readLines(db_->GetConnection().OpenForwardOnly(
+        QStringLiteral("SELECT DISTINCT DLSoll.ID, DLSoll.PL_ID, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Gruppe, "
+                       "DLSoll.Bauart, DLSoll.Z1, DLSoll.Preis, DLSoll.Zuschlag AS ZuschlagProzent, "
+                       "DLSollDetail.SollVorgabe AS Vorgabe FROM DLSoll LEFT JOIN DLSollDetail ON DLSoll.ID = "
+                       "DLSollDetail.ID_DLSOLL WHERE DLSoll.KundenNr = ") +
+        SqlValue::Whole(context().KundeID) +
+        QStringLiteral(" ORDER BY DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSollDetail.SollVorgabe DESC;")));
+}
+
 // --- Runs --------------------------------------------------------------------
 
 TariffOutcome clsTarifberechnung::priceOne() {
@@ -275,8 +291,12 @@ TariffOutcome clsTarifberechnung::priceOne() {
     if (!rules)
         return TariffOutcome::NothingToPrice;
     TariffContext& c = context();
-    if (!permanent_)
+    if (nurKopf_)
+        return rules->headsOnly(c, readHeadLines());
+    if (!permanent_) {
+        c.Kleinbuchstaben = verwendeSoll_ && kleinbuchstaben_;
         return rules->store(c, readStoreLines());
+    }
     QList<TariffLine> lines = readPermanentLines();
     // Rows the engine wrote itself come back here only after their marks
     // were cleared: they are rebuilt from their source lines, not priced.
@@ -328,18 +348,20 @@ TariffOutcome clsTarifberechnung::priceCustomer(bool withDependants) {
     }
 }
 
-bool clsTarifberechnung::BerechneTarifFuerKunden(int nurKopf, int /*kleinbuchstaben*/) {
-    lastOutcome_ =
-        nurKopf == -1 && !permanent_ && verwendeSoll_ ? TariffOutcome::NothingToPrice : priceCustomer(true);
+bool clsTarifberechnung::BerechneTarifFuerKunden(int nurKopf, int kleinbuchstaben) {
+    kleinbuchstaben_ = kleinbuchstaben != 0;
+    nurKopf_ = nurKopf == -1 && !permanent_ && verwendeSoll_;
+    lastOutcome_ = priceCustomer(true);
     if (lastOutcome_ == TariffOutcome::Failed)
         return false;
     emit TarifBerechnungAbgeschlossen();
     return lastOutcome_ == TariffOutcome::Priced;
 }
 
-int clsTarifberechnung::BerechneTarifFuerEinenKunden(int nurKopf, int /*kleinbuchstaben*/) {
-    lastOutcome_ =
-        nurKopf == -1 && !permanent_ && verwendeSoll_ ? TariffOutcome::NothingToPrice : priceCustomer(false);
+int clsTarifberechnung::BerechneTarifFuerEinenKunden(int nurKopf, int kleinbuchstaben) {
+    kleinbuchstaben_ = kleinbuchstaben != 0;
+    nurKopf_ = nurKopf == -1 && !permanent_ && verwendeSoll_;
+    lastOutcome_ = priceCustomer(false);
     return lastOutcome_ == TariffOutcome::Priced ? -1 : 0;
 }
 

@@ -102,6 +102,7 @@ private:
     TariffRuleSet* ruleSet();
     QList<TariffLine> readPermanentLines();
     QList<TariffLine> readStoreLines();
+    QList<TariffLine> readHeadLines();
     TariffOutcome priceOne();
     TariffOutcome priceCustomer(bool withDependants);
     void fail(const AppError& error);
@@ -111,12 +112,18 @@ private:
     clsDatabase* db_ = nullptr;
     std::unique_ptr<clsDLSollPauschal> store_;
     std::unique_ptr<TariffContext> context_;
-    std::unique_ptr<TariffRuleSet> wien_;
+    // The rule set of the region it was made for; made again when the
+    // region changes.
+    std::unique_ptr<TariffRuleSet> rules_;
+    int rulesLand_ = -1;
+    long rulesBundesland_ = -1;
     std::unique_ptr<CalculationDisplay> display_;
     long kundeId_ = -1;
     bool permanent_ = true;
     bool verwendeSoll_ = false;
     bool nurDiesesJahr_ = false;
     bool barzahler_ = false;
+    bool kleinbuchstaben_ = false; // the call's lowercase flag
+    bool nurKopf_ = false;         // the call prices the plan's heads only
     TariffOutcome lastOutcome_ = TariffOutcome::NothingToPrice;
 };

@@ -6,24 +6,7 @@
 
 namespace {
 
-class Engine : public TariffFixture {
-protected:
-    bool price(qint64 customer, bool permanent = true, int von = 1, int bis = 12, bool planned = true) {
-        clsTarifberechnung engine;
-        engine.Jahr(2026);
-        engine.MonatVon(von);
-        engine.MonatBis(bis);
-        engine.Permanent(permanent);
-        engine.VerwendeSoll(planned);
-        engine.KundeID(customer);
-        const bool result = engine.BerechneTarifFuerKunden(0, 0);
-        log = engine.LogText();
-        outcome = engine.lastOutcome();
-        return result;
-    }
-    QString log;
-    TariffOutcome outcome = TariffOutcome::Failed;
-};
+class Engine : public TariffFixture {};
 
 TEST_F(Engine, WienPricesEachMonthByItsBandCodeAndCustomer) {
     // Numbers from 1000 to 9985 are priced by the entry of their hundred.
@@ -112,7 +95,7 @@ TEST_F(Engine, WienPricesEachMonthByItsBandCodeAndCustomer) {
         addLine(customer, c.lnr, {{3, c.code}}, c.line, c.month);
         EXPECT_TRUE(price(customer));
         EXPECT_EQ(rows(customer), c.expected);
-        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(priceLog, c.log);
     }
 }
 
@@ -148,7 +131,7 @@ TEST_F(Engine, WienPricesPlannedMonthsByTheSameBandsInStoreMode) {
         addPlan(customer, c.lnr, {{3, c.code}}, 1, 2020, {{"Preis", 0}});
         EXPECT_TRUE(price(customer, false, 1, 6));
         EXPECT_EQ(stored(customer), c.expected);
-        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(priceLog, c.log);
     }
 }
 
@@ -252,7 +235,7 @@ TEST_F(Engine, NothingToPriceAndStatesWithoutRulesWriteNothing) {
     const qint64 customer = addCustomer("500");
     addLine(customer, "0510", {{3, "K"}}, {}, {{"Tarifberechnet", true}});
     EXPECT_FALSE(price(customer));
-    EXPECT_EQ(outcome, TariffOutcome::NothingToPrice);
+    EXPECT_EQ(priceOutcome, TariffOutcome::NothingToPrice);
 
     const qint64 empty = addCustomer("501");
     exec(QStringLiteral("INSERT INTO DLSollPauschal (KundenNr, LNR, Betrag) VALUES (%1, '0200', 5);")
@@ -268,7 +251,7 @@ TEST_F(Engine, NothingToPriceAndStatesWithoutRulesWriteNothing) {
         setRegion(land, bundesland);
         EXPECT_FALSE(price(open));
         EXPECT_FALSE(price(open, false));
-        EXPECT_EQ(outcome, TariffOutcome::NothingToPrice);
+        EXPECT_EQ(priceOutcome, TariffOutcome::NothingToPrice);
     }
     EXPECT_EQ(rows(open), "0510/1/3:K 1x0.00=0.00 d");
     EXPECT_EQ(count("DLSollPauschal", QStringLiteral("KundenNr = %1").arg(open)), 1);

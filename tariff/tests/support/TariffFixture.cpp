@@ -3,6 +3,7 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/Cents.h"
+#include "tariff/clsTarifberechnung.h"
 
 namespace {
 
@@ -69,4 +70,40 @@ QString TariffFixture::stored(qint64 customer) {
                      r->Value(2).toString() + QLatin1Char(' ') + QString::number(r->Value(3).toDouble()) +
                      QStringLiteral("x") + amount(r->Value(4)) + QLatin1Char('=') + amount(r->Value(5));
     return items.join(QStringLiteral(" | "));
+}
+
+bool TariffFixture::price(qint64 customer, bool permanent, int von, int bis, bool planned) {
+    clsTarifberechnung engine;
+    engine.Jahr(2026);
+    engine.MonatVon(von);
+    engine.MonatBis(bis);
+    engine.Permanent(permanent);
+    engine.VerwendeSoll(planned);
+    engine.KundeID(customer);
+    const bool result = engine.BerechneTarifFuerKunden(0, 0);
+    priceLog = engine.LogText();
+    priceOutcome = engine.lastOutcome();
+    return result;
+}
+
+TariffFixture::BothModes TariffFixture::priceBoth(const QString& knr, const QString& lnr,
+                                                  const QMap<int, QString>& months, const QVariantMap& customer) {
+    BothModes result;
+    const qint64 performed = addCustomer(knr, customer);
+    addLine(performed, lnr, months);
+    price(performed);
+    result.permanent = rows(performed);
+    const qint64 planned = addCustomer(knr + QStringLiteral("S"), customer);
+    addPlan(planned, lnr, months, 1, 2020, {{"Preis", 0}});
+    price(planned, false);
+    result.store = stored(planned);
+    return result;
+}
+
+QString TariffFixture::itemsOf(const QString& items, const QString& prefix) {
+    QStringList kept;
+    for (const QString& item : items.split(QStringLiteral(" | "), Qt::SkipEmptyParts))
+        if (item.startsWith(prefix))
+            kept << item;
+    return kept.join(QStringLiteral(" | "));
 }

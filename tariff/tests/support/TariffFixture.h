@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/tests/support/ServicesFixture.h"
+#include "tariff/TariffOutcome.h"
 
 #include <QMap>
 #include <QString>
@@ -22,4 +23,24 @@ protected:
     QString rows(qint64 customer);
     // The customer's stored priced lines as "LNR/lfdNr/month quantity×price=amount".
     QString stored(qint64 customer);
+
+    // The items of a picture (rows or stored) that start with the prefix.
+    static QString itemsOf(const QString& items, const QString& prefix);
+
+    // Prices the customer (with its dependants) for 2026 with a new engine:
+    // permanent mode, or store mode over the plan or the performed months
+    // not yet done. The engine's log and outcome are kept below.
+    bool price(qint64 customer, bool permanent = true, int von = 1, int bis = 12, bool planned = true);
+    QString priceLog;
+    TariffOutcome priceOutcome = TariffOutcome::Failed;
+
+    // One case in both modes: a customer with the months performed (done,
+    // unpriced) after a permanent run, and one with them planned after a
+    // store run over the plan; each gets the customer columns.
+    struct BothModes {
+        QString permanent;
+        QString store;
+    };
+    BothModes priceBoth(const QString& knr, const QString& lnr, const QMap<int, QString>& months,
+                        const QVariantMap& customer = {});
 };

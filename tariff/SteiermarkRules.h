@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tariff/TariffRuleSet.h"
+
+#include <QMap>
+#include <QPair>
+#include <QSet>
+
+// The tariff of Steiermark: price column 1 holds a service's first rate and
+// column 2 its further rate, whatever the customer's location class; the
+// first two slots of sweeps in a month are charged at the first rate. The
+// numbers 1000 to 3999 and 7000 to 7999 count their units from the last
+// three digits beyond 120 and charge the surcharge per started ten units.
+// A month with sweeps whose amounts stay below the price of 9995 gets a
+// line with the difference.
+class SteiermarkRules : public TariffRuleSet {
+public:
+    void beginRun(TariffContext& context, const QList<TariffLine>& lines, bool permanent) override;
+    void beforeLine(TariffContext& context, const TariffLine& line, bool permanent) override;
+    int unitsOf(TariffContext& context, const TariffLine& line) override;
+    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+                     int& units, int menge) override;
+    OwnAmount ownAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+                        int& units, int menge) override;
+    void afterOwnPricing(TariffContext& context, const TariffLine& line, qint64 geselle, bool permanent) override;
+    void afterDigitLine(TariffContext& context, const TariffLine& line, Cents betrag, bool permanent) override;
+    void closePermanent(TariffContext& context) override;
+    void closeStore(TariffContext& context, Cents total) override;
+
+    // EinzelpreisSteiermark: the first or the further rate of the number;
+    // inBand tells whether the number lies in a priced block.
+    static Cents EinzelpreisSteiermark(const QString& lnr, Cents p1, Cents s1, Cents p2, Cents s2, int units,
+                                       bool firstRate, bool& inBand);
+
+private:
+    using Month = QPair<int, int>; // year, month
+    Cents rate(TariffContext& context, const TariffLine& line, Cents p1, Cents s1, Cents p2, Cents s2, int units,
+               bool firstRate);
+    // The price of 9995 valid in the month; none without the entry.
+    std::optional<Cents> minimumOf(TariffContext& context, const Month& month);
+    void growSlots(const Month& month, const QString& lnr, int menge);
+
+    QMap<Month, int> slots_{};
+    QMap<Month, Cents> amounts_{};
+    QSet<Month> monthsWithLines_{};
+    int year_ = 0;
+};
