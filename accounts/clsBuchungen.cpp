@@ -90,8 +90,8 @@ clsBuchungen::~clsBuchungen() = default;
 
 void clsBuchungen::openRecords() {
     try {
+        status_ = LedgerPosting::BookingBatchPending(db_->GetConnection()) ? 0 : 1;
         records_ = db_->GetConnection().Execute(QStringLiteral("SELECT * FROM Buchungsstapel ORDER BY ID DESC"));
-        status_ = records_->Eof() ? 1 : 0;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
