@@ -1,5 +1,6 @@
 #include "accounts/clsBuchungen.h"
 
+#include "accounts/GridColours.h"
 #include "accounts/WorkingCopyRows.h"
 #include "core/base/LangText.h"
 #include "core/binding/RecordsetModel.h"
@@ -13,7 +14,6 @@
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
 
-#include <QColor>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -121,9 +121,7 @@ void clsBuchungen::Container(QTableView* grid) {
     model_ = new RecordsetModel(grid_);
     model_->SetColumns(batchColumns(waehrung_));
     model_->SetKeyField(QStringLiteral("ID"));
-    model_->SetRowColour([](const Recordset&, int row) {
-        return row % 2 ? QVariant(QColor(240, 240, 240)) : QVariant(QColor(Qt::white));
-    });
+    model_->SetRowColour(GridColours::AlternateLightGrey());
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }

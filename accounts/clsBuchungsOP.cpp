@@ -1,6 +1,7 @@
 #include "accounts/clsBuchungsOP.h"
 
 #include "accounts/WorkingCopyModel.h"
+#include "accounts/GridColours.h"
 #include "accounts/WorkingCopyRows.h"
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
@@ -11,7 +12,6 @@
 #include "services/RowInserter.h"
 #include "services/SqlValue.h"
 
-#include <QColor>
 #include <QTableView>
 
 namespace {
@@ -93,9 +93,7 @@ void clsBuchungsOP::setUpModel() {
     model_ = ownModel_.get();
     model_->SetColumns(workingColumns(waehrung_));
     model_->SetKeyField(QStringLiteral("IDBOP"));
-    model_->SetRowColour([](const Recordset&, int row) {
-        return row % 2 ? QVariant(QColor(240, 240, 240)) : QVariant(QColor(Qt::white));
-    });
+    model_->SetRowColour(GridColours::AlternateLightGrey());
 }
 
 void clsBuchungsOP::select(const QString& sql) {

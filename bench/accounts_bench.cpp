@@ -9,6 +9,7 @@
 #include "accounts/clsBuchungen.h"
 #include "accounts/clsBuchungsOP.h"
 #include "bench/firm/BenchMain.h"
+#include "bench/firm/PreparedStatement.h"
 #include "bench/ledger/BenchLedger.h"
 #include "core/base/AppPath.h"
 #include "core/db/DatabaseFile.h"
@@ -51,28 +52,6 @@ void freshFirm() {
     QFile(company).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// A statement of the anchors, prepared once per run.
-class Prepared {
-public:
-    Prepared(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            qFatal("prepare: %s", sqlite3_errmsg(db));
-    }
-    ~Prepared() { sqlite3_finalize(stmt_); }
-    operator sqlite3_stmt*() const { return stmt_; }
-    bool row() { return sqlite3_step(stmt_) == SQLITE_ROW; }
-    void done() {
-        if (sqlite3_step(stmt_) != SQLITE_DONE)
-            qFatal("step: %s", sqlite3_errmsg(db_));
-        sqlite3_reset(stmt_);
-    }
-    void reset() { sqlite3_reset(stmt_); }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
 void run(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         qFatal("exec: %s", sqlite3_errmsg(db));
@@ -85,67 +64,74 @@ std::shared_ptr<DatabaseFile> anchorFile() {
 
 // --- Posting the batch ----------------------------------------------------------
 
-void PostBatch(benchmark::State& state) {
+// Runs the step on a fresh copy of the firm each iteration; the copy and the
+// preparation are not timed.
+template <typename Step>
+void onFreshFirm(benchmark::State& state, bool withoutBatch, Step step) {
     fixture();
     for (auto _ : state) {
         state.PauseTiming();
         freshFirm();
+        if (withoutBatch)
+            run(anchorFile()->handle(), "DELETE FROM Buchungsstapel");
         state.ResumeTiming();
+        step();
+    }
+}
+
+void PostBatch(benchmark::State& state) {
+    onFreshFirm(state, false, [&] {
         clsBuchungen batch;
         if (!batch.BuchungenAufloesen())
             state.SkipWithError("the posting failed");
-    }
+    });
 }
 BENCHMARK(PostBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void AnchorPostBatch(benchmark::State& state) {
-    fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshFirm();
-        state.ResumeTiming();
+    onFreshFirm(state, false, [&] {
         const std::shared_ptr<DatabaseFile> file = anchorFile();
         sqlite3* db = file->handle();
-        Prepared lines(db, "SELECT KundenNr, BuchungsDatum, BelegDatum, BelegNr, BuchungsText, BankNr, BK, RechNr, "
+        PreparedStatement lines(db, "SELECT KundenNr, BuchungsDatum, BelegDatum, BelegNr, BuchungsText, BankNr, BK, RechNr, "
                            "BruttoATS, BruttoEUR, JournalHerkunft, Journalart, Konto_Forderungen, Konto_Erloese, "
                            "Konto_Mehrwertsteuer, NettoATS, MwStATS, RueckstandGuthabenATS, SkontoATS, NettoEUR, "
                            "MwStEUR, RueckstandGuthabenEUR, SkontoEUR FROM Buchungsstapel ORDER BY ID");
-        Prepared readPage(db, "SELECT ID, JournalSeite FROM FS");
-        Prepared writePage(db, "UPDATE FS SET JournalSeite = ?1 WHERE ID = ?2");
-        Prepared readLine(db, "SELECT ID, JournalZeile FROM FS");
-        Prepared writeLine(db, "UPDATE FS SET JournalZeile = ?1 WHERE ID = ?2");
-        Prepared journal(db, "INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, BankNr, "
+        PreparedStatement readPage(db, "SELECT ID, JournalSeite FROM FS");
+        PreparedStatement writePage(db, "UPDATE FS SET JournalSeite = ?1 WHERE ID = ?2");
+        PreparedStatement readLine(db, "SELECT ID, JournalZeile FROM FS");
+        PreparedStatement writeLine(db, "UPDATE FS SET JournalZeile = ?1 WHERE ID = ?2");
+        PreparedStatement journal(db, "INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, BankNr, "
                              "KundenNr, Belegnummer, Belegdatum, Bezugsnummern, BruttoATS, NettoATS, MwStATS, "
                              "RueckstandGuthabenATS, SkontoATS, BruttoEUR, NettoEUR, MwStEUR, RueckstandGuthabenEUR, "
                              "SkontoEUR, BuchungsText, Buchungsdatum, Konto_Forderungen, Konto_Erloese, "
                              "Konto_Mehrwertsteuer, JournalGedruckt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
                              "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, 0)");
-        Prepared sheet(db, "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, BK, "
+        PreparedStatement sheet(db, "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, BK, "
                            "RechNr, Journalzeile, Storniert, StornoGrund) VALUES (?1, ?2, 0, ?3, ?4, ?5, ?6, ?7, ?8, "
                            "?9, 0, NULL)");
-        Prepared changed(db, "SELECT B.ID, B.Betrag, B.BetragATS, B.Zahlungsbetrag, B.ZahlungATS, B.OPZahlungsbetrag, "
+        PreparedStatement changed(db, "SELECT B.ID, B.Betrag, B.BetragATS, B.Zahlungsbetrag, B.ZahlungATS, B.OPZahlungsbetrag, "
                              "B.OPZahlungATS, B.AusgleichsKZ, B.ZahlDatum, OP.ID, OP.Betrag, OP.BetragATS, "
                              "OP.Zahlungsbetrag, OP.ZahlungATS, OP.AusgleichsKZ FROM BuchungsOP AS B LEFT JOIN OP ON "
                              "OP.ID = B.ID WHERE B.Bebucht <> 0 AND B.ID > 0 ORDER BY B.IDBOP");
-        Prepared readItem(db, "SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM OP WHERE ID = ?1");
-        Prepared pay(db, "UPDATE OP SET Zahlungsbetrag = ?1, ZahlungATS = ?2, AusgleichsKZ = ?3, ZahlDatum = ?4 "
+        PreparedStatement readItem(db, "SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM OP WHERE ID = ?1");
+        PreparedStatement pay(db, "UPDATE OP SET Zahlungsbetrag = ?1, ZahlungATS = ?2, AusgleichsKZ = ?3, ZahlDatum = ?4 "
                          "WHERE ID = ?5");
         run(db, "BEGIN IMMEDIATE");
         readPage.row();
         const qint64 fsId = sqlite3_column_int64(readPage, 0);
         const qint64 page = sqlite3_column_int64(readPage, 1) + 1;
-        readPage.reset();
+        sqlite3_reset(readPage);
         sqlite3_bind_int64(writePage, 1, page);
         sqlite3_bind_int64(writePage, 2, fsId);
-        writePage.done();
+        writePage.run(db);
         while (lines.row()) {
             run(db, "SAVEPOINT draw");
             readLine.row();
             const qint64 line = sqlite3_column_int64(readLine, 1) + 1;
-            readLine.reset();
+            sqlite3_reset(readLine);
             sqlite3_bind_int64(writeLine, 1, line);
             sqlite3_bind_int64(writeLine, 2, fsId);
-            writeLine.done();
+            writeLine.run(db);
             run(db, "RELEASE draw");
             const auto copy = [&](sqlite3_stmt* to, int at, int from) {
                 sqlite3_bind_value(to, at, sqlite3_column_value(lines, from));
@@ -170,7 +156,7 @@ void AnchorPostBatch(benchmark::State& state) {
             copy(journal, 22, 12);
             copy(journal, 23, 13);
             copy(journal, 24, 14);
-            journal.done();
+            journal.run(db);
             copy(sheet, 1, 0);
             copy(sheet, 2, 2);
             copy(sheet, 3, 3);
@@ -180,9 +166,9 @@ void AnchorPostBatch(benchmark::State& state) {
             copy(sheet, 7, 6);
             copy(sheet, 8, 7);
             sqlite3_bind_int64(sheet, 9, line);
-            sheet.done();
+            sheet.run(db);
         }
-        lines.reset();
+        sqlite3_reset(lines);
         run(db, "DELETE FROM Buchungsstapel");
         while (changed.row()) {
             const double paidNowEur = sqlite3_column_double(changed, 3) - sqlite3_column_double(changed, 5);
@@ -192,49 +178,34 @@ void AnchorPostBatch(benchmark::State& state) {
             readItem.row();
             const double eur = sqlite3_column_double(readItem, 1) + paidNowEur;
             const double ats = sqlite3_column_double(readItem, 3) + paidNowAts;
-            readItem.reset();
+            sqlite3_reset(readItem);
             sqlite3_bind_double(pay, 1, eur);
             sqlite3_bind_double(pay, 2, ats);
             sqlite3_bind_value(pay, 3, sqlite3_column_value(changed, 7));
             sqlite3_bind_value(pay, 4, sqlite3_column_value(changed, 8));
             sqlite3_bind_int64(pay, 5, id);
-            pay.done();
+            pay.run(db);
         }
-        changed.reset();
+        sqlite3_reset(changed);
         run(db, "DELETE FROM BuchungsOP");
         run(db, "COMMIT");
-    }
+    });
 }
 BENCHMARK(AnchorPostBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // --- Building the working copy from OP ----------------------------------------------
 
-void emptyBatch() {
-    const std::shared_ptr<DatabaseFile> file = anchorFile();
-    run(file->handle(), "DELETE FROM Buchungsstapel");
-}
-
 void BuildWorkingCopy(benchmark::State& state) {
-    fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshFirm();
-        emptyBatch();
-        state.ResumeTiming();
+    onFreshFirm(state, true, [&] {
         clsBuchungen batch;
         if (!batch.OPStapelAufbauen())
             state.SkipWithError("the working copy was not built");
-    }
+    });
 }
 BENCHMARK(BuildWorkingCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void AnchorBuildWorkingCopy(benchmark::State& state) {
-    fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshFirm();
-        emptyBatch();
-        state.ResumeTiming();
+    onFreshFirm(state, true, [&] {
         const std::shared_ptr<DatabaseFile> file = anchorFile();
         sqlite3* db = file->handle();
         run(db, "BEGIN IMMEDIATE");
@@ -247,7 +218,7 @@ void AnchorBuildWorkingCopy(benchmark::State& state) {
                 "AusgleichsKZ, ZahlDatum, FaelligDatumnetto, FaelligDatumSkto, Skonto, Konto_Forderungen, Inkasso, "
                 "0, Zahlungsbetrag, ZahlungATS FROM OP WHERE AusgleichsKZ = 0");
         run(db, "COMMIT");
-    }
+    });
 }
 BENCHMARK(AnchorBuildWorkingCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -294,7 +265,7 @@ void AnchorCustomerWorkingRows(benchmark::State& state) {
     fixture();
     firmWithFiveItems();
     const std::shared_ptr<DatabaseFile> file = anchorFile();
-    Prepared select(file->handle(), "SELECT * FROM BuchungsOP WHERE KundenNr = ?1 AND AusgleichsKZ = 0 "
+    PreparedStatement select(file->handle(), "SELECT * FROM BuchungsOP WHERE KundenNr = ?1 AND AusgleichsKZ = 0 "
                                     "ORDER BY BelegDatum, BelegNr");
     long customer = 1;
     int rows = 0;
@@ -302,7 +273,7 @@ void AnchorCustomerWorkingRows(benchmark::State& state) {
         sqlite3_bind_int64(select, 1, customer);
         while (select.row())
             ++rows;
-        select.reset();
+        sqlite3_reset(select);
         customer = customer % 20000 + 1;
     }
     state.counters["rows"] = rows;
@@ -346,12 +317,12 @@ void AnchorBookOverFiveItems(benchmark::State& state) {
     firmWithFiveItems();
     const std::shared_ptr<DatabaseFile> file = anchorFile();
     sqlite3* db = file->handle();
-    Prepared rows(db, "SELECT IDBOP, BelegNr, BelegArt FROM BuchungsOP WHERE KundenNr = ?1 AND AusgleichsKZ = 0 "
+    PreparedStatement rows(db, "SELECT IDBOP, BelegNr, BelegArt FROM BuchungsOP WHERE KundenNr = ?1 AND AusgleichsKZ = 0 "
                       "ORDER BY BelegDatum, BelegNr");
-    Prepared read(db, "SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM BuchungsOP WHERE IDBOP = ?1");
-    Prepared pay(db, "UPDATE BuchungsOP SET Zahlungsbetrag = Zahlungsbetrag + ?1, ZahlungATS = ZahlungATS + ?2, "
+    PreparedStatement read(db, "SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM BuchungsOP WHERE IDBOP = ?1");
+    PreparedStatement pay(db, "UPDATE BuchungsOP SET Zahlungsbetrag = Zahlungsbetrag + ?1, ZahlungATS = ZahlungATS + ?2, "
                      "AusgleichsKZ = ?3, ZahlDatum = ?4, Bebucht = -1 WHERE IDBOP = ?5");
-    Prepared line(db, "INSERT INTO Buchungsstapel (KundenNr, BuchungsDatum, BelegDatum, BelegNr, BelegArt, "
+    PreparedStatement line(db, "INSERT INTO Buchungsstapel (KundenNr, BuchungsDatum, BelegDatum, BelegNr, BelegArt, "
                       "BuchungsText, BuchungstextKNR, BankNr, BK, StapelOPIDs, RechNr, BruttoATS, BruttoEUR, "
                       "JournalHerkunft, Journalart, Konto_Forderungen, Konto_Erloese, Konto_Mehrwertsteuer) VALUES "
                       "(?1, '2026-12-14', '2026-12-14', 0, 'Z', 'Zahlung', '', 1, 'BA', ?2, ?3, ?4, ?5, 'BU', 'Z', "
@@ -367,24 +338,24 @@ void AnchorBookOverFiveItems(benchmark::State& state) {
             read.row();
             const double open = sqlite3_column_double(read, 0) - sqlite3_column_double(read, 1);
             const double openAts = sqlite3_column_double(read, 2) - sqlite3_column_double(read, 3);
-            read.reset();
+            sqlite3_reset(read);
             const double applied = std::min(open, rest);
             sqlite3_bind_double(pay, 1, applied);
             sqlite3_bind_double(pay, 2, applied == open ? openAts : applied * 13.7603);
             sqlite3_bind_int(pay, 3, applied == open ? -1 : 0);
             sqlite3_bind_text(pay, 4, "2026-12-14", -1, SQLITE_STATIC);
             sqlite3_bind_int64(pay, 5, idbop);
-            pay.done();
+            pay.run(db);
             sqlite3_bind_int64(line, 1, customer);
             const QByteArray key = QByteArray::number(idbop);
             sqlite3_bind_text(line, 2, key.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_value(line, 3, sqlite3_column_value(rows, 1));
             sqlite3_bind_double(line, 4, -applied * 13.7603);
             sqlite3_bind_double(line, 5, -applied);
-            line.done();
+            line.run(db);
             rest -= applied;
         }
-        rows.reset();
+        sqlite3_reset(rows);
         run(db, "COMMIT");
         ++customer;
     }
