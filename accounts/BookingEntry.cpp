@@ -1,7 +1,6 @@
 #include "accounts/BookingEntry.h"
 
 #include "accounts/WorkingCopyModel.h"
-
 #include "core/base/LangText.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
@@ -13,7 +12,15 @@
 
 namespace {
 
-enum Type { Barinkasso = 0, Mahnspesen = 1, Nachlass = 2, Rechnung = 3, Zahlung = 4, Barzahlung = 5, Skonto = 6 };
+enum Type {
+    Barinkasso = 0,
+    Mahnspesen = 1,
+    Nachlass = 2,
+    Rechnung = 3,
+    Zahlung = 4,
+    Barzahlung = 5,
+    Skonto = 6
+};
 
 enum Choice { AsDunningFee = 0, AsCreditItem = 1, AsAllowance = 2, AsDiscount = 3, LeaveOpen = 4 };
 
@@ -29,15 +36,20 @@ const LangText kZeroWithoutMarking{
     "Sie können den Betrag '0,00' nur buchen, wenn Sie Offene Posten markiert haben!",
     "L'importo '0,00' puó essere registrato solo se sono state selezionate partite aperte!"};
 const LangText kAllItems{
-    "Sie haben keinen Offenen Posten für diesen Kunden markiert. \r\nWollen Sie die vorhandenen OPs (vom ältesten "
-    "beginnend) ausbuchen? \r\nWenn Sie diese Frage mit Nein beantworten, können Sie diesen Buchungssatz wieder "
+    "Sie haben keinen Offenen Posten für diesen Kunden markiert. \r\nWollen Sie die vorhandenen OPs (vom "
+    "ältesten "
+    "beginnend) ausbuchen? \r\nWenn Sie diese Frage mit Nein beantworten, können Sie diesen Buchungssatz "
+    "wieder "
     "bearbeiten.",
-    "Non ha selezionato una partita aperta per questo cliente. Vuole registrare le partite aperte iniziando dall' "
+    "Non ha selezionato una partita aperta per questo cliente. Vuole registrare le partite aperte iniziando "
+    "dall' "
     "piu vecchio? Se risponde di 'no' a questa domanda puó continuare con questa registrazione."};
 const LangText kNewCreditItem{
-    "Sie haben keinen Offenen Posten für diesen Kunden. \r\nWollen Sie einen neuen OP (=Gutschrift) anlegen?\r\nWenn "
+    "Sie haben keinen Offenen Posten für diesen Kunden. \r\nWollen Sie einen neuen OP (=Gutschrift) "
+    "anlegen?\r\nWenn "
     "Sie diese Frage mit Nein beantworten, können Sie diesen Buchungssatz wieder bearbeiten.",
-    "Non ci sono partite aperte per questo cliente. Vuole creare uno nova partita aperta (=accredito)? Se risponde "
+    "Non ci sono partite aperte per questo cliente. Vuole creare uno nova partita aperta (=accredito)? Se "
+    "risponde "
     "di 'no' a questa domanda puó continuare con questa registrazione."};
 
 void stop(const LangText& text) {
@@ -50,7 +62,8 @@ bool isCharge(int type) {
 
 } // namespace
 
-BookingEntry::BookingEntry(clsBuchungen& batch, clsBuchungsOP& workingCopy, const EntryFirm& firm, Inquiry inquiry)
+BookingEntry::BookingEntry(clsBuchungen& batch, clsBuchungsOP& workingCopy, const EntryFirm& firm,
+                           Inquiry inquiry)
     : batch_(batch), workingCopy_(workingCopy), firm_(firm), inquiry_(std::move(inquiry)) {}
 
 QString BookingEntry::LineCode(int bookingType) {
@@ -70,7 +83,8 @@ QString BookingEntry::LineCode(int bookingType) {
 }
 
 Cents BookingEntry::converted(Cents displayAmount) const {
-    return firm_.Waehrung == 0 ? displayAmount.dividedBy(firm_.EuroFaktor) : displayAmount.times(firm_.EuroFaktor);
+    return firm_.Waehrung == 0 ? displayAmount.dividedBy(firm_.EuroFaktor)
+                               : displayAmount.times(firm_.EuroFaktor);
 }
 
 LedgerAmount BookingEntry::both(Cents displayAmount) const {
@@ -85,8 +99,9 @@ BookingEntry::Accounts BookingEntry::accountsOf(const EntryValues& entry, const 
     return {entry.KontoForderungen, entry.KontoErloese};
 }
 
-BookingLine BookingEntry::lineOf(const EntryValues& entry, int type, const QString& code, const LedgerAmount& amount,
-                                 const QString& rechNr, qint64 idbop, const Accounts& accounts) const {
+BookingLine BookingEntry::lineOf(const EntryValues& entry, int type, const QString& code,
+                                 const LedgerAmount& amount, const QString& rechNr, qint64 idbop,
+                                 const Accounts& accounts) const {
     return {.BookingType = type,
             .KundenNr = entry.KundenNr,
             .BuchungsDatum = entry.BuchungsDatum,
@@ -135,8 +150,7 @@ QList<BookingEntry::Item> BookingEntry::items(const QList<int>& rows) const {
     return list;
 }
 
-template <typename Steps>
-BookingEntry::Result BookingEntry::inTransaction(Steps steps, Cents controlTotal) {
+template <typename Steps> BookingEntry::Result BookingEntry::inTransaction(Steps steps, Cents controlTotal) {
     Result result{.outcome = Outcome::Failed};
     try {
         TransactionScope transaction(batch_.Database().GetConnection());
@@ -224,7 +238,8 @@ void BookingEntry::bookCharge(const EntryValues& entry, const LedgerAmount& paym
         lineOf(entry, entry.BookingType, code, payment, QString(), idbop, {entry.KontoForderungen, revenue}));
 }
 
-void BookingEntry::bookCreditItem(const EntryValues& entry, const LedgerAmount& payment, const QString& code) {
+void BookingEntry::bookCreditItem(const EntryValues& entry, const LedgerAmount& payment,
+                                  const QString& code) {
     const qint64 idbop = workingCopy_.AppendItem(itemOf(entry, code, {}, payment));
     const int type = code == LedgerCode::N ? Nachlass : Zahlung;
     batch_.AppendLine(
@@ -242,7 +257,8 @@ bool BookingEntry::allocate(const EntryValues& entry, const LedgerAmount& paymen
         const WorkingPayment paid = workingCopy_.ChangeOP(item.idbop, rest, entry.BelegDatum);
         remainder = paid.difference;
         if (paid.difference <= Cents()) {
-            batch_.AppendLine(lineOf(entry, entry.BookingType, code, rest, item.belegNr, item.idbop, accounts));
+            batch_.AppendLine(
+                lineOf(entry, entry.BookingType, code, rest, item.belegNr, item.idbop, accounts));
             break;
         }
         // The item is paid in full; what is left goes on to the next one.
@@ -274,8 +290,8 @@ bool BookingEntry::resolveRemainder(const EntryValues& entry, const Item& last, 
             return true;
         case AsCreditItem: {
             const qint64 idbop = workingCopy_.AppendItem(itemOf(entry, code, {}, excess));
-            batch_.AppendLine(lineOf(entry, code == LedgerCode::N ? Nachlass : Zahlung, code, excess, QString(), idbop,
-                                     accounts));
+            batch_.AppendLine(lineOf(entry, code == LedgerCode::N ? Nachlass : Zahlung, code, excess,
+                                     QString(), idbop, accounts));
             return true;
         }
         default:
@@ -289,8 +305,9 @@ bool BookingEntry::resolveRemainder(const EntryValues& entry, const Item& last, 
         workingCopy_.ChangeOP(last.idbop, shortfall, entry.BelegDatum);
         workingCopy_.Ausgleichen(last.idbop);
         const bool allowance = *choice == AsAllowance;
-        batch_.AppendLine(lineOf(entry, allowance ? Nachlass : Skonto, allowance ? LedgerCode::N : LedgerCode::S,
-                                 shortfall, QString(), last.idbop, accounts));
+        batch_.AppendLine(lineOf(entry, allowance ? Nachlass : Skonto,
+                                 allowance ? LedgerCode::N : LedgerCode::S, shortfall, QString(), last.idbop,
+                                 accounts));
         return true;
     }
     case LeaveOpen:

@@ -11,7 +11,7 @@
 
 // One entry of the booking window for one customer.
 struct EntryValues {
-    long KundenNr = 0; // 0: no customer chosen
+    long KundenNr = 0;   // 0: no customer chosen
     int BookingType = 4; // 0 B, 1 M, 2 N, 3 R, 4 Z, 5 K, 6 S
     QDate BuchungsDatum{};
     QDate BelegDatum{};
@@ -57,10 +57,10 @@ public:
     using Inquiry = std::function<std::optional<int>(Cents remainder, int waehrung)>;
 
     enum class Outcome {
-        Booked,   // written; the entry ends
-        Returned, // nothing written, the user goes on editing the entry
+        Booked,    // written; the entry ends
+        Returned,  // nothing written, the user goes on editing the entry
         Cancelled, // the inquiry was closed: nothing written
-        Failed,   // an error (reported): nothing written
+        Failed,    // an error (reported): nothing written
     };
     struct Result {
         Outcome outcome = Outcome::Returned;
@@ -107,8 +107,7 @@ private:
     bool allocate(const EntryValues& entry, const LedgerAmount& payment, const QList<Item>& items);
     bool resolveRemainder(const EntryValues& entry, const Item& last, Cents remainder);
 
-    template <typename Steps>
-    Result inTransaction(Steps steps, Cents controlTotal);
+    template <typename Steps> Result inTransaction(Steps steps, Cents controlTotal);
 
     clsBuchungen& batch_;
     clsBuchungsOP& workingCopy_;

@@ -5,7 +5,8 @@
 #include <QKeyEvent>
 #include <QTableView>
 
-MarkingKeys::MarkingKeys(QTableView& view, WorkingCopyModel& model) : QObject(&view), view_(view), model_(model) {
+MarkingKeys::MarkingKeys(QTableView& view, WorkingCopyModel& model)
+    : QObject(&view), view_(view), model_(model) {
     view_.installEventFilter(this);
 }
 
@@ -51,5 +52,6 @@ bool MarkingKeys::handleKey(int key, bool shift) {
 }
 
 void MarkingKeys::moveCurrent(int row) {
-    view_.setCurrentIndex(model_.index(row, view_.currentIndex().isValid() ? view_.currentIndex().column() : 0));
+    view_.setCurrentIndex(
+        model_.index(row, view_.currentIndex().isValid() ? view_.currentIndex().column() : 0));
 }

@@ -53,9 +53,11 @@ int WorkingCopyModel::LastMarkedRow() const {
 }
 
 QVariant WorkingCopyModel::data(const QModelIndex& index, int role) const {
-    if (index.isValid() && (role == Qt::BackgroundRole || role == Qt::ForegroundRole) && IsMarked(index.row())) {
+    if (index.isValid() && (role == Qt::BackgroundRole || role == Qt::ForegroundRole) &&
+        IsMarked(index.row())) {
         const QPalette palette;
-        return role == Qt::BackgroundRole ? palette.color(QPalette::Highlight) : palette.color(QPalette::HighlightedText);
+        return role == Qt::BackgroundRole ? palette.color(QPalette::Highlight)
+                                          : palette.color(QPalette::HighlightedText);
     }
     return RecordsetModel::data(index, role);
 }

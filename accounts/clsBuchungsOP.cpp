@@ -1,7 +1,7 @@
 #include "accounts/clsBuchungsOP.h"
 
-#include "accounts/WorkingCopyModel.h"
 #include "accounts/GridColours.h"
+#include "accounts/WorkingCopyModel.h"
 #include "accounts/WorkingCopyRows.h"
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
@@ -49,16 +49,22 @@ QList<RecordsetColumn> workingColumns(int waehrung) {
                                .hidden = hidden};
     };
     auto date = [&](const char* field, const LangText& header) {
-        return RecordsetColumn{
-            .field = QLatin1String(field), .header = header.text(), .alignment = right, .format = kDateFormat};
+        return RecordsetColumn{.field = QLatin1String(field),
+                               .header = header.text(),
+                               .alignment = right,
+                               .format = kDateFormat};
     };
     return {
         {.field = QStringLiteral("IDBOP"), .hidden = true},
         {.field = QStringLiteral("ID"), .hidden = true},
         {.field = QStringLiteral("KundenNr"), .header = QStringLiteral("KundenID"), .hidden = true},
         date("BelegDatum", {"Datum", "dati"}),
-        {.field = QStringLiteral("BelegNr"), .header = LangText{"Beleg Nr.", "numero ricevuta"}.text(), .alignment = right},
-        {.field = QStringLiteral("BelegArt"), .header = LangText{"Art", "tipo"}.text(), .alignment = Qt::AlignCenter},
+        {.field = QStringLiteral("BelegNr"),
+         .header = LangText{"Beleg Nr.", "numero ricevuta"}.text(),
+         .alignment = right},
+        {.field = QStringLiteral("BelegArt"),
+         .header = LangText{"Art", "tipo"}.text(),
+         .alignment = Qt::AlignCenter},
         amount("Betrag", {"Betrag EUR", "somma"}, !euro),
         amount("Zahlungsbetrag", {"Zahlbetrag EUR", "somma pagata EUR"}, !euro),
         openColumn("Betrag", "Zahlungsbetrag", {"Offen EUR", "aperto EUR"}, !euro),
@@ -260,7 +266,8 @@ bool clsBuchungsOP::RollbackTrans() {
 WorkingPayment clsBuchungsOP::ChangeOP(qint64 idbop, const LedgerAmount& payment, const QDate& date) {
     Connection& connection = db_->GetConnection();
     RecordsetPtr row = connection.Execute(
-        QStringLiteral("SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM BuchungsOP WHERE IDBOP = ") +
+        QStringLiteral(
+            "SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM BuchungsOP WHERE IDBOP = ") +
         SqlValue::Whole(idbop));
     if (row->Eof())
         return {};
@@ -272,7 +279,8 @@ WorkingPayment clsBuchungsOP::ChangeOP(qint64 idbop, const LedgerAmount& payment
     connection.Execute(QStringLiteral("UPDATE BuchungsOP SET Zahlungsbetrag = Zahlungsbetrag + ") +
                        SqlValue::Amount(applied.EUR) + QStringLiteral(", ZahlungATS = ZahlungATS + ") +
                        SqlValue::Amount(applied.ATS) + QStringLiteral(", AusgleichsKZ = ") +
-                       (covered ? QStringLiteral("True") : QStringLiteral("False")) + QStringLiteral(", ZahlDatum = ") +
+                       (covered ? QStringLiteral("True") : QStringLiteral("False")) +
+                       QStringLiteral(", ZahlDatum = ") +
                        Globales::SQLDate(date.isValid() ? QVariant(date) : QVariant()) +
                        QStringLiteral(", Bebucht = True WHERE IDBOP = ") + SqlValue::Whole(idbop));
     WorkingPayment result{.settled = covered};
@@ -321,9 +329,10 @@ qint64 clsBuchungsOP::AddOP(const WorkingItem& item) {
 
 void clsBuchungsOP::Ausgleichen(qint64 idbop) {
     try {
-        db_->GetConnection().Execute(QStringLiteral("UPDATE BuchungsOP SET AusgleichsKZ = True, Bebucht = True "
-                                                    "WHERE IDBOP = ") +
-                                     SqlValue::Whole(idbop));
+        db_->GetConnection().Execute(
+            QStringLiteral("UPDATE BuchungsOP SET AusgleichsKZ = True, Bebucht = True "
+                           "WHERE IDBOP = ") +
+            SqlValue::Whole(idbop));
     } catch (const AppError&) {
         // Settling is a mark only; the booking goes on without it.
     }
@@ -331,8 +340,8 @@ void clsBuchungsOP::Ausgleichen(qint64 idbop) {
 
 void clsBuchungsOP::ReloadOP(qint64 idbop) {
     Connection& connection = db_->GetConnection();
-    RecordsetPtr row =
-        connection.Execute(QStringLiteral("SELECT ID FROM BuchungsOP WHERE IDBOP = ") + SqlValue::Whole(idbop));
+    RecordsetPtr row = connection.Execute(QStringLiteral("SELECT ID FROM BuchungsOP WHERE IDBOP = ") +
+                                          SqlValue::Whole(idbop));
     const qint64 itemId = row->Eof() ? 0 : row->Value(0).toLongLong();
     connection.Execute(QStringLiteral("DELETE FROM BuchungsOP WHERE IDBOP = ") + SqlValue::Whole(idbop));
     if (itemId != 0)

@@ -47,7 +47,8 @@ int clsKundenbuchungen::indexOf(const QString& key) const {
     return -1;
 }
 
-const clsKundenbuchung* clsKundenbuchungen::Add(const clsKundenbuchung& booking, const QString& collectionKey) {
+const clsKundenbuchung* clsKundenbuchungen::Add(const clsKundenbuchung& booking,
+                                                const QString& collectionKey) {
     if (!collectionKey.isEmpty() && indexOf(collectionKey) >= 0)
         return nullptr;
     items_.append({collectionKey, booking});
@@ -103,13 +104,14 @@ bool clsKundenbuchungen::FillTempDatabase() {
         // Checked inside the transaction: no batch line can arrive between
         // the check and the rebuild.
         if (LedgerPosting::BookingBatchPending(connection)) {
-            Globales::ShowMessage(
-                LangText{"Es ist ein Buchungsstapel vorhanden. Die Offenen Posten der Kundenbuchhaltung können erst "
-                         "nach dem Auflösen des Buchungsstapels neu aufgebaut werden.",
-                         "Sono presenti righi contabili. Le partite aperte della contabilitá clienti possono essere "
-                         "ricostruite solo dopo aver sciolto i righi contabili."}
-                    .text(),
-                MsgStyle::Information, QString());
+            Globales::ShowMessage(LangText{"Es ist ein Buchungsstapel vorhanden. Die Offenen Posten der "
+                                           "Kundenbuchhaltung können erst "
+                                           "nach dem Auflösen des Buchungsstapels neu aufgebaut werden.",
+                                           "Sono presenti righi contabili. Le partite aperte della "
+                                           "contabilitá clienti possono essere "
+                                           "ricostruite solo dopo aver sciolto i righi contabili."}
+                                      .text(),
+                                  MsgStyle::Information, QString());
             return false;
         }
         connection.Execute(QStringLiteral("DELETE FROM BuchungsOP"));
@@ -150,15 +152,17 @@ bool clsKundenbuchungen::WriteToDatabase(clsBuchungen& batch, const QDate& buchu
             // The working row of the item the booking concerns, so the batch
             // line can be deleted together with it.
             if (booking.OPID != 0) {
-                RecordsetPtr row = connection.Execute(
-                    QStringLiteral("SELECT IDBOP, BelegNr FROM BuchungsOP WHERE ID = ") + SqlValue::Whole(booking.OPID));
+                RecordsetPtr row =
+                    connection.Execute(QStringLiteral("SELECT IDBOP, BelegNr FROM BuchungsOP WHERE ID = ") +
+                                       SqlValue::Whole(booking.OPID));
                 if (!row->Eof()) {
                     line.StapelOPID = row->Value(0).toLongLong();
                     line.RechNr = row->Value(1).toString();
                 }
             }
             RecordsetPtr accounts = connection.Execute(
-                QStringLiteral("SELECT Konto_Kundenforderungen, Konto_ErloeseDienstleistungen FROM DS WHERE ID = ") +
+                QStringLiteral(
+                    "SELECT Konto_Kundenforderungen, Konto_ErloeseDienstleistungen FROM DS WHERE ID = ") +
                 SqlValue::Whole(booking.KundenNr));
             if (!accounts->Eof()) {
                 line.KontoForderungen = qint32(accounts->Value(0).toLongLong());

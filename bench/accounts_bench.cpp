@@ -66,8 +66,7 @@ std::shared_ptr<DatabaseFile> anchorFile() {
 
 // Runs the step on a fresh copy of the firm each iteration; the copy and the
 // preparation are not timed.
-template <typename Step>
-void onFreshFirm(benchmark::State& state, bool withoutBatch, Step step) {
+template <typename Step> void onFreshFirm(benchmark::State& state, bool withoutBatch, Step step) {
     fixture();
     for (auto _ : state) {
         state.PauseTiming();
@@ -92,30 +91,36 @@ void AnchorPostBatch(benchmark::State& state) {
     onFreshFirm(state, false, [&] {
         const std::shared_ptr<DatabaseFile> file = anchorFile();
         sqlite3* db = file->handle();
-        PreparedStatement lines(db, "SELECT KundenNr, BuchungsDatum, BelegDatum, BelegNr, BuchungsText, BankNr, BK, RechNr, "
-                           "BruttoATS, BruttoEUR, JournalHerkunft, Journalart, Konto_Forderungen, Konto_Erloese, "
-                           "Konto_Mehrwertsteuer, NettoATS, MwStATS, RueckstandGuthabenATS, SkontoATS, NettoEUR, "
-                           "MwStEUR, RueckstandGuthabenEUR, SkontoEUR FROM Buchungsstapel ORDER BY ID");
+        PreparedStatement lines(
+            db, "SELECT KundenNr, BuchungsDatum, BelegDatum, BelegNr, BuchungsText, BankNr, BK, RechNr, "
+                "BruttoATS, BruttoEUR, JournalHerkunft, Journalart, Konto_Forderungen, Konto_Erloese, "
+                "Konto_Mehrwertsteuer, NettoATS, MwStATS, RueckstandGuthabenATS, SkontoATS, NettoEUR, "
+                "MwStEUR, RueckstandGuthabenEUR, SkontoEUR FROM Buchungsstapel ORDER BY ID");
         PreparedStatement readPage(db, "SELECT ID, JournalSeite FROM FS");
         PreparedStatement writePage(db, "UPDATE FS SET JournalSeite = ?1 WHERE ID = ?2");
         PreparedStatement readLine(db, "SELECT ID, JournalZeile FROM FS");
         PreparedStatement writeLine(db, "UPDATE FS SET JournalZeile = ?1 WHERE ID = ?2");
-        PreparedStatement journal(db, "INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, BankNr, "
-                             "KundenNr, Belegnummer, Belegdatum, Bezugsnummern, BruttoATS, NettoATS, MwStATS, "
-                             "RueckstandGuthabenATS, SkontoATS, BruttoEUR, NettoEUR, MwStEUR, RueckstandGuthabenEUR, "
-                             "SkontoEUR, BuchungsText, Buchungsdatum, Konto_Forderungen, Konto_Erloese, "
-                             "Konto_Mehrwertsteuer, JournalGedruckt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                             "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, 0)");
-        PreparedStatement sheet(db, "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, BK, "
-                           "RechNr, Journalzeile, Storniert, StornoGrund) VALUES (?1, ?2, 0, ?3, ?4, ?5, ?6, ?7, ?8, "
-                           "?9, 0, NULL)");
-        PreparedStatement changed(db, "SELECT B.ID, B.Betrag, B.BetragATS, B.Zahlungsbetrag, B.ZahlungATS, B.OPZahlungsbetrag, "
-                             "B.OPZahlungATS, B.AusgleichsKZ, B.ZahlDatum, OP.ID, OP.Betrag, OP.BetragATS, "
-                             "OP.Zahlungsbetrag, OP.ZahlungATS, OP.AusgleichsKZ FROM BuchungsOP AS B LEFT JOIN OP ON "
-                             "OP.ID = B.ID WHERE B.Bebucht <> 0 AND B.ID > 0 ORDER BY B.IDBOP");
-        PreparedStatement readItem(db, "SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM OP WHERE ID = ?1");
-        PreparedStatement pay(db, "UPDATE OP SET Zahlungsbetrag = ?1, ZahlungATS = ?2, AusgleichsKZ = ?3, ZahlDatum = ?4 "
-                         "WHERE ID = ?5");
+        PreparedStatement journal(
+            db, "INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, BankNr, "
+                "KundenNr, Belegnummer, Belegdatum, Bezugsnummern, BruttoATS, NettoATS, MwStATS, "
+                "RueckstandGuthabenATS, SkontoATS, BruttoEUR, NettoEUR, MwStEUR, RueckstandGuthabenEUR, "
+                "SkontoEUR, BuchungsText, Buchungsdatum, Konto_Forderungen, Konto_Erloese, "
+                "Konto_Mehrwertsteuer, JournalGedruckt) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, 0)");
+        PreparedStatement sheet(
+            db, "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, BK, "
+                "RechNr, Journalzeile, Storniert, StornoGrund) VALUES (?1, ?2, 0, ?3, ?4, ?5, ?6, ?7, ?8, "
+                "?9, 0, NULL)");
+        PreparedStatement changed(
+            db, "SELECT B.ID, B.Betrag, B.BetragATS, B.Zahlungsbetrag, B.ZahlungATS, B.OPZahlungsbetrag, "
+                "B.OPZahlungATS, B.AusgleichsKZ, B.ZahlDatum, OP.ID, OP.Betrag, OP.BetragATS, "
+                "OP.Zahlungsbetrag, OP.ZahlungATS, OP.AusgleichsKZ FROM BuchungsOP AS B LEFT JOIN OP ON "
+                "OP.ID = B.ID WHERE B.Bebucht <> 0 AND B.ID > 0 ORDER BY B.IDBOP");
+        PreparedStatement readItem(
+            db, "SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM OP WHERE ID = ?1");
+        PreparedStatement pay(
+            db, "UPDATE OP SET Zahlungsbetrag = ?1, ZahlungATS = ?2, AusgleichsKZ = ?3, ZahlDatum = ?4 "
+                "WHERE ID = ?5");
         run(db, "BEGIN IMMEDIATE");
         readPage.row();
         const qint64 fsId = sqlite3_column_int64(readPage, 0);
@@ -211,12 +216,16 @@ void AnchorBuildWorkingCopy(benchmark::State& state) {
         run(db, "BEGIN IMMEDIATE");
         run(db, "SELECT ID FROM Buchungsstapel LIMIT 1");
         run(db, "DELETE FROM BuchungsOP");
-        run(db, "INSERT INTO BuchungsOP (ID, KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, "
-                "BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, ZahlDatum, FaelligDatumnetto, FaelligDatumSkto, "
-                "Skonto, Konto_Forderungen, Inkasso, Bebucht, OPZahlungsbetrag, OPZahlungATS) SELECT ID, KundenNr, "
-                "BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, BetragATS, ZahlungATS, Mahnstufe, "
-                "AusgleichsKZ, ZahlDatum, FaelligDatumnetto, FaelligDatumSkto, Skonto, Konto_Forderungen, Inkasso, "
-                "0, Zahlungsbetrag, ZahlungATS FROM OP WHERE AusgleichsKZ = 0");
+        run(db,
+            "INSERT INTO BuchungsOP (ID, KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, "
+            "Zahlungsbetrag, "
+            "BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, ZahlDatum, FaelligDatumnetto, FaelligDatumSkto, "
+            "Skonto, Konto_Forderungen, Inkasso, Bebucht, OPZahlungsbetrag, OPZahlungATS) SELECT ID, "
+            "KundenNr, "
+            "BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, BetragATS, ZahlungATS, Mahnstufe, "
+            "AusgleichsKZ, ZahlDatum, FaelligDatumnetto, FaelligDatumSkto, Skonto, Konto_Forderungen, "
+            "Inkasso, "
+            "0, Zahlungsbetrag, ZahlungATS FROM OP WHERE AusgleichsKZ = 0");
         run(db, "COMMIT");
     });
 }
@@ -233,17 +242,24 @@ void firmWithFiveItems() {
     withFiveItems = true;
     const std::shared_ptr<DatabaseFile> file = anchorFile();
     sqlite3* db = file->handle();
-    run(db, "INSERT INTO OP (KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, BetragATS, "
-            "ZahlungATS, Mahnstufe, AusgleichsKZ, FaelligDatumnetto, FaelligDatumSkto, Skonto, Konto_Forderungen, "
-            "Inkasso) SELECT DS.ID, '2026-11-0' || n.k, 0, 990000 + DS.ID * 10 + n.k, 'RR', 40, 0, 550.41, 0, 0, 0, "
-            "'2026-11-20', '1899-12-30', 0, 2000, 0 FROM DS, (SELECT 1 AS k UNION SELECT 2 UNION SELECT 3) AS n "
-            "WHERE DS.ID <= 200");
-    run(db, "INSERT INTO BuchungsOP (ID, KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, "
-            "BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, ZahlDatum, FaelligDatumnetto, FaelligDatumSkto, Skonto, "
-            "Konto_Forderungen, Inkasso, Bebucht, OPZahlungsbetrag, OPZahlungATS) SELECT ID, KundenNr, BelegDatum, "
-            "LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, "
-            "ZahlDatum, FaelligDatumnetto, FaelligDatumSkto, Skonto, Konto_Forderungen, Inkasso, 0, Zahlungsbetrag, "
-            "ZahlungATS FROM OP WHERE BelegNr >= 990000");
+    run(db,
+        "INSERT INTO OP (KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, BetragATS, "
+        "ZahlungATS, Mahnstufe, AusgleichsKZ, FaelligDatumnetto, FaelligDatumSkto, Skonto, "
+        "Konto_Forderungen, "
+        "Inkasso) SELECT DS.ID, '2026-11-0' || n.k, 0, 990000 + DS.ID * 10 + n.k, 'RR', 40, 0, 550.41, 0, 0, "
+        "0, "
+        "'2026-11-20', '1899-12-30', 0, 2000, 0 FROM DS, (SELECT 1 AS k UNION SELECT 2 UNION SELECT 3) AS n "
+        "WHERE DS.ID <= 200");
+    run(db,
+        "INSERT INTO BuchungsOP (ID, KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, "
+        "BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, ZahlDatum, FaelligDatumnetto, FaelligDatumSkto, "
+        "Skonto, "
+        "Konto_Forderungen, Inkasso, Bebucht, OPZahlungsbetrag, OPZahlungATS) SELECT ID, KundenNr, "
+        "BelegDatum, "
+        "LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, "
+        "ZahlDatum, FaelligDatumnetto, FaelligDatumSkto, Skonto, Konto_Forderungen, Inkasso, 0, "
+        "Zahlungsbetrag, "
+        "ZahlungATS FROM OP WHERE BelegNr >= 990000");
 }
 
 void CustomerWorkingRows(benchmark::State& state) {
@@ -265,8 +281,9 @@ void AnchorCustomerWorkingRows(benchmark::State& state) {
     fixture();
     firmWithFiveItems();
     const std::shared_ptr<DatabaseFile> file = anchorFile();
-    PreparedStatement select(file->handle(), "SELECT * FROM BuchungsOP WHERE KundenNr = ?1 AND AusgleichsKZ = 0 "
-                                    "ORDER BY BelegDatum, BelegNr");
+    PreparedStatement select(file->handle(),
+                             "SELECT * FROM BuchungsOP WHERE KundenNr = ?1 AND AusgleichsKZ = 0 "
+                             "ORDER BY BelegDatum, BelegNr");
     long customer = 1;
     int rows = 0;
     for (auto _ : state) {
@@ -286,7 +303,8 @@ void BookOverFiveItems(benchmark::State& state) {
     clsDatabase db;
     clsBuchungen batch(db);
     clsBuchungsOP working(db);
-    BookingEntry booking(batch, working, {.Waehrung = 1, .EuroFaktor = 13.7603, .KontoMahnung = 4800, .KontoMwSt = 3500},
+    BookingEntry booking(batch, working,
+                         {.Waehrung = 1, .EuroFaktor = 13.7603, .KontoMahnung = 4800, .KontoMwSt = 3500},
                          [](Cents, int) { return std::optional<int>(4); });
     long customer = 1;
     for (auto _ : state) {
@@ -317,16 +335,20 @@ void AnchorBookOverFiveItems(benchmark::State& state) {
     firmWithFiveItems();
     const std::shared_ptr<DatabaseFile> file = anchorFile();
     sqlite3* db = file->handle();
-    PreparedStatement rows(db, "SELECT IDBOP, BelegNr, BelegArt FROM BuchungsOP WHERE KundenNr = ?1 AND AusgleichsKZ = 0 "
-                      "ORDER BY BelegDatum, BelegNr");
-    PreparedStatement read(db, "SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM BuchungsOP WHERE IDBOP = ?1");
-    PreparedStatement pay(db, "UPDATE BuchungsOP SET Zahlungsbetrag = Zahlungsbetrag + ?1, ZahlungATS = ZahlungATS + ?2, "
-                     "AusgleichsKZ = ?3, ZahlDatum = ?4, Bebucht = -1 WHERE IDBOP = ?5");
-    PreparedStatement line(db, "INSERT INTO Buchungsstapel (KundenNr, BuchungsDatum, BelegDatum, BelegNr, BelegArt, "
-                      "BuchungsText, BuchungstextKNR, BankNr, BK, StapelOPIDs, RechNr, BruttoATS, BruttoEUR, "
-                      "JournalHerkunft, Journalart, Konto_Forderungen, Konto_Erloese, Konto_Mehrwertsteuer) VALUES "
-                      "(?1, '2026-12-14', '2026-12-14', 0, 'Z', 'Zahlung', '', 1, 'BA', ?2, ?3, ?4, ?5, 'BU', 'Z', "
-                      "0, 0, 3500)");
+    PreparedStatement rows(
+        db, "SELECT IDBOP, BelegNr, BelegArt FROM BuchungsOP WHERE KundenNr = ?1 AND AusgleichsKZ = 0 "
+            "ORDER BY BelegDatum, BelegNr");
+    PreparedStatement read(
+        db, "SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM BuchungsOP WHERE IDBOP = ?1");
+    PreparedStatement pay(
+        db, "UPDATE BuchungsOP SET Zahlungsbetrag = Zahlungsbetrag + ?1, ZahlungATS = ZahlungATS + ?2, "
+            "AusgleichsKZ = ?3, ZahlDatum = ?4, Bebucht = -1 WHERE IDBOP = ?5");
+    PreparedStatement line(
+        db, "INSERT INTO Buchungsstapel (KundenNr, BuchungsDatum, BelegDatum, BelegNr, BelegArt, "
+            "BuchungsText, BuchungstextKNR, BankNr, BK, StapelOPIDs, RechNr, BruttoATS, BruttoEUR, "
+            "JournalHerkunft, Journalart, Konto_Forderungen, Konto_Erloese, Konto_Mehrwertsteuer) VALUES "
+            "(?1, '2026-12-14', '2026-12-14', 0, 'Z', 'Zahlung', '', 1, 'BA', ?2, ?3, ?4, ?5, 'BU', 'Z', "
+            "0, 0, 3500)");
     qint64 customer = 101;
     for (auto _ : state) {
         sqlite3_bind_int64(rows, 1, customer);

@@ -12,13 +12,15 @@
 class AccountsFixture : public LedgerFixture {
 protected:
     AccountsFixture() {
-        exec("UPDATE FS SET JournalSeite = 7, JournalZeile = 100, AngezeigteWaehrung = 1, Euro_Kurs = 13.7603");
+        exec("UPDATE FS SET JournalSeite = 7, JournalZeile = 100, AngezeigteWaehrung = 1, Euro_Kurs = "
+             "13.7603");
         anna = addCustomer("1000", "Anna");
         bert = addCustomer("1001", "Bert");
     }
 
     // A batch line of a booking type with the amounts as typed.
-    static BookingLine line(int type, LedgerAmount amount, const QString& code, long customer, qint64 idbop = 0) {
+    static BookingLine line(int type, LedgerAmount amount, const QString& code, long customer,
+                            qint64 idbop = 0) {
         return {.BookingType = type,
                 .KundenNr = customer,
                 .BuchungsDatum = kDay,

@@ -19,8 +19,8 @@ TEST_F(Batch, AddBuchungTakesLetterAndSignFromTheBookingType) {
         const char* letter;
         bool negated;
     };
-    const Case cases[] = {{0, "Z", true},  {1, "M", false}, {2, "N", true}, {3, "R", false},
-                          {4, "Z", true},  {5, "Z", true},  {6, "Z", true}, {9, "", false}};
+    const Case cases[] = {{0, "Z", true}, {1, "M", false}, {2, "N", true}, {3, "R", false},
+                          {4, "Z", true}, {5, "Z", true},  {6, "Z", true}, {9, "", false}};
     for (int waehrung : {0, 1}) {
         for (const Case& c : cases) {
             exec("DELETE FROM Buchungsstapel");
@@ -30,8 +30,10 @@ TEST_F(Batch, AddBuchungTakesLetterAndSignFromTheBookingType) {
             const qint64 sign = c.negated ? -1 : 1;
             EXPECT_EQ(returned, Cents::fromCents(sign * (waehrung == 0 ? 137603 : 10000))) << c.type;
             EXPECT_EQ(scalar("SELECT BelegArt FROM Buchungsstapel").toString(), c.letter) << c.type;
-            EXPECT_DOUBLE_EQ(scalar("SELECT BruttoEUR FROM Buchungsstapel").toDouble(), sign * 100.0) << c.type;
-            EXPECT_DOUBLE_EQ(scalar("SELECT BruttoATS FROM Buchungsstapel").toDouble(), sign * 1376.03) << c.type;
+            EXPECT_DOUBLE_EQ(scalar("SELECT BruttoEUR FROM Buchungsstapel").toDouble(), sign * 100.0)
+                << c.type;
+            EXPECT_DOUBLE_EQ(scalar("SELECT BruttoATS FROM Buchungsstapel").toDouble(), sign * 1376.03)
+                << c.type;
             EXPECT_EQ(scalar("SELECT JournalHerkunft FROM Buchungsstapel").toString(), "BU");
         }
     }
@@ -74,8 +76,9 @@ TEST_F(Batch, PostsJournalAndSheetLinesUnderOneNewPage) {
     EXPECT_EQ(scalar("SELECT BuchungsText FROM Journal WHERE Journalzeile = 102").toString(), "KA: Kassa");
     EXPECT_EQ(scalar("SELECT BuchungsText FROM Journal WHERE Journalzeile = 103").toString(),
               "KA: " + QString(36, QLatin1Char('x')));
-    EXPECT_EQ(count("KT", "BelegArt = 'Z' AND lfdNr = 0 AND Betrag = -50 AND BetragATS = -688.02 AND RechNr = '' "
-                          "AND Journalzeile = 101 AND BK = 'RB'"),
+    EXPECT_EQ(count("KT",
+                    "BelegArt = 'Z' AND lfdNr = 0 AND Betrag = -50 AND BetragATS = -688.02 AND RechNr = '' "
+                    "AND Journalzeile = 101 AND BK = 'RB'"),
               1);
     EXPECT_EQ(count("OP", QStringLiteral("ID = %1 AND Zahlungsbetrag = 50 AND ZahlungATS = 688.02 AND "
                                          "AusgleichsKZ = False")
@@ -84,7 +87,8 @@ TEST_F(Batch, PostsJournalAndSheetLinesUnderOneNewPage) {
     EXPECT_EQ(count("Buchungsstapel"), 0);
     EXPECT_EQ(count("BuchungsOP"), 0);
     EXPECT_EQ(scalar("SELECT JournalSeite FROM FS").toInt(), 8);
-    EXPECT_EQ(count("OP", "BelegArt = 'Z' AND Betrag = 0 AND Zahlungsbetrag = 20 AND ZahlungATS = 275.21"), 2);
+    EXPECT_EQ(count("OP", "BelegArt = 'Z' AND Betrag = 0 AND Zahlungsbetrag = 20 AND ZahlungATS = 275.21"),
+              2);
     expectConsistent();
 }
 
@@ -95,7 +99,8 @@ TEST_F(Batch, EmptyBatchTakesNoPageButCarriesTheWorkingCopy) {
     ASSERT_TRUE(batch.OPStapelAufbauen());
     clsBuchungsOP working;
     working.ChangeOP(workingRowOf(invoice), eur(8000), kDay);
-    working.AddOP({.KundenNr = anna, .BelegDatum = kDay, .BelegNr = 9, .BelegArt = "Z", .Zahlung = eur(1500)});
+    working.AddOP(
+        {.KundenNr = anna, .BelegDatum = kDay, .BelegNr = 9, .BelegArt = "Z", .Zahlung = eur(1500)});
     // The lines of these changes were posted before.
     addSheetLine(anna, "Z", eur(-8000), kDay);
     addSheetLine(anna, "Z", eur(-1500), kDay);
@@ -103,8 +108,14 @@ TEST_F(Batch, EmptyBatchTakesNoPageButCarriesTheWorkingCopy) {
     ASSERT_TRUE(batch.BuchungenAufloesen());
     EXPECT_EQ(scalar("SELECT JournalSeite FROM FS").toInt(), 7);
     EXPECT_EQ(journalLineCounter(), 100);
-    EXPECT_EQ(count("OP", QStringLiteral("ID = %1 AND AusgleichsKZ = True AND ZahlDatum = #12/01/2026#").arg(invoice)), 1);
-    EXPECT_EQ(count("OP", "BelegArt = 'Z' AND Betrag = 0 AND Zahlungsbetrag = 15 AND FaelligDatumSkto = #12/30/1899#"), 1);
+    EXPECT_EQ(
+        count("OP",
+              QStringLiteral("ID = %1 AND AusgleichsKZ = True AND ZahlDatum = #12/01/2026#").arg(invoice)),
+        1);
+    EXPECT_EQ(
+        count("OP",
+              "BelegArt = 'Z' AND Betrag = 0 AND Zahlungsbetrag = 15 AND FaelligDatumSkto = #12/30/1899#"),
+        1);
     EXPECT_EQ(count("BuchungsOP"), 0);
     expectConsistent();
 }
@@ -153,7 +164,8 @@ TEST_F(Batch, RefusesToPostOverAnItemChangedSinceTheCopy) {
         exec("DELETE FROM OP");
         exec("DELETE FROM KT");
         exec("DELETE FROM Buchungsstapel");
-        const qint64 invoice = addItem(anna, "RR", both(8000, 110082), kDay.addDays(-10), {{"BelegNr", 5001}});
+        const qint64 invoice =
+            addItem(anna, "RR", both(8000, 110082), kDay.addDays(-10), {{"BelegNr", 5001}});
         addSheetLine(anna, "RR", both(8000, 110082), kDay.addDays(-10));
         clsBuchungen batch;
         ASSERT_TRUE(batch.OPStapelAufbauen());
@@ -179,7 +191,8 @@ TEST_F(Batch, WorkingCopyTakesNewItemsBesideRowsCreatedInTheWindow) {
     clsBuchungen batch;
     ASSERT_TRUE(batch.OPStapelAufbauen());
     clsBuchungsOP working;
-    const qint64 credit = working.AddOP({.KundenNr = anna, .BelegDatum = kDay, .BelegArt = "Z", .Zahlung = eur(500)});
+    const qint64 credit =
+        working.AddOP({.KundenNr = anna, .BelegDatum = kDay, .BelegArt = "Z", .Zahlung = eur(500)});
     batch.AddBuchung(line(4, eur(500), "Z", anna, credit));
     ASSERT_EQ(count("BuchungsOP", "ID Is Null"), 1);
 
@@ -199,7 +212,8 @@ TEST_F(Batch, EmptyBatchRebuildsTheWorkingCopyFromTheItems) {
     exec("UPDATE OP SET Zahlungsbetrag = 20");
     ASSERT_TRUE(clsBuchungen().OPStapelAufbauen());
     EXPECT_EQ(count("BuchungsOP"), 1);
-    EXPECT_EQ(count("BuchungsOP", QStringLiteral("ID = %1 AND Zahlungsbetrag = 20 AND OPZahlungsbetrag = 20").arg(invoice)),
+    EXPECT_EQ(count("BuchungsOP",
+                    QStringLiteral("ID = %1 AND Zahlungsbetrag = 20 AND OPZahlungsbetrag = 20").arg(invoice)),
               1);
 }
 

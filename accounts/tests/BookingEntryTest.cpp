@@ -1,6 +1,7 @@
 // Booking one entry against a customer's open items: the allocation, the
 // remainder and its inquiry, charges and credit items, and the refusals.
 #include "accounts/BookingEntry.h"
+
 #include "accounts/WorkingCopyModel.h"
 #include "accounts/clsBuchungen.h"
 #include "accounts/clsBuchungsOP.h"
@@ -64,14 +65,16 @@ protected:
     // The batch lines in order: code, euro amount, document paid, accounts.
     QStringList lines() {
         QStringList out;
-        RecordsetPtr rows = db->GetConnection().Execute(
-            "SELECT BelegArt, Journalart, BruttoEUR, RechNr, Konto_Forderungen, Konto_Erloese FROM Buchungsstapel "
-            "ORDER BY ID");
+        RecordsetPtr rows =
+            db->GetConnection().Execute("SELECT BelegArt, Journalart, BruttoEUR, RechNr, Konto_Forderungen, "
+                                        "Konto_Erloese FROM Buchungsstapel "
+                                        "ORDER BY ID");
         for (; !rows->Eof(); rows->MoveNext())
             out.append(QStringLiteral("%1/%2 %3 %4 %5/%6")
                            .arg(rows->Value(0).toString(), rows->Value(1).toString(),
-                                Cents::fromValueOrZero(rows->Value(2)).toPlainText(), rows->Value(3).toString(),
-                                rows->Value(4).toString(), rows->Value(5).toString()));
+                                Cents::fromValueOrZero(rows->Value(2)).toPlainText(),
+                                rows->Value(3).toString(), rows->Value(4).toString(),
+                                rows->Value(5).toString()));
         return out;
     }
 
@@ -99,21 +102,56 @@ TEST_F(Entry, AllocatesOverTheMarkedItemsAndResolvesTheRemainder) {
         const char* settledYounger;
     };
     const Case cases[] = {
-        {"too little, allowance", 4, 10000, 2, -3000,
-         {"Z/Z -80.00 501 2000/4000", "Z/Z -20.00 502 2000/4000", "N/N -30.00  2000/4000"}, "True"},
-        {"too little, cash discount of a discount booking", 6, 10000, 3, -3000,
-         {"Z/Z -80.00 501 2000/4000", "Z/Z -20.00 502 2000/4000", "Z/S -30.00  2000/4000"}, "True"},
-        {"too little, left open", 4, 10000, 4, -3000,
-         {"Z/Z -80.00 501 2000/4000", "Z/Z -20.00 502 2000/4000"}, "False"},
-        {"too much, dunning fee", 4, 15000, 0, 2000,
-         {"Z/Z -80.00 501 2000/4000", "Z/Z -50.00 502 2000/4000", "M/M 20.00  2000/4800", "Z/Z -20.00  2000/4800"},
+        {"too little, allowance",
+         4,
+         10000,
+         2,
+         -3000,
+         {"Z/Z -80.00 501 2000/4000", "Z/Z -20.00 502 2000/4000", "N/N -30.00  2000/4000"},
          "True"},
-        {"too much, credit item", 0, 15000, 1, 2000,
-         {"Z/BZ -80.00 501 2000/4000", "Z/BZ -50.00 502 2000/4000", "Z/BZ -20.00  2000/4000"}, "True"},
-        {"exactly", 4, 13000, std::nullopt, std::nullopt,
-         {"Z/Z -80.00 501 2000/4000", "Z/Z -50.00 502 2000/4000"}, "True"},
-        {"amount 0 takes the marked sum", 2, 0, std::nullopt, std::nullopt,
-         {"N/N -80.00 501 2000/4000", "N/N -50.00 502 2000/4000"}, "True"},
+        {"too little, cash discount of a discount booking",
+         6,
+         10000,
+         3,
+         -3000,
+         {"Z/Z -80.00 501 2000/4000", "Z/Z -20.00 502 2000/4000", "Z/S -30.00  2000/4000"},
+         "True"},
+        {"too little, left open",
+         4,
+         10000,
+         4,
+         -3000,
+         {"Z/Z -80.00 501 2000/4000", "Z/Z -20.00 502 2000/4000"},
+         "False"},
+        {"too much, dunning fee",
+         4,
+         15000,
+         0,
+         2000,
+         {"Z/Z -80.00 501 2000/4000", "Z/Z -50.00 502 2000/4000", "M/M 20.00  2000/4800",
+          "Z/Z -20.00  2000/4800"},
+         "True"},
+        {"too much, credit item",
+         0,
+         15000,
+         1,
+         2000,
+         {"Z/BZ -80.00 501 2000/4000", "Z/BZ -50.00 502 2000/4000", "Z/BZ -20.00  2000/4000"},
+         "True"},
+        {"exactly",
+         4,
+         13000,
+         std::nullopt,
+         std::nullopt,
+         {"Z/Z -80.00 501 2000/4000", "Z/Z -50.00 502 2000/4000"},
+         "True"},
+        {"amount 0 takes the marked sum",
+         2,
+         0,
+         std::nullopt,
+         std::nullopt,
+         {"N/N -80.00 501 2000/4000", "N/N -50.00 502 2000/4000"},
+         "True"},
     };
     for (const Case& c : cases) {
         exec("DELETE FROM OP");
@@ -132,8 +170,9 @@ TEST_F(Entry, AllocatesOverTheMarkedItemsAndResolvesTheRemainder) {
             EXPECT_EQ(asked, QList<Cents>{Cents::fromCents(*c.remainder)}) << c.what;
         else
             EXPECT_TRUE(asked.isEmpty()) << c.what;
-        EXPECT_EQ(scalar(QStringLiteral("SELECT AusgleichsKZ FROM BuchungsOP WHERE ID = %1").arg(younger)).toBool(),
-                  QString(c.settledYounger) == "True")
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT AusgleichsKZ FROM BuchungsOP WHERE ID = %1").arg(younger)).toBool(),
+            QString(c.settledYounger) == "True")
             << c.what;
         postAndCheck();
     }
@@ -149,7 +188,8 @@ TEST_F(Entry, CreditItemFirstPassesItsCreditOnAndArticlesTakeTheirAccounts) {
         working->Model().SetMarked(row, true);
     EXPECT_EQ(entry().Book(values(4, 10000)).outcome, BookingEntry::Outcome::Booked);
     EXPECT_EQ(lines(), (QStringList{"Z/Z 30.00 500 2000/4000", "Z/Z -130.00 501 2100/4100"}));
-    EXPECT_TRUE(scalar(QStringLiteral("SELECT AusgleichsKZ FROM BuchungsOP WHERE ID = %1").arg(credit)).toBool());
+    EXPECT_TRUE(
+        scalar(QStringLiteral("SELECT AusgleichsKZ FROM BuchungsOP WHERE ID = %1").arg(credit)).toBool());
     EXPECT_TRUE(asked.isEmpty());
     postAndCheck();
 }
@@ -165,8 +205,9 @@ TEST_F(Entry, WithoutMarkingAsksBeforeTakingAllItemsFromTheOldest) {
     EXPECT_EQ(entry(4).Book(values(4, 10000)).outcome, BookingEntry::Outcome::Booked);
     EXPECT_EQ(lines(), (QStringList{"Z/Z -80.00 501 2000/4000", "Z/Z -20.00 502 2000/4000"}));
     ASSERT_EQ(interaction().requests().size(), 2);
-    EXPECT_TRUE(interaction().requests().at(1).text.startsWith("Sie haben keinen Offenen Posten für diesen Kunden "
-                                                               "markiert."));
+    EXPECT_TRUE(
+        interaction().requests().at(1).text.startsWith("Sie haben keinen Offenen Posten für diesen Kunden "
+                                                       "markiert."));
     postAndCheck();
 }
 
@@ -228,12 +269,14 @@ TEST_F(Entry, CancelledInquiryAndRefusedEntriesWriteNothing) {
         const char* message;
     };
     const Refusal refusals[] = {
-        {"no customer", 0, 1000, true, false, "Sie können nicht buchen, wenn Sie keinen Kunden ausgewählt haben!"},
+        {"no customer", 0, 1000, true, false,
+         "Sie können nicht buchen, wenn Sie keinen Kunden ausgewählt haben!"},
         {"amount 0 without marking", anna, 0, false, false,
          "Sie können den Betrag '0,00' nur buchen, wenn Sie Offene Posten markiert haben!"},
         {"credit item without customer", 0, 1000, false, true,
          "Sie können nicht buchen, wenn Sie keinen Kunden ausgewählt haben!"},
-        {"credit item of 0", anna, 0, false, true, "Sie können keinen neuen OP mit dem Betrag '0,00' buchen!"},
+        {"credit item of 0", anna, 0, false, true,
+         "Sie können keinen neuen OP mit dem Betrag '0,00' buchen!"},
     };
     for (const Refusal& r : refusals) {
         interaction().clear();

@@ -55,7 +55,8 @@ TEST_F(CustomerBookings, KeepsItemsByKeyAndShowsThemInTheirCurrency) {
 
 TEST_F(CustomerBookings, RebuildsTheWorkingCopyOnlyWithoutPendingBatch) {
     addItem(anna, "RR", eur(8000), kDay);
-    exec("INSERT INTO BuchungsOP (KundenNr, BelegArt, Betrag, Zahlungsbetrag, AusgleichsKZ) VALUES (1, 'Z', 0, 5, False)");
+    exec("INSERT INTO BuchungsOP (KundenNr, BelegArt, Betrag, Zahlungsbetrag, AusgleichsKZ) VALUES (1, 'Z', "
+         "0, 5, False)");
     clsBuchungen().AddBuchung(line(4, eur(500), "Z", anna));
     interaction().answerMessage(MsgResult::OK);
     clsKundenbuchungen bookings;
@@ -80,8 +81,9 @@ TEST_F(CustomerBookings, HandsEveryBookingToTheBatchOrNone) {
     bookings.Add(payment("b", 2000));
     clsBuchungen batch;
     EXPECT_TRUE(bookings.WriteToDatabase(batch, kDay.addDays(1)));
-    EXPECT_EQ(count("Buchungsstapel", "BelegArt = 'Z' AND Journalart = 'Z' AND BruttoEUR = -10 AND RechNr = '901' "
-                                      "AND BuchungsDatum = #12/02/2026#"),
+    EXPECT_EQ(count("Buchungsstapel",
+                    "BelegArt = 'Z' AND Journalart = 'Z' AND BruttoEUR = -10 AND RechNr = '901' "
+                    "AND BuchungsDatum = #12/02/2026#"),
               1);
     EXPECT_EQ(count("Buchungsstapel", QStringLiteral("StapelOPIDs = '%1'").arg(workingRowOf(invoice))), 1);
 

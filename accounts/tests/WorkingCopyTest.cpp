@@ -39,12 +39,14 @@ TEST_F(WorkingCopy, ChangeOPTakesWhatTheItemCanTake) {
     for (const Case& c : cases) {
         exec("DELETE FROM OP");
         exec("DELETE FROM BuchungsOP");
-        const qint64 item = addItem(anna, "RR", eur(c.betrag), kDay, {{"Zahlungsbetrag", c.paidBefore / 100.0}});
+        const qint64 item =
+            addItem(anna, "RR", eur(c.betrag), kDay, {{"Zahlungsbetrag", c.paidBefore / 100.0}});
         clsBuchungsOP& rows = annasRows();
         const WorkingPayment paid = rows.ChangeOP(workingRowOf(item), eur(c.payment), kDay);
         EXPECT_EQ(paid.difference, Cents::fromCents(c.difference)) << c.what;
         EXPECT_EQ(paid.settled, c.settled) << c.what;
-        EXPECT_EQ(Cents::fromValueOrZero(scalar("SELECT Zahlungsbetrag FROM BuchungsOP")), Cents::fromCents(c.paidAfter))
+        EXPECT_EQ(Cents::fromValueOrZero(scalar("SELECT Zahlungsbetrag FROM BuchungsOP")),
+                  Cents::fromCents(c.paidAfter))
             << c.what;
         EXPECT_EQ(count("BuchungsOP", "Bebucht = True AND ZahlDatum = #12/01/2026#"), 1) << c.what;
     }
@@ -66,7 +68,8 @@ TEST_F(WorkingCopy, ChangeOPComparesInTheDisplayCurrency) {
 TEST_F(WorkingCopy, MarkingGivesAmountsAndDocumentNumbersInMarkingOrder) {
     const qint64 numbers[] = {10001, 10002, 10003, 10004, 10005};
     for (int i = 0; i < 5; ++i)
-        addItem(anna, "RR", eur(1000 * (i + 1)), kDay.addDays(i), {{"BelegNr", numbers[i]}, {"Zahlungsbetrag", 1.0}});
+        addItem(anna, "RR", eur(1000 * (i + 1)), kDay.addDays(i),
+                {{"BelegNr", numbers[i]}, {"Zahlungsbetrag", 1.0}});
     addItem(bert, "RR", eur(99900), kDay);
     clsBuchungsOP& rows = annasRows();
     ASSERT_EQ(rows.AnzahlOPs(), 5);
@@ -111,7 +114,8 @@ TEST_F(WorkingCopy, ReloadOPUndoesARow) {
     clsBuchungsOP& rows = annasRows();
     const qint64 copied = workingRowOf(item);
     rows.ChangeOP(copied, eur(5000), kDay);
-    const qint64 created = rows.AddOP({.KundenNr = anna, .BelegDatum = kDay, .BelegArt = "Z", .Zahlung = eur(700)});
+    const qint64 created =
+        rows.AddOP({.KundenNr = anna, .BelegDatum = kDay, .BelegArt = "Z", .Zahlung = eur(700)});
     ASSERT_GT(created, copied);
     ASSERT_EQ(rows.AnzahlOPs(), 2);
 
@@ -135,7 +139,8 @@ TEST_F(WorkingCopy, FindeKundeBelegNrLooksUpUnsettledRows) {
         const char* text;
         long customer;
     };
-    const Case cases[] = {{"20017", bert}, {" 20017 ", bert}, {"20018", 0}, {"abc", 0}, {"20017 OR 1=1", 0}, {"", 0}};
+    const Case cases[] = {{"20017", bert}, {" 20017 ", bert},   {"20018", 0},
+                          {"abc", 0},      {"20017 OR 1=1", 0}, {"", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(rows.FindeKundeBelegNr(c.text), c.customer) << c.text;
     EXPECT_TRUE(interaction().requests().isEmpty());

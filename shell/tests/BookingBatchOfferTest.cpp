@@ -12,7 +12,8 @@
 
 namespace {
 
-const QString kQuestion = QString::fromUtf8("Es ist ein Buchungsstapel vorhanden. Wollen Sie den Buchungsstapel nun auflösen?");
+const QString kQuestion =
+    QString::fromUtf8("Es ist ein Buchungsstapel vorhanden. Wollen Sie den Buchungsstapel nun auflösen?");
 const QString kPosted =
     QString::fromUtf8("Der Buchungsstapel wurde aufgelöst. Sie können nun mit dem Ausbuchen fortfahren!");
 
@@ -55,11 +56,13 @@ TEST_F(BookingBatchOffer, AsksOnlyWhenTheOptionIsOnAndABatchWaits) {
     EXPECT_TRUE(interaction().requests().isEmpty());
 
     addLine(QStringLiteral("R"));
-    Registry::setValue(QStringLiteral("Options\\CheckBox_Values"), QStringLiteral("ErinnernBuchungsstapel"), "0");
+    Registry::setValue(QStringLiteral("Options\\CheckBox_Values"), QStringLiteral("ErinnernBuchungsstapel"),
+                       "0");
     EXPECT_EQ(offer(), std::make_pair(true, QStringList{}));
     EXPECT_TRUE(interaction().requests().isEmpty());
 
-    Registry::setValue(QStringLiteral("Options\\CheckBox_Values"), QStringLiteral("ErinnernBuchungsstapel"), "1");
+    Registry::setValue(QStringLiteral("Options\\CheckBox_Values"), QStringLiteral("ErinnernBuchungsstapel"),
+                       "1");
     interaction().answerMessage(MsgResult::No);
     EXPECT_TRUE(offer().first);
     EXPECT_EQ(interaction().messageTexts(), QStringList{kQuestion});
@@ -68,14 +71,17 @@ TEST_F(BookingBatchOffer, AsksOnlyWhenTheOptionIsOnAndABatchWaits) {
 
 TEST_F(BookingBatchOffer, YesPostsTheBatch) {
     addLine(QStringLiteral("R"));
-    exec("INSERT INTO BuchungsOP (KundenNr, BelegDatum, BelegArt, Betrag, BetragATS, Zahlungsbetrag, ZahlungATS, "
+    exec("INSERT INTO BuchungsOP (KundenNr, BelegDatum, BelegArt, Betrag, BetragATS, Zahlungsbetrag, "
+         "ZahlungATS, "
          "AusgleichsKZ, Bebucht) VALUES (1, #12/01/2026#, 'R', 25, 0, 0, 0, False, True)");
     interaction().answerMessage(MsgResult::Yes);
     interaction().answerMessage(MsgResult::OK);
     EXPECT_TRUE(offer().first);
     EXPECT_EQ(interaction().messageTexts(), (QStringList{kQuestion, kPosted}));
     EXPECT_EQ(interaction().requests().last().style, 64);
-    EXPECT_EQ(count("Journal", "JournalNummer = 4 AND Journalzeile = 41 AND JournalArt = 'R' AND BruttoEUR = 25"), 1);
+    EXPECT_EQ(
+        count("Journal", "JournalNummer = 4 AND Journalzeile = 41 AND JournalArt = 'R' AND BruttoEUR = 25"),
+        1);
     EXPECT_EQ(count("Buchungsstapel"), 0);
     EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
 }
