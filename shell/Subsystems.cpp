@@ -1,6 +1,7 @@
 #include "shell/Subsystems.h"
 
 #include "accounts/Install.h"
+#include "billing/Install.h"
 #include "core/tools/Install.h"
 #include "customers/Install.h"
 #include "installations/Install.h"
@@ -24,6 +25,7 @@ void InstallAll() {
     services::install();
     tariff::install();
     ledger::install();
+    billing::install();
     accounts::install();
     ShellWindows::install();
 }

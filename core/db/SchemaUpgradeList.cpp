@@ -452,10 +452,12 @@ constexpr Entry kStatements[] = {
     {433, u"ALTER TABLE DLIstDetail ADD COLUMN TarifErzeugt LOGICAL;"},
     // The account sheet's running number is the highest of its document date.
     {434, u"CREATE INDEX [BelegDatumLfdNr] ON KT (BelegDatum ASC, lfdNr ASC);"},
+    // The billing run finds a main customer's dependents by its number.
+    {435, u"CREATE INDEX [AbhaengigVon] ON DS (AbhaengigVon ASC);"},
     // The payments an open item had when the booking window copied it: the
     // posting refuses to overwrite a payment booked meanwhile elsewhere.
-    {435, u"ALTER TABLE BuchungsOP ADD COLUMN OPZahlungsbetrag DOUBLE;"},
-    {436, u"ALTER TABLE BuchungsOP ADD COLUMN OPZahlungATS DOUBLE;"},
+    {436, u"ALTER TABLE BuchungsOP ADD COLUMN OPZahlungsbetrag DOUBLE;"},
+    {437, u"ALTER TABLE BuchungsOP ADD COLUMN OPZahlungATS DOUBLE;"},
 };
 
 } // namespace
