@@ -264,6 +264,12 @@ void LedgerPosting::ApplyPayment(qint64 itemId, const LedgerAmount& payment, con
     writePayment(itemId, paid, settled, date);
 }
 
+void LedgerPosting::CarryPayment(qint64 itemId, const LedgerAmount& payment, bool settled, const QDate& date) {
+    requireTransaction();
+    const ItemAmounts item = readItem(connection(), itemId);
+    writePayment(itemId, {item.paid.EUR + payment.EUR, item.paid.ATS + payment.ATS}, settled, date);
+}
+
 LedgerAmount LedgerPosting::SettleByPayment(qint64 itemId, const QDate& date) {
     requireTransaction();
     const ItemAmounts item = readItem(connection(), itemId);

@@ -131,6 +131,10 @@ public:
     // when its open amount reaches 0 or changes sign, the item is settled
     // with `date` as ZahlDatum.
     void ApplyPayment(qint64 itemId, const LedgerAmount& payment, const QDate& date);
+    // Raises the item's payment columns by the payment and sets the settled
+    // flag and ZahlDatum as the caller decided: the booking batch carries
+    // what its working copy computed, settled or not.
+    void CarryPayment(qint64 itemId, const LedgerAmount& payment, bool settled, const QDate& date);
     // Settles the item by payment: the payment columns are raised to the
     // amounts claimed; the payment recorded is returned.
     LedgerAmount SettleByPayment(qint64 itemId, const QDate& date);

@@ -1,5 +1,6 @@
 #include "shell/StartChecks.h"
 
+#include "accounts/clsBuchungen.h"
 #include "core/base/ProcessValues.h"
 #include "core/db/CompanyDatabaseCreation.h"
 #include "core/db/UniqueCustomerNumbers.h"
@@ -36,6 +37,38 @@ void CustomerReminders(StartTrace& trace) {
                               64, QStringLiteral("Ruvol 7100"));
     } catch (const std::exception& error) {
         qWarning("Start check of the customer reminders failed: %s", error.what());
+    }
+}
+
+bool BookingBatch(StartTrace& trace) {
+    try {
+        if (clsOption().CheckBoxRegistryValue(QStringLiteral("ErinnernBuchungsstapel"), 1) == 0)
+            return true;
+        trace.line(QStringLiteral("Buchungsstapel ?"));
+        if (CompanyDatabaseCreation::inspect(clsDatabase::CurrentCompanyDatabasePath()) !=
+            CompanyDatabaseCreation::FileState::CompanyDatabase)
+            return true;
+        clsBuchungen batch;
+        if (batch.Buchungsstatus() != 0)
+            return true;
+        if (Globales::AskYesNo(QString::fromUtf8(
+                "Es ist ein Buchungsstapel vorhanden. Wollen Sie den Buchungsstapel nun auflösen?")) != MsgResult::Yes)
+            return true;
+        if (batch.BuchungenAufloesen()) {
+            Globales::ShowMessage(
+                QString::fromUtf8("Der Buchungsstapel wurde aufgelöst. Sie können nun mit dem Ausbuchen fortfahren!"),
+                MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+            return true;
+        }
+        Globales::ShowMessage(
+            QString::fromUtf8("Beim Auflösen des Buchungsstapels ist ein Fehler aufgetreten. Sie können NICHT mit dem "
+                              "Ausbuchen fortfahren, bitte wechseln Sie in die Kundenbuchhaltung und versuchen Sie "
+                              "erneut den Stapel aufzulösen!"),
+            MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+        return false;
+    } catch (const std::exception& error) {
+        qWarning("Start check of the booking batch failed: %s", error.what());
+        return true;
     }
 }
 

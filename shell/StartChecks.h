@@ -11,6 +11,11 @@ namespace StartChecks {
 // their text in one information message.
 void CustomerReminders(StartTrace& trace);
 
+// A pending booking batch, when the option "ErinnernBuchungsstapel" is on:
+// offers to post it. False when the posting failed: the start then skips
+// its remaining steps, so the office goes to the booking window first.
+bool BookingBatch(StartTrace& trace);
+
 // Customer numbers held by more than one customer: while there are any, the
 // unique index of the numbers is missing and every start names them in one
 // message; once they are renumbered the index is added.

@@ -1,5 +1,6 @@
 #include "shell/Subsystems.h"
 
+#include "accounts/Install.h"
 #include "billing/Install.h"
 #include "core/tools/Install.h"
 #include "customers/Install.h"
@@ -25,6 +26,7 @@ void InstallAll() {
     tariff::install();
     ledger::install();
     billing::install();
+    accounts::install();
     ShellWindows::install();
 }
 

@@ -204,6 +204,11 @@ void frmMain::Load(QWidget* splash) {
     show();
     trace_.line(QStringLiteral("Fenster anzeigen..."));
     StartChecks::CustomerReminders(trace_);
+    // After a failed posting the office must post the batch in the booking
+    // window before going on: the rest of the start is left out, and the
+    // trace stays open until the window closes.
+    if (!StartChecks::BookingBatch(trace_))
+        return;
     startVersionCheck();
     checkDatabaseVersion();
     StartChecks::DuplicateCustomerNumbers(trace_);

@@ -137,10 +137,11 @@ void addPendingBatch(DatabaseFile& file, const Size& size) {
     exec(file, QStringLiteral(
                    "INSERT INTO BuchungsOP (ID, KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, "
                    "Zahlungsbetrag, BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, ZahlDatum, FaelligDatumnetto, "
-                   "FaelligDatumSkto, Skonto, Konto_Forderungen, Inkasso, Bebucht) "
+                   "FaelligDatumSkto, Skonto, Konto_Forderungen, Inkasso, Bebucht, OPZahlungsbetrag, OPZahlungATS) "
                    "SELECT ID, KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, BetragATS, "
                    "ZahlungATS, Mahnstufe, AusgleichsKZ, ZahlDatum, FaelligDatumnetto, FaelligDatumSkto, Skonto, "
-                   "Konto_Forderungen, Inkasso, 0 FROM OP WHERE AusgleichsKZ = 0 ORDER BY ID"));
+                   "Konto_Forderungen, Inkasso, 0, Zahlungsbetrag, ZahlungATS FROM OP WHERE AusgleichsKZ = 0 "
+                   "ORDER BY ID"));
     const QString rows = QStringLiteral("(SELECT IDBOP, KundenNr, BelegNr FROM BuchungsOP WHERE BelegNr % 100 = %1 "
                                         "AND Betrag > 0 ORDER BY KundenNr LIMIT %2)")
                              .arg(size.itemsPerCustomer - 1)

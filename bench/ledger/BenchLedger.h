@@ -23,7 +23,7 @@ struct Size {
 // like the firm's (see BenchFirm::Ensure).
 QString Ensure(const Size& size);
 
-constexpr int kRevision = 2;
+constexpr int kRevision = 3;
 
 // Fills the ledger tables of a company database holding customers 1 to
 // size.customers (their Rechnungsformular is set: every fifth pays by

@@ -454,6 +454,10 @@ constexpr Entry kStatements[] = {
     {434, u"CREATE INDEX [BelegDatumLfdNr] ON KT (BelegDatum ASC, lfdNr ASC);"},
     // The billing run finds a main customer's dependents by its number.
     {435, u"CREATE INDEX [AbhaengigVon] ON DS (AbhaengigVon ASC);"},
+    // The payments an open item had when the booking window copied it: the
+    // posting refuses to overwrite a payment booked meanwhile elsewhere.
+    {436, u"ALTER TABLE BuchungsOP ADD COLUMN OPZahlungsbetrag DOUBLE;"},
+    {437, u"ALTER TABLE BuchungsOP ADD COLUMN OPZahlungATS DOUBLE;"},
 };
 
 } // namespace

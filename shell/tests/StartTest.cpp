@@ -63,7 +63,7 @@ TEST_F(Start, TraceHasEveryStepOfTheLoadingInOrder) {
         "PANE_INFORMATION",
         "DockingPaneManager.VisualTheme ...",
         "DockingPaneManager.LoadState ...",
-        "Fenster anzeigen...", "Kundeninfo ?", "Kundentermine ?",
+        "Fenster anzeigen...", "Kundeninfo ?", "Kundentermine ?", "Buchungsstapel ?",
         "MDIForm.Load fertig!",
     };
     EXPECT_EQ(traceLines(), expected);
@@ -186,6 +186,34 @@ TEST_F(Start, OlderDatabaseIsUpgradedAndTraced) {
     EXPECT_EQ(lines.at(lines.size() - 2), QStringLiteral("Die Datenbank wurde aktualisiert!"));
     EXPECT_EQ(lines.last(), QStringLiteral("MDIForm.Load fertig!"));
     EXPECT_TRUE(interaction().messageTexts().contains(QStringLiteral("Die Datenbank wurde aktualisiert!")));
+}
+
+TEST_F(Start, AFailedBatchPostingEndsTheLoadingBeforeTheDatabaseCheck) {
+    { auto first = loadedMain(); }
+    {
+        clsDatabase db;
+        // A batch line the posting refuses, on a database older than the program.
+        ASSERT_NE(db.ADORecordset(QStringLiteral("INSERT INTO Buchungsstapel (KundenNr, BelegDatum, BruttoEUR, "
+                                                 "BruttoATS, JournalHerkunft, Journalart) VALUES (1, #12/01/2026#, "
+                                                 "10, 137.6, 'BU', 'RR')")),
+                  nullptr);
+        ASSERT_NE(db.ADORecordset(QStringLiteral("UPDATE DBVersion SET Major = 1, Minor = 0, Revision = 0")),
+                  nullptr);
+    }
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    interaction().answerMessage(MsgResult::OK); // the error of the posting
+    interaction().answerMessage(MsgResult::OK);
+    auto main = loadedMain();
+    EXPECT_TRUE(main->trace().isOpen());
+    main->trace().close();
+    const QStringList lines = traceLines();
+    EXPECT_EQ(lines.last(), QStringLiteral("Buchungsstapel ?"));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Die Datenbank wurde aktualisiert!")));
+    EXPECT_TRUE(interaction().messageTexts().last().startsWith(
+        QString::fromUtf8("Beim Auflösen des Buchungsstapels ist ein Fehler aufgetreten.")));
+    clsDatabase db;
+    EXPECT_EQ(db.ADORecordset(QStringLiteral("SELECT Major FROM DBVersion"))->Value(0).toInt(), 1);
 }
 
 TEST_F(Start, MainWindowPlaceIsKeptOverARestart) {

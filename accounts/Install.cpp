@@ -1,0 +1,7 @@
+#include "accounts/Install.h"
+
+namespace accounts {
+
+void install() {}
+
+} // namespace accounts
