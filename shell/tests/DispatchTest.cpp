@@ -83,8 +83,8 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"services",
-     {"frmSollTermineKopieren", "frmTermineKopierenSoll", "frmDLIstOhneDatum", "frmDL_IstTermin",
-      "frmUeberpruefungNAL", "frmDLIstStatistik", "frmAENDER", "frmAENDERIst", "frmLNRNEU"}},
+     {"frmSollTermineKopieren", "frmTermineKopierenSoll", "frmAENDER", "frmAENDERIst",
+      "frmLNRNEU"}},
     {"tariff",
      {"frmPauschalvertragDruck", "frmPauschalberechnung", "frmTarifFakturItalienberechnung",
       "frmBerechnungNDLeist", "frmTirolHelp2005"}},
