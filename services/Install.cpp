@@ -15,6 +15,8 @@
 #include "services/frmDL_Ist.h"
 #include "services/frmDL_Ist_Erzeugen.h"
 #include "services/frmDL_Soll.h"
+#include "services/frmAENDER.h"
+#include "services/frmAENDERIst.h"
 #include "services/frmDLIstOhneDatum.h"
 #include "services/frmDLIstStatistik.h"
 #include "services/frmDL_IstTermin.h"
@@ -64,6 +66,10 @@ void install() {
                                   [] { return new frmDLIstOhneDatum; });
     WindowCatalog::registerWindow(QStringLiteral("frmDLIstStatistik"), WindowPresentation::MdiChild,
                                   [] { return new frmDLIstStatistik; });
+    WindowCatalog::registerWindow(QStringLiteral("frmAENDER"), WindowPresentation::MdiChild,
+                                  [] { return new frmAENDER; });
+    WindowCatalog::registerWindow(QStringLiteral("frmAENDERIst"), WindowPresentation::MdiChild,
+                                  [] { return new frmAENDERIst; });
     WindowCatalog::registerRoutine(QStringLiteral("frmDLSollIstVergleich"), printComparison);
     // The editors read the customer the opener sets ("KundenID") when shown.
     WindowCatalog::registerWindow(QStringLiteral("frmDL_Ist"), WindowPresentation::Modal,

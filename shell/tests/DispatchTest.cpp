@@ -83,8 +83,7 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"services",
-     {"frmSollTermineKopieren", "frmTermineKopierenSoll", "frmAENDER", "frmAENDERIst",
-      "frmLNRNEU"}},
+     {"frmSollTermineKopieren", "frmTermineKopierenSoll", "frmLNRNEU"}},
     {"tariff",
      {"frmPauschalvertragDruck", "frmPauschalberechnung", "frmTarifFakturItalienberechnung",
       "frmBerechnungNDLeist", "frmTirolHelp2005"}},
