@@ -18,6 +18,8 @@
 #include "services/frmAENDER.h"
 #include "services/frmAENDERIst.h"
 #include "services/frmDLIstOhneDatum.h"
+#include "services/frmSollTermineKopieren.h"
+#include "services/frmTermineKopierenSoll.h"
 #include "services/frmDLIstStatistik.h"
 #include "services/frmDL_IstTermin.h"
 #include "services/frmUeberpruefungNAL.h"
@@ -70,6 +72,10 @@ void install() {
                                   [] { return new frmAENDER; });
     WindowCatalog::registerWindow(QStringLiteral("frmAENDERIst"), WindowPresentation::MdiChild,
                                   [] { return new frmAENDERIst; });
+    WindowCatalog::registerWindow(QStringLiteral("frmTermineKopierenSoll"), WindowPresentation::MdiChild,
+                                  [] { return new frmTermineKopierenSoll; });
+    WindowCatalog::registerWindow(QStringLiteral("frmSollTermineKopieren"), WindowPresentation::MdiChild,
+                                  [] { return new frmSollTermineKopieren; });
     WindowCatalog::registerRoutine(QStringLiteral("frmDLSollIstVergleich"), printComparison);
     // The editors read the customer the opener sets ("KundenID") when shown.
     WindowCatalog::registerWindow(QStringLiteral("frmDL_Ist"), WindowPresentation::Modal,

@@ -83,7 +83,7 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"services",
-     {"frmSollTermineKopieren", "frmTermineKopierenSoll", "frmLNRNEU"}},
+     {"frmLNRNEU"}},
     {"tariff",
      {"frmPauschalvertragDruck", "frmPauschalberechnung", "frmTarifFakturItalienberechnung",
       "frmBerechnungNDLeist", "frmTirolHelp2005"}},
