@@ -18,6 +18,7 @@
 #include "services/frmAENDER.h"
 #include "services/frmAENDERIst.h"
 #include "services/frmDLIstOhneDatum.h"
+#include "services/frmLNRNEU.h"
 #include "services/frmSollTermineKopieren.h"
 #include "services/frmTermineKopierenSoll.h"
 #include "services/frmDLIstStatistik.h"
@@ -76,6 +77,8 @@ void install() {
                                   [] { return new frmTermineKopierenSoll; });
     WindowCatalog::registerWindow(QStringLiteral("frmSollTermineKopieren"), WindowPresentation::MdiChild,
                                   [] { return new frmSollTermineKopieren; });
+    WindowCatalog::registerWindow(QStringLiteral("frmLNRNEU"), WindowPresentation::MdiChild,
+                                  [] { return new frmLNRNEU; });
     WindowCatalog::registerRoutine(QStringLiteral("frmDLSollIstVergleich"), printComparison);
     // The editors read the customer the opener sets ("KundenID") when shown.
     WindowCatalog::registerWindow(QStringLiteral("frmDL_Ist"), WindowPresentation::Modal,
