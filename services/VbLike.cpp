@@ -1,6 +1,8 @@
 #include "services/VbLike.h"
 
+#include <QList>
 #include <optional>
+#include <utility>
 
 namespace VbLike {
 namespace {
