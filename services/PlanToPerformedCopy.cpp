@@ -5,10 +5,8 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
-#include "services/SqlValue.h"
 #include "services/TransactionScope.h"
 
-#include <QSet>
 
 namespace PlanToPerformedCopy {
 
@@ -53,30 +51,43 @@ long Count(const Request& request) {
 }
 
 long Copy(const Request& request, const Progress& progress) {
+    // The planned months of a performed month: those of the same month of
+    // the service the line was generated from, with a date in the range.
+    const QString plannedMonths =
+        QStringLiteral("FROM DLIst, DLSoll, DLSollDetail WHERE DLIst.ID = DLIstDetail.ID_DLIst AND DLSoll.ID = "
+                       "DLIst.Soll_ID AND DLSoll.KundenNr = DLIst.KundenNr AND DLSollDetail.ID_DLSOLL = DLSoll.ID AND "
+                       "DLSollDetail.Monat = DLIstDetail.Monat AND DLSollDetail.Datum Between ") +
+        Globales::SQLDate(request.from) + QStringLiteral(" And ") + Globales::SQLDate(request.to);
+    // A month with several planned dates takes the first.
+    const QString update = QStringLiteral("UPDATE DLIstDetail SET Datum = (SELECT Min(DLSollDetail.Datum) ") +
+                           plannedMonths + QStringLiteral(") WHERE ") + OverwriteCondition(request) +
+                           QStringLiteral(" (DLIstDetail.Jahr = %1) AND (DLIstDetail.ID_DLIst Between %2 And %3) "
+                                          "AND EXISTS (SELECT DLSollDetail.ID_DLSollDetail ") +
+                           plannedMonths + QLatin1Char(')');
     try {
         clsDatabase db;
         Connection& connection = db.GetConnection();
-        QList<std::pair<qint64, QVariant>> dates;
-        QSet<qint64> seen;
-        for (RecordsetPtr rs = connection.OpenForwardOnly(
-                 QStringLiteral("SELECT DLIstDetail.ID_DLDetail, DLSollDetail.Datum ") + FromWhere(request) +
-                 QStringLiteral(" ORDER BY DLIstDetail.ID_DLDetail, DLSollDetail.Datum;"));
-             !rs->Eof(); rs->MoveNext()) {
-            const qint64 id = rs->Value(0).toLongLong();
-            if (!seen.contains(id)) { // a month with several planned dates takes the first
-                seen.insert(id);
-                dates.append({id, rs->Value(1)});
-            }
-        }
+        RecordsetPtr bounds = connection.Execute(
+            QStringLiteral("SELECT Min(ID_DLIst), Max(ID_DLIst) FROM DLIstDetail WHERE Jahr = %1").arg(request.year));
+        if (bounds->Eof() || bounds->Value(0).isNull())
+            return 0;
+        const qint64 first = bounds->Value(0).toLongLong(), last = bounds->Value(1).toLongLong();
+        // Blocks of lines, so that the window shows progress and a cancel
+        // can roll the whole copy back.
+        constexpr qint64 kBlock = 10000;
+        const int blocks = int((last - first) / kBlock + 1);
         TransactionScope transaction(connection);
-        const QString update = QStringLiteral("UPDATE DLIstDetail SET Datum = %1 WHERE ID_DLDetail = %2");
-        for (int i = 0; i < dates.size(); ++i) {
-            if (progress && i % 500 == 0 && !progress(i, int(dates.size())))
+        long copied = 0;
+        for (int b = 0; b < blocks; ++b) {
+            if (progress && !progress(b, blocks))
                 return -1;
-            connection.Execute(update.arg(SqlValue::Moment(SqlValue::MomentOf(dates[i].second))).arg(dates[i].first));
+            const qint64 low = first + b * kBlock;
+            long touched = 0;
+            connection.Execute(update.arg(request.year).arg(low).arg(low + kBlock - 1), &touched);
+            copied += std::max(touched, 0L);
         }
         transaction.commit();
-        return long(dates.size());
+        return copied;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return -1;

@@ -64,6 +64,8 @@ ServiceMassChangeWindow::ServiceMassChangeWindow(ServiceMassChange::Twin twin, c
         dtpDatumBis = new QDateEdit(january, this);
         dtpDatumVon->setObjectName(QStringLiteral("dtpDatumVon"));
         dtpDatumBis->setObjectName(QStringLiteral("dtpDatumBis"));
+        for (QDateEdit* year : {dtpDatumVon, dtpDatumBis})
+            year->setDisplayFormat(QStringLiteral("yyyy"));
         auto* years = new QHBoxLayout;
         years->addWidget(dtpDatumVon);
         years->addWidget(new QLabel(QStringLiteral("bis"), this));

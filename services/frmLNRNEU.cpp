@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -169,11 +170,19 @@ frmLNRNEU::frmLNRNEU(QWidget* parent)
 
 void frmLNRNEU::showEvent(QShowEvent* event) {
     ServiceToolWindow::showEvent(event);
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        if (!Bereit())
-            QTimer::singleShot(0, this, &QWidget::close);
-    }
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    // Checked once the window stands in its place: the message would
+    // otherwise come up while it is still being shown.
+    QTimer::singleShot(0, this, [this] {
+        if (Bereit())
+            return;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
 }
 
 bool frmLNRNEU::Bereit() {
