@@ -13,6 +13,7 @@
 #include "services/VbLike.h"
 
 #include <QHash>
+#include <QWidget>
 #include <QMap>
 #include <array>
 #include <optional>

@@ -3,6 +3,8 @@
 #include "core/db/SqlLiterals.h"
 #include "services/ServiceChecks.h"
 
+#include <QVariant>
+
 namespace TurnoverStatistics {
 
 QString GroupingExpression(int grouping) {

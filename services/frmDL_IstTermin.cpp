@@ -7,6 +7,7 @@
 #include "services/frmDL_Ist.h"
 
 #include <QAbstractItemModel>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
