@@ -410,6 +410,7 @@ void frmDL_Ist::load() {
     selectRegularJourneyman(cmbGeselle);
     LadeKunde();
     refreshInfo();
+    ready_ = true;
 }
 
 void frmDL_Ist::setTitle() {
@@ -525,9 +526,13 @@ void frmDL_Ist::press(const QString& key) {
 
 void frmDL_Ist::done(int result) {
     static_cast<CellDelegate*>(vsFlexDLIst->itemDelegate())->commitOpenEditor();
-    Globales::SaveWindowPos(this);
-    Registry::setValue(kDateSection, kDateKey, dtpDatum->date().toString(Qt::ISODate));
-    Globales::SaveFlexGridColumnWidths(vsFlexDLIst);
+    // A window turned away while loading (no journeyman yet) never showed a
+    // date: its empty picker must not become the next start's date.
+    if (ready_) {
+        Globales::SaveWindowPos(this);
+        Registry::setValue(kDateSection, kDateKey, dtpDatum->date().toString(Qt::ISODate));
+        Globales::SaveFlexGridColumnWidths(vsFlexDLIst);
+    }
     QDialog::done(result);
 }
 

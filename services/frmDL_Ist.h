@@ -136,4 +136,5 @@ private:
     int keptRow_ = 0;
     int keptColumn_ = 1;
     bool loaded_ = false;
+    bool ready_ = false; // loaded through to the first customer: what it shows is worth keeping
 };

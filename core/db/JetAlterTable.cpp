@@ -7,6 +7,8 @@
 #include "core/db/TableDefinition.h"
 #include "core/db/TableRebuild.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
 
 namespace {
@@ -119,6 +121,9 @@ public:
 
     bool atEnd() const { return pos_ >= tokens_.size(); }
     bool peek(const char* word) const { return !atEnd() && tokens_[pos_].is(word); }
+    bool peekPair(const char* first, const char* second) const {
+        return peek(first) && pos_ + 1 < tokens_.size() && tokens_[pos_ + 1].is(second);
+    }
     bool peekKind(JetToken::Kind kind) const { return !atEnd() && tokens_[pos_].kind == kind; }
     bool accept(const char* word) {
         if (!peek(word))
@@ -247,6 +252,29 @@ void JetAlterTable::execute(const JetTokens& tokens) {
 
 void JetAlterTable::alterTable(Reader& in) {
     TableDefinition definition = table(in.name());
+    alter(definition, in);
+}
+
+void JetAlterTable::alterInOneRebuild(const QString& tableName, const QStringList& statements) {
+    TableDefinition definition = table(tableName);
+    const TableDefinition before = definition;
+    collectChanges_ = true;
+    changesCollected_ = false;
+    const auto stopCollecting = qScopeGuard([this] { collectChanges_ = false; });
+    for (const QString& statement : statements) {
+        Reader in(JetTokenizer::tokenize(statement));
+        in.expect("ALTER");
+        in.expect("TABLE");
+        if (!sameName(in.name(), tableName) || in.peekPair("ADD", "CONSTRAINT") ||
+            in.peekPair("DROP", "CONSTRAINT"))
+            in.syntax(QStringLiteral("nur Felder der Tabelle '%1' erwartet").arg(tableName));
+        alter(definition, in);
+    }
+    if (changesCollected_)
+        TableRebuild(db_).run(before, definition);
+}
+
+void JetAlterTable::alter(TableDefinition& definition, Reader& in) {
     if (in.accept("ADD")) {
         if (in.accept("CONSTRAINT"))
             addConstraint(definition, in);
@@ -291,7 +319,7 @@ void JetAlterTable::addColumns(TableDefinition& definition, Reader& in) {
         inPlace = inPlace && column.addableInPlace();
     }
 
-    if (inPlace) {
+    if (inPlace && !collectChanges_) {
         // SQLite adds plain columns in place; the savepoint makes several all or none.
         exec(QStringLiteral("SAVEPOINT jet_add_columns"));
         try {
@@ -377,21 +405,6 @@ void JetAlterTable::dropColumn(TableDefinition& definition, const QString& colum
     const TableDefinition before = definition;
     removeColumn(definition, column);
     rebuild(before, definition);
-}
-
-QStringList JetAlterTable::dropColumns(const QString& tableName, const QStringList& columns) {
-    TableDefinition definition = table(tableName);
-    const TableDefinition before = definition;
-    QStringList missing;
-    for (const QString& column : columns) {
-        if (definition.columnIndex(column) < 0)
-            missing << column;
-        else
-            removeColumn(definition, column);
-    }
-    if (missing.size() < columns.size())
-        rebuild(before, definition);
-    return missing;
 }
 
 void JetAlterTable::removeColumn(TableDefinition& definition, const QString& column) {
@@ -515,7 +528,10 @@ TableDefinition JetAlterTable::table(const QString& name) {
 }
 
 void JetAlterTable::rebuild(const TableDefinition& before, const TableDefinition& after) {
-    TableRebuild(db_).run(before, after);
+    if (collectChanges_)
+        changesCollected_ = true; // the definition holds the change; one rebuild follows
+    else
+        TableRebuild(db_).run(before, after);
 }
 
 void JetAlterTable::exec(const QString& sql) {

@@ -3,6 +3,7 @@
 #include "core/db/JetTokenizer.h"
 
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 class TableDefinition;
@@ -37,16 +38,18 @@ public:
     void execute(const JetTokens& tokens);
     void execute(const QString& jetSql) { execute(JetTokenizer::tokenize(jetSql)); }
 
-    // What a row of "ALTER TABLE t DROP COLUMN c" statements does, in one
-    // rebuild of the table: drops every column it has and returns the ones it
-    // does not have. A column that is part of a key or relation fails the
-    // whole call and nothing changes.
-    QStringList dropColumns(const QString& table, const QStringList& columns);
+    // What a row of statements adding, changing and dropping columns of one
+    // table does, in one rebuild of the table instead of one change of the
+    // schema each (every change makes SQLite read the whole schema again).
+    // All or nothing: the first statement that fails throws its error and
+    // the table stays as it was.
+    void alterInOneRebuild(const QString& table, const QStringList& statements);
 
 private:
     class Reader;
 
     void alterTable(Reader& in);
+    void alter(TableDefinition& table, Reader& in);
     void addColumns(TableDefinition& table, Reader& in);
     void alterColumn(TableDefinition& table, Reader& in);
     void dropColumn(TableDefinition& table, const QString& column);
@@ -61,4 +64,8 @@ private:
     void exec(const QString& sql);
 
     sqlite3* db_;
+    // While set, changes are made to the definition only and noted in
+    // changesCollected_; the caller rebuilds once.
+    bool collectChanges_ = false;
+    bool changesCollected_ = false;
 };

@@ -9,6 +9,7 @@
 #include "core/db/JetTokenizer.h"
 #include "core/db/SchemaUpgradeList.h"
 #include "core/db/SqliteConnection.h"
+#include "core/db/TableDefinition.h"
 #include "core/db/TableRebuild.h"
 #include "core/db/UniqueCustomerNumbers.h"
 #include "core/db/clsDatabase.h"
@@ -113,16 +114,27 @@ bool alreadyInPlace(const UpgradeStatement& statement, const clsErrObject& error
     }
 }
 
-// "ALTER TABLE t DROP [COLUMN] c": the table and the column; empty otherwise.
-std::pair<QString, QString> droppedColumn(const UpgradeStatement& statement) {
+// "ALTER TABLE t ADD|ALTER|DROP [COLUMN] ...": the table and whether the
+// statement changes or drops a column (which rebuilds the table anyway);
+// an empty table for any other statement, constraints included.
+struct ColumnChange {
+    QString table;
+    bool rebuilds = false;
+};
+
+ColumnChange columnChange(const UpgradeStatement& statement) {
     static const QRegularExpression form(
-        QStringLiteral(R"(^\s*ALTER\s+TABLE\s+\[?(\w+)\]?\s+DROP\s+(?:COLUMN\s+)?\[?(\w+)\]?\s*;?\s*$)"),
+        QStringLiteral(R"(^\s*ALTER\s+TABLE\s+\[?(\w+)\]?\s+(ADD|ALTER|DROP)\s+(?!CONSTRAINT\b))"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = form.match(statement.sql);
-    if (!match.hasMatch() || match.captured(2).compare(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) == 0)
+    if (!match.hasMatch())
         return {};
-    return {match.captured(1), match.captured(2)};
+    return {match.captured(1), match.captured(2).compare(QLatin1String("ADD"), Qt::CaseInsensitive) != 0};
 }
+
+// Up to this many rows a table is rebuilt for a row of added columns; a
+// larger one gets each column added in place, which copies no rows.
+constexpr int kRowsForAddingByRebuild = 2000;
 
 // Switches the handle's foreign keys off for the run: a table rebuild inside
 // the run's transaction needs them off, and they can only be switched
@@ -397,7 +409,7 @@ void SchemaUpgrade::runList(SqliteConnection& connection, const CatalogueImport&
             // and the index follows once they are renumbered.
             if (runUniqueCustomerNumberIndex(connection))
                 succeeded.insert(number);
-        } else if (const int group = runDropGroup(connection, list, i, succeeded); group > 0) {
+        } else if (const int group = runColumnGroup(connection, list, i, succeeded); group > 0) {
             done = group;
         } else if (runStatement(connection, statement)) {
             succeeded.insert(number);
@@ -419,51 +431,84 @@ void SchemaUpgrade::runList(SqliteConnection& connection, const CatalogueImport&
     }
 }
 
-// Consecutive DROP COLUMN statements on one table run as one rebuild of the
-// table instead of one each. Returns how many statements it ran (0 when the
-// statement at `first` starts no such row, or when the row has to run
-// statement by statement).
-int SchemaUpgrade::runDropGroup(SqliteConnection& connection, const QList<UpgradeStatement>& list, int first,
-                                QSet<int>& succeeded) {
-    const auto [table, firstColumn] = droppedColumn(list[first]);
-    if (table.isEmpty())
+// What a savepoint of the run has written so far: the schema's version and
+// the count of changed rows.
+class SchemaUpgrade::WriteMark {
+public:
+    explicit WriteMark(sqlite3* db) : db_(db), schema_(schemaVersion(db)), rows_(sqlite3_total_changes64(db)) {}
+    bool wroteSince() const { return schemaVersion(db_) != schema_ || sqlite3_total_changes64(db_) != rows_; }
+
+private:
+    static int schemaVersion(sqlite3* db) {
+        sqlite3_stmt* statement = nullptr;
+        int version = -1;
+        if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            version = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+        return version;
+    }
+
+    sqlite3* db_;
+    int schema_;
+    sqlite3_int64 rows_;
+};
+
+// Consecutive statements adding, changing or dropping columns of one table
+// run as one rebuild of the table instead of one change of the schema each.
+// Returns how many statements it ran (0 when the statement at `first` starts
+// no such row, or when the row has to run statement by statement: one of
+// them fails, and each then reports for itself).
+int SchemaUpgrade::runColumnGroup(SqliteConnection& connection, const QList<UpgradeStatement>& list, int first,
+                                  QSet<int>& succeeded) {
+    const ColumnChange start = columnChange(list[first]);
+    if (start.table.isEmpty() || SchemaUpgradeList::firstValueOf(list[first].number) != 0)
         return 0;
-    QStringList columns{firstColumn};
+    QStringList statements{list[first].sql};
+    bool rebuilds = start.rebuilds;
     for (int i = first + 1; i < list.size(); ++i) {
-        const auto [nextTable, column] = droppedColumn(list[i]);
-        if (nextTable.compare(table, Qt::CaseInsensitive) != 0 ||
+        const ColumnChange next = columnChange(list[i]);
+        if (next.table.compare(start.table, Qt::CaseInsensitive) != 0 ||
             SchemaUpgradeList::firstValueOf(list[i].number) != 0 ||
             list[i - 1].number == SchemaUpgradeList::kCatalogueImportAfter)
             break;
-        columns << column;
+        statements << list[i].sql;
+        rebuilds = rebuilds || next.rebuilds;
     }
-    if (columns.size() < 2)
+    if (statements.size() < 2 || (!rebuilds && !holdsFewRows(connection.file().handle(), start.table)))
         return 0;
     DatabaseFile& file = connection.file();
-    QStringList missing;
     connection.BeginTrans();
+    const WriteMark mark(file.handle());
     try {
-        missing = JetAlterTable(file.handle()).dropColumns(table, columns);
+        JetAlterTable(file.handle()).alterInOneRebuild(start.table, statements);
         connection.CommitTrans();
     } catch (const AppError&) {
         const bool transactionLost = sqlite3_get_autocommit(file.handle());
-        rollBackQuietly(connection);
+        endFailedStep(connection, mark);
         file.schemaChanged();
         if (transactionLost)
             throw;
-        return 0; // one of them cannot go: each statement reports for itself
+        return 0;
     }
     file.schemaChanged();
-    for (int k = 0; k < columns.size(); ++k) {
-        const int number = list[first + k].number;
-        if (missing.contains(columns[k], Qt::CaseInsensitive))
-            collect(number,
-                    QStringLiteral("Feld '%1' ist in Tabelle '%2' nicht vorhanden.").arg(columns[k], table),
-                    true);
-        else
-            succeeded.insert(number);
-    }
-    return int(columns.size());
+    for (int k = 0; k < statements.size(); ++k)
+        succeeded.insert(list[first + k].number);
+    return int(statements.size());
+}
+
+bool SchemaUpgrade::holdsFewRows(sqlite3* db, const QString& table) {
+    const QByteArray sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 LIMIT %2)")
+                               .arg(TableDefinition::quoted(table))
+                               .arg(kRowsForAddingByRebuild + 1)
+                               .toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    bool few = false; // no count to be had: the statements run one by one and report for themselves
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        few = sqlite3_column_int(statement, 0) <= kRowsForAddingByRebuild;
+    sqlite3_finalize(statement);
+    return few;
 }
 
 bool SchemaUpgrade::runStatement(SqliteConnection& connection, const UpgradeStatement& statement) {
@@ -473,6 +518,7 @@ bool SchemaUpgrade::runStatement(SqliteConnection& connection, const UpgradeStat
     // Each statement is a savepoint of the run, so a statement that fails
     // half-way leaves nothing behind.
     connection.BeginTrans();
+    const WriteMark mark(connection.file().handle());
     try {
         connection.Execute(effective.sql);
         connection.CommitTrans();
@@ -480,7 +526,7 @@ bool SchemaUpgrade::runStatement(SqliteConnection& connection, const UpgradeStat
     } catch (const AppError& e) {
         const int code = sqlite3_extended_errcode(connection.file().handle());
         const bool transactionLost = sqlite3_get_autocommit(connection.file().handle());
-        rollBackQuietly(connection);
+        endFailedStep(connection, mark);
         if (transactionLost || isDatabaseFailure(code)) {
             stop(e.err.Description);
             return false;
@@ -510,6 +556,22 @@ bool SchemaUpgrade::runUniqueCustomerNumberIndex(SqliteConnection& connection) {
 void SchemaUpgrade::stop(const QString& description) {
     stopReason_ = description;
     collect(0, description, false);
+}
+
+// A failed step that wrote nothing releases its savepoint instead of rolling
+// it back: the same outcome, but once the run has changed the schema SQLite
+// answers every rollback to a savepoint by reading the whole schema again,
+// and in a repeated run most statements fail before they write anything.
+void SchemaUpgrade::endFailedStep(Connection& connection, const WriteMark& mark) {
+    if (connection.TransactionInProgress() && !mark.wroteSince()) {
+        try {
+            connection.CommitTrans();
+            return;
+        } catch (const AppError&) {
+            // rolled back below
+        }
+    }
+    rollBackQuietly(connection);
 }
 
 void SchemaUpgrade::rollBackQuietly(Connection& connection) {

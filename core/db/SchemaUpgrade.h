@@ -11,6 +11,7 @@ class clsDatabase;
 class Connection;
 class SqliteConnection;
 struct UpgradeStatement;
+struct sqlite3;
 
 // The schema upgrade of a company database: the version check and the run of
 // the upgrade list with its control points.
@@ -106,14 +107,17 @@ public:
 
 private:
     enum class Start { RunList, Refused, Declined, NothingToDo };
+    class WriteMark;
 
     QString databasePath() const;
     Start decide(Connection& connection, Mode mode, QString& refusal);
     void applyColumnRules(SqliteConnection& connection);
     void runInTransaction(SqliteConnection& connection, const CatalogueImport& catalogueImport, Mode mode);
     void runList(SqliteConnection& connection, const CatalogueImport& catalogueImport);
-    int runDropGroup(SqliteConnection& connection, const QList<UpgradeStatement>& list, int first,
-                     QSet<int>& succeeded);
+    int runColumnGroup(SqliteConnection& connection, const QList<UpgradeStatement>& list, int first,
+                       QSet<int>& succeeded);
+    static bool holdsFewRows(sqlite3* db, const QString& table);
+    void endFailedStep(Connection& connection, const WriteMark& mark);
     bool runStatement(SqliteConnection& connection, const UpgradeStatement& statement);
     bool runUniqueCustomerNumberIndex(SqliteConnection& connection);
     void recordVersion(Connection& connection);

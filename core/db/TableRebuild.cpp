@@ -23,7 +23,7 @@ private:
     int previous_ = 1;
 };
 
-const char* const kTemporarySuffix = "$umbau";
+const char* const kKeptRows = "ruvol_umbau_zeilen";
 
 } // namespace
 
@@ -58,18 +58,24 @@ void TableRebuild::run(const TableDefinition& before, const TableDefinition& aft
             QStringLiteral("Die Tabelle '%1' kann während einer Transaktion nicht umgebaut werden.")
                 .arg(before.name));
     const ForeignKeysOff foreignKeysOff(db_);
-    const QString temporary = before.name + QLatin1String(kTemporarySuffix);
     const qint64 sequence = sequenceOf(before.name);
     exec(nested ? QStringLiteral("SAVEPOINT table_rebuild") : QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        exec(after.createTableSql(temporary));
-        copyRows(before, after, temporary);
+        // The rows wait in a temporary table while the table is dropped and
+        // created again under its own name. Renaming a new table into place
+        // would make SQLite rewrite and reparse the whole schema several times
+        // over, which is most of the cost of a rebuild on a large schema.
+        const QStringList columns = keptColumns(before, after);
+        const bool withRows = !columns.isEmpty() && hasRows(before.name);
+        if (withRows)
+            keepRows(before.name, columns);
         exec(QStringLiteral("DROP TABLE ") + TableDefinition::quoted(before.name));
-        exec(QStringLiteral("ALTER TABLE ") + TableDefinition::quoted(temporary) +
-             QStringLiteral(" RENAME TO ") + TableDefinition::quoted(after.name));
+        exec(after.createTableSql(after.name));
+        if (withRows)
+            restoreRows(after.name, columns);
         for (const IndexDefinition& index : after.indexes)
             exec(after.createIndexSql(index));
-        keepSequence(after.name, sequence);
+        keepSequence(after, sequence);
         checkForeignKeys(after.name);
         exec(nested ? QStringLiteral("RELEASE table_rebuild") : QStringLiteral("COMMIT"));
     } catch (...) {
@@ -83,18 +89,43 @@ void TableRebuild::run(const TableDefinition& before, const TableDefinition& aft
     }
 }
 
-void TableRebuild::copyRows(const TableDefinition& before, const TableDefinition& after,
-                            const QString& target) {
+QStringList TableRebuild::keptColumns(const TableDefinition& before, const TableDefinition& after) {
     QStringList columns;
     for (const QString& column : after.columnNames())
         if (before.columnIndex(column) >= 0)
             columns << TableDefinition::quoted(column);
-    if (columns.isEmpty())
-        return;
+    return columns;
+}
+
+bool TableRebuild::hasRows(const QString& table) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = (QStringLiteral("SELECT 1 FROM ") + TableDefinition::quoted(table) +
+                            QStringLiteral(" LIMIT 1"))
+                               .toUtf8();
+    const int rc = sqlite3_prepare_v2(db_, sql.constData(), -1, &stmt, nullptr);
+    const bool found = rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK)
+        DbError::throwSqlite(db_, rc, QStringLiteral("Tabelle umbauen"));
+    return found;
+}
+
+// The keeping table has no declared types, so every value waits there
+// exactly as stored; the new declaration converts it on the way back, as a
+// direct copy would.
+void TableRebuild::keepRows(const QString& table, const QStringList& columns) {
     const QString list = columns.join(QStringLiteral(", "));
-    exec(QStringLiteral("INSERT INTO ") + TableDefinition::quoted(target) + QStringLiteral(" (") + list +
-         QStringLiteral(") SELECT ") + list + QStringLiteral(" FROM ") +
-         TableDefinition::quoted(before.name) + QStringLiteral(" ORDER BY rowid"));
+    exec(QStringLiteral("CREATE TEMP TABLE ") + QLatin1String(kKeptRows) + QStringLiteral(" (") + list + ')');
+    exec(QStringLiteral("INSERT INTO temp.") + QLatin1String(kKeptRows) + QStringLiteral(" SELECT ") + list +
+         QStringLiteral(" FROM main.") + TableDefinition::quoted(table) + QStringLiteral(" ORDER BY rowid"));
+}
+
+void TableRebuild::restoreRows(const QString& table, const QStringList& columns) {
+    const QString list = columns.join(QStringLiteral(", "));
+    exec(QStringLiteral("INSERT INTO main.") + TableDefinition::quoted(table) + QStringLiteral(" (") + list +
+         QStringLiteral(") SELECT ") + list + QStringLiteral(" FROM temp.") + QLatin1String(kKeptRows) +
+         QStringLiteral(" ORDER BY rowid"));
+    exec(QStringLiteral("DROP TABLE temp.") + QLatin1String(kKeptRows));
 }
 
 qint64 TableRebuild::sequenceOf(const QString& table) {
@@ -111,13 +142,17 @@ qint64 TableRebuild::sequenceOf(const QString& table) {
     return sequence;
 }
 
-void TableRebuild::keepSequence(const QString& table, qint64 sequence) {
-    if (sequence < 0 || sequenceOf(table) < 0)
+// Dropping the table dropped its counter too; the rows put back raise it only
+// as far as the highest key they hold, so the highest value ever given out
+// is written back (an emptied table would otherwise start at 1 again).
+void TableRebuild::keepSequence(const TableDefinition& table, qint64 sequence) {
+    if (sequence < 0 || !table.counterColumn())
         return;
-    QString name = table;
-    exec(QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, %1) WHERE name = '%2'")
-             .arg(sequence)
-             .arg(name.replace('\'', QStringLiteral("''"))));
+    QString name = table.name;
+    name.replace('\'', QStringLiteral("''"));
+    exec(QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, %1) WHERE name = '%2'").arg(sequence).arg(name));
+    if (sqlite3_changes(db_) == 0)
+        exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('%1', %2)").arg(name).arg(sequence));
 }
 
 void TableRebuild::checkForeignKeys(const QString& table) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 class TableDefinition;
@@ -8,8 +9,9 @@ class TableDefinition;
 // Rebuilds a table in a new form, the way SQLite changes what ALTER TABLE
 // cannot: foreign keys off (outside any transaction; inside one they must be
 // off already, and the rebuild becomes a savepoint), then in one
-// transaction a new table, every row copied, the old table dropped, the new
-// one renamed, the indexes created again and the foreign keys checked; then
+// transaction the rows set aside in a temporary table, the table dropped and
+// created in its new form, the rows put back, the indexes created again and
+// the foreign keys checked; then
 // foreign keys back on. Columns of the new form that the old one had keep
 // their values (converted by the new declaration); new columns start empty,
 // a new counter column numbers the rows in their order. The counter of an
@@ -28,9 +30,13 @@ public:
 
 private:
     void exec(const QString& sql);
-    void copyRows(const TableDefinition& before, const TableDefinition& after, const QString& target);
+    // The quoted columns of the new form that the old one had.
+    static QStringList keptColumns(const TableDefinition& before, const TableDefinition& after);
+    bool hasRows(const QString& table);
+    void keepRows(const QString& table, const QStringList& columns);
+    void restoreRows(const QString& table, const QStringList& columns);
     qint64 sequenceOf(const QString& table);
-    void keepSequence(const QString& table, qint64 sequence);
+    void keepSequence(const TableDefinition& table, qint64 sequence);
     void checkForeignKeys(const QString& table);
 
     sqlite3* db_;

@@ -346,23 +346,48 @@ TEST_F(CompanyDatabaseStartTest, ProgressCountsTheStatementsAndDropsOfOneTableRu
     EXPECT_EQ(layoutOf(path()), freshLayout());
 }
 
-TEST_F(CompanyDatabaseStartTest, SeveralColumnsDropInOneRebuild) {
-    const QString file = env.file("drop.db");
+TEST_F(CompanyDatabaseStartTest, ColumnChangesOfOneTableRunInOneRebuild) {
+    const QString file = env.file("umbau.db");
     SqliteConnection connection(file, true);
     DbTest::run(connection, {"CREATE TABLE T (ID AUTOINCREMENT, A LONG, B TEXT(10), C LONG, CONSTRAINT "
                              "PrimaryKey PRIMARY KEY (ID))",
-                             "CREATE INDEX B ON T (B)", "INSERT INTO T (A, B, C) VALUES (1, 'x', 3)"});
+                             "CREATE INDEX B ON T (B)", "INSERT INTO T (A, B, C) VALUES (1, 'x', 3)",
+                             "INSERT INTO T (A, B, C) VALUES (2, 'y', 4)", "DELETE FROM T WHERE A = 2"});
     JetAlterTable alter(connection.file().handle());
-    EXPECT_EQ(alter.dropColumns("T", {"A", "Fehlt", "B"}), QStringList{"Fehlt"});
+    alter.alterInOneRebuild("T", {"ALTER TABLE T ADD COLUMN D TEXT(5), E LOGICAL",
+                                  "ALTER TABLE T ALTER COLUMN C TEXT(20)", "ALTER TABLE [T] DROP COLUMN B",
+                                  "ALTER TABLE T DROP A"});
     connection.file().schemaChanged();
-    EXPECT_EQ(DbTest::query(connection, "SELECT * FROM T"), "1|3");
-    EXPECT_EQ(DbTest::query(connection, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql "
-                                        "LIKE '%(B%'"),
-              "0");
-    // A key column fails the whole call; nothing changes.
-    EXPECT_THROW(alter.dropColumns("T", {"C", "ID"}), AppError);
+    EXPECT_EQ(DbTest::query(connection, "SELECT ID, C, typeof(C), D, E FROM T"), "1|3|text|<null>|0");
+    // B's index went with B; the counter goes on after the deleted row 2.
+    EXPECT_EQ(DbTest::query(connection, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"), "0");
+    DbTest::run(connection, {"INSERT INTO T (C) VALUES ('z')"});
+    EXPECT_EQ(DbTest::query(connection, "SELECT MAX(ID) FROM T"), "3");
+
+    // One statement that cannot run fails the whole row; nothing changes.
+    const QString layout = DbTest::query(connection, "SELECT sql FROM sqlite_master WHERE name = 'T'");
+    for (const QStringList& row : {QStringList{"ALTER TABLE T ADD COLUMN F LONG", "ALTER TABLE T DROP COLUMN ID"},
+                                   QStringList{"ALTER TABLE T ADD COLUMN F LONG", "ALTER TABLE T ADD COLUMN D LONG"},
+                                   QStringList{"ALTER TABLE T ADD COLUMN F LONG", "ALTER TABLE U ADD COLUMN G LONG"},
+                                   QStringList{"ALTER TABLE T ADD COLUMN F LONG",
+                                               "ALTER TABLE T ADD CONSTRAINT K UNIQUE (C)"}}) {
+        SCOPED_TRACE(row.join(" / ").toStdString());
+        EXPECT_THROW(alter.alterInOneRebuild("T", row), AppError);
+        connection.file().schemaChanged();
+        EXPECT_EQ(DbTest::query(connection, "SELECT sql FROM sqlite_master WHERE name = 'T'"), layout);
+        EXPECT_EQ(DbTest::query(connection, "SELECT COUNT(*) FROM T"), "2");
+    }
+}
+
+// An emptied table keeps its counter through a rebuild.
+TEST_F(CompanyDatabaseStartTest, ARebuiltEmptyTableKeepsItsCounter) {
+    SqliteConnection connection(env.file("zaehler.db"), true);
+    DbTest::run(connection, {"CREATE TABLE T (ID AUTOINCREMENT, A LONG, CONSTRAINT PrimaryKey PRIMARY KEY (ID))",
+                             "INSERT INTO T (A) VALUES (1)", "INSERT INTO T (A) VALUES (2)", "DELETE FROM T"});
+    JetAlterTable(connection.file().handle()).execute(QStringLiteral("ALTER TABLE T ALTER COLUMN A TEXT(5)"));
     connection.file().schemaChanged();
-    EXPECT_EQ(DbTest::query(connection, "SELECT * FROM T"), "1|3");
+    DbTest::run(connection, {"INSERT INTO T (A) VALUES ('x')"});
+    EXPECT_EQ(DbTest::query(connection, "SELECT ID FROM T"), "3");
 }
 
 // ---------------------------------------------------------------- paths, rights, versions

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -349,3 +350,25 @@ TEST_F(PerformedServicesEditor, TheCustomerEditorOpensItOnItsCustomer) {
 }
 
 } // namespace
+
+// A firm without journeymen is told so and the window closes; what its
+// never-shown date picker held must not become the next start's date.
+TEST_F(PerformedServicesEditor, AWindowClosedForLackOfJourneymenKeepsTheRememberedDate) {
+    {
+        auto window = open(first);
+        window->dtpDatum->setDate(QDate(kEditorYear, 4, 7));
+        window->close();
+    }
+    exec("UPDATE DS SET Stammgeselle = NULL");
+    exec("DELETE FROM GS");
+    interaction().clear();
+    {
+        auto turnedAway = open(first);
+        QTest::qWait(0);
+        EXPECT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_FALSE(turnedAway->isVisible());
+    }
+    exec("INSERT INTO GS (Geselle_Nummer, Geselle_Rufname) VALUES (2, 'Sepp');");
+    auto window = open(first);
+    EXPECT_EQ(window->dtpDatum->date(), QDate(kEditorYear, 4, 7));
+}
