@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
+#include "core/base/RegionalLocale.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/Interaction.h"
@@ -29,6 +30,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name, const char* format, con
     picker->setObjectName(QString::fromLatin1(name));
     picker->setDisplayFormat(QString::fromLatin1(format));
     picker->setCalendarPopup(true);
+    picker->setLocale(RegionalLocale::current()); // weekday names as the office reads them
     if (!tag.isEmpty())
         picker->setProperty("tag", tag);
     return picker;
