@@ -153,7 +153,6 @@ QLineEdit* ServiceMassChangeWindow::monthBox(const QString& name) {
     box->setObjectName(name);
     box->setMaxLength(2);
     box->setValidator(new QIntValidator(0, 12, box));
-    Globales::SelectAllOnFocus(box);
     connect(box, &QLineEdit::editingFinished, box, [box] {
         const int month = box->text().toInt();
         box->setText(box->text().isEmpty() ? QString() : QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
@@ -166,7 +165,6 @@ QLineEdit* ServiceMassChangeWindow::patternBox(const QString& name) {
     box->setObjectName(name);
     box->setMaxLength(1);
     box->setMaximumWidth(28);
-    Globales::SelectAllOnFocus(box);
     return box;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -131,6 +132,16 @@ void ServiceToolWindow::keyPressEvent(QKeyEvent* event) {
             return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void ServiceToolWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (selectsOnFocus_)
+        return;
+    // Every box of the tools selects its whole text when it gets the focus,
+    // so a typed value replaces the old one.
+    selectsOnFocus_ = true;
+    Globales::SelectAllOnFocus(this);
 }
 
 void ServiceToolWindow::closeEvent(QCloseEvent* event) {

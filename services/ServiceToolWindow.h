@@ -70,6 +70,7 @@ protected:
     QBoxLayout* mainLayout() const { return layout_; }
 
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -81,4 +82,5 @@ private:
     WhereCollection colWhere_;
     TextItemCollection colText_;
     DesignerChord* designer_ = nullptr;
+    bool selectsOnFocus_ = false;
 };

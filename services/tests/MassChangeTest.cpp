@@ -6,6 +6,8 @@
 #include "services/tests/support/ServicesFixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QDateEdit>
 #include <QLineEdit>
 
@@ -236,6 +238,13 @@ TEST_F(MassChangeTest, WindowsConfirmAndSayWhenNothingWasChanged) {
 
     frmAENDERIst performedWindow;
     EXPECT_EQ(performedWindow.dtpDatumVon->date(), QDate(2026, 1, 1));
+
+    // Once shown, a box selects its whole text when it gets the focus.
+    performedWindow.show();
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QCoreApplication::sendEvent(performedWindow.txtMonatVon[2], &focusIn);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(performedWindow.txtMonatVon[2]->selectedText(), "00");
 }
 
 } // namespace
