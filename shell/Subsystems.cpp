@@ -1,5 +1,6 @@
 #include "shell/Subsystems.h"
 
+#include "billing/Install.h"
 #include "core/tools/Install.h"
 #include "customers/Install.h"
 #include "installations/Install.h"
@@ -23,6 +24,7 @@ void InstallAll() {
     services::install();
     tariff::install();
     ledger::install();
+    billing::install();
     ShellWindows::install();
 }
 

@@ -452,6 +452,8 @@ constexpr Entry kStatements[] = {
     {433, u"ALTER TABLE DLIstDetail ADD COLUMN TarifErzeugt LOGICAL;"},
     // The account sheet's running number is the highest of its document date.
     {434, u"CREATE INDEX [BelegDatumLfdNr] ON KT (BelegDatum ASC, lfdNr ASC);"},
+    // The billing run finds a main customer's dependents by its number.
+    {435, u"CREATE INDEX [AbhaengigVon] ON DS (AbhaengigVon ASC);"},
 };
 
 } // namespace

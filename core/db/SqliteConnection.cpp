@@ -6,12 +6,14 @@
 #include "core/db/ForwardRecordset.h"
 #include "core/db/JetDdl.h"
 #include "core/db/JetStatement.h"
+#include "core/db/JetTokenizer.h"
 #include "core/db/JetTranslator.h"
 #include "core/db/LiteralNormaliser.h"
 #include "core/db/SqliteRecordset.h"
 #include "core/util/Format.h"
 
 #include <QDate>
+#include <algorithm>
 #include <sqlite3.h>
 
 SqliteConnection::SqliteConnection(std::shared_ptr<DatabaseFile> file) : file_(std::move(file)) {}
@@ -48,6 +50,19 @@ RecordsetPtr SqliteConnection::OpenForwardOnly(const QString& sql) {
 }
 
 long SqliteConnection::CountRows(const QString& sql) {
+    // Counting the rows only spares SQLite building every column of every
+    // row (a list print counts a whole firm's join for its progress).
+    if (const QString rowsOnly = rowsOnlyForm(sql); !rowsOnly.isEmpty()) {
+        try {
+            return countSelected(rowsOnly);
+        } catch (const AppError&) {
+            // counted in the statement's own form below, which reports its failure
+        }
+    }
+    return countSelected(sql);
+}
+
+long SqliteConnection::countSelected(const QString& sql) {
     const Translation translation = translate(sql);
     const JetStatement& statement = *translation.statement;
     if (statement.kind != JetStatement::Kind::Select)
@@ -59,6 +74,52 @@ long SqliteConnection::CountRows(const QString& sql) {
     if (rc != SQLITE_ROW)
         DbError::throwSqlite(file_->handle(), rc, sql);
     return long(sqlite3_column_int64(stmt, 0));
+}
+
+QString SqliteConnection::rowsOnlyForm(const QString& sql) {
+    QList<QPair<int, int>> spans;
+    JetTokens tokens;
+    try {
+        tokens = JetTokenizer::tokenize(sql, &spans);
+    } catch (const AppError&) {
+        return {};
+    }
+    while (!tokens.isEmpty() && tokens.last().kind == JetToken::Semicolon) {
+        tokens.removeLast();
+        spans.removeLast();
+    }
+    if (tokens.isEmpty() || !tokens.first().is("SELECT"))
+        return {};
+    static const char* const kColumnsDecide[] = {"DISTINCT", "DISTINCTROW", "TOP", "INTO"};
+    static const char* const kClausesDecide[] = {"GROUP",  "HAVING", "UNION", "INTERSECT", "EXCEPT",
+                                                 "LIMIT",  "PIVOT",  "INTO",  "WINDOW"};
+    const auto isOneOf = [](const JetToken& token, const auto& words) {
+        return std::any_of(std::begin(words), std::end(words), [&token](const char* w) { return token.is(w); });
+    };
+    int depth = 0;
+    int from = -1;
+    int end = int(tokens.size());
+    for (int i = 1; i < tokens.size() && end == tokens.size(); ++i) {
+        const JetToken& token = tokens[i];
+        if (token.kind == JetToken::OpenParen) {
+            if (from < 0)
+                return {}; // a call in the column list may be an aggregate
+            ++depth;
+        } else if (token.kind == JetToken::CloseParen) {
+            --depth;
+        } else if (depth == 0 && token.kind == JetToken::Word) {
+            if (from < 0 && token.is("FROM"))
+                from = i;
+            else if (from < 0 ? isOneOf(token, kColumnsDecide) : isOneOf(token, kClausesDecide))
+                return {};
+            else if (from >= 0 && token.is("ORDER") && i + 1 < tokens.size() && tokens[i + 1].is("BY"))
+                end = i;
+        }
+    }
+    if (from < 0)
+        return {};
+    const int last = spans[end - 1].second;
+    return QStringLiteral("SELECT 1 ") + sql.mid(spans[from].first, last - spans[from].first);
 }
 
 void SqliteConnection::BeginTrans() {

@@ -24,6 +24,11 @@ public:
     RecordsetPtr OpenRecordset(const QString& sql) override;
     RecordsetPtr OpenForwardOnly(const QString& sql) override;
     long CountRows(const QString& sql) override;
+    // A SELECT's rows without their columns, for counting them: "SELECT 1"
+    // over the same FROM and WHERE, the ORDER BY left off. Empty where the
+    // column list or a clause decides how many rows there are (DISTINCT, TOP,
+    // any call in the column list, GROUP BY, HAVING, UNION ...).
+    static QString rowsOnlyForm(const QString& sql);
     void BeginTrans() override;
     void CommitTrans() override;
     void RollbackTrans() override;
@@ -34,6 +39,7 @@ public:
     DatabaseFile& file() const { return *file_; }
 
 private:
+    long countSelected(const QString& sql);
     struct Translation {
         std::shared_ptr<const JetStatement> statement;
         QVector<QVariant> parameters; // the literals taken out of the text, ?1 first

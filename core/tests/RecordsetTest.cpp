@@ -304,6 +304,35 @@ TEST_F(RecordsetTest, StatementsWithoutRowsGiveAnEmptyRecordsetAndTheCount) {
     expectError(DbError::Closed, [&] { rs->MoveFirst(); });
 }
 
+// The count of a statement's rows is what walking it gives, whether it is
+// counted in a form without the columns or in its own.
+TEST_F(RecordsetTest, RowCountsMatchTheRowsOfTheStatement) {
+    const struct {
+        const char* sql;
+        bool withoutColumns; // counted as "SELECT 1" over its FROM and WHERE
+    } cases[] = {
+        {"SELECT DS.*, DL.Betrag FROM DS LEFT JOIN DL ON DS.ID = DL.KundenNr ORDER BY DS.KNR", true},
+        {"SELECT * FROM DS WHERE Ort = 'Graz' AND ID IN (SELECT KundenNr FROM DL) ORDER BY Name1;", true},
+        {"SELECT Name1 FROM DS WHERE Name1 = 'order by'", true},
+        {"SELECT DISTINCT Ort FROM DS", false},
+        {"SELECT TOP 2 * FROM DS ORDER BY KNR", false},
+        {"SELECT Count(*) FROM DS", false},
+        {"SELECT Sum(Betrag) AS S FROM DL", false},
+        {"SELECT KundenNr FROM DL GROUP BY KundenNr", false},
+        {"SELECT KNR FROM DS UNION SELECT KNR FROM DS", false},
+        {"SELECT Ort FROM DS WHERE Ort IS NULL", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(!SqliteConnection::rowsOnlyForm(c.sql).isEmpty(), c.withoutColumns);
+        RecordsetPtr rs = connection->OpenForwardOnly(c.sql);
+        long walked = 0;
+        for (; !rs->Eof(); rs->MoveNext())
+            ++walked;
+        EXPECT_EQ(connection->CountRows(c.sql), walked);
+    }
+}
+
 // Statements of the program on the company database, over a few rows.
 class CompanyStatementsTest : public RuvolTest {
 protected:

@@ -1,0 +1,60 @@
+#include "billing/BillingPeriod.h"
+
+#include "billing/MonthNames.h"
+
+namespace {
+
+int wholeOrZero(const QVariant& value) {
+    return value.isNull() ? 0 : value.toInt();
+}
+
+QString yearMonth(int year, int month) {
+    return QString::asprintf("%04d%02d", year, month);
+}
+
+// Months counted from year 0, so that month 13 or 0 carries into the year.
+int monthIndex(int year, int month) {
+    return year * 12 + month - 1;
+}
+
+int floorDiv(int value, int divisor) {
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+} // namespace
+
+BillingPeriod BillingPeriod::FromMarks(const QVariant& faktJahr, const QVariant& faktMonat,
+                                       const QVariant& tarifberJahr, const QVariant& tarifberMonat) {
+    BillingPeriod period;
+    period.TarifJahr = wholeOrZero(tarifberJahr);
+    period.TarifMonat = wholeOrZero(tarifberMonat);
+    const int jahr = wholeOrZero(faktJahr);
+    period.LetztesJahr = jahr == 0 ? period.TarifJahr : jahr;
+    period.LetzterMonat = wholeOrZero(faktMonat);
+    return period;
+}
+
+bool BillingPeriod::Due() const {
+    return yearMonth(TarifJahr, TarifMonat) > yearMonth(LetztesJahr, LetzterMonat);
+}
+
+int BillingPeriod::MonatVon() const {
+    const int next = monthIndex(LetztesJahr, LetzterMonat) + 1;
+    return next - floorDiv(next, 12) * 12 + 1;
+}
+
+int BillingPeriod::JahrVon() const {
+    return floorDiv(monthIndex(LetztesJahr, LetzterMonat) + 1, 12);
+}
+
+QString BillingPeriod::Text(const QVariant& kundensprache) const {
+    const int language = wholeOrZero(kundensprache) == 1 ? 1 : 0;
+    const int bisJahr = floorDiv(monthIndex(TarifJahr, TarifMonat), 12);
+    const QString von = Globales::GetMonthNameForLanguage(MonatVon(), 3, language) + QStringLiteral(". ") +
+                        QString::number(JahrVon());
+    const QString bis = Globales::GetMonthNameForLanguage(TarifMonat, 3, language) + QStringLiteral(". ") +
+                        QString::number(bisJahr);
+    if (language == 1)
+        return QStringLiteral("da ") + von + QStringLiteral(" fino a ") + bis;
+    return QStringLiteral("von ") + von + QStringLiteral(" bis ") + bis;
+}

@@ -1,0 +1,7 @@
+#include "billing/Install.h"
+
+namespace billing {
+
+void install() {}
+
+} // namespace billing

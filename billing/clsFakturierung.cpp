@@ -1,0 +1,127 @@
+#include "billing/clsFakturierung.h"
+
+#include "billing/SingleInvoicePass.h"
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/clsFS.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
+#include "ledger/clsRueckstaende.h"
+#include "services/TransactionScope.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cmath>
+
+namespace {
+
+constexpr int kInformation = 64;
+constexpr int kCritical = 16;
+constexpr qint64 kEventInterval = 25; // ms
+const QString kTitle = QStringLiteral("Ruvol 7100");
+const QString kReset = QStringLiteral("RESET");
+constexpr qsizetype kArrearsByIdUpTo = 200;
+
+} // namespace
+
+clsFakturierung::clsFakturierung()
+    : registration_(QStringLiteral("clsFakturierung")), ownDb_(std::make_unique<clsDatabase>()), db_(*ownDb_) {}
+
+clsFakturierung::clsFakturierung(clsDatabase& callersDatabase)
+    : registration_(QStringLiteral("clsFakturierung")), db_(callersDatabase) {}
+
+clsFakturierung::~clsFakturierung() = default;
+
+bool clsFakturierung::loadCustomers(BillingPass& pass, QList<long>& customers) {
+    try {
+        const QString missingDates = SingleInvoicePass::DateCheckText(db_.GetConnection(), settings_);
+        if (!missingDates.isEmpty()) {
+            Globales::ShowMessage(
+                QStringLiteral("Sie haben Kunden, die in den Stammdaten vermerkt haben, daß ein Datum der Leistung "
+                               "zwingend erforderlich ist. Einige dieser Kunden haben IST-Leistungen, die Sie nun "
+                               "fakturieren wollen, die aber kein Durchführungsdatum haben. Die Fakturierung wird "
+                               "daher nicht fortgesetzt! Folgende Kunden/Leistungen sind davon betroffen: \n\n") +
+                    missingDates,
+                kInformation, kTitle);
+            emit VorbereitungAufFakturierung(kReset);
+            return false;
+        }
+        customers = pass.Customers();
+        return true;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        Globales::ShowMessage(QStringLiteral("Beim Ermitteln der Kunden ist ein Fehler aufgetreten. Beenden Sie "
+                                             "Ruvol7100 und starten Sie die Fakturierung erneut!"),
+                              kCritical, kTitle);
+        emit VorbereitungAufFakturierung(kReset);
+        return false;
+    }
+}
+
+bool clsFakturierung::runPass(BillingPass& pass, const QList<long>& customers) {
+    Connection& connection = db_.GetConnection();
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const qsizetype total = customers.size();
+    for (qsizetype n = 0; n < total; ++n) {
+        try {
+            TransactionScope transaction(connection);
+            const BillingPass::Outcome outcome = pass.BillCustomer(customers.at(n));
+            rechnungVerbucht_ = outcome == BillingPass::Outcome::Billed;
+            emit BearbeiteProzent(qint16(std::lround(double(n + 1) * 100.0 / double(total))));
+            transaction.commit();
+        } catch (const AppError& error) {
+            // The customer is rolled back with its numbers; those before it
+            // stay billed.
+            rechnungVerbucht_ = false;
+            clsErrHandler::Report(error);
+            return false;
+        }
+        if (sinceEvents.elapsed() >= kEventInterval) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+        if (cancelled_)
+            return false;
+    }
+    return true;
+}
+
+void clsFakturierung::StarteFakturierung(bool ImmerFakturieren) {
+    rechnungVerbucht_ = false;
+    cancelled_ = false;
+    emit VorbereitungAufFakturierung(QStringLiteral("Lade Kunden ..."));
+    clsRueckstaende arrears(db_.GetConnection());
+    BillingRunContext run{.db = db_,
+                          .settings = settings_,
+                          .firm = firm_,
+                          .arrears = arrears,
+                          .immerFakturieren = ImmerFakturieren,
+                          .bearbeiteKunde = [this](const QString& knr, const QString& name) {
+                              emit BearbeiteKunde(knr, name);
+                          }};
+    SingleInvoicePass singleInvoices(run);
+    QList<long> customers;
+    if (!loadCustomers(singleInvoices, customers))
+        return;
+    {
+        const clsFS firm(db_);
+        firm_ = BillingFirm::Load(firm);
+    }
+
+    // The arrears of every customer in the range, once, before the run books
+    // anything. Only the billed customers' entries are ever looked at, so a
+    // short run (a quick invoice) reads just theirs.
+    emit VorbereitungAufFakturierung(QStringLiteral("Berechne Rückstände ..."));
+    if (customers.size() <= kArrearsByIdUpTo)
+        arrears.KundenselektionIDs(customers);
+    else
+        arrears.Kundenselektion(settings_.ArrearsCondition());
+    arrears.Datum(settings_.RueckstandDatum);
+    arrears.Initialize();
+
+    emit VorbereitungAufFakturierung(QStringLiteral("Starte Fakturierung ..."));
+    runPass(singleInvoices, customers);
+    emit VorbereitungAufFakturierung(QStringLiteral("Fakturierung Beendet!"));
+}
