@@ -99,9 +99,20 @@ const ChildWindow kChildWindows[] = {
     {"F8", "frmKT", "Konto"},
 };
 
+// The editor's designer chord while a routine it started runs.
+bool designerHandedOver = false;
+
 bool openChildWindow(frmDSDetail& editor, const ChildWindow& child) {
+    // A routine takes the customer's ID only: the designer chord goes along
+    // beside it, and the editor leaves designer mode once the routine took it.
+    const bool armed = editor.designer().Armed();
+    designerHandedOver = armed;
     const bool opened = OpenTarget(QString::fromLatin1(child.target), QString::fromUtf8(child.caption),
                                    actionCustomerId(editor), actionCustomerProperties(editor));
+    const bool taken = armed && !designerHandedOver;
+    designerHandedOver = false;
+    if (taken)
+        editor.designer().Disarm();
     // Services change the customer's processing marks and planned dates.
     if (opened &&
         (QLatin1String(child.key) == QLatin1String("F7") ||
@@ -451,6 +462,14 @@ bool runMenuEntry(frmDSDetail& editor, const QString& key) {
 }
 
 } // namespace
+
+bool DesignerRequested() {
+    return designerHandedOver;
+}
+
+void DesignerUsed() {
+    designerHandedOver = false;
+}
 
 bool OpenTarget(const QString& target, const QString& caption, long customerId,
                 const QVariantHash& properties) {

@@ -28,6 +28,13 @@ bool Run(frmDSDetail& editor, const QString& key);
 bool OpenTarget(const QString& target, const QString& caption, long customerId,
                 const QVariantHash& properties = {});
 
+// For a routine the editor runs (the comparison print of Alt+F7), which
+// takes the customer's ID only: whether the editor's designer chord is armed,
+// and the routine's word that it opened the designer, after which the editor
+// leaves designer mode.
+bool DesignerRequested();
+void DesignerUsed();
+
 // ">" beside the letter salutation: the salutation for a title and a name.
 QString LetterSalutation(const QString& title, const QString& name);
 

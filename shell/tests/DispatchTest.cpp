@@ -82,9 +82,6 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // commands say they are not available; every other command reaches its
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
-    {"services",
-     {"frmSollTermineKopieren", "frmTermineKopierenSoll", "frmDLIstOhneDatum", "frmDL_IstTermin",
-      "frmUeberpruefungNAL", "frmDLIstStatistik", "frmAENDER", "frmAENDERIst", "frmLNRNEU"}},
     {"tariff",
      {"frmPauschalvertragDruck", "frmPauschalberechnung", "frmTarifFakturItalienberechnung",
       "frmBerechnungNDLeist", "frmTirolHelp2005"}},

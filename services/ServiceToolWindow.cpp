@@ -1,0 +1,150 @@
+#include "services/ServiceToolWindow.h"
+
+#include "core/lookup/SearchColumnMenu.h"
+#include "core/lookup/SelectCriteria.h"
+#include "core/ui/DesignerChord.h"
+#include "core/ui/WindowHelpers.h"
+#include "core/util/ValueReading.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+ServiceToolWindow::ServiceToolWindow(const QString& name, const QString& caption, int helpTopic,
+                                     QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    layout_ = new QVBoxLayout(this);
+    Globales::SetHelpTopic(this, helpTopic);
+}
+
+void ServiceToolWindow::addToolbar(const QList<Command>& commands) {
+    toolbar_ = new QToolBar(this);
+    layout_->insertWidget(0, toolbar_);
+    bool hasEscape = false;
+    for (const Command& command : commands) {
+        const QString key = QString::fromLatin1(command.key);
+        hasEscape = hasEscape || key == QLatin1String("ESC");
+        commands_.insert(key, command.run);
+        QAction* action = toolbar_->addAction(QString::fromUtf8(command.text));
+        action->setObjectName(key);
+        connect(action, &QAction::triggered, this, [this, key] { press(key); });
+        buttons_.insert(key, action);
+    }
+    if (!hasEscape)
+        commands_.insert(QStringLiteral("ESC"), [this] { close(); });
+}
+
+bool ServiceToolWindow::press(const QString& key) {
+    const auto command = commands_.constFind(key);
+    if (command == commands_.cend() || !command.value())
+        return false;
+    command.value()();
+    return true;
+}
+
+QBoxLayout* ServiceToolWindow::customerRangeRow(const QString& section, const QString& fromKey,
+                                                const QString& toKey) {
+    const auto box = [this, &section](const char* name, const QString& key, const char* fallback) {
+        auto* edit = new QLineEdit(QString::fromLatin1(fallback), this);
+        edit->setObjectName(QString::fromLatin1(name));
+        if (!section.isEmpty())
+            edit->setProperty("tag", QStringLiteral("RG;%1;%2;%3").arg(section, key, QString::fromLatin1(fallback)));
+        Globales::AddCustomerNumberPicker(edit);
+        return edit;
+    };
+    txtKNRVon = box("txtKNRVon", fromKey, "[Erster]");
+    txtKNRBis = box("txtKNRBis", toKey, "[Letzter]");
+    auto* until = new QPushButton(QStringLiteral("bi&s"), this);
+    until->setObjectName(QStringLiteral("lblKNRBis"));
+    until->setFlat(true);
+    connect(until, &QPushButton::clicked, this, [this] { Globales::CopyRangeStart(txtKNRVon, txtKNRBis); });
+    auto* row = new QHBoxLayout;
+    row->addWidget(txtKNRVon);
+    row->addWidget(until);
+    row->addWidget(txtKNRBis);
+    return row;
+}
+
+QListWidget* ServiceToolWindow::criteriaList() {
+    lstKrit = new QListWidget(this);
+    lstKrit->setObjectName(QStringLiteral("lstKrit"));
+    connect(lstKrit, &QListWidget::itemDoubleClicked, this, [this] { Kriterien(); });
+    return lstKrit;
+}
+
+QLineEdit* ServiceToolWindow::serviceNumberBox(const char* name, const char* fallback, const QString& section,
+                                               const QString& key) {
+    auto* edit = new QLineEdit(QString::fromLatin1(fallback), this);
+    edit->setObjectName(QString::fromLatin1(name));
+    if (!section.isEmpty())
+        edit->setProperty("tag", QStringLiteral("RG;%1;%2;%3").arg(section, key, QString::fromLatin1(fallback)));
+    const int fallbackNumber = QString::fromLatin1(fallback).toInt();
+    connect(edit, &QLineEdit::editingFinished, this, [edit, fallbackNumber] { ServiceNumberOf(edit, fallbackNumber); });
+    return edit;
+}
+
+int ServiceToolWindow::ServiceNumberOf(QLineEdit* box, int fallback) {
+    const auto value = Globales::ReadNumberText(box->text().trimmed());
+    const int number = value ? int(std::clamp(std::floor(*value), 0.0, 9999.0)) : fallback;
+    box->setText(QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')));
+    return number;
+}
+
+void ServiceToolWindow::enableDesignerChord() {
+    designer_ = new DesignerChord(*this);
+}
+
+void ServiceToolWindow::Kriterien() {
+    if (!lstKrit)
+        criteriaList()->hide();
+    Globales::SelectCriteria(colWhere_, colText_, lstKrit);
+}
+
+QStringList ServiceToolWindow::KriterienBedingungen() const {
+    return colWhere_.Values();
+}
+
+QStringList ServiceToolWindow::KriterienTexte() const {
+    QStringList texts;
+    for (const clsTextItem& item : colText_.Values())
+        texts << item.strText;
+    return texts;
+}
+
+void ServiceToolWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier) {
+        const QString key = event->key() == Qt::Key_Escape ? QStringLiteral("ESC")
+                                                            : QKeySequence(event->key()).toString();
+        if ((key == QLatin1String("ESC") || plainKeys_.contains(key)) && press(key))
+            return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ServiceToolWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (selectsOnFocus_)
+        return;
+    // Every box of the tools selects its whole text when it gets the focus,
+    // so a typed value replaces the old one.
+    selectsOnFocus_ = true;
+    Globales::SelectAllOnFocus(this);
+}
+
+void ServiceToolWindow::closeEvent(QCloseEvent* event) {
+    Globales::SaveWindowPos(this);
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "services/ServiceToolWindow.h"
+#include "services/clsFeiertage.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QPushButton;
+
+// "Kopieren Soll-Termine": moves the planned dates of all customers by the
+// days from the origin to the target date, with the holiday shift and the
+// optional weekday correction, and keeps the holiday list of the target year.
+class frmTermineKopierenSoll : public ServiceToolWindow {
+public:
+    explicit frmTermineKopierenSoll(QWidget* parent = nullptr);
+
+    QDateEdit* dtpVon = nullptr;
+    QDateEdit* dtpDatumZiel = nullptr;
+    QCheckBox* chkZwischenDatum = nullptr;
+    QDateEdit* dtpSelVon = nullptr;
+    QDateEdit* dtpSelBis = nullptr;
+    QCheckBox* chkWochentag = nullptr;
+    QListWidget* List1 = nullptr;
+    QDateEdit* dtpDatumVerschiebung = nullptr;
+    QLineEdit* txtTage = nullptr;
+    QComboBox* cmbVerschiebung = nullptr;
+    QLineEdit* txtBeschreibung = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdDelete = nullptr;
+
+    // Enter: the move; the number of dates moved (-1 when not run).
+    long TermineVerschieben();
+    void FeiertageAnzeigen(int jahr);
+    bool FeiertagHinzufuegen();
+    bool FeiertagLoeschen();
+    const clsFeiertage& Feiertage() const { return holidays_; }
+
+private:
+    clsFeiertage holidays_;
+};
