@@ -1,6 +1,8 @@
 #include "customers/CustomerTurnover.h"
 
 #include "core/db/SqlLiterals.h"
+#include "reports/clsLLVariablen.h"
+#include "reports/engine/ReportValue.h"
 
 #include <QVariant>
 
@@ -61,6 +63,23 @@ QString Statement(const Request& r) {
            CustomerRange(r.knrFrom, r.knrTo) + QLatin1Char(' ') + criteria +
            QStringLiteral(") GROUP BY DS.KNR, DS.Name1, DS.Vorname, DS.Name2, DS.MATCHCODE ORDER BY ") +
            turnover + QStringLiteral(" DESC;");
+}
+
+void AddRangeVariables(clsLLVariablen& variables, const QString& knrFrom, const QString& knrTo,
+                       const QString& lnrFrom, const QString& lnrTo, const Period& period) {
+    using ReportEngine::ValueType::Number;
+    using ReportEngine::ValueType::Text;
+    const auto add = [&variables](const QString& name, const QVariant& value, int type) {
+        variables.Add(name, value, type, name, true, true, name);
+    };
+    add(QStringLiteral("KNRVon"), knrFrom, Text);
+    add(QStringLiteral("KNRBis"), knrTo, Text);
+    add(QStringLiteral("LNRVon"), lnrFrom, Text);
+    add(QStringLiteral("LNRBis"), lnrTo, Text);
+    add(QStringLiteral("Jahr_Von"), period.yearFrom, Number);
+    add(QStringLiteral("Jahr_Bis"), period.yearTo, Number);
+    add(QStringLiteral("Monat_Von"), period.monthFrom, Number);
+    add(QStringLiteral("Monat_Bis"), period.monthTo, Number);
 }
 
 } // namespace CustomerTurnover

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class clsLLVariablen;
+
 // The customer turnover statistics: each customer's turnover from performed
 // and tariffed services of a period of months, largest first.
 namespace CustomerTurnover {
@@ -26,5 +28,10 @@ struct Request {
     QStringList criteria; // WHERE fragments of the criteria dialog
 };
 QString Statement(const Request& request);
+
+// The variables every turnover print is handed: the customer and service
+// number ranges as typed and the ends of the period.
+void AddRangeVariables(clsLLVariablen& variables, const QString& knrFrom, const QString& knrTo,
+                       const QString& lnrFrom, const QString& lnrTo, const Period& period);
 
 } // namespace CustomerTurnover

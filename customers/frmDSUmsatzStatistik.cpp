@@ -119,14 +119,8 @@ bool frmDSUmsatzStatistik::Drucken(const QString& art) {
     const auto add = [&variables](const QString& name, const QVariant& value, int type) {
         variables.Add(name, value, type, name, true, true, name);
     };
-    add(QStringLiteral("KNRVon"), txtKNRVon->text(), Text);
-    add(QStringLiteral("KNRBis"), txtKNRBis->text(), Text);
-    add(QStringLiteral("LNRVon"), txtLNRVon->text(), Text);
-    add(QStringLiteral("LNRBis"), txtLNRBis->text(), Text);
-    add(QStringLiteral("Jahr_Von"), request.period.yearFrom, Number);
-    add(QStringLiteral("Jahr_Bis"), request.period.yearTo, Number);
-    add(QStringLiteral("Monat_Von"), request.period.monthFrom, Number);
-    add(QStringLiteral("Monat_Bis"), request.period.monthTo, Number);
+    CustomerTurnover::AddRangeVariables(variables, txtKNRVon->text(), txtKNRBis->text(), txtLNRVon->text(),
+                                        txtLNRBis->text(), request.period);
     add(QStringLiteral("Art"), art, Text);
     const QList<clsTextItem> texts = colText_.Values();
     for (int i = 1; i <= 9; ++i)

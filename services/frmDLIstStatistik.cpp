@@ -5,6 +5,7 @@
 #include "core/ui/ControlTags.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/WindowHelpers.h"
+#include "customers/CustomerTurnover.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
 #include "services/ServicePrint.h"
@@ -124,14 +125,8 @@ bool frmDLIstStatistik::Drucken() {
     const auto add = [&variables](const QString& name, const QVariant& value, int type) {
         variables.Add(name, value, type, name, true, true, name);
     };
-    add(QStringLiteral("KNRVon"), txtKNRVon->text(), Text);
-    add(QStringLiteral("KNRBis"), txtKNRBis->text(), Text);
-    add(QStringLiteral("LNRVon"), txtLNRVon->text(), Text);
-    add(QStringLiteral("LNRBis"), txtLNRBis->text(), Text);
-    add(QStringLiteral("Jahr_Von"), request.period.yearFrom, Number);
-    add(QStringLiteral("Jahr_Bis"), request.period.yearTo, Number);
-    add(QStringLiteral("Monat_Von"), request.period.monthFrom, Number);
-    add(QStringLiteral("Monat_Bis"), request.period.monthTo, Number);
+    CustomerTurnover::AddRangeVariables(variables, txtKNRVon->text(), txtKNRBis->text(), txtLNRVon->text(),
+                                        txtLNRBis->text(), request.period);
     add(QStringLiteral("LNRGruppierung"), request.grouping, Number);
     const QStringList texts = KriterienTexte();
     for (int i = 1; i <= 9; ++i)
