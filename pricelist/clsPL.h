@@ -12,11 +12,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <memory>
 
 class FilterRowGrid;
 class QComboBox;
-class QWidget;
 class clsDatabase;
 
 // The price list for the whole program. An object holds every entry in
