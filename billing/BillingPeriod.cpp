@@ -1,6 +1,6 @@
 #include "billing/BillingPeriod.h"
 
-#include "billing/MonthNames.h"
+#include "core/util/DateHelpers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "billing/InvoiceBooking.h"
 #include "billing/InvoiceLineTexts.h"
 #include "billing/InvoiceTotals.h"
-#include "billing/MonthNames.h"
+#include "core/util/DateHelpers.h"
 
 #include <gtest/gtest.h>
 

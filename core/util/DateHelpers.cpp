@@ -19,18 +19,34 @@ int WeekOfYear(const QVariant& date) {
     return moment ? moment->date().weekNumber() : 0;
 }
 
-QString GetMonthName(int month, bool abbreviate, int length) {
+namespace {
+
+// The full name of a month 1..12 in language 0 (German) or 1 (Italian);
+// nullptr for anything else.
+const char* monthName(int month, int language) {
     static const char* const german[] = {"Jänner", "Februar", "März",      "April",   "Mai",      "Juni",
                                          "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
     static const char* const italian[] = {"gennaio",   "febbraio", "marzo",    "aprile",
                                           "maggio",    "giugno",   "luglio",   "agosto",
                                           "settembre", "ottobre",  "novembre", "dicembre"};
-    if (month < 1 || month > 12 || (AktuelleSprache != 0 && AktuelleSprache != 1))
+    if (month < 1 || month > 12 || (language != 0 && language != 1))
+        return nullptr;
+    return language == 1 ? italian[month - 1] : german[month - 1];
+}
+
+} // namespace
+
+QString GetMonthName(int month, bool abbreviate, int length) {
+    const char* name = monthName(month, AktuelleSprache);
+    if (!name)
         return QString();
-    const QString name = QString::fromUtf8(AktuelleSprache == 1 ? italian[month - 1] : german[month - 1]);
-    if (abbreviate && length >= 0 && length < name.size())
-        return name.left(length);
-    return name;
+    const QString text = QString::fromUtf8(name);
+    return abbreviate && length >= 0 ? text.left(length) : text;
+}
+
+QString GetMonthNameForLanguage(int month, int length, int language) {
+    const char* name = monthName(month == 13 ? 1 : month, language);
+    return name && length >= 0 ? QString::fromUtf8(name).left(length) : QString();
 }
 
 } // namespace Globales

@@ -19,5 +19,9 @@ int WeekOfYear(const QVariant& date);
 // set and a length shorter than the name, only that many leading characters.
 // "" for a month outside 1..12 or another language.
 QString GetMonthName(int month, bool abbreviate = false, int length = 3);
+// The name of a month in a given language (0 German, 1 Italian), cut to
+// `length` characters; month 13 is January again (the month after a
+// December). Any other month or language gives "".
+QString GetMonthNameForLanguage(int month, int length, int language);
 
 } // namespace Globales
