@@ -135,8 +135,12 @@ void TariffContext::ProtokolliereNullwert(const QString& lnr, int monat) {
 }
 
 void TariffContext::logZeroInBand(Cents amount, bool inBand, const TariffLine& line) {
+    logZeroInBand(amount, inBand, line.LNR, line.Monat);
+}
+
+void TariffContext::logZeroInBand(Cents amount, bool inBand, const QString& lnr, int monat) {
     if (amount.isZero() && inBand)
-        ProtokolliereNullwert(line.LNR, line.Monat);
+        ProtokolliereNullwert(lnr, monat);
 }
 
 Cents TariffContext::halfOfWholeEuros(Cents amount) {

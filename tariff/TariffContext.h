@@ -99,6 +99,7 @@ public:
     void ProtokolliereNullwert(const QString& lnr, int monat);
     // Logs a unit amount of 0 for a number inside a priced band.
     void logZeroInBand(Cents amount, bool inBand, const TariffLine& line);
+    void logZeroInBand(Cents amount, bool inBand, const QString& lnr, int monat);
     // Half of an amount taken as whole euros: rounded to the even euro on a
     // half, then halved dropping the remainder (27.00 gives 13.00).
     static Cents halfOfWholeEuros(Cents amount);
