@@ -149,6 +149,33 @@ public:
     enum class ExistingFee { Keep, Replace };
     void writeFeeMonth(const Monat& monat, const QString& code, ExistingFee existing);
 
+    // A month row of the customer that an earlier run priced.
+    struct PricedRow {
+        qint64 ID = 0;
+        qint64 PL_ID = 0; // 0 for Null
+        QString LNR{};
+        int lfdNr = 0;
+        int Jahr = 0;
+        int Monat = 0;
+        QString Vorgabe{};
+        int Z1 = 0; // 0 for Null
+        Cents Betrag{};
+        bool Durchgefuehrt = false;
+        bool TarifErzeugt = false;
+        bool Fakturiert = false;
+        // The quantity it was priced for, an empty one counting once.
+        int menge() const { return Z1 == 0 ? 1 : Z1; }
+    };
+    // The customer's month rows in the years and months of the lines that
+    // earlier runs priced (the lines themselves are not priced yet). Rule
+    // sets that charge a month by all of its sweeps take these into account,
+    // so a line priced later in a month gives the rows one run over all of
+    // them would have given.
+    QList<PricedRow> earlierPricedRows(const QList<TariffLine>& lines);
+    // Removes a fee row of an earlier run that no longer applies; an
+    // invoiced row stays.
+    void removeFeeMonth(qint64 detailId);
+
     clsDLSollPauschal& store() { return store_; }
     clsDatabase& database() { return db_; }
     QString& log() { return log_; }

@@ -43,4 +43,19 @@ protected:
     };
     BothModes priceBoth(const QString& knr, const QString& lnr, const QMap<int, QString>& months,
                         const QVariantMap& customer = {});
+
+    // Lines priced in two runs, the later ones added after the first run,
+    // against the same lines priced in one run: the pictures (rows) of a
+    // customer for each. Each line gets its own running number.
+    struct Line {
+        QString lnr;
+        QMap<int, QString> months;
+        QVariantMap monthColumns{};
+    };
+    struct TwoRuns {
+        QString twoRuns;
+        QString oneRun;
+    };
+    TwoRuns priceInTwoRuns(const QString& knr, const QList<Line>& first, const QList<Line>& later,
+                           const QVariantMap& customer = {});
 };
