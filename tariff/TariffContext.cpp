@@ -107,8 +107,18 @@ QList<TariffContext::PricedRow> TariffContext::earlierPricedRows(const QList<Tar
 }
 
 void TariffContext::removeFeeMonth(qint64 detailId) {
-    db_.GetConnection().Execute(QStringLiteral("DELETE FROM DLIstDetail WHERE ID_DLDetail = ") +
-                                SqlValue::Whole(detailId) + QStringLiteral(" AND Fakturiert = False;"));
+    Connection& connection = db_.GetConnection();
+    RecordsetPtr row = connection.Execute(QStringLiteral("SELECT ID_DLIst FROM DLIstDetail WHERE ID_DLDetail = ") +
+                                          SqlValue::Whole(detailId) + QStringLiteral(" AND Fakturiert = False;"));
+    if (row->Eof())
+        return;
+    const QString header = SqlValue::Whole(row->Value(0).toLongLong());
+    connection.Execute(QStringLiteral("DELETE FROM DLIstDetail WHERE ID_DLDetail = ") + SqlValue::Whole(detailId) +
+                       QLatin1Char(';'));
+    // A fee line left without months is not shown as an empty line.
+    connection.Execute(QStringLiteral("DELETE FROM DLIst WHERE ID = ") + header +
+                       QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM DLIstDetail WHERE ID_DLIst = ") + header +
+                       QStringLiteral(");"));
 }
 
 void TariffContext::reportProgress(int done, int total) {

@@ -172,8 +172,8 @@ public:
     // so a line priced later in a month gives the rows one run over all of
     // them would have given.
     QList<PricedRow> earlierPricedRows(const QList<TariffLine>& lines);
-    // Removes a fee row of an earlier run that no longer applies; an
-    // invoiced row stays.
+    // Removes a fee row of an earlier run that no longer applies, and its
+    // line when no month is left on it; an invoiced row stays.
     void removeFeeMonth(qint64 detailId);
 
     clsDLSollPauschal& store() { return store_; }

@@ -196,6 +196,7 @@ TEST_F(Oberoesterreich, ALinePricedLaterInAMonthGivesTheFeeOfOneRunOverAllItsSwe
         const TwoRuns result = priceInTwoRuns(QString::number(++knr), {{c.first, {{3, "K"}}}},
                                               {{c.later, {{3, "K"}}}}, {{"TE", 1}});
         EXPECT_EQ(result.twoRuns, result.oneRun);
+        EXPECT_EQ(result.twoRunsLines, result.oneRunLines);
         EXPECT_EQ(itemsOf(result.oneRun, "9998/"), c.fee);
     }
 }

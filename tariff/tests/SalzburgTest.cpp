@@ -123,6 +123,7 @@ TEST_F(Salzburg, ALinePricedLaterInAMonthGivesTheFeeOfOneRunOverAllItsSweeps) {
         const TwoRuns result = priceInTwoRuns(QStringLiteral("5") + first, {{first, {{3, "K"}}}},
                                               {{later, {{3, "K"}}}}, {{"TE", 1}});
         EXPECT_EQ(result.twoRuns, result.oneRun);
+        EXPECT_EQ(result.twoRunsLines, result.oneRunLines);
         EXPECT_EQ(itemsOf(result.oneRun, "9998/"), "9998/0/3:X 1x6.00=6.00 dt");
     }
 }

@@ -125,6 +125,7 @@ TEST_F(Steiermark, ALinePricedLaterInAMonthGivesTheRowsOfOneRunOverAllItsLines) 
         SCOPED_TRACE(c.later4100);
         const TwoRuns result = priceInTwoRuns(QString::number(++knr), c.first, c.later);
         EXPECT_EQ(result.twoRuns, result.oneRun);
+        EXPECT_EQ(result.twoRunsLines, result.oneRunLines);
         EXPECT_EQ(itemsOf(result.oneRun, "9995/"), c.minimum);
         EXPECT_EQ(itemsOf(result.oneRun, "4100/2/"), c.later4100);
     }

@@ -121,7 +121,16 @@ TariffFixture::TwoRuns TariffFixture::priceInTwoRuns(const QString& knr, const Q
     }
     price(twoRuns);
     price(oneRun);
-    return {.twoRuns = rows(twoRuns), .oneRun = rows(oneRun)};
+    auto lines = [this](qint64 customer) {
+        return scalar(QStringLiteral("SELECT Group_Concat(LNRNr || '/' || lfdNr, ' ') FROM (SELECT LNRNr, lfdNr "
+                                     "FROM DLIst WHERE KundenNr = %1 ORDER BY LNRNr, lfdNr)")
+                          .arg(customer))
+            .toString();
+    };
+    return {.twoRuns = rows(twoRuns),
+            .oneRun = rows(oneRun),
+            .twoRunsLines = lines(twoRuns),
+            .oneRunLines = lines(oneRun)};
 }
 
 QString TariffFixture::itemsOf(const QString& items, const QString& prefix) {

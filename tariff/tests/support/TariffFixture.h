@@ -46,7 +46,8 @@ protected:
 
     // Lines priced in two runs, the later ones added after the first run,
     // against the same lines priced in one run: the pictures (rows) of a
-    // customer for each. Each line gets its own running number.
+    // customer for each, and its lines as "LNR/lfdNr" (with those left
+    // without months). Each line gets its own running number.
     struct Line {
         QString lnr;
         QMap<int, QString> months;
@@ -55,6 +56,8 @@ protected:
     struct TwoRuns {
         QString twoRuns;
         QString oneRun;
+        QString twoRunsLines;
+        QString oneRunLines;
     };
     TwoRuns priceInTwoRuns(const QString& knr, const QList<Line>& first, const QList<Line>& later,
                            const QVariantMap& customer = {});
