@@ -8,7 +8,11 @@
 #include "core/base/ProcessValues.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/CustomerDetailActions.h"
+#include "customers/CustomerDetailHooks.h"
 #include "customers/CustomerHooks.h"
+#include "customers/Install.h"
+#include "customers/clsDS.h"
+#include "customers/frmDSDetail.h"
 
 #include <QAction>
 #include <QLabel>
@@ -22,6 +26,7 @@ protected:
     ~AccountSheet() override {
         WindowCatalog::unregister(QStringLiteral("frmKT"));
         CustomerHooks::Reset();
+        CustomerDetailHooks::Reset();
     }
 };
 
@@ -156,6 +161,32 @@ TEST_F(AccountSheet, OpenedFromTheCustomerItPagesWithItsOpener) {
         "frmKT", "Konto", anna, {{"KundeText", QStringLiteral("1000 Anna, Gasse 1")}}, pager));
     EXPECT_TRUE(checked);
     EXPECT_EQ(asked, (QList<int>{1, 0}));
+}
+
+TEST_F(AccountSheet, CustomerEditorsF8OpensTheSheetAndFollowsItsPaging) {
+    addSheetLine(bert, "RR", eur(2500), kDay);
+    customers::install();
+    accounts::install();
+    clsDS customers;
+    frmDSDetail editor;
+    editor.BaseObject(&customers);
+    customers.KundeID(anna);
+    editor.Load();
+    bool opened = false;
+    interaction().answerDialog([&](QDialog& dialog) {
+        auto& window = dynamic_cast<frmKTKunde&>(dialog);
+        EXPECT_EQ(window.Object().KundeID(), anna);
+        EXPECT_EQ(window.lblSaldoEUR->text(), "0");
+        QTest::keyClick(window.VSFlexGridKTKunde, Qt::Key_PageDown);
+        EXPECT_EQ(customers.KundeID(), bert);
+        EXPECT_EQ(window.Object().KundeID(), bert);
+        EXPECT_TRUE(window.windowTitle().startsWith("Konto von '1001 Bert")) << qPrintable(window.windowTitle());
+        EXPECT_EQ(window.lblSaldoEUR->text(), "25,00");
+        opened = true;
+        return int(QDialog::Rejected);
+    });
+    editor.Command("F8");
+    EXPECT_TRUE(opened);
 }
 
 } // namespace
