@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
@@ -83,4 +84,22 @@ void frmKTRechnungsstorno::Starten() {
 void frmKTRechnungsstorno::Abbrechen() {
     result_ = false;
     reject();
+}
+
+void frmKTRechnungsstorno::keyPressEvent(QKeyEvent* event) {
+    // Enter starts the cancellation from any field, Esc cancels.
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            Starten();
+            return;
+        case Qt::Key_Escape:
+            Abbrechen();
+            return;
+        default:
+            break;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -33,6 +33,9 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* lblHinweis = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     bool result_ = false;
     QDate datum_;

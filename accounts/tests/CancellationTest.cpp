@@ -227,11 +227,15 @@ TEST_F(Cancellation, DialogOffersTheResetByTheInvoicesKind) {
     EXPECT_FALSE(dialog.dtpDatum->isEnabled());
     dialog.chkRuecksetzen->setChecked(true);
     dialog.txtBegruendung->setText("Falsch");
-    dialog.Starten();
+    QTest::keyClick(dialog.txtBegruendung, Qt::Key_Return);
     EXPECT_TRUE(dialog.result());
     EXPECT_EQ(dialog.Begruendung(), "Falsch");
     EXPECT_EQ(dialog.Ruecksetzen(), 1);
     EXPECT_EQ(dialog.Datum(), QDate(2026, 3, 1));
+
+    frmKTRechnungsstorno declined("RR", 3, 2026);
+    QTest::keyClick(declined.txtBegruendung, Qt::Key_Escape);
+    EXPECT_FALSE(declined.result());
 }
 
 TEST_F(Cancellation, BillingPeriodOfTheSelectedFeeInvoice) {
