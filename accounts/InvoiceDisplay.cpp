@@ -180,12 +180,15 @@ QString FeeInvoiceStatement(Layout layout, qint64 rgId, const QDate& date, qint6
     sql += a4 ? QStringLiteral("DSUnter.Str, DSUnter.Ort, DSUnter.Rechort, DS.SteuerNummer, DSUnter.SteuerNummer, "
                                "DS.UIDNummer, DS.Kundensprache, DSUnter.UIDNummer, DSUnter.Kundensprache, Banken.* ")
               : QStringLiteral("DSUnter.Str, DSUnter.Ort, DSUnter.Rechort, Banken.* ");
-    sql += QStringLiteral("FROM (DS AS DSUnter RIGHT JOIN (DS INNER JOIN RG ON DS.ID = RG.RGKundenNr) ON DSUnter.ID = "
-                          "RG.RGUnterKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID WHERE RG.ID = ") +
-           SqlValue::Whole(rgId) + QStringLiteral(" OR (RG.RGUnterKundenNr <> 0 AND RG.RGRechDatum = ") +
-           Globales::SQLDate(date) + QStringLiteral(" AND RG.RGRechNr = ") + SqlValue::Whole(number) +
-           QStringLiteral(" AND RG.RGKundenNr = ") + SqlValue::Whole(customerId) +
-           QStringLiteral(") ORDER BY RG.RGReihenfolge");
+    // The member customer is looked up beside each row (the header row has
+    // none); number and main customer come first so that the invoice is
+    // found by its index.
+    sql += QStringLiteral("FROM ((RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN DS AS DSUnter ON DSUnter.ID = "
+                          "RG.RGUnterKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID WHERE RG.RGRechNr = ") +
+           SqlValue::Whole(number) + QStringLiteral(" AND RG.RGKundenNr = ") + SqlValue::Whole(customerId) +
+           QStringLiteral(" AND (RG.ID = ") + SqlValue::Whole(rgId) +
+           QStringLiteral(" OR (RG.RGUnterKundenNr <> 0 AND RG.RGRechDatum = ") + Globales::SQLDate(date) +
+           QStringLiteral(")) ORDER BY RG.RGReihenfolge");
     return sql;
 }
 

@@ -23,7 +23,10 @@ QString nullableText(const QVariant& value) {
 
 clsKT::clsKT() {
     try {
-        db_ = std::make_unique<clsDatabase>();
+        // By the company's file: the customer window reads the balance of
+        // every customer it shows, and the plain constructor stores the
+        // company's path in the settings each time.
+        db_ = std::make_unique<clsDatabase>(clsDatabase::CurrentCompanyDatabasePath());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }

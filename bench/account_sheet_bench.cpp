@@ -52,7 +52,11 @@ struct Fixture {
                      "ID FROM DS WHERE ID BETWEEN 2 AND 51;",
                      nullptr, nullptr, nullptr);
         accounts::install();
+        // The program holds the company file open (the main window, the
+        // customer editor's customers): a new connection shares its handle.
+        program = std::make_unique<clsDatabase>(company);
     }
+    std::unique_ptr<clsDatabase> program;
     QString company() const { return Globales::AppFile(QStringLiteral("Rv710001.db")); }
 };
 
@@ -95,6 +99,22 @@ void PageAccountSheet(benchmark::State& state) {
     }
 }
 BENCHMARK(PageAccountSheet)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The sheet's data alone, beside the anchor: the lines and the two sums.
+void LoadAccountSheet(benchmark::State& state) {
+    fixture();
+    clsKT sheet;
+    long customer = 1;
+    int rows = 0;
+    for (auto _ : state) {
+        sheet.KundeID(customer);
+        rows += int(sheet.Lines().size());
+        benchmark::DoNotOptimize(sheet.Salden());
+        customer = customer % kCustomers + 1;
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(LoadAccountSheet)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void AnchorAccountSheet(benchmark::State& state) {
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(fixture().company());
@@ -280,8 +300,8 @@ void AnchorCollectiveInvoiceRecords(benchmark::State& state) {
         "DSUnter.Str, DSUnter.Ort, DSUnter.Rechort, DS.SteuerNummer, DSUnter.SteuerNummer, DS.UIDNummer, "
         "DS.Kundensprache, DSUnter.UIDNummer, DSUnter.Kundensprache, Banken.* FROM RG INNER JOIN DS ON DS.ID = "
         "RG.RGKundenNr LEFT JOIN DS AS DSUnter ON DSUnter.ID = RG.RGUnterKundenNr LEFT JOIN Banken ON RG.RGBank = "
-        "Banken.BankID WHERE RG.RGRechDatum = '2026-03-31' AND RG.RGRechNr = ?1 AND RG.RGKundenNr = 1 ORDER BY "
-        "RG.RGReihenfolge");
+        "Banken.BankID WHERE RG.RGRechNr = ?1 AND RG.RGKundenNr = 1 AND (RG.RGUnterKundenNr = 0 OR "
+        "RG.RGRechDatum = '2026-03-31') ORDER BY RG.RGReihenfolge");
     int rows = 0;
     for (auto _ : state) {
         sqlite3_bind_int64(records, 1, kCollectiveNumber);
