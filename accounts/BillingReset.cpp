@@ -15,8 +15,8 @@ namespace {
 constexpr int kFinalSettlement = 2; // DS.AbrechArt: advance payments with final settlement
 
 QString customerServices(long customerId) {
-    return QStringLiteral("ID_DLIst IN (SELECT ID FROM DLIst WHERE KundenNr = ") + SqlValue::Whole(customerId) +
-           QLatin1Char(')');
+    return QStringLiteral("ID_DLIst IN (SELECT ID FROM DLIst WHERE KundenNr = ") +
+           SqlValue::Whole(customerId) + QLatin1Char(')');
 }
 
 } // namespace
@@ -31,14 +31,16 @@ QString BillingReset::EarlierBilledStatement(int jahr, int monat) const {
 }
 
 QString BillingReset::UnbilledFromStatement(int jahr, int monat) const {
-    return QStringLiteral("UPDATE DLIstDetail SET Fakturiert = False WHERE ") + customerServices(customerId_) +
-           QStringLiteral(" AND (Jahr > ") + SqlValue::Whole(jahr) + QStringLiteral(" OR (Jahr = ") +
-           SqlValue::Whole(jahr) + QStringLiteral(" AND Monat >= ") + SqlValue::Whole(monat) + QStringLiteral("))");
+    return QStringLiteral("UPDATE DLIstDetail SET Fakturiert = False WHERE ") +
+           customerServices(customerId_) + QStringLiteral(" AND (Jahr > ") + SqlValue::Whole(jahr) +
+           QStringLiteral(" OR (Jahr = ") + SqlValue::Whole(jahr) + QStringLiteral(" AND Monat >= ") +
+           SqlValue::Whole(monat) + QStringLiteral("))");
 }
 
 QString BillingReset::BilledUpToStatement(int jahr, int monat) const {
-    return QStringLiteral("UPDATE DS SET FaktJahr = ") + SqlValue::Whole(jahr) + QStringLiteral(", FaktMonat = ") +
-           SqlValue::Whole(monat - 1) + QStringLiteral(" WHERE ID = ") + SqlValue::Whole(customerId_);
+    return QStringLiteral("UPDATE DS SET FaktJahr = ") + SqlValue::Whole(jahr) +
+           QStringLiteral(", FaktMonat = ") + SqlValue::Whole(monat - 1) + QStringLiteral(" WHERE ID = ") +
+           SqlValue::Whole(customerId_);
 }
 
 long BillingReset::execute(const QString& sql) {
@@ -73,7 +75,8 @@ bool BillingReset::Run(int jahr, int monat) {
         const QString question =
             Globales::AktuelleSprache == 1
                 ? QStringLiteral("Vuole davvero annullare %1 clienti/prestazioni?").arg(count_)
-                : QStringLiteral("Es werden %1 Kunden/Leistungen umgesetzt. Wollen Sie das wirklich?").arg(count_);
+                : QStringLiteral("Es werden %1 Kunden/Leistungen umgesetzt. Wollen Sie das wirklich?")
+                      .arg(count_);
         if (Globales::AskYesNo(question) != MsgResult::Yes)
             return false;
         transaction.commit();
@@ -85,11 +88,12 @@ bool BillingReset::Run(int jahr, int monat) {
     }
     if (!committed)
         return false;
-    Globales::ShowMessage(LangText{"Das Rücksetzen war erfolgreich!", "L'annullamento ha avuto successo!"}.text(),
-                          MsgStyle::Information, QString());
-    Globales::WriteLog(QStringLiteral("Fakturierung rückgesetzt (Rechnungsstorno)!!! \r\n\r\n") + monthStatement_ +
-                              QStringLiteral("\r\n\r\nInsg. ") + QString::number(count_) +
-                              QStringLiteral(" Kunden/Leistungen rückgesetzt!"),
+    Globales::ShowMessage(
+        LangText{"Das Rücksetzen war erfolgreich!", "L'annullamento ha avuto successo!"}.text(),
+        MsgStyle::Information, QString());
+    Globales::WriteLog(QStringLiteral("Fakturierung rückgesetzt (Rechnungsstorno)!!! \r\n\r\n") +
+                           monthStatement_ + QStringLiteral("\r\n\r\nInsg. ") + QString::number(count_) +
+                           QStringLiteral(" Kunden/Leistungen rückgesetzt!"),
                        4);
     return true;
 }

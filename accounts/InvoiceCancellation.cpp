@@ -25,11 +25,12 @@ struct OpenItem {
 // than one, since settling a guess would cancel the wrong document.
 std::optional<OpenItem> singleUnsettledItem(Connection& connection, const Request& request) {
     RecordsetPtr rows = connection.Execute(
-        QStringLiteral("SELECT OP.ID, OP.Betrag, OP.BetragATS, DS.Name1, DS.Vorname, DS.Str FROM DS INNER JOIN OP "
-                       "ON DS.ID = OP.KundenNr WHERE OP.BelegNr = ") +
-        SqlValue::Whole(request.BelegNr) + QStringLiteral(" AND OP.KundenNr = ") + SqlValue::Whole(request.KundenNr) +
-        QStringLiteral(" AND OP.BelegArt = ") + SqlValue::Text(request.BelegArt) +
-        QStringLiteral(" AND OP.AusgleichsKZ = False"));
+        QStringLiteral(
+            "SELECT OP.ID, OP.Betrag, OP.BetragATS, DS.Name1, DS.Vorname, DS.Str FROM DS INNER JOIN OP "
+            "ON DS.ID = OP.KundenNr WHERE OP.BelegNr = ") +
+        SqlValue::Whole(request.BelegNr) + QStringLiteral(" AND OP.KundenNr = ") +
+        SqlValue::Whole(request.KundenNr) + QStringLiteral(" AND OP.BelegArt = ") +
+        SqlValue::Text(request.BelegArt) + QStringLiteral(" AND OP.AusgleichsKZ = False"));
     if (rows->Eof())
         return std::nullopt;
     OpenItem item{.id = rows->Value(0).toLongLong(),
@@ -50,22 +51,25 @@ long markDocument(Connection& connection, const Request& request) {
     const QString number = SqlValue::Whole(request.BelegNr);
     const QString customer = SqlValue::Whole(request.KundenNr);
     if (request.BelegArt == LedgerCode::RR)
-        connection.Execute(QStringLiteral("UPDATE RG SET RGAusgegeben = True, RGBankbeleg = True, RGBankDatum = Now(), "
-                                          "RGDruckDatum = Now(), Storniert = True WHERE RGRechNr = ") +
-                               number + QStringLiteral(" AND RGKundenNr = ") + customer,
-                           &rows);
+        connection.Execute(
+            QStringLiteral("UPDATE RG SET RGAusgegeben = True, RGBankbeleg = True, RGBankDatum = Now(), "
+                           "RGDruckDatum = Now(), Storniert = True WHERE RGRechNr = ") +
+                number + QStringLiteral(" AND RGKundenNr = ") + customer,
+            &rows);
     else if (request.BelegArt == LedgerCode::RA)
-        connection.Execute(QStringLiteral("UPDATE AR SET Gedruckt = True, Bankbeleg = True, Storniert = True WHERE "
-                                          "BelegNr = ") +
-                               number + QStringLiteral(" AND KundenID = ") + customer,
-                           &rows);
+        connection.Execute(
+            QStringLiteral("UPDATE AR SET Gedruckt = True, Bankbeleg = True, Storniert = True WHERE "
+                           "BelegNr = ") +
+                number + QStringLiteral(" AND KundenID = ") + customer,
+            &rows);
     return rows;
 }
 
 void expectOneRow(long rows, const QString& what) {
     if (rows != 1)
-        throw AppError(5, what + QStringLiteral(": ") + QString::number(rows) + QStringLiteral(" Zeilen geändert."),
-                       QStringLiteral("RechnungsStorno"));
+        throw AppError(
+            5, what + QStringLiteral(": ") + QString::number(rows) + QStringLiteral(" Zeilen geändert."),
+            QStringLiteral("RechnungsStorno"));
 }
 
 } // namespace
@@ -103,21 +107,22 @@ Result Cancel(clsDatabase& db, JournalPage& page, const Request& request) {
         result.documentRows = markDocument(connection, request);
         const QString number = QString::number(request.BelegNr);
         const QString reason = SheetReason(request.Begruendung);
-        result.posted = posting.AddSheetLine(
-            {.KundenNr = request.KundenNr,
-             .BelegDatum = request.Datum,
-             .BelegNr = 0,
-             .BelegArt = LedgerCode::N,
-             .Betrag = -item->amount,
-             .BK = LedgerCode::CircleCancellation,
-             .RechNr = number,
-             .StornoGrund = reason},
-            JournalEntry{.Herkunft = LedgerCode::OriginBooking,
-                         .Art = LedgerCode::N,
-                         .BankNr = 0,
-                         .Bezugsnummern = number,
-                         .BuchungsText = BookingText(item->name1, item->vorname, item->str, request.Begruendung),
-                         .Buchungsdatum = request.Datum});
+        result.posted =
+            posting.AddSheetLine({.KundenNr = request.KundenNr,
+                                  .BelegDatum = request.Datum,
+                                  .BelegNr = 0,
+                                  .BelegArt = LedgerCode::N,
+                                  .Betrag = -item->amount,
+                                  .BK = LedgerCode::CircleCancellation,
+                                  .RechNr = number,
+                                  .StornoGrund = reason},
+                                 JournalEntry{.Herkunft = LedgerCode::OriginBooking,
+                                              .Art = LedgerCode::N,
+                                              .BankNr = 0,
+                                              .Bezugsnummern = number,
+                                              .BuchungsText = BookingText(item->name1, item->vorname,
+                                                                          item->str, request.Begruendung),
+                                              .Buchungsdatum = request.Datum});
         long ticked = 0;
         connection.Execute(QStringLiteral("UPDATE KT SET Storniert = True, StornoGrund = ") +
                                (reason.isEmpty() ? QStringLiteral("NULL") : SqlValue::Text(reason)) +

@@ -18,11 +18,11 @@ namespace InvoiceCancellation {
 
 struct Request {
     long KundenNr = 0;
-    qint64 KTID = 0;      // the invoice's account-sheet line
-    qint64 BelegNr = 0;   // the invoice number
-    QString BelegArt{};   // the line's code: "RR", "RA", "R", …
+    qint64 KTID = 0;    // the invoice's account-sheet line
+    qint64 BelegNr = 0; // the invoice number
+    QString BelegArt{}; // the line's code: "RR", "RA", "R", …
     QString Begruendung{};
-    QDate Datum{};        // the day of the cancellation
+    QDate Datum{}; // the day of the cancellation
 };
 
 enum class Outcome {
@@ -34,8 +34,8 @@ enum class Outcome {
 
 struct Result {
     Outcome outcome = Outcome::Failed;
-    LedgerAmount Betrag{};   // the item's amount, which the cancellation line takes back
-    long documentRows = 0;   // RG or AR rows marked cancelled
+    LedgerAmount Betrag{}; // the item's amount, which the cancellation line takes back
+    long documentRows = 0; // RG or AR rows marked cancelled
     SheetPosting posted{};
 };
 

@@ -4,6 +4,7 @@
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "reports/PrintRequest.h"
 #include "reports/clsFormulare.h"
@@ -124,14 +125,16 @@ Document Find(Connection& connection, long customerId, qint64 number, const QDat
     // Only the header row of a collective invoice has no member customer.
     RecordsetPtr fee = connection.Execute(
         QStringLiteral("SELECT TOP 1 ID, RGLetztesDruckformat FROM RG WHERE RGRechDatum = ") +
-        Globales::SQLDate(date) + QStringLiteral(" AND RGRechNr = ") + invoice + QStringLiteral(" AND RGKundenNr = ") +
-        customer + QStringLiteral(" AND RGUnterKundenNr = 0 ORDER BY RGRechDatum DESC"));
+        Globales::SQLDate(date) + QStringLiteral(" AND RGRechNr = ") + invoice +
+        QStringLiteral(" AND RGKundenNr = ") + customer +
+        QStringLiteral(" AND RGUnterKundenNr = 0 ORDER BY RGRechDatum DESC"));
     if (!fee->Eof())
         return {.kind = Document::Kind::FeeInvoice,
                 .id = fee->Value(0).toLongLong(),
                 .lastLayout = fee->Value(1).toInt()};
-    RecordsetPtr immediate = connection.Execute(QStringLiteral("SELECT TOP 1 ID, Rechnungsart FROM AR WHERE BelegNr = ") +
-                                                invoice + QStringLiteral(" AND KundenID = ") + customer);
+    RecordsetPtr immediate =
+        connection.Execute(QStringLiteral("SELECT TOP 1 ID, Rechnungsart FROM AR WHERE BelegNr = ") +
+                           invoice + QStringLiteral(" AND KundenID = ") + customer);
     if (!immediate->Eof())
         return {.kind = Document::Kind::Immediate,
                 .id = immediate->Value(0).toLongLong(),
@@ -164,27 +167,31 @@ QString PaymentSlipFormKey(const clsOption& options) {
 
 QString FeeInvoiceStatement(Layout layout, qint64 rgId, const QDate& date, qint64 number, long customerId) {
     const bool a4 = layout == Layout::A4;
-    QString sql = a4 ? QStringLiteral("SELECT RG.*, DS.Code2a, DS.Code2b, DS.Code2c, DS.Code2d, DS.Code2e, DS.Code2f, "
-                                      "DS.Code2g, DS.Code2h, DS.Code2i, DS.Code2j, DS.ID, DS.KNR, DS.Name1, "
-                                      "DS.GewerbePrivat, DS.Rechname1, DS.RechTitel, ")
-                     : QStringLiteral("SELECT RG.*, DS.ID, DS.KNR, DS.Name1, DS.GewerbePrivat, DS.Rechname1, "
-                                      "DS.RechTitel, ");
+    QString sql =
+        a4 ? QStringLiteral("SELECT RG.*, DS.Code2a, DS.Code2b, DS.Code2c, DS.Code2d, DS.Code2e, DS.Code2f, "
+                            "DS.Code2g, DS.Code2h, DS.Code2i, DS.Code2j, DS.ID, DS.KNR, DS.Name1, "
+                            "DS.GewerbePrivat, DS.Rechname1, DS.RechTitel, ")
+           : QStringLiteral("SELECT RG.*, DS.ID, DS.KNR, DS.Name1, DS.GewerbePrivat, DS.Rechname1, "
+                            "DS.RechTitel, ");
     sql += QStringLiteral(
         "DS.AbrechArt, DS.IstDatumErforderlich, DS.Grossrechnung, DS.Rechnungsformular, "
         "DSUnter.AbrechArt, DSUnter.IstDatumErforderlich, DSUnter.Grossrechnung, DSUnter.Rechnungsformular, "
         "DS.Rechvorname, DS.Rechname2, DS.Rechname3, DS.RPLZ, DS.RechStr, DS.Vorname, DS.Titel, "
         "DS.Name2, DS.Name3, DS.PLZ, DS.Str, DS.Ort, DS.Rechort, DSUnter.ID, DSUnter.KNR, DSUnter.Name1, "
-        "DSUnter.GewerbePrivat, DSUnter.Rechname1, DSUnter.RechTitel, DSUnter.Rechvorname, DS.UIDNummerKunde, "
+        "DSUnter.GewerbePrivat, DSUnter.Rechname1, DSUnter.RechTitel, DSUnter.Rechvorname, "
+        "DS.UIDNummerKunde, "
         "DSUnter.Rechname2, DSUnter.Rechname3, DSUnter.RPLZ, DSUnter.RechStr, "
         "DSUnter.Vorname, DSUnter.Titel, DSUnter.Name2, DSUnter.Name3, DSUnter.PLZ, ");
-    sql += a4 ? QStringLiteral("DSUnter.Str, DSUnter.Ort, DSUnter.Rechort, DS.SteuerNummer, DSUnter.SteuerNummer, "
-                               "DS.UIDNummer, DS.Kundensprache, DSUnter.UIDNummer, DSUnter.Kundensprache, Banken.* ")
+    sql += a4 ? QStringLiteral(
+                    "DSUnter.Str, DSUnter.Ort, DSUnter.Rechort, DS.SteuerNummer, DSUnter.SteuerNummer, "
+                    "DS.UIDNummer, DS.Kundensprache, DSUnter.UIDNummer, DSUnter.Kundensprache, Banken.* ")
               : QStringLiteral("DSUnter.Str, DSUnter.Ort, DSUnter.Rechort, Banken.* ");
     // The member customer is looked up beside each row (the header row has
     // none); number and main customer come first so that the invoice is
     // found by its index.
-    sql += QStringLiteral("FROM ((RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN DS AS DSUnter ON DSUnter.ID = "
-                          "RG.RGUnterKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID WHERE RG.RGRechNr = ") +
+    sql += QStringLiteral(
+               "FROM ((RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN DS AS DSUnter ON DSUnter.ID = "
+               "RG.RGUnterKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID WHERE RG.RGRechNr = ") +
            SqlValue::Whole(number) + QStringLiteral(" AND RG.RGKundenNr = ") + SqlValue::Whole(customerId) +
            QStringLiteral(" AND (RG.ID = ") + SqlValue::Whole(rgId) +
            QStringLiteral(" OR (RG.RGUnterKundenNr <> 0 AND RG.RGRechDatum = ") + Globales::SQLDate(date) +
@@ -218,20 +225,22 @@ Job ImmediateJob(const Document& document, const clsOption& options) {
     const bool credit = document.rechnungsart == kCreditNote;
     // Payment terms and bank are looked up beside the document: one without
     // either still shows.
-    return {.formKey = credit ? kFeeCredit : kFeeInvoice,
-            .dataset = QStringLiteral("Sofortfaktura"),
-            .sql = QStringLiteral("SELECT AR.*, DS.*, Banken.*, ZB.* FROM ((AR INNER JOIN DS ON AR.KundenID = DS.ID) "
-                                  "LEFT JOIN Banken ON AR.BankID = Banken.BankID) LEFT JOIN ZB ON ZB.ID = "
-                                  "DS.ZahlBedArtikel WHERE AR.ID = ") +
-                   SqlValue::Whole(document.id),
-            .parameter1 = document.id,
-            .variables = {{.name = QStringLiteral("KopfDrucken"),
-                           .value = checkOption(options, QStringLiteral("Kopfdruck"), "0"),
-                           .type = Boolean},
-                          {.name = QStringLiteral("Formularart"),
-                           .value = credit ? QStringLiteral("Gutschrift") : QStringLiteral("Rechnung"),
-                           .type = Text},
-                          {.name = QStringLiteral("OhneSeite"), .value = QStringLiteral("F"), .type = Boolean}}};
+    return {
+        .formKey = credit ? kFeeCredit : kFeeInvoice,
+        .dataset = QStringLiteral("Sofortfaktura"),
+        .sql = QStringLiteral(
+                   "SELECT AR.*, DS.*, Banken.*, ZB.* FROM ((AR INNER JOIN DS ON AR.KundenID = DS.ID) "
+                   "LEFT JOIN Banken ON AR.BankID = Banken.BankID) LEFT JOIN ZB ON ZB.ID = "
+                   "DS.ZahlBedArtikel WHERE AR.ID = ") +
+               SqlValue::Whole(document.id),
+        .parameter1 = document.id,
+        .variables = {{.name = QStringLiteral("KopfDrucken"),
+                       .value = checkOption(options, QStringLiteral("Kopfdruck"), "0"),
+                       .type = Boolean},
+                      {.name = QStringLiteral("Formularart"),
+                       .value = credit ? QStringLiteral("Gutschrift") : QStringLiteral("Rechnung"),
+                       .type = Text},
+                      {.name = QStringLiteral("OhneSeite"), .value = QStringLiteral("F"), .type = Boolean}}};
 }
 
 bool Run(const Job& job, bool& design, bool eMail) {

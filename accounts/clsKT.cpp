@@ -46,8 +46,9 @@ bool clsKT::KundeID(long customerId) {
         if (!db_)
             throw AppError(3704, QStringLiteral("Keine Verbindung zur Datenbank."), QStringLiteral("clsKT"));
         RecordsetPtr rows = db_->GetConnection().OpenForwardOnly(
-            QStringLiteral("SELECT ID, BelegDatum, BK, BelegNr, BelegArt, RechNr, Betrag, BetragATS, Journalzeile, "
-                           "Storniert, StornoGrund FROM KT WHERE KundenNr = ") +
+            QStringLiteral(
+                "SELECT ID, BelegDatum, BK, BelegNr, BelegArt, RechNr, Betrag, BetragATS, Journalzeile, "
+                "Storniert, StornoGrund FROM KT WHERE KundenNr = ") +
             SqlValue::Whole(customerId) + QStringLiteral(" ORDER BY BelegDatum DESC, LfdNr DESC"));
         for (; !rows->Eof(); rows->MoveNext())
             lines_.append({.ID = rows->Value(0).toLongLong(),
@@ -124,10 +125,11 @@ void clsKT::RechnungVon(long& monat, long& jahr) {
         const QString number = SqlValue::Whole(line->BelegNr.toLongLong());
         const QString customer = SqlValue::Whole(customerId_);
         RecordsetPtr period = db_->GetConnection().Execute(
-            QStringLiteral("SELECT RG.MonatVon, RG.JahrVon FROM (DS INNER JOIN OP ON DS.ID = OP.KundenNr) INNER JOIN RG "
-                           "ON DS.ID = RG.RGKundenNr WHERE OP.BelegNr = ") +
-            number + QStringLiteral(" AND DS.ID = ") + customer + QStringLiteral(" AND RGRechNr = ") + number +
-            QStringLiteral(" AND RGKundenNr = ") + customer + QStringLiteral(" AND RGRechDatum = ") +
+            QStringLiteral(
+                "SELECT RG.MonatVon, RG.JahrVon FROM (DS INNER JOIN OP ON DS.ID = OP.KundenNr) INNER JOIN RG "
+                "ON DS.ID = RG.RGKundenNr WHERE OP.BelegNr = ") +
+            number + QStringLiteral(" AND DS.ID = ") + customer + QStringLiteral(" AND RGRechNr = ") +
+            number + QStringLiteral(" AND RGKundenNr = ") + customer + QStringLiteral(" AND RGRechDatum = ") +
             Globales::SQLDate(line->BelegDatum));
         if (period->Eof()) {
             monat = -1;
@@ -183,7 +185,7 @@ bool clsKT::Preview(bool& design, bool eMail, int year) {
     if (layout == InvoiceDisplay::Layout::None)
         return false;
     const bool sweepDates = clsFS(*db_).IsUserCode(clsKT::SweepDatesUserCode);
-    return InvoiceDisplay::Run(InvoiceDisplay::FeeInvoiceJob(document, layout, customerId_, number, line->BelegDatum,
-                                                             options, sweepDates, year),
+    return InvoiceDisplay::Run(InvoiceDisplay::FeeInvoiceJob(document, layout, customerId_, number,
+                                                             line->BelegDatum, options, sweepDates, year),
                                design, eMail);
 }

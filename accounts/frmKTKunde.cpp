@@ -59,8 +59,8 @@ frmKTKunde::frmKTKunde(QWidget* parent) : QDialog(parent), object_(std::make_uni
     VSFlexGridKTKunde->setSelectionMode(QAbstractItemView::SingleSelection);
     VSFlexGridKTKunde->setEditTriggers(QAbstractItemView::NoEditTriggers);
     VSFlexGridKTKunde->verticalHeader()->hide();
-    VSFlexGridKTKunde->setFont(GridFont::FromSetting(
-        clsOption().TextBoxRegistryValue(QStringLiteral("GridSchriftart"), QStringLiteral("MS Sans Serif;8;Normal"))));
+    VSFlexGridKTKunde->setFont(GridFont::FromSetting(clsOption().TextBoxRegistryValue(
+        QStringLiteral("GridSchriftart"), QStringLiteral("MS Sans Serif;8;Normal"))));
     for (int column = 0; column < AccountSheetModel::ColumnCount; ++column)
         VSFlexGridKTKunde->setColumnHidden(column, AccountSheetModel::Hidden(column));
     Globales::LoadFlexGridColumnWidths(VSFlexGridKTKunde);
@@ -238,11 +238,12 @@ void frmKTKunde::Rechnungsdisplay() {
     if (wasArmed && !design)
         designer_->Disarm();
     if (!shown)
-        Globales::ShowMessage(LangText{"Die Rechnung konnte nicht angezeigt werden. Wurde die Rechnung bereits "
-                                       "gelöscht?",
-                                       "Non é possibile mostrare la fattura. La fattura é giá stata cancellata?"}
-                                  .text(),
-                              MsgStyle::Information, QString());
+        Globales::ShowMessage(
+            LangText{"Die Rechnung konnte nicht angezeigt werden. Wurde die Rechnung bereits "
+                     "gelöscht?",
+                     "Non é possibile mostrare la fattura. La fattura é giá stata cancellata?"}
+                .text(),
+            MsgStyle::Information, QString());
 }
 
 bool frmKTKunde::askToPostBatch() {
@@ -255,18 +256,21 @@ bool frmKTKunde::askToPostBatch() {
     }
     if (!pending)
         return true;
-    if (Globales::AskYesNo(QStringLiteral("Es ist ein Buchungsstapel vorhanden. Wollen Sie den Buchungsstapel nun "
-                                          "auflösen?")) != MsgResult::Yes) {
-        Globales::ShowMessage(QStringLiteral("Sie können die Rechnung NICHT stornieren, solange der Buchungsstapel "
-                                             "nicht aufgelöst ist. Bitte lösen Sie den Stapel in der "
-                                             "Kundenbuchhaltung auf!"),
-                              MsgStyle::Exclamation, QString());
+    if (Globales::AskYesNo(
+            QStringLiteral("Es ist ein Buchungsstapel vorhanden. Wollen Sie den Buchungsstapel nun "
+                           "auflösen?")) != MsgResult::Yes) {
+        Globales::ShowMessage(
+            QStringLiteral("Sie können die Rechnung NICHT stornieren, solange der Buchungsstapel "
+                           "nicht aufgelöst ist. Bitte lösen Sie den Stapel in der "
+                           "Kundenbuchhaltung auf!"),
+            MsgStyle::Exclamation, QString());
         return false;
     }
     if (!clsBuchungen().BuchungenAufloesen()) {
-        Globales::ShowMessage(QStringLiteral("Beim Auflösen des Buchungsstapels ist ein Fehler aufgetreten. Sie "
-                                             "können die Rechnung NICHT stornieren!"),
-                              MsgStyle::Exclamation, QString());
+        Globales::ShowMessage(
+            QStringLiteral("Beim Auflösen des Buchungsstapels ist ein Fehler aufgetreten. Sie "
+                           "können die Rechnung NICHT stornieren!"),
+            MsgStyle::Exclamation, QString());
         return false;
     }
     return true;
@@ -285,12 +289,13 @@ void frmKTKunde::RechnungStornieren() {
     if (!dialog.result())
         return;
     if (!object_->RechnungsStorno(page_, dialog.Begruendung())) {
-        Globales::ShowMessage(LangText{"Die Rechnung konnte nicht storniert werden. Wurde die Rechnung bzw. der "
-                                       "Offene Posten bereits ausgebucht oder storniert? Es kann auch sein, dass die "
-                                       "Belegnummer nicht eindeutig ist!",
-                                       "Non é possibile modificare la fattura. La fattura é giá stata cancellata?"}
-                                  .text(),
-                              MsgStyle::Exclamation, QString());
+        Globales::ShowMessage(
+            LangText{"Die Rechnung konnte nicht storniert werden. Wurde die Rechnung bzw. der "
+                     "Offene Posten bereits ausgebucht oder storniert? Es kann auch sein, dass die "
+                     "Belegnummer nicht eindeutig ist!",
+                     "Non é possibile modificare la fattura. La fattura é giá stata cancellata?"}
+                .text(),
+            MsgStyle::Exclamation, QString());
         return;
     }
     if (dialog.Ruecksetzen() == 1)

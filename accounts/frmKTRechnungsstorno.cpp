@@ -15,16 +15,18 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-frmKTRechnungsstorno::frmKTRechnungsstorno(const QString& belegart, long monatVon, long jahrVon, QWidget* parent)
+frmKTRechnungsstorno::frmKTRechnungsstorno(const QString& belegart, long monatVon, long jahrVon,
+                                           QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmKTRechnungsstorno"));
     setWindowTitle(QStringLiteral("Rechnung stornieren"));
     auto* toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("tbRechnungStorno"));
-    Globales::AddToolbarButtons(toolbar, this,
-                                {{"F1", "Hilfe", QKeySequence(Qt::Key_F1), [] { Globales::ShowHelpTopic(88); }},
-                                 {"ENTER", "Storno starten", QKeySequence(), [this] { Starten(); }},
-                                 {"ESC", "Abbrechen", QKeySequence(), [this] { Abbrechen(); }}});
+    Globales::AddToolbarButtons(
+        toolbar, this,
+        {{"F1", "Hilfe", QKeySequence(Qt::Key_F1), [] { Globales::ShowHelpTopic(88); }},
+         {"ENTER", "Storno starten", QKeySequence(), [this] { Starten(); }},
+         {"ESC", "Abbrechen", QKeySequence(), [this] { Abbrechen(); }}});
 
     txtBegruendung = new QLineEdit(this);
     txtBegruendung->setObjectName(QStringLiteral("txtBegruendung"));

@@ -4,8 +4,8 @@
 // sheet with its balance up to the painted rows, paging to the next
 // customer, the balance the customer window reads, cancelling an invoice,
 // and the records of a collective invoice of 50 members for the report.
-#include "accounts/InvoiceDisplay.h"
 #include "accounts/Install.h"
+#include "accounts/InvoiceDisplay.h"
 #include "accounts/clsKT.h"
 #include "accounts/frmKTKunde.h"
 #include "bench/firm/BenchMain.h"
@@ -43,14 +43,15 @@ struct Fixture {
         sqlite3* db = file->handle();
         // Cancelling needs the booking batch posted; a collective invoice of
         // customer 1 with 50 member rows.
-        sqlite3_exec(db,
-                     "DELETE FROM Buchungsstapel; "
-                     "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
-                     "RGLetztesDruckformat, RGBank, RGBruttoEUR) VALUES (8800001, '2026-03-31', 1, 0, 0, 2, 1, 0); "
-                     "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
-                     "RGLetztesDruckformat, RGBank, RGBruttoEUR) SELECT 8800001, '2026-03-31', 1, ID, ID, 2, 1, "
-                     "ID FROM DS WHERE ID BETWEEN 2 AND 51;",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "DELETE FROM Buchungsstapel; "
+            "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
+            "RGLetztesDruckformat, RGBank, RGBruttoEUR) VALUES (8800001, '2026-03-31', 1, 0, 0, 2, 1, 0); "
+            "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
+            "RGLetztesDruckformat, RGBank, RGBruttoEUR) SELECT 8800001, '2026-03-31', 1, ID, ID, 2, 1, "
+            "ID FROM DS WHERE ID BETWEEN 2 AND 51;",
+            nullptr, nullptr, nullptr);
         accounts::install();
         // The program holds the company file open (the main window, the
         // customer editor's customers): a new connection shares its handle.
@@ -118,9 +119,10 @@ BENCHMARK(LoadAccountSheet)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void AnchorAccountSheet(benchmark::State& state) {
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(fixture().company());
-    PreparedStatement lines(file->handle(),
-                            "SELECT ID, BelegDatum, BK, BelegNr, BelegArt, RechNr, Betrag, BetragATS, Journalzeile, "
-                            "Storniert, StornoGrund FROM KT WHERE KundenNr = ?1 ORDER BY BelegDatum DESC, LfdNr DESC");
+    PreparedStatement lines(
+        file->handle(),
+        "SELECT ID, BelegDatum, BK, BelegNr, BelegArt, RechNr, Betrag, BetragATS, Journalzeile, "
+        "Storniert, StornoGrund FROM KT WHERE KundenNr = ?1 ORDER BY BelegDatum DESC, LfdNr DESC");
     PreparedStatement sums(file->handle(), "SELECT Sum(Betrag), Sum(BetragATS) FROM KT WHERE KundenNr = ?1");
     long customer = 1;
     int rows = 0;
@@ -197,26 +199,34 @@ BENCHMARK(CancelInvoice)->Unit(benchmark::kMillisecond)->Iterations(100);
 void AnchorCancelInvoice(benchmark::State& state) {
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(fixture().company());
     sqlite3* db = file->handle();
-    PreparedStatement item(db, "SELECT OP.ID, OP.Betrag, OP.BetragATS, DS.Name1, DS.Vorname, DS.Str FROM DS "
-                               "INNER JOIN OP ON DS.ID = OP.KundenNr WHERE OP.BelegNr = ?1 AND OP.KundenNr = ?2 "
-                               "AND OP.BelegArt = 'RR' AND OP.AusgleichsKZ = 0");
-    PreparedStatement settle(db, "UPDATE OP SET Zahlungsbetrag = Betrag, ZahlungATS = BetragATS, AusgleichsKZ = -1, "
-                                 "ZahlDatum = '2026-12-14' WHERE ID = ?1");
-    PreparedStatement mark(db, "UPDATE RG SET RGAusgegeben = -1, RGBankbeleg = -1, RGBankDatum = '2026-12-14', "
-                               "RGDruckDatum = '2026-12-14', Storniert = -1 WHERE RGRechNr = ?1 AND RGKundenNr = ?2");
+    PreparedStatement item(db,
+                           "SELECT OP.ID, OP.Betrag, OP.BetragATS, DS.Name1, DS.Vorname, DS.Str FROM DS "
+                           "INNER JOIN OP ON DS.ID = OP.KundenNr WHERE OP.BelegNr = ?1 AND OP.KundenNr = ?2 "
+                           "AND OP.BelegArt = 'RR' AND OP.AusgleichsKZ = 0");
+    PreparedStatement settle(
+        db, "UPDATE OP SET Zahlungsbetrag = Betrag, ZahlungATS = BetragATS, AusgleichsKZ = -1, "
+            "ZahlDatum = '2026-12-14' WHERE ID = ?1");
+    PreparedStatement mark(
+        db, "UPDATE RG SET RGAusgegeben = -1, RGBankbeleg = -1, RGBankDatum = '2026-12-14', "
+            "RGDruckDatum = '2026-12-14', Storniert = -1 WHERE RGRechNr = ?1 AND RGKundenNr = ?2");
     PreparedStatement readLine(db, "SELECT ID, JournalZeile FROM FS");
     PreparedStatement writeLine(db, "UPDATE FS SET JournalZeile = ?1 WHERE ID = ?2");
     PreparedStatement journal(
-        db, "INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, BankNr, KundenNr, "
-            "Belegnummer, Belegdatum, Bezugsnummern, BruttoATS, NettoATS, MwStATS, RueckstandGuthabenATS, SkontoATS, "
-            "BruttoEUR, NettoEUR, MwStEUR, RueckstandGuthabenEUR, SkontoEUR, BuchungsText, Buchungsdatum, "
-            "Konto_Forderungen, Konto_Erloese, Konto_Mehrwertsteuer, JournalGedruckt) VALUES (900, ?1, 'BU', 'N', 0, "
-            "?2, 0, '2026-12-14', ?3, ?4, 0, 0, 0, 0, ?5, 0, 0, 0, 0, 'ST: Kunde', '2026-12-14', 0, 0, 0, 0)");
-    PreparedStatement sheet(db, "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, "
-                                "BK, RechNr, Journalzeile, Storniert, StornoGrund) VALUES (?1, '2026-12-14', 0, 0, "
-                                "'N', ?2, ?3, 'ST', ?4, ?5, 0, 'Doppelt verrechnet')");
-    PreparedStatement tick(db, "UPDATE KT SET Storniert = -1, StornoGrund = 'Doppelt verrechnet' WHERE KundenNr = ?1 "
-                               "AND BelegNr = ?2 AND BelegArt = 'RR'");
+        db,
+        "INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, BankNr, KundenNr, "
+        "Belegnummer, Belegdatum, Bezugsnummern, BruttoATS, NettoATS, MwStATS, RueckstandGuthabenATS, "
+        "SkontoATS, "
+        "BruttoEUR, NettoEUR, MwStEUR, RueckstandGuthabenEUR, SkontoEUR, BuchungsText, Buchungsdatum, "
+        "Konto_Forderungen, Konto_Erloese, Konto_Mehrwertsteuer, JournalGedruckt) VALUES (900, ?1, 'BU', "
+        "'N', 0, "
+        "?2, 0, '2026-12-14', ?3, ?4, 0, 0, 0, 0, ?5, 0, 0, 0, 0, 'ST: Kunde', '2026-12-14', 0, 0, 0, 0)");
+    PreparedStatement sheet(
+        db, "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, "
+            "BK, RechNr, Journalzeile, Storniert, StornoGrund) VALUES (?1, '2026-12-14', 0, 0, "
+            "'N', ?2, ?3, 'ST', ?4, ?5, 0, 'Doppelt verrechnet')");
+    PreparedStatement tick(
+        db, "UPDATE KT SET Storniert = -1, StornoGrund = 'Doppelt verrechnet' WHERE KundenNr = ?1 "
+            "AND BelegNr = ?2 AND BelegArt = 'RR'");
     long customer = kCustomers / 2;
     for (auto _ : state) {
         const qint64 number = openInvoiceOf(customer);
@@ -269,9 +279,10 @@ void CollectiveInvoiceRecords(benchmark::State& state) {
     fixture();
     clsDatabase db;
     const QDate date(2026, 3, 31);
-    const InvoiceDisplay::Document header = InvoiceDisplay::Find(db.GetConnection(), 1, kCollectiveNumber, date);
-    const QString sql =
-        InvoiceDisplay::FeeInvoiceStatement(InvoiceDisplay::Layout::A4, header.id, date, kCollectiveNumber, 1);
+    const InvoiceDisplay::Document header =
+        InvoiceDisplay::Find(db.GetConnection(), 1, kCollectiveNumber, date);
+    const QString sql = InvoiceDisplay::FeeInvoiceStatement(InvoiceDisplay::Layout::A4, header.id, date,
+                                                            kCollectiveNumber, 1);
     int rows = 0;
     for (auto _ : state) {
         RecordsetPtr records = db.GetConnection().Execute(sql);
@@ -289,17 +300,24 @@ void AnchorCollectiveInvoiceRecords(benchmark::State& state) {
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(fixture().company());
     PreparedStatement records(
         file->handle(),
-        "SELECT RG.*, DS.Code2a, DS.Code2b, DS.Code2c, DS.Code2d, DS.Code2e, DS.Code2f, DS.Code2g, DS.Code2h, "
-        "DS.Code2i, DS.Code2j, DS.ID, DS.KNR, DS.Name1, DS.GewerbePrivat, DS.Rechname1, DS.RechTitel, DS.AbrechArt, "
+        "SELECT RG.*, DS.Code2a, DS.Code2b, DS.Code2c, DS.Code2d, DS.Code2e, DS.Code2f, DS.Code2g, "
+        "DS.Code2h, "
+        "DS.Code2i, DS.Code2j, DS.ID, DS.KNR, DS.Name1, DS.GewerbePrivat, DS.Rechname1, DS.RechTitel, "
+        "DS.AbrechArt, "
         "DS.IstDatumErforderlich, DS.Grossrechnung, DS.Rechnungsformular, DSUnter.AbrechArt, "
         "DSUnter.IstDatumErforderlich, DSUnter.Grossrechnung, DSUnter.Rechnungsformular, DS.Rechvorname, "
-        "DS.Rechname2, DS.Rechname3, DS.RPLZ, DS.RechStr, DS.Vorname, DS.Titel, DS.Name2, DS.Name3, DS.PLZ, DS.Str, "
-        "DS.Ort, DS.Rechort, DSUnter.ID, DSUnter.KNR, DSUnter.Name1, DSUnter.GewerbePrivat, DSUnter.Rechname1, "
+        "DS.Rechname2, DS.Rechname3, DS.RPLZ, DS.RechStr, DS.Vorname, DS.Titel, DS.Name2, DS.Name3, DS.PLZ, "
+        "DS.Str, "
+        "DS.Ort, DS.Rechort, DSUnter.ID, DSUnter.KNR, DSUnter.Name1, DSUnter.GewerbePrivat, "
+        "DSUnter.Rechname1, "
         "DSUnter.RechTitel, DSUnter.Rechvorname, DS.UIDNummerKunde, DSUnter.Rechname2, DSUnter.Rechname3, "
-        "DSUnter.RPLZ, DSUnter.RechStr, DSUnter.Vorname, DSUnter.Titel, DSUnter.Name2, DSUnter.Name3, DSUnter.PLZ, "
+        "DSUnter.RPLZ, DSUnter.RechStr, DSUnter.Vorname, DSUnter.Titel, DSUnter.Name2, DSUnter.Name3, "
+        "DSUnter.PLZ, "
         "DSUnter.Str, DSUnter.Ort, DSUnter.Rechort, DS.SteuerNummer, DSUnter.SteuerNummer, DS.UIDNummer, "
-        "DS.Kundensprache, DSUnter.UIDNummer, DSUnter.Kundensprache, Banken.* FROM RG INNER JOIN DS ON DS.ID = "
-        "RG.RGKundenNr LEFT JOIN DS AS DSUnter ON DSUnter.ID = RG.RGUnterKundenNr LEFT JOIN Banken ON RG.RGBank = "
+        "DS.Kundensprache, DSUnter.UIDNummer, DSUnter.Kundensprache, Banken.* FROM RG INNER JOIN DS ON DS.ID "
+        "= "
+        "RG.RGKundenNr LEFT JOIN DS AS DSUnter ON DSUnter.ID = RG.RGUnterKundenNr LEFT JOIN Banken ON "
+        "RG.RGBank = "
         "Banken.BankID WHERE RG.RGRechNr = ?1 AND RG.RGKundenNr = 1 AND (RG.RGUnterKundenNr = 0 OR "
         "RG.RGRechDatum = '2026-03-31') ORDER BY RG.RGReihenfolge");
     int rows = 0;

@@ -110,13 +110,14 @@ bool openChildWindow(frmDSDetail& editor, const ChildWindow& child) {
     const bool armed = editor.designer().Armed();
     designerHandedOver = armed;
     // A child window that pages moves the editor along and is handed the
-    // customer the editor moved to.
-    // A window shown on its own may outlive the editor.
-    const CustomerPaging::Pager pager = [guard = QPointer<frmDSDetail>(&editor)](int direction)
-        -> std::optional<QVariantHash> {
+    // customer the editor moved to; a window shown on its own may outlive
+    // the editor.
+    const CustomerPaging::Pager pager =
+        [guard = QPointer<frmDSDetail>(&editor)](int direction) -> std::optional<QVariantHash> {
         if (!guard)
             return std::nullopt;
-        const bool moved = direction == 1 ? guard->VorherigerKunde() : direction == 0 && guard->NaechsterKunde();
+        const bool moved =
+            direction == 1 ? guard->VorherigerKunde() : direction == 0 && guard->NaechsterKunde();
         if (!moved)
             return std::nullopt;
         return actionCustomerProperties(*guard, true);

@@ -26,7 +26,8 @@ bool CustomerPaging::Follow(QWidget* window, Pager pager) {
     // The relay is the window's child: it goes with the window.
     auto* relay = new CustomerPaging(window, std::move(pager));
     // Direct: the window reads its new customer as soon as the signal returns.
-    return bool(QObject::connect(window, SIGNAL(KundeChange(int)), relay, SLOT(page(int)), Qt::DirectConnection));
+    return bool(
+        QObject::connect(window, SIGNAL(KundeChange(int)), relay, SLOT(page(int)), Qt::DirectConnection));
 }
 
 void CustomerPaging::page(int direction) {

@@ -38,12 +38,13 @@ TEST(AccountSheetCells, DebitOrCreditByTheLinesCode) {
         const char* haben;
     };
     const Case cases[] = {
-        {"RR", 12000, "120,00", ""},       {"rz", 150050, "1.500,50", ""}, {"GA", 0, "0", ""},
-        {"Z", -5000, "", "50,00"},          {"N", -12000, "", "120,00"},    {"SD", -100, "", "1,00"},
-        {"MA", 2000, "", ""},               {"ST", -700, "", ""},           {"", 100, "", ""},
+        {"RR", 12000, "120,00", ""}, {"rz", 150050, "1.500,50", ""}, {"GA", 0, "0", ""},
+        {"Z", -5000, "", "50,00"},   {"N", -12000, "", "120,00"},    {"SD", -100, "", "1,00"},
+        {"MA", 2000, "", ""},        {"ST", -700, "", ""},           {"", 100, "", ""},
     };
     for (const Case& c : cases) {
-        const AccountSheetModel::Cells cells = AccountSheetModel::AmountCells(c.code, Cents::fromCents(c.cents));
+        const AccountSheetModel::Cells cells =
+            AccountSheetModel::AmountCells(c.code, Cents::fromCents(c.cents));
         EXPECT_EQ(cells.soll, QString::fromUtf8(c.soll)) << c.code;
         EXPECT_EQ(cells.haben, QString::fromUtf8(c.haben)) << c.code;
     }
@@ -56,8 +57,8 @@ TEST(AccountSheetCells, InvoiceActionsOnlyForInvoicesWithANumber) {
         bool allowed;
     };
     const Case cases[] = {
-        {"RR", 4711, true},          {"ra", 12, true},      {"R", QVariant(), false}, {"RZ", QString(" "), false},
-        {"Z", 4711, false},          {"N", 4711, false},    {"MA", 99999, false},     {"", 1, false},
+        {"RR", 4711, true}, {"ra", 12, true},   {"R", QVariant(), false}, {"RZ", QString(" "), false},
+        {"Z", 4711, false}, {"N", 4711, false}, {"MA", 99999, false},     {"", 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(clsKT::InvoiceActionsAllowed(c.code, c.number), c.allowed) << c.code;
@@ -180,7 +181,8 @@ TEST_F(AccountSheet, CustomerEditorsF8OpensTheSheetAndFollowsItsPaging) {
         QTest::keyClick(window.VSFlexGridKTKunde, Qt::Key_PageDown);
         EXPECT_EQ(customers.KundeID(), bert);
         EXPECT_EQ(window.Object().KundeID(), bert);
-        EXPECT_TRUE(window.windowTitle().startsWith("Konto von '1001 Bert")) << qPrintable(window.windowTitle());
+        EXPECT_TRUE(window.windowTitle().startsWith("Konto von '1001 Bert"))
+            << qPrintable(window.windowTitle());
         EXPECT_EQ(window.lblSaldoEUR->text(), "25,00");
         opened = true;
         return int(QDialog::Rejected);

@@ -28,7 +28,8 @@ const QDate kToday{2026, 12, 13};
 
 class Cancellation : public AccountsFixture {
 protected:
-    InvoiceCancellation::Result cancel(qint64 line, const QString& code, qint64 number, const QString& reason = {}) {
+    InvoiceCancellation::Result cancel(qint64 line, const QString& code, qint64 number,
+                                       const QString& reason = {}) {
         return InvoiceCancellation::Cancel(*db, page,
                                            {.KundenNr = anna,
                                             .KTID = line,
@@ -52,22 +53,27 @@ TEST_F(Cancellation, FeeInvoiceIsSettledMarkedAndTakenBack) {
     ASSERT_EQ(result.outcome, InvoiceCancellation::Outcome::Cancelled);
     EXPECT_EQ(result.documentRows, 2);
 
-    EXPECT_EQ(count("OP", "BelegNr = 4711 AND AusgleichsKZ <> 0 AND Zahlungsbetrag = 120 AND ZahlungATS = 1651.24 "
-                          "AND ZahlDatum = #12/13/2026#"),
+    EXPECT_EQ(count("OP",
+                    "BelegNr = 4711 AND AusgleichsKZ <> 0 AND Zahlungsbetrag = 120 AND ZahlungATS = 1651.24 "
+                    "AND ZahlDatum = #12/13/2026#"),
               1);
     EXPECT_EQ(count("RG", "RGRechNr = 4711 AND Storniert <> 0 AND RGAusgegeben <> 0 AND RGBankbeleg <> 0 AND "
                           "RGBankDatum IS NOT NULL AND RGDruckdatum IS NOT NULL"),
               2);
     EXPECT_EQ(count("RG", QStringLiteral("ID = %1 AND Storniert = 0").arg(other)), 1);
-    EXPECT_EQ(count("Journal", "JournalNummer = 8 AND Journalzeile = 101 AND JournalHerkunft = 'BU' AND JournalArt = "
-                               "'N' AND Belegnummer = 0 AND Bezugsnummern = '4711' AND BruttoEUR = -120 AND "
-                               "BruttoATS = -1651.24 AND NettoEUR = 0 AND BankNr = 0"),
+    EXPECT_EQ(count("Journal",
+                    "JournalNummer = 8 AND Journalzeile = 101 AND JournalHerkunft = 'BU' AND JournalArt = "
+                    "'N' AND Belegnummer = 0 AND Bezugsnummern = '4711' AND BruttoEUR = -120 AND "
+                    "BruttoATS = -1651.24 AND NettoEUR = 0 AND BankNr = 0"),
               1);
-    EXPECT_EQ(count("KT", "BelegArt = 'N' AND BK = 'ST' AND lfdNr = 0 AND BelegNr = 0 AND RechNr = '4711' AND "
-                          "Betrag = -120 AND Journalzeile = 101 AND StornoGrund = 'Doppelt verrechnet'"),
+    EXPECT_EQ(count("KT",
+                    "BelegArt = 'N' AND BK = 'ST' AND lfdNr = 0 AND BelegNr = 0 AND RechNr = '4711' AND "
+                    "Betrag = -120 AND Journalzeile = 101 AND StornoGrund = 'Doppelt verrechnet'"),
               1);
-    EXPECT_EQ(count("KT", QStringLiteral("ID = %1 AND Storniert <> 0 AND StornoGrund = 'Doppelt verrechnet'").arg(line)),
-              1);
+    EXPECT_EQ(
+        count("KT",
+              QStringLiteral("ID = %1 AND Storniert <> 0 AND StornoGrund = 'Doppelt verrechnet'").arg(line)),
+        1);
     clsKT sheet;
     sheet.KundeIDOhneInit(anna);
     EXPECT_EQ(sheet.Saldo(), Cents());
@@ -77,8 +83,12 @@ TEST_F(Cancellation, FeeInvoiceIsSettledMarkedAndTakenBack) {
 TEST_F(Cancellation, ImmediateInvoiceMarksItsDocumentOthersNone) {
     const qint64 immediate = addInvoice(anna, "RA", 300, eur(5000), QDate(2026, 11, 2));
     const qint64 document = addRow("AR", "ID",
-                                   {{"BelegNr", 300}, {"KundenID", qint64(anna)}, {"Gedruckt", false},
-                                    {"Bankbeleg", false}, {"Storniert", false}, {"Rechnungsart", 0}})
+                                   {{"BelegNr", 300},
+                                    {"KundenID", qint64(anna)},
+                                    {"Gedruckt", false},
+                                    {"Bankbeleg", false},
+                                    {"Storniert", false},
+                                    {"Rechnungsart", 0}})
                                 .toLongLong();
     ASSERT_EQ(cancel(immediate, "RA", 300).outcome, InvoiceCancellation::Outcome::Cancelled);
     EXPECT_EQ(count("AR", QStringLiteral("ID = %1 AND Gedruckt <> 0 AND Bankbeleg <> 0 AND Storniert <> 0")
@@ -112,11 +122,16 @@ TEST_F(Cancellation, RefusedWithoutExactlyOneUnsettledItemAndWritesNothing) {
              addItem(anna, "RR", eur(300), kDay, {{"BelegNr", 500}});
              return addInvoice(anna, "RR", 500, eur(1000), kDay);
          }},
-        {"another customer's item", [&] { addItem(bert, "RR", eur(1000), kDay, {{"BelegNr", 500}});
-                                          return addSheetLine(anna, "RR", eur(1000), kDay); }},
-        {"an item of another code", [&] {
+        {"another customer's item",
+         [&] {
+             addItem(bert, "RR", eur(1000), kDay, {{"BelegNr", 500}});
+             return addSheetLine(anna, "RR", eur(1000), kDay);
+         }},
+        {"an item of another code",
+         [&] {
              addItem(anna, "RA", eur(1000), kDay, {{"BelegNr", 500}});
-             return addSheetLine(anna, "RR", eur(1000), kDay); }},
+             return addSheetLine(anna, "RR", eur(1000), kDay);
+         }},
     };
     for (const Case& c : cases) {
         exec("DELETE FROM OP");
@@ -132,6 +147,22 @@ TEST_F(Cancellation, RefusedWithoutExactlyOneUnsettledItemAndWritesNothing) {
         EXPECT_EQ(journalPageCounter(), pageCounter) << c.what;
         EXPECT_FALSE(page.Kept()) << c.what;
     }
+}
+
+TEST_F(Cancellation, AFailureAfterTheJournalLineUndoesEverything) {
+    addInvoice(anna, "RR", 650, eur(1000), kDay);
+    addFeeInvoiceRow(anna, 650, kDay);
+    // The line to tick belongs to another customer: the last write fails.
+    const qint64 foreign = addSheetLine(bert, "RR", eur(1000), kDay);
+    EXPECT_EQ(cancel(foreign, "RR", 650).outcome, InvoiceCancellation::Outcome::Failed);
+    EXPECT_EQ(rows("Journal"), 0);
+    EXPECT_EQ(count("KT", "BelegArt = 'N' OR Storniert <> 0"), 0);
+    EXPECT_EQ(count("OP", "AusgleichsKZ <> 0"), 0);
+    EXPECT_EQ(count("RG", "Storniert <> 0"), 0);
+    EXPECT_EQ(journalLineCounter(), 100);
+    EXPECT_EQ(journalPageCounter(), 7);
+    EXPECT_FALSE(page.Kept());
+    EXPECT_EQ(interaction().messageTexts().size(), 1); // the failure, reported
 }
 
 TEST_F(Cancellation, RefusedWhileABookingBatchWaits) {
@@ -172,8 +203,9 @@ TEST_F(Cancellation, OneWindowBooksItsCancellationsOnOnePage) {
     const auto cancelNewest = [&](frmKTKunde& window) {
         // The newest invoice not yet cancelled is the first line after the
         // cancellation lines.
-        const int invoices = int(count("KT", "KundenNr = " + QString::number(anna) + " AND BelegArt = 'RR' AND "
-                                             "Storniert = 0"));
+        const int invoices = int(count("KT", "KundenNr = " + QString::number(anna) +
+                                                 " AND BelegArt = 'RR' AND "
+                                                 "Storniert = 0"));
         const int row = int(window.Object().Lines().size()) - invoices;
         window.VSFlexGridKTKunde->setCurrentIndex(window.VSFlexGridKTKunde->model()->index(row, 2));
         confirm();
@@ -257,18 +289,18 @@ TEST_F(Cancellation, BillingPeriodOfTheSelectedFeeInvoice) {
 class Reset : public Cancellation {
 protected:
     Reset() {
-        exec(QStringLiteral("UPDATE DS SET FaktJahr = 2026, FaktMonat = 11, AbrechArt = 0 WHERE ID = %1").arg(anna));
+        exec(QStringLiteral("UPDATE DS SET FaktJahr = 2026, FaktMonat = 11, AbrechArt = 0 WHERE ID = %1")
+                 .arg(anna));
         const qint64 services = addRow("DLIst", "ID", {{"KundenNr", qint64(anna)}}).toLongLong();
         const qint64 others = addRow("DLIst", "ID", {{"KundenNr", qint64(bert)}}).toLongLong();
         for (const auto& [year, month, billed] : std::initializer_list<std::tuple<int, int, bool>>{
                  {2025, 12, false}, {2026, 1, true}, {2026, 2, false}, {2026, 6, true}, {2027, 1, true}})
             addRow("DLIstDetail", "ID_DLDetail",
                    {{"ID_DLIst", services}, {"Jahr", year}, {"Monat", month}, {"Fakturiert", billed}});
-        addRow("DLIstDetail", "ID_DLDetail", {{"ID_DLIst", others}, {"Jahr", 2026}, {"Monat", 6}, {"Fakturiert", true}});
+        addRow("DLIstDetail", "ID_DLDetail",
+               {{"ID_DLIst", others}, {"Jahr", 2026}, {"Monat", 6}, {"Fakturiert", true}});
     }
-    qint64 unbilled() {
-        return count("DLIstDetail", "Fakturiert = 0");
-    }
+    qint64 unbilled() { return count("DLIstDetail", "Fakturiert = 0"); }
     QVariantList billingMonth() {
         return {scalar(QStringLiteral("SELECT FaktJahr FROM DS WHERE ID = %1").arg(anna)),
                 scalar(QStringLiteral("SELECT FaktMonat FROM DS WHERE ID = %1").arg(anna))};
@@ -284,14 +316,29 @@ TEST_F(Reset, AsksWithItsCountAndCommitsOnYes) {
         int faktMonat;
     };
     const Case cases[] = {
-        {"June", 2026, 6, "Es werden 4 Kunden/Leistungen umgesetzt. Wollen Sie das wirklich?", {"2026/6", "2027/1"}, 5},
-        {"January", 2026, 1, "Es werden 5 Kunden/Leistungen umgesetzt. Wollen Sie das wirklich?",
-         {"2026/1", "2026/2", "2026/6", "2027/1"}, 0},
-        {"no services from then", 2028, 3, "Es werden 3 Kunden/Leistungen umgesetzt. Wollen Sie das wirklich?", {}, 2},
+        {"June",
+         2026,
+         6,
+         "Es werden 4 Kunden/Leistungen umgesetzt. Wollen Sie das wirklich?",
+         {"2026/6", "2027/1"},
+         5},
+        {"January",
+         2026,
+         1,
+         "Es werden 5 Kunden/Leistungen umgesetzt. Wollen Sie das wirklich?",
+         {"2026/1", "2026/2", "2026/6", "2027/1"},
+         0},
+        {"no services from then",
+         2028,
+         3,
+         "Es werden 3 Kunden/Leistungen umgesetzt. Wollen Sie das wirklich?",
+         {},
+         2},
     };
     for (const Case& c : cases) {
         exec("UPDATE DLIstDetail SET Fakturiert = False");
-        exec("UPDATE DLIstDetail SET Fakturiert = True WHERE (Jahr = 2026 AND Monat IN (1, 6)) OR Jahr = 2027 OR "
+        exec("UPDATE DLIstDetail SET Fakturiert = True WHERE (Jahr = 2026 AND Monat IN (1, 6)) OR Jahr = "
+             "2027 OR "
              "ID_DLIst <> (SELECT Min(ID) FROM DLIst)");
         interaction().clear();
         interaction().answerMessage(MsgResult::Yes);

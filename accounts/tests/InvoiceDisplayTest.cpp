@@ -1,5 +1,6 @@
 // Displaying an invoice again from the account sheet.
 #include "accounts/InvoiceDisplay.h"
+
 #include "accounts/clsKT.h"
 #include "accounts/frmKTKunde.h"
 #include "accounts/tests/AccountsFixture.h"
@@ -26,7 +27,8 @@ protected:
         QFile seed(env.file("Formulare.txt"));
         EXPECT_TRUE(seed.open(QIODevice::WriteOnly));
     }
-    const InvoiceDisplay::Variable* variable(const QList<InvoiceDisplay::Variable>& variables, const QString& name) {
+    const InvoiceDisplay::Variable* variable(const QList<InvoiceDisplay::Variable>& variables,
+                                             const QString& name) {
         for (const InvoiceDisplay::Variable& v : variables)
             if (v.name == name)
                 return &v;
@@ -44,12 +46,13 @@ protected:
         const QString path = env.file("anzeige.lst");
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"({"format": "ruvol-report", "version": 1, "kind": "list", "title": "Anzeige",
+        file.write(
+            QStringLiteral(R"({"format": "ruvol-report", "version": 1, "kind": "list", "title": "Anzeige",
   "page": {"width": 210, "height": 297, "margins": [20, 15, 15, 15]},
   "bands": [{"kind": "detail", "height": 5, "columns": [], "objects": [
     {"type": "text", "x": 0, "y": 0, "w": 175, "h": 5, "expr": "%1"}]}]})")
-                       .arg(expression)
-                       .toUtf8());
+                .arg(expression)
+                .toUtf8());
         return path;
     }
 };
@@ -93,13 +96,20 @@ TEST_F(Display, PaymentSlipFormAndVariablesFromTheOptions) {
         const char* a4;
     };
     const Expect expected[] = {
-        {"BankfeldDrucken", "T", nullptr},      {"ZSBankverbindungRechts", "T", nullptr},
-        {"ZSEmpfängerLinks", "F", nullptr},     {"KehrtermineDrucken", "T", nullptr},
-        {"KehrtermineJahr", "2025", nullptr},   {"InfozeilenVon", nullptr, "3"},
-        {"InfozeilenBis", nullptr, "0"},        {"KopfDrucken", nullptr, "F"},
-        {"NachlassText", "Nachlaß", "Nachlaß"}, {"UebergangsZS", "T", "T"},
-        {"NeuesRechDatum", "13.12.2026", "13.12.2026"}, {"Kopie", "T", "T"},
-        {"Probedruck", nullptr, "F"},           {"LeistungenDetailliertA4", nullptr, "T"},
+        {"BankfeldDrucken", "T", nullptr},
+        {"ZSBankverbindungRechts", "T", nullptr},
+        {"ZSEmpfängerLinks", "F", nullptr},
+        {"KehrtermineDrucken", "T", nullptr},
+        {"KehrtermineJahr", "2025", nullptr},
+        {"InfozeilenVon", nullptr, "3"},
+        {"InfozeilenBis", nullptr, "0"},
+        {"KopfDrucken", nullptr, "F"},
+        {"NachlassText", "Nachlaß", "Nachlaß"},
+        {"UebergangsZS", "T", "T"},
+        {"NeuesRechDatum", "13.12.2026", "13.12.2026"},
+        {"Kopie", "T", "T"},
+        {"Probedruck", nullptr, "F"},
+        {"LeistungenDetailliertA4", nullptr, "T"},
     };
     for (const Expect& e : expected) {
         const QString name = QString::fromUtf8(e.name);
@@ -135,14 +145,16 @@ TEST_F(Display, CollectiveInvoiceGivesItsHeaderAndMemberRowsInOrder) {
               InvoiceDisplay::Document::Kind::None);
     for (Layout layout : {Layout::A4, Layout::PaymentSlip})
         // Without a bank the rows still come.
-        EXPECT_EQ(invoiceRows(InvoiceDisplay::FeeInvoiceStatement(layout, header, date, 4711, anna), "RGReihenfolge"),
+        EXPECT_EQ(invoiceRows(InvoiceDisplay::FeeInvoiceStatement(layout, header, date, 4711, anna),
+                              "RGReihenfolge"),
                   (QStringList{"0", "1", "2"}));
 }
 
 TEST_F(Display, ImmediateDocumentWithoutPaymentTermsOrBankStillShows) {
     addRow("AR", "ID", {{"BelegNr", 300}, {"KundenID", qint64(bert)}, {"Rechnungsart", 0}});
     const qint64 credit =
-        addRow("AR", "ID", {{"BelegNr", 300}, {"KundenID", qint64(anna)}, {"Rechnungsart", 1}, {"BankID", 77}})
+        addRow("AR", "ID",
+               {{"BelegNr", 300}, {"KundenID", qint64(anna)}, {"Rechnungsart", 1}, {"BankID", 77}})
             .toLongLong();
     const InvoiceDisplay::Document found = InvoiceDisplay::Find(db->GetConnection(), anna, 300, kDay);
     ASSERT_EQ(found.kind, InvoiceDisplay::Document::Kind::Immediate);
@@ -153,7 +165,8 @@ TEST_F(Display, ImmediateDocumentWithoutPaymentTermsOrBankStillShows) {
     EXPECT_EQ(job.parameter1.toLongLong(), credit);
     EXPECT_EQ(variable(job.variables, "Formularart")->value, "Gutschrift");
     EXPECT_EQ(invoiceRows(job.sql, "BelegNr"), (QStringList{"300"}));
-    EXPECT_EQ(InvoiceDisplay::ImmediateJob({.kind = InvoiceDisplay::Document::Kind::Immediate, .id = 1}, clsOption())
+    EXPECT_EQ(InvoiceDisplay::ImmediateJob({.kind = InvoiceDisplay::Document::Kind::Immediate, .id = 1},
+                                           clsOption())
                   .formKey,
               "Sofortfaktura Rechnung");
 }
@@ -174,7 +187,8 @@ TEST_F(Display, WindowTellsWhyNothingShows) {
     const Case cases[] = {
         {0, {"Es wurde kein Formularname für den Formulartyp 'Rechnung A4' hinterlegt!", failed}},
         {1, {failed}}, // last printed in a layout the display has no form for
-        {2, {"Es wurde kein Formularname für den Formulartyp 'Sofortfaktura Gutschrift' hinterlegt!", failed}},
+        {2,
+         {"Es wurde kein Formularname für den Formulartyp 'Sofortfaktura Gutschrift' hinterlegt!", failed}},
         {3, {failed}}, // no document behind the line
     };
     frmKTKunde window;
@@ -196,9 +210,9 @@ TEST_F(Display, DesignerOnceThenThePreview) {
     window.designer().Arm();
     QStringList opened;
     const auto record = [&](QDialog& dialog) {
-        opened.append(qobject_cast<ReportEngine::ReportDesigner*>(&dialog) ? "designer"
+        opened.append(qobject_cast<ReportEngine::ReportDesigner*>(&dialog)  ? "designer"
                       : qobject_cast<ReportEngine::ReportPreview*>(&dialog) ? "preview"
-                                                                             : "other");
+                                                                            : "other");
         return int(QDialog::Accepted);
     };
     interaction().answerDialog(record);
@@ -207,7 +221,8 @@ TEST_F(Display, DesignerOnceThenThePreview) {
     EXPECT_FALSE(window.designer().Armed());
     EXPECT_FALSE(window.windowTitle().startsWith("FORMULARDESIGNER"));
     window.Rechnungsdisplay();
-    EXPECT_EQ(opened, (QStringList{"designer", "preview"})) << qPrintable(interaction().messageTexts().join("\n"));
+    EXPECT_EQ(opened, (QStringList{"designer", "preview"}))
+        << qPrintable(interaction().messageTexts().join("\n"));
 }
 
 } // namespace
