@@ -95,7 +95,8 @@ frmKTKunde::frmKTKunde(QWidget* parent) : QDialog(parent), object_(std::make_uni
     keys_ = new KeyPreview(*this, [this](QKeyEvent& key) { return handleKey(key); });
     designer_ = new DesignerChord(*this);
     Globales::RestoreWindowPos(this);
-    resize(size().expandedTo(QSize(760, 480)));
+    // Wide enough for the whole toolbar; fits the office's smallest screen.
+    resize(size().expandedTo(QSize(980, 540)));
 }
 
 frmKTKunde::~frmKTKunde() = default;
