@@ -257,20 +257,26 @@ bool frmKTKunde::askToPostBatch() {
     }
     if (!pending)
         return true;
-    if (Globales::AskYesNo(
-            QStringLiteral("Es ist ein Buchungsstapel vorhanden. Wollen Sie den Buchungsstapel nun "
-                           "auflösen?")) != MsgResult::Yes) {
+    if (Globales::AskYesNo(LangText{"Es ist ein Buchungsstapel vorhanden. Wollen Sie den Buchungsstapel nun "
+                                    "auflösen?",
+                                    "È presente un lotto di registrazioni. Vuole elaborarlo adesso?"}
+                               .text()) != MsgResult::Yes) {
         Globales::ShowMessage(
-            QStringLiteral("Sie können die Rechnung NICHT stornieren, solange der Buchungsstapel "
-                           "nicht aufgelöst ist. Bitte lösen Sie den Stapel in der "
-                           "Kundenbuchhaltung auf!"),
+            LangText{"Sie können die Rechnung NICHT stornieren, solange der Buchungsstapel nicht "
+                     "aufgelöst ist. Bitte lösen Sie den Stapel in der Kundenbuchhaltung auf!",
+                     "Non è possibile annullare la fattura finché il lotto di registrazioni non è "
+                     "stato elaborato. Elabori il lotto nella contabilità clienti!"}
+                .text(),
             MsgStyle::Exclamation, QString());
         return false;
     }
     if (!clsBuchungen().BuchungenAufloesen()) {
         Globales::ShowMessage(
-            QStringLiteral("Beim Auflösen des Buchungsstapels ist ein Fehler aufgetreten. Sie "
-                           "können die Rechnung NICHT stornieren!"),
+            LangText{"Beim Auflösen des Buchungsstapels ist ein Fehler aufgetreten. Sie können die "
+                     "Rechnung NICHT stornieren!",
+                     "Si è verificato un errore durante l'elaborazione del lotto di registrazioni. "
+                     "Non è possibile annullare la fattura!"}
+                .text(),
             MsgStyle::Exclamation, QString());
         return false;
     }
