@@ -11,6 +11,7 @@
 #include "tariff/frmSchnellfakturItalien.h"
 #include "tariff/frmSuedtirolAngebot.h"
 #include "tariff/frmTarifFakturItalienberechnung.h"
+#include "tariff/frmTirolHelp2005.h"
 #include "tariff/frmTarifberechnung.h"
 
 namespace tariff {
@@ -40,6 +41,9 @@ void install() {
     // The menu command and billing step 52.
     WindowCatalog::registerWindow(QStringLiteral("frmTarifFakturItalienberechnung"), WindowPresentation::MdiChild,
                                   [] { return new frmTarifFakturItalienberechnung; });
+    // The menu command "Tarif Tirol NEU...".
+    WindowCatalog::registerWindow(QStringLiteral("frmTirolHelp2005"), WindowPresentation::MdiChild,
+                                  [] { return new frmTirolHelp2005; });
     // The contract and offer prints list the customers' priced lines.
     PricedLinePositions::Register();
     // The customer editor asks its question first and tells the user afterwards.

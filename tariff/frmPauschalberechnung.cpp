@@ -7,6 +7,7 @@
 #include "core/lookup/SelectCriteria.h"
 #include "core/settings/clsFS.h"
 #include "core/tools/Schnellsicherung.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"

@@ -5,6 +5,7 @@
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/DesignerChord.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"

@@ -6,6 +6,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/db/Connection.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"

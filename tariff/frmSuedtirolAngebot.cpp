@@ -4,6 +4,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/DesignerChord.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"

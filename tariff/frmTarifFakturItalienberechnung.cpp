@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/lookup/SearchColumnMenu.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "reference/clsBanken.h"
