@@ -11,6 +11,7 @@
 #include "tariff/frmSchnellfakturItalien.h"
 #include "tariff/frmSuedtirolAngebot.h"
 #include "tariff/frmTarifFakturItalienberechnung.h"
+#include "tariff/frmTirolHelp2002.h"
 #include "tariff/frmTirolHelp2005.h"
 #include "tariff/frmTarifberechnung.h"
 
@@ -44,6 +45,9 @@ void install() {
     // The menu command "Tarif Tirol NEU...".
     WindowCatalog::registerWindow(QStringLiteral("frmTirolHelp2005"), WindowPresentation::MdiChild,
                                   [] { return new frmTirolHelp2005; });
+    // No command opens the 2002 tool; it is there under its name.
+    WindowCatalog::registerWindow(QStringLiteral("frmTirolHelp2002"), WindowPresentation::MdiChild,
+                                  [] { return new frmTirolHelp2002; });
     // The contract and offer prints list the customers' priced lines.
     PricedLinePositions::Register();
     // The customer editor asks its question first and tells the user afterwards.
