@@ -6,13 +6,13 @@
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
 #include "core/settings/clsFS.h"
-#include "core/tools/Schnellsicherung.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "reference/clsGS.h"
 #include "tariff/FlatRateRun.h"
+#include "tariff/RunWindowParts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -103,16 +103,7 @@ frmPauschalberechnung::frmPauschalberechnung(QWidget* parent) : QWidget(parent) 
     grid->addWidget(dtpDatum, 3, 1);
     grid->addWidget(chk2wie1, 4, 0, 1, 4);
 
-    auto* progress = new QGroupBox(LangText{"Fortschritt", "progresso"}.text(), this);
-    ProgressBar1 = new QProgressBar(progress);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    lblFortschritt = new QLabel(progress);
-    lblFortschritt->setObjectName(QStringLiteral("lblFortschritt"));
-    auto* progressLayout = new QVBoxLayout(progress);
-    progressLayout->addWidget(ProgressBar1);
-    progressLayout->addWidget(lblFortschritt);
+    auto* progress = RunWindowParts::ProgressFrame(this, ProgressBar1, lblFortschritt);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolbar);
@@ -139,17 +130,7 @@ void frmPauschalberechnung::showEvent(QShowEvent* event) {
     if (checked_)
         return;
     checked_ = true;
-    if (cmbGeselle->count() == 0) {
-        informFlatRateRun(
-            LangText{"Sie haben noch keine Gesellen angelegt. Ohne Gesellen können Sie keine Tarifberechnung "
-                     "durchführen!",
-                     "Non é stato ancora inserito il nome dell'operaio. Senza il nome dell'operaio non é "
-                     "possibile procedere al calcolo delle tariffe!"}
-                .text());
-        QTimer::singleShot(0, this, &QWidget::close);
-        return;
-    }
-    cmbGeselle->setCurrentIndex(0);
+    RunWindowParts::CloseWithoutJourneymen(this, cmbGeselle);
 }
 
 void frmPauschalberechnung::closeEvent(QCloseEvent* event) {
@@ -192,29 +173,17 @@ void frmPauschalberechnung::press(const QString& key) {
 }
 
 bool frmPauschalberechnung::askForBackup() {
-    if (backupAsked_)
-        return true;
-    const int answer = Globales::ShowMessage(
-        LangText{
-            "Sie sollten vor dem Berechnen der Pauschalen eine Sicherung durchführen. Um eine Schnellsicherung "
-            "durchzuführen beantworten Sie diese Frage bitte mit 'Ja'. Wenn Sie keine Sicherung durchführen "
-            "wollen (Achtung: Damit handeln Sie fahrlässig!) oder gerade eben schon eine Sicherung gemacht "
-            "haben beantorten Sie die Frage mit 'Nein'. Wenn Sie nicht fortfahren wollen und selbst eine "
-            "andere Sicherung durchführen wollen, wählen Sie bitte 'Abbrechen'.",
-            "Prima di fare il calcolo complessivo dovrebbe salvare i dati. Per fare un salvaggio immediato dei "
-            "dati risponda di 'sí' a questa domanda. Se non vuole salvare i dati (ATTENZIONE: Lei agisce in "
-            "modo irresponsabile) oppure ha appena salvato i dati risponda di 'no' a questa domanda. Se non "
-            "voule continuare e voule fare un' altra copia scelga 'annulla'."}
-            .text(),
-        MsgStyle::YesNoCancel | MsgStyle::Question, QString());
-    if (answer == MsgResult::Yes) {
-        if (!Globales::Schnellsicherung())
-            return false;
-    } else if (answer != MsgResult::No) {
-        return false;
-    }
-    backupAsked_ = true;
-    return true;
+    return RunWindowParts::AskForBackup(backupAsked_,
+                                        LangText{
+                "Sie sollten vor dem Berechnen der Pauschalen eine Sicherung durchführen. Um eine Schnellsicherung "
+                "durchzuführen beantworten Sie diese Frage bitte mit 'Ja'. Wenn Sie keine Sicherung durchführen "
+                "wollen (Achtung: Damit handeln Sie fahrlässig!) oder gerade eben schon eine Sicherung gemacht "
+                "haben beantorten Sie die Frage mit 'Nein'. Wenn Sie nicht fortfahren wollen und selbst eine "
+                "andere Sicherung durchführen wollen, wählen Sie bitte 'Abbrechen'.",
+                "Prima di fare il calcolo complessivo dovrebbe salvare i dati. Per fare un salvaggio immediato dei "
+                "dati risponda di 'sí' a questa domanda. Se non vuole salvare i dati (ATTENZIONE: Lei agisce in "
+                "modo irresponsabile) oppure ha appena salvato i dati risponda di 'no' a questa domanda. Se non "
+                "voule continuare e voule fare un' altra copia scelga 'annulla'."});
 }
 
 void frmPauschalberechnung::enableCommands(bool enabled) {
