@@ -83,7 +83,7 @@ frmPauschalberechnung::frmPauschalberechnung(QWidget* parent) : QWidget(parent) 
     txtKNRBis->setObjectName(QStringLiteral("txtKNRBis"));
     Globales::AddCustomerNumberPicker(txtKNRVon);
     Globales::AddCustomerNumberPicker(txtKNRBis);
-    auto* bis = new QLabel(QStringLiteral("<a href=\"bis\">") + LangText{"bi&s", "fi&no"}.text() +
+    auto* bis = new QLabel(QStringLiteral("<a href=\"bis\">") + LangText{"bis", "fino"}.text() +
                                QStringLiteral("</a>"),
                            settings);
     bis->setObjectName(QStringLiteral("Label2"));

@@ -87,7 +87,7 @@ frmTarifFakturItalienberechnung::frmTarifFakturItalienberechnung(QWidget* parent
     txtKNRBis->setObjectName(QStringLiteral("txtKNRBis"));
     Globales::AddCustomerNumberPicker(txtKNRVon);
     Globales::AddCustomerNumberPicker(txtKNRBis);
-    auto* bis = new QLabel(QStringLiteral("<a href=\"bis\">bi&amp;s</a>"), tariffFrame);
+    auto* bis = new QLabel(QStringLiteral("<a href=\"bis\">bis</a>"), tariffFrame);
     bis->setObjectName(QStringLiteral("Label2"));
     connect(bis, &QLabel::linkActivated, this, [this] { Globales::CopyRangeStart(txtKNRVon, txtKNRBis); });
     dtpDatum = new QDateEdit(QDate(today.year(), today.month(), 1), tariffFrame);
@@ -97,7 +97,9 @@ frmTarifFakturItalienberechnung::frmTarifFakturItalienberechnung(QWidget* parent
     tariffLayout->addWidget(txtKNRVon, 0, 0);
     tariffLayout->addWidget(bis, 0, 1);
     tariffLayout->addWidget(txtKNRBis, 0, 2);
-    tariffLayout->addWidget(new QLabel(QStringLiteral("Bis Jahr/&Monat"), tariffFrame), 1, 0);
+    auto* untilLabel = new QLabel(QStringLiteral("Bis Jahr/&Monat"), tariffFrame);
+    untilLabel->setBuddy(dtpDatum);
+    tariffLayout->addWidget(untilLabel, 1, 0);
     tariffLayout->addWidget(dtpDatum, 1, 1, 1, 2);
 
     auto* journeymen = new QGroupBox(QStringLiteral("Gesellenzuordnung"), this);
