@@ -11,9 +11,8 @@
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
-#include "reference/clsBanken.h"
-#include "reference/clsZB.h"
 #include "services/SqlValue.h"
+#include "tariff/BankAndTermsBoxes.h"
 #include "tariff/ItalyBillingStep.h"
 #include "tariff/clsTarifberechnung.h"
 
@@ -86,16 +85,7 @@ frmSchnellfakturItalien::frmSchnellfakturItalien(QWidget* parent) : QDialog(pare
     layout->addWidget(terms);
     layout->addWidget(StatusBar1);
 
-    clsBanken banks;
-    banks.SetContainer(cmbBanken);
-    banks.FillContainer();
-    clsZB paymentTerms;
-    paymentTerms.SetContainer(cmbZB);
-    paymentTerms.FillContainer();
-    if (cmbBanken->count() > 0)
-        cmbBanken->setCurrentIndex(0);
-    if (cmbZB->count() > 0)
-        cmbZB->setCurrentIndex(0);
+    BankAndTermsBoxes::Fill(cmbBanken, cmbZB);
     Globales::LoadControlsFromRegistry(Globales::ControlsOf(this));
     Globales::RestoreWindowPos(this);
     numberChanged();
@@ -108,23 +98,15 @@ void frmSchnellfakturItalien::showEvent(QShowEvent* event) {
     if (checked_)
         return;
     checked_ = true;
-    QString missing;
-    if (cmbBanken->count() == 0)
-        missing = LangText{"Sie haben keine Bank angelegt. Legen Sie bitte unter Extras-Stammdaten-Banken eine Bank "
+    BankAndTermsBoxes::CloseWhenEmpty(this, cmbBanken, cmbZB,
+                                      LangText{"Sie haben keine Bank angelegt. Legen Sie bitte unter Extras-Stammdaten-Banken eine Bank "
                            "an!",
                            "Nessuna banca é stata inserita. Inserire per favore una banca in Extra-dati "
-                           "principali-banche!"}
-                      .text();
-    else if (cmbZB->count() == 0)
-        missing = LangText{"Sie haben keine Zahlungsbedingung angelegt. Legen Sie bitte unter "
+                           "principali-banche!"},
+                                      LangText{"Sie haben keine Zahlungsbedingung angelegt. Legen Sie bitte unter "
                            "Extras-Stammdaten-Zahlungsbedingungen eine Zahlungsbedingung an!",
                            "Nessuna condizione di pagamento é stata inserita. Inserire per favore una condizione "
-                           "di pagamento in Extra- dati principali- condizioni di pagamento!"}
-                      .text();
-    if (!missing.isEmpty()) {
-        Globales::ShowMessage(missing, MsgStyle::Information, QStringLiteral("Ruvol 7100"));
-        QTimer::singleShot(0, this, &QDialog::reject);
-    }
+                           "di pagamento in Extra- dati principali- condizioni di pagamento!"});
 }
 
 void frmSchnellfakturItalien::closeEvent(QCloseEvent* event) {

@@ -8,11 +8,10 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
-#include "reference/clsBanken.h"
-#include "reference/clsZB.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
 #include "services/ServicePrint.h"
+#include "tariff/BankAndTermsBoxes.h"
 #include "tariff/FlatRateContractPrint.h"
 
 #include <QCloseEvent>
@@ -51,16 +50,7 @@ frmSuedtirolAngebot::frmSuedtirolAngebot(QWidget* parent) : QDialog(parent) {
     layout->addLayout(form);
     designer_ = new DesignerChord(*this);
 
-    clsBanken banks;
-    banks.SetContainer(cmbBanken);
-    banks.FillContainer();
-    clsZB terms;
-    terms.SetContainer(cmbZB);
-    terms.FillContainer();
-    if (cmbBanken->count() > 0)
-        cmbBanken->setCurrentIndex(0);
-    if (cmbZB->count() > 0)
-        cmbZB->setCurrentIndex(0);
+    BankAndTermsBoxes::Fill(cmbBanken, cmbZB);
     Globales::LoadControlsFromRegistry(Globales::ControlsOf(this));
     Globales::RestoreWindowPos(this);
 }
@@ -72,23 +62,15 @@ void frmSuedtirolAngebot::showEvent(QShowEvent* event) {
     if (checked_)
         return;
     checked_ = true;
-    QString missing;
-    if (cmbBanken->count() == 0)
-        missing = LangText{"Sie haben noch keine Banken angelegt! Legen Sie zuerst eine Bank (unter "
+    BankAndTermsBoxes::CloseWhenEmpty(this, cmbBanken, cmbZB,
+                                      LangText{"Sie haben noch keine Banken angelegt! Legen Sie zuerst eine Bank (unter "
                            "Extras-Stammdaten-Banken) an!",
                            "Nessuna banca é stata ancora inserita! Inserire prima una banca (in Extra- dati "
-                           "principali-banche)!"}
-                      .text();
-    else if (cmbZB->count() == 0)
-        missing = LangText{"Sie haben keine Zahlungsbedingung angelegt. Legen Sie bitte unter "
+                           "principali-banche)!"},
+                                      LangText{"Sie haben keine Zahlungsbedingung angelegt. Legen Sie bitte unter "
                            "Extras-Stammdaten-Zahlungsbedingungen eine Zahlungsbedingung an!",
                            "Nessuna condiziona di pagamenta é stata ancora inserita! Inserire prima una "
-                           "condiziona (in extra - dati principali - condizioni di pagamento)!"}
-                      .text();
-    if (!missing.isEmpty()) {
-        Globales::ShowMessage(missing, MsgStyle::Information, QStringLiteral("Ruvol 7100"));
-        QTimer::singleShot(0, this, &QDialog::reject);
-    }
+                           "condiziona (in extra - dati principali - condizioni di pagamento)!"});
 }
 
 void frmSuedtirolAngebot::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,7 @@
 #include "tariff/frmSuedtirolAngebot.h"
 #include "tariff/tests/support/TariffFixture.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -118,6 +119,31 @@ TEST_F(QuickInvoice, TheOfferPrintsTheCustomerWithBankAndTermsOrOpensTheDesigner
     EXPECT_FALSE(print.fieldNames.contains("BankID"));
     EXPECT_TRUE(recorded.prints.last().design);
     EXPECT_FALSE(offer.designer().Armed());
+}
+
+} // namespace
+
+namespace {
+
+class ItalyDialogs : public TariffFixture {};
+
+TEST_F(ItalyDialogs, WithoutBanksOrPaymentTermsTheyTellWhatIsMissingAndClose) {
+    exec("DELETE FROM Banken;");
+    exec("DELETE FROM ZB;");
+    exec("INSERT INTO ZB (FaelligNetto) VALUES (14);");
+    frmSuedtirolAngebot offer;
+    offer.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(interaction().messageTexts().last().contains("keine Banken")) << qPrintable(interaction().messageTexts().join('|'));
+    EXPECT_FALSE(offer.isVisible());
+
+    exec("INSERT INTO Banken (BankText) VALUES ('Raiffeisen');");
+    exec("DELETE FROM ZB;");
+    frmSchnellfakturItalien invoice;
+    invoice.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(interaction().messageTexts().last().contains("keine Zahlungsbedingung"));
+    EXPECT_FALSE(invoice.isVisible());
 }
 
 } // namespace
