@@ -40,7 +40,7 @@ void informFlatRateRun(const QString& text) {
 
 } // namespace
 
-frmPauschalberechnung::frmPauschalberechnung(QWidget* parent) : QWidget(parent) {
+frmPauschalberechnung::frmPauschalberechnung(QWidget* parent) : CustomerRunWindow(parent) {
     setObjectName(QStringLiteral("frmPauschalberechnung"));
     setWindowTitle(LangText{"Pauschalberechnung", "contratto forfettario"}.text());
     Globales::SetHelpTopic(this, kFlatRateRunHelp);
@@ -121,51 +121,7 @@ frmPauschalberechnung::frmPauschalberechnung(QWidget* parent) : QWidget(parent) 
 
 frmPauschalberechnung::~frmPauschalberechnung() = default;
 
-void frmPauschalberechnung::showEvent(QShowEvent* event) {
-    if (!placed_) {
-        placed_ = true;
-        Globales::RestoreWindowPos(this);
-    }
-    QWidget::showEvent(event);
-    if (checked_)
-        return;
-    checked_ = true;
-    RunWindowParts::CloseWithoutJourneymen(this, cmbGeselle);
-}
-
-void frmPauschalberechnung::closeEvent(QCloseEvent* event) {
-    if (run_) {
-        run_->Cancel(); // the window closes once the current customer is done
-        event->ignore();
-        return;
-    }
-    Globales::SaveWindowPos(this);
-    QWidget::closeEvent(event);
-}
-
-void frmPauschalberechnung::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (event->key() == Qt::Key_F5)
-        press(QStringLiteral("F5"));
-    else if (event->key() == Qt::Key_Escape)
-        press(QStringLiteral("ESC"));
-    else
-        QWidget::keyPressEvent(event);
-}
-
-void frmPauschalberechnung::press(const QString& key) {
-    if (key == QLatin1String("ESC")) {
-        if (run_)
-            run_->Cancel();
-        else
-            close();
-        return;
-    }
-    if (run_)
-        return;
+void frmPauschalberechnung::command(const QString& key) {
     if (key == QLatin1String("F5"))
         Globales::SelectCriteria(fragments_, texts_, lstKrit);
     else if (key == QLatin1String("ENTER"))
@@ -218,7 +174,7 @@ void frmPauschalberechnung::BerechnePauschalen() {
                                   .arg(found),
                               MsgStyle::YesNo, QString()) != MsgResult::Yes)
         return;
-    run_ = &run;
+    setRunning([&run] { run.Cancel(); });
     enableCommands(false);
     ProgressBar1->setValue(0);
     QElapsedTimer sinceBar;
@@ -234,7 +190,7 @@ void frmPauschalberechnung::BerechnePauschalen() {
     const FlatRateRun::Result result = run.Run(settings);
     if (found > 0)
         ProgressBar1->setValue(static_cast<int>(result.Kunden.size() * 100 / found));
-    run_ = nullptr;
+    setRunning({});
     enableCommands(true);
 
     QString text = LangText{"Die Berechnung der Pauschalbeträge wurde abgeschlossen!",

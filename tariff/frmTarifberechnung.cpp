@@ -49,7 +49,7 @@ const LangText kNoCustomer{
 
 } // namespace
 
-frmTarifberechnung::frmTarifberechnung(QWidget* parent) : QWidget(parent) {
+frmTarifberechnung::frmTarifberechnung(QWidget* parent) : CustomerRunWindow(parent) {
     setObjectName(QStringLiteral("frmTarifberechnung"));
     const QString state = clsFS().BundeslandString();
     setWindowTitle(LangText{"Tarifberechnung - ", "calcolo tariffe - "}.text() + state);
@@ -138,59 +138,7 @@ frmTarifberechnung::frmTarifberechnung(QWidget* parent) : QWidget(parent) {
 
 frmTarifberechnung::~frmTarifberechnung() = default;
 
-void frmTarifberechnung::showEvent(QShowEvent* event) {
-    if (!placed_) {
-        placed_ = true;
-        Globales::RestoreWindowPos(this);
-    }
-    QWidget::showEvent(event);
-    if (checked_)
-        return;
-    checked_ = true;
-    RunWindowParts::CloseWithoutJourneymen(this, cmbGeselle);
-}
-
-void frmTarifberechnung::closeEvent(QCloseEvent* event) {
-    if (run_) {
-        // The run ends after the current customer; the window closes then.
-        run_->Cancel();
-        event->ignore();
-        return;
-    }
-    Globales::SaveWindowPos(this);
-    QWidget::closeEvent(event);
-}
-
-void frmTarifberechnung::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_F5:
-        press(QStringLiteral("F5"));
-        return;
-    case Qt::Key_F7:
-        press(QStringLiteral("F7"));
-        return;
-    case Qt::Key_Escape:
-        press(QStringLiteral("ESC"));
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
-void frmTarifberechnung::press(const QString& key) {
-    if (key == QLatin1String("ESC")) {
-        if (run_)
-            run_->Cancel();
-        else
-            close();
-        return;
-    }
-    if (run_)
-        return; // start commands wait for the run
+void frmTarifberechnung::command(const QString& key) {
     if (key == QLatin1String("F1"))
         Globales::ShowHelp();
     else if (key == QLatin1String("F5"))
@@ -257,7 +205,7 @@ void frmTarifberechnung::calculate() {
         inform(kNoCustomer.text());
         return;
     }
-    run_ = &run;
+    setRunning([&run] { run.Cancel(); });
     enableCommands(false);
     // The bar shows the share of customers done: a customer takes about a
     // millisecond, too short for the share of its own lines to be seen. It
@@ -280,7 +228,7 @@ void frmTarifberechnung::calculate() {
     });
     const TariffRun::Result result = run.Run(settings);
     ProgressBar1->setValue(total == 0 ? 0 : static_cast<int>(result.Kunden.size() * 100 / total));
-    run_ = nullptr;
+    setRunning({});
     enableCommands(true);
 
     QString text =
