@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/Cents.h"
 #include "services/ServiceToolWindow.h"
 
 class FlatRateBatch;

@@ -8,6 +8,7 @@
 #include "tariff/tests/support/TariffFixture.h"
 
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 
