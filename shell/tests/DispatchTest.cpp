@@ -85,7 +85,7 @@ const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"tariff",
      {"frmPauschalvertragDruck", "frmPauschalberechnung", "frmTarifFakturItalienberechnung",
       "frmBerechnungNDLeist", "frmTirolHelp2005"}},
-    {"billing", {"frmFakturRueckgaengig", "frmFakturenVorschlag", "frmFakturierung", "frmFakturaAusgabe"}},
+    {"billing", {"frmFakturenVorschlag", "frmFakturaAusgabe"}},
     {"accounts",
      {"frmKundenbuchhaltung", "frmAutomatischesAusbuchen", "clsBarzahlerStapel.ShowDetail",
       "frmUmsatzstatistik", "frmLNRKundenStatistik", "frmARStatistik"}},
