@@ -36,7 +36,7 @@ const QDate kRechnungsdatum(2027, 1, 15);
 
 QString firmName(int customers) {
     const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
-    return QStringLiteral("billing-%1-v%2.%3.%4-r1.db")
+    return QStringLiteral("billing-%1-v%2.%3.%4-r2.db")
         .arg(customers)
         .arg(version.major)
         .arg(version.minor)
@@ -264,6 +264,34 @@ struct Anchor {
         return next;
     }
 
+    // The customer's lines onto the invoice row, each marked billed; returns
+    // their sum.
+    double writeLines(qint64 id, qint64 rg, int& zeile) {
+        sqlite3_bind_int64(lines, 1, id);
+        double total = 0;
+        while (lines.row()) {
+            const double betrag = sqlite3_column_double(lines, 12);
+            total += betrag;
+            sqlite3_bind_int64(insertLine, 1, rg);
+            sqlite3_bind_int(insertLine, 2, ++zeile);
+            for (int column : {4, 5, 6})
+                sqlite3_bind_value(insertLine, column - 1, sqlite3_column_value(lines, column));
+            for (int column = 6; column <= 8; ++column)
+                sqlite3_bind_value(insertLine, column, sqlite3_column_value(lines, 15 + (column - 6) % 2));
+            sqlite3_bind_double(insertLine, 9, betrag);
+            sqlite3_bind_value(insertLine, 10, sqlite3_column_value(lines, 8));
+            sqlite3_bind_value(insertLine, 11, sqlite3_column_value(lines, 10));
+            sqlite3_bind_value(insertLine, 12, sqlite3_column_value(lines, 11));
+            sqlite3_bind_value(insertLine, 13, sqlite3_column_value(lines, 9));
+            sqlite3_bind_value(insertLine, 14, sqlite3_column_value(lines, 7));
+            insertLine.run(db);
+            sqlite3_bind_int64(markBilled, 1, sqlite3_column_int64(lines, 2));
+            markBilled.run(db);
+        }
+        sqlite3_reset(lines);
+        return total;
+    }
+
     void bill(qint64 id) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_bind_int64(customer, 1, id);
@@ -286,29 +314,8 @@ struct Anchor {
         sqlite3_bind_int64(insertInvoice, 1, id);
         insertInvoice.run(db);
         const qint64 rg = sqlite3_last_insert_rowid(db);
-        sqlite3_bind_int64(lines, 1, id);
-        double total = 0;
         int zeile = 0;
-        while (lines.row()) {
-            const double betrag = sqlite3_column_double(lines, 12);
-            total += betrag;
-            sqlite3_bind_int64(insertLine, 1, rg);
-            sqlite3_bind_int(insertLine, 2, ++zeile);
-            for (int column : {4, 5, 6})
-                sqlite3_bind_value(insertLine, column - 1, sqlite3_column_value(lines, column));
-            for (int column = 6; column <= 8; ++column)
-                sqlite3_bind_value(insertLine, column, sqlite3_column_value(lines, 15 + (column - 6) % 2));
-            sqlite3_bind_double(insertLine, 9, betrag);
-            sqlite3_bind_value(insertLine, 10, sqlite3_column_value(lines, 8));
-            sqlite3_bind_value(insertLine, 11, sqlite3_column_value(lines, 10));
-            sqlite3_bind_value(insertLine, 12, sqlite3_column_value(lines, 11));
-            sqlite3_bind_value(insertLine, 13, sqlite3_column_value(lines, 9));
-            sqlite3_bind_value(insertLine, 14, sqlite3_column_value(lines, 7));
-            insertLine.run(db);
-            sqlite3_bind_int64(markBilled, 1, sqlite3_column_int64(lines, 2));
-            markBilled.run(db);
-        }
-        sqlite3_reset(lines);
+        const double total = writeLines(id, rg, zeile);
         sqlite3_bind_int64(header, 1, rg);
         sqlite3_bind_int(header, 2, number);
         sqlite3_bind_double(header, 3, total);
@@ -384,16 +391,15 @@ BENCHMARK(AnchorOneCustomerCApi)->Unit(benchmark::kMillisecond)->Iterations(200)
 
 // --- Collective invoices, undo, counts, repeat ----------------------------------
 
-constexpr int kFirstHead = 1501;
-constexpr int kHeads = 1000;
 const QString kFirstHeadKnr = QStringLiteral("001501");
 const QString kLastHeadKnr = QStringLiteral("002500");
 
-// The billing firm with 1,000 heads of collective invoices (customers 1501 to
-// 2500), each with two dependents (2501 to 4500): groups of three members.
+// The billing firm with 1,000 heads of collective invoices (customer numbers
+// 001501 to 002500), each with two dependents (002501 to 004500): groups of
+// three members.
 QString collectiveFirm() {
     const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
-    const QString name = QStringLiteral("billing-collective-v%1.%2.%3-r1.db")
+    const QString name = QStringLiteral("billing-collective-v%1.%2.%3-r3.db")
                              .arg(version.major)
                              .arg(version.minor)
                              .arg(version.revision);
@@ -402,15 +408,15 @@ QString collectiveFirm() {
         BenchServices::Fill(file, {.customers = 20000, .flatRateCustomers = 5000});
         BenchLedger::Fill(file, {.customers = 20000});
         prepareForBilling(file);
-        const QString first = QString::number(kFirstHead);
-        const QString last = QString::number(kFirstHead + kHeads - 1);
-        BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET Grossrechnung = -1, Reihenfolge = 0 WHERE ID BETWEEN ") +
-                                  first + QStringLiteral(" AND ") + last);
-        BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET Reihenfolge = ID % 2 + 1, AbhaengigVon = (SELECT m.KNR "
-                                             "FROM DS m WHERE m.ID = ") +
-                                  first + QStringLiteral(" + (DS.ID - ") + QString::number(kFirstHead + kHeads) +
-                                  QStringLiteral(") / 2) WHERE ID BETWEEN ") + QString::number(kFirstHead + kHeads) +
-                                  QStringLiteral(" AND ") + QString::number(kFirstHead + 3 * kHeads - 1));
+        // Customer numbers do not follow the IDs: the groups are chosen by
+        // number, and whatever depended on them before is let go.
+        BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET AbhaengigVon = NULL WHERE AbhaengigVon BETWEEN '001501' "
+                                             "AND '004500'"));
+        BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET Grossrechnung = -1, HauptNeben = 0, AbhaengigVon = NULL, "
+                                             "Reihenfolge = 0 WHERE KNR BETWEEN '001501' AND '002500'"));
+        BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET HauptNeben = 0, Reihenfolge = CAST(KNR AS INTEGER) % 2 + 1, "
+                                             "AbhaengigVon = printf('%06d', 1501 + (CAST(KNR AS INTEGER) - 2501) / 2) "
+                                             "WHERE KNR BETWEEN '002501' AND '004500'"));
         file.exec(QStringLiteral("ANALYZE"));
     });
 }
@@ -482,29 +488,7 @@ struct CollectiveAnchor {
             const qint64 rg = sqlite3_last_insert_rowid(db);
             if (member == id)
                 headerId = rg;
-            double memberTotal = 0;
-            sqlite3_bind_int64(anchor.lines, 1, member);
-            while (anchor.lines.row()) {
-                const double betrag = sqlite3_column_double(anchor.lines, 12);
-                memberTotal += betrag;
-                sqlite3_bind_int64(anchor.insertLine, 1, rg);
-                sqlite3_bind_int(anchor.insertLine, 2, ++line);
-                for (int column : {4, 5, 6})
-                    sqlite3_bind_value(anchor.insertLine, column - 1, sqlite3_column_value(anchor.lines, column));
-                for (int column = 6; column <= 8; ++column)
-                    sqlite3_bind_value(anchor.insertLine, column,
-                                       sqlite3_column_value(anchor.lines, 15 + (column - 6) % 2));
-                sqlite3_bind_double(anchor.insertLine, 9, betrag);
-                sqlite3_bind_value(anchor.insertLine, 10, sqlite3_column_value(anchor.lines, 8));
-                sqlite3_bind_value(anchor.insertLine, 11, sqlite3_column_value(anchor.lines, 10));
-                sqlite3_bind_value(anchor.insertLine, 12, sqlite3_column_value(anchor.lines, 11));
-                sqlite3_bind_value(anchor.insertLine, 13, sqlite3_column_value(anchor.lines, 9));
-                sqlite3_bind_value(anchor.insertLine, 14, sqlite3_column_value(anchor.lines, 7));
-                anchor.insertLine.run(db);
-                sqlite3_bind_int64(anchor.markBilled, 1, sqlite3_column_int64(anchor.lines, 2));
-                anchor.markBilled.run(db);
-            }
-            sqlite3_reset(anchor.lines);
+            const double memberTotal = anchor.writeLines(member, rg, line);
             sqlite3_bind_int64(anchor.header, 1, rg);
             sqlite3_bind_int(anchor.header, 2, number);
             sqlite3_bind_double(anchor.header, 3, memberTotal);
@@ -552,8 +536,14 @@ void AnchorCollectiveAllGroupsCApi(benchmark::State& state) {
         SqliteConnection connection(freshCollectiveCompany());
         sqlite3* db = connection.file().handle();
         state.ResumeTiming();
+        QList<qint64> heads;
+        {
+            PreparedStatement select(db, "SELECT ID FROM DS WHERE Grossrechnung <> 0 ORDER BY KNR");
+            while (select.row())
+                heads << sqlite3_column_int64(select, 0);
+        }
         CollectiveAnchor anchor(db);
-        for (qint64 id = kFirstHead; id < kFirstHead + kHeads; ++id)
+        for (qint64 id : heads)
             anchor.bill(id);
     }
 }
@@ -686,16 +676,16 @@ BENCHMARK(AnchorUnprintedInvoicesCApi)->Unit(benchmark::kMillisecond)->Iteration
 // One customer's invoice billed again, its months unbilled again before
 // each repeat (outside the time).
 constexpr qint64 kRepeatCustomer = 2000;
-const QString kRepeatKnr = QStringLiteral("002000");
 const char* const kUnbillAgain = "UPDATE DLIstDetail SET Fakturiert = 0 WHERE ID_DLIst IN (SELECT ID FROM DLIst "
                                  "WHERE KundenNr = 2000)";
 
 void RepeatOneInvoice(benchmark::State& state) {
     fixture();
     clsDatabase db(freshCompany(20000));
+    const QString knr = db.GetConnection().Execute(QStringLiteral("SELECT KNR FROM DS WHERE ID = 2000"))->Value(0).toString();
     {
         clsFakturierung first(db);
-        setUp(first, kRepeatKnr, kRepeatKnr);
+        setUp(first, knr, knr);
         first.StarteFakturierung(true);
     }
     const QString number = QString::number(countOf(db, QStringLiteral("SELECT RGRechNr FROM RG WHERE RGKundenNr = "
@@ -705,7 +695,7 @@ void RepeatOneInvoice(benchmark::State& state) {
         db.GetConnection().Execute(QString::fromLatin1(kUnbillAgain));
         state.ResumeTiming();
         clsFakturierung run(db);
-        setUp(run, kRepeatKnr, kRepeatKnr);
+        setUp(run, knr, knr);
         run.WiederholungsRechnung(true);
         run.Rechnungsnummer(number);
         run.WiederholungsRechnungsDatum(kRechnungsdatum);
@@ -754,29 +744,8 @@ void AnchorRepeatOneInvoiceCApi(benchmark::State& state) {
         sqlite3_bind_int64(anchor.term, 1, zb);
         anchor.term.row();
         sqlite3_reset(anchor.term);
-        double total = 0;
         int zeile = 0;
-        sqlite3_bind_int64(anchor.lines, 1, kRepeatCustomer);
-        while (anchor.lines.row()) {
-            const double betrag = sqlite3_column_double(anchor.lines, 12);
-            total += betrag;
-            sqlite3_bind_int64(anchor.insertLine, 1, rg);
-            sqlite3_bind_int(anchor.insertLine, 2, ++zeile);
-            for (int column : {4, 5, 6})
-                sqlite3_bind_value(anchor.insertLine, column - 1, sqlite3_column_value(anchor.lines, column));
-            for (int column = 6; column <= 8; ++column)
-                sqlite3_bind_value(anchor.insertLine, column, sqlite3_column_value(anchor.lines, 15 + (column - 6) % 2));
-            sqlite3_bind_double(anchor.insertLine, 9, betrag);
-            sqlite3_bind_value(anchor.insertLine, 10, sqlite3_column_value(anchor.lines, 8));
-            sqlite3_bind_value(anchor.insertLine, 11, sqlite3_column_value(anchor.lines, 10));
-            sqlite3_bind_value(anchor.insertLine, 12, sqlite3_column_value(anchor.lines, 11));
-            sqlite3_bind_value(anchor.insertLine, 13, sqlite3_column_value(anchor.lines, 9));
-            sqlite3_bind_value(anchor.insertLine, 14, sqlite3_column_value(anchor.lines, 7));
-            anchor.insertLine.run(db);
-            sqlite3_bind_int64(anchor.markBilled, 1, sqlite3_column_int64(anchor.lines, 2));
-            anchor.markBilled.run(db);
-        }
-        sqlite3_reset(anchor.lines);
+        const double total = anchor.writeLines(kRepeatCustomer, rg, zeile);
         const int number = 1001;
         sqlite3_bind_int64(anchor.header, 1, rg);
         sqlite3_bind_int(anchor.header, 2, number);

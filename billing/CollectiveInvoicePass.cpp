@@ -26,14 +26,7 @@ CollectiveInvoicePass::CollectiveInvoicePass(BillingRunContext& run) : run_(run)
 CollectiveInvoicePass::~CollectiveInvoicePass() = default;
 
 QList<long> CollectiveInvoicePass::Customers() {
-    QList<long> ids;
-    RecordsetPtr rows = connection().OpenForwardOnly(
-        QStringLiteral("SELECT DS.ID FROM DS WHERE DS.Grossrechnung = True AND (DS.AbhaengigVon Is Null OR "
-                       "DS.AbhaengigVon = '')") +
-        run_.settings.CustomerCondition() + QStringLiteral(" ORDER BY DS.KNR"));
-    for (; !rows->Eof(); rows->MoveNext())
-        ids.append(long(rows->Value(0).toLongLong()));
-    return ids;
+    return InvoiceRows::Selection(connection(), run_.settings, true);
 }
 
 bool CollectiveInvoicePass::readHead(long kundenId, Head& head) {

@@ -57,6 +57,21 @@ Connection& InvoiceRows::connection() {
     return run_.db.GetConnection();
 }
 
+QList<long> InvoiceRows::Selection(Connection& connection, const BillingSettings& settings, bool grossrechnung) {
+    QList<long> ids;
+    RecordsetPtr rows = connection.OpenForwardOnly(QStringLiteral("SELECT DS.ID FROM DS WHERE ") +
+                                                   SelectionCondition(settings, grossrechnung) +
+                                                   QStringLiteral(" ORDER BY DS.KNR"));
+    for (; !rows->Eof(); rows->MoveNext())
+        ids.append(long(rows->Value(0).toLongLong()));
+    return ids;
+}
+
+QString InvoiceRows::SelectionCondition(const BillingSettings& settings, bool grossrechnung) {
+    return QStringLiteral("DS.Grossrechnung = ") + boolean(grossrechnung) +
+           QStringLiteral(" AND (DS.AbhaengigVon Is Null OR DS.AbhaengigVon = '')") + settings.CustomerCondition();
+}
+
 void InvoiceRows::StartCustomer() {
     marked_.clear();
     if (++customersSinceRenewal_ >= kRenewInsertersEvery) {

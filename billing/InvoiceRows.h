@@ -62,6 +62,12 @@ public:
     // The months a run may bill: performed, tariff-calculated, not billed.
     static QString UnbilledMonths();
 
+    // The customers of a pass that depend on nobody, heads of collective
+    // invoices or not, in the run's selection, by customer number.
+    static QList<long> Selection(Connection& connection, const BillingSettings& settings, bool grossrechnung);
+    // Its condition on DS.
+    static QString SelectionCondition(const BillingSettings& settings, bool grossrechnung);
+
     explicit InvoiceRows(BillingRunContext& run);
     ~InvoiceRows();
 

@@ -17,14 +17,7 @@ SingleInvoicePass::SingleInvoicePass(BillingRunContext& run) : run_(run), rows_(
 SingleInvoicePass::~SingleInvoicePass() = default;
 
 QList<long> SingleInvoicePass::Customers() {
-    QList<long> ids;
-    RecordsetPtr rows = connection().OpenForwardOnly(
-        QStringLiteral("SELECT DS.ID FROM DS WHERE DS.Grossrechnung = False AND (DS.AbhaengigVon Is Null OR "
-                       "DS.AbhaengigVon = '')") +
-        run_.settings.CustomerCondition() + QStringLiteral(" ORDER BY DS.KNR"));
-    for (; !rows->Eof(); rows->MoveNext())
-        ids.append(long(rows->Value(0).toLongLong()));
-    return ids;
+    return InvoiceRows::Selection(connection(), run_.settings, false);
 }
 
 QString SingleInvoicePass::DateCheckText(Connection& connection, const BillingSettings& settings) {

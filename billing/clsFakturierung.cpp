@@ -1,6 +1,7 @@
 #include "billing/clsFakturierung.h"
 
 #include "billing/CollectiveInvoicePass.h"
+#include "billing/InvoiceRows.h"
 #include "billing/RepeatInvoice.h"
 #include "billing/SingleInvoicePass.h"
 #include "core/db/Connection.h"
@@ -183,10 +184,8 @@ bool clsFakturierung::NichtAusgegebenFakturen(long& lngFakturen, long& lngZahlsc
 
 long clsFakturierung::countCustomers(bool grossrechnung) {
     try {
-        RecordsetPtr row = db_.GetConnection().Execute(
-            QStringLiteral("SELECT Count(*) FROM DS WHERE DS.Grossrechnung = ") +
-            (grossrechnung ? QStringLiteral("True") : QStringLiteral("False")) +
-            QStringLiteral(" AND (DS.AbhaengigVon = '' OR DS.AbhaengigVon Is Null)") + settings_.CustomerCondition());
+        RecordsetPtr row = db_.GetConnection().Execute(QStringLiteral("SELECT Count(*) FROM DS WHERE ") +
+                                                       InvoiceRows::SelectionCondition(settings_, grossrechnung));
         return row->Eof() ? 0 : long(row->Value(0).toLongLong());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
