@@ -705,8 +705,8 @@ void RepeatOneInvoice(benchmark::State& state) {
 }
 BENCHMARK(RepeatOneInvoice)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// The repeat's reads and writes through the C API: the old rows, their
-// lines deleted, the customer, its lines written and marked, the row and
+// The repeat's reads and writes through the C API: the firm settings, the
+// selection and the arrears, the old rows, their lines deleted, the customer, its lines written and marked, the row and
 // the three bookings rewritten, the marks, in one transaction.
 void AnchorRepeatOneInvoiceCApi(benchmark::State& state) {
     fixture();
@@ -727,10 +727,42 @@ void AnchorRepeatOneInvoiceCApi(benchmark::State& state) {
                                   "= ?1, NettoEUR = ?1, MwStEUR = ?1, RueckstandGuthabenEUR = 0, SkontoEUR = 0 WHERE "
                                   "Belegnummer = ?2 AND KundenNr = 2000 AND Belegdatum = '2027-01-15' AND "
                                   "JournalHerkunft = 'FA'");
+    // What the run reads before it bills: the firm settings, the date check,
+    // both selections and the customer's arrears.
+    PreparedStatement firm(db, "SELECT * FROM FS");
+    PreparedStatement dateCheck(db, "SELECT ID FROM DS WHERE IstDatumErforderlich <> 0 AND NichtAbrechnen = 0 AND "
+                                    "KNR BETWEEN ?1 AND ?1 LIMIT 1");
+    PreparedStatement selection(db, "SELECT ID FROM DS WHERE Grossrechnung = ?2 AND (AbhaengigVon IS NULL OR "
+                                    "AbhaengigVon = '') AND NichtAbrechnen = 0 AND KNR BETWEEN ?1 AND ?1 ORDER BY KNR");
+    PreparedStatement arrears(db, "SELECT OP.KundenNr, OP.BelegDatum < '2027-01-16', OP.Betrag - OP.Zahlungsbetrag, "
+                                  "OP.BetragATS - OP.ZahlungATS FROM DS JOIN OP ON DS.ID = OP.KundenNr WHERE "
+                                  "OP.Inkasso = 0 AND OP.AusgleichsKZ = 0 AND DS.Rechnungsformular <> 0 AND "
+                                  "OP.KundenNr = ?1 ORDER BY OP.KundenNr");
+    QByteArray knr;
+    {
+        PreparedStatement select(db, "SELECT KNR FROM DS WHERE ID = 2000");
+        select.row();
+        knr = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    }
+    auto readAll = [](PreparedStatement& statement) {
+        while (statement.row()) {
+        }
+        sqlite3_reset(statement);
+    };
     for (auto _ : state) {
         state.PauseTiming();
         sqlite3_exec(db, kUnbillAgain, nullptr, nullptr, nullptr);
         state.ResumeTiming();
+        readAll(firm);
+        sqlite3_bind_text(dateCheck, 1, knr.constData(), -1, SQLITE_TRANSIENT);
+        readAll(dateCheck);
+        for (int grossrechnung : {0, -1}) {
+            sqlite3_bind_text(selection, 1, knr.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(selection, 2, grossrechnung);
+            readAll(selection);
+        }
+        sqlite3_bind_int64(arrears, 1, kRepeatCustomer);
+        readAll(arrears);
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         rows.row();
         const qint64 rg = sqlite3_column_int64(rows, 0);
