@@ -706,8 +706,9 @@ void RepeatOneInvoice(benchmark::State& state) {
 BENCHMARK(RepeatOneInvoice)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The repeat's reads and writes through the C API: the firm settings, the
-// selection and the arrears, the old rows, their lines deleted, the customer, its lines written and marked, the row and
-// the three bookings rewritten, the marks, in one transaction.
+// selection and the arrears, the old rows, their lines deleted, the
+// customer, its lines written and marked, the row and the three bookings
+// rewritten, the marks, in one transaction.
 void AnchorRepeatOneInvoiceCApi(benchmark::State& state) {
     fixture();
     SqliteConnection connection(freshCompany(20000));
