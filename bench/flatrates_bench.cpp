@@ -15,15 +15,8 @@
 
 namespace {
 
-struct Fixture {
-    TestEnvironment env;
-    QString firm;
-    Fixture() { firm = BenchServices::Ensure({}); }
-};
-
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+BenchServices::DefaultFirm& fixture() {
+    return BenchServices::SharedDefaultFirm();
 }
 
 // A fresh copy of the firm whose flat-rate customers were charged up to

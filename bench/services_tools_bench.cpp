@@ -19,15 +19,8 @@ namespace {
 
 constexpr int kYear = 2026; // the firm's performed year
 
-struct Fixture {
-    TestEnvironment env;
-    QString firm;
-    Fixture() { firm = BenchServices::Ensure({}); }
-};
-
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+BenchServices::DefaultFirm& fixture() {
+    return BenchServices::SharedDefaultFirm();
 }
 
 void freshFirm() {

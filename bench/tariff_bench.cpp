@@ -31,15 +31,8 @@ namespace {
 
 constexpr int kYear = 2026;
 
-struct Fixture {
-    TestEnvironment env;
-    QString firm;
-    Fixture() { firm = BenchServices::Ensure({}); }
-};
-
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+BenchServices::DefaultFirm& fixture() {
+    return BenchServices::SharedDefaultFirm();
 }
 
 QString freshFirm(const QString& firm = fixture().firm) {

@@ -159,4 +159,11 @@ void InstallAsCompany(const QString& firm) {
         fail(QStringLiteral("cannot copy ") + firm);
 }
 
+DefaultFirm::DefaultFirm() : firm(Ensure({})) {}
+
+DefaultFirm& SharedDefaultFirm() {
+    static DefaultFirm shared;
+    return shared;
+}
+
 } // namespace BenchServices

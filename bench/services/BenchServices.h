@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testsupport/TestEnvironment.h"
+
 #include <QString>
 
 class DatabaseFile;
@@ -40,5 +42,14 @@ void Fill(DatabaseFile& file, const Size& size);
 // Copies a kept firm into the program folder as company 1, so that a
 // benchmark can change it.
 void InstallAsCompany(const QString& firm);
+
+// The firm of the default size with the test environment its benchmarks run
+// in, made on first use and kept for the whole benchmark program.
+struct DefaultFirm {
+    TestEnvironment env;
+    QString firm;
+    DefaultFirm();
+};
+DefaultFirm& SharedDefaultFirm();
 
 } // namespace BenchServices
