@@ -13,8 +13,8 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "customers/CustomerListPrints.h"
-#include "customers/CustomerRangeExports.h"
 #include "customers/CustomerRangeQuery.h"
+#include "customers/CustomerSelectionCommands.h"
 #include "customers/CustomerTexts.h"
 
 #include <QComboBox>
@@ -45,47 +45,9 @@ frmDSDrucken::frmDSDrucken(QWidget* parent) : QDialog(parent) {
     QAction* exportAction = toolbar->addAction(QStringLiteral("Export"), this, [this] { Command("EXPSTA"); });
     exportAction->setObjectName("F8");
 
-    printMenu_ = new QMenu(this);
-    const struct {
-        const char* key;
-        const char* german;
-        const char* italian;
-    } prints[] = {
-        {"F4EIN", "Liste &einzeilig", "listino rigo singolo"},
-        {nullptr, nullptr, nullptr},
-        {"F4MEHR", "Liste &mehrzeilig", "listino parecchie righe"},
-        {"F4INFO", "Liste mehrzeilig mit &Infozeilen", "listino parecchie righe (informazioni)"},
-        {"F4LEIS", "Liste mehrzeilig mit &Leistungen", "listino parecchie righe (prestazioni)"},
-        {"F4INLE", "Liste mehrzeilig mit Info &und Leistungen",
-         "listino parecchie righe (informazioni && prestazioni)"},
-        {"F4LEKE", "Liste mit Leistungen und Kesseldaten", "Liste mit Leistungen und Kesseldaten"},
-        {nullptr, nullptr, nullptr},
-        {"F4PAUS", "&Liste Jahrespauschale", "listino importo fisso"},
-        {nullptr, nullptr, nullptr},
-        {"F4ETIK", "&Etiketten", "etichette"},
-        {"F4ETKN", "Etiketten mit &Kundennummer", "etichette (codice cliente)"},
-        {"F4ETRE", "Etiketten &Rechnungsadressen", "etichette (indirizzo fattura)"},
-        {nullptr, nullptr, nullptr},
-        {"F4EIG", "Liste &Eigenwahl...", "listino autoselezione..."},
-    };
-    for (const auto& entry : prints) {
-        if (!entry.key) {
-            printMenu_->addSeparator();
-            continue;
-        }
-        const QString key = QString::fromLatin1(entry.key);
-        printMenu_
-            ->addAction(CustomerTexts::lang(entry.german, entry.italian), this, [this, key] { Command(key); })
-            ->setObjectName(key);
-    }
-    exportMenu_ = new QMenu(this);
-    for (const auto& [key, caption] :
-         {std::pair{"EXPSTA", "&Standard"}, std::pair{"EXPORG", "&Organizer"},
-          std::pair{"EXPTEL", "&Telefonanlage"}, std::pair{"EXPEXT", "&Extra (Usercode)"}}) {
-        const QString k = QString::fromLatin1(key);
-        exportMenu_->addAction(QString::fromLatin1(caption), this, [this, k] { Command(k); })
-            ->setObjectName(k);
-    }
+    const auto command = [this](const QString& key) { Command(key); };
+    printMenu_ = CustomerSelectionCommands::PrintMenu(this, command);
+    exportMenu_ = CustomerSelectionCommands::ExportMenu(this, command);
     Globales::SetButtonMenu(toolbar, print, printMenu_);
     Globales::SetButtonMenu(toolbar, exportAction, exportMenu_);
 
@@ -117,32 +79,18 @@ frmDSDrucken::frmDSDrucken(QWidget* parent) : QDialog(parent) {
     const char* frames[] = {"Sortieren nach ...", "... anschliessend nach ...", "... zuletzt nach ..."};
     auto* sorts = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
-        auto* frame = new QGroupBox(QString::fromLatin1(frames[i]), this);
-        auto* grid = new QGridLayout(frame);
-        cmbSort[i] = new QComboBox(frame);
-        const QStringList choices = CustomerRangeQuery::SortChoices();
-        for (int item = 0; item < choices.size(); ++item)
-            cmbSort[i]->addItem(choices[item], item);
-        cmbSort[i]->setCurrentIndex(0);
-        optAufsteigend[i] = new QRadioButton(QStringLiteral("Aufsteigend"), frame);
-        optAbsteigend[i] = new QRadioButton(QStringLiteral("Absteigend"), frame);
-        optAufsteigend[i]->setChecked(true);
-        grid->addWidget(cmbSort[i], 0, 0, 1, 2);
-        grid->addWidget(optAufsteigend[i], 1, 0);
-        grid->addWidget(optAbsteigend[i], 1, 1);
-        sorts->addWidget(frame);
+        CustomerSelectionCommands::SortBox box;
+        sorts->addWidget(CustomerSelectionCommands::AddSortBox(this, QString::fromLatin1(frames[i]), box));
+        cmbSort[i] = box.choice;
+        optAufsteigend[i] = box.ascending;
+        optAbsteigend[i] = box.descending;
     }
     layout->addLayout(sorts);
 
     try {
-        clsFS firm;
-        billingYear_ = firm.Abrechnungsjahr();
-        const bool userCode = firm.IsUserCode(61);
-        for (const char* key : {"EXPORG", "EXPTEL"})
-            exportMenu_->findChild<QAction*>(QString::fromLatin1(key))->setEnabled(userCode);
-    } catch (const AppError&) {
-        for (const char* key : {"EXPORG", "EXPTEL"})
-            exportMenu_->findChild<QAction*>(QString::fromLatin1(key))->setEnabled(false);
+        billingYear_ = clsFS().Abrechnungsjahr();
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
     }
     Globales::RestoreWindowPos(this);
     designer_ = new DesignerChord(*this);
@@ -176,7 +124,7 @@ QString frmDSDrucken::Statement() const {
 void frmDSDrucken::Command(const QString& rawKey) {
     const QString key = rawKey.toUpper();
     if (key.startsWith(QLatin1String("EXP"))) {
-        exportList(key);
+        CustomerSelectionCommands::Export(key, Statement());
         return;
     }
     QList<CustomerRangeQuery::SortKey> keys;
@@ -193,76 +141,8 @@ void frmDSDrucken::Command(const QString& rawKey) {
     context.designer = designer_->Armed();
     context.year = billingYear_;
 
-    const struct {
-        const char* key;
-        const char* form;
-        int kind;
-    } lists[] = {
-        {"F4EIN", "Kundenliste einzeilig", -1},        {"F4MEHR", "Kundenliste mehrzeilig", 0},
-        {"F4INFO", "Kundenliste mehrzeilig", 1},       {"F4LEIS", "Kundenliste mehrzeilig", 2},
-        {"F4INLE", "Kundenliste mehrzeilig", 3},       {"F4LEKE", "Kundenliste mit Kesseldaten", 4},
-        {"F4PAUS", "Kundenliste Jahrespauschale", -1}, {"F4EIG", "Kundenliste Eigenwahl", -1},
-    };
-    for (const auto& list : lists)
-        if (key == QLatin1String(list.key)) {
-            CustomerListPrints::PrintList(context, QString::fromLatin1(list.form),
-                                          list.kind < 0 ? std::nullopt : std::optional(list.kind));
-            designer_->Disarm();
-            return;
-        }
-    const struct {
-        const char* key;
-        const char* form;
-        bool withNumber;
-    } labels[] = {{"F4ETIK", "Kunden Etiketten", false},
-                  {"F4ETKN", "Kunden Etiketten", true},
-                  {"F4ETRE", "Kunden Etiketten Rechnung", true}};
-    for (const auto& label : labels)
-        if (key == QLatin1String(label.key)) {
-            CustomerListPrints::PrintLabels(context, QString::fromLatin1(label.form), label.withNumber);
-            designer_->Disarm();
-            return;
-        }
-}
-
-bool frmDSDrucken::exportList(const QString& key) {
-    using Kind = CustomerRangeExports::Kind;
-    const struct {
-        const char* key;
-        const char* file;
-        Kind kind;
-    } kinds[] = {{"EXPSTA", "Kunden", Kind::Standard},
-                 {"EXPORG", "KundenOrg", Kind::Organizer},
-                 {"EXPTEL", "KundenTel", Kind::Telephone},
-                 {"EXPEXT", "KundenExt", Kind::Extra}};
-    for (const auto& k : kinds) {
-        if (key != QLatin1String(k.key))
-            continue;
-        const QString file = Interaction::current().saveFileName(
-            QStringLiteral("Exportdatei festlegen"), Globales::AppFile(QString::fromLatin1(k.file)),
-            QStringLiteral("Textdatei (*.txt);;Alle Dateien (*.*);;Zeichengetrennte Textdatei (*.csv)"));
-        if (file.isEmpty())
-            return false;
-        const QString begin = QStringLiteral("Der Export der Kundendateien nach '") + file;
-        bool done = false;
-        Globales::MouseBusy();
-        try {
-            clsDatabase db;
-            RecordsetPtr rs = db.GetConnection().OpenRecordset(Statement());
-            done = CustomerRangeExports::Write(k.kind, *rs, db.GetConnection(), file);
-        } catch (const AppError& error) {
-            clsErrHandler::Report(error);
-        }
-        Globales::MouseNormal();
-        if (done)
-            Globales::ShowMessage(begin + QString::fromUtf8("' ist vollständig!"), MsgStyle::Information,
-                                  QString());
-        else
-            Globales::ShowMessage(begin + QString::fromUtf8("' ist NICHT erfolgreich durchgeführt worden!"),
-                                  MsgStyle::Critical, QString());
-        return done;
-    }
-    return false;
+    CustomerSelectionCommands::Print(key, context);
+    designer_->Disarm();
 }
 
 bool frmDSDrucken::DesignerMode() const {

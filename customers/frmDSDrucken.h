@@ -47,8 +47,6 @@ protected:
     void done(int result) override;
 
 private:
-    bool exportList(const QString& key);
-
     WhereCollection colWhere_;
     TextItemCollection colText_;
     DesignerChord* designer_ = nullptr;
