@@ -30,14 +30,6 @@ void defineInfoLine(ListPrintContext& c, const QVariant& number, const QString& 
     DatasetRows::Field(c, QStringLiteral("InfoZeile.Datum"), date, ValueType::Date);
 }
 
-void defineInfoLine(ListPrintContext& c, const Recordset& line) {
-    const QVariant date = line.Value(QStringLiteral("DIDatum"));
-    defineInfoLine(c, line.Value(QStringLiteral("NR")), DatasetRows::Text(line.Value(QStringLiteral("Text"))),
-                   line.Value(QStringLiteral("DIErinnern")).toBool(),
-                   DatasetRows::IsNull(date) ? QString()
-                                             : date.toDate().toString(QStringLiteral("dd.MM.yyyy")));
-}
-
 // Rows of a statement as fields with the date mode off, each printed as the kind.
 int printRows(ListPrintContext& c, const QString& sql, const QString& prefix, const QString& kind) {
     for (RecordsetPtr rows = c.query(sql); rows && !rows->Eof(); rows->MoveNext()) {
@@ -145,19 +137,12 @@ private:
                 .arg(highestInfoLine_)
                 .arg(customer);
         for (RecordsetPtr lines = c.query(sql); lines && !lines->Eof(); lines->MoveNext())
-            defineInfoLine(c, *lines);
+            DatasetRows::InfoLine(c, *lines);
     }
 
     static int printInfoLines(ListPrintContext& c, qint64 customer) {
-        const QString sql =
-            QStringLiteral("Select * From DI Where KundenNr = %1 ORDER BY DI.NR;").arg(customer);
-        for (RecordsetPtr lines = c.query(sql); lines && !lines->Eof(); lines->MoveNext()) {
-            DatasetRows::SetLineKind(c, QStringLiteral("I"));
-            defineInfoLine(c, *lines);
-            if (const int result = c.printRow())
-                return result;
-        }
-        return 0;
+        return DatasetRows::PrintInfoLines(
+            c, QStringLiteral("Select * From DI Where KundenNr = %1 ORDER BY DI.NR;").arg(customer));
     }
 
     bool infoLines_ = false, services_ = false, installations_ = false;

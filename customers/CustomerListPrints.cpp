@@ -123,31 +123,31 @@ Context ListContext(const clsDS& customers, const QStringList& criteria, bool de
         Condition(customers), customers.Sortierung(), criteria, customers.FilterText(), {}, designer, year};
 }
 
+namespace {
+
+// The columns of a customer list row and the tables they come from.
+const char* const kListColumns = "DS.*, Kehrtour.*, GS.Geselle_Nummer, GS.Geselle_Name, ZB.FaelligNetto AS "
+                                 "RFKFaelligNetto, ZB.FaelligSkonto "
+                                 "AS RFKFaelligSkonto, ZB.Skonto AS RFKSkonto, ZB_1.FaelligNetto AS "
+                                 "ARTFaelligNetto, ZB_1.FaelligSkonto AS "
+                                 "ARTFaelligSkonto, ZB_1.Skonto AS ARTSkonto";
+const char* const kListTables =
+    "Kehrtour RIGHT JOIN (((DS LEFT JOIN GS ON DS.Stammgeselle = GS.ID) LEFT JOIN ZB ON DS.ZahlBedRFK = "
+    "ZB.ID) "
+    "LEFT JOIN ZB AS ZB_1 ON DS.ZahlBedArtikel = ZB_1.ID) ON Kehrtour.ID = DS.KehrtourID";
+
+} // namespace
+
 QString ListStatement(const QString& condition, const QString& sortClause, const QString& extraColumns) {
-    return QStringLiteral(
-               "SELECT DS.*, Kehrtour.*, GS.Geselle_Nummer, GS.Geselle_Name, ZB.FaelligNetto AS "
-               "RFKFaelligNetto, "
-               "ZB.FaelligSkonto AS RFKFaelligSkonto, ZB.Skonto AS RFKSkonto, ZB_1.FaelligNetto AS "
-               "ARTFaelligNetto, ZB_1.FaelligSkonto AS ARTFaelligSkonto, ZB_1.Skonto AS ARTSkonto") +
-           extraColumns +
-           QStringLiteral(
-               " FROM Kehrtour RIGHT JOIN (((DS LEFT JOIN GS ON DS.Stammgeselle = GS.ID) LEFT JOIN ZB ON "
-               "DS.ZahlBedRFK = ZB.ID) LEFT JOIN ZB AS ZB_1 ON DS.ZahlBedArtikel = ZB_1.ID) ON Kehrtour.ID = "
-               "DS.KehrtourID ") +
-           condition + QLatin1Char(' ') + sortClause;
+    return QStringLiteral("SELECT ") + QLatin1String(kListColumns) + extraColumns + QStringLiteral(" FROM ") +
+           QLatin1String(kListTables) + QLatin1Char(' ') + condition + QLatin1Char(' ') + sortClause;
 }
 
 QString InfoLineStatement(const QString& condition, const QString& sortClause, const QString& extraColumns) {
-    return QStringLiteral(
-               "SELECT DS.ID, DS.*, GS.Geselle_Nummer, GS.Geselle_Name, ZB.FaelligNetto AS RFKFaelligNetto, "
-               "ZB.FaelligSkonto AS RFKFaelligSkonto, ZB.Skonto AS RFKSkonto, ZB_1.FaelligNetto AS "
-               "ARTFaelligNetto, ZB_1.FaelligSkonto AS ARTFaelligSkonto, ZB_1.Skonto AS ARTSkonto, DI.*") +
-           extraColumns +
-           QStringLiteral(
-               " FROM (Kehrtour RIGHT JOIN (((DS LEFT JOIN GS ON DS.Stammgeselle = GS.ID) LEFT JOIN ZB ON "
-               "DS.ZahlBedRFK = ZB.ID) LEFT JOIN ZB AS ZB_1 ON DS.ZahlBedArtikel = ZB_1.ID) ON Kehrtour.ID = "
-               "DS.KehrtourID) INNER JOIN DI ON DS.ID = DI.KundenNr ") +
-           condition + QLatin1Char(' ') + sortClause;
+    return QStringLiteral("SELECT DS.ID, ") + QLatin1String(kListColumns) + QStringLiteral(", DI.*") +
+           extraColumns + QStringLiteral(" FROM (") + QLatin1String(kListTables) +
+           QStringLiteral(") INNER JOIN DI ON DS.ID = DI.KundenNr ") + condition + QLatin1Char(' ') +
+           sortClause;
 }
 
 QString BoilerLabelStatement(const QString& condition, const QString& sortClause) {

@@ -19,7 +19,8 @@ QString Condition(const clsDS& customers);
 // extraColumns (", expr AS name ...") are added to the column list.
 QString ListStatement(const QString& condition, const QString& sortClause, const QString& extraColumns = {});
 // The customers with their info lines, one row per info line (the customer
-// list by info lines).
+// list by info lines). The tour's columns come along as in ListStatement, so
+// that the customer list projects print from either statement.
 QString InfoLineStatement(const QString& condition, const QString& sortClause,
                           const QString& extraColumns = {});
 // One label per installation of the listed customers.

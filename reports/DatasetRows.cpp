@@ -103,6 +103,27 @@ qint64 DatasetRows::RequiredNumber(const ListPrintContext& c, const QString& key
     return qint64(*number);
 }
 
+void DatasetRows::InfoLine(ListPrintContext& c, const Recordset& line) {
+    Field(c, QStringLiteral("InfoZeile.NR"), line.Value(QStringLiteral("NR")), ValueType::Number);
+    Field(c, QStringLiteral("InfoZeile.Text"), line.Value(QStringLiteral("Text")), ValueType::Text);
+    Field(c, QStringLiteral("InfoZeile.Erinnern"),
+          line.Value(QStringLiteral("DIErinnern")).toBool() ? QStringLiteral("T") : QStringLiteral("F"),
+          ValueType::Boolean);
+    const QVariant date = line.Value(QStringLiteral("DIDatum"));
+    Field(c, QStringLiteral("InfoZeile.Datum"),
+          IsNull(date) ? QString() : date.toDate().toString(QStringLiteral("dd.MM.yyyy")), ValueType::Date);
+}
+
+int DatasetRows::PrintInfoLines(ListPrintContext& c, const QString& sql) {
+    for (RecordsetPtr lines = c.query(sql); lines && !lines->Eof(); lines->MoveNext()) {
+        SetLineKind(c, QStringLiteral("I"));
+        InfoLine(c, *lines);
+        if (const int result = c.printRow())
+            return result;
+    }
+    return 0;
+}
+
 void DatasetRows::DesignStep(const std::function<void()>& step) {
     try {
         step();

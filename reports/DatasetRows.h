@@ -41,6 +41,13 @@ public:
     // A switch holding a number for a statement; anything else ends the print.
     static qint64 RequiredNumber(const ListPrintContext& c, const QString& key);
 
+    // An info line of a customer (table DI) as the fields "InfoZeile.NR",
+    // "InfoZeile.Text", "InfoZeile.Erinnern" and "InfoZeile.Datum".
+    static void InfoLine(ListPrintContext& c, const Recordset& line);
+    // The info lines of the statement as rows "I"; the first result other
+    // than 0 of a row ends them.
+    static int PrintInfoLines(ListPrintContext& c, const QString& sql);
+
     // Runs one step of the designer's definitions: a failure is reported and
     // the definitions go on.
     static void DesignStep(const std::function<void()>& step);

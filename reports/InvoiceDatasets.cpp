@@ -52,22 +52,6 @@ bool printInvoiceLines(ListPrintContext& c, const QString& prefix, const std::fu
     return any;
 }
 
-void defineInfoLine(ListPrintContext& c, const Recordset& line) {
-    DatasetRows::Field(c, QStringLiteral("InfoZeile.NR"), line.Value(QStringLiteral("NR")),
-                       ValueType::Number);
-    DatasetRows::Field(c, QStringLiteral("InfoZeile.Text"), line.Value(QStringLiteral("Text")),
-                       ValueType::Text);
-    DatasetRows::Field(c, QStringLiteral("InfoZeile.Erinnern"),
-                       line.Value(QStringLiteral("DIErinnern")).toBool() ? QStringLiteral("T")
-                                                                         : QStringLiteral("F"),
-                       ValueType::Boolean);
-    const QVariant date = line.Value(QStringLiteral("DIDatum"));
-    DatasetRows::Field(c, QStringLiteral("InfoZeile.Datum"),
-                       DatasetRows::IsNull(date) ? QString()
-                                                 : date.toDate().toString(QStringLiteral("dd.MM.yyyy")),
-                       ValueType::Date);
-}
-
 // "Rechnung": each invoice with its lines ("P") and, when asked, the
 // customer's info lines ("I"); the invoice row itself is "R".
 class InvoiceList : public ListDataset {
@@ -119,13 +103,7 @@ private:
                                 .arg(customer)
                                 .arg(DatasetRows::RequiredNumber(c, QStringLiteral("InfozeilenVon")))
                                 .arg(DatasetRows::RequiredNumber(c, QStringLiteral("InfozeilenBis")));
-        for (RecordsetPtr lines = c.query(sql); lines && !lines->Eof(); lines->MoveNext()) {
-            DatasetRows::SetLineKind(c, QStringLiteral("I"));
-            defineInfoLine(c, *lines);
-            if (const int result = c.printRow())
-                return result;
-        }
-        return 0;
+        return DatasetRows::PrintInfoLines(c, sql);
     }
 };
 

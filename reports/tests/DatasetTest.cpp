@@ -48,6 +48,16 @@ protected:
         return print.LastReport() ? print.LastReport()->pageTexts(0) : QStringList();
     }
 
+    void createInvoiceTables() {
+        execute({"CREATE TABLE RG (ID AUTOINCREMENT, RGKundenNr LONG, RGRechNr LONG, RGUnterKundenNr LONG)",
+                 "CREATE TABLE RGDetail (ID AUTOINCREMENT, IDRG LONG, RGDET_Zeile LONG, RGDET_Gruppe LONG, "
+                 "RGDET_LNR TEXT(10), RGDET_LfdNr LONG, RGDET_Bauarttext TEXT(50), RGDET_Alternativtext "
+                 "TEXT(50), "
+                 "RGDET_PreislisteText TEXT(50), RGDET_PreislisteTarifText TEXT(50), RGDET_Datum DATE, "
+                 "RGDET_Einzelpreis DOUBLE, RGDET_Menge DOUBLE, RGDET_Anzahl DOUBLE, RGDET_Betrag DOUBLE, "
+                 "RGDET_Zuschlag DOUBLE, RGDET_Rabatt DOUBLE, RGDET_Haupueberpruefung DOUBLE)"});
+    }
+
     static QString quoted(QString text) {
         return '"' + text.replace('\\', "\\\\").replace('"', "\\\"") + '"';
     }
@@ -56,14 +66,9 @@ protected:
 } // namespace
 
 TEST_F(DatasetPrintTest, InvoiceLinesMergeByUserCodeAndCarryAlternativeTextsAdvancesAndInfoLines) {
+    createInvoiceTables();
     execute(
-        {"CREATE TABLE RG (ID AUTOINCREMENT, RGKundenNr LONG, RGRechNr LONG, RGUnterKundenNr LONG)",
-         "CREATE TABLE RGDetail (ID AUTOINCREMENT, IDRG LONG, RGDET_Zeile LONG, RGDET_Gruppe LONG, "
-         "RGDET_LNR TEXT(10), RGDET_LfdNr LONG, RGDET_Bauarttext TEXT(50), RGDET_Alternativtext TEXT(50), "
-         "RGDET_PreislisteText TEXT(50), RGDET_PreislisteTarifText TEXT(50), RGDET_Datum DATE, "
-         "RGDET_Einzelpreis DOUBLE, RGDET_Menge DOUBLE, RGDET_Anzahl DOUBLE, RGDET_Betrag DOUBLE, "
-         "RGDET_Zuschlag DOUBLE, RGDET_Rabatt DOUBLE, RGDET_Haupueberpruefung DOUBLE)",
-         "CREATE TABLE DI (ID AUTOINCREMENT, KundenNr LONG, NR LONG, Text TEXT(50), DIErinnern LOGICAL, "
+        {"CREATE TABLE DI (ID AUTOINCREMENT, KundenNr LONG, NR LONG, Text TEXT(50), DIErinnern LOGICAL, "
          "DIDatum DATE)",
          "INSERT INTO RG (RGKundenNr, RGRechNr, RGUnterKundenNr) VALUES (1, 4711, 0)",
          "INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, RGDET_Bauarttext, "
@@ -105,14 +110,8 @@ TEST_F(DatasetPrintTest, InvoiceLinesMergeByUserCodeAndCarryAlternativeTextsAdva
 }
 
 TEST_F(DatasetPrintTest, InvoiceWithoutLinesPrintsItsRowAndAMissingSwitchEndsThePrint) {
-    execute(
-        {"CREATE TABLE RG (ID AUTOINCREMENT, RGKundenNr LONG, RGRechNr LONG, RGUnterKundenNr LONG)",
-         "CREATE TABLE RGDetail (ID AUTOINCREMENT, IDRG LONG, RGDET_Zeile LONG, RGDET_Gruppe LONG, "
-         "RGDET_LNR TEXT(10), RGDET_LfdNr LONG, RGDET_Bauarttext TEXT(50), RGDET_Alternativtext TEXT(50), "
-         "RGDET_PreislisteText TEXT(50), RGDET_PreislisteTarifText TEXT(50), RGDET_Datum DATE, "
-         "RGDET_Einzelpreis DOUBLE, RGDET_Menge DOUBLE, RGDET_Anzahl DOUBLE, RGDET_Betrag DOUBLE, "
-         "RGDET_Zuschlag DOUBLE, RGDET_Rabatt DOUBLE, RGDET_Haupueberpruefung DOUBLE)",
-         "INSERT INTO RG (RGKundenNr, RGRechNr, RGUnterKundenNr) VALUES (2, 17, 0)"});
+    createInvoiceTables();
+    execute({"INSERT INTO RG (RGKundenNr, RGRechNr, RGUnterKundenNr) VALUES (2, 17, 0)"});
     const QString sql = "SELECT RG.*, DS.* FROM RG INNER JOIN DS ON RG.RGKundenNr = DS.ID";
     clsLLVariablen items;
     items.Add("InfozeilenDrucken", "F", ValueType::Boolean, "InfozeilenDrucken", true, false,
