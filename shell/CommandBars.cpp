@@ -39,6 +39,9 @@ CommandBars::CommandBars(QMainWindow* mainWindow) : QObject(mainWindow), main_(m
 void CommandBars::build(const FirmFacts& facts) {
     clear();
     main_->menuBar()->setObjectName(QStringLiteral("Main"));
+    // The style's wide padding pushes the last titles ("Verwaltung", "?")
+    // behind the overflow button on a 1024-pixel screen.
+    main_->menuBar()->setStyleSheet(QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 3px 5px; }"));
     buildToolbar();
     bindKeyOnlyEntries(facts);
     buildMenus(facts);

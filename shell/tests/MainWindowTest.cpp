@@ -139,6 +139,21 @@ TEST_F(MainWindow, JourneymanSubmenuIsFilledAndDispatches) {
     EXPECT_EQ(numbers, QList<int>{7});
 }
 
+TEST_F(MainWindow, EveryMenuTitleFitsOnTheSmallestScreen) {
+    auto main = makeMain(factsWith({}, 1));
+    main->PopulateMenu();
+    main->show();
+    QMenuBar* bar = main->menuBar();
+    ASSERT_LE(bar->width(), 1024);
+    // A title that does not fit hides behind the bar's overflow button,
+    // where nobody looks for it.
+    for (QAction* menu : bar->actions()) {
+        const QRect place = bar->actionGeometry(menu);
+        EXPECT_TRUE(place.isValid() && place.right() < bar->width())
+            << menu->text().toStdString() << " ends at " << place.right() << " of " << bar->width();
+    }
+}
+
 TEST_F(MainWindow, CaptionShowsFirmAndCompanyNumber) {
     auto main = makeMain(factsWith({}));
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Ruvol7100"));
