@@ -314,3 +314,32 @@ TEST_F(DatasetPrintTest, DesignerDefinesTheNamesAndTypesOfThePrint) {
         EXPECT_EQ(otherValues, expectedValues);
     }
 }
+
+TEST_F(DatasetPrintTest, InstallationsOfTheirLatestMeasurementAndArticlesWithTheirTextLines) {
+    execute({"CREATE TABLE Anlage (ID AUTOINCREMENT, KDID LONG, LetztesMDDat DATE)",
+             "INSERT INTO Anlage (KDID, LetztesMDDat) VALUES (1, #5/4/2026#)",
+             "INSERT INTO Anlage (KDID, LetztesMDDat) VALUES (2, #1/2/2025#)",
+             "INSERT INTO Anlage (KDID, LetztesMDDat) VALUES (3, #1/2/2025#)",
+             "CREATE TABLE KDMessdaten (ID AUTOINCREMENT, KDID LONG, MDDat DATE)",
+             "INSERT INTO KDMessdaten (KDID, MDDat) VALUES (1, #1/2/2025#)",
+             "INSERT INTO KDMessdaten (KDID, MDDat) VALUES (1, #5/4/2026#)",
+             "INSERT INTO KDMessdaten (KDID, MDDat) VALUES (2, #1/2/2025#)",
+             "INSERT INTO KDMessdaten (KDID, MDDat) VALUES (2, #3/3/2026#)",
+             "CREATE TABLE [AS] (ID AUTOINCREMENT, Bez TEXT(30))", "INSERT INTO [AS] (Bez) VALUES ('Besen')",
+             "INSERT INTO [AS] (Bez) VALUES ('Kugel')",
+             "CREATE TABLE AS_Zeilen (ID AUTOINCREMENT, ID_AS LONG, Text TEXT(30))",
+             "INSERT INTO AS_Zeilen (ID_AS, Text) VALUES (1, 'aus Stahl')",
+             "INSERT INTO AS_Zeilen (ID_AS, Text) VALUES (1, NULL)"});
+    const QString installations = "SELECT * FROM Anlage ORDER BY KDID";
+    EXPECT_EQ(printed("Kessel", installations, "Kessel.KDID", nullptr), (QStringList{"1", "2", "3"}));
+    clsLLVariablen items;
+    items.Add("Listenart", "Messung", ValueType::Text, "Listenart", true, false, "Listenart");
+    // Only an installation whose latest measurement is its own "LetztesMDDat".
+    EXPECT_EQ(printed("Kessel", installations, "Kessel.KDID", &items), QStringList{"1"});
+
+    EXPECT_EQ(
+        printed("Artikel", "SELECT * FROM [AS] ORDER BY ID",
+                "ZeilenArt & \":\" & IIf(ZeilenArt = \"A\", Artikel.Bez, \"[\" & Zeile.Zeilentext & \"]\")",
+                nullptr),
+        (QStringList{"A:Besen", "Z:[aus Stahl]", "Z:[ ]", "A:Kugel"}));
+}
