@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "core/base/Registry.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/PrintRequest.h"
 #include "reports/clsLLDesign.h"
