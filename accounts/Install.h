@@ -1,7 +1,7 @@
 #pragma once
 
-// The customer accounts' entry point. The booking batch and its working copy
-// are headless so far: the booking window registers itself here.
+// The customer accounts' entry point: registers the account sheet ("frmKT")
+// and installs the customer balance for the customer master.
 namespace accounts {
 
 void install();

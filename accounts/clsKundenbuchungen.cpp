@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral("clsKundenbuchungen");
+const QString kBookingsSource = QStringLiteral("clsKundenbuchungen");
 constexpr qint32 kInvalidCall = 5;
 
 // The booking type whose line carries the code.
@@ -136,7 +136,7 @@ bool clsKundenbuchungen::WriteToDatabase(clsBuchungen& batch, const QDate& buchu
                 throw AppError(kInvalidCall,
                                QStringLiteral("Die Belegart \"") + booking.Belegart +
                                    QStringLiteral("\" kann nicht in den Buchungsstapel übernommen werden."),
-                               kSource);
+                               kBookingsSource);
             BookingLine line{.BookingType = *type,
                              .KundenNr = booking.KundenNr,
                              .BuchungsDatum = buchungsDatum,

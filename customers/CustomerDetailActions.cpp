@@ -37,6 +37,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPrinter>
 #include <QTabWidget>
 #include <optional>
@@ -66,17 +67,18 @@ AddressBoxes actionObjectAddress(const frmDSDetail& editor) {
             actionBox(editor, "txtPLZ"),     actionBox(editor, "txtOrt")};
 }
 
-// What every child window of the customer is given.
-QVariantHash actionCustomerProperties(const frmDSDetail& editor) {
+// What every child window of the customer is given; after paging the
+// customer text leaves out the street.
+QVariantHash actionCustomerProperties(const frmDSDetail& editor, bool paging = false) {
     const clsDS* customer = editor.BaseObject();
     const bool notBilled = customer && customer->NichtAbrechnen();
     return {{QStringLiteral("KundenID"), QVariant::fromValue(actionCustomerId(editor))},
             {QStringLiteral("KundeText"),
              CustomerText(actionBox(editor, "txtKNR"), customer ? customer->KundeName() : QString(),
-                          actionBox(editor, "txtStrasse"), false)},
+                          actionBox(editor, "txtStrasse"), paging)},
             {QStringLiteral("VKZText"),
              ProcessingText(actionBox(editor, "txtFakturaMonat"), actionBox(editor, "txtFakturJahr"),
-                            actionBox(editor, "txtTarifMonat"), actionBox(editor, "txtTarifJahr"), false,
+                            actionBox(editor, "txtTarifMonat"), actionBox(editor, "txtTarifJahr"), paging,
                             notBilled)},
             {QStringLiteral("NichtAbrechnen"), notBilled ? QStringLiteral("NICHT ABRECHNEN!") : QString()}};
 }
@@ -107,8 +109,21 @@ bool openChildWindow(frmDSDetail& editor, const ChildWindow& child) {
     // beside it, and the editor leaves designer mode once the routine took it.
     const bool armed = editor.designer().Armed();
     designerHandedOver = armed;
+    // A child window that pages moves the editor along and is handed the
+    // customer the editor moved to; a window shown on its own may outlive
+    // the editor.
+    const CustomerPaging::Pager pager =
+        [guard = QPointer<frmDSDetail>(&editor)](int direction) -> std::optional<QVariantHash> {
+        if (!guard)
+            return std::nullopt;
+        const bool moved =
+            direction == 1 ? guard->VorherigerKunde() : direction == 0 && guard->NaechsterKunde();
+        if (!moved)
+            return std::nullopt;
+        return actionCustomerProperties(*guard, true);
+    };
     const bool opened = OpenTarget(QString::fromLatin1(child.target), QString::fromUtf8(child.caption),
-                                   actionCustomerId(editor), actionCustomerProperties(editor));
+                                   actionCustomerId(editor), actionCustomerProperties(editor), pager);
     const bool taken = armed && !designerHandedOver;
     designerHandedOver = false;
     if (taken)
@@ -472,7 +487,7 @@ void DesignerUsed() {
 }
 
 bool OpenTarget(const QString& target, const QString& caption, long customerId,
-                const QVariantHash& properties) {
+                const QVariantHash& properties, const CustomerPaging::Pager& pager) {
     const WindowCatalog::Target* found = WindowCatalog::find(target);
     if (found && found->routine) {
         found->routine(static_cast<int>(customerId));
@@ -485,6 +500,7 @@ bool OpenTarget(const QString& target, const QString& caption, long customerId,
         window->setProperty("KundenID", QVariant::fromValue(customerId));
         for (auto it = properties.cbegin(); it != properties.cend(); ++it)
             window->setProperty(it.key().toLatin1().constData(), it.value());
+        CustomerPaging::Follow(window, pager);
         if (auto* dialog = qobject_cast<QDialog*>(window)) {
             Interaction::current().runModal(*dialog);
             delete dialog;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "customers/CustomerPaging.h"
+
 #include <QString>
 #include <QVariantHash>
 
@@ -25,8 +27,10 @@ bool Run(frmDSDetail& editor, const QString& key);
 
 // Opens a catalogue target for the customer; without one the user is told
 // that the function is not available yet. True when something was opened.
+// A window that pages between customers (CustomerPaging) is followed through
+// the pager while it is open.
 bool OpenTarget(const QString& target, const QString& caption, long customerId,
-                const QVariantHash& properties = {});
+                const QVariantHash& properties = {}, const CustomerPaging::Pager& pager = {});
 
 // For a routine the editor runs (the comparison print of Alt+F7), which
 // takes the customer's ID only: whether the editor's designer chord is armed,

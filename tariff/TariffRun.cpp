@@ -4,6 +4,7 @@
 #include "core/db/clsDatabase.h"
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
+#include "tariff/CustomerRange.h"
 #include "tariff/clsTarifberechnung.h"
 
 #include <QCoreApplication>
@@ -12,33 +13,6 @@
 namespace {
 
 constexpr qint64 kEventInterval = 25; // ms
-
-QString rangePart(const TariffRun::Settings& s) {
-    const bool first = s.KNRVon.trimmed().toUpper() == QLatin1String("[ERSTER]");
-    const bool last = s.KNRBis.trimmed().toUpper() == QLatin1String("[LETZTER]");
-    const QString von = SqlValue::Text(s.KNRVon.trimmed());
-    const QString bis = SqlValue::Text(s.KNRBis.trimmed());
-    if (first && last)
-        return {};
-    if (first)
-        return QStringLiteral(" AND KNR <= ") + bis;
-    if (last)
-        return QStringLiteral(" AND KNR >= ") + von;
-    return QStringLiteral(" AND (KNR BETWEEN ") + von + QStringLiteral(" AND ") + bis + QStringLiteral(") ");
-}
-
-QString textOf(const RecordsetPtr& row) {
-    QString text = row->Value(3).toString();
-    for (int column : {5, 4}) {
-        const QVariant part = row->Value(column);
-        if (!part.isNull())
-            text += QLatin1Char(' ') + part.toString();
-    }
-    const QString street = row->Value(6).toString();
-    if (!street.isEmpty())
-        text += QStringLiteral(", ") + street;
-    return text;
-}
 
 } // namespace
 
@@ -53,7 +27,7 @@ QString TariffRun::Selection(const Settings& settings) {
     QString sql =
         QStringLiteral("SELECT ID, TarifberJahr, TarifberMonat, KNR, Name1, Vorname, Str, Grossrechnung, "
                        "HauptNeben, AbhaengigVon FROM DS WHERE (AbrechArt=0 AND NichtAbrechnen=FALSE) ") +
-        rangePart(settings);
+        CustomerRange::AndCondition(settings.KNRVon, settings.KNRBis, QStringLiteral("KNR"));
     for (const QString& fragment : settings.Kriterien)
         sql += QStringLiteral(" AND (") + fragment + QStringLiteral(") ");
     return sql + QStringLiteral(" ORDER BY KNR;");
@@ -71,7 +45,8 @@ QList<TariffRun::Customer> TariffRun::readCustomers(const Settings& settings) {
     for (; !rows->Eof(); rows->MoveNext())
         customers.append({.ID = rows->Value(0).toLongLong(),
                           .KNR = rows->Value(3).toString(),
-                          .text = textOf(rows),
+                          .text = CustomerRange::ProgressText(rows->Value(3), rows->Value(5), rows->Value(4),
+                                                              rows->Value(6)),
                           .TarifberJahr = rows->Value(1).toInt(),
                           .TarifberMonat = rows->Value(2).toInt(),
                           .GrossOderHauptNeben = rows->Value(7).toBool() || rows->Value(8).toBool(),

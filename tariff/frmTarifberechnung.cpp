@@ -6,12 +6,12 @@
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
 #include "core/settings/clsFS.h"
-#include "core/tools/Schnellsicherung.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "reference/clsGS.h"
+#include "tariff/RunWindowParts.h"
 #include "tariff/TariffRun.h"
 
 #include <QCheckBox>
@@ -49,7 +49,7 @@ const LangText kNoCustomer{
 
 } // namespace
 
-frmTarifberechnung::frmTarifberechnung(QWidget* parent) : QWidget(parent) {
+frmTarifberechnung::frmTarifberechnung(QWidget* parent) : CustomerRunWindow(parent) {
     setObjectName(QStringLiteral("frmTarifberechnung"));
     const QString state = clsFS().BundeslandString();
     setWindowTitle(LangText{"Tarifberechnung - ", "calcolo tariffe - "}.text() + state);
@@ -123,16 +123,7 @@ frmTarifberechnung::frmTarifberechnung(QWidget* parent) : QWidget(parent) {
     frameLayout->addWidget(period, 1, 1);
     frameLayout->addWidget(customers, 2, 0, 1, 2);
 
-    auto* progress = new QGroupBox(LangText{"Fortschritt", "progresso"}.text(), this);
-    ProgressBar1 = new QProgressBar(progress);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    lblFortschritt = new QLabel(progress);
-    lblFortschritt->setObjectName(QStringLiteral("lblFortschritt"));
-    auto* progressLayout = new QVBoxLayout(progress);
-    progressLayout->addWidget(ProgressBar1);
-    progressLayout->addWidget(lblFortschritt);
+    auto* progress = RunWindowParts::ProgressFrame(this, ProgressBar1, lblFortschritt);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolbar);
@@ -147,69 +138,7 @@ frmTarifberechnung::frmTarifberechnung(QWidget* parent) : QWidget(parent) {
 
 frmTarifberechnung::~frmTarifberechnung() = default;
 
-void frmTarifberechnung::showEvent(QShowEvent* event) {
-    if (!placed_) {
-        placed_ = true;
-        Globales::RestoreWindowPos(this);
-    }
-    QWidget::showEvent(event);
-    if (checked_)
-        return;
-    checked_ = true;
-    if (cmbGeselle->count() == 0) {
-        inform(
-            LangText{"Sie haben noch keine Gesellen angelegt. Ohne Gesellen können Sie keine Tarifberechnung "
-                     "durchführen!",
-                     "Non é stato ancora inserito il nome dell'operaio. Senza il nome dell'operaio non é "
-                     "possibile procedere al calcolo delle tariffe!"}
-                .text());
-        QTimer::singleShot(0, this, &QWidget::close);
-        return;
-    }
-    cmbGeselle->setCurrentIndex(0);
-}
-
-void frmTarifberechnung::closeEvent(QCloseEvent* event) {
-    if (run_) {
-        // The run ends after the current customer; the window closes then.
-        run_->Cancel();
-        event->ignore();
-        return;
-    }
-    Globales::SaveWindowPos(this);
-    QWidget::closeEvent(event);
-}
-
-void frmTarifberechnung::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_F5:
-        press(QStringLiteral("F5"));
-        return;
-    case Qt::Key_F7:
-        press(QStringLiteral("F7"));
-        return;
-    case Qt::Key_Escape:
-        press(QStringLiteral("ESC"));
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
-void frmTarifberechnung::press(const QString& key) {
-    if (key == QLatin1String("ESC")) {
-        if (run_)
-            run_->Cancel();
-        else
-            close();
-        return;
-    }
-    if (run_)
-        return; // start commands wait for the run
+void frmTarifberechnung::command(const QString& key) {
     if (key == QLatin1String("F1"))
         Globales::ShowHelp();
     else if (key == QLatin1String("F5"))
@@ -239,29 +168,17 @@ void frmTarifberechnung::count() {
 }
 
 bool frmTarifberechnung::askForBackup() {
-    if (backupAsked_)
-        return true;
-    const int answer = Globales::ShowMessage(
-        LangText{
-            "Sie sollten vor dem Tarifberechnen eine Sicherung durchführen. Um eine Schnellsicherung "
-            "durchzuführen beantworten Sie diese Frage bitte mit 'Ja'. Wenn Sie keine Sicherung durchführen "
-            "wollen (Achtung: Damit handeln Sie fahrlässig!) oder gerade eben schon eine Sicherung gemacht "
-            "haben beantorten Sie die Frage mit 'Nein'. Wenn Sie nicht fortfahren wollen und selbst eine "
-            "andere Sicherung durchführen wollen, wählen Sie bitte 'Abbrechen'.",
-            "Prima di fare il calcolo delle tariffe dovrebbe salvare i dati. Per fare una copia dei dati "
-            "risponda di 'sí' a questa domanda. Se non vuole salvare i dati (ATTENZIONE: Lei agisce in modo "
-            "irresponsabile) oppure ha appena salvato i dati risponda di 'no' a questa domanda. Se non voule "
-            "continuare e voule fare un' altra copia scelga 'annulla'."}
-            .text(),
-        MsgStyle::YesNoCancel | MsgStyle::Question, QString());
-    if (answer == MsgResult::Yes) {
-        if (!Globales::Schnellsicherung())
-            return false;
-    } else if (answer != MsgResult::No) {
-        return false;
-    }
-    backupAsked_ = true;
-    return true;
+    return RunWindowParts::AskForBackup(backupAsked_,
+                                        LangText{
+                "Sie sollten vor dem Tarifberechnen eine Sicherung durchführen. Um eine Schnellsicherung "
+                "durchzuführen beantworten Sie diese Frage bitte mit 'Ja'. Wenn Sie keine Sicherung durchführen "
+                "wollen (Achtung: Damit handeln Sie fahrlässig!) oder gerade eben schon eine Sicherung gemacht "
+                "haben beantorten Sie die Frage mit 'Nein'. Wenn Sie nicht fortfahren wollen und selbst eine "
+                "andere Sicherung durchführen wollen, wählen Sie bitte 'Abbrechen'.",
+                "Prima di fare il calcolo delle tariffe dovrebbe salvare i dati. Per fare una copia dei dati "
+                "risponda di 'sí' a questa domanda. Se non vuole salvare i dati (ATTENZIONE: Lei agisce in modo "
+                "irresponsabile) oppure ha appena salvato i dati risponda di 'no' a questa domanda. Se non voule "
+                "continuare e voule fare un' altra copia scelga 'annulla'."});
 }
 
 void frmTarifberechnung::enableCommands(bool enabled) {
@@ -288,7 +205,7 @@ void frmTarifberechnung::calculate() {
         inform(kNoCustomer.text());
         return;
     }
-    run_ = &run;
+    setRunning([&run] { run.Cancel(); });
     enableCommands(false);
     // The bar shows the share of customers done: a customer takes about a
     // millisecond, too short for the share of its own lines to be seen. It
@@ -311,7 +228,7 @@ void frmTarifberechnung::calculate() {
     });
     const TariffRun::Result result = run.Run(settings);
     ProgressBar1->setValue(total == 0 ? 0 : static_cast<int>(result.Kunden.size() * 100 / total));
-    run_ = nullptr;
+    setRunning({});
     enableCommands(true);
 
     QString text =

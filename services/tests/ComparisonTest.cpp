@@ -3,7 +3,7 @@
 #include "customers/CustomerDetailActions.h"
 #include "services/Install.h"
 #include "services/clsDLSollIstVergleich.h"
-#include "services/tests/RecordedPrints.h"
+#include "services/tests/support/RecordedPrints.h"
 #include "services/tests/support/ServicesFixture.h"
 #include "core/ui/DesignerChord.h"
 #include "customers/clsDS.h"

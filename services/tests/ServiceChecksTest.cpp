@@ -5,7 +5,7 @@
 #include "services/frmDL_Ist.h"
 #include "services/frmDL_IstTermin.h"
 #include "services/frmUeberpruefungNAL.h"
-#include "services/tests/RecordedPrints.h"
+#include "services/tests/support/RecordedPrints.h"
 #include "services/tests/support/ServicesFixture.h"
 
 #include <QCoreApplication>

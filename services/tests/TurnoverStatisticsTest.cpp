@@ -2,7 +2,7 @@
 #include "core/ui/DesignerChord.h"
 #include "services/TurnoverStatistics.h"
 #include "services/frmDLIstStatistik.h"
-#include "services/tests/RecordedPrints.h"
+#include "services/tests/support/RecordedPrints.h"
 #include "services/tests/support/ServicesFixture.h"
 
 #include <QDateEdit>

@@ -82,9 +82,6 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // commands say they are not available; every other command reaches its
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
-    {"tariff",
-     {"frmPauschalvertragDruck", "frmPauschalberechnung", "frmTarifFakturItalienberechnung",
-      "frmBerechnungNDLeist", "frmTirolHelp2005"}},
     {"billing", {"frmFakturRueckgaengig", "frmFakturenVorschlag", "frmFakturierung", "frmFakturaAusgabe"}},
     {"accounts",
      {"frmKundenbuchhaltung", "frmAutomatischesAusbuchen", "clsBarzahlerStapel.ShowDetail",

@@ -1,10 +1,12 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowCatalog.h"
 #include "tariff/Install.h"
+#include "tariff/frmPauschalberechnung.h"
 #include "tariff/frmTarifberechnung.h"
 #include "tariff/tests/support/TariffFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -91,6 +93,48 @@ TEST_F(RunWindow, CountingTellsHowManyCustomersTheSelectionHolds) {
         QStringList({"Sie haben 2 Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen.",
                      "Sie haben keine Kunden mit Detailabrechnung, die mit Ihrer Selektion übereinstimmen! "
                      "Die Tarifberechnung wurde NICHT durchgeführt!"}));
+}
+
+} // namespace
+
+namespace {
+
+class FlatRateWindow : public TariffFixture {
+protected:
+    FlatRateWindow() { tariff::install(); }
+};
+
+TEST_F(FlatRateWindow, TheRunAsksForBackupAndCountThenWritesAndStopsOnEsc) {
+    addRow("GS", "ID", {{"Geselle_Nummer", 1}, {"Geselle_Name", "Hans Huber"}});
+    for (const char* knr : {"1", "2", "3"})
+        addCustomer(knr, {{"AbrechArt", 1}, {"NichtAbrechnen", false}, {"AnzAkonto", 12}, {"JahresPauschale", 120}});
+    const WindowCatalog::Target* target = WindowCatalog::find("frmPauschalberechnung");
+    ASSERT_TRUE(target && target->window);
+    std::unique_ptr<frmPauschalberechnung> window(qobject_cast<frmPauschalberechnung*>(target->window()));
+    ASSERT_TRUE(window);
+    window->show();
+    EXPECT_TRUE(window->chk2wie1->isChecked());
+    EXPECT_TRUE(window->chk2wie1->isHidden()); // only firms with user code 60 may switch it
+    window->dtpDatum->setDate(QDate(2026, 2, 1));
+
+    interaction().answerMessage(MsgResult::No);  // no backup
+    interaction().answerMessage(MsgResult::No);  // not now
+    window->press("ENTER");
+    EXPECT_TRUE(interaction().messageTexts().at(1).startsWith("Die Berechnung betrifft 3 Kunden (max)."));
+    EXPECT_EQ(count("DLIstDetail"), 0);
+
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes); // the backup was answered: only the count is asked
+    QObject::connect(window.get(), &frmPauschalberechnung::KundeBegonnen, [&](int n, int) {
+        if (n == 2)
+            window->press("ESC"); // stops after the current customer
+    });
+    window->press("ENTER");
+    EXPECT_EQ(count("DLIstDetail"), 4); // two customers, January and February
+    const QString summary = interaction().messageTexts().last();
+    EXPECT_TRUE(summary.startsWith("Die Berechnung der Pauschalbeträge wurde abgeschlossen!"));
+    EXPECT_TRUE(summary.contains("Abgebrochen nach 2 Kunden.")) << qPrintable(summary);
+    EXPECT_FALSE(window->Running());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "services/tests/RecordedPrints.h"
+#include "services/tests/support/RecordedPrints.h"
 
 #include "reports/clsLLVariablen.h"
 

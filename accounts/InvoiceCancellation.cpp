@@ -1,0 +1,147 @@
+#include "accounts/InvoiceCancellation.h"
+
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
+#include "ledger/JournalPage.h"
+#include "ledger/LedgerCodes.h"
+#include "services/SqlValue.h"
+#include "services/TransactionScope.h"
+
+namespace InvoiceCancellation {
+namespace {
+
+constexpr int kJournalTextWidth = 80;
+constexpr int kSheetReasonWidth = 100;
+
+struct OpenItem {
+    qint64 id = 0;
+    LedgerAmount amount{};
+    QString name1, vorname, str;
+};
+
+// The one unsettled item of the invoice; nothing when there is none or more
+// than one, since settling a guess would cancel the wrong document.
+std::optional<OpenItem> singleUnsettledItem(Connection& connection, const Request& request) {
+    RecordsetPtr rows = connection.Execute(
+        QStringLiteral(
+            "SELECT OP.ID, OP.Betrag, OP.BetragATS, DS.Name1, DS.Vorname, DS.Str FROM DS INNER JOIN OP "
+            "ON DS.ID = OP.KundenNr WHERE OP.BelegNr = ") +
+        SqlValue::Whole(request.BelegNr) + QStringLiteral(" AND OP.KundenNr = ") +
+        SqlValue::Whole(request.KundenNr) + QStringLiteral(" AND OP.BelegArt = ") +
+        SqlValue::Text(request.BelegArt) + QStringLiteral(" AND OP.AusgleichsKZ = False"));
+    if (rows->Eof())
+        return std::nullopt;
+    OpenItem item{.id = rows->Value(0).toLongLong(),
+                  .amount = {Cents::fromValueOrZero(rows->Value(1)), Cents::fromValueOrZero(rows->Value(2))},
+                  .name1 = rows->Value(3).toString(),
+                  .vorname = rows->Value(4).toString(),
+                  .str = rows->Value(5).toString()};
+    rows->MoveNext();
+    if (!rows->Eof())
+        return std::nullopt;
+    return item;
+}
+
+// Marks the invoice document; the rows of every member of a collective
+// invoice carry the main customer and the number.
+long markDocument(Connection& connection, const Request& request) {
+    long rows = 0;
+    const QString number = SqlValue::Whole(request.BelegNr);
+    const QString customer = SqlValue::Whole(request.KundenNr);
+    if (request.BelegArt == LedgerCode::RR)
+        connection.Execute(
+            QStringLiteral("UPDATE RG SET RGAusgegeben = True, RGBankbeleg = True, RGBankDatum = Now(), "
+                           "RGDruckDatum = Now(), Storniert = True WHERE RGRechNr = ") +
+                number + QStringLiteral(" AND RGKundenNr = ") + customer,
+            &rows);
+    else if (request.BelegArt == LedgerCode::RA)
+        connection.Execute(
+            QStringLiteral("UPDATE AR SET Gedruckt = True, Bankbeleg = True, Storniert = True WHERE "
+                           "BelegNr = ") +
+                number + QStringLiteral(" AND KundenID = ") + customer,
+            &rows);
+    return rows;
+}
+
+void expectOneRow(long rows, const QString& what) {
+    if (rows != 1)
+        throw AppError(
+            5, what + QStringLiteral(": ") + QString::number(rows) + QStringLiteral(" Zeilen geändert."),
+            QStringLiteral("RechnungsStorno"));
+}
+
+} // namespace
+
+QString BookingText(const QString& name1, const QString& vorname, const QString& str, const QString& reason) {
+    QString text = QStringLiteral("ST: ") + name1 + QLatin1Char(' ') + vorname + QStringLiteral(", ") + str;
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\nBegründung: ") + reason;
+    return text.left(kJournalTextWidth);
+}
+
+QString SheetReason(const QString& reason) {
+    return reason.left(kSheetReasonWidth);
+}
+
+Result Cancel(clsDatabase& db, JournalPage& page, const Request& request) {
+    Result result;
+    Connection& connection = db.GetConnection();
+    try {
+        TransactionScope transaction(connection);
+        // Posting a batch writes its copied payments back over the open
+        // items; a cancellation in between would be overwritten.
+        if (LedgerPosting::BookingBatchPending(connection)) {
+            result.outcome = Outcome::BatchPending;
+            return result;
+        }
+        const std::optional<OpenItem> item = singleUnsettledItem(connection, request);
+        if (!item) {
+            result.outcome = Outcome::NoSingleItem;
+            return result;
+        }
+        LedgerPosting posting(db, Ledger::Writer::Cancellation);
+        posting.SetJournalPage(page);
+        posting.SettleByPayment(item->id, request.Datum);
+        result.documentRows = markDocument(connection, request);
+        const QString number = QString::number(request.BelegNr);
+        const QString reason = SheetReason(request.Begruendung);
+        result.posted =
+            posting.AddSheetLine({.KundenNr = request.KundenNr,
+                                  .BelegDatum = request.Datum,
+                                  .BelegNr = 0,
+                                  .BelegArt = LedgerCode::N,
+                                  .Betrag = -item->amount,
+                                  .BK = LedgerCode::CircleCancellation,
+                                  .RechNr = number,
+                                  .StornoGrund = reason},
+                                 JournalEntry{.Herkunft = LedgerCode::OriginBooking,
+                                              .Art = LedgerCode::N,
+                                              .BankNr = 0,
+                                              .Bezugsnummern = number,
+                                              .BuchungsText = BookingText(item->name1, item->vorname,
+                                                                          item->str, request.Begruendung),
+                                              .Buchungsdatum = request.Datum});
+        long ticked = 0;
+        connection.Execute(QStringLiteral("UPDATE KT SET Storniert = True, StornoGrund = ") +
+                               (reason.isEmpty() ? QStringLiteral("NULL") : SqlValue::Text(reason)) +
+                               QStringLiteral(" WHERE ID = ") + SqlValue::Whole(request.KTID) +
+                               QStringLiteral(" AND KundenNr = ") + SqlValue::Whole(request.KundenNr),
+                           &ticked);
+        expectOneRow(ticked, QStringLiteral("Die Kontozeile der Rechnung"));
+        transaction.commit();
+        page.Committed();
+        result.Betrag = item->amount;
+        result.outcome = Outcome::Cancelled;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        result = {};
+    }
+    // A page drawn in a transaction that did not commit went with it.
+    if (result.outcome != Outcome::Cancelled)
+        page.RolledBack();
+    return result;
+}
+
+} // namespace InvoiceCancellation

@@ -1,0 +1,228 @@
+// Displaying an invoice again from the account sheet.
+#include "accounts/InvoiceDisplay.h"
+
+#include "accounts/clsKT.h"
+#include "accounts/frmKTKunde.h"
+#include "accounts/tests/AccountsFixture.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/clsOption.h"
+#include "core/ui/DesignerChord.h"
+#include "reports/clsFormulare.h"
+#include "reports/designer/ReportDesigner.h"
+#include "reports/engine/ReportPreview.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QTableView>
+
+namespace {
+
+using InvoiceDisplay::Layout;
+
+class Display : public AccountsFixture {
+protected:
+    Display() {
+        // The program folder's seed of the form registry, with nothing in it.
+        QFile seed(env.file("Formulare.txt"));
+        EXPECT_TRUE(seed.open(QIODevice::WriteOnly));
+    }
+    const InvoiceDisplay::Variable* variable(const QList<InvoiceDisplay::Variable>& variables,
+                                             const QString& name) {
+        for (const InvoiceDisplay::Variable& v : variables)
+            if (v.name == name)
+                return &v;
+        return nullptr;
+    }
+    QStringList invoiceRows(const QString& sql, const QString& column) {
+        QStringList values;
+        RecordsetPtr rows = db->GetConnection().Execute(sql);
+        for (; !rows->Eof(); rows->MoveNext())
+            values.append(rows->Value(column).toString());
+        return values;
+    }
+    // A list project that prints one field of each record.
+    QString project(const QString& expression) {
+        const QString path = env.file("anzeige.lst");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral(R"({"format": "ruvol-report", "version": 1, "kind": "list", "title": "Anzeige",
+  "page": {"width": 210, "height": 297, "margins": [20, 15, 15, 15]},
+  "bands": [{"kind": "detail", "height": 5, "columns": [], "objects": [
+    {"type": "text", "x": 0, "y": 0, "w": 175, "h": 5, "expr": "%1"}]}]})")
+                .arg(expression)
+                .toUtf8());
+        return path;
+    }
+};
+
+TEST(DisplayLayout, LastLayoutOrEMailChoosesTheForm) {
+    struct Case {
+        int last;
+        bool eMail;
+        Layout layout;
+    };
+    const Case cases[] = {{0, false, Layout::A4},   {1, false, Layout::PaymentSlip}, {2, false, Layout::A4},
+                          {4, false, Layout::A4},   {3, false, Layout::None},        {6, false, Layout::None},
+                          {8, false, Layout::None}, {1, true, Layout::A4},           {7, true, Layout::A4}};
+    for (const Case& c : cases)
+        EXPECT_EQ(InvoiceDisplay::LayoutFor(c.last, c.eMail), c.layout) << c.last << c.eMail;
+}
+
+TEST_F(Display, PaymentSlipFormAndVariablesFromTheOptions) {
+    clsOption options;
+    struct Case {
+        int threePart, likeTwoPart;
+        const char* key;
+    };
+    const Case cases[] = {{0, 1, "Zahlschein 2-teilig"},
+                          {1, 0, "Zahlschein 3-teilig"},
+                          {1, 1, "Zahlschein 3-teilig wie 2-teilig"}};
+    for (const Case& c : cases) {
+        options.LetCheckBoxRegistryValue(c.threePart, "3TeiligerZahlschein");
+        options.LetCheckBoxRegistryValue(c.likeTwoPart, "Druckform2teiligerZS");
+        EXPECT_EQ(InvoiceDisplay::PaymentSlipFormKey(options), c.key);
+    }
+
+    options.LetCheckBoxRegistryValue(1, "BankfeldDrucken");
+    options.LetCheckBoxRegistryValue(1, "ZSEUROuntenATSoben");
+    options.LetTextBoxRegistryValue("3", "InfoVon");
+    const auto slip = InvoiceDisplay::FeeInvoiceVariables(Layout::PaymentSlip, options, true, 2025);
+    const auto a4 = InvoiceDisplay::FeeInvoiceVariables(Layout::A4, options, false, 2025);
+    struct Expect {
+        const char* name;
+        const char* slip; // null: not on the form
+        const char* a4;
+    };
+    const Expect expected[] = {
+        {"BankfeldDrucken", "T", nullptr},
+        {"ZSBankverbindungRechts", "T", nullptr},
+        {"ZSEmpfängerLinks", "F", nullptr},
+        {"KehrtermineDrucken", "T", nullptr},
+        {"KehrtermineJahr", "2025", nullptr},
+        {"InfozeilenVon", nullptr, "3"},
+        {"InfozeilenBis", nullptr, "0"},
+        {"KopfDrucken", nullptr, "F"},
+        {"NachlassText", "Nachlaß", "Nachlaß"},
+        {"UebergangsZS", "T", "T"},
+        {"NeuesRechDatum", "13.12.2026", "13.12.2026"},
+        {"Kopie", "T", "T"},
+        {"Probedruck", nullptr, "F"},
+        {"LeistungenDetailliertA4", nullptr, "T"},
+    };
+    for (const Expect& e : expected) {
+        const QString name = QString::fromUtf8(e.name);
+        const InvoiceDisplay::Variable* onSlip = variable(slip, name);
+        const InvoiceDisplay::Variable* onA4 = variable(a4, name);
+        ASSERT_EQ(onSlip != nullptr, e.slip != nullptr) << e.name;
+        ASSERT_EQ(onA4 != nullptr, e.a4 != nullptr) << e.name;
+        if (onSlip) {
+            EXPECT_EQ(onSlip->value, QString::fromUtf8(e.slip)) << e.name;
+        }
+        if (onA4) {
+            EXPECT_EQ(onA4->value, QString::fromUtf8(e.a4)) << e.name;
+        }
+    }
+    EXPECT_TRUE(variable(a4, "Kopie")->variableOnly);
+    EXPECT_FALSE(variable(a4, "KopfDrucken")->variableOnly);
+}
+
+TEST_F(Display, CollectiveInvoiceGivesItsHeaderAndMemberRowsInOrder) {
+    const QDate date(2026, 3, 31);
+    const long carl = addCustomer("1002", "Carl");
+    const qint64 header = addFeeInvoiceRow(anna, 4711, date, 0, {{"RGReihenfolge", 0}});
+    addFeeInvoiceRow(anna, 4711, date, carl, {{"RGReihenfolge", 2}});
+    addFeeInvoiceRow(anna, 4711, date, bert, {{"RGReihenfolge", 1}});
+    addFeeInvoiceRow(anna, 4712, date, bert, {{"RGReihenfolge", 3}});
+    addFeeInvoiceRow(bert, 4711, date, carl, {{"RGReihenfolge", 4}});
+
+    const InvoiceDisplay::Document found = InvoiceDisplay::Find(db->GetConnection(), anna, 4711, date);
+    EXPECT_EQ(found.kind, InvoiceDisplay::Document::Kind::FeeInvoice);
+    EXPECT_EQ(found.id, header);
+    EXPECT_EQ(found.lastLayout, 2);
+    EXPECT_EQ(InvoiceDisplay::Find(db->GetConnection(), anna, 4711, date.addDays(1)).kind,
+              InvoiceDisplay::Document::Kind::None);
+    for (Layout layout : {Layout::A4, Layout::PaymentSlip})
+        // Without a bank the rows still come.
+        EXPECT_EQ(invoiceRows(InvoiceDisplay::FeeInvoiceStatement(layout, header, date, 4711, anna),
+                              "RGReihenfolge"),
+                  (QStringList{"0", "1", "2"}));
+}
+
+TEST_F(Display, ImmediateDocumentWithoutPaymentTermsOrBankStillShows) {
+    addRow("AR", "ID", {{"BelegNr", 300}, {"KundenID", qint64(bert)}, {"Rechnungsart", 0}});
+    const qint64 credit =
+        addRow("AR", "ID",
+               {{"BelegNr", 300}, {"KundenID", qint64(anna)}, {"Rechnungsart", 1}, {"BankID", 77}})
+            .toLongLong();
+    const InvoiceDisplay::Document found = InvoiceDisplay::Find(db->GetConnection(), anna, 300, kDay);
+    ASSERT_EQ(found.kind, InvoiceDisplay::Document::Kind::Immediate);
+    EXPECT_EQ(found.id, credit);
+    const InvoiceDisplay::Job job = InvoiceDisplay::ImmediateJob(found, clsOption());
+    EXPECT_EQ(job.formKey, "Sofortfaktura Gutschrift");
+    EXPECT_EQ(job.dataset, "Sofortfaktura");
+    EXPECT_EQ(job.parameter1.toLongLong(), credit);
+    EXPECT_EQ(variable(job.variables, "Formularart")->value, "Gutschrift");
+    EXPECT_EQ(invoiceRows(job.sql, "BelegNr"), (QStringList{"300"}));
+    EXPECT_EQ(InvoiceDisplay::ImmediateJob({.kind = InvoiceDisplay::Document::Kind::Immediate, .id = 1},
+                                           clsOption())
+                  .formKey,
+              "Sofortfaktura Rechnung");
+}
+
+TEST_F(Display, WindowTellsWhyNothingShows) {
+    addInvoice(anna, "RR", 4711, eur(1000), QDate(2026, 3, 31));
+    addFeeInvoiceRow(anna, 4711, QDate(2026, 3, 31), 0, {{"RGLetztesDruckformat", 0}});
+    addInvoice(anna, "RR", 4712, eur(1000), QDate(2026, 3, 30));
+    addFeeInvoiceRow(anna, 4712, QDate(2026, 3, 30), 0, {{"RGLetztesDruckformat", 3}});
+    addInvoice(anna, "RA", 300, eur(1000), QDate(2026, 3, 29));
+    addRow("AR", "ID", {{"BelegNr", 300}, {"KundenID", qint64(anna)}, {"Rechnungsart", 1}});
+    addInvoice(anna, "RR", 4713, eur(1000), QDate(2026, 3, 28));
+    const QString failed = "Die Rechnung konnte nicht angezeigt werden. Wurde die Rechnung bereits gelöscht?";
+    struct Case {
+        int row;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {0, {"Es wurde kein Formularname für den Formulartyp 'Rechnung A4' hinterlegt!", failed}},
+        {1, {failed}}, // last printed in a layout the display has no form for
+        {2,
+         {"Es wurde kein Formularname für den Formulartyp 'Sofortfaktura Gutschrift' hinterlegt!", failed}},
+        {3, {failed}}, // no document behind the line
+    };
+    frmKTKunde window;
+    window.setProperty("KundenID", qint64(anna));
+    for (const Case& c : cases) {
+        interaction().clear();
+        window.VSFlexGridKTKunde->setCurrentIndex(window.VSFlexGridKTKunde->model()->index(c.row, 2));
+        window.button("F8")->trigger();
+        EXPECT_EQ(interaction().messageTexts(), c.messages) << c.row;
+    }
+}
+
+TEST_F(Display, DesignerOnceThenThePreview) {
+    addInvoice(anna, "RR", 4711, eur(1000), QDate(2026, 3, 31));
+    addFeeInvoiceRow(anna, 4711, QDate(2026, 3, 31), 0, {{"RGLetztesDruckformat", 4}});
+    clsFormulare().Add("Rechnung A4", project("Rechnung.RGRechNr"));
+    frmKTKunde window;
+    window.setProperty("KundenID", qint64(anna));
+    window.designer().Arm();
+    QStringList opened;
+    const auto record = [&](QDialog& dialog) {
+        opened.append(qobject_cast<ReportEngine::ReportDesigner*>(&dialog)  ? "designer"
+                      : qobject_cast<ReportEngine::ReportPreview*>(&dialog) ? "preview"
+                                                                            : "other");
+        return int(QDialog::Accepted);
+    };
+    interaction().answerDialog(record);
+    interaction().answerDialog(record);
+    window.Rechnungsdisplay();
+    EXPECT_FALSE(window.designer().Armed());
+    EXPECT_FALSE(window.windowTitle().startsWith("FORMULARDESIGNER"));
+    window.Rechnungsdisplay();
+    EXPECT_EQ(opened, (QStringList{"designer", "preview"}))
+        << qPrintable(interaction().messageTexts().join("\n"));
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#include "tariff/CustomerRange.h"
+
+#include "services/SqlValue.h"
+
+namespace CustomerRange {
+
+bool IsFirst(const QString& von) {
+    return von.trimmed().toUpper() == QLatin1String("[ERSTER]");
+}
+
+bool IsLast(const QString& bis) {
+    return bis.trimmed().toUpper() == QLatin1String("[LETZTER]");
+}
+
+QString Comparison(const QString& von, const QString& bis, const QString& column) {
+    const bool first = IsFirst(von);
+    const bool last = IsLast(bis);
+    const QString from = SqlValue::Text(von.trimmed());
+    const QString to = SqlValue::Text(bis.trimmed());
+    if (first && last)
+        return {};
+    if (first)
+        return QLatin1Char('(') + column + QStringLiteral(" <= ") + to + QLatin1Char(')');
+    if (last)
+        return QLatin1Char('(') + column + QStringLiteral(" >= ") + from + QLatin1Char(')');
+    return QLatin1Char('(') + column + QStringLiteral(" BETWEEN ") + from + QStringLiteral(" AND ") + to +
+           QLatin1Char(')');
+}
+
+QString AndCondition(const QString& von, const QString& bis, const QString& column) {
+    const QString comparison = Comparison(von, bis, column);
+    return comparison.isEmpty() ? comparison : QStringLiteral(" AND ") + comparison + QLatin1Char(' ');
+}
+
+QString ProgressText(const QVariant& knr, const QVariant& vorname, const QVariant& name, const QVariant& str) {
+    QString text = knr.toString();
+    for (const QVariant& part : {vorname, name})
+        if (!part.toString().isEmpty())
+            text += QLatin1Char(' ') + part.toString();
+    if (!str.toString().isEmpty())
+        text += QStringLiteral(", ") + str.toString();
+    return text;
+}
+
+} // namespace CustomerRange

@@ -1,0 +1,150 @@
+#include "tariff/frmTirolHelp2002.h"
+
+#include "core/db/clsDatabase.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/WindowHelpers.h"
+#include "tariff/TyrolChange2002.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+frmTirolHelp2002::frmTirolHelp2002(QWidget* parent)
+    : ServiceToolWindow(QStringLiteral("frmTirolHelp2002"), QStringLiteral("Tarifänderung Hilfsmittel TIROL 2002"), 0,
+                        parent) {
+    addToolbar({{"ENTER", "Ausführen", [this] { TarifAenderungAusfuehren(); }},
+                {"ESC", "Schließen", [this] { close(); }},
+                {"F5", "Kriterien", [this] { Kriterien(); }}});
+    setPlainKeys({QStringLiteral("F5")});
+
+    fraKunden = new QGroupBox(QStringLiteral("Kunden"), this);
+    (new QFormLayout(fraKunden))->addRow(QStringLiteral("Kundennummer &von"), customerRangeRow());
+    auto* criteria = new QGroupBox(QStringLiteral("Kriterien"), this);
+    (new QVBoxLayout(criteria))->addWidget(criteriaList());
+    auto* validity = new QGroupBox(QStringLiteral("Gültigkeit"), this);
+    dtpGueltigAb = new QDateEdit(QDate(2002, 5, 1), validity);
+    dtpGueltigAb->setObjectName(QStringLiteral("dtpGueltigAb"));
+    (new QFormLayout(validity))->addRow(QStringLiteral("Neuer Tarif gültig ab: "), dtpGueltigAb);
+
+    auto* details = new QGroupBox(QStringLiteral("Leistungsdetails"), this);
+    auto* detailGrid = new QGridLayout(details);
+    const auto service = [&](const char* name, const char* caption, const char* code, QCheckBox*& check,
+                             QLineEdit*& box, int row) {
+        check = new QCheckBox(QString::fromUtf8(caption), details);
+        check->setObjectName(QStringLiteral("chk") + QLatin1String(name));
+        check->setChecked(true);
+        box = new QLineEdit(QString::fromLatin1(code), details);
+        box->setObjectName(QStringLiteral("txt") + QLatin1String(name));
+        box->setMaxLength(1);
+        detailGrid->addWidget(check, row, 0);
+        detailGrid->addWidget(box, row, 1);
+    };
+    service("M", "Kennbuchstabe \"Messprüfung nach Hzg-Anl.Ges.2000\":", "M", chkM, txtM, 0);
+    service("E", "Kennbuchstabe \"Einzelf. Prüfung §6-24 a/b TFP\":", "E", chkE, txtE, 1);
+    service("G", "Kennbuchstabe \"Prüfen n.b. abg. Leerkamin §6/21 TFP\":", "G", chkG, txtG, 2);
+    service("P", "Kennbuchstabe \"Prüfen unb. Rfg. §11/7 TFP && §6/20\":", "P", chkP, txtP, 3);
+    auto* explanation = new QLabel(
+        QStringLiteral("Diese Leistungen sind im neuen Tarif nicht mehr enthalten. Wenn Sie Sonderbuchstaben für diese "
+                       "Leistungen verwenden, dann können die neuen Leistungen \"Jahresgrundgebühr benüzte Fänge\" und "
+                       "\"Jahresgrundgebühr unben. Fänge\" automatisch erzeugt werden."),
+        details);
+    explanation->setObjectName(QStringLiteral("Label3"));
+    explanation->setWordWrap(true);
+    detailGrid->addWidget(explanation, 4, 0, 1, 2);
+
+    auto* options = new QGroupBox(QStringLiteral("Optionen"), this);
+    auto* optionForm = new QFormLayout(options);
+    chkAutoBC = new QCheckBox(QStringLiteral("Leistungen \"B\" und \"C\" automatisch erzeugen?"), options);
+    chkAutoBC->setObjectName(QStringLiteral("chkAutoBC"));
+    txtMonat = new QLineEdit(QStringLiteral("12"), options);
+    txtMonat->setObjectName(QStringLiteral("txtMonat"));
+    txtMonat->setValidator(new QIntValidator(1, 12, txtMonat));
+    chkFS1 = new QCheckBox(QStringLiteral("\"Hauptüberprüfungsgebühr\" im Firmenstamm auf 0% setzen?"), options);
+    chkFS1->setObjectName(QStringLiteral("chkFS1"));
+    chkPRL = new QCheckBox(
+        QStringLiteral("\"Hauptüberprüfungsgebühr verrechnen\" bei allen Preislistenelementen auf \"Nein\" setzen?"),
+        options);
+    chkPRL->setObjectName(QStringLiteral("chkPRL"));
+    chkKlein = new QCheckBox(QStringLiteral("Automatisch alle unter \"Leistungsdetails\" angegebenen Kennbuchstaben in "
+                                            "Kleinbuchstaben und \"nicht durchgeführt\" setzen?"),
+                             options);
+    chkKlein->setObjectName(QStringLiteral("chkKlein"));
+    optionForm->addRow(chkAutoBC);
+    optionForm->addRow(QStringLiteral("Im Monat:"), txtMonat);
+    optionForm->addRow(chkFS1);
+    optionForm->addRow(chkPRL);
+    optionForm->addRow(chkKlein);
+
+    auto* progress = new QGroupBox(QStringLiteral("Fortschritt"), this);
+    pbFortschritt = new QProgressBar(progress);
+    pbFortschritt->setObjectName(QStringLiteral("pbFortschritt"));
+    pbFortschritt->setRange(0, 5);
+    pbFortschritt->setValue(0);
+    lblFortschritt = new QLabel(progress);
+    lblFortschritt->setObjectName(QStringLiteral("lblFortschritt"));
+    auto* progressLayout = new QVBoxLayout(progress);
+    progressLayout->addWidget(lblFortschritt);
+    progressLayout->addWidget(pbFortschritt);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(fraKunden, 0, 0);
+    grid->addWidget(validity, 0, 1);
+    grid->addWidget(criteria, 1, 0);
+    grid->addWidget(details, 1, 1);
+    grid->addWidget(options, 2, 0, 1, 2);
+    mainLayout()->addLayout(grid);
+    mainLayout()->addWidget(progress);
+}
+
+bool frmTirolHelp2002::TarifAenderungAusfuehren() {
+    bool isNumber = false;
+    const int monat = txtMonat->text().toInt(&isNumber);
+    if (!isNumber || monat < 1 || monat > 12) {
+        Globales::ShowMessage(QStringLiteral("Bitte geben Sie einen Monat zwischen 1 und 12 ein."), MsgStyle::Information,
+                              QString());
+        return false;
+    }
+    TyrolChange2002::Settings settings{
+        .KNRVon = txtKNRVon->text(),
+        .KNRBis = txtKNRBis->text(),
+        .Kriterien = KriterienBedingungen(),
+        .Jahr = dtpGueltigAb->date().year(),
+        .Monat = monat,
+        .M = {chkM->isChecked(), txtM->text()},
+        .E = {chkE->isChecked(), txtE->text()},
+        .G = {chkG->isChecked(), txtG->text()},
+        .P = {chkP->isChecked(), txtP->text()},
+        .AutoBC = chkAutoBC->isChecked(),
+        .FS1 = chkFS1->isChecked(),
+        .PRL = chkPRL->isChecked(),
+        .Klein = chkKlein->isChecked()};
+    clsDatabase db;
+    TyrolChange2002 tool(db);
+    connect(&tool, &TyrolChange2002::Fortschritt, this, [this](int step, const QString& text) {
+        pbFortschritt->setValue(step);
+        lblFortschritt->setText(text);
+    });
+    Globales::MouseBusy();
+    const std::optional<TyrolChange2002::Changes> changes = tool.TarifAenderungAusfuehren(
+        settings, [](const QString& question) {
+            Globales::MouseNormal();
+            const bool yes = Globales::AskYesNo(question) == MsgResult::Yes;
+            Globales::MouseBusy();
+            return yes;
+        });
+    Globales::MouseNormal();
+    if (!changes)
+        return false;
+    // The range cannot change after a run.
+    fraKunden->setEnabled(false);
+    return true;
+}
