@@ -26,6 +26,19 @@ QString contentOf(const QVariant& value, int type) {
     return value.toString();
 }
 
+// A switch by its collection key, else by its name: callers that hand their
+// values over without keys still reach the datasets' switches.
+std::shared_ptr<clsLLVariable> switchOf(const ListPrintContext& c, const QString& key) {
+    if (!c.variables)
+        return nullptr;
+    if (auto item = c.variables->Item(key))
+        return item;
+    for (const auto& item : c.variables->items())
+        if (item->Feldname.compare(key, Qt::CaseInsensitive) == 0)
+            return item;
+    return nullptr;
+}
+
 } // namespace
 
 void DatasetRows::SetLineKind(ListPrintContext& c, const QString& kind) {
@@ -80,18 +93,19 @@ qint64 DatasetRows::Id(const Recordset& record, const QString& column) {
 }
 
 QVariant DatasetRows::Required(const ListPrintContext& c, const QString& key) {
-    const auto item = c.variables ? c.variables->Item(key) : nullptr;
+    const auto item = switchOf(c, key);
     if (!item)
         throw AppError(5, QStringLiteral("Die Druckvariable \"%1\" fehlt.").arg(key), kSource);
     return item->Feldinhalt;
 }
 
 bool DatasetRows::Exists(const ListPrintContext& c, const QString& key) {
-    return c.variables && c.variables->Item(key) != nullptr;
+    return switchOf(c, key) != nullptr;
 }
 
 bool DatasetRows::IsSet(const ListPrintContext& c, const QString& key) {
-    return c.variables && c.variables->IsSet(key);
+    const auto item = switchOf(c, key);
+    return item && item->Feldinhalt.toString() == QLatin1String("T");
 }
 
 qint64 DatasetRows::RequiredNumber(const ListPrintContext& c, const QString& key) {

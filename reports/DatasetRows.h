@@ -33,7 +33,8 @@ public:
     // A whole number of the record for a statement; Null and anything else
     // that is no number end the print.
     static qint64 Id(const Recordset& record, const QString& column);
-    // The caller's switch of that key; a missing one ends the print.
+    // The caller's switch of that key (its collection key, else its name); a
+    // missing one ends the print.
     static QVariant Required(const ListPrintContext& c, const QString& key);
     // Whether the switch exists (not whether it is set).
     static bool Exists(const ListPrintContext& c, const QString& key);
