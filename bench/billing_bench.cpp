@@ -11,6 +11,7 @@
 #include "bench/firm/PreparedStatement.h"
 #include "bench/ledger/BenchLedger.h"
 #include "bench/services/BenchServices.h"
+#include "billing/BillingUndo.h"
 #include "billing/SingleInvoicePass.h"
 #include "billing/clsFakturierung.h"
 #include "core/base/AppPath.h"
@@ -35,7 +36,7 @@ const QDate kRechnungsdatum(2027, 1, 15);
 
 QString firmName(int customers) {
     const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
-    return QStringLiteral("billing-%1-v%2.%3.%4-r1.db")
+    return QStringLiteral("billing-%1-v%2.%3.%4-r2.db")
         .arg(customers)
         .arg(version.major)
         .arg(version.minor)
@@ -263,6 +264,34 @@ struct Anchor {
         return next;
     }
 
+    // The customer's lines onto the invoice row, each marked billed; returns
+    // their sum.
+    double writeLines(qint64 id, qint64 rg, int& zeile) {
+        sqlite3_bind_int64(lines, 1, id);
+        double total = 0;
+        while (lines.row()) {
+            const double betrag = sqlite3_column_double(lines, 12);
+            total += betrag;
+            sqlite3_bind_int64(insertLine, 1, rg);
+            sqlite3_bind_int(insertLine, 2, ++zeile);
+            for (int column : {4, 5, 6})
+                sqlite3_bind_value(insertLine, column - 1, sqlite3_column_value(lines, column));
+            for (int column = 6; column <= 8; ++column)
+                sqlite3_bind_value(insertLine, column, sqlite3_column_value(lines, 15 + (column - 6) % 2));
+            sqlite3_bind_double(insertLine, 9, betrag);
+            sqlite3_bind_value(insertLine, 10, sqlite3_column_value(lines, 8));
+            sqlite3_bind_value(insertLine, 11, sqlite3_column_value(lines, 10));
+            sqlite3_bind_value(insertLine, 12, sqlite3_column_value(lines, 11));
+            sqlite3_bind_value(insertLine, 13, sqlite3_column_value(lines, 9));
+            sqlite3_bind_value(insertLine, 14, sqlite3_column_value(lines, 7));
+            insertLine.run(db);
+            sqlite3_bind_int64(markBilled, 1, sqlite3_column_int64(lines, 2));
+            markBilled.run(db);
+        }
+        sqlite3_reset(lines);
+        return total;
+    }
+
     void bill(qint64 id) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_bind_int64(customer, 1, id);
@@ -285,29 +314,8 @@ struct Anchor {
         sqlite3_bind_int64(insertInvoice, 1, id);
         insertInvoice.run(db);
         const qint64 rg = sqlite3_last_insert_rowid(db);
-        sqlite3_bind_int64(lines, 1, id);
-        double total = 0;
         int zeile = 0;
-        while (lines.row()) {
-            const double betrag = sqlite3_column_double(lines, 12);
-            total += betrag;
-            sqlite3_bind_int64(insertLine, 1, rg);
-            sqlite3_bind_int(insertLine, 2, ++zeile);
-            for (int column : {4, 5, 6})
-                sqlite3_bind_value(insertLine, column - 1, sqlite3_column_value(lines, column));
-            for (int column = 6; column <= 8; ++column)
-                sqlite3_bind_value(insertLine, column, sqlite3_column_value(lines, 15 + (column - 6) % 2));
-            sqlite3_bind_double(insertLine, 9, betrag);
-            sqlite3_bind_value(insertLine, 10, sqlite3_column_value(lines, 8));
-            sqlite3_bind_value(insertLine, 11, sqlite3_column_value(lines, 10));
-            sqlite3_bind_value(insertLine, 12, sqlite3_column_value(lines, 11));
-            sqlite3_bind_value(insertLine, 13, sqlite3_column_value(lines, 9));
-            sqlite3_bind_value(insertLine, 14, sqlite3_column_value(lines, 7));
-            insertLine.run(db);
-            sqlite3_bind_int64(markBilled, 1, sqlite3_column_int64(lines, 2));
-            markBilled.run(db);
-        }
-        sqlite3_reset(lines);
+        const double total = writeLines(id, rg, zeile);
         sqlite3_bind_int64(header, 1, rg);
         sqlite3_bind_int(header, 2, number);
         sqlite3_bind_double(header, 3, total);
@@ -380,6 +388,413 @@ void AnchorOneCustomerCApi(benchmark::State& state) {
         anchor.bill(id++);
 }
 BENCHMARK(AnchorOneCustomerCApi)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// --- Collective invoices, undo, counts, repeat ----------------------------------
+
+const QString kFirstHeadKnr = QStringLiteral("001501");
+const QString kLastHeadKnr = QStringLiteral("002500");
+
+// The billing firm with 1,000 heads of collective invoices (customer numbers
+// 001501 to 002500), each with two dependents (002501 to 004500): groups of
+// three members.
+QString collectiveFirm() {
+    const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
+    const QString name = QStringLiteral("billing-collective-v%1.%2.%3-r3.db")
+                             .arg(version.major)
+                             .arg(version.minor)
+                             .arg(version.revision);
+    return BenchFirm::BuildOnce(name, [](DatabaseFile& file) {
+        BenchFirm::Fill(file, {.customers = 20000});
+        BenchServices::Fill(file, {.customers = 20000, .flatRateCustomers = 5000});
+        BenchLedger::Fill(file, {.customers = 20000});
+        prepareForBilling(file);
+        // Customer numbers do not follow the IDs: the groups are chosen by
+        // number, and whatever depended on them before is let go.
+        BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET AbhaengigVon = NULL WHERE AbhaengigVon BETWEEN '001501' "
+                                             "AND '004500'"));
+        BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET Grossrechnung = -1, HauptNeben = 0, AbhaengigVon = NULL, "
+                                             "Reihenfolge = 0 WHERE KNR BETWEEN '001501' AND '002500'"));
+        BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET HauptNeben = 0, Reihenfolge = CAST(KNR AS INTEGER) % 2 + 1, "
+                                             "AbhaengigVon = printf('%06d', 1501 + (CAST(KNR AS INTEGER) - 2501) / 2) "
+                                             "WHERE KNR BETWEEN '002501' AND '004500'"));
+        file.exec(QStringLiteral("ANALYZE"));
+    });
+}
+
+QString freshCollectiveCompany() {
+    BenchServices::InstallAsCompany(collectiveFirm());
+    return clsDatabase::CurrentCompanyDatabasePath();
+}
+
+void CollectiveAllGroups(benchmark::State& state) {
+    fixture();
+    double groups = 0;
+    double rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clsDatabase db(freshCollectiveCompany());
+        clsFakturierung run(db);
+        setUp(run, kFirstHeadKnr, kLastHeadKnr);
+        state.ResumeTiming();
+        run.StarteFakturierung(false);
+        state.PauseTiming();
+        groups = double(countOf(db, QStringLiteral("SELECT Count(*) FROM RG WHERE RGUnterKundenNr = 0")));
+        rows = double(countOf(db, QStringLiteral("SELECT Count(*) FROM RG")));
+        state.ResumeTiming();
+    }
+    state.counters["groups"] = groups;
+    state.counters["rows"] = rows;
+}
+BENCHMARK(CollectiveAllGroups)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The collective pass's reads and writes through the C API, a commit per
+// group: head, members, each member's lines, its row, lines, marks and
+// completion, the header's totals and the bookings on the head.
+struct CollectiveAnchor {
+    explicit CollectiveAnchor(sqlite3* db)
+        : anchor(db),
+          head(db, "SELECT KNR, Name1, FaktJahr, FaktMonat, TarifberJahr, TarifberMonat, Kundensprache, ZahlBedRFK, "
+                   "Barzahler, Rechnungsformular FROM DS WHERE ID = ?1"),
+          members(db, "SELECT ID, KNR, Name1, Name2, TarifberJahr, TarifberMonat, Reihenfolge FROM DS WHERE ID = ?1 "
+                      "OR AbhaengigVon = ?2 ORDER BY AbhaengigVon, Reihenfolge, KNR"),
+          memberRow(db, "INSERT INTO RG (RGKundenNr, RGUnterKundenNr, RGReihenfolge, RueckstandBisDatum) VALUES "
+                        "(?1, ?2, ?3, '2027-01-15')") {}
+
+    void bill(qint64 id) {
+        sqlite3* db = anchor.db;
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_int64(head, 1, id);
+        head.row();
+        const QByteArray knr(reinterpret_cast<const char*>(sqlite3_column_text(head, 0)));
+        const qint64 zb = sqlite3_column_int64(head, 7);
+        sqlite3_reset(head);
+        sqlite3_bind_int64(anchor.term, 1, zb);
+        anchor.term.row();
+        sqlite3_reset(anchor.term);
+        QList<qint64> ids;
+        sqlite3_bind_int64(members, 1, id);
+        sqlite3_bind_text(members, 2, knr.constData(), -1, SQLITE_TRANSIENT);
+        while (members.row())
+            ids << sqlite3_column_int64(members, 0);
+        sqlite3_reset(members);
+        const int number = anchor.draw(anchor.readNumber, anchor.writeNumber);
+        double total = 0;
+        qint64 headerId = 0;
+        for (qint64 member : ids) {
+            sqlite3_bind_int64(memberRow, 1, id);
+            sqlite3_bind_int64(memberRow, 2, member == id ? 0 : member);
+            sqlite3_bind_int(memberRow, 3, 1);
+            memberRow.run(db);
+            const qint64 rg = sqlite3_last_insert_rowid(db);
+            if (member == id)
+                headerId = rg;
+            const double memberTotal = anchor.writeLines(member, rg, line);
+            sqlite3_bind_int64(anchor.header, 1, rg);
+            sqlite3_bind_int(anchor.header, 2, number);
+            sqlite3_bind_double(anchor.header, 3, memberTotal);
+            anchor.header.run(db);
+            sqlite3_bind_int64(anchor.marks, 1, member);
+            anchor.marks.run(db);
+            total += memberTotal;
+        }
+        sqlite3_bind_int64(anchor.header, 1, headerId);
+        sqlite3_bind_int(anchor.header, 2, number);
+        sqlite3_bind_double(anchor.header, 3, total);
+        anchor.header.run(db);
+        anchor.runningNumber.row();
+        const int lfd = sqlite3_column_int(anchor.runningNumber, 0) + 1;
+        sqlite3_reset(anchor.runningNumber);
+        const int journalLine = anchor.draw(anchor.readLine, anchor.writeLine);
+        sqlite3_bind_int(anchor.journal, 1, journalLine);
+        sqlite3_bind_int64(anchor.journal, 2, id);
+        sqlite3_bind_int(anchor.journal, 3, number);
+        sqlite3_bind_double(anchor.journal, 4, total);
+        anchor.journal.run(db);
+        sqlite3_bind_int64(anchor.sheet, 1, id);
+        sqlite3_bind_int(anchor.sheet, 2, lfd);
+        sqlite3_bind_int(anchor.sheet, 3, number);
+        sqlite3_bind_double(anchor.sheet, 4, total);
+        sqlite3_bind_int(anchor.sheet, 5, journalLine);
+        anchor.sheet.run(db);
+        sqlite3_bind_int64(anchor.item, 1, id);
+        sqlite3_bind_int(anchor.item, 2, lfd);
+        sqlite3_bind_int(anchor.item, 3, number);
+        sqlite3_bind_double(anchor.item, 4, total);
+        anchor.item.run(db);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+    Anchor anchor;
+    PreparedStatement head, members, memberRow;
+    int line = 0;
+};
+
+void AnchorCollectiveAllGroupsCApi(benchmark::State& state) {
+    fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        SqliteConnection connection(freshCollectiveCompany());
+        sqlite3* db = connection.file().handle();
+        state.ResumeTiming();
+        QList<qint64> heads;
+        {
+            PreparedStatement select(db, "SELECT ID FROM DS WHERE Grossrechnung <> 0 ORDER BY KNR");
+            while (select.row())
+                heads << sqlite3_column_int64(select, 0);
+        }
+        CollectiveAnchor anchor(db);
+        for (qint64 id : heads)
+            anchor.bill(id);
+    }
+}
+BENCHMARK(AnchorCollectiveAllGroupsCApi)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The undo of June 2026 over all customers: the counts, then the updates.
+void UndoOneMonth(benchmark::State& state) {
+    fixture();
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clsDatabase db(freshCompany(20000));
+        state.ResumeTiming();
+        BillingUndo undo(db, CustomerRange(QStringLiteral("[Erster]"), QStringLiteral("[Letzter]")), kYear, 6);
+        const BillingUndo::Counts counts = undo.Count();
+        undo.Run(counts);
+        total = double(counts.total());
+    }
+    state.counters["customers_services"] = total;
+}
+BENCHMARK(UndoOneMonth)->Unit(benchmark::kSecond)->Iterations(1);
+
+void AnchorUndoOneMonthCApi(benchmark::State& state) {
+    fixture();
+    const char* earlier = " FROM DLIstDetail WHERE Fakturiert = 0 AND ((Jahr = 2026 AND Monat < 6) OR Jahr < 2026) "
+                          "AND ID_DLIst IN (SELECT DLIst.ID FROM DLIst JOIN DS ON DLIst.KundenNr = DS.ID WHERE "
+                          "DS.Abrechart <> 2 AND DS.Nichtabrechnen = 0 AND DS.KNR LIKE '%')";
+    const char* later = " FROM DLIstDetail WHERE ((Jahr = 2026 AND Monat >= 6) OR Jahr > 2026) AND ID_DLIst IN "
+                        "(SELECT DLIst.ID FROM DLIst JOIN DS ON DLIst.KundenNr = DS.ID WHERE DS.Nichtabrechnen = 0 "
+                        "AND DS.KNR LIKE '%')";
+    for (auto _ : state) {
+        state.PauseTiming();
+        SqliteConnection connection(freshCompany(20000));
+        sqlite3* db = connection.file().handle();
+        state.ResumeTiming();
+        for (const char* rows : {earlier, later}) {
+            const QByteArray sql = QByteArray("SELECT Count(*)") + rows;
+            PreparedStatement count(db, sql.constData());
+            count.row();
+        }
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        const QByteArray statements[] = {
+            QByteArray(QByteArray("UPDATE DLIstDetail SET Fakturiert = -1 WHERE ID_DLDetail IN (SELECT ID_DLDetail") +
+                       earlier + ")"),
+            "UPDATE DS SET FaktJahr = 2026, FaktMonat = 5 WHERE DS.ID IN (SELECT DLIst.KundenNr FROM DLIst JOIN "
+            "DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE (DLIstDetail.Jahr = 2026 AND DLIstDetail.Monat >= 6) "
+            "OR DLIstDetail.Jahr > 2026) AND DS.Nichtabrechnen = 0 AND DS.KNR LIKE '%'",
+            QByteArray(QByteArray("UPDATE DLIstDetail SET Fakturiert = 0 WHERE ID_DLDetail IN (SELECT ID_DLDetail") +
+                       later + ")")};
+        for (const QByteArray& sql : statements) {
+            PreparedStatement update(db, sql.constData());
+            update.run(db);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+BENCHMARK(AnchorUndoOneMonthCApi)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The billing window's count (F7) over the collective firm.
+void CountForTheWindow(benchmark::State& state) {
+    fixture();
+    clsDatabase db(freshCollectiveCompany());
+    long customers = 0;
+    for (auto _ : state) {
+        clsFakturierung run(db);
+        run.KundeVon(QStringLiteral("[Erster]"));
+        run.KundeBis(QStringLiteral("[Letzter]"));
+        customers = run.AnzahlKunden() + run.AnzahlKundenGrossrechnung();
+    }
+    state.counters["customers"] = double(customers);
+}
+BENCHMARK(CountForTheWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void AnchorCountForTheWindowCApi(benchmark::State& state) {
+    fixture();
+    SqliteConnection connection(freshCollectiveCompany());
+    sqlite3* db = connection.file().handle();
+    for (auto _ : state)
+        for (const char* kind : {"= 0", "<> 0"}) {
+            const QByteArray sql = QByteArray("SELECT Count(*) FROM DS WHERE Grossrechnung ") + kind +
+                                   " AND (AbhaengigVon = '' OR AbhaengigVon IS NULL) AND NichtAbrechnen = 0";
+            PreparedStatement count(db, sql.constData());
+            count.row();
+            benchmark::DoNotOptimize(sqlite3_column_int64(count, 0));
+        }
+}
+BENCHMARK(AnchorCountForTheWindowCApi)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// 100,000 invoice rows: singles and headers with every tenth a member row,
+// a third of them output, a few provisional.
+QString freshCompanyWithInvoices() {
+    const QString path = freshCompany(20000);
+    SqliteConnection connection(path);
+    sqlite3_exec(connection.file().handle(),
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) INSERT INTO RG "
+                 "(RGKundenNr, RGUnterKundenNr, RGRechNr, RGAusgegeben, RGBankbeleg, RGHauptueberpruefungAusweisen, "
+                 "Storniert) SELECT 1 + i % 20000, CASE WHEN i % 10 = 0 THEN 2 ELSE 0 END, CASE WHEN i % 997 = 0 "
+                 "THEN 0 ELSE i END, CASE WHEN i % 3 = 0 THEN -1 ELSE 0 END, CASE WHEN i % 4 = 0 THEN -1 ELSE 0 END, "
+                 "0, 0 FROM n",
+                 nullptr, nullptr, nullptr);
+    return path;
+}
+
+void UnprintedInvoices(benchmark::State& state) {
+    fixture();
+    clsDatabase db(freshCompanyWithInvoices());
+    long fakturen = 0;
+    long zahlscheine = 0;
+    for (auto _ : state) {
+        clsFakturierung run(db);
+        benchmark::DoNotOptimize(run.NichtAusgegebenFakturen(fakturen, zahlscheine));
+    }
+    state.counters["unprinted"] = double(fakturen);
+}
+BENCHMARK(UnprintedInvoices)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void AnchorUnprintedInvoicesCApi(benchmark::State& state) {
+    fixture();
+    SqliteConnection connection(freshCompanyWithInvoices());
+    sqlite3* db = connection.file().handle();
+    for (auto _ : state) {
+        PreparedStatement count(db, "SELECT Sum(RGAusgegeben), Sum(RGBankbeleg), Count(ID) FROM RG WHERE "
+                                    "RGUnterKundenNr = 0 AND RGRechNr <> 0");
+        count.row();
+        benchmark::DoNotOptimize(sqlite3_column_int64(count, 2));
+    }
+}
+BENCHMARK(AnchorUnprintedInvoicesCApi)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One customer's invoice billed again, its months unbilled again before
+// each repeat (outside the time).
+constexpr qint64 kRepeatCustomer = 2000;
+const char* const kUnbillAgain = "UPDATE DLIstDetail SET Fakturiert = 0 WHERE ID_DLIst IN (SELECT ID FROM DLIst "
+                                 "WHERE KundenNr = 2000)";
+
+void RepeatOneInvoice(benchmark::State& state) {
+    fixture();
+    clsDatabase db(freshCompany(20000));
+    const QString knr = db.GetConnection().Execute(QStringLiteral("SELECT KNR FROM DS WHERE ID = 2000"))->Value(0).toString();
+    {
+        clsFakturierung first(db);
+        setUp(first, knr, knr);
+        first.StarteFakturierung(true);
+    }
+    const QString number = QString::number(countOf(db, QStringLiteral("SELECT RGRechNr FROM RG WHERE RGKundenNr = "
+                                                                      "2000")));
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.GetConnection().Execute(QString::fromLatin1(kUnbillAgain));
+        state.ResumeTiming();
+        clsFakturierung run(db);
+        setUp(run, knr, knr);
+        run.WiederholungsRechnung(true);
+        run.Rechnungsnummer(number);
+        run.WiederholungsRechnungsDatum(kRechnungsdatum);
+        run.StarteFakturierung(true);
+    }
+    state.counters["lines"] = double(countOf(db, QStringLiteral("SELECT Count(*) FROM RGDetail")));
+}
+BENCHMARK(RepeatOneInvoice)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The repeat's reads and writes through the C API: the firm settings, the
+// selection and the arrears, the old rows, their lines deleted, the
+// customer, its lines written and marked, the row and the three bookings
+// rewritten, the marks, in one transaction.
+void AnchorRepeatOneInvoiceCApi(benchmark::State& state) {
+    fixture();
+    SqliteConnection connection(freshCompany(20000));
+    sqlite3* db = connection.file().handle();
+    Anchor anchor(db);
+    anchor.bill(kRepeatCustomer);
+    PreparedStatement rows(db, "SELECT ID, RGUnterKundenNr FROM RG WHERE RGRechNr = (SELECT RGRechNr FROM RG WHERE "
+                               "RGKundenNr = 2000) AND RGRechDatum = '2027-01-15'");
+    PreparedStatement deleteLines(db, "DELETE FROM RGDetail WHERE IDRG = ?1");
+    PreparedStatement item(db, "UPDATE OP SET BelegDatum = '2027-01-15', Betrag = ?1, BetragATS = ?1, "
+                               "FaelligDatumNetto = '2027-01-29', FaelligDatumSkto = '2027-01-15', Skonto = 0 WHERE "
+                               "KundenNr = 2000 AND BelegNr = ?2 AND BelegDatum = '2027-01-15' AND BelegArt = 'RR'");
+    PreparedStatement sheet(db, "UPDATE KT SET BelegDatum = '2027-01-15', Betrag = ?1, BetragATS = ?1 WHERE KundenNr "
+                                "= 2000 AND BelegDatum = '2027-01-15' AND BelegNr = ?2 AND BelegArt = 'RR'");
+    PreparedStatement journal(db, "UPDATE Journal SET BankNr = 1, Belegdatum = '2027-01-15', BruttoATS = ?1, "
+                                  "NettoATS = ?1, MwStATS = ?1, RueckstandGuthabenATS = 0, SkontoATS = 0, BruttoEUR "
+                                  "= ?1, NettoEUR = ?1, MwStEUR = ?1, RueckstandGuthabenEUR = 0, SkontoEUR = 0 WHERE "
+                                  "Belegnummer = ?2 AND KundenNr = 2000 AND Belegdatum = '2027-01-15' AND "
+                                  "JournalHerkunft = 'FA'");
+    // What the run reads before it bills: the firm settings, the date check,
+    // both selections and the customer's arrears.
+    PreparedStatement firm(db, "SELECT * FROM FS");
+    PreparedStatement dateCheck(db, "SELECT ID FROM DS WHERE IstDatumErforderlich <> 0 AND NichtAbrechnen = 0 AND "
+                                    "KNR BETWEEN ?1 AND ?1 LIMIT 1");
+    PreparedStatement selection(db, "SELECT ID FROM DS WHERE Grossrechnung = ?2 AND (AbhaengigVon IS NULL OR "
+                                    "AbhaengigVon = '') AND NichtAbrechnen = 0 AND KNR BETWEEN ?1 AND ?1 ORDER BY KNR");
+    PreparedStatement arrears(db, "SELECT OP.KundenNr, OP.BelegDatum < '2027-01-16', OP.Betrag - OP.Zahlungsbetrag, "
+                                  "OP.BetragATS - OP.ZahlungATS FROM DS JOIN OP ON DS.ID = OP.KundenNr WHERE "
+                                  "OP.Inkasso = 0 AND OP.AusgleichsKZ = 0 AND DS.Rechnungsformular <> 0 AND "
+                                  "OP.KundenNr = ?1 ORDER BY OP.KundenNr");
+    QByteArray knr;
+    {
+        PreparedStatement select(db, "SELECT KNR FROM DS WHERE ID = 2000");
+        select.row();
+        knr = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    }
+    auto readAll = [](PreparedStatement& statement) {
+        while (statement.row()) {
+        }
+        sqlite3_reset(statement);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_exec(db, kUnbillAgain, nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        readAll(firm);
+        sqlite3_bind_text(dateCheck, 1, knr.constData(), -1, SQLITE_TRANSIENT);
+        readAll(dateCheck);
+        for (int grossrechnung : {0, -1}) {
+            sqlite3_bind_text(selection, 1, knr.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(selection, 2, grossrechnung);
+            readAll(selection);
+        }
+        sqlite3_bind_int64(arrears, 1, kRepeatCustomer);
+        readAll(arrears);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        rows.row();
+        const qint64 rg = sqlite3_column_int64(rows, 0);
+        sqlite3_reset(rows);
+        sqlite3_bind_int64(deleteLines, 1, rg);
+        deleteLines.run(db);
+        sqlite3_bind_int64(anchor.customer, 1, kRepeatCustomer);
+        anchor.customer.row();
+        const qint64 zb = sqlite3_column_int64(anchor.customer, 10);
+        sqlite3_reset(anchor.customer);
+        sqlite3_bind_int64(anchor.term, 1, zb);
+        anchor.term.row();
+        sqlite3_reset(anchor.term);
+        int zeile = 0;
+        const double total = anchor.writeLines(kRepeatCustomer, rg, zeile);
+        const int number = 1001;
+        sqlite3_bind_int64(anchor.header, 1, rg);
+        sqlite3_bind_int(anchor.header, 2, number);
+        sqlite3_bind_double(anchor.header, 3, total);
+        anchor.header.run(db);
+        for (PreparedStatement* update : {&item, &sheet, &journal}) {
+            sqlite3_bind_double(*update, 1, total);
+            sqlite3_bind_int(*update, 2, number);
+            update->run(db);
+        }
+        sqlite3_bind_int64(anchor.marks, 1, kRepeatCustomer);
+        anchor.marks.run(db);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+BENCHMARK(AnchorRepeatOneInvoiceCApi)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
 

@@ -1,6 +1,9 @@
 #include "billing/BillingPeriod.h"
 
 #include "core/util/DateHelpers.h"
+#include "core/util/Format.h"
+
+#include <QDate>
 
 namespace {
 
@@ -24,12 +27,14 @@ int floorDiv(int value, int divisor) {
 } // namespace
 
 BillingPeriod BillingPeriod::FromMarks(const QVariant& faktJahr, const QVariant& faktMonat,
-                                       const QVariant& tarifberJahr, const QVariant& tarifberMonat) {
+                                       const QVariant& tarifberJahr, const QVariant& tarifberMonat,
+                                       bool zeroYearStays) {
     BillingPeriod period;
     period.TarifJahr = wholeOrZero(tarifberJahr);
     period.TarifMonat = wholeOrZero(tarifberMonat);
     const int jahr = wholeOrZero(faktJahr);
-    period.LetztesJahr = jahr == 0 ? period.TarifJahr : jahr;
+    const bool fallsBack = faktJahr.isNull() || (jahr == 0 && !zeroYearStays);
+    period.LetztesJahr = fallsBack ? period.TarifJahr : jahr;
     period.LetzterMonat = wholeOrZero(faktMonat);
     return period;
 }
@@ -57,4 +62,14 @@ QString BillingPeriod::Text(const QVariant& kundensprache) const {
     if (language == 1)
         return QStringLiteral("da ") + von + QStringLiteral(" fino a ") + bis;
     return QStringLiteral("von ") + von + QStringLiteral(" bis ") + bis;
+}
+
+QString BillingPeriod::RegionalText() const {
+    auto month = [](int jahr, int monat) {
+        if (monat < 1 || monat > 12)
+            return QString();
+        return Globales::Format(QDate(jahr, monat, 1), QStringLiteral("MMM. yyyy"));
+    };
+    return QStringLiteral("von ") + month(JahrVon(), MonatVon()) + QStringLiteral(" bis ") +
+           month(TarifJahr, TarifMonat);
 }

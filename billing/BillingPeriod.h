@@ -11,8 +11,10 @@ struct BillingPeriod {
     int TarifJahr = 0;
     int TarifMonat = 0;
 
+    // An empty billed year (or one of 0, unless zeroYearStays) is the
+    // calculated year.
     static BillingPeriod FromMarks(const QVariant& faktJahr, const QVariant& faktMonat, const QVariant& tarifberJahr,
-                                   const QVariant& tarifberMonat);
+                                   const QVariant& tarifberMonat, bool zeroYearStays = false);
 
     // Whether the calculated month lies after the billed month.
     bool Due() const;
@@ -21,4 +23,6 @@ struct BillingPeriod {
     int JahrVon() const;
     // "von Jän. 2024 bis Dez. 2024", or Italian for language 1.
     QString Text(const QVariant& kundensprache) const;
+    // "von Jän. 2024 bis Dez. 2024" with the regional month abbreviations.
+    QString RegionalText() const;
 };

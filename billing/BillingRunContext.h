@@ -8,6 +8,7 @@
 
 class clsDatabase;
 class clsRueckstaende;
+class RepeatInvoice;
 
 // What the passes of one billing run share: the run's database, its
 // settings, the firm values and arrears read at its start, and the event
@@ -19,4 +20,12 @@ struct BillingRunContext {
     const clsRueckstaende& arrears;
     bool immerFakturieren = false;
     std::function<void(const QString& kundenNummer, const QString& name)> bearbeiteKunde{};
+    // The invoice rebuilt in place; null on an ordinary run.
+    RepeatInvoice* repeat = nullptr;
+    // Provisional invoices: number 0, no arrears, no bookings, nothing
+    // marked billed.
+    bool ohneVerbuchen = false;
+    // The last invoice line number written in the run: a collective invoice
+    // numbers its lines on from there.
+    int lastLine = 0;
 };

@@ -1,37 +1,10 @@
 #include "billing/BillingSettings.h"
 
-#include "services/SqlValue.h"
-
-namespace {
-
-bool openStart(const QString& von) {
-    const QString v = von.trimmed();
-    return v.isEmpty() || v.compare(QLatin1String("[Erster]"), Qt::CaseInsensitive) == 0;
-}
-
-bool openEnd(const QString& bis) {
-    const QString b = bis.trimmed();
-    return b.isEmpty() || b.compare(QLatin1String("[Letzter]"), Qt::CaseInsensitive) == 0;
-}
-
-QString inRange(const QString& column, const QString& von, const QString& bis) {
-    const bool first = openStart(von);
-    const bool last = openEnd(bis);
-    if (first && last)
-        return {};
-    if (first)
-        return column + QStringLiteral(" <= ") + SqlValue::Text(bis.trimmed());
-    if (last)
-        return column + QStringLiteral(" >= ") + SqlValue::Text(von.trimmed());
-    return column + QStringLiteral(" BETWEEN ") + SqlValue::Text(von.trimmed()) + QStringLiteral(" AND ") +
-           SqlValue::Text(bis.trimmed());
-}
-
-} // namespace
+#include "billing/CustomerRange.h"
 
 QString BillingSettings::CustomerCondition() const {
     QString condition = QStringLiteral(" AND DS.NichtAbrechnen = False");
-    const QString range = inRange(QStringLiteral("DS.KNR"), KundeVon, KundeBis);
+    const QString range = CustomerRange(KundeVon, KundeBis).Condition(QStringLiteral("DS.KNR"));
     if (!range.isEmpty())
         condition += QStringLiteral(" AND ") + range;
     for (const QString& fragment : ColWhere)
@@ -42,9 +15,9 @@ QString BillingSettings::CustomerCondition() const {
 
 QString BillingSettings::ArrearsCondition() const {
     QString condition = QStringLiteral("AND DS.NichtAbrechnen = False");
-    const QString own = inRange(QStringLiteral("DS.KNR"), KundeVon, KundeBis);
+    const QString own = CustomerRange(KundeVon, KundeBis).Condition(QStringLiteral("DS.KNR"));
     if (!own.isEmpty())
         condition += QStringLiteral(" AND (") + own + QStringLiteral(" OR ") +
-                     inRange(QStringLiteral("DS.AbhaengigVon"), KundeVon, KundeBis) + QLatin1Char(')');
+                     CustomerRange(KundeVon, KundeBis).Condition(QStringLiteral("DS.AbhaengigVon")) + QLatin1Char(')');
     return condition;
 }

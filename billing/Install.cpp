@@ -1,7 +1,18 @@
 #include "billing/Install.h"
 
+#include "billing/ItalyBilling.h"
+#include "billing/frmFakturRueckgaengig.h"
+#include "billing/frmFakturierung.h"
+#include "core/ui/WindowCatalog.h"
+
 namespace billing {
 
-void install() {}
+void install() {
+    WindowCatalog::registerWindow(QStringLiteral("frmFakturierung"), WindowPresentation::MdiChild,
+                                  [] { return new frmFakturierung; });
+    WindowCatalog::registerWindow(QStringLiteral("frmFakturRueckgaengig"), WindowPresentation::MdiChild,
+                                  [] { return new frmFakturRueckgaengig; });
+    tariff::SetItalyBillingStep(&BillForItaly);
+}
 
 } // namespace billing

@@ -1,7 +1,8 @@
 #pragma once
 
-// Fee billing's entry point. The billing run is driven headless through
-// clsFakturierung; its windows register here once they exist.
+// Fee billing's entry point: registers the billing window and the undo of
+// billing, and installs the billing step of the Italy quick invoice. The
+// billing run itself is driven headless through clsFakturierung.
 namespace billing {
 
 void install();

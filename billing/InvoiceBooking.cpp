@@ -1,6 +1,7 @@
 #include "billing/InvoiceBooking.h"
 
 #include "core/base/Clock.h"
+#include "core/util/AppError.h"
 
 namespace {
 
@@ -64,4 +65,24 @@ SheetPosting InvoiceBooking::Post(LedgerPosting& posting) const {
                          .FaelligDatumSkto = FaelligSkonto(),
                          .Skonto = double(Zahlungsbedingung.SkontoProzent)});
     return sheet;
+}
+
+void InvoiceBooking::Rewrite(LedgerPosting& posting, const QDate& alterBelegDatum) const {
+    const bool rewritten = posting.RewriteInvoiceAmounts({.KundenNr = KundenID,
+                                                          .BelegNr = RechNr,
+                                                          .AlterBelegDatum = alterBelegDatum,
+                                                          .BelegDatum = Rechnungsdatum,
+                                                          .Brutto = Betrag.Brutto,
+                                                          .Netto = Betrag.Netto,
+                                                          .MwSt = Betrag.MwSt,
+                                                          .RueckstandGuthaben = RueckstandGuthaben,
+                                                          .FaelligDatumNetto = FaelligNetto(),
+                                                          .FaelligDatumSkto = FaelligSkonto(),
+                                                          .Skonto = double(Zahlungsbedingung.SkontoProzent),
+                                                          .BankNr = BankNr});
+    if (!rewritten)
+        throw AppError(5,
+                       QStringLiteral("Der offene Posten der Rechnung ") + QString::number(RechNr) +
+                           QStringLiteral(" wurde nicht gefunden. Die Rechnung wurde nicht wiederholt."),
+                       QStringLiteral("clsFakturierung"));
 }

@@ -43,4 +43,8 @@ struct InvoiceBooking {
     QString BuchungsText() const;
     // Posts through the fee billing's ledger writer; throws AppError.
     SheetPosting Post(LedgerPosting& posting) const;
+    // Rewrites the bookings of the invoice of this number and the old date
+    // with this invoice's amounts and date; throws AppError when its open
+    // item is gone.
+    void Rewrite(LedgerPosting& posting, const QDate& alterBelegDatum) const;
 };

@@ -118,11 +118,40 @@ void InvoiceTotals::ApplyRounding() {
     default:
         break;
     }
+    rederiveFromGross();
+}
+
+void InvoiceTotals::rederiveFromGross() {
     billing_.Netto = netOfGross(billing_.Brutto);
     billing_.MwSt = billing_.Brutto - billing_.Netto;
     other_.Brutto = ToOtherCurrency(billing_.Brutto);
     other_.Netto = ToOtherCurrency(billing_.Netto);
     other_.MwSt = ToOtherCurrency(billing_.MwSt);
+}
+
+void InvoiceTotals::RoundUpToWholeUnits() {
+    if (!validBillingCurrency(firm_.Waehrung))
+        return;
+    const qint64 units = billing_.Brutto.cents() / 100;
+    const bool hasFraction = billing_.Brutto.cents() % 100 > 0;
+    billing_.Brutto = Cents::fromEuros(hasFraction ? units + 1 : units);
+    rederiveFromGross();
+}
+
+void InvoiceTotals::AddInvoice(const InvoiceTotals& invoice) {
+    auto add = [](Amounts& sum, const Amounts& part) {
+        sum.Netto += part.Netto;
+        sum.MwSt += part.MwSt;
+        sum.Brutto += part.Brutto;
+        sum.Zuschlag += part.Zuschlag;
+        sum.Rabatt += part.Rabatt;
+        sum.Hauptgebuehr += part.Hauptgebuehr;
+    };
+    add(billing_, invoice.billing_);
+    add(other_, invoice.other_);
+    bonus_.EUR += invoice.bonus_.EUR;
+    bonus_.ATS += invoice.bonus_.ATS;
+    advanceLine_ = advanceLine_ || invoice.advanceLine_;
 }
 
 void InvoiceTotals::ComputeBonus(double bonusProzent) {

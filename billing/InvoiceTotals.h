@@ -46,6 +46,13 @@ public:
     void ComputeBonus(double bonusProzent);
     // The VAT of the totals, each currency on its own.
     void ApplyVatStep();
+    // The gross amount of the billing currency raised to the next whole
+    // unit (a whole amount stays), with net, VAT and the other currency
+    // taken back out of it: the Burgenland invoice written without bookings.
+    void RoundUpToWholeUnits();
+    // Adds a finished invoice's amounts and bonus, each currency on its own
+    // (the totals of a collective invoice are the sums of its rows).
+    void AddInvoice(const InvoiceTotals& invoice);
 
     const Amounts& EUR() const { return firm_.euroBilling() ? billing_ : other_; }
     const Amounts& ATS() const { return firm_.euroBilling() ? other_ : billing_; }
@@ -58,6 +65,7 @@ public:
 private:
     Cents netOfGross(Cents gross) const;
     void deriveOtherCurrency();
+    void rederiveFromGross();
     void vatStep(Amounts& amounts) const;
     Cents inCurrencyOf(int waehrung, const LedgerAmount& amount) const;
 

@@ -3,18 +3,11 @@
 #include "billing/BillingPass.h"
 #include "billing/BillingPeriod.h"
 #include "billing/BillingRunContext.h"
-#include "billing/InvoiceBooking.h"
-#include "core/db/Recordset.h"
+#include "billing/InvoiceRows.h"
 
-#include <QHash>
 #include <QList>
-#include <QSet>
-#include <memory>
 
 class Connection;
-class InvoiceTotals;
-class RowInserter;
-class clsFS;
 
 // The single-invoice pass: every customer that heads no collective invoice
 // and depends on nobody gets one invoice of its calculated, unbilled months
@@ -44,6 +37,8 @@ private:
         bool Barzahler = false;
         QVariant Rechnungsformular{};
         QList<long> dependents{};
+
+        QList<long> ids() const { return QList<long>{ID} + dependents; }
     };
     struct Invoice {
         qint64 rgId = 0;
@@ -53,25 +48,15 @@ private:
         LedgerAmount arrears{};
     };
 
-    Connection& connection();
+    Connection& connection() { return rows_.connection(); }
     bool readCustomer(long kundenId, Customer& customer);
     QList<long> dependentsOf(const QString& knr);
-    PaymentTerm paymentTerm(const QVariant& zbId);
-    void setTirolFees(const Customer& customer);
-    QString customerIds(const Customer& customer) const;
-    RecordsetPtr lines(const Customer& customer);
-    QString months(const Customer& customer);
-    void writeLine(const Invoice& invoice, const Customer& customer, const RecordsetPtr& row, int zeile);
-    void markBilled(qint64 dlIstId);
-    void writeHeader(const Invoice& invoice, const Customer& customer, const InvoiceTotals& totals);
+    QString lineDate(const Customer& customer) const;
+    QString periodText(const Customer& customer) const;
+    qint64 invoiceRow(long kundenId);
+    void book(const Invoice& invoice, const Customer& customer, const InvoiceTotals& totals);
     void advanceMarks(const Customer& customer);
 
     BillingRunContext& run_;
-    std::unique_ptr<clsFS> fs_;
-    std::unique_ptr<LedgerPosting> posting_;
-    std::unique_ptr<RowInserter> invoices_;
-    std::unique_ptr<RowInserter> invoiceLines_;
-    QHash<qint64, PaymentTerm> terms_;
-    QSet<qint64> marked_;
-    int customersSinceRenewal_ = 0;
+    InvoiceRows rows_;
 };

@@ -1,5 +1,8 @@
 #include "billing/clsFakturierung.h"
 
+#include "billing/CollectiveInvoicePass.h"
+#include "billing/InvoiceRows.h"
+#include "billing/RepeatInvoice.h"
 #include "billing/SingleInvoicePass.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
@@ -33,7 +36,8 @@ clsFakturierung::clsFakturierung(clsDatabase& callersDatabase)
 
 clsFakturierung::~clsFakturierung() = default;
 
-bool clsFakturierung::loadCustomers(BillingPass& pass, QList<long>& customers) {
+bool clsFakturierung::loadCustomers(BillingPass& singles, BillingPass& heads, QList<long>& singleIds,
+                                    QList<long>& headIds) {
     try {
         const QString missingDates = SingleInvoicePass::DateCheckText(db_.GetConnection(), settings_);
         if (!missingDates.isEmpty()) {
@@ -47,7 +51,8 @@ bool clsFakturierung::loadCustomers(BillingPass& pass, QList<long>& customers) {
             emit VorbereitungAufFakturierung(kReset);
             return false;
         }
-        customers = pass.Customers();
+        singleIds = singles.Customers();
+        headIds = heads.Customers();
         return true;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -59,7 +64,7 @@ bool clsFakturierung::loadCustomers(BillingPass& pass, QList<long>& customers) {
     }
 }
 
-bool clsFakturierung::runPass(BillingPass& pass, const QList<long>& customers) {
+bool clsFakturierung::runPass(BillingPass& pass, const QList<long>& customers, bool ohneVerbuchen) {
     Connection& connection = db_.GetConnection();
     QElapsedTimer sinceEvents;
     sinceEvents.start();
@@ -68,13 +73,15 @@ bool clsFakturierung::runPass(BillingPass& pass, const QList<long>& customers) {
         try {
             TransactionScope transaction(connection);
             const BillingPass::Outcome outcome = pass.BillCustomer(customers.at(n));
-            rechnungVerbucht_ = outcome == BillingPass::Outcome::Billed;
+            if (!ohneVerbuchen)
+                rechnungVerbucht_ = outcome == BillingPass::Outcome::Billed;
             emit BearbeiteProzent(qint16(std::lround(double(n + 1) * 100.0 / double(total))));
             transaction.commit();
         } catch (const AppError& error) {
             // The customer is rolled back with its numbers; those before it
             // stay billed.
-            rechnungVerbucht_ = false;
+            if (!ohneVerbuchen)
+                rechnungVerbucht_ = false;
             clsErrHandler::Report(error);
             return false;
         }
@@ -89,7 +96,16 @@ bool clsFakturierung::runPass(BillingPass& pass, const QList<long>& customers) {
 }
 
 void clsFakturierung::StarteFakturierung(bool ImmerFakturieren) {
-    rechnungVerbucht_ = false;
+    run(ImmerFakturieren, false);
+}
+
+void clsFakturierung::StarteFakturierungOhneVerbuchen() {
+    run(false, true);
+}
+
+void clsFakturierung::run(bool immerFakturieren, bool ohneVerbuchen) {
+    if (!ohneVerbuchen)
+        rechnungVerbucht_ = false;
     cancelled_ = false;
     emit VorbereitungAufFakturierung(QStringLiteral("Lade Kunden ..."));
     clsRueckstaende arrears(db_.GetConnection());
@@ -97,31 +113,90 @@ void clsFakturierung::StarteFakturierung(bool ImmerFakturieren) {
                           .settings = settings_,
                           .firm = firm_,
                           .arrears = arrears,
-                          .immerFakturieren = ImmerFakturieren,
+                          .immerFakturieren = immerFakturieren,
                           .bearbeiteKunde = [this](const QString& knr, const QString& name) {
                               emit BearbeiteKunde(knr, name);
-                          }};
+                          },
+                          .ohneVerbuchen = ohneVerbuchen};
     SingleInvoicePass singleInvoices(run);
-    QList<long> customers;
-    if (!loadCustomers(singleInvoices, customers))
+    CollectiveInvoicePass collectiveInvoices(run);
+    QList<long> singles;
+    QList<long> heads;
+    if (!loadCustomers(singleInvoices, collectiveInvoices, singles, heads))
         return;
     {
         const clsFS firm(db_);
         firm_ = BillingFirm::Load(firm);
     }
 
+    std::optional<RepeatInvoice> repeat;
+    if (settings_.WiederholungsRechnung && !ohneVerbuchen) {
+        try {
+            repeat = RepeatInvoice::Find(db_.GetConnection(), settings_.Rechnungsnummer,
+                                         settings_.WiederholungsRechnungsDatum);
+        } catch (const AppError& error) {
+            clsErrHandler::Report(error);
+        }
+        if (!repeat) {
+            emit WiederholungsrechnungFehler(RepeatInvoice::kNotFound);
+            return;
+        }
+        repeat->fehler = [this](const QString& text) { emit WiederholungsrechnungFehler(text); };
+        run.repeat = &*repeat;
+    }
+
     // The arrears of every customer in the range, once, before the run books
     // anything. Only the billed customers' entries are ever looked at, so a
     // short run (a quick invoice) reads just theirs.
     emit VorbereitungAufFakturierung(QStringLiteral("Berechne Rückstände ..."));
-    if (customers.size() <= kArrearsByIdUpTo)
-        arrears.KundenselektionIDs(customers);
-    else
-        arrears.Kundenselektion(settings_.ArrearsCondition());
-    arrears.Datum(settings_.RueckstandDatum);
-    arrears.Initialize();
+    if (!ohneVerbuchen) {
+        const QList<long> billed = singles + heads;
+        if (billed.size() <= kArrearsByIdUpTo)
+            arrears.KundenselektionIDs(billed);
+        else
+            arrears.Kundenselektion(settings_.ArrearsCondition());
+        arrears.Datum(settings_.RueckstandDatum);
+        arrears.Initialize();
+    }
 
     emit VorbereitungAufFakturierung(QStringLiteral("Starte Fakturierung ..."));
-    runPass(singleInvoices, customers);
+    if (runPass(singleInvoices, singles, ohneVerbuchen) && !heads.isEmpty())
+        runPass(collectiveInvoices, heads, ohneVerbuchen);
     emit VorbereitungAufFakturierung(QStringLiteral("Fakturierung Beendet!"));
+}
+
+bool clsFakturierung::NichtAusgegebenFakturen(long& lngFakturen, long& lngZahlscheine) {
+    try {
+        RecordsetPtr row = db_.GetConnection().Execute(
+            QStringLiteral("SELECT Sum(RG.RGAusgegeben), Sum(RG.RGBankbeleg), Count(RG.ID) FROM RG "
+                           "WHERE RG.RGUnterKundenNr = 0 AND RG.RGRechNr <> 0"));
+        if (row->Eof() || row->Value(2).toLongLong() == 0)
+            return false;
+        // Yes is stored as -1, so a sum of flags is minus their count.
+        const long anzahl = long(row->Value(2).toLongLong());
+        lngFakturen = anzahl + long(row->Value(0).toLongLong());
+        lngZahlscheine = anzahl + long(row->Value(1).toLongLong());
+        return lngFakturen > 0;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+long clsFakturierung::countCustomers(bool grossrechnung) {
+    try {
+        RecordsetPtr row = db_.GetConnection().Execute(QStringLiteral("SELECT Count(*) FROM DS WHERE ") +
+                                                       InvoiceRows::SelectionCondition(settings_, grossrechnung));
+        return row->Eof() ? 0 : long(row->Value(0).toLongLong());
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return 0;
+    }
+}
+
+long clsFakturierung::AnzahlKunden() {
+    return countCustomers(false);
+}
+
+long clsFakturierung::AnzahlKundenGrossrechnung() {
+    return countCustomers(true);
 }

@@ -55,6 +55,17 @@ public:
     // firm's user code 60) bills a customer even when its calculated period
     // is not behind its billed one.
     void StarteFakturierung(bool ImmerFakturieren);
+    // Writes provisional invoices (number 0) for the selected customers in
+    // the same passes, with nothing booked, marked billed or drawn.
+    void StarteFakturierungOhneVerbuchen();
+    // The single invoices and collective-invoice headers not yet output,
+    // and those without bank document; false (the arguments untouched) when
+    // there is nothing to output. Provisional invoices are not counted.
+    bool NichtAusgegebenFakturen(long& lngFakturen, long& lngZahlscheine);
+    // The single customers and the collective-invoice heads a run would
+    // take up.
+    long AnzahlKunden();
+    long AnzahlKundenGrossrechnung();
     // Stops the run after the customer being billed.
     void Cancel() { cancelled_ = true; }
 
@@ -65,8 +76,10 @@ signals:
     void WiederholungsrechnungFehler(const QString& meldung);
 
 private:
-    bool loadCustomers(BillingPass& pass, QList<long>& customers);
-    bool runPass(BillingPass& pass, const QList<long>& customers);
+    void run(bool immerFakturieren, bool ohneVerbuchen);
+    bool loadCustomers(BillingPass& singles, BillingPass& heads, QList<long>& singleIds, QList<long>& headIds);
+    bool runPass(BillingPass& pass, const QList<long>& customers, bool ohneVerbuchen);
+    long countCustomers(bool grossrechnung);
 
     InstanceRegistration registration_;
     std::unique_ptr<clsDatabase> ownDb_;

@@ -181,6 +181,8 @@ bool clsDL_Ist::SchreibeTarifwerte(const Tarifwerte& werte) {
         sql += QStringLiteral(", HauptGebuehr = ") + SqlValue::Amount(*werte.HauptGebuehr);
     if (werte.Teiler)
         sql += QStringLiteral(", Teiler = ") + SqlValue::Whole(*werte.Teiler);
+    if (werte.Z1)
+        sql += QStringLiteral(", Z1 = ") + SqlValue::Whole(*werte.Z1);
     if (werte.Durchgefuehrt)
         sql += *werte.Durchgefuehrt ? QStringLiteral(", Durchgefuehrt = True")
                                     : QStringLiteral(", Durchgefuehrt = False");

@@ -123,9 +123,10 @@ public:
         std::optional<bool> Durchgefuehrt{};
         bool MitBetraegen = true;
         // When given: the main-inspection fee and the divisor of a yearly
-        // amount that the month carries.
+        // amount that the month carries, and the quantity it was priced for.
         std::optional<Cents> HauptGebuehr{};
         std::optional<qint64> Teiler{};
+        std::optional<int> Z1{};
     };
     bool SchreibeTarifwerte(const Tarifwerte& werte);
 

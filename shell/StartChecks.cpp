@@ -1,6 +1,7 @@
 #include "shell/StartChecks.h"
 
 #include "accounts/clsBuchungen.h"
+#include "billing/clsFakturierung.h"
 #include "core/base/ProcessValues.h"
 #include "core/db/CompanyDatabaseCreation.h"
 #include "core/db/UniqueCustomerNumbers.h"
@@ -15,6 +16,32 @@
 #include <exception>
 
 namespace StartChecks {
+
+bool UnprintedInvoices(StartTrace& trace) {
+    try {
+        if (clsOption().CheckBoxRegistryValue(QStringLiteral("ErinnernFakturen"), 1) == 0)
+            return false;
+        trace.line(QStringLiteral("ErinnernFakturen ?"));
+        if (CompanyDatabaseCreation::inspect(clsDatabase::CurrentCompanyDatabasePath()) !=
+            CompanyDatabaseCreation::FileState::CompanyDatabase)
+            return false;
+        long fakturen = 0;
+        long zahlscheine = 0;
+        if (!clsFakturierung().NichtAusgegebenFakturen(fakturen, zahlscheine))
+            return false;
+        const QString question =
+            QString::fromUtf8(Globales::Lang("Sie haben [0] ungedruckte Fakturen \nWollen Sie diese Rechnungen jetzt "
+                                             "drucken?",
+                                             "Avete [0] fatturazioni non stampati. Desiderate ora stampare i "
+                                             "fatturazioni?"))
+                .replace(QStringLiteral("[0]"), QString::number(fakturen));
+        return Globales::ShowMessage(question, MsgStyle::YesNo | MsgStyle::Question, QStringLiteral("Ruvol 7100")) ==
+               MsgResult::Yes;
+    } catch (const std::exception& error) {
+        qWarning("Start check of the unprinted invoices failed: %s", error.what());
+        return false;
+    }
+}
 
 void CustomerReminders(StartTrace& trace) {
     try {

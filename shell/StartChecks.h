@@ -7,6 +7,10 @@ class StartTrace;
 // never stops the start.
 namespace StartChecks {
 
+// Unprinted invoices, when the option "ErinnernFakturen" is on: asks
+// whether to print them now. True when the office wants the invoice output.
+bool UnprintedInvoices(StartTrace& trace);
+
 // Due customer reminders, when the option "ErinnernTermine" is on: shows
 // their text in one information message.
 void CustomerReminders(StartTrace& trace);

@@ -203,6 +203,8 @@ void frmMain::Load(QWidget* splash) {
     panes_->create(trace_);
     show();
     trace_.line(QStringLiteral("Fenster anzeigen..."));
+    if (StartChecks::UnprintedInvoices(trace_))
+        OpenBillingStep(70);
     StartChecks::CustomerReminders(trace_);
     // After a failed posting the office must post the batch in the booking
     // window before going on: the rest of the start is left out, and the

@@ -113,6 +113,10 @@ void NiederoesterreichRules::beforeLine(TariffContext& context, const TariffLine
         fees_.insert(line.Jahr, BerechneObjGebuehrNOE(context, line.Jahr, context.KundeID));
 }
 
+int NiederoesterreichRules::storeYear(const TariffContext& context, const TariffLine& /*line*/) const {
+    return context.Jahr;
+}
+
 int NiederoesterreichRules::unitsOf(TariffContext& context, const TariffLine& line) {
     const QString& lnr = line.LNR;
     if (TariffContext::inBlock(lnr, "6000", "7999")) {

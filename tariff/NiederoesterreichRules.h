@@ -20,6 +20,8 @@ public:
                      int& units, int menge) override;
     Cents codePrice(TariffContext& context, const TariffLine& line, int units, bool permanent) override;
     void afterOwnPricing(TariffContext& context, const TariffLine& line, qint64 geselle, bool permanent) override;
+    // Every stored line carries the year the run prices, as its object fee does.
+    int storeYear(const TariffContext& context, const TariffLine& line) const override;
     // A month priced here carries no main-inspection fee.
     std::optional<Cents> ownInspectionFee(TariffContext& /*context*/, Cents /*before*/, Cents /*after*/,
                                           bool /*permanent*/) override {

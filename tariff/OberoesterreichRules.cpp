@@ -58,10 +58,42 @@ QString OberoesterreichRules::frequencyCode(int months) {
     return QStringLiteral("G");
 }
 
-void OberoesterreichRules::beginRun(TariffContext& /*context*/, const QList<TariffLine>& /*lines*/, bool permanent) {
+void OberoesterreichRules::beginRun(TariffContext& context, const QList<TariffLine>& lines, bool permanent) {
     permanent_ = permanent;
     codes_.clear();
     bases_.clear();
+    earlierBases_.clear();
+    if (permanent)
+        takeEarlierRuns(context, lines);
+}
+
+bool OberoesterreichRules::feedsTheBase(TariffContext& context, const QString& code) {
+    return code == QLatin1String("P") || (code == QLatin1String("F") && context.userCode(8)) ||
+           pricedAsService(context, code);
+}
+
+void OberoesterreichRules::takeEarlierRuns(TariffContext& context, const QList<TariffLine>& lines) {
+    for (const TariffContext::PricedRow& row : context.earlierPricedRows(lines)) {
+        if (row.TarifErzeugt || row.Monat < 1 || !TariffContext::inBlock(row.LNR, "1000", "4999"))
+            continue;
+        const TariffLine earlier{.PL_ID = row.PL_ID, .LNR = row.LNR, .Jahr = row.Jahr, .Monat = row.Monat};
+        beforeLine(context, earlier, true);
+        context.setPricingMonth(row.Jahr, row.Monat);
+        if (!feedsTheBase(context, row.Vorgabe) || !context.PositionierePreisliste(row.PL_ID, row.LNR))
+            continue;
+        fold(earlierBases_[{row.Jahr, row.Monat}], row.menge(), context.servicePL().Preis());
+    }
+}
+
+// The frequency code's price, else the highest entry price of the month's
+// sweeps (the lowest negated one for reversals).
+void OberoesterreichRules::fold(Cents& base, int menge, Cents preis) const {
+    if (codeFound_)
+        base = menge > 0 ? codePrice_ : -codePrice_;
+    else if (menge > 0 && preis >= base)
+        base = preis;
+    else if (menge <= 0 && -preis <= base)
+        base = -preis;
 }
 
 // Each year's lines take the frequency code of that year's sweep months.
@@ -96,15 +128,13 @@ Cents OberoesterreichRules::unitAmount(TariffContext& context, const TariffLine&
     } else if (TariffContext::inBlock(lnr, "1000", "4999")) {
         amount = sweepAmount(zuschlagProEinheit, units);
         if (line.Monat > 0) {
-            // The month's base: the frequency code's price, else the highest
-            // entry price of its sweeps (the lowest negated one for reversals).
-            Cents& base = bases_[{year_, line.Monat}];
-            if (codeFound_)
-                base = menge > 0 ? codePrice_ : -codePrice_;
-            else if (menge > 0 && preis >= base)
-                base = preis;
-            else if (menge <= 0 && -preis <= base)
-                base = -preis;
+            // A month this run meets first starts from the base its earlier
+            // sweeps gave it.
+            const QPair<int, int> month{year_, line.Monat};
+            auto it = bases_.find(month);
+            if (it == bases_.end())
+                it = bases_.insert(month, earlierBases_.value(month));
+            fold(*it, menge, preis);
         }
     } else if (TariffContext::inBlock(lnr, "5000", "6999")) {
         amount = zuschlagProEinheit.times(n);

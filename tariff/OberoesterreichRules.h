@@ -31,10 +31,19 @@ public:
 
 private:
     QString codeOfYear(TariffContext& context, int jahr);
+    // Whether a month code prices the line by its own entry, so that the
+    // line's entry price goes into the month's base.
+    bool feedsTheBase(TariffContext& context, const QString& code);
+    // The bases the months of the lines had after the sweeps earlier runs
+    // priced in them: a month's fee covers all of its sweeps.
+    void takeEarlierRuns(TariffContext& context, const QList<TariffLine>& lines);
+    // A month's base after a sweep of that quantity and entry price.
+    void fold(Cents& base, int menge, Cents preis) const;
 
     bool permanent_ = true;
     QMap<int, QString> codes_{}; // the frequency code of each year met
     MonthlyObjectFee::Bases bases_{};
+    MonthlyObjectFee::Bases earlierBases_{};
     Cents codePrice_{};
     bool codeFound_ = false;
     int year_ = 0; // the year the current line's base belongs to

@@ -3,6 +3,8 @@
 #include "tariff/TariffContext.h"
 #include "tariff/TariffLine.h"
 
+#include <algorithm>
+
 TariffOutcome SalzburgRules::store(TariffContext& context, const QList<TariffLine>& lines) {
     if (!context.Kleinbuchstaben)
         return TariffRuleSet::store(context, lines);
@@ -12,9 +14,36 @@ TariffOutcome SalzburgRules::store(TariffContext& context, const QList<TariffLin
     return TariffRuleSet::store(context, upper);
 }
 
-void SalzburgRules::beginRun(TariffContext& /*context*/, const QList<TariffLine>& /*lines*/, bool /*permanent*/) {
-    largest_.clear();
-    bases_.clear();
+void SalzburgRules::beginRun(TariffContext& context, const QList<TariffLine>& lines, bool permanent) {
+    run_ = {};
+    earlier_ = {};
+    if (permanent)
+        takeEarlierRuns(context, lines);
+}
+
+void SalzburgRules::takeEarlierRuns(TariffContext& context, const QList<TariffLine>& lines) {
+    for (const TariffContext::PricedRow& row : context.earlierPricedRows(lines)) {
+        if (row.TarifErzeugt || row.Monat < 1 || !TariffContext::inBlock(row.LNR, "1000", "4999"))
+            continue;
+        context.setPricingMonth(row.Jahr, row.Monat);
+        if (!pricedAsService(context, row.Vorgabe) || !context.PositionierePreisliste(row.PL_ID, row.LNR))
+            continue;
+        const clsPL& service = context.servicePL();
+        const int units = context.units(row.LNR);
+        earlier_.take({row.Jahr, row.Monat}, service.Zuschlag().times(static_cast<qint64>(std::max(units, 1))),
+                      row.menge(), service.Preis());
+    }
+}
+
+void SalzburgRules::Largest::take(const Month& month, Cents amount, int menge, Cents preis) {
+    Cents& largest = amounts[month];
+    if (menge > 0 && amount >= largest) {
+        largest = amount;
+        bases[month] = preis;
+    } else if (menge <= 0 && -amount <= largest) {
+        largest = -amount;
+        bases[month] = -preis;
+    }
 }
 
 void SalzburgRules::beforeLine(TariffContext& context, const TariffLine& line, bool permanent) {
@@ -33,17 +62,13 @@ Cents SalzburgRules::unitAmount(TariffContext& context, const TariffLine& line, 
             units = 1;
         amount = zuschlagProEinheit.times(static_cast<qint64>(units));
         if (line.Monat > 0) {
-            // The month's base is the entry price of its largest sweep; a
-            // later line of the same amount wins.
-            const QPair<int, int> key{year_, line.Monat};
-            Cents& largest = largest_[key];
-            if (menge > 0 && amount >= largest) {
-                largest = amount;
-                bases_[key] = preis;
-            } else if (menge <= 0 && -amount <= largest) {
-                largest = -amount;
-                bases_[key] = -preis;
+            // A month this run meets first starts from its earlier sweeps.
+            const Month month{year_, line.Monat};
+            if (!run_.amounts.contains(month) && earlier_.amounts.contains(month)) {
+                run_.amounts.insert(month, earlier_.amounts.value(month));
+                run_.bases.insert(month, earlier_.bases.value(month));
             }
+            run_.take(month, amount, menge, preis);
         }
     } else if (TariffContext::inBlock(lnr, "5000", "6999") || TariffContext::inBlock(lnr, "9000", "9985")) {
         amount = zuschlagProEinheit.times(static_cast<qint64>(units));
@@ -62,9 +87,9 @@ Cents SalzburgRules::codePrice(TariffContext& context, const TariffLine& line, i
 
 // The customer's discount does not reduce the object fee.
 void SalzburgRules::closePermanent(TariffContext& context) {
-    MonthlyObjectFee::BerechneObjGebuehrMonate(context, bases_, context.customerJourneyman(), 0);
+    MonthlyObjectFee::BerechneObjGebuehrMonate(context, run_.bases, context.customerJourneyman(), 0);
 }
 
 void SalzburgRules::closeStore(TariffContext& context, Cents /*total*/) {
-    MonthlyObjectFee::BerechneObjGebuehrMonateSpeicher(context, bases_, 0);
+    MonthlyObjectFee::BerechneObjGebuehrMonateSpeicher(context, run_.bases, 0);
 }

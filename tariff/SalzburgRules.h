@@ -22,7 +22,20 @@ public:
     void closeStore(TariffContext& context, Cents total) override;
 
 private:
-    QMap<QPair<int, int>, Cents> largest_{}; // (year, month) → the largest sweep amount
-    MonthlyObjectFee::Bases bases_{};        // (year, month) → the entry price of that sweep
+    using Month = QPair<int, int>; // year, month
+    // The largest sweep of each month and its entry price as the month's base.
+    struct Largest {
+        QMap<Month, Cents> amounts{};
+        MonthlyObjectFee::Bases bases{};
+        // Takes a sweep of that unit amount, quantity and entry price; a
+        // later one of the same amount wins.
+        void take(const Month& month, Cents amount, int menge, Cents preis);
+    };
+    // The sweeps earlier runs priced in the months of the lines: a month's
+    // fee covers all of its sweeps.
+    void takeEarlierRuns(TariffContext& context, const QList<TariffLine>& lines);
+
+    Largest run_{};
+    Largest earlier_{};
     int year_ = 0;
 };

@@ -22,6 +22,8 @@ qint64 startedTens(int units) {
     return (units + 9) / 10;
 }
 
+const QString kMinimumNumber = QStringLiteral("9995");
+
 } // namespace
 
 Cents SteiermarkRules::EinzelpreisSteiermark(const QString& lnr, Cents p1, Cents s1, Cents p2, Cents s2, int units,
@@ -45,13 +47,48 @@ Cents SteiermarkRules::EinzelpreisSteiermark(const QString& lnr, Cents p1, Cents
     return Cents();
 }
 
-void SteiermarkRules::beginRun(TariffContext& context, const QList<TariffLine>& /*lines*/, bool /*permanent*/) {
+void SteiermarkRules::beginRun(TariffContext& context, const QList<TariffLine>& lines, bool permanent) {
     slots_.clear();
     amounts_.clear();
     monthsWithLines_.clear();
+    earlierMinimum_.clear();
     for (clsPL* list : {&context.servicePL(), &context.codePL()}) {
         int first = 1;
         list->Ortsklasse(first);
+    }
+    if (permanent)
+        takeEarlierRuns(context, lines);
+}
+
+// A month's minimum covers all of its sweeps: the lines priced before count
+// as if priced first in this run, and their minimum row is replaced.
+void SteiermarkRules::takeEarlierRuns(TariffContext& context, const QList<TariffLine>& lines) {
+    for (const TariffContext::PricedRow& row : context.earlierPricedRows(lines)) {
+        const Month month{row.Jahr, row.Monat};
+        const int menge = row.menge();
+        if (row.TarifErzeugt && row.LNR == kMinimumNumber && row.lfdNr == 0) {
+            // An invoiced minimum is charged: it counts as the month's amount.
+            if (row.Fakturiert)
+                amounts_[month] += row.Betrag;
+            else
+                earlierMinimum_.insert(month, row.ID);
+        } else if (row.TarifErzeugt) {
+            // Surcharges of a digit on the sweeps; they take the slots of
+            // a month that was not priced as the service.
+            if (row.lfdNr != 99 || !TariffContext::inBlock(row.LNR, "1000", "6999"))
+                continue;
+            amounts_[month] += row.Betrag;
+            clsPL& codes = context.codePL();
+            codes.aktJahr(row.Jahr);
+            codes.aktMonat(row.Monat);
+            if (codes.GotoKennung(QStringLiteral("0")) && !codes.SonderKehrung())
+                growSlots(month, row.LNR, menge);
+        } else if (row.Durchgefuehrt && !row.Betrag.isZero()) {
+            // A month priced as its service.
+            amounts_[month] += row.Betrag;
+            if (TariffContext::inBlock(row.LNR, "1000", "7999"))
+                growSlots(month, row.LNR, menge);
+        }
     }
 }
 
@@ -142,7 +179,7 @@ std::optional<Cents> SteiermarkRules::minimumOf(TariffContext& context, const Mo
     clsPL& codes = context.codePL();
     codes.aktJahr(month.first);
     codes.aktMonat(month.second);
-    const qint64 id = codes.LeistungsnummerToID(QStringLiteral("9995"));
+    const qint64 id = codes.LeistungsnummerToID(kMinimumNumber);
     if (id == 0 || !codes.GotoID(id))
         return std::nullopt;
     const Cents amount = amounts_.value(month);
@@ -156,8 +193,11 @@ void SteiermarkRules::closePermanent(TariffContext& context) {
         if (month.second < 1 || month.second > 12)
             continue;
         const std::optional<Cents> difference = minimumOf(context, month);
-        if (!difference)
+        if (!difference) {
+            if (earlierMinimum_.contains(month))
+                context.removeFeeMonth(earlierMinimum_.value(month));
             continue;
+        }
         const clsPL& entry = context.codePL();
         const qint64 header = context.SchreibeDLIstKopf({.PL_ID = entry.ID(),
                                                          .LNR = entry.LNR(),
@@ -167,12 +207,14 @@ void SteiermarkRules::closePermanent(TariffContext& context) {
                                                          .MEN = 1,
                                                          .Preis = *difference,
                                                          .Betrag = *difference});
-        context.SchreibeDLIstDetail({.HeaderID = header,
-                                     .Jahr = month.first,
-                                     .Monat = month.second,
-                                     .Menge = 1,
-                                     .Preis = *difference,
-                                     .Betrag = *difference});
+        // One minimum per month: it replaces the one an earlier run wrote.
+        context.writeFeeMonth({.HeaderID = header,
+                               .Jahr = month.first,
+                               .Monat = month.second,
+                               .Menge = 1,
+                               .Preis = *difference,
+                               .Betrag = *difference},
+                              QStringLiteral("o"), TariffContext::ExistingFee::Replace);
     }
 }
 

@@ -39,8 +39,12 @@ private:
     // The price of 9995 valid in the month; none without the entry.
     std::optional<Cents> minimumOf(TariffContext& context, const Month& month);
     void growSlots(const Month& month, const QString& lnr, int menge);
+    // What earlier runs charged in the months of the lines: their amounts
+    // and slots count, and their minimum rows are decided anew.
+    void takeEarlierRuns(TariffContext& context, const QList<TariffLine>& lines);
 
     QMap<Month, int> slots_{};
+    QMap<Month, qint64> earlierMinimum_{}; // the minimum row an earlier run wrote, not invoiced
     QMap<Month, Cents> amounts_{};
     QSet<Month> monthsWithLines_{};
     int year_ = 0;

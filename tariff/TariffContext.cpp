@@ -7,6 +7,7 @@
 #include "tariff/TariffLine.h"
 #include "tariff/clsDLSollPauschal.h"
 
+#include <algorithm>
 #include <cmath>
 
 TariffContext::TariffContext(clsDatabase& database, clsDLSollPauschal& store)
@@ -59,6 +60,65 @@ void TariffContext::finishCustomer() {
             SqlValue::Whole(id) + QStringLiteral(" AND Fakturiert = False;"));
     }
     rebuilt_.clear();
+}
+
+QList<TariffContext::PricedRow> TariffContext::earlierPricedRows(const QList<TariffLine>& lines) {
+    QSet<QPair<int, int>> months;
+    int first = 0;
+    int last = 0;
+    for (const TariffLine& line : lines) {
+        months.insert({line.Jahr, line.Monat});
+        first = first == 0 ? line.Jahr : std::min(first, line.Jahr);
+        last = std::max(last, line.Jahr);
+    }
+    QList<PricedRow> found;
+    if (months.isEmpty())
+        return found;
+    RecordsetPtr rows = db_.GetConnection().Execute(
+        QStringLiteral("SELECT DLIstDetail.ID_DLDetail, DLIst.PL_ID, DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.Jahr, "
+                       "DLIstDetail.Monat, DLIstDetail.IstVorgabe, DLIstDetail.Z1, DLIstDetail.Betrag, "
+                       "DLIstDetail.Durchgefuehrt, DLIstDetail.TarifErzeugt, DLIstDetail.Fakturiert "
+                       "FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst "
+                       "WHERE DLIst.KundenNr = ") +
+        SqlValue::Whole(KundeID) + QStringLiteral(" AND DLIstDetail.Jahr BETWEEN ") + SqlValue::Whole(first) +
+        QStringLiteral(" AND ") + SqlValue::Whole(last) +
+        QStringLiteral(" AND DLIstDetail.Tarifberechnet = True ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, "
+                       "DLIstDetail.Jahr, DLIstDetail.Monat;"));
+    for (; !rows->Eof(); rows->MoveNext()) {
+        const int jahr = rows->Value(4).toInt();
+        const int monat = rows->Value(5).toInt();
+        if (!months.contains({jahr, monat}))
+            continue;
+        const QVariant invoiced = rows->Value(11);
+        found.append({.ID = rows->Value(0).toLongLong(),
+                      .PL_ID = rows->Value(1).toLongLong(),
+                      .LNR = rows->Value(2).toString(),
+                      .lfdNr = rows->Value(3).toInt(),
+                      .Jahr = jahr,
+                      .Monat = monat,
+                      .Vorgabe = rows->Value(6).toString(),
+                      .Z1 = rows->Value(7).toInt(),
+                      .Betrag = Cents::fromValueOrZero(rows->Value(8)),
+                      .Durchgefuehrt = rows->Value(9).toBool(),
+                      .TarifErzeugt = rows->Value(10).toBool(),
+                      .Fakturiert = invoiced.isNull() || invoiced.toBool()});
+    }
+    return found;
+}
+
+void TariffContext::removeFeeMonth(qint64 detailId) {
+    Connection& connection = db_.GetConnection();
+    RecordsetPtr row = connection.Execute(QStringLiteral("SELECT ID_DLIst FROM DLIstDetail WHERE ID_DLDetail = ") +
+                                          SqlValue::Whole(detailId) + QStringLiteral(" AND Fakturiert = False;"));
+    if (row->Eof())
+        return;
+    const QString header = SqlValue::Whole(row->Value(0).toLongLong());
+    connection.Execute(QStringLiteral("DELETE FROM DLIstDetail WHERE ID_DLDetail = ") + SqlValue::Whole(detailId) +
+                       QLatin1Char(';'));
+    // A fee line left without months is not shown as an empty line.
+    connection.Execute(QStringLiteral("DELETE FROM DLIst WHERE ID = ") + header +
+                       QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM DLIstDetail WHERE ID_DLIst = ") + header +
+                       QStringLiteral(");"));
 }
 
 void TariffContext::reportProgress(int done, int total) {
@@ -135,8 +195,12 @@ void TariffContext::ProtokolliereNullwert(const QString& lnr, int monat) {
 }
 
 void TariffContext::logZeroInBand(Cents amount, bool inBand, const TariffLine& line) {
+    logZeroInBand(amount, inBand, line.LNR, line.Monat);
+}
+
+void TariffContext::logZeroInBand(Cents amount, bool inBand, const QString& lnr, int monat) {
     if (amount.isZero() && inBand)
-        ProtokolliereNullwert(line.LNR, line.Monat);
+        ProtokolliereNullwert(lnr, monat);
 }
 
 Cents TariffContext::halfOfWholeEuros(Cents amount) {

@@ -99,6 +99,7 @@ public:
     void ProtokolliereNullwert(const QString& lnr, int monat);
     // Logs a unit amount of 0 for a number inside a priced band.
     void logZeroInBand(Cents amount, bool inBand, const TariffLine& line);
+    void logZeroInBand(Cents amount, bool inBand, const QString& lnr, int monat);
     // Half of an amount taken as whole euros: rounded to the even euro on a
     // half, then halved dropping the remainder (27.00 gives 13.00).
     static Cents halfOfWholeEuros(Cents amount);
@@ -147,6 +148,33 @@ public:
     // earlier run that this run rebuilds is always written afresh.
     enum class ExistingFee { Keep, Replace };
     void writeFeeMonth(const Monat& monat, const QString& code, ExistingFee existing);
+
+    // A month row of the customer that an earlier run priced.
+    struct PricedRow {
+        qint64 ID = 0;
+        qint64 PL_ID = 0; // 0 for Null
+        QString LNR{};
+        int lfdNr = 0;
+        int Jahr = 0;
+        int Monat = 0;
+        QString Vorgabe{};
+        int Z1 = 0; // 0 for Null
+        Cents Betrag{};
+        bool Durchgefuehrt = false;
+        bool TarifErzeugt = false;
+        bool Fakturiert = false;
+        // The quantity it was priced for, an empty one counting once.
+        int menge() const { return Z1 == 0 ? 1 : Z1; }
+    };
+    // The customer's month rows in the years and months of the lines that
+    // earlier runs priced (the lines themselves are not priced yet). Rule
+    // sets that charge a month by all of its sweeps take these into account,
+    // so a line priced later in a month gives the rows one run over all of
+    // them would have given.
+    QList<PricedRow> earlierPricedRows(const QList<TariffLine>& lines);
+    // Removes a fee row of an earlier run that no longer applies, and its
+    // line when no month is left on it; an invoiced row stays.
+    void removeFeeMonth(qint64 detailId);
 
     clsDLSollPauschal& store() { return store_; }
     clsDatabase& database() { return db_; }

@@ -38,6 +38,10 @@ int TariffRuleSet::pricingMonth(const TariffContext& /*context*/, const TariffLi
     return line.Monat;
 }
 
+int TariffRuleSet::storeYear(const TariffContext& /*context*/, const TariffLine& line) const {
+    return line.Jahr;
+}
+
 int TariffRuleSet::unitsOf(TariffContext& context, const TariffLine& line) {
     return context.units(line.LNR);
 }
@@ -274,7 +278,7 @@ TariffOutcome TariffRuleSet::store(TariffContext& context, const QList<TariffLin
                                             .Anzahl = 1,
                                             .Geselle = line.Geselle,
                                             .Monat = line.Monat,
-                                            .Jahr = line.Jahr};
+                                            .Jahr = storeYear(context, line)};
         if (pricedAsService(context, code)) {
             const int menge = storeQuantity(line);
             const OwnAmount own = ownAmountOrHandPrice(context, line, units, menge);

@@ -39,6 +39,8 @@ public:
     virtual void beforeLine(TariffContext& /*context*/, const TariffLine& /*line*/, bool /*permanent*/) {}
     // The month a store run reads the price lists for.
     virtual int pricingMonth(const TariffContext& /*context*/, const TariffLine& line) const;
+    // The year a store run writes on the lines it stores for a line.
+    virtual int storeYear(const TariffContext& context, const TariffLine& line) const;
     // The units of the line's number; the service entry is positioned.
     virtual int unitsOf(TariffContext& context, const TariffLine& line);
     // The percentage of the last sweep amount a code charges on the entry

@@ -115,7 +115,8 @@ Cents TirolRules::unitAmount(TariffContext& context, const TariffLine& line, Cen
     bool inBand = false;
     const int divisor = headsOnly_ ? 1 : divisor_;
     const Cents amount = EinzelpreisTirol(context, line.LNR, preis, zuschlagProEinheit, units, divisor, inBand);
-    context.logZeroInBand(amount, inBand, line);
+    // A head's log line names the month it was priced for, not its code.
+    context.logZeroInBand(amount, inBand, line.LNR, pricingMonth(context, line));
     return amount;
 }
 
@@ -139,7 +140,8 @@ std::optional<bool> TirolRules::permanentCode(TariffContext& context, const Tari
 }
 
 // With the code "Q" the price goes onto a line of its own (one unit at the
-// whole amount); without it the month itself carries it.
+// whole amount); without it the month itself carries it, with the quantity
+// it was charged for.
 std::optional<bool> TirolRules::chargeBOrC(TariffContext& context, const TariffLine& line, qint64 geselle) {
     clsPL& codes = context.codePL();
     if (!codes.GotoKennung(line.Vorgabe))
@@ -158,6 +160,7 @@ std::optional<bool> TirolRules::chargeBOrC(TariffContext& context, const TariffL
                        .Zuschlag = amounts.zuschlag,
                        .Rabatt = amounts.rabatt,
                        .Geselle = line.Geselle == 0 ? geselle : 0,
-                       .HauptGebuehr = amounts.fee});
+                       .HauptGebuehr = amounts.fee,
+                       .Z1 = amounts.menge});
     return std::nullopt;
 }

@@ -83,8 +83,10 @@ TEST_F(BillingRun, SelectsByRangeAsTextAndLeavesOutTheExcluded) {
         run.KundeVon("2");
         run.KundeBis("[Letzter]");
     });
-    // "100" sorts before "2" as text.
-    EXPECT_EQ(column("SELECT RGKundenNr FROM RG ORDER BY RGRechNr"), QStringLiteral("%1 %2").arg(b).arg(c));
+    // "100" sorts before "2" as text; the head of a collective invoice
+    // follows the single customers.
+    EXPECT_EQ(column("SELECT RGKundenNr FROM RG ORDER BY RGRechNr"),
+              QStringLiteral("%1 %2 %3").arg(b).arg(c).arg(head));
 }
 
 TEST_F(BillingRun, DroppedInvoicesGiveBackTheirNumberAndMonths) {

@@ -458,6 +458,9 @@ constexpr Entry kStatements[] = {
     // posting refuses to overwrite a payment booked meanwhile elsewhere.
     {436, u"ALTER TABLE BuchungsOP ADD COLUMN OPZahlungsbetrag DOUBLE;"},
     {437, u"ALTER TABLE BuchungsOP ADD COLUMN OPZahlungATS DOUBLE;"},
+    // An invoice billed again rewrites its journal line, found by customer
+    // and document date.
+    {438, u"CREATE INDEX [KundenNrBelegdatum] ON Journal (KundenNr ASC, Belegdatum ASC);"},
 };
 
 } // namespace

@@ -63,7 +63,7 @@ TEST_F(Start, TraceHasEveryStepOfTheLoadingInOrder) {
         "PANE_INFORMATION",
         "DockingPaneManager.VisualTheme ...",
         "DockingPaneManager.LoadState ...",
-        "Fenster anzeigen...", "Kundeninfo ?", "Kundentermine ?", "Buchungsstapel ?",
+        "Fenster anzeigen...", "ErinnernFakturen ?", "Kundeninfo ?", "Kundentermine ?", "Buchungsstapel ?",
         "MDIForm.Load fertig!",
     };
     EXPECT_EQ(traceLines(), expected);

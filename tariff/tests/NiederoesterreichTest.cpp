@@ -140,4 +140,20 @@ TEST_F(Niederoesterreich, CodesArePricedByTheNumberOfTheirEntry) {
     EXPECT_EQ(without(rows(withoutH), {"0510/", "9998/0/3:"}), "");
 }
 
+TEST_F(Niederoesterreich, StoredLinesCarryTheYearTheRunPrices) {
+    addEntry("0510", {{"Preis1", 20}});
+    addEntry("9981", {{"Code", "H"}, {"Preis1", 50}, {"SonderKehrung", false}});
+    addEntry("9998", {{"Preis1", 0}});
+    const qint64 planned = addCustomer("500", {{"TE", 1}});
+    // A plan that started in 2020: its months carry that year.
+    addPlan(planned, "0510", {{3, "K"}}, 1, 2020, {{"Preis", 0}});
+    addPlan(planned, "0510", {{5, "H"}}, 1, 2020, {{"Preis", 0}, {"lfdNr", 2}});
+    EXPECT_TRUE(price(planned, false));
+    EXPECT_EQ(without(stored(planned), {"9998/"}), "0510/0/3 1x20.00=20.00 | 9981/0/5 1x2.20=2.20");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Group_Concat(DISTINCT Jahr) FROM DLSollPauschal WHERE KundenNr = %1")
+                         .arg(planned))
+                  .toString(),
+              "2026");
+}
+
 } // namespace

@@ -178,6 +178,29 @@ TEST_F(Oberoesterreich, FeesFallInTheYearOfTheirMonthAndARerunReplacesThem) {
     EXPECT_EQ(scalar(feeRows).toString(), "2025/3=60.0 2026/3=60.0");
 }
 
+TEST_F(Oberoesterreich, ALinePricedLaterInAMonthGivesTheFeeOfOneRunOverAllItsSweeps) {
+    sweepEntry("1200", 40);
+    sweepEntry("1300", 60);
+    struct Case {
+        const char* first;
+        const char* later;
+        const char* fee;
+    };
+    const Case cases[] = {
+        {"1305", "1203", "9998/0/3:X 1x60.00=60.00 dt"}, // the cheaper sweep keeps the dearer base
+        {"1203", "1305", "9998/0/3:X 1x60.00=60.00 dt"},
+    };
+    int knr = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " " + c.later);
+        const TwoRuns result = priceInTwoRuns(QString::number(++knr), {{c.first, {{3, "K"}}}},
+                                              {{c.later, {{3, "K"}}}}, {{"TE", 1}});
+        EXPECT_EQ(result.twoRuns, result.oneRun);
+        EXPECT_EQ(result.twoRunsLines, result.oneRunLines);
+        EXPECT_EQ(itemsOf(result.oneRun, "9998/"), c.fee);
+    }
+}
+
 TEST_F(Oberoesterreich, TheCodesPFAndAArePricedByTheirOwnRules) {
     addEntry("1200", {{"Preis1", 40}, {"Zuschlag1", 10}});
     addEntry("9961", {{"Code", "P"}, {"Preis1", 99}, {"SonderKehrung", false}});

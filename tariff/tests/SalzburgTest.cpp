@@ -114,4 +114,18 @@ TEST_F(Salzburg, FeesFallInTheYearOfTheirMonthAndARerunGivesTheSameRows) {
     EXPECT_EQ(rows(customer), first);
 }
 
+TEST_F(Salzburg, ALinePricedLaterInAMonthGivesTheFeeOfOneRunOverAllItsSweeps) {
+    addEntry("1200", {{"Preis1", 8}, {"Zuschlag1", 10}}); // 1203: 30.00
+    addEntry("1300", {{"Preis1", 6}, {"Zuschlag1", 15}}); // 1303: 45.00
+    // The base is the entry price of the larger sweep, whichever run priced it.
+    for (const auto& [first, later] : {std::pair{"1303", "1203"}, std::pair{"1203", "1303"}}) {
+        SCOPED_TRACE(std::string(first) + " " + later);
+        const TwoRuns result = priceInTwoRuns(QStringLiteral("5") + first, {{first, {{3, "K"}}}},
+                                              {{later, {{3, "K"}}}}, {{"TE", 1}});
+        EXPECT_EQ(result.twoRuns, result.oneRun);
+        EXPECT_EQ(result.twoRunsLines, result.oneRunLines);
+        EXPECT_EQ(itemsOf(result.oneRun, "9998/"), "9998/0/3:X 1x6.00=6.00 dt");
+    }
+}
+
 } // namespace

@@ -101,6 +101,45 @@ TEST_F(Steiermark, AMonthBelowThe9995PriceGetsTheDifferenceAtThePriceOfThatMonth
     }
 }
 
+TEST_F(Steiermark, ALinePricedLaterInAMonthGivesTheRowsOfOneRunOverAllItsLines) {
+    addEntry("1100", {{"Preis1", 30}});
+    addEntry("4000", {{"Preis1", 20}, {"Preis2", 12}});
+    addEntry("9995", {{"Preis1", 35}, {"Preis1Neu", 50}, {"GueltigAb", QDate(2026, 7, 1)}});
+    struct Case {
+        QList<Line> first;
+        QList<Line> later;
+        const char* minimum; // the 9995 rows of one run
+        const char* later4100; // the later line's month
+    };
+    const Case cases[] = {
+        // 20.00 + 20.00: the first minimum goes.
+        {{{"4100", {{3, "K"}}}}, {{"4100", {{3, "K"}}}}, "", "4100/2/3:K 1x20.00=20.00 dt"},
+        // The month's first two slots are taken: the further rate, and no minimum.
+        {{{"1100", {{3, "K"}}}}, {{"4100", {{3, "K"}}}}, "", "4100/2/3:K 1x12.00=12.00 dt"},
+        {{{"4100", {{3, "K"}}, {{"Z1", 2}}}}, {{"4100", {{3, "K"}}}}, "", "4100/2/3:K 1x12.00=12.00 dt"},
+        // 50.00 from July: 20.00 + 20.00 leave one minimum of 10.00, not 30.00 + 10.00.
+        {{{"4100", {{9, "K"}}}}, {{"4100", {{9, "K"}}}}, "9995/0/9:o 1x10.00=10.00 dt", "4100/2/9:K 1x20.00=20.00 dt"},
+    };
+    int knr = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.later4100);
+        const TwoRuns result = priceInTwoRuns(QString::number(++knr), c.first, c.later);
+        EXPECT_EQ(result.twoRuns, result.oneRun);
+        EXPECT_EQ(result.twoRunsLines, result.oneRunLines);
+        EXPECT_EQ(itemsOf(result.oneRun, "9995/"), c.minimum);
+        EXPECT_EQ(itemsOf(result.oneRun, "4100/2/"), c.later4100);
+    }
+    // A minimum already invoiced stays, and the month gets no second one.
+    const qint64 invoiced = addCustomer("550");
+    addLine(invoiced, "4100", {{3, "K"}});
+    EXPECT_TRUE(price(invoiced));
+    exec("UPDATE DLIstDetail SET Fakturiert = True;");
+    addLine(invoiced, "0510", {{3, "K"}}, {{"lfdNr", 2}});
+    addEntry("0510", {{"Preis1", 5}});
+    EXPECT_TRUE(price(invoiced));
+    EXPECT_EQ(itemsOf(rows(invoiced), "9995/"), "9995/0/3:o 1x15.00=15.00 dtf");
+}
+
 TEST_F(Steiermark, AnUnpricedMonthOfLastYearGetsItsMinimumInItsOwnYear) {
     addEntry("4000", {{"Preis1", 20}, {"Preis2", 12}});
     addEntry("9995", {{"Preis1", 35}});

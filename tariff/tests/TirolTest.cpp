@@ -150,6 +150,17 @@ TEST_F(Tirol, CodesAfterASweepArePricedByTheTirolCodeRules) {
         items.removeFirst();
         EXPECT_EQ(items.join(" | "), c.store);
     }
+    // Without "Q" the month carries the quantity it was charged for; an empty one counts once.
+    int noQ = 440;
+    for (const QVariant& z1 : {QVariant(), QVariant(0), QVariant(3)}) {
+        SCOPED_TRACE(z1.toString().toStdString());
+        const qint64 customer = addCustomer(QString::number(++noQ));
+        addLine(customer, "0510", {{3, "K"}});
+        addLine(customer, "0510", {{5, "B"}}, {{"lfdNr", 2}}, {{"Z1", z1}});
+        EXPECT_TRUE(price(customer));
+        EXPECT_EQ(itemsOf(rows(customer), "0510/2/"),
+                  z1.toInt() == 3 ? "0510/2/5:B 3x8.00=24.00 dt" : "0510/2/5:B 1x8.00=8.00 dt");
+    }
     // With the code "Q", "B" is charged on a line of its own: one unit at the whole amount.
     addEntry("9963", {{"Code", "Q"}, {"Preis1", 99}, {"SonderKehrung", false}});
     const qint64 withQ = addCustomer("450");
@@ -180,26 +191,31 @@ TEST_F(Tirol, TheMainInspectionFeeIsTakenBeforeTheSurchargeInPermanentRunsAndAft
 TEST_F(Tirol, HeadsOnlyStoreRunsPriceEachHeadOncePerMonthCode) {
     addEntry("0510", {{"Preis1", 100}});
     addEntry("0520", {{"Preis1", 1}});
+    addEntry("0530", {{"Preis1", 0}});
     addEntry("1200", {{"BerechnungAb", 1}, {"Preis2", 90}, {"Zuschlag2", 6}});
     addEntry("9961", {{"Code", "0"}, {"SonderKehrung", false}});
     addEntry("9962", {{"Code", "B"}, {"Preis1", 8}, {"SonderKehrung", false}});
     const qint64 customer = addCustomer("600");
     addPlan(customer, "0510", {{4, "K"}, {8, "3"}}, 1, 2020, {{"Preis", 0}});
     addPlan(customer, "0520", {{5, "B"}}, 1, 2020, {{"Preis", 0}});
+    addPlan(customer, "0530", {{7, "K"}}, 1, 2020, {{"Preis", 0}});
     addPlan(customer, "1203", {{3, "K"}, {6, "K"}, {9, "H"}, {11, "K"}}, 1, 2020, {{"Preis", 0}, {"lfdNr", 1}});
     exec(QStringLiteral("UPDATE DLSollDetail SET SollVorgabe = 'k' WHERE Monat = 11;")); // counts for nothing
     clsTarifberechnung engine;
     engine.Jahr(2026);
-    engine.MonatVon(1);
+    engine.MonatVon(4);
     engine.Permanent(false);
     engine.VerwendeSoll(true);
     engine.KundeID(customer);
     EXPECT_TRUE(engine.BerechneTarifFuerKunden(-1, 0));
+    // Heads are priced for the first month of the run, which the log names.
+    EXPECT_EQ(engine.LogText(), "Leistung 0530 in Monat 4 hat Wert 0,00!\r\n");
     // The month is the character code of the month code; the sweep head is
     // its whole year in column 2 (swept twice), 90.00 + 6.00 × 2, charged
     // once, and its "H" gets 11 % of that.
     EXPECT_EQ(stored(customer),
-              "0510/0/75 1x100.00=100.00 | 0510/99/51 1x30.00=30.00 | 1203/1/75 1x102.00=102.00 | "
+              "0510/0/75 1x100.00=100.00 | 0510/99/51 1x30.00=30.00 | 0530/0/75 1x0.00=0.00 | "
+              "1203/1/75 1x102.00=102.00 | "
               "1203/99/72 1x11.22=11.22 | 9962/0/66 1x8.00=8.00");
 }
 

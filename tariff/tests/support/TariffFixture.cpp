@@ -100,6 +100,39 @@ TariffFixture::BothModes TariffFixture::priceBoth(const QString& knr, const QStr
     return result;
 }
 
+TariffFixture::TwoRuns TariffFixture::priceInTwoRuns(const QString& knr, const QList<Line>& first,
+                                                     const QList<Line>& later, const QVariantMap& customer) {
+    const qint64 twoRuns = addCustomer(knr, customer);
+    const qint64 oneRun = addCustomer(knr + QStringLiteral("E"), customer);
+    int lfdNr = 0;
+    auto add = [&](qint64 to, const Line& line, int nr) {
+        addLine(to, line.lnr, line.months, {{"lfdNr", nr}}, line.monthColumns);
+    };
+    for (const Line& line : first) {
+        ++lfdNr;
+        add(twoRuns, line, lfdNr);
+        add(oneRun, line, lfdNr);
+    }
+    price(twoRuns);
+    for (const Line& line : later) {
+        ++lfdNr;
+        add(twoRuns, line, lfdNr);
+        add(oneRun, line, lfdNr);
+    }
+    price(twoRuns);
+    price(oneRun);
+    auto lines = [this](qint64 customer) {
+        return scalar(QStringLiteral("SELECT Group_Concat(LNRNr || '/' || lfdNr, ' ') FROM (SELECT LNRNr, lfdNr "
+                                     "FROM DLIst WHERE KundenNr = %1 ORDER BY LNRNr, lfdNr)")
+                          .arg(customer))
+            .toString();
+    };
+    return {.twoRuns = rows(twoRuns),
+            .oneRun = rows(oneRun),
+            .twoRunsLines = lines(twoRuns),
+            .oneRunLines = lines(oneRun)};
+}
+
 QString TariffFixture::itemsOf(const QString& items, const QString& prefix) {
     QStringList kept;
     for (const QString& item : items.split(QStringLiteral(" | "), Qt::SkipEmptyParts))

@@ -43,4 +43,22 @@ protected:
     };
     BothModes priceBoth(const QString& knr, const QString& lnr, const QMap<int, QString>& months,
                         const QVariantMap& customer = {});
+
+    // Lines priced in two runs, the later ones added after the first run,
+    // against the same lines priced in one run: the pictures (rows) of a
+    // customer for each, and its lines as "LNR/lfdNr" (with those left
+    // without months). Each line gets its own running number.
+    struct Line {
+        QString lnr;
+        QMap<int, QString> months;
+        QVariantMap monthColumns{};
+    };
+    struct TwoRuns {
+        QString twoRuns;
+        QString oneRun;
+        QString twoRunsLines;
+        QString oneRunLines;
+    };
+    TwoRuns priceInTwoRuns(const QString& knr, const QList<Line>& first, const QList<Line>& later,
+                           const QVariantMap& customer = {});
 };
