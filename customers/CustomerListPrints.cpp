@@ -3,22 +3,20 @@
 #include "core/base/AppPath.h"
 #include "core/db/Recordset.h"
 #include "core/db/SqlLiterals.h"
-#include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/TextHelpers.h"
 #include "customers/CountryCodes.h"
+#include "customers/CustomerListDataset.h"
 #include "customers/CustomerQueries.h"
 #include "customers/SimpleCustomerList.h"
 #include "customers/clsDS.h"
 #include "customers/frmDSEinfacheListe.h"
-#include "reports/ListDataset.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
-#include "reports/engine/ReportNames.h"
 #include "reports/engine/ReportValue.h"
 
 namespace CustomerListPrints {
@@ -67,69 +65,6 @@ bool listPrintRun(const Context& context, const QString& project, const QString&
     }
     return (label ? design.DruckEtikett(request) : design.DruckListe(request)) == 0;
 }
-
-// The dataset "Kunden": the info lines, planned services and installations
-// of each customer as text fields, read only when the print asks for them.
-class CustomerListRows : public ListDataset {
-public:
-    void defineStart(ListPrintContext& c) override {
-        infoLines_ = c.variables && c.variables->IsSet(QStringLiteral("Infozeilen"));
-        services_ = c.variables && c.variables->IsSet(QStringLiteral("Leistungen"));
-        boilers_ = c.variables && c.variables->IsSet(QStringLiteral("Kesseldaten"));
-        defineRecord(c);
-    }
-
-    void defineRecord(ListPrintContext& c) override {
-        // Joined with other tables the customer's ID is named after its table.
-        const int idColumn = c.record.FieldIndex(QStringLiteral("ID")) >= 0
-                                 ? c.record.FieldIndex(QStringLiteral("ID"))
-                                 : c.record.FieldIndex(QStringLiteral("DS.ID"));
-        const long id = idColumn >= 0 ? long(c.record.Value(idColumn).toLongLong()) : 0;
-        const auto define = [&c](const char* name, const QString& value) {
-            c.names.defineField(c.dataset + QLatin1Char('.') + QString::fromLatin1(name),
-                                ReportEngine::ReportValue::fromContent(value, Text));
-        };
-        define("InfozeilenText", infoLines_
-                                     ? lines(QStringLiteral("SELECT NR, Text FROM DI WHERE KundenNr = %1 "
-                                                            "ORDER BY NR"),
-                                             id, {QStringLiteral("NR"), QStringLiteral("Text")})
-                                     : QString());
-        define("LeistungenText",
-               services_
-                   ? lines(QStringLiteral("SELECT DLSoll.LNR, DLSoll.Z1, BA.BAText FROM DLSoll LEFT JOIN BA "
-                                          "ON DLSoll.Bauart = BA.ID WHERE DLSoll.KundenNr = %1 "
-                                          "ORDER BY DLSoll.LNR"),
-                           id, {QStringLiteral("LNR"), QStringLiteral("Z1"), QStringLiteral("BAText")})
-                   : QString());
-        define("KesseldatenText",
-               boilers_ ? lines(QStringLiteral("SELECT KeNr, BFabr, BType, BKW FROM KDKesseldaten "
-                                               "WHERE KundenID = %1 ORDER BY KeNr"),
-                                id,
-                                {QStringLiteral("KeNr"), QStringLiteral("BFabr"), QStringLiteral("BType"),
-                                 QStringLiteral("BKW")})
-                        : QString());
-    }
-
-private:
-    QString lines(const QString& sql, long id, const QStringList& columns) {
-        if (id == 0)
-            return QString();
-        if (!db_)
-            db_ = std::make_unique<clsDatabase>();
-        QStringList result;
-        RecordsetPtr rs = db_->GetConnection().OpenRecordset(sql.arg(id));
-        for (; rs && !rs->Eof(); rs->MoveNext()) {
-            QStringList parts;
-            for (const QString& column : columns)
-                parts << Globales::TextOf(rs->Value(column));
-            result << parts.join(QLatin1Char(' ')).trimmed();
-        }
-        return result.join(QLatin1Char('\n'));
-    }
-
-    bool infoLines_ = false, services_ = false, boilers_ = false;
-    std::unique_ptr<clsDatabase> db_;
-};
 
 // The postcode without its country prefix and the country of the prefix, as
 // columns of the label statements (labels read no dataset handling).
@@ -188,18 +123,31 @@ Context ListContext(const clsDS& customers, const QStringList& criteria, bool de
         Condition(customers), customers.Sortierung(), criteria, customers.FilterText(), {}, designer, year};
 }
 
+namespace {
+
+// The columns of a customer list row and the tables they come from.
+const char* const kListColumns = "DS.*, Kehrtour.*, GS.Geselle_Nummer, GS.Geselle_Name, ZB.FaelligNetto AS "
+                                 "RFKFaelligNetto, ZB.FaelligSkonto "
+                                 "AS RFKFaelligSkonto, ZB.Skonto AS RFKSkonto, ZB_1.FaelligNetto AS "
+                                 "ARTFaelligNetto, ZB_1.FaelligSkonto AS "
+                                 "ARTFaelligSkonto, ZB_1.Skonto AS ARTSkonto";
+const char* const kListTables =
+    "Kehrtour RIGHT JOIN (((DS LEFT JOIN GS ON DS.Stammgeselle = GS.ID) LEFT JOIN ZB ON DS.ZahlBedRFK = "
+    "ZB.ID) "
+    "LEFT JOIN ZB AS ZB_1 ON DS.ZahlBedArtikel = ZB_1.ID) ON Kehrtour.ID = DS.KehrtourID";
+
+} // namespace
+
 QString ListStatement(const QString& condition, const QString& sortClause, const QString& extraColumns) {
-    return QStringLiteral(
-               "SELECT DS.*, Kehrtour.*, GS.Geselle_Nummer, GS.Geselle_Name, ZB.FaelligNetto AS "
-               "RFKFaelligNetto, "
-               "ZB.FaelligSkonto AS RFKFaelligSkonto, ZB.Skonto AS RFKSkonto, ZB_1.FaelligNetto AS "
-               "ARTFaelligNetto, ZB_1.FaelligSkonto AS ARTFaelligSkonto, ZB_1.Skonto AS ARTSkonto") +
-           extraColumns +
-           QStringLiteral(
-               " FROM Kehrtour RIGHT JOIN (((DS LEFT JOIN GS ON DS.Stammgeselle = GS.ID) LEFT JOIN ZB ON "
-               "DS.ZahlBedRFK = ZB.ID) LEFT JOIN ZB AS ZB_1 ON DS.ZahlBedArtikel = ZB_1.ID) ON Kehrtour.ID = "
-               "DS.KehrtourID ") +
-           condition + QLatin1Char(' ') + sortClause;
+    return QStringLiteral("SELECT ") + QLatin1String(kListColumns) + extraColumns + QStringLiteral(" FROM ") +
+           QLatin1String(kListTables) + QLatin1Char(' ') + condition + QLatin1Char(' ') + sortClause;
+}
+
+QString InfoLineStatement(const QString& condition, const QString& sortClause, const QString& extraColumns) {
+    return QStringLiteral("SELECT DS.ID, ") + QLatin1String(kListColumns) + QStringLiteral(", DI.*") +
+           extraColumns + QStringLiteral(" FROM (") + QLatin1String(kListTables) +
+           QStringLiteral(") INNER JOIN DI ON DS.ID = DI.KundenNr ") + condition + QLatin1Char(' ') +
+           sortClause;
 }
 
 QString BoilerLabelStatement(const QString& condition, const QString& sortClause) {
@@ -238,7 +186,8 @@ bool PrintList(const Context& context, const QString& formKey, std::optional<int
                                   MsgStyle::Information, QString());
             return false;
         }
-        const QString sql = ListStatement(context.condition, context.sortClause);
+        const QString sql = context.byInfoLines ? InfoLineStatement(context.condition, context.sortClause)
+                                                : ListStatement(context.condition, context.sortClause);
         clsLLVariablen variables;
         AddListVariables(variables, kind, context.criteria, context.filterText, context.ranges);
         QString project;
@@ -267,8 +216,9 @@ bool PrintLabels(const Context& context, const QString& formKey, bool withCustom
         const QString& sort = context.sortClause;
         const bool boilers =
             formKey.compare(QLatin1String("Kunden Etiketten Kessel"), Qt::CaseInsensitive) == 0;
-        const QString sql =
-            boilers ? BoilerLabelStatement(condition, sort) : ListStatement(condition, sort, labelColumns());
+        const QString sql = boilers               ? BoilerLabelStatement(condition, sort)
+                            : context.byInfoLines ? InfoLineStatement(condition, sort, labelColumns())
+                                                  : ListStatement(condition, sort, labelColumns());
         clsLLVariablen variables;
         variables.Add(QStringLiteral("Kundennummer"), listPrintBool(withCustomerNumber), Boolean,
                       QStringLiteral("Kundennummer"), true, true, QStringLiteral("Kundennummer"));
@@ -343,7 +293,7 @@ bool PrintForm(const FormPrint& print) {
 }
 
 void RegisterDataset() {
-    ListDataset::Register(kCustomerDataset, [] { return std::make_unique<CustomerListRows>(); });
+    CustomerListDataset::Register();
 }
 
 } // namespace CustomerListPrints

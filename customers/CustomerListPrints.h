@@ -18,6 +18,11 @@ QString Condition(const clsDS& customers);
 // The statement of the list prints for a condition and an "ORDER BY ..." clause.
 // extraColumns (", expr AS name ...") are added to the column list.
 QString ListStatement(const QString& condition, const QString& sortClause, const QString& extraColumns = {});
+// The customers with their info lines, one row per info line (the customer
+// list by info lines). The tour's columns come along as in ListStatement, so
+// that the customer list projects print from either statement.
+QString InfoLineStatement(const QString& condition, const QString& sortClause,
+                          const QString& extraColumns = {});
 // One label per installation of the listed customers.
 QString BoilerLabelStatement(const QString& condition, const QString& sortClause);
 
@@ -35,7 +40,8 @@ struct Context {
     QString filterText;
     QStringList ranges; // the readable customer-number ranges
     bool designer = false;
-    int year = 0; // the billing year, the list prints' print year
+    int year = 0;             // the billing year, the list prints' print year
+    bool byInfoLines = false; // the rows come from InfoLineStatement
 };
 // The customers the list of a customer class shows.
 Context ListContext(const clsDS& customers, const QStringList& criteria, bool designer, int year);

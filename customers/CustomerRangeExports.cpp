@@ -37,7 +37,10 @@ QHash<int, QString> rangeExportInfoLines(Connection& connection, const QVariant&
 }
 
 QStringList organizerRow(const Recordset& rs, Connection& connection) {
-    const QHash<int, QString> info = rangeExportInfoLines(connection, rs.Value(QStringLiteral("ID")));
+    // Joined with the info lines, the customer's ID is named after its table.
+    const QString id =
+        rs.FieldIndex(QStringLiteral("DS.ID")) >= 0 ? QStringLiteral("DS.ID") : QStringLiteral("ID");
+    const QHash<int, QString> info = rangeExportInfoLines(connection, rs.Value(id));
     QString name = rangeExportField(rs, "KNR") + QLatin1Char(' ') + rangeExportField(rs, "Name1") +
                    QLatin1Char(' ') + rangeExportField(rs, "Vorname");
     if (info.contains(16))

@@ -81,4 +81,18 @@ QString SortClause(const QList<SortKey>& keys) {
     return parts.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
+QString InfoLineSortClause(const QList<SortKey>& keys) {
+    constexpr int kCode2 = 6;
+    QList<SortKey> effective;
+    for (const SortKey& key : keys) {
+        if (SortColumns(key.choice).isEmpty())
+            break;
+        if (key.choice == kCode2 && !effective.isEmpty())
+            effective = {{kCode2, effective.first().ascending}};
+        else
+            effective.append(key);
+    }
+    return SortClause(effective);
+}
+
 } // namespace CustomerRangeQuery

@@ -30,5 +30,9 @@ struct SortKey {
 // "ORDER BY ..." of up to three keys: none when the first is "[Ohne]", the
 // third only after a second.
 QString SortClause(const QList<SortKey>& keys);
+// The order of the customer list by info lines: as SortClause, except that
+// "Code 2" as a later key replaces the whole order by the Code 2 columns in
+// the first key's direction.
+QString InfoLineSortClause(const QList<SortKey>& keys);
 
 } // namespace CustomerRangeQuery

@@ -15,6 +15,7 @@
 #include "customers/frmDSNummerieren.h"
 #include "customers/frmDSOhneRechnung.h"
 #include "customers/frmDSUmsatzStatistik.h"
+#include "customers/frmInfoDrucken.h"
 #include "customers/frmStatistikObjekte.h"
 
 namespace customers {
@@ -26,6 +27,8 @@ void install() {
                                   [] { return new frmDS; });
     WindowCatalog::registerWindow(QStringLiteral("frmDSDrucken"), WindowPresentation::Modal,
                                   [] { return new frmDSDrucken; });
+    WindowCatalog::registerWindow(QStringLiteral("frmInfoDrucken"), WindowPresentation::Modal,
+                                  [] { return new frmInfoDrucken; });
     WindowCatalog::registerWindow(QStringLiteral("frmDSNummerieren"), WindowPresentation::Modal,
                                   [] { return new frmDSNummerieren; });
     WindowCatalog::registerWindow(QStringLiteral("frmDSOhneRechnung"), WindowPresentation::Modal,
@@ -40,10 +43,11 @@ void install() {
         clsDI lines;
         lines.ShowDetail();
     });
-    frmInfoLoeschen::InstallReminderDeletion([](const QDate& until, const QString& knrVon, const QString& knrBis) {
-        clsDI lines;
-        lines.ReminderLoeschen(until, knrVon, knrBis);
-    });
+    frmInfoLoeschen::InstallReminderDeletion(
+        [](const QDate& until, const QString& knrVon, const QString& knrBis) {
+            clsDI lines;
+            lines.ReminderLoeschen(until, knrVon, knrBis);
+        });
     CustomerDetailActions::Install();
     // clsDS opens its editor through this hook: modal, on the class's
     // current customer or on a new one.

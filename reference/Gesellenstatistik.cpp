@@ -76,13 +76,4 @@ QString GruppierungFehler(const QString& gruppierung) {
     return QString();
 }
 
-int Zwischensummengruppe(const QStringList& grenzen, const QString& leistungsnummer) {
-    const QString nummer = leistungsnummer.trimmed();
-    int gruppe = 0;
-    for (const QString& grenze : grenzen)
-        if (!grenze.isEmpty() && grenze <= nummer)
-            ++gruppe;
-    return gruppe;
-}
-
 } // namespace Gesellenstatistik

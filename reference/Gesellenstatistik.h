@@ -25,9 +25,4 @@ QString FirmenSql(const Zeitraum& zeitraum);
 // language, or the empty text when the text is valid.
 QString GruppierungFehler(const QString& gruppierung);
 
-// The subtotal group of a service: how many of the service numbers before
-// which a subtotal is printed (ascending, compared as text) are at or below
-// its number. Empty entries mark no subtotal.
-int Zwischensummengruppe(const QStringList& grenzen, const QString& leistungsnummer);
-
 } // namespace Gesellenstatistik

@@ -1,10 +1,10 @@
 #pragma once
 
-// The rows of the journeyman and firm statistics in the report: each row gets
-// the field "Statistik.Zwischensumme", the number of its subtotal group, from
-// the service numbers the print hands over as its first parameter, and the
-// variable "Zwischensummen" tells how many such service numbers there are.
-// The report projects group by the field to print the subtotals.
+// The rows of the journeyman and firm statistics in the report: the rows of
+// the query as line kind "N", and before the first row at or past each of the
+// service numbers the print hands over as its first parameter a subtotal row
+// "S" (not before a journeyman's first row). The report projects total the
+// rows "N" in their band of kind "S".
 namespace StatistikDataset {
 
 // Makes the list print use this handling for the dataset "Statistik";

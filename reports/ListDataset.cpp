@@ -1,6 +1,9 @@
 #include "reports/ListDataset.h"
 
 #include "core/db/Recordset.h"
+#include "reports/AccountDatasets.h"
+#include "reports/InvoiceDatasets.h"
+#include "reports/MasterListDatasets.h"
 #include "reports/engine/ReportFormat.h"
 #include "reports/engine/ReportNames.h"
 
@@ -26,6 +29,13 @@ public:
                 ReportValue::fromContent(i <= columns.size() ? columns[i - 1] : QString(), ValueType::Text));
         }
     }
+    // The designer has no query result to name the columns by.
+    void defineDesign(ListPrintContext& c) override {
+        for (int i = 1; i <= kColumns; ++i) {
+            c.names.defineField("Feld" + number(i), ReportValue::fromContent(QString(), ValueType::Text));
+            c.names.defineVariable("Titel" + number(i), ReportValue::fromContent(QString(), ValueType::Text));
+        }
+    }
     void defineRecord(ListPrintContext& c) override {
         for (int i = 1; i <= kColumns; ++i) {
             const QVariant v = i <= c.record.FieldCount() ? c.record.Value(i - 1) : QVariant();
@@ -33,38 +43,6 @@ public:
                 "Feld" + number(i),
                 ReportValue::fromContent(ReportFormat::apply(v), ValueType::Text)); // regional notation
         }
-    }
-};
-
-// Payment slips printed as a list: no progress, and the code line carries
-// the invoice's gross amount with arrears and bonus.
-class PaymentSlipList : public ListDataset {
-public:
-    bool showsProgress() const override { return false; }
-    bool listPrintsTruncation() const override { return true; }
-    TruncationColumns truncationColumns(bool listPrint) const override {
-        if (!listPrint)
-            return ListDataset::truncationColumns(false);
-        return {{"RGBruttoEUR", "RGRueckGutEUR", "RGBonusEUR"},
-                {"RGBruttoATS", "RGRueckGutATS", "RGBonusATS"},
-                "DS.KNR"};
-    }
-};
-
-// Invoices: printed without progress.
-class InvoiceList : public ListDataset {
-public:
-    bool showsProgress() const override { return false; }
-};
-
-// Dunning letters: the code line carries the amount due with fees and interest.
-class DunningList : public ListDataset {
-public:
-    bool listPrintsTruncation() const override { return true; }
-    TruncationColumns truncationColumns(bool) const override {
-        return {{"BetragEUR", "MahnspesenEUR", "VerzugszinsenEUR"},
-                {"BetragATS", "MahnspesenATS", "VerzugszinsenATS"},
-                "DS.KNR"};
     }
 };
 
@@ -77,12 +55,15 @@ public:
 };
 
 QHash<QString, ListDataset::Factory>& factories() {
-    static QHash<QString, ListDataset::Factory> table{
-        {QStringLiteral("SQLErgebnis"), [] { return std::make_unique<SqlResultDataset>(); }},
-        {QStringLiteral("Zahlschein"), [] { return std::make_unique<PaymentSlipList>(); }},
-        {QStringLiteral("Rechnung"), [] { return std::make_unique<InvoiceList>(); }},
-        {QStringLiteral("Mahnung"), [] { return std::make_unique<DunningList>(); }},
-        {QStringLiteral("ARZahlschein"), [] { return std::make_unique<ImmediateInvoiceSlip>(); }}};
+    static QHash<QString, ListDataset::Factory> table = [] {
+        QHash<QString, ListDataset::Factory> builtIn{
+            {QStringLiteral("SQLErgebnis"), [] { return std::make_unique<SqlResultDataset>(); }},
+            {QStringLiteral("ARZahlschein"), [] { return std::make_unique<ImmediateInvoiceSlip>(); }}};
+        InvoiceDatasets::AddTo(builtIn);
+        AccountDatasets::AddTo(builtIn);
+        MasterListDatasets::AddTo(builtIn);
+        return builtIn;
+    }();
     return table;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/db/Recordset.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
 
-class Recordset;
 class clsLLVariablen;
 namespace ReportEngine {
 class ReportNames;
@@ -23,6 +24,9 @@ struct ListPrintContext {
     std::function<int()> printRow; // prints the current fields as one row (page breaks handled)
     QString documentKey;           // names the PDF file of the print (last record's)
     QString customerNumber;        // the upload folder of the PDF (last record's)
+    // Opens a further query on the print's connection; throws AppError when it fails.
+    std::function<RecordsetPtr(const QString& sql)> query;
+    int year = 0; // the print year of the request
 };
 
 // The columns whose sums the payment-slip code line carries, in euros and in
@@ -47,6 +51,10 @@ public:
     // The columns of the code line, for the list print or the card print.
     virtual TruncationColumns truncationColumns(bool listPrint) const;
     virtual void defineStart(ListPrintContext&) {}
+    // What the designer defines beyond the first record, the firm and the
+    // caller's items: by default what the print defines before it starts.
+    // A failing step is reported and the next runs; the designer opens.
+    virtual void defineDesign(ListPrintContext& c) { defineStart(c); }
     virtual void defineRecord(ListPrintContext&) {}
     // True when the rows of the record were printed here; a result other than
     // 0 ends the print.

@@ -6,6 +6,7 @@
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsErrHandler.h"
+#include "reports/DatasetRows.h"
 #include "reports/LLDefinitions.h"
 #include "reports/ListDataset.h"
 #include "reports/PdfProtection.h"
@@ -44,6 +45,14 @@ const QString kSourceEngine = QStringLiteral("List&Label");
 const QString kNoRecords = QStringLiteral("Für den Druck sind keine Datensätze vorhanden!");
 const QString kEmptyName = QStringLiteral("Leerer Dateiname angegeben!");
 constexpr qint32 kOwnError = -77;
+constexpr qint32 kNoPrinter = -11;
+constexpr qint32 kPrinterFailed = -12;
+
+// The code a print returns for an error it reported: its own number, or the
+// front end's when the error carries none.
+qint32 codeOf(const AppError& error) {
+    return error.err.Number != 0 ? error.err.Number : kOwnError;
+}
 
 void report(qint32 code, const QString& source, const QString& description = QString()) {
     clsErrHandler::Report(AppError(code, description, source));
@@ -192,6 +201,14 @@ RecordsetPtr clsLLDesign::openRecords(const QString& sql, bool forwardOnly) {
     }
     QApplication::restoreOverrideCursor();
     return records;
+}
+
+RecordsetPtr clsLLDesign::openDatasetQuery(const QString& sql) {
+    if (openQuery_)
+        return openQuery_(sql);
+    if (!database_)
+        database_ = std::make_unique<clsDatabase>();
+    return database_->GetConnection().OpenRecordset(sql); // throws when the statement fails
 }
 
 int clsLLDesign::countRecords(const QString& sql, const Recordset& records) {
@@ -393,9 +410,9 @@ public:
     JobScope& operator=(const JobScope&) = delete;
 
     // Chooses the medium of `job` from the object's settings and the chosen
-    // medium; false when nothing is to be printed (a failure it reported, or
-    // no file chosen).
-    bool open(ReportJob& job, const Options& options) {
+    // medium; 0, or why nothing is to be printed: a failure it reported, or
+    // Cancelled when no file was chosen.
+    qint32 open(ReportJob& job, const Options& options) {
         options_ = options;
         if (!owner_.preview_) {
             if (!owner_.keptMedium_.startsWith(QLatin1String("PDF")))
@@ -406,7 +423,7 @@ public:
                     Globales::AppFile(options.mailSubject + QStringLiteral(".pdf")),
                     QStringLiteral("PDF (*.pdf)"));
                 if (path.isEmpty())
-                    return false;
+                    return JobResult::Cancelled;
                 return openPdf(job, Medium::PdfFile, path);
             }
             return openPdf(job, Medium::Mail,
@@ -414,106 +431,111 @@ public:
         }
         if (options.pdfAndPreview || !owner_.pdfDruck_) {
             medium_ = Medium::Preview;
-            return true;
+            return JobResult::Ok;
         }
         const QString folder = Globales::AppFile(QStringLiteral("PDFDateien"));
         Globales::CreateFolderPath(folder);
         // The file's name comes from the last record: written under a
         // temporary name, renamed at the end.
-        if (!openPdf(job, Medium::Archive,
-                     QDir(folder).filePath(QStringLiteral("~druck%1.pdf").arg(owner_.jobHandle_))))
-            return false;
-        if (owner_.pdfOnly_)
-            return true;
+        const qint32 opened =
+            openPdf(job, Medium::Archive,
+                    QDir(folder).filePath(QStringLiteral("~druck%1.pdf").arg(owner_.jobHandle_)));
+        if (opened != JobResult::Ok || owner_.pdfOnly_)
+            return opened;
         printer_ = owner_.choosePrinter();
         if (!printer_) {
             printerMissing_ = true; // the PDF file is still written
-            return true;
+            return JobResult::Ok;
         }
         printerSink_ = std::make_unique<PrinterPageSink>(*printer_, options.copies);
         tee_ = std::make_unique<TeePageSink>(*pdfSink_, *printerSink_);
         job.setPageSink(tee_.get());
-        return true;
+        return JobResult::Ok;
     }
 
-    // Hands the ended job to its medium; false after a failure it reported.
-    // `dataset` and `documentKey` name an archived PDF file, `mailTo` a mail.
-    bool deliver(const ReportJob& job, const QString& dataset, const QString& documentKey,
-                 const QString& mailTo) {
+    // Hands the ended job to its medium; 0 when the document reached it,
+    // else the code of the failure it reported. `dataset` and `documentKey`
+    // name an archived PDF file, `mailTo` a mail.
+    qint32 deliver(const ReportJob& job, const QString& dataset, const QString& documentKey,
+                   const QString& mailTo) {
         if (!job.outputError().isEmpty()) {
-            report(medium_ == Medium::Printer ? -12 : kOwnError, kSourceEngine, job.outputError());
-            return false;
+            const qint32 code = medium_ == Medium::Printer ? kPrinterFailed : kOwnError;
+            report(code, kSourceEngine, job.outputError());
+            return code;
         }
         switch (medium_) {
         case Medium::Preview:
             owner_.lastReport_ = std::make_shared<RenderedReport>(job.result());
-            return owner_.showPreview();
+            owner_.showPreview();
+            return JobResult::Ok;
         case Medium::Printer:
             if (!printerSink_) { // the printer cannot make the copies itself
                 owner_.lastReport_ = std::make_shared<RenderedReport>(job.result());
-                return owner_.printPages(*printer_, options_.copies);
+                return owner_.printPages(*printer_, options_.copies) ? JobResult::Ok : kPrinterFailed;
             }
-            return finish(*printerSink_, -12);
+            return finish(*printerSink_, kPrinterFailed);
         case Medium::PdfFile:
             return finishPdf(false);
-        case Medium::Mail:
-            return finishPdf(false) && sendMail(mailTo);
+        case Medium::Mail: {
+            const qint32 written = finishPdf(false);
+            return written != JobResult::Ok ? written : sendMail(mailTo);
+        }
         case Medium::Archive:
             return archive(dataset, documentKey);
         }
-        return false;
+        return kOwnError;
     }
 
 private:
     enum class Medium { Preview, Printer, PdfFile, Mail, Archive };
 
-    bool openPrinter(ReportJob& job) {
+    qint32 openPrinter(ReportJob& job) {
         medium_ = Medium::Printer;
         printer_ = owner_.choosePrinter();
         if (!printer_) {
-            report(-11, kSourceEngine);
-            return false;
+            report(kNoPrinter, kSourceEngine);
+            return kNoPrinter;
         }
         // Several copies of a printer that cannot make them: the pages are
         // kept and sent once per copy.
         if (options_.copies > 1 && !printer_->supportsMultipleCopies())
-            return true;
+            return JobResult::Ok;
         printerSink_ = std::make_unique<PrinterPageSink>(*printer_, options_.copies);
         job.setPageSink(printerSink_.get());
-        return true;
+        return JobResult::Ok;
     }
 
-    bool openPdf(ReportJob& job, Medium medium, const QString& path) {
+    qint32 openPdf(ReportJob& job, Medium medium, const QString& path) {
         medium_ = medium;
         pdfSink_ = std::make_unique<PdfPageSink>(path);
         unfinishedPdf_ = path;
         job.setPageSink(pdfSink_.get());
-        return true;
+        return JobResult::Ok;
     }
 
-    static bool finish(PageSink& sink, qint32 code) {
+    static qint32 finish(PageSink& sink, qint32 code) {
         if (sink.finish())
-            return true;
+            return JobResult::Ok;
         report(code, kSourceEngine, sink.error());
-        return false;
+        return code;
     }
 
-    bool finishPdf(bool protect) {
-        if (!finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
-            return false;
+    qint32 finishPdf(bool protect) {
+        if (const qint32 finished = finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
+            return finished;
         unfinishedPdf_.clear();
         QString error;
         if (protect && !PdfProtection::Protect(pdfSink_->path(), PdfProtection::OwnerPassword(), &error)) {
             report(kOwnError, kSourceEngine, error);
-            return false;
+            return kOwnError;
         }
         owner_.lastPdfFile_ = pdfSink_->path();
-        return true;
+        return JobResult::Ok;
     }
 
-    bool archive(const QString& dataset, const QString& documentKey) {
-        if (!finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
-            return false;
+    qint32 archive(const QString& dataset, const QString& documentKey) {
+        if (const qint32 finished = finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
+            return finished;
         const QString written = pdfSink_->path();
         const QString path =
             QFileInfo(written).dir().filePath(dataset.toLower() + '_' + documentKey + QStringLiteral(".pdf"));
@@ -521,37 +543,41 @@ private:
         if (!QFile::rename(written, path)) {
             report(kOwnError, kSourceEngine,
                    QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(path));
-            return false;
+            return kOwnError;
         }
         unfinishedPdf_.clear();
         QString error;
         if (!PdfProtection::Protect(path, PdfProtection::OwnerPassword(), &error)) {
             report(kOwnError, kSourceEngine, error);
-            return false;
+            return kOwnError;
         }
         owner_.lastPdfFile_ = path;
         if (printerMissing_) {
-            report(-11, kSourceEngine);
-            return false;
+            report(kNoPrinter, kSourceEngine);
+            return kNoPrinter;
         }
-        return true;
+        return JobResult::Ok;
     }
 
-    bool sendMail(const QString& mailTo) {
+    qint32 sendMail(const QString& mailTo) {
         const QString path = pdfSink_->path();
         const QString& subject = options_.mailSubject;
         if (clsOption().CheckBoxRegistryValue(QStringLiteral("optionSMTP"), 0) == 1) {
             QString error;
             if (!SmtpMail::Send(SmtpMail::FromSettings(), mailTo, subject, QString(), path, &error)) {
                 report(kOwnError, kSourceEngine, error);
-                return false;
+                return kOwnError;
             }
-            return true;
+            return JobResult::Ok;
         }
         // Without SMTP the desktop's mail program takes the file.
-        return Interaction::current().startProgram(
-            QStringLiteral("xdg-email"),
-            {QStringLiteral("--subject"), subject, QStringLiteral("--attach"), path, mailTo}, false);
+        if (Interaction::current().startProgram(
+                QStringLiteral("xdg-email"),
+                {QStringLiteral("--subject"), subject, QStringLiteral("--attach"), path, mailTo}, false))
+            return JobResult::Ok;
+        report(kOwnError, kSourceEngine,
+               QStringLiteral("Das E-Mail-Programm konnte nicht gestartet werden."));
+        return kOwnError;
     }
 
     clsLLDesign& owner_;
@@ -586,19 +612,19 @@ qint32 clsLLDesign::DruckListe(PrintRequest& request) {
         lastReport_.reset();
         lastPdfFile_.clear();
         report(kOwnError, kSourceListEmptyName, kEmptyName);
-        return 0;
+        return kOwnError;
     }
     if (pdfServer_) { // no upload server is connected to this object
         report(kOwnError, kSourceListEmptyName, QStringLiteral("Verbindung zum FTP-Server nicht möglich!"));
-        return 0;
+        return kOwnError;
     }
     JobScope scope(*this);
     try {
         return listPrint(request, scope);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
+        return codeOf(error);
     }
-    return 0;
 }
 
 qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
@@ -610,7 +636,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     RecordsetPtr records = openRecords(request.sql, true);
     if (!records || records->Eof()) {
         report(kOwnError, kSourceList, kNoRecords);
-        return 0;
+        return kOwnError;
     }
     records->MoveFirst();
     // Only what the layout reads is defined (the designer offers everything).
@@ -620,8 +646,10 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
                                                        LLDefinitions::Target::Fields, used);
     std::unique_ptr<ListDataset> handling = ListDataset::Create(dataset);
     ReportNames names;
+    const auto query = [this](const QString& sql) { return openDatasetQuery(sql); };
     ListPrintContext first{
-        *records, names, request.variables, dataset, request.msDate, parameter1_, parameter2_, {}, {}, {}};
+        *records, names, request.variables, dataset, request.msDate, parameter1_, parameter2_, {}, {},
+        {},       query, request.year};
     recordNames.define(names, *records);
     define(names, false, QStringLiteral("LL.MAIL.To"), '\'' + mailAddressOf(*records) + '\'',
            ValueType::Text);
@@ -640,12 +668,13 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
         return started;
     }
     ReportJob& job = *start.job;
-    if (!scope.open(job, {pdfAndPreview, request.mail, request.mailSubject, keptCopies_}))
-        return 0;
+    if (const qint32 opened =
+            scope.open(job, {pdfAndPreview, request.mail, request.mailSubject, keptCopies_}))
+        return opened;
     job.names() = names;
     ListPrintContext context{
-        *records, job.names(), request.variables, dataset, request.msDate, parameter1_, parameter2_, {},
-        {},       {}};
+        *records, job.names(), request.variables, dataset, request.msDate, parameter1_, parameter2_, {}, {},
+        {},       query,       request.year};
     context.printRow = [&job] {
         return ReportRun::withPageBreaks(job, [&job] { return job.printFields(); });
     };
@@ -687,12 +716,12 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     }
     ReportRun::withPageBreaks(job, [&job] { return job.printFieldsEnd(); });
     job.end();
+    // A layout error is told; the document still goes out and counts as printed.
     if (!job.lastExpressionError().isEmpty())
         report(kOwnError, kSourceList,
                QStringLiteral("Einer der verwendeten Ausdrücke hat einen Fehler: ") +
                    job.lastExpressionError());
-    scope.deliver(job, dataset, context.documentKey, mailTo);
-    return 0;
+    return scope.deliver(job, dataset, context.documentKey, mailTo);
 }
 
 qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
@@ -700,14 +729,14 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
         lastReport_.reset();
         lastPdfFile_.clear();
         report(kOwnError, kSourceLabel, kEmptyName);
-        return 0;
+        return kOwnError;
     }
     JobScope scope(*this);
     try {
         RecordsetPtr records = openRecords(request.sql);
         if (!records || records->RecordCount() == 0) {
             report(kOwnError, kSourceList, kNoRecords);
-            return 0;
+            return kOwnError;
         }
         const bool msDate = label ? false : request.msDate;
         records->MoveFirst();
@@ -727,8 +756,8 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             return started;
         ReportJob& job = *start.job;
         // Every card is on the pages as often as copies were chosen: the printer prints them once.
-        if (!scope.open(job, {false, false, request.dataset, 1}))
-            return 0;
+        if (const qint32 opened = scope.open(job, {false, false, request.dataset, 1}))
+            return opened;
         job.names() = names;
         const bool truncation =
             !label && request.variables && request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
@@ -753,11 +782,11 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             }
         }
         job.end();
-        scope.deliver(job, request.dataset, QString(), QString());
+        return scope.deliver(job, request.dataset, QString(), QString());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
+        return codeOf(error);
     }
-    return 0;
 }
 
 qint32 clsLLDesign::DruckCard(const PrintRequest& request) {
@@ -804,18 +833,20 @@ std::unique_ptr<ReportJob> clsLLDesign::OpenPrintJob(const QString& myFile, Proj
     openJob_ = std::make_unique<JobScope>(*this);
     Start start;
     result = startPrint(start, myFile, kind, title, false);
-    if (result != JobResult::Ok || !openJob_->open(*start.job, {false, false, title, keptCopies_})) {
+    if (result == JobResult::Ok)
+        result = openJob_->open(*start.job, {false, false, title, keptCopies_});
+    if (result != JobResult::Ok) {
         openJob_.reset();
         return nullptr;
     }
     return std::move(start.job);
 }
 
-void clsLLDesign::ClosePrintJob(ReportJob& job, const QString& DBSETName) {
+qint32 clsLLDesign::ClosePrintJob(ReportJob& job, const QString& DBSETName) {
     job.end();
-    if (openJob_)
-        openJob_->deliver(job, DBSETName, QString(), QString());
+    const qint32 result = openJob_ ? openJob_->deliver(job, DBSETName, QString(), QString()) : kOwnError;
     openJob_.reset();
+    return result;
 }
 
 void clsLLDesign::openDesigner(const QString& myFile, ProjectKind kind, const QString& title,
@@ -858,9 +889,10 @@ void clsLLDesign::StartDesign(const PrintRequest& request) {
                                                  parameter2_,
                                                  {},
                                                  {},
-                                                 {}};
-                        handling->defineStart(context);
-                        handling->defineRecord(context);
+                                                 {},
+                                                 [this](const QString& sql) { return openDatasetQuery(sql); },
+                                                 request.year};
+                        DatasetRows::DesignStep([&] { handling->defineDesign(context); });
                         defineCallerItems(names, request.variables, false, true);
                         defineCallerItems(names, request.variables, true, true);
                     });

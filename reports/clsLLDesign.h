@@ -52,8 +52,11 @@ public:
     void SetParameter2(const QVariant& value) { parameter2_ = value; }
 
     // The list print (request.mailSubject becomes the dataset name when
-    // empty). 0 when done or after an error it reported; the engine's
-    // negative code when the start failed or the user cancelled (-99).
+    // empty). The three prints return 0 only when the document reached its
+    // medium (preview shown, printer accepted, PDF file written and protected,
+    // mail accepted); every failure they report gives a non-zero code: -77
+    // for the front end's own (no rows among them), -99 when the user
+    // cancelled, the engine's code otherwise.
     qint32 DruckListe(PrintRequest& request);
     qint32 DruckCard(const PrintRequest& request);
     qint32 DruckEtikett(const PrintRequest& request); // msDate is not used: labels show dates as text
@@ -70,8 +73,9 @@ public:
     // result (-99 cancelled, the engine's code, reported) otherwise.
     std::unique_ptr<ReportEngine::ReportJob>
     OpenPrintJob(const QString& myFile, ReportEngine::ProjectKind kind, const QString& title, qint32& result);
-    // Ends such a job and sends its pages to the medium chosen at its start.
-    void ClosePrintJob(ReportEngine::ReportJob& job, const QString& DBSETName);
+    // Ends such a job and sends its pages to the medium chosen at its start;
+    // 0 when they reached it, else the code of the failure it reported.
+    qint32 ClosePrintJob(ReportEngine::ReportJob& job, const QString& DBSETName);
 
     // Ends the running job (every operation ends its own).
     void EndJob(qint32 hJob);
@@ -92,6 +96,8 @@ private:
     class JobScope;
     // forwardOnly: the rows of a print's loop, read as it walks (none kept).
     RecordsetPtr openRecords(const QString& sql, bool forwardOnly = false);
+    // A further query of a dataset on the same connection; a failing one ends the print.
+    RecordsetPtr openDatasetQuery(const QString& sql);
     // The rows a print's query gives (its progress); 0 when it cannot be told.
     int countRecords(const QString& sql, const Recordset& records);
     // used: the lower-case names the layout reads; null defines every name.

@@ -28,9 +28,24 @@ protected:
         huber = addCustomer("101", "Huber", {{"PLZ", "8010"}, {"ORT", "Graz"}});
         addCustomer("99", "Berger", {{"ORT", "Linz"}});
         addInfoLine(maier, 1, "Hund im Hof");
-        exec("INSERT INTO DLSoll (KundenNr, LNR, Z1) VALUES (" + QString::number(maier) + ", '1203', 2)");
-        exec("INSERT INTO KDKesseldaten (KundenID, KeNr, BFabr, BType) VALUES (" + QString::number(maier) +
-             ", 1, 'Vaillant', 'VK 20'), (" + QString::number(maier) + ", 2, 'Hoval', 'TopGas')");
+        const QVariant plan =
+            addRow("DLSoll", "ID", {{"KundenNr", qlonglong(maier)}, {"LNR", "1203"}, {"Z1", 2}});
+        addRow("DLSollDetail", QString(),
+               {{"ID_DLSOLL", plan}, {"Intervall", 1}, {"Jahr", 2020}, {"Monat", 3}, {"SollVorgabe", "K"}});
+        // An installation is listed with the texts of its lookup tables.
+        for (const char* lookup :
+             {"KDAnlagenarten (Anlagenartnummer, Anlagenbezeichnung) VALUES (901, 'Heizung')",
+              "KDBrennerarten (Brennernummer, Brennerart) VALUES (901, 'Gebläse')",
+              "KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (901, 'Gas')",
+              "KDKesselbauarten (Kesselartnummer, Kesselbauart) VALUES (901, 'Therme')",
+              "KDZusHeizungen (HeizungenZusatz, HeizngenZusatzBezeichnung) VALUES (901, 'keine')",
+              "KDTankarten (Tankartennummer, Tankbezeichnung) VALUES (901, 'ohne')",
+              "KDSituierung (Situierungsnummer, Situierungsbezeichung) VALUES (901, 'Keller')"})
+            exec(QStringLiteral("INSERT INTO ") + QString::fromUtf8(lookup));
+        exec("INSERT INTO KDKesseldaten (KundenID, KeNr, BFabr, BType, Art, BAR, HAR, Kar, SON, Tar, Ort) "
+             "VALUES (" +
+             QString::number(maier) + ", 1, 'Vaillant', 'VK 20', 901, 901, 901, 901, 901, 901, 901), (" +
+             QString::number(maier) + ", 2, 'Hoval', 'TopGas', 901, 901, 901, 901, 901, 901, 901)");
         customers::install();
         QFile seed(env.file("Formulare.txt")); // the form registry's seed, empty here
         EXPECT_TRUE(seed.open(QIODevice::WriteOnly));

@@ -7,7 +7,7 @@
 namespace {
 
 // The projects shipped for the reference tables and the statistics open as
-// list projects with a detail band.
+// list projects with their detail bands.
 TEST(ShippedForms, OpenAsListProjects) {
     const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../forms")));
     for (const char* file :
@@ -20,7 +20,9 @@ TEST(ShippedForms, OpenAsListProjects) {
             ReportEngine::ReportProjectFile::Status::Ok)
             << file << ": " << error.toStdString();
         EXPECT_EQ(project.kind, ReportEngine::ProjectKind::List) << file;
-        EXPECT_EQ(project.bandsOf(ReportEngine::BandKind::Detail).size(), 1) << file;
+        // The statistics print their subtotal rows through a second detail band.
+        const bool statistics = QString::fromUtf8(file).endsWith(QLatin1String("statistik.lst"));
+        EXPECT_EQ(project.bandsOf(ReportEngine::BandKind::Detail).size(), statistics ? 2 : 1) << file;
     }
 }
 

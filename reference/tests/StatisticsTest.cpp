@@ -89,21 +89,6 @@ TEST(GruppierungTest, ServiceNumbersMustBeFourDigitsAscending) {
             << c.text;
 }
 
-TEST(GruppierungTest, ServicesFallIntoTheGroupBetweenTheirGroupingNumbers) {
-    const QStringList grenzen{"2000", "3000"};
-    const struct {
-        QStringList grenzen;
-        const char* leistung;
-        int gruppe;
-    } cases[] = {
-        {grenzen, "1999", 0}, {grenzen, "2000", 1}, {grenzen, "2999", 1}, {grenzen, "3000", 2},
-        {grenzen, "9999", 2}, {{""}, "5000", 0},    {{}, "5000", 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Gesellenstatistik::Zwischensummengruppe(c.grenzen, QString::fromUtf8(c.leistung)), c.gruppe)
-            << c.leistung << " / " << qPrintable(c.grenzen.join(';'));
-}
-
 TEST_F(ReferenceFixture, StatisticsWindowNeedsJourneymen) {
     EXPECT_EQ(frmGesellenstatistik::Open(), nullptr);
     EXPECT_TRUE(interaction().messageTexts().value(0).startsWith(QStringLiteral("Bevor Sie die Gesellen")));
@@ -196,10 +181,12 @@ TEST_F(StatisticsTest, PrintsSubtotalsBeforeTheGroupingNumbers) {
         QStringList subtotals;
         const char* total;
     } cases[] = {
-        // Moser: 1000 and 1500, then 2000; Berger: only 1000.
-        {Art::Gesellen, "2000", {"10,00", "30,00", "35,00"}, "75,00"},
-        {Art::Gesellen, "1500;2000", {"7,50", "2,50", "30,00", "35,00"}, "75,00"},
-        {Art::Firma, "2000", {"45,00", "30,00"}, "75,00"},
+        // Moser: 1000 and 1500, then 2000; Berger: only 1000. A subtotal row
+        // comes before the first service at or past a grouping number, none
+        // before a journeyman's first service.
+        {Art::Gesellen, "2000", {"10,00"}, "75,00"},
+        {Art::Gesellen, "1500;2000", {"7,50", "2,50"}, "75,00"},
+        {Art::Firma, "2000", {"45,00"}, "75,00"},
         {Art::Firma, "", {}, "75,00"},
     };
     const QString pdf = env.file(QStringLiteral("statistik.pdf"));

@@ -72,6 +72,22 @@ QString displayName(ObjectKind kind) {
     return displayName(kKinds, kind);
 }
 
+// A band as the designer lists it: its kind with its grouping or its condition.
+QString bandCaption(const Band& band) {
+    QString caption = displayName(band.kind);
+    if (!band.groupBy.isEmpty())
+        caption += ' ' + band.groupBy;
+    if (!band.condition.isEmpty())
+        caption += QStringLiteral(" [%1]").arg(band.condition);
+    return caption;
+}
+
+const KindName<Aggregate> kAggregateNames[] = {
+    {Aggregate::None, "Wert", "Valore"},
+    {Aggregate::Sum, "Summe", "Somma"},
+    {Aggregate::Count, "Anzahl", "Numero"},
+};
+
 ReportProject newProject(ProjectKind kind, const QString& title) {
     ReportProject p;
     p.kind = kind;
@@ -118,8 +134,7 @@ void ReportDesigner::build(const QString& title) {
     view_->setBackgroundBrush(Qt::lightGray);
 
     bandBox_ = new QComboBox;
-    for (const Band& b : project_.bands)
-        bandBox_->addItem(displayName(b.kind) + (b.groupBy.isEmpty() ? QString() : ' ' + b.groupBy));
+    fillBandBox();
     bandBox_->setEnabled(project_.kind == ProjectKind::List);
 
     auto* addButtons = new QVBoxLayout;
@@ -145,25 +160,39 @@ void ReportDesigner::build(const QString& title) {
     h_ = spin(1000);
     expression_ = new QLineEdit;
     format_ = new QLineEdit;
+    aggregate_ = new QComboBox;
+    for (const KindName<Aggregate>& entry : kAggregateNames)
+        aggregate_->addItem(tr2(entry.german, entry.italian), int(entry.kind));
     bandHeight_ = spin(1000);
     bandHeight_->setEnabled(project_.kind == ProjectKind::List);
-    auto showBandHeight = [this](int band) {
-        const QSignalBlocker block(bandHeight_);
-        bandHeight_->setValue(band >= 0 && band < project_.bands.size() ? project_.bands[band].height : 0);
-    };
-    showBandHeight(0);
-    connect(bandBox_, &QComboBox::currentIndexChanged, this, showBandHeight);
+    bandCondition_ = new QLineEdit;
+    bandCondition_->setToolTip(tr2("Die Zeile wird in diesem Bereich gedruckt, wenn die Bedingung zutrifft "
+                                   "(leer: immer), z. B. ZeilenArt = \"K\"",
+                                   "La riga viene stampata in questa sezione se la condizione è vera "
+                                   "(vuota: sempre), p. es. ZeilenArt = \"K\""));
+    auto* newDetail = new QPushButton(tr2("Neue Datenzeile", "Nuova riga dati"));
+    newDetail->setEnabled(project_.kind == ProjectKind::List);
+    connect(newDetail, &QPushButton::clicked, this, [this] { addDetailBand(bandBox_->currentIndex()); });
+    showBand(0);
+    connect(bandBox_, &QComboBox::currentIndexChanged, this, &ReportDesigner::showBand);
     connect(bandHeight_, &QDoubleSpinBox::editingFinished, this,
             [this] { setBandHeight(bandBox_->currentIndex(), bandHeight_->value()); });
+    connect(bandCondition_, &QLineEdit::editingFinished, this,
+            [this] { setBandCondition(bandBox_->currentIndex(), bandCondition_->text().trimmed()); });
+    connect(aggregate_, &QComboBox::activated, this,
+            [this] { setSelectedAggregate(Aggregate(aggregate_->currentData().toInt())); });
     auto* form = new QFormLayout;
     form->addRow(tr2("Bereich:", "Sezione:"), bandBox_);
     form->addRow(tr2("Bereichshöhe:", "Altezza sezione:"), bandHeight_);
+    form->addRow(tr2("Bedingung:", "Condizione:"), bandCondition_);
+    form->addRow(QString(), newDetail);
     form->addRow(QStringLiteral("X:"), x_);
     form->addRow(QStringLiteral("Y:"), y_);
     form->addRow(tr2("Breite:", "Larghezza:"), w_);
     form->addRow(tr2("Höhe:", "Altezza:"), h_);
     form->addRow(tr2("Ausdruck:", "Espressione:"), expression_);
     form->addRow(tr2("Format:", "Formato:"), format_);
+    form->addRow(tr2("Wert/Summe:", "Valore/Somma:"), aggregate_);
     for (QDoubleSpinBox* box : {x_, y_, w_, h_})
         connect(box, &QDoubleSpinBox::editingFinished, this, &ReportDesigner::applyEditors);
     connect(expression_, &QLineEdit::editingFinished, this, &ReportDesigner::applyEditors);
@@ -213,6 +242,23 @@ void ReportDesigner::build(const QString& title) {
     }
 }
 
+void ReportDesigner::fillBandBox() {
+    const QSignalBlocker block(bandBox_);
+    const int current = bandBox_->currentIndex();
+    bandBox_->clear();
+    for (const Band& b : project_.bands)
+        bandBox_->addItem(bandCaption(b));
+    bandBox_->setCurrentIndex(qBound(0, current, int(project_.bands.size()) - 1));
+}
+
+void ReportDesigner::showBand(int band) {
+    const bool valid = band >= 0 && band < project_.bands.size();
+    const QSignalBlocker blockHeight(bandHeight_), blockCondition(bandCondition_);
+    bandHeight_->setValue(valid ? project_.bands[band].height : 0);
+    bandCondition_->setText(valid ? project_.bands[band].condition : QString());
+    bandCondition_->setEnabled(valid && project_.bands[band].kind == BandKind::Detail);
+}
+
 QPointF ReportDesigner::originOf(int band) const {
     if (band < 0)
         return QPointF(0, 0);
@@ -254,7 +300,7 @@ void ReportDesigner::rebuildScene() {
         const double width = page.width() - project_.page.margins.left() - project_.page.margins.right();
         scene_->addRect(QRectF(origin, QSizeF(width, band.height)),
                         QPen(QColor(120, 160, 120), 0, Qt::DotLine));
-        auto* caption = scene_->addSimpleText(displayName(band.kind), bandFont);
+        auto* caption = scene_->addSimpleText(bandCaption(band), bandFont);
         caption->setBrush(QColor(60, 120, 60));
         caption->setPos(origin.x() - project_.page.margins.left() + 0.5, origin.y());
         double x = origin.x();
@@ -281,11 +327,12 @@ void ReportDesigner::select(const ObjectRef& ref) {
 
 void ReportDesigner::showSelection() {
     const ReportObject* o = object(selected_);
-    for (QWidget* w : std::initializer_list<QWidget*>{x_, y_, w_, h_, expression_, format_})
+    for (QWidget* w : std::initializer_list<QWidget*>{x_, y_, w_, h_, expression_, format_, aggregate_})
         w->setEnabled(o != nullptr);
     if (!o)
         return;
-    const QSignalBlocker bx(x_), by(y_), bw(w_), bh(h_);
+    const QSignalBlocker bx(x_), by(y_), bw(w_), bh(h_), ba(aggregate_);
+    aggregate_->setCurrentIndex(aggregate_->findData(int(o->aggregate)));
     x_->setValue(o->rect.x());
     y_->setValue(o->rect.y());
     w_->setValue(o->rect.width());
@@ -370,6 +417,44 @@ void ReportDesigner::setSelectedExpression(const QString& expression) {
 void ReportDesigner::setSelectedFormat(const QString& format) {
     format_->setText(format);
     applyEditors();
+}
+
+void ReportDesigner::setSelectedAggregate(Aggregate aggregate) {
+    ReportObject* o = object(selected_);
+    if (!o || o->aggregate == aggregate)
+        return;
+    o->aggregate = aggregate;
+    modified_ = true;
+    showSelection();
+}
+
+void ReportDesigner::setBandCondition(int band, const QString& condition) {
+    if (band < 0 || band >= project_.bands.size() || project_.bands[band].kind != BandKind::Detail ||
+        project_.bands[band].condition == condition)
+        return;
+    project_.bands[band].condition = condition;
+    modified_ = true;
+    fillBandBox();
+    showBand(band);
+    rebuildScene();
+}
+
+int ReportDesigner::addDetailBand(int after) {
+    if (project_.kind != ProjectKind::List)
+        return -1;
+    Band band;
+    band.kind = BandKind::Detail;
+    band.height = 6;
+    const int index = qBound(0, after + 1, int(project_.bands.size()));
+    project_.bands.insert(index, band);
+    // Objects of the bands below move with their band.
+    if (selected_.band >= index)
+        ++selected_.band;
+    modified_ = true;
+    fillBandBox();
+    bandBox_->setCurrentIndex(index);
+    rebuildScene();
+    return index;
 }
 
 void ReportDesigner::setBandHeight(int band, double heightMm) {

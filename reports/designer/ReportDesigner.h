@@ -51,8 +51,13 @@ public:
     void resizeSelected(double widthMm, double heightMm);
     void setSelectedExpression(const QString& expression);
     void setSelectedFormat(const QString& format);
+    void setSelectedAggregate(Aggregate aggregate);
     // Sets the height of a band of a list project.
     void setBandHeight(int band, double heightMm);
+    // The condition under which a row prints through a detail band (a line kind).
+    void setBandCondition(int band, const QString& condition);
+    // Adds a detail band after the band `after`; gives its index.
+    int addDetailBand(int after);
     // Inserts a defined name into the selected object's expression.
     void insertName(const QString& name);
 
@@ -67,6 +72,8 @@ private:
     void showSelection();
     void applyEditors();
     void showPreview();
+    void fillBandBox();
+    void showBand(int band);
     QPointF originOf(int band) const;
     void itemMoved(const ObjectRef& ref, const QRectF& rectMm);
     void done(int result) override;
@@ -89,6 +96,8 @@ private:
     QDoubleSpinBox* h_ = nullptr;
     QComboBox* bandBox_ = nullptr;
     QDoubleSpinBox* bandHeight_ = nullptr;
+    QLineEdit* bandCondition_ = nullptr;
+    QComboBox* aggregate_ = nullptr;
 };
 
 } // namespace ReportEngine

@@ -82,6 +82,7 @@ QSet<QString> ReportExpression::namesUsedBy(const ReportProject& project) {
     };
     for (const Band& band : project.bands) {
         read(band.groupBy);
+        read(band.condition);
         for (const TableColumn& column : band.columns)
             read(column.expression);
         readObjects(band.objects);

@@ -73,7 +73,9 @@ struct ReportJob::State {
     int nextLabel = 0;     // next free label place on the page
     QStringList groupKeys; // the current group of each level
     QList<const Band*> groupHeaders;
-    QList<const Band*> groupFooters; // by level; nullptr where a level has none
+    QList<const Band*> groupFooters;   // by level; nullptr where a level has none
+    QList<const Band*> details;        // the detail bands in file order
+    const Band* pendingBand = nullptr; // the band whose rich text ran over the page
     QHash<const ReportObject*, Totals> totals;
     QHash<QString, QImage> pictures;
     std::optional<PendingRichText> pending;
@@ -87,6 +89,7 @@ struct ReportJob::State {
         result.title = project.title;
         result.pageSize = project.page.orientedSize();
         groupHeaders = project.bandsOf(BandKind::GroupHeader);
+        details = project.bandsOf(BandKind::Detail);
         const QList<const Band*> footers = project.bandsOf(BandKind::GroupFooter);
         for (const Band* header : groupHeaders) {
             const Band* match = nullptr;
@@ -109,10 +112,7 @@ struct ReportJob::State {
         return h;
     }
     double bodyBottom() const { return pageHeight() - margins().bottom() - heightOf(BandKind::PageFooter); }
-    const Band* detail() const {
-        const QList<const Band*> details = project.bandsOf(BandKind::Detail);
-        return details.isEmpty() ? nullptr : details.first();
-    }
+    const Band* detail() const { return details.isEmpty() ? nullptr : details.first(); }
 
     QVariant evaluate(const QString& expression) {
         QString error;
@@ -221,12 +221,13 @@ struct ReportJob::State {
         }
     }
 
-    void placeBand(const Band& band, double top) {
+    // `growing`: the rich text that the row lays out itself over the pages.
+    void placeBand(const Band& band, double top, const ReportObject* growing = nullptr) {
         const QPointF origin(margins().left(), top);
         if (band.kind == BandKind::Detail)
             placeColumns(band, top, false);
         for (const ReportObject& o : band.objects)
-            if (!(band.kind == BandKind::Detail && o.kind == ObjectKind::RichText && o.grow))
+            if (&o != growing)
                 place(o, origin);
     }
 
@@ -375,6 +376,7 @@ struct ReportJob::State {
         if (more)
             return JobResult::PageFull;
         pending.reset();
+        pendingBand = nullptr;
         return JobResult::Ok;
     }
 
@@ -385,16 +387,35 @@ struct ReportJob::State {
         return nullptr;
     }
 
+    // The detail bands a row prints through: those whose condition holds, in file order.
+    QList<const Band*> printingDetails() {
+        QList<const Band*> printing;
+        for (const Band* b : details)
+            if (holds(b->condition))
+                printing.append(b);
+        return printing;
+    }
+
+    // A detail band that does not print on a row carries that row in its
+    // totals; one that prints shows the rows since it last printed and
+    // starts again.
+    void accumulateDetails(const QList<const Band*>& printing) {
+        for (const Band* b : details)
+            if (!printing.contains(b))
+                accumulate(b);
+    }
+
     int printRow() {
-        const Band* band = detail();
-        if (!band)
+        if (details.isEmpty())
             return JobResult::NoTable;
         if (!pageOpen)
             openPage();
-        const ReportObject* growing = growingText(*band);
-        if (pending && growing) // the rest of a rich text that ran over the last page
-            return placeRichTextRow(*band, *growing, y, 0);
+        if (pending && pendingBand) // the rest of a rich text that ran over the last page
+            return placeRichTextRow(*pendingBand, *growingText(*pendingBand), y, 0);
 
+        const QList<const Band*> printing = printingDetails();
+        if (printing.isEmpty())
+            return JobResult::Ok;
         QStringList keys;
         for (const Band* header : groupHeaders)
             keys.append(ReportFormat::apply(evaluate(header->groupBy)));
@@ -404,7 +425,9 @@ struct ReportJob::State {
                 changed = level;
                 break;
             }
-        double needed = band->height + (anyRow ? footersHeight(changed) : 0);
+        double needed = anyRow ? footersHeight(changed) : 0;
+        for (const Band* b : printing)
+            needed += b->height;
         for (int level = changed; level < groupHeaders.size(); ++level)
             needed += groupHeaders[level]->height;
         if (!fits(needed))
@@ -419,15 +442,23 @@ struct ReportJob::State {
         groupKeys = keys;
         anyRow = true;
         accumulateRow();
+        accumulateDetails(printing);
         // Footers see the last row of their group (kept only where there are footers).
         if (std::any_of(groupFooters.cbegin(), groupFooters.cend(),
                         [](const Band* b) { return b != nullptr; }))
             lastRowNames = names;
-        const double rowTop = y;
-        placeBand(*band, rowTop);
-        if (growing)
-            return placeRichTextRow(*band, *growing, rowTop, growing->rect.y());
-        y = rowTop + band->height;
+        for (const Band* band : printing) {
+            // Only the last band of the row may run on over further pages.
+            const ReportObject* growing = band == printing.last() ? growingText(*band) : nullptr;
+            const double rowTop = y;
+            placeBand(*band, rowTop, growing);
+            resetTotals(band);
+            if (growing) {
+                pendingBand = band;
+                return placeRichTextRow(*band, *growing, rowTop, growing->rect.y());
+            }
+            y = rowTop + band->height;
+        }
         return JobResult::Ok;
     }
 

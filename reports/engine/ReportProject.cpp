@@ -135,6 +135,7 @@ Band bandFrom(const QJsonObject& json) {
     b.kind = valueOf(kBandKinds, json.value("kind").toString(), BandKind::Detail);
     b.height = json.value("height").toDouble(b.height);
     b.groupBy = json.value("groupBy").toString();
+    b.condition = json.value("condition").toString();
     b.columnTitles = json.value("columnTitles").toBool();
     b.font = fontFrom(json.value("font").toObject());
     for (const QJsonValue& v : json.value("columns").toArray()) {
@@ -156,6 +157,8 @@ QJsonObject bandTo(const Band& b) {
     if (!b.groupBy.isEmpty())
         json.insert("groupBy", b.groupBy);
     if (b.kind == BandKind::Detail) {
+        if (!b.condition.isEmpty())
+            json.insert("condition", b.condition);
         json.insert("columnTitles", b.columnTitles);
         json.insert("font", fontTo(b.font));
         QJsonArray columns;

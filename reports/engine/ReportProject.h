@@ -53,6 +53,7 @@ struct Band {
     BandKind kind = BandKind::Detail;
     double height = 5;
     QString groupBy;           // group bands: a new group starts when this value changes
+    QString condition;         // detail bands: the row prints through this band only when it holds
     bool columnTitles = false; // detail band: print the column titles below each page header
     ReportFont font;           // font of the table columns
     QList<TableColumn> columns;

@@ -106,7 +106,7 @@ TEST_F(CardPrintTest, CardsWithoutTheSwitchKeepEmptyCodeLineAndCancelledOptionsP
     clsLLDesign noName;
     EXPECT_EQ(noName.DruckCard(
                   PrintRequest{.project = QString(), .sql = "SELECT * FROM AR", .dataset = "ARZahlschein"}),
-              0);
+              -77);
     EXPECT_TRUE(interaction().messageTexts().join("\n").contains("Leerer Dateiname angegeben!"));
 }
 

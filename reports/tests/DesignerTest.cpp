@@ -189,3 +189,39 @@ TEST(DesignerChordTest, OwnerOfADialogKeepsItsCaption) {
     EXPECT_EQ(dialog.windowTitle(), "FORMULARDESIGNER! Kundenliste drucken");
     EXPECT_EQ(owner.windowTitle(), "Ruvol 7100");
 }
+
+TEST_F(PrintTest, DesignerGivesDetailBandsTheirLineKindAndObjectsTheirTotal) {
+    const QString project = env.file("zeilenarten.lst");
+    interaction().answerDialog([&project](QDialog& dialog) {
+        auto* designer = qobject_cast<ReportDesigner*>(&dialog);
+        if (!designer)
+            return int(QDialog::Rejected);
+        designer->setBandCondition(0, "ZeilenArt = \"K\""); // a page header has no line kind
+        designer->setBandCondition(1, "ZeilenArt = \"K\"");
+        const int subtotal = designer->addDetailBand(1);
+        EXPECT_EQ(subtotal, 2);
+        designer->setBandCondition(subtotal, "ZeilenArt = \"S\"");
+        designer->findChild<QComboBox*>()->setCurrentIndex(subtotal);
+        designer->addObject(ObjectKind::Text);
+        designer->setSelectedExpression("Kunden.Betrag");
+        designer->setSelectedAggregate(Aggregate::Sum);
+        QStringList bands;
+        auto* bandBox = designer->findChild<QComboBox*>();
+        for (int i = 0; i < bandBox->count(); ++i)
+            bands.append(bandBox->itemText(i));
+        EXPECT_EQ(bands, (QStringList{"Seitenkopf", "Datenzeile [ZeilenArt = \"K\"]",
+                                      "Datenzeile [ZeilenArt = \"S\"]", "Seitenfuß"}));
+        EXPECT_TRUE(designer->save());
+        return int(QDialog::Accepted);
+    });
+    clsLLDesign design;
+    design.StartDesign(PrintRequest{.project = project, .sql = "SELECT * FROM DS", .dataset = "Kunden"});
+    ReportProject saved;
+    ASSERT_EQ(ReportProjectFile::load(project, saved), ReportProjectFile::Status::Ok);
+    ASSERT_EQ(saved.bands.size(), 4);
+    EXPECT_EQ(saved.bands[0].condition, QString());
+    EXPECT_EQ(saved.bands[1].condition, "ZeilenArt = \"K\"");
+    EXPECT_EQ(saved.bands[2].condition, "ZeilenArt = \"S\"");
+    ASSERT_EQ(saved.bands[2].objects.size(), 1);
+    EXPECT_EQ(saved.bands[2].objects[0].aggregate, Aggregate::Sum);
+}

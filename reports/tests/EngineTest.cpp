@@ -226,6 +226,41 @@ TEST(ReportJobTest, GroupFootersShowTheirGroupsTotal) {
     EXPECT_GT(linzTotal, linz);
 }
 
+// Line kinds: a row prints through every detail band whose condition holds.
+const char* kLineKindProject = R"({
+  "format": "ruvol-report", "version": 1, "kind": "list",
+  "page": {"width": 150, "height": 400, "margins": [10, 10, 10, 10]},
+  "bands": [
+    {"kind": "detail", "condition": "ZeilenArt = \"P\"", "height": 5, "objects": [
+      {"type": "text", "x": 0, "y": 0, "w": 60, "h": 5, "expr": "\"Position \" & Wert"}]},
+    {"kind": "detail", "condition": "ZeilenArt = \"I\"", "height": 5, "objects": [
+      {"type": "text", "x": 0, "y": 0, "w": 60, "h": 5, "expr": "\"Info \" & Wert"}]},
+    {"kind": "detail", "condition": "ZeilenArt = \"R\" Or ZeilenArt = \"I\"", "height": 5, "objects": [
+      {"type": "text", "x": 0, "y": 0, "w": 60, "h": 5, "expr": "\"Kopf \" & Wert"}]},
+    {"kind": "detail", "condition": "ZeilenArt = \"S\"", "height": 5, "objects": [
+      {"type": "text", "x": 0, "y": 0, "w": 60, "h": 5, "expr": "Wert", "aggregate": "sum", "format": "0"},
+      {"type": "text", "x": 60, "y": 0, "w": 20, "h": 5, "expr": "Wert", "aggregate": "count"}]},
+    {"kind": "reportFooter", "height": 5, "objects": [
+      {"type": "text", "x": 0, "y": 0, "w": 60, "h": 5, "expr": "Wert", "aggregate": "count"}]}
+  ]})";
+
+TEST(ReportJobTest, LineKindsPrintEachRowThroughItsBandsAndSubtotalsStartAgain) {
+    const ReportProject project = projectFromJson(kLineKindProject);
+    ReportJob job(project);
+    Rows rows;
+    const QList<QPair<QString, int>> input{{"R", 1},  {"P", 2}, {"I", 3}, {"X", 100}, {"P", 4},
+                                           {"S", 50}, {"P", 5}, {"P", 6}, {"S", 60},  {"S", 70}};
+    for (const auto& [kind, value] : input)
+        rows.rows.append({{"ZeilenArt", kind}, {"Wert", QString::number(value), ValueType::Number}});
+    ASSERT_EQ(ReportRun::list(job, rows), JobResult::Ok);
+    ASSERT_EQ(job.lastExpressionError(), QString());
+    // "I" prints through two bands in file order; "X" matches none and prints nothing.
+    // A subtotal shows the rows since it last printed, its own row not counted.
+    const QStringList expected{"Kopf 1",     "Position 2", "Info 3", "Kopf 3", "Position 4", "10", "4",
+                               "Position 5", "Position 6", "11",     "2",      "0",          "0",  "9"};
+    EXPECT_EQ(job.result().pageTexts(0), expected);
+}
+
 TEST(ReportJobTest, LongRichTextRunsOverFurtherPages) {
     ReportProject project = projectFromJson(R"({"format": "ruvol-report", "kind": "list",
       "page": {"width": 100, "height": 80, "margins": [10, 10, 10, 10]},

@@ -1,4 +1,5 @@
 #include "PrintFixture.h"
+#include "core/base/Registry.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/PrintRequest.h"
 #include "reports/clsLLDesign.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrinterInfo>
+#include <functional>
 
 using namespace ReportEngine;
 
@@ -111,36 +114,111 @@ TEST_F(PrintTest, ChosenMediumAndCopiesServeTheNextJobWithoutDialog) {
     EXPECT_GT(page.width(), 500);
 }
 
-TEST_F(PrintTest, ListPrintFailuresAreReported) {
+// A print tells its caller whether the document reached its medium; every
+// failure it reports gives a code other than 0.
+TEST_F(PrintTest, ListPrintResultTellsWhetherTheDocumentReachedItsMedium) {
     const QString project = writeProject("kunden.lst", kCustomerList);
+    const bool printerInstalled = !QPrinterInfo::availablePrinters().isEmpty();
+    enum class Medium { Preview, Printer, PdfChosen, PdfArchive, Mail };
     struct Case {
+        const char* name;
         QString file;
         QString sql;
+        Medium medium;
+        std::function<void()> script; // answers and settings of the case
         qint32 result;
-        const char* message;
-    } cases[] = {
-        {QString(), kAll, 0, "Leerer Dateiname angegeben!"},
-        {project, "SELECT * FROM DS WHERE KNR = 'fehlt'", 0,
+        const char* message; // shown; empty: nothing shown
+    };
+    const auto chooseMedium = [this](const char* medium) {
+        interaction().answerDialog([medium](QDialog& dialog) {
+            auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+            if (!options)
+                return int(QDialog::Rejected);
+            options->setMedium(medium);
+            return int(QDialog::Accepted);
+        });
+    };
+    const auto acceptPreview = [this] {
+        interaction().answerDialog([](QDialog&) { return int(QDialog::Accepted); });
+    };
+    const QString blocked = env.file("gesperrt");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    const Case cases[] = {
+        {"empty file name", QString(), kAll, Medium::Preview, {}, -77, "Leerer Dateiname angegeben!"},
+        {"no rows",
+         project,
+         "SELECT * FROM DS WHERE KNR = 'fehlt'",
+         Medium::Preview,
+         {},
+         -77,
          "Für den Druck sind keine Datensätze vorhanden!"},
-        {env.file("fehlt.lst"), kAll, -22, "Die Projektdatei wurde nicht gefunden."},
+        {"missing project",
+         env.file("fehlt.lst"),
+         kAll,
+         Medium::Preview,
+         {},
+         -22,
+         "Die Projektdatei wurde nicht gefunden."},
+        {"options cancelled", project, kAll, Medium::Preview,
+         [this] { interaction().answerDialog([](QDialog&) { return int(QDialog::Rejected); }); }, -99,
+         "Der Ausdruck wurde vom Benutzer abgebrochen!"},
+        {"file dialog cancelled", project, kAll, Medium::PdfChosen,
+         [&] {
+             chooseMedium("PDF");
+             interaction().answerFile(QString());
+         },
+         -99, ""},
+        {"PDF not writable", project, kAll, Medium::PdfChosen,
+         [&] {
+             chooseMedium("PDF");
+             interaction().answerFile(blocked + "/fehlt/liste.pdf");
+         },
+         -12, "List&Label"},
+        {"no printer", project, kAll, Medium::Printer, [&] { chooseMedium("PRN"); }, -11, "Drucker"},
+        {"mail refused", project, kAll, Medium::Mail,
+         [] { Registry::setValue("Options\\CheckBox_Values", "optionSMTP", "1"); }, -77, "SMTP"},
+        {"preview", project, kAll, Medium::Preview,
+         [&] {
+             chooseMedium("PRV");
+             acceptPreview();
+         },
+         0, ""},
+        {"chosen PDF file", project, kAll, Medium::PdfChosen,
+         [&] {
+             chooseMedium("PDF");
+             interaction().answerFile(env.file("liste.pdf"));
+         },
+         0, ""},
+        {"archived PDF", project, kAll, Medium::PdfArchive, {}, 0, ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.medium == Medium::Printer && printerInstalled)
+            continue; // this machine has a printer: nothing here may print on it
         interaction().clear();
+        Registry::setValue("Options\\CheckBox_Values", "optionSMTP", "0");
+        clsLLVariablen items;
+        items.Add("Kopfzeile", "Stand Dezember", 0x10000000);
         clsLLDesign print;
-        print.SetOptionenDialog(false);
-        PrintRequest request{.project = c.file, .sql = c.sql, .dataset = "Kunden", .year = 2003};
+        print.SetOptionenDialog(c.script != nullptr && c.medium != Medium::Mail);
+        if (c.medium == Medium::PdfArchive)
+            printToPdfOnly(print);
+        if (c.script)
+            c.script();
+        PrintRequest request{.project = c.file,
+                             .sql = c.sql,
+                             .dataset = "Kunden",
+                             .variables = &items,
+                             .year = 2003,
+                             .mail = c.medium == Medium::Mail,
+                             .mailDialog = false};
         EXPECT_EQ(print.DruckListe(request), c.result);
         const QString shown = interaction().messageTexts().join("\n");
-        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.message))) << shown.toStdString();
-        EXPECT_EQ(dialogRequests(), 0);
+        if (*c.message)
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(c.message))) << shown.toStdString();
+        else
+            EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
     }
-    interaction().clear();
-    interaction().answerDialog([](QDialog&) { return int(QDialog::Rejected); });
-    clsLLDesign cancelled;
-    PrintRequest request{.project = project, .sql = kAll, .dataset = "Kunden", .year = 2003};
-    EXPECT_EQ(cancelled.DruckListe(request), -99);
-    EXPECT_TRUE(
-        interaction().messageTexts().join("\n").contains("Der Ausdruck wurde vom Benutzer abgebrochen!"));
 }
 
 TEST_F(PrintTest, SqlResultFormShowsColumnNamesAndValues) {

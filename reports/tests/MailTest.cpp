@@ -108,6 +108,6 @@ TEST_F(PrintTest, MailWithoutServerIsReported) {
                          .mail = true,
                          .mailDialog = false,
                          .mailSubject = "Liste"};
-    EXPECT_EQ(print.DruckListe(request), 0);
+    EXPECT_EQ(print.DruckListe(request), -77);
     EXPECT_TRUE(interaction().messageTexts().join("\n").contains("kein SMTP-Server"));
 }

@@ -1,0 +1,231 @@
+// The datasets of the list print on the benchmark firm (20,000 customers,
+// 200,000 planned lines): the definitions the designer and the print's start
+// make for "Kunden", next to the same definition queries run through the
+// C API; and one "Rechnung" job of a ten-line invoice to a PDF file, next to
+// the same invoice painted straight with QPdfWriter.
+#include "bench/firm/BenchMain.h"
+#include "bench/services/BenchServices.h"
+#include "core/base/ProcessValues.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/JetFunctions.h"
+#include "core/db/JetStatement.h"
+#include "core/db/JetTranslator.h"
+#include "core/db/SqliteConnection.h"
+#include "core/db/clsDatabase.h"
+#include "customers/CustomerListDataset.h"
+#include "customers/Install.h"
+#include "reports/ListDataset.h"
+#include "reports/clsLLDesign.h"
+#include "reports/clsLLVariablen.h"
+#include "reports/engine/ReportNames.h"
+#include "reports/engine/ReportValue.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using namespace ReportEngine;
+
+namespace {
+
+struct Fixture {
+    TestEnvironment env;
+    Fixture() {
+        BenchServices::InstallAsCompany(BenchServices::Ensure({}));
+        customers::install();
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+QString sqliteText(const QString& jet) {
+    SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
+    return connection.file().translator().translateUncached(jet).sql;
+}
+
+qint64 stepThrough(sqlite3* db, const QString& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        qFatal("prepare: %s", sqlite3_errmsg(db));
+    qint64 rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+// What the designer (and the print before its start) defines for "Kunden"
+// with all three switches set: the names and types of one customer's planned
+// services and of the first installation.
+void BM_KundenDefinitions(benchmark::State& state) {
+    fixture();
+    clsDatabase db;
+    clsLLVariablen items;
+    for (const char* key : {"Infozeilen", "Leistungen", "Kesseldaten"})
+        items.Add(QString::fromLatin1(key), QStringLiteral("T"), ValueType::Boolean, QString::fromLatin1(key),
+                  true, true, QString::fromLatin1(key));
+    RecordsetPtr first = db.GetConnection().OpenRecordset(QStringLiteral("SELECT TOP 1 ID, KNR FROM DS"));
+    for (auto _ : state) {
+        ReportNames names;
+        ListPrintContext context{*first,
+                                 names,
+                                 &items,
+                                 QStringLiteral("Kunden"),
+                                 false,
+                                 {},
+                                 {},
+                                 {},
+                                 {},
+                                 {},
+                                 [&db](const QString& sql) { return db.GetConnection().OpenRecordset(sql); },
+                                 2026};
+        ListDataset::Create(QStringLiteral("Kunden"))->defineDesign(context);
+        benchmark::DoNotOptimize(names.fieldNames().size());
+    }
+}
+BENCHMARK(BM_KundenDefinitions)->Unit(benchmark::kMillisecond);
+
+// The same definition queries through the C API.
+void BM_KundenDefinitionsThroughTheCApi(benchmark::State& state) {
+    fixture();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(clsDatabase::CompanyDatabasePath(1)).constData(), &db,
+                    SQLITE_OPEN_READONLY, nullptr);
+    JetFunctions::registerAll(db);
+    const QString firstPlanned = sqliteText(QStringLiteral("SELECT TOP 1 KundenNr FROM DLSoll;"));
+    const QString services = sqliteText(CustomerListDataset::PlannedServicesStatement(1));
+    const QString installation = sqliteText(CustomerListDataset::InstallationsStatement(0));
+    for (auto _ : state) {
+        stepThrough(db, firstPlanned);
+        stepThrough(db, services);
+        stepThrough(db, installation);
+    }
+    sqlite3_close_v2(db);
+}
+BENCHMARK(BM_KundenDefinitionsThroughTheCApi)->Unit(benchmark::kMillisecond);
+
+const char* kInvoiceProject = R"({
+  "format": "ruvol-report", "version": 1, "kind": "list", "title": "Rechnung",
+  "bands": [
+    {"kind": "pageHeader", "height": 40, "objects": [
+      {"type": "text", "x": 0, "y": 0, "w": 120, "h": 7, "expr": "Firmenstamm.Firmenkopf1"},
+      {"type": "text", "x": 0, "y": 20, "w": 100, "h": 5, "expr": "Rechnung.Name1"},
+      {"type": "text", "x": 120, "y": 20, "w": 60, "h": 5, "expr": "\"Rechnung \" & Rechnung.RGRechNr", "align": "right"}]},
+    {"kind": "detail", "condition": "ZeilenArt = \"P\"", "height": 5, "columnTitles": true, "font": {"size": 9}, "columns": [
+      {"title": "Leistung", "expr": "Positionen.RGDET_LNR", "width": 20},
+      {"title": "Bezeichnung", "expr": "Positionen.RGDET_Bauarttext", "width": 100},
+      {"title": "Menge", "expr": "Positionen.RGDET_Menge", "format": "#,##0.00", "width": 25, "align": "right"},
+      {"title": "Betrag", "expr": "Positionen.RGDET_Betrag", "format": "#,##0.00", "width": 35, "align": "right"}]},
+    {"kind": "reportFooter", "height": 8, "objects": [
+      {"type": "text", "x": 130, "y": 1, "w": 50, "h": 5, "expr": "Positionen.RGDET_Betrag", "aggregate": "sum",
+       "format": "#,##0.00", "align": "right"}]}
+  ]})";
+
+struct InvoiceFixture {
+    TestEnvironment env;
+    QString project;
+    InvoiceFixture() {
+        env.installCompanyDatabase();
+        clsDatabase db;
+        Connection& c = db.GetConnection();
+        c.Execute("INSERT INTO DS (KNR, Name1) VALUES ('10001', 'Kunde Muster')");
+        c.Execute(
+            "INSERT INTO RG (RGKundenNr, RGRechNr, RGUnterKundenNr, RGReihenfolge) VALUES (1, 4711, 0, 1)");
+        for (int line = 1; line <= 10; ++line)
+            c.Execute(QStringLiteral(
+                          "INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, "
+                          "RGDET_Bauarttext, RGDET_Menge, RGDET_Anzahl, RGDET_Einzelpreis, RGDET_Betrag) "
+                          "VALUES (1, %1, 1, '%2', 1, 'Fang %1', 1, 1, %3, %3)")
+                          .arg(line)
+                          .arg(1000 + line * 10)
+                          .arg(10 + line * 2.5));
+        project = env.file("rechnung.lst");
+        QFile file(project);
+        file.open(QIODevice::WriteOnly);
+        file.write(kInvoiceProject);
+    }
+};
+
+InvoiceFixture& invoiceFixture() {
+    static InvoiceFixture f;
+    return f;
+}
+
+// One job as the invoice output makes thousands of: the invoice and its ten
+// lines into a protected PDF file.
+void BM_RechnungTenLinesToPdf(benchmark::State& state) {
+    InvoiceFixture& f = invoiceFixture();
+    clsLLVariablen items;
+    items.Add("InfozeilenDrucken", "F", ValueType::Boolean, "InfozeilenDrucken", true, false,
+              "InfozeilenDrucken");
+    for (auto _ : state) {
+        clsLLDesign print;
+        print.SetOptionenDialog(false);
+        print.SetPreview(false);
+        print.SetPDFDruck(true);
+        print.SetPDFOnly(true);
+        PrintRequest request{.project = f.project,
+                             .sql = "SELECT RG.*, DS.* FROM RG INNER JOIN DS ON RG.RGKundenNr = DS.ID",
+                             .dataset = "Rechnung",
+                             .variables = &items,
+                             .year = 2003,
+                             .mailDialog = false};
+        if (print.DruckListe(request) != 0 || print.LastPdfFile().isEmpty())
+            state.SkipWithError("no PDF written");
+    }
+}
+BENCHMARK(BM_RechnungTenLinesToPdf)->Unit(benchmark::kMillisecond);
+
+// The same invoice painted straight onto a QPdfWriter.
+void BM_TenLineInvoicePaintedWithQPdfWriter(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QLocale locale(QLocale::German, QLocale::Austria);
+    for (auto _ : state) {
+        QPdfWriter writer(dir.filePath("rechnung.pdf"));
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        const double s = writer.resolution() / 25.4;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(10);
+        painter.setFont(font);
+        painter.drawText(QRectF(15 * s, 15 * s, 120 * s, 7 * s), QStringLiteral("Rauchfangkehrer Muster"));
+        painter.drawText(QRectF(15 * s, 35 * s, 100 * s, 5 * s), QStringLiteral("Kunde Muster"));
+        painter.drawText(QRectF(135 * s, 35 * s, 60 * s, 5 * s), Qt::AlignRight,
+                         QStringLiteral("Rechnung 4711"));
+        double y = 55, total = 0;
+        for (int line = 1; line <= 10; ++line) {
+            const double amount = 10 + line * 2.5;
+            total += amount;
+            painter.drawText(QRectF(15 * s, y * s, 20 * s, 5 * s), QString::number(1000 + line * 10));
+            painter.drawText(QRectF(35 * s, y * s, 100 * s, 5 * s), QStringLiteral("Fang %1").arg(line));
+            painter.drawText(QRectF(135 * s, y * s, 25 * s, 5 * s), Qt::AlignRight,
+                             locale.toString(1.0, 'f', 2));
+            painter.drawText(QRectF(160 * s, y * s, 35 * s, 5 * s), Qt::AlignRight,
+                             locale.toString(amount, 'f', 2));
+            y += 5;
+        }
+        painter.drawText(QRectF(145 * s, (y + 1) * s, 50 * s, 5 * s), Qt::AlignRight,
+                         locale.toString(total, 'f', 2));
+        painter.end();
+    }
+}
+BENCHMARK(BM_TenLineInvoicePaintedWithQPdfWriter)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -1,0 +1,308 @@
+#include "reports/InvoiceDatasets.h"
+
+#include "core/settings/clsFS.h"
+#include "core/util/AppError.h"
+#include "core/util/ValueReading.h"
+#include "reports/DatasetRows.h"
+#include "reports/engine/ReportFormat.h"
+#include "reports/engine/ReportNames.h"
+#include "reports/engine/ReportValue.h"
+
+#include <QDateTime>
+
+using namespace ReportEngine;
+
+namespace InvoiceDatasets {
+namespace {
+
+const QString kEmptyDate = QStringLiteral("1E+100");
+
+QString eightDigits(const QVariant& value) {
+    return QStringLiteral("%1").arg(qint64(DatasetRows::Number(value)), 8, 10, QLatin1Char('0'));
+}
+
+// An alternative text stands for the three texts of its own line.
+void defineAlternativeText(ListPrintContext& c, const Recordset& line, const QString& prefix) {
+    const QString text = DatasetRows::Text(line.Value(QStringLiteral("RGDET_AlternativText")));
+    if (text.isEmpty())
+        return;
+    for (const char* column : {"RGDET_Bauarttext", "RGDET_Preislistetext", "RGDET_PreislisteTarifText"})
+        DatasetRows::Field(c, prefix + '.' + QString::fromLatin1(column), text, ValueType::Text);
+}
+
+// The lines of the record's invoice, each printed through `printLine` after
+// its fields are defined; false when the invoice has none.
+bool printInvoiceLines(ListPrintContext& c, const QString& prefix, const std::function<void()>& beforeRow,
+                       int& result) {
+    const bool merge = clsFS().IsUserCode(52);
+    RecordsetPtr lines = c.query(LinesStatement(DatasetRows::Id(c.record, QStringLiteral("RG.ID")), merge));
+    bool any = false;
+    for (; lines && !lines->Eof(); lines->MoveNext()) {
+        any = true;
+        if (beforeRow)
+            beforeRow();
+        DatasetRows::RowAsFields(c, *lines, prefix);
+        defineAlternativeText(c, *lines, prefix);
+        // An advance-payment line stays on the document until the next one.
+        if (DatasetRows::Text(lines->Value(QStringLiteral("RGDET_LNR"))) == QLatin1String("9986"))
+            DatasetRows::RowAsVariables(c, *lines, QStringLiteral("Positionen"));
+        if ((result = c.printRow()) != 0)
+            return true;
+    }
+    return any;
+}
+
+// "Rechnung": each invoice with its lines ("P") and, when asked, the
+// customer's info lines ("I"); the invoice row itself is "R".
+class InvoiceList : public ListDataset {
+public:
+    bool showsProgress() const override { return false; }
+
+    void defineStart(ListPrintContext& c) override {
+        DatasetRows::Required(c, QStringLiteral("InfozeilenDrucken"));
+        defineNames(c, QStringLiteral("P"));
+    }
+    void defineDesign(ListPrintContext& c) override { defineNames(c, QStringLiteral("R")); }
+    void defineRecord(ListPrintContext& c) override {
+        DatasetRows::SetLineKind(c, QStringLiteral("R"));
+        c.customerNumber = DatasetRows::Text(DatasetRows::Column(c.record, QStringLiteral("DS.KNR")));
+        c.documentKey = eightDigits(DatasetRows::Column(c.record, QStringLiteral("RGRechNr")));
+    }
+    bool printDetail(ListPrintContext& c, int& result) override {
+        result = 0;
+        const bool lines = printInvoiceLines(
+            c, QStringLiteral("Positionen"), [&c] { DatasetRows::SetLineKind(c, QStringLiteral("P")); },
+            result);
+        if (result != 0)
+            return true;
+        if (!lines && (result = c.printRow()) != 0)
+            return true;
+        if (DatasetRows::Required(c, QStringLiteral("InfozeilenDrucken")).toString() == QLatin1String("T"))
+            result = printInfoLines(c);
+        return true;
+    }
+
+private:
+    static void defineNames(ListPrintContext& c, const QString& lineKind) {
+        DatasetRows::SetLineKind(c, lineKind);
+        DatasetRows::Field(c, QStringLiteral("InfoZeile.NR"), 1, ValueType::Number);
+        DatasetRows::Field(c, QStringLiteral("InfoZeile.Text"), QStringLiteral("Infozeile ..."),
+                           ValueType::Text);
+        DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Rechnung"));
+        DatasetRows::DesignStep([&c] {
+            DatasetRows::FirstRow(c, QStringLiteral("SELECT TOP 1 * FROM RGDetail;"),
+                                  QStringLiteral("Positionen"), true, true);
+        });
+    }
+
+    static int printInfoLines(ListPrintContext& c) {
+        const qint64 member = DatasetRows::Id(c.record, QStringLiteral("RGUnterKundenNr"));
+        const qint64 customer = member > 0 ? member : DatasetRows::Id(c.record, QStringLiteral("DS.ID"));
+        const QString sql = QStringLiteral("Select * From DI Where KundenNr = %1 AND NR BETWEEN %2 AND %3 "
+                                           "ORDER BY DI.NR;")
+                                .arg(customer)
+                                .arg(DatasetRows::RequiredNumber(c, QStringLiteral("InfozeilenVon")))
+                                .arg(DatasetRows::RequiredNumber(c, QStringLiteral("InfozeilenBis")));
+        return DatasetRows::PrintInfoLines(c, sql);
+    }
+};
+
+// "Zahlschein": one slip per invoice line; the code line per record, and
+// the sweep dates of the job's first customer.
+class PaymentSlipList : public ListDataset {
+public:
+    bool showsProgress() const override { return false; }
+    bool listPrintsTruncation() const override { return true; }
+    TruncationColumns truncationColumns(bool listPrint) const override {
+        if (!listPrint)
+            return ListDataset::truncationColumns(false);
+        return {{"RGBruttoEUR", "RGRueckGutEUR", "RGBonusEUR"},
+                {"RGBruttoATS", "RGRueckGutATS", "RGBonusATS"},
+                "DS.KNR"};
+    }
+
+    void defineStart(ListPrintContext& c) override {
+        DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Zahlschein"));
+        DatasetRows::EmptyPaymentSlip(c);
+        defineSweepDates(c);
+        defineFirstLine(c);
+    }
+    void defineDesign(ListPrintContext& c) override {
+        DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Zahlschein"));
+        if (c.variables)
+            DatasetRows::SamplePaymentSlip(c);
+        DatasetRows::Variable(c, QStringLiteral("Kehrtour.Wochentag"), QStringLiteral("Montag"),
+                              ValueType::Text);
+        QList<QDate> dates;
+        for (int month = 1; month <= 12; ++month)
+            dates.append(QDate(2001, month, 1));
+        defineDates(c, dates);
+        DatasetRows::DesignStep([&c] { defineFirstLine(c); });
+    }
+    bool printDetail(ListPrintContext& c, int& result) override {
+        result = 0;
+        printInvoiceLines(c, QStringLiteral("Leistungen"), {}, result);
+        return true; // an invoice without lines prints nothing
+    }
+
+private:
+    static void defineFirstLine(ListPrintContext& c) {
+        DatasetRows::FirstRow(c, QStringLiteral("SELECT TOP 1 * FROM RGDetail;"),
+                              QStringLiteral("Leistungen"), true, true);
+    }
+    static void defineDates(ListPrintContext& c, const QList<QDate>& dates) {
+        for (int i = 0; i < 12; ++i)
+            c.names.defineVariable(
+                QStringLiteral("Kehrtour.Datum%1").arg(i + 1),
+                ReportValue::fromContent(
+                    i < dates.size() ? QString::number(QDate(1899, 12, 30).daysTo(dates[i])) : kEmptyDate,
+                    ValueType::DayNumber));
+    }
+
+    static void defineSweepDates(ListPrintContext& c) {
+        QString weekday;
+        QList<QDate> dates;
+        if (DatasetRows::IsSet(c, QStringLiteral("KehrtermineDrucken"))) {
+            const QString sql =
+                QStringLiteral(
+                    "SELECT DISTINCT WeekDay([Datum]) AS Tag, DLSollDetail.Datum, Year([Datum]) AS Jahr "
+                    "FROM (DS INNER JOIN DLSoll ON DS.ID = DLSoll.KundenNr) INNER JOIN DLSollDetail ON "
+                    "DLSoll.ID = DLSollDetail.ID_DLSOLL Where (((DS.ID) = %1) And ((Year([Datum])) = %2)) "
+                    "ORDER BY DLSollDetail.Datum;")
+                    .arg(DatasetRows::Id(c.record, QStringLiteral("DS.ID")))
+                    .arg(DatasetRows::RequiredNumber(c, QStringLiteral("KehrtermineJahr")));
+            for (RecordsetPtr rows = c.query(sql); rows && !rows->Eof() && dates.size() < 12;
+                 rows->MoveNext())
+                dates.append(rows->Value(QStringLiteral("Datum")).toDate());
+            if (!dates.isEmpty())
+                weekday = ReportFormat::apply(QVariant(dates.first()), QStringLiteral("dddd"));
+        }
+        DatasetRows::Variable(c, QStringLiteral("Kehrtour.Wochentag"), weekday, ValueType::Text);
+        defineDates(c, dates);
+    }
+};
+
+// "GruppGross": the building-group totals of each collective invoice.
+class BuildingGroupTotals : public ListDataset {
+public:
+    void defineStart(ListPrintContext& c) override {
+        DatasetRows::RowAsVariables(c, c.record, QStringLiteral("GruppGross"));
+        DatasetRows::FirstRow(c, BuildingGroupStatement(), QStringLiteral("Positionen"), true, false);
+    }
+    void defineDesign(ListPrintContext& c) override {
+        DatasetRows::RowAsVariables(c, c.record, QStringLiteral("GruppGross"));
+        DatasetRows::DesignStep([&c] {
+            DatasetRows::FirstRow(c, BuildingGroupStatement(), QStringLiteral("Positionen"), true, false);
+        });
+    }
+    bool printDetail(ListPrintContext& c, int& result) override {
+        result = 0;
+        const QString sql = BuildingGroupStatement(DatasetRows::Id(c.record, QStringLiteral("DS.ID")),
+                                                   DatasetRows::Id(c.record, QStringLiteral("RGRechNr")));
+        for (RecordsetPtr rows = c.query(sql); rows && !rows->Eof(); rows->MoveNext()) {
+            DatasetRows::RowAsFields(c, *rows, QStringLiteral("Positionen"));
+            if ((result = c.printRow()) != 0)
+                break;
+        }
+        return true;
+    }
+};
+
+// "Sofortfaktura": each immediate invoice with its lines.
+class ImmediateInvoiceList : public ListDataset {
+public:
+    void defineStart(ListPrintContext& c) override {
+        DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Sofortfaktura"));
+        DatasetRows::FirstRow(c, QStringLiteral("SELECT TOP 1 * FROM ARDetail;"),
+                              QStringLiteral("Positionen"), true, false);
+    }
+    void defineDesign(ListPrintContext& c) override {
+        DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Sofortfaktura"));
+        DatasetRows::DesignStep([&c] {
+            DatasetRows::FirstRow(c, QStringLiteral("SELECT TOP 1 * FROM ARDetail;"),
+                                  QStringLiteral("Positionen"), true, false);
+        });
+    }
+    void defineRecord(ListPrintContext& c) override {
+        DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Sofortfaktura"));
+        c.customerNumber = DatasetRows::Text(DatasetRows::Column(c.record, QStringLiteral("KNR")));
+        c.documentKey = eightDigits(DatasetRows::Column(c.record, QStringLiteral("BelegNr")));
+    }
+    bool printDetail(ListPrintContext& c, int& result) override {
+        result = 0;
+        const qint64 id = documentId(c);
+        for (RecordsetPtr lines =
+                 c.query(QStringLiteral("SELECT * FROM ARDetail WHERE ARID = %1 ORDER BY ZEILE;").arg(id));
+             lines && !lines->Eof(); lines->MoveNext()) {
+            DatasetRows::RowAsFields(c, *lines, QStringLiteral("Positionen"));
+            if ((result = c.printRow()) != 0)
+                break;
+        }
+        return true;
+    }
+
+private:
+    // The caller may name the document; else it is the record's.
+    static qint64 documentId(const ListPrintContext& c) {
+        if (DatasetRows::IsNull(c.parameter1) || c.parameter1.toString().isEmpty())
+            return DatasetRows::Id(c.record, QStringLiteral("AR.ID"));
+        const std::optional<double> id = Globales::ReadNumber(c.parameter1);
+        if (!id || qint64(*id) != *id)
+            throw AppError(
+                13, QStringLiteral("Die Belegnummer \"%1\" ist keine Nummer.").arg(c.parameter1.toString()),
+                QStringLiteral("clsLLDesign"));
+        return qint64(*id);
+    }
+};
+
+// "ZSRechnungA4" prints as a card; its list designer offers the first record as variables.
+class A4InvoiceSlip : public ListDataset {
+public:
+    void defineDesign(ListPrintContext& c) override {
+        DatasetRows::RowAsVariables(c, c.record, QStringLiteral("ZSRechnungA4"));
+    }
+};
+
+} // namespace
+
+QString LinesStatement(qint64 invoiceId, bool mergeRunningNumbers) {
+    const QString runningNumber = mergeRunningNumbers ? QString() : QStringLiteral("RGDetail.RGDET_LfdNr, ");
+    const QString groups =
+        QStringLiteral("RGDetail.RGDET_Gruppe, RGDetail.RGDET_LNR, ") + runningNumber +
+        QStringLiteral("RGDetail.RGDET_Bauarttext, RGDetail.RGDET_Alternativtext, "
+                       "RGDetail.RGDET_PreislisteText, RGDetail.RGDET_PreislisteTarifText, "
+                       "RGDetail.RGDET_Datum");
+    return QStringLiteral("SELECT ") + groups +
+           QStringLiteral(
+               ", Avg(RGDetail.RGDET_Einzelpreis) AS [RGDET_Einzelpreis], Sum(RGDetail.RGDET_Menge) AS "
+               "[RGDET_Menge], Sum(RGDetail.RGDET_Anzahl) AS [RGDET_Anzahl], Sum(RGDetail.RGDET_Betrag) AS "
+               "[RGDET_Betrag], Sum(RGDetail.RGDET_Zuschlag) AS [RGDET_Zuschlag], Avg(RGDetail.RGDET_Rabatt) "
+               "AS [RGDET_Rabatt], Sum(RGDetail.RGDET_Haupueberpruefung) AS [RGDET_Haupueberpruefung] "
+               "From RGDetail Where ((RGDetail.IDRG = %1)) GROUP BY ")
+               .arg(invoiceId) +
+           groups + QStringLiteral(" ORDER BY Min(RGDetail.RGDET_Zeile);");
+}
+
+QString BuildingGroupStatement(qint64 customerId, qint64 invoiceNumber) {
+    const QString group = QStringLiteral("Left(Format(RG.RGReihenfolge,'00000'),2)");
+    QString sql = QStringLiteral("SELECT ") + group + QStringLiteral(" AS BaugruppeNr");
+    for (const char* column : {"RGNettoATS", "RGNettoEUR", "RGMwStEUR", "RGBruttoEUR", "RGRabattEUR",
+                               "RGHauptueberpruefungEUR", "RGBonusEUR", "RGZuschlagEUR", "RGRueckGutEUR"})
+        sql += QStringLiteral(", Sum(Round(RG.%1, 2)) AS BG_%1").arg(QString::fromLatin1(column));
+    sql += QStringLiteral(" FROM RG");
+    if (customerId != 0 || invoiceNumber != 0)
+        sql += QStringLiteral(" WHERE RG.RGKundenNr = %1 AND RG.RGRechNr = %2 AND RG.RGUnterKundenNr <> 0")
+                   .arg(customerId)
+                   .arg(invoiceNumber);
+    return sql + QStringLiteral(" GROUP BY ") + group + QStringLiteral(" ORDER BY ") + group + ';';
+}
+
+void AddTo(QHash<QString, ListDataset::Factory>& table) {
+    table.insert(QStringLiteral("Rechnung"), [] { return std::make_unique<InvoiceList>(); });
+    table.insert(QStringLiteral("Zahlschein"), [] { return std::make_unique<PaymentSlipList>(); });
+    table.insert(QStringLiteral("GruppGross"), [] { return std::make_unique<BuildingGroupTotals>(); });
+    table.insert(QStringLiteral("Sofortfaktura"), [] { return std::make_unique<ImmediateInvoiceList>(); });
+    table.insert(QStringLiteral("ZSRechnungA4"), [] { return std::make_unique<A4InvoiceSlip>(); });
+}
+
+} // namespace InvoiceDatasets

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "reports/ListDataset.h"
+
+#include <QHash>
+#include <QString>
+
+// The datasets of fee invoices, payment slips, collective-invoice group
+// totals and immediate invoices: "Rechnung", "Zahlschein", "GruppGross" and
+// "Sofortfaktura".
+namespace InvoiceDatasets {
+
+void AddTo(QHash<QString, ListDataset::Factory>& table);
+
+// The lines of one fee invoice in the order of their first line; with
+// mergeRunningNumbers lines that differ only in their running number become one.
+QString LinesStatement(qint64 invoiceId, bool mergeRunningNumbers);
+// The totals of the building groups (the first two digits of the order key),
+// summed from amounts rounded to cents; invoice 0: over all invoices.
+QString BuildingGroupStatement(qint64 customerId = 0, qint64 invoiceNumber = 0);
+
+} // namespace InvoiceDatasets

@@ -1,0 +1,345 @@
+#include "PrintFixture.h"
+#include "core/db/clsDatabase.h"
+#include "reports/ListDataset.h"
+#include "reports/PrintRequest.h"
+#include "reports/clsLLDesign.h"
+#include "reports/clsLLVariablen.h"
+#include "reports/engine/RenderedReport.h"
+#include "reports/engine/ReportNames.h"
+#include "reports/engine/ReportValue.h"
+
+#include <QDialog>
+#include <QMap>
+#include <algorithm>
+
+using namespace ReportEngine;
+
+namespace {
+
+// Prints each row as one line of text, the expression's value, into the
+// preview, and gives the lines.
+class DatasetPrintTest : public PrintTest {
+protected:
+    QStringList printed(const QString& dataset, const QString& sql, const QString& expression,
+                        clsLLVariablen* items, qint32* result = nullptr, const QVariant& parameter1 = {}) {
+        const QString project = writeProject(
+            "zeilen.lst", QStringLiteral(R"({"format": "ruvol-report", "version": 1, "kind": "list",
+              "page": {"width": 210, "height": 2000, "margins": [5, 5, 5, 5]},
+              "bands": [{"kind": "detail", "height": 5, "objects": [
+                {"type": "text", "x": 0, "y": 0, "w": 200, "h": 5, "expr": %1}]}]})")
+                              .arg(quoted(expression))
+                              .toUtf8());
+        clsLLDesign print;
+        print.SetOptionenDialog(false);
+        print.SetPreview(true);
+        if (parameter1.isValid())
+            print.SetParameter1(parameter1);
+        interaction().answerDialog([](QDialog&) { return int(QDialog::Accepted); });
+        PrintRequest request{
+            .project = project, .sql = sql, .dataset = dataset, .variables = items, .year = 2003};
+        const qint32 code = print.DruckListe(request);
+        if (result) {
+            *result = code;
+        } else {
+            EXPECT_EQ(code, 0);
+            EXPECT_TRUE(interaction().messageTexts().isEmpty())
+                << interaction().messageTexts().join("\n").toStdString();
+        }
+        return print.LastReport() ? print.LastReport()->pageTexts(0) : QStringList();
+    }
+
+    void createInvoiceTables() {
+        execute({"CREATE TABLE RG (ID AUTOINCREMENT, RGKundenNr LONG, RGRechNr LONG, RGUnterKundenNr LONG)",
+                 "CREATE TABLE RGDetail (ID AUTOINCREMENT, IDRG LONG, RGDET_Zeile LONG, RGDET_Gruppe LONG, "
+                 "RGDET_LNR TEXT(10), RGDET_LfdNr LONG, RGDET_Bauarttext TEXT(50), RGDET_Alternativtext "
+                 "TEXT(50), "
+                 "RGDET_PreislisteText TEXT(50), RGDET_PreislisteTarifText TEXT(50), RGDET_Datum DATE, "
+                 "RGDET_Einzelpreis DOUBLE, RGDET_Menge DOUBLE, RGDET_Anzahl DOUBLE, RGDET_Betrag DOUBLE, "
+                 "RGDET_Zuschlag DOUBLE, RGDET_Rabatt DOUBLE, RGDET_Haupueberpruefung DOUBLE)"});
+    }
+
+    static QString quoted(QString text) {
+        return '"' + text.replace('\\', "\\\\").replace('"', "\\\"") + '"';
+    }
+};
+
+} // namespace
+
+TEST_F(DatasetPrintTest, InvoiceLinesMergeByUserCodeAndCarryAlternativeTextsAdvancesAndInfoLines) {
+    createInvoiceTables();
+    execute(
+        {"CREATE TABLE DI (ID AUTOINCREMENT, KundenNr LONG, NR LONG, Text TEXT(50), DIErinnern LOGICAL, "
+         "DIDatum DATE)",
+         "INSERT INTO RG (RGKundenNr, RGRechNr, RGUnterKundenNr) VALUES (1, 4711, 0)",
+         "INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, RGDET_Bauarttext, "
+         "RGDET_Alternativtext, RGDET_Einzelpreis, RGDET_Menge, RGDET_Anzahl, RGDET_Betrag, RGDET_Rabatt) "
+         "VALUES (1, 1, 1, '1100', 1, 'Fang', NULL, 10, 2, 1, 20, 0)",
+         "INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, RGDET_Bauarttext, "
+         "RGDET_Alternativtext, RGDET_Einzelpreis, RGDET_Menge, RGDET_Anzahl, RGDET_Betrag, RGDET_Rabatt) "
+         "VALUES (1, 2, 1, '1100', 2, 'Fang', NULL, 20, 3, 1, 60, 10)",
+         "INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, RGDET_Bauarttext, "
+         "RGDET_Alternativtext, RGDET_Einzelpreis, RGDET_Menge, RGDET_Anzahl, RGDET_Betrag, RGDET_Rabatt) "
+         "VALUES (1, 3, 2, '9986', 1, 'Akonto', 'Anzahlung Mai', -5, 1, 1, -5, 0)",
+         "INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, RGDET_Bauarttext, "
+         "RGDET_Alternativtext, RGDET_Einzelpreis, RGDET_Menge, RGDET_Anzahl, RGDET_Betrag, RGDET_Rabatt) "
+         "VALUES (1, 4, 3, '1300', 1, 'Kessel', '', 7, 1, 1, 7, 0)",
+         "INSERT INTO DI (KundenNr, NR, Text, DIErinnern) VALUES (1, 2, 'Hund', True)",
+         "INSERT INTO DI (KundenNr, NR, Text, DIErinnern) VALUES (1, 5, 'Schlüssel beim Nachbarn', False)"});
+    const QString sql = "SELECT RG.*, DS.* FROM RG INNER JOIN DS ON RG.RGKundenNr = DS.ID";
+    const QString expression =
+        "ZeilenArt & \":\" & IIf(ZeilenArt = \"I\", InfoZeile.NR & \" \" & InfoZeile.Text, "
+        "Positionen.RGDET_Bauarttext & \" \" & Positionen.RGDET_Menge & \" \" & Positionen.RGDET_Einzelpreis "
+        "& "
+        "\" Akonto \" & Positionen.RGDET_Betrag)";
+    clsLLVariablen items;
+    items.Add("InfozeilenDrucken", "T", ValueType::Boolean, "InfozeilenDrucken", true, false,
+              "InfozeilenDrucken");
+    items.Add("InfozeilenVon", 1, ValueType::Number, "InfozeilenVon", true, false, "InfozeilenVon");
+    items.Add("InfozeilenBis", 3, ValueType::Number, "InfozeilenBis", true, false, "InfozeilenBis");
+    // Lines differing in their running number stay apart; the alternative text
+    // replaces the texts of its own line only; info lines of the range follow.
+    EXPECT_EQ(printed("Rechnung", sql, expression, &items),
+              (QStringList{"P:Fang 2 10 Akonto 20", "P:Fang 3 20 Akonto 60", "P:Anzahlung Mai 1 -5 Akonto -5",
+                           "P:Kessel 1 7 Akonto 7", "I:2 Hund"}));
+
+    execute({"ALTER TABLE FS ADD COLUMN UserCode03 LONG", "UPDATE FS SET UserCode03 = 52"});
+    items.Item("InfozeilenDrucken")->Feldinhalt = "F";
+    EXPECT_EQ(
+        printed("Rechnung", sql, expression, &items),
+        (QStringList{"P:Fang 5 15 Akonto 80", "P:Anzahlung Mai 1 -5 Akonto -5", "P:Kessel 1 7 Akonto 7"}));
+}
+
+TEST_F(DatasetPrintTest, InvoiceWithoutLinesPrintsItsRowAndAMissingSwitchEndsThePrint) {
+    createInvoiceTables();
+    execute({"INSERT INTO RG (RGKundenNr, RGRechNr, RGUnterKundenNr) VALUES (2, 17, 0)"});
+    const QString sql = "SELECT RG.*, DS.* FROM RG INNER JOIN DS ON RG.RGKundenNr = DS.ID";
+    clsLLVariablen items;
+    items.Add("InfozeilenDrucken", "F", ValueType::Boolean, "InfozeilenDrucken", true, false,
+              "InfozeilenDrucken");
+    EXPECT_EQ(printed("Rechnung", sql, "ZeilenArt & \":\" & Rechnung.RGRechNr", &items), QStringList{"R:17"});
+
+    interaction().clear();
+    clsLLVariablen none;
+    qint32 result = 0;
+    EXPECT_TRUE(printed("Rechnung", sql, "Rechnung.RGRechNr", &none, &result).isEmpty());
+    EXPECT_NE(result, 0);
+    EXPECT_TRUE(interaction().messageTexts().join("\n").contains("InfozeilenDrucken"));
+}
+
+TEST_F(DatasetPrintTest, ReminderShowsThePaymentTermsOfItsCustomerOrNone) {
+    execute({"ALTER TABLE DS ADD COLUMN ZahlBedRFK LONG", "UPDATE DS SET ZahlBedRFK = 3 WHERE ID = 1",
+             "CREATE TABLE ZB (ID AUTOINCREMENT, FaelligNetto LONG, FaelligSkonto LONG, Skonto DOUBLE)",
+             "INSERT INTO ZB (FaelligNetto, FaelligSkonto, Skonto) VALUES (10, 5, 1)",
+             "INSERT INTO ZB (FaelligNetto, FaelligSkonto, Skonto) VALUES (20, 8, 2)",
+             "INSERT INTO ZB (FaelligNetto, FaelligSkonto, Skonto) VALUES (30, NULL, 3)",
+             "CREATE TABLE Mahnung (ID AUTOINCREMENT, KundenID LONG, Erstellungsdatum DATE)",
+             "CREATE TABLE MahnungDetail (ID AUTOINCREMENT, MahnungID LONG, Zeile LONG, Text TEXT(50))",
+             "INSERT INTO Mahnung (KundenID, Erstellungsdatum) VALUES (1, #3/2/2026#)",
+             "INSERT INTO Mahnung (KundenID, Erstellungsdatum) VALUES (2, #3/2/2026#)",
+             "INSERT INTO MahnungDetail (MahnungID, Zeile, Text) VALUES (1, 2, 'Rechnung 2')",
+             "INSERT INTO MahnungDetail (MahnungID, Zeile, Text) VALUES (1, 1, 'Rechnung 1')",
+             "INSERT INTO MahnungDetail (MahnungID, Zeile, Text) VALUES (2, 1, 'Rechnung 3')"});
+    const QString sql =
+        "SELECT Mahnung.*, DS.* FROM Mahnung INNER JOIN DS ON Mahnung.KundenID = DS.ID ORDER BY "
+        "Mahnung.ID";
+    // The lines in their order; a customer without payment terms shows 0 for all three.
+    EXPECT_EQ(
+        printed(
+            "Mahnung", sql,
+            "ZeilenArt & \":\" & ZB.FaelligNetto & \"/\" & ZB.FaelligSkonto & \"/\" & ZB.Skonto & \" \" & "
+            "MahnungsPositionen.Text",
+            nullptr),
+        (QStringList{"P:30/0/3 Rechnung 1", "P:30/0/3 Rechnung 2", "P:0/0/0 Rechnung 3"}));
+}
+
+TEST_F(DatasetPrintTest, AccountSheetBringsTheBalanceForwardOnOneLineX) {
+    execute({"CREATE TABLE KT (ID AUTOINCREMENT, KundenNr LONG, BelegDatum DATE, Betrag DOUBLE, BetragATS "
+             "DOUBLE)",
+             // customer 1: two lines before the first day, one after; customer 2: all before;
+             // customer 3: none before
+             "INSERT INTO KT (KundenNr, BelegDatum, Betrag, BetragATS) VALUES (1, #1/5/2026#, 10, 137.6)",
+             "INSERT INTO KT (KundenNr, BelegDatum, Betrag, BetragATS) VALUES (1, #1/20/2026#, 5, 68.8)",
+             "INSERT INTO KT (KundenNr, BelegDatum, Betrag, BetragATS) VALUES (1, #2/3/2026#, 7, 96.32)",
+             "INSERT INTO KT (KundenNr, BelegDatum, Betrag, BetragATS) VALUES (2, #1/7/2026#, 4, 55.04)",
+             "INSERT INTO KT (KundenNr, BelegDatum, Betrag, BetragATS) VALUES (3, #2/9/2026#, 9, 123.84)"});
+    const QString sql =
+        "SELECT KT.*, DS.* FROM KT INNER JOIN DS ON KT.KundenNr = DS.ID ORDER BY DS.ID, KT.BelegDatum";
+    clsLLVariablen items;
+    items.Add("DatumVon", "#02/01/2026#", ValueType::Text, "DatumVon", true, false, "DatumVon");
+    EXPECT_EQ(printed("Konten", sql, "ZeilenArt & \":\" & Konten.KNR & \" \" & Konten.SaldoSummeEUR", &items),
+              (QStringList{"X:1001 15", "K:1001 0", "X:1002 4", "K:1003 0"}));
+}
+
+TEST_F(DatasetPrintTest, SweepListsNumberTheirDatesAndRouteTimesCountFromTheDayStart) {
+    execute({"CREATE TABLE Termin (ID AUTOINCREMENT, Datum DATE, Name TEXT(20))",
+             "INSERT INTO Termin (Datum, Name) VALUES (#3/2/2026#, 'a')",
+             "INSERT INTO Termin (Datum, Name) VALUES (#3/2/2026#, 'b')",
+             "INSERT INTO Termin (Datum, Name) VALUES (#3/4/2026#, 'c')",
+             "CREATE TABLE Signatur (ID AUTOINCREMENT, SignaturID LONG, TimeStamp DATETIME)",
+             "INSERT INTO Signatur (SignaturID, TimeStamp) VALUES (1, #3/2/2026 08:30:00#)",
+             "INSERT INTO Signatur (SignaturID, TimeStamp) VALUES (2, #3/2/2026 09:15:30#)",
+             "INSERT INTO Signatur (SignaturID, TimeStamp) VALUES (3, #3/3/2026 07:10:00#)",
+             "CREATE TABLE Leistungsnachweis (ID AUTOINCREMENT, SignaturID LONG, LNR TEXT(10))",
+             "INSERT INTO Leistungsnachweis (SignaturID, LNR) VALUES (2, '1100')",
+             "INSERT INTO Leistungsnachweis (SignaturID, LNR) VALUES (2, '1200')"});
+    EXPECT_EQ(printed("KehrlisteDatum", "SELECT * FROM Termin ORDER BY Datum, Name",
+                      "Nummer & KehrlisteDatum.Name", nullptr),
+              (QStringList{"1a", "1b", "2c"}));
+
+    clsLLVariablen items;
+    items.Add("TagesBeginn", "07:00", ValueType::Text, "TagesBeginn", true, false, "TagesBeginn");
+    EXPECT_EQ(
+        printed("EKKZeitWeg", "SELECT * FROM Signatur ORDER BY TimeStamp",
+                "Dauer & \" \" & Leistungen01.LNR & \" \" & Leistungen02.LNR & \" \" & Leistungen03.LNR",
+                &items),
+        (QStringList{"90   ", "45,5 1100 1200 ", "10   "}));
+}
+
+namespace {
+
+// The names a dataset defines before a print starts, or for the designer,
+// over the first row of a query: name -> (type, content).
+using Definitions = QMap<QString, QPair<int, QString>>;
+
+Definitions definitions(const QString& dataset, const QString& sql, clsLLVariablen* items, bool design,
+                        const QVariant& parameter1 = {}) {
+    clsDatabase db;
+    RecordsetPtr record = db.GetConnection().OpenRecordset(sql);
+    EXPECT_TRUE(record && !record->Eof()) << sql.toStdString();
+    ReportNames names;
+    ListPrintContext context{*record,
+                             names,
+                             items,
+                             dataset,
+                             false,
+                             parameter1,
+                             {},
+                             {},
+                             {},
+                             {},
+                             [&db](const QString& query) { return db.GetConnection().OpenRecordset(query); },
+                             2003};
+    std::unique_ptr<ListDataset> handling = ListDataset::Create(dataset);
+    design ? handling->defineDesign(context) : handling->defineStart(context);
+    Definitions result;
+    for (const QString& name : names.fieldNames())
+        result.insert("F " + name, {names.field(name)->type, names.field(name)->content});
+    for (const QString& name : names.variableNames())
+        result.insert("V " + name, {names.variable(name)->type, names.variable(name)->content});
+    return result;
+}
+
+} // namespace
+
+// The designer offers what the print defines, with the same types; only the
+// names the design table marks get other sample values or are offered beyond
+// the print.
+TEST_F(DatasetPrintTest, DesignerDefinesTheNamesAndTypesOfThePrint) {
+    execute(
+        {"CREATE TABLE RG (ID AUTOINCREMENT, RGKundenNr LONG, RGRechNr LONG, RGUnterKundenNr LONG, "
+         "RGReihenfolge LONG, RGNettoATS DOUBLE, RGNettoEUR DOUBLE, RGMwStEUR DOUBLE, RGBruttoEUR DOUBLE, "
+         "RGRabattEUR DOUBLE, RGHauptueberpruefungEUR DOUBLE, RGBonusEUR DOUBLE, RGZuschlagEUR DOUBLE, "
+         "RGRueckGutEUR DOUBLE)",
+         "INSERT INTO RG (RGKundenNr, RGRechNr, RGUnterKundenNr, RGReihenfolge, RGNettoEUR) VALUES "
+         "(1, 5, 2, 1203, 10.005)",
+         "CREATE TABLE RGDetail (ID AUTOINCREMENT, IDRG LONG, RGDET_LNR TEXT(10), RGDET_Betrag DOUBLE)",
+         "INSERT INTO RGDetail (IDRG, RGDET_LNR, RGDET_Betrag) VALUES (1, '1100', 20)",
+         "CREATE TABLE MahnungDetail (ID AUTOINCREMENT, MahnungID LONG, Zeile LONG, Text TEXT(50))",
+         "INSERT INTO MahnungDetail (MahnungID, Zeile, Text) VALUES (1, 1, 'Rechnung 1')",
+         "CREATE TABLE ARDetail (ID AUTOINCREMENT, ARID LONG, ZEILE LONG, Text TEXT(50))",
+         "INSERT INTO ARDetail (ARID, ZEILE, Text) VALUES (1, 1, 'Artikel')",
+         "CREATE TABLE Leistungsnachweis (ID AUTOINCREMENT, SignaturID LONG, LNR TEXT(10))"});
+    clsLLVariablen items;
+    items.Add("InfozeilenDrucken", "F", ValueType::Boolean, "InfozeilenDrucken", true, false,
+              "InfozeilenDrucken");
+    items.Add("DatumVon", "#01/01/2026#", ValueType::Text, "DatumVon", true, false, "DatumVon");
+    items.Add("TagesBeginn", "07:00", ValueType::Text, "TagesBeginn", true, false, "TagesBeginn");
+    const QStringList trunc{"V TruncBruttoEUR", "V TruncBruttoATS", "V TruncBLZATS",
+                            "V TruncBLZEUR",    "V TruncKTONr",     "V TruncKundenDetail"};
+    QStringList sweepDates{"V Kehrtour.Wochentag"};
+    for (int i = 1; i <= 12; ++i)
+        sweepDates << QStringLiteral("V Kehrtour.Datum%1").arg(i);
+    QStringList titles;
+    for (int i = 1; i <= 99; ++i)
+        titles << QStringLiteral("V Titel%1").arg(i, 2, 10, QChar('0'));
+    const QString invoices = "SELECT RG.*, DS.* FROM RG INNER JOIN DS ON RG.RGKundenNr = DS.ID";
+    const struct {
+        const char* dataset;
+        QString sql;
+        QStringList otherValues; // same name and type, another sample value
+        QStringList designOnly;  // names only the designer offers
+        QStringList clock = {};  // the current time: its value may differ either way
+    } cases[] = {
+        {"Rechnung", invoices, {"F ZeilenArt"}, {}},
+        {"Zahlschein", invoices, trunc + sweepDates, {}},
+        {"GruppGross", invoices, {}, {}},
+        {"Mahnung", "SELECT * FROM DS", trunc, {}},
+        {"Sofortfaktura", "SELECT * FROM DS", {}, {}},
+        {"Konten", "SELECT * FROM DS", {}, {}},
+        {"Artikel", "SELECT * FROM DS", {"F Zeile.Zeilentext"}, {}},
+        {"KehrlisteDatum", "SELECT * FROM DS", {}, {}},
+        {"KehrlisteStrasse", "SELECT * FROM DS", {}, {}},
+        {"EKKZeitWeg", "SELECT * FROM DS", {}, {}, {"F Start"}},
+        {"SQLErgebnis", "SELECT KNR, Name FROM DS", titles.mid(0, 2), {}},
+        {"ZSRechnungA4", "SELECT KNR, Name FROM DS", {}, {"V ZSRechnungA4.KNR", "V ZSRechnungA4.Name"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataset);
+        interaction().clear();
+        const Definitions printed = definitions(c.dataset, c.sql, &items, false);
+        const Definitions designed = definitions(c.dataset, c.sql, &items, true);
+        EXPECT_TRUE(interaction().messageTexts().isEmpty())
+            << interaction().messageTexts().join("\n").toStdString();
+        QStringList designOnly, printOnly, otherTypes, otherValues;
+        for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
+            if (!printed.contains(it.key()))
+                designOnly << it.key();
+            else if (printed[it.key()].first != it.value().first)
+                otherTypes << it.key();
+            else if (printed[it.key()].second != it.value().second && !c.clock.contains(it.key()))
+                otherValues << it.key();
+        }
+        for (auto it = printed.cbegin(); it != printed.cend(); ++it)
+            if (!designed.contains(it.key()))
+                printOnly << it.key();
+        QStringList expectedValues = c.otherValues;
+        std::sort(expectedValues.begin(), expectedValues.end());
+        std::sort(otherValues.begin(), otherValues.end());
+        QStringList expectedDesignOnly = c.designOnly;
+        std::sort(expectedDesignOnly.begin(), expectedDesignOnly.end());
+        EXPECT_GT(printed.size() + designed.size(), 0);
+        EXPECT_EQ(designOnly, expectedDesignOnly);
+        EXPECT_EQ(printOnly, QStringList());
+        EXPECT_EQ(otherTypes, QStringList());
+        EXPECT_EQ(otherValues, expectedValues);
+    }
+}
+
+TEST_F(DatasetPrintTest, InstallationsOfTheirLatestMeasurementAndArticlesWithTheirTextLines) {
+    execute({"CREATE TABLE Anlage (ID AUTOINCREMENT, KDID LONG, LetztesMDDat DATE)",
+             "INSERT INTO Anlage (KDID, LetztesMDDat) VALUES (1, #5/4/2026#)",
+             "INSERT INTO Anlage (KDID, LetztesMDDat) VALUES (2, #1/2/2025#)",
+             "INSERT INTO Anlage (KDID, LetztesMDDat) VALUES (3, #1/2/2025#)",
+             "CREATE TABLE KDMessdaten (ID AUTOINCREMENT, KDID LONG, MDDat DATE)",
+             "INSERT INTO KDMessdaten (KDID, MDDat) VALUES (1, #1/2/2025#)",
+             "INSERT INTO KDMessdaten (KDID, MDDat) VALUES (1, #5/4/2026#)",
+             "INSERT INTO KDMessdaten (KDID, MDDat) VALUES (2, #1/2/2025#)",
+             "INSERT INTO KDMessdaten (KDID, MDDat) VALUES (2, #3/3/2026#)",
+             "CREATE TABLE [AS] (ID AUTOINCREMENT, Bez TEXT(30))", "INSERT INTO [AS] (Bez) VALUES ('Besen')",
+             "INSERT INTO [AS] (Bez) VALUES ('Kugel')",
+             "CREATE TABLE AS_Zeilen (ID AUTOINCREMENT, ID_AS LONG, Text TEXT(30))",
+             "INSERT INTO AS_Zeilen (ID_AS, Text) VALUES (1, 'aus Stahl')",
+             "INSERT INTO AS_Zeilen (ID_AS, Text) VALUES (1, NULL)"});
+    const QString installations = "SELECT * FROM Anlage ORDER BY KDID";
+    EXPECT_EQ(printed("Kessel", installations, "Kessel.KDID", nullptr), (QStringList{"1", "2", "3"}));
+    clsLLVariablen items;
+    items.Add("Listenart", "Messung", ValueType::Text, "Listenart", true, false, "Listenart");
+    // Only an installation whose latest measurement is its own "LetztesMDDat".
+    EXPECT_EQ(printed("Kessel", installations, "Kessel.KDID", &items), QStringList{"1"});
+
+    EXPECT_EQ(
+        printed("Artikel", "SELECT * FROM [AS] ORDER BY ID",
+                "ZeilenArt & \":\" & IIf(ZeilenArt = \"A\", Artikel.Bez, \"[\" & Zeile.Zeilentext & \"]\")",
+                nullptr),
+        (QStringList{"A:Besen", "Z:[aus Stahl]", "Z:[ ]", "A:Kugel"}));
+}
