@@ -152,7 +152,7 @@ TEST_F(Batch, ThePositionsOfTheContractDatasetsAreTheGroupedPricedLines) {
                 db.GetConnection().Execute(QStringLiteral("SELECT * FROM DS WHERE ID = %1").arg(customer));
             ReportEngine::ReportNames names;
             QStringList rows;
-            ListPrintContext context{*record, names, nullptr, QString::fromLatin1(dataset), false, {}, {}, {}, {}, {}};
+            ListPrintContext context{*record, names, nullptr, QString::fromLatin1(dataset), false, {}, {}, {}, {}, {}, {}, 0};
             const QString prefix = QString::fromLatin1(dataset) + ".";
             const auto field = [&](const char* name) {
                 const ReportEngine::ReportValue* value = names.field(prefix + name);
