@@ -557,7 +557,7 @@ void UndoOneMonth(benchmark::State& state) {
         state.PauseTiming();
         clsDatabase db(freshCompany(20000));
         state.ResumeTiming();
-        BillingUndo undo(db, CustomerRange(QStringLiteral("[Erster]"), QStringLiteral("[Letzter]")), kYear, 6);
+        BillingUndo undo(db, QStringLiteral("[Erster]"), QStringLiteral("[Letzter]"), kYear, 6);
         const BillingUndo::Counts counts = undo.Count();
         undo.Run(counts);
         total = double(counts.total());

@@ -1,10 +1,10 @@
 #include "billing/BillingSettings.h"
 
-#include "billing/CustomerRange.h"
+#include "tariff/CustomerRange.h"
 
 QString BillingSettings::CustomerCondition() const {
     QString condition = QStringLiteral(" AND DS.NichtAbrechnen = False");
-    const QString range = CustomerRange(KundeVon, KundeBis).Condition(QStringLiteral("DS.KNR"));
+    const QString range = CustomerRange::Comparison(KundeVon, KundeBis, QStringLiteral("DS.KNR"));
     if (!range.isEmpty())
         condition += QStringLiteral(" AND ") + range;
     for (const QString& fragment : ColWhere)
@@ -15,9 +15,9 @@ QString BillingSettings::CustomerCondition() const {
 
 QString BillingSettings::ArrearsCondition() const {
     QString condition = QStringLiteral("AND DS.NichtAbrechnen = False");
-    const QString own = CustomerRange(KundeVon, KundeBis).Condition(QStringLiteral("DS.KNR"));
+    const QString own = CustomerRange::Comparison(KundeVon, KundeBis, QStringLiteral("DS.KNR"));
     if (!own.isEmpty())
         condition += QStringLiteral(" AND (") + own + QStringLiteral(" OR ") +
-                     CustomerRange(KundeVon, KundeBis).Condition(QStringLiteral("DS.AbhaengigVon")) + QLatin1Char(')');
+                     CustomerRange::Comparison(KundeVon, KundeBis, QStringLiteral("DS.AbhaengigVon")) + QLatin1Char(')');
     return condition;
 }

@@ -5,6 +5,7 @@
 #include "core/util/AppError.h"
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
+#include "tariff/CustomerRange.h"
 
 namespace {
 
@@ -13,11 +14,11 @@ constexpr qint32 kCountChanged = 5;
 
 } // namespace
 
-BillingUndo::BillingUndo(clsDatabase& db, const CustomerRange& range, int jahr, int monat)
-    : db_(db), range_(range), jahr_(jahr), monat_(monat) {}
+BillingUndo::BillingUndo(clsDatabase& db, const QString& von, const QString& bis, int jahr, int monat)
+    : db_(db), von_(von), bis_(bis), jahr_(jahr), monat_(monat) {}
 
 QString BillingUndo::range() const {
-    const QString condition = range_.Condition(QStringLiteral("DS.KNR"));
+    const QString condition = CustomerRange::Comparison(von_, bis_, QStringLiteral("DS.KNR"));
     return QLatin1Char('(') + (condition.isEmpty() ? QStringLiteral("DS.KNR LIKE '%'") : condition) +
            QLatin1Char(')');
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "billing/CustomerRange.h"
 
 #include <QString>
 
@@ -24,7 +23,8 @@ public:
         long total() const { return earlier + reset; }
     };
 
-    BillingUndo(clsDatabase& db, const CustomerRange& range, int jahr, int monat);
+    // von/bis: the customer-number range of the window ("[Erster]", "[Letzter]").
+    BillingUndo(clsDatabase& db, const QString& von, const QString& bis, int jahr, int monat);
 
     Counts Count();
     // Throws AppError (nothing changed) on a failure or a changed count.
@@ -41,7 +41,8 @@ private:
     long execute(const QString& sql);
 
     clsDatabase& db_;
-    CustomerRange range_;
+    QString von_;
+    QString bis_;
     int jahr_ = 0;
     int monat_ = 0;
     QString lastStatement_{};

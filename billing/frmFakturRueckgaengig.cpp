@@ -83,7 +83,7 @@ void frmFakturRueckgaengig::FakturierungZuruecksetzen() {
         return;
 
     clsDatabase db;
-    BillingUndo undo(db, CustomerRange(von, bis), monat.year(), monat.month());
+    BillingUndo undo(db, von, bis, monat.year(), monat.month());
     clsMousepointer pointer;
     try {
         pointer.Hourglass();

@@ -5,11 +5,13 @@
 namespace CustomerRange {
 
 bool IsFirst(const QString& von) {
-    return von.trimmed().toUpper() == QLatin1String("[ERSTER]");
+    const QString text = von.trimmed();
+    return text.isEmpty() || text.compare(QLatin1String("[Erster]"), Qt::CaseInsensitive) == 0;
 }
 
 bool IsLast(const QString& bis) {
-    return bis.trimmed().toUpper() == QLatin1String("[LETZTER]");
+    const QString text = bis.trimmed();
+    return text.isEmpty() || text.compare(QLatin1String("[Letzter]"), Qt::CaseInsensitive) == 0;
 }
 
 QString Comparison(const QString& von, const QString& bis, const QString& column) {

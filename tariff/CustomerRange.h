@@ -3,8 +3,10 @@
 #include <QString>
 #include <QVariant>
 
-// The customer-number range of the run windows: two boxes preset
-// "[Erster]" and "[Letzter]" (open ends, in any case), compared as text.
+// The customer-number range of the run and billing windows: two boxes preset
+// "[Erster]" and "[Letzter]" (open ends, in any case; an empty box is open
+// too), compared as text. The numbers reach the statement as escaped text
+// literals, so "1000" sorts before "999" and no box text becomes SQL.
 namespace CustomerRange {
 
 bool IsFirst(const QString& von);

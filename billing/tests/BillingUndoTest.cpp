@@ -35,7 +35,7 @@ protected:
                " " + scalar("SELECT FaktJahr & '/' & FaktMonat FROM DS WHERE ID = " + QString::number(id)).toString();
     }
     BillingUndo::Counts undo(const QString& von, const QString& bis, int jahr, int monat) {
-        BillingUndo undo(*db, CustomerRange(von, bis), jahr, monat);
+        BillingUndo undo(*db, von, bis, jahr, monat);
         const BillingUndo::Counts counts = undo.Count();
         undo.Run(counts);
         return counts;
@@ -88,12 +88,12 @@ TEST_F(UndoBilling, AFailureOrAChangedCountChangesNothing) {
     const QString before = state(id);
     {
         RunRawSql("CREATE TRIGGER fail_undo AFTER UPDATE ON DS BEGIN SELECT RAISE(ABORT, 'Fehler'); END;");
-        BillingUndo undo(*db, CustomerRange("[Erster]", "[Letzter]"), 2025, 5);
+        BillingUndo undo(*db, "[Erster]", "[Letzter]", 2025, 5);
         EXPECT_THROW(undo.Run(undo.Count()), AppError);
         EXPECT_EQ(state(id), before);
         RunRawSql("DROP TRIGGER fail_undo");
     }
-    BillingUndo undo(*db, CustomerRange("[Erster]", "[Letzter]"), 2025, 5);
+    BillingUndo undo(*db, "[Erster]", "[Letzter]", 2025, 5);
     const BillingUndo::Counts counts = undo.Count();
     service(id, "2020", {{2025, 9, 1.0, {{"Fakturiert", true}}}});
     EXPECT_THROW(undo.Run(counts), AppError);

@@ -1,6 +1,6 @@
-#include "billing/CustomerRange.h"
 #include "billing/tests/BillingFixture.h"
 #include "core/db/clsDatabase.h"
+#include "tariff/CustomerRange.h"
 
 namespace {
 
@@ -14,14 +14,15 @@ TEST(CustomerRangeCondition, OpenEndsNumbersAndHostileText) {
         {"[Erster]", "[Letzter]", ""},
         {"[erster]", "[LETZTER]", ""},
         {"", " ", ""},
-        {"[Erster]", "500", "DS.KNR <= '500'"},
-        {"500", "[letzter]", "DS.KNR >= '500'"},
-        {" 1001 ", "1001", "DS.KNR BETWEEN '1001' AND '1001'"},
-        {"1' OR '1'='1", "[Letzter]", "DS.KNR >= '1'' OR ''1''=''1'"},
+        {"[Erster]", "500", "(DS.KNR <= '500')"},
+        {"500", "[letzter]", "(DS.KNR >= '500')"},
+        {"500", "", "(DS.KNR >= '500')"},
+        {" 1001 ", "1001", "(DS.KNR BETWEEN '1001' AND '1001')"},
+        {"1' OR '1'='1", "[Letzter]", "(DS.KNR >= '1'' OR ''1''=''1')"},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(std::string(t.von) + " - " + t.bis);
-        EXPECT_EQ(CustomerRange(t.von, t.bis).Condition("DS.KNR"), QString(t.condition));
+        EXPECT_EQ(CustomerRange::Comparison(t.von, t.bis, "DS.KNR"), QString(t.condition));
     }
 }
 
