@@ -3,11 +3,11 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
+#include "customers/CustomerRange.h"
 #include "pricelist/clsPL.h"
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
 #include "services/clsDL_Ist.h"
-#include "tariff/CustomerRange.h"
 #include "tariff/clsTarifberechnung.h"
 
 #include <QCoreApplication>
