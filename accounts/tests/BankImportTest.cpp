@@ -4,16 +4,14 @@
 #include "accounts/BankImportRun.h"
 #include "accounts/CremulDatentraeger.h"
 #include "accounts/frmAutomatischesAusbuchen.h"
-#include "accounts/tests/AccountsFixture.h"
+#include "accounts/tests/AutomaticPostingFixture.h"
 #include "core/base/Registry.h"
 #include "core/db/Connection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -51,32 +49,12 @@ QByteArray creditAdvice(const QString& interchange, const QList<QPair<QString, Q
     return text + "UNZ+" + QByteArray::number(messages.size()) + "+" + interchange.toLatin1() + "'\n";
 }
 
-class BankImport : public AccountsFixture {
+class BankImport : public AutomaticPostingFixture {
 protected:
-    BankImport() { exec("UPDATE FS SET Mehrwertsteuer = 20"); }
-
     std::unique_ptr<CremulDatentraeger> read(const QByteArray& text) {
         auto file = std::make_unique<CremulDatentraeger>();
         EXPECT_TRUE(file->LadenAusDaten(text)) << file->Fehler().toStdString();
         return file;
-    }
-
-    // An invoice in both currencies (its open item and account-sheet line);
-    // returns the item's ID.
-    qint64 invoice(long customer, const char* code, qint64 number, qint64 cents, const QDate& date) {
-        const Cents amount = Cents::fromCents(cents);
-        addInvoice(customer, code, number, {amount, amount.times(13.7603)}, date);
-        return scalar(QStringLiteral("SELECT Max(ID) FROM OP WHERE KundenNr = %1").arg(customer)).toLongLong();
-    }
-
-    struct Item {
-        bool settled;
-        qint64 paidCents;
-    };
-    Item item(qint64 id) {
-        RecordsetPtr row = db->GetConnection().Execute(
-            QStringLiteral("SELECT AusgleichsKZ, Zahlungsbetrag FROM OP WHERE ID = %1").arg(id));
-        return {row->Value(0).toBool(), Cents::fromValueOrZero(row->Value(1)).cents()};
     }
 };
 
@@ -279,14 +257,8 @@ protected:
         addRow("Banken", "BankID", {{"BankLfdNr", 1}, {"BankKuerzel", "RB"}, {"BankText", "Raiffeisen"},
                                     {"BankBLZ", "32000"}});
     }
-    QString write(const QByteArray& data) {
-        const QString path = dir.filePath("advice.txt");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(data);
-        return path;
-    }
-    QTemporaryDir dir;
+    QString write(const QByteArray& data) { return scratch.write(data); }
+    ScratchFile scratch;
 };
 
 TEST_F(BankImportWindow, PostsShowsTheReportAndRefusesTheFileTheSecondTime) {

@@ -3,7 +3,7 @@
 #include "accounts/CashPayerPostingRun.h"
 #include "accounts/clsBarzahlerStapel.h"
 #include "accounts/frmBarzahlerAusbuchen.h"
-#include "accounts/tests/AccountsFixture.h"
+#include "accounts/tests/AutomaticPostingFixture.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
 #include "core/ui/ListPrint.h"
@@ -16,33 +16,16 @@
 
 namespace {
 
-class CashPayer : public AccountsFixture {
+class CashPayer : public AutomaticPostingFixture {
 protected:
     CashPayer() {
-        exec("UPDATE FS SET Mehrwertsteuer = 20");
         journeyman = addRow("GS", "ID", {{"Geselle_Nummer", 7}, {"Geselle_Name", "Huber"}}).toLongLong();
-    }
-
-    qint64 invoice(long customer, qint64 number, qint64 cents, const QDate& date) {
-        const Cents amount = Cents::fromCents(cents);
-        addInvoice(customer, "RR", number, {amount, amount.times(13.7603)}, date);
-        return scalar(QStringLiteral("SELECT Max(ID) FROM OP WHERE KundenNr = %1").arg(customer)).toLongLong();
     }
 
     qint64 row(long customer, qint64 cents, long geselle = -1, const QString& beleg = "B1") {
         clsBarzahlerStapel stapel;
         return stapel.Add(beleg, customer, geselle < 0 ? journeyman : geselle, QDateTime(kDay, QTime(10, 30)),
                           Cents::fromCents(cents));
-    }
-
-    struct Item {
-        bool settled;
-        qint64 paidCents;
-    };
-    Item item(qint64 id) {
-        RecordsetPtr r = db->GetConnection().Execute(
-            QStringLiteral("SELECT AusgleichsKZ, Zahlungsbetrag FROM OP WHERE ID = %1").arg(id));
-        return {r->Value(0).toBool(), Cents::fromValueOrZero(r->Value(1)).cents()};
     }
 
     long journeyman = 0;
@@ -85,7 +68,7 @@ TEST_F(CashPayer, PostsAgainstOpenItemsIncludingThoseWithTheCollectionAgency) {
         int number = 0;
         for (qint64 open : c.items) {
             ++number;
-            ids.append(invoice(anna, number, open, kDay.addDays(-30 + number)));
+            ids.append(invoice(anna, "RR", number, open, kDay.addDays(-30 + number)));
         }
         exec("UPDATE OP SET Inkasso = True"); // handed to the agency: still taken
         row(anna, c.payment);

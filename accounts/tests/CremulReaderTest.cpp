@@ -1,11 +1,10 @@
 // The credit-advice reader over small interchanges written by hand, and a
 // fuzz run over mutated ones.
 #include "accounts/CremulDatentraeger.h"
+#include "accounts/tests/AutomaticPostingFixture.h"
 #include "testsupport/TestEnvironment.h"
 
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -61,14 +60,8 @@ QStringList replaced(QStringList body, int index, const QString& segment) {
 
 class CremulReader : public RuvolTest {
 protected:
-    QString write(const QByteArray& data) {
-        const QString path = dir.filePath(QStringLiteral("cremul.txt"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(data);
-        return path;
-    }
-    QTemporaryDir dir;
+    QString write(const QByteArray& data) { return scratch.write(data); }
+    ScratchFile scratch;
 };
 
 TEST_F(CremulReader, ReadsHeaderMessagesAndPaymentsInFileOrder) {
