@@ -3,6 +3,8 @@
 #include "billing/ItalyBilling.h"
 #include "billing/frmFakturRueckgaengig.h"
 #include "billing/frmFakturierung.h"
+#include "billing/frmSchnellFaktur.h"
+#include "billing/frmSchnellFakturDisplay.h"
 #include "core/ui/WindowCatalog.h"
 
 namespace billing {
@@ -13,6 +15,13 @@ void install() {
     WindowCatalog::registerWindow(QStringLiteral("frmFakturRueckgaengig"), WindowPresentation::MdiChild,
                                   [] { return new frmFakturRueckgaengig; });
     tariff::SetItalyBillingStep(&BillForItaly);
+
+    // The quick invoice and its calculation display, opened by name from the
+    // performed services and from the tariff engine.
+    WindowCatalog::registerWindow(QStringLiteral("frmSchnellFaktur"), WindowPresentation::Modal,
+                                  [] { return new frmSchnellFaktur; });
+    WindowCatalog::registerWindow(QStringLiteral("frmSchnellFakturDisplay"), WindowPresentation::Modal,
+                                  [] { return new frmSchnellFakturDisplay; });
 }
 
 } // namespace billing
