@@ -294,8 +294,11 @@ void ContractListToPdf(benchmark::State& state) {
         const long before = PeakMemory::readKb("VmRSS:");
         const qint32 result =
             FlatRateContractSheet::DruckPauschalvertrag(print, project, contractSql(count), "Pauschal", nullptr);
-        if (result != 0)
-            state.SkipWithError("print failed");
+        if (result != 0) {
+            const QStringList messages = fixture().env.interaction().messageTexts();
+            const std::string why = QString(QStringLiteral("print failed: ") + messages.join(QStringLiteral(" / "))).toStdString();
+            state.SkipWithError(why.c_str());
+        }
         state.counters["peak_growth_MB"] = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
     }
 }
