@@ -205,6 +205,11 @@ bool FtpClient::changeFolder(const QString& path) {
     return true;
 }
 
+void FtpClient::changeToLoginFolder() {
+    folder_.clear();
+    absolute_ = false;
+}
+
 QString FtpClient::currentFolder() const {
     const QString path = folder_.join(QLatin1Char('/'));
     return absolute_ ? QLatin1Char('/') + path : path;
@@ -222,6 +227,15 @@ bool FtpClient::upload(const QString& localFile, const QString& name) {
     const bool sent = run(folderUrl(folder_) + QUrl::toPercentEncoding(name), Transfer::Upload);
     file_ = nullptr;
     return sent;
+}
+
+bool FtpClient::storeInFolder(const QString& base, const QString& folder, const QString& localFile,
+                              const QString& name) {
+    changeToLoginFolder();
+    if (!changeFolder(base))
+        return false;
+    makeFolder(folder); // there already after the first file
+    return changeFolder(folder) && upload(localFile, name);
 }
 
 std::optional<QStringList> FtpClient::list() {

@@ -51,10 +51,17 @@ public:
     // Changes to a folder: absolute from the root when it starts with "/",
     // else below the current folder. The current folder stays on a failure.
     bool changeFolder(const QString& path);
+    // Back to the folder the server put the login in (no request).
+    void changeToLoginFolder();
     // The current folder as given to changeFolder ("" for the login folder).
     QString currentFolder() const;
     // Stores a local file under `name` in the current folder (replacing one).
     bool upload(const QString& localFile, const QString& name);
+    // Stores a local file under `name` in the folder `folder` below `base`
+    // (absolute, or below the login folder), making that folder when it is
+    // missing; the current folder is then that folder.
+    bool storeInFolder(const QString& base, const QString& folder, const QString& localFile,
+                       const QString& name);
     // The names in the current folder; nullopt on a failure.
     std::optional<QStringList> list();
     // Fetches `name` of the current folder into a local file; nothing is
