@@ -634,7 +634,11 @@ qint32 clsLLDesign::DruckListe(PrintRequest& request) {
         report(kOwnError, kSourceListEmptyName, kEmptyName);
         return kOwnError;
     }
-    if (pdfServer_ && !(ftp_ && ftp_->isConnected()) && !FTPServer()) {
+    // One attempt per object: a server that cannot be reached would
+    // otherwise hold up every print of a long run with its timeout.
+    if (pdfServer_ && !ftp_)
+        FTPServer();
+    if (pdfServer_ && !ftp_->isConnected()) {
         report(kOwnError, kSourceListEmptyName, QStringLiteral("Verbindung zum FTP-Server nicht möglich!"));
         return kOwnError;
     }

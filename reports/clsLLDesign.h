@@ -49,8 +49,8 @@ public:
     void SetPDFOnly(bool value) { pdfOnly_ = value; }
     // The upload server of PDFServer: reads the settings "FTPServer",
     // "FTPUser", "FTPPort", "PfadKundenRechnungen" and the stored password and
-    // connects. The connection serves every print of this object; a print
-    // with PDFServer on connects by itself when it is not connected yet.
+    // connects. The connection serves every print of this object; the first
+    // print with PDFServer on connects by itself when this was not called.
     // False when the server cannot be reached (the reason is logged).
     bool FTPServer();
     QVariant Parameter1() const { return parameter1_; }

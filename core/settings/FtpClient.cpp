@@ -114,6 +114,9 @@ bool FtpClient::connect() {
         return false;
     }
     PrepareLogin(*session_, settings_);
+    // A transfer that stalls ends instead of holding up the run.
+    curl_easy_setopt(session_->handle(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(session_->handle(), CURLOPT_LOW_SPEED_TIME, long(settings_.timeoutSeconds));
     folder_.clear();
     absolute_ = false;
     connected_ = true; // run() needs the session; taken back on a failure
@@ -180,11 +183,15 @@ bool FtpClient::run(const QByteArray& url, Transfer transfer, const char* comman
     return false;
 }
 
-bool FtpClient::makeFolder(const QString& name) {
+bool FtpClient::runOnName(const char* verb, const QString& name) {
     if (refuseBadName(name))
         return false;
-    const QByteArray command = "MKD " + name.toUtf8();
+    const QByteArray command = verb + (' ' + name.toUtf8());
     return run(folderUrl(folder_), Transfer::None, command.constData());
+}
+
+bool FtpClient::makeFolder(const QString& name) {
+    return runOnName("MKD", name);
 }
 
 bool FtpClient::changeFolder(const QString& path) {
@@ -269,8 +276,5 @@ bool FtpClient::download(const QString& name, const QString& localFile) {
 }
 
 bool FtpClient::remove(const QString& name) {
-    if (refuseBadName(name))
-        return false;
-    const QByteArray command = "DELE " + name.toUtf8();
-    return run(folderUrl(folder_), Transfer::None, command.constData());
+    return runOnName("DELE", name);
 }

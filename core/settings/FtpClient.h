@@ -82,6 +82,8 @@ private:
     enum class Transfer { None, Upload, Download, List };
     // Runs one request on the connection; false with lastError() set.
     bool run(const QByteArray& url, Transfer transfer, const char* command = nullptr);
+    // Sends "<verb> <name>" in the current folder.
+    bool runOnName(const char* verb, const QString& name);
     QByteArray folderUrl(const QStringList& folder) const;
     bool refuseBadName(const QString& name);
     void logReplies(const QString& heading, int severity);
