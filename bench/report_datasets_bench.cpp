@@ -1,8 +1,10 @@
 // The datasets of the list print on the benchmark firm (20,000 customers,
-// 200,000 planned lines): the definitions the designer and the print's start
-// make for "Kunden", next to the same definition queries run through the
-// C API; and one "Rechnung" job of a ten-line invoice to a PDF file, next to
-// the same invoice painted straight with QPdfWriter.
+// 200,000 planned lines): "Kunden" with info lines, planned services and
+// installations to a PDF file, next to the same rows read through the C API
+// and painted straight with QPdfWriter; the definitions the designer and the
+// print's start make for "Kunden", next to the same definition queries run
+// through the C API; and one "Rechnung" job of a ten-line invoice to a PDF
+// file, next to the same invoice painted straight with QPdfWriter.
 #include "bench/firm/BenchMain.h"
 #include "bench/services/BenchServices.h"
 #include "core/base/ProcessValues.h"
@@ -15,13 +17,17 @@
 #include "customers/CustomerListDataset.h"
 #include "customers/Install.h"
 #include "reports/ListDataset.h"
+#include "reports/PrintOptionsDialog.h"
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportNames.h"
 #include "reports/engine/ReportValue.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
@@ -29,6 +35,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 using namespace ReportEngine;
 
@@ -115,6 +122,153 @@ void BM_KundenDefinitionsThroughTheCApi(benchmark::State& state) {
     sqlite3_close_v2(db);
 }
 BENCHMARK(BM_KundenDefinitionsThroughTheCApi)->Unit(benchmark::kMillisecond);
+
+// The peak resident memory of the process so far, in MB.
+double peakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+clsLLVariablen& customerSwitches() {
+    static clsLLVariablen items;
+    if (items.Count() == 0)
+        for (const char* key : {"Infozeilen", "Leistungen", "Kesseldaten"})
+            items.Add(QString::fromLatin1(key), QStringLiteral("T"), ValueType::Boolean, QString::fromLatin1(key),
+                      true, true, QString::fromLatin1(key));
+    return items;
+}
+
+QString customersUpTo(int count) {
+    return QStringLiteral("SELECT * FROM DS WHERE ID <= %1 ORDER BY KNR").arg(count);
+}
+
+// The shipped customer list with installations over the first N customers,
+// each with its info lines, planned services and installations, into a PDF
+// file (unprotected: no PDF protection on a list printed to a chosen file).
+void BM_KundenWithAllLinesToPdf(benchmark::State& state) {
+    Fixture& f = fixture();
+    const QString project =
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../forms/KundenlisteKesseldaten.lst"));
+    const QString pdf = f.env.file(QStringLiteral("kunden.pdf"));
+    for (auto _ : state) {
+        clsLLDesign print;
+        // The PDF file chosen in the print options.
+        f.env.interaction().answerDialog([](QDialog& dialog) {
+            auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+            if (!options)
+                return int(QDialog::Rejected);
+            options->setMedium(QStringLiteral("PDF"));
+            return int(QDialog::Accepted);
+        });
+        f.env.interaction().answerFile(pdf);
+        PrintRequest request{.project = project,
+                             .sql = customersUpTo(int(state.range(0))),
+                             .dataset = QStringLiteral("Kunden"),
+                             .variables = &customerSwitches(),
+                             .year = 2026};
+        if (print.DruckListe(request) != 0)
+            state.SkipWithError("the list was not printed");
+    }
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_KundenWithAllLinesToPdf)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A prepared statement of a dataset's query for one customer: the Jet text
+// translated once, the customer's ID bound on each run.
+class PerCustomer {
+public:
+    PerCustomer(sqlite3* db, const QString& jetWithSentinel) {
+        QString sql = sqliteText(jetWithSentinel);
+        sql.replace(QStringLiteral("987654321"), QStringLiteral("?1"));
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt_, nullptr) != SQLITE_OK)
+            qFatal("prepare: %s", sqlite3_errmsg(db));
+    }
+    ~PerCustomer() { sqlite3_finalize(stmt_); }
+    // The rows' texts for one customer.
+    QList<QStringList> rows(qint64 customer) {
+        sqlite3_reset(stmt_);
+        sqlite3_bind_int64(stmt_, 1, customer);
+        QList<QStringList> result;
+        while (sqlite3_step(stmt_) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(stmt_); ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c)));
+            result << row;
+        }
+        return result;
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The anchor: the same rows through the C API, painted line by line onto A4
+// pages with QPdfWriter.
+void BM_KundenRowsPaintedWithQPdfWriter(benchmark::State& state) {
+    Fixture& f = fixture();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(clsDatabase::CompanyDatabasePath(1)).constData(), &db,
+                    SQLITE_OPEN_READONLY, nullptr);
+    JetFunctions::registerAll(db);
+    {
+        PerCustomer infoLines(db, QStringLiteral("Select * From DI Where KundenNr = 987654321 ORDER BY DI.NR;"));
+        PerCustomer months(db, CustomerListDataset::PlannedMonthsStatement(987654321));
+        PerCustomer services(db, CustomerListDataset::PlannedServicesStatement(987654321));
+        PerCustomer installations(db, CustomerListDataset::InstallationsStatement(987654321));
+        const QString customersSql = sqliteText(customersUpTo(int(state.range(0))));
+        for (auto _ : state) {
+            QPdfWriter writer(f.env.file(QStringLiteral("anker.pdf")));
+            writer.setResolution(600);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+            QPainter painter(&writer);
+            const double s = writer.resolution() / 25.4;
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPointSizeF(8);
+            painter.setFont(font);
+            double y = 37;
+            int page = 1;
+            auto line = [&](double height, const QStringList& texts) {
+                if (y + height > 282) {
+                    writer.newPage();
+                    ++page;
+                    y = 37;
+                    painter.drawText(QRectF(15 * s, 15 * s, 120 * s, 7 * s), QStringLiteral("Kundenliste"));
+                    painter.drawText(QRectF(140 * s, 15 * s, 55 * s, 7 * s), Qt::AlignRight,
+                                     QStringLiteral("Seite %1").arg(page));
+                }
+                double x = 15;
+                for (const QString& text : texts) {
+                    painter.drawText(QRectF(x * s, y * s, 45 * s, height * s), text);
+                    x += 45;
+                }
+                y += height;
+            };
+            sqlite3_stmt* customers = nullptr;
+            sqlite3_prepare_v2(db, customersSql.toUtf8().constData(), -1, &customers, nullptr);
+            const int idColumn = 0;
+            while (sqlite3_step(customers) == SQLITE_ROW) {
+                const qint64 id = sqlite3_column_int64(customers, idColumn);
+                QStringList texts;
+                for (int c = 1; c < qMin(7, sqlite3_column_count(customers)); ++c)
+                    texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(customers, c)));
+                benchmark::DoNotOptimize(months.rows(id));
+                line(13, texts);
+                for (const QStringList& row : infoLines.rows(id))
+                    line(4, row.mid(2, 2));
+                for (const QStringList& row : services.rows(id))
+                    line(4, row.mid(1, 4));
+                for (const QStringList& row : installations.rows(id))
+                    line(4, row.mid(1, 4));
+            }
+            sqlite3_finalize(customers);
+            painter.end();
+        }
+    }
+    sqlite3_close_v2(db);
+    state.counters["peak_rss_mb"] = peakRssMb();
+}
+BENCHMARK(BM_KundenRowsPaintedWithQPdfWriter)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 const char* kInvoiceProject = R"({
   "format": "ruvol-report", "version": 1, "kind": "list", "title": "Rechnung",

@@ -3,6 +3,7 @@
 #include "core/base/AppPath.h"
 #include "core/base/RegionalLocale.h"
 #include "core/db/clsDatabase.h"
+#include "core/settings/FtpClient.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/clsErrHandler.h"
@@ -455,9 +456,9 @@ public:
 
     // Hands the ended job to its medium; 0 when the document reached it,
     // else the code of the failure it reported. `dataset` and `documentKey`
-    // name an archived PDF file, `mailTo` a mail.
+    // name an archived PDF file, `customerNumber` its upload folder, `mailTo` a mail.
     qint32 deliver(const ReportJob& job, const QString& dataset, const QString& documentKey,
-                   const QString& mailTo) {
+                   const QString& customerNumber, const QString& mailTo) {
         if (!job.outputError().isEmpty()) {
             const qint32 code = medium_ == Medium::Printer ? kPrinterFailed : kOwnError;
             report(code, kSourceEngine, job.outputError());
@@ -481,7 +482,7 @@ public:
             return written != JobResult::Ok ? written : sendMail(mailTo);
         }
         case Medium::Archive:
-            return archive(dataset, documentKey);
+            return archive(dataset, documentKey, customerNumber);
         }
         return kOwnError;
     }
@@ -533,7 +534,7 @@ private:
         return JobResult::Ok;
     }
 
-    qint32 archive(const QString& dataset, const QString& documentKey) {
+    qint32 archive(const QString& dataset, const QString& documentKey, const QString& customerNumber) {
         if (const qint32 finished = finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
             return finished;
         const QString written = pdfSink_->path();
@@ -552,6 +553,9 @@ private:
             return kOwnError;
         }
         owner_.lastPdfFile_ = path;
+        if (owner_.pdfServer_)
+            if (const qint32 uploaded = owner_.uploadPdf(path, customerNumber))
+                return uploaded;
         if (printerMissing_) {
             report(kNoPrinter, kSourceEngine);
             return kNoPrinter;
@@ -607,6 +611,22 @@ bool clsLLDesign::printPages(QPrinter& printer, int copies) {
     return true;
 }
 
+bool clsLLDesign::FTPServer() {
+    ftpFolder_ = clsOption().TextBoxRegistryValue(QStringLiteral("PfadKundenRechnungen"), QStringLiteral("/somewhere/"));
+    ftp_ = std::make_unique<FtpClient>(FtpClient::FromSettings());
+    return ftp_->connect();
+}
+
+qint32 clsLLDesign::uploadPdf(const QString& path, const QString& customerNumber) {
+    const QString name = QFileInfo(path).fileName();
+    if (ftp_->storeInFolder(ftpFolder_, QLatin1Char('k') + customerNumber, path, name))
+        return JobResult::Ok;
+    report(kOwnError, kSourceEngine,
+           QStringLiteral("Die PDF-Datei \"%1\" konnte nicht auf den FTP-Server übertragen werden: %2")
+               .arg(name, ftp_->lastError()));
+    return kOwnError;
+}
+
 qint32 clsLLDesign::DruckListe(PrintRequest& request) {
     if (request.project.isEmpty()) {
         lastReport_.reset();
@@ -614,7 +634,11 @@ qint32 clsLLDesign::DruckListe(PrintRequest& request) {
         report(kOwnError, kSourceListEmptyName, kEmptyName);
         return kOwnError;
     }
-    if (pdfServer_) { // no upload server is connected to this object
+    // One attempt per object: a server that cannot be reached would
+    // otherwise hold up every print of a long run with its timeout.
+    if (pdfServer_ && !ftp_)
+        FTPServer();
+    if (pdfServer_ && !ftp_->isConnected()) {
         report(kOwnError, kSourceListEmptyName, QStringLiteral("Verbindung zum FTP-Server nicht möglich!"));
         return kOwnError;
     }
@@ -721,7 +745,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
         report(kOwnError, kSourceList,
                QStringLiteral("Einer der verwendeten Ausdrücke hat einen Fehler: ") +
                    job.lastExpressionError());
-    return scope.deliver(job, dataset, context.documentKey, mailTo);
+    return scope.deliver(job, dataset, context.documentKey, context.customerNumber, mailTo);
 }
 
 qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
@@ -782,7 +806,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             }
         }
         job.end();
-        return scope.deliver(job, request.dataset, QString(), QString());
+        return scope.deliver(job, request.dataset, QString(), QString(), QString());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return codeOf(error);
@@ -844,7 +868,8 @@ std::unique_ptr<ReportJob> clsLLDesign::OpenPrintJob(const QString& myFile, Proj
 
 qint32 clsLLDesign::ClosePrintJob(ReportJob& job, const QString& DBSETName) {
     job.end();
-    const qint32 result = openJob_ ? openJob_->deliver(job, DBSETName, QString(), QString()) : kOwnError;
+    const qint32 result =
+        openJob_ ? openJob_->deliver(job, DBSETName, QString(), QString(), QString()) : kOwnError;
     openJob_.reset();
     return result;
 }

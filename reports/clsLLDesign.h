@@ -11,6 +11,7 @@
 #include <memory>
 
 class clsDatabase;
+class FtpClient;
 class QPrinter;
 class clsLLVariablen;
 namespace ReportEngine {
@@ -46,6 +47,12 @@ public:
     void SetPDFServer(bool value) { pdfServer_ = value; }
     bool PDFOnly() const { return pdfOnly_; }
     void SetPDFOnly(bool value) { pdfOnly_ = value; }
+    // The upload server of PDFServer: reads the settings "FTPServer",
+    // "FTPUser", "FTPPort", "PfadKundenRechnungen" and the stored password and
+    // connects. The connection serves every print of this object; the first
+    // print with PDFServer on connects by itself when this was not called.
+    // False when the server cannot be reached (the reason is logged).
+    bool FTPServer();
     QVariant Parameter1() const { return parameter1_; }
     void SetParameter1(const QVariant& value) { parameter1_ = value; }
     QVariant Parameter2() const { return parameter2_; }
@@ -144,6 +151,9 @@ private:
     qint32 listPrint(PrintRequest& request, JobScope& scope);
     // The card or label print of a request; failures reported, gives its result.
     qint32 cardPrint(const PrintRequest& request, bool label);
+    // Stores a written PDF file as "k" + the customer number below the
+    // invoice folder of the upload server; 0, or the code of the failure it reported.
+    qint32 uploadPdf(const QString& path, const QString& customerNumber);
 
     bool preview_ = true;
     bool optionenDialog_ = true;
@@ -162,5 +172,7 @@ private:
     std::shared_ptr<ReportEngine::RenderedReport> lastReport_;
     std::unique_ptr<JobScope> openJob_; // the job of OpenPrintJob until ClosePrintJob
     QString lastPdfFile_;
+    std::unique_ptr<FtpClient> ftp_; // the upload server, connected once per object
+    QString ftpFolder_;              // the folder of the customers' folders there
     InstanceRegistration registration_{QStringLiteral("clsLLDesign")};
 };

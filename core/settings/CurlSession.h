@@ -30,6 +30,7 @@ public:
 
     // The server's reply lines so far.
     const QString& replies() const { return replies_; }
+    void clearReplies() { replies_.clear(); }
     std::function<void(const QString& text)> onReply;
 
     // libcurl's text of the last error.

@@ -33,14 +33,10 @@ QString ftpLastCurrentFolder(const QString& replies) {
 }
 
 void ftpPrepare(CurlSession& session, const Settings& settings) {
+    FtpClient::PrepareLogin(session, settings);
     CURL* curl = session.handle();
-    curl_easy_setopt(curl, CURLOPT_USERNAME, session.keep(settings.user.toUtf8()));
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, session.keep(settings.password.toUtf8()));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(settings.timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(settings.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(settings.timeoutSeconds) * 3);
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/FtpClient.h"
+
 #include <QStringList>
 
 // The options dialog's test of the FTP server for customer invoices: log in,
@@ -7,13 +9,9 @@
 // it. The settings are those shown in the dialog.
 namespace FtpCheck {
 
-struct Settings {
-    QString server;
-    QString user;
-    QString password;
-    int port = 21;
+// The login as the upload uses it (TLS unless plain FTP is allowed).
+struct Settings : FtpClient::Settings {
     QString path; // "&Absoluter Pfad für Kunden- Rechnungen"
-    int timeoutSeconds = 20;
 };
 
 struct Result {

@@ -205,6 +205,10 @@ const QList<OptionsDialogField>& optionFields() {
         {10, kOptionsFtp, "FTPPort", OptK::Text, "21", "&Port (21)"},
         {10, kOptionsFtp, "PfadKundenRechnungen", OptK::Text, "/pfad/unterverzeichnis",
          "&Absoluter Pfad für Kunden- Rechnungen"},
+        {10, kOptionsFtp, "FTPZertifikat", OptK::Text, nullptr,
+         "Zertifikat des FTP-Servers (Datei, leer: System-Zertifikate)"},
+        {10, kOptionsFtp, "FTPUnverschluesselt", OptK::Check, "0",
+         "FTP ohne Verschlüsselung erlauben (Passwort unverschlüsselt!)"},
     };
     return fields;
 }
@@ -1033,6 +1037,8 @@ void frmOptions::FtpTesten() {
     settings.password = text(QStringLiteral("FTPPasswort"));
     settings.port = optionsWholeNumber(text(QStringLiteral("FTPPort")), 0);
     settings.path = text(QStringLiteral("PfadKundenRechnungen"));
+    settings.caFile = text(QStringLiteral("FTPZertifikat")).trimmed();
+    settings.allowPlain = check(QStringLiteral("FTPUnverschluesselt"))->isChecked();
     for (const QString& message : FtpCheck::Run(settings).messages)
         Globales::ShowMessage(message, kOptionsInformation, kOptionsTitle);
 }

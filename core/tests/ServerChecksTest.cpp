@@ -30,15 +30,15 @@ protected:
                                        QDir(folder->path()).filePath("key.pem"), "ruvol", "geheim"});
         else
             certificateError = new QString(error);
-        ftp = new LoopbackScript(QStringLiteral("ftp_server.py"),
-                                 {QDir(folder->path()).filePath("ftp"), "ruvol", "geheim"});
+        ftp = new LoopbackFtpServer(QDir(folder->path()).filePath("ftp"), "ruvol", "geheim");
     }
     static void TearDownTestSuite() {
         delete smtp;
         delete ftp;
         delete certificateError;
         delete folder;
-        smtp = ftp = nullptr;
+        smtp = nullptr;
+        ftp = nullptr;
         certificateError = nullptr;
     }
 
@@ -65,19 +65,20 @@ protected:
         settings.password = QStringLiteral("geheim");
         settings.port = ftp->port();
         settings.path = QStringLiteral("/rechnungen/");
+        settings.caFile = ftp->certificateFile();
         settings.timeoutSeconds = 5;
         return settings;
     }
 
     static QTemporaryDir* folder;
     static LoopbackScript* smtp;
-    static LoopbackScript* ftp;
+    static LoopbackFtpServer* ftp;
     static QString* certificateError;
 };
 
 QTemporaryDir* ServerChecksTest::folder = nullptr;
 LoopbackScript* ServerChecksTest::smtp = nullptr;
-LoopbackScript* ServerChecksTest::ftp = nullptr;
+LoopbackFtpServer* ServerChecksTest::ftp = nullptr;
 QString* ServerChecksTest::certificateError = nullptr;
 
 TEST_F(ServerChecksTest, SmtpGreetsSwitchesToTlsAndLogsIn) {
@@ -140,6 +141,7 @@ TEST_F(ServerChecksTest, DialogButtonsTestTheShownValues) {
     set("FTPPasswort", QStringLiteral("geheim"));
     set("FTPPort", QString::number(ftp->port()));
     set("PfadKundenRechnungen", QStringLiteral("/rechnungen/"));
+    set("FTPZertifikat", ftp->certificateFile());
     dialog.ShowPage(10);
     dialog.findChild<QPushButton*>(QStringLiteral("cmdFTPTest"))->click();
     EXPECT_EQ(interaction().messageTexts(),
@@ -194,6 +196,7 @@ TEST_F(ServerChecksTest, FtpReportsConnectionAndFolder) {
          {connected, QStringLiteral("Der Pfad '/fehlt/' ist am Server NICHT vorhanden!")}},
         {"wrong password", [](FtpCheck::Settings& s) { s.password = QStringLiteral("falsch"); }, {refused}},
         {"wrong port", [](FtpCheck::Settings& s) { s.port = UnusedLoopbackPort(); }, {refused}},
+        {"untrusted certificate", [](FtpCheck::Settings& s) { s.caFile.clear(); }, {refused}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
