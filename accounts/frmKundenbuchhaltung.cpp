@@ -596,17 +596,17 @@ void frmKundenbuchhaltung::BuchungszeileLoeschen() {
     const QString question = lines == 1 ? kDeleteOne.text() : kDeleteMany.text().arg(lines);
     if (Globales::AskYesNo(question) != MsgResult::Yes)
         return;
-    const Cents before = batch_->GeloeschterBetrag();
     batch_->LoescheAlleOPID(id);
+    // A failed deletion (reported) leaves the lines, the row and the total.
+    if (batch_->CountOPID(id) != 0)
+        return;
     try {
         working_->ReloadOP(id);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
-    if (batch_->GeloeschterBetrag() != before || batch_->CountOPID(id) == 0) {
-        controlTotal_.Change(batch_->GeloeschterBetrag());
-        showControlTotal();
-    }
+    controlTotal_.Change(batch_->GeloeschterBetrag());
+    showControlTotal();
     showBatch();
     inform(kDeleted.text());
 }

@@ -109,9 +109,12 @@ TEST_F(OpenItems, SettlingAsksByTheSumAndSetsTheFlagAlone) {
     };
     for (const Case& c : cases) {
         exec("DELETE FROM OP");
+        exec("DELETE FROM KT");
         const qint64 a = addItem(anna, "RR", eur(c.first), kDay.addDays(-2));
+        addSheetLine(anna, "RR", eur(c.first), kDay.addDays(-2));
         const qint64 b = addItem(anna, "Z", eur(0), kDay.addDays(-1),
                                  {{"Zahlungsbetrag", Cents::fromCents(-c.second).toDouble()}});
+        addSheetLine(anna, "Z", eur(c.second), kDay.addDays(-1));
         show(anna, {0, 1});
         const qint64 journal = count("Journal");
         interaction().clear();
@@ -128,6 +131,9 @@ TEST_F(OpenItems, SettlingAsksByTheSumAndSetsTheFlagAlone) {
         EXPECT_EQ(count("Journal"), journal);
         // The list shows what is left unsettled.
         EXPECT_EQ(items.Model().rowCount(), yes ? 0 : 2);
+        // Items that cancel out keep the account sheet and the items in step.
+        if (c.balanced)
+            expectConsistent();
     }
 }
 
