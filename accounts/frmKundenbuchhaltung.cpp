@@ -104,9 +104,13 @@ QString noCustomerText(const QString& text) {
            text + LangText{"' gefunden.", "' é stato trovato."}.text();
 }
 
+bool italian() {
+    return *Globales::Lang("d", "i") == 'i';
+}
+
 QString noInvoiceText(const QString& text) {
     // The Italian text does not quote the number.
-    if (*Globales::Lang("d", "i") == 'i')
+    if (italian())
         return QString::fromUtf8(
             "Nessuna partita in sospeso con numero di fattura - num. fattura - é stata trovata.");
     return QStringLiteral("Es wurde kein Offener Posten mit der Rechnungsnummer '") + text +
@@ -580,16 +584,14 @@ void frmKundenbuchhaltung::BuchungszeileLoeschen() {
     if (!batch_)
         return;
     if (Globales::GetSelectedRows(grdBuchungen).isEmpty()) {
-        Globales::ShowMessage(kNoneMarked.text(), *Globales::Lang("d", "i") == 'i' ? MsgStyle::Information
-                                                                                   : MsgStyle::Exclamation,
+        Globales::ShowMessage(kNoneMarked.text(), italian() ? MsgStyle::Information : MsgStyle::Exclamation,
                               QString());
         return;
     }
     const qint64 id = batch_->GetOPID();
     const int lines = id ? batch_->CountOPID(id) : 0;
     if (lines == 0) {
-        Globales::ShowMessage(kBadLine.text(), *Globales::Lang("d", "i") == 'i' ? MsgStyle::Information
-                                                                                : MsgStyle::Exclamation,
+        Globales::ShowMessage(kBadLine.text(), italian() ? MsgStyle::Information : MsgStyle::Exclamation,
                               QString());
         return;
     }

@@ -461,6 +461,9 @@ constexpr Entry kStatements[] = {
     // An invoice billed again rewrites its journal line, found by customer
     // and document date.
     {438, u"CREATE INDEX [KundenNrBelegdatum] ON Journal (KundenNr ASC, Belegdatum ASC);"},
+    // The journal prints mark the lines they printed by their line numbers
+    // and select ranges of them.
+    {439, u"CREATE INDEX [Journalzeile] ON Journal (Journalzeile ASC);"},
 };
 
 } // namespace
