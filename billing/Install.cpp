@@ -1,6 +1,7 @@
 #include "billing/Install.h"
 
 #include "billing/ItalyBilling.h"
+#include "billing/frmARWHDruck.h"
 #include "billing/frmFakturRueckgaengig.h"
 #include "billing/frmFakturierung.h"
 #include "core/ui/WindowCatalog.h"
@@ -12,6 +13,8 @@ void install() {
                                   [] { return new frmFakturierung; });
     WindowCatalog::registerWindow(QStringLiteral("frmFakturRueckgaengig"), WindowPresentation::MdiChild,
                                   [] { return new frmFakturRueckgaengig; });
+    WindowCatalog::registerWindow(QStringLiteral("frmARWHDruck"), WindowPresentation::MdiChild,
+                                  [] { return new frmARWHDruck; });
     tariff::SetItalyBillingStep(&BillForItaly);
 }
 
