@@ -4,6 +4,8 @@
 #include "accounts/clsKT.h"
 #include "accounts/frmAutomatischesAusbuchen.h"
 #include "accounts/frmKTKunde.h"
+#include "accounts/frmKundenbuchhaltung.h"
+#include "accounts/frmOPListe.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/CustomerHooks.h"
 
@@ -19,6 +21,20 @@ void install() {
     // ... and the cash-payer batch.
     WindowCatalog::registerRoutine(QStringLiteral("clsBarzahlerStapel.ShowDetail"),
                                    [](int) { clsBarzahlerStapel::ShowDetail(); });
+    // The customer editor's F6 and its balance indicator: the open items of
+    // its customer, modal, following the editor's customer.
+    WindowCatalog::registerWindow(QStringLiteral("frmOP"), WindowPresentation::Modal,
+                                  [] { return new frmOPListe(); });
+    // Command 510 (Ctrl+B): the booking window; it refuses to open while
+    // the firm has no bank.
+    WindowCatalog::registerWindow(QStringLiteral("frmKundenbuchhaltung"), WindowPresentation::MdiChild,
+                                  []() -> QWidget* {
+                                      auto* window = new frmKundenbuchhaltung();
+                                      if (window->Opened())
+                                          return window;
+                                      delete window;
+                                      return nullptr;
+                                  });
     // The customer editor shows the balance and refuses to delete a
     // customer whose balance is not 0.
     CustomerHooks::SetBalanceHook([](long customerId) {

@@ -4,6 +4,7 @@
 #include "billing/Install.h"
 #include "core/tools/Install.h"
 #include "customers/Install.h"
+#include "dunning/Install.h"
 #include "installations/Install.h"
 #include "ledger/Install.h"
 #include "pricelist/Install.h"
@@ -27,6 +28,7 @@ void InstallAll() {
     ledger::install();
     billing::install();
     accounts::install();
+    dunning::install();
     ShellWindows::install();
 }
 

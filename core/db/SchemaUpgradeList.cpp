@@ -466,6 +466,9 @@ constexpr Entry kStatements[] = {
     // resumes with the lines not yet handled and posts none twice.
     {439, u"CREATE TABLE CREMULZahlungErledigt (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, InterchangeNr TEXT(100) NULL, Nachricht LONG, Zeile LONG, Gebucht LOGICAL, Datum DATE NULL);"},
     {440, u"CREATE UNIQUE INDEX [InterchangeNachrichtZeile] ON CREMULZahlungErledigt (InterchangeNr ASC, Nachricht ASC, Zeile ASC);"},
+    // The journal prints mark the lines they printed by their line numbers
+    // and select ranges of them.
+    {441, u"CREATE INDEX [Journalzeile] ON Journal (Journalzeile ASC);"},
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
 #include "shell/CommandBars.h"
@@ -84,9 +86,9 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"billing", {"frmFakturenVorschlag", "frmFakturaAusgabe"}},
     {"accounts",
-     {"frmKundenbuchhaltung", "frmUmsatzstatistik", "frmLNRKundenStatistik", "frmARStatistik"}},
+     {"frmUmsatzstatistik", "frmLNRKundenStatistik", "frmARStatistik"}},
     {"dunning",
-     {"frmMahnliste", "frmKontendruck", "frmOPStatistik", "frmJournalDruck", "frmMahnLauf", "frmMahnung"}},
+     {"frmMahnliste", "frmKontendruck", "frmOPStatistik", "frmMahnLauf", "frmMahnung"}},
     {"articles", {"frmAR", "frmAS"}},
     {"tours",
      {"frmTerminplan", "frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck",
@@ -105,6 +107,9 @@ const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
 
 TEST_F(Dispatch, EveryCommandReachesItsTargetOrSaysItsSubsystemIsNotBuilt) {
     env.installCompanyDatabase();
+    // The booking window opens only for a firm with a bank.
+    clsDatabase().GetConnection().Execute(
+        QStringLiteral("INSERT INTO Banken (BankLfdNr, BankKuerzel, BankText) VALUES (1, 'RB', 'Bank')"));
     Subsystems::InstallAll();
     auto main = makeMain();
     main->show();
