@@ -1,6 +1,7 @@
 #include "billing/Install.h"
 
 #include "billing/ItalyBilling.h"
+#include "billing/frmARDruck.h"
 #include "billing/frmARWHDruck.h"
 #include "billing/frmFakturRueckgaengig.h"
 #include "billing/frmFakturierung.h"
@@ -15,6 +16,9 @@ void install() {
                                   [] { return new frmFakturRueckgaengig; });
     WindowCatalog::registerWindow(QStringLiteral("frmARWHDruck"), WindowPresentation::MdiChild,
                                   [] { return new frmARWHDruck; });
+    // Opened by the immediate-invoice list.
+    WindowCatalog::registerWindow(QStringLiteral("frmARDruck"), WindowPresentation::Modal,
+                                  [] { return new frmARDruck; });
     tariff::SetItalyBillingStep(&BillForItaly);
 }
 
