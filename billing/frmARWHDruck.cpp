@@ -108,7 +108,9 @@ frmARWHDruck::frmARWHDruck(QWidget* parent)
     dtDatumBis = dateBox("dtDatumBis", "RDatumBis", Clock::today());
     auto* dates = new QHBoxLayout;
     dates->addWidget(dtDatumVon);
-    dates->addWidget(new QLabel(QStringLiteral("&bis"), this));
+    auto* datesUntil = new QLabel(QStringLiteral("&bis"), this);
+    datesUntil->setBuddy(dtDatumBis);
+    dates->addWidget(datesUntil);
     dates->addWidget(dtDatumBis);
     form->addRow(QStringLiteral("&Rechnungsdatum von"), dates);
     mainLayout()->addLayout(form);
