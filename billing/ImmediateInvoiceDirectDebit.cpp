@@ -27,24 +27,24 @@ using namespace ImmediateInvoiceVouchers;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Ruvol 7100");
+const QString kDebitTitle = QStringLiteral("Ruvol 7100");
 
-void warn(const LangText& text, const QString& tail = {}) {
-    Globales::ShowMessage(text.text() + tail, MsgStyle::Exclamation, kTitle);
+void warnDebit(const LangText& text, const QString& tail = {}) {
+    Globales::ShowMessage(text.text() + tail, MsgStyle::Exclamation, kDebitTitle);
 }
 
-void inform(const LangText& text, const QString& tail = {}) {
-    Globales::ShowMessage(text.text() + tail, MsgStyle::Information, kTitle);
+void informDebit(const LangText& text, const QString& tail = {}) {
+    Globales::ShowMessage(text.text() + tail, MsgStyle::Information, kDebitTitle);
 }
 
-const LangText kWriterError{"Beim Schreiben der DTA-Datei ist ein Fehler aufgetreten: ",
+const LangText kDebitWriterError{"Beim Schreiben der DTA-Datei ist ein Fehler aufgetreten: ",
                             "Si é verificato un errore nella trascrizione del file: "};
 
-QString option(const char* key, const char* fallback) {
+QString debitOption(const char* key, const char* fallback) {
     return clsOption().TextBoxRegistryValue(QString::fromLatin1(key), QString::fromUtf8(fallback));
 }
 
-Cents money(const QVariant& value) {
+Cents debitMoney(const QVariant& value) {
     return Cents::fromValueOrZero(value);
 }
 
@@ -68,7 +68,7 @@ ImmediateInvoiceDirectDebit::ImmediateInvoiceDirectDebit(clsDatabase& db) : db_(
 ImmediateInvoiceDirectDebit::~ImmediateInvoiceDirectDebit() = default;
 
 QString ImmediateInvoiceDirectDebit::Zielordner() {
-    const QString stored = option("DTADateiPfad", "C:\\").trimmed();
+    const QString stored = debitOption("DTADateiPfad", "C:\\").trimmed();
     if (stored.isEmpty() || stored.compare(QStringLiteral("C:\\"), Qt::CaseInsensitive) == 0 ||
         stored.compare(QStringLiteral("C:"), Qt::CaseInsensitive) == 0)
         return Globales::AppPath();
@@ -81,7 +81,7 @@ int ImmediateInvoiceDirectDebit::Run(const Selection& selection, bool& designer)
     if (refusedForPendingBatch())
         return 0;
     if (!Where(selection)) {
-        warn({"Die Rechnungsnummern müssen ganze Zahlen ab 0 sein.",
+        warnDebit({"Die Rechnungsnummern müssen ganze Zahlen ab 0 sein.",
               "I numeri delle fatture devono essere numeri interi da 0 in su."});
         return 0;
     }
@@ -101,9 +101,9 @@ int ImmediateInvoiceDirectDebit::Run(const Selection& selection, bool& designer)
                 QFile::remove(*target);
                 if (QFile::rename(*temporary, *target)) {
                     written = writer_->AnzahlLastschriften();
-                    inform({"Die DTA-Datei wurde erfolgreich geschrieben!", "Il file é stato trascritto!"});
+                    informDebit({"Die DTA-Datei wurde erfolgreich geschrieben!", "Il file é stato trascritto!"});
                 } else {
-                    warn(kWriterError, QStringLiteral("\n\n") +
+                    warnDebit(kDebitWriterError, QStringLiteral("\n\n") +
                                            QStringLiteral("Die Buchungen sind gespeichert, die Datei liegt unter '%1'.")
                                                .arg(QDir::toNativeSeparators(*temporary)));
                 }
@@ -114,7 +114,7 @@ int ImmediateInvoiceDirectDebit::Run(const Selection& selection, bool& designer)
         }
     }
     if (!ohneBank_.isEmpty())
-        inform({"Bei folgenden Kunden war entweder die Bankleitzahl oder die Kontonummer nicht ausgefüllt: ",
+        informDebit({"Bei folgenden Kunden war entweder die Bankleitzahl oder die Kontonummer nicht ausgefüllt: ",
                 "Mancano per i seguenti clienti o le coordinate bancarie o il numero di conto: "},
                ohneBank_);
     return written;
@@ -127,19 +127,19 @@ bool ImmediateInvoiceDirectDebit::refusedForPendingBatch() {
         return false;
     Globales::ShowMessage(QStringLiteral("Sie können NICHT mit dem Ausbuchen fortfahren, bitte wechseln Sie in die "
                                          "Kundenbuchhaltung und lösen Sie den Stapel dort auf!"),
-                          MsgStyle::Information, kTitle);
+                          MsgStyle::Information, kDebitTitle);
     return true;
 }
 
 std::optional<int> ImmediateInvoiceDirectDebit::theOneBank(const Selection& selection) {
     const QList<int> banks = DebitBanks(db_.GetConnection(), selection);
     if (banks.isEmpty()) {
-        warn({"Es gibt keine Rechnungen, die Ihrer Auswahl entsprechen!",
+        warnDebit({"Es gibt keine Rechnungen, die Ihrer Auswahl entsprechen!",
               "Non esiste alcuna fattura che corrisponde alla scelta!"});
         return std::nullopt;
     }
     if (banks.size() > 1) {
-        warn({"Sie haben Rechnungen mit unterschiedlichen Banken ausgewählt. Sie können immer nur DTA-Dateien für eine "
+        warnDebit({"Sie haben Rechnungen mit unterschiedlichen Banken ausgewählt. Sie können immer nur DTA-Dateien für eine "
               "Bank erzeugen! Die Erstellung wird jetzt abgebrochen!",
               "Sono state scelte fatture con diverse banche.Possono essere presi in considerazione soltanto i file per "
               "una sola banca. L'esecuzione del comando viene interrotta!"});
@@ -150,17 +150,17 @@ std::optional<int> ImmediateInvoiceDirectDebit::theOneBank(const Selection& sele
 
 std::optional<QString> ImmediateInvoiceDirectDebit::targetFile() {
     const QString folder = Zielordner();
-    const QString name = option("DTADateiname", "DTAus.txt").trimmed();
+    const QString name = debitOption("DTADateiname", "DTAus.txt").trimmed();
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name == QLatin1String(".") || name == QLatin1String("..")) {
-        warn({"Der Dateiname der DTA-Datei darf keinen Ordner enthalten: ",
+        warnDebit({"Der Dateiname der DTA-Datei darf keinen Ordner enthalten: ",
               "Il nome del file bancario non può contenere una cartella: "},
              QStringLiteral("'%1'").arg(name));
         return std::nullopt;
     }
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isWritable()) {
-        warn({"Der Ordner für die DTA-Datei ist nicht vorhanden oder kann nicht beschrieben werden: ",
+        warnDebit({"Der Ordner für die DTA-Datei ist nicht vorhanden oder kann nicht beschrieben werden: ",
               "La cartella del file bancario non esiste o non è scrivibile: "},
              QStringLiteral("'%1'").arg(QDir::toNativeSeparators(folder)));
         return std::nullopt;
@@ -188,17 +188,17 @@ void ImmediateInvoiceDirectDebit::setUpWriter(int bankId) {
         writer_->setKontonummer(bank->Value(QStringLiteral("BankKontoNummer")).toString().trimmed());
         writer_->setBankleitzahl(bank->Value(QStringLiteral("BankBLZ")).toString().trimmed());
     }
-    writer_->setBankKennung(option("DTABankKennung", "ATKENNUNG"));
-    writer_->setAuftraggeber(option("DTAAuftraggeber", "RFK"));
-    writer_->setMessageSender(option("DTAMessageSender", "00000000H"));
+    writer_->setBankKennung(debitOption("DTABankKennung", "ATKENNUNG"));
+    writer_->setAuftraggeber(debitOption("DTAAuftraggeber", "RFK"));
+    writer_->setMessageSender(debitOption("DTAMessageSender", "00000000H"));
     writer_->setModus(0);
-    writer_->setBankKontaktAbteilung(option("DTABankKontaktAbteilung", "Keine"));
-    writer_->setBankKontaktName(option("DTABankKontaktName", "RFK"));
-    writer_->setBankKontaktTelefon(option("DTABankKontaktTelefon", "0000/000000"));
-    writer_->setBuchungsreferenz(option("DTABuchungsreferenz", "Rfk-Rechnung"));
-    writer_->setKennungAbsender(option("DTAKennungAbsender", "RFK"));
+    writer_->setBankKontaktAbteilung(debitOption("DTABankKontaktAbteilung", "Keine"));
+    writer_->setBankKontaktName(debitOption("DTABankKontaktName", "RFK"));
+    writer_->setBankKontaktTelefon(debitOption("DTABankKontaktTelefon", "0000/000000"));
+    writer_->setBuchungsreferenz(debitOption("DTABuchungsreferenz", "Rfk-Rechnung"));
+    writer_->setKennungAbsender(debitOption("DTAKennungAbsender", "RFK"));
     bool whole = false;
-    const int seqTyp = option("SEQTyp", "83").trimmed().toInt(&whole);
+    const int seqTyp = debitOption("SEQTyp", "83").trimmed().toInt(&whole);
     writer_->setSEQTyp(whole ? seqTyp : 83);
 
     const auto head = [&firm](const char* column) {
@@ -236,13 +236,13 @@ QList<ImmediateInvoiceDirectDebit::Document> ImmediateInvoiceDirectDebit::docume
         d.blz = text("BLZ");
         for (const QString& currency : {QStringLiteral("ATS"), QStringLiteral("EUR")}) {
             DocumentAmounts& a = currency == QLatin1String("ATS") ? d.ats : d.eur;
-            a.warenwert = money(rows->Value(QStringLiteral("Warenwert") + currency));
-            a.endBetrag = money(rows->Value(QStringLiteral("EndBetrag") + currency));
-            a.rueckGut = money(rows->Value(QStringLiteral("RueckGut") + currency));
+            a.warenwert = debitMoney(rows->Value(QStringLiteral("Warenwert") + currency));
+            a.endBetrag = debitMoney(rows->Value(QStringLiteral("EndBetrag") + currency));
+            a.rueckGut = debitMoney(rows->Value(QStringLiteral("RueckGut") + currency));
             for (int i = 1; i <= 3; ++i) {
                 const double satz = rows->Value(QStringLiteral("Mwst%1").arg(i)).toDouble();
                 if (satz != 0)
-                    a.mwst.append({satz, money(rows->Value(QStringLiteral("Mwst%1Mwst").arg(i) + currency))});
+                    a.mwst.append({satz, debitMoney(rows->Value(QStringLiteral("Mwst%1Mwst").arg(i) + currency))});
             }
         }
         list.append(d);
@@ -283,7 +283,7 @@ std::optional<QString> ImmediateInvoiceDirectDebit::writeTemporary(const QString
     QString fehler;
     const QByteArray message = writer_->Nachricht(&fehler);
     if (message.isEmpty()) {
-        warn(kWriterError, QStringLiteral("\n\n") + fehler);
+        warnDebit(kDebitWriterError, QStringLiteral("\n\n") + fehler);
         return std::nullopt;
     }
     const QString temporary = target + QStringLiteral(".neu");
@@ -298,7 +298,7 @@ std::optional<QString> ImmediateInvoiceDirectDebit::writeTemporary(const QString
         const QString reason = file.errorString();
         file.close();
         QFile::remove(temporary);
-        warn(kWriterError, QStringLiteral("\n\n") + reason);
+        warnDebit(kDebitWriterError, QStringLiteral("\n\n") + reason);
         if (Globales::AskYesNo(QStringLiteral("Soll die Ausgabe erneut versucht werden?")) != MsgResult::Yes)
             return std::nullopt;
     }
@@ -351,7 +351,7 @@ bool ImmediateInvoiceDirectDebit::book(const QList<Document>& debited, int bankI
         clsErrHandler::Report(error);
     } catch (const std::exception& error) {
         page.RolledBack();
-        warn(kWriterError, QStringLiteral("\n\n") + QString::fromUtf8(error.what()));
+        warnDebit(kDebitWriterError, QStringLiteral("\n\n") + QString::fromUtf8(error.what()));
     }
     return false;
 }

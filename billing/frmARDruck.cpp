@@ -41,22 +41,22 @@ using namespace ImmediateInvoiceVouchers;
 
 namespace {
 
-const QString kSettings = QStringLiteral("Controls\\Sofortfaktur");
-const QString kTitle = QStringLiteral("Ruvol 7100");
-const QString kSlipForm = QStringLiteral("Sofortfaktura Zahlschein");
-const QString kRequestForm = QStringLiteral("Sofortfaktur Zahlungsaufforderung");
-constexpr int kHelpTopic = 233;
+const QString kVoucherSettings = QStringLiteral("Controls\\Sofortfaktur");
+const QString kVoucherTitle = QStringLiteral("Ruvol 7100");
+const QString kVoucherSlipForm = QStringLiteral("Sofortfaktura Zahlschein");
+const QString kVoucherRequestForm = QStringLiteral("Sofortfaktur Zahlungsaufforderung");
+constexpr int kVoucherHelpTopic = 233;
 
-QString switchValue(bool on) {
+QString voucherSwitch(bool on) {
     return on ? QStringLiteral("T") : QStringLiteral("F");
 }
 
 // The check-box options that shape a payment slip, with their defaults.
-struct SwitchOption {
+struct VoucherSwitchOption {
     const char* key;
     int fallback;
 };
-const SwitchOption kSlipSwitches[] = {
+const VoucherSwitchOption kSlipSwitches[] = {
     {"BankfeldDrucken", 0},       {"ZSBankverbindungRechts", 1}, {"ZSBankverbindungMitte", 1},
     {"ZSBankverbindungLinks", 0}, {"ZSEmpfängerRechts", 0},      {"ZSEmpfängerMitte", 0},
     {"ZSEmpfängerLinks", 0},      {"ZSPostvermerk", 0},          {"ZSAbsender", 0},
@@ -66,18 +66,18 @@ const SwitchOption kSlipSwitches[] = {
     {"LeistungenDetailliert", 1}, {"GutschriftTruncation", 0},
 };
 
-void addSwitches(clsLLVariablen& variables, Kind kind) {
+void addVoucherSwitches(clsLLVariablen& variables, Kind kind) {
     using namespace ReportEngine::ValueType;
     const clsOption options;
     const auto add = [&variables](const QString& name, const QString& value, int type) {
         variables.Add(name, value, type, name, true, true, name);
     };
-    for (const SwitchOption& option : kSlipSwitches) {
+    for (const VoucherSwitchOption& option : kSlipSwitches) {
         const QString key = QString::fromUtf8(option.key);
-        add(key, switchValue(options.CheckBoxRegistryValue(key, option.fallback) == 1), Boolean);
+        add(key, voucherSwitch(options.CheckBoxRegistryValue(key, option.fallback) == 1), Boolean);
     }
     add(QStringLiteral("UebergangsZS"),
-        switchValue(options.CheckBoxRegistryValue(QStringLiteral("ZSEUROuntenATSoben"), 0) == 1), Boolean);
+        voucherSwitch(options.CheckBoxRegistryValue(QStringLiteral("ZSEUROuntenATSoben"), 0) == 1), Boolean);
     if (kind == PaymentRequest) {
         add(QStringLiteral("NachlassText"),
             options.TextBoxRegistryValue(QStringLiteral("TextNachlass"), QString::fromUtf8("Nachlaß")), Text);
@@ -86,7 +86,7 @@ void addSwitches(clsLLVariablen& variables, Kind kind) {
     }
 }
 
-bool inItaly() {
+bool firmInItaly() {
     try {
         return clsFS().Land() == 1;
     } catch (const AppError&) {
@@ -98,7 +98,7 @@ bool inItaly() {
 
 frmARDruck::frmARDruck(QWidget* parent)
     : ServiceToolWindow(QStringLiteral("frmARDruck"),
-                        LangText{"Sofortfakturen Belegausgabe", "emissione fatture articolo"}.text(), kHelpTopic,
+                        LangText{"Sofortfakturen Belegausgabe", "emissione fatture articolo"}.text(), kVoucherHelpTopic,
                         parent) {
     setProperty("Tag", QStringLiteral("Sofortfakturen drucken"));
     addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }},
@@ -115,7 +115,7 @@ frmARDruck::frmARDruck(QWidget* parent)
         auto* box = new QLineEdit(QString::fromLatin1(fallback), this);
         box->setObjectName(QString::fromLatin1(name));
         box->setProperty("tag", QStringLiteral("RG;%1;%2;%3")
-                                    .arg(kSettings, QString::fromLatin1(key), QString::fromLatin1(fallback)));
+                                    .arg(kVoucherSettings, QString::fromLatin1(key), QString::fromLatin1(fallback)));
         connect(box, &QLineEdit::editingFinished, box, [box] {
             LineEditBox checked(*box);
             Globales::ValidateIntegerField(
@@ -135,14 +135,14 @@ frmARDruck::frmARDruck(QWidget* parent)
     numbers->addWidget(txtRechNRBis);
     form->addRow(QStringLiteral("&Rechnungsnummer von"), numbers);
     form->addRow(QStringLiteral("&Kundennummer von"),
-                 customerRangeRow(kSettings, QStringLiteral("KNRVon"), QStringLiteral("KNRBis")));
+                 customerRangeRow(kVoucherSettings, QStringLiteral("KNRVon"), QStringLiteral("KNRBis")));
 
     const auto dateBox = [this](const char* name, const char* key, const QDate& initial) {
         auto* date = new QDateEdit(initial, this);
         date->setObjectName(QString::fromLatin1(name));
         date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         date->setCalendarPopup(true);
-        date->setProperty("tag", QStringLiteral("RG;%1;%2;").arg(kSettings, QString::fromLatin1(key)));
+        date->setProperty("tag", QStringLiteral("RG;%1;%2;").arg(kVoucherSettings, QString::fromLatin1(key)));
         return date;
     };
     dtDatumVon = dateBox("dtDatumVon", "RDatumVon", QDate(1899, 12, 30));
@@ -162,7 +162,7 @@ frmARDruck::frmARDruck(QWidget* parent)
     const auto checkBox = [this](const char* text, const char* name, const char* key) {
         auto* box = new QCheckBox(QString::fromUtf8(text), this);
         box->setObjectName(QString::fromLatin1(name));
-        box->setProperty("tag", QStringLiteral("RG;%1;%2;1").arg(kSettings, QString::fromLatin1(key)));
+        box->setProperty("tag", QStringLiteral("RG;%1;%2;1").arg(kVoucherSettings, QString::fromLatin1(key)));
         box->setChecked(true);
         return box;
     };
@@ -177,7 +177,7 @@ frmARDruck::frmARDruck(QWidget* parent)
         auto* button = new QRadioButton(QString::fromUtf8(text), kinds);
         button->setObjectName(QString::fromLatin1(name));
         if (tag)
-            button->setProperty("tag", QStringLiteral("RG;%1;%2").arg(kSettings, QString::fromLatin1(tag)));
+            button->setProperty("tag", QStringLiteral("RG;%1;%2").arg(kVoucherSettings, QString::fromLatin1(tag)));
         kindsLayout->addWidget(button);
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -203,7 +203,7 @@ frmARDruck::frmARDruck(QWidget* parent)
     Globales::LoadControlsFromRegistry(Globales::ControlsOf(this));
     if (!optBankeinzug->isChecked())
         optZahlschein->setChecked(true);
-    const bool italian = inItaly();
+    const bool italian = firmInItaly();
     optZahlungsaufforderung->setVisible(italian);
     cmbBank->setVisible(italian);
     if (italian) {
@@ -283,7 +283,7 @@ void frmARDruck::ZeigeAnzahlSofortfakturen() {
     const Selection selection = Auswahl();
     if (!Where(selection)) {
         Globales::ShowMessage(QStringLiteral("Die Rechnungsnummern müssen ganze Zahlen ab 0 sein."),
-                              MsgStyle::Information, kTitle);
+                              MsgStyle::Information, kVoucherTitle);
         return;
     }
     try {
@@ -297,7 +297,7 @@ void frmARDruck::ZeigeAnzahlSofortfakturen() {
                                   "Sono state trovate %1 fatture che corrispondono a quanto selezionato!"}
                              .text()
                              .arg(count);
-        Globales::ShowMessage(text, MsgStyle::Information, kTitle);
+        Globales::ShowMessage(text, MsgStyle::Information, kVoucherTitle);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
@@ -322,7 +322,7 @@ int frmARDruck::StarteBelegausgabe() {
 }
 
 int frmARDruck::druckeKarten(Kind kind) {
-    const QString key = kind == PaymentRequest ? kRequestForm : kSlipForm;
+    const QString key = kind == PaymentRequest ? kVoucherRequestForm : kVoucherSlipForm;
     clsFormulare forms;
     const auto form = forms.Item(key);
     if (!form || form->FormularName.isEmpty()) {
@@ -330,20 +330,20 @@ int frmARDruck::druckeKarten(Kind kind) {
                                        "Nessun modulo é stato ancora inserito per la stampa del tipo di modulo '%1'!"}
                                   .text()
                                   .arg(key),
-                              MsgStyle::Exclamation, kTitle);
+                              MsgStyle::Exclamation, kVoucherTitle);
         return 0;
     }
     const Selection selection = Auswahl();
     if (!Where(selection)) {
         Globales::ShowMessage(QStringLiteral("Die Rechnungsnummern müssen ganze Zahlen ab 0 sein."),
-                              MsgStyle::Information, kTitle);
+                              MsgStyle::Information, kVoucherTitle);
         return 0;
     }
     try {
         clsDatabase db;
         const QList<qint64> ids = SelectedIds(db.GetConnection(), selection);
         clsLLVariablen variables;
-        addSwitches(variables, kind);
+        addVoucherSwitches(variables, kind);
         const PrintRequest request{.project = form->FormularName,
                                    .sql = PrintStatement(kind, ids),
                                    .dataset = QStringLiteral("ARZahlschein"),
@@ -361,7 +361,7 @@ int frmARDruck::druckeKarten(Kind kind) {
             Globales::ShowMessage(LangText{"Es wurden keine Sofortfakturen gefunden, die Ihrer Selektion entsprechen!",
                                            "Non é stata trovata alcuna fattura che corrisponde a quanto selezionato!"}
                                       .text(),
-                                  MsgStyle::Information, kTitle);
+                                  MsgStyle::Information, kVoucherTitle);
             return 0;
         }
         if (job.DruckCard(request) != 0)

@@ -25,6 +25,8 @@
 namespace {
 
 using namespace ImmediateInvoiceVouchers;
+// Beside the repeat print's selection in the same test program.
+using VoucherSelection = ImmediateInvoiceVouchers::Selection;
 using Ledger::Writer;
 
 const QDate kToday(2026, 12, 14);
@@ -43,16 +45,16 @@ TEST(ImmediateInvoiceRemittance, LinesInTheFileCurrency) {
         {{.warenwert = eurCents(8333), .mwst = {{20, eurCents(1667)}}, .endBetrag = eurCents(10000),
           .rueckGut = eurCents(1200)},
          true,
-         {"Warenwert    EUR      83.33", "Mwst   20% EUR      16.67", "Gesamt       EUR     100.00",
-          "Rueckstand EUR      12.00", "Gesamtbetrag EUR     112.00"}},
+         {"Warenwert    EUR      83,33", "Mwst   20% EUR      16,67", "Gesamt       EUR     100,00",
+          "Rueckstand EUR      12,00", "Gesamtbetrag EUR     112,00"}},
         {{.warenwert = eurCents(100000), .mwst = {{10, eurCents(5000)}, {20, eurCents(10000)}},
           .endBetrag = eurCents(115000), .rueckGut = eurCents(-2500)},
          false,
-         {"Warenwert    ATS    1000.00", "Mwst   10% ATS      50.00", "Mwst   20% ATS     100.00",
-          "Gesamt       ATS    1150.00", "Guthaben   ATS      25.00", "Gesamtbetrag ATS    1125.00"}},
+         {"Warenwert    ATS    1000,00", "Mwst   10% ATS      50,00", "Mwst   20% ATS     100,00",
+          "Gesamt       ATS    1150,00", "Guthaben   ATS      25,00", "Gesamtbetrag ATS    1125,00"}},
         {{.warenwert = eurCents(500), .endBetrag = eurCents(500)},
          true,
-         {"Warenwert    EUR       5.00", "Gesamt       EUR       5.00", "Gesamtbetrag EUR       5.00"}},
+         {"Warenwert    EUR       5,00", "Gesamt       EUR       5,00", "Gesamtbetrag EUR       5,00"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RemittanceLines(c.amounts, c.euro), c.lines);
@@ -123,7 +125,7 @@ protected:
         transaction.commit();
     }
 
-    Selection debitSelection() const {
+    VoucherSelection debitSelection() const {
         return {.kind = DirectDebit, .datumVon = QDate(2026, 1, 1), .datumBis = kToday};
     }
     // The success message, then No to the protocol print.
@@ -162,7 +164,7 @@ TEST_F(ImmediateInvoiceVouchersTest, SelectionCountsByKindAndOptions) {
     exec(QString("UPDATE DS SET ZahlBedArtikel = 5 WHERE ID = %1").arg(moser));
     const QDate from(2026, 1, 1);
     const struct {
-        Selection selection;
+        VoucherSelection selection;
         qint64 count;
     } cases[] = {
         {{.kind = PaymentSlip, .datumVon = from, .datumBis = kToday}, 1},
@@ -200,8 +202,8 @@ TEST_F(ImmediateInvoiceVouchersTest, DirectDebitBooksWritesAndMarksTheCollectedI
     EXPECT_EQ(debit.angaben().referenz, "#0");
     EXPECT_EQ(debit.angaben().zweck, "Sofortfaktur vom #12/01/2026#");
     EXPECT_EQ(debit.Protokollspalte2(), "Huber Anna, Hauptplatz 1");
-    EXPECT_EQ(debit.Textzeilen().Item(4).text, "Rueckstand EUR      12.00");
-    EXPECT_EQ(debit.Textzeilen().Item(5).text, "Gesamtbetrag EUR     112.00");
+    EXPECT_EQ(debit.Textzeilen().Item(4).text, "Rueckstand EUR      12,00");
+    EXPECT_EQ(debit.Textzeilen().Item(5).text, "Gesamtbetrag EUR     112,00");
     EXPECT_EQ(debit.Textzeilen().Item(5).schluessel, "#4");
     EXPECT_EQ(group.Kontonummer(), "700100");
 
@@ -245,7 +247,7 @@ TEST_F(ImmediateInvoiceVouchersTest, ASchillingFirmDebitsTheSchillingColumnsAndB
     const DirDebLastschrift& debit = run.writer()->Auftraege().front().Lastschriften().Item(1);
     EXPECT_FALSE(debit.IstEuro());
     EXPECT_EQ(debit.Betrag(), Cents::fromCents(123843)); // 1376.03 - 137.60
-    EXPECT_EQ(debit.Textzeilen().Item(4).text, "Guthaben   ATS     137.60");
+    EXPECT_EQ(debit.Textzeilen().Item(4).text, "Guthaben   ATS     137,60");
     EXPECT_EQ(count("Journal", "JournalHerkunft = 'EB' AND BruttoEUR = -90 AND BruttoATS = -1238.43"), 1);
     EXPECT_EQ(count("KT", "BelegArt = 'EB' AND Betrag = -90 AND BetragATS = -1238.43"), 1);
 }
@@ -294,18 +296,21 @@ TEST_F(ImmediateInvoiceVouchersTest, DirectDebitStopsBeforeBookingWhenItCannotGo
 TEST_F(ImmediateInvoiceVouchersTest, AFailedBookingLeavesNoBookingNoMarkAndNoFile) {
     invoice(huber, 10, 10000);
     invoice(moser, 11, 5000);
-    exec(QString("CREATE TRIGGER fail_second BEFORE INSERT ON KT WHEN NEW.KundenNr = %1 AND NEW.BelegArt = 'EB' "
-                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-             .arg(moser));
+    // The journal line of the second debit cannot be written.
+    const int secondLine = scalar("SELECT JournalZeile FROM FS").toInt() + 2;
+    exec(QString("INSERT INTO Journal (JournalNummer, Journalzeile, BruttoEUR, BruttoATS) VALUES (1, %1, 0, 0)")
+             .arg(secondLine));
+    exec("CREATE UNIQUE INDEX OneLine ON Journal (Journalzeile)");
     const QString before = ledgerState();
     ImmediateInvoiceDirectDebit run(*db);
     EXPECT_EQ(runDebit(run), 0);
     EXPECT_EQ(ledgerState(), before);
     EXPECT_FALSE(QFile::exists(bankFile()));
     EXPECT_FALSE(QFile::exists(bankFile() + ".neu"));
-    EXPECT_TRUE(interaction().messageTexts().join("\n").contains("disk full"));
+    EXPECT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_EQ(count("Journal", "JournalHerkunft = 'EB'"), 0);
 
-    exec("DROP TRIGGER fail_second");
+    exec(QString("DELETE FROM Journal WHERE Journalzeile = %1").arg(secondLine));
     answerWrittenWithoutProtocol();
     EXPECT_EQ(runDebit(run), 2);
     EXPECT_EQ(vouchered(), 2);
