@@ -3,6 +3,7 @@
 #include "core/db/Connection.h"
 #include "core/db/Recordset.h"
 #include "core/db/SqlLiterals.h"
+#include "core/lookup/CriterionBuilder.h"
 #include "core/util/Format.h"
 #include "tariff/CustomerRange.h"
 
@@ -10,12 +11,9 @@ namespace ImmediateInvoiceVouchers {
 
 namespace {
 
-std::optional<qint64> wholeNumber(const QString& text) {
-    bool ok = false;
-    const qint64 number = text.trimmed().toLongLong(&ok);
-    if (!ok || number < 0)
-        return std::nullopt;
-    return number;
+std::optional<qint64> documentNumber(const QString& text) {
+    const auto number = CriterionBuilder::WholeNumber(text);
+    return number && *number >= 0 ? number : std::nullopt;
 }
 
 QString idList(const QList<qint64>& ids) {
@@ -45,8 +43,8 @@ std::optional<QString> Where(const Selection& s, bool withNumbers) {
     if (s.kind == PaymentRequest)
         where += QStringLiteral(" AND (AR.BankID = %1)").arg(s.bankId);
     if (withNumbers) {
-        const auto von = wholeNumber(s.belegNrVon);
-        const auto bis = wholeNumber(s.belegNrBis);
+        const auto von = documentNumber(s.belegNrVon);
+        const auto bis = documentNumber(s.belegNrBis);
         if (!von || !bis)
             return std::nullopt;
         where += QStringLiteral(" AND (AR.BelegNr BETWEEN %1 AND %2)").arg(*von).arg(*bis);
