@@ -19,7 +19,7 @@
 #include "core/util/AppError.h"
 #include "core/util/ValueReading.h"
 #include "pricelist/PriceListColumns.h"
-#include "pricelist/PriceListXml.h"
+#include "core/db/RowsetXml.h"
 #include "pricelist/frmPRLDetail.h"
 
 #include <QComboBox>
@@ -569,7 +569,7 @@ QString clsPL::SaveXML(const QString& destination) {
         throw AppError(75, QStringLiteral("Die Datei '%1' kann nicht geschrieben werden.").arg(file),
                        kSource);
     const QVariant bookmark = rows->Eof() || rows->Bof() ? QVariant() : rows->Bookmark();
-    PriceListXml::Write(*rows, QStringLiteral("PL"), out);
+    RowsetXml::Write(*rows, QStringLiteral("PL"), out);
     if (bookmark.isValid())
         rows->SetBookmark(bookmark);
     if (!out.commit())
@@ -584,9 +584,9 @@ void clsPL::LoadXML(const QString& fileName) {
     QFile in(fileName);
     if (!QFileInfo::exists(fileName))
         return;
-    std::optional<PriceListXml::Table> table;
+    std::optional<RowsetXml::Table> table;
     if (in.open(QIODevice::ReadOnly))
-        table = PriceListXml::Read(in);
+        table = RowsetXml::Read(in);
     if (!table) {
         Globales::ShowMessage(
             QStringLiteral("Die Importdatei enthält keine Daten oder konnte nicht geöffnet werden!"),

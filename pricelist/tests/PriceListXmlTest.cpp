@@ -1,4 +1,4 @@
-#include "pricelist/PriceListXml.h"
+#include "core/db/RowsetXml.h"
 
 #include "core/base/AppPath.h"
 #include "core/db/clsDatabase.h"
@@ -94,7 +94,7 @@ TEST_F(PriceListXmlTest, ExportWritesTheRowsetAndNumbersItsName) {
 
     QFile written(first);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    const std::optional<PriceListXml::Table> table = PriceListXml::Read(written);
+    const std::optional<RowsetXml::Table> table = RowsetXml::Read(written);
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->columns.size(), 38);
     ASSERT_EQ(table->rows.size(), 2);

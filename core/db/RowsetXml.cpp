@@ -1,4 +1,4 @@
-#include "pricelist/PriceListXml.h"
+#include "core/db/RowsetXml.h"
 
 #include "core/util/AppError.h"
 
@@ -76,7 +76,30 @@ QString textOf(const QVariant& value, AdoType type) {
     }
 }
 
-void writeSchema(QXmlStreamWriter& xml, const Recordset& rows, const QString& table) {
+// Whether a column name can stand as an attribute name as it is: letters,
+// digits, "_", "-" and "." ("RG.ID"), not starting with a digit, "-" or ".".
+bool isXmlName(const QString& name) {
+    if (name.isEmpty() || !(name.front().isLetter() || name.front() == QLatin1Char('_')))
+        return false;
+    for (QChar c : name)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            return false;
+    return true;
+}
+
+// The attribute names of the columns: the name itself, or "c" and the
+// column's number for a name that is no XML name.
+QStringList attributeNamesOf(const Recordset& rows) {
+    QStringList names;
+    for (int i = 0; i < rows.FieldCount(); ++i) {
+        const QString name = rows.FieldAt(i).Name;
+        names << (isXmlName(name) ? name : QStringLiteral("c%1").arg(i + 1));
+    }
+    return names;
+}
+
+void writeSchema(QXmlStreamWriter& xml, const Recordset& rows, const QString& table,
+                 const QStringList& names) {
     xml.writeStartElement(kSchemaNs, QStringLiteral("Schema"));
     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("RowsetSchema"));
     xml.writeStartElement(kSchemaNs, QStringLiteral("ElementType"));
@@ -87,12 +110,16 @@ void writeSchema(QXmlStreamWriter& xml, const Recordset& rows, const QString& ta
         const Field field = rows.FieldAt(i);
         const bool key = field.Name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
         xml.writeStartElement(kSchemaNs, QStringLiteral("AttributeType"));
-        xml.writeAttribute(QStringLiteral("name"), field.Name);
+        xml.writeAttribute(QStringLiteral("name"), names.at(i));
+        if (names.at(i) != field.Name)
+            xml.writeAttribute(kRowsetNs, QStringLiteral("name"), field.Name);
         xml.writeAttribute(kRowsetNs, QStringLiteral("number"), QString::number(i + 1));
         if (!key)
             xml.writeAttribute(kRowsetNs, QStringLiteral("nullable"), QStringLiteral("true"));
-        xml.writeAttribute(kRowsetNs, QStringLiteral("basetable"), table);
-        xml.writeAttribute(kRowsetNs, QStringLiteral("basecolumn"), field.Name);
+        if (!table.isEmpty()) {
+            xml.writeAttribute(kRowsetNs, QStringLiteral("basetable"), table);
+            xml.writeAttribute(kRowsetNs, QStringLiteral("basecolumn"), field.Name);
+        }
         if (key) {
             xml.writeAttribute(kRowsetNs, QStringLiteral("keycolumn"), QStringLiteral("true"));
             xml.writeAttribute(kRowsetNs, QStringLiteral("autoincrement"), QStringLiteral("true"));
@@ -185,105 +212,12 @@ std::optional<QVariant> valueOf(const QString& text, AdoType type) {
     }
 }
 
-class RowsetReader {
-public:
-    explicit RowsetReader(QIODevice& in) : xml_(&in) {}
-
-    std::optional<PriceListXml::Table> read(QString* error) {
-        bool sawSchema = false;
-        bool sawData = false;
-        while (!xml_.atEnd() && problem_.isEmpty()) {
-            if (xml_.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            if (is(kSchemaNs, "AttributeType"))
-                readColumn();
-            else if (is(kSchemaNs, "Schema"))
-                sawSchema = true;
-            else if (is(kRowsetNs, "data"))
-                sawData = true;
-            else if (is(kRowNs, "row") && sawData)
-                readRow();
-        }
-        if (problem_.isEmpty() && xml_.hasError())
-            problem_ = xml_.errorString();
-        if (problem_.isEmpty() && (!sawSchema || !sawData || table_.columns.isEmpty()))
-            problem_ = QStringLiteral("no rowset");
-        if (!problem_.isEmpty()) {
-            if (error)
-                *error = problem_;
-            return std::nullopt;
-        }
-        return table_;
-    }
-
-private:
-    bool is(const QString& ns, const char* name) const {
-        return xml_.namespaceUri() == ns && xml_.name() == QLatin1String(name);
-    }
-
-    void readColumn() {
-        const QXmlStreamAttributes attributes = xml_.attributes();
-        PriceListXml::Column column;
-        const QString attributeName = attributes.value(QStringLiteral("name")).toString();
-        const QString ownName = attributes.value(kRowsetNs, QStringLiteral("name")).toString();
-        column.name = ownName.isEmpty() ? attributeName : ownName;
-        QString typeName = attributes.value(kTypeNs, QStringLiteral("type")).toString();
-        QString dbtype = attributes.value(kRowsetNs, QStringLiteral("dbtype")).toString();
-        QString length = attributes.value(kTypeNs, QStringLiteral("maxLength")).toString();
-        while (!xml_.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml_.readNext();
-            if (token == QXmlStreamReader::EndElement && is(kSchemaNs, "AttributeType"))
-                break;
-            if (token == QXmlStreamReader::StartElement && is(kSchemaNs, "datatype")) {
-                const QXmlStreamAttributes type = xml_.attributes();
-                typeName = type.value(kTypeNs, QStringLiteral("type")).toString();
-                dbtype = type.value(kRowsetNs, QStringLiteral("dbtype")).toString();
-                length = type.value(kTypeNs, QStringLiteral("maxLength")).toString();
-            }
-        }
-        column.type = typeOfName(typeName, dbtype);
-        column.size = length.toInt();
-        if (column.type == AdoType::VarWChar && column.size >= kMemoSize)
-            column.type = AdoType::LongVarWChar;
-        if (column.name.isEmpty()) {
-            problem_ = QStringLiteral("a column without a name");
-            return;
-        }
-        table_.columns.append(column);
-        attributeNames_.append(attributeName);
-    }
-
-    void readRow() {
-        const QXmlStreamAttributes attributes = xml_.attributes();
-        QVariantList values;
-        for (int i = 0; i < table_.columns.size(); ++i) {
-            const QStringView text = attributes.value(attributeNames_.at(i));
-            if (!attributes.hasAttribute(attributeNames_.at(i))) {
-                values.append(QVariant());
-                continue;
-            }
-            const std::optional<QVariant> value = valueOf(text.toString(), table_.columns.at(i).type);
-            if (!value) {
-                problem_ =
-                    QStringLiteral("'%1' is no value of column %2").arg(text, table_.columns.at(i).name);
-                return;
-            }
-            values.append(*value);
-        }
-        table_.rows.append(values);
-    }
-
-    QXmlStreamReader xml_;
-    PriceListXml::Table table_;
-    QStringList attributeNames_;
-    QString problem_;
-};
-
 } // namespace
 
-namespace PriceListXml {
+namespace RowsetXml {
 
 void Write(Recordset& rows, const QString& table, QIODevice& out) {
+    const QStringList names = attributeNamesOf(rows);
     QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
@@ -292,16 +226,16 @@ void Write(Recordset& rows, const QString& table, QIODevice& out) {
     xml.writeNamespace(kTypeNs, QStringLiteral("dt"));
     xml.writeNamespace(kRowsetNs, QStringLiteral("rs"));
     xml.writeNamespace(kRowNs, QStringLiteral("z"));
-    writeSchema(xml, rows, table);
+    writeSchema(xml, rows, table, names);
     xml.writeStartElement(kRowsetNs, QStringLiteral("data"));
     if (rows.RecordCount() > 0)
         rows.MoveFirst();
-    for (; !rows.Eof(); rows.MoveNext()) {
+    for (; !rows.Eof() && !xml.hasError(); rows.MoveNext()) {
         xml.writeEmptyElement(kRowNs, QStringLiteral("row"));
         for (int i = 0; i < rows.FieldCount(); ++i) {
             const Field field = rows.FieldAt(i);
             if (field.Value.isValid() && !field.Value.isNull())
-                xml.writeAttribute(field.Name, textOf(field.Value, field.Type));
+                xml.writeAttribute(names.at(i), textOf(field.Value, field.Type));
         }
     }
     xml.writeEndElement(); // data
@@ -309,11 +243,127 @@ void Write(Recordset& rows, const QString& table, QIODevice& out) {
     xml.writeEndDocument();
     if (xml.hasError())
         throw AppError(75, QStringLiteral("Fehler beim Schreiben der Datei"),
-                       QStringLiteral("clsPL.SaveXML"));
+                       QStringLiteral("RowsetXml.Write"));
+}
+
+Reader::Reader(QIODevice& in) : xml_(&in) {}
+
+bool Reader::is(const QString& ns, const char* name) const {
+    return xml_.namespaceUri() == ns && xml_.name() == QLatin1String(name);
+}
+
+bool Reader::open() {
+    bool sawSchema = false;
+    while (!xml_.atEnd() && problem_.isEmpty() && !pendingRow_) {
+        const QXmlStreamReader::TokenType token = xml_.readNext();
+        if (token == QXmlStreamReader::EndElement && is(kRowsetNs, "data"))
+            break;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (is(kSchemaNs, "AttributeType"))
+            readColumn();
+        else if (is(kSchemaNs, "Schema"))
+            sawSchema = true;
+        else if (is(kRowsetNs, "data"))
+            inData_ = true;
+        else if (is(kRowNs, "row") && inData_)
+            pendingRow_ = true;
+    }
+    if (problem_.isEmpty() && xml_.hasError())
+        problem_ = xml_.errorString();
+    if (problem_.isEmpty() && (!sawSchema || !inData_ || columns_.isEmpty()))
+        problem_ = QStringLiteral("no rowset");
+    return problem_.isEmpty();
+}
+
+bool Reader::next(QVariantList& values) {
+    if (!problem_.isEmpty() || !inData_)
+        return false;
+    if (pendingRow_) {
+        pendingRow_ = false;
+        return readRow(values);
+    }
+    while (!xml_.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml_.readNext();
+        if (token == QXmlStreamReader::EndElement && is(kRowsetNs, "data")) {
+            inData_ = false;
+            break;
+        }
+        if (token == QXmlStreamReader::StartElement && is(kRowNs, "row"))
+            return readRow(values);
+    }
+    if (xml_.hasError())
+        problem_ = xml_.errorString();
+    return false;
+}
+
+void Reader::readColumn() {
+    const QXmlStreamAttributes attributes = xml_.attributes();
+    Column column;
+    const QString attributeName = attributes.value(QStringLiteral("name")).toString();
+    const QString ownName = attributes.value(kRowsetNs, QStringLiteral("name")).toString();
+    column.name = ownName.isEmpty() ? attributeName : ownName;
+    QString typeName = attributes.value(kTypeNs, QStringLiteral("type")).toString();
+    QString dbtype = attributes.value(kRowsetNs, QStringLiteral("dbtype")).toString();
+    QString length = attributes.value(kTypeNs, QStringLiteral("maxLength")).toString();
+    while (!xml_.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml_.readNext();
+        if (token == QXmlStreamReader::EndElement && is(kSchemaNs, "AttributeType"))
+            break;
+        if (token == QXmlStreamReader::StartElement && is(kSchemaNs, "datatype")) {
+            const QXmlStreamAttributes type = xml_.attributes();
+            typeName = type.value(kTypeNs, QStringLiteral("type")).toString();
+            dbtype = type.value(kRowsetNs, QStringLiteral("dbtype")).toString();
+            length = type.value(kTypeNs, QStringLiteral("maxLength")).toString();
+        }
+    }
+    column.type = typeOfName(typeName, dbtype);
+    column.size = length.toInt();
+    if (column.type == AdoType::VarWChar && column.size >= kMemoSize)
+        column.type = AdoType::LongVarWChar;
+    if (column.name.isEmpty()) {
+        problem_ = QStringLiteral("a column without a name");
+        return;
+    }
+    columns_.append(column);
+    attributeNames_.append(attributeName);
+}
+
+bool Reader::readRow(QVariantList& values) {
+    const QXmlStreamAttributes attributes = xml_.attributes();
+    values.clear();
+    values.reserve(columns_.size());
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (!attributes.hasAttribute(attributeNames_.at(i))) {
+            values.append(QVariant());
+            continue;
+        }
+        const QString text = attributes.value(attributeNames_.at(i)).toString();
+        const std::optional<QVariant> value = valueOf(text, columns_.at(i).type);
+        if (!value) {
+            problem_ = QStringLiteral("'%1' is no value of column %2").arg(text, columns_.at(i).name);
+            return false;
+        }
+        values.append(*value);
+    }
+    return true;
 }
 
 std::optional<Table> Read(QIODevice& in, QString* error) {
-    return RowsetReader(in).read(error);
+    Reader reader(in);
+    Table table;
+    if (reader.open()) {
+        table.columns = reader.columns();
+        QVariantList values;
+        while (reader.next(values))
+            table.rows.append(values);
+    }
+    if (!reader.error().isEmpty()) {
+        if (error)
+            *error = reader.error();
+        return std::nullopt;
+    }
+    return table;
 }
 
-} // namespace PriceListXml
+} // namespace RowsetXml

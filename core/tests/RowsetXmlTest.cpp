@@ -1,0 +1,109 @@
+#include "core/db/RowsetXml.h"
+
+#include "core/db/SqliteConnection.h"
+#include "core/tests/DbTestSupport.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QBuffer>
+
+namespace {
+
+class RowsetXmlTest : public RuvolTest {
+protected:
+    void SetUp() override {
+        connection = std::make_unique<SqliteConnection>(env.file("rowset.db"), true);
+        DbTest::run(
+            *connection,
+            {"CREATE TABLE RG (ID COUNTER PRIMARY KEY, RGRechNr LONG, RGDatum DATE, RGBrutto DOUBLE, "
+             "RGGedruckt LOGICAL, RGText MEMO)",
+             "CREATE TABLE DS (ID COUNTER PRIMARY KEY, KNR TEXT(10), Name1 TEXT(50))",
+             "INSERT INTO DS (KNR, Name1) VALUES ('1001', 'Müller & <Söhne> \"Graz\"')",
+             "INSERT INTO DS (KNR, Name1) VALUES ('1002', NULL)",
+             "INSERT INTO RG (RGRechNr, RGDatum, RGBrutto, RGGedruckt, RGText) VALUES (1, #12/14/2026#, "
+             "12.5, True, 'zwei\nZeilen')",
+             "INSERT INTO RG (RGRechNr, RGDatum, RGBrutto, RGGedruckt) VALUES (2, NULL, 0.55, False)"});
+    }
+
+    QByteArray written(const QString& sql) {
+        RecordsetPtr rows = connection->Execute(sql);
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        RowsetXml::Write(*rows, QString(), out);
+        return bytes;
+    }
+
+    std::unique_ptr<SqliteConnection> connection;
+};
+
+TEST_F(RowsetXmlTest, JoinedRowsComeBackWithTheirNamesTypesAndNulls) {
+    const QByteArray bytes =
+        written("SELECT RG.ID, DS.ID, DS.KNR, DS.Name1, RG.RGDatum, RG.RGBrutto, RG.RGGedruckt, RG.RGText, "
+                "RG.RGRechNr * 2 AS [Doppelte Nummer] FROM RG INNER JOIN DS ON RG.ID = DS.ID ORDER BY RG.ID");
+    EXPECT_TRUE(bytes.contains("name=\"c9\" rs:name=\"Doppelte Nummer\"")) << "no XML name: a stand-in";
+    EXPECT_TRUE(bytes.contains("name=\"RG.ID\""));
+
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    RowsetXml::Reader reader(in);
+    ASSERT_TRUE(reader.open()) << reader.error().toStdString();
+    QStringList names;
+    for (const RowsetXml::Column& column : reader.columns())
+        names << column.name;
+    EXPECT_EQ(names, QStringList({"RG.ID", "DS.ID", "KNR", "Name1", "RGDatum", "RGBrutto", "RGGedruckt",
+                                  "RGText", "Doppelte Nummer"}));
+    EXPECT_EQ(reader.columns().at(4).type, AdoType::Date);
+    EXPECT_EQ(reader.columns().at(7).type, AdoType::LongVarWChar);
+
+    QVariantList row;
+    ASSERT_TRUE(reader.next(row));
+    EXPECT_EQ(row.at(0).toInt(), 1);
+    EXPECT_EQ(row.at(3).toString(), QString::fromUtf8("Müller & <Söhne> \"Graz\""));
+    EXPECT_EQ(row.at(4).toDate(), QDate(2026, 12, 14));
+    EXPECT_DOUBLE_EQ(row.at(5).toDouble(), 12.5);
+    EXPECT_TRUE(row.at(6).toBool());
+    EXPECT_EQ(row.at(7).toString(), "zwei\nZeilen");
+    EXPECT_EQ(row.at(8).toInt(), 2);
+    ASSERT_TRUE(reader.next(row));
+    EXPECT_TRUE(row.at(3).isNull()) << "a Null name has no attribute";
+    EXPECT_TRUE(row.at(4).isNull());
+    EXPECT_TRUE(row.at(7).isNull());
+    EXPECT_FALSE(row.at(6).toBool());
+    EXPECT_FALSE(reader.next(row));
+    EXPECT_TRUE(reader.error().isEmpty());
+}
+
+TEST_F(RowsetXmlTest, FilesThatAreNoRowsetOrHoldBadValuesAreRefused) {
+    const QByteArray good = written("SELECT ID, RGRechNr, RGDatum FROM RG ORDER BY ID");
+    QByteArray badNumber = good;
+    badNumber.replace("RGRechNr=\"2\"", "RGRechNr=\"zwei\"");
+    QByteArray badDate = good;
+    badDate.replace("2026-12-14T00:00:00", "2026-13-14T00:00:00");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"no XML", "kein XML"},
+        {"no schema", "<xml><rs:data xmlns:rs=\"urn:schemas-microsoft-com:rowset\"/></xml>"},
+        {"a number that is none", badNumber},
+        {"a date that is none", badDate},
+        {"cut off within the rows", good.left(good.indexOf("RGRechNr=\"2\"") + 5)},
+    };
+    for (const auto& c : cases) {
+        QBuffer in;
+        in.setData(c.bytes);
+        in.open(QIODevice::ReadOnly);
+        QString error;
+        EXPECT_FALSE(RowsetXml::Read(in, &error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+    }
+    QBuffer in;
+    in.setData(good);
+    in.open(QIODevice::ReadOnly);
+    const auto table = RowsetXml::Read(in);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rows.size(), 2);
+}
+
+} // namespace
