@@ -2,6 +2,7 @@
 #include "billing/ImmediateInvoiceDirectDebit.h"
 #include "billing/ImmediateInvoiceVouchers.h"
 #include "billing/frmARDruck.h"
+#include "billing/frmARWHDruck.h"
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
 #include "core/db/clsDatabase.h"
@@ -468,6 +469,38 @@ TEST_F(ImmediateInvoiceVouchersTest, PaymentSlipsMarkExactlyThePrintedDocumentsA
     EXPECT_TRUE(text.contains("Kunde 1004")) << text.toStdString();
     EXPECT_EQ(scalar(QString("SELECT Bankbeleg FROM AR WHERE ID = %1").arg(printed)).toBool(), true);
     EXPECT_EQ(scalar(QString("SELECT Bankbeleg FROM AR WHERE ID = %1").arg(otherNumber)).toBool(), false);
+    EXPECT_EQ(vouchered(), 1);
+}
+
+TEST_F(ImmediateInvoiceVouchersTest, TheShippedInvoiceAndRequestProjectsPrintTheDocument) {
+    exec("INSERT INTO ZB (ID, FaelligNetto) VALUES (5, 14)");
+    exec(QString("UPDATE DS SET ZahlBedArtikel = 5 WHERE ID = %1").arg(slipper));
+    invoice(slipper, 10, 3000, 1200);
+    const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms"));
+    clsFormulare().Add("Sofortfaktura Rechnung", forms.filePath("SofortfakturaRechnung.lst"), false);
+    clsFormulare().Add("Sofortfaktur Zahlungsaufforderung", forms.filePath("SofortfakturZahlungsaufforderung.crd"),
+                       false);
+
+    frmARWHDruck reprint;
+    reprint.dtDatumVon->setDate(QDate(2026, 1, 1));
+    const QString invoicePdf = env.file("rechnung.pdf");
+    answerPrintToPdf(invoicePdf);
+    ASSERT_EQ(reprint.DruckeWiederholung(), 1) << interaction().messageTexts().join("\n").toStdString();
+    const QString invoiceText = PdfText::text(invoicePdf);
+    EXPECT_TRUE(invoiceText.contains("Rechnung Nr. 10")) << invoiceText.toStdString();
+    EXPECT_TRUE(invoiceText.contains("Rückstand")) << invoiceText.toStdString();
+
+    exec("UPDATE FS SET Code_Land = 1");
+    frmARDruck window;
+    window.dtDatumVon->setDate(QDate(2026, 1, 1));
+    window.WaehleAusgabeart(PaymentRequest);
+    window.cmbBank->setCurrentIndex(window.cmbBank->findData(1));
+    const QString requestPdf = env.file("aufforderung.pdf");
+    answerPrintToPdf(requestPdf);
+    EXPECT_EQ(window.StarteBelegausgabe(), 1) << interaction().messageTexts().join("\n").toStdString();
+    const QString requestText = PdfText::text(requestPdf);
+    EXPECT_TRUE(requestText.contains("Rechnung Nr. 10 vom 01.12.2026, Kunde 1004")) << requestText.toStdString();
+    EXPECT_TRUE(requestText.contains("42,00")) << requestText.toStdString();
     EXPECT_EQ(vouchered(), 1);
 }
 
