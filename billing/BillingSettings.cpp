@@ -1,6 +1,6 @@
 #include "billing/BillingSettings.h"
 
-#include "tariff/CustomerRange.h"
+#include "customers/CustomerRange.h"
 
 QString BillingSettings::CustomerCondition() const {
     QString condition = QStringLiteral(" AND DS.NichtAbrechnen = False");

@@ -3,7 +3,7 @@
 #include "core/db/Connection.h"
 #include "core/db/Recordset.h"
 #include "core/db/SqlLiterals.h"
-#include "tariff/CustomerRange.h"
+#include "customers/CustomerRange.h"
 
 namespace ImmediateInvoiceReprint {
 

@@ -5,6 +5,8 @@
 #include "billing/frmARWHDruck.h"
 #include "billing/frmFakturRueckgaengig.h"
 #include "billing/frmFakturierung.h"
+#include "billing/frmSchnellFaktur.h"
+#include "billing/frmSchnellFakturDisplay.h"
 #include "core/ui/WindowCatalog.h"
 
 namespace billing {
@@ -20,6 +22,13 @@ void install() {
     WindowCatalog::registerWindow(QStringLiteral("frmARDruck"), WindowPresentation::Modal,
                                   [] { return new frmARDruck; });
     tariff::SetItalyBillingStep(&BillForItaly);
+
+    // The quick invoice and its calculation display, opened by name from the
+    // performed services and from the tariff engine.
+    WindowCatalog::registerWindow(QStringLiteral("frmSchnellFaktur"), WindowPresentation::Modal,
+                                  [] { return new frmSchnellFaktur; });
+    WindowCatalog::registerWindow(QStringLiteral("frmSchnellFakturDisplay"), WindowPresentation::Modal,
+                                  [] { return new frmSchnellFakturDisplay; });
 }
 
 } // namespace billing

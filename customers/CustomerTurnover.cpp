@@ -1,6 +1,7 @@
 #include "customers/CustomerTurnover.h"
 
 #include "core/db/SqlLiterals.h"
+#include "customers/CustomerRange.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
 
@@ -29,19 +30,6 @@ QString PeriodCondition(const Period& period) {
                .arg(p.monthTo);
 }
 
-QString CustomerRange(const QString& from, const QString& to) {
-    const bool openStart = from.toUpper() == QLatin1String("[ERSTER]");
-    const bool openEnd = to.toUpper() == QLatin1String("[LETZTER]");
-    if (openStart && openEnd)
-        return QString();
-    if (openStart)
-        return QStringLiteral("AND DS.KNR <= ") + Globales::SQLString(to);
-    if (openEnd)
-        return QStringLiteral("AND DS.KNR >= ") + Globales::SQLString(from);
-    return QStringLiteral("AND DS.KNR BETWEEN ") + Globales::SQLString(from) + QStringLiteral(" AND ") +
-           Globales::SQLString(to);
-}
-
 QString Statement(const Request& r) {
     QString criteria;
     for (const QString& fragment : r.criteria)
@@ -60,7 +48,8 @@ QString Statement(const Request& r) {
            QStringLiteral(
                ") AND (((DLIstDetail.Tarifberechnet) = True) AND ((DLIstDetail.Durchgefuehrt) = True)) "
                " ") +
-           CustomerRange(r.knrFrom, r.knrTo) + QLatin1Char(' ') + criteria +
+           CustomerRange::AndCondition(r.knrFrom, r.knrTo, QStringLiteral("DS.KNR")) + QLatin1Char(' ') +
+           criteria +
            QStringLiteral(") GROUP BY DS.KNR, DS.Name1, DS.Vorname, DS.Name2, DS.MATCHCODE ORDER BY ") +
            turnover + QStringLiteral(" DESC;");
 }

@@ -17,9 +17,6 @@ struct Period {
 Period Ordered(const Period& period);
 // The condition on DLIstDetail's year and month of an ordered period.
 QString PeriodCondition(const Period& period);
-// " AND DS.KNR ..." of a customer-number range with "[Erster]" and
-// "[Letzter]" as open ends (the numbers as quoted literals), or empty.
-QString CustomerRange(const QString& from, const QString& to);
 
 struct Request {
     Period period;

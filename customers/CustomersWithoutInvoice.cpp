@@ -1,6 +1,7 @@
 #include "customers/CustomersWithoutInvoice.h"
 
 #include "core/db/SqlLiterals.h"
+#include "customers/CustomerRange.h"
 #include "customers/CustomerTurnover.h"
 
 namespace CustomersWithoutInvoice {
@@ -15,7 +16,8 @@ QString Condition(const Request& r) {
            QStringLiteral(
                ")) GROUP BY DS.ID) AND DS.ID IN (SELECT DLIst.KundenNr FROM DLIst INNER JOIN DLIstDetail "
                "ON DLIst.ID = DLIstDetail.ID_DLIst) ") +
-           CustomerTurnover::CustomerRange(r.knrFrom, r.knrTo) + QLatin1Char(' ') + criteria;
+           CustomerRange::AndCondition(r.knrFrom, r.knrTo, QStringLiteral("DS.KNR")) + QLatin1Char(' ') +
+           criteria;
 }
 
 QString CountStatement(const Request& r) {

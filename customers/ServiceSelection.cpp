@@ -1,6 +1,7 @@
 #include "customers/ServiceSelection.h"
 
 #include "core/db/SqlLiterals.h"
+#include "customers/CustomerRange.h"
 
 #include <QVariant>
 
@@ -12,19 +13,6 @@ QString serviceNumberLiteral(int number) {
 }
 
 } // namespace
-
-QString CustomerRangeCondition(const QString& from, const QString& to) {
-    const bool openStart = from.toUpper() == QLatin1String("[ERSTER]");
-    const bool openEnd = to.toUpper() == QLatin1String("[LETZTER]");
-    if (openStart && openEnd)
-        return QString();
-    if (openStart)
-        return QStringLiteral(" AND KNR <= ") + Globales::SQLString(to);
-    if (openEnd)
-        return QStringLiteral(" AND KNR >= ") + Globales::SQLString(from);
-    return QStringLiteral(" AND (KNR BETWEEN ") + Globales::SQLString(from) + QStringLiteral(" AND ") +
-           Globales::SQLString(to) + QStringLiteral(") ");
-}
 
 QString PriceText(double price) {
     QString text = QString::number(price, 'g', 15);
@@ -61,7 +49,8 @@ QString Clause(const Input& in) {
             QStringLiteral(" AND (asc(DLIstDetail.IstVorgabe) = asc(") + mark + QStringLiteral(")) ") +
             QStringLiteral("AND (DLIstDetail.Preis between") + prices;
     }
-    return clause + CustomerRangeCondition(in.knrFrom, in.knrTo) + QLatin1Char(')');
+    return clause + CustomerRange::AndCondition(in.knrFrom, in.knrTo, QStringLiteral("KNR")) +
+           QLatin1Char(')');
 }
 
 } // namespace ServiceSelection

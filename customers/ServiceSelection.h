@@ -18,9 +18,6 @@ struct Input {
     double priceFrom = 0.0, priceTo = 999.99;
 };
 
-// The customer-number condition (with its leading " AND"), empty for two
-// open ends; numbers compare as text.
-QString CustomerRangeCondition(const QString& from, const QString& to);
 // A price as the clause writes it: point as decimal separator, a leading
 // blank unless negative.
 QString PriceText(double price);

@@ -2,6 +2,7 @@
 
 #include "core/db/SqlLiterals.h"
 #include "core/util/ValueReading.h"
+#include "customers/CustomerRange.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
 
@@ -60,11 +61,6 @@ struct DuePeriod {
 DuePeriod duePeriod(const Choice& choice) {
     return {choice.ueberfaellige ? Globales::SQLDate(QDate(1899, 12, 30)) : Globales::SQLDate(choice.von),
             Globales::SQLDate(choice.bis), Globales::SQLDate(choice.von)};
-}
-
-bool dueIsOpenBound(const QString& text) {
-    const QString upper = text.toUpper();
-    return upper == QLatin1String("[ERSTER]") || upper == QLatin1String("[LETZTER]");
 }
 
 // The WHERE clause of a kind: the ranges and the criteria. The print puts
@@ -144,19 +140,6 @@ QDate NextDue(const QDate& last, int months) {
     return first.addDays(last.day() - 1);
 }
 
-QString CustomerRange(const QString& from, const QString& to) {
-    const bool openFrom = dueIsOpenBound(from);
-    const bool openTo = dueIsOpenBound(to);
-    if (openFrom && openTo)
-        return {};
-    if (openFrom)
-        return QStringLiteral(" (DS.KNR <= ") + Globales::SQLString(to) + QStringLiteral(") ");
-    if (openTo)
-        return QStringLiteral(" (DS.KNR >= ") + Globales::SQLString(from) + QStringLiteral(") ");
-    return QStringLiteral(" (((DS.KNR) between ") + Globales::SQLString(from) + QStringLiteral(" AND ") +
-           Globales::SQLString(to) + QStringLiteral(" )) ");
-}
-
 std::optional<QString> PowerRange(bool kessel, const QString& from, const QString& to) {
     const std::optional<double> low = Globales::ReadNumberText(from);
     const std::optional<double> high = Globales::ReadNumberText(to);
@@ -185,7 +168,9 @@ std::optional<QString> PrintStatement(const Choice& choice) {
                                                      "KDKesseldaten.DichtDatum")
                                     : QStringLiteral("KDKesseldaten.Dicht, KDKesseldaten.DichtDatum");
     parts.join = measurement ? kDueMeasurementJoin : kDueOptionalMeasurementJoin;
-    parts.where = dueWhere(choice.kind, CustomerRange(choice.knrVon, choice.knrBis), *power, choice.criteria);
+    parts.where = dueWhere(choice.kind,
+                           CustomerRange::Comparison(choice.knrVon, choice.knrBis, QStringLiteral("DS.KNR")),
+                           *power, choice.criteria);
     parts.having = dueHaving(choice.kind, period.d1, period.d2, period.v);
     return dueStatement(parts);
 }
@@ -198,8 +183,9 @@ std::optional<QString> UploadStatement(const Choice& choice) {
     const std::optional<QString> power = PowerRange(choice.kessel, choice.kwVon, choice.kwBis);
     if (!power || !HasUpload(choice.kind))
         return std::nullopt;
-    const QString where =
-        dueWhere(choice.kind, CustomerRange(choice.knrVon, choice.knrBis), *power, choice.criteria, false);
+    const QString where = dueWhere(
+        choice.kind, CustomerRange::Comparison(choice.knrVon, choice.knrBis, QStringLiteral("DS.KNR")),
+        *power, choice.criteria, false);
     const DuePeriod period = duePeriod(choice);
     if (choice.kind == Pruefung)
         return QStringLiteral("SELECT DS.KNR, DS.NAME1, DS.STR, KDKesseldaten.KeNr, KDKesseldaten.Prf, "

@@ -44,8 +44,6 @@ struct Choice {
 // without a last date or with an interval of 0.
 QDate NextDue(const QDate& last, int months);
 
-// The customer-number condition, or empty when both boxes are open.
-QString CustomerRange(const QString& from, const QString& to);
 // The power condition; installations without a rated power pass. Nothing
 // when a bound is not a number.
 std::optional<QString> PowerRange(bool kessel, const QString& from, const QString& to);

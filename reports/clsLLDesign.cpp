@@ -927,3 +927,91 @@ void clsLLDesign::StartDesignRTF(const QString& myFile, const QString& strRTF) {
     openDesigner(myFile, ProjectKind::List, QStringLiteral("Liste"), names);
     EndJob(jobHandle_);
 }
+
+// --- Prints that drive their job themselves ---------------------------------------
+
+void clsLLDesign::DefiniereVariablen(ReportNames& names, clsLLVariablen* items, bool asFields, bool onlyMarked) {
+    defineCallerItems(names, items, asFields, onlyMarked);
+}
+
+void clsLLDesign::OpenDesigner(const QString& myFile, ProjectKind kind, const QString& title,
+                               const ReportNames& names) {
+    openDesigner(myFile, kind, title, names);
+}
+
+namespace {
+
+const QString kSlipTitle = QStringLiteral("Zahlschein");
+constexpr int kSampleSlipLines = 13;
+constexpr int kSampleLinesPerSlip = 12;
+
+void defineSlipLine(ReportNames& names, const QString& text, int line, int slip, const QString& amount,
+                    bool firstPage) {
+    define(names, true, QStringLiteral("Zahlschein.ZeileText"), text, ValueType::Text);
+    define(names, true, QStringLiteral("Zahlschein.ZeileNummer"), QString::number(line), ValueType::Number);
+    define(names, true, QStringLiteral("Zahlschein.Nummer"), QString::number(slip), ValueType::Number);
+    define(names, false, QStringLiteral("Zahlschein.Betrag"), amount, ValueType::Text);
+    define(names, false, QStringLiteral("Zahlschein.PrimPage"), firstPage ? QStringLiteral("T") : QStringLiteral("F"),
+           ValueType::Boolean);
+}
+
+} // namespace
+
+void clsLLDesign::DruckZahlschein(const QString& myFile, clsLLVariablen* Variablen) {
+    ++jobHandle_;
+    const bool shownBefore = preview_;
+    preview_ = true;
+    qint32 result = JobResult::Ok;
+    std::unique_ptr<ReportJob> job = OpenPrintJob(myFile, ProjectKind::List, kSlipTitle, result);
+    preview_ = shownBefore;
+    if (!job) {
+        EndJob(jobHandle_);
+        return;
+    }
+    ReportNames& names = job->names();
+    DefiniereFirmenstamm(names, false);
+    defineCallerItems(names, Variablen, false, true);
+    defineCallerItems(names, Variablen, true, false);
+    defineSlipLine(names, QString(), 1, 1, QStringLiteral("0,00"), false);
+
+    const QString sampleText(38, QLatin1Char('X'));
+    int lastPrintedSlip = -100;
+    for (int line = 1; line <= kSampleSlipLines; ++line) {
+        const int slip = line / kSampleLinesPerSlip;
+        defineSlipLine(names, sampleText, line, slip, QStringLiteral("1.200,00"), true);
+        // The first page opens on the first line's values: its head shows
+        // the slip, not the placeholders.
+        if (line == 1)
+            job->print();
+        result = job->printFields();
+        while (result == JobResult::PageFull) {
+            // The slip goes on over the page: its amount waits for the end.
+            if (slip == lastPrintedSlip) {
+                define(names, false, QStringLiteral("Zahlschein.PrimPage"), QStringLiteral("F"), ValueType::Boolean);
+                define(names, false, QStringLiteral("Zahlschein.Betrag"), QString::fromUtf8("Übertrag"),
+                       ValueType::Text);
+            }
+            job->print();
+            result = job->printFields();
+        }
+        if (result != JobResult::Ok) {
+            report(result, kSourceEngine, job->lastExpressionError());
+            break;
+        }
+        lastPrintedSlip = slip;
+    }
+    ReportRun::withPageBreaks(*job, [&job] { return job->printFieldsEnd(); });
+    ClosePrintJob(*job, kSlipTitle);
+    EndJob(jobHandle_);
+}
+
+void clsLLDesign::StartDesignZahlschein(const QString& myFile, clsLLVariablen* Variablen) {
+    ++jobHandle_;
+    ReportNames names;
+    DefiniereFirmenstamm(names, false);
+    defineCallerItems(names, Variablen, false, true);
+    defineCallerItems(names, Variablen, true, false);
+    defineSlipLine(names, QString(38, QLatin1Char('X')), 1, 1, QStringLiteral("1.234,90"), false);
+    openDesigner(myFile, ProjectKind::List, kSlipTitle, names);
+    EndJob(jobHandle_);
+}

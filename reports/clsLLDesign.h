@@ -82,6 +82,28 @@ public:
 
     void SetQueryOpener(QueryOpener opener) { openQuery_ = std::move(opener); }
 
+    // --- Prints that drive their job themselves ---------------------------------
+    // The firm settings under "Firmenstamm": as variables unless fieldsOnly,
+    // and the firm's own fields. used: the lower-case names the layout reads;
+    // null defines every name. False when the firm row cannot be read.
+    bool DefiniereFirmenstamm(ReportEngine::ReportNames& names, bool fieldsOnly,
+                              const QSet<QString>* used = nullptr);
+    // The caller's items: as fields those flagged DefiniereFeld; as
+    // variables all of them, or with onlyMarked those flagged
+    // DefiniereVariable.
+    void DefiniereVariablen(ReportEngine::ReportNames& names, clsLLVariablen* items, bool asFields,
+                            bool onlyMarked);
+    // Opens the designer on a project with the names a caller defined.
+    void OpenDesigner(const QString& myFile, ReportEngine::ProjectKind kind, const QString& title,
+                      const ReportEngine::ReportNames& names);
+    // A sample print of a payment-slip project, always to the preview:
+    // thirteen lines, two slips; a slip that runs over a page carries
+    // "Übertrag" and the continuation flag there. A cancelled print dialog
+    // ends it.
+    void DruckZahlschein(const QString& myFile, clsLLVariablen* Variablen);
+    // The designer on a payment-slip project with sample values.
+    void StartDesignZahlschein(const QString& myFile, clsLLVariablen* Variablen);
+
     // What the last print produced: its pages when they were kept (preview,
     // several copies on a printer that cannot make them), and the PDF file
     // written (empty when none). Prints to a PDF file or a printer go out
@@ -100,9 +122,6 @@ private:
     RecordsetPtr openDatasetQuery(const QString& sql);
     // The rows a print's query gives (its progress); 0 when it cannot be told.
     int countRecords(const QString& sql, const Recordset& records);
-    // used: the lower-case names the layout reads; null defines every name.
-    bool DefiniereFirmenstamm(ReportEngine::ReportNames& names, bool fieldsOnly,
-                              const QSet<QString>* used = nullptr);
     void defineCallerItems(ReportEngine::ReportNames& names, clsLLVariablen* items, bool asFields,
                            bool onlyMarked);
     void defineTruncation(ReportEngine::ReportNames& names, const Recordset& record, const QString& dataset,

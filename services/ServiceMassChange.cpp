@@ -6,6 +6,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
+#include "customers/CustomerRange.h"
 #include "customers/CustomerTurnover.h"
 #include "pricelist/clsPL.h"
 #include "services/ServiceChecks.h"
@@ -13,8 +14,8 @@
 #include "services/VbLike.h"
 
 #include <QHash>
-#include <QWidget>
 #include <QMap>
+#include <QWidget>
 #include <array>
 #include <optional>
 
@@ -66,7 +67,8 @@ QString ServiceMassChange::ResultingNumber(const QString& current, const QString
 
 QString ServiceMassChange::Conditions() const {
     QString conditions;
-    const QString range = CustomerTurnover::CustomerRange(selection_.knrFrom, selection_.knrTo);
+    const QString range =
+        CustomerRange::AndCondition(selection_.knrFrom, selection_.knrTo, QStringLiteral("DS.KNR"));
     if (!range.isEmpty())
         conditions += QLatin1Char(' ') + range + QLatin1Char(' ');
     return conditions + ServiceChecks::CriteriaText(selection_.criteria);

@@ -6,6 +6,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
+#include "customers/CustomerRange.h"
 #include "customers/CustomerTurnover.h"
 #include "services/RowInserter.h"
 #include "services/ServiceChecks.h"
@@ -73,7 +74,8 @@ double ServiceMassCreation::SurchargeAmount(const Request& r) {
 }
 
 QString ServiceMassCreation::CustomerQuery(const Request& r) {
-    return QStringLiteral("SELECT DS.ID FROM DS WHERE 1=1 ") + CustomerTurnover::CustomerRange(r.knrFrom, r.knrTo) +
+    return QStringLiteral("SELECT DS.ID FROM DS WHERE 1=1 ") +
+           CustomerRange::AndCondition(r.knrFrom, r.knrTo, QStringLiteral("DS.KNR")) +
            ServiceChecks::CriteriaText(r.criteria) + QStringLiteral(" ORDER BY DS.KNR");
 }
 

@@ -1,6 +1,7 @@
 #include "services/TurnoverStatistics.h"
 
 #include "core/db/SqlLiterals.h"
+#include "customers/CustomerRange.h"
 #include "services/ServiceChecks.h"
 
 #include <QVariant>
@@ -30,12 +31,13 @@ QString Statement(const Request& r) {
     const QString amount = QStringLiteral("Sum(CDbl(Format(DLIstDetail.Betrag,'Fixed')))");
     return QStringLiteral("TRANSFORM ") + amount + QStringLiteral(" AS [SummeBetrag] SELECT ") + amount +
            QStringLiteral(" AS [GesamtSummeBetrag], Jahr, ") + group +
-           QStringLiteral(" AS LeistungsNummer FROM (DS INNER JOIN DLIst ON DS.ID = DLIst.KundenNr) INNER JOIN "
-                          "DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE (Fakturiert=true) AND (LNRNR "
-                          "Between ") +
-           service(r.serviceFrom) + QStringLiteral(" AND ") + service(r.serviceTo) + QStringLiteral(") AND ") +
-           CustomerTurnover::PeriodCondition(r.period) + QLatin1Char(' ') +
-           CustomerTurnover::CustomerRange(r.knrFrom, r.knrTo) + QLatin1Char(' ') +
+           QStringLiteral(
+               " AS LeistungsNummer FROM (DS INNER JOIN DLIst ON DS.ID = DLIst.KundenNr) INNER JOIN "
+               "DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE (Fakturiert=true) AND (LNRNR "
+               "Between ") +
+           service(r.serviceFrom) + QStringLiteral(" AND ") + service(r.serviceTo) +
+           QStringLiteral(") AND ") + CustomerTurnover::PeriodCondition(r.period) + QLatin1Char(' ') +
+           CustomerRange::AndCondition(r.knrFrom, r.knrTo, QStringLiteral("DS.KNR")) + QLatin1Char(' ') +
            ServiceChecks::CriteriaText(r.criteria) + QStringLiteral(" GROUP BY ") + group +
            QStringLiteral(", Jahr ORDER BY ") + group +
            QStringLiteral(", Jahr PIVOT DLIstDetail.Monat IN (1,2,3,4,5,6,7,8,9,10,11,12);");

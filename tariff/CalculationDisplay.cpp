@@ -18,14 +18,16 @@ Cents CalculationDisplay::Zeile::Einzelpreis() const {
 }
 
 // Each month's value is taken to the cent before it is summed, so the sums
-// are the lines the invoice prints added up.
+// are the lines the invoice prints added up. The customer's lines lead the
+// join, so that only they are read (the index by customer), not every line
+// of the firm.
 void CalculationDisplay::read(clsDatabase& db, qint64 kundeId) {
     rows_.clear();
     RecordsetPtr r = db.GetConnection().Execute(
         QStringLiteral(
             "SELECT DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, BA.BAText, DLIstDetail.Z1, DLIstDetail.Preis, "
             "DLIstDetail.Betrag, DLIstDetail.Rabatt, DLIstDetail.Zuschlag, DLIstDetail.HauptGebuehr "
-            "FROM BA RIGHT JOIN (DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst) "
+            "FROM (DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst) LEFT JOIN BA "
             "ON BA.ID = DLIst.Bauart WHERE DLIst.KundenNr = ") +
         SqlValue::Whole(kundeId) +
         QStringLiteral(

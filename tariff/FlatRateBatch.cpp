@@ -3,9 +3,9 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
+#include "customers/CustomerRange.h"
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
-#include "tariff/CustomerRange.h"
 #include "tariff/FlatRateTotals.h"
 #include "tariff/clsTarifberechnung.h"
 

@@ -3,11 +3,11 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
+#include "customers/CustomerRange.h"
 #include "pricelist/clsPL.h"
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
 #include "services/clsDL_Ist.h"
-#include "tariff/CustomerRange.h"
 #include "tariff/clsTarifberechnung.h"
 
 #include <QCoreApplication>
@@ -185,7 +185,7 @@ int FlatRateRun::runCustomer(Customer& customer, const Settings& settings) {
             int from = jahr == startYear ? lastDone + 1 : 1;
             const int to = jahr == targetYear ? targetMonth : 12;
             // The firm bills the whole year of a settling customer in December.
-            if (userCode60_ && settles && targetMonth == 12)
+            if (userCode60_ && settings.UserCode60BillsDecemberOnly && settles && targetMonth == 12)
                 from = 12;
             for (int monat = std::max(from, 1); monat <= to; ++monat) {
                 if (settles && monat == 12) {

@@ -35,6 +35,10 @@ public:
         bool GesellenAusKundenstamm = false;
         // "Im Monat 12 Tarifberechung durchführen?"
         bool Dezemberabrechnung = true;
+        // With the firm's user code 60 a settling customer is charged only
+        // in December; the quick invoice of one customer goes month by month
+        // whatever the code.
+        bool UserCode60BillsDecemberOnly = true;
     };
     struct CustomerResult {
         qint64 ID = 0;

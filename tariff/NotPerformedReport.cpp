@@ -3,9 +3,9 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
+#include "customers/CustomerRange.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
-#include "tariff/CustomerRange.h"
 #include "tariff/clsTarifberechnung.h"
 
 #include <QCoreApplication>

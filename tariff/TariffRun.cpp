@@ -2,9 +2,9 @@
 
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "customers/CustomerRange.h"
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
-#include "tariff/CustomerRange.h"
 #include "tariff/clsTarifberechnung.h"
 
 #include <QCoreApplication>

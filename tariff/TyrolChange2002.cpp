@@ -7,10 +7,10 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsLogging.h"
+#include "customers/CustomerRange.h"
 #include "pricelist/clsPL.h"
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
-#include "tariff/CustomerRange.h"
 
 #include <QHash>
 #include <tuple>

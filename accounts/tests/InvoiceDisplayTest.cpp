@@ -20,9 +20,9 @@ namespace {
 
 using InvoiceDisplay::Layout;
 
-class Display : public AccountsFixture {
+class InvoiceDisplayTest : public AccountsFixture {
 protected:
-    Display() {
+    InvoiceDisplayTest() {
         // The program folder's seed of the form registry, with nothing in it.
         QFile seed(env.file("Formulare.txt"));
         EXPECT_TRUE(seed.open(QIODevice::WriteOnly));
@@ -70,7 +70,7 @@ TEST(DisplayLayout, LastLayoutOrEMailChoosesTheForm) {
         EXPECT_EQ(InvoiceDisplay::LayoutFor(c.last, c.eMail), c.layout) << c.last << c.eMail;
 }
 
-TEST_F(Display, PaymentSlipFormAndVariablesFromTheOptions) {
+TEST_F(InvoiceDisplayTest, PaymentSlipFormAndVariablesFromTheOptions) {
     clsOption options;
     struct Case {
         int threePart, likeTwoPart;
@@ -128,7 +128,7 @@ TEST_F(Display, PaymentSlipFormAndVariablesFromTheOptions) {
     EXPECT_FALSE(variable(a4, "KopfDrucken")->variableOnly);
 }
 
-TEST_F(Display, CollectiveInvoiceGivesItsHeaderAndMemberRowsInOrder) {
+TEST_F(InvoiceDisplayTest, CollectiveInvoiceGivesItsHeaderAndMemberRowsInOrder) {
     const QDate date(2026, 3, 31);
     const long carl = addCustomer("1002", "Carl");
     const qint64 header = addFeeInvoiceRow(anna, 4711, date, 0, {{"RGReihenfolge", 0}});
@@ -150,7 +150,7 @@ TEST_F(Display, CollectiveInvoiceGivesItsHeaderAndMemberRowsInOrder) {
                   (QStringList{"0", "1", "2"}));
 }
 
-TEST_F(Display, ImmediateDocumentWithoutPaymentTermsOrBankStillShows) {
+TEST_F(InvoiceDisplayTest, ImmediateDocumentWithoutPaymentTermsOrBankStillShows) {
     addRow("AR", "ID", {{"BelegNr", 300}, {"KundenID", qint64(bert)}, {"Rechnungsart", 0}});
     const qint64 credit =
         addRow("AR", "ID",
@@ -171,7 +171,7 @@ TEST_F(Display, ImmediateDocumentWithoutPaymentTermsOrBankStillShows) {
               "Sofortfaktura Rechnung");
 }
 
-TEST_F(Display, WindowTellsWhyNothingShows) {
+TEST_F(InvoiceDisplayTest, WindowTellsWhyNothingShows) {
     addInvoice(anna, "RR", 4711, eur(1000), QDate(2026, 3, 31));
     addFeeInvoiceRow(anna, 4711, QDate(2026, 3, 31), 0, {{"RGLetztesDruckformat", 0}});
     addInvoice(anna, "RR", 4712, eur(1000), QDate(2026, 3, 30));
@@ -201,7 +201,7 @@ TEST_F(Display, WindowTellsWhyNothingShows) {
     }
 }
 
-TEST_F(Display, DesignerOnceThenThePreview) {
+TEST_F(InvoiceDisplayTest, DesignerOnceThenThePreview) {
     addInvoice(anna, "RR", 4711, eur(1000), QDate(2026, 3, 31));
     addFeeInvoiceRow(anna, 4711, QDate(2026, 3, 31), 0, {{"RGLetztesDruckformat", 4}});
     clsFormulare().Add("Rechnung A4", project("Rechnung.RGRechNr"));

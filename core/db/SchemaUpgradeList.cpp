@@ -461,6 +461,11 @@ constexpr Entry kStatements[] = {
     // An invoice billed again rewrites its journal line, found by customer
     // and document date.
     {438, u"CREATE INDEX [KundenNrBelegdatum] ON Journal (KundenNr ASC, Belegdatum ASC);"},
+    // Each payment line of a credit-advice file once handled (posted, or
+    // listed as not postable), recorded with its own postings: a stopped run
+    // resumes with the lines not yet handled and posts none twice.
+    {439, u"CREATE TABLE CREMULZahlungErledigt (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, InterchangeNr TEXT(100) NULL, Nachricht LONG, Zeile LONG, Gebucht LOGICAL, Datum DATE NULL);"},
+    {440, u"CREATE UNIQUE INDEX [InterchangeNachrichtZeile] ON CREMULZahlungErledigt (InterchangeNr ASC, Nachricht ASC, Zeile ASC);"},
 };
 
 } // namespace

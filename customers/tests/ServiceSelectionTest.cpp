@@ -76,11 +76,7 @@ TEST_F(ServiceSelectionTest, SelectsByServiceMarkYearAndRange) {
         EXPECT_EQ(selected(c.input), c.expected) << c.name;
 }
 
-TEST(ServiceSelectionClause, LiteralsAndPrices) {
-    EXPECT_EQ(ServiceSelection::CustomerRangeCondition("[erster]", "[LETZTER]"), QString());
-    EXPECT_EQ(ServiceSelection::CustomerRangeCondition("[Erster]", "1'0"), " AND KNR <= '1''0'");
-    EXPECT_EQ(ServiceSelection::CustomerRangeCondition("5", "[Letzter]"), " AND KNR >= '5'");
-    EXPECT_EQ(ServiceSelection::CustomerRangeCondition("5", "9"), " AND (KNR BETWEEN '5' AND '9') ");
+TEST(ServiceSelectionClause, Prices) {
     EXPECT_EQ(ServiceSelection::PriceText(999.99), " 999.99");
     EXPECT_EQ(ServiceSelection::PriceText(0), " 0");
     EXPECT_EQ(ServiceSelection::PriceText(-2.5), "-2.5");

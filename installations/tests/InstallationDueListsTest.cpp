@@ -39,17 +39,7 @@ TEST(InstallationDueRule, MonthsAddedWithTheSameDayNumber) {
         EXPECT_EQ(InstallationDueLists::NextDue(c.last, c.months), c.due) << qPrintable(c.last.toString());
 }
 
-TEST(InstallationDueConditions, CustomerAndPowerRanges) {
-    const struct {
-        QString from, to, condition;
-    } ranges[] = {
-        {"[erster]", "[LETZTER]", ""},
-        {"[Erster]", "50", " (DS.KNR <= '50') "},
-        {"10", "[Letzter]", " (DS.KNR >= '10') "},
-        {"1'--", "9", " (((DS.KNR) between '1''--' AND '9' )) "},
-    };
-    for (const auto& r : ranges)
-        EXPECT_EQ(InstallationDueLists::CustomerRange(r.from, r.to), r.condition);
+TEST(InstallationDueConditions, PowerRanges) {
     EXPECT_EQ(InstallationDueLists::PowerRange(true, "12,5", "40"),
               " ((KDKesseldaten.KKW) between 12.5 AND 40 or (KDKesseldaten.KKW IS NULL)) ");
     EXPECT_FALSE(InstallationDueLists::PowerRange(false, "0", "99 OR 1=1"));

@@ -84,8 +84,7 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"billing", {"frmFakturenVorschlag", "frmFakturaAusgabe"}},
     {"accounts",
-     {"frmKundenbuchhaltung", "frmAutomatischesAusbuchen", "clsBarzahlerStapel.ShowDetail",
-      "frmUmsatzstatistik", "frmLNRKundenStatistik", "frmARStatistik"}},
+     {"frmKundenbuchhaltung", "frmUmsatzstatistik", "frmLNRKundenStatistik", "frmARStatistik"}},
     {"dunning",
      {"frmMahnliste", "frmKontendruck", "frmOPStatistik", "frmJournalDruck", "frmMahnLauf", "frmMahnung"}},
     {"articles", {"frmAR", "frmAS"}},

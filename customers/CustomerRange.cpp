@@ -1,6 +1,6 @@
-#include "tariff/CustomerRange.h"
+#include "customers/CustomerRange.h"
 
-#include "services/SqlValue.h"
+#include "core/db/SqlLiterals.h"
 
 namespace CustomerRange {
 
@@ -17,8 +17,8 @@ bool IsLast(const QString& bis) {
 QString Comparison(const QString& von, const QString& bis, const QString& column) {
     const bool first = IsFirst(von);
     const bool last = IsLast(bis);
-    const QString from = SqlValue::Text(von.trimmed());
-    const QString to = SqlValue::Text(bis.trimmed());
+    const QString from = Globales::SQLString(von.trimmed());
+    const QString to = Globales::SQLString(bis.trimmed());
     if (first && last)
         return {};
     if (first)
@@ -34,7 +34,8 @@ QString AndCondition(const QString& von, const QString& bis, const QString& colu
     return comparison.isEmpty() ? comparison : QStringLiteral(" AND ") + comparison + QLatin1Char(' ');
 }
 
-QString ProgressText(const QVariant& knr, const QVariant& vorname, const QVariant& name, const QVariant& str) {
+QString ProgressText(const QVariant& knr, const QVariant& vorname, const QVariant& name,
+                     const QVariant& str) {
     QString text = knr.toString();
     for (const QVariant& part : {vorname, name})
         if (!part.toString().isEmpty())

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/util/Cents.h"
+
+#include <QDate>
+#include <QString>
+
+class clsDatabase;
+
+// What the bank credit-advice import and the cash-payer posting share: the
+// texts of their error lines and journal lines, their messages, and the
+// booking batch that must be posted before either changes payments.
+namespace AutomaticPosting {
+
+inline const QString CrLf = QStringLiteral("\r\n");
+// The message box's print button as its default button.
+constexpr int PrintButtonDefault = 2048;
+
+// "#,##0.00" under the regional settings.
+QString Money(Cents amount);
+QString ShortDate(const QDate& date);
+// The journal's booking text: head, name and the reference, cut to 40
+// characters.
+QString JournalText(const QString& head, const QString& name, const QString& reference);
+
+// A message with the product's name as its title.
+void Tell(const QString& text, int style);
+
+// Whether the run may go on: the booking batch is empty (the working copy
+// is emptied then) or the user had it posted now. Says why not otherwise.
+bool BookingBatchPostedFirst();
+// After a run the booking window's working copy starts again from the ledger.
+void RebuildWorkingCopy(clsDatabase& db);
+
+} // namespace AutomaticPosting

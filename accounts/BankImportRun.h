@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/util/Cents.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class CremulDatentraeger;
+class CremulZahlung;
+class Connection;
+class JournalPage;
+class LedgerPosting;
+class clsDatabase;
+
+// Posts the payments of a read credit-advice file into the ledger: each
+// payment line in a transaction of its own together with the record that it
+// was handled (posted, or listed as not postable), so a run that stops
+// resumes with the lines not yet handled and no line is ever posted twice.
+// The interchange counts as posted once its last line was handled.
+// Usable without a window (tests, benchmarks); the window only drives it.
+class BankImportRun {
+public:
+    // Called before each line with the lines handled so far and the total;
+    // false stops the run before that line.
+    using Progress = std::function<bool(int handled, int total)>;
+
+    BankImportRun(clsDatabase& db, const CremulDatentraeger& file, qint32 bankId);
+    ~BankImportRun();
+
+    // When the interchange was posted completely; empty when it was not.
+    static std::optional<QDateTime> PostedOn(Connection& connection, const QString& interchangeNr);
+    // How many of its lines an earlier run handled.
+    static int HandledLines(Connection& connection, const QString& interchangeNr);
+
+    // Posts the lines not handled yet; false when it stopped early (the
+    // progress said so). Failing lines are listed, not thrown.
+    bool Run(const Progress& progress = {});
+
+    // The error lines, separated by CR LF.
+    QString Fehlertext() const { return errors_; }
+    // Amounts that could not be posted, per currency code ("ATS", "EUR", ...).
+    const QMap<QString, Cents>& Fehlbetraege() const { return missing_; }
+    int PostedLines() const { return posted_; }
+    int SkippedLines() const { return skipped_; }
+
+private:
+    struct LineOutcome;
+    LineOutcome postLine(LedgerPosting& posting, const CremulZahlung& payment, const QDate& bookingDate);
+    void recordHandled(Connection& connection, int message, int line, bool posted, bool last);
+    void addError(const QString& line);
+    void addMissing(const CremulZahlung& payment);
+    QString lineTail(const CremulZahlung& payment) const;
+
+    clsDatabase& db_;
+    const CremulDatentraeger& file_;
+    qint32 bankId_;
+    double euroFactor_ = 1;
+    double vatRate_ = 0;
+    QString errors_;
+    QMap<QString, Cents> missing_;
+    int posted_ = 0;
+    int skipped_ = 0;
+};

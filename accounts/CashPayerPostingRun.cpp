@@ -1,0 +1,161 @@
+#include "accounts/CashPayerPostingRun.h"
+
+#include "accounts/AutomaticPosting.h"
+#include "accounts/PaymentAllocation.h"
+#include "core/base/Clock.h"
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/clsFS.h"
+#include "core/ui/clsLogging.h"
+#include "core/util/AppError.h"
+#include "core/util/Format.h"
+#include "ledger/JournalPage.h"
+#include "ledger/LedgerPosting.h"
+#include "services/SqlValue.h"
+#include "services/TransactionScope.h"
+
+#include <QList>
+
+namespace {
+
+using AutomaticPosting::Money;
+
+} // namespace
+
+struct CashPayerPostingRun::Row {
+    qint64 id = 0;
+    long customerId = 0; // 0: no such customer
+    QString knr;
+    QString name;
+    bool journeymanKnown = false;
+    QString belegNr;
+    Cents amount{};
+    QDate date;
+    QString dateText;
+};
+
+CashPayerPostingRun::CashPayerPostingRun(clsDatabase& db) : db_(db) {
+    clsFS firm(db_);
+    euroFactor_ = firm.EuroFaktor();
+    vatRate_ = firm.Mehrwertsteuer();
+}
+
+void CashPayerPostingRun::addError(const QString& line) {
+    if (!errors_.isEmpty())
+        errors_ += AutomaticPosting::CrLf;
+    errors_ += line;
+}
+
+bool CashPayerPostingRun::Run(const Progress& progress) {
+    Connection& connection = db_.GetConnection();
+    // Rows whose customer or journeyman is gone are read too, so they are
+    // listed instead of staying unseen.
+    QList<Row> rows;
+    for (RecordsetPtr record = connection.OpenForwardOnly(QStringLiteral(
+             "SELECT BarzahlerStapel.ID, DS.ID, DS.KNR, DS.Name1, GS.ID, BarzahlerStapel.Belegnr, "
+             "BarzahlerStapel.BetragEUR, BarzahlerStapel.Datum "
+             "FROM (BarzahlerStapel LEFT JOIN DS ON DS.ID = BarzahlerStapel.KundenID) "
+             "LEFT JOIN GS ON GS.ID = BarzahlerStapel.GeselleID ORDER BY BarzahlerStapel.ID"));
+         !record->Eof(); record->MoveNext()) {
+        const QVariant date = record->Value(7);
+        rows.append({.id = record->Value(0).toLongLong(),
+                     .customerId = record->Value(1).isNull() ? 0 : long(record->Value(1).toLongLong()),
+                     .knr = record->Value(2).toString(),
+                     .name = record->Value(3).toString(),
+                     .journeymanKnown = !record->Value(4).isNull(),
+                     .belegNr = record->Value(5).toString(),
+                     .amount = Cents::fromValueOrZero(record->Value(6)),
+                     .date = date.toDate(),
+                     .dateText = AutomaticPosting::ShortDate(date.toDate())});
+    }
+    read_ = int(rows.size());
+    if (rows.isEmpty()) {
+        addError(QStringLiteral("Keine Barzahlungen im Stapel vorhanden!"));
+        return true;
+    }
+    JournalPage page;
+    LedgerPosting posting(db_, Ledger::Writer::CashPayer);
+    posting.SetJournalPage(page);
+    int done = 0;
+    for (const Row& row : rows) {
+        if (progress && !progress(done, read_))
+            return false;
+        ++done;
+        if (row.customerId == 0) {
+            addError(row.dateText + QStringLiteral(": Unbekannt: ") + row.knr + QLatin1Char(' ') + row.name +
+                     QStringLiteral("   EUR ") + Money(row.amount) + QStringLiteral(" (Beleg ") + row.belegNr +
+                     QLatin1Char(')'));
+            missing_ += row.amount;
+            continue;
+        }
+        if (!row.date.isValid()) {
+            addError(QStringLiteral("Kein Buchungsdatum! ") + row.knr + QLatin1Char(' ') + row.name +
+                     QStringLiteral("   EUR ") + Money(row.amount) + QStringLiteral(" (Beleg ") + row.belegNr +
+                     QLatin1Char(')'));
+            missing_ += row.amount;
+            continue;
+        }
+        if (!row.journeymanKnown) {
+            addError(row.dateText + QStringLiteral(": Geselle unbekannt: ") + row.knr + QLatin1Char(' ') + row.name +
+                     QStringLiteral("   EUR ") + Money(row.amount) + QStringLiteral(" (Beleg ") + row.belegNr +
+                     QLatin1Char(')'));
+            missing_ += row.amount;
+            continue;
+        }
+        const QString errorsBefore = errors_;
+        try {
+            TransactionScope transaction(connection);
+            postRow(posting, row);
+            connection.Execute(QStringLiteral("DELETE FROM BarzahlerStapel WHERE ID = ") + SqlValue::Whole(row.id));
+            transaction.commit();
+            page.Committed();
+            ++posted_;
+        } catch (const AppError& error) {
+            page.RolledBack();
+            errors_ = errorsBefore;
+            const QString line = row.dateText + QStringLiteral(": Fehler beim Buchen: ") + row.knr + QLatin1Char(' ') +
+                                 row.name + QStringLiteral("   EUR ") + Money(row.amount) + QStringLiteral(" (") +
+                                 error.err.Description.simplified() + QLatin1Char(')');
+            clsLogging().LogEvent(line, 1);
+            addError(line);
+            missing_ += row.amount;
+        }
+    }
+    if (progress)
+        progress(done, read_);
+    return true;
+}
+
+void CashPayerPostingRun::postRow(LedgerPosting& posting, const Row& row) {
+    Connection& connection = db_.GetConnection();
+    const Cents amount = row.amount;
+    const PaymentAllocation::Result allocation = PaymentAllocation::Allocate(
+        PaymentAllocation::ReadCandidates(connection, row.customerId, true), amount, true, euroFactor_);
+    PaymentAllocation::Apply(posting, allocation, row.date);
+    if (allocation.remainder > Cents()) {
+        // A customer without open items gets his credit item without an error line.
+        if (allocation.anyCandidate)
+            addError(QStringLiteral("Kein OP/Überzahlung: ") + row.knr + QLatin1Char(' ') + row.name +
+                     QStringLiteral("   EUR ") + Money(allocation.remainder));
+        posting.AddOpenItem({.KundenNr = row.customerId,
+                             .BelegDatum = row.date,
+                             .BelegArt = LedgerCode::Z,
+                             .Betrag = -allocation.credit,
+                             .FaelligDatumNetto = row.date});
+    }
+    const Cents net = amount.dividedBy(1 + vatRate_ / 100);
+    posting.AddSheetLine({.KundenNr = row.customerId,
+                          .BelegDatum = row.date,
+                          .BelegArt = LedgerCode::B,
+                          .Betrag = -allocation.applied,
+                          .BK = LedgerCode::CircleAutomatic,
+                          .RechNr = allocation.reference},
+                         JournalEntry{.Herkunft = LedgerCode::OriginCashPayer,
+                                      .Art = LedgerCode::KindFee,
+                                      .BankNr = 0,
+                                      .Bezugsnummern = allocation.reference,
+                                      .Netto = PaymentAllocation::Pair(net, true, euroFactor_),
+                                      .MwSt = PaymentAllocation::Pair(amount - net, true, euroFactor_),
+                                      .BuchungsText = AutomaticPosting::JournalText(row.knr, row.name, row.belegNr),
+                                      .Buchungsdatum = Clock::today()});
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/util/Cents.h"
+
+#include <QString>
+#include <functional>
+
+class clsDatabase;
+class LedgerPosting;
+class Recordset;
+
+// Posts the rows of the cash-payer batch against the customers' open items:
+// each row in a transaction of its own that also takes it out of the batch,
+// so a stopped run posts no row twice and loses none. Rows of an unknown or
+// deleted customer or of a journeyman who no longer exists, and rows whose
+// posting failed, stay in the batch and are listed. Usable without a window.
+class CashPayerPostingRun {
+public:
+    using Progress = std::function<bool(int handled, int total)>;
+
+    explicit CashPayerPostingRun(clsDatabase& db);
+
+    // False when it stopped early (the progress said so).
+    bool Run(const Progress& progress = {});
+
+    QString Fehlertext() const { return errors_; }
+    Cents Fehlbetrag() const { return missing_; }
+    int PostedRows() const { return posted_; }
+    int ReadRows() const { return read_; }
+
+private:
+    struct Row;
+    void postRow(LedgerPosting& posting, const Row& row);
+    void addError(const QString& line);
+
+    clsDatabase& db_;
+    double euroFactor_ = 1;
+    double vatRate_ = 0;
+    QString errors_;
+    Cents missing_{};
+    int posted_ = 0;
+    int read_ = 0;
+};

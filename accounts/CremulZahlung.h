@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/util/Cents.h"
+
+#include <QString>
+
+// One payment of a credit advice: who paid, from which account, how much in
+// which currency, and the reference that carries the customer number.
+class CremulZahlung {
+public:
+    // The currency flags of the ledger: schillings, euros, anything else.
+    static constexpr int kSchilling = 0;
+    static constexpr int kEuro = 1;
+    static constexpr int kOther = 2;
+
+    QString Referenz() const { return referenz_; }
+    QString Name() const { return name_; }
+    QString KontoNr() const { return kontoNr_; }
+    QString Bank() const { return bank_; }
+    int Waehrung() const { return waehrung_; }
+    // The currency code as the file gives it ("EUR", "ATS", "CHF" ...).
+    QString WaehrungCode() const { return waehrungCode_; }
+    Cents Betrag() const { return betrag_; }
+
+private:
+    friend class CremulDatentraeger;
+
+    QString referenz_;
+    QString name_;
+    QString kontoNr_;
+    QString bank_;
+    int waehrung_ = kOther;
+    QString waehrungCode_;
+    Cents betrag_{};
+};

@@ -1,0 +1,261 @@
+#include "accounts/frmAutomatischesAusbuchen.h"
+
+#include "accounts/AutomaticPosting.h"
+#include "accounts/BankImportRun.h"
+#include "accounts/CremulDatentraeger.h"
+#include "core/base/Clock.h"
+#include "core/binding/ControlBinding.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
+#include "core/ui/WindowHelpers.h"
+#include "core/util/Format.h"
+#include "reference/clsBanken.h"
+#include "services/ProgressWithCancel.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+using AutomaticPosting::CrLf;
+
+QLineEdit* displayBox(QWidget* parent, const char* name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setReadOnly(true);
+    return box;
+}
+
+} // namespace
+
+frmAutomatischesAusbuchen::frmAutomatischesAusbuchen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmAutomatischesAusbuchen"));
+    setWindowTitle(QStringLiteral("Automatisches Ausbuchen EDIFACT V3"));
+    buildControls();
+    Globales::RestoreWindowPos(this);
+    Globales::SetHelpTopic(this, 231);
+    clsBanken banks;
+    banks.SetContainer(cmbBank);
+    banks.FillContainer();
+    Globales::LoadControlsFromRegistry(storedControls());
+    if (cmbBank->count() == 0) {
+        AutomaticPosting::Tell(QStringLiteral("Sie haben keine Banken angelegt. Bitte legen Sie zuerst Banken unter "
+                               "Extras-Stammdaten-Banken an!"),
+                MsgStyle::Information);
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    if (cmbBank->currentIndex() < 0)
+        cmbBank->setCurrentIndex(0);
+    const QString stored = txtDateiname->text();
+    if (!stored.isEmpty())
+        DateiEinlesen(stored);
+}
+
+frmAutomatischesAusbuchen::~frmAutomatischesAusbuchen() = default;
+
+void frmAutomatischesAusbuchen::buildControls() {
+    auto* toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("tbGS"));
+    Globales::AddToolbarButtons(
+        toolbar, this,
+        {{"F1", "Hilfe", QKeySequence(Qt::Key_F1), [] { Globales::ShowHelpTopic(231); }},
+         {"ENTER", "Automatisches Ausbuchen starten", QKeySequence(Qt::Key_Return), [this] { Ausbuchen(); }},
+         {"ESC", "Abbrechen", QKeySequence(Qt::Key_Escape), [this] { close(); }},
+         {"F11", "Einstellungen speichern", QKeySequence(Qt::Key_F11), [this] { EinstellungenSpeichern(); }}});
+
+    auto* frame = new QGroupBox(QStringLiteral("Datenträger-Details"), this);
+    txtDateiname = new QLineEdit(frame);
+    txtDateiname->setObjectName(QStringLiteral("txtDateiname"));
+    txtDateiname->setProperty("tag", QStringLiteral("RG;Controls\\AutomatischesAusbuchen;Dateiname"));
+    cmdOeffnen = new QPushButton(QStringLiteral("..."), frame);
+    cmdOeffnen->setObjectName(QStringLiteral("cmdOeffnen"));
+    connect(cmdOeffnen, &QPushButton::clicked, this, [this] { openFile(); });
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(txtDateiname, 1);
+    fileRow->addWidget(cmdOeffnen);
+
+    txtDatentraegerAbsender = displayBox(frame, "txtDatentraegerAbsender");
+    txtDatentraegerEmpfaenger = displayBox(frame, "txtDatentraegerEmpfaenger");
+    txtAnzahlZeilen = displayBox(frame, "txtAnzahlZeilen");
+    txtDatum = displayBox(frame, "txtDatum");
+    txtUhrzeit = displayBox(frame, "txtUhrzeit");
+    txtSumme = displayBox(frame, "txtSumme");
+    txtInterchange = displayBox(frame, "txtInterchange");
+    txtReferenz = displayBox(frame, "txtReferenz");
+    cmbBank = new QComboBox(frame);
+    cmbBank->setObjectName(QStringLiteral("cmbBank"));
+    cmbBank->setProperty("tag", QStringLiteral("RG;Controls\\AutomatischesAusbuchen;BankID"));
+    chkCloseWindow = new QCheckBox(QStringLiteral("Fenster nach erfolgreichem Ausbuchen schliessen?"), frame);
+    chkCloseWindow->setObjectName(QStringLiteral("chkCloseWindow"));
+    chkCloseWindow->setProperty("tag", QStringLiteral("RG;Controls\\AutomatischesAusbuchen;FensterSchliessen"));
+
+    auto* form = new QFormLayout(frame);
+    form->addRow(QStringLiteral("&Dateiname CREMUL-Datei (Edifact V3)"), fileRow);
+    form->addRow(QStringLiteral("Datenträger Absender"), txtDatentraegerAbsender);
+    form->addRow(QStringLiteral("Datenträger Empfänger"), txtDatentraegerEmpfaenger);
+    form->addRow(QStringLiteral("Datenträger Buchungszeilen"), txtAnzahlZeilen);
+    form->addRow(QStringLiteral("Datenträger Datum"), txtDatum);
+    form->addRow(QStringLiteral("Datenträger Uhrzeit"), txtUhrzeit);
+    form->addRow(QStringLiteral("Datenträger Gesamtsumme"), txtSumme);
+    form->addRow(QStringLiteral("Datenträger Interchange-Nr."), txtInterchange);
+    form->addRow(QStringLiteral("Datenträger Bankreferenz"), txtReferenz);
+    form->addRow(QStringLiteral("Buchen für Bank"), cmbBank);
+    form->addRow(chkCloseWindow);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addWidget(frame);
+    layout->addStretch(1);
+}
+
+QList<QWidget*> frmAutomatischesAusbuchen::storedControls() const {
+    return {txtDateiname, cmbBank, chkCloseWindow};
+}
+
+void frmAutomatischesAusbuchen::closeEvent(QCloseEvent* event) {
+    Globales::SaveWindowPos(this);
+    QWidget::closeEvent(event);
+}
+
+void frmAutomatischesAusbuchen::EinstellungenSpeichern() {
+    Globales::SaveControlsToRegistry(storedControls());
+}
+
+void frmAutomatischesAusbuchen::openFile() {
+    QString folder = QFileInfo(txtDateiname->text()).absolutePath();
+    if (txtDateiname->text().isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = Interaction::current().openFileName(
+        QStringLiteral("CREMUL-Datei öffnen"), folder,
+        QStringLiteral("Text- und Datendateien (*.txt *.csv *.asc *.dat);;Alle Dateien (*)"));
+    if (!path.isEmpty())
+        DateiEinlesen(path);
+}
+
+bool frmAutomatischesAusbuchen::DateiEinlesen(const QString& path) {
+    auto reader = std::make_unique<CremulDatentraeger>();
+    if (!reader->Laden(path)) {
+        AutomaticPosting::Tell(reader->Fehler(), MsgStyle::Information);
+        return false;
+    }
+    reader_ = std::move(reader);
+    txtDateiname->setText(path);
+    txtDatentraegerAbsender->setText(reader_->Absender());
+    txtAnzahlZeilen->setText(QString::number(reader_->AnzahlBuchungszeilen()));
+    txtDatum->setText(reader_->Datum());
+    txtDatentraegerEmpfaenger->setText(reader_->Empfaenger());
+    txtSumme->setText(Globales::Format(reader_->Gesamtsumme().toDouble(), QStringLiteral("#,##0.00;-#,##0.00;0;0")));
+    txtInterchange->setText(reader_->InterchangeNr());
+    txtReferenz->setText(reader_->Bankreferenz());
+    txtUhrzeit->setText(reader_->Uhrzeit());
+    return true;
+}
+
+bool frmAutomatischesAusbuchen::DatentraegerPruefen() {
+    try {
+        clsDatabase db;
+        const QString interchange = reader_->InterchangeNr();
+        if (const std::optional<QDateTime> postedOn = BankImportRun::PostedOn(db.GetConnection(), interchange)) {
+            // Posting it again would book every payment a second time.
+            AutomaticPosting::Tell(QStringLiteral("Dieser Datenträger (") + interchange + QStringLiteral(") wurde bereits am ") +
+                        postedOn->toString(QStringLiteral("dd.MM.yyyy")) +
+                        QStringLiteral(" ausgebucht. Ein erneutes Ausbuchen würde jede Zahlung ein zweites Mal "
+                                       "buchen und ist daher nicht möglich."),
+                    MsgStyle::Information);
+            return false;
+        }
+        const int handled = BankImportRun::HandledLines(db.GetConnection(), interchange);
+        if (handled == 0)
+            return true;
+        return Globales::AskYesNo(QStringLiteral("Das Ausbuchen dieses Datenträgers (") + interchange +
+                                  QStringLiteral(") wurde unterbrochen: ") + QString::number(handled) +
+                                  QStringLiteral(" von ") + QString::number(reader_->AnzahlBuchungszeilen()) +
+                                  QStringLiteral(" Zahlungen sind bereits verarbeitet. Wollen Sie die übrigen "
+                                                 "Zahlungen jetzt ausbuchen?")) == MsgResult::Yes;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+bool frmAutomatischesAusbuchen::Ausbuchen() {
+    if (!reader_) {
+        AutomaticPosting::Tell(QStringLiteral("Wählen Sie bitte zuerst eine gültige Edifact-CREMUL (V3) Datei aus!"),
+                MsgStyle::Critical);
+        return false;
+    }
+    if (!DatentraegerPruefen() || !AutomaticPosting::BookingBatchPostedFirst())
+        return false;
+    if (!reader_->Einlesen()) {
+        AutomaticPosting::Tell(reader_->Fehler(), MsgStyle::Critical);
+        return false;
+    }
+    bool completed = false;
+    int handled = 0;
+    try {
+        clsDatabase db;
+        BankImportRun run(db, *reader_, qint32(cmbBank->currentData().toLongLong()));
+        ProgressWithCancel progress(this, QStringLiteral("Zahlungen werden ausgebucht ..."));
+        completed = run.Run([&](int done, int total) {
+            handled = done;
+            return progress.step(done, total);
+        });
+        errors_ = run.Fehlertext();
+        missingSums_.clear();
+        const auto& sums = run.Fehlbetraege();
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            if (!it.value().isZero())
+                missingSums_ += QStringLiteral("Summe Fehlbetrag ") + (it.key().isEmpty() ? QStringLiteral("?") : it.key()) +
+                                QStringLiteral(": ") + Globales::Format(it.value().toDouble(), QStringLiteral("#,##0.00")) +
+                                CrLf;
+        AutomaticPosting::RebuildWorkingCopy(db);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+    showReport(completed, handled);
+    errors_.clear();
+    missingSums_.clear();
+    if (completed && chkCloseWindow->isChecked())
+        QTimer::singleShot(0, this, &QWidget::close);
+    return completed;
+}
+
+void frmAutomatischesAusbuchen::showReport(bool completed, int handled) {
+    if (!completed)
+        AutomaticPosting::Tell(QStringLiteral("Das Ausbuchen wurde abgebrochen: ") + QString::number(handled) + QStringLiteral(" von ") +
+                    QString::number(reader_->AnzahlBuchungszeilen()) +
+                    QStringLiteral(" Zahlungen sind verarbeitet. Starten Sie das Ausbuchen erneut, um die übrigen "
+                                   "auszubuchen."),
+                MsgStyle::Information);
+    if (errors_.isEmpty() && missingSums_.isEmpty()) {
+        if (completed)
+            AutomaticPosting::Tell(QStringLiteral("Es sind KEINE Fehler beim Ausbuchen aufgetreten. Tipp: Drucken Sie das "
+                                   "Buchungsjournal aus um die verbuchten Beträge zu kontrollieren."),
+                    MsgStyle::Information);
+        return;
+    }
+    const QString report =
+        QStringLiteral("Es sind Fehler beim Ausbuchen (") + Clock::today().toString(QStringLiteral("dd.MM.yyyy")) +
+        QStringLiteral(") aufgetreten: ") + CrLf + CrLf + QStringLiteral("Datenträgerdaten: ") + CrLf +
+        QStringLiteral("Datei: ") + txtDateiname->text() + CrLf + QStringLiteral("Bank: ") + cmbBank->currentText() +
+        CrLf + QStringLiteral("Interchange-Nummer: ") + reader_->InterchangeNr() + CrLf + QStringLiteral("Datum: ") +
+        reader_->Datum() + CrLf + CrLf + CrLf + errors_ + CrLf + CrLf + missingSums_;
+    AutomaticPosting::Tell(report, MsgStyle::Information | AutomaticPosting::PrintButtonDefault);
+}

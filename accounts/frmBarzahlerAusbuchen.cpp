@@ -1,0 +1,326 @@
+#include "accounts/frmBarzahlerAusbuchen.h"
+
+#include "accounts/AutomaticPosting.h"
+#include "accounts/CashPayerPostingRun.h"
+#include "accounts/clsBarzahlerStapel.h"
+#include "core/binding/RecordsetModel.h"
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
+#include "core/lookup/SearchColumnMenu.h"
+#include "core/ui/DesignerChord.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/LineEditBox.h"
+#include "core/ui/ListPrint.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
+#include "core/ui/WindowHelpers.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/ui/clsLogging.h"
+#include "core/util/AppError.h"
+#include "core/util/Format.h"
+#include "core/util/Validators.h"
+#include "core/base/Clock.h"
+#include "reference/clsGS.h"
+#include "services/ProgressWithCancel.h"
+#include "services/SqlValue.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFormKey = QStringLiteral("Barzahler Stapel");
+
+} // namespace
+
+frmBarzahlerAusbuchen::frmBarzahlerAusbuchen(std::unique_ptr<clsBarzahlerStapel> baseObject, QWidget* parent)
+    : QWidget(parent), stapel_(std::move(baseObject)) {
+    setObjectName(QStringLiteral("frmBarzahlerAusbuchen"));
+    setWindowTitle(QStringLiteral("Automatisches Ausbuchen Barzahler"));
+    buildControls();
+    Globales::RestoreWindowPos(this);
+    designer_ = new DesignerChord(*this);
+    stapel_->Container(cgBarzahler);
+    stapel_->FormControls({txtKundenID, cmbGeselle, dtpDatum, Text2, Text5});
+    clsGS journeymen;
+    journeymen.SetContainer(cmbGeselle);
+    journeymen.FillContainer();
+    if (cmbGeselle->count() == 0) {
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    connect(cgBarzahler->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
+    if (stapel_->RecordCount() > 0)
+        cgBarzahler->setCurrentIndex(stapel_->Model()->index(0, 2));
+}
+
+frmBarzahlerAusbuchen::~frmBarzahlerAusbuchen() = default;
+
+void frmBarzahlerAusbuchen::buildControls() {
+    auto* toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("tbGS"));
+    auto* printMenu = new QMenu(this);
+    const QList<QPair<QString, QString>> groupings = {{QStringLiteral("&Gruppiert nach Tagen"), "GRPTAG"},
+                                                      {QStringLiteral("Gruppiert nach &Gesellen"), "GRPGES"},
+                                                      {QStringLiteral("Gruppiert nach Gesellen und &Tagen"), "GRPGET"}};
+    for (const auto& [caption, key] : groupings)
+        printMenu->addAction(caption, this, [this, key] { StapelDrucken(key); });
+    const QHash<QString, QAction*> buttons = Globales::AddToolbarButtons(
+        toolbar, this,
+        {{"F1", "Hilfe", QKeySequence(Qt::Key_F1), [] { Globales::ShowHelpTopic(0); }},
+         {"ENTER", "Automatisches Ausbuchen starten", QKeySequence(), [this] { Ausbuchen(); }},
+         {"ESC", "Abbrechen", QKeySequence(Qt::Key_Escape), [this] { close(); }},
+         {"F3", "Neue Zahlung in Stapel", QKeySequence(Qt::Key_F3), [this] { NeueZahlung(); }},
+         {"F4", "Drucken", QKeySequence(Qt::Key_F4), [this] { StapelDrucken(QStringLiteral("GRPGET")); }},
+         {"F6", "Eintrag aus Stapel löschen", QKeySequence(Qt::Key_F6), [this] { EintragLoeschen(); }},
+         {"F11", "Änderungen speichern", QKeySequence(Qt::Key_F11), [this] { Speichern(); }}});
+    Globales::SetButtonMenu(toolbar, buttons.value(QStringLiteral("F4")), printMenu);
+
+    auto* edit = new QGroupBox(this);
+    txtKundenID = new QLineEdit(edit);
+    txtKundenID->setObjectName(QStringLiteral("txtKundenID"));
+    txtKundenID->setProperty("tag", QStringLiteral("DB;BarzahlerStapel;KundenID;N"));
+    txtKundenID->hide();
+    cmbGeselle = new QComboBox(edit);
+    cmbGeselle->setObjectName(QStringLiteral("cmbGeselle"));
+    cmbGeselle->setProperty("tag", QStringLiteral("DB;BarzahlerStapel;GeselleID;N!"));
+    dtpDatum = new QDateEdit(Clock::today(), edit);
+    dtpDatum->setObjectName(QStringLiteral("dtpDatum"));
+    dtpDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dtpDatum->setCalendarPopup(true);
+    dtpDatum->setProperty("tag", QStringLiteral("DB;BarzahlerStapel;Datum;D"));
+    Text2 = new QLineEdit(edit);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setMaxLength(15);
+    Text2->setProperty("tag", QStringLiteral("DB;BarzahlerStapel;BelegNr;A"));
+    Text5 = new QLineEdit(edit);
+    Text5->setObjectName(QStringLiteral("Text5"));
+    Text5->setProperty("tag", QStringLiteral("DB;BarzahlerStapel;BetragEUR;N"));
+    txtKNRVon = new QLineEdit(QStringLiteral("[Erster]"), edit);
+    txtKNRVon->setObjectName(QStringLiteral("txtKNRVon"));
+    cmdKNRVon = new QPushButton(QStringLiteral("..."), edit);
+    cmdKNRVon->setObjectName(QStringLiteral("cmdKNRVon"));
+    Globales::PlaceButtonInTextBox(cmdKNRVon, txtKNRVon);
+    Globales::SelectAllOnFocus(edit);
+
+    auto* form = new QFormLayout(edit);
+    form->addRow(QStringLiteral("Kunde"), txtKNRVon);
+    form->addRow(QStringLiteral("Geselle"), cmbGeselle);
+    form->addRow(QStringLiteral("Zahldatum"), dtpDatum);
+    form->addRow(QStringLiteral("BelegNr"), Text2);
+    form->addRow(QStringLiteral("Betrag EUR"), Text5);
+
+    auto* list = new QGroupBox(QStringLiteral("Barzahlungen im Stapel"), this);
+    cgBarzahler = new QTableView(list);
+    cgBarzahler->setObjectName(QStringLiteral("cgBarzahler"));
+    cgBarzahler->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cgBarzahler->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* listLayout = new QVBoxLayout(list);
+    listLayout->addWidget(cgBarzahler);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addWidget(edit);
+    layout->addWidget(list, 1);
+
+    connect(txtKNRVon, &QLineEdit::editingFinished, this, [this] {
+        if (!takeCustomerNumber())
+            QTimer::singleShot(0, txtKNRVon, qOverload<>(&QWidget::setFocus));
+    });
+    connect(cmdKNRVon, &QPushButton::clicked, this, [this] {
+        const QString picked = Globales::ShowSearchColumnMenu();
+        if (picked.isEmpty())
+            return;
+        txtKNRVon->setText(picked);
+        takeCustomerNumber();
+    });
+    connect(txtKundenID, &QLineEdit::textChanged, this, [this] { showCustomerOfId(); });
+    connect(Text5, &QLineEdit::editingFinished, this, [this] {
+        LineEditBox box(*Text5);
+        Globales::NumberRange range;
+        range.pattern = QStringLiteral("0.00");
+        Globales::ValidateDecimalField(box, range);
+    });
+}
+
+void frmBarzahlerAusbuchen::closeEvent(QCloseEvent* event) {
+    Globales::SaveWindowPos(this);
+    QWidget::closeEvent(event);
+}
+
+bool frmBarzahlerAusbuchen::takeCustomerNumber() {
+    try {
+        clsDatabase db;
+        RecordsetPtr row = db.GetConnection().Execute(QStringLiteral("SELECT ID FROM DS WHERE KNR = ") +
+                                                      SqlValue::Text(txtKNRVon->text().trimmed()));
+        if (row->Eof())
+            return false;
+        txtKundenID->setText(row->Value(0).toString());
+        return true;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+void frmBarzahlerAusbuchen::showCustomerOfId() {
+    const QString id = txtKundenID->text();
+    if (id.isEmpty() || id == QLatin1String("0"))
+        return;
+    try {
+        clsDatabase db;
+        RecordsetPtr row = db.GetConnection().Execute(QStringLiteral("SELECT KNR FROM DS WHERE ID = ") +
+                                                      SqlValue::Whole(id.toLongLong()));
+        if (!row->Eof())
+            txtKNRVon->setText(row->Value(0).toString());
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+    }
+}
+
+void frmBarzahlerAusbuchen::rowChanged() {
+    const int row = cgBarzahler->currentIndex().row();
+    const QVariant id = row >= 0 ? stapel_->Model()->KeyAt(row) : QVariant();
+    if (id.isNull() || !stapel_->FindID(id.toLongLong()))
+        return;
+    neu_ = false;
+    stapel_->FillForm();
+}
+
+void frmBarzahlerAusbuchen::NeueZahlung() {
+    neu_ = true;
+    stapel_->FillNeu();
+    txtKNRVon->clear();
+    txtKNRVon->setFocus();
+}
+
+void frmBarzahlerAusbuchen::refill(qint64 keepId) {
+    stapel_->Requery();
+    const int row = keepId != 0 ? stapel_->Model()->RowOfKey(keepId) : -1;
+    if (row >= 0)
+        cgBarzahler->setCurrentIndex(stapel_->Model()->index(row, 2));
+    else if (stapel_->RecordCount() > 0)
+        cgBarzahler->setCurrentIndex(stapel_->Model()->index(0, 2));
+}
+
+bool frmBarzahlerAusbuchen::Speichern() {
+    qint64 keepId = 0;
+    bool saved = false;
+    if (neu_) {
+        saved = stapel_->CreateFromForm();
+        if (saved)
+            neu_ = false;
+    } else {
+        const int row = cgBarzahler->currentIndex().row();
+        keepId = row >= 0 ? stapel_->Model()->KeyAt(row).toLongLong() : 0;
+        saved = keepId != 0 && stapel_->FindID(keepId) && stapel_->SaveFromForm();
+    }
+    AutomaticPosting::Tell(saved ? QStringLiteral("Speichern erfolgreich!") : QStringLiteral("Speichern nicht erfolgreich!"),
+            MsgStyle::Information);
+    if (saved)
+        refill(keepId);
+    return saved;
+}
+
+void frmBarzahlerAusbuchen::EintragLoeschen() {
+    QModelIndexList rows = cgBarzahler->selectionModel()->selectedRows();
+    if (rows.isEmpty() && cgBarzahler->currentIndex().isValid())
+        rows.append(cgBarzahler->currentIndex());
+    if (rows.isEmpty())
+        return;
+    if (Globales::ShowMessage(QStringLiteral("Wollen Sie diesen Barzahlungseintrag wirklich löschen?"),
+                              MsgStyle::YesNo | MsgStyle::Question, QStringLiteral("Ruvol 7100")) != MsgResult::Yes)
+        return;
+    // Delete by key: the grid rows move as rows go.
+    QList<qint64> ids;
+    for (const QModelIndex& index : rows)
+        ids.append(stapel_->Model()->KeyAt(index.row()).toLongLong());
+    for (qint64 id : ids) {
+        const int row = stapel_->Model()->RowOfKey(id);
+        if (row >= 0)
+            stapel_->DeleteRow(row);
+    }
+    refill(0);
+}
+
+void frmBarzahlerAusbuchen::StapelDrucken(const QString& grouping) {
+    const QString columns =
+        grouping == QLatin1String("GRPTAG")
+            ? QStringLiteral("SELECT BarzahlerStapel.Datum, DS.KNR, BarzahlerStapel.BetragEUR, DS.NAME1, DS.Vorname, "
+                             "DS.NAME2, DS.STR, DS.PLZ, DS.ORT, BarzahlerStapel.Belegnr, GS.Geselle_Nummer, "
+                             "GS.Geselle_Rufname, GS.Geselle_Name ")
+            : QStringLiteral("SELECT GS.Geselle_Nummer, BarzahlerStapel.Datum, DS.KNR, BarzahlerStapel.BetragEUR, "
+                             "DS.NAME1, DS.Vorname, DS.NAME2, DS.STR, DS.PLZ, DS.ORT, BarzahlerStapel.Belegnr, "
+                             "GS.Geselle_Rufname, GS.Geselle_Name ");
+    const QString order = grouping == QLatin1String("GRPTAG")
+                              ? QStringLiteral("ORDER BY BarzahlerStapel.Datum, DS.KNR;")
+                              : QStringLiteral("ORDER BY GS.Geselle_Nummer, BarzahlerStapel.Datum, DS.KNR;");
+    const bool design = designer_->Armed();
+    ListPrint::Print({.formKey = kFormKey,
+                      .sql = columns + clsBarzahlerStapel::FromClause() + order,
+                      .dataset = QStringLiteral("BZStapel"),
+                      .noFormMessage = QStringLiteral("Es wurde noch kein Formular für ") + kFormKey +
+                                       QStringLiteral(" hinterlegt!"),
+                      .design = design,
+                      .variables = {{.name = QStringLiteral("Gruppierung"), .value = grouping}}});
+    if (design)
+        designer_->Disarm();
+}
+
+bool frmBarzahlerAusbuchen::Ausbuchen() {
+    if (Globales::AskYesNo(QStringLiteral("Wollen Sie alle Zahlungen aus dem Barzahlerstapel ausbuchen?")) !=
+        MsgResult::Yes)
+        return false;
+    if (!AutomaticPosting::BookingBatchPostedFirst())
+        return false;
+    QString errors;
+    Cents missing;
+    bool completed = false;
+    try {
+        clsDatabase db;
+        CashPayerPostingRun run(db);
+        ProgressWithCancel progress(this, QStringLiteral("Barzahlungen werden ausgebucht ..."));
+        completed = run.Run([&](int done, int total) { return progress.step(done, total); });
+        errors = run.Fehlertext();
+        missing = run.Fehlbetrag();
+        clsLogging().LogEvent(QStringLiteral("Barzahlerstapel gelöscht. ") + QString::number(run.PostedRows()) +
+                                  QStringLiteral(" Zeilen gelöscht!.") + AutomaticPosting::CrLf + errors,
+                              4);
+        AutomaticPosting::RebuildWorkingCopy(db);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+    if (!completed)
+        AutomaticPosting::Tell(QStringLiteral("Das Ausbuchen wurde abgebrochen. Die nicht ausgebuchten Zahlungen bleiben im Stapel."),
+                MsgStyle::Information);
+    if (errors.isEmpty()) {
+        AutomaticPosting::Tell(QStringLiteral("Es sind KEINE Fehler beim Einbuchen der Barzahler aufgetreten. Tipp: Drucken Sie das "
+                               "Buchungsjournal aus um die verbuchten Beträge zu kontrollieren."),
+                MsgStyle::Information);
+    } else {
+        QString report = QStringLiteral("Es sind Fehler beim Einbuchen der Barzahler (") +
+                         Clock::today().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(") aufgetreten: ") +
+                         AutomaticPosting::CrLf + AutomaticPosting::CrLf + errors + AutomaticPosting::CrLf + AutomaticPosting::CrLf;
+        if (!missing.isZero())
+            report += QStringLiteral("Summe Fehlbetrag EUR: ") +
+                      Globales::Format(missing.toDouble(), QStringLiteral("#,##0.00")) + AutomaticPosting::CrLf;
+        AutomaticPosting::Tell(report, MsgStyle::Information | AutomaticPosting::PrintButtonDefault);
+    }
+    QTimer::singleShot(0, this, &QWidget::close);
+    return true;
+}

@@ -1,0 +1,315 @@
+// Posting a credit-advice file: the allocation against open items, the error
+// lines and missing sums, resuming a stopped run, and the window's refusal of
+// a file posted already.
+#include "accounts/BankImportRun.h"
+#include "accounts/CremulDatentraeger.h"
+#include "accounts/frmAutomatischesAusbuchen.h"
+#include "accounts/tests/AutomaticPostingFixture.h"
+#include "core/base/Registry.h"
+#include "core/db/Connection.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+
+struct Payment {
+    QString reference;
+    QString amount; // as the file writes it
+    QString currency = QStringLiteral("EUR");
+};
+
+// A credit advice of one message per date; an empty date leaves the DTM out.
+QByteArray creditAdvice(const QString& interchange, const QList<QPair<QString, QList<Payment>>>& messages) {
+    QByteArray text = "UNB+UNOC:3+BANKAT22+RUVOL+261201:0930+" + interchange.toLatin1() + "++REF" +
+                      interchange.toLatin1() + "'\n";
+    int number = 0;
+    for (const auto& [date, payments] : messages) {
+        ++number;
+        QStringList body = {QStringLiteral("BGM+435+B%1").arg(number)};
+        if (!date.isEmpty())
+            body.append(QStringLiteral("DTM+137:%1:102").arg(date));
+        body.append(QStringLiteral("LIN+1"));
+        int seq = 0;
+        for (const Payment& p : payments) {
+            body.append(QStringLiteral("SEQ++%1").arg(++seq));
+            body.append(QStringLiteral("MOA+143:%1").arg(p.amount));
+            body.append(QStringLiteral("CUX+2:%1:11").arg(p.currency));
+            body.append(QStringLiteral("FII+OR+AT%1+::::::Testbank").arg(seq));
+            body.append(QStringLiteral("NAD+PL+++Zahler %1").arg(seq));
+            body.append(QStringLiteral("RFF+AEK:%1").arg(p.reference));
+        }
+        text += "UNH+" + QByteArray::number(number) + "+CREMUL:D:96A:UN'\n";
+        for (const QString& segment : body)
+            text += segment.toLatin1() + "'\n";
+        text += "UNT+" + QByteArray::number(body.size() + 2) + "+" + QByteArray::number(number) + "'\n";
+    }
+    return text + "UNZ+" + QByteArray::number(messages.size()) + "+" + interchange.toLatin1() + "'\n";
+}
+
+class BankImport : public AutomaticPostingFixture {
+protected:
+    std::unique_ptr<CremulDatentraeger> read(const QByteArray& text) {
+        auto file = std::make_unique<CremulDatentraeger>();
+        EXPECT_TRUE(file->LadenAusDaten(text)) << file->Fehler().toStdString();
+        return file;
+    }
+};
+
+TEST_F(BankImport, SettlesExactMatchesThenOldestFirstAndCreditsTheRest) {
+    struct Case {
+        const char* what;
+        QList<qint64> items; // open amounts in cents, oldest first; negative: a credit item
+        qint64 payment;
+        QList<Item> after;
+        qint64 creditItem; // the new "EB" item's amount, 0 for none
+        const char* reference;
+        const char* error; // a part of the error text, "" for none
+    };
+    const Case cases[] = {
+        {"exact match", {3000, 10000, 7000}, 10000, {{false, 0}, {true, 10000}, {false, 0}}, 0, "2", ""},
+        {"partly paid", {3000, 4000}, 5000, {{true, 3000}, {false, 2000}}, 0, "2", "OP Differenz: 20,00"},
+        {"overpaid", {3000, 4000}, 8000, {{true, 3000}, {true, 4000}}, -1000, "0", "Kein OP/Überzahlung: 1000 Anna"},
+        {"no open item", {}, 2500, {}, -2500, "0", "Kein OP/Überzahlung: 1000 Anna   EUR -25,00"},
+        {"credit item first", {-1000, 6000}, 5000, {{true, -1000}, {true, 6000}}, 0, "2", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM OP");
+        exec("DELETE FROM KT");
+        exec("DELETE FROM Journal");
+        exec("DELETE FROM CREMULZahlungErledigt");
+        exec("DELETE FROM CREMULErledigt");
+        exec("UPDATE FS SET JournalSeite = 7");
+        QList<qint64> ids;
+        int number = 0;
+        for (qint64 open : c.items) {
+            ++number;
+            ids.append(invoice(anna, open < 0 ? "Z" : "RR", number, open, kDay.addDays(-30 + number)));
+        }
+        // An older item with the collection agency is never touched.
+        const qint64 collected = invoice(anna, "RR", 99, c.payment, kDay.addDays(-60));
+        exec(QStringLiteral("UPDATE OP SET Inkasso = True WHERE ID = %1").arg(collected));
+        const auto file = read(creditAdvice(
+            "ICR1", {{"20261201", {{"1000", Cents::fromCents(c.payment).toPlainText()}}}}));
+        BankImportRun run(*db, *file, 3);
+        EXPECT_TRUE(run.Run());
+        EXPECT_EQ(run.PostedLines(), 1);
+        for (int i = 0; i < ids.size(); ++i) {
+            EXPECT_EQ(item(ids[i]).settled, c.after[i].settled) << i;
+            EXPECT_EQ(item(ids[i]).paidCents, c.after[i].paidCents) << i;
+        }
+        EXPECT_FALSE(item(collected).settled);
+        EXPECT_EQ(count("OP", QStringLiteral("BelegArt = 'EB' AND Betrag = %1").arg(c.creditItem / 100.0)),
+                  c.creditItem != 0 ? 1 : 0);
+        EXPECT_EQ(count("KT", QStringLiteral("BelegArt = 'EB' AND BK = '--' AND RechNr = '%1' AND Betrag = %2")
+                                  .arg(c.reference)
+                                  .arg(-c.payment / 100.0)),
+                  1);
+        EXPECT_EQ(count("Journal", QStringLiteral("JournalHerkunft = 'EB' AND JournalArt = 'RFK' AND BankNr = 3 AND "
+                                                  "Bezugsnummern = '%1' AND JournalNummer = 8")
+                                       .arg(c.reference)),
+                  1);
+        if (*c.error)
+            EXPECT_TRUE(run.Fehlertext().contains(QString::fromUtf8(c.error))) << run.Fehlertext().toStdString();
+        else
+            EXPECT_TRUE(run.Fehlertext().isEmpty()) << run.Fehlertext().toStdString();
+        EXPECT_TRUE(run.Fehlbetraege().isEmpty());
+        expectConsistent();
+    }
+}
+
+TEST_F(BankImport, JournalSplitsGrossIntoNetAndVatWithTheGrossSign) {
+    const auto file = read(creditAdvice(
+        "ICR1", {{"20261201", {{"1000", "120.00"}, {"1001", "1200,00", "ATS"}}}}));
+    BankImportRun run(*db, *file, 1);
+    ASSERT_TRUE(run.Run());
+    struct Expected {
+        long customer;
+        double brutto, netto, mwst;
+        const char* currency;
+    };
+    for (const Expected& e : {Expected{anna, -120, -100, -20, "EUR"}, Expected{bert, -1200, -1000, -200, "ATS"}}) {
+        RecordsetPtr row = db->GetConnection().Execute(
+            QStringLiteral("SELECT Brutto%1, Netto%1, MwSt%1, BuchungsText FROM Journal WHERE KundenNr = %2")
+                .arg(e.currency)
+                .arg(e.customer));
+        ASSERT_FALSE(row->Eof());
+        EXPECT_DOUBLE_EQ(row->Value(0).toDouble(), e.brutto);
+        EXPECT_DOUBLE_EQ(row->Value(1).toDouble(), e.netto);
+        EXPECT_DOUBLE_EQ(row->Value(2).toDouble(), e.mwst);
+        EXPECT_LE(row->Value(3).toString().size(), 40);
+        EXPECT_TRUE(row->Value(3).toString().startsWith(e.customer == anna ? "1000 Anna" : "1001 Bert"));
+    }
+    // The schilling payment becomes a credit item in both currencies.
+    EXPECT_EQ(count("OP", "BelegArt = 'EB' AND BetragATS = -1200 AND Betrag = -87.21"), 1);
+    expectConsistent();
+}
+
+TEST_F(BankImport, ListsWhatCannotBePostedWithTheMissingSumPerCurrency) {
+    const auto file = read(creditAdvice(
+        "ICR1", {{"20261201",
+                  {{"4711", "10.00"}, {"4711", "100,00", "ATS"}, {"1000", "7.50", "CHF"}, {"1000", "5.00"}}},
+                 {"", {{"1000", "2.00"}}}}));
+    BankImportRun run(*db, *file, 1);
+    ASSERT_TRUE(run.Run());
+    const QStringList lines = run.Fehlertext().split("\r\n");
+    const QStringList expected = {
+        "01.12.2026: Unbekannt: 4711 Zahler 1   EUR 10,00  KontoNr: AT1  Bank: Testbank",
+        "01.12.2026: Unbekannt: 4711 Zahler 2   ATS 100,00  KontoNr: AT2  Bank: Testbank",
+        "01.12.2026: Unbekannte Währung: 1000 Zahler 3   CHF 7,50  KontoNr: AT3  Bank: Testbank",
+        "Kein OP/Überzahlung: 1000 Anna   EUR -5,00  KontoNr: AT4  Bank: Testbank",
+        "Kein Buchungsdatum! 1000 Zahler 1   EUR 2,00  KontoNr: AT1  Bank: Testbank",
+    };
+    EXPECT_EQ(lines, expected);
+    const QMap<QString, Cents> missing = {{"ATS", Cents::fromCents(10000)},
+                                          {"CHF", Cents::fromCents(750)},
+                                          {"EUR", Cents::fromCents(1200)}};
+    EXPECT_EQ(run.Fehlbetraege(), missing);
+    EXPECT_EQ(run.PostedLines(), 1);
+    EXPECT_EQ(count("KT"), 1);
+    // Every line counts as handled, so the interchange is posted.
+    EXPECT_EQ(BankImportRun::HandledLines(db->GetConnection(), "ICR1"), 5);
+    EXPECT_TRUE(BankImportRun::PostedOn(db->GetConnection(), "ICR1"));
+}
+
+TEST_F(BankImport, NothingPostedTakesNoJournalPage) {
+    const auto file = read(creditAdvice("ICR1", {{"20261201", {{"4711", "10.00"}}}}));
+    BankImportRun run(*db, *file, 1);
+    ASSERT_TRUE(run.Run());
+    EXPECT_EQ(scalar("SELECT JournalSeite FROM FS").toInt(), 7);
+}
+
+// Two customers per line with the same open items: the file for the first
+// set runs through, the one for the second set stops half way and runs
+// again. Both sets must end alike, each line posted exactly once.
+TEST_F(BankImport, AStoppedRunResumesAndPostsEachLineExactlyOnce) {
+    constexpr int kLines = 40;
+    QList<Payment> straight, stopped;
+    for (int i = 0; i < kLines; ++i) {
+        const long a = addCustomer(QString::number(2000 + i), "A");
+        const long b = addCustomer(QString::number(3000 + i), "B");
+        for (long customer : {a, b}) {
+            invoice(customer, "RR", 100 + i, 3000, kDay.addDays(-20));
+            invoice(customer, "RR", 200 + i, 4000, kDay.addDays(-10));
+        }
+        const QString amount = QStringLiteral("%1.00").arg(20 + i * 3); // partial, exact and over payments
+        straight.append({QString::number(2000 + i), amount});
+        stopped.append({QString::number(3000 + i), amount});
+    }
+    const auto first = read(creditAdvice("ICRA", {{"20261201", straight}}));
+    ASSERT_TRUE(BankImportRun(*db, *first, 1).Run());
+
+    const auto second = read(creditAdvice("ICRB", {{"20261201", stopped}}));
+    {
+        BankImportRun run(*db, *second, 1);
+        EXPECT_FALSE(run.Run([](int handled, int) { return handled < kLines / 2; }));
+        EXPECT_EQ(run.PostedLines(), kLines / 2);
+    }
+    EXPECT_EQ(BankImportRun::HandledLines(db->GetConnection(), "ICRB"), kLines / 2);
+    EXPECT_FALSE(BankImportRun::PostedOn(db->GetConnection(), "ICRB"));
+    {
+        BankImportRun run(*db, *second, 1);
+        EXPECT_TRUE(run.Run());
+        EXPECT_EQ(run.SkippedLines(), kLines / 2);
+        EXPECT_EQ(run.PostedLines(), kLines / 2);
+    }
+    EXPECT_TRUE(BankImportRun::PostedOn(db->GetConnection(), "ICRB"));
+    // A further run finds nothing left to post.
+    {
+        BankImportRun run(*db, *second, 1);
+        EXPECT_TRUE(run.Run());
+        EXPECT_EQ(run.PostedLines(), 0);
+    }
+    const auto state = [this](const char* prefix) {
+        QStringList rows;
+        RecordsetPtr op = db->GetConnection().Execute(
+            QStringLiteral("SELECT Mid(DS.KNR, 2), OP.BelegArt, OP.BelegNr, OP.Betrag, OP.Zahlungsbetrag, "
+                           "OP.AusgleichsKZ FROM OP INNER JOIN DS ON DS.ID = OP.KundenNr WHERE Left(DS.KNR, 1) = '%1' "
+                           "ORDER BY DS.KNR, OP.BelegDatum, OP.BelegNr")
+                .arg(prefix));
+        for (; !op->Eof(); op->MoveNext())
+            rows.append(QStringLiteral("OP %1 %2 %3 %4 %5 %6")
+                            .arg(op->Value(0).toString(), op->Value(1).toString(), op->Value(2).toString(),
+                                 op->Value(3).toString(), op->Value(4).toString(), op->Value(5).toString()));
+        RecordsetPtr kt = db->GetConnection().Execute(
+            QStringLiteral("SELECT Mid(DS.KNR, 2), KT.Betrag, KT.RechNr, Journal.BruttoEUR, Journal.Bezugsnummern "
+                           "FROM (KT INNER JOIN DS ON DS.ID = KT.KundenNr) INNER JOIN Journal ON "
+                           "Journal.Journalzeile = KT.Journalzeile WHERE Left(DS.KNR, 1) = '%1' ORDER BY DS.KNR")
+                .arg(prefix));
+        for (; !kt->Eof(); kt->MoveNext())
+            rows.append(QStringLiteral("KT %1 %2 %3 %4 %5")
+                            .arg(kt->Value(0).toString(), kt->Value(1).toString(), kt->Value(2).toString(),
+                                 kt->Value(3).toString(), kt->Value(4).toString()));
+        return rows;
+    };
+    const QStringList expected = state("2");
+    EXPECT_EQ(expected.filter(QRegularExpression("^KT ")).size(), kLines);
+    EXPECT_EQ(state("3"), expected);
+    expectConsistent();
+}
+
+class BankImportWindow : public BankImport {
+protected:
+    BankImportWindow() {
+        addRow("Banken", "BankID", {{"BankLfdNr", 1}, {"BankKuerzel", "RB"}, {"BankText", "Raiffeisen"},
+                                    {"BankBLZ", "32000"}});
+    }
+    QString write(const QByteArray& data) { return scratch.write(data); }
+    ScratchFile scratch;
+};
+
+TEST_F(BankImportWindow, PostsShowsTheReportAndRefusesTheFileTheSecondTime) {
+    invoice(anna, "RR", 9, 3000, kDay);
+    const QString path = write(creditAdvice("ICR7", {{"20261201", {{"1000", "50.00"}, {"4711", "5.00"}}}}));
+    frmAutomatischesAusbuchen window;
+    ASSERT_TRUE(window.DateiEinlesen(path));
+    EXPECT_EQ(window.txtInterchange->text(), "ICR7");
+    EXPECT_EQ(window.txtAnzahlZeilen->text(), "2");
+    EXPECT_EQ(window.txtSumme->text(), "55,00");
+    EXPECT_EQ(window.txtReferenz->text(), "REFICR7");
+    interaction().clear();
+    EXPECT_TRUE(window.Ausbuchen());
+    ASSERT_EQ(interaction().requests().size(), 1);
+    const auto& report = interaction().requests().first();
+    EXPECT_TRUE(report.text.startsWith("Es sind Fehler beim Ausbuchen (")) << report.text.toStdString();
+    EXPECT_TRUE(report.text.contains("Bank: RB - Raiffeisen (32000)")) << report.text.toStdString();
+    EXPECT_TRUE(report.text.contains("Unbekannt: 4711"));
+    EXPECT_TRUE(report.text.contains("Summe Fehlbetrag EUR: 5,00"));
+    EXPECT_EQ(report.style & 2048, 2048);
+
+    interaction().clear();
+    EXPECT_FALSE(window.Ausbuchen());
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().startsWith("Dieser Datenträger (ICR7) wurde bereits am "));
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 1);
+    expectConsistent();
+}
+
+TEST_F(BankImportWindow, WaitsForAPendingBookingBatch) {
+    exec("INSERT INTO Buchungsstapel (KundenNr, Journalart) VALUES (1, 'Z')");
+    const QString path = write(creditAdvice("ICR8", {{"20261201", {{"1000", "50.00"}}}}));
+    frmAutomatischesAusbuchen window;
+    ASSERT_TRUE(window.DateiEinlesen(path));
+    interaction().clear();
+    interaction().answerMessage(MsgResult::No);
+    EXPECT_FALSE(window.Ausbuchen());
+    ASSERT_EQ(interaction().messageTexts().size(), 2);
+    EXPECT_TRUE(interaction().messageTexts().at(1).startsWith("Sie können NICHT mit dem Ausbuchen fortfahren"));
+    EXPECT_EQ(count("KT"), 0);
+    EXPECT_EQ(BankImportRun::HandledLines(db->GetConnection(), "ICR8"), 0);
+}
+
+TEST_F(BankImportWindow, RefusesAnUnreadableFileAndKeepsTheDisplay) {
+    frmAutomatischesAusbuchen window;
+    ASSERT_TRUE(window.DateiEinlesen(write(creditAdvice("ICR9", {{"20261201", {{"1000", "50.00"}}}}))));
+    interaction().clear();
+    EXPECT_FALSE(window.DateiEinlesen(write("UNB+UNOC:3+X+Y+261301:0930+Z'")));
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains("(UNB)"));
+    EXPECT_EQ(window.txtInterchange->text(), "ICR9");
+}
+
+} // namespace

@@ -1,0 +1,224 @@
+// The cash-payer batch: adding rows, the posting against open items, the
+// rows it keeps, and the batch window.
+#include "accounts/CashPayerPostingRun.h"
+#include "accounts/clsBarzahlerStapel.h"
+#include "accounts/frmBarzahlerAusbuchen.h"
+#include "accounts/tests/AutomaticPostingFixture.h"
+#include "core/binding/RecordsetModel.h"
+#include "core/db/Connection.h"
+#include "core/ui/ListPrint.h"
+#include "services/tests/support/RawSql.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+class CashPayer : public AutomaticPostingFixture {
+protected:
+    CashPayer() {
+        journeyman = addRow("GS", "ID", {{"Geselle_Nummer", 7}, {"Geselle_Name", "Huber"}}).toLongLong();
+    }
+
+    qint64 row(long customer, qint64 cents, long geselle = -1, const QString& beleg = "B1") {
+        clsBarzahlerStapel stapel;
+        return stapel.Add(beleg, customer, geselle < 0 ? journeyman : geselle, QDateTime(kDay, QTime(10, 30)),
+                          Cents::fromCents(cents));
+    }
+
+    long journeyman = 0;
+};
+
+TEST_F(CashPayer, AddCutsTheReceiptNumberAndKeepsTheTimeOfDay) {
+    const qint64 id = row(anna, 1234, -1, "12345678901234567890");
+    ASSERT_GT(id, 0);
+    RecordsetPtr r = db->GetConnection().Execute(
+        QStringLiteral("SELECT Belegnr, KundenID, GeselleID, BetragEUR, Datum FROM BarzahlerStapel WHERE ID = %1")
+            .arg(id));
+    EXPECT_EQ(r->Value(0).toString(), "123456789012345");
+    EXPECT_EQ(r->Value(1).toLongLong(), anna);
+    EXPECT_EQ(r->Value(2).toLongLong(), journeyman);
+    EXPECT_DOUBLE_EQ(r->Value(3).toDouble(), 12.34);
+    EXPECT_EQ(r->Value(4).toDateTime(), QDateTime(kDay, QTime(10, 30)));
+}
+
+TEST_F(CashPayer, PostsAgainstOpenItemsIncludingThoseWithTheCollectionAgency) {
+    struct Case {
+        const char* what;
+        QList<qint64> items;
+        qint64 payment;
+        QList<Item> after;
+        qint64 creditItem;
+        const char* reference;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"exact match", {3000, 1000}, 3000, {{true, 3000}, {false, 0}}, 0, "1", ""},
+        {"partly paid", {3000, 4000}, 5000, {{true, 3000}, {false, 2000}}, 0, "2", ""},
+        {"overpaid", {3000, 4000}, 8000, {{true, 3000}, {true, 4000}}, -1000, "0", "Kein OP/Überzahlung: 1000 Anna   EUR 10,00"},
+        {"no open item", {}, 2500, {}, -2500, "0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"OP", "KT", "Journal", "BarzahlerStapel"})
+            exec(QStringLiteral("DELETE FROM %1").arg(table));
+        QList<qint64> ids;
+        int number = 0;
+        for (qint64 open : c.items) {
+            ++number;
+            ids.append(invoice(anna, "RR", number, open, kDay.addDays(-30 + number)));
+        }
+        exec("UPDATE OP SET Inkasso = True"); // handed to the agency: still taken
+        row(anna, c.payment);
+        CashPayerPostingRun run(*db);
+        ASSERT_TRUE(run.Run());
+        EXPECT_EQ(run.PostedRows(), 1);
+        for (int i = 0; i < ids.size(); ++i) {
+            EXPECT_EQ(item(ids[i]).settled, c.after[i].settled) << i;
+            EXPECT_EQ(item(ids[i]).paidCents, c.after[i].paidCents) << i;
+        }
+        EXPECT_EQ(count("OP", QStringLiteral("BelegArt = 'Z' AND Betrag = %1").arg(c.creditItem / 100.0)),
+                  c.creditItem != 0 ? 1 : 0);
+        EXPECT_EQ(count("KT", QStringLiteral("BelegArt = 'B' AND BK = '--' AND RechNr = '%1' AND Betrag = %2")
+                                  .arg(c.reference)
+                                  .arg(-c.payment / 100.0)),
+                  1);
+        EXPECT_EQ(count("Journal", QStringLiteral("JournalHerkunft = 'BZ' AND JournalArt = 'RFK' AND BankNr = 0 AND "
+                                                  "Bezugsnummern = '%1'")
+                                       .arg(c.reference)),
+                  1);
+        EXPECT_EQ(run.Fehlertext(), QString::fromUtf8(c.error));
+        EXPECT_EQ(count("BarzahlerStapel"), 0);
+        expectConsistent();
+    }
+}
+
+TEST_F(CashPayer, JournalCarriesTheGrossSignAndTheReceipt) {
+    row(anna, 12000, -1, "Q-77");
+    ASSERT_TRUE(CashPayerPostingRun(*db).Run());
+    RecordsetPtr r = db->GetConnection().Execute(
+        "SELECT BruttoEUR, NettoEUR, MwStEUR, BuchungsText, Belegdatum FROM Journal");
+    ASSERT_FALSE(r->Eof());
+    EXPECT_DOUBLE_EQ(r->Value(0).toDouble(), -120);
+    EXPECT_DOUBLE_EQ(r->Value(1).toDouble(), -100);
+    EXPECT_DOUBLE_EQ(r->Value(2).toDouble(), -20);
+    EXPECT_EQ(r->Value(3).toString(), "1000 Anna (Ref.:Q-77)");
+    EXPECT_EQ(r->Value(4).toDate(), kDay);
+    expectConsistent();
+}
+
+TEST_F(CashPayer, KeepsAndListsRowsItCannotPost) {
+    const long gone = addCustomer("1999", "Weg");
+    const long failing = addCustomer("1998", "Fehler");
+    row(anna, 1000);
+    row(0, 200);
+    row(gone, 300);
+    row(bert, 400, 999); // a journeyman who no longer exists
+    row(failing, 500);
+    exec(QStringLiteral("DELETE FROM DS WHERE ID = %1").arg(gone));
+    RunRawSql(QStringLiteral("CREATE TRIGGER FailKT BEFORE INSERT ON KT WHEN NEW.KundenNr = %1 BEGIN "
+                             "SELECT RAISE(ABORT, 'Schreibfehler'); END;")
+                  .arg(failing));
+    CashPayerPostingRun run(*db);
+    ASSERT_TRUE(run.Run());
+    EXPECT_EQ(run.ReadRows(), 5);
+    EXPECT_EQ(run.PostedRows(), 1);
+    const QStringList lines = run.Fehlertext().split("\r\n");
+    ASSERT_EQ(lines.size(), 4) << run.Fehlertext().toStdString();
+    EXPECT_TRUE(lines[0].startsWith("01.12.2026: Unbekannt:  ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("01.12.2026: Unbekannt:  ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("01.12.2026: Geselle unbekannt: 1001 Bert")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("01.12.2026: Fehler beim Buchen: 1998 Fehler")) << lines[3].toStdString();
+    EXPECT_EQ(run.Fehlbetrag(), Cents::fromCents(1400));
+    // The failed row left nothing behind; every row but the posted one stays.
+    EXPECT_EQ(count("OP", QStringLiteral("KundenNr = %1").arg(failing)), 0);
+    EXPECT_EQ(count("BarzahlerStapel"), 4);
+    EXPECT_EQ(count("BarzahlerStapel", QStringLiteral("KundenID = %1").arg(anna)), 0);
+    EXPECT_EQ(scalar("SELECT JournalSeite FROM FS").toInt(), 8);
+    RunRawSql("DROP TRIGGER FailKT;");
+    expectConsistent();
+}
+
+TEST_F(CashPayer, AnEmptyBatchSaysSo) {
+    CashPayerPostingRun run(*db);
+    ASSERT_TRUE(run.Run());
+    EXPECT_EQ(run.Fehlertext(), "Keine Barzahlungen im Stapel vorhanden!");
+    EXPECT_EQ(scalar("SELECT JournalSeite FROM FS").toInt(), 7);
+}
+
+class CashPayerWindow : public CashPayer {
+protected:
+    std::unique_ptr<frmBarzahlerAusbuchen> open() {
+        return std::make_unique<frmBarzahlerAusbuchen>(std::make_unique<clsBarzahlerStapel>());
+    }
+};
+
+TEST_F(CashPayerWindow, ShowsRowsOfGoneJourneymenAndEditsRows) {
+    row(anna, 1000);
+    row(bert, 2000, 999);
+    auto window = open();
+    RecordsetModel* model = window->BaseObject().Model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->data(model->index(1, 2)).toString(), "1001");
+    EXPECT_EQ(model->data(model->index(1, 7)).toString(), "");
+
+    // F3: a new row for Bert.
+    window->NeueZahlung();
+    window->txtKNRVon->setText("1001");
+    emit window->txtKNRVon->editingFinished();
+    EXPECT_EQ(window->txtKundenID->text(), QString::number(bert));
+    window->cmbGeselle->setCurrentIndex(0);
+    window->Text2->setText("N-1");
+    window->Text5->setText("12,50");
+    interaction().clear();
+    EXPECT_TRUE(window->Speichern());
+    EXPECT_EQ(interaction().messageTexts(), QStringList{"Speichern erfolgreich!"});
+    EXPECT_EQ(count("BarzahlerStapel", "Belegnr = 'N-1' AND BetragEUR = 12.5"), 1);
+    ASSERT_EQ(model->rowCount(), 3);
+
+    // Changing the current row.
+    window->cgBarzahler->setCurrentIndex(model->index(0, 2));
+    EXPECT_EQ(window->txtKNRVon->text(), "1000");
+    window->Text5->setText("11,00");
+    EXPECT_TRUE(window->Speichern());
+    EXPECT_EQ(count("BarzahlerStapel", QStringLiteral("KundenID = %1 AND BetragEUR = 11").arg(anna)), 1);
+
+    // F6 on the current row.
+    window->cgBarzahler->selectRow(model->RowOfKey(scalar("SELECT ID FROM BarzahlerStapel WHERE Belegnr = 'N-1'")));
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    window->EintragLoeschen();
+    EXPECT_EQ(count("BarzahlerStapel", "Belegnr = 'N-1'"), 0);
+    EXPECT_EQ(model->rowCount(), 2);
+}
+
+TEST_F(CashPayerWindow, PrintsGroupedAndPosts) {
+    row(anna, 1000);
+    auto window = open();
+    QList<ListPrint::Job> jobs;
+    const ListPrint::Printer before = ListPrint::Install([&jobs](const ListPrint::Job& job) {
+        jobs.append(job);
+        return true;
+    });
+    window->StapelDrucken("GRPTAG");
+    window->StapelDrucken("GRPGES");
+    ListPrint::Install(before);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_EQ(jobs[0].dataset, "BZStapel");
+    EXPECT_EQ(jobs[0].formKey, "Barzahler Stapel");
+    EXPECT_TRUE(jobs[0].sql.endsWith("ORDER BY BarzahlerStapel.Datum, DS.KNR;"));
+    EXPECT_TRUE(jobs[1].sql.startsWith("SELECT GS.Geselle_Nummer"));
+    ASSERT_EQ(jobs[1].variables.size(), 1);
+    EXPECT_EQ(jobs[1].variables[0].value.toString(), "GRPGES");
+
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_TRUE(window->Ausbuchen());
+    EXPECT_EQ(interaction().messageTexts().last().left(44), "Es sind KEINE Fehler beim Einbuchen der Barz");
+    EXPECT_EQ(count("BarzahlerStapel"), 0);
+    EXPECT_EQ(count("KT", "BelegArt = 'B'"), 1);
+}
+
+} // namespace
