@@ -5,7 +5,7 @@
 #include "core/db/SqlLiterals.h"
 #include "core/lookup/CriterionBuilder.h"
 #include "core/util/Format.h"
-#include "tariff/CustomerRange.h"
+#include "customers/CustomerRange.h"
 
 namespace ImmediateInvoiceVouchers {
 
