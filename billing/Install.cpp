@@ -1,6 +1,7 @@
 #include "billing/Install.h"
 
 #include "billing/ItalyBilling.h"
+#include "billing/frmARDruck.h"
 #include "billing/frmARWHDruck.h"
 #include "billing/frmFakturRueckgaengig.h"
 #include "billing/frmFakturierung.h"
@@ -17,6 +18,9 @@ void install() {
                                   [] { return new frmFakturRueckgaengig; });
     WindowCatalog::registerWindow(QStringLiteral("frmARWHDruck"), WindowPresentation::MdiChild,
                                   [] { return new frmARWHDruck; });
+    // Opened by the immediate-invoice list.
+    WindowCatalog::registerWindow(QStringLiteral("frmARDruck"), WindowPresentation::Modal,
+                                  [] { return new frmARDruck; });
     tariff::SetItalyBillingStep(&BillForItaly);
 
     // The quick invoice and its calculation display, opened by name from the
