@@ -2,6 +2,7 @@
 
 #include "billing/ItalyBilling.h"
 #include "billing/frmFakturRueckgaengig.h"
+#include "billing/frmFakturaAusgabe.h"
 #include "billing/frmFakturierung.h"
 #include "core/ui/WindowCatalog.h"
 
@@ -12,6 +13,9 @@ void install() {
                                   [] { return new frmFakturierung; });
     WindowCatalog::registerWindow(QStringLiteral("frmFakturRueckgaengig"), WindowPresentation::MdiChild,
                                   [] { return new frmFakturRueckgaengig; });
+    // Invoice output: several may be open at once.
+    WindowCatalog::registerWindow(QStringLiteral("frmFakturaAusgabe"), WindowPresentation::MdiChild,
+                                  [] { return new frmFakturaAusgabe; });
     tariff::SetItalyBillingStep(&BillForItaly);
 }
 
