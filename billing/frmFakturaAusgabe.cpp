@@ -42,7 +42,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,6 +50,7 @@ const QString kOutputSection = QStringLiteral("Controls\\Fakturenausgabe");
 const QString kOutputTitle = QStringLiteral("Ruvol 7100");
 constexpr int kOutputHelpTopic = 104;
 constexpr int kOutputSweepDatesCode = 88;
+constexpr int kOptionsDtaPage = 7; // "DTA-Einstellungen" in the options dialog
 
 struct OutputOptionSpec {
     const char* caption;
@@ -553,9 +553,7 @@ void frmFakturaAusgabe::EinstellungenSpeichern() {
 
 void frmFakturaAusgabe::Einstellungen() {
     frmOptions options(this);
-    for (int page = 0; page < options.Tabs()->count(); ++page)
-        if (options.Tabs()->tabText(page).remove(QLatin1Char('&')) == QLatin1String("DTA-Einstellungen"))
-            options.Tabs()->setCurrentIndex(page);
+    options.ShowPage(kOptionsDtaPage);
     Interaction::current().runModal(options);
 }
 
