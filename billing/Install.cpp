@@ -1,8 +1,10 @@
 #include "billing/Install.h"
 
 #include "billing/ItalyBilling.h"
+#include "billing/ProposalDatasets.h"
 #include "billing/frmFakturRueckgaengig.h"
 #include "billing/frmFakturaAusgabe.h"
+#include "billing/frmFakturenVorschlag.h"
 #include "billing/frmFakturierung.h"
 #include "core/ui/WindowCatalog.h"
 
@@ -13,9 +15,12 @@ void install() {
                                   [] { return new frmFakturierung; });
     WindowCatalog::registerWindow(QStringLiteral("frmFakturRueckgaengig"), WindowPresentation::MdiChild,
                                   [] { return new frmFakturRueckgaengig; });
-    // Invoice output: several may be open at once.
+    // Invoice output and billing proposal.
     WindowCatalog::registerWindow(QStringLiteral("frmFakturaAusgabe"), WindowPresentation::MdiChild,
                                   [] { return new frmFakturaAusgabe; });
+    WindowCatalog::registerWindow(QStringLiteral("frmFakturenVorschlag"), WindowPresentation::MdiChild,
+                                  [] { return new frmFakturenVorschlag; });
+    ProposalDatasets::Register();
     tariff::SetItalyBillingStep(&BillForItaly);
 }
 
