@@ -9,6 +9,7 @@
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/ProcessMemory.h"
 #include "bench/ledger/BenchLedger.h"
 #include "bench/services/BenchServices.h"
 #include "billing/BillingUndo.h"
@@ -110,22 +111,6 @@ qint64 countOf(clsDatabase& db, const QString& sql) {
     return db.GetConnection().Execute(sql)->Value(0).toLongLong();
 }
 
-long readKb(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-void resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 void RunAllSingleCustomers(benchmark::State& state) {
     fixture();
     const int customers = int(state.range(0));
@@ -140,13 +125,13 @@ void RunAllSingleCustomers(benchmark::State& state) {
         QList<qint64> marks;
         QElapsedTimer clock;
         QObject::connect(&run, &clsFakturierung::BearbeiteProzent, [&](qint16) { marks << clock.nsecsElapsed(); });
-        resetPeak();
-        const long before = readKb("VmRSS:");
+        ProcessMemory::ResetPeak();
+        const long before = ProcessMemory::ReadKb("VmRSS:");
         state.ResumeTiming();
         clock.start();
         run.StarteFakturierung(false);
         state.PauseTiming();
-        growthMb = double(readKb("VmHWM:") - before) / 1024.0;
+        growthMb = double(ProcessMemory::ReadKb("VmHWM:") - before) / 1024.0;
         QList<qint64> durations;
         for (int i = 1; i < marks.size(); ++i)
             durations << marks[i] - marks[i - 1];
