@@ -162,19 +162,18 @@ frmFakturaAusgabe::frmFakturaAusgabe(QWidget* parent)
 frmFakturaAusgabe::~frmFakturaAusgabe() = default;
 
 void frmFakturaAusgabe::buildControls() {
-    auto* columns = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    left->addWidget(buildKinds());
-    left->addWidget(buildOptions());
-    right->addWidget(buildRanges());
+    // Kinds on top; options beside the ranges, the PDF and mail boxes beside
+    // the criteria: the window fits a 1024x768 screen.
+    auto* grid = new QGridLayout;
+    grid->addWidget(buildKinds(), 0, 0, 1, 2);
+    grid->addWidget(buildOptions(), 1, 0);
+    grid->addWidget(buildRanges(), 1, 1);
+    grid->addWidget(buildExtras(), 2, 0);
     auto* criteria = new QGroupBox(QStringLiteral("Kriterien"), this);
     (new QVBoxLayout(criteria))->addWidget(criteriaList());
-    right->addWidget(criteria);
-    right->addWidget(buildExtras());
-    columns->addLayout(left);
-    columns->addLayout(right);
-    mainLayout()->addLayout(columns);
+    lstKrit->setMaximumHeight(90);
+    grid->addWidget(criteria, 2, 1);
+    mainLayout()->addLayout(grid);
     mainLayout()->addWidget(buildProgress());
 }
 
@@ -190,12 +189,17 @@ QWidget* frmFakturaAusgabe::buildKinds() {
             option->setProperty("tag", outputTag(spec.key, spec.fallback));
         group->addButton(option, i);
         optAusgabe.append(option);
-        layout->addWidget(option, i, 0);
+        // The first kind spans the frame, the others stand in two columns.
+        if (i == 0)
+            layout->addWidget(option, 0, 0, 1, 3);
+        else
+            layout->addWidget(option, 1 + (i - 1) % 5, (i - 1) / 5 == 0 ? 0 : 1);
     }
     optAusgabe[InvoiceOutputKinds::PaymentSlip]->setChecked(true);
     cmbBank = new QComboBox(frame);
     cmbBank->setObjectName(QStringLiteral("cmbBank"));
-    layout->addWidget(cmbBank, InvoiceOutputKinds::ItalianPaymentRequest, 1);
+    cmbBank->setMaximumWidth(220);
+    layout->addWidget(cmbBank, 1 + (InvoiceOutputKinds::ItalianPaymentRequest - 1) % 5, 2);
     connect(group, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on)
             applyKindRule(id);
@@ -208,10 +212,12 @@ QWidget* frmFakturaAusgabe::buildOptions() {
     auto* layout = new QGridLayout(frame);
     for (int i = 0; i < 5; ++i) {
         chkOption.append(outputCheck(kOutputOptions[i], frame, "chkOption", i));
-        layout->addWidget(chkOption[i], i, 0);
+        layout->addWidget(chkOption[i], i < 4 ? i : 5, 0);
     }
+    // The new invoice date stands under its option.
     dtpNeuesRechDatum = outputDateBox("dtpNeuesRechDatum", frame);
-    layout->addWidget(dtpNeuesRechDatum, 3, 1);
+    dtpNeuesRechDatum->setMaximumWidth(110);
+    layout->addWidget(dtpNeuesRechDatum, 4, 0, Qt::AlignRight);
     return frame;
 }
 
@@ -261,6 +267,9 @@ QWidget* frmFakturaAusgabe::buildRanges() {
     layout->addLayout(dates, 2, 1);
     for (QLineEdit* box : {txtKNRVon, txtKNRBis})
         connect(box, &QLineEdit::textChanged, this, [this] { chkSelektion[0]->setChecked(true); });
+    for (QWidget* box : std::initializer_list<QWidget*>{txtKNRVon, txtKNRBis, txtRechVon, txtRechBis, dtpDatumAb,
+                                                         dtpDatumBis})
+        box->setMaximumWidth(95);
     return frame;
 }
 
@@ -280,6 +289,7 @@ QWidget* frmFakturaAusgabe::buildExtras() {
     txtKehrtermine = new QLineEdit(QStringLiteral("2005"), frame);
     txtKehrtermine->setObjectName(QStringLiteral("txtKehrtermine"));
     txtKehrtermine->setProperty("tag", outputTag("txtKehrtermine", "2005"));
+    txtKehrtermine->setMaximumWidth(60);
     connect(txtKehrtermine, &QLineEdit::editingFinished, this, [this] { sweepYearValid(); });
     chkMail = new QCheckBox(QStringLiteral("&eMail"), frame);
     chkMail->setObjectName(QStringLiteral("chkMail"));
