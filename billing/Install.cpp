@@ -2,6 +2,7 @@
 
 #include "billing/ItalyBilling.h"
 #include "billing/ProposalDatasets.h"
+#include "billing/frmARWHDruck.h"
 #include "billing/frmFakturRueckgaengig.h"
 #include "billing/frmFakturaAusgabe.h"
 #include "billing/frmFakturenVorschlag.h"
@@ -15,6 +16,8 @@ void install() {
                                   [] { return new frmFakturierung; });
     WindowCatalog::registerWindow(QStringLiteral("frmFakturRueckgaengig"), WindowPresentation::MdiChild,
                                   [] { return new frmFakturRueckgaengig; });
+    WindowCatalog::registerWindow(QStringLiteral("frmARWHDruck"), WindowPresentation::MdiChild,
+                                  [] { return new frmARWHDruck; });
     // Invoice output and billing proposal.
     WindowCatalog::registerWindow(QStringLiteral("frmFakturaAusgabe"), WindowPresentation::MdiChild,
                                   [] { return new frmFakturaAusgabe; });

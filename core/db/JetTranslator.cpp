@@ -1021,7 +1021,10 @@ void JetTranslator::rewriteExpressions(JetTokens& t) const {
     for (int i = 0; i < t.size(); ++i) {
         JetToken& k = t[i];
         if (k.kind == JetToken::Word) {
-            if (i + 1 < t.size() && t[i + 1].kind == JetToken::OpenParen &&
+            if (k.is("MOD")) {
+                // an operator even before a bracket: "x Mod (y)"
+                k = {JetToken::Operator, QStringLiteral("%")};
+            } else if (i + 1 < t.size() && t[i + 1].kind == JetToken::OpenParen &&
                 (i == 0 || t[i - 1].kind != JetToken::Dot)) {
                 const auto mapped = functionNames().constFind(k.text.toLower());
                 if (mapped != functionNames().constEnd())
@@ -1030,8 +1033,6 @@ void JetTranslator::rewriteExpressions(JetTokens& t) const {
                        k.is("NOTNULL")) {
                 // words reserved by SQLite only: names here ("SELECT * FROM default")
                 k.kind = JetToken::Identifier;
-            } else if (k.is("MOD")) {
-                k = {JetToken::Operator, QStringLiteral("%")};
             }
         } else if (k.kind == JetToken::Identifier && k.text.count('.') == 1 && !k.text.startsWith('.') &&
                    !k.text.endsWith('.')) {

@@ -104,6 +104,24 @@ TEST_F(FormatTest, FollowsTheRegionalSettingsNotTheMachine) {
     EXPECT_EQ(Globales::Format("26-03-07", "dd.mm.yyyy"), "07.03.2026");
 }
 
+TEST_F(FormatTest, FixedWidthAlignsRightAndMarksWhatDoesNotFit) {
+    const struct {
+        QVariant value;
+        const char* pattern;
+        int width;
+        const char* expected;
+    } cases[] = {
+        {2345.67, "#,##0.00", 10, "  2.345,67"}, // eight characters in ten
+        {2345.67, "#,##0.00", 7, "#######"},
+        {QVariant(), "0.00", 6, "  0,00"},
+        {3, "0", 5, "    3"},
+        {-1.5, "0.00", 5, "-1,50"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Globales::FormatFixedWidth(c.value, c.pattern, c.width), QString::fromUtf8(c.expected))
+            << c.pattern << " " << c.width;
+}
+
 TEST_F(FormatTest, WithoutPatternGivesTheGeneralText) {
     EXPECT_EQ(Globales::Format(12.5), "12,5");
     EXPECT_EQ(Globales::Format(-3), "-3");

@@ -97,6 +97,10 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
         {"BETWEEN dates",
          "SELECT KNR FROM DS WHERE Geburt BETWEEN #01/01/1965# AND #12/31/1980# ORDER BY KNR", "101;102"},
         {"Mod, \\ and ^", "SELECT 17 Mod 5, 17 \\ 5, 2 ^ 3, -7 \\ 2", "2|3|8|-3"},
+        {"Mod of a call or a bracket",
+         "SELECT 7 Mod IIf(0 = 0, 2, 0), (2026 - 2001) Mod IIf(2 = 0, 1, 2) + 1, 10 Mod (IIf(1 = 1, 4, 3)), "
+         "-7 Mod (2), 2026 - 2001 Mod (2)",
+         "1|2|2|-1|2025"},
         {"IIf, IsNull, Nz", "SELECT IIf(IsNull(Saldo), 'leer', 'voll'), Nz(Saldo, 0) FROM DS WHERE ID = 2",
          "leer|0"},
         {"text functions",

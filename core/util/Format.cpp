@@ -1,15 +1,15 @@
 #include "core/util/Format.h"
 
+#include "core/base/RegionalLocale.h"
 #include "core/util/DecimalNumber.h"
 #include "core/util/RegionalFormats.h"
-#include "core/base/RegionalLocale.h"
 #include "core/util/ValueReading.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QVariant>
-#include <memory>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -733,6 +733,14 @@ QString PatternKeepingDecimals(double value, int significantDigits) {
         return QStringLiteral("#,##0.00;-#,##0.00;0;0");
     const QString zeros(held, QLatin1Char('0'));
     return QStringLiteral("#,##0.%1;-#,##0.%1;0;0").arg(zeros);
+}
+
+QString FormatFixedWidth(const QVariant& value, const QString& pattern, int width) {
+    const bool isNull = !value.isValid() || value.isNull();
+    const QString text = Format(isNull ? QVariant(0) : value, pattern);
+    if (text.size() > width)
+        return QString(width, QLatin1Char('#'));
+    return text.rightJustified(width, QLatin1Char(' '));
 }
 
 } // namespace Globales

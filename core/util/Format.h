@@ -18,6 +18,11 @@ namespace Globales {
 // cached per thread, so the database may call it for every row.
 QString Format(const QVariant& value, const QString& pattern = QString());
 
+// Format(value, pattern) right-aligned in a column of the given width for
+// fixed-width bank texts; Null counts as 0, and a text too long for the
+// column gives width "#" characters.
+QString FormatFixedWidth(const QVariant& value, const QString& pattern, int width);
+
 // The number pattern that shows a floating-point value with two decimals, or
 // with as many as it holds at its column's precision (7 significant digits
 // for single, 15 for double precision; at most 10 decimals), zero as "0":

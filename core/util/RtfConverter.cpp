@@ -40,6 +40,31 @@ int charToCp1252(QChar c) {
     return -1;
 }
 
+QString escapedTextOf(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (c == u'\\' || c == u'{' || c == u'}') {
+            out += u'\\';
+            out += c;
+        } else if (u == u'\t') {
+            out += QStringLiteral("\\tab ");
+        } else if (u == QChar::LineSeparator || u == u'\n') {
+            out += QStringLiteral("\\line ");
+        } else if (u == QChar::ObjectReplacementCharacter || u < 0x20) {
+            continue;
+        } else if (u < 0x80) {
+            out += c;
+        } else if (const int byte = charToCp1252(c); byte >= 0) {
+            out += QStringLiteral("\\'%1").arg(byte, 2, 16, QLatin1Char('0'));
+        } else {
+            out += QStringLiteral("\\u%1?").arg(static_cast<qint16>(u));
+        }
+    }
+    return out;
+}
+
 constexpr int kDefaultCellWidthTwips = 2400;
 
 // ---------------------------------------------------------------- writing
@@ -54,7 +79,7 @@ public:
         writeFrame(document_.rootFrame());
         QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl");
         for (int i = 0; i < fonts_.size(); ++i)
-            head += QStringLiteral("{\\f%1\\fnil\\fcharset0 %2;}").arg(i).arg(escaped(fonts_[i]));
+            head += QStringLiteral("{\\f%1\\fnil\\fcharset0 %2;}").arg(i).arg(escapedTextOf(fonts_[i]));
         head += QStringLiteral("}\r\n");
         if (!colors_.isEmpty()) {
             head += QStringLiteral("{\\colortbl ;");
@@ -64,31 +89,6 @@ public:
         }
         head += QStringLiteral("\\viewkind4\\uc1");
         return head + body_ + QStringLiteral("\r\n}");
-    }
-
-    static QString escaped(const QString& text) {
-        QString out;
-        out.reserve(text.size());
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
-            if (c == u'\\' || c == u'{' || c == u'}') {
-                out += u'\\';
-                out += c;
-            } else if (u == u'\t') {
-                out += QStringLiteral("\\tab ");
-            } else if (u == QChar::LineSeparator || u == u'\n') {
-                out += QStringLiteral("\\line ");
-            } else if (u == QChar::ObjectReplacementCharacter || u < 0x20) {
-                continue;
-            } else if (u < 0x80) {
-                out += c;
-            } else if (const int byte = charToCp1252(c); byte >= 0) {
-                out += QStringLiteral("\\'%1").arg(byte, 2, 16, QLatin1Char('0'));
-            } else {
-                out += QStringLiteral("\\u%1?").arg(static_cast<qint16>(u));
-            }
-        }
-        return out;
     }
 
 private:
@@ -118,7 +118,7 @@ private:
             const QTextFragment fragment = it.fragment();
             if (fragment.isValid())
                 body_ += QLatin1Char('{') + charFormatWords(fragment.charFormat()) + QLatin1Char(' ') +
-                         escaped(fragment.text()) + QLatin1Char('}');
+                         escapedTextOf(fragment.text()) + QLatin1Char('}');
         }
     }
 
@@ -683,6 +683,10 @@ QString fromPlainText(const QString& text) {
     QTextDocument document;
     document.setPlainText(text);
     return toRtf(document);
+}
+
+QString escapedText(const QString& text) {
+    return escapedTextOf(text);
 }
 
 bool isRtf(const QString& text) {

@@ -25,6 +25,10 @@ QString toPlainText(const QString& rtf);
 // The RTF text of a plain text.
 QString fromPlainText(const QString& text);
 
+// A plain text as RTF body text: \, { and } escaped, tabs and line breaks
+// as \tab and \line, other characters by their Windows-1252 byte or as \u.
+QString escapedText(const QString& text);
+
 // True when the text begins (after white space) with "{\rtf".
 bool isRtf(const QString& text);
 

@@ -1,0 +1,175 @@
+#include "billing/DirDebMessage.h"
+
+#include "billing/DirDebWriter.h"
+
+#include <QStringList>
+
+namespace DirDebMessage {
+
+namespace {
+
+QChar latin1StandIn(QChar c) {
+    if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+        return QLatin1Char(' ');
+    if (c.unicode() <= 0xFF)
+        return c;
+    const QString base = QString(c).normalized(QString::NormalizationForm_KD);
+    if (!base.isEmpty() && base.at(0).unicode() >= 0x20 && base.at(0).unicode() < 0x7F)
+        return base.at(0);
+    return QLatin1Char('.');
+}
+
+QString cents(Cents amount) {
+    return amount.toPlainText();
+}
+
+QString currencyCode(int waehrung) {
+    return waehrung == 0 ? QStringLiteral("ATS") : QStringLiteral("EUR");
+}
+
+// Collects the segments of the message between UNH and UNT and counts them.
+class Segments {
+public:
+    void add(const QString& segment) {
+        text_ += segment;
+        text_ += QLatin1Char('\'');
+        ++count_;
+    }
+    const QString& text() const { return text_; }
+    int count() const { return count_; }
+
+private:
+    QString text_;
+    int count_ = 0;
+};
+
+QString checkContent(const DirDebWriter& w) {
+    if (w.AnzahlLastschriften() == 0)
+        return QStringLiteral("Die Datei enthält keine Lastschrift.");
+    if (w.Kontonummer().trimmed().isEmpty() || w.Bankleitzahl().trimmed().isEmpty())
+        return QStringLiteral("Bankleitzahl und Kontonummer des Auftraggebers fehlen.");
+    for (const DirDebAuftrag& group : w.Auftraege()) {
+        if (group.Waehrung() != 0 && group.Waehrung() != 1)
+            return QStringLiteral("Auftrag %1: unbekannte Währung %2.")
+                .arg(group.Referenz())
+                .arg(group.Waehrung());
+        for (const DirDebLastschrift& debit : group.Lastschriften()) {
+            const auto& a = debit.angaben();
+            const QString who = QStringLiteral("Lastschrift %1 (Kunde %2)").arg(a.referenz, a.kundennummer);
+            if (a.betrag <= Cents())
+                return who + QStringLiteral(": der Betrag ist nicht größer als 0.");
+            if (a.waehrung != group.Waehrung())
+                return who + QStringLiteral(": die Währung weicht von der des Auftrags ab.");
+            if (a.konto.trimmed().isEmpty() || a.bankleitzahl.trimmed().isEmpty())
+                return who + QStringLiteral(": Bankleitzahl oder Kontonummer fehlt.");
+        }
+    }
+    return {};
+}
+
+void addHeader(Segments& s, const DirDebWriter& w) {
+    const QString reference = w.Buchungsreferenz().isEmpty() ? w.Austauschreferenz() : w.Buchungsreferenz();
+    s.add(QStringLiteral("UNH+1+DIRDEB:D:96A:UN"));
+    s.add(QStringLiteral("BGM++") + Element(reference, 35) + QStringLiteral("+9"));
+    s.add(QStringLiteral("DTM+137:") + w.Zeitpunkt().date().toString(QStringLiteral("yyyyMMdd")) +
+          QStringLiteral(":102"));
+    s.add(QStringLiteral("FII+MR++") + Element(w.BankKennung(), 11));
+    if (!w.BankKontaktName().isEmpty() || !w.BankKontaktAbteilung().isEmpty())
+        s.add(QStringLiteral("CTA+IC+") + Element(w.BankKontaktAbteilung(), 17) + QLatin1Char(':') +
+              Element(w.BankKontaktName(), 35));
+    if (!w.BankKontaktTelefon().isEmpty())
+        s.add(QStringLiteral("COM+") + Element(w.BankKontaktTelefon(), 512) + QStringLiteral(":TE"));
+    s.add(QStringLiteral("NAD+MS+") + Element(w.MessageSender(), 35) + QStringLiteral("::92++") +
+          Element(w.Auftraggeber(), 35));
+}
+
+void addRemittance(Segments& s, const DirDebLastschrift& debit) {
+    QStringList lines;
+    if (!debit.angaben().zweck.isEmpty())
+        lines << Element(debit.angaben().zweck, 70);
+    for (const DirDebTextzeile& line : debit.Textzeilen())
+        lines << Element(line.text, 70);
+    if (lines.isEmpty())
+        return;
+    s.add(QStringLiteral("PRC+11"));
+    for (qsizetype at = 0; at < lines.size(); at += 5)
+        s.add(QStringLiteral("FTX+PMD+++") + lines.mid(at, 5).join(QLatin1Char(':')));
+}
+
+void addDebit(Segments& s, const DirDebWriter& w, const DirDebLastschrift& debit, int number) {
+    const auto& a = debit.angaben();
+    s.add(QStringLiteral("SEQ+%1+%2").arg(w.SEQTyp()).arg(number));
+    s.add(QStringLiteral("MOA+9:") + cents(a.betrag));
+    s.add(QStringLiteral("RFF+CR:") + Element(a.referenz, 35));
+    s.add(QStringLiteral("FII+OR+") + Element(a.konto, 35) + QLatin1Char('+') + Element(a.bankleitzahl, 11) +
+          QStringLiteral(":25:131"));
+    s.add(QStringLiteral("NAD+OY+") + Element(a.kundennummer, 35) + QStringLiteral("::92++") +
+          Element(a.name, 35));
+    addRemittance(s, debit);
+}
+
+void addGroup(Segments& s, const DirDebWriter& w, const DirDebAuftrag& group, int number) {
+    const DirDebAuftrag::Kopf& k = group.kopf();
+    s.add(QStringLiteral("LIN+%1").arg(number));
+    s.add(QStringLiteral("DTM+203:") + w.Zeitpunkt().date().toString(QStringLiteral("yyyyMMdd")) +
+          QStringLiteral(":102"));
+    s.add(QStringLiteral("RFF+AEK:") + Element(group.Referenz(), 35));
+    s.add(QStringLiteral("BUS+1:") + Element(k.geschaeftsart, 3) + QStringLiteral("+DO"));
+    s.add(QStringLiteral("MOA+9:") + cents(group.Summe()));
+    s.add(QStringLiteral("CUX+2:") + currencyCode(group.Waehrung()) + QStringLiteral(":4"));
+    s.add(QStringLiteral("FII+BE+") + Element(group.Kontonummer(), 35) + QLatin1Char('+') +
+          Element(group.Bankleitzahl(), 11) + QStringLiteral(":25:131"));
+    s.add(QStringLiteral("NAD+BE++") + Element(k.adresszeile1, 35) + QLatin1Char(':') +
+          Element(k.adresszeile2, 35));
+    int debitNumber = 0;
+    for (const DirDebLastschrift& debit : group.Lastschriften())
+        addDebit(s, w, debit, ++debitNumber);
+}
+
+QString interchangeHeader(const DirDebWriter& w) {
+    QString unb = QStringLiteral("UNB+UNOC:3+") + Element(w.KennungAbsender(), 35) + QLatin1Char('+') +
+                  Element(w.BankKennung(), 35) + QLatin1Char('+') +
+                  w.Zeitpunkt().toString(QStringLiteral("yyMMdd:HHmm")) + QLatin1Char('+') +
+                  w.Austauschreferenz() + QStringLiteral("++DIRDEB");
+    if (w.Modus() != 0)
+        unb += QStringLiteral("++++1");
+    return unb + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString Element(const QString& text, int maxLength) {
+    QString out;
+    out.reserve(text.size() + 4);
+    for (QChar c : text.left(maxLength)) {
+        c = latin1StandIn(c);
+        if (c == QLatin1Char('?') || c == QLatin1Char(':') || c == QLatin1Char('+') || c == QLatin1Char('\''))
+            out += QLatin1Char('?');
+        out += c;
+    }
+    return out;
+}
+
+QByteArray Build(const DirDebWriter& w, QString* fehler) {
+    *fehler = checkContent(w);
+    if (!fehler->isEmpty())
+        return {};
+    Segments s;
+    addHeader(s, w);
+    int groupNumber = 0;
+    Cents total;
+    for (const DirDebAuftrag& group : w.Auftraege()) {
+        if (group.Lastschriften().Count() == 0)
+            continue;
+        addGroup(s, w, group, ++groupNumber);
+        total += group.Summe();
+    }
+    s.add(QStringLiteral("CNT+1:") + cents(total));
+    s.add(QStringLiteral("CNT+2:%1").arg(w.AnzahlLastschriften()));
+    const QString message = s.text() + QStringLiteral("UNT+%1+1'").arg(s.count() + 1);
+    const QString interchange = QStringLiteral("UNA:+.? '") + interchangeHeader(w) + message +
+                                QStringLiteral("UNZ+1+") + w.Austauschreferenz() + QLatin1Char('\'');
+    return interchange.toLatin1();
+}
+
+} // namespace DirDebMessage

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "billing/DirDebAuftrag.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <deque>
+
+// Writes one direct-debit file: an EDIFACT DIRDEB interchange with one order
+// group per creditor account and one debit per invoice. A caller sets the
+// firm's identifiers, opens the order groups, adds the debits with their
+// remittance lines, names the file and writes it. DIRDEB.md describes the
+// file.
+class DirDebWriter : public QObject {
+    Q_OBJECT
+public:
+    // The interchange's reference and the message date come from the moment
+    // given (the program's clock by default).
+    explicit DirDebWriter(QObject* parent = nullptr);
+    DirDebWriter(const QDateTime& moment, QObject* parent);
+
+    // 0 for a production file; any other value marks the interchange as a test.
+    void setModus(int modus) { modus_ = modus; }
+    // The kind of debit agreed with the bank (82 or 83), written with each debit.
+    void setSEQTyp(int seqTyp) { seqTyp_ = seqTyp; }
+    void setMessageSender(const QString& text) { messageSender_ = text; }
+    void setBankleitzahl(const QString& blz) { bankleitzahl_ = blz; }
+    QString Bankleitzahl() const { return bankleitzahl_; }
+    void setAuftraggeber(const QString& text) { auftraggeber_ = text; }
+    void setKontonummer(const QString& konto) { kontonummer_ = konto; }
+    QString Kontonummer() const { return kontonummer_; }
+    void setKennungAbsender(const QString& text) { kennungAbsender_ = text; }
+    void setBankKennung(const QString& text) { bankKennung_ = text; }
+    void setBankKontaktName(const QString& text) { bankKontaktName_ = text; }
+    void setBuchungsreferenz(const QString& text) { buchungsreferenz_ = text; }
+    void setBankKontaktAbteilung(const QString& text) { bankKontaktAbteilung_ = text; }
+    void setBankKontaktTelefon(const QString& text) { bankKontaktTelefon_ = text; }
+
+    // A new order group; it is also the last of Auftraege().
+    DirDebAuftrag& NeuerAuftrag(const QString& geschaeftsart, int waehrung, const QString& adresszeile1,
+                                const QString& adresszeile2);
+    const std::deque<DirDebAuftrag>& Auftraege() const { return auftraege_; }
+    // The number of debits in all groups.
+    int AnzahlLastschriften() const;
+
+    // The folder (with or without a closing separator) and the file name.
+    void setDateiPfad(const QString& pfad) { dateiPfad_ = pfad; }
+    QString DateiPfad() const { return dateiPfad_; }
+    void setDateiname(const QString& name) { dateiname_ = name; }
+    QString Dateiname() const { return dateiname_; }
+    // DateiPfad and Dateiname joined.
+    QString Datei() const;
+
+    // Writes the file: the number of debits written (1 or more), or 0 when
+    // nothing was written; DirDebFehler tells why. May be called again.
+    int Schreiben();
+    // The interchange as it would be written; empty with *fehler set when the
+    // content cannot be written (no debit, an amount that is not positive, a
+    // missing bank account ...).
+    QByteArray Nachricht(QString* fehler) const;
+
+    QString Austauschreferenz() const { return austauschreferenz_; }
+    QDateTime Zeitpunkt() const { return moment_; }
+    int Modus() const { return modus_; }
+    int SEQTyp() const { return seqTyp_; }
+    QString MessageSender() const { return messageSender_; }
+    QString Auftraggeber() const { return auftraggeber_; }
+    QString KennungAbsender() const { return kennungAbsender_; }
+    QString BankKennung() const { return bankKennung_; }
+    QString BankKontaktName() const { return bankKontaktName_; }
+    QString Buchungsreferenz() const { return buchungsreferenz_; }
+    QString BankKontaktAbteilung() const { return bankKontaktAbteilung_; }
+    QString BankKontaktTelefon() const { return bankKontaktTelefon_; }
+
+signals:
+    void DirDebDateiGeschrieben();
+    void DirDebFehler(const QString& text);
+
+private:
+    int fail(const QString& text);
+
+    QDateTime moment_;
+    QString austauschreferenz_;
+    int modus_ = 0;
+    int seqTyp_ = 83;
+    QString messageSender_, bankleitzahl_, auftraggeber_, kontonummer_, kennungAbsender_, bankKennung_,
+        bankKontaktName_, buchungsreferenz_, bankKontaktAbteilung_, bankKontaktTelefon_;
+    std::deque<DirDebAuftrag> auftraege_;
+    QString dateiPfad_, dateiname_;
+};

@@ -1,0 +1,276 @@
+#include "billing/DirDebWriter.h"
+
+#include "billing/DirDebMessage.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+Cents eur(qint64 cents) {
+    return Cents::fromCents(cents);
+}
+
+const QDateTime moment = QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5), Qt::UTC);
+
+void setUpFirm(DirDebWriter& w) {
+    w.setKontonummer("12345678901");
+    w.setBankleitzahl("20111");
+    w.setBankKennung("ATKENNUNG");
+    w.setAuftraggeber("Rauchfangkehrer Huber");
+    w.setMessageSender("RFK");
+    w.setModus(0);
+    w.setBankKontaktAbteilung("EDV");
+    w.setBankKontaktName("Frau Berger");
+    w.setBankKontaktTelefon("0316 1234");
+    w.setBuchungsreferenz("Rfk-Rechnung");
+    w.setKennungAbsender("RFK");
+    w.setSEQTyp(83);
+}
+
+DirDebAuftrag& openGroup(DirDebWriter& w, int waehrung = 1) {
+    DirDebAuftrag& group =
+        w.NeuerAuftrag("SCV", waehrung, "Rauchfangkehrer Huber", "Hauptplatz 1, 8010 Graz");
+    group.setBankleitzahl(w.Bankleitzahl());
+    group.setKontonummer(w.Kontonummer());
+    group.setWaehrung(waehrung);
+    return group;
+}
+
+// The segments of an interchange, split at terminators that are not released.
+QStringList segmentsOf(const QByteArray& interchange) {
+    const QString text = QString::fromLatin1(interchange);
+    QStringList segments;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('?') && i + 1 < text.size()) {
+            current += text[i];
+            current += text[++i];
+            continue;
+        }
+        if (text[i] == QLatin1Char('\'') && !current.startsWith(QLatin1String("UNA"))) {
+            segments << current;
+            current.clear();
+            continue;
+        }
+        current += text[i];
+        if (current == QLatin1String("UNA:+.? '")) {
+            segments << current;
+            current.clear();
+        }
+    }
+    EXPECT_TRUE(current.isEmpty()) << "unterminated: " << current.toStdString();
+    return segments;
+}
+
+TEST(DirDebWriter, WritesTheInterchangeSegmentBySegment) {
+    DirDebWriter w(moment, nullptr);
+    setUpFirm(w);
+    DirDebAuftrag& group = openGroup(w);
+    DirDebLastschrift& first = group.Lastschriften().Add("#0", eur(12345), 1, "1/2026", "987654",
+                                                         "Müller Anna, Gasse 1", "1001", "38000");
+    first.Textzeilen().Add("#1", "Kehrung 2 x 40,00 + Zuschlag");
+    first.Textzeilen().Add("#2", "Rest: it's 5:00? ok\nnext");
+    group.Lastschriften().Add("#1", eur(5000), 1, "", "55", "Őz Ahmet €", "1002", "20111");
+
+    QString fehler;
+    const QStringList segments = segmentsOf(w.Nachricht(&fehler));
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.toStdString();
+    const QStringList expected = {
+        "UNA:+.? '",
+        "UNB+UNOC:3+RFK+ATKENNUNG+261214:0930+261214093005++DIRDEB",
+        "UNH+1+DIRDEB:D:96A:UN",
+        "BGM++Rfk-Rechnung+9",
+        "DTM+137:20261214:102",
+        "FII+MR++ATKENNUNG",
+        "CTA+IC+EDV:Frau Berger",
+        "COM+0316 1234:TE",
+        "NAD+MS+RFK::92++Rauchfangkehrer Huber",
+        "LIN+1",
+        "DTM+203:20261214:102",
+        "RFF+AEK:261214093005/1",
+        "BUS+1:SCV+DO",
+        "MOA+9:173.45",
+        "CUX+2:EUR:4",
+        "FII+BE+12345678901+20111:25:131",
+        "NAD+BE++Rauchfangkehrer Huber:Hauptplatz 1, 8010 Graz",
+        "SEQ+83+1",
+        "MOA+9:123.45",
+        "RFF+CR:#0",
+        "FII+OR+987654+38000:25:131",
+        "NAD+OY+1001::92++Müller Anna, Gasse 1",
+        "PRC+11",
+        "FTX+PMD+++1/2026:Kehrung 2 x 40,00 ?+ Zuschlag:Rest?: it?'s 5?:00?? ok next",
+        "SEQ+83+2",
+        "MOA+9:50.00",
+        "RFF+CR:#1",
+        "FII+OR+55+20111:25:131",
+        "NAD+OY+1002::92++Oz Ahmet .",
+        "CNT+1:173.45",
+        "CNT+2:2",
+        "UNT+30+1",
+        "UNZ+1+261214093005",
+    };
+    EXPECT_EQ(segments, expected);
+}
+
+TEST(DirDebWriter, CountsAndTotalsAgreeWithTheDebits) {
+    DirDebWriter w(moment, nullptr);
+    setUpFirm(w);
+    w.setModus(1);
+    for (int g = 0; g < 2; ++g) {
+        DirDebAuftrag& group = openGroup(w, g);
+        for (int d = 0; d < 3; ++d) {
+            DirDebLastschrift& debit = group.Lastschriften().Add(QString("#%1").arg(d), eur(10 + 20 * d), g,
+                                                                 "Periode", "1", "Name", "K", "2");
+            for (int line = 1; line <= 7; ++line)
+                debit.Textzeilen().Add(QString("#%1").arg(line), QString(80, QChar('x')));
+        }
+    }
+    EXPECT_EQ(w.Auftraege().at(0).Summe(), eur(90)); // 0.10 + 0.30 + 0.50
+    EXPECT_EQ(w.Auftraege().at(1).Referenz(), "261214093005/2");
+
+    QString fehler;
+    const QStringList segments = segmentsOf(w.Nachricht(&fehler));
+    ASSERT_FALSE(segments.isEmpty()) << fehler.toStdString();
+    EXPECT_TRUE(segments[1].endsWith("++DIRDEB++++1")) << "a test interchange when Modus is not 0";
+    const qsizetype unh = segments.indexOf("UNH+1+DIRDEB:D:96A:UN");
+    const qsizetype unt = segments.size() - 2;
+    EXPECT_EQ(segments[unt], QString("UNT+%1+1").arg(unt - unh + 1));
+    EXPECT_EQ(segments.last(), "UNZ+1+261214093005");
+
+    QList<qint64> groupTotals, debitSums;
+    bool inDebit = false;
+    for (const QString& s : segments) {
+        if (s.startsWith("LIN+")) {
+            debitSums << 0;
+            inDebit = false;
+        } else if (s.startsWith("SEQ+")) {
+            inDebit = true;
+        } else if (s.startsWith("MOA+9:")) {
+            const qint64 amount = Cents::fromValue(s.mid(6))->cents();
+            if (inDebit)
+                debitSums.last() += amount;
+            else
+                groupTotals << amount;
+        } else if (s.startsWith("FTX+PMD+++")) {
+            for (const QString& line : s.mid(10).split(':'))
+                EXPECT_LE(line.size(), 70);
+        }
+    }
+    EXPECT_EQ(groupTotals, debitSums);
+    EXPECT_EQ(groupTotals, (QList<qint64>{90, 90}));
+    EXPECT_EQ(segments.count("FTX+PMD+++" + QString("Periode:") + QStringList(4, QString(70, 'x')).join(':')),
+              6);
+    EXPECT_TRUE(segments.contains("CNT+1:1.80"));
+    EXPECT_TRUE(segments.contains("CNT+2:6"));
+    EXPECT_TRUE(segments.contains("CUX+2:ATS:4"));
+}
+
+TEST(DirDebWriter, KeepsWhatWasHandedOver) {
+    DirDebWriter w(moment, nullptr);
+    setUpFirm(w);
+    DirDebAuftrag& a = openGroup(w);
+    DirDebAuftrag& b = openGroup(w);
+    EXPECT_EQ(&w.Auftraege().back(), &b) << "the new group is the last one";
+    EXPECT_EQ(&w.Auftraege().front(), &a);
+    const DirDebLastschrift& debit =
+        a.Lastschriften().Add("#0", eur(199), 0, "", "1", QString(40, 'N'), "4711", "2");
+    EXPECT_EQ(debit.Protokollspalte1(), "4711");
+    EXPECT_EQ(debit.Protokollspalte2(), QString(35, 'N'));
+    EXPECT_FALSE(debit.IstEuro());
+    EXPECT_EQ(debit.Betrag(), eur(199));
+    EXPECT_EQ(a.Lastschriften().Count(), 1);
+    EXPECT_EQ(&a.Lastschriften().Item(1), &debit);
+    w.setDateiPfad("C:\\");
+    w.setDateiname("DTA.EDI");
+    EXPECT_EQ(w.DateiPfad(), "C:\\");
+    EXPECT_EQ(w.Dateiname(), "DTA.EDI");
+    EXPECT_EQ(w.Kontonummer(), "12345678901");
+    EXPECT_EQ(w.Bankleitzahl(), "20111");
+}
+
+TEST(DirDebWriter, RefusesWhatCannotGoIntoTheFileAndWritesWhenItCan) {
+    struct Case {
+        const char* name;
+        std::function<void(DirDebWriter&, DirDebAuftrag&)> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no debit", [](DirDebWriter&, DirDebAuftrag&) {}, "keine Lastschrift"},
+        {"amount 0",
+         [](DirDebWriter&, DirDebAuftrag& g) {
+             g.Lastschriften().Add("#0", eur(0), 1, "", "1", "N", "K", "2");
+         },
+         "nicht größer als 0"},
+        {"negative amount",
+         [](DirDebWriter&, DirDebAuftrag& g) {
+             g.Lastschriften().Add("#0", eur(-5), 1, "", "1", "N", "K", "2");
+         },
+         "nicht größer als 0"},
+        {"other currency",
+         [](DirDebWriter&, DirDebAuftrag& g) {
+             g.Lastschriften().Add("#0", eur(5), 0, "", "1", "N", "K", "2");
+         },
+         "Währung"},
+        {"debtor without account",
+         [](DirDebWriter&, DirDebAuftrag& g) {
+             g.Lastschriften().Add("#0", eur(5), 1, "", "", "N", "K", "2");
+         },
+         "Kontonummer fehlt"},
+        {"file name with a folder",
+         [](DirDebWriter& w, DirDebAuftrag& g) {
+             g.Lastschriften().Add("#0", eur(5), 1, "", "1", "N", "K", "2");
+             w.setDateiname("../DTA.EDI");
+         },
+         "kein einfacher Dateiname"},
+        {"folder missing",
+         [](DirDebWriter& w, DirDebAuftrag& g) {
+             g.Lastschriften().Add("#0", eur(5), 1, "", "1", "N", "K", "2");
+             w.setDateiPfad(w.DateiPfad() + "/fehlt/");
+         },
+         "kann nicht geschrieben werden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        DirDebWriter w(moment, nullptr);
+        setUpFirm(w);
+        w.setDateiPfad(dir.path() + "/");
+        w.setDateiname("DTA.EDI");
+        DirDebAuftrag& group = openGroup(w);
+        c.spoil(w, group);
+        QSignalSpy failed(&w, &DirDebWriter::DirDebFehler);
+        QSignalSpy written(&w, &DirDebWriter::DirDebDateiGeschrieben);
+        EXPECT_LT(w.Schreiben(), 1);
+        ASSERT_EQ(failed.size(), 1);
+        EXPECT_TRUE(failed.at(0).at(0).toString().contains(c.reason))
+            << failed.at(0).at(0).toString().toStdString();
+        EXPECT_EQ(written.size(), 0);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // Called again once the folder exists, the same writer writes.
+    QTemporaryDir dir;
+    DirDebWriter w(moment, nullptr);
+    setUpFirm(w);
+    w.setDateiPfad(dir.path() + "/neu\\");
+    w.setDateiname("DTA.EDI");
+    openGroup(w).Lastschriften().Add("#0", eur(5), 1, "", "1", "Müller", "K", "2");
+    openGroup(w).Lastschriften().Add("#0", eur(7), 1, "", "1", "N", "K", "2");
+    QSignalSpy written(&w, &DirDebWriter::DirDebDateiGeschrieben);
+    EXPECT_LT(w.Schreiben(), 1);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("neu"));
+    EXPECT_EQ(w.Schreiben(), 2);
+    EXPECT_EQ(written.size(), 1);
+    QFile file(dir.path() + "/neu/DTA.EDI");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("++M\xFCller'")) << "ISO 8859-1";
+    QString fehler;
+    EXPECT_EQ(bytes, w.Nachricht(&fehler));
+}
+
+} // namespace
