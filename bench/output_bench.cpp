@@ -90,8 +90,8 @@ void fillInvoices(DatabaseFile& file) {
         "RGDET_Zuschlag, RGDET_Rabatt, RGDET_Anzahl, RGDET_Menge, RGDET_Haupueberpruefung) "
         "WITH RECURSIVE z(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM z WHERE k < 10) "
         "SELECT RG.ID, z.k, 0, printf('%04d', 100 + z.k), 1, 'Fang gemauert', 'Kehrung Position ' || z.k, '', "
-        "'2026-06-01', 10 + z.k, 5 + z.k / 2.0, 0, 0, 2, 2, 0 FROM RG, z WHERE RG.ID > " +
-        QString::number(kOlder)));
+        "'2026-06-01', 10 + z.k, 5 + z.k / 2.0, 0, 0, 2, 2, 0 FROM RG, z WHERE RG.ID > ") +
+        QString::number(kOlder));
     file.exec(QStringLiteral("ANALYZE"));
 }
 
