@@ -82,7 +82,6 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // commands say they are not available; every other command reaches its
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
-    {"billing", {"frmFakturenVorschlag", "frmFakturaAusgabe"}},
     {"accounts",
      {"frmKundenbuchhaltung", "frmAutomatischesAusbuchen", "clsBarzahlerStapel.ShowDetail",
       "frmUmsatzstatistik", "frmLNRKundenStatistik", "frmARStatistik"}},
