@@ -2,8 +2,11 @@
 
 #include "billing/ItalyBilling.h"
 #include "billing/frmARDruck.h"
+#include "billing/ProposalDatasets.h"
 #include "billing/frmARWHDruck.h"
 #include "billing/frmFakturRueckgaengig.h"
+#include "billing/frmFakturaAusgabe.h"
+#include "billing/frmFakturenVorschlag.h"
 #include "billing/frmFakturierung.h"
 #include "billing/frmSchnellFaktur.h"
 #include "billing/frmSchnellFakturDisplay.h"
@@ -21,6 +24,12 @@ void install() {
     // Opened by the immediate-invoice list.
     WindowCatalog::registerWindow(QStringLiteral("frmARDruck"), WindowPresentation::Modal,
                                   [] { return new frmARDruck; });
+    // Invoice output and billing proposal.
+    WindowCatalog::registerWindow(QStringLiteral("frmFakturaAusgabe"), WindowPresentation::MdiChild,
+                                  [] { return new frmFakturaAusgabe; });
+    WindowCatalog::registerWindow(QStringLiteral("frmFakturenVorschlag"), WindowPresentation::MdiChild,
+                                  [] { return new frmFakturenVorschlag; });
+    ProposalDatasets::Register();
     tariff::SetItalyBillingStep(&BillForItaly);
 
     // The quick invoice and its calculation display, opened by name from the

@@ -43,8 +43,10 @@ clsFormulare::~clsFormulare() {
 
 void clsFormulare::load() {
     // A registry without the section is seeded once; when the seed adds
-    // nothing it stays empty.
-    if (!sectionExists())
+    // nothing it stays empty. Seeded entries are this instance's own and go
+    // back with their preview flags.
+    const bool seeded = !sectionExists();
+    if (seeded)
         FillStandard();
     for (const QString& key : Registry::keys(kSection)) {
         const QString path = Registry::value(kSection, key);
@@ -53,21 +55,31 @@ void clsFormulare::load() {
         Add(key, path, true, key);
     }
     for (const auto& entry : entries_) {
-        if (!Registry::contains(kPreviewSection, entry->Key))
-            continue;
-        const QString flag = Registry::value(kPreviewSection, entry->Key).trimmed();
-        if (flag.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-            entry->Vorschau = true;
-        else if (flag.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-            entry->Vorschau = false;
-        else
-            reportError(
-                13, QStringLiteral("Typen unverträglich: Vorschau \"%1\" für \"%2\"").arg(flag, entry->Key));
+        bool readable = true;
+        if (Registry::contains(kPreviewSection, entry->Key)) {
+            const QString flag = Registry::value(kPreviewSection, entry->Key).trimmed();
+            if (flag.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
+                entry->Vorschau = true;
+            } else if (flag.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
+                entry->Vorschau = false;
+            } else {
+                // Written back as the flag it stands for, so it is reported once.
+                readable = false;
+                reportError(13, QStringLiteral("Typen unverträglich: Vorschau \"%1\" für \"%2\"")
+                                    .arg(flag, entry->Key));
+            }
+        }
+        if (readable && !seeded)
+            loaded_.insert(entry->Key.toLower(), *entry);
     }
 }
 
 void clsFormulare::writeBack() {
     for (const auto& entry : entries_) {
+        const auto read = loaded_.constFind(entry->Key.toLower());
+        if (read != loaded_.cend() && read->FormularName == entry->FormularName &&
+            read->Vorschau == entry->Vorschau)
+            continue;
         Registry::setValue(kSection, entry->Key, entry->FormularName);
         Registry::setValue(kPreviewSection, entry->Key,
                            entry->Vorschau ? QStringLiteral("True") : QStringLiteral("False"));

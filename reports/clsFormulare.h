@@ -3,6 +3,7 @@
 #include "core/util/InstanceList.h"
 #include "reports/clsFormular.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <functional>
@@ -13,7 +14,9 @@ class QTableWidget;
 // The registry of report forms: form key -> project file and preview flag,
 // kept in the settings sections "Formulare" and "FormulareVorschau" and
 // seeded from "Formulare.txt" in the program folder. An instance loads the
-// registry when it is created and writes every entry back when it ends.
+// registry when it is created and, when it ends, writes back the entries
+// added or changed through it only, so that an instance that merely looked
+// forms up never reverts what another saved meanwhile.
 class clsFormulare {
 public:
     clsFormulare();
@@ -56,6 +59,7 @@ private:
 
     QList<std::shared_ptr<clsFormular>> entries_;
     QList<QString> keys_; // collection key of each entry, lower case
+    QHash<QString, clsFormular> loaded_; // as read from the registry, by lower-case key
     QString gridFont_;
     QMetaObject::Connection gridConnection_;
     InstanceRegistration registration_{QStringLiteral("clsFormulare")};

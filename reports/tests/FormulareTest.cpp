@@ -106,3 +106,25 @@ TEST_F(FormulareTest, WindowKeepsChangesOnlyWhenTheUserSaysYes) {
         EXPECT_EQ(Registry::value("FormulareVorschau", "SQL Ergebnis"), kept ? "False" : "True");
     }
 }
+
+// An instance that only looked forms up leaves the registry as it found it:
+// an assignment saved by another instance meanwhile stays.
+TEST_F(FormulareTest, OnlyEntriesChangedThroughAnInstanceAreWrittenBack) {
+    Registry::setValue("Formulare", "Rechnung A4", "/alt/Rechnung.lst");
+    Registry::setValue("Formulare", "Barliste", "/alt/Barliste.lst");
+    Registry::setValue("FormulareVorschau", "Barliste", "True");
+    Registry::setValue("Formulare", "Kehrtour", "/alt/Kehrtour.lst");
+    {
+        clsFormulare lookup;
+        EXPECT_EQ(lookup.FormularName("Rechnung A4"), "/alt/Rechnung.lst");
+        {
+            clsFormulare window;
+            window.SetFormularName("Rechnung A4", "/neu/Rechnung.lst");
+        }
+        lookup.Item("Barliste")->Vorschau = false;
+    }
+    EXPECT_EQ(Registry::value("Formulare", "Rechnung A4"), "/neu/Rechnung.lst");
+    EXPECT_EQ(Registry::value("FormulareVorschau", "Barliste"), "False");
+    // Untouched entries are not written at all.
+    EXPECT_FALSE(Registry::contains("FormulareVorschau", "Kehrtour"));
+}

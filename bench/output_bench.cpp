@@ -1,0 +1,454 @@
+// The invoice output on the benchmark firm after a billing run (20,000 new
+// invoices of ten lines, 100,000 older ones, 20,000 customers all lagging
+// behind their calculated month): the count (F7) and the first
+// page of the invoice list (F8) beside the same queries through SQLite's C
+// API; A4 invoices as protected PDF files only through the per-invoice loop
+// beside the same rows read through the C API and painted with QPdfWriter
+// into one protected file each (peak memory at 1,000 and 10,000 invoices);
+// the slips for A4 invoices as one card job beside the QPdfWriter anchor;
+// the billing proposal of 20,000 customers to a PDF file.
+#include "bench/firm/BenchFirm.h"
+#include "bench/firm/BenchMain.h"
+#include "bench/firm/PreparedStatement.h"
+#include "bench/firm/PeakMemory.h"
+#include "billing/InvoiceOutputKinds.h"
+#include "billing/InvoiceOutputRun.h"
+#include "billing/InvoiceOutputSelection.h"
+#include "billing/InvoiceOutputStatements.h"
+#include "billing/LLDesignInvoicePrinter.h"
+#include "billing/ProposalDatasets.h"
+#include "billing/clsRG.h"
+#include "billing/frmFakturenVorschlag.h"
+#include "core/base/AppPath.h"
+#include "core/binding/RecordsetModel.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/SchemaUpgrade.h"
+#include "core/db/SqliteConnection.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/clsOption.h"
+#include "reports/PdfProtection.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/clsFormulare.h"
+#include "reports/clsLLDesign.h"
+#include "reports/clsLLVariablen.h"
+#include "testsupport/ScriptedInteraction.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTableView>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kCustomers = 20000;
+constexpr int kOlder = 100000;
+constexpr int kNew = 20000;
+
+QString firmName() {
+    const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
+    return QStringLiteral("output-%1-v%2.%3.%4-r1.db")
+        .arg(kCustomers)
+        .arg(version.major)
+        .arg(version.minor)
+        .arg(version.revision);
+}
+
+// Invoices as the billing run leaves them: the older ones printed, the new
+// ones (numbers above 100,000) not; customers A4 (even ID) or slip (odd);
+// every customer lags behind his calculated month (the proposal lists all).
+void fillInvoices(DatabaseFile& file) {
+    BenchFirm::Exec(file, QStringLiteral(
+        "INSERT INTO Banken (BankID, BankKuerzel, BankText, BankBLZ, BankKontonummer) VALUES "
+        "(1, 'SP', 'Sparkasse', '20111', '7654321');"
+        "INSERT INTO ZB (ID, FaelligNetto, FaelligSkonto, Skonto) VALUES (1, 14, 8, 2);"
+        "INSERT INTO BA (BANummer, BAKurzText, BAText) VALUES ('1', 'Fang', 'Fang gemauert');"
+        "UPDATE DS SET Rechnungsformular = 2 - (ID % 2), RechnungBeiAbbucher = 0, ZahlBedRFK = 1, "
+        "Grossrechnung = 0, FaktJahr = 2026, FaktMonat = 6, "
+        "TarifberJahr = 2026, TarifberMonat = 12, Abrechart = 0;"
+        "UPDATE FS SET Mehrwertsteuer = 20, Steuernummer = 'ATU12345678', AngezeigteWaehrung = 1;"));
+    const QString invoice = QStringLiteral(
+        "INSERT INTO RG (ID, RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, RGAusgegeben, "
+        "RGBankbeleg, RGDruckdatum, RGLetztesDruckformat, RGBank, RGTageNetto, RGTageSkonto, RGSkontoProzent, "
+        "RGNettoEUR, RGMwStEUR, RGBruttoEUR, RGNettoATS, RGMwStATS, RGBruttoATS, RGRueckGutEUR, RGRueckGutATS, "
+        "RGBonusEUR, RGBonusATS, RGAbrechZeitraum, RGHauptueberpruefungAusweisen) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "SELECT %2 + i, %2 + i, '%3', 1 + (i - 1) % %4, 0, 0, %5, %5, %6, 2 - ((1 + (i - 1) % %4) % 2), 1, 14, "
+        "8, 2, 100 + i % 50, 20 + (i % 50) / 5.0, 120 + i % 50 + (i % 50) / 5.0, 1376, 275, 1651, 0, 0, 0, 0, "
+        "'Jänner bis Dezember 2026', 0 FROM n");
+    BenchFirm::Exec(file, invoice.arg(kOlder).arg(0).arg("2025-01-15").arg(kCustomers).arg(-1).arg("'2025-01-20'"));
+    BenchFirm::Exec(file, invoice.arg(kNew).arg(kOlder).arg("2027-01-15").arg(kCustomers).arg(0).arg("NULL"));
+    BenchFirm::Exec(file, QStringLiteral(
+        "INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, RGDET_Bauarttext, "
+        "RGDET_Preislistetext, RGDET_PreislisteTariftext, RGDET_Datum, RGDET_Betrag, RGDET_EinzelPreis, "
+        "RGDET_Zuschlag, RGDET_Rabatt, RGDET_Anzahl, RGDET_Menge, RGDET_Haupueberpruefung) "
+        "WITH RECURSIVE z(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM z WHERE k < 10) "
+        "SELECT RG.ID, z.k, 0, printf('%04d', 100 + z.k), 1, 'Fang gemauert', 'Kehrung Position ' || z.k, '', "
+        "'2026-06-01', 10 + z.k, 5 + z.k / 2.0, 0, 0, 2, 2, 0 FROM RG, z WHERE RG.ID > ") +
+        QString::number(kOlder));
+    file.exec(QStringLiteral("ANALYZE"));
+}
+
+struct Fixture {
+    TestEnvironment env;
+    QString firm = BenchFirm::BuildOnce(firmName(), [](DatabaseFile& file) {
+        BenchFirm::Fill(file, {.customers = kCustomers});
+        fillInvoices(file);
+    });
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+// A fresh copy of the firm as company 1, with the shipped projects in the
+// program folder.
+void installFirm() {
+    Fixture& f = fixture();
+    const QString company = clsDatabase::CompanyDatabasePath(1);
+    QFile::remove(company);
+    for (const char* suffix : {"-wal", "-shm"})
+        QFile::remove(company + QLatin1String(suffix));
+    QFile::copy(f.firm, company);
+    QFile(company).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QDir shipped(QStringLiteral(RUVOL_SOURCE_FORMS));
+    for (const QString& name : shipped.entryList(QDir::Files)) {
+        QFile::remove(Globales::AppFile(name));
+        QFile::copy(shipped.filePath(name), Globales::AppFile(name));
+    }
+}
+
+InvoiceOutputSelection newInvoices(int kind, int count) {
+    InvoiceOutputSelection s;
+    s.kind = kind;
+    s.byFormMark = kind != InvoiceOutputKinds::SlipForA4;
+    s.byNumber = true;
+    s.numberFrom = QString::number(kOlder + 1);
+    s.numberTo = QString::number(kOlder + 2 * count); // every other invoice is an A4 customer's
+    s.onlyUnprinted = kind != InvoiceOutputKinds::SlipForA4;
+    return s;
+}
+
+// The first print options go to the preview medium, so that the PDF files
+// are archived without a printer.
+void answerOptionsWithArchive() {
+    fixture().env.interaction().answerDialog([](QDialog& dialog) {
+        if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
+            options->setMedium(QStringLiteral("PRV"));
+        return int(QDialog::Accepted);
+    });
+}
+
+// --- F7 and F8 ------------------------------------------------------------------
+
+void CountF7(benchmark::State& state) {
+    fixture();
+    installFirm();
+    clsDatabase db;
+    const QString where = *newInvoices(InvoiceOutputKinds::PaymentSlip, kNew).Where();
+    qint64 count = 0;
+    for (auto _ : state)
+        count = db.GetConnection()
+                    .Execute(InvoiceOutputStatements::CountStatement(InvoiceOutputKinds::PaymentSlip, where))
+                    ->Value(0)
+                    .toLongLong();
+    state.counters["invoices"] = double(count);
+}
+BENCHMARK(CountF7)->Unit(benchmark::kMillisecond);
+
+void CountF7CApi(benchmark::State& state) {
+    fixture();
+    installFirm();
+    SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
+    PreparedStatement count(connection.file().handle(),
+                            "SELECT Count(DS.ID) FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr WHERE DS.KNR <> '' "
+                            "AND RG.RGRechNr BETWEEN ?1 AND ?2 AND RG.RGAusgegeben = 0 AND RG.RGUnterKundenNr = 0 "
+                            "AND RG.RGRechNr <> 0 AND (DS.Rechnungsformular = 1 OR DS.RechnungBeiAbbucher <> 0)");
+    for (auto _ : state) {
+        sqlite3_bind_int(count, 1, kOlder + 1);
+        sqlite3_bind_int(count, 2, kOlder + 2 * kNew);
+        count.row();
+        benchmark::DoNotOptimize(sqlite3_column_int64(count, 0));
+        sqlite3_reset(count);
+    }
+}
+BENCHMARK(CountF7CApi)->Unit(benchmark::kMillisecond);
+
+// The list over every invoice of the firm (all 120,000 rows), up to its first
+// screen page read.
+void ListF8FirstPage(benchmark::State& state) {
+    fixture();
+    installFirm();
+    InvoiceOutputSelection all;
+    all.onlyUnprinted = false;
+    all.byFormMark = false;
+    const QString where = *all.Where();
+    for (auto _ : state) {
+        clsRG invoices;
+        QTableView grid;
+        grid.resize(1000, 600);
+        clsDatabase db;
+        RecordsetPtr rows = db.GetConnection().Execute(clsRG::SelectionStatement(where));
+        RecordsetModel model;
+        model.SetRecordset(rows.get());
+        model.SetColumns({{.field = "KNR"}, {.field = "Name1"}, {.field = "RGRechNr"}, {.field = "RGBruttoEUR"},
+                          {.field = "AnzPositionen"}});
+        for (int r = 0; r < 30; ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                benchmark::DoNotOptimize(model.index(r, c).data());
+        state.counters["rows"] = model.rowCount();
+    }
+}
+BENCHMARK(ListF8FirstPage)->Unit(benchmark::kMillisecond);
+
+void ListF8FirstPageCApi(benchmark::State& state) {
+    fixture();
+    installFirm();
+    SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
+    for (auto _ : state) {
+        PreparedStatement list(
+            connection.file().handle(),
+            "SELECT DS.KNR, DS.Vorname, DS.NAME1, DS.NAME2, DS.STR, DS.PLZ, DS.ORT, RG.RGRechNr, RG.RGRechDatum, "
+            "RG.RGNettoATS, RG.RGNettoEUR, RG.RGMwStATS, RG.RGMwStEUR, RG.RGBruttoATS, RG.RGBruttoEUR, "
+            "RG.RGAbrechZeitraum, Count(RGDetail.IDRG) FROM (DS INNER JOIN RG ON DS.ID = RG.RGKundenNr) LEFT JOIN "
+            "RGDetail ON RG.ID = RGDetail.IDRG WHERE DS.KNR <> '' AND RG.RGUnterKundenNr = 0 AND RG.RGRechNr <> 0 "
+            "GROUP BY DS.KNR, DS.Vorname, DS.NAME1, DS.NAME2, DS.STR, DS.PLZ, DS.ORT, RG.RGRechNr, RG.RGRechDatum, "
+            "RG.RGNettoATS, RG.RGNettoEUR, RG.RGMwStATS, RG.RGMwStEUR, RG.RGBruttoATS, RG.RGBruttoEUR, "
+            "RG.RGAbrechZeitraum ORDER BY RG.RGRechNr");
+        for (int r = 0; r < 30 && list.row(); ++r)
+            for (int c = 0; c < 17; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(list, c));
+    }
+}
+BENCHMARK(ListF8FirstPageCApi)->Unit(benchmark::kMillisecond);
+
+// --- A4 invoices as protected PDF files -----------------------------------------
+
+void A4InvoicesPdfOnly(benchmark::State& state) {
+    fixture();
+    const int count = int(state.range(0));
+    double medianMs = 0, growthMb = 0, files = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        installFirm();
+        QDir(Globales::AppFile(QStringLiteral("PDFDateien"))).removeRecursively();
+        answerOptionsWithArchive();
+        clsDatabase db;
+        LLDesignInvoicePrinter printer;
+        clsFormulare forms;
+        InvoiceOutputRun run(printer, db.GetConnection(), forms);
+        InvoiceOutputRun::Settings settings;
+        settings.selection = newInvoices(InvoiceOutputKinds::A4Invoice, count);
+        settings.pdf = true;
+        settings.pdfOnly = true;
+        QList<qint64> marks;
+        QElapsedTimer clock;
+        run.progress = [&](const QString&, int, int) { marks << clock.nsecsElapsed(); };
+        PeakMemory::resetPeak();
+        const long before = PeakMemory::readKb("VmRSS:");
+        state.ResumeTiming();
+        clock.start();
+        const InvoiceOutputRun::Outcome outcome = run.Start(settings);
+        state.PauseTiming();
+        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
+        QList<qint64> durations;
+        for (int i = 1; i < marks.size(); ++i)
+            durations << marks[i] - marks[i - 1];
+        std::sort(durations.begin(), durations.end());
+        medianMs = durations.isEmpty() ? 0 : double(durations[durations.size() / 2]) / 1e6;
+        files = double(QDir(Globales::AppFile(QStringLiteral("PDFDateien"))).entryList(QDir::Files).size());
+        state.counters["printed"] = outcome.printed;
+        state.ResumeTiming();
+    }
+    state.counters["files"] = files;
+    state.counters["median_invoice_ms"] = medianMs;
+    state.counters["peak_growth_MB"] = growthMb;
+}
+BENCHMARK(A4InvoicesPdfOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same invoices read through the C API, each painted into a file of its
+// own: head, address, one row per line, totals, bank and UID; then protected.
+void A4InvoicesPdfOnlyQPdfWriter(benchmark::State& state) {
+    fixture();
+    installFirm();
+    const int count = int(state.range(0));
+    QTemporaryDir dir;
+    SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
+    sqlite3* db = connection.file().handle();
+    const QString password = PdfProtection::OwnerPassword();
+    for (auto _ : state) {
+        PreparedStatement headers(db, "SELECT RG.ID, RG.RGRechNr, RG.RGRechDatum, DS.KNR, DS.Name1, DS.Vorname, "
+                                      "DS.Str, DS.PLZ, DS.Ort, RG.RGNettoEUR, RG.RGMwStEUR, RG.RGBruttoEUR, "
+                                      "Banken.BankText, Banken.BankBLZ, Banken.BankKontonummer FROM (RG INNER JOIN "
+                                      "DS ON DS.ID = RG.RGKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID "
+                                      "WHERE RG.RGRechNr BETWEEN ?1 AND ?2 AND RG.RGAusgegeben = 0 AND "
+                                      "DS.Rechnungsformular = 2 ORDER BY RG.RGRechNr");
+        PreparedStatement lines(db, "SELECT RGDET_Preislistetext, RGDET_Menge, RGDET_EinzelPreis, RGDET_Betrag "
+                                    "FROM RGDetail WHERE IDRG = ?1 ORDER BY RGDET_Zeile");
+        sqlite3_bind_int(headers, 1, kOlder + 1);
+        sqlite3_bind_int(headers, 2, kOlder + 2 * count);
+        const auto text = [](sqlite3_stmt* s, int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+        };
+        while (headers.row()) {
+            const QString path = dir.filePath(QStringLiteral("Rechnung_%1.pdf").arg(sqlite3_column_int(headers, 1)));
+            {
+                QPdfWriter writer(path);
+                writer.setResolution(600);
+                writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+                QPainter painter(&writer);
+                const double s = writer.resolution() / 25.4;
+                painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+                const auto at = [&](double x, double y, const QString& t, Qt::Alignment a = Qt::AlignLeft) {
+                    painter.drawText(QRectF(x * s, y * s, 60 * s, 6 * s), a | Qt::AlignTop, t);
+                };
+                at(20, 15, QStringLiteral("Rauchfangkehrer"));
+                at(20, 55, text(headers, 5) + ' ' + text(headers, 4));
+                at(20, 60, text(headers, 6));
+                at(20, 65, text(headers, 7) + ' ' + text(headers, 8));
+                at(135, 55, QStringLiteral("Rechnung Nr. ") + text(headers, 1), Qt::AlignRight);
+                at(135, 60, text(headers, 2), Qt::AlignRight);
+                sqlite3_bind_int64(lines, 1, sqlite3_column_int64(headers, 0));
+                double y = 95;
+                while (lines.row()) {
+                    at(20, y, text(lines, 0));
+                    at(80, y, QString::number(sqlite3_column_double(lines, 1), 'f', 2), Qt::AlignRight);
+                    at(105, y, QString::number(sqlite3_column_double(lines, 2), 'f', 2), Qt::AlignRight);
+                    at(135, y, QString::number(sqlite3_column_double(lines, 3), 'f', 2), Qt::AlignRight);
+                    y += 5;
+                }
+                sqlite3_reset(lines);
+                at(135, y + 5, QString::number(sqlite3_column_double(headers, 9), 'f', 2), Qt::AlignRight);
+                at(135, y + 10, QString::number(sqlite3_column_double(headers, 10), 'f', 2), Qt::AlignRight);
+                at(135, y + 15, QString::number(sqlite3_column_double(headers, 11), 'f', 2), Qt::AlignRight);
+                at(20, y + 30, text(headers, 12) + ' ' + text(headers, 13) + ' ' + text(headers, 14));
+                at(135, y + 30, QStringLiteral("UID-Nr.: ATU12345678"), Qt::AlignRight);
+            }
+            PdfProtection::Protect(path, password);
+        }
+    }
+}
+BENCHMARK(A4InvoicesPdfOnlyQPdfWriter)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// --- Slips for A4 invoices as one card job -----------------------------------------
+
+void SlipsForA4AsOneCardJob(benchmark::State& state) {
+    fixture();
+    const int count = int(state.range(0));
+    double growthMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        installFirm();
+        clsDatabase db;
+        db.GetConnection().Execute(QStringLiteral("UPDATE RG SET RGAusgegeben = True"));
+        QDir(Globales::AppFile(QStringLiteral("PDFDateien"))).removeRecursively();
+        answerOptionsWithArchive();
+        LLDesignInvoicePrinter printer;
+        clsFormulare forms;
+        InvoiceOutputRun run(printer, db.GetConnection(), forms);
+        InvoiceOutputRun::Settings settings;
+        settings.selection = newInvoices(InvoiceOutputKinds::SlipForA4, count / 2);
+        settings.pdf = true;
+        settings.pdfOnly = true;
+        PeakMemory::resetPeak();
+        const long before = PeakMemory::readKb("VmRSS:");
+        state.ResumeTiming();
+        const InvoiceOutputRun::Outcome outcome = run.Start(settings);
+        state.PauseTiming();
+        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
+        state.counters["marked"] = double(outcome.marked.size());
+        state.ResumeTiming();
+    }
+    state.counters["peak_growth_MB"] = growthMb;
+}
+BENCHMARK(SlipsForA4AsOneCardJob)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+
+void SlipsForA4QPdfWriter(benchmark::State& state) {
+    fixture();
+    installFirm();
+    const int count = int(state.range(0));
+    QTemporaryDir dir;
+    SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
+    sqlite3* db = connection.file().handle();
+    for (auto _ : state) {
+        PreparedStatement slips(db, "SELECT RG.RGRechNr, RG.RGRechDatum, DS.KNR, DS.Name1, DS.Vorname, DS.Str, "
+                                    "DS.PLZ, DS.Ort, RG.RGBruttoEUR, Banken.BankBLZ, Banken.BankKontonummer FROM "
+                                    "(RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN Banken ON RG.RGBank = "
+                                    "Banken.BankID WHERE RG.RGRechNr BETWEEN ?1 AND ?2 AND DS.Rechnungsformular "
+                                    "= 2 ORDER BY RG.RGRechNr");
+        sqlite3_bind_int(slips, 1, kOlder + 1);
+        sqlite3_bind_int(slips, 2, kOlder + count);
+        const QString path = dir.filePath(QStringLiteral("ZSRechnungA4.pdf"));
+        {
+            QPdfWriter writer(path);
+            writer.setResolution(600);
+            writer.setPageLayout(QPageLayout(QPageSize(QSizeF(210, 105), QPageSize::Millimeter),
+                                             QPageLayout::Portrait, QMarginsF()));
+            QPainter painter(&writer);
+            const double s = writer.resolution() / 25.4;
+            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+            bool first = true;
+            while (slips.row()) {
+                if (!first)
+                    writer.newPage();
+                first = false;
+                for (int c = 0; c < 11; ++c)
+                    painter.drawText(QRectF(8 * s, (8 + c * 8) * s, 190 * s, 6 * s), Qt::AlignLeft,
+                                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(slips, c))));
+            }
+        }
+        PdfProtection::Protect(path, PdfProtection::OwnerPassword());
+    }
+}
+BENCHMARK(SlipsForA4QPdfWriter)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// --- The billing proposal -------------------------------------------------------------
+
+void ProposalToPdf(benchmark::State& state) {
+    fixture();
+    installFirm();
+    ProposalDatasets::Register();
+    double customers = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString pdf = Globales::AppFile(QStringLiteral("vorschlag.pdf"));
+        fixture().env.interaction().answerDialog([](QDialog& dialog) {
+            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
+                options->setMedium(QStringLiteral("PDF"));
+            return int(QDialog::Accepted);
+        });
+        fixture().env.interaction().answerFile(pdf);
+        clsLLVariablen items;
+        frmFakturenVorschlag::AddVariables(items, QStringLiteral("[Erster]"), QStringLiteral("[Letzter]"),
+                                           QDate(2027, 1, 8), {});
+        clsLLDesign design;
+        design.SetPreview(false);
+        design.SetParameter1(QDate(2027, 1, 8));
+        design.SetParameter2(QStringLiteral(" "));
+        PrintRequest request{.project = Globales::AppFile(QStringLiteral("Fakturenvorschlag.lst")),
+                             .sql = frmFakturenVorschlag::ProposalStatement(QStringLiteral(" "), {}, false),
+                             .dataset = QStringLiteral("FakturVorschlag"),
+                             .variables = &items,
+                             .year = 2003};
+        state.ResumeTiming();
+        const qint32 result = design.DruckListe(request);
+        state.PauseTiming();
+        customers = result == 0 ? double(QFile(pdf).size()) : -1;
+        state.ResumeTiming();
+    }
+    state.counters["pdf_bytes"] = customers;
+}
+BENCHMARK(ProposalToPdf)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}

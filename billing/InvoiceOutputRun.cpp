@@ -1,0 +1,272 @@
+#include "billing/InvoiceOutputRun.h"
+
+#include "billing/InvoiceOutputKinds.h"
+#include "billing/InvoiceOutputStatements.h"
+#include "billing/InvoicePrinter.h"
+#include "core/base/LangText.h"
+#include "core/db/Connection.h"
+#include "core/settings/clsOption.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "reports/clsFormulare.h"
+#include "reports/clsLLVariablen.h"
+
+namespace {
+
+const QString kRunTitle = QStringLiteral("Ruvol 7100");
+constexpr qint16 kRunPrintYear = 2003;
+// Marks of a print over the whole selection go out in slices of this many ids.
+constexpr int kMarkedIdsPerStatement = 500;
+
+enum PrintKind { DirectDebit = 0, Slip = 1, A4 = 2, SlipForA4 = 3, AsCustomer = 4, CashList = 6,
+                 PaymentRequest = 7, Grouped = 8 };
+
+QString runSlipFormKey() {
+    const clsOption options;
+    if (options.CheckBoxRegistryValue(QStringLiteral("3TeiligerZahlschein"), 0) != 1)
+        return QStringLiteral("Zahlschein 2-teilig");
+    return options.CheckBoxRegistryValue(QStringLiteral("Druckform2teiligerZS"), 0) == 1
+               ? QStringLiteral("Zahlschein 3-teilig wie 2-teilig")
+               : QStringLiteral("Zahlschein 3-teilig");
+}
+
+void tellKindNotAvailable(int kind) {
+    const QString caption =
+        QString::fromUtf8(InvoiceOutputKinds::Spec(kind).caption).remove(QLatin1Char('&'));
+    Globales::ShowMessage(
+        QString::fromUtf8(Globales::Lang("Die Funktion \"%1\" ist in dieser Version noch nicht verfügbar.",
+                                         "La funzione \"%1\" non è ancora disponibile in questa versione."))
+            .arg(caption),
+        MsgStyle::Information, kRunTitle);
+}
+
+QString invoiceProgressText(int position, int count, qint64 number, const QString& name) {
+    const LangText start{"Ausgabe von Rechnung ", "emettere fattura "};
+    const LangText of{" von ", " da "};
+    const LangText nr{": Rechnungnr.", ": num.fat."};
+    return start.text() + QString::number(position + 1) + of.text() + QString::number(count) + nr.text() +
+           QString::number(number) + QStringLiteral(" (") + name + QLatin1Char(')');
+}
+
+} // namespace
+
+struct InvoiceOutputRun::Header {
+    qint64 id = 0;
+    qint64 customerId = 0;
+    qint64 number = 0;
+    QDate date{};
+    int lastFormat = 0;
+    QString name{};
+    bool collectionWithInvoice = false; // form mark 0 and an invoice wanted beside the bank collection
+};
+
+InvoiceOutputRun::InvoiceOutputRun(InvoicePrinter& printer, Connection& connection, clsFormulare& forms)
+    : printer_(printer), connection_(connection), forms_(forms) {}
+
+InvoiceOutputRun::Outcome InvoiceOutputRun::Start(const Settings& settings) {
+    Outcome outcome;
+    const int kind = settings.selection.kind;
+    printer_.SetPdf(settings.pdf, settings.pdf && settings.pdfUpload, settings.pdf && settings.pdfOnly);
+    const int druckart = InvoiceOutputKinds::Spec(kind).druckart;
+    // Direct debit and the remote-print exchange are not part of this program yet.
+    if (druckart == DirectDebit || druckart < 0) {
+        tellKindNotAvailable(kind);
+        outcome.stopped = true;
+        return outcome;
+    }
+    const std::optional<QString> where = settings.selection.Where();
+    if (!where) {
+        Globales::ShowMessage(InvoiceOutputSelection::NumberRefusedText(), MsgStyle::Information, kRunTitle);
+        outcome.stopped = true;
+        return outcome;
+    }
+    try {
+        printer_.SetOptionenDialog(true);
+        if (druckart == Slip || druckart == A4 || druckart == AsCustomer || druckart == Grouped)
+            invoiceLoop(settings, *where, outcome);
+        else
+            selectionPrint(settings, druckart, *where, outcome);
+    } catch (const AppError& error) {
+        // Invoices marked before the failure stay marked.
+        clsErrHandler::Report(error);
+        outcome.stopped = true;
+    }
+    return outcome;
+}
+
+QList<InvoiceOutputRun::Header> InvoiceOutputRun::readHeaders(int kind, const QString& where) {
+    QList<Header> headers;
+    const RecordsetPtr records = connection_.Execute(InvoiceOutputStatements::HeadersStatement(kind, where));
+    for (; !records->Eof(); records->MoveNext()) {
+        const bool collection = records->Value(QStringLiteral("RechnungsFormular")).toInt() == 0 &&
+                                records->Value(QStringLiteral("RechnungBeiAbbucher")).toInt() != 0;
+        headers.append({.id = records->Value(QStringLiteral("ID")).toLongLong(),
+                        .customerId = records->Value(QStringLiteral("RGKundenNr")).toLongLong(),
+                        .number = records->Value(QStringLiteral("RGRechNr")).toLongLong(),
+                        .date = records->Value(QStringLiteral("RGRechDatum")).toDate(),
+                        .lastFormat = records->Value(QStringLiteral("RGLetztesDruckformat")).toInt(),
+                        .name = records->Value(QStringLiteral("Name1")).toString(),
+                        .collectionWithInvoice = collection});
+    }
+    return headers;
+}
+
+QString InvoiceOutputRun::projectOf(const QString& key) {
+    const QString project = forms_.FormularName(key);
+    if (project.isEmpty())
+        Globales::ShowMessage(QStringLiteral("Es wurde kein Formularname für den Formulartyp '") + key +
+                                  QStringLiteral("' hinterlegt!"),
+                              MsgStyle::Information, kRunTitle);
+    return project;
+}
+
+void InvoiceOutputRun::markInTransaction(const QStringList& statements) {
+    connection_.BeginTrans();
+    try {
+        for (const QString& sql : statements)
+            connection_.Execute(sql);
+    } catch (...) {
+        connection_.RollbackTrans();
+        throw;
+    }
+    connection_.CommitTrans();
+}
+
+void InvoiceOutputRun::invoiceLoop(const Settings& settings, const QString& where, Outcome& outcome) {
+    using namespace InvoiceOutputStatements;
+    const int kind = settings.selection.kind;
+    const int druckart = InvoiceOutputKinds::Spec(kind).druckart;
+    const QList<Header> headers = readHeaders(kind, where);
+    const clsOption options;
+    InvoiceOutputVariables::WindowValues window = settings.window;
+    window.finalInvoice = kind == InvoiceOutputKinds::FinalInvoice;
+
+    for (int i = 0; i < headers.size(); ++i) {
+        const Header& header = headers[i];
+        if (progress)
+            progress(invoiceProgressText(i, int(headers.size()), header.number, header.name), i, int(headers.size()));
+        const int printKind = druckart == AsCustomer ? header.lastFormat : druckart;
+        if (printKind == Slip || printKind == A4 || printKind == Grouped) {
+            printer_.SetPreview(window.preview);
+            clsLLVariablen items;
+            PrintRequest request{.variables = &items, .year = kRunPrintYear};
+            QString key;
+            if (printKind == Slip) {
+                key = runSlipFormKey();
+                request.sql = SlipStatement(header.id);
+                request.dataset = QStringLiteral("Zahlschein");
+                InvoiceOutputVariables::AddPaymentSlipFamily(items, options, window,
+                                                             InvoiceOutputVariables::SlipUse::PaymentSlip);
+            } else if (printKind == A4) {
+                key = QStringLiteral("Rechnung A4");
+                request.sql = A4Statement(header.id, header.date, header.number, header.customerId);
+                request.dataset = QStringLiteral("Rechnung");
+                request.mail = settings.mail;
+                request.mailDialog = false;
+                request.mailSubject = QStringLiteral("Rauchfangkehrer-Rechnung");
+                InvoiceOutputVariables::AddA4Family(items, options, window);
+            } else {
+                key = QStringLiteral("Gruppierte Grossrechnung");
+                request.sql = GroupedStatement(header.id, header.number, header.customerId);
+                request.dataset = QStringLiteral("GruppGross");
+                request.msDate = true;
+            }
+            request.project = projectOf(key);
+            if (request.project.isEmpty()) {
+                outcome.stopped = true;
+                return;
+            }
+            if (settings.designer) {
+                printer_.StartDesign(request);
+                outcome.designerOpened = true;
+                return;
+            }
+            if (printer_.DruckListe(request) != 0) {
+                outcome.stopped = true;
+                return;
+            }
+            ++outcome.printed;
+            if (window.preview)
+                return;
+            printer_.SetOptionenDialog(false);
+            if (printKind == Grouped)
+                markInTransaction({MarkGrouped(header.id)});
+            else if (header.collectionWithInvoice)
+                markInTransaction({MarkPrintDateOnly(header.id)});
+            else
+                markInTransaction({MarkPrinted(header.id, printKind == Slip ? 1 : 2)});
+            if (!header.collectionWithInvoice || printKind == Grouped)
+                outcome.marked.append(header.id);
+        }
+        if (cancelRequested && cancelRequested()) {
+            outcome.stopped = true;
+            return;
+        }
+    }
+}
+
+void InvoiceOutputRun::selectionPrint(const Settings& settings, int druckart, const QString& where,
+                                      Outcome& outcome) {
+    using namespace InvoiceOutputStatements;
+    const int kind = settings.selection.kind;
+    const bool preview = settings.window.preview;
+    printer_.SetPreview(preview);
+    const clsOption options;
+    clsLLVariablen items;
+    PrintRequest request{.variables = &items, .year = kRunPrintYear};
+    QString key;
+    bool card = true;
+    if (druckart == SlipForA4) {
+        key = QStringLiteral("Zahlschein Rechnung A4");
+        request.sql = A4SlipsStatement(where);
+        request.dataset = QStringLiteral("ZSRechnungA4");
+        InvoiceOutputVariables::AddPaymentSlipFamily(items, options, settings.window,
+                                                     InvoiceOutputVariables::SlipUse::OtherSlip);
+    } else if (druckart == CashList) {
+        key = QStringLiteral("Barliste");
+        request.sql = CashListStatement(where);
+        request.dataset = QStringLiteral("Barliste");
+        card = false;
+        InvoiceOutputVariables::AddPaymentSlipFamily(items, options, settings.window,
+                                                     InvoiceOutputVariables::SlipUse::OtherSlip);
+    } else {
+        key = QStringLiteral("Zahlungsaufforderung");
+        request.sql = PaymentRequestsStatement(where);
+        request.dataset = QStringLiteral("ZSRechnungA4");
+        request.msDate = true;
+        InvoiceOutputVariables::AddPaymentSlipFamily(items, options, settings.window,
+                                                     InvoiceOutputVariables::SlipUse::PaymentRequest);
+    }
+    request.project = projectOf(key);
+    if (request.project.isEmpty()) {
+        outcome.stopped = true;
+        return;
+    }
+    if (settings.designer) {
+        card ? printer_.StartDesignCard(request) : printer_.StartDesign(request);
+        outcome.designerOpened = true;
+        return;
+    }
+    // The marks reach exactly the invoices of this print: their ids are
+    // read with the print's own selection before it starts.
+    QList<qint64> ids;
+    for (const RecordsetPtr records = connection_.Execute(SelectionIdsStatement(kind, where)); !records->Eof();
+         records->MoveNext())
+        ids.append(records->Value(0).toLongLong());
+    const qint32 result = card ? printer_.DruckCard(request) : printer_.DruckListe(request);
+    if (result != 0) {
+        outcome.stopped = true;
+        return;
+    }
+    ++outcome.printed;
+    if (preview || ids.isEmpty())
+        return;
+    QStringList statements;
+    for (qsizetype at = 0; at < ids.size(); at += kMarkedIdsPerStatement) {
+        const QList<qint64> slice = ids.mid(at, kMarkedIdsPerStatement);
+        statements << (druckart == CashList ? MarkCashList(slice) : MarkBankDocuments(slice));
+    }
+    markInTransaction(statements);
+    outcome.marked = ids;
+}

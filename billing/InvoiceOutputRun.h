@@ -1,0 +1,61 @@
+#pragma once
+
+#include "billing/InvoiceOutputSelection.h"
+#include "billing/InvoiceOutputVariables.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class Connection;
+class InvoicePrinter;
+class clsFormulare;
+
+// The output of the selected fee invoices: one by one as payment slips, A4
+// invoices or grouped collective invoices, or all at once as slips for A4
+// invoices, cash list or Italian payment requests. An invoice is marked
+// output only after its print reached its medium, each mark in a short
+// transaction of its own right after the print; a preview, a cancelled or a
+// failed print marks nothing.
+class InvoiceOutputRun {
+public:
+    struct Settings {
+        InvoiceOutputSelection selection{};
+        InvoiceOutputVariables::WindowValues window{};
+        bool mail = false; // A4 invoices by e-mail
+        bool pdf = false, pdfUpload = false, pdfOnly = false;
+        bool designer = false; // open the report designer on the first invoice instead of printing
+    };
+
+    struct Outcome {
+        int printed = 0;          // prints that reached their medium
+        QList<qint64> marked{};   // RG.ID of the invoices marked output
+        bool designerOpened = false;
+        bool stopped = false;     // ended early: failure, cancel of a print, missing form, user cancel
+    };
+
+    // Everything printed goes through `printer`, one job object for the run.
+    InvoiceOutputRun(InvoicePrinter& printer, Connection& connection, clsFormulare& forms);
+
+    // Told before each invoice of the loop: text, position (0-based), count.
+    std::function<void(const QString& text, int position, int count)> progress;
+    // Asked after each invoice of the loop; true ends the run (the invoice in
+    // hand is marked already). Lets the window's messages run.
+    std::function<bool()> cancelRequested;
+
+    Outcome Start(const Settings& settings);
+
+private:
+    struct Header;
+    QList<Header> readHeaders(int kind, const QString& where);
+    void invoiceLoop(const Settings& settings, const QString& where, Outcome& outcome);
+    void selectionPrint(const Settings& settings, int druckart, const QString& where, Outcome& outcome);
+    // The project file of a form key; empty, after telling the user, when none is registered.
+    QString projectOf(const QString& key);
+    void markInTransaction(const QStringList& statements);
+
+    InvoicePrinter& printer_;
+    Connection& connection_;
+    clsFormulare& forms_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Which fee invoices the invoice output window selects: its ranges, options,
+// kind and criteria become the WHERE clause over DS and RG that the output
+// run, the count, the invoice list and the direct debit share.
+struct InvoiceOutputSelection {
+    int kind = 2; // the output kind (InvoiceOutputKinds)
+    bool byCustomer = true;
+    QString knrFrom = QStringLiteral("[Erster]");
+    QString knrTo = QStringLiteral("[Letzter]");
+    bool byNumber = false;
+    QString numberFrom = QStringLiteral("[Erster]");
+    QString numberTo = QStringLiteral("[Letzter]");
+    bool byDate = false;
+    QDate dateFrom{}, dateTo{};
+    bool onlyUnprinted = true;  // option 0
+    bool byFormMark = true;     // option 4
+    bool mail = false;          // only customers with an e-mail address
+    long bankId = 0;            // the Italian payment request's bank
+    QStringList criteria{};     // WHERE fragments of the criteria dialog
+
+    // The clause, beginning " WHERE "; strict: the form mark alone, without
+    // the bank-collection customers who want an invoice as well. Empty when
+    // an invoice-number bound is not a whole number.
+    std::optional<QString> Where(bool strict = false) const;
+    // The German or Italian message for a bound that is not a whole number.
+    static QString NumberRefusedText();
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "billing/InvoiceOutputSelection.h"
+#include "services/ServiceToolWindow.h"
+
+#include <QList>
+#include <functional>
+#include <memory>
+
+class InvoicePrinter;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+// The invoice output window: the office chooses which fee invoices go out
+// (customer, invoice-number and date ranges, criteria, printed state, form
+// mark) and how (eleven output kinds, preview, copy, new date, PDF, mail,
+// sweep dates), counts them (F7), lists them (F8), marks bank documents
+// (F6) and starts the output (F4), which shows its progress and can be
+// cancelled after the current invoice (F3). Several may be open.
+class frmFakturaAusgabe : public ServiceToolWindow {
+public:
+    explicit frmFakturaAusgabe(QWidget* parent = nullptr);
+    ~frmFakturaAusgabe() override;
+
+    QList<QRadioButton*> optAusgabe;
+    QList<QCheckBox*> chkOption;
+    QList<QCheckBox*> chkSelektion;
+    QLineEdit* txtRechVon = nullptr;
+    QLineEdit* txtRechBis = nullptr;
+    QDateEdit* dtpDatumAb = nullptr;
+    QDateEdit* dtpDatumBis = nullptr;
+    QDateEdit* dtpNeuesRechDatum = nullptr;
+    QCheckBox* chkPDF = nullptr;
+    QCheckBox* chkPDFServer = nullptr;
+    QCheckBox* chkPDFOnly = nullptr;
+    QCheckBox* chkKehrtermine = nullptr;
+    QLineEdit* txtKehrtermine = nullptr;
+    QCheckBox* chkMail = nullptr;
+    QComboBox* cmbBank = nullptr;
+    QGroupBox* fraFortschritt = nullptr;
+    QProgressBar* pbFortschritt = nullptr;
+    QLabel* lblFortschritt = nullptr;
+    QPushButton* cmdAbbrechen = nullptr;
+
+    // The chosen output kind.
+    int Kind() const;
+    InvoiceOutputSelection Selection() const;
+    // The WHERE clause of the selection (" WHERE ..."); empty when an
+    // invoice-number bound is not a whole number.
+    QString BildeAuswahlWhere() const;
+    QString BildeAuswahlWhereStreng() const;
+
+    void StarteAusgabe();
+    void ZeigeAnzahlRechnungen();
+    void ZeigeRechnungsliste();
+    void BankbelegeAlsGedrucktMarkieren();
+    void ErweiterteSelektion();
+    void EinstellungenSpeichern();
+    void Einstellungen();
+    void SetzeFortschritt(bool enabled, bool cancelEnabled);
+    // F3 and the cancel button: the run ends after the current invoice.
+    void Abbrechen();
+    bool CancelRequested() const { return cancel_; }
+    bool Running() const { return running_; }
+
+    // The print job of the next runs (tests record the prints there).
+    using PrinterFactory = std::function<std::unique_ptr<InvoicePrinter>()>;
+    void SetPrinterFactory(PrinterFactory factory) { printerFactory_ = std::move(factory); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QList<QWidget*> boundControls() const;
+    void buildControls();
+    QWidget* buildKinds();
+    QWidget* buildOptions();
+    QWidget* buildRanges();
+    QWidget* buildExtras();
+    QWidget* buildProgress();
+    void connectRules();
+    void applyKindRule(int kind);
+    void keepOneRangeChecked(QCheckBox* cleared);
+    void fillBanks();
+    bool sweepYearValid();
+
+    bool sweepDatesAllowed_ = false;
+    bool cancel_ = false;
+    bool running_ = false;
+    PrinterFactory printerFactory_;
+};

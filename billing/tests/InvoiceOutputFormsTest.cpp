@@ -1,0 +1,89 @@
+#include "billing/InvoiceOutputKinds.h"
+#include "billing/InvoiceOutputRun.h"
+#include "billing/LLDesignInvoicePrinter.h"
+#include "core/base/Registry.h"
+#include "core/db/clsDatabase.h"
+#include "ledger/tests/support/LedgerFixture.h"
+#include "reports/clsFormulare.h"
+#include "testsupport/PdfText.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using namespace InvoiceOutputKinds;
+
+// The default projects shipped for the invoice output print an invoice of
+// the billing run with what the office needs to see on it.
+class ShippedInvoiceForms : public LedgerFixture {
+protected:
+    ShippedInvoiceForms() {
+        // The registry is seeded from the shipped list, pointing at the shipped projects.
+        const QDir forms(QStringLiteral(RUVOL_FORMS_DIR));
+        for (const QString& name : forms.entryList(QDir::Files))
+            QFile::copy(forms.filePath(name), env.file(name));
+        exec("UPDATE FS SET Mehrwertsteuer = 20, Steuernummer = 'ATU12345678', Firmenkopf1 = 'Rauchfang Huber'");
+        exec("INSERT INTO ZB (ID, FaelligNetto, FaelligSkonto, Skonto) VALUES (1, 14, 8, 2)");
+        exec("INSERT INTO Banken (BankID, BankKuerzel, BankText, BankBLZ, BankKontonummer) "
+             "VALUES (1, 'SP', 'Sparkasse', 20111, '12345678')");
+        const long customer = addCustomer("4711", "Gruber", {{"Vorname", "Anna"}, {"Str", "Hauptplatz 1"},
+                                                            {"PLZ", "8010"}, {"Ort", "Graz"},
+                                                            {"Rechnungsformular", 2}, {"ZahlBedRFK", 1},
+                                                            {"Grossrechnung", true}});
+        const qint64 id = addRow("RG", "ID",
+                                 {{"RGRechNr", 815}, {"RGRechDatum", QDate(2026, 3, 2)},
+                                  {"RGKundenNr", qint64(customer)}, {"RGUnterKundenNr", 0},
+                                  {"RGReihenfolge", 0}, {"RGAusgegeben", true}, {"RGBankbeleg", false},
+                                  {"RGBank", 1}, {"RGTageNetto", 14}, {"RGTageSkonto", 8},
+                                  {"RGNettoEUR", 100.0}, {"RGMwStEUR", 20.0}, {"RGBruttoEUR", 120.0},
+                                  {"RGRueckGutEUR", 0.0}, {"RGBonusEUR", 0.0}, {"RGLetztesDruckformat", 2}})
+                              .toLongLong();
+        addRow("RGDetail", "ID_RGDetail",
+               {{"IDRG", id}, {"RGDET_Zeile", 1}, {"RGDET_LNR", "0100"}, {"RGDET_Bauarttext", "Fang"},
+                {"RGDET_Preislistetext", "Kehrung Fang"}, {"RGDET_Betrag", 100.0},
+                {"RGDET_EinzelPreis", 50.0}, {"RGDET_Menge", 2.0}, {"RGDET_Anzahl", 2}});
+    }
+};
+
+TEST_F(ShippedInvoiceForms, EachPrintsTheInvoice) {
+    ASSERT_TRUE(PdfText::available());
+    struct Case {
+        int kind;
+        const char* slipForm; // "3TeiligerZahlschein", "Druckform2teiligerZS"
+        QStringList texts;
+    };
+    const QList<Case> cases = {
+        {A4Invoice, "00", {"Rechnung", "815", "Kehrung Fang", "MwSt. 20%", "UID-Nr.: ATU12345678", "120,00"}},
+        {PaymentSlip, "00", {"815", "Kehrung Fang", "*******120,00", "UID-Nr.: ATU12345678"}},
+        {PaymentSlip, "10", {"Empfangsschein", "*******120,00"}},
+        {PaymentSlip, "11", {"Empfangsschein", "UID-Nr.: ATU12345678"}},
+        {GroupedCollective, "00", {"Sammelrechnung", "815"}},
+        {CashList, "00", {"Barliste", "4711", "Gruber Anna", "120,00"}},
+        {SlipForA4, "00", {"Rechnung 815", "*******120,00", "UID-Nr.: ATU12345678"}},
+        {ItalianPaymentRequest, "00", {"Fattura 815", "*******120,00", "14 giorni"}},
+    };
+    for (const Case& c : cases) {
+        Registry::setValue("Options\\CheckBox_Values", "3TeiligerZahlschein", QString(QChar(c.slipForm[0])));
+        Registry::setValue("Options\\CheckBox_Values", "Druckform2teiligerZS", QString(QChar(c.slipForm[1])));
+        const QString pdf = env.file(QStringLiteral("ausgabe%1%2.pdf").arg(c.kind).arg(c.slipForm));
+        answerPrintToPdf(pdf);
+        LLDesignInvoicePrinter printer;
+        clsFormulare forms;
+        InvoiceOutputRun run(printer, db->GetConnection(), forms);
+        InvoiceOutputRun::Settings settings;
+        settings.selection.kind = c.kind;
+        settings.selection.onlyUnprinted = false;
+        settings.selection.byFormMark = false;
+        settings.selection.bankId = 1;
+        settings.window.preview = true;
+        const InvoiceOutputRun::Outcome outcome = run.Start(settings);
+        EXPECT_EQ(outcome.printed, 1) << c.kind << " " << qPrintable(interaction().messageTexts().join("\n"));
+        const QString text = PdfText::text(pdf).simplified();
+        for (const QString& expected : c.texts)
+            EXPECT_TRUE(text.contains(expected)) << c.kind << c.slipForm << ": " << qPrintable(expected) << " in "
+                                                 << qPrintable(text);
+    }
+}
+
+} // namespace

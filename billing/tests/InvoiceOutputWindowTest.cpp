@@ -1,0 +1,262 @@
+#include "billing/InvoiceOutputKinds.h"
+#include "billing/InvoicePrinter.h"
+#include "billing/clsRG.h"
+#include "billing/frmFakturaAusgabe.h"
+#include "core/base/Registry.h"
+#include "core/binding/RecordsetModel.h"
+#include "core/db/clsDatabase.h"
+#include "core/lookup/frmListe.h"
+#include "core/settings/frmOptions.h"
+#include "core/ui/DesignerChord.h"
+#include "ledger/tests/support/LedgerFixture.h"
+#include "reports/clsFormulare.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+using namespace InvoiceOutputKinds;
+
+class CountingPrinter : public InvoicePrinter {
+public:
+    explicit CountingPrinter(QStringList& calls) : calls_(calls) {}
+    void SetPreview(bool) override {}
+    void SetOptionenDialog(bool) override {}
+    void SetPdf(bool, bool, bool) override {}
+    qint32 DruckListe(PrintRequest& r) override { return record("print " + r.dataset); }
+    qint32 DruckCard(const PrintRequest& r) override { return record("card " + r.dataset); }
+    void StartDesign(const PrintRequest& r) override { record("design " + r.dataset); }
+    void StartDesignCard(const PrintRequest& r) override { record("design " + r.dataset); }
+
+private:
+    qint32 record(const QString& call) {
+        calls_ << call;
+        return 0;
+    }
+    QStringList& calls_;
+};
+
+class OutputWindow : public LedgerFixture {
+protected:
+    OutputWindow() {
+        QFile seed(env.file("Formulare.txt"));
+        EXPECT_TRUE(seed.open(QIODevice::WriteOnly));
+        seed.close();
+        clsFormulare().Add("Zahlschein 2-teilig", "/forms/zs.lst", true, "Zahlschein 2-teilig");
+        exec("INSERT INTO Banken (BankID, BankKuerzel, BankText) VALUES (1, 'SP', 'Sparkasse')");
+        anna = addCustomer("1001", "Anna", {{"Rechnungsformular", 1}});
+    }
+    qint64 invoice(qint64 number, bool printed, bool bankDocument = false) {
+        return addRow("RG", "ID",
+                      {{"RGRechNr", number}, {"RGRechDatum", QDate(2026, 3, 2)}, {"RGKundenNr", qint64(anna)},
+                       {"RGUnterKundenNr", 0}, {"RGAusgegeben", printed}, {"RGBankbeleg", bankDocument},
+                       {"RGLetztesDruckformat", 1}, {"RGBruttoEUR", 12.5}})
+            .toLongLong();
+    }
+    void useRecordingPrinter(frmFakturaAusgabe& window) {
+        window.SetPrinterFactory([this] { return std::make_unique<CountingPrinter>(calls); });
+    }
+    long anna = 0;
+    QStringList calls;
+};
+
+TEST_F(OutputWindow, ClickRulesFollowTheKind) {
+    frmFakturaAusgabe window;
+    EXPECT_EQ(window.windowTitle(), "Ausgabe Fakturen");
+    EXPECT_EQ(window.Kind(), PaymentSlip);
+    window.chkOption[1]->setChecked(true);
+    window.optAusgabe[BankCollection]->setChecked(true);
+    EXPECT_TRUE(window.chkOption[0]->isChecked());
+    EXPECT_FALSE(window.chkOption[1]->isChecked());
+    EXPECT_FALSE(window.chkOption[0]->isEnabled());
+    EXPECT_TRUE(window.chkOption[4]->isChecked());
+    EXPECT_FALSE(window.chkOption[4]->isEnabled());
+    window.optAusgabe[CashList]->setChecked(true);
+    EXPECT_TRUE(window.chkOption[0]->isEnabled());
+    EXPECT_FALSE(window.chkOption[4]->isChecked());
+    window.optAusgabe[A4Invoice]->setChecked(true);
+    EXPECT_TRUE(window.chkMail->isEnabled());
+    EXPECT_TRUE(window.chkOption[4]->isEnabled());
+
+    EXPECT_FALSE(window.chkPDFOnly->isEnabled());
+    window.chkPDF->setChecked(true);
+    EXPECT_TRUE(window.chkPDFOnly->isEnabled() && window.chkPDFServer->isEnabled());
+    window.chkOption[3]->setChecked(true);
+    EXPECT_TRUE(window.dtpNeuesRechDatum->isEnabled());
+}
+
+TEST_F(OutputWindow, OneRangeCriterionStaysCheckedAndTypingChecksItsCriterion) {
+    frmFakturaAusgabe window;
+    ASSERT_TRUE(window.chkSelektion[0]->isChecked());
+    window.chkSelektion[0]->setChecked(false);
+    EXPECT_TRUE(window.chkSelektion[0]->isChecked());
+    window.txtRechVon->setText("12");
+    emit window.txtRechVon->textEdited("12");
+    EXPECT_TRUE(window.chkSelektion[1]->isChecked());
+    window.chkSelektion[0]->setChecked(false);
+    EXPECT_FALSE(window.chkSelektion[0]->isChecked());
+    EXPECT_TRUE(window.BildeAuswahlWhere().startsWith(" WHERE (RG.RGRechNr >= 12) "));
+}
+
+TEST_F(OutputWindow, StoredChoicesComeBackAndPdfOptionsShareTheirKey) {
+    {
+        frmFakturaAusgabe window;
+        window.optAusgabe[A4Invoice]->setChecked(true);
+        window.chkPDF->setChecked(true);
+        window.chkPDFOnly->setChecked(true);
+        window.txtKNRVon->setText("0500");
+        window.press("F11");
+    }
+    frmFakturaAusgabe again;
+    EXPECT_EQ(again.Kind(), A4Invoice);
+    EXPECT_EQ(again.txtKNRVon->text(), "0500");
+    EXPECT_TRUE(again.chkPDFOnly->isChecked());
+    EXPECT_TRUE(again.chkPDFServer->isChecked());
+}
+
+TEST_F(OutputWindow, CountTellsTheInvoicesOrNone) {
+    invoice(1, false);
+    invoice(2, false);
+    invoice(3, true);
+    invoice(0, false); // a provisional invoice is never output
+    frmFakturaAusgabe window;
+    window.press("F7");
+    window.chkSelektion[1]->setChecked(true);
+    window.txtRechVon->setText("abc");
+    window.press("F7");
+    window.txtRechVon->setText("3");
+    window.press("F7");
+    EXPECT_EQ(interaction().messageTexts(),
+              (QStringList{"Die ausgewählten Ausgabekriterien ergeben 2 Fakturen.",
+                           "Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.",
+                           "Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen."}));
+}
+
+TEST_F(OutputWindow, BankDocumentsAreMarkedAfterTheQuestion) {
+    const qint64 printed = invoice(1, true);
+    const qint64 unprinted = invoice(2, false);
+    frmFakturaAusgabe window;
+    interaction().answerMessage(MsgResult::No);
+    window.press("F6");
+    EXPECT_EQ(scalar("SELECT Count(*) FROM RG WHERE RGBankbeleg <> 0").toInt(), 0);
+    EXPECT_TRUE(interaction().messageTexts().value(0).startsWith("Es werden 1 Bankbelege"));
+
+    // The question holds no lock: another workstation may print meanwhile;
+    // the marks then stay away from rows the answer was not given for.
+    interaction().answerMessageWith([this](const QString&) {
+        invoice(3, true);
+        return int(MsgResult::Yes);
+    });
+    window.press("F6");
+    EXPECT_EQ(scalar("SELECT Count(*) FROM RG WHERE RGBankbeleg <> 0").toInt(), 0);
+    EXPECT_EQ(interaction().messageTexts().size(), 3);
+
+    interaction().answerMessage(MsgResult::Yes);
+    window.press("F6");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT RGBankbeleg FROM RG WHERE ID = %1").arg(printed)).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT RGBankbeleg FROM RG WHERE ID = %1").arg(unprinted)).toInt(), 0);
+}
+
+TEST_F(OutputWindow, StartPrintsTheSelectionAndMarksIt) {
+    const qint64 first = invoice(1, false);
+    frmFakturaAusgabe window;
+    useRecordingPrinter(window);
+    window.chkOption[1]->setChecked(false);
+    window.press("F4");
+    EXPECT_EQ(calls, QStringList{"print Zahlschein"});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT RGAusgegeben FROM RG WHERE ID = %1").arg(first)).toInt(), 1);
+    EXPECT_FALSE(window.fraFortschritt->isEnabled());
+}
+
+TEST_F(OutputWindow, DesignerChordOpensTheDesignerOnceAndTakesThePrefixOff) {
+    invoice(1, false);
+    invoice(2, false);
+    frmFakturaAusgabe window;
+    useRecordingPrinter(window);
+    window.designer()->Arm();
+    EXPECT_TRUE(window.windowTitle().startsWith("FORMULARDESIGNER! "));
+    window.press("F4");
+    EXPECT_EQ(calls, QStringList{"design Zahlschein"});
+    EXPECT_EQ(window.windowTitle(), "Ausgabe Fakturen");
+    EXPECT_EQ(scalar("SELECT Count(*) FROM RG WHERE RGAusgegeben <> 0").toInt(), 0);
+}
+
+TEST_F(OutputWindow, OptionsOpenOnTheDirectDebitPage) {
+    bool onPage = false;
+    interaction().answerDialog([&onPage](QDialog& dialog) {
+        auto* options = qobject_cast<frmOptions*>(&dialog);
+        onPage = options && options->Tabs()->currentWidget()->isAncestorOf(options->Control("DTADateiName"));
+        return int(QDialog::Rejected);
+    });
+    frmFakturaAusgabe window;
+    window.press("F12");
+    EXPECT_TRUE(onPage);
+}
+
+TEST_F(OutputWindow, InvoiceListShowsTheSelectionInTheDisplayCurrency) {
+    invoice(7, false);
+    addRow("RGDetail", "ID_RGDetail", {{"IDRG", invoice(8, false)}, {"RGDET_Betrag", 1.0}});
+    for (int currency : {0, 1, 2}) {
+        exec(QStringLiteral("UPDATE FS SET AngezeigteWaehrung = %1").arg(currency));
+        frmFakturaAusgabe window;
+        QStringList headers, visible, rows;
+        interaction().answerDialog([&](QDialog& dialog) {
+            auto* list = dynamic_cast<frmListe*>(&dialog);
+            if (!list)
+                return int(QDialog::Rejected);
+            QTableView* grid = list->VSFlexGridListenansicht;
+            QAbstractItemModel* model = grid->model();
+            for (int c = 0; c < model->columnCount(); ++c) {
+                headers << model->headerData(c, Qt::Horizontal).toString();
+                if (c >= 8 && c <= 13)
+                    visible << (grid->isColumnHidden(c) ? "-" : model->headerData(c, Qt::Horizontal).toString());
+            }
+            for (int r = 0; r < model->rowCount(); ++r)
+                rows << model->index(r, 2).data().toString() + "|" + model->index(r, 6).data().toString() + "|" +
+                            model->index(r, 13).data().toString() + "|" + model->index(r, 15).data().toString();
+            return int(QDialog::Rejected);
+        });
+        window.press("F8");
+        EXPECT_EQ(headers.size(), 16);
+        const QStringList expected[] = {
+            {"Netto ATS", "-", "MwSt. ATS", "-", "Brutto ATS", "-"},
+            {"-", "Netto EUR", "-", "MwSt. EUR", "-", "Brutto EUR"},
+            {"Netto ATS", "Netto EUR", "MwSt. ATS", "MwSt. EUR", "Brutto ATS", "Brutto EUR"}};
+        EXPECT_EQ(visible, expected[currency]) << currency;
+        EXPECT_EQ(rows, (QStringList{"Anna |7|12,50|0", "Anna |8|12,50|1"})) << currency;
+    }
+}
+
+TEST_F(OutputWindow, InvoiceListFindsTheCustomerOfAnInvoiceNumber) {
+    invoice(7, false);
+    clsRG invoices;
+    EXPECT_EQ(invoices.FindeKundeRGNummer("7"), anna);
+    EXPECT_EQ(invoices.FindeKundeRGNummer("7 OR 1=1"), 0);
+    EXPECT_EQ(invoices.FindeKundeRGNummer("999"), 0);
+}
+
+TEST_F(OutputWindow, ItalianCaptionWithoutTheOptionsButton) {
+    const int before = Globales::AktuelleSprache;
+    Globales::AktuelleSprache = 1;
+    {
+        frmFakturaAusgabe window;
+        EXPECT_EQ(window.windowTitle(), "emissione fatture");
+        EXPECT_FALSE(window.button("F12")->isVisible());
+        interaction().answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+        window.press("F12");
+        EXPECT_EQ(interaction().requests().size(), 1);
+    }
+    Globales::AktuelleSprache = before;
+}
+
+} // namespace
