@@ -10,7 +10,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/clsMousepointer.h"
-#include "customers/ServiceSelection.h"
+#include "customers/CustomerRange.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
@@ -129,7 +129,7 @@ void frmFakturenVorschlag::print(const QString& formKey, const QString& dataset)
     AddVariables(items, txtKNRVon->text(), txtKNRBis->text(), dtpRueckstand->date(), KriterienTexte());
     // "AND KNR ..." (or a blank for the open range): the arrears read the
     // same fragment as their customer condition.
-    QString range = ServiceSelection::CustomerRangeCondition(txtKNRVon->text(), txtKNRBis->text()).trimmed();
+    QString range = CustomerRange::AndCondition(txtKNRVon->text(), txtKNRBis->text(), QStringLiteral("KNR")).trimmed();
     if (range.isEmpty())
         range = QStringLiteral(" ");
     const QString sql =
