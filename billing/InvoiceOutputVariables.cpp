@@ -65,18 +65,22 @@ const SlipOptionSpec kSlipOptions[] = {
 
 } // namespace
 
-void AddPaymentSlipFamily(clsLLVariablen& items, const clsOption& options, const WindowValues& window,
-                          SlipUse use) {
+void AddSlipLayoutSwitches(clsLLVariablen& items, const clsOption& options) {
     for (const SlipOptionSpec& option : kSlipOptions)
         addCheckOption(items, options, option.name, option.fallback);
+    addCheckOption(items, options, "GutschriftTruncation", 0);
+    addCheckOption(items, options, "UebergangsZS", 0, "ZSEUROuntenATSoben");
+}
+
+void AddPaymentSlipFamily(clsLLVariablen& items, const clsOption& options, const WindowValues& window,
+                          SlipUse use) {
+    AddSlipLayoutSwitches(items, options);
     addDiscountTexts(items, options);
     addDateSwitches(items, window, use == SlipUse::PaymentRequest);
-    addCheckOption(items, options, "GutschriftTruncation", 0);
     if (use == SlipUse::PaymentSlip) {
         addSwitch(items, QStringLiteral("KehrtermineDrucken"), switchText(window.sweepDates), Boolean);
         addSwitch(items, QStringLiteral("KehrtermineJahr"), window.sweepYear, Number);
     }
-    addCheckOption(items, options, "UebergangsZS", 0, "ZSEUROuntenATSoben");
 }
 
 void AddA4Family(clsLLVariablen& items, const clsOption& options, const WindowValues& window) {

@@ -22,6 +22,9 @@ struct WindowValues {
 
 enum class SlipUse { PaymentSlip, OtherSlip, PaymentRequest };
 
+// The check-box options that shape every payment slip (bank fields, reading
+// zone, code line, the schilling/euro transition), as "T"/"F" switches.
+void AddSlipLayoutSwitches(clsLLVariablen& items, const clsOption& options);
 void AddPaymentSlipFamily(clsLLVariablen& items, const clsOption& options, const WindowValues& window,
                           SlipUse use);
 void AddA4Family(clsLLVariablen& items, const clsOption& options, const WindowValues& window);

@@ -1,6 +1,7 @@
 #include "billing/frmARDruck.h"
 
 #include "billing/ImmediateInvoiceDirectDebit.h"
+#include "billing/InvoiceOutputVariables.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
@@ -47,37 +48,13 @@ const QString kVoucherSlipForm = QStringLiteral("Sofortfaktura Zahlschein");
 const QString kVoucherRequestForm = QStringLiteral("Sofortfaktur Zahlungsaufforderung");
 constexpr int kVoucherHelpTopic = 233;
 
-QString voucherSwitch(bool on) {
-    return on ? QStringLiteral("T") : QStringLiteral("F");
-}
-
-// The check-box options that shape a payment slip, with their defaults.
-struct VoucherSwitchOption {
-    const char* key;
-    int fallback;
-};
-const VoucherSwitchOption kSlipSwitches[] = {
-    {"BankfeldDrucken", 0},       {"ZSBankverbindungRechts", 1}, {"ZSBankverbindungMitte", 1},
-    {"ZSBankverbindungLinks", 0}, {"ZSEmpfängerRechts", 0},      {"ZSEmpfängerMitte", 0},
-    {"ZSEmpfängerLinks", 0},      {"ZSPostvermerk", 0},          {"ZSAbsender", 0},
-    {"BetragLinksDrucken", 0},    {"BetragEntwerten", 0},        {"LesezoneTiefDrucken", 0},
-    {"DruckBranche", 0},          {"LesezoneCode40drucken", 0},  {"LesezoneGanzBedrucken", 0},
-    {"LesezoneBedrucken", 0},     {"DruckAnschriftKuvert", 0},   {"DruckAbsender", 0},
-    {"LeistungenDetailliert", 1}, {"GutschriftTruncation", 0},
-};
-
 void addVoucherSwitches(clsLLVariablen& variables, Kind kind) {
     using namespace ReportEngine::ValueType;
     const clsOption options;
     const auto add = [&variables](const QString& name, const QString& value, int type) {
         variables.Add(name, value, type, name, true, true, name);
     };
-    for (const VoucherSwitchOption& option : kSlipSwitches) {
-        const QString key = QString::fromUtf8(option.key);
-        add(key, voucherSwitch(options.CheckBoxRegistryValue(key, option.fallback) == 1), Boolean);
-    }
-    add(QStringLiteral("UebergangsZS"),
-        voucherSwitch(options.CheckBoxRegistryValue(QStringLiteral("ZSEUROuntenATSoben"), 0) == 1), Boolean);
+    InvoiceOutputVariables::AddSlipLayoutSwitches(variables, options);
     if (kind == PaymentRequest) {
         add(QStringLiteral("NachlassText"),
             options.TextBoxRegistryValue(QStringLiteral("TextNachlass"), QString::fromUtf8("Nachlaß")), Text);

@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace ImmediateInvoiceVouchers;
+namespace Vouchers = ImmediateInvoiceVouchers;
 // Beside the repeat print's selection in the same test program.
 using VoucherSelection = ImmediateInvoiceVouchers::Selection;
 using Ledger::Writer;
@@ -39,7 +39,7 @@ Cents eurCents(qint64 cents) {
 
 TEST(ImmediateInvoiceRemittance, LinesInTheFileCurrency) {
     const struct {
-        DocumentAmounts amounts;
+        Vouchers::DocumentAmounts amounts;
         bool euro;
         QStringList lines;
     } cases[] = {
@@ -58,7 +58,7 @@ TEST(ImmediateInvoiceRemittance, LinesInTheFileCurrency) {
          {"Warenwert    EUR       5,00", "Gesamt       EUR       5,00", "Gesamtbetrag EUR       5,00"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RemittanceLines(c.amounts, c.euro), c.lines);
+        EXPECT_EQ(Vouchers::RemittanceLines(c.amounts, c.euro), c.lines);
 }
 
 class ImmediateInvoiceVouchersTest : public LedgerFixture {
@@ -127,7 +127,7 @@ protected:
     }
 
     VoucherSelection debitSelection() const {
-        return {.kind = DirectDebit, .datumVon = QDate(2026, 1, 1), .datumBis = kToday};
+        return {.kind = Vouchers::DirectDebit, .datumVon = QDate(2026, 1, 1), .datumBis = kToday};
     }
     // The success message, then No to the protocol print.
     void answerWrittenWithoutProtocol() {
@@ -168,22 +168,52 @@ TEST_F(ImmediateInvoiceVouchersTest, SelectionCountsByKindAndOptions) {
         VoucherSelection selection;
         qint64 count;
     } cases[] = {
-        {{.kind = PaymentSlip, .datumVon = from, .datumBis = kToday}, 1},
-        {{.kind = PaymentSlip, .datumVon = from, .datumBis = kToday, .formularKZ = false}, 3},
-        {{.kind = PaymentSlip, .datumVon = from, .datumBis = kToday, .nurUngedruckte = false, .formularKZ = false}, 4},
-        {{.kind = DirectDebit, .datumVon = from, .datumBis = kToday, .nurUngedruckte = false, .formularKZ = false}, 2},
-        {{.kind = DirectDebit, .belegNrVon = "11", .belegNrBis = "12", .datumVon = from, .datumBis = kToday}, 0},
+        {{.kind = Vouchers::PaymentSlip, .datumVon = from, .datumBis = kToday}, 1},
+        {{.kind = Vouchers::PaymentSlip, .datumVon = from, .datumBis = kToday, .formularKZ = false}, 3},
+        {{.kind = Vouchers::PaymentSlip,
+          .datumVon = from,
+          .datumBis = kToday,
+          .nurUngedruckte = false,
+          .formularKZ = false},
+         4},
+        {{.kind = Vouchers::DirectDebit,
+          .datumVon = from,
+          .datumBis = kToday,
+          .nurUngedruckte = false,
+          .formularKZ = false},
+         2},
+        {{.kind = Vouchers::DirectDebit,
+          .belegNrVon = "11",
+          .belegNrBis = "12",
+          .datumVon = from,
+          .datumBis = kToday},
+         0},
         // The payment request: one bank, customers with a payment term for articles.
-        {{.kind = PaymentRequest, .datumVon = from, .datumBis = kToday, .formularKZ = false, .bankId = 2}, 1},
-        {{.kind = PaymentRequest, .datumVon = from, .datumBis = kToday, .nurUngedruckte = false, .formularKZ = false,
+        {{.kind = Vouchers::PaymentRequest,
+          .datumVon = from,
+          .datumBis = kToday,
+          .formularKZ = false,
+          .bankId = 2},
+         1},
+        {{.kind = Vouchers::PaymentRequest,
+          .datumVon = from,
+          .datumBis = kToday,
+          .nurUngedruckte = false,
+          .formularKZ = false,
           .bankId = 1},
          1},
-        {{.kind = PaymentSlip, .knrVon = "1003", .knrBis = "1004", .datumVon = from, .datumBis = kToday}, 1},
-        {{.kind = PaymentSlip, .belegNrVon = "1 OR 1=1", .datumVon = from, .datumBis = kToday}, 0},
+        {{.kind = Vouchers::PaymentSlip,
+          .knrVon = "1003",
+          .knrBis = "1004",
+          .datumVon = from,
+          .datumBis = kToday},
+         1},
+        {{.kind = Vouchers::PaymentSlip, .belegNrVon = "1 OR 1=1", .datumVon = from, .datumBis = kToday}, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Count(db->GetConnection(), c.selection), c.count) << Where(c.selection).value_or("refused").toStdString();
-    EXPECT_FALSE(Where({.belegNrBis = "-1"}));
+        EXPECT_EQ(Vouchers::Count(db->GetConnection(), c.selection), c.count)
+            << Vouchers::Where(c.selection).value_or("refused").toStdString();
+    EXPECT_FALSE(Vouchers::Where({.belegNrBis = "-1"}));
 }
 
 TEST_F(ImmediateInvoiceVouchersTest, DirectDebitBooksWritesAndMarksTheCollectedInvoices) {
@@ -399,7 +429,7 @@ TEST_F(ImmediateInvoiceVouchersTest, WindowFollowsTheOutputKind) {
     window.press("F7");
     EXPECT_EQ(interaction().messageTexts().last(), "Es wurden 2 Sofortfakturen gefunden, die Ihrer Selektion entsprechen!");
 
-    window.WaehleAusgabeart(DirectDebit);
+    window.WaehleAusgabeart(Vouchers::DirectDebit);
     EXPECT_TRUE(window.chkFormularKZ->isChecked() && window.chkUngedruckte->isChecked());
     EXPECT_FALSE(window.chkFormularKZ->isEnabled() || window.chkUngedruckte->isEnabled());
     window.press("F7");
@@ -407,8 +437,8 @@ TEST_F(ImmediateInvoiceVouchersTest, WindowFollowsTheOutputKind) {
     window.EinstellungenSpeichern();
 
     frmARDruck again;
-    EXPECT_EQ(again.Ausgabeart(), DirectDebit);
-    again.WaehleAusgabeart(PaymentSlip);
+    EXPECT_EQ(again.Ausgabeart(), Vouchers::DirectDebit);
+    again.WaehleAusgabeart(Vouchers::PaymentSlip);
     EXPECT_TRUE(again.chkFormularKZ->isEnabled());
     again.txtKNRVon->setText("2000");
     again.press("F7");
@@ -427,10 +457,10 @@ TEST_F(ImmediateInvoiceVouchersTest, AFirmInItalyOffersThePaymentRequestForOneBa
     EXPECT_FALSE(window.optZahlungsaufforderung->isHidden());
     ASSERT_EQ(window.cmbBank->count(), 2);
     EXPECT_FALSE(window.cmbBank->isEnabled());
-    window.WaehleAusgabeart(PaymentRequest);
+    window.WaehleAusgabeart(Vouchers::PaymentRequest);
     EXPECT_TRUE(window.cmbBank->isEnabled());
     window.cmbBank->setCurrentIndex(1);
-    EXPECT_EQ(window.Auswahl().kind, PaymentRequest);
+    EXPECT_EQ(window.Auswahl().kind, Vouchers::PaymentRequest);
     EXPECT_EQ(window.Auswahl().bankId, window.cmbBank->itemData(1).toInt());
     EXPECT_EQ(window.StarteBelegausgabe(), 0);
     EXPECT_EQ(interaction().messageTexts().last(),
@@ -493,7 +523,7 @@ TEST_F(ImmediateInvoiceVouchersTest, TheShippedInvoiceAndRequestProjectsPrintThe
     exec("UPDATE FS SET Code_Land = 1");
     frmARDruck window;
     window.dtDatumVon->setDate(QDate(2026, 1, 1));
-    window.WaehleAusgabeart(PaymentRequest);
+    window.WaehleAusgabeart(Vouchers::PaymentRequest);
     window.cmbBank->setCurrentIndex(window.cmbBank->findData(1));
     const QString requestPdf = env.file("aufforderung.pdf");
     answerPrintToPdf(requestPdf);
