@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -179,13 +180,13 @@ void AnchorOpenTotals(benchmark::State& state) {
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(fixture().company());
     const char* const head = "SELECT Sum(round(OP.Betrag, 2) - round(OP.Zahlungsbetrag, 2)) FROM DS INNER JOIN OP "
                              "ON DS.ID = OP.KundenNr WHERE ";
-    PreparedStatement open(file->handle(), (QByteArray(head) + "OP.AusgleichsKZ = 0").constData());
-    PreparedStatement dunnable(file->handle(),
-                               (QByteArray(head) + "OP.Inkasso = 0 AND OP.AusgleichsKZ = 0 AND "
-                                                   "OP.FaelligDatumnetto < ?1")
-                                   .constData());
-    PreparedStatement collection(file->handle(),
-                                 (QByteArray(head) + "OP.Inkasso <> 0 AND OP.AusgleichsKZ = 0").constData());
+    const QByteArray openSql = QByteArray(head) + "OP.AusgleichsKZ = 0";
+    const QByteArray dunnableSql =
+        QByteArray(head) + "OP.Inkasso = 0 AND OP.AusgleichsKZ = 0 AND OP.FaelligDatumnetto < ?1";
+    const QByteArray collectionSql = QByteArray(head) + "OP.Inkasso <> 0 AND OP.AusgleichsKZ = 0";
+    PreparedStatement open(file->handle(), openSql.constData());
+    PreparedStatement dunnable(file->handle(), dunnableSql.constData());
+    PreparedStatement collection(file->handle(), collectionSql.constData());
     for (auto _ : state) {
         open.row();
         sqlite3_reset(open);
