@@ -98,6 +98,10 @@ frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
 
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName(QStringLiteral("Workspace"));
+    // A window wider or taller than what the panes leave of the workspace
+    // can be scrolled into view instead of being cut off.
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(mdiArea_, &QMdiArea::customContextMenuRequested, this, &frmMain::showWorkspaceMenu);
     setCentralWidget(mdiArea_);
