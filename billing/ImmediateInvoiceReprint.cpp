@@ -3,18 +3,17 @@
 #include "core/db/Connection.h"
 #include "core/db/Recordset.h"
 #include "core/db/SqlLiterals.h"
+#include "core/lookup/CriterionBuilder.h"
 #include "customers/CustomerRange.h"
 
 namespace ImmediateInvoiceReprint {
 
 namespace {
 
-std::optional<qint64> wholeNumber(const QString& text) {
-    bool ok = false;
-    const qint64 number = text.trimmed().toLongLong(&ok);
-    if (!ok || number < 0)
-        return std::nullopt;
-    return number;
+// A document number: a whole number of at least 0.
+std::optional<qint64> documentNumber(const QString& text) {
+    const std::optional<qint64> number = CriterionBuilder::WholeNumber(text);
+    return number && *number >= 0 ? number : std::nullopt;
 }
 
 QString customerCondition(const Selection& s) {
@@ -25,8 +24,8 @@ QString customerCondition(const Selection& s) {
 } // namespace
 
 std::optional<QString> BildeAuswahl(const Selection& s) {
-    const auto von = wholeNumber(s.belegNrVon);
-    const auto bis = wholeNumber(s.belegNrBis);
+    const auto von = documentNumber(s.belegNrVon);
+    const auto bis = documentNumber(s.belegNrBis);
     if (!von || !bis)
         return std::nullopt;
     QString where = QStringLiteral(" WHERE ") + customerCondition(s);
