@@ -162,13 +162,14 @@ frmFakturaAusgabe::frmFakturaAusgabe(QWidget* parent)
 frmFakturaAusgabe::~frmFakturaAusgabe() = default;
 
 void frmFakturaAusgabe::buildControls() {
-    // Kinds on top; options beside the ranges, the PDF and mail boxes beside
-    // the criteria: the window fits a 1024x768 screen.
+    // Kinds on top; the options above the ranges, the PDF and mail boxes
+    // above the criteria. Options and ranges are the two widest frames: side
+    // by side they left no room for the workspace's docking panes at 1024x768.
     auto* grid = new QGridLayout;
     grid->addWidget(buildKinds(), 0, 0, 1, 2);
     grid->addWidget(buildOptions(), 1, 0);
-    grid->addWidget(buildRanges(), 1, 1);
-    grid->addWidget(buildExtras(), 2, 0);
+    grid->addWidget(buildExtras(), 1, 1, Qt::AlignTop);
+    grid->addWidget(buildRanges(), 2, 0);
     auto* criteria = new QGroupBox(QStringLiteral("Kriterien"), this);
     (new QVBoxLayout(criteria))->addWidget(criteriaList());
     lstKrit->setMaximumHeight(90);
