@@ -225,6 +225,7 @@ TEST_F(SelectionControls, ChordTwiceArmsTheDesignerOnceForTheNextPrint) {
 
 TEST_F(SelectionControls, KeyWithoutFormShowsTheMessageWhenAsked) {
     clsFormulare().Add("Auswahl Test", env.file("AuswahlTest.lst"));
+    interaction().clear(); // the empty registry's seeding finds no Formulare.txt here
     int printed = 0;
     SelectionPrint::SetPrinter([&](PrintRequest&, bool) { return ++printed, 0; });
     const QString message = SelectionPrint::MissingFormMessage("Umsatzstatistik");
