@@ -27,18 +27,82 @@ const char* const kHeadNames[] = {"Selektion01", "Selektion02",    "Selektion03"
                                   "Selektion09", "DatumVon",       "DatumBis",    "KNRVon",
                                   "KNRBis",      "AdresseDrucken", "Titel"};
 
-QString exportText(const Recordset& row, const QString& name) {
-    const QVariant value = row.Value(name);
+// The columns a line reads, found once per export.
+struct ExportColumns {
+    int knr, name1, vorname, name2;
+    int summe = -1;
+    int datum = -1, bk = -1, belegNr = -1, belegArt = -1, rechNr = -1, journalzeile = -1, betrag = -1;
+};
+
+int exportColumn(const Recordset& row, const char* name) {
+    const int index = row.FieldIndex(QLatin1String(name));
+    if (index < 0)
+        throw AppError(
+            3265,
+            QStringLiteral("Das Feld \"%1\" fehlt in der Abfrage des Exports.").arg(QLatin1String(name)),
+            QStringLiteral("AccountExport"));
+    return index;
+}
+
+ExportColumns exportColumnsOf(const Recordset& row, bool balances) {
+    ExportColumns c{exportColumn(row, "KNR"), exportColumn(row, "Name1"), exportColumn(row, "Vorname"),
+                    exportColumn(row, "Name2")};
+    if (balances) {
+        c.summe = exportColumn(row, "SummeBetrag");
+    } else {
+        c.datum = exportColumn(row, "BelegDatum");
+        c.bk = exportColumn(row, "BK");
+        c.belegNr = exportColumn(row, "BelegNr");
+        c.belegArt = exportColumn(row, "BelegArt");
+        c.rechNr = exportColumn(row, "RechNr");
+        c.journalzeile = exportColumn(row, "Journalzeile");
+        c.betrag = exportColumn(row, "Betrag");
+    }
+    return c;
+}
+
+QString exportText(const Recordset& row, int column) {
+    const QVariant value = row.Value(column);
     return value.isNull() ? QString() : value.toString();
 }
 
-QString exportNumber(const Recordset& row, const QString& name, const QString& pattern) {
-    const QVariant value = row.Value(name);
-    return value.isNull() ? QString() : Globales::Format(value, pattern);
+// Six digits with leading zeros ("000000").
+QString exportSixDigits(const Recordset& row, int column) {
+    const QVariant value = row.Value(column);
+    if (value.isNull())
+        return QString();
+    const int type = value.typeId();
+    if (type == QMetaType::LongLong || type == QMetaType::Int) {
+        const qlonglong number = value.toLongLong();
+        if (number >= 0)
+            return QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
+    }
+    return Globales::Format(value, QStringLiteral("000000"));
 }
 
 QString exportAmount(const QVariant& value, const QString& pattern) {
     return Globales::Format(Cents::fromValueOrZero(value).toDouble(), pattern);
+}
+
+QString exportLine(const Recordset& row, const ExportColumns& c, bool balances) {
+    static const QString shortDate = QStringLiteral("Short Date");
+    static const QString balancePattern = QStringLiteral("0.00");
+    static const QString amountPattern = QStringLiteral("###,##0.00");
+    QString line = exportText(row, c.knr) + kExportTab + exportText(row, c.name1) + kExportTab +
+                   exportText(row, c.vorname) + kExportTab + exportText(row, c.name2) + kExportTab;
+    if (balances) {
+        // A customer without lines has no sum: his balance is 0.
+        return line + exportAmount(row.Value(c.summe), balancePattern) + kExportTab;
+    }
+    const QVariant amount = row.Value(c.betrag);
+    const QString shown = amount.isNull() ? QString() : exportAmount(amount, amountPattern);
+    const QString code = exportText(row, c.belegArt);
+    const bool credit = Ledger::SideOf(code.toUpper()) == Ledger::Side::Credit;
+    const QVariant date = row.Value(c.datum);
+    return line + (date.isNull() ? QString() : Globales::Format(date, shortDate)) + kExportTab +
+           exportText(row, c.bk) + kExportTab + exportSixDigits(row, c.belegNr) + kExportTab + code +
+           kExportTab + exportText(row, c.rechNr) + kExportTab + exportSixDigits(row, c.journalzeile) +
+           kExportTab + (credit ? QString() : shown) + kExportTab + (credit ? shown : QString()) + kExportTab;
 }
 
 QString headValue(const clsLLVariable& item) {
@@ -77,26 +141,7 @@ QString ColumnLine(bool balances) {
 }
 
 QString Line(const Recordset& row, bool balances) {
-    QStringList fields = {exportText(row, QStringLiteral("KNR")), exportText(row, QStringLiteral("Name1")),
-                          exportText(row, QStringLiteral("Vorname")),
-                          exportText(row, QStringLiteral("Name2"))};
-    if (balances) {
-        // A customer without lines has no sum: his balance is 0.
-        fields << exportAmount(row.Value(QStringLiteral("SummeBetrag")), QStringLiteral("0.00"));
-    } else {
-        const QVariant amount = row.Value(QStringLiteral("Betrag"));
-        const QString shown =
-            amount.isNull() ? QString() : exportAmount(amount, QStringLiteral("###,##0.00"));
-        const bool credit =
-            Ledger::SideOf(exportText(row, QStringLiteral("BelegArt")).toUpper()) == Ledger::Side::Credit;
-        fields << exportNumber(row, QStringLiteral("BelegDatum"), QStringLiteral("Short Date"))
-               << exportText(row, QStringLiteral("BK"))
-               << exportNumber(row, QStringLiteral("BelegNr"), QStringLiteral("000000"))
-               << exportText(row, QStringLiteral("BelegArt")) << exportText(row, QStringLiteral("RechNr"))
-               << exportNumber(row, QStringLiteral("Journalzeile"), QStringLiteral("000000"))
-               << (credit ? QString() : shown) << (credit ? shown : QString());
-    }
-    return fields.join(kExportTab) + kExportTab;
+    return exportLine(row, exportColumnsOf(row, balances), balances);
 }
 
 QString ProposedPath(bool balances) {
@@ -118,8 +163,9 @@ void Write(Connection& connection, const QString& sql, const clsLLVariablen& var
         head += line + kExportLineEnd;
     head += kExportLineEnd + kExportLineEnd + ColumnLine(balances) + kExportLineEnd;
     QByteArray buffer = Globales::Windows1252Bytes(head);
+    const ExportColumns columns = exportColumnsOf(*rows, balances);
     for (; !rows->Eof(); rows->MoveNext()) {
-        buffer += Globales::Windows1252Bytes(Line(*rows, balances) + kExportLineEnd);
+        buffer += Globales::Windows1252Bytes(exportLine(*rows, columns, balances) + kExportLineEnd);
         if (buffer.size() >= kExportFlushBytes) {
             file.write(buffer);
             buffer.clear();

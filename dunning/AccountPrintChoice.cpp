@@ -14,7 +14,10 @@ using Form = AccountPrintChoice::Form;
 using Content = AccountPrintChoice::Content;
 using Order = AccountPrintChoice::Order;
 
-// The customer columns of the balance list, grouped by all of them.
+// The customer columns of the balance list. They are grouped by the
+// customer's key alone, which determines all of them: the same rows as
+// grouping by every column, without sorting half a million lines by seventy
+// text columns.
 const char* const kBalanceColumns =
     "DS.ID, DS.KNR, DS.MATCHCODE, DS.Titel, DS.Vorname, DS.NAME1, DS.NAME2, DS.RECHTitel, DS.RECHVorname, "
     "DS.RECHNAME1, DS.RECHNAME2, DS.RECHNAME3, DS.RECHSTR, DS.RPLZ, DS.RECHORT, DS.TEL, DS.FAX, DS.BLZ, "
@@ -68,8 +71,8 @@ QString balanceStatement(const AccountPrintChoice& choice, const QString& condit
     return QStringLiteral("SELECT ") + columns +
            QStringLiteral(", Sum(KT.Betrag) AS [SummeBetrag], Sum(KT.BetragATS) AS [SummeBetragATS]") +
            kSheetJoin + QStringLiteral("WHERE ((KT.BelegDatum <= ") + Globales::SQLDate(choice.datumBis) +
-           QStringLiteral(") OR (KT.BELEGDATUM IS NULL)) ") + conditions + QStringLiteral("GROUP BY ") +
-           columns + QLatin1Char(' ') + order;
+           QStringLiteral(") OR (KT.BELEGDATUM IS NULL)) ") + conditions + QStringLiteral("GROUP BY DS.ID ") +
+           order;
 }
 
 } // namespace
