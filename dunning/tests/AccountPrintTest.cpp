@@ -379,24 +379,43 @@ TEST_F(AccountPrint, InformationWindowOncePerWindow) {
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(AccountPrint, AccountFormPrintsThroughTheShippedProject) {
+TEST_F(AccountPrint, EachFormPrintsThroughItsShippedProject) {
     if (!PdfText::available())
         GTEST_SKIP() << "pdftotext is not installed";
     const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms"));
-    clsFormulare().Add("Konten Kontenform", forms.filePath("KontenKontenform.lst"));
-    frmKontendruck window;
-    window.optForm[0]->click();
-    window.dtDatumVon->setDate({2026, 3, 1});
-    window.dtDatumBis->setDate({2026, 11, 30});
-    const QString pdf = env.file("konten.pdf");
-    answerPrintToPdf(pdf);
-    window.Drucken();
-    const QString text = PdfText::text(pdf).simplified();
-    EXPECT_TRUE(text.contains("Kontendruck Konten")) << qPrintable(text);
-    // Anna: 100 − 50 brought forward, then her lines from March on; her balance 43.
-    EXPECT_TRUE(text.contains("Saldovortrag 50,00")) << qPrintable(text);
-    EXPECT_TRUE(text.contains("Saldo 43,00")) << qPrintable(text);
-    EXPECT_TRUE(text.contains("Saldo 78,50")) << qPrintable(text);
+    struct Case {
+        int form;
+        const char* key;
+        const char* file;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        // Anna: 100 − 50 brought forward, then her lines from March on.
+        {0,
+         "Konten Kontenform",
+         "KontenKontenform.lst",
+         {"Kontendruck Konten", "Saldovortrag 50,00", "Saldo 43,00", "Saldo 78,50"}},
+        {1, "Konten Listenform", "KontenListenform.lst", {"Kontendruck Liste", "Summe -9,50"}},
+        {13,
+         "Konten Listenform Summe",
+         "KontenListenformSumme.lst",
+         {"Kontendruck Liste Summe", "RA 30,00", "Summe -9,50"}},
+        {5, "Konten Saldenliste", "KontenSaldenliste.lst", {"Saldenliste", "Summe 120,50"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        clsFormulare().Add(c.key, forms.filePath(c.file));
+        frmKontendruck window;
+        window.optForm[c.form]->click();
+        window.dtDatumVon->setDate({2026, 3, 1});
+        window.dtDatumBis->setDate({2026, 11, 30});
+        const QString pdf = env.file(QStringLiteral("konten%1.pdf").arg(c.form));
+        answerPrintToPdf(pdf);
+        window.Drucken();
+        const QString text = PdfText::text(pdf).simplified();
+        for (const QString& expected : c.texts)
+            EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << " in " << qPrintable(text);
+    }
 }
 
 } // namespace
