@@ -2,6 +2,7 @@
 
 #include "core/ui/WindowCatalog.h"
 #include "dunning/frmJournalDruck.h"
+#include "dunning/frmKontendruck.h"
 
 namespace dunning {
 
@@ -9,6 +10,9 @@ void install() {
     // Command 580 (Ctrl+J).
     WindowCatalog::registerWindow(QStringLiteral("frmJournalDruck"), WindowPresentation::MdiChild,
                                   [] { return new frmJournalDruck(); });
+    // Command 550 (Ctrl+D).
+    WindowCatalog::registerWindow(QStringLiteral("frmKontendruck"), WindowPresentation::MdiChild,
+                                  [] { return new frmKontendruck(); });
 }
 
 } // namespace dunning

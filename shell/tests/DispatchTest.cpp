@@ -87,7 +87,7 @@ const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"accounts",
      {"frmUmsatzstatistik", "frmLNRKundenStatistik", "frmARStatistik"}},
     {"dunning",
-     {"frmMahnliste", "frmKontendruck", "frmOPStatistik", "frmMahnLauf", "frmMahnung"}},
+     {"frmMahnliste", "frmOPStatistik", "frmMahnLauf", "frmMahnung"}},
     {"articles", {"frmAR", "frmAS"}},
     {"tours",
      {"frmTerminplan", "frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck",
