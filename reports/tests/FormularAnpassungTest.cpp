@@ -24,7 +24,7 @@ struct GroupFixture {
     QByteArray after;
 };
 
-const GroupFixture kGroups[] = {
+const GroupFixture kLayoutGroups[] = {
     {"Zahlschein 2-teilig", "Zahlschein2teilig.lst", "list", 6,
      R"J([
       {"type": "text", "x": 0, "y": 0, "w": 40, "h": 5, "expr": "\"Rechn.Nr.: \" & Zahlschein.RGRechNr", "font": {"size": 9, "italic": true}},
@@ -86,39 +86,40 @@ const GroupFixture kGroups[] = {
       {"type": "text", "x": 20, "y": 270, "w": 120, "h": 6, "text": "Mit freundlichen Grüßen"}])J"},
 };
 
-QJsonArray arrayOf(const QByteArray& json) {
+QJsonArray layoutArray(const QByteArray& json) {
     return QJsonDocument::fromJson(json).array();
 }
 
-QByteArray projectOf(const char* kind, const QByteArray& objects, const QString& description) {
+QByteArray layoutOf(const char* kind, const QByteArray& objects, const QString& description) {
     QJsonObject project{{"format", "ruvol-report"}, {"version", 1}, {"kind", kind}, {"title", "Fixture"}};
     if (!description.isNull())
         project.insert("description", description);
     if (QByteArray(kind) == "list")
-        project.insert("bands", QJsonArray{QJsonObject{
-                                    {"kind", "pageHeader"}, {"height", 40}, {"objects", arrayOf(objects)}}});
+        project.insert("bands",
+                       QJsonArray{QJsonObject{
+                           {"kind", "pageHeader"}, {"height", 40}, {"objects", layoutArray(objects)}}});
     else
-        project.insert("objects", arrayOf(objects));
+        project.insert("objects", layoutArray(objects));
     return QJsonDocument(project).toJson();
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray layoutBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeLayoutFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QJsonObject projectIn(const QString& path) {
-    return QJsonDocument::fromJson(readAll(path)).object();
+QJsonObject layoutIn(const QString& path) {
+    return QJsonDocument::fromJson(layoutBytes(path)).object();
 }
 
 // The objects of a fixture project, written compactly for comparison.
-QByteArray objectsIn(const QJsonObject& project) {
+QByteArray layoutObjects(const QJsonObject& project) {
     const QJsonArray objects =
         project.contains("bands")
             ? project.value("bands").toArray().first().toObject().value("objects").toArray()
@@ -130,7 +131,7 @@ class FormularAnpassungTest : public RuvolTest {
 protected:
     QString registerForm(const QString& key, const QString& fileName, const QByteArray& bytes) {
         const QString path = env.file(fileName);
-        writeFile(path, bytes);
+        writeLayoutFile(path, bytes);
         Registry::setValue("Formulare", key, path);
         return path;
     }
@@ -151,8 +152,8 @@ protected:
 TEST_F(FormularAnpassungTest, ConvertsEachGroupOnceAndKeepsTheFormerStates) {
     QStringList paths;
     int expectedLines = 0;
-    for (const GroupFixture& g : kGroups) {
-        paths << registerForm(g.formKey, g.fileName, projectOf(g.kind, g.before, "Version 1.1"));
+    for (const GroupFixture& g : kLayoutGroups) {
+        paths << registerForm(g.formKey, g.fileName, layoutOf(g.kind, g.before, "Version 1.1"));
         expectedLines += g.changedLines;
     }
     // A key that is not registered and one whose file is missing are passed by.
@@ -163,34 +164,34 @@ TEST_F(FormularAnpassungTest, ConvertsEachGroupOnceAndKeepsTheFormerStates) {
                              .arg(expectedLines));
     QList<QByteArray> firstResults;
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        const GroupFixture& g = kGroups[i];
+        const GroupFixture& g = kLayoutGroups[i];
         SCOPED_TRACE(g.formKey);
-        const QJsonObject converted = projectIn(paths[i]);
+        const QJsonObject converted = layoutIn(paths[i]);
         EXPECT_EQ(converted.value("description").toString(), "Version 1.2");
-        EXPECT_EQ(objectsIn(converted),
-                  objectsIn(QJsonDocument::fromJson(projectOf(g.kind, g.after, "")).object()));
-        EXPECT_EQ(readAll(FormularAnpassung::BackupName(paths[i], ".sav")),
-                  projectOf(g.kind, g.before, "Version 1.1"));
-        firstResults << readAll(paths[i]);
+        EXPECT_EQ(layoutObjects(converted),
+                  layoutObjects(QJsonDocument::fromJson(layoutOf(g.kind, g.after, "")).object()));
+        EXPECT_EQ(layoutBytes(FormularAnpassung::BackupName(paths[i], ".sav")),
+                  layoutOf(g.kind, g.before, "Version 1.1"));
+        firstResults << layoutBytes(paths[i]);
     }
 
     // A second run changes nothing; the first backup stays and the state
     // before this run replaces an older later backup.
-    writeFile(FormularAnpassung::BackupName(paths[0], ".tmp"), "älter");
+    writeLayoutFile(FormularAnpassung::BackupName(paths[0], ".tmp"), "älter");
     EXPECT_TRUE(convert().contains("Es wurden 0 Zeilen"));
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        SCOPED_TRACE(kGroups[i].formKey);
-        EXPECT_EQ(readAll(paths[i]), firstResults[i]);
-        EXPECT_EQ(readAll(FormularAnpassung::BackupName(paths[i], ".tmp")), firstResults[i]);
-        EXPECT_EQ(readAll(FormularAnpassung::BackupName(paths[i], ".sav")),
-                  projectOf(kGroups[i].kind, kGroups[i].before, "Version 1.1"));
+        SCOPED_TRACE(kLayoutGroups[i].formKey);
+        EXPECT_EQ(layoutBytes(paths[i]), firstResults[i]);
+        EXPECT_EQ(layoutBytes(FormularAnpassung::BackupName(paths[i], ".tmp")), firstResults[i]);
+        EXPECT_EQ(layoutBytes(FormularAnpassung::BackupName(paths[i], ".sav")),
+                  layoutOf(kLayoutGroups[i].kind, kLayoutGroups[i].before, "Version 1.1"));
     }
 }
 
 TEST_F(FormularAnpassungTest, FilesItCannotConvertStayAsTheyWereAndAreNamed) {
-    const GroupFixture& slip = kGroups[0];
+    const GroupFixture& slip = kLayoutGroups[0];
     // A payment slip whose last object asks for the one after it.
-    const QByteArray endsEarly = projectOf(
+    const QByteArray endsEarly = layoutOf(
         "list",
         R"J([{"type": "text", "expr": "\"Mwst. \" & IIf(Firmenstamm.AngezeigteWaehrung = 0, \"ATS\", \"EUR\")"},
                     {"type": "text", "expr": "Left(Firmenstamm.Verwendungszweck, 40)"}])J",
@@ -200,8 +201,8 @@ TEST_F(FormularAnpassungTest, FilesItCannotConvertStayAsTheyWereAndAreNamed) {
     const QString foreign = registerForm("Sofortfaktura Angebot", "Angebot.lst", oldEngine);
     // Names without ".lst" or ".crd" keep their backups beside them under a name of their own.
     const QString upper =
-        registerForm("Zahlschein 2-teilig", "Zahlschein.LST", projectOf("list", slip.before, "Version 1.1"));
-    const QByteArray unversioned = projectOf("list", "[]", QString());
+        registerForm("Zahlschein 2-teilig", "Zahlschein.LST", layoutOf("list", slip.before, "Version 1.1"));
+    const QByteArray unversioned = layoutOf("list", "[]", QString());
     const QString label = registerForm("Mahnung Zahlschein 2-teilig", "Mahnung.lbl", unversioned);
 
     const QString shown = convert();
@@ -210,15 +211,15 @@ TEST_F(FormularAnpassungTest, FilesItCannotConvertStayAsTheyWereAndAreNamed) {
     EXPECT_TRUE(shown.contains(lastObject + ": ")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(foreign + ": ")) << shown.toStdString();
     EXPECT_FALSE(shown.contains(upper + ": ")) << shown.toStdString();
-    EXPECT_EQ(readAll(lastObject), endsEarly);
-    EXPECT_EQ(readAll(foreign), oldEngine);
+    EXPECT_EQ(layoutBytes(lastObject), endsEarly);
+    EXPECT_EQ(layoutBytes(foreign), oldEngine);
     EXPECT_FALSE(QFile::exists(foreign + ".sav"));
-    EXPECT_EQ(readAll(upper + ".sav"), projectOf("list", slip.before, "Version 1.1"));
-    EXPECT_EQ(objectsIn(projectIn(upper)),
-              objectsIn(QJsonDocument::fromJson(projectOf("list", slip.after, "")).object()));
+    EXPECT_EQ(layoutBytes(upper + ".sav"), layoutOf("list", slip.before, "Version 1.1"));
+    EXPECT_EQ(layoutObjects(layoutIn(upper)),
+              layoutObjects(QJsonDocument::fromJson(layoutOf("list", slip.after, "")).object()));
     // A layout without a version text is left alone; its backup is still made.
-    EXPECT_EQ(readAll(label), unversioned);
-    EXPECT_EQ(readAll(label + ".sav"), unversioned);
+    EXPECT_EQ(layoutBytes(label), unversioned);
+    EXPECT_EQ(layoutBytes(label + ".sav"), unversioned);
 }
 
 TEST(FormularAnpassungNames, BackupsNeverTakeTheProjectsName) {
@@ -240,16 +241,16 @@ TEST(FormularAnpassungNames, BackupsNeverTakeTheProjectsName) {
 }
 
 TEST_F(FormularAnpassungTest, FormListCheckNamesTheMissingFiles) {
-    writeFile(env.file("vorhanden.lst"), "{}");
+    writeLayoutFile(env.file("vorhanden.lst"), "{}");
     const QString list = env.file("Liste.txt");
-    writeFile(list, "Rechnung A4;vorhanden.lst\nMahnung A4;fehlt.crd\nohne Datei\n");
+    writeLayoutFile(list, "Rechnung A4;vorhanden.lst\nMahnung A4;fehlt.crd\nohne Datei\n");
     frmFormularAnpassung window;
     interaction().answerFile(list);
     window.press("FORMULARE");
     EXPECT_EQ(interaction().messageTexts(), QStringList{"Mahnung A4: fehlt.crd\r\n"});
 
     interaction().clear();
-    writeFile(list, "Rechnung A4;vorhanden.lst\n");
+    writeLayoutFile(list, "Rechnung A4;vorhanden.lst\n");
     interaction().answerFile(list);
     window.press("FORMULARE");
     interaction().answerFile(QString()); // the dialog cancelled

@@ -16,7 +16,7 @@ using namespace ReportEngine;
 
 namespace {
 
-const QByteArray kOverview = R"({
+const QByteArray kHandheldOverviewProject = R"({
   "format": "ruvol-report", "version": 1, "kind": "list", "title": "EKK Verwaltung Übersicht",
   "page": {"width": 150, "height": 100, "margins": [10, 10, 10, 10]},
   "bands": [
@@ -28,7 +28,7 @@ const QByteArray kOverview = R"({
       {"title": "Name", "expr": "EKK.Name & \" \" & Zeilenwert", "width": 60}]}
   ]})";
 
-const QString kAllRows = QStringLiteral("SELECT * FROM Uebersicht ORDER BY KNR");
+const QString kAllHandheldRows = QStringLiteral("SELECT * FROM Uebersicht ORDER BY KNR");
 
 // Journeyman 7's handheld database with three customers, reached through the
 // opener the handheld exchange installs.
@@ -52,7 +52,7 @@ protected:
             auto db = std::make_shared<clsDatabase>(handheldFile);
             return std::shared_ptr<Connection>(db, &db->GetConnection());
         });
-        project = writeProject(QStringLiteral("EKKUebersicht.lst"), kOverview);
+        project = writeProject(QStringLiteral("EKKUebersicht.lst"), kHandheldOverviewProject);
         items.Add(QStringLiteral("Leerwert"), QVariant(), 0x10000000);
         items.Add(QStringLiteral("Zeilenwert"), QStringLiteral("(Feld)"), 0x10000000, QString(), false, true);
     }
@@ -87,8 +87,9 @@ TEST_F(HandheldListPrint, PrintsTheHandheldRowsWithTheFirmAndTheCallersItems) {
     print.SetPDFDruck(true); // no archive of handheld lists
     acceptPreview();
     QString subject;
-    EXPECT_EQ(print.DruckListeEKK(project, kAllRows, "EKK", 7, &items, false, 2026, false, false, subject),
-              0);
+    EXPECT_EQ(
+        print.DruckListeEKK(project, kAllHandheldRows, "EKK", 7, &items, false, 2026, false, false, subject),
+        0);
     EXPECT_EQ(subject, "EKK");
     EXPECT_EQ(openedNumbers, QList<int>{7});
     EXPECT_TRUE(interaction().messageTexts().isEmpty())
@@ -115,11 +116,12 @@ TEST_F(HandheldListPrint, FailuresAreReportedAndPrintNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {"empty file name", QString(), kAllRows, false, true, -77, "Leerer Dateiname angegeben!"},
+        {"empty file name", QString(), kAllHandheldRows, false, true, -77, "Leerer Dateiname angegeben!"},
         {"no rows", project, "SELECT * FROM Uebersicht WHERE KNR = 'fehlt'", false, true, -77,
          "Für den Druck sind keine Datensätze vorhanden!"},
-        {"options cancelled", project, kAllRows, true, true, -99, "abgebrochen"},
-        {"no handheld database", project, kAllRows, false, false, -77, "Handheld-Datenbank des Gesellen 07"},
+        {"options cancelled", project, kAllHandheldRows, true, true, -99, "abgebrochen"},
+        {"no handheld database", project, kAllHandheldRows, false, false, -77,
+         "Handheld-Datenbank des Gesellen 07"},
         {"bad query", project, "SELECT * FROM Fehlt", false, true, std::nullopt, "Fehlt"},
     };
     for (const Case& c : cases) {
@@ -157,7 +159,8 @@ TEST_F(HandheldListPrint, MailGoesToTheAddressOfTheLastRow) {
     clsLLDesign print;
     print.SetOptionenDialog(false);
     QString subject;
-    EXPECT_EQ(print.DruckListeEKK(project, kAllRows, "EKK", 7, &items, false, 0, true, true, subject), 0);
+    EXPECT_EQ(print.DruckListeEKK(project, kAllHandheldRows, "EKK", 7, &items, false, 0, true, true, subject),
+              0);
     EXPECT_EQ(subject, "EKK");
     const QStringList started = startRequests();
     ASSERT_EQ(started.size(), 1);
@@ -179,7 +182,7 @@ TEST_F(HandheldListPrint, DesignerOffersTheHandheldColumnsAndOpensOnlyWithRows) 
         return int(QDialog::Rejected);
     });
     clsLLDesign design;
-    design.StartDesignEKK(project, kAllRows, "EKK", 7, &items, false);
+    design.StartDesignEKK(project, kAllHandheldRows, "EKK", 7, &items, false);
     for (const char* name : {"EKK.KNR", "EKK.Name", "Firmenstamm.Firmenkopf1", "Leerwert", "Zeilenwert"})
         EXPECT_TRUE(offered.contains(name)) << name;
 
