@@ -5,10 +5,12 @@
 #include "reports/frmFormularAnpassung.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QAction>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProgressBar>
 
 namespace {
@@ -245,6 +247,11 @@ TEST_F(FormularAnpassungTest, FormListCheckNamesTheMissingFiles) {
     const QString list = env.file("Liste.txt");
     writeLayoutFile(list, "Rechnung A4;vorhanden.lst\nMahnung A4;fehlt.crd\nohne Datei\n");
     frmFormularAnpassung window;
+    EXPECT_EQ(window.windowTitle(), "Formularanpassung Update 1.2.x");
+    for (const char* key : {"ESC", "ENTER", "FORMULARE"})
+        EXPECT_NE(window.findChild<QAction*>(key), nullptr) << key;
+    EXPECT_EQ(window.pbFiles()->maximum(), 100);
+    EXPECT_TRUE(window.lblFilename()->text().isEmpty());
     interaction().answerFile(list);
     window.press("FORMULARE");
     EXPECT_EQ(interaction().messageTexts(), QStringList{"Mahnung A4: fehlt.crd\r\n"});
