@@ -853,12 +853,14 @@ void clsLLDesign::DruckRTF(const QString& myFile, const QString& strRTF) {
 }
 
 std::unique_ptr<ReportJob> clsLLDesign::OpenPrintJob(const QString& myFile, ProjectKind kind,
-                                                     const QString& title, qint32& result) {
+                                                     const QString& title, qint32& result, bool boolEMail,
+                                                     const QString& strMailSubject) {
     openJob_ = std::make_unique<JobScope>(*this);
     Start start;
-    result = startPrint(start, myFile, kind, title, false);
+    result = startPrint(start, myFile, kind, title, boolEMail);
     if (result == JobResult::Ok)
-        result = openJob_->open(*start.job, {false, false, title, keptCopies_});
+        result =
+            openJob_->open(*start.job, {false, boolEMail, boolEMail ? strMailSubject : title, keptCopies_});
     if (result != JobResult::Ok) {
         openJob_.reset();
         return nullptr;
@@ -866,12 +868,16 @@ std::unique_ptr<ReportJob> clsLLDesign::OpenPrintJob(const QString& myFile, Proj
     return std::move(start.job);
 }
 
-qint32 clsLLDesign::ClosePrintJob(ReportJob& job, const QString& DBSETName) {
+qint32 clsLLDesign::ClosePrintJob(ReportJob& job, const QString& DBSETName, const QString& mailTo) {
     job.end();
     const qint32 result =
-        openJob_ ? openJob_->deliver(job, DBSETName, QString(), QString(), QString()) : kOwnError;
+        openJob_ ? openJob_->deliver(job, DBSETName, QString(), QString(), mailTo) : kOwnError;
     openJob_.reset();
     return result;
+}
+
+void clsLLDesign::AbortPrintJob() {
+    openJob_.reset();
 }
 
 void clsLLDesign::openDesigner(const QString& myFile, ProjectKind kind, const QString& title,

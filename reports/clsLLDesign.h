@@ -78,11 +78,18 @@ public:
     // list rows with the page-full answer): loads the project, shows the print
     // options when OptionenDialog is on and returns the job; null with the
     // result (-99 cancelled, the engine's code, reported) otherwise.
+    // With boolEMail the pages go as the PDF file strMailSubject by mail
+    // instead of to a chosen medium.
     std::unique_ptr<ReportEngine::ReportJob>
-    OpenPrintJob(const QString& myFile, ReportEngine::ProjectKind kind, const QString& title, qint32& result);
-    // Ends such a job and sends its pages to the medium chosen at its start;
-    // 0 when they reached it, else the code of the failure it reported.
-    qint32 ClosePrintJob(ReportEngine::ReportJob& job, const QString& DBSETName);
+    OpenPrintJob(const QString& myFile, ReportEngine::ProjectKind kind, const QString& title, qint32& result,
+                 bool boolEMail = false, const QString& strMailSubject = QString());
+    // Ends such a job and sends its pages to the medium chosen at its start
+    // (a mail to mailTo); 0 when they reached it, else the code of the
+    // failure it reported.
+    qint32 ClosePrintJob(ReportEngine::ReportJob& job, const QString& DBSETName,
+                         const QString& mailTo = QString());
+    // Ends such a job without sending anything: a print that failed on the way.
+    void AbortPrintJob();
 
     // Ends the running job (every operation ends its own).
     void EndJob(qint32 hJob);
@@ -110,6 +117,22 @@ public:
     void DruckZahlschein(const QString& myFile, clsLLVariablen* Variablen);
     // The designer on a payment-slip project with sample values.
     void StartDesignZahlschein(const QString& myFile, clsLLVariablen* Variablen);
+
+    // --- Lists from a journeyman's handheld database ------------------------------
+    // The list print over one query of the handheld database of journeyman
+    // DatenBankNummer: the query's columns as fields under DBSETName, the
+    // firm settings once, the caller's items (Null contents become 0). No PDF
+    // archive, no upload, no dataset handling: PDFDruck, PDFServer and
+    // PDFOnly have no effect. An empty strMailSubject becomes DBSETName; with
+    // boolEMail the list goes by mail to the address of the last row.
+    // DruckJahr and boolDialog are not used. Returns as DruckListe.
+    qint32 DruckListeEKK(const QString& myFile, const QString& strSQL, const QString& DBSETName,
+                         int DatenBankNummer, clsLLVariablen* Variablen, bool bMsDate, int DruckJahr,
+                         bool boolEMail, bool boolDialog, QString& strMailSubject);
+    // The designer on myFile with the names of DruckListeEKK from the first
+    // row of the query; nothing opens when the query gives no row.
+    void StartDesignEKK(const QString& myFile, const QString& strSQL, const QString& DBSETName,
+                        int DatenBankNummer, clsLLVariablen* Variablen, bool bMsDate);
 
     // What the last print produced: its pages when they were kept (preview,
     // several copies on a printer that cannot make them), and the PDF file

@@ -9,6 +9,29 @@
 
 namespace ReportEngine {
 
+namespace {
+
+// A number format that begins with asterisks ("*******0.00") makes each of
+// them a place of the number that shows an asterisk when the number leaves it
+// empty: amounts on payment slips cannot be lengthened by hand. Null when the
+// format is no such pattern or the value no number.
+std::optional<QString> asteriskFilled(const QVariant& value, const QString& format) {
+    qsizetype stars = 0;
+    while (stars < format.size() && format[stars] == QLatin1Char('*'))
+        ++stars;
+    if (stars == 0 || stars == format.size())
+        return std::nullopt;
+    const std::optional<double> number = value.typeId() == QMetaType::QString
+                                             ? Globales::ReadNumberText(value.toString())
+                                             : Globales::ReadNumber(value);
+    if (!number)
+        return std::nullopt;
+    const QString text = Globales::Format(*number, format.mid(stars));
+    return QString(qMax<qsizetype>(0, format.size() - text.size()), QLatin1Char('*')) + text;
+}
+
+} // namespace
+
 double ReportFormat::toNumber(const QVariant& value, bool* ok) {
     const std::optional<double> number = Globales::ReadNumber(value);
     if (ok)
@@ -20,6 +43,8 @@ QString ReportFormat::apply(const QVariant& value, const QString& format) {
     if (!value.isValid() || value.isNull())
         return QString();
     if (!format.isEmpty()) {
+        if (const std::optional<QString> filled = asteriskFilled(value, format))
+            return *filled;
         // Numbers handed over as text are formatted as numbers.
         if (value.typeId() == QMetaType::QString)
             if (const std::optional<double> number = Globales::ReadNumberText(value.toString()))

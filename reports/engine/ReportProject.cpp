@@ -198,6 +198,7 @@ ReportProject ReportProjectFile::fromJson(const QJsonObject& json) {
     ReportProject p;
     p.kind = valueOf(kProjectKinds, json.value("kind").toString(), ProjectKind::List);
     p.title = json.value("title").toString();
+    p.description = json.value("description").toString();
     const QJsonObject page = json.value("page").toObject();
     p.page.size = QSizeF(page.value("width").toDouble(210), page.value("height").toDouble(297));
     p.page.landscape = page.value("landscape").toBool();
@@ -221,6 +222,8 @@ ReportProject ReportProjectFile::fromJson(const QJsonObject& json) {
 QJsonObject ReportProjectFile::toJson(const ReportProject& p) {
     QJsonObject json{
         {"format", kFormatTag}, {"version", 1}, {"kind", nameOf(kProjectKinds, p.kind)}, {"title", p.title}};
+    if (!p.description.isEmpty())
+        json.insert("description", p.description);
     const QMarginsF& m = p.page.margins;
     json.insert("page", QJsonObject{{"width", p.page.size.width()},
                                     {"height", p.page.size.height()},

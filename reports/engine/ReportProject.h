@@ -80,6 +80,7 @@ struct LabelGrid {
 struct ReportProject {
     ProjectKind kind = ProjectKind::List;
     QString title;
+    QString description; // the layout's version text ("Version 1.2"), kept for the form update
     PageSetup page;
     LabelGrid labels;
     QList<Band> bands;           // list projects
