@@ -25,8 +25,9 @@ QString turnoverLines(const QString& kinds) {
 }
 
 QString turnoverRange(const Range& range) {
-    return turnoverLines(KindList(range)) + QStringLiteral(" AND ") +
-           DayRange(QStringLiteral("KT.BelegDatum"), range.from, range.to) +
+    // The days first: they leave the fewest lines for the other tests.
+    return DayRange(QStringLiteral("KT.BelegDatum"), range.from, range.to) + QStringLiteral(" AND ") +
+           turnoverLines(KindList(range)) +
            CustomerRange::AndCondition(range.knrFrom, range.knrTo, QStringLiteral("DS.KNR"));
 }
 
@@ -39,8 +40,8 @@ QString monthCrosstab(const Request& r, bool withComparison) {
     return QStringLiteral("TRANSFORM ") + sum +
            QStringLiteral(" AS SummeBetrag SELECT Year(KT.BelegDatum) AS Jahr, ") + sum +
            QStringLiteral(" AS GesamtsummeBetrag, Avg(") + kTurnoverAmount +
-           QStringLiteral(") AS DurchschnittsBetrag") + kTurnoverFrom + turnoverLines(KindList(r.main)) +
-           QStringLiteral(" AND ") + years +
+           QStringLiteral(") AS DurchschnittsBetrag") + kTurnoverFrom + years + QStringLiteral(" AND ") +
+           turnoverLines(KindList(r.main)) +
            CustomerRange::AndCondition(r.main.knrFrom, r.main.knrTo, QStringLiteral("DS.KNR")) +
            QStringLiteral(" GROUP BY Year(KT.BelegDatum)") +
            (withComparison ? QStringLiteral(" ORDER BY Year(KT.BelegDatum)") : QString()) +
