@@ -132,6 +132,16 @@ TEST_F(StatisticsWindowsTest, TurnoverPrintsItsEvaluationWithItsVariables) {
                     "beide aus."});
 }
 
+TEST_F(StatisticsWindowsTest, EachWindowFitsTheSmallestScreen) {
+    frmUmsatzstatistik turnover;
+    frmARStatistik articles;
+    frmLNRKundenStatistik services;
+    for (QWidget* window : std::initializer_list<QWidget*>{&turnover, &articles, &services}) {
+        EXPECT_LE(window->sizeHint().width(), 1024) << qPrintable(window->objectName());
+        EXPECT_LE(window->sizeHint().height(), 700) << qPrintable(window->objectName());
+    }
+}
+
 TEST_F(StatisticsWindowsTest, AMissingFormIsReported) {
     QFile seed(env.file("Formulare.txt"));
     ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
