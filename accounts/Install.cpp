@@ -2,10 +2,13 @@
 
 #include "accounts/clsBarzahlerStapel.h"
 #include "accounts/clsKT.h"
+#include "accounts/frmARStatistik.h"
 #include "accounts/frmAutomatischesAusbuchen.h"
 #include "accounts/frmKTKunde.h"
 #include "accounts/frmKundenbuchhaltung.h"
+#include "accounts/frmLNRKundenStatistik.h"
 #include "accounts/frmOPListe.h"
+#include "accounts/frmUmsatzstatistik.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/CustomerHooks.h"
 
@@ -35,6 +38,15 @@ void install() {
                                       delete window;
                                       return nullptr;
                                   });
+    // Commands 560, 730 and 620: the statistics of turnover, immediate
+    // invoices and services per customer (the menu keeps 560 and 620 to one
+    // window each).
+    WindowCatalog::registerWindow(QStringLiteral("frmUmsatzstatistik"), WindowPresentation::MdiChild,
+                                  [] { return new frmUmsatzstatistik(); });
+    WindowCatalog::registerWindow(QStringLiteral("frmARStatistik"), WindowPresentation::MdiChild,
+                                  [] { return new frmARStatistik(); });
+    WindowCatalog::registerWindow(QStringLiteral("frmLNRKundenStatistik"), WindowPresentation::MdiChild,
+                                  [] { return new frmLNRKundenStatistik(); });
     // The customer editor shows the balance and refuses to delete a
     // customer whose balance is not 0.
     CustomerHooks::SetBalanceHook([](long customerId) {

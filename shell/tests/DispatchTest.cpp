@@ -84,8 +84,6 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // commands say they are not available; every other command reaches its
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
-    {"accounts",
-     {"frmUmsatzstatistik", "frmLNRKundenStatistik", "frmARStatistik"}},
     {"dunning",
      {"frmMahnliste", "frmOPStatistik", "frmMahnLauf", "frmMahnung"}},
     {"articles", {"frmAR", "frmAS"}},
