@@ -1,5 +1,6 @@
 #include "customers/CustomerListDataset.h"
 
+#include "core/base/Clock.h"
 #include "reports/DatasetRows.h"
 #include "reports/LLDefinitions.h"
 #include "reports/ListDataset.h"
@@ -18,7 +19,7 @@ const QString kServices = QStringLiteral("Leistungen");
 const QString kInstallations = QStringLiteral("Kesseldaten");
 
 QString today() {
-    return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    return Clock::today().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 void defineInfoLine(ListPrintContext& c, const QVariant& number, const QString& text, bool remind,
