@@ -44,7 +44,7 @@ namespace {
 
 // What the customer lists print beside the planned services: two info
 // lines and two installations per customer (40,000), each installation with
-// its seven look-up texts.
+// its seven look-up texts, and the construction types of the services.
 void addInfoLinesAndInstallations() {
     SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
     DatabaseFile& file = connection.file();
@@ -71,6 +71,12 @@ void addInfoLinesAndInstallations() {
                                        "Tar, Ort, BFabr, BType, BKW) SELECT i, k, 901, 901, 901, 901, 901, "
                                        "901, 901, 'Viessmann', 'Vitola ' || k, 18.5 FROM n, "
                                        "(SELECT 1 AS k UNION ALL SELECT 2)"));
+    // Forty construction types, which the planned services name.
+    BenchFirm::Exec(file,
+                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                   "i < 40) INSERT INTO BA (ID, BANummer, BAKurzText, BAText) "
+                                   "SELECT i, printf('%03d', i), 'B' || i, 'Bauart ' || i FROM n"));
+    BenchFirm::Exec(file, QStringLiteral("UPDATE DLSoll SET Bauart = 1 + ID % 40"));
     file.exec(QStringLiteral("ANALYZE"));
 }
 
