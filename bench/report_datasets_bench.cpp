@@ -5,6 +5,7 @@
 // print's start make for "Kunden", next to the same definition queries run
 // through the C API; and one "Rechnung" job of a ten-line invoice to a PDF
 // file, next to the same invoice painted straight with QPdfWriter.
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/services/BenchServices.h"
 #include "core/base/ProcessValues.h"
@@ -41,10 +42,49 @@ using namespace ReportEngine;
 
 namespace {
 
+// What the customer lists print beside the planned services: two info
+// lines and two installations per customer (40,000), each installation with
+// its seven look-up texts, and the construction types of the services.
+void addInfoLinesAndInstallations() {
+    SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
+    DatabaseFile& file = connection.file();
+    const QString customers =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) ");
+    BenchFirm::Exec(file,
+                    customers + QStringLiteral("INSERT INTO DI (KundenNr, NR, Text, DIErinnern, DIDatum) "
+                                               "SELECT i, 1 + i % 5, 'Hund im Hof ' || i, 0, '2026-03-01' "
+                                               "FROM n UNION ALL SELECT i, 7, 'Schlüssel beim Nachbarn', "
+                                               "-1, NULL FROM n"));
+    for (const char* lookup :
+         {"INSERT INTO KDAnlagenarten (Anlagenartnummer, Anlagenbezeichnung) VALUES (901, 'Zentralheizung')",
+          "INSERT INTO KDBrennerarten (Brennernummer, Brennerart) VALUES (901, 'Gebläsebrenner')",
+          "INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (901, 'Heizöl extra "
+          "leicht')",
+          "INSERT INTO KDKesselbauarten (Kesselartnummer, Kesselbauart) VALUES (901, 'Gusskessel')",
+          "INSERT INTO KDZusHeizungen (HeizungenZusatz, HeizngenZusatzBezeichnung) VALUES (901, 'keine')",
+          "INSERT INTO KDTankarten (Tankartennummer, Tankbezeichnung) VALUES (901, 'Erdtank')",
+          "INSERT INTO KDSituierung (Situierungsnummer, Situierungsbezeichung) VALUES (901, 'Keller')"})
+        BenchFirm::Exec(file, QString::fromUtf8(lookup));
+    BenchFirm::Exec(file,
+                    customers +
+                        QStringLiteral("INSERT INTO KDKesseldaten (KundenID, KeNr, Art, BAR, HAR, Kar, SON, "
+                                       "Tar, Ort, BFabr, BType, BKW) SELECT i, k, 901, 901, 901, 901, 901, "
+                                       "901, 901, 'Viessmann', 'Vitola ' || k, 18.5 FROM n, "
+                                       "(SELECT 1 AS k UNION ALL SELECT 2)"));
+    // Forty construction types, which the planned services name.
+    BenchFirm::Exec(file,
+                    QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                   "i < 40) INSERT INTO BA (ID, BANummer, BAKurzText, BAText) "
+                                   "SELECT i, printf('%03d', i), 'B' || i, 'Bauart ' || i FROM n"));
+    BenchFirm::Exec(file, QStringLiteral("UPDATE DLSoll SET Bauart = 1 + ID % 40"));
+    file.exec(QStringLiteral("ANALYZE"));
+}
+
 struct Fixture {
     TestEnvironment env;
     Fixture() {
         BenchServices::InstallAsCompany(BenchServices::Ensure({}));
+        addInfoLinesAndInstallations();
         customers::install();
     }
 };
@@ -317,19 +357,20 @@ InvoiceFixture& invoiceFixture() {
     return f;
 }
 
-// One job as the invoice output makes thousands of: the invoice and its ten
-// lines into a protected PDF file.
+// One job as the invoice output makes thousands of on one print object: the
+// invoice and its ten lines into a protected PDF file.
 void BM_RechnungTenLinesToPdf(benchmark::State& state) {
     InvoiceFixture& f = invoiceFixture();
     clsLLVariablen items;
     items.Add("InfozeilenDrucken", "F", ValueType::Boolean, "InfozeilenDrucken", true, false,
               "InfozeilenDrucken");
+    // The output keeps one print object for all invoices of a run.
+    clsLLDesign print;
+    print.SetOptionenDialog(false);
+    print.SetPDFDruck(true);
+    print.SetPDFOnly(true);
     for (auto _ : state) {
-        clsLLDesign print;
-        print.SetOptionenDialog(false);
-        print.SetPreview(false);
-        print.SetPDFDruck(true);
-        print.SetPDFOnly(true);
+        print.SetPreview(false); // as the output sets it for each invoice
         PrintRequest request{.project = f.project,
                              .sql = "SELECT RG.*, DS.* FROM RG INNER JOIN DS ON RG.RGKundenNr = DS.ID",
                              .dataset = "Rechnung",

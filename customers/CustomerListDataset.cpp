@@ -1,5 +1,6 @@
 #include "customers/CustomerListDataset.h"
 
+#include "core/base/Clock.h"
 #include "reports/DatasetRows.h"
 #include "reports/LLDefinitions.h"
 #include "reports/ListDataset.h"
@@ -18,7 +19,7 @@ const QString kServices = QStringLiteral("Leistungen");
 const QString kInstallations = QStringLiteral("Kesseldaten");
 
 QString today() {
-    return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    return Clock::today().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 void defineInfoLine(ListPrintContext& c, const QVariant& number, const QString& text, bool remind,
@@ -160,7 +161,7 @@ QString PlannedServicesStatement(qint64 customerId) {
                "First(DLSollDetail.Jahr) AS "
                "[Jahr], First(DLSoll.Z1) AS [Z1], First(BA.BAText) AS [BAText], First(BA.BANummer) as "
                "[BANummer], "
-               "First(BA.BAKurztext) AS [BAKurztext] FROM (BA RIGHT JOIN DLSoll ON BA.ID = DLSoll.Bauart) "
+               "First(BA.BAKurztext) AS [BAKurztext] FROM (DLSoll LEFT JOIN BA ON BA.ID = DLSoll.Bauart) "
                "INNER JOIN "
                "DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL Where (((DLSoll.KundenNr) = %1)) GROUP BY "
                "DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr ORDER BY DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, "
@@ -182,10 +183,13 @@ QString InstallationsStatement(qint64 customerId) {
                "KDZusHeizungen ON KDKesseldaten.SON = KDZusHeizungen.HeizungenZusatz) ON "
                "KDTankarten.Tankartennummer "
                "= KDKesseldaten.Tar) ON KDSituierung.Situierungsnummer = KDKesseldaten.Ort Where %2 ORDER BY "
-               "KDKesseldaten.KeNr;")
+               "KDKesseldaten.KeNr%3;")
         .arg(customerId == 0 ? QStringLiteral("TOP 1 ") : QString(),
              customerId == 0 ? QStringLiteral("1=1")
-                             : QStringLiteral("KDKesseldaten.KundenID = %1").arg(customerId));
+                             : QStringLiteral("KDKesseldaten.KundenID = %1").arg(customerId),
+             // TOP keeps every row tied with the first: one per customer
+             // without the key as the last order.
+             customerId == 0 ? QStringLiteral(", KDKesseldaten.ID") : QString());
 }
 
 QString PlannedMonthsStatement(qint64 customerId) {

@@ -14,7 +14,7 @@ void Register();
 // each month 1 to 12 as a column.
 QString PlannedServicesStatement(qint64 customerId);
 // The installations of one customer with the texts of their lookup tables;
-// customerId 0: the first installation of all, for the names alone.
+// customerId 0: the first installation of all (one row), for the names alone.
 QString InstallationsStatement(qint64 customerId);
 // The planned months of one customer's services (month above 0, with a code),
 // with the start year and interval of each.

@@ -1,5 +1,6 @@
 #include "reports/MasterListDatasets.h"
 
+#include "core/base/Clock.h"
 #include "core/util/AppError.h"
 #include "core/util/ValueReading.h"
 #include "reports/DatasetRows.h"
@@ -180,9 +181,8 @@ public:
 
     void defineStart(ListPrintContext& c) override {
         DatasetRows::Field(c, QStringLiteral("Dauer"), 200, ValueType::Number);
-        c.names.defineField(
-            QStringLiteral("Start"),
-            ReportValue::fromContent(dayNumber(QDateTime::currentDateTime()), ValueType::DayNumber));
+        c.names.defineField(QStringLiteral("Start"),
+                            ReportValue::fromContent(dayNumber(Clock::now()), ValueType::DayNumber));
         DatasetRows::DesignStep([&c] {
             RecordsetPtr first = c.query(QStringLiteral("SELECT TOP 1 * FROM Leistungsnachweis;"));
             if (first)

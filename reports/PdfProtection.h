@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Protects a written PDF file: encrypted with an owner password, printing
@@ -10,5 +11,9 @@ namespace PdfProtection {
 QString OwnerPassword();
 // Encrypts the file in place; false and a message in *error when it fails.
 bool Protect(const QString& path, const QString& ownerPassword, QString* error = nullptr);
+// Writes the document held in memory as a protected file; false and a
+// message in *error when it fails, and no file at path then.
+bool WriteProtected(const QByteArray& pdf, const QString& path, const QString& ownerPassword,
+                    QString* error = nullptr);
 
 } // namespace PdfProtection

@@ -26,10 +26,12 @@
 #include "reports/engine/ReportRun.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
@@ -116,13 +118,42 @@ private:
     QElapsedTimer sinceEvents_;
 };
 
+// A project file as read, with the names its expressions read. The invoice
+// output prints thousands of jobs of one project: the file is read again
+// only when its time or size changed.
+struct ReadProject {
+    QDateTime modified;
+    qint64 size = -1;
+    ReportProjectFile::Status status = ReportProjectFile::Status::NotFound;
+    ReportProject project;
+    QSet<QString> used;
+};
+
+const ReadProject& readProject(const QString& path) {
+    static QHash<QString, ReadProject> kept;
+    const QFileInfo info(path);
+    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+    const qint64 size = info.exists() ? info.size() : -1;
+    auto it = kept.find(path);
+    if (it != kept.end() && it->status == ReportProjectFile::Status::Ok && it->modified == modified &&
+        it->size == size)
+        return *it;
+    if (kept.size() >= 32)
+        kept.clear();
+    ReadProject read{.modified = modified, .size = size};
+    read.status = ReportProjectFile::load(path, read.project);
+    if (read.status == ReportProjectFile::Status::Ok)
+        read.used = ReportExpression::namesUsedBy(read.project);
+    return *kept.insert(path, std::move(read));
+}
+
 // The names a list project's expressions read; false (every name is then
 // defined) when the project cannot be read here: the print start reports that.
 bool namesUsedByProject(const QString& path, QSet<QString>& used) {
-    ReportProject project;
-    if (ReportProjectFile::load(path, project) != ReportProjectFile::Status::Ok)
+    const ReadProject& read = readProject(path);
+    if (read.status != ReportProjectFile::Status::Ok)
         return false;
-    used = ReportExpression::namesUsedBy(project);
+    used = read.used;
     return true;
 }
 
@@ -332,8 +363,10 @@ void clsLLDesign::defineTruncation(ReportNames& names, const Recordset& record, 
 
 qint32 clsLLDesign::startPrint(Start& start, const QString& myFile, ProjectKind kind, const QString& title,
                                bool boolEMail) {
-    QString error;
-    switch (ReportProjectFile::load(myFile, start.project, &error)) {
+    const ReadProject& read = readProject(myFile);
+    if (read.status == ReportProjectFile::Status::Ok)
+        start.project = read.project;
+    switch (read.status) {
     case ReportProjectFile::Status::NotFound:
         report(-22, kSourceList);
         return -22;
@@ -434,15 +467,15 @@ public:
             medium_ = Medium::Preview;
             return JobResult::Ok;
         }
-        const QString folder = Globales::AppFile(QStringLiteral("PDFDateien"));
-        Globales::CreateFolderPath(folder);
-        // The file's name comes from the last record: written under a
-        // temporary name, renamed at the end.
-        const qint32 opened =
-            openPdf(job, Medium::Archive,
-                    QDir(folder).filePath(QStringLiteral("~druck%1.pdf").arg(owner_.jobHandle_)));
-        if (opened != JobResult::Ok || owner_.pdfOnly_)
-            return opened;
+        archiveFolder_ = Globales::AppFile(QStringLiteral("PDFDateien"));
+        Globales::CreateFolderPath(archiveFolder_);
+        // The file's name comes from the last record: the document is kept
+        // in memory and written protected under that name at the end.
+        medium_ = Medium::Archive;
+        pdfSink_ = std::make_unique<PdfPageSink>();
+        job.setPageSink(pdfSink_.get());
+        if (owner_.pdfOnly_)
+            return JobResult::Ok;
         printer_ = owner_.choosePrinter();
         if (!printer_) {
             printerMissing_ = true; // the PDF file is still written
@@ -537,18 +570,11 @@ private:
     qint32 archive(const QString& dataset, const QString& documentKey, const QString& customerNumber) {
         if (const qint32 finished = finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
             return finished;
-        const QString written = pdfSink_->path();
         const QString path =
-            QFileInfo(written).dir().filePath(dataset.toLower() + '_' + documentKey + QStringLiteral(".pdf"));
+            QDir(archiveFolder_).filePath(dataset.toLower() + '_' + documentKey + QStringLiteral(".pdf"));
         QFile::remove(path); // a print of the same document replaces its file
-        if (!QFile::rename(written, path)) {
-            report(kOwnError, kSourceEngine,
-                   QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(path));
-            return kOwnError;
-        }
-        unfinishedPdf_.clear();
         QString error;
-        if (!PdfProtection::Protect(path, PdfProtection::OwnerPassword(), &error)) {
+        if (!PdfProtection::WriteProtected(pdfSink_->data(), path, PdfProtection::OwnerPassword(), &error)) {
             report(kOwnError, kSourceEngine, error);
             return kOwnError;
         }
@@ -592,6 +618,7 @@ private:
     std::unique_ptr<PrinterPageSink> printerSink_;
     std::unique_ptr<TeePageSink> tee_;
     QString unfinishedPdf_;
+    QString archiveFolder_;
     bool printerMissing_ = false;
 };
 

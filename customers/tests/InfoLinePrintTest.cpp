@@ -5,11 +5,13 @@
 #include "customers/Install.h"
 #include "customers/frmInfoDrucken.h"
 #include "customers/tests/support/CustomerFixture.h"
+#include "reference/StatistikDataset.h"
 #include "reports/PrintRequest.h"
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportValue.h"
+#include "reports/tests/support/DatasetDefinitions.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -260,3 +262,95 @@ TEST_F(CustomerDatasetPrint, DueMonthsInfoLinesAndServicesFollowTheSwitches) {
 }
 
 } // namespace
+
+namespace {
+
+// An installation whose look-ups all exist, unless `tank` names none.
+class CustomerInstallationPrint : public CustomerDatasetPrint {
+protected:
+    CustomerInstallationPrint() {
+        addRow("KDAnlagenarten", "Anlagenartnummer",
+               {{"Anlagenartnummer", 91}, {"Anlagenbezeichnung", "Zentral"}});
+        addRow("KDBrennerarten", "Brennernummer", {{"Brennernummer", 91}, {"Brennerart", "Gebläse"}});
+        addRow("KDBrennstoffarten", "Brennstoffnummer",
+               {{"Brennstoffnummer", 91}, {"Brennstoffname", "Heizöl"}});
+        addRow("KDKesselbauarten", "Kesselartnummer", {{"Kesselartnummer", 91}, {"Kesselbauart", "Guss"}});
+        addRow("KDZusHeizungen", "HeizungenZusatz",
+               {{"HeizungenZusatz", 91}, {"HeizngenZusatzBezeichnung", "keine"}});
+        addRow("KDTankarten", "Tankartennummer", {{"Tankartennummer", 91}, {"Tankbezeichnung", "Erdtank"}});
+        addRow("KDSituierung", "Situierungsnummer",
+               {{"Situierungsnummer", 91}, {"Situierungsbezeichung", "Keller"}});
+    }
+    void installation(long customer, int keNr, int tank = 91) {
+        addRow("KDKesseldaten", "ID",
+               {{"KundenID", qlonglong(customer)},
+                {"KeNr", keNr},
+                {"Art", 91},
+                {"BAR", 91},
+                {"HAR", 91},
+                {"Kar", 91},
+                {"SON", 91},
+                {"Tar", tank},
+                {"Ort", 91}});
+    }
+};
+
+} // namespace
+
+// Each customer's planned services carry their own month codes, whatever the
+// first customer's crosstab held; its installations follow as rows "D", in
+// number order, without one whose look-up is missing.
+TEST_F(CustomerInstallationPrint, ServicesAndInstallationsAsRowsOfTheirCustomer) {
+    plan(maier, "1100", 1, 2001, 4, "K");
+    plan(huber, "1200", 1, 2001, 5, "k");
+    plan(huber, "1200", 1, 2001, 9, "K");
+    installation(maier, 2);
+    installation(maier, 1);
+    installation(huber, 3, 99); // no such tank kind
+    clsLLVariablen items;
+    addSwitch(items, "Infozeilen", "F");
+    addSwitch(items, "Leistungen", "T");
+    addSwitch(items, "Kesseldaten", "T");
+    EXPECT_EQ(
+        printed(
+            "ZeilenArt & \":\" & IIf(ZeilenArt = \"K\", Kunden.KNR, IIf(ZeilenArt = \"L\", "
+            "Leistungen.LNR & \" \" & Leistungen.[4] & \"/\" & Leistungen.[5] & \"/\" & Leistungen.[9], "
+            "Kesseldaten.KeNr & \" \" & Kesseldaten.Brennstoffname & \" \" & Kesseldaten.Tankbezeichnung))",
+            items, 2003),
+        (QStringList{"K:100", "L:1100 K//", "D:1 Heizöl Erdtank", "D:2 Heizöl Erdtank", "K:101",
+                     "L:1200 /k/K"}));
+}
+
+// The designer offers the names and types of the print; only the due months
+// show a sample.
+TEST_F(CustomerInstallationPrint, DesignerDefinesTheNamesAndTypesOfThePrint) {
+    StatistikDataset::Register();
+    plan(maier, "1100", 1, 2001, 4, "K");
+    installation(maier, 1);
+    clsLLVariablen items;
+    addSwitch(items, "Infozeilen", "T");
+    addSwitch(items, "Leistungen", "T");
+    addSwitch(items, "Kesseldaten", "T");
+    const struct {
+        const char* dataset;
+        QString sql;
+        QVariant parameter1;
+        QStringList otherValues;
+    } cases[] = {
+        {"Kunden", "SELECT DS.ID, DS.KNR FROM DS ORDER BY KNR", {}, {"F SollLeistungen.Leistungsmonate"}},
+        {"Statistik", "SELECT '1100' AS LNRNr", QStringList{"2000"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataset);
+        interaction().clear();
+        const DefinitionDifferences differences =
+            CompareDesignWithPrint(c.dataset, c.sql, &items, c.parameter1);
+        EXPECT_TRUE(interaction().messageTexts().isEmpty())
+            << qPrintable(interaction().messageTexts().join("\n"));
+        EXPECT_GT(differences.defined, 0);
+        EXPECT_EQ(differences.designOnly, QStringList());
+        EXPECT_EQ(differences.printOnly, QStringList());
+        EXPECT_EQ(differences.otherTypes, QStringList());
+        EXPECT_EQ(differences.otherValues, c.otherValues);
+    }
+}

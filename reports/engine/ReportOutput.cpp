@@ -2,6 +2,7 @@
 
 #include "reports/engine/RenderedReport.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -88,6 +89,14 @@ bool ReportOutput::writePng(const RenderedReport& report, int index, const QStri
 
 PdfPageSink::PdfPageSink(const QString& path) : path_(path) {}
 
+PdfPageSink::PdfPageSink() : buffer_(std::make_unique<QBuffer>()) {
+    buffer_->open(QIODevice::WriteOnly);
+}
+
+QByteArray PdfPageSink::data() const {
+    return buffer_ ? buffer_->data() : QByteArray();
+}
+
 PdfPageSink::~PdfPageSink() {
     if (painter_ && painter_->isActive())
         painter_->end();
@@ -97,7 +106,7 @@ bool PdfPageSink::writePage(const RenderedReport& report, int index) {
     if (failed_)
         return false;
     if (!writer_) {
-        writer_ = std::make_unique<QPdfWriter>(path_);
+        writer_ = buffer_ ? std::make_unique<QPdfWriter>(buffer_.get()) : std::make_unique<QPdfWriter>(path_);
         writer_->setResolution(600);
         writer_->setTitle(report.title);
         writer_->setCreator(QStringLiteral("Ruvol 7100"));

@@ -2,9 +2,11 @@
 
 #include "reports/engine/PageSink.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
+class QBuffer;
 class QImage;
 class QPainter;
 class QPdfWriter;
@@ -31,14 +33,20 @@ public:
 class PdfPageSink : public PageSink {
 public:
     explicit PdfPageSink(const QString& path);
+    // The document is kept in memory (data()), for a caller that writes the
+    // file itself.
+    PdfPageSink();
     ~PdfPageSink() override;
     bool writePage(const RenderedReport& report, int index) override;
     bool finish() override;
     QString error() const override { return error_; }
     QString path() const { return path_; }
+    // The finished document of an in-memory sink.
+    QByteArray data() const;
 
 private:
     QString path_;
+    std::unique_ptr<QBuffer> buffer_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     QString error_;

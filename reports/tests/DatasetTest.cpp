@@ -7,6 +7,7 @@
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportNames.h"
 #include "reports/engine/ReportValue.h"
+#include "reports/tests/support/DatasetDefinitions.h"
 
 #include <QDialog>
 #include <QMap>
@@ -126,6 +127,95 @@ TEST_F(DatasetPrintTest, InvoiceWithoutLinesPrintsItsRowAndAMissingSwitchEndsThe
     EXPECT_TRUE(interaction().messageTexts().join("\n").contains("InfozeilenDrucken"));
 }
 
+// An advance-payment line ("9986") puts its values on the document's
+// "Positionen" variables; they stay until the next such line.
+TEST_F(DatasetPrintTest, AdvancePaymentLinesStayOnTheDocumentUntilTheNextOne) {
+    createInvoiceTables();
+    execute({"INSERT INTO RG (RGKundenNr, RGRechNr, RGUnterKundenNr) VALUES (1, 4711, 0)"});
+    int zeile = 0;
+    for (const auto& [lnr, amount] : QList<std::pair<const char*, int>>{
+             {"1100", 20}, {"9986", -5}, {"1300", 7}, {"9986", -8}, {"1400", 3}})
+        execute(
+            {QStringLiteral("INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, "
+                            "RGDET_Betrag) VALUES (1, %1, 1, '%2', %1, %3)")
+                 .arg(++zeile)
+                 .arg(lnr)
+                 .arg(amount)});
+    clsLLVariablen items;
+    items.Add("InfozeilenDrucken", "F", ValueType::Boolean, "InfozeilenDrucken", true, false,
+              "InfozeilenDrucken");
+    const struct {
+        const char* dataset;
+        QStringList expected; // the variable at each printed line
+    } cases[] = {
+        {"Rechnung", {"20", "-5", "-5", "-8", "-8"}}, // before the first: the sample line
+        {"Zahlschein", {"-", "-5", "-5", "-8", "-8"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataset);
+        clsDatabase db;
+        RecordsetPtr record = db.GetConnection().OpenRecordset(
+            "SELECT RG.*, DS.* FROM RG INNER JOIN DS ON RG.RGKundenNr = DS.ID");
+        ReportNames names;
+        QStringList seen;
+        ListPrintContext context{
+            *record,
+            names,
+            &items,
+            c.dataset,
+            false,
+            {},
+            {},
+            [&] {
+                const ReportValue* v = names.variable("Positionen.RGDET_Betrag");
+                seen << (v ? v->content : QStringLiteral("-"));
+                return 0;
+            },
+            {},
+            {},
+            [&db](const QString& query) { return db.GetConnection().OpenRecordset(query); },
+            2026};
+        std::unique_ptr<ListDataset> handling = ListDataset::Create(c.dataset);
+        handling->defineStart(context);
+        handling->defineRecord(context);
+        int result = -1;
+        EXPECT_TRUE(handling->printDetail(context, result));
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(seen, c.expected);
+    }
+}
+
+// The sweep dates of a payment-slip job are those of its first customer, on
+// every slip.
+TEST_F(DatasetPrintTest, PaymentSlipsShowTheSweepDatesOfTheFirstCustomer) {
+    createInvoiceTables();
+    execute({"CREATE TABLE DLSoll (ID AUTOINCREMENT, KundenNr LONG)",
+             "CREATE TABLE DLSollDetail (ID AUTOINCREMENT, ID_DLSOLL LONG, Monat LONG, Datum DATE)",
+             "INSERT INTO DLSoll (KundenNr) VALUES (1)", "INSERT INTO DLSoll (KundenNr) VALUES (2)",
+             "INSERT INTO DLSollDetail (ID_DLSOLL, Monat, Datum) VALUES (1, 9, #9/14/2026#)",
+             "INSERT INTO DLSollDetail (ID_DLSOLL, Monat, Datum) VALUES (1, 3, #3/2/2026#)",
+             "INSERT INTO DLSollDetail (ID_DLSOLL, Monat, Datum) VALUES (1, 1, #1/5/2025#)",
+             "INSERT INTO DLSollDetail (ID_DLSOLL, Monat, Datum) VALUES (2, 4, #4/8/2026#)",
+             "INSERT INTO RG (RGKundenNr, RGRechNr, RGUnterKundenNr) VALUES (1, 1, 0)",
+             "INSERT INTO RG (RGKundenNr, RGRechNr, RGUnterKundenNr) VALUES (2, 2, 0)",
+             "INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_LNR, RGDET_LfdNr) VALUES (1, 1, '1100', 1)",
+             "INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_LNR, RGDET_LfdNr) VALUES (2, 1, '1200', 1)"});
+    const QString sql =
+        "SELECT RG.*, DS.* FROM RG INNER JOIN DS ON RG.RGKundenNr = DS.ID ORDER BY RG.RGRechNr";
+    const QString expression =
+        "Leistungen.RGDET_LNR & \" \" & Kehrtour.Wochentag & \" \" & Format(Kehrtour.Datum1, \"dd.mm.yyyy\") "
+        "& "
+        "\" \" & Format(Kehrtour.Datum2, \"dd.mm.yyyy\") & \" \" & Format(Kehrtour.Datum3, \"dd.mm.yyyy\")";
+    clsLLVariablen items;
+    items.Add("KehrtermineDrucken", "T", ValueType::Boolean, "KehrtermineDrucken", true, false,
+              "KehrtermineDrucken");
+    items.Add("KehrtermineJahr", 2026, ValueType::Number, "KehrtermineJahr", true, false, "KehrtermineJahr");
+    EXPECT_EQ(printed("Zahlschein", sql, expression, &items),
+              (QStringList{"1100 Montag 02.03.2026 14.09.2026 ", "1200 Montag 02.03.2026 14.09.2026 "}));
+    items.Item("KehrtermineDrucken")->Feldinhalt = "F";
+    EXPECT_EQ(printed("Zahlschein", sql, expression, &items), (QStringList{"1100    ", "1200    "}));
+}
+
 TEST_F(DatasetPrintTest, ReminderShowsThePaymentTermsOfItsCustomerOrNone) {
     execute({"ALTER TABLE DS ADD COLUMN ZahlBedRFK LONG", "UPDATE DS SET ZahlBedRFK = 3 WHERE ID = 1",
              "CREATE TABLE ZB (ID AUTOINCREMENT, FaelligNetto LONG, FaelligSkonto LONG, Skonto DOUBLE)",
@@ -186,6 +276,27 @@ TEST_F(DatasetPrintTest, SweepListsNumberTheirDatesAndRouteTimesCountFromTheDayS
                       "Nummer & KehrlisteDatum.Name", nullptr),
               (QStringList{"1a", "1b", "2c"}));
 
+    // By street: the first four planned months, an upper-case code a main
+    // sweeping; no date means no main sweeping.
+    execute(
+        {"CREATE TABLE DLSoll (ID AUTOINCREMENT, KundenNr LONG)",
+         "CREATE TABLE DLSollDetail (ID AUTOINCREMENT, ID_DLSOLL LONG, Monat LONG, SollVorgabe TEXT(2), "
+         "Datum DATE)",
+         "INSERT INTO DLSoll (KundenNr) VALUES (1)", "INSERT INTO DLSoll (KundenNr) VALUES (1)",
+         "INSERT INTO DLSollDetail (ID_DLSOLL, Monat, SollVorgabe, Datum) VALUES (1, 3, 'K', #3/2/2026#)",
+         "INSERT INTO DLSollDetail (ID_DLSOLL, Monat, SollVorgabe, Datum) VALUES (2, 1, 'k', #1/12/2026#)",
+         "INSERT INTO DLSollDetail (ID_DLSOLL, Monat, SollVorgabe, Datum) VALUES (1, 6, 'K', NULL)",
+         "INSERT INTO DLSollDetail (ID_DLSOLL, Monat, SollVorgabe, Datum) VALUES (1, 9, 'G', #9/7/2026#)",
+         "INSERT INTO DLSollDetail (ID_DLSOLL, Monat, SollVorgabe, Datum) VALUES (2, 11, 'K', #11/3/2026#)"});
+    QString places;
+    for (int i = 1; i <= 4; ++i)
+        places +=
+            QStringLiteral(" & \" \" & Format(Datum0%1, \"dd.mm\") & IIf(Hauptkehrung0%1, \"+\", \"-\")")
+                .arg(i);
+    EXPECT_EQ(printed("KehrlisteStrasse", "SELECT * FROM DS WHERE ID <= 2 ORDER BY ID",
+                      "KehrlisteStrasse.KNR" + places, nullptr),
+              (QStringList{"1001 12.01- 02.03+ - 07.09+", "1002 - - - -"}));
+
     clsLLVariablen items;
     items.Add("TagesBeginn", "07:00", ValueType::Text, "TagesBeginn", true, false, "TagesBeginn");
     EXPECT_EQ(
@@ -194,42 +305,6 @@ TEST_F(DatasetPrintTest, SweepListsNumberTheirDatesAndRouteTimesCountFromTheDayS
                 &items),
         (QStringList{"90   ", "45,5 1100 1200 ", "10   "}));
 }
-
-namespace {
-
-// The names a dataset defines before a print starts, or for the designer,
-// over the first row of a query: name -> (type, content).
-using Definitions = QMap<QString, QPair<int, QString>>;
-
-Definitions definitions(const QString& dataset, const QString& sql, clsLLVariablen* items, bool design,
-                        const QVariant& parameter1 = {}) {
-    clsDatabase db;
-    RecordsetPtr record = db.GetConnection().OpenRecordset(sql);
-    EXPECT_TRUE(record && !record->Eof()) << sql.toStdString();
-    ReportNames names;
-    ListPrintContext context{*record,
-                             names,
-                             items,
-                             dataset,
-                             false,
-                             parameter1,
-                             {},
-                             {},
-                             {},
-                             {},
-                             [&db](const QString& query) { return db.GetConnection().OpenRecordset(query); },
-                             2003};
-    std::unique_ptr<ListDataset> handling = ListDataset::Create(dataset);
-    design ? handling->defineDesign(context) : handling->defineStart(context);
-    Definitions result;
-    for (const QString& name : names.fieldNames())
-        result.insert("F " + name, {names.field(name)->type, names.field(name)->content});
-    for (const QString& name : names.variableNames())
-        result.insert("V " + name, {names.variable(name)->type, names.variable(name)->content});
-    return result;
-}
-
-} // namespace
 
 // The designer offers what the print defines, with the same types; only the
 // names the design table marks get other sample values or are offered beyond
@@ -268,7 +343,6 @@ TEST_F(DatasetPrintTest, DesignerDefinesTheNamesAndTypesOfThePrint) {
         QString sql;
         QStringList otherValues; // same name and type, another sample value
         QStringList designOnly;  // names only the designer offers
-        QStringList clock = {};  // the current time: its value may differ either way
     } cases[] = {
         {"Rechnung", invoices, {"F ZeilenArt"}, {}},
         {"Zahlschein", invoices, trunc + sweepDates, {}},
@@ -279,39 +353,25 @@ TEST_F(DatasetPrintTest, DesignerDefinesTheNamesAndTypesOfThePrint) {
         {"Artikel", "SELECT * FROM DS", {"F Zeile.Zeilentext"}, {}},
         {"KehrlisteDatum", "SELECT * FROM DS", {}, {}},
         {"KehrlisteStrasse", "SELECT * FROM DS", {}, {}},
-        {"EKKZeitWeg", "SELECT * FROM DS", {}, {}, {"F Start"}},
+        {"EKKZeitWeg", "SELECT * FROM DS", {}, {}},
         {"SQLErgebnis", "SELECT KNR, Name FROM DS", titles.mid(0, 2), {}},
         {"ZSRechnungA4", "SELECT KNR, Name FROM DS", {}, {"V ZSRechnungA4.KNR", "V ZSRechnungA4.Name"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dataset);
         interaction().clear();
-        const Definitions printed = definitions(c.dataset, c.sql, &items, false);
-        const Definitions designed = definitions(c.dataset, c.sql, &items, true);
+        const DefinitionDifferences differences = CompareDesignWithPrint(c.dataset, c.sql, &items);
         EXPECT_TRUE(interaction().messageTexts().isEmpty())
             << interaction().messageTexts().join("\n").toStdString();
-        QStringList designOnly, printOnly, otherTypes, otherValues;
-        for (auto it = designed.cbegin(); it != designed.cend(); ++it) {
-            if (!printed.contains(it.key()))
-                designOnly << it.key();
-            else if (printed[it.key()].first != it.value().first)
-                otherTypes << it.key();
-            else if (printed[it.key()].second != it.value().second && !c.clock.contains(it.key()))
-                otherValues << it.key();
-        }
-        for (auto it = printed.cbegin(); it != printed.cend(); ++it)
-            if (!designed.contains(it.key()))
-                printOnly << it.key();
         QStringList expectedValues = c.otherValues;
         std::sort(expectedValues.begin(), expectedValues.end());
-        std::sort(otherValues.begin(), otherValues.end());
         QStringList expectedDesignOnly = c.designOnly;
         std::sort(expectedDesignOnly.begin(), expectedDesignOnly.end());
-        EXPECT_GT(printed.size() + designed.size(), 0);
-        EXPECT_EQ(designOnly, expectedDesignOnly);
-        EXPECT_EQ(printOnly, QStringList());
-        EXPECT_EQ(otherTypes, QStringList());
-        EXPECT_EQ(otherValues, expectedValues);
+        EXPECT_GT(differences.defined, 0);
+        EXPECT_EQ(differences.designOnly, expectedDesignOnly);
+        EXPECT_EQ(differences.printOnly, QStringList());
+        EXPECT_EQ(differences.otherTypes, QStringList());
+        EXPECT_EQ(differences.otherValues, expectedValues);
     }
 }
 

@@ -1,16 +1,14 @@
+#include "tariff/FlatRateBatch.h"
+
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/DesignerChord.h"
-#include "reports/ListDataset.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLVariablen.h"
-#include "reports/engine/ReportNames.h"
-#include "services/tests/support/RecordedPrints.h"
 #include "services/tests/support/RawSql.h"
-#include "tariff/FlatRateBatch.h"
+#include "services/tests/support/RecordedPrints.h"
 #include "tariff/FlatRateTotals.h"
 #include "tariff/NotPerformedReport.h"
-#include "tariff/PricedLinePositions.h"
 #include "tariff/frmBerechnungNDLeist.h"
 #include "tariff/frmPauschalvertragDruck.h"
 #include "tariff/tests/support/TariffFixture.h"
@@ -134,45 +132,6 @@ TEST_F(Batch, TheWindowPricesPrintsOnceAndBooksWithoutAFailingCustomer) {
     EXPECT_EQ(window.Ausgeben(), Cents());
     EXPECT_EQ(recorded.prints.size(), 1);
     EXPECT_DOUBLE_EQ(flatRate(good), 1);
-}
-
-TEST_F(Batch, ThePositionsOfTheContractDatasetsAreTheGroupedPricedLines) {
-    PricedLinePositions::Register();
-    const qint64 id = addCustomer("1");
-    storedLine(id, "1010", 10, 2, 3);
-    storedLine(id, "1010", 10, 2, 9);
-    storedLine(id, "1020", 4.5, 0, 6);
-    const qint64 none = addCustomer("2");
-    clsDatabase db;
-    for (const char* dataset : {"Pauschal", "AngebotSoll"}) {
-        SCOPED_TRACE(dataset);
-        for (const auto& [customer, expected] :
-             QList<std::pair<qint64, QStringList>>{{id, {"1 1010 2 20.00 4.00", "2 1020 1 4.50 0.00"}}, {none, {" "}}}) {
-            RecordsetPtr record =
-                db.GetConnection().Execute(QStringLiteral("SELECT * FROM DS WHERE ID = %1").arg(customer));
-            ReportEngine::ReportNames names;
-            QStringList rows;
-            ListPrintContext context{*record, names, nullptr, QString::fromLatin1(dataset), false, {}, {}, {}, {}, {}, {}, 0};
-            const QString prefix = QString::fromLatin1(dataset) + ".";
-            const auto field = [&](const char* name) {
-                const ReportEngine::ReportValue* value = names.field(prefix + name);
-                return value ? value->content : QStringLiteral("?");
-            };
-            context.printRow = [&] {
-                rows << QStringList{field("PosNr"), field("PosLNR"), field("PosAnzahl"), field("PosBetrag"),
-                                    field("PosHauptgebuehr")}
-                            .join(' ')
-                            .trimmed();
-                return 0;
-            };
-            std::unique_ptr<ListDataset> handling = ListDataset::Create(QString::fromLatin1(dataset));
-            handling->defineStart(context);
-            int result = -1;
-            EXPECT_TRUE(handling->printDetail(context, result));
-            EXPECT_EQ(result, 0);
-            EXPECT_EQ(rows, expected.first() == " " ? QStringList{""} : expected);
-        }
-    }
 }
 
 class NotPerformed : public Batch {};
