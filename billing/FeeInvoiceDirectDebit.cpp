@@ -126,6 +126,8 @@ namespace {
 const QString kFeeDebitTitle = QStringLiteral("Ruvol 7100");
 // The invoices of a run are marked in statements of this many ids.
 constexpr int kFeeMarksPerStatement = 500;
+// The invoice lines are read for this many invoices at once.
+constexpr qsizetype kFeeInvoicesPerRead = 500;
 
 void tellFeeDebit(const QString& text, int style = MsgStyle::Information) {
     Globales::ShowMessage(text, style, kFeeDebitTitle);
@@ -236,16 +238,23 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
         tellFeeDebit(InvoiceOutputSelection::NumberRefusedText());
         return outcome;
     }
-    const QList<Header> headers = readHeaders(*where);
-    if (headers.isEmpty()) {
+    // The banks of the selection and how many invoices each has.
+    QList<int> banks;
+    int selected = 0;
+    for (const RecordsetPtr rows = db_.GetConnection().Execute(
+             QStringLiteral(
+                 "SELECT RG.RGBank, Count(*) AS Anzahl FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr") +
+             *where + QStringLiteral(" GROUP BY RG.RGBank;"));
+         !rows->Eof(); rows->MoveNext()) {
+        banks.append(rows->Value(0).toInt());
+        selected += rows->Value(1).toInt();
+    }
+    if (banks.isEmpty()) {
         tellFeeDebit(LangText{"Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.",
                               "I criteri di emissione scelti non forniscono alcuna fattura."}
                          .text());
         return outcome;
     }
-    QSet<int> banks;
-    for (const Header& header : headers)
-        banks.insert(header.bank);
     if (banks.size() > 1) {
         tellFeeDebit(
             LangText{"Sie können immer nur Rechnungen für eine Ihrer Banken auf einmal ausgeben. Sie haben "
@@ -256,7 +265,7 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
                 .arg(banks.size()));
         return outcome;
     }
-    const int bankId = *banks.begin();
+    const int bankId = banks.first();
 
     clsFS firm;
     waehrung_ = firm.Waehrung() == 0 ? 0 : 1;
@@ -272,26 +281,44 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
     // Invoices whose total is not above 0 are marked without a debit;
     // customers without bank details stay unmarked, to be collected once
     // their details are complete.
+    const bool detail = detailCode == 1 || detailCode == 3;
     QList<qint64> marks;
-    for (int i = 0; i < headers.size(); ++i) {
-        const Header& header = headers[i];
-        if (header.rechNr.isNull())
-            continue;
-        if (progress)
-            progress(feeProgressText(i, int(headers.size()), header.rechNr.toLongLong(), header.name1), i,
-                     int(headers.size()));
-        // Nothing to collect in the file's currency: marked, not debited.
-        if ((waehrung_ == 1 ? header.eur : header.ats).collected() <= Cents()) {
+    // The invoices are read as a stream, a slice at a time with their lines,
+    // so the run holds only the debits in memory.
+    RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(headerStatement(*where));
+    for (int position = 0; !rows->Eof();) {
+        QList<Header> slice;
+        for (; !rows->Eof() && slice.size() < kFeeInvoicesPerRead; rows->MoveNext())
+            slice.append(headerOf(*rows));
+        QList<const Header*> debited;
+        for (const Header& header : slice) {
+            const int at = position++;
+            if (header.rechNr.isNull())
+                continue;
+            if (progress)
+                progress(feeProgressText(at, selected, header.rechNr.toLongLong(), header.name1), at,
+                         selected);
+            // Nothing to collect in the file's currency: marked, not debited.
+            if ((waehrung_ == 1 ? header.eur : header.ats).collected() <= Cents()) {
+                marks.append(header.id);
+                continue;
+            }
+            if (header.kto.isEmpty() || header.blz.isEmpty()) {
+                ohneBank_ += QStringLiteral("\r\n") + header.knr + QLatin1Char(' ') + header.name1;
+                continue;
+            }
+            debited.append(&header);
             marks.append(header.id);
-            continue;
         }
-        if (header.kto.isEmpty() || header.blz.isEmpty()) {
-            ohneBank_ += QStringLiteral("\r\n") + header.knr + QLatin1Char(' ') + header.name1;
-            continue;
+        const QHash<qint64, QList<FeeInvoiceRemittance::Line>> lines =
+            detail ? readLines(debited) : QHash<qint64, QList<FeeInvoiceRemittance::Line>>{};
+        const QList<FeeInvoiceRemittance::Line> none;
+        for (const Header* header : debited) {
+            const auto found = lines.constFind(header->id);
+            addDebit(*header, detail ? (found != lines.cend() ? &*found : &none) : nullptr, nachlassText);
         }
-        addDebit(header, detailCode == 1 || detailCode == 3, nachlassText);
-        marks.append(header.id);
     }
+    rows.reset();
 
     if (!debits_.isEmpty()) {
         const std::optional<QString> target = DirectDebitFile::Zieldatei();
@@ -338,102 +365,125 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
     return outcome;
 }
 
-QList<FeeInvoiceDirectDebit::Header> FeeInvoiceDirectDebit::readHeaders(const QString& where) {
-    QList<Header> headers;
-    const RecordsetPtr rows = db_.GetConnection().Execute(
-        QStringLiteral(
-            "SELECT RG.*, DS.KNR, DS.Name1, DS.Vorname, DS.Str, DS.RechName1, DS.RechVorname, DS.BLZ, "
-            "DS.KTO FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ") +
-        where + QStringLiteral(" ORDER BY RG.RGRechNr;"));
-    for (; !rows->Eof(); rows->MoveNext()) {
-        const auto text = [&rows](const char* column) {
-            return rows->Value(QString::fromLatin1(column)).toString().trimmed();
-        };
-        const auto value = [&rows](const QString& column) { return rows->Value(column); };
-        Header h;
-        h.id = value(QStringLiteral("ID")).toLongLong();
-        h.kundenId = value(QStringLiteral("RGKundenNr")).toInt();
-        h.rechNr = value(QStringLiteral("RGRechNr"));
-        h.bank = value(QStringLiteral("RGBank")).toInt();
-        h.knr = text("KNR");
-        h.name1 = text("Name1");
-        h.vorname = text("Vorname");
-        h.str = text("Str");
-        h.rechName1 = text("RechName1");
-        h.rechVorname = text("RechVorname");
-        h.kto = text("KTO");
-        h.blz = text("BLZ");
-        h.abrechZeitraum = value(QStringLiteral("RGAbrechZeitraum")).toString();
-        h.druckIstTermine = value(QStringLiteral("RGDruckIstTermine")).toInt();
-        h.textierung = value(QStringLiteral("RGTextierung")).toInt();
-        h.monate = value(QStringLiteral("RGMonate")).toString();
-        h.hauptueberpruefungAusweisen = value(QStringLiteral("RGHauptueberpruefungAusweisen")).toInt() != 0;
-        h.zusatztext1 = value(QStringLiteral("RGZusatztext1"));
-        h.zusatztext2 = value(QStringLiteral("RGZusatztext2"));
-        for (const QString& currency : {QStringLiteral("ATS"), QStringLiteral("EUR")}) {
-            Header::Amounts& a = currency == QLatin1String("ATS") ? h.ats : h.eur;
-            a.netto = feeMoney(value(QStringLiteral("RGNetto") + currency));
-            a.mwst = feeMoney(value(QStringLiteral("RGMwSt") + currency));
-            a.brutto = feeMoney(value(QStringLiteral("RGBrutto") + currency));
-            a.bonus = feeMoney(value(QStringLiteral("RGBonus") + currency));
-            a.rueckGut = feeMoney(value(QStringLiteral("RGRueckGut") + currency));
-            a.hauptueberpruefung = feeMoney(value(QStringLiteral("RGHauptueberpruefung") + currency));
-        }
-        headers.append(h);
-    }
-    return headers;
+QString FeeInvoiceDirectDebit::headerStatement(const QString& where) {
+    return QStringLiteral(
+               "SELECT RG.ID, RG.RGKundenNr, RG.RGRechNr, RG.RGBank, RG.RGAbrechZeitraum, "
+               "RG.RGDruckIstTermine, RG.RGTextierung, RG.RGMonate, RG.RGHauptueberpruefungAusweisen, "
+               "RG.RGZusatztext1, RG.RGZusatztext2, RG.RGNettoATS, RG.RGNettoEUR, RG.RGMwStATS, "
+               "RG.RGMwStEUR, RG.RGBruttoATS, RG.RGBruttoEUR, RG.RGBonusATS, RG.RGBonusEUR, "
+               "RG.RGRueckGutATS, RG.RGRueckGutEUR, RG.RGHauptueberpruefungATS, "
+               "RG.RGHauptueberpruefungEUR, DS.KNR, DS.Name1, DS.Vorname, DS.Str, DS.RechName1, "
+               "DS.RechVorname, DS.BLZ, DS.KTO FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ") +
+           where + QStringLiteral(" ORDER BY RG.RGRechNr;");
 }
 
-QList<FeeInvoiceRemittance::Line> FeeInvoiceDirectDebit::readLines(const Header& header) {
-    // By date the lines are listed in their order, each date on its own;
-    // otherwise by group and service number.
-    const bool byDate = header.druckIstTermine == 1;
-    const bool summed = header.druckIstTermine == 0 || header.druckIstTermine == 2 || byDate;
-    const QString identity = QStringLiteral("RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, RGDET_Bauarttext, "
-                                            "RGDET_Preislistetext, RGDET_PreislisteTariftext, RGDET_Zeile") +
-                             (byDate ? QStringLiteral(", RGDet_Datum") : QString());
-    const QString sql =
-        summed ? QStringLiteral("SELECT ") + identity +
-                     QStringLiteral(
-                         ", Sum(RGDET_Menge) AS Menge, Sum(RGDET_Betrag) AS Betrag, "
-                         "Sum(RGDET_Haupueberpruefung) AS Haupt FROM RGDetail WHERE IDRG = %1 GROUP BY ")
-                         .arg(header.id) +
-                     identity +
-                     (byDate ? QStringLiteral(" ORDER BY RGDET_Zeile")
-                             : QStringLiteral(" ORDER BY RGDET_Gruppe, RGDET_LNR, RGDET_Zeile"))
-               : QStringLiteral(
-                     "SELECT RGDET_Gruppe, RGDET_LNR, RGDET_Bauarttext, RGDET_Preislistetext, "
-                     "RGDET_PreislisteTariftext, RGDet_Datum, RGDET_Menge AS Menge, RGDET_Betrag AS "
-                     "Betrag, RGDET_Haupueberpruefung AS Haupt FROM RGDetail WHERE IDRG = %1 ORDER BY "
-                     "RGDET_Zeile")
-                     .arg(header.id);
-    QList<FeeInvoiceRemittance::Line> lines;
-    for (const RecordsetPtr rows = db_.GetConnection().Execute(sql); !rows->Eof(); rows->MoveNext()) {
-        const auto value = [&rows](const char* column) { return rows->Value(QString::fromLatin1(column)); };
-        lines.append({.gruppe = value("RGDET_Gruppe"),
-                      .lnr = value("RGDET_LNR").toString(),
-                      .bauarttext = value("RGDET_Bauarttext"),
-                      .preislistetext = value("RGDET_Preislistetext"),
-                      .tariftext = value("RGDET_PreislisteTariftext"),
-                      .datum = byDate || !summed ? value("RGDet_Datum").toDate() : QDate(),
-                      .menge = value("Menge").toDouble(),
-                      .betrag = feeMoney(value("Betrag")),
-                      .hauptueberpruefung = feeMoney(value("Haupt"))});
+FeeInvoiceDirectDebit::Header FeeInvoiceDirectDebit::headerOf(Recordset& row) {
+    const auto text = [&row](const char* column) {
+        return row.Value(QString::fromLatin1(column)).toString().trimmed();
+    };
+    const auto value = [&row](const QString& column) { return row.Value(column); };
+    Header h;
+    h.id = value(QStringLiteral("ID")).toLongLong();
+    h.kundenId = value(QStringLiteral("RGKundenNr")).toInt();
+    h.rechNr = value(QStringLiteral("RGRechNr"));
+    h.bank = value(QStringLiteral("RGBank")).toInt();
+    h.knr = text("KNR");
+    h.name1 = text("Name1");
+    h.vorname = text("Vorname");
+    h.str = text("Str");
+    h.rechName1 = text("RechName1");
+    h.rechVorname = text("RechVorname");
+    h.kto = text("KTO");
+    h.blz = text("BLZ");
+    h.abrechZeitraum = value(QStringLiteral("RGAbrechZeitraum")).toString();
+    h.druckIstTermine = value(QStringLiteral("RGDruckIstTermine")).toInt();
+    h.textierung = value(QStringLiteral("RGTextierung")).toInt();
+    h.monate = value(QStringLiteral("RGMonate")).toString();
+    h.hauptueberpruefungAusweisen = value(QStringLiteral("RGHauptueberpruefungAusweisen")).toInt() != 0;
+    h.zusatztext1 = value(QStringLiteral("RGZusatztext1"));
+    h.zusatztext2 = value(QStringLiteral("RGZusatztext2"));
+    for (const QString& currency : {QStringLiteral("ATS"), QStringLiteral("EUR")}) {
+        Header::Amounts& a = currency == QLatin1String("ATS") ? h.ats : h.eur;
+        a.netto = feeMoney(value(QStringLiteral("RGNetto") + currency));
+        a.mwst = feeMoney(value(QStringLiteral("RGMwSt") + currency));
+        a.brutto = feeMoney(value(QStringLiteral("RGBrutto") + currency));
+        a.bonus = feeMoney(value(QStringLiteral("RGBonus") + currency));
+        a.rueckGut = feeMoney(value(QStringLiteral("RGRueckGut") + currency));
+        a.hauptueberpruefung = feeMoney(value(QStringLiteral("RGHauptueberpruefung") + currency));
+    }
+    return h;
+}
+
+QHash<qint64, QList<FeeInvoiceRemittance::Line>>
+FeeInvoiceDirectDebit::readLines(const QList<const Header*>& invoices) {
+    // Listed by date, the lines keep their order, each date on its own;
+    // otherwise they go by group and service number. Any other print mark
+    // lists the lines as they are.
+    enum Listing { ByGroup, ByDate, AsTheyAre };
+    QList<qint64> ids[3];
+    for (const Header* header : invoices) {
+        const int mark = header->druckIstTermine;
+        ids[mark == 1 ? ByDate : mark == 0 || mark == 2 ? ByGroup : AsTheyAre].append(header->id);
+    }
+    QHash<qint64, QList<FeeInvoiceRemittance::Line>> lines;
+    for (int listing = ByGroup; listing <= AsTheyAre; ++listing) {
+        if (ids[listing].isEmpty())
+            continue;
+        QStringList idTexts;
+        for (qint64 id : ids[listing])
+            idTexts << QString::number(id);
+        const QString in =
+            QStringLiteral(" WHERE IDRG IN (") + idTexts.join(QLatin1Char(',')) + QLatin1Char(')');
+        const QString identity =
+            QStringLiteral("IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, RGDET_Bauarttext, "
+                           "RGDET_Preislistetext, RGDET_PreislisteTariftext, RGDET_Zeile") +
+            (listing == ByDate ? QStringLiteral(", RGDet_Datum") : QString());
+        QString sql;
+        if (listing == AsTheyAre)
+            sql = QStringLiteral(
+                      "SELECT IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_Bauarttext, RGDET_Preislistetext, "
+                      "RGDET_PreislisteTariftext, RGDet_Datum, RGDET_Menge AS Menge, RGDET_Betrag AS "
+                      "Betrag, RGDET_Haupueberpruefung AS Haupt FROM RGDetail") +
+                  in + QStringLiteral(" ORDER BY IDRG, RGDET_Zeile");
+        else
+            sql =
+                QStringLiteral("SELECT ") + identity +
+                QStringLiteral(", Sum(RGDET_Menge) AS Menge, Sum(RGDET_Betrag) AS Betrag, "
+                               "Sum(RGDET_Haupueberpruefung) AS Haupt FROM RGDetail") +
+                in + QStringLiteral(" GROUP BY ") + identity +
+                (listing == ByDate ? QStringLiteral(" ORDER BY IDRG, RGDET_Zeile")
+                                   : QStringLiteral(" ORDER BY IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_Zeile"));
+        for (const RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(sql); !rows->Eof();
+             rows->MoveNext()) {
+            const auto value = [&rows](const char* column) {
+                return rows->Value(QString::fromLatin1(column));
+            };
+            lines[value("IDRG").toLongLong()].append(
+                {.gruppe = value("RGDET_Gruppe"),
+                 .lnr = value("RGDET_LNR").toString(),
+                 .bauarttext = value("RGDET_Bauarttext"),
+                 .preislistetext = value("RGDET_Preislistetext"),
+                 .tariftext = value("RGDET_PreislisteTariftext"),
+                 .datum = listing == ByGroup ? QDate() : value("RGDet_Datum").toDate(),
+                 .menge = value("Menge").toDouble(),
+                 .betrag = feeMoney(value("Betrag")),
+                 .hauptueberpruefung = feeMoney(value("Haupt"))});
+        }
     }
     return lines;
 }
 
-void FeeInvoiceDirectDebit::addDebit(const Header& header, bool detail, const QString& nachlassText) {
+void FeeInvoiceDirectDebit::addDebit(const Header& header, const QList<FeeInvoiceRemittance::Line>* lines,
+                                     const QString& nachlassText) {
     const bool euro = waehrung_ == 1;
     const Header::Amounts& amounts = euro ? header.eur : header.ats;
     DirDebLastschriften& debits = auftrag_->Lastschriften();
     DirDebLastschrift& debit =
         debits.Add(QStringLiteral("#%1").arg(debits.Count()), amounts.collected(), waehrung_,
                    header.abrechZeitraum, header.kto, header.payer(), header.knr, header.blz);
-    const QList<FeeInvoiceRemittance::Line> lines =
-        detail ? readLines(header) : QList<FeeInvoiceRemittance::Line>{};
     const QStringList texts = FeeInvoiceRemittance::Lines(
-        header.invoice(euro), lines, {.detail = detail, .euro = euro, .nachlassText = nachlassText});
+        header.invoice(euro), lines ? *lines : QList<FeeInvoiceRemittance::Line>{},
+        {.detail = lines != nullptr, .euro = euro, .nachlassText = nachlassText});
     for (int i = 0; i < texts.size(); ++i)
         debit.Textzeilen().Add(QStringLiteral("#%1").arg(i + 1), texts[i]);
     debits_.append({.rgId = header.id,

@@ -4,6 +4,7 @@
 #include "core/util/Cents.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <memory>
 
 class clsDatabase;
+class Recordset;
 class DirDebAuftrag;
 class DirDebWriter;
 
@@ -87,10 +89,15 @@ public:
 private:
     struct Header;
     struct Debit;
-    QList<Header> readHeaders(const QString& where);
-    QList<FeeInvoiceRemittance::Line> readLines(const Header& header);
-    // Adds the invoice's debit with its remittance lines.
-    void addDebit(const Header& header, bool detail, const QString& nachlassText);
+    // The selected invoices in invoice-number order, with their customers.
+    static QString headerStatement(const QString& where);
+    static Header headerOf(Recordset& row);
+    // The lines of these invoices as the remittance text lists them, by RG.ID.
+    QHash<qint64, QList<FeeInvoiceRemittance::Line>> readLines(const QList<const Header*>& invoices);
+    // Adds the invoice's debit with its remittance lines; its invoice lines
+    // are listed when given.
+    void addDebit(const Header& header, const QList<FeeInvoiceRemittance::Line>* lines,
+                  const QString& nachlassText);
     bool book(const QList<Debit>& debits, const QList<qint64>& marks);
 
     clsDatabase& db_;
