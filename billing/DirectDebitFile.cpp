@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <algorithm>
 
 namespace DirectDebitFile {
 
@@ -170,6 +172,34 @@ bool BookInOneTransaction(clsDatabase& db, const std::function<void(LedgerPostin
         report(QString::fromUtf8(error.what()));
     }
     return false;
+}
+
+QHash<LedgerDocument, QList<qint64>>
+OpenItemsOf(Connection& connection, const QList<LedgerDocument>& documents, const QString& condition) {
+    constexpr qsizetype kCustomersPerRead = 500;
+    QSet<LedgerDocument> wanted;
+    QList<long> customers;
+    for (const LedgerDocument& document : documents) {
+        wanted.insert(document);
+        customers.append(document.first);
+    }
+    std::sort(customers.begin(), customers.end());
+    customers.erase(std::unique(customers.begin(), customers.end()), customers.end());
+    QHash<LedgerDocument, QList<qint64>> items;
+    for (qsizetype at = 0; at < customers.size(); at += kCustomersPerRead) {
+        QStringList slice;
+        for (long customer : customers.mid(at, kCustomersPerRead))
+            slice << QString::number(customer);
+        for (const RecordsetPtr rows = connection.OpenForwardOnly(
+                 QStringLiteral("SELECT ID, KundenNr, BelegNr FROM OP WHERE KundenNr IN (") +
+                 slice.join(QLatin1Char(',')) + QStringLiteral(") AND ") + condition);
+             !rows->Eof(); rows->MoveNext()) {
+            const LedgerDocument document{long(rows->Value(1).toLongLong()), rows->Value(2).toLongLong()};
+            if (wanted.contains(document))
+                items[document].append(rows->Value(0).toLongLong());
+        }
+    }
+    return items;
 }
 
 bool PutInPlace(const QString& temporary, const QString& target, const ErrorReport& report) {

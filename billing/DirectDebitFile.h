@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class clsDatabase;
 class Connection;
@@ -56,6 +59,13 @@ std::optional<QString> WriteTemporary(const DirDebWriter& writer, const QString&
 // failed (reported, everything rolled back).
 bool BookInOneTransaction(clsDatabase& db, const std::function<void(LedgerPosting&, Connection&)>& book,
                           const ErrorReport& report);
+
+// A document of the ledger: customer (DS.ID) and document number.
+using LedgerDocument = std::pair<long, qint64>;
+// The open items of these documents that `condition` picks by their code,
+// read for many documents at once.
+QHash<LedgerDocument, QList<qint64>>
+OpenItemsOf(Connection& connection, const QList<LedgerDocument>& documents, const QString& condition);
 
 // After the commit the temporary file takes the target's name; false, after
 // telling the user where the file lies, when it cannot.

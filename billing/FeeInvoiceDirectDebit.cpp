@@ -151,6 +151,18 @@ QString feeProgressText(int position, int count, qint64 number, const QString& n
            QString::number(number) + QStringLiteral(" (") + name + QLatin1Char(')');
 }
 
+// The key of the n-th remittance line of a debit. Every debit has keys from
+// "#1" on; they are made once and shared, not held again by each debit.
+QString feeLineKey(int number) {
+    static const QStringList keys = [] {
+        QStringList made;
+        for (int i = 0; i <= 32; ++i)
+            made << QStringLiteral("#%1").arg(i);
+        return made;
+    }();
+    return number < keys.size() ? keys[number] : QStringLiteral("#%1").arg(number);
+}
+
 QString feeMarkStatement(const QList<qint64>& ids) {
     QStringList texts;
     texts.reserve(ids.size());
@@ -485,7 +497,7 @@ void FeeInvoiceDirectDebit::addDebit(const Header& header, const QList<FeeInvoic
         header.invoice(euro), lines ? *lines : QList<FeeInvoiceRemittance::Line>{},
         {.detail = lines != nullptr, .euro = euro, .nachlassText = nachlassText});
     for (int i = 0; i < texts.size(); ++i)
-        debit.Textzeilen().Add(QStringLiteral("#%1").arg(i + 1), texts[i]);
+        debit.Textzeilen().Add(feeLineKey(i + 1), texts[i]);
     debits_.append({.rgId = header.id,
                     .kundenId = header.kundenId,
                     .rechNr = header.rechNr.toLongLong(),
@@ -501,14 +513,14 @@ bool FeeInvoiceDirectDebit::book(const QList<Debit>& debits, const QList<qint64>
     const bool booked = DirectDebitFile::BookInOneTransaction(
         db_,
         [&](LedgerPosting& posting, Connection& connection) {
+            QList<DirectDebitFile::LedgerDocument> documents;
+            for (const Debit& d : debits)
+                documents.append({d.kundenId, d.rechNr});
+            const auto items =
+                DirectDebitFile::OpenItemsOf(connection, documents, QStringLiteral("BelegArt = 'RR'"));
             for (const Debit& d : debits) {
-                RecordsetPtr items = connection.Execute(
-                    QStringLiteral(
-                        "SELECT ID FROM OP WHERE KundenNr = %1 AND BelegNr = %2 AND BelegArt = 'RR'")
-                        .arg(d.kundenId)
-                        .arg(d.rechNr));
-                for (; !items->Eof(); items->MoveNext())
-                    posting.SettleByPayment(items->Value(0).toLongLong(), today);
+                for (qint64 item : items.value({d.kundenId, d.rechNr}))
+                    posting.SettleByPayment(item, today);
                 // The arrears or credit collected with the invoice balances
                 // the older items, so they are not dunned again.
                 if (!d.rueckGut.EUR.isZero() || !d.rueckGut.ATS.isZero()) {

@@ -205,14 +205,14 @@ bool ImmediateInvoiceDirectDebit::book(const QList<Document>& debited, int bankI
     return DirectDebitFile::BookInOneTransaction(
         db_,
         [&](LedgerPosting& posting, Connection& connection) {
+            QList<DirectDebitFile::LedgerDocument> documents;
+            for (const Document& d : debited)
+                documents.append({d.kundenId, d.belegNr});
+            const auto items =
+                DirectDebitFile::OpenItemsOf(connection, documents, QStringLiteral("BelegArt <> 'EB'"));
             for (const Document& d : debited) {
-                RecordsetPtr items = connection.Execute(
-                    QStringLiteral(
-                        "SELECT ID FROM OP WHERE KundenNr = %1 AND BelegNr = %2 AND BelegArt <> 'EB'")
-                        .arg(d.kundenId)
-                        .arg(d.belegNr));
-                for (; !items->Eof(); items->MoveNext())
-                    posting.SettleByPayment(items->Value(0).toLongLong(), today);
+                for (qint64 item : items.value({d.kundenId, d.belegNr}))
+                    posting.SettleByPayment(item, today);
                 // The arrears or credit collected with the invoice: an item that
                 // balances the older ones, so they are not dunned again.
                 if (!d.rueckGut().EUR.isZero() || !d.rueckGut().ATS.isZero())
