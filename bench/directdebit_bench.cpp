@@ -4,7 +4,9 @@
 // invoices without bank voucher: each direct debit (message, bookings and
 // marks in one transaction, file) beside the same bookings through prepared,
 // bound C-API statements plus the same bytes written with QFile, with the
-// memory the run grows by; the data-carrier protocol of 10,000 debits.
+// memory the run grows by; the data-carrier protocol of 10,000 debits; the
+// repeat print of 1,000 immediate invoices into PDF files beside the same
+// documents painted with QPdfWriter.
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
@@ -14,16 +16,25 @@
 #include "billing/FeeInvoiceDirectDebit.h"
 #include "billing/ImmediateInvoiceDirectDebit.h"
 #include "billing/InvoiceOutputKinds.h"
+#include "billing/frmARWHDruck.h"
+#include "core/base/AppPath.h"
 #include "core/base/Clock.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
+#include "reports/PrintOptionsDialog.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -34,7 +45,7 @@ const QDate kDebitBenchDay(2026, 12, 14);
 
 QString debitFirmName() {
     const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
-    return QStringLiteral("directdebit-%1-v%2.%3.%4-r1.db")
+    return QStringLiteral("directdebit-%1-v%2.%3.%4-r2.db")
         .arg(kDebitCustomers)
         .arg(version.major)
         .arg(version.minor)
@@ -48,8 +59,9 @@ void fillDebits(DatabaseFile& file) {
         file, QStringLiteral(
                   "INSERT INTO Banken (BankID, BankKuerzel, BankText, BankBLZ, BankKontonummer) VALUES "
                   "(1, 'SP', 'Sparkasse', '20111', '7654321');"
+                  "INSERT INTO ZB (ID, FaelligNetto, FaelligSkonto, Skonto) VALUES (1, 14, 8, 2);"
                   "UPDATE DS SET Rechnungsformular = 0, RechnungBeiAbbucher = 0, BLZ = '32000', KTO = "
-                  "printf('%09d', ID);"
+                  "printf('%09d', ID), ZahlBedArtikel = 1;"
                   "UPDATE FS SET AngezeigteWaehrung = 1, JournalSeite = 1, JournalZeile = 0, "
                   "Code_Detailpositionen = 1, "
                   "Firmenkopf1 = 'Rauchfangkehrer Muster', Firmenkopf2 = 'Hauptplatz 1, 6020 Innsbruck';"));
@@ -411,6 +423,114 @@ void ProtocolOf10000Debits(benchmark::State& state) {
     state.counters["rtf_chars"] = double(size);
 }
 BENCHMARK(ProtocolOf10000Debits)->Unit(benchmark::kMillisecond);
+
+// --- The repeat print of immediate invoices -------------------------------------
+
+constexpr int kReprinted = 1000;
+
+qsizetype pdfFilesIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
+}
+
+void RepeatPrint1000ToPdf(benchmark::State& state) {
+    debitFixture();
+    double printed = 0, files = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        installDebitFirm();
+        const QDir shipped(QStringLiteral(RUVOL_SOURCE_FORMS));
+        for (const QString& name : shipped.entryList(QDir::Files)) {
+            QFile::remove(Globales::AppFile(name));
+            QFile::copy(shipped.filePath(name), Globales::AppFile(name));
+        }
+        QTemporaryDir folder;
+        ScriptedInteraction& interaction = debitFixture().env.interaction();
+        interaction.clear();
+        interaction.answerDialog([](QDialog& dialog) {
+            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
+                options->setMedium(QStringLiteral("PDF"));
+            return int(QDialog::Accepted);
+        });
+        for (int i = 1; i <= kReprinted; ++i)
+            interaction.answerFile(folder.filePath(QStringLiteral("Sofortfaktura_%1.pdf").arg(80000 + i)));
+        frmARWHDruck window;
+        window.txtRechNRVon->setText(QStringLiteral("80001"));
+        window.txtRechNRBis->setText(QString::number(80000 + kReprinted));
+        window.dtDatumVon->setDate(QDate(2026, 1, 1));
+        window.dtDatumBis->setDate(kDebitBenchDay);
+        state.ResumeTiming();
+        printed = window.DruckeWiederholung();
+        state.PauseTiming();
+        files = double(pdfFilesIn(folder.path()));
+        state.ResumeTiming();
+    }
+    state.counters["printed"] = printed;
+    state.counters["files"] = files;
+}
+BENCHMARK(RepeatPrint1000ToPdf)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same documents read through the C API, each painted into a file of
+// its own: sender, address, head text, goods value, VAT, total, arrears.
+void RepeatPrint1000ToPdfQPdfWriter(benchmark::State& state) {
+    debitFixture();
+    double files = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        installDebitFirm();
+        QTemporaryDir folder;
+        SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
+        sqlite3* db = connection.file().handle();
+        state.ResumeTiming();
+        {
+            PreparedStatement documents(
+                db,
+                "SELECT AR.BelegNr, AR.Datum, AR.Kopftext, DS.KNR, DS.Name1, DS.Vorname, DS.Str, DS.PLZ, "
+                "DS.Ort, AR.WarenwertEUR, AR.Mwst1MwstEUR, AR.Mwst2MwstEUR, AR.EndBetragEUR, AR.RueckGutEUR, "
+                "Banken.BankText, Banken.BankBLZ, Banken.BankKontonummer FROM ((AR INNER JOIN DS ON "
+                "AR.KundenID = DS.ID) INNER JOIN Banken ON AR.BankID = Banken.BankID) INNER JOIN ZB ON ZB.ID "
+                "= "
+                "DS.ZahlBedArtikel WHERE AR.BelegNr BETWEEN ?1 AND ?2 AND AR.Gedruckt <> 0 ORDER BY "
+                "AR.BelegNr");
+            sqlite3_bind_int(documents, 1, 80001);
+            sqlite3_bind_int(documents, 2, 80000 + kReprinted);
+            const auto text = [&documents](int column) {
+                return QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(documents, column)));
+            };
+            const auto amount = [&documents](int column) {
+                return QString::number(sqlite3_column_double(documents, column), 'f', 2);
+            };
+            while (documents.row()) {
+                QPdfWriter writer(folder.filePath(QStringLiteral("Sofortfaktura_%1.pdf").arg(text(0))));
+                writer.setResolution(600);
+                writer.setPageLayout(
+                    QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+                QPainter painter(&writer);
+                const double mm = writer.resolution() / 25.4;
+                painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+                const auto at = [&](double x, double y, const QString& t, Qt::Alignment a = Qt::AlignLeft) {
+                    painter.drawText(QRectF(x * mm, y * mm, 60 * mm, 6 * mm), a | Qt::AlignTop, t);
+                };
+                at(20, 15, QStringLiteral("Rauchfangkehrer Muster"));
+                at(20, 55, text(5) + QLatin1Char(' ') + text(4));
+                at(20, 60, text(6));
+                at(20, 65, text(7) + QLatin1Char(' ') + text(8));
+                at(135, 55, QStringLiteral("Rechnung Nr. ") + text(0), Qt::AlignRight);
+                at(135, 60, text(1), Qt::AlignRight);
+                at(20, 80, text(2));
+                for (int column = 9; column <= 13; ++column)
+                    at(135, 95 + 5 * (column - 9), amount(column), Qt::AlignRight);
+                at(20, 130,
+                   text(14) + QStringLiteral(" BLZ ") + text(15) + QStringLiteral(" Konto ") + text(16));
+            }
+        }
+        state.PauseTiming();
+        files = double(pdfFilesIn(folder.path()));
+        state.ResumeTiming();
+    }
+    state.counters["files"] = files;
+}
+BENCHMARK(RepeatPrint1000ToPdfQPdfWriter)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
