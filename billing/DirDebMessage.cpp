@@ -27,19 +27,23 @@ QString currencyCode(int waehrung) {
     return waehrung == 0 ? QStringLiteral("ATS") : QStringLiteral("EUR");
 }
 
-// Collects the segments of the message between UNH and UNT and counts them.
+// Collects the segments of the message between UNH and UNT and counts them,
+// behind the interchange's opening. The file's bytes grow here once: a file
+// of ten thousand debits is not held again as text or copied on the way.
 class Segments {
 public:
+    explicit Segments(QByteArray opening) : bytes_(std::move(opening)) {}
     void add(const QString& segment) {
-        text_ += segment;
-        text_ += QLatin1Char('\'');
+        bytes_ += segment.toLatin1();
+        bytes_ += '\'';
         ++count_;
     }
-    const QString& text() const { return text_; }
+    void close(const QString& trailer) { bytes_ += trailer.toLatin1(); }
+    QByteArray take() { return std::move(bytes_); }
     int count() const { return count_; }
 
 private:
-    QString text_;
+    QByteArray bytes_;
     int count_ = 0;
 };
 
@@ -136,6 +140,18 @@ QString interchangeHeader(const DirDebWriter& w) {
     return unb + QLatin1Char('\'');
 }
 
+// Room for the whole file: its texts and what the segments around them take.
+qsizetype estimatedSize(const DirDebWriter& w) {
+    qsizetype size = 1024;
+    for (const DirDebAuftrag& group : w.Auftraege())
+        for (const DirDebLastschrift& debit : group.Lastschriften()) {
+            size += 256 + debit.angaben().zweck.size();
+            for (const DirDebTextzeile& line : debit.Textzeilen())
+                size += line.text.size() + 8;
+        }
+    return size;
+}
+
 } // namespace
 
 QString Element(const QString& text, int maxLength) {
@@ -154,7 +170,9 @@ QByteArray Build(const DirDebWriter& w, QString* fehler) {
     *fehler = checkContent(w);
     if (!fehler->isEmpty())
         return {};
-    Segments s;
+    QByteArray opening = QByteArrayLiteral("UNA:+.? '") + interchangeHeader(w).toLatin1();
+    opening.reserve(estimatedSize(w));
+    Segments s(std::move(opening));
     addHeader(s, w);
     int groupNumber = 0;
     Cents total;
@@ -166,10 +184,9 @@ QByteArray Build(const DirDebWriter& w, QString* fehler) {
     }
     s.add(QStringLiteral("CNT+1:") + cents(total));
     s.add(QStringLiteral("CNT+2:%1").arg(w.AnzahlLastschriften()));
-    const QString message = s.text() + QStringLiteral("UNT+%1+1'").arg(s.count() + 1);
-    const QString interchange = QStringLiteral("UNA:+.? '") + interchangeHeader(w) + message +
-                                QStringLiteral("UNZ+1+") + w.Austauschreferenz() + QLatin1Char('\'');
-    return interchange.toLatin1();
+    s.close(QStringLiteral("UNT+%1+1'").arg(s.count() + 1) + QStringLiteral("UNZ+1+") +
+            w.Austauschreferenz() + QLatin1Char('\''));
+    return s.take();
 }
 
 } // namespace DirDebMessage

@@ -2,7 +2,7 @@
 
 #include "billing/DatentraegerProtokoll.h"
 #include "billing/DirDebWriter.h"
-#include "core/base/AppPath.h"
+#include "billing/DirectDebitFile.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
@@ -10,20 +10,13 @@
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
-#include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
-#include "core/ui/clsErrHandler.h"
-#include "core/util/AppError.h"
-#include "ledger/JournalPage.h"
 #include "ledger/LedgerPosting.h"
-#include "services/TransactionScope.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
-using namespace ImmediateInvoiceVouchers;
+namespace Vouchers = ImmediateInvoiceVouchers;
 
 namespace {
 
@@ -40,8 +33,8 @@ void informDebit(const LangText& text, const QString& tail = {}) {
 const LangText kDebitWriterError{"Beim Schreiben der DTA-Datei ist ein Fehler aufgetreten: ",
                             "Si é verificato un errore nella trascrizione del file: "};
 
-QString debitOption(const char* key, const char* fallback) {
-    return clsOption().TextBoxRegistryValue(QString::fromLatin1(key), QString::fromUtf8(fallback));
+void reportDebitError(const QString& reason) {
+    warnDebit(kDebitWriterError, QStringLiteral("\n\n") + reason);
 }
 
 Cents debitMoney(const QVariant& value) {
@@ -56,7 +49,7 @@ struct ImmediateInvoiceDirectDebit::Document {
     QDate datum;
     long kundenId = 0;
     QString knr, name1, vorname, str, kto, blz;
-    DocumentAmounts ats, eur;
+    Vouchers::DocumentAmounts ats, eur;
 
     LedgerAmount collected() const {
         return {eur.rueckGut + eur.endBetrag, ats.rueckGut + ats.endBetrag};
@@ -68,19 +61,15 @@ ImmediateInvoiceDirectDebit::ImmediateInvoiceDirectDebit(clsDatabase& db) : db_(
 ImmediateInvoiceDirectDebit::~ImmediateInvoiceDirectDebit() = default;
 
 QString ImmediateInvoiceDirectDebit::Zielordner() {
-    const QString stored = debitOption("DTADateiPfad", "C:\\").trimmed();
-    if (stored.isEmpty() || stored.compare(QStringLiteral("C:\\"), Qt::CaseInsensitive) == 0 ||
-        stored.compare(QStringLiteral("C:"), Qt::CaseInsensitive) == 0)
-        return Globales::AppPath();
-    return QDir::fromNativeSeparators(stored);
+    return DirectDebitFile::Zielordner();
 }
 
-int ImmediateInvoiceDirectDebit::Run(const Selection& selection, bool& designer) {
+int ImmediateInvoiceDirectDebit::Run(const Vouchers::Selection& selection, bool& designer) {
     writer_.reset();
     ohneBank_.clear();
-    if (refusedForPendingBatch())
+    if (DirectDebitFile::RefusedForPendingBatch(db_.GetConnection()))
         return 0;
-    if (!Where(selection)) {
+    if (!Vouchers::Where(selection)) {
         warnDebit({"Die Rechnungsnummern müssen ganze Zahlen ab 0 sein.",
               "I numeri delle fatture devono essere numeri interi da 0 in su."});
         return 0;
@@ -88,7 +77,7 @@ int ImmediateInvoiceDirectDebit::Run(const Selection& selection, bool& designer)
     const auto bank = theOneBank(selection);
     if (!bank)
         return 0;
-    const auto target = targetFile();
+    const auto target = DirectDebitFile::Zieldatei();
     if (!target)
         return 0;
 
@@ -96,16 +85,12 @@ int ImmediateInvoiceDirectDebit::Run(const Selection& selection, bool& designer)
     const QList<Document> debited = addDebits(documents(selection, *bank));
     int written = 0;
     if (writer_->AnzahlLastschriften() > 0) {
-        if (const auto temporary = writeTemporary(*target)) {
+        if (const auto temporary = DirectDebitFile::WriteTemporary(*writer_, *target, reportDebitError)) {
             if (book(debited, *bank)) {
-                QFile::remove(*target);
-                if (QFile::rename(*temporary, *target)) {
+                if (DirectDebitFile::PutInPlace(*temporary, *target, reportDebitError)) {
                     written = writer_->AnzahlLastschriften();
-                    informDebit({"Die DTA-Datei wurde erfolgreich geschrieben!", "Il file é stato trascritto!"});
-                } else {
-                    warnDebit(kDebitWriterError, QStringLiteral("\n\n") +
-                                           QStringLiteral("Die Buchungen sind gespeichert, die Datei liegt unter '%1'.")
-                                               .arg(QDir::toNativeSeparators(*temporary)));
+                    informDebit(
+                        {"Die DTA-Datei wurde erfolgreich geschrieben!", "Il file é stato trascritto!"});
                 }
                 Globales::DatentraegerProtokollDrucken(*writer_, designer);
             } else {
@@ -120,19 +105,8 @@ int ImmediateInvoiceDirectDebit::Run(const Selection& selection, bool& designer)
     return written;
 }
 
-bool ImmediateInvoiceDirectDebit::refusedForPendingBatch() {
-    // Posting a pending batch would copy its older payment values back over
-    // the open items this run settles.
-    if (!LedgerPosting::BookingBatchPending(db_.GetConnection()))
-        return false;
-    Globales::ShowMessage(QStringLiteral("Sie können NICHT mit dem Ausbuchen fortfahren, bitte wechseln Sie in die "
-                                         "Kundenbuchhaltung und lösen Sie den Stapel dort auf!"),
-                          MsgStyle::Information, kDebitTitle);
-    return true;
-}
-
-std::optional<int> ImmediateInvoiceDirectDebit::theOneBank(const Selection& selection) {
-    const QList<int> banks = DebitBanks(db_.GetConnection(), selection);
+std::optional<int> ImmediateInvoiceDirectDebit::theOneBank(const Vouchers::Selection& selection) {
+    const QList<int> banks = Vouchers::DebitBanks(db_.GetConnection(), selection);
     if (banks.isEmpty()) {
         warnDebit({"Es gibt keine Rechnungen, die Ihrer Auswahl entsprechen!",
               "Non esiste alcuna fattura che corrisponde alla scelta!"});
@@ -148,76 +122,22 @@ std::optional<int> ImmediateInvoiceDirectDebit::theOneBank(const Selection& sele
     return banks.first();
 }
 
-std::optional<QString> ImmediateInvoiceDirectDebit::targetFile() {
-    const QString folder = Zielordner();
-    const QString name = debitOption("DTADateiname", "DTAus.txt").trimmed();
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name == QLatin1String(".") || name == QLatin1String("..")) {
-        warnDebit({"Der Dateiname der DTA-Datei darf keinen Ordner enthalten: ",
-              "Il nome del file bancario non può contenere una cartella: "},
-             QStringLiteral("'%1'").arg(name));
-        return std::nullopt;
-    }
-    const QFileInfo info(folder);
-    if (!info.isDir() || !info.isWritable()) {
-        warnDebit({"Der Ordner für die DTA-Datei ist nicht vorhanden oder kann nicht beschrieben werden: ",
-              "La cartella del file bancario non esiste o non è scrivibile: "},
-             QStringLiteral("'%1'").arg(QDir::toNativeSeparators(folder)));
-        return std::nullopt;
-    }
-    const QString target = QDir(folder).filePath(name);
-    if (QFileInfo::exists(target) &&
-        Globales::AskYesNoDefaultNo(
-            LangText{"Die DTA-Datei '%1' ist bereits vorhanden. Sie kann Lastschriften enthalten, die schon gebucht, "
-                     "aber noch nicht an die Bank übergeben sind. Soll sie trotzdem ersetzt werden?",
-                     "Il file bancario '%1' esiste già. Può contenere addebiti già registrati ma non ancora "
-                     "trasmessi alla banca. Sostituirlo comunque?"}
-                .text()
-                .arg(QDir::toNativeSeparators(target))) != MsgResult::Yes)
-        return std::nullopt;
-    return target;
-}
-
 void ImmediateInvoiceDirectDebit::setUpWriter(int bankId) {
-    clsFS firm;
-    waehrung_ = firm.Waehrung() == 0 ? 0 : 1;
-    writer_ = std::make_unique<DirDebWriter>();
-    RecordsetPtr bank = db_.GetConnection().Execute(
-        QStringLiteral("SELECT BankKontoNummer, BankBLZ FROM Banken WHERE BankID = %1").arg(bankId));
-    if (!bank->Eof()) {
-        writer_->setKontonummer(bank->Value(QStringLiteral("BankKontoNummer")).toString().trimmed());
-        writer_->setBankleitzahl(bank->Value(QStringLiteral("BankBLZ")).toString().trimmed());
-    }
-    writer_->setBankKennung(debitOption("DTABankKennung", "ATKENNUNG"));
-    writer_->setAuftraggeber(debitOption("DTAAuftraggeber", "RFK"));
-    writer_->setMessageSender(debitOption("DTAMessageSender", "00000000H"));
-    writer_->setModus(0);
-    writer_->setBankKontaktAbteilung(debitOption("DTABankKontaktAbteilung", "Keine"));
-    writer_->setBankKontaktName(debitOption("DTABankKontaktName", "RFK"));
-    writer_->setBankKontaktTelefon(debitOption("DTABankKontaktTelefon", "0000/000000"));
-    writer_->setBuchungsreferenz(debitOption("DTABuchungsreferenz", "Rfk-Rechnung"));
-    writer_->setKennungAbsender(debitOption("DTAKennungAbsender", "RFK"));
-    bool whole = false;
-    const int seqTyp = debitOption("SEQTyp", "83").trimmed().toInt(&whole);
-    writer_->setSEQTyp(whole ? seqTyp : 83);
-
-    const auto head = [&firm](const char* column) {
-        const auto field = firm.FeldByName(QString::fromLatin1(column));
-        return field ? field->Value.toString() : QString();
-    };
-    auftrag_ = &writer_->NeuerAuftrag(QStringLiteral("SCV"), waehrung_, head("Firmenkopf1"), head("Firmenkopf2"));
-    auftrag_->setBankleitzahl(writer_->Bankleitzahl());
-    auftrag_->setKontonummer(writer_->Kontonummer());
-    auftrag_->setWaehrung(waehrung_);
+    waehrung_ = clsFS().Waehrung() == 0 ? 0 : 1;
+    DirectDebitFile::Schreiber schreiber =
+        DirectDebitFile::NeuerSchreiber(db_.GetConnection(), bankId, waehrung_);
+    writer_ = std::move(schreiber.writer);
+    auftrag_ = schreiber.auftrag;
 }
 
-QList<ImmediateInvoiceDirectDebit::Document> ImmediateInvoiceDirectDebit::documents(const Selection& selection,
-                                                                                     int bankId) {
-    Selection debit = selection;
-    debit.kind = DirectDebit;
+QList<ImmediateInvoiceDirectDebit::Document>
+ImmediateInvoiceDirectDebit::documents(const Vouchers::Selection& selection, int bankId) {
+    Vouchers::Selection debit = selection;
+    debit.kind = Vouchers::DirectDebit;
     RecordsetPtr rows = db_.GetConnection().Execute(
-        QStringLiteral("SELECT AR.*, DS.KNR, DS.Name1, DS.Vorname, DS.Str, DS.KTO, DS.BLZ") + From(DirectDebit) +
-        *Where(debit) + QStringLiteral(" AND (AR.BankID = %1) ORDER BY DS.KNR, AR.Datum, AR.BelegNr").arg(bankId));
+        QStringLiteral("SELECT AR.*, DS.KNR, DS.Name1, DS.Vorname, DS.Str, DS.KTO, DS.BLZ") +
+        Vouchers::From(Vouchers::DirectDebit) + *Vouchers::Where(debit) +
+        QStringLiteral(" AND (AR.BankID = %1) ORDER BY DS.KNR, AR.Datum, AR.BelegNr").arg(bankId));
     QList<Document> list;
     for (; !rows->Eof(); rows->MoveNext()) {
         const auto text = [&rows](const char* column) {
@@ -235,7 +155,7 @@ QList<ImmediateInvoiceDirectDebit::Document> ImmediateInvoiceDirectDebit::docume
         d.kto = text("KTO");
         d.blz = text("BLZ");
         for (const QString& currency : {QStringLiteral("ATS"), QStringLiteral("EUR")}) {
-            DocumentAmounts& a = currency == QLatin1String("ATS") ? d.ats : d.eur;
+            Vouchers::DocumentAmounts& a = currency == QLatin1String("ATS") ? d.ats : d.eur;
             a.warenwert = debitMoney(rows->Value(QStringLiteral("Warenwert") + currency));
             a.endBetrag = debitMoney(rows->Value(QStringLiteral("EndBetrag") + currency));
             a.rueckGut = debitMoney(rows->Value(QStringLiteral("RueckGut") + currency));
@@ -259,7 +179,7 @@ ImmediateInvoiceDirectDebit::addDebits(const QList<Document>& documents) {
             ohneBank_ += QStringLiteral("\r\n") + d.knr + QLatin1Char(' ') + d.name1;
             continue;
         }
-        const DocumentAmounts& amounts = waehrung_ == 1 ? d.eur : d.ats;
+        const Vouchers::DocumentAmounts& amounts = waehrung_ == 1 ? d.eur : d.ats;
         const Cents betrag = amounts.rueckGut + amounts.endBetrag;
         // A credit that covers the invoice leaves nothing to collect; the
         // document stays without voucher.
@@ -272,86 +192,50 @@ ImmediateInvoiceDirectDebit::addDebits(const QList<Document>& documents) {
         DirDebLastschrift& debit =
             debits.Add(QStringLiteral("#%1").arg(debits.Count()), betrag, waehrung_,
                        QStringLiteral("Sofortfaktur vom ") + Globales::SQLDate(d.datum), d.kto, name, d.knr, d.blz);
-        for (const QString& line : RemittanceLines(amounts, waehrung_ == 1))
+        for (const QString& line : Vouchers::RemittanceLines(amounts, waehrung_ == 1))
             debit.Textzeilen().Add(QStringLiteral("#%1").arg(textKey++), line);
         debited.append(d);
     }
     return debited;
 }
 
-std::optional<QString> ImmediateInvoiceDirectDebit::writeTemporary(const QString& target) {
-    QString fehler;
-    const QByteArray message = writer_->Nachricht(&fehler);
-    if (message.isEmpty()) {
-        warnDebit(kDebitWriterError, QStringLiteral("\n\n") + fehler);
-        return std::nullopt;
-    }
-    const QString temporary = target + QStringLiteral(".neu");
-    while (true) {
-        QFile::remove(temporary);
-        QFile file(temporary);
-        if (file.open(QIODevice::WriteOnly) && file.write(message) == message.size() && file.flush()) {
-            file.close();
-            if (file.error() == QFileDevice::NoError)
-                return temporary;
-        }
-        const QString reason = file.errorString();
-        file.close();
-        QFile::remove(temporary);
-        warnDebit(kDebitWriterError, QStringLiteral("\n\n") + reason);
-        if (Globales::AskYesNo(QStringLiteral("Soll die Ausgabe erneut versucht werden?")) != MsgResult::Yes)
-            return std::nullopt;
-    }
-}
-
 bool ImmediateInvoiceDirectDebit::book(const QList<Document>& debited, int bankId) {
     const QDate today = Clock::today();
     const QString text = QString(QStringLiteral("Datenträger Ref.") + auftrag_->Referenz()).left(40);
-    JournalPage page;
-    try {
-        Connection& connection = db_.GetConnection();
-        TransactionScope transaction(connection);
-        LedgerPosting posting(db_, Ledger::Writer::DirectDebit);
-        posting.SetJournalPage(page);
-        for (const Document& d : debited) {
-            RecordsetPtr items = connection.Execute(
-                QStringLiteral("SELECT ID FROM OP WHERE KundenNr = %1 AND BelegNr = %2 AND BelegArt <> 'EB'")
-                    .arg(d.kundenId)
-                    .arg(d.belegNr));
-            for (; !items->Eof(); items->MoveNext())
-                posting.SettleByPayment(items->Value(0).toLongLong(), today);
-            // The arrears or credit collected with the invoice: an item that
-            // balances the older ones, so they are not dunned again.
-            if (!d.rueckGut().EUR.isZero() || !d.rueckGut().ATS.isZero())
-                posting.AddOpenItem({.KundenNr = d.kundenId,
-                                     .BelegDatum = today,
-                                     .BelegNr = d.belegNr,
-                                     .BelegArt = LedgerCode::EB,
-                                     .Zahlung = d.rueckGut(),
-                                     .ZahlDatum = today});
-            posting.AddSheetLine({.KundenNr = d.kundenId,
-                                  .BelegDatum = today,
-                                  .BelegNr = d.belegNr,
-                                  .BelegArt = LedgerCode::EB,
-                                  .Betrag = -d.collected(),
-                                  .RechNr = QString::number(d.belegNr),
-                                  .RunningNumber = true},
-                                 JournalEntry{.Herkunft = LedgerCode::OriginDirectDebit,
-                                              .Art = LedgerCode::KindArticle,
-                                              .BankNr = bankId,
-                                              .BuchungsText = text,
-                                              .Buchungsdatum = today});
-            MarkBankbeleg(connection, {d.id});
-        }
-        transaction.commit();
-        page.Committed();
-        return true;
-    } catch (const AppError& error) {
-        page.RolledBack();
-        clsErrHandler::Report(error);
-    } catch (const std::exception& error) {
-        page.RolledBack();
-        warnDebit(kDebitWriterError, QStringLiteral("\n\n") + QString::fromUtf8(error.what()));
-    }
-    return false;
+    return DirectDebitFile::BookInOneTransaction(
+        db_,
+        [&](LedgerPosting& posting, Connection& connection) {
+            QList<DirectDebitFile::LedgerDocument> documents;
+            for (const Document& d : debited)
+                documents.append({d.kundenId, d.belegNr});
+            const auto items =
+                DirectDebitFile::OpenItemsOf(connection, documents, QStringLiteral("BelegArt <> 'EB'"));
+            for (const Document& d : debited) {
+                for (qint64 item : items.value({d.kundenId, d.belegNr}))
+                    posting.SettleByPayment(item, today);
+                // The arrears or credit collected with the invoice: an item that
+                // balances the older ones, so they are not dunned again.
+                if (!d.rueckGut().EUR.isZero() || !d.rueckGut().ATS.isZero())
+                    posting.AddOpenItem({.KundenNr = d.kundenId,
+                                         .BelegDatum = today,
+                                         .BelegNr = d.belegNr,
+                                         .BelegArt = LedgerCode::EB,
+                                         .Zahlung = d.rueckGut(),
+                                         .ZahlDatum = today});
+                posting.AddSheetLine({.KundenNr = d.kundenId,
+                                      .BelegDatum = today,
+                                      .BelegNr = d.belegNr,
+                                      .BelegArt = LedgerCode::EB,
+                                      .Betrag = -d.collected(),
+                                      .RechNr = QString::number(d.belegNr),
+                                      .RunningNumber = true},
+                                     JournalEntry{.Herkunft = LedgerCode::OriginDirectDebit,
+                                                  .Art = LedgerCode::KindArticle,
+                                                  .BankNr = bankId,
+                                                  .BuchungsText = text,
+                                                  .Buchungsdatum = today});
+                Vouchers::MarkBankbeleg(connection, {d.id});
+            }
+        },
+        reportDebitError);
 }

@@ -37,14 +37,11 @@ public:
 
 private:
     struct Document;
-    bool refusedForPendingBatch();
     std::optional<int> theOneBank(const ImmediateInvoiceVouchers::Selection& selection);
-    std::optional<QString> targetFile();
     void setUpWriter(int bankId);
     QList<Document> documents(const ImmediateInvoiceVouchers::Selection& selection, int bankId);
     // Adds a debit for each document that can be collected; those are returned.
     QList<Document> addDebits(const QList<Document>& documents);
-    std::optional<QString> writeTemporary(const QString& target);
     bool book(const QList<Document>& debited, int bankId);
 
     clsDatabase& db_;

@@ -1,10 +1,12 @@
 #include "billing/InvoiceOutputRun.h"
 
+#include "billing/FeeInvoiceDirectDebit.h"
 #include "billing/InvoiceOutputKinds.h"
 #include "billing/InvoiceOutputStatements.h"
 #include "billing/InvoicePrinter.h"
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -69,8 +71,8 @@ InvoiceOutputRun::Outcome InvoiceOutputRun::Start(const Settings& settings) {
     const int kind = settings.selection.kind;
     printer_.SetPdf(settings.pdf, settings.pdf && settings.pdfUpload, settings.pdf && settings.pdfOnly);
     const int druckart = InvoiceOutputKinds::Spec(kind).druckart;
-    // Direct debit and the remote-print exchange are not part of this program yet.
-    if (druckart == DirectDebit || druckart < 0) {
+    // The remote-print exchange is not part of this program yet.
+    if (druckart < 0) {
         tellKindNotAvailable(kind);
         outcome.stopped = true;
         return outcome;
@@ -81,6 +83,8 @@ InvoiceOutputRun::Outcome InvoiceOutputRun::Start(const Settings& settings) {
         outcome.stopped = true;
         return outcome;
     }
+    if (druckart == DirectDebit)
+        return bankCollection(settings);
     try {
         printer_.SetOptionenDialog(true);
         if (druckart == Slip || druckart == A4 || druckart == AsCustomer || druckart == Grouped)
@@ -92,6 +96,20 @@ InvoiceOutputRun::Outcome InvoiceOutputRun::Start(const Settings& settings) {
         clsErrHandler::Report(error);
         outcome.stopped = true;
     }
+    return outcome;
+}
+
+InvoiceOutputRun::Outcome InvoiceOutputRun::bankCollection(const Settings& settings) {
+    Outcome outcome;
+    clsDatabase database;
+    FeeInvoiceDirectDebit debit(database);
+    debit.progress = progress;
+    bool designer = settings.designer;
+    const FeeInvoiceDirectDebit::Outcome done = debit.Run(settings.selection, designer);
+    outcome.printed = done.debits;
+    outcome.marked = done.marked;
+    outcome.stopped = done.stopped;
+    outcome.designerOpened = settings.designer && !designer;
     return outcome;
 }
 

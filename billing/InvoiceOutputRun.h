@@ -14,10 +14,11 @@ class clsFormulare;
 
 // The output of the selected fee invoices: one by one as payment slips, A4
 // invoices or grouped collective invoices, or all at once as slips for A4
-// invoices, cash list or Italian payment requests. An invoice is marked
-// output only after its print reached its medium, each mark in a short
-// transaction of its own right after the print; a preview, a cancelled or a
-// failed print marks nothing.
+// invoices, cash list or Italian payment requests, or as the direct-debit
+// file of a bank collection. An invoice is marked output only after its
+// print reached its medium, each mark in a short transaction of its own
+// right after the print; a preview, a cancelled or a failed print marks
+// nothing.
 class InvoiceOutputRun {
 public:
     struct Settings {
@@ -48,6 +49,8 @@ public:
 
 private:
     struct Header;
+    // The bank collection: the direct-debit file with its bookings.
+    Outcome bankCollection(const Settings& settings);
     QList<Header> readHeaders(int kind, const QString& where);
     void invoiceLoop(const Settings& settings, const QString& where, Outcome& outcome);
     void selectionPrint(const Settings& settings, int druckart, const QString& where, Outcome& outcome);

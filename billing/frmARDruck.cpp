@@ -38,7 +38,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using namespace ImmediateInvoiceVouchers;
+namespace Vouchers = ImmediateInvoiceVouchers;
 
 namespace {
 
@@ -48,14 +48,14 @@ const QString kVoucherSlipForm = QStringLiteral("Sofortfaktura Zahlschein");
 const QString kVoucherRequestForm = QStringLiteral("Sofortfaktur Zahlungsaufforderung");
 constexpr int kVoucherHelpTopic = 233;
 
-void addVoucherSwitches(clsLLVariablen& variables, Kind kind) {
+void addVoucherSwitches(clsLLVariablen& variables, Vouchers::Kind kind) {
     using namespace ReportEngine::ValueType;
     const clsOption options;
     const auto add = [&variables](const QString& name, const QString& value, int type) {
         variables.Add(name, value, type, name, true, true, name);
     };
     InvoiceOutputVariables::AddSlipLayoutSwitches(variables, options);
-    if (kind == PaymentRequest) {
+    if (kind == Vouchers::PaymentRequest) {
         add(QStringLiteral("NachlassText"),
             options.TextBoxRegistryValue(QStringLiteral("TextNachlass"), QString::fromUtf8("Nachlaß")), Text);
         add(QStringLiteral("SkontoText"), options.TextBoxRegistryValue(QStringLiteral("TextSkonto"), QStringLiteral("Skonto")),
@@ -210,16 +210,18 @@ void frmARDruck::showEvent(QShowEvent* event) {
                           "Drucktaste (F4); mit F11 speichern Sie die Einstellungen des Fensters für das nächste Mal."));
 }
 
-Kind frmARDruck::Ausgabeart() const {
+Vouchers::Kind frmARDruck::Ausgabeart() const {
     if (optBankeinzug->isChecked())
-        return DirectDebit;
+        return Vouchers::DirectDebit;
     if (optZahlungsaufforderung->isChecked() && !optZahlungsaufforderung->isHidden())
-        return PaymentRequest;
-    return PaymentSlip;
+        return Vouchers::PaymentRequest;
+    return Vouchers::PaymentSlip;
 }
 
-void frmARDruck::WaehleAusgabeart(Kind kind) {
-    (kind == DirectDebit ? optBankeinzug : kind == PaymentRequest ? optZahlungsaufforderung : optZahlschein)
+void frmARDruck::WaehleAusgabeart(Vouchers::Kind kind) {
+    (kind == Vouchers::DirectDebit      ? optBankeinzug
+     : kind == Vouchers::PaymentRequest ? optZahlungsaufforderung
+                                        : optZahlschein)
         ->setChecked(true);
     ausgabeartGewaehlt();
 }
@@ -227,19 +229,19 @@ void frmARDruck::WaehleAusgabeart(Kind kind) {
 void frmARDruck::ausgabeartGewaehlt() {
     if (!cmbBank)
         return;
-    const Kind kind = Ausgabeart();
+    const Vouchers::Kind kind = Ausgabeart();
     // The direct debit always takes only documents without voucher of
     // bank-collection customers.
-    if (kind == DirectDebit) {
+    if (kind == Vouchers::DirectDebit) {
         chkUngedruckte->setChecked(true);
         chkFormularKZ->setChecked(true);
     }
-    chkUngedruckte->setEnabled(kind != DirectDebit);
-    chkFormularKZ->setEnabled(kind != DirectDebit);
-    cmbBank->setEnabled(kind == PaymentRequest);
+    chkUngedruckte->setEnabled(kind != Vouchers::DirectDebit);
+    chkFormularKZ->setEnabled(kind != Vouchers::DirectDebit);
+    cmbBank->setEnabled(kind == Vouchers::PaymentRequest);
 }
 
-Selection frmARDruck::Auswahl() const {
+Vouchers::Selection frmARDruck::Auswahl() const {
     return {.kind = Ausgabeart(),
             .belegNrVon = txtRechNRVon->text(),
             .belegNrBis = txtRechNRBis->text(),
@@ -257,15 +259,15 @@ void frmARDruck::EinstellungenSpeichern() {
 }
 
 void frmARDruck::ZeigeAnzahlSofortfakturen() {
-    const Selection selection = Auswahl();
-    if (!Where(selection)) {
+    const Vouchers::Selection selection = Auswahl();
+    if (!Vouchers::Where(selection)) {
         Globales::ShowMessage(QStringLiteral("Die Rechnungsnummern müssen ganze Zahlen ab 0 sein."),
                               MsgStyle::Information, kVoucherTitle);
         return;
     }
     try {
         clsDatabase db;
-        const qint64 count = Count(db.GetConnection(), selection);
+        const qint64 count = Vouchers::Count(db.GetConnection(), selection);
         const QString text =
             count == 0 ? LangText{"Es wurden keine Sofortfakturen gefunden, die Ihrer Selektion entsprechen!",
                                   "Non é stata trovata alcuna fattura che corrisponde a quanto selezionato!"}
@@ -281,8 +283,8 @@ void frmARDruck::ZeigeAnzahlSofortfakturen() {
 }
 
 int frmARDruck::StarteBelegausgabe() {
-    const Kind kind = Ausgabeart();
-    if (kind != DirectDebit)
+    const Vouchers::Kind kind = Ausgabeart();
+    if (kind != Vouchers::DirectDebit)
         return druckeKarten(kind);
     bool designerMode = designer()->Armed();
     try {
@@ -298,8 +300,8 @@ int frmARDruck::StarteBelegausgabe() {
     }
 }
 
-int frmARDruck::druckeKarten(Kind kind) {
-    const QString key = kind == PaymentRequest ? kVoucherRequestForm : kVoucherSlipForm;
+int frmARDruck::druckeKarten(Vouchers::Kind kind) {
+    const QString key = kind == Vouchers::PaymentRequest ? kVoucherRequestForm : kVoucherSlipForm;
     clsFormulare forms;
     const auto form = forms.Item(key);
     if (!form || form->FormularName.isEmpty()) {
@@ -310,22 +312,22 @@ int frmARDruck::druckeKarten(Kind kind) {
                               MsgStyle::Exclamation, kVoucherTitle);
         return 0;
     }
-    const Selection selection = Auswahl();
-    if (!Where(selection)) {
+    const Vouchers::Selection selection = Auswahl();
+    if (!Vouchers::Where(selection)) {
         Globales::ShowMessage(QStringLiteral("Die Rechnungsnummern müssen ganze Zahlen ab 0 sein."),
                               MsgStyle::Information, kVoucherTitle);
         return 0;
     }
     try {
         clsDatabase db;
-        const QList<qint64> ids = SelectedIds(db.GetConnection(), selection);
+        const QList<qint64> ids = Vouchers::SelectedIds(db.GetConnection(), selection);
         clsLLVariablen variables;
         addVoucherSwitches(variables, kind);
         const PrintRequest request{.project = form->FormularName,
-                                   .sql = PrintStatement(kind, ids),
+                                   .sql = Vouchers::PrintStatement(kind, ids),
                                    .dataset = QStringLiteral("ARZahlschein"),
                                    .variables = &variables,
-                                   .msDate = kind == PaymentRequest,
+                                   .msDate = kind == Vouchers::PaymentRequest,
                                    .mailSubject = key};
         clsLLDesign job;
         job.SetPreview(forms.FormularVorschau(key));
@@ -344,7 +346,7 @@ int frmARDruck::druckeKarten(Kind kind) {
         if (job.DruckCard(request) != 0)
             return 0;
         // Only what went out gets its voucher mark.
-        MarkBankbeleg(db.GetConnection(), ids);
+        Vouchers::MarkBankbeleg(db.GetConnection(), ids);
         return int(ids.size());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);

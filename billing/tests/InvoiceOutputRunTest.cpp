@@ -304,18 +304,22 @@ TEST_F(OutputRun, PaymentRequestHandsTheNewDateAsDate) {
 }
 
 TEST_F(OutputRun, RefusedInputAndMissingKindsPrintNothing) {
-    invoice(slipCustomer, 10);
+    const qint64 id = invoice(slipCustomer, 10);
     run(PaymentSlip, [](auto& s) {
         s.selection.byNumber = true;
         s.selection.numberFrom = "1 OR 1=1";
     });
-    run(BankCollection);
     run(RemotePrint);
     EXPECT_TRUE(printer.calls.isEmpty());
     const QStringList messages = interaction().messageTexts();
-    ASSERT_EQ(messages.size(), 3);
+    ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], "Die Rechnungsnummern von und bis müssen ganze Zahlen sein.");
     EXPECT_TRUE(messages[1].contains("noch nicht verfügbar"));
+    // The bank collection writes no print: an invoice without an amount is
+    // marked collected with nothing to debit.
+    EXPECT_FALSE(run(BankCollection).stopped);
+    EXPECT_TRUE(printer.calls.isEmpty());
+    EXPECT_EQ(marks(id), "A/0/D/B");
 }
 
 TEST_F(OutputRun, PdfOptionsFollowThePdfBox) {

@@ -1,0 +1,555 @@
+#include "billing/FeeInvoiceDirectDebit.h"
+
+#include "billing/DatentraegerProtokoll.h"
+#include "billing/DirDebWriter.h"
+#include "billing/DirectDebitFile.h"
+#include "core/base/Clock.h"
+#include "core/base/LangText.h"
+#include "core/db/Connection.h"
+#include "core/db/Recordset.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/clsFS.h"
+#include "core/settings/clsOption.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/util/Format.h"
+#include "ledger/LedgerPosting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace FeeInvoiceRemittance {
+
+namespace {
+
+QString feeFixed(Cents amount) {
+    return Globales::FormatFixedWidth(amount.toDouble(), QStringLiteral("0.00"), 10);
+}
+
+QString feePlain(Cents amount) {
+    return Globales::Format(amount.toDouble(), QStringLiteral("0.00"));
+}
+
+// The line text chosen by the invoice's text order: the first that is not
+// null; an unknown order gives no text part at all.
+QString feeLineText(const Invoice& invoice, const Line& line) {
+    QList<QVariant> order;
+    switch (invoice.textierung) {
+    case 0:
+        order = {line.bauarttext, line.preislistetext, line.tariftext};
+        break;
+    case 1:
+        order = {line.preislistetext, line.bauarttext, line.tariftext};
+        break;
+    case 2:
+        order = {line.tariftext, line.preislistetext, line.bauarttext};
+        break;
+    default:
+        return QString();
+    }
+    for (const QVariant& text : order)
+        if (!text.isNull())
+            return text.toString().left(25).leftJustified(25);
+    return QString(25, QLatin1Char(' '));
+}
+
+QString feeDetailLine(const Invoice& invoice, const Line& line) {
+    const QString gruppe =
+        line.gruppe.isNull() ? QString() : Globales::Format(line.gruppe, QStringLiteral("0"));
+    const QString datum = invoice.druckIstTermine == 1 && line.datum.isValid()
+                              ? line.datum.toString(QStringLiteral("yyMMdd")) + QLatin1Char(' ')
+                              : QString(7, QLatin1Char(' '));
+    const Cents betrag =
+        invoice.hauptueberpruefungAusweisen ? line.betrag : line.betrag + line.hauptueberpruefung;
+    return gruppe + QLatin1Char('/') + line.lnr + QLatin1Char(' ') + feeLineText(invoice, line) + datum +
+           Globales::FormatFixedWidth(line.menge, QStringLiteral("0"), 5) + QLatin1Char(' ') +
+           feeFixed(betrag);
+}
+
+// An additional text in lines of 50 characters; ":" and "+" would read as
+// separators on some bank statements.
+QStringList feeAdditionalText(const QVariant& value) {
+    QString text = value.toString();
+    if (value.isNull() || text.isEmpty())
+        return {};
+    text.replace(QLatin1Char(':'), QLatin1Char(' ')).replace(QLatin1Char('+'), QLatin1Char(' '));
+    QStringList lines{text.left(50)};
+    if (text.size() > 50)
+        lines << text.mid(50);
+    return lines;
+}
+
+} // namespace
+
+QStringList Lines(const Invoice& invoice, const QList<Line>& lines, const Options& options) {
+    const QString currency = options.euro ? QStringLiteral("EUR") : QStringLiteral("ATS");
+    QStringList out;
+    out << QStringLiteral("Rfk.-Rechnung KNR ") + invoice.knr + QLatin1Char(' ') + invoice.abrechZeitraum;
+    if (options.detail) {
+        const QString number = QString::number(invoice.rechNr);
+        if (invoice.druckIstTermine == 0 || invoice.druckIstTermine == 2)
+            out << QStringLiteral("LNR  Bezeichnung      RNr ") + number.left(14).leftJustified(14) +
+                       QStringLiteral("Anz.Kehr.Betrag");
+        else if (invoice.druckIstTermine == 1)
+            out << QStringLiteral("LNR  Bezeichnung      RNr ") + number.left(6).leftJustified(6) +
+                       QStringLiteral(" Datum  Anz.Kehr.Betrag");
+        if (invoice.druckIstTermine == 2)
+            out << QStringLiteral("Leistungsmonate ") + invoice.monate;
+        for (const Line& line : lines)
+            out << feeDetailLine(invoice, line);
+    }
+    out << QStringLiteral("NTO ") + currency + QLatin1Char(' ') + feePlain(invoice.netto) +
+               QStringLiteral(" MWS ") + currency + QLatin1Char(' ') + feePlain(invoice.mwst) +
+               QStringLiteral(" BTO ") + currency + QLatin1Char(' ') + feePlain(invoice.brutto);
+    // A schilling bonus of either sign is shown; in euros only one above 0.
+    if (options.euro ? invoice.bonus > Cents() : !invoice.bonus.isZero())
+        out << options.nachlassText.left(10).leftJustified(10) + QLatin1Char(' ') + currency +
+                   QLatin1Char(' ') + feeFixed(-invoice.bonus);
+    if (invoice.hauptueberpruefungAusweisen && invoice.hauptueberpruefung > Cents())
+        out << QStringLiteral("Hauptgeb. ") + QLatin1Char(' ') + currency + QLatin1Char(' ') +
+                   feeFixed(invoice.hauptueberpruefung);
+    if (invoice.rueckGut > Cents())
+        out << QStringLiteral("Rueckstand ") + currency + QLatin1Char(' ') + feeFixed(invoice.rueckGut);
+    else if (invoice.rueckGut < Cents())
+        out << QStringLiteral("Guthaben   ") + currency + QLatin1Char(' ') + feeFixed(-invoice.rueckGut);
+    out << (options.euro ? QStringLiteral("Gesamtbetrag EUR   ") : QStringLiteral("Gesamtbetrag ATS ")) +
+               feeFixed(invoice.brutto + invoice.rueckGut + invoice.bonus);
+    out << feeAdditionalText(invoice.zusatztext1) << feeAdditionalText(invoice.zusatztext2);
+    return out;
+}
+
+} // namespace FeeInvoiceRemittance
+
+namespace {
+
+const QString kFeeDebitTitle = QStringLiteral("Ruvol 7100");
+// The invoices of a run are marked in statements of this many ids.
+constexpr int kFeeMarksPerStatement = 500;
+// The invoice lines are read for this many invoices at once.
+constexpr qsizetype kFeeInvoicesPerRead = 500;
+
+void tellFeeDebit(const QString& text, int style = MsgStyle::Information) {
+    Globales::ShowMessage(text, style, kFeeDebitTitle);
+}
+
+void reportFeeDebitError(const QString& reason) {
+    tellFeeDebit(LangText{"Es ist ein Fehler aufgetreten: ", "Si é verificato un errore: "}.text() +
+                     QStringLiteral("\r\n") + reason,
+                 MsgStyle::Critical);
+}
+
+Cents feeMoney(const QVariant& value) {
+    return Cents::fromValueOrZero(value);
+}
+
+QString feeProgressText(int position, int count, qint64 number, const QString& name) {
+    const LangText start{"Ausgabe von Rechnung ", "emettere fattura "};
+    const LangText of{" von ", " da "};
+    const LangText nr{": Rechnungnr.", ": num.fat."};
+    return start.text() + QString::number(position + 1) + of.text() + QString::number(count) + nr.text() +
+           QString::number(number) + QStringLiteral(" (") + name + QLatin1Char(')');
+}
+
+// The key of the n-th remittance line of a debit. Every debit has keys from
+// "#1" on; they are made once and shared, not held again by each debit.
+QString feeLineKey(int number) {
+    static const QStringList keys = [] {
+        QStringList made;
+        for (int i = 0; i <= 32; ++i)
+            made << QStringLiteral("#%1").arg(i);
+        return made;
+    }();
+    return number < keys.size() ? keys[number] : QStringLiteral("#%1").arg(number);
+}
+
+QString feeMarkStatement(const QList<qint64>& ids) {
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (qint64 id : ids)
+        texts << QString::number(id);
+    return QStringLiteral("UPDATE RG SET RGAusgegeben = True, RGBankbeleg = True, RGBankDatum = Now(), "
+                          "RGDruckdatum = Now(), RGLetztesDruckformat = 0 WHERE ID IN (") +
+           texts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+} // namespace
+
+struct FeeInvoiceDirectDebit::Header {
+    qint64 id = 0;
+    long kundenId = 0;
+    QVariant rechNr{};
+    int bank = 0;
+    QString knr, name1, vorname, str, rechName1, rechVorname, kto, blz;
+    QString abrechZeitraum;
+    int druckIstTermine = 0;
+    int textierung = 0;
+    QString monate;
+    bool hauptueberpruefungAusweisen = false;
+    QVariant zusatztext1, zusatztext2;
+    struct Amounts {
+        Cents netto, mwst, brutto, bonus, rueckGut, hauptueberpruefung;
+        Cents collected() const { return brutto + bonus + rueckGut; }
+    } ats, eur;
+
+    FeeInvoiceRemittance::Invoice invoice(bool euro) const {
+        const Amounts& a = euro ? eur : ats;
+        return {.knr = knr,
+                .abrechZeitraum = abrechZeitraum,
+                .rechNr = rechNr.toLongLong(),
+                .druckIstTermine = druckIstTermine,
+                .textierung = textierung,
+                .monate = monate,
+                .netto = a.netto,
+                .mwst = a.mwst,
+                .brutto = a.brutto,
+                .bonus = a.bonus,
+                .hauptueberpruefung = a.hauptueberpruefung,
+                .rueckGut = a.rueckGut,
+                .hauptueberpruefungAusweisen = hauptueberpruefungAusweisen,
+                .zusatztext1 = zusatztext1,
+                .zusatztext2 = zusatztext2};
+    }
+    // The debtor as the bank statement names him, at most 35 characters.
+    QString payer() const {
+        QString text;
+        if (rechName1.isEmpty())
+            text = name1 + QLatin1Char(' ') + vorname + QStringLiteral(", ") + str;
+        else
+            text = rechName1 + QLatin1Char(' ') + rechVorname + QStringLiteral(" (für ") + name1 +
+                   QLatin1Char(' ') + vorname + QLatin1Char(')');
+        return text.left(35);
+    }
+};
+
+struct FeeInvoiceDirectDebit::Debit {
+    qint64 rgId = 0;
+    long kundenId = 0;
+    qint64 rechNr = 0;
+    int bank = 0;
+    LedgerAmount collected{};
+    LedgerAmount rueckGut{};
+};
+
+FeeInvoiceDirectDebit::FeeInvoiceDirectDebit(clsDatabase& db) : db_(db) {}
+FeeInvoiceDirectDebit::~FeeInvoiceDirectDebit() = default;
+
+FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSelection& selection,
+                                                          bool& designer) {
+    Outcome outcome;
+    outcome.stopped = true;
+    writer_.reset();
+    auftrag_ = nullptr;
+    ohneBank_.clear();
+    debits_.clear();
+    arrearsCustomers_.clear();
+    if (DirectDebitFile::RefusedForPendingBatch(db_.GetConnection()))
+        return outcome;
+    const std::optional<QString> where = selection.Where();
+    if (!where) {
+        tellFeeDebit(InvoiceOutputSelection::NumberRefusedText());
+        return outcome;
+    }
+    // The banks of the selection and how many invoices each has.
+    QList<int> banks;
+    int selected = 0;
+    for (const RecordsetPtr rows = db_.GetConnection().Execute(
+             QStringLiteral(
+                 "SELECT RG.RGBank, Count(*) AS Anzahl FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr") +
+             *where + QStringLiteral(" GROUP BY RG.RGBank;"));
+         !rows->Eof(); rows->MoveNext()) {
+        banks.append(rows->Value(0).toInt());
+        selected += rows->Value(1).toInt();
+    }
+    if (banks.isEmpty()) {
+        tellFeeDebit(LangText{"Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.",
+                              "I criteri di emissione scelti non forniscono alcuna fattura."}
+                         .text());
+        return outcome;
+    }
+    if (banks.size() > 1) {
+        tellFeeDebit(
+            LangText{"Sie können immer nur Rechnungen für eine Ihrer Banken auf einmal ausgeben. Sie haben "
+                     "versucht, Rechnungen von %1 Banken auszugeben.",
+                     "È possibile emettere fatture soltanto per una banca alla volta. Ha provato a emettere "
+                     "fatture per %1 banche."}
+                .text()
+                .arg(banks.size()));
+        return outcome;
+    }
+    const int bankId = banks.first();
+
+    clsFS firm;
+    waehrung_ = firm.Waehrung() == 0 ? 0 : 1;
+    const auto detailField = firm.FeldByName(QStringLiteral("Code_Detailpositionen"));
+    const int detailCode = detailField ? detailField->Value.toInt() : 0;
+    const QString nachlassText =
+        clsOption().TextBoxRegistryValue(QStringLiteral("TextNachlass"), QString::fromUtf8("Nachlaß"));
+    DirectDebitFile::Schreiber schreiber =
+        DirectDebitFile::NeuerSchreiber(db_.GetConnection(), bankId, waehrung_);
+    writer_ = std::move(schreiber.writer);
+    auftrag_ = schreiber.auftrag;
+
+    // Invoices whose total is not above 0 are marked without a debit;
+    // customers without bank details stay unmarked, to be collected once
+    // their details are complete.
+    const bool detail = detailCode == 1 || detailCode == 3;
+    QList<qint64> marks;
+    // The invoices are read as a stream, a slice at a time with their lines,
+    // so the run holds only the debits in memory.
+    RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(headerStatement(*where));
+    for (int position = 0; !rows->Eof();) {
+        QList<Header> slice;
+        for (; !rows->Eof() && slice.size() < kFeeInvoicesPerRead; rows->MoveNext())
+            slice.append(headerOf(*rows));
+        QList<const Header*> debited;
+        for (const Header& header : slice) {
+            const int at = position++;
+            if (header.rechNr.isNull())
+                continue;
+            if (progress)
+                progress(feeProgressText(at, selected, header.rechNr.toLongLong(), header.name1), at,
+                         selected);
+            // Nothing to collect in the file's currency: marked, not debited.
+            if ((waehrung_ == 1 ? header.eur : header.ats).collected() <= Cents()) {
+                marks.append(header.id);
+                continue;
+            }
+            if (header.kto.isEmpty() || header.blz.isEmpty()) {
+                ohneBank_ += QStringLiteral("\r\n") + header.knr + QLatin1Char(' ') + header.name1;
+                continue;
+            }
+            debited.append(&header);
+            marks.append(header.id);
+        }
+        const QHash<qint64, QList<FeeInvoiceRemittance::Line>> lines =
+            detail ? readLines(debited) : QHash<qint64, QList<FeeInvoiceRemittance::Line>>{};
+        const QList<FeeInvoiceRemittance::Line> none;
+        for (const Header* header : debited) {
+            const auto found = lines.constFind(header->id);
+            addDebit(*header, detail ? (found != lines.cend() ? &*found : &none) : nullptr, nachlassText);
+        }
+    }
+    rows.reset();
+
+    if (!debits_.isEmpty()) {
+        const std::optional<QString> target = DirectDebitFile::Zieldatei();
+        if (!target)
+            return outcome;
+        const QFileInfo targetInfo(*target);
+        writer_->setDateiPfad(QDir::toNativeSeparators(targetInfo.absolutePath() + QLatin1Char('/')));
+        writer_->setDateiname(targetInfo.fileName());
+        const std::optional<QString> temporary =
+            DirectDebitFile::WriteTemporary(*writer_, *target, reportFeeDebitError);
+        if (!temporary)
+            return outcome;
+        if (!book(debits_, marks)) {
+            QFile::remove(*temporary);
+            return outcome;
+        }
+        outcome.debits = int(debits_.size());
+        outcome.marked = marks;
+        if (DirectDebitFile::PutInPlace(*temporary, *target, reportFeeDebitError)) {
+            tellFeeDebit(
+                LangText{"Die DTA Datei wurde erfolgreich geschrieben. '", "Il file é stato trascritto. '"}
+                    .text() +
+                writer_->DateiPfad() + writer_->Dateiname() + QLatin1Char('\''));
+            Globales::DatentraegerProtokollDrucken(*writer_, designer);
+        }
+    } else if (!marks.isEmpty()) {
+        if (!book({}, marks))
+            return outcome;
+        outcome.marked = marks;
+    }
+    outcome.stopped = false;
+
+    if (!ohneBank_.isEmpty())
+        tellFeeDebit(
+            LangText{"Bei folgenden Kunden war entweder die Bankleitzahl oder die Kontonummer nicht "
+                     "ausgefüllt. Diese Rechnungen wurden NICHT auf den Datenträger überspielt!",
+                     "Per i seguenti clienti mancano o le coordinate bancarie o il numero di conto. Le "
+                     "fatture non sono state registrate su supporto dati!"}
+                .text() +
+            QStringLiteral("\r\n") + ohneBank_);
+    if (!arrearsCustomers_.isEmpty())
+        tellFeeDebit(QStringLiteral("Bei %1 Kunden wurden Guthaben/Rückstände berücksichtigt.")
+                         .arg(arrearsCustomers_.size()));
+    return outcome;
+}
+
+QString FeeInvoiceDirectDebit::headerStatement(const QString& where) {
+    return QStringLiteral(
+               "SELECT RG.ID, RG.RGKundenNr, RG.RGRechNr, RG.RGBank, RG.RGAbrechZeitraum, "
+               "RG.RGDruckIstTermine, RG.RGTextierung, RG.RGMonate, RG.RGHauptueberpruefungAusweisen, "
+               "RG.RGZusatztext1, RG.RGZusatztext2, RG.RGNettoATS, RG.RGNettoEUR, RG.RGMwStATS, "
+               "RG.RGMwStEUR, RG.RGBruttoATS, RG.RGBruttoEUR, RG.RGBonusATS, RG.RGBonusEUR, "
+               "RG.RGRueckGutATS, RG.RGRueckGutEUR, RG.RGHauptueberpruefungATS, "
+               "RG.RGHauptueberpruefungEUR, DS.KNR, DS.Name1, DS.Vorname, DS.Str, DS.RechName1, "
+               "DS.RechVorname, DS.BLZ, DS.KTO FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr ") +
+           where + QStringLiteral(" ORDER BY RG.RGRechNr;");
+}
+
+FeeInvoiceDirectDebit::Header FeeInvoiceDirectDebit::headerOf(Recordset& row) {
+    const auto text = [&row](const char* column) {
+        return row.Value(QString::fromLatin1(column)).toString().trimmed();
+    };
+    const auto value = [&row](const QString& column) { return row.Value(column); };
+    Header h;
+    h.id = value(QStringLiteral("ID")).toLongLong();
+    h.kundenId = value(QStringLiteral("RGKundenNr")).toInt();
+    h.rechNr = value(QStringLiteral("RGRechNr"));
+    h.bank = value(QStringLiteral("RGBank")).toInt();
+    h.knr = text("KNR");
+    h.name1 = text("Name1");
+    h.vorname = text("Vorname");
+    h.str = text("Str");
+    h.rechName1 = text("RechName1");
+    h.rechVorname = text("RechVorname");
+    h.kto = text("KTO");
+    h.blz = text("BLZ");
+    h.abrechZeitraum = value(QStringLiteral("RGAbrechZeitraum")).toString();
+    h.druckIstTermine = value(QStringLiteral("RGDruckIstTermine")).toInt();
+    h.textierung = value(QStringLiteral("RGTextierung")).toInt();
+    h.monate = value(QStringLiteral("RGMonate")).toString();
+    h.hauptueberpruefungAusweisen = value(QStringLiteral("RGHauptueberpruefungAusweisen")).toInt() != 0;
+    h.zusatztext1 = value(QStringLiteral("RGZusatztext1"));
+    h.zusatztext2 = value(QStringLiteral("RGZusatztext2"));
+    for (const QString& currency : {QStringLiteral("ATS"), QStringLiteral("EUR")}) {
+        Header::Amounts& a = currency == QLatin1String("ATS") ? h.ats : h.eur;
+        a.netto = feeMoney(value(QStringLiteral("RGNetto") + currency));
+        a.mwst = feeMoney(value(QStringLiteral("RGMwSt") + currency));
+        a.brutto = feeMoney(value(QStringLiteral("RGBrutto") + currency));
+        a.bonus = feeMoney(value(QStringLiteral("RGBonus") + currency));
+        a.rueckGut = feeMoney(value(QStringLiteral("RGRueckGut") + currency));
+        a.hauptueberpruefung = feeMoney(value(QStringLiteral("RGHauptueberpruefung") + currency));
+    }
+    return h;
+}
+
+QHash<qint64, QList<FeeInvoiceRemittance::Line>>
+FeeInvoiceDirectDebit::readLines(const QList<const Header*>& invoices) {
+    // Listed by date, the lines keep their order, each date on its own;
+    // otherwise they go by group and service number. Any other print mark
+    // lists the lines as they are.
+    enum Listing { ByGroup, ByDate, AsTheyAre };
+    QList<qint64> ids[3];
+    for (const Header* header : invoices) {
+        const int mark = header->druckIstTermine;
+        ids[mark == 1 ? ByDate : mark == 0 || mark == 2 ? ByGroup : AsTheyAre].append(header->id);
+    }
+    QHash<qint64, QList<FeeInvoiceRemittance::Line>> lines;
+    for (int listing = ByGroup; listing <= AsTheyAre; ++listing) {
+        if (ids[listing].isEmpty())
+            continue;
+        QStringList idTexts;
+        for (qint64 id : ids[listing])
+            idTexts << QString::number(id);
+        const QString in =
+            QStringLiteral(" WHERE IDRG IN (") + idTexts.join(QLatin1Char(',')) + QLatin1Char(')');
+        const QString identity =
+            QStringLiteral("IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, RGDET_Bauarttext, "
+                           "RGDET_Preislistetext, RGDET_PreislisteTariftext, RGDET_Zeile") +
+            (listing == ByDate ? QStringLiteral(", RGDet_Datum") : QString());
+        QString sql;
+        if (listing == AsTheyAre)
+            sql = QStringLiteral(
+                      "SELECT IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_Bauarttext, RGDET_Preislistetext, "
+                      "RGDET_PreislisteTariftext, RGDet_Datum, RGDET_Menge AS Menge, RGDET_Betrag AS "
+                      "Betrag, RGDET_Haupueberpruefung AS Haupt FROM RGDetail") +
+                  in + QStringLiteral(" ORDER BY IDRG, RGDET_Zeile");
+        else
+            sql =
+                QStringLiteral("SELECT ") + identity +
+                QStringLiteral(", Sum(RGDET_Menge) AS Menge, Sum(RGDET_Betrag) AS Betrag, "
+                               "Sum(RGDET_Haupueberpruefung) AS Haupt FROM RGDetail") +
+                in + QStringLiteral(" GROUP BY ") + identity +
+                (listing == ByDate ? QStringLiteral(" ORDER BY IDRG, RGDET_Zeile")
+                                   : QStringLiteral(" ORDER BY IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_Zeile"));
+        for (const RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(sql); !rows->Eof();
+             rows->MoveNext()) {
+            const auto value = [&rows](const char* column) {
+                return rows->Value(QString::fromLatin1(column));
+            };
+            lines[value("IDRG").toLongLong()].append(
+                {.gruppe = value("RGDET_Gruppe"),
+                 .lnr = value("RGDET_LNR").toString(),
+                 .bauarttext = value("RGDET_Bauarttext"),
+                 .preislistetext = value("RGDET_Preislistetext"),
+                 .tariftext = value("RGDET_PreislisteTariftext"),
+                 .datum = listing == ByGroup ? QDate() : value("RGDet_Datum").toDate(),
+                 .menge = value("Menge").toDouble(),
+                 .betrag = feeMoney(value("Betrag")),
+                 .hauptueberpruefung = feeMoney(value("Haupt"))});
+        }
+    }
+    return lines;
+}
+
+void FeeInvoiceDirectDebit::addDebit(const Header& header, const QList<FeeInvoiceRemittance::Line>* lines,
+                                     const QString& nachlassText) {
+    const bool euro = waehrung_ == 1;
+    const Header::Amounts& amounts = euro ? header.eur : header.ats;
+    DirDebLastschriften& debits = auftrag_->Lastschriften();
+    DirDebLastschrift& debit =
+        debits.Add(QStringLiteral("#%1").arg(debits.Count()), amounts.collected(), waehrung_,
+                   header.abrechZeitraum, header.kto, header.payer(), header.knr, header.blz);
+    const QStringList texts = FeeInvoiceRemittance::Lines(
+        header.invoice(euro), lines ? *lines : QList<FeeInvoiceRemittance::Line>{},
+        {.detail = lines != nullptr, .euro = euro, .nachlassText = nachlassText});
+    for (int i = 0; i < texts.size(); ++i)
+        debit.Textzeilen().Add(feeLineKey(i + 1), texts[i]);
+    debits_.append({.rgId = header.id,
+                    .kundenId = header.kundenId,
+                    .rechNr = header.rechNr.toLongLong(),
+                    .bank = header.bank,
+                    .collected = {header.eur.collected(), header.ats.collected()},
+                    .rueckGut = {header.eur.rueckGut, header.ats.rueckGut}});
+}
+
+bool FeeInvoiceDirectDebit::book(const QList<Debit>& debits, const QList<qint64>& marks) {
+    const QDate today = Clock::today();
+    const QString text = QString(QStringLiteral("Datenträger Ref.") + auftrag_->Referenz()).left(40);
+    QSet<long> arrears;
+    const bool booked = DirectDebitFile::BookInOneTransaction(
+        db_,
+        [&](LedgerPosting& posting, Connection& connection) {
+            QList<DirectDebitFile::LedgerDocument> documents;
+            for (const Debit& d : debits)
+                documents.append({d.kundenId, d.rechNr});
+            const auto items =
+                DirectDebitFile::OpenItemsOf(connection, documents, QStringLiteral("BelegArt = 'RR'"));
+            for (const Debit& d : debits) {
+                for (qint64 item : items.value({d.kundenId, d.rechNr}))
+                    posting.SettleByPayment(item, today);
+                // The arrears or credit collected with the invoice balances
+                // the older items, so they are not dunned again.
+                if (!d.rueckGut.EUR.isZero() || !d.rueckGut.ATS.isZero()) {
+                    posting.AddOpenItem({.KundenNr = d.kundenId,
+                                         .BelegDatum = today,
+                                         .BelegNr = d.rechNr,
+                                         .BelegArt = LedgerCode::EB,
+                                         .Zahlung = d.rueckGut,
+                                         .ZahlDatum = today});
+                    arrears.insert(d.kundenId);
+                }
+                posting.AddSheetLine({.KundenNr = d.kundenId,
+                                      .BelegDatum = today,
+                                      .BelegNr = d.rechNr,
+                                      .BelegArt = LedgerCode::EB,
+                                      .Betrag = -d.collected,
+                                      .RechNr = QString::number(d.rechNr),
+                                      .RunningNumber = true},
+                                     JournalEntry{.Herkunft = LedgerCode::OriginDirectDebit,
+                                                  .Art = LedgerCode::KindFee,
+                                                  .BankNr = d.bank,
+                                                  .BuchungsText = text,
+                                                  .Buchungsdatum = today});
+            }
+            for (qsizetype at = 0; at < marks.size(); at += kFeeMarksPerStatement)
+                connection.Execute(feeMarkStatement(marks.mid(at, kFeeMarksPerStatement)));
+        },
+        reportFeeDebitError);
+    if (booked)
+        arrearsCustomers_ = arrears;
+    return booked;
+}
