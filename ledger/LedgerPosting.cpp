@@ -186,40 +186,38 @@ void LedgerPosting::insertJournalLine(const SheetLineEntry& line, const JournalE
     const LedgerAmount& gross = line.Betrag;
     const LedgerAmount net = signedLike(journal.Netto, gross);
     const LedgerAmount vat = signedLike(journal.MwSt, gross);
-    const QStringList values = {
-        SqlValue::Whole(nummer),
-        SqlValue::Whole(zeile),
-        SqlValue::Text(journal.Herkunft),
-        SqlValue::Text(journal.Art),
-        SqlValue::Whole(journal.BankNr),
-        SqlValue::Whole(line.KundenNr),
-        SqlValue::Whole(line.BelegNr),
-        dateLiteral(line.BelegDatum),
-        SqlValue::Text(journal.Bezugsnummern),
-        amount(gross.ATS),
-        amount(net.ATS),
-        amount(vat.ATS),
-        amount(journal.RueckstandGuthaben.ATS),
-        amount(journal.Skonto.ATS),
-        amount(gross.EUR),
-        amount(net.EUR),
-        amount(vat.EUR),
-        amount(journal.RueckstandGuthaben.EUR),
-        amount(journal.Skonto.EUR),
-        SqlValue::Text(journal.BuchungsText.left(kJournalTextWidth)),
-        dateLiteral(journal.Buchungsdatum),
-        SqlValue::Whole(journal.KontoForderungen),
-        SqlValue::Whole(journal.KontoErloese),
-        SqlValue::Whole(journal.KontoMehrwertsteuer),
-        QStringLiteral("False"),
+    // A run books thousands of lines: the values are bound to one prepared
+    // insert instead of going through the statement translator line by line.
+    if (!journalLines_)
+        journalLines_ = std::make_unique<RowInserter>(connection(), QStringLiteral("Journal"), QString());
+    const auto text = [](const QString& value) {
+        return QVariant(value.isNull() ? QStringLiteral("") : value);
     };
-    connection().Execute(
-        QStringLiteral("INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, BankNr, "
-                       "KundenNr, Belegnummer, Belegdatum, Bezugsnummern, BruttoATS, NettoATS, MwStATS, "
-                       "RueckstandGuthabenATS, SkontoATS, BruttoEUR, NettoEUR, MwStEUR, RueckstandGuthabenEUR, "
-                       "SkontoEUR, BuchungsText, Buchungsdatum, Konto_Forderungen, Konto_Erloese, "
-                       "Konto_Mehrwertsteuer, JournalGedruckt) VALUES (") +
-        values.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    journalLines_->insert({{"JournalNummer", nummer},
+                           {"Journalzeile", zeile},
+                           {"JournalHerkunft", text(journal.Herkunft)},
+                           {"JournalArt", text(journal.Art)},
+                           {"BankNr", qint64(journal.BankNr)},
+                           {"KundenNr", qint64(line.KundenNr)},
+                           {"Belegnummer", qint64(line.BelegNr)},
+                           {"Belegdatum", dateValue(line.BelegDatum)},
+                           {"Bezugsnummern", text(journal.Bezugsnummern)},
+                           {"BruttoATS", gross.ATS.toDouble()},
+                           {"NettoATS", net.ATS.toDouble()},
+                           {"MwStATS", vat.ATS.toDouble()},
+                           {"RueckstandGuthabenATS", journal.RueckstandGuthaben.ATS.toDouble()},
+                           {"SkontoATS", journal.Skonto.ATS.toDouble()},
+                           {"BruttoEUR", gross.EUR.toDouble()},
+                           {"NettoEUR", net.EUR.toDouble()},
+                           {"MwStEUR", vat.EUR.toDouble()},
+                           {"RueckstandGuthabenEUR", journal.RueckstandGuthaben.EUR.toDouble()},
+                           {"SkontoEUR", journal.Skonto.EUR.toDouble()},
+                           {"BuchungsText", text(journal.BuchungsText.left(kJournalTextWidth))},
+                           {"Buchungsdatum", dateValue(journal.Buchungsdatum)},
+                           {"Konto_Forderungen", qint64(journal.KontoForderungen)},
+                           {"Konto_Erloese", qint64(journal.KontoErloese)},
+                           {"Konto_Mehrwertsteuer", qint64(journal.KontoMehrwertsteuer)},
+                           {"JournalGedruckt", false}});
 }
 
 namespace {

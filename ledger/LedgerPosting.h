@@ -166,4 +166,5 @@ private:
     JournalPage* page_ = nullptr;
     std::unique_ptr<RowInserter> items_;
     std::unique_ptr<RowInserter> lines_;
+    std::unique_ptr<RowInserter> journalLines_;
 };

@@ -4,8 +4,9 @@
 
 RowInserter::RowInserter(Connection& connection, const QString& table, const QString& keyColumn)
     : keyColumn_(keyColumn),
-      rows_(connection.OpenRecordset(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
-                                     keyColumn + QStringLiteral(" = 0"))) {}
+      rows_(connection.OpenRecordset(
+          QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
+          (keyColumn.isEmpty() ? QStringLiteral("1 = 0") : keyColumn + QStringLiteral(" = 0")))) {}
 
 qint64 RowInserter::insert(Values values) {
     QList<std::pair<QString, QVariant>> named;
@@ -20,5 +21,5 @@ qint64 RowInserter::insert(const QList<std::pair<QString, QVariant>>& values) {
     for (const auto& [column, value] : values)
         rows_->SetValue(column, value);
     rows_->Update();
-    return rows_->Value(keyColumn_).toLongLong();
+    return keyColumn_.isEmpty() ? 0 : rows_->Value(keyColumn_).toLongLong();
 }

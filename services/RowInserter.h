@@ -12,7 +12,8 @@ class Connection;
 // Inserts rows into one table through an updatable recordset, so every value
 // is bound with its type and the new row's key is the one the database
 // assigned (never looked up again by its values). One inserter serves many
-// rows.
+// rows. A table without a key column is given an empty key name; its
+// inserts return 0.
 class RowInserter {
 public:
     RowInserter(Connection& connection, const QString& table, const QString& keyColumn);
