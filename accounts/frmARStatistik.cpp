@@ -33,6 +33,13 @@
 namespace {
 
 constexpr int kArticleHelpContext = 295;
+
+// A caption whose access key moves the focus into its field.
+QLabel* labelOf(const QString& text, QWidget* field, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(field);
+    return label;
+}
 // The section and keys of the turnover statistics: both windows start with
 // the same stored main range, dates and evaluation.
 const QString kArticleSection = QStringLiteral("Controls\\Umsatzauswertung");
@@ -100,9 +107,9 @@ QGroupBox* frmARStatistik::buildRange(const QString& title, const QString& suffi
         date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         date->setCalendarPopup(true);
     }
-    dateGrid->addWidget(new QLabel(QStringLiteral("&von"), dates), row, 0);
+    dateGrid->addWidget(labelOf(QStringLiteral("&von"), from, dates), row, 0);
     dateGrid->addWidget(from, row, 1);
-    dateGrid->addWidget(new QLabel(QStringLiteral("&bis"), dates), row, 2);
+    dateGrid->addWidget(labelOf(QStringLiteral("&bis"), to, dates), row, 2);
     dateGrid->addWidget(to, row, 3);
 
     auto* customers = new QGroupBox(QStringLiteral("Kundennummer"), frame);
@@ -110,7 +117,7 @@ QGroupBox* frmARStatistik::buildRange(const QString& title, const QString& suffi
     range->BindToRegistry(kArticleSection, QStringLiteral("KNRVon1"), QStringLiteral("KNRBis1"));
     range->SelectAllOnFocus();
     auto* customerRow = new QHBoxLayout(customers);
-    customerRow->addWidget(new QLabel(QStringLiteral("v&on"), customers));
+    customerRow->addWidget(labelOf(QStringLiteral("v&on"), range->txtKNRVon, customers));
     customerRow->addWidget(range->txtKNRVon);
     customerRow->addWidget(range->lblBis);
     customerRow->addWidget(range->txtKNRBis);
@@ -132,7 +139,7 @@ QGroupBox* frmARStatistik::buildRange(const QString& title, const QString& suffi
     for (QLineEdit* box : {articleFrom, articleTo})
         box->installEventFilter(this);
     auto* articleRow = new QHBoxLayout(articles);
-    articleRow->addWidget(new QLabel(QStringLiteral("v&on"), articles));
+    articleRow->addWidget(labelOf(QStringLiteral("v&on"), articleFrom, articles));
     articleRow->addWidget(articleFrom);
     articleRow->addWidget(articleBis);
     articleRow->addWidget(articleTo);

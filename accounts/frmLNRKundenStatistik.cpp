@@ -97,7 +97,9 @@ frmLNRKundenStatistik::frmLNRKundenStatistik(QWidget* parent) : QWidget(parent) 
     kunden->BindToRegistry(kServiceStatisticsSection, QStringLiteral("KundeVon"), QStringLiteral("KundeBis"));
     auto* customerGrid = new QGridLayout(customers);
     customerGrid->addWidget(chkGruppieren, 0, 0, 1, 4);
-    customerGrid->addWidget(new QLabel(QStringLiteral("Kundennummer &von"), customers), 1, 0);
+    auto* customerLabel = new QLabel(QStringLiteral("Kundennummer &von"), customers);
+    customerLabel->setBuddy(kunden->txtKNRVon);
+    customerGrid->addWidget(customerLabel, 1, 0);
     customerGrid->addWidget(kunden->txtKNRVon, 1, 1);
     customerGrid->addWidget(kunden->lblBis, 1, 2);
     customerGrid->addWidget(kunden->txtKNRBis, 1, 3);
