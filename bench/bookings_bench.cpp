@@ -243,28 +243,69 @@ void ExportJournal(benchmark::State& state) {
 }
 BENCHMARK(ExportJournal)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The anchor writes the export's own text from the same rows read through
+// the C API; the counter same_text says whether both files agree byte for
+// byte.
 void AnchorExportJournal(benchmark::State& state) {
     Fixture& f = fixture();
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
     PreparedStatement rows(file->handle(), kAllLines.left(kAllLines.size() - 1).toUtf8().constData());
+    QHash<QString, int> column;
+    for (int c = 0; c < sqlite3_column_count(rows); ++c)
+        column.insert(QString::fromUtf8(sqlite3_column_name(rows, c)).toLower(), c);
+    const auto at = [&](const char* name) { return column.value(QString::fromLatin1(name).toLower(), -1); };
+    const int art = at("JournalArt"), herkunft = at("JournalHerkunft"), bankText = at("BankText"),
+              bankKuerzel = at("BankKuerzel"), buchungsdatum = at("Buchungsdatum"),
+              nummer = at("JournalNummer"), knr = at("KNR"), text = at("BuchungsText"),
+              zeile = at("Journalzeile"), gedruckt = at("JournalGedruckt"), belegdatum = at("Belegdatum"),
+              belegnummer = at("Belegnummer");
+    const int amounts[] = {at("RueckstandGuthabenEUR"), at("NettoEUR"), at("MwStEUR"), at("BruttoEUR")};
+    const auto isNull = [&](int c) { return sqlite3_column_type(rows, c) == SQLITE_NULL; };
+    const auto textAt = [&](int c) {
+        const char* value = reinterpret_cast<const char*>(sqlite3_column_text(rows, c));
+        return value ? QString::fromUtf8(value) : QString();
+    };
+    const auto dateAt = [&](int c) {
+        return isNull(c) ? QString()
+                         : QDate::fromString(textAt(c).left(10), Qt::ISODate)
+                               .toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    const auto padded = [&](int c, int width) {
+        return isNull(c) ? QString()
+                         : QString::number(sqlite3_column_int64(rows, c)).rightJustified(width, '0');
+    };
     const QString path = f.folder.filePath(QStringLiteral("Anchor.txt"));
+    const QString tab = QStringLiteral("\t");
     for (auto _ : state) {
         QFile out(path);
         out.open(QIODevice::WriteOnly);
-        QByteArray buffer;
+        QByteArray buffer = Globales::Windows1252Bytes(JournalExport::Header() + QStringLiteral("\r\n"));
         while (rows.row()) {
-            // The same fields formatted the same way as the export.
-            QString line;
-            for (int column = 0; column < sqlite3_column_count(rows); ++column) {
-                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, column));
-                if (sqlite3_column_type(rows, column) == SQLITE_FLOAT)
-                    line += Globales::Format(sqlite3_column_double(rows, column), QStringLiteral("###,###,##0.00"));
-                else if (text)
-                    line += QString::fromUtf8(text);
-                line += QLatin1Char('\t');
-                if (column == 13)
-                    break;
-            }
+            const QString code = textAt(herkunft);
+            const QString bank = textAt(bankText);
+            QString line = textAt(art) + tab;
+            line += (code == QLatin1String("FA")   ? QStringLiteral("Fakturierung")
+                     : code == QLatin1String("BU") ? QStringLiteral("Buchungen")
+                     : code == QLatin1String("MA") ? QStringLiteral("Mahnspesen")
+                                                   : QStringLiteral("??")) +
+                    tab;
+            line += (bank.isEmpty() ? QStringLiteral("Ohne Bank")
+                                    : bank + QStringLiteral(" (") + textAt(bankKuerzel) + QLatin1Char(')')) +
+                    tab;
+            line += dateAt(buchungsdatum) + tab;
+            line += (isNull(nummer) ? QString() : QString::number(sqlite3_column_int64(rows, nummer))) + tab;
+            line += textAt(knr) + tab + textAt(text) + tab;
+            line += (isNull(zeile) ? QString()
+                                   : padded(zeile, 5) + (sqlite3_column_int64(rows, gedruckt) != 0
+                                                             ? QStringLiteral("*")
+                                                             : QStringLiteral(" "))) +
+                    tab;
+            line += dateAt(belegdatum) + tab + padded(belegnummer, 6) + tab;
+            for (int amount : amounts)
+                line += (isNull(amount) ? QString()
+                                        : Globales::Format(sqlite3_column_double(rows, amount),
+                                                           QStringLiteral("###,###,##0.00"))) +
+                        tab;
             buffer += Globales::Windows1252Bytes(line + QStringLiteral("\r\n"));
             if (buffer.size() > (1 << 20)) {
                 out.write(buffer);
@@ -274,6 +315,12 @@ void AnchorExportJournal(benchmark::State& state) {
         out.write(buffer);
         sqlite3_reset(rows);
     }
+    QFile mine(path);
+    QFile program(f.folder.filePath(QStringLiteral("Journal.txt")));
+    state.counters["same_text"] = mine.open(QIODevice::ReadOnly) && program.open(QIODevice::ReadOnly) &&
+                                          mine.readAll() == program.readAll()
+                                      ? 1
+                                      : 0;
 }
 BENCHMARK(AnchorExportJournal)->Unit(benchmark::kMillisecond)->Iterations(2);
 
