@@ -202,12 +202,14 @@ QString clsOP::AmountSearchSql(Cents amount, int waehrung) {
     const QString betrag = national ? QStringLiteral("OP.BetragATS") : QStringLiteral("OP.Betrag");
     const QString paid = national ? QStringLiteral("OP.ZahlungATS") : QStringLiteral("OP.Zahlungsbetrag");
     const QString value = SqlValue::Amount(amount);
-    // Stored amounts are floating point: compare them rounded to cents.
-    return QStringLiteral("SELECT DS.Name1, DS.Vorname, DS.KNR, DS.Ort, DS.PLZ, DS.Str, OP.* FROM OP INNER JOIN DS "
-                          "ON DS.ID = OP.KundenNr WHERE (Round(") +
-           betrag + QStringLiteral(", 2) = ") + value + QStringLiteral(" OR Round(") + betrag + QStringLiteral(" - ") +
-           paid + QStringLiteral(", 2) = ") + value +
-           QStringLiteral(") AND OP.AusgleichsKZ = FALSE ORDER BY OP.BelegDatum DESC, OP.LfdNr DESC;");
+    // Stored amounts are floating point: compare them rounded to cents. The
+    // open-item mark comes first, so that only open items are rounded.
+    return QStringLiteral(
+               "SELECT DS.Name1, DS.Vorname, DS.KNR, DS.Ort, DS.PLZ, DS.Str, OP.* FROM OP INNER JOIN DS "
+               "ON DS.ID = OP.KundenNr WHERE OP.AusgleichsKZ = FALSE AND (Round(") +
+           betrag + QStringLiteral(", 2) = ") + value + QStringLiteral(" OR Round(") + betrag +
+           QStringLiteral(" - ") + paid + QStringLiteral(", 2) = ") + value +
+           QStringLiteral(") ORDER BY OP.BelegDatum DESC, OP.LfdNr DESC;");
 }
 
 void clsOP::ShowListe() {

@@ -4,13 +4,16 @@
 // prepared and bound through SQLite's C API: opening the booking window
 // with its working copy, loading a customer, a booking of five marked
 // items, the search by amount, the three open totals, a customer's
-// open-item window and the export of every journal line.
+// open-item window, the booking journal of 1,000 and 10,000 lines to a PDF
+// file (beside the same rows painted with QPdfWriter) and the export of
+// every journal line.
 #include "accounts/WorkingCopyModel.h"
 #include "accounts/clsBuchungsOP.h"
 #include "accounts/clsOP.h"
 #include "accounts/frmKundenbuchhaltung.h"
 #include "accounts/frmOPListe.h"
 #include "bench/firm/BenchMain.h"
+#include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/ledger/BenchLedger.h"
 #include "core/base/AppPath.h"
@@ -20,11 +23,19 @@
 #include "core/util/Format.h"
 #include "core/util/TextHelpers.h"
 #include "dunning/JournalExport.h"
+#include "dunning/frmJournalDruck.h"
+#include "reports/PrintOptionsDialog.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -151,11 +162,12 @@ BENCHMARK(AmountSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void AnchorAmountSearch(benchmark::State& state) {
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(fixture().company());
-    PreparedStatement search(file->handle(),
-                             "SELECT DS.Name1, DS.Vorname, DS.KNR, DS.Ort, DS.PLZ, DS.Str, OP.* FROM OP INNER JOIN "
-                             "DS ON DS.ID = OP.KundenNr WHERE (round(OP.Betrag, 2) = ?1 OR round(OP.Betrag - "
-                             "OP.Zahlungsbetrag, 2) = ?1) AND OP.AusgleichsKZ = 0 ORDER BY OP.BelegDatum DESC, "
-                             "OP.LfdNr DESC");
+    PreparedStatement search(
+        file->handle(),
+        "SELECT DS.Name1, DS.Vorname, DS.KNR, DS.Ort, DS.PLZ, DS.Str, OP.* FROM OP INNER JOIN "
+        "DS ON DS.ID = OP.KundenNr WHERE OP.AusgleichsKZ = 0 AND (round(OP.Betrag, 2) = ?1 "
+        "OR round(OP.Betrag - OP.Zahlungsbetrag, 2) = ?1) ORDER BY OP.BelegDatum DESC, "
+        "OP.LfdNr DESC");
     for (auto _ : state) {
         sqlite3_bind_double(search, 1, 123.45);
         while (search.row()) {
@@ -231,28 +243,69 @@ void ExportJournal(benchmark::State& state) {
 }
 BENCHMARK(ExportJournal)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The anchor writes the export's own text from the same rows read through
+// the C API; the counter same_text says whether both files agree byte for
+// byte.
 void AnchorExportJournal(benchmark::State& state) {
     Fixture& f = fixture();
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
     PreparedStatement rows(file->handle(), kAllLines.left(kAllLines.size() - 1).toUtf8().constData());
+    QHash<QString, int> column;
+    for (int c = 0; c < sqlite3_column_count(rows); ++c)
+        column.insert(QString::fromUtf8(sqlite3_column_name(rows, c)).toLower(), c);
+    const auto at = [&](const char* name) { return column.value(QString::fromLatin1(name).toLower(), -1); };
+    const int art = at("JournalArt"), herkunft = at("JournalHerkunft"), bankText = at("BankText"),
+              bankKuerzel = at("BankKuerzel"), buchungsdatum = at("Buchungsdatum"),
+              nummer = at("JournalNummer"), knr = at("KNR"), text = at("BuchungsText"),
+              zeile = at("Journalzeile"), gedruckt = at("JournalGedruckt"), belegdatum = at("Belegdatum"),
+              belegnummer = at("Belegnummer");
+    const int amounts[] = {at("RueckstandGuthabenEUR"), at("NettoEUR"), at("MwStEUR"), at("BruttoEUR")};
+    const auto isNull = [&](int c) { return sqlite3_column_type(rows, c) == SQLITE_NULL; };
+    const auto textAt = [&](int c) {
+        const char* value = reinterpret_cast<const char*>(sqlite3_column_text(rows, c));
+        return value ? QString::fromUtf8(value) : QString();
+    };
+    const auto dateAt = [&](int c) {
+        return isNull(c) ? QString()
+                         : QDate::fromString(textAt(c).left(10), Qt::ISODate)
+                               .toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    const auto padded = [&](int c, int width) {
+        return isNull(c) ? QString()
+                         : QString::number(sqlite3_column_int64(rows, c)).rightJustified(width, '0');
+    };
     const QString path = f.folder.filePath(QStringLiteral("Anchor.txt"));
+    const QString tab = QStringLiteral("\t");
     for (auto _ : state) {
         QFile out(path);
         out.open(QIODevice::WriteOnly);
-        QByteArray buffer;
+        QByteArray buffer = Globales::Windows1252Bytes(JournalExport::Header() + QStringLiteral("\r\n"));
         while (rows.row()) {
-            // The same fields formatted the same way as the export.
-            QString line;
-            for (int column = 0; column < sqlite3_column_count(rows); ++column) {
-                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, column));
-                if (sqlite3_column_type(rows, column) == SQLITE_FLOAT)
-                    line += Globales::Format(sqlite3_column_double(rows, column), QStringLiteral("###,###,##0.00"));
-                else if (text)
-                    line += QString::fromUtf8(text);
-                line += QLatin1Char('\t');
-                if (column == 13)
-                    break;
-            }
+            const QString code = textAt(herkunft);
+            const QString bank = textAt(bankText);
+            QString line = textAt(art) + tab;
+            line += (code == QLatin1String("FA")   ? QStringLiteral("Fakturierung")
+                     : code == QLatin1String("BU") ? QStringLiteral("Buchungen")
+                     : code == QLatin1String("MA") ? QStringLiteral("Mahnspesen")
+                                                   : QStringLiteral("??")) +
+                    tab;
+            line += (bank.isEmpty() ? QStringLiteral("Ohne Bank")
+                                    : bank + QStringLiteral(" (") + textAt(bankKuerzel) + QLatin1Char(')')) +
+                    tab;
+            line += dateAt(buchungsdatum) + tab;
+            line += (isNull(nummer) ? QString() : QString::number(sqlite3_column_int64(rows, nummer))) + tab;
+            line += textAt(knr) + tab + textAt(text) + tab;
+            line += (isNull(zeile) ? QString()
+                                   : padded(zeile, 5) + (sqlite3_column_int64(rows, gedruckt) != 0
+                                                             ? QStringLiteral("*")
+                                                             : QStringLiteral(" "))) +
+                    tab;
+            line += dateAt(belegdatum) + tab + padded(belegnummer, 6) + tab;
+            for (int amount : amounts)
+                line += (isNull(amount) ? QString()
+                                        : Globales::Format(sqlite3_column_double(rows, amount),
+                                                           QStringLiteral("###,###,##0.00"))) +
+                        tab;
             buffer += Globales::Windows1252Bytes(line + QStringLiteral("\r\n"));
             if (buffer.size() > (1 << 20)) {
                 out.write(buffer);
@@ -262,8 +315,195 @@ void AnchorExportJournal(benchmark::State& state) {
         out.write(buffer);
         sqlite3_reset(rows);
     }
+    QFile mine(path);
+    QFile program(f.folder.filePath(QStringLiteral("Journal.txt")));
+    state.counters["same_text"] = mine.open(QIODevice::ReadOnly) && program.open(QIODevice::ReadOnly) &&
+                                          mine.readAll() == program.readAll()
+                                      ? 1
+                                      : 0;
 }
 BENCHMARK(AnchorExportJournal)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// --- The booking journal to PDF ------------------------------------------------------------
+
+constexpr qint64 kFirstPrintedLine = 100000;
+
+// The last of `count` journal lines from kFirstPrintedLine on (line numbers
+// have gaps where the account sheet has lines without a journal line).
+qint64 lastPrintedLine(int count) {
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(fixture().company());
+    PreparedStatement last(file->handle(),
+                           "SELECT JournalZeile FROM Journal WHERE JournalZeile >= ?1 ORDER BY "
+                           "JournalZeile LIMIT 1 OFFSET ?2");
+    sqlite3_bind_int64(last, 1, kFirstPrintedLine);
+    sqlite3_bind_int(last, 2, count - 1);
+    if (!last.row())
+        qFatal("the journal has fewer lines than the print needs");
+    return sqlite3_column_int64(last, 0);
+}
+
+// The form registry's seed and the journal's default project in the program
+// folder, as the installed program has them.
+void installJournalProject() {
+    const QDir shipped(QStringLiteral(RUVOL_SOURCE_FORMS));
+    for (const char* name : {"Formulare.txt", "Buchungsjournal.lst"}) {
+        const QString target = Globales::AppFile(QLatin1String(name));
+        if (!QFile::exists(target) && !QFile::copy(shipped.filePath(QLatin1String(name)), target))
+            qFatal("cannot install %s", name);
+    }
+}
+
+// The window's F4 on a range of journal lines, the print options answered
+// with a PDF file; the peak memory of the print beside its start.
+void BookingJournalToPdf(benchmark::State& state) {
+    Fixture& f = fixture();
+    installJournalProject();
+    const int count = int(state.range(0));
+    const qint64 last = lastPrintedLine(count);
+    const QString pdf = f.folder.filePath(QStringLiteral("Buchungsjournal.pdf"));
+    double growthMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(pdf);
+        frmJournalDruck window;
+        window.optSelektion[JournalChoice::LineRange]->setChecked(true);
+        window.txtVonJournalzeile->setText(QString::number(kFirstPrintedLine));
+        window.txtBisJournalzeile->setText(QString::number(last));
+        window.chkAlsGedruckt->setChecked(false);
+        f.env.interaction().answerDialog([](QDialog& dialog) {
+            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
+                options->setMedium(QStringLiteral("PDF"));
+            return int(QDialog::Accepted);
+        });
+        f.env.interaction().answerFile(pdf);
+        PeakMemory::resetPeak();
+        const long before = PeakMemory::readKb("VmRSS:");
+        state.ResumeTiming();
+        window.JournalDrucken();
+        state.PauseTiming();
+        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
+        if (QFileInfo(pdf).size() == 0) {
+            const QString why =
+                QStringLiteral("no PDF: ") + f.env.interaction().messageTexts().join(QStringLiteral(" / "));
+            state.SkipWithError(why.toStdString().c_str());
+        }
+        state.ResumeTiming();
+    }
+    state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
+    state.counters["peak_growth_MB"] = growthMb;
+}
+BENCHMARK(BookingJournalToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The anchor: the print's statement prepared and bound, its rows painted
+// onto a QPdfWriter as the default project lays them out (landscape, page
+// head with the selection and line range, column titles, thirteen columns,
+// page foot).
+void AnchorBookingJournalQPdfWriter(benchmark::State& state) {
+    Fixture& f = fixture();
+    const int count = int(state.range(0));
+    const qint64 last = lastPrintedLine(count);
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
+    const QString sql = kAllLines.left(kAllLines.indexOf(QStringLiteral("WHERE"))) +
+                        QStringLiteral("WHERE JournalZeile BETWEEN ?1 AND ?2 ORDER BY Journal.JournalNummer, "
+                                       "Journal.JournalArt, Journal.JournalZeile");
+    PreparedStatement rows(file->handle(), sql.toUtf8().constData());
+    QHash<QString, int> column;
+    for (int c = 0; c < sqlite3_column_count(rows); ++c)
+        column.insert(QString::fromUtf8(sqlite3_column_name(rows, c)).toLower(), c);
+    const auto cell = [&](const char* name) -> QString {
+        const int c = column.value(QString::fromLatin1(name).toLower(), -1);
+        const char* text = c < 0 ? nullptr : reinterpret_cast<const char*>(sqlite3_column_text(rows, c));
+        return text ? QString::fromUtf8(text) : QString();
+    };
+    const auto money = [&](const char* name) {
+        return Globales::Format(
+            sqlite3_column_double(rows, column.value(QString::fromLatin1(name).toLower())),
+            QStringLiteral("#,##0.00"));
+    };
+    const auto date = [&](const char* name) {
+        return QDate::fromString(cell(name).left(10), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    struct Column {
+        const char* title;
+        double width;
+        bool right;
+    };
+    const Column columns[] = {{"Journal", 14, true},   {"Zeile", 14, true},     {"Art", 10, false},
+                              {"Herk.", 10, false},    {"Buchung", 20, false},  {"Beleg", 20, false},
+                              {"Beleg-Nr.", 16, true}, {"Kunde", 16, false},    {"Text", 55, false},
+                              {"Bank", 12, false},     {"Netto EUR", 24, true}, {"MWSt. EUR", 22, true},
+                              {"Brutto EUR", 24, true}};
+    const QString pdf = f.folder.filePath(QStringLiteral("Anker.pdf"));
+    for (auto _ : state) {
+        sqlite3_bind_int64(rows, 1, kFirstPrintedLine);
+        sqlite3_bind_int64(rows, 2, last);
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                         QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter));
+        QPainter painter(&writer);
+        const double mm = writer.resolution() / 25.4;
+        const double bottom = (210 - 30 - 8) * mm;
+        const QFont small(QStringLiteral("DejaVu Sans"), 8);
+        QFont title(QStringLiteral("DejaVu Sans"), 14);
+        title.setBold(true);
+        const auto text = [&](double x, double y, double w, const QString& t, bool right = false) {
+            painter.drawText(QRectF(x, y, w * mm, 5 * mm),
+                             (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop, t);
+        };
+        int page = 0;
+        double y = 0;
+        const auto startPage = [&] {
+            if (page > 0) {
+                painter.setFont(small);
+                painter.drawLine(QPointF(0, bottom), QPointF(267 * mm, bottom));
+                text(0, bottom + 2 * mm, 267, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+                writer.newPage();
+            }
+            ++page;
+            painter.setFont(title);
+            text(0, 0, 150, QStringLiteral("Buchungsjournal"));
+            painter.setFont(small);
+            text(0, 8 * mm, 267, QStringLiteral("Rauchfangkehrermeister"));
+            text(212 * mm, 0, 55, QStringLiteral("Seite %1").arg(page), true);
+            text(0, 13 * mm, 267,
+                 QStringLiteral("Von Journalzeile %1 bis %2").arg(kFirstPrintedLine).arg(last));
+            text(0, 18 * mm, 267, QStringLiteral("Journalzeilen %1 bis %2").arg(kFirstPrintedLine).arg(last));
+            double x = 0;
+            for (const Column& c : columns) {
+                text(x, 26 * mm, c.width, QLatin1String(c.title), c.right);
+                x += c.width * mm;
+            }
+            y = 31 * mm;
+        };
+        startPage();
+        while (rows.row()) {
+            if (y + 5 * mm > bottom)
+                startPage();
+            const QString cells[] = {cell("JournalNummer"),   cell("Journalzeile"),  cell("JournalArt"),
+                                     cell("JournalHerkunft"), date("Buchungsdatum"), date("Belegdatum"),
+                                     cell("Belegnummer"),     cell("KNR"),           cell("BuchungsText"),
+                                     cell("BankKuerzel"),     money("NettoEUR"),     money("MwStEUR"),
+                                     money("BruttoEUR")};
+            double x = 0;
+            for (int c = 0; c < 13; ++c) {
+                text(x, y, columns[c].width, cells[c], columns[c].right);
+                x += columns[c].width * mm;
+            }
+            y += 5 * mm;
+        }
+        sqlite3_reset(rows);
+        painter.setFont(small);
+        painter.drawLine(QPointF(0, bottom), QPointF(267 * mm, bottom));
+        text(0, bottom + 2 * mm, 267, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
+}
+BENCHMARK(AnchorBookingJournalQPdfWriter)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -58,8 +58,8 @@ QByteArray creditAdvice(const QList<Payer>& payers) {
         case 1:
             cents = std::max<qint64>(1, p.firstOpen / 2);
             break;
-        case 2:
-            cents = p.firstOpen + p.secondOpen + 1000;
+        case 2: // more than both items; a credit as second item does not lower it
+            cents = p.firstOpen + std::max<qint64>(0, p.secondOpen) + 1000;
             break;
         case 3:
             reference = "X" + QByteArray::number(i);
@@ -146,7 +146,8 @@ void ReadCreditAdvice(benchmark::State& state) {
         const qint64 before = residentKilobytes();
         CremulDatentraeger file;
         if (!file.Laden(path) || file.AnzahlBuchungszeilen() != kPayments)
-            state.SkipWithError("the file was refused");
+            state.SkipWithError(
+                QString(QStringLiteral("the file was refused: ") + file.Fehler()).toStdString().c_str());
         grown = std::max(grown, residentKilobytes() - before);
     }
     state.counters["memory_MB"] = double(grown) / 1024.0;
@@ -158,7 +159,7 @@ BENCHMARK(ReadCreditAdvice)->Unit(benchmark::kMillisecond)->Iterations(5);
 void PostCreditAdvice(benchmark::State& state) {
     CremulDatentraeger file;
     if (!file.Laden(fixture().advice))
-        qFatal("the credit advice was refused");
+        qFatal("the credit advice was refused: %s", qPrintable(file.Fehler()));
     for (auto _ : state) {
         state.PauseTiming();
         freshFirm();
@@ -295,7 +296,7 @@ QString textOf(sqlite3_stmt* statement, int column) {
 void AnchorPostCreditAdvice(benchmark::State& state) {
     CremulDatentraeger file;
     if (!file.Laden(fixture().advice))
-        qFatal("the credit advice was refused");
+        qFatal("the credit advice was refused: %s", qPrintable(file.Fehler()));
     for (auto _ : state) {
         state.PauseTiming();
         freshFirm();
@@ -332,7 +333,7 @@ BENCHMARK(AnchorPostCreditAdvice)->Unit(benchmark::kMillisecond)->Iterations(1);
 void RefuseRepeatedCreditAdvice(benchmark::State& state) {
     CremulDatentraeger file;
     if (!file.Laden(fixture().advice))
-        qFatal("the credit advice was refused");
+        qFatal("the credit advice was refused: %s", qPrintable(file.Fehler()));
     freshFirm();
     run(DatabaseFile::open(companyFile())->handle(),
         "INSERT INTO CREMULErledigt (InterchangeNr, Datum) VALUES ('BENCH0001', '2026-12-14 08:00:00')");

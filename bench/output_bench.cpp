@@ -215,13 +215,14 @@ void ListF8FirstPageCApi(benchmark::State& state) {
     for (auto _ : state) {
         PreparedStatement list(
             connection.file().handle(),
-            "SELECT DS.KNR, DS.Vorname, DS.NAME1, DS.NAME2, DS.STR, DS.PLZ, DS.ORT, RG.RGRechNr, RG.RGRechDatum, "
+            "SELECT DS.KNR, DS.Vorname, DS.NAME1, DS.NAME2, DS.STR, DS.PLZ, DS.ORT, RG.RGRechNr, "
+            "RG.RGRechDatum, "
             "RG.RGNettoATS, RG.RGNettoEUR, RG.RGMwStATS, RG.RGMwStEUR, RG.RGBruttoATS, RG.RGBruttoEUR, "
-            "RG.RGAbrechZeitraum, Count(RGDetail.IDRG) FROM (DS INNER JOIN RG ON DS.ID = RG.RGKundenNr) LEFT JOIN "
-            "RGDetail ON RG.ID = RGDetail.IDRG WHERE DS.KNR <> '' AND RG.RGUnterKundenNr = 0 AND RG.RGRechNr <> 0 "
-            "GROUP BY DS.KNR, DS.Vorname, DS.NAME1, DS.NAME2, DS.STR, DS.PLZ, DS.ORT, RG.RGRechNr, RG.RGRechDatum, "
-            "RG.RGNettoATS, RG.RGNettoEUR, RG.RGMwStATS, RG.RGMwStEUR, RG.RGBruttoATS, RG.RGBruttoEUR, "
-            "RG.RGAbrechZeitraum ORDER BY RG.RGRechNr");
+            "RG.RGAbrechZeitraum, (SELECT Count(RGDetail.IDRG) FROM RGDetail WHERE RGDetail.IDRG = RG.ID) "
+            "FROM DS "
+            "INNER JOIN RG ON DS.ID = RG.RGKundenNr WHERE DS.KNR <> '' AND RG.RGUnterKundenNr = 0 AND "
+            "RG.RGRechNr "
+            "<> 0 ORDER BY RG.RGRechNr");
         for (int r = 0; r < 30 && list.row(); ++r)
             for (int c = 0; c < 17; ++c)
                 benchmark::DoNotOptimize(sqlite3_column_text(list, c));

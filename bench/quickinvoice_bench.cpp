@@ -2,13 +2,15 @@
 // performed services, ten lines each, done and not yet priced; 5,000 paying
 // flat rates): the quick invoice of one detailed customer (pricing, the
 // calculation display filled and confirmed at once, billing with bookings),
-// with its billing part timed on its own; the flat-rate run of one customer
+// with its billing part timed on its own beside the same customers billed
+// through prepared statements of SQLite's C API; the flat-rate run of one customer
 // two years behind with twelve instalments a year beside an anchor that
 // writes the same lines and marks through prepared statements of SQLite's C
 // API in one transaction; and the flat-rate contract list over all 5,000
 // flat-rate customers to a PDF file beside the same rows painted with
 // QPdfWriter, with the peak memory at 500 and 5,000 customers.
 #include "bench/firm/BenchMain.h"
+#include "bench/firm/BillingAnchor.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/services/BenchServices.h"
@@ -19,15 +21,18 @@
 #include "core/db/DatabaseFile.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
+#include "reports/PrintOptionsDialog.h"
 #include "reports/clsLLDesign.h"
 #include "tariff/FlatRateBatch.h"
 #include "tariff/FlatRateContractSheet.h"
 #include "tariff/FlatRateRun.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <benchmark/benchmark.h>
@@ -113,6 +118,36 @@ void QuickInvoiceDetailed(benchmark::State& state) {
         double(std::max<qint64>(1, state.iterations()));
 }
 BENCHMARK(QuickInvoiceDetailed)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The anchor of the billing part: the same customers priced as the quick
+// invoice prices them (its display cancelled, so nothing is billed; not
+// timed), then billed through prepared statements of SQLite's C API.
+void AnchorQuickInvoiceBillingCApi(benchmark::State& state) {
+    const QString path = freshFirm();
+    QList<std::pair<qint64, QString>> detailed;
+    {
+        clsDatabase db(path);
+        detailed = customers(db, QStringLiteral("Nz(AbrechArt, 0) = 0 AND ID > 1000"), 200);
+    }
+    SqliteConnection connection(path);
+    sqlite3* db = connection.file().handle();
+    BillingAnchor anchor(db);
+    int next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto& [id, knr] = detailed.at(next++ % detailed.size());
+        answerDisplay(false);
+        QuickInvoice pricing;
+        pricing.Starte(request(id, knr, 0, 12));
+        state.ResumeTiming();
+        anchor.bill(id);
+    }
+    PreparedStatement lines(db, "SELECT Count(*) FROM RGDetail");
+    lines.row();
+    state.counters["lines"] =
+        double(sqlite3_column_int64(lines, 0)) / double(std::max<qint64>(1, state.iterations()));
+}
+BENCHMARK(AnchorQuickInvoiceBillingCApi)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // Flat-rate customers paying instalments only, two years behind, twelve a year.
 QList<std::pair<qint64, QString>> behindTwoYears(clsDatabase& db) {
@@ -284,12 +319,18 @@ void ContractListToPdf(benchmark::State& state) {
     if (file.open(QIODevice::WriteOnly))
         file.write(kContractProject);
     file.close();
+    const QString pdf = fixture().env.file(QStringLiteral("pauschal.pdf"));
     for (auto _ : state) {
+        // The print options answered with a PDF file, as the office chooses it.
+        fixture().env.interaction().answerDialog([](QDialog& dialog) {
+            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
+                options->setMedium(QStringLiteral("PDF"));
+            return int(QDialog::Accepted);
+        });
+        fixture().env.interaction().answerFile(pdf);
         clsLLDesign print;
-        print.SetOptionenDialog(false);
+        print.SetOptionenDialog(true);
         print.SetPreview(false);
-        print.SetPDFDruck(true);
-        print.SetPDFOnly(true);
         PeakMemory::resetPeak();
         const long before = PeakMemory::readKb("VmRSS:");
         const qint32 result =
@@ -300,6 +341,7 @@ void ContractListToPdf(benchmark::State& state) {
             state.SkipWithError(why.c_str());
         }
         state.counters["peak_growth_MB"] = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
+        state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
     }
 }
 BENCHMARK(ContractListToPdf)->Arg(500)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1);

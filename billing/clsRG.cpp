@@ -63,11 +63,14 @@ QString clsRG::FullListStatement() {
            list + QStringLiteral(" ORDER BY RG.RGRechNr, RG.RGReihenfolge;");
 }
 
+// The lines are counted per invoice row: grouping the list by all of its
+// columns (the texts compared by the program's collation) sorted every
+// invoice of the firm twice before the first row could be shown.
 QString clsRG::SelectionStatement(const QString& selection) {
     return QStringLiteral("SELECT ") + kInvoiceListColumns +
-           QStringLiteral(", Count(RGDetail.IDRG) AS AnzPositionen FROM (DS INNER JOIN RG ON DS.ID = "
-                          "RG.RGKundenNr) LEFT JOIN RGDetail ON RG.ID = RGDetail.IDRG") +
-           selection + QStringLiteral(" GROUP BY ") + kInvoiceListColumns + QStringLiteral(" ORDER BY RG.RGRechNr;");
+           QStringLiteral(", (SELECT Count(RGDetail.IDRG) FROM RGDetail WHERE RGDetail.IDRG = RG.ID) AS "
+                          "AnzPositionen FROM DS INNER JOIN RG ON DS.ID = RG.RGKundenNr") +
+           selection + QStringLiteral(" ORDER BY RG.RGRechNr;");
 }
 
 bool clsRG::open(const QString& sql) {

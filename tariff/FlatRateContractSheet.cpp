@@ -14,6 +14,7 @@
 #include "reports/engine/ReportValue.h"
 #include "services/SqlValue.h"
 
+#include <QHash>
 #include <cmath>
 
 namespace FlatRateContractSheet {
@@ -93,39 +94,55 @@ QString positionsSql(qint64 customerId) {
 }
 
 // Reads the construction types and price-list entries of the positions,
-// each once per print.
+// each once per print: a firm's contracts share a few dozen of them.
 class Lookups {
 public:
     explicit Lookups(clsDatabase& db) : db_(db), priceList_(db) {}
 
     // Number and text of a construction type; blanks when it is unknown.
     std::pair<QString, QString> bauart(qint64 id) {
+        const auto known = bauarten_.constFind(id);
+        if (known != bauarten_.constEnd())
+            return *known;
         RecordsetPtr row = db_.GetConnection().OpenForwardOnly(QStringLiteral("Select * from BA where ID=") +
                                                                SqlValue::Whole(id) + QLatin1Char(';'));
-        if (row->Eof())
-            return {QStringLiteral(" "), QStringLiteral(" ")};
-        const QVariant text = row->Value(QStringLiteral("BAText"));
-        return {textOf(row->Value(QStringLiteral("BANummer"))),
-                text.isNull() || !text.isValid() ? QStringLiteral(" ") : text.toString()};
+        std::pair<QString, QString> found{QStringLiteral(" "), QStringLiteral(" ")};
+        if (!row->Eof()) {
+            const QVariant text = row->Value(QStringLiteral("BAText"));
+            found = {textOf(row->Value(QStringLiteral("BANummer"))),
+                     text.isNull() || !text.isValid() ? QStringLiteral(" ") : text.toString()};
+        }
+        bauarten_.insert(id, found);
+        return found;
     }
     // Description and tariff text of a service number; empty when unknown.
     std::pair<QString, QString> leistung(const QString& lnr) {
+        const auto known = leistungen_.constFind(lnr);
+        if (known != leistungen_.constEnd())
+            return *known;
+        std::pair<QString, QString> found;
         qint64 id = 0;
         try {
             id = priceList_.LeistungsnummerToID(lnr);
         } catch (const AppError&) {
-            return {};
+            // A number the rules cannot map has no entry.
         }
-        RecordsetPtr row = db_.GetConnection().OpenForwardOnly(QStringLiteral("Select * from PL where ID=") +
-                                                               SqlValue::Whole(id) + QLatin1Char(';'));
-        if (row->Eof())
-            return {};
-        return {textOf(row->Value(QStringLiteral("BEZEICHNUNG"))), textOf(row->Value(QStringLiteral("Tariftext")))};
+        if (id > 0) {
+            RecordsetPtr row = db_.GetConnection().OpenForwardOnly(
+                QStringLiteral("Select * from PL where ID=") + SqlValue::Whole(id) + QLatin1Char(';'));
+            if (!row->Eof())
+                found = {textOf(row->Value(QStringLiteral("BEZEICHNUNG"))),
+                         textOf(row->Value(QStringLiteral("Tariftext")))};
+        }
+        leistungen_.insert(lnr, found);
+        return found;
     }
 
 private:
     clsDatabase& db_;
     clsPL priceList_;
+    QHash<qint64, std::pair<QString, QString>> bauarten_;
+    QHash<QString, std::pair<QString, QString>> leistungen_;
 };
 
 void definePosition(ReportNames& names, const Recordset& row, Lookups& lookups) {

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 
 namespace {
 
@@ -38,6 +39,9 @@ struct FlatRateRun::Customer {
     bool Grossrechnung = false;
     bool Abhaengig = false;
     qint64 Stammgeselle = 0;
+    // The lines this run wrote for the customer: service number to line ID
+    // and the amount written into it.
+    QHash<QString, std::pair<qint64, Cents>> lines{};
 };
 
 QStringList FlatRateRun::Result::failedNumbers() const {
@@ -75,13 +79,20 @@ long FlatRateRun::Count(const Settings& settings) {
     return rows ? rows->RecordCount() : -1;
 }
 
-FlatRateRun::Entry FlatRateRun::lookUp(const QString& lnr) {
-    clsPL priceList(db_);
+// The first price-list entry of the service number, read by itself: a quick
+// invoice runs for one customer, and loading the whole price list into
+// memory for two entries cost more than all of its writes.
+FlatRateRun::Entry FlatRateRun::lookUp(const clsPL& priceList, const QString& lnr) {
     Entry entry;
     try {
-        const qint64 id = priceList.LeistungsnummerToID(lnr);
-        if (id != 0 && priceList.GotoID(id))
-            entry = {.PL_ID = id, .Gruppe = priceList.Gruppe(), .Bauart = priceList.SonderBauart()};
+        const QString plain = priceList.LeistungsnummerToPlainLNR(ServiceNumberRules::FourDigits(lnr));
+        RecordsetPtr row = db_.GetConnection().OpenForwardOnly(
+            QStringLiteral("SELECT TOP 1 ID, Gruppe, SonderBauart FROM PL WHERE LNR = ") +
+            SqlValue::Text(plain) + QStringLiteral(" ORDER BY ID;"));
+        if (!row->Eof())
+            entry = {.PL_ID = row->Value(0).toLongLong(),
+                     .Gruppe = row->Value(1).toInt(),
+                     .Bauart = row->Value(2).toLongLong()};
     } catch (const AppError&) {
         // A number the rules cannot map counts as missing from the list.
     }
@@ -109,19 +120,28 @@ FlatRateRun::Customer FlatRateRun::readCustomer(qint64 id) {
             .Stammgeselle = row->Value(10).toLongLong()};
 }
 
-void FlatRateRun::writeLine(const Customer& customer, const Entry& entry, const QString& lnr, int jahr,
-                            int monat, Cents amount, qint64 geselle) {
+// Every month of a run carries the same instalment: the line is written
+// once and then only its months, unless the amount changed.
+void FlatRateRun::writeLine(Customer& customer, const Entry& entry, const QString& lnr, int jahr, int monat,
+                            Cents amount, qint64 geselle) {
     clsDL_Ist writer(db_);
-    clsDL_Ist::Kopfzeile line{.PL_ID = entry.PL_ID,
-                              .KundenID = customer.ID,
-                              .LNR = lnr,
-                              .lfdNr = 0,
-                              .Gruppe = entry.Gruppe,
-                              .Bauart = entry.Bauart,
-                              .Menge = 1,
-                              .Preis = amount,
-                              .Betrag = amount};
-    const qint64 lineId = writer.SchreibeKopfzeile(line);
+    qint64 lineId = 0;
+    const auto known = customer.lines.constFind(lnr);
+    if (known != customer.lines.constEnd() && known->second == amount) {
+        lineId = known->first;
+    } else {
+        clsDL_Ist::Kopfzeile line{.PL_ID = entry.PL_ID,
+                                  .KundenID = customer.ID,
+                                  .LNR = lnr,
+                                  .lfdNr = 0,
+                                  .Gruppe = entry.Gruppe,
+                                  .Bauart = entry.Bauart,
+                                  .Menge = 1,
+                                  .Preis = amount,
+                                  .Betrag = amount};
+        lineId = writer.SchreibeKopfzeile(line);
+        customer.lines.insert(lnr, {lineId, amount});
+    }
     const clsDL_Ist::MonthWrite written = writer.SchreibeMonat({.LineID = lineId,
                                                                 .Jahr = jahr,
                                                                 .Monat = monat,
@@ -163,6 +183,8 @@ void FlatRateRun::settle(Customer& customer, int jahr, qint64 geselle) {
     engine_->BerechneTarifFuerEinenKunden(0, 0);
     if (engine_->lastOutcome() == TariffOutcome::Failed)
         throw flatRateError(QStringLiteral("Fehler in Tarifberechnung: ") + engineError_);
+    // The pricing may have rewritten the customer's lines.
+    customer.lines.clear();
     const Cents amount = -customer.Akontosummebisher;
     writeLine(customer, settlement_, kSettlement, jahr, 12, amount, geselle);
     customer.Akontosummebisher = Cents();
@@ -238,8 +260,11 @@ FlatRateRun::Result FlatRateRun::Run(const Settings& settings) {
         emit Fehler(error);
         return result;
     }
-    instalment_ = lookUp(kInstalment);
-    settlement_ = lookUp(kSettlement);
+    {
+        const clsPL priceList(db_);
+        instalment_ = lookUp(priceList, kInstalment);
+        settlement_ = lookUp(priceList, kSettlement);
+    }
     Connection& connection = db_.GetConnection();
     QElapsedTimer sinceEvents;
     sinceEvents.start();

@@ -12,6 +12,7 @@
 #include <memory>
 
 class clsDatabase;
+class clsPL;
 class clsTarifberechnung;
 
 // The flat-rate run over a range of customers, without a window: the
@@ -79,11 +80,11 @@ private:
         qint64 Bauart = 0;
     };
     struct Customer;
-    Entry lookUp(const QString& lnr);
+    Entry lookUp(const clsPL& priceList, const QString& lnr);
     QList<qint64> readIds(const Settings& settings);
     Customer readCustomer(qint64 id);
     int runCustomer(Customer& customer, const Settings& settings);
-    void writeLine(const Customer& customer, const Entry& entry, const QString& lnr, int jahr, int monat,
+    void writeLine(Customer& customer, const Entry& entry, const QString& lnr, int jahr, int monat,
                    Cents amount, qint64 geselle);
     void settle(Customer& customer, int jahr, qint64 geselle);
 

@@ -94,9 +94,16 @@ bool contains(const QString& section, const QString& key) {
     return scope.settings.contains(scope.resolveKey(key));
 }
 
+// A value that is already stored is not written again: any write marks the
+// settings dirty, and the next pass of the event loop then rewrites the whole
+// file and syncs it to disk (with its lock file), which a long run's progress
+// would pay for on every pass.
 void setValue(const QString& section, const QString& key, const QString& value) {
     SectionScope scope(settings(), section);
-    scope.settings.setValue(scope.resolveKey(key), value);
+    const QString name = scope.resolveKey(key);
+    if (scope.settings.contains(name) && scope.settings.value(name).toString() == value)
+        return;
+    scope.settings.setValue(name, value);
 }
 
 void remove(const QString& section, const QString& key) {

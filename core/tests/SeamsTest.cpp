@@ -1,9 +1,12 @@
-#include "core/base/Registry.h"
-#include "core/ui/Interaction.h"
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/base/Registry.h"
+#include "core/ui/Interaction.h"
 #include "core/util/InstanceList.h"
 #include "testsupport/TestEnvironment.h"
+
+#include <QFile>
+#include <sys/stat.h>
 
 class RegistryTest : public RuvolTest {};
 
@@ -42,6 +45,26 @@ TEST_F(RegistryTest, ValuesSurviveAReopenOfTheFile) {
     Registry::useFile(QString());
     Registry::useFile(file);
     EXPECT_EQ(Registry::value("Options\\CheckBox_Values", "chkdruck"), "2");
+}
+
+// The file's inode changes with every rewrite (written beside, then renamed).
+TEST_F(RegistryTest, AnUnchangedValueDoesNotRewriteTheFile) {
+    const auto inode = [] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(Registry::fileName()).constData(), &info) == 0 ? info.st_ino
+                                                                                       : ino_t(0);
+    };
+    Registry::setValue("Optionen", "DBDatenquelle01", "/daten/Rv710001.db");
+    Registry::sync();
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t(0));
+    Registry::setValue("OPTIONEN", "dbdatenquelle01", "/daten/Rv710001.db");
+    Registry::sync();
+    EXPECT_EQ(inode(), written);
+    Registry::setValue("Optionen", "DBDatenquelle01", "/andere/Rv710001.db");
+    Registry::sync();
+    EXPECT_NE(inode(), written);
+    EXPECT_EQ(Registry::value("Optionen", "DBDatenquelle01"), "/andere/Rv710001.db");
 }
 
 TEST(MsgStyleTest, ButtonsAndDefaults) {
