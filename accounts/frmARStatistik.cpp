@@ -3,6 +3,7 @@
 #include "accounts/SelectionCustomerRange.h"
 #include "accounts/SelectionPeriod.h"
 #include "accounts/SelectionPrint.h"
+#include "accounts/StatisticsToolbar.h"
 #include "accounts/frmUmsatzstatistik.h"
 #include "core/binding/ControlBinding.h"
 #include "core/lookup/SearchColumnMenu.h"
@@ -169,20 +170,12 @@ QGroupBox* frmARStatistik::buildOptionsFrame() {
 }
 
 QWidget* frmARStatistik::buildToolbar() {
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("tbArtikelStat"));
-    buttons_ = Globales::AddToolbarButtons(
-        toolbar, this,
-        {KeyButton("F1", "Hilfe", [] { Globales::ShowHelpTopic(kArticleHelpContext); }),
-         KeyButton("ESC", "Abbrechen", [this] { close(); }),
-         KeyButton("F4", "Druck Statistik Sofortfakturen", [this] { Drucken(); }),
-         KeyButton("F11", "Einstellungen speichern", [this] { EinstellungenSpeichern(); })});
-    // The drop-down's entries do nothing.
-    auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("&Umsatzauswertung"))->setObjectName(QStringLiteral("UMSA"));
-    menu->addAction(QStringLiteral("&Firmenstatistik"))->setObjectName(QStringLiteral("FIRM"));
-    Globales::SetButtonMenu(toolbar, buttons_.value(QStringLiteral("F4")), menu);
-    return toolbar;
+    return BuildStatisticsToolbar(*this, QStringLiteral("tbArtikelStat"),
+                                  {.helpContext = kArticleHelpContext,
+                                   .printCaption = "Druck Statistik Sofortfakturen",
+                                   .print = [this] { Drucken(); },
+                                   .saveSettings = [this] { EinstellungenSpeichern(); }},
+                                  buttons_);
 }
 
 bool frmARStatistik::eventFilter(QObject* watched, QEvent* event) {

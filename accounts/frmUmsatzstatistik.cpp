@@ -3,6 +3,7 @@
 #include "accounts/SelectionCustomerRange.h"
 #include "accounts/SelectionPeriod.h"
 #include "accounts/SelectionPrint.h"
+#include "accounts/StatisticsToolbar.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/DesignerChord.h"
@@ -184,20 +185,12 @@ QGroupBox* frmUmsatzstatistik::buildMainFrame() {
 }
 
 QWidget* frmUmsatzstatistik::buildToolbar() {
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    buttons_ = Globales::AddToolbarButtons(
-        toolbar, this,
-        {KeyButton("F1", "Hilfe", [] { Globales::ShowHelpTopic(kTurnoverHelpContext); }),
-         KeyButton("ESC", "Abbrechen", [this] { close(); }),
-         KeyButton("F4", "Druck Umsatzauswertung", [this] { Drucken(); }),
-         KeyButton("F11", "Einstellungen speichern", [this] { EinstellungenSpeichern(); })});
-    // The drop-down's entries do nothing.
-    auto* menu = new QMenu(this);
-    menu->addAction(QStringLiteral("&Umsatzauswertung"))->setObjectName(QStringLiteral("UMSA"));
-    menu->addAction(QStringLiteral("&Firmenstatistik"))->setObjectName(QStringLiteral("FIRM"));
-    Globales::SetButtonMenu(toolbar, buttons_.value(QStringLiteral("F4")), menu);
-    return toolbar;
+    return BuildStatisticsToolbar(*this, QStringLiteral("Toolbar1"),
+                                  {.helpContext = kTurnoverHelpContext,
+                                   .printCaption = "Druck Umsatzauswertung",
+                                   .print = [this] { Drucken(); },
+                                   .saveSettings = [this] { EinstellungenSpeichern(); }},
+                                  buttons_);
 }
 
 bool frmUmsatzstatistik::handleKey(QKeyEvent& key) {
