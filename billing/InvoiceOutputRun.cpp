@@ -69,8 +69,8 @@ InvoiceOutputRun::Outcome InvoiceOutputRun::Start(const Settings& settings) {
     const int kind = settings.selection.kind;
     printer_.SetPdf(settings.pdf, settings.pdf && settings.pdfUpload, settings.pdf && settings.pdfOnly);
     const int druckart = InvoiceOutputKinds::Spec(kind).druckart;
-    // Direct debit and the remote-print exchange are not part of this program yet.
-    if (druckart == DirectDebit || druckart < 0) {
+    // Direct debit is not part of this program yet; the remote-print exchange only where a sender is given.
+    if (druckart == DirectDebit || (druckart < 0 && !remotePrint)) {
         tellKindNotAvailable(kind);
         outcome.stopped = true;
         return outcome;
@@ -79,6 +79,10 @@ InvoiceOutputRun::Outcome InvoiceOutputRun::Start(const Settings& settings) {
     if (!where) {
         Globales::ShowMessage(InvoiceOutputSelection::NumberRefusedText(), MsgStyle::Information, kRunTitle);
         outcome.stopped = true;
+        return outcome;
+    }
+    if (druckart < 0) {
+        remotePrint(*where);
         return outcome;
     }
     try {
