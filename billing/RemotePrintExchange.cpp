@@ -187,6 +187,9 @@ QString RemotePrintExchange::QuarantineFolder() {
 
 // DS.Rechnungsformular stands once: a second column of one name would make
 // the data file's rows carry one attribute twice, which no reader takes.
+// The member customer joins from the invoice (the same rows as joining the
+// invoices to the member customers from the right), so the database walks
+// the selected invoices instead of every invoice line.
 QString RemotePrintExchange::InvoiceStatement(const QString& where) {
     return QStringLiteral(
                "SELECT RG.*, DS.ID, DS.KNR, DS.NAME1, DS.GewerbePrivat, DS.RECHNAME1, DS.RECHTitel, "
@@ -202,10 +205,9 @@ QString RemotePrintExchange::InvoiceStatement(const QString& where) {
                "DSUnter.RPLZ, DSUnter.RECHSTR, DSUnter.Vorname, DSUnter.Titel, DSUnter.NAME2, DSUnter.NAME3, "
                "DSUnter.PLZ, DSUnter.STR, DSUnter.ORT, DSUnter.RECHORT, DS.KNRBeimKunden, DS.UIDNummerKunde, "
                "DS.RechnungBeiAbbucher, Banken.*, RGDetail.* "
-               "FROM ((DS AS DSUnter RIGHT JOIN (DS INNER JOIN RG ON DS.ID = RG.RGKundenNr) ON DSUnter.ID = "
+               "FROM (((RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN DS AS DSUnter ON DSUnter.ID = "
                "RG.RGUnterKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID) INNER JOIN RGDetail ON "
-               "RG.ID = "
-               "RGDetail.IDRG ") +
+               "RG.ID = RGDetail.IDRG ") +
            where + QStringLiteral(" ORDER BY RG.RGRechNr, RG.RGReihenfolge, RGDetail.RGDET_Zeile;");
 }
 
