@@ -3,7 +3,8 @@
 // sending 10,000 of them (data and firm files, AES archive, upload to a TLS
 // server on loopback, marks) beside the same rows read through SQLite's C
 // API, written with QXmlStreamWriter and packed with libzip directly, with
-// the peak memory growth of the sending.
+// the peak memory growth of the sending; receiving that archive (unpacking,
+// count and total) beside one QXmlStreamReader pass.
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
@@ -18,13 +19,16 @@
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
+#include "reports/clsLLVariablen.h"
 #include "testsupport/LoopbackServer.h"
 #include "testsupport/ScriptedInteraction.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -167,6 +171,71 @@ void SendAnchor(benchmark::State& state) {
     state.counters["rows"] = written;
 }
 BENCHMARK(SendAnchor)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The print service's side of that sending: unpacking the archive, the
+// invoice count and total of the question (the print left out) beside one
+// QXmlStreamReader pass over the same data file.
+QString sentArchive() {
+    static QString archive;
+    if (archive.isEmpty()) {
+        Fixture& f = fixture();
+        installFirm();
+        RemotePrintExchange exchange;
+        exchange.account = [&f] {
+            return FtpClient::Settings{.server = QStringLiteral("127.0.0.1"),
+                                       .port = f.server.port(),
+                                       .user = QStringLiteral("druck"),
+                                       .password = QStringLiteral("74mqT26bnW8"),
+                                       .caFile = f.server.certificateFile()};
+        };
+        f.env.interaction().answerMessage(MsgResult::No); // written and packed, not sent
+        clsDatabase db;
+        archive = exchange.FerndruckSenden(db.GetConnection(), sentSelection()).archive;
+    }
+    return archive;
+}
+
+void ReceiveTenThousand(benchmark::State& state) {
+    const QString archive = sentArchive();
+    RemotePrintExchange exchange;
+    int prints = 0;
+    exchange.print = [&prints](Recordset&, Recordset&, bool&, clsLLVariablen&) {
+        ++prints;
+        return 0;
+    };
+    for (auto _ : state) {
+        QTemporaryDir work;
+        const QString copy = work.filePath(QFileInfo(archive).fileName());
+        QFile::copy(archive, copy);
+        fixture().env.interaction().answerMessage(MsgResult::Yes);
+        bool design = false;
+        if (!exchange.FerndruckDateiDrucken(copy, design))
+            state.SkipWithError("not received");
+    }
+    state.counters["prints"] = prints;
+}
+BENCHMARK(ReceiveTenThousand)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void ReceiveAnchor(benchmark::State& state) {
+    const QString archive = sentArchive();
+    const QString data = QFileInfo(archive).dir().filePath(
+        QFileInfo(archive)
+            .fileName()
+            .replace(QStringLiteral("rgdaten_ "), QStringLiteral("rgdaten_"))
+            .replace(QStringLiteral(".zip"), QStringLiteral(".xml")));
+    double total = 0;
+    for (auto _ : state) {
+        QFile file(data);
+        file.open(QIODevice::ReadOnly);
+        QXmlStreamReader xml(&file);
+        total = 0;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("row"))
+                total += xml.attributes().value(QStringLiteral("RGBruttoEUR")).toDouble();
+    }
+    state.counters["total"] = total;
+}
+BENCHMARK(ReceiveAnchor)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
