@@ -71,8 +71,8 @@ InvoiceOutputRun::Outcome InvoiceOutputRun::Start(const Settings& settings) {
     const int kind = settings.selection.kind;
     printer_.SetPdf(settings.pdf, settings.pdf && settings.pdfUpload, settings.pdf && settings.pdfOnly);
     const int druckart = InvoiceOutputKinds::Spec(kind).druckart;
-    // The remote-print exchange is not part of this program yet.
-    if (druckart < 0) {
+    // The remote-print exchange only where a sender is given.
+    if (druckart < 0 && !remotePrint) {
         tellKindNotAvailable(kind);
         outcome.stopped = true;
         return outcome;
@@ -85,6 +85,10 @@ InvoiceOutputRun::Outcome InvoiceOutputRun::Start(const Settings& settings) {
     }
     if (druckart == DirectDebit)
         return bankCollection(settings);
+    if (druckart < 0) {
+        remotePrint(*where);
+        return outcome;
+    }
     try {
         printer_.SetOptionenDialog(true);
         if (druckart == Slip || druckart == A4 || druckart == AsCustomer || druckart == Grouped)

@@ -44,6 +44,9 @@ public:
     // Asked after each invoice of the loop; true ends the run (the invoice in
     // hand is marked already). Lets the window's messages run.
     std::function<bool()> cancelRequested;
+    // The remote-print exchange's sender, handed the selection's WHERE clause
+    // of the remote-print kind; the run does nothing else for that kind.
+    std::function<void(const QString& where)> remotePrint;
 
     Outcome Start(const Settings& settings);
 

@@ -5,8 +5,8 @@
 #include "billing/InvoiceOutputStatements.h"
 #include "billing/LLDesignInvoicePrinter.h"
 #include "billing/clsRG.h"
-#include "core/base/LangText.h"
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/binding/ControlBinding.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
@@ -38,10 +38,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,6 +53,9 @@ const QString kOutputTitle = QStringLiteral("Ruvol 7100");
 constexpr int kOutputHelpTopic = 104;
 constexpr int kOutputSweepDatesCode = 88;
 constexpr int kOptionsDtaPage = 7; // "DTA-Einstellungen" in the options dialog
+constexpr int kServerCheckTickMs = 10000;
+constexpr qint64 kServerCheckSeconds = 15 * 60;
+constexpr int kSendingSteps = 5;
 
 struct OutputOptionSpec {
     const char* caption;
@@ -113,7 +118,10 @@ frmFakturaAusgabe::frmFakturaAusgabe(QWidget* parent)
                 {"F8", "Übersicht über Rechnungen", [this] { ZeigeRechnungsliste(); }},
                 {"F11", "Einstellungen speichern", [this] { EinstellungenSpeichern(); }},
                 {"F12", "Einstellungen", [this] { Einstellungen(); }},
-                {"F3", "Ausgabe abbrechen", [this] { Abbrechen(); }}});
+                {"F3", "Ausgabe abbrechen", [this] { Abbrechen(); }},
+                {"F9FTP", "FTP Überwachung",
+                 [this] { FTPUeberwachung(button(QStringLiteral("F9FTP"))->isChecked()); }}});
+    button(QStringLiteral("F9FTP"))->setCheckable(true);
     // F3 works by key and by the progress frame's button only.
     button(QStringLiteral("F3"))->setVisible(false);
     setPlainKeys({QStringLiteral("F3"), QStringLiteral("F4"), QStringLiteral("F5"), QStringLiteral("F7"),
@@ -157,6 +165,17 @@ frmFakturaAusgabe::frmFakturaAusgabe(QWidget* parent)
     // The options dialog is offered on the toolbar in German only; F12 works in both.
     button(QStringLiteral("F12"))->setVisible(Globales::AktuelleSprache != 1);
     enableDesignerChord();
+
+    TimerFTPCheck = new QTimer(this);
+    TimerFTPCheck->setObjectName(QStringLiteral("TimerFTPCheck"));
+    TimerFTPCheck->setInterval(kServerCheckTickMs);
+    connect(TimerFTPCheck, &QTimer::timeout, this, [this] { TimerFTPCheckTick(); });
+    exchange_.log = [this](const QString& line) { appendLog(QStringLiteral("\n") + line); };
+    exchange_.progress = [this](const QString& label, int step) {
+        pbFortschritt->setValue(step);
+        lblFortschritt->setText(label);
+        QCoreApplication::processEvents();
+    };
 }
 
 frmFakturaAusgabe::~frmFakturaAusgabe() = default;
@@ -176,6 +195,12 @@ void frmFakturaAusgabe::buildControls() {
     grid->addWidget(criteria, 2, 1);
     mainLayout()->addLayout(grid);
     mainLayout()->addWidget(buildProgress());
+    txtRSSFeed = new QPlainTextEdit(this);
+    txtRSSFeed->setObjectName(QStringLiteral("txtRSSFeed"));
+    txtRSSFeed->setReadOnly(true);
+    txtRSSFeed->setMaximumHeight(110);
+    txtRSSFeed->setVisible(false);
+    mainLayout()->addWidget(txtRSSFeed);
 }
 
 QWidget* frmFakturaAusgabe::buildKinds() {
@@ -477,6 +502,7 @@ void frmFakturaAusgabe::StarteAusgabe() {
         QCoreApplication::processEvents();
         return cancel_;
     };
+    run.remotePrint = [this](const QString& where) { FerndruckSenden(where); };
     const InvoiceOutputRun::Outcome outcome = run.Start(settings);
     if (outcome.designerOpened)
         designer()->Disarm();
@@ -575,4 +601,60 @@ void frmFakturaAusgabe::closeEvent(QCloseEvent* event) {
         return;
     }
     ServiceToolWindow::closeEvent(event);
+}
+
+bool frmFakturaAusgabe::designArmed() const {
+    return designer() && designer()->Armed();
+}
+
+void frmFakturaAusgabe::appendLog(const QString& text) {
+    txtRSSFeed->moveCursor(QTextCursor::End);
+    txtRSSFeed->insertPlainText(text);
+    txtRSSFeed->moveCursor(QTextCursor::End);
+    txtRSSFeed->ensureCursorVisible();
+}
+
+void frmFakturaAusgabe::FerndruckSenden(const QString& where) {
+    txtRSSFeed->setPlainText(QStringLiteral("FTP-Log:"));
+    txtRSSFeed->setVisible(true);
+    pbFortschritt->setRange(0, kSendingSteps);
+    SetzeFortschritt(true, true);
+    clsDatabase database;
+    exchange_.FerndruckSenden(database.GetConnection(), where);
+    SetzeFortschritt(false, false);
+}
+
+bool frmFakturaAusgabe::FerndruckServerPruefen() {
+    bool design = designArmed();
+    return exchange_.FerndruckServerPruefen(design);
+}
+
+bool frmFakturaAusgabe::FerndruckDateiDrucken(const QString& archivePath) {
+    bool design = designArmed();
+    return exchange_.FerndruckDateiDrucken(archivePath, design);
+}
+
+void frmFakturaAusgabe::FTPUeberwachung(bool on) {
+    QAction* toggle = button(QStringLiteral("F9FTP"));
+    if (toggle->isChecked() != on)
+        toggle->setChecked(on);
+    txtRSSFeed->setVisible(on);
+    if (on)
+        TimerFTPCheck->start();
+    else
+        TimerFTPCheck->stop();
+}
+
+void frmFakturaAusgabe::TimerFTPCheckTick() {
+    const QDateTime tick = Clock::now();
+    if (lastServerCheck_.isValid() && lastServerCheck_.secsTo(tick) <= kServerCheckSeconds)
+        return;
+    appendLog(QStringLiteral("\nLetzter Check: ") + tick.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) +
+              QStringLiteral("\n"));
+    // No second pass while this one waits on a question.
+    TimerFTPCheck->stop();
+    const bool normalEnd = FerndruckServerPruefen();
+    lastServerCheck_ = tick;
+    if (normalEnd && button(QStringLiteral("F9FTP"))->isChecked())
+        TimerFTPCheck->start();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "billing/InvoiceOutputSelection.h"
+#include "billing/RemotePrintExchange.h"
 #include "services/ServiceToolWindow.h"
 
+#include <QDateTime>
 #include <QList>
 #include <functional>
 #include <memory>
@@ -13,9 +15,11 @@ class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 // The invoice output window: the office chooses which fee invoices go out
 // (customer, invoice-number and date ranges, criteria, printed state, form
@@ -47,6 +51,9 @@ public:
     QProgressBar* pbFortschritt = nullptr;
     QLabel* lblFortschritt = nullptr;
     QPushButton* cmdAbbrechen = nullptr;
+    // The remote-print receiver: the polling timer (10 s) and the log box.
+    QTimer* TimerFTPCheck = nullptr;
+    QPlainTextEdit* txtRSSFeed = nullptr;
 
     // The chosen output kind.
     int Kind() const;
@@ -69,6 +76,19 @@ public:
     bool CancelRequested() const { return cancel_; }
     bool Running() const { return running_; }
 
+    // The remote-print exchange: the sender of the output kind, the
+    // receiver's server pass and the print of one fetched archive.
+    void FerndruckSenden(const QString& where);
+    bool FerndruckServerPruefen();
+    bool FerndruckDateiDrucken(const QString& archivePath);
+    // "F9FTP": polling on (timer on, log box shown) or off.
+    void FTPUeberwachung(bool on);
+    // A tick of the polling timer: a server pass when more than 15 minutes
+    // have passed since the last one.
+    void TimerFTPCheckTick();
+    // The exchange the window works with (tests point it at their server).
+    RemotePrintExchange& Ferndruck() { return exchange_; }
+
     // The print job of the next runs (tests record the prints there).
     using PrinterFactory = std::function<std::unique_ptr<InvoicePrinter>()>;
     void SetPrinterFactory(PrinterFactory factory) { printerFactory_ = std::move(factory); }
@@ -89,9 +109,13 @@ private:
     void keepOneRangeChecked(QCheckBox* cleared);
     void fillBanks();
     bool sweepYearValid();
+    void appendLog(const QString& text);
+    bool designArmed() const;
 
     bool sweepDatesAllowed_ = false;
     bool cancel_ = false;
     bool running_ = false;
     PrinterFactory printerFactory_;
+    RemotePrintExchange exchange_;
+    QDateTime lastServerCheck_; // invalid until the first pass
 };

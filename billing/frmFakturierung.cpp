@@ -41,29 +41,30 @@ const QString kSection = QStringLiteral("Controls\\Fakturierung");
 const QString kBillingTitle = QStringLiteral("Ruvol 7100");
 constexpr int kBillingHelpTopic = 103;
 
-enum class Kind { Year, Date, Text, Combo, Check };
+enum class BillingFieldKind { Year, Date, Text, Combo, Check };
 
 // The window's plain fields: name, label, kind and registry tag (section
 // "Controls\Fakturierung"; none for the values that start afresh).
 struct ControlSpec {
     const char* name;
     const char* label; // UTF-8
-    Kind kind;
+    BillingFieldKind kind;
     const char* key;
     const char* fallback;
 };
 
 const ControlSpec kControls[] = {
-    {"dtpJahr", "Fakturieren für &Jahr", Kind::Year, nullptr, nullptr},
-    {"cmbBanken", "&Bank", Kind::Combo, "Bank", nullptr},
-    {"dtpRechnungsdatum", "&Rechnungsdatum", Kind::Date, nullptr, nullptr},
-    {"dtpRueckstand", "R&ückstand berücksichtigen bis", Kind::Date, nullptr, nullptr},
-    {"txtBonus", "Bonus", Kind::Text, "Bonus", "0"},
-    {"txtZusatz1", "Zusatztext Zeile &1", Kind::Text, "Zusatzzeile1", nullptr},
-    {"txtZusatz2", "Zusatztext Zeile &2", Kind::Text, "Zusatzzeile2", nullptr},
-    {"cmbTextierung", "&Textierung", Kind::Combo, "Textierung", nullptr},
-    {"cmbDruckTermin", "Termine der &Leistungen", Kind::Combo, "Termine", nullptr},
-    {"chkHauptUeberpruefung", "&Hauptüberprüfungs- gebühr ausweisen?", Kind::Check, nullptr, nullptr},
+    {"dtpJahr", "Fakturieren für &Jahr", BillingFieldKind::Year, nullptr, nullptr},
+    {"cmbBanken", "&Bank", BillingFieldKind::Combo, "Bank", nullptr},
+    {"dtpRechnungsdatum", "&Rechnungsdatum", BillingFieldKind::Date, nullptr, nullptr},
+    {"dtpRueckstand", "R&ückstand berücksichtigen bis", BillingFieldKind::Date, nullptr, nullptr},
+    {"txtBonus", "Bonus", BillingFieldKind::Text, "Bonus", "0"},
+    {"txtZusatz1", "Zusatztext Zeile &1", BillingFieldKind::Text, "Zusatzzeile1", nullptr},
+    {"txtZusatz2", "Zusatztext Zeile &2", BillingFieldKind::Text, "Zusatzzeile2", nullptr},
+    {"cmbTextierung", "&Textierung", BillingFieldKind::Combo, "Textierung", nullptr},
+    {"cmbDruckTermin", "Termine der &Leistungen", BillingFieldKind::Combo, "Termine", nullptr},
+    {"chkHauptUeberpruefung", "&Hauptüberprüfungs- gebühr ausweisen?", BillingFieldKind::Check, nullptr,
+     nullptr},
 };
 
 struct CodeItem {
@@ -104,21 +105,22 @@ const LangText kLastCustomer{"Letzter bearbeiteter Kunde: ", "ultimo cliente: "}
 QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
     QWidget* control = nullptr;
     switch (spec.kind) {
-    case Kind::Year:
-    case Kind::Date: {
+    case BillingFieldKind::Year:
+    case BillingFieldKind::Date: {
         auto* date = new QDateEdit(parent);
-        date->setDisplayFormat(spec.kind == Kind::Year ? QStringLiteral("yyyy") : QStringLiteral("dd.MM.yyyy"));
-        date->setCalendarPopup(spec.kind == Kind::Date);
+        date->setDisplayFormat(spec.kind == BillingFieldKind::Year ? QStringLiteral("yyyy")
+                                                                   : QStringLiteral("dd.MM.yyyy"));
+        date->setCalendarPopup(spec.kind == BillingFieldKind::Date);
         control = date;
         break;
     }
-    case Kind::Text:
+    case BillingFieldKind::Text:
         control = new QLineEdit(spec.fallback ? QString::fromUtf8(spec.fallback) : QString(), parent);
         break;
-    case Kind::Combo:
+    case BillingFieldKind::Combo:
         control = new QComboBox(parent);
         break;
-    case Kind::Check:
+    case BillingFieldKind::Check:
         control = new QCheckBox(QString::fromUtf8(spec.label), parent);
         break;
     }
@@ -197,7 +199,7 @@ void frmFakturierung::buildControls() {
     (new QVBoxLayout(criteria))->addWidget(criteriaList());
     for (const ControlSpec& spec : kControls) {
         QWidget* control = createControl(spec, this);
-        if (spec.kind == Kind::Check) {
+        if (spec.kind == BillingFieldKind::Check) {
             form->addRow(control);
         } else {
             auto* label = new QLabel(QString::fromUtf8(spec.label), this);

@@ -1,6 +1,7 @@
 #include "reports/clsLLDesign.h"
 
 #include "core/base/AppPath.h"
+#include "core/base/Clock.h"
 #include "core/base/RegionalLocale.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/FtpClient.h"
@@ -13,6 +14,7 @@
 #include "reports/PdfProtection.h"
 #include "reports/PrintGlobales.h"
 #include "reports/PrintOptionsDialog.h"
+#include "reports/RemotePrintInvoices.h"
 #include "reports/SmtpMail.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/clsTruncation.h"
@@ -846,6 +848,110 @@ qint32 clsLLDesign::DruckCard(const PrintRequest& request) {
 
 qint32 clsLLDesign::DruckEtikett(const PrintRequest& request) {
     return cardPrint(request, true);
+}
+
+qint32 clsLLDesign::DruckRechnungFTP(Recordset& rsRechnung, Recordset& rsFirmenstamm, bool& mDesign,
+                                     bool& nPreview, clsLLVariablen* Variablen) {
+    const QString invoices = QStringLiteral("Rechnung");
+    const QString firm = QStringLiteral("Firmenstamm");
+    ++jobHandle_;
+    try {
+        const bool firmRow = !rsFirmenstamm.Eof();
+        const QString layout = RemotePrintInvoices::LayoutFor(
+            firmRow ? valueOrNull(rsFirmenstamm, QStringLiteral("Firmenkopf1")) : QVariant());
+        const QString project = RemotePrintInvoices::LayoutFile(layout);
+        // The same per-row names before the print starts and on every row.
+        const auto defineRowExtras = [&](ReportNames& names) {
+            define(names, true, firm + QStringLiteral(".AngezeigteWaehrung"), QStringLiteral("EUR"),
+                   ValueType::Text);
+            defineEmptyTruncation(names);
+            defineCallerItems(names, Variablen, false, true);
+            defineCallerItems(names, Variablen, true, true);
+        };
+        ReportNames names;
+        for (const LLDefinitions::Target target :
+             {LLDefinitions::Target::Fields, LLDefinitions::Target::Variables}) {
+            if (!rsRechnung.Eof())
+                LLDefinitions::DefiniereAusRecordset(names, rsRechnung, invoices, false, target);
+            else
+                LLDefinitions::DefiniereDesign(names, rsRechnung, invoices, false, target);
+            if (firmRow)
+                LLDefinitions::DefiniereAusRecordset(names, rsFirmenstamm, firm, false, target);
+            else
+                LLDefinitions::DefiniereDesign(names, rsFirmenstamm, firm, false, target);
+        }
+        defineRowExtras(names);
+        if (mDesign) {
+            openDesigner(project, ProjectKind::List, QStringLiteral("Liste"), names);
+            EndJob(jobHandle_);
+            return JobResult::Ok;
+        }
+
+        preview_ = nPreview;
+        qint32 result = JobResult::Ok;
+        std::unique_ptr<ReportJob> job =
+            OpenPrintJob(project, ProjectKind::List, QStringLiteral("Liste"), result);
+        nPreview = preview_;
+        if (!job) {
+            if (result == JobResult::Cancelled)
+                report(result, kSourceEngine);
+            return result;
+        }
+        // Whatever way the print ends from here, its job ends with it.
+        auto endJob = [this](qint32 code) {
+            openJob_.reset();
+            return code;
+        };
+        job->names() = names;
+        job->print();
+        RemotePrintInvoices::Overview overview;
+        QString error;
+        if (!overview.open(Clock::now(), layout, rsFirmenstamm, &error)) {
+            report(kOwnError, kSourceEngine, error);
+            return endJob(kOwnError);
+        }
+        // Only what the layout reads is defined on each row.
+        QSet<QString> usedNames;
+        const QSet<QString>* used = namesUsedByProject(project, usedNames) ? &usedNames : nullptr;
+        const int count = rsRechnung.RecordCount();
+        std::optional<LLDefinitions::RecordDefinitions> rowFields, rowVariables;
+        PrintProgress progress(true);
+        int number = 0;
+        for (rsRechnung.MoveFirst(); !rsRechnung.Eof(); rsRechnung.MoveNext()) {
+            if (!rowFields) {
+                rowFields.emplace(rsRechnung, invoices, false, LLDefinitions::Target::Fields, used);
+                rowVariables.emplace(rsRechnung, invoices, false, LLDefinitions::Target::Variables, used);
+            }
+            overview.addRow(rsRechnung);
+            rowFields->define(job->names(), rsRechnung);
+            rowVariables->define(job->names(), rsRechnung);
+            defineRowExtras(job->names());
+            if (!progress.update(job->currentPage(), percentOf(++number, count))) {
+                report(JobResult::Cancelled, kSourceList);
+                return endJob(JobResult::Cancelled);
+            }
+            const int printed = ReportRun::withPageBreaks(*job, [&job] { return job->printFields(); });
+            if (printed != JobResult::Ok) {
+                report(printed, kSourceList,
+                       printed == JobResult::OutputFailed ? job->outputError() : job->lastExpressionError());
+                return endJob(printed);
+            }
+        }
+        ReportRun::withPageBreaks(*job, [&job] { return job->printFieldsEnd(); });
+        if (const qint32 delivered = ClosePrintJob(*job, QStringLiteral("RechnungFTP")))
+            return delivered;
+        if (!overview.finish()) {
+            report(kOwnError, kSourceEngine,
+                   QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(overview.path()));
+            return kOwnError;
+        }
+        return JobResult::Ok;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        openJob_.reset();
+        EndJob(jobHandle_);
+        return codeOf(error);
+    }
 }
 
 void clsLLDesign::DruckRTF(const QString& myFile, const QString& strRTF) {

@@ -67,6 +67,15 @@ public:
     qint32 DruckListe(PrintRequest& request);
     qint32 DruckCard(const PrintRequest& request);
     qint32 DruckEtikett(const PrintRequest& request); // msDate is not used: labels show dates as text
+    // The print service's print of one remote-print archive: the invoice
+    // lines of rsRechnung (dataset "Rechnung") with the sending firm's row
+    // rsFirmenstamm ("Firmenstamm") on the layout of that firm below
+    // "ListenFTP", and the overview file of what was printed. In design
+    // mode the designer opens on that layout instead. nPreview goes in as
+    // the medium proposed and comes back as the one chosen. 0 when the
+    // document reached its medium, else the code of the failure it reported.
+    qint32 DruckRechnungFTP(Recordset& rsRechnung, Recordset& rsFirmenstamm, bool& mDesign, bool& nPreview,
+                            clsLLVariablen* Variablen);
     void DruckRTF(const QString& myFile, const QString& strRTF);
 
     void StartDesign(const PrintRequest& request);

@@ -114,6 +114,12 @@ bool FtpClient::connect() {
         return false;
     }
     PrepareLogin(*session_, settings_);
+    if (onReply)
+        session_->onReply = [this](const QString& text) {
+            for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                if (!line.trimmed().isEmpty() && IsLoggableReply(line.trimmed()))
+                    onReply(line.trimmed());
+        };
     // A transfer that stalls ends instead of holding up the run.
     curl_easy_setopt(session_->handle(), CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(session_->handle(), CURLOPT_LOW_SPEED_TIME, long(settings_.timeoutSeconds));

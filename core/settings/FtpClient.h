@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -71,6 +72,10 @@ public:
 
     // Why the last operation failed.
     const QString& lastError() const { return lastError_; }
+
+    // Told each reply line of the server as it arrives, without the replies
+    // to the login; set before connect().
+    std::function<void(const QString& line)> onReply;
 
     // Sets the login and security options of a libcurl handle; shared with the
     // options dialog's check, so that both talk to the server alike.

@@ -1,0 +1,459 @@
+#include "billing/RemotePrintExchange.h"
+
+#include "billing/RemotePrintArchive.h"
+#include "billing/RemotePrintNames.h"
+#include "core/base/AppPath.h"
+#include "core/base/Clock.h"
+#include "core/db/Connection.h"
+#include "core/db/RowsetXml.h"
+#include "core/settings/PasswordStore.h"
+#include "core/settings/clsOption.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
+#include "core/util/Cents.h"
+#include "core/util/FileNames.h"
+#include "core/util/Format.h"
+#include "core/util/clsMousepointer.h"
+#include "reports/RowsetFileRecordset.h"
+#include "reports/clsLLDesign.h"
+#include "reports/clsLLVariablen.h"
+#include "reports/engine/ReportValue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kExchangeTitle = QStringLiteral("Ruvol 7100");
+const QString kExchangePasswordKey = QStringLiteral("FerndruckPasswort");
+// The print service's password as the exchange has always used it; a firm
+// sets its own in the password store.
+const QString kExchangeDefaultPassword = QStringLiteral("74mqT26bnW8");
+const QString kExchangeAmounts = QStringLiteral("#,##0.00;-#,##0.00;0;0");
+constexpr int kMarkedPerStatement = 500;
+
+// Hands every call to the query's recordset and notes the invoice of each
+// row the rowset writer passes, so that exactly the invoices written into
+// the data file are marked afterwards.
+class SentInvoicesRecordset final : public Recordset {
+public:
+    SentInvoicesRecordset(Recordset& rows, QList<qint64>& ids)
+        : rows_(rows), ids_(ids), idColumn_(rows.FieldIndex(QStringLiteral("RG.ID"))) {}
+
+    bool Eof() const override { return rows_.Eof(); }
+    bool Bof() const override { return rows_.Bof(); }
+    void MoveFirst() override { rows_.MoveFirst(); }
+    void MoveLast() override { rows_.MoveLast(); }
+    void MoveNext() override {
+        note();
+        rows_.MoveNext();
+    }
+    void MovePrevious() override { rows_.MovePrevious(); }
+    void Move(int rows) override { rows_.Move(rows); }
+    int RecordCount() const override { return rows_.RecordCount(); }
+    int AbsolutePosition() const override { return rows_.AbsolutePosition(); }
+    void SetAbsolutePosition(int position) override { rows_.SetAbsolutePosition(position); }
+    int FieldCount() const override { return rows_.FieldCount(); }
+    Field FieldAt(int index) const override { return rows_.FieldAt(index); }
+    int FieldIndex(const QString& name) const override { return rows_.FieldIndex(name); }
+    QStringList FieldNames() const override { return rows_.FieldNames(); }
+    QVariant Value(const QString& name) const override { return rows_.Value(name); }
+    QVariant Value(int index) const override { return rows_.Value(index); }
+    void SetValue(const QString& name, const QVariant& value) override { rows_.SetValue(name, value); }
+    void AddNew() override { rows_.AddNew(); }
+    void Update() override { rows_.Update(); }
+    void CancelUpdate() override { rows_.CancelUpdate(); }
+    void Delete() override { rows_.Delete(); }
+    bool EditMode() const override { return rows_.EditMode(); }
+    bool Find(const QString& criteria, int skipRows, bool forward) override {
+        return rows_.Find(criteria, skipRows, forward);
+    }
+    void SetFilter(const QString& criteria) override { rows_.SetFilter(criteria); }
+    QString Filter() const override { return rows_.Filter(); }
+    void SetSort(const QString& orderBy) override { rows_.SetSort(orderBy); }
+    QString Sort() const override { return rows_.Sort(); }
+    void Requery() override { rows_.Requery(); }
+    QVariant Bookmark() const override { return rows_.Bookmark(); }
+    void SetBookmark(const QVariant& bookmark) override { rows_.SetBookmark(bookmark); }
+    void Close() override { rows_.Close(); }
+    bool IsOpen() const override { return rows_.IsOpen(); }
+    QString Source() const override { return rows_.Source(); }
+
+private:
+    // Rows come in invoice order: an invoice's lines follow each other.
+    void note() {
+        if (idColumn_ < 0 || rows_.Eof())
+            return;
+        const qint64 id = rows_.Value(idColumn_).toLongLong();
+        if (ids_.isEmpty() || ids_.last() != id)
+            ids_.append(id);
+    }
+
+    Recordset& rows_;
+    QList<qint64>& ids_;
+    int idColumn_;
+};
+
+// Writes a query's rows into a rowset file as they are read; throws AppError.
+void writeRowsetFile(Recordset& rows, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(75,
+                       QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()),
+                       QStringLiteral("FerndruckSenden"));
+    RowsetXml::Write(rows, QString(), file);
+    if (!file.commit())
+        throw AppError(75,
+                       QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()),
+                       QStringLiteral("FerndruckSenden"));
+}
+
+QString sentIdList(const QList<qint64>& ids) {
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (const qint64 id : ids)
+        texts << QString::number(id);
+    return QLatin1Char('(') + texts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+void informExchange(const QString& text) {
+    Globales::ShowMessage(text, MsgStyle::Information, kExchangeTitle);
+}
+
+// The switches the print service's layouts read.
+void addRemotePrintSwitches(clsLLVariablen& items) {
+    namespace ValueType = ReportEngine::ValueType;
+    struct Switch {
+        const char* name;
+        const char* value;
+        int type;
+    };
+    static const Switch switches[] = {
+        {"BankfeldDrucken", "T", ValueType::Boolean},
+        {"DruckBranche", "T", ValueType::Boolean},
+        {"Kopie", "F", ValueType::Boolean},
+        {"LeistungenDetailliert", "T", ValueType::Boolean},
+        {"NeuesDatum", "F", ValueType::Boolean},
+        {"BetragLinksDrucken", "T", ValueType::Boolean},
+        {"LesezoneBedrucken", "T", ValueType::Boolean},
+        {"GutschriftTruncation", "F", ValueType::Boolean},
+        {"BetragEntwerten", "F", ValueType::Boolean},
+        {"ZSBankVerbindungRechts", "T", ValueType::Boolean},
+        {"ZSEmpfängerRechts", "T", ValueType::Boolean},
+        {"NeuesRechDatum", "", ValueType::Text},
+        {"LesezoneGanzBedrucken", "T", ValueType::Boolean},
+        {"LesezoneCode40Drucken", "T", ValueType::Boolean},
+    };
+    for (const Switch& item : switches) {
+        const QString name = QString::fromUtf8(item.name);
+        items.Add(name, QString::fromUtf8(item.value), item.type, name, true, true, name);
+    }
+}
+
+} // namespace
+
+FtpClient::Settings RemotePrintExchange::AccountFromSettings() {
+    const clsOption option;
+    FtpClient::Settings settings;
+    settings.server = option.TextBoxRegistryValue(QStringLiteral("FerndruckServer"), QString()).trimmed();
+    settings.user = option.TextBoxRegistryValue(QStringLiteral("FerndruckUser"), QString()).trimmed();
+    bool ok = false;
+    const int port = option.TextBoxRegistryValue(QStringLiteral("FerndruckPort"), QStringLiteral("21"))
+                         .trimmed()
+                         .toInt(&ok);
+    settings.port = ok && port > 0 && port < 65536 ? port : 21;
+    settings.password = ArchivePassword();
+    settings.allowPlain = option.CheckBoxRegistryValue(QStringLiteral("FerndruckUnverschluesselt"), 0) == 1;
+    settings.caFile = option.TextBoxRegistryValue(QStringLiteral("FerndruckZertifikat"), QString()).trimmed();
+    return settings;
+}
+
+QString RemotePrintExchange::ArchivePassword() {
+    const QString stored = Globales::StoredPassword(kExchangePasswordKey);
+    return stored.isEmpty() ? kExchangeDefaultPassword : stored;
+}
+
+QString RemotePrintExchange::QuarantineFolder() {
+    return Globales::AppFile(QStringLiteral("FerndruckQuarantaene"));
+}
+
+// DS.Rechnungsformular stands once: a second column of one name would make
+// the data file's rows carry one attribute twice, which no reader takes.
+// The member customer joins from the invoice (the same rows as joining the
+// invoices to the member customers from the right), so the database walks
+// the selected invoices instead of every invoice line.
+QString RemotePrintExchange::InvoiceStatement(const QString& where) {
+    return QStringLiteral(
+               "SELECT RG.*, DS.ID, DS.KNR, DS.NAME1, DS.GewerbePrivat, DS.RECHNAME1, DS.RECHTitel, "
+               "DS.AbrechArt, "
+               "DS.IstDatumErforderlich, DS.Grossrechnung, DS.Rechnungsformular, DSUnter.AbrechArt, "
+               "DSUnter.IstDatumErforderlich, DSUnter.Grossrechnung, DSUnter.Rechnungsformular, "
+               "DS.RechVorname, "
+               "DS.RECHNAME2, DS.RECHNAME3, DS.RPLZ, DS.RECHSTR, DS.Vorname, DS.Titel, DS.NAME2, DS.NAME3, "
+               "DS.PLZ, "
+               "DS.STR, DS.ORT, DS.RECHORT, DSUnter.ID, DSUnter.KNR, DSUnter.NAME1, DSUnter.GewerbePrivat, "
+               "DSUnter.RECHNAME1, DSUnter.RECHTitel, DSUnter.RechVorname, DSUnter.RECHNAME2, "
+               "DSUnter.RECHNAME3, "
+               "DSUnter.RPLZ, DSUnter.RECHSTR, DSUnter.Vorname, DSUnter.Titel, DSUnter.NAME2, DSUnter.NAME3, "
+               "DSUnter.PLZ, DSUnter.STR, DSUnter.ORT, DSUnter.RECHORT, DS.KNRBeimKunden, DS.UIDNummerKunde, "
+               "DS.RechnungBeiAbbucher, Banken.*, RGDetail.* "
+               "FROM (((RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN DS AS DSUnter ON DSUnter.ID = "
+               "RG.RGUnterKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID) INNER JOIN RGDetail ON "
+               "RG.ID = RGDetail.IDRG ") +
+           where + QStringLiteral(" ORDER BY RG.RGRechNr, RG.RGReihenfolge, RGDetail.RGDET_Zeile;");
+}
+
+void RemotePrintExchange::tell(const QString& line) const {
+    if (log)
+        log(line);
+}
+
+void RemotePrintExchange::step(const QString& label, int value) const {
+    if (progress)
+        progress(label, value);
+}
+
+FtpClient::Settings RemotePrintExchange::usableAccount(bool silent) const {
+    FtpClient::Settings settings = account ? account() : AccountFromSettings();
+    if ((settings.server.isEmpty() || settings.user.isEmpty()) && !silent)
+        informExchange(QString::fromUtf8(
+            "Für die Datenfernübertragung sind kein Server oder kein Benutzer eingetragen. Bitte tragen Sie "
+            "\"FerndruckServer\" und \"FerndruckUser\" in den Einstellungen ein. Es wurden keine Daten "
+            "übertragen."));
+    return settings;
+}
+
+RemotePrintExchange::Sent RemotePrintExchange::FerndruckSenden(Connection& connection, const QString& where) {
+    Sent sent;
+    const clsMousepointer busy;
+    const FtpClient::Settings server = usableAccount(false);
+    if (server.server.isEmpty() || server.user.isEmpty())
+        return sent;
+    const QString stamp = RemotePrintNames::NewStamp(Clock::now());
+    const QString dataFile = Globales::AppFile(RemotePrintNames::DataFile(stamp));
+    const QString firmFile = Globales::AppFile(RemotePrintNames::FirmFile(stamp));
+    const QString archive = Globales::AppFile(RemotePrintNames::ArchiveFile(stamp));
+    QList<qint64> written;
+    try {
+        step(QStringLiteral("Ausgabe der Rechnungen und Rechnungsdetaildaten"), 0);
+        {
+            RecordsetPtr rows = connection.OpenForwardOnly(InvoiceStatement(where));
+            SentInvoicesRecordset noting(*rows, written);
+            writeRowsetFile(noting, dataFile);
+        }
+        step(QStringLiteral("Ausgabe der Firmenstammdaten/Einstellungen"), 1);
+        {
+            RecordsetPtr firm = connection.OpenForwardOnly(QStringLiteral("SELECT * FROM FS;"));
+            writeRowsetFile(*firm, firmFile);
+        }
+        step(QStringLiteral("Komprimieren der ausgegebenen Daten (ZIP)"), 2);
+        const RemotePrintArchive::Result packed =
+            RemotePrintArchive::Pack(archive, {dataFile, firmFile}, ArchivePassword());
+        if (packed.code != 0) {
+            clsErrHandler::Report(AppError(packed.code, packed.detail, QStringLiteral("XCeedZIP")));
+            return sent;
+        }
+        sent.archive = archive;
+        step(QString::fromUtf8("Übertragen der Daten an FTP-Server"), 3);
+        const QString question =
+            QStringLiteral("Die Datei '") + QDir::toNativeSeparators(archive) + QStringLiteral("' (") +
+            Globales::FormatFileSize(double(QFileInfo(archive).size())) +
+            QString::fromUtf8(
+                ") wurde erfolgreich erstellt. Soll die Datei jetzt an den Server übertragen werden? "
+                "Stellen Sie sicher, dass Sie über eine Internetverbindung verfügen.");
+        if (Globales::AskYesNo(question) != MsgResult::Yes) {
+            step(QString::fromUtf8("Ausgabe abgebrochen. Daten wurden NICHT übertragen!"), 5);
+            return sent;
+        }
+        FtpClient ftp(server);
+        ftp.onReply = [this](const QString& line) { tell(QStringLiteral("Server: ") + line); };
+        if (!ftp.connect()) {
+            tell(QStringLiteral("Server: ") + ftp.lastError());
+            informExchange(
+                QString::fromUtf8("Es konnte keine FTP-Serververbindung hergestellt werden. Überprüfen "
+                                  "Sie Ihre Internetverbindung!"));
+            return sent;
+        }
+        const QString name = QFileInfo(archive).fileName();
+        if (!ftp.changeFolder(QStringLiteral("/")) || !ftp.upload(archive, name)) {
+            const QString why = ftp.lastError();
+            ftp.disconnect();
+            throw AppError(
+                75,
+                QString::fromUtf8("Die Datei '%1' konnte nicht an den Server übertragen werden: %2")
+                    .arg(name, why),
+                QStringLiteral("FerndruckSenden"));
+        }
+        tell(QStringLiteral("Transfer abgeschlossen: ") + name + QStringLiteral(" -> /") + name);
+        ftp.disconnect();
+        sent.uploaded = true;
+        step(QStringLiteral("Aktualisieren von 'Ausgegeben' und 'Druckdatum' der übertragenen Daten"), 4);
+        if (markSent(connection, written))
+            sent.marked = written;
+        step(QStringLiteral("Fertig!"), 5);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+    }
+    return sent;
+}
+
+bool RemotePrintExchange::markSent(Connection& connection, const QList<qint64>& ids) {
+    if (ids.isEmpty())
+        return true;
+    connection.BeginTrans();
+    try {
+        for (qsizetype at = 0; at < ids.size(); at += kMarkedPerStatement)
+            connection.Execute(QStringLiteral("UPDATE RG SET RGAusgegeben = True, RGDruckdatum = Now(), "
+                                              "RGLetztesDruckformat = 1 WHERE ID IN ") +
+                               sentIdList(ids.mid(at, kMarkedPerStatement)));
+    } catch (...) {
+        connection.RollbackTrans();
+        throw;
+    }
+    connection.CommitTrans();
+    return true;
+}
+
+bool RemotePrintExchange::FerndruckServerPruefen(bool& design) {
+    const FtpClient::Settings server = usableAccount(true);
+    if (server.server.isEmpty() || server.user.isEmpty()) {
+        tell(QString::fromUtf8("Kein Server für die Datenfernübertragung eingetragen."));
+        return true;
+    }
+    FtpClient ftp(server);
+    ftp.onReply = [this](const QString& line) { tell(QStringLiteral("Server: ") + line); };
+    if (!ftp.connect()) {
+        tell(QStringLiteral("Server: ") + ftp.lastError());
+        return true;
+    }
+    const auto failed = [&ftp] {
+        informExchange(ftp.lastError());
+        ftp.disconnect();
+        return false;
+    };
+    const std::optional<QStringList> names = ftp.list();
+    if (!names)
+        return failed();
+    for (const QString& name : *names) {
+        if (!name.startsWith(QLatin1String("rgdaten"), Qt::CaseInsensitive) ||
+            !name.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+            continue;
+        if (!RemotePrintNames::StampOfArchive(name)) {
+            tell(QString::fromUtf8("Übergangen (kein Name einer Sendung): ") + name);
+            continue;
+        }
+        if (!ftp.isConnected() && !ftp.connect())
+            return failed();
+        QTemporaryDir work; // private to this user, removed with the files in it
+        if (!work.isValid()) {
+            informExchange(QStringLiteral("Es kann kein temporärer Ordner angelegt werden: ") +
+                           work.errorString());
+            ftp.disconnect();
+            return false;
+        }
+        const QString local = work.filePath(name);
+        if (!ftp.download(name, local))
+            return failed();
+        tell(QStringLiteral("Transfer abgeschlossen: ") + name + QStringLiteral(" -> ") +
+             QDir::toNativeSeparators(local));
+        const bool done = FerndruckDateiDrucken(local, design);
+        if (done && !design) {
+            if (!ftp.isConnected() && !ftp.connect())
+                return failed();
+            if (!ftp.remove(name))
+                return failed();
+            tell(QString::fromUtf8("Gelöscht: ") + name);
+        }
+        if (design)
+            break;
+    }
+    ftp.disconnect();
+    return true;
+}
+
+bool RemotePrintExchange::FerndruckDateiDrucken(const QString& archivePath, bool& design) {
+    const QString name = QFileInfo(archivePath).fileName();
+    const std::optional<QString> stamp = RemotePrintNames::StampOfArchive(name);
+    if (!stamp) {
+        tell(QString::fromUtf8("Übergangen (kein Name einer Sendung): ") + name);
+        return false;
+    }
+    const QString folder = QFileInfo(archivePath).absolutePath();
+    const QString dataName = RemotePrintNames::DataFile(*stamp);
+    const QString firmName = RemotePrintNames::FirmFile(*stamp);
+    // Files of an earlier attempt at the same archive give way to this one.
+    QFile::remove(QDir(folder).filePath(dataName));
+    QFile::remove(QDir(folder).filePath(firmName));
+    const RemotePrintArchive::Result unpacked =
+        RemotePrintArchive::Unpack(archivePath, {dataName, firmName}, folder, ArchivePassword());
+    if (unpacked.code != 0) {
+        tell(QStringLiteral("Entpacken fehlgeschlagen: ") + unpacked.detail);
+        clsErrHandler::Report(AppError(unpacked.code, unpacked.detail, QStringLiteral("XCeedZIP")));
+        return false;
+    }
+    if (!unpacked.missing.isEmpty()) {
+        // Kept aside for a look by hand; the server is rid of it.
+        QDir().mkpath(QuarantineFolder());
+        const QString kept = QDir(QuarantineFolder()).filePath(name);
+        QFile::remove(kept);
+        QFile::copy(archivePath, kept);
+        tell(QStringLiteral("In Quarantäne: ") + QDir::toNativeSeparators(kept));
+        const bool dataMissing = unpacked.missing.contains(dataName);
+        informExchange((dataMissing ? QStringLiteral("Daten-Datei ") : QStringLiteral("Firmenstamm-Datei ")) +
+                       QDir::toNativeSeparators(QDir(folder).filePath(dataMissing ? dataName : firmName)) +
+                       QString::fromUtf8(" nicht vorhanden! Bitte überprüfen Sie die ZIP-Datei!"));
+        return true;
+    }
+    try {
+        RowsetFileRecordset invoices(QDir(folder).filePath(dataName));
+        RowsetFileRecordset firm(QDir(folder).filePath(firmName));
+        int count = 0;
+        Cents total;
+        QVariant previous;
+        for (; !invoices.Eof(); invoices.MoveNext()) {
+            const QVariant id = invoices.Value(QStringLiteral("RG.ID"));
+            if (count == 0 || id != previous) {
+                ++count;
+                total += Cents::fromValueOrZero(invoices.Value(QStringLiteral("RGBruttoEUR")));
+            }
+            previous = id;
+        }
+        invoices.MoveFirst();
+        const QString head = firm.Eof() || firm.FieldIndex(QStringLiteral("Firmenkopf1")) < 0
+                                 ? QString()
+                                 : firm.Value(QStringLiteral("Firmenkopf1")).toString();
+        const QString question =
+            QStringLiteral("Es sollen ") + QString::number(count) + QString::fromUtf8(" Rechnungen für '") +
+            head + QStringLiteral("' gedruckt werden. Gesamtbetrag EUR ") +
+            Globales::Format(total.toDouble(), kExchangeAmounts) + QStringLiteral(". OK?");
+        if (Globales::AskYesNo(question) != MsgResult::Yes)
+            return false;
+        clsLLVariablen items;
+        addRemotePrintSwitches(items);
+        qint32 result = 0;
+        if (print) {
+            result = print(invoices, firm, design, items);
+        } else {
+            clsLLDesign job;
+            bool preview = true;
+            result = job.DruckRechnungFTP(invoices, firm, design, preview, &items);
+        }
+        if (result != 0) {
+            // The print told the user why already.
+            tell(QStringLiteral("Druck nicht abgeschlossen (%1): ").arg(result) + name);
+            return false;
+        }
+        return true;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/settings/FtpClient.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class Connection;
+class Recordset;
+class clsLLVariablen;
+
+// The exchange of fee invoices with a remote print service. The sending
+// firm writes the selected invoices with their lines and its firm settings
+// into two rowset files, packs both into one AES-encrypted archive and
+// uploads it to the print service's server; the print service fetches each
+// waiting archive, asks, prints it with the sending firm's layout and
+// removes it from the server only once the print went out.
+//
+// The account is the exchange's own, apart from the other FTP settings:
+// server and user must be set ("FerndruckServer", "FerndruckUser"), the
+// password (also the archives' password) lives in the password store
+// under "FerndruckPasswort". The transfer is protected by TLS unless
+// "FerndruckUnverschluesselt" allows plain FTP.
+class RemotePrintExchange {
+public:
+    // The exchange account from the settings; server or user empty when
+    // they are not set.
+    static FtpClient::Settings AccountFromSettings();
+    // The archives' password: the stored one, else the exchange's default.
+    static QString ArchivePassword();
+
+    // Where the account comes from (the settings unless a test sets it).
+    std::function<FtpClient::Settings()> account = &RemotePrintExchange::AccountFromSettings;
+    // The sender's progress: the label and the step (0 to 5).
+    std::function<void(const QString& label, int step)> progress;
+    // A line for the log box (server replies, transfers, skipped names).
+    std::function<void(const QString& line)> log;
+    // The print of one archive's rows; by default DruckRechnungFTP of a new
+    // print job with the preview proposed.
+    using InvoicePrint =
+        std::function<qint32(Recordset& invoices, Recordset& firm, bool& design, clsLLVariablen& variables)>;
+    InvoicePrint print;
+
+    struct Sent {
+        QString archive;       // the archive written (empty when none)
+        bool uploaded = false; // it reached the server
+        QList<qint64> marked;  // RG.ID of the invoices marked output
+    };
+    // Sends the invoices the WHERE clause of the output selection chooses.
+    Sent FerndruckSenden(Connection& connection, const QString& where);
+
+    // One pass over the server: fetches, prints and removes each waiting
+    // archive. False when the pass ended on an error the user was told of
+    // (the polling then stays off); a server that cannot be reached ends
+    // the pass silently with true.
+    bool FerndruckServerPruefen(bool& design);
+
+    // Unpacks and prints one fetched archive; true when it is done with and
+    // may leave the server (printed, or lacking a file and kept in the
+    // quarantine folder), false to offer it again at the next pass.
+    bool FerndruckDateiDrucken(const QString& archivePath, bool& design);
+
+    // The folder in the program folder that keeps archives lacking a file.
+    static QString QuarantineFolder();
+
+    // The invoice query of the data file for a selection's WHERE clause.
+    static QString InvoiceStatement(const QString& where);
+
+private:
+    void tell(const QString& line) const;
+    void step(const QString& label, int value) const;
+    FtpClient::Settings usableAccount(bool silent) const;
+    bool markSent(Connection& connection, const QList<qint64>& ids);
+};

@@ -1,0 +1,136 @@
+#include "reports/RemotePrintInvoices.h"
+
+#include "core/base/AppPath.h"
+#include "core/db/Recordset.h"
+#include "core/util/Format.h"
+#include "core/util/TextHelpers.h"
+
+#include <QDir>
+
+namespace {
+
+const QString kOverviewAmounts = QStringLiteral("#,##0.00;-#,##0.00;0;0");
+
+struct FirmLayout {
+    const char* word;
+    const char* file;
+};
+
+// Checked in this order; the first word found in the letter head wins.
+const FirmLayout kFirmLayouts[] = {
+    {"TESRA", "RechnungFTP_Tesra.lst"},     {"QUENDEL", "RechnungFTP_Allgemein.lst"},
+    {"BINTU", "RechnungFTP_Bintu.lst"},     {"KORVAS", "RechnungFTP_Korvas.lst"},
+    {"DORWICK", "RechnungFTP_Dorwick.lst"}, {"TAVRIN", "RechnungFTP_Tavrin.lst"},
+};
+const char* const kGeneralLayout = "RechnungFTP_Allgemein.lst";
+
+QString overviewText(const QVariant& value) {
+    return value.isValid() && !value.isNull() ? value.toString() : QString();
+}
+
+QVariant overviewValue(const Recordset& record, const QString& column) {
+    return record.FieldIndex(column) < 0 ? QVariant() : record.Value(column);
+}
+
+QString amountText(Cents amount) {
+    return Globales::Format(amount.toDouble(), kOverviewAmounts);
+}
+
+} // namespace
+
+namespace RemotePrintInvoices {
+
+QString LayoutFor(const QVariant& firmenkopf1) {
+    const QString head = overviewText(firmenkopf1).toUpper();
+    const char* file = kGeneralLayout;
+    for (const FirmLayout& layout : kFirmLayouts)
+        if (head.contains(QLatin1String(layout.word))) {
+            file = layout.file;
+            break;
+        }
+    return QStringLiteral("ListenFTP\\") + QString::fromLatin1(file);
+}
+
+QString LayoutFile(const QString& layout) {
+    return Globales::AppFile(QString(layout).replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
+QString Overview::FileNameFor(const QDateTime& start) {
+    return QStringLiteral("Ferndruck_Uebersicht_") + start.toString(QStringLiteral("yyyyMMddHHmmss")) +
+           QStringLiteral(".txt");
+}
+
+bool Overview::open(const QDateTime& start, const QString& layout, const Recordset& firm, QString* error) {
+    file_.setFileName(Globales::AppFile(FileNameFor(start)));
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                         .arg(QDir::toNativeSeparators(file_.fileName()), file_.errorString());
+        return false;
+    }
+    writeLine(QStringLiteral("Druckbeginn: ") + start.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    writeLine(QStringLiteral("Formular: ") + layout);
+    writeLine(QString());
+    const bool firmRow = !firm.Eof() && !firm.Bof();
+    for (int i = 1; i <= 5; ++i)
+        writeLine(firmRow ? overviewText(overviewValue(firm, QStringLiteral("Firmenkopf%1").arg(i)))
+                          : QString());
+    writeLine(QString());
+    writeLine(QString::fromUtf8("KNR;Name;Positionen;Betrag Brutto;Rückstand"));
+    return true;
+}
+
+void Overview::addRow(const Recordset& row) {
+    const QString customerNumber = overviewText(overviewValue(row, QStringLiteral("DS.KNR")));
+    if (inGroup_ && customerNumber == group_.customerNumber) {
+        ++group_.lines;
+        return;
+    }
+    if (inGroup_)
+        closeGroup();
+    const QString firstName = overviewText(overviewValue(row, QStringLiteral("DS.Vorname")));
+    const Cents gross = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGBruttoEUR")));
+    group_ = {.customerNumber = customerNumber,
+              .name = firstName + (firstName.isEmpty() ? QString() : QStringLiteral(" ")) +
+                      overviewText(overviewValue(row, QStringLiteral("DS.Name1"))),
+              .lines = 1,
+              .gross = gross,
+              .grossWithArrears =
+                  Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGRueckGutEUR"))) + gross,
+              .vat = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGMWSTEUR"))),
+              .net = Cents::fromValueOrZero(overviewValue(row, QStringLiteral("RGNettoEUR")))};
+    inGroup_ = true;
+}
+
+void Overview::closeGroup() {
+    writeLine(QStringList{group_.customerNumber, group_.name, QString::number(group_.lines),
+                          amountText(group_.gross), amountText(group_.grossWithArrears - group_.gross)}
+                  .join(QLatin1Char(';')));
+    grossWithArrears_ += group_.grossWithArrears;
+    gross_ += group_.gross;
+    vat_ += group_.vat;
+    net_ += group_.net;
+    lines_ += group_.lines;
+    inGroup_ = false;
+}
+
+bool Overview::finish() {
+    if (inGroup_)
+        closeGroup();
+    writeLine(QString());
+    writeLine(QStringLiteral("Anzahl Positionen: ") + QString::number(lines_));
+    writeLine(QStringLiteral("Gesamtsumme EUR Netto: ") + amountText(net_));
+    writeLine(QStringLiteral("Gesamtsumme EUR MWSt.: ") + amountText(vat_));
+    writeLine(QStringLiteral("Gesamtsumme EUR Brutto: ") + amountText(gross_));
+    writeLine(QString::fromUtf8("Gesamtsumme EUR Rückstände: ") + amountText(grossWithArrears_ - gross_));
+    writeLine(QString::fromUtf8("Gesamtsumme EUR inkl. Rückstände: ") + amountText(grossWithArrears_));
+    const bool written = file_.error() == QFileDevice::NoError;
+    file_.close();
+    return written;
+}
+
+void Overview::writeLine(const QString& text) {
+    file_.write(Globales::Windows1252Bytes(text) + "\r\n");
+}
+
+} // namespace RemotePrintInvoices
