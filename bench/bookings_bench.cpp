@@ -74,6 +74,24 @@ Fixture& fixture() {
     return f;
 }
 
+// The numbers of the customers whose open items are all claims, as the
+// booking window's box takes them, in key order: paying the marked ones
+// leaves nothing over to ask about.
+const QStringList& customerNumbers() {
+    static const QStringList numbers = [] {
+        QStringList read;
+        const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(fixture().company());
+        PreparedStatement rows(
+            file->handle(), "SELECT KNR FROM DS WHERE EXISTS (SELECT 1 FROM OP WHERE OP.KundenNr = DS.ID AND "
+                            "OP.AusgleichsKZ = 0) AND NOT EXISTS (SELECT 1 FROM OP WHERE OP.KundenNr = DS.ID "
+                            "AND OP.AusgleichsKZ = 0 AND OP.Betrag - OP.Zahlungsbetrag <= 0) ORDER BY ID");
+        while (rows.row())
+            read << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)));
+        return read;
+    }();
+    return numbers;
+}
+
 void paint(QTableView* grid) {
     grid->resize(760, 400);
     benchmark::DoNotOptimize(grid->viewport()->grab());
@@ -111,17 +129,22 @@ BENCHMARK(AnchorOpenBookingWindow)->Unit(benchmark::kMillisecond)->Iterations(5)
 void LoadCustomerIntoWorkingList(benchmark::State& state) {
     fixture();
     frmKundenbuchhaltung window;
-    long customer = 1;
+    const QStringList& numbers = customerNumbers();
+    qsizetype customer = 0;
+    long loadedRows = 0;
     for (auto _ : state) {
         window.optKunde->setChecked(true);
-        window.txtKunde->setText(QString::number(customer));
+        window.txtKunde->setText(numbers.at(customer));
         window.KundeVerlassen();
         paint(window.grdOP);
         state.PauseTiming();
+        loadedRows += window.grdOP->model()->rowCount();
         window.EintragBeenden();
-        customer = customer % kCustomers + 1;
+        customer = (customer + 1) % numbers.size();
         state.ResumeTiming();
     }
+    if (loadedRows == 0)
+        state.SkipWithError("no customer's open items were loaded");
 }
 BENCHMARK(LoadCustomerIntoWorkingList)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -130,22 +153,34 @@ BENCHMARK(LoadCustomerIntoWorkingList)->Unit(benchmark::kMillisecond)->Iteration
 void BookFiveMarkedItems(benchmark::State& state) {
     fixture();
     frmKundenbuchhaltung window;
-    long customer = 1;
+    const QStringList& numbers = customerNumbers();
+    qsizetype customer = 0;
     for (auto _ : state) {
         state.PauseTiming();
         window.optKunde->setChecked(true);
-        window.txtKunde->setText(QString::number(customer));
+        window.txtKunde->setText(numbers.at(customer));
         window.KundeVerlassen();
         WorkingCopyModel& model = window.BuchungsOP().Model();
         for (int row = 0; row < std::min(5, model.rowCount()); ++row)
             model.SetMarked(row, true);
-        window.txtBetrag->setText(Globales::Format(window.BuchungsOP().MarkierterBetrag().toDouble(),
-                                                   QStringLiteral("0.00")));
+        // No amount typed: F3 pays the marked items' open total.
+        window.txtBetrag->clear();
         window.BetragVerlassen();
-        customer = customer % kCustomers + 1;
+        customer = (customer + 1) % numbers.size();
         state.ResumeTiming();
         window.Buchen();
         paint(window.grdBuchungen);
+    }
+    // The figure means nothing unless every F3 left its lines in the batch.
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(fixture().company());
+    PreparedStatement batch(file->handle(), "SELECT Count(*) FROM Buchungsstapel");
+    const long long lines = batch.row() ? sqlite3_column_int64(batch, 0) : 0;
+    state.counters["batch_lines"] = double(lines);
+    if (lines < state.iterations()) {
+        static const QByteArray why =
+            "F3 did not book every entry (" + QByteArray::number(lines) + " lines): " +
+            fixture().env.interaction().messageTexts().join(QStringLiteral(" / ")).left(300).toUtf8();
+        state.SkipWithError(why.constData());
     }
 }
 BENCHMARK(BookFiveMarkedItems)->Unit(benchmark::kMillisecond)->Iterations(100);
