@@ -142,7 +142,9 @@ const ReadProject& readProject(const QString& path) {
         return *it;
     if (kept.size() >= 32)
         kept.clear();
-    ReadProject read{.modified = modified, .size = size};
+    ReadProject read;
+    read.modified = modified;
+    read.size = size;
     read.status = ReportProjectFile::load(path, read.project);
     if (read.status == ReportProjectFile::Status::Ok)
         read.used = ReportExpression::namesUsedBy(read.project);
