@@ -73,4 +73,15 @@ int Print(const Job& job, DesignerChord* designer) {
     return result;
 }
 
+int PrintChecked(const QString& formKey, const QString& sql, const QString& dataset,
+                 clsLLVariablen& variables, DesignerChord* designer) {
+    return Print({.formKey = formKey,
+                  .sql = sql,
+                  .dataset = dataset,
+                  .variables = &variables,
+                  .missingFormMessage = MissingFormMessage(formKey),
+                  .previewFromRegistry = true},
+                 designer);
+}
+
 } // namespace SelectionPrint

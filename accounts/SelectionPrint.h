@@ -35,6 +35,11 @@ QString MissingFormMessage(const QString& formKey);
 // (-99 cancelled), -1 for a key without a form. Errors are reported.
 int Print(const Job& job, DesignerChord* designer);
 
+// The statistics windows' print: a key without a form is named in
+// MissingFormMessage's words, and the form registry's preview flag applies.
+int PrintChecked(const QString& formKey, const QString& sql, const QString& dataset,
+                 clsLLVariablen& variables, DesignerChord* designer);
+
 // How the request reaches the engine; tests install their own to see the
 // request. design: the designer was asked for. Returns the previous one.
 using Printer = std::function<int(PrintRequest& request, bool design)>;

@@ -229,13 +229,8 @@ bool frmARStatistik::Drucken() {
     const ArticleTurnover::Statement statement = ArticleTurnover::Build(request);
     clsLLVariablen variables;
     ArticleTurnover::AddVariables(variables, request);
-    return SelectionPrint::Print({.formKey = statement.formKey,
-                                  .sql = statement.sql,
-                                  .dataset = QStringLiteral("Umsatzstatistik"),
-                                  .variables = &variables,
-                                  .missingFormMessage = SelectionPrint::MissingFormMessage(statement.formKey),
-                                  .previewFromRegistry = true},
-                                 designer_) == 0;
+    return SelectionPrint::PrintChecked(statement.formKey, statement.sql, QStringLiteral("Umsatzstatistik"),
+                                        variables, designer_) == 0;
 }
 
 void frmARStatistik::EinstellungenSpeichern() {

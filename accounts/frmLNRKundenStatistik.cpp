@@ -212,13 +212,8 @@ bool frmLNRKundenStatistik::Drucken(const QString& art) {
     clsLLVariablen variables;
     ServiceCustomerStatistics::AddVariables(variables, request);
     criteria_->AddVariables(variables);
-    return SelectionPrint::Print({.formKey = statement.formKey,
-                                  .sql = statement.sql,
-                                  .dataset = QStringLiteral("LNRKNRStatistik"),
-                                  .variables = &variables,
-                                  .missingFormMessage = SelectionPrint::MissingFormMessage(statement.formKey),
-                                  .previewFromRegistry = true},
-                                 designer_) == 0;
+    return SelectionPrint::PrintChecked(statement.formKey, statement.sql, QStringLiteral("LNRKNRStatistik"),
+                                        variables, designer_) == 0;
 }
 
 void frmLNRKundenStatistik::EinstellungenSpeichern() {

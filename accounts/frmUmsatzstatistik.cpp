@@ -267,13 +267,8 @@ bool frmUmsatzstatistik::Drucken() {
     }
     clsLLVariablen variables;
     AccountTurnover::AddVariables(variables, request);
-    return SelectionPrint::Print({.formKey = statement.formKey,
-                                  .sql = statement.sql,
-                                  .dataset = QStringLiteral("Umsatzstatistik"),
-                                  .variables = &variables,
-                                  .missingFormMessage = SelectionPrint::MissingFormMessage(statement.formKey),
-                                  .previewFromRegistry = true},
-                                 designer_) == 0;
+    return SelectionPrint::PrintChecked(statement.formKey, statement.sql, QStringLiteral("Umsatzstatistik"),
+                                        variables, designer_) == 0;
 }
 
 void frmUmsatzstatistik::EinstellungenSpeichern() {
