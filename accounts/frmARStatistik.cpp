@@ -130,13 +130,13 @@ QGroupBox* frmARStatistik::buildRange(const QString& title, const QString& suffi
     articleTo = new QLineEdit(QStringLiteral("99999"), articles);
     articleTo->setObjectName(QStringLiteral("txtArtNrBis") + suffix);
     articleTo->setProperty("tag", articleTag("ARTNrBis1", QStringLiteral("99999")));
-    auto* articleBis = new QLabel(QStringLiteral("<a href=\"bis\">bi&s</a>"), articles);
-    articleBis->setObjectName(suffix.isEmpty() ? QStringLiteral("Label3") : QStringLiteral("Label4"));
     // Like the customer range's "bis": the range becomes one article.
     QLineEdit* fromBox = articleFrom;
     QLineEdit* toBox = articleTo;
-    connect(articleBis, &QLabel::linkActivated, this,
-            [fromBox, toBox] { Globales::CopyRangeStart(fromBox, toBox); });
+    QLabel* articleBis =
+        Globales::NewLinkLabel(QStringLiteral("bi&s"), articleTo, articles,
+                               [fromBox, toBox] { Globales::CopyRangeStart(fromBox, toBox); });
+    articleBis->setObjectName(suffix.isEmpty() ? QStringLiteral("Label3") : QStringLiteral("Label4"));
     for (QLineEdit* box : {articleFrom, articleTo})
         box->installEventFilter(this);
     auto* articleRow = new QHBoxLayout(articles);

@@ -60,10 +60,9 @@ QDateEdit* turnoverDate(const char* name, const char* key) {
 // A label whose click copies one date field into the other.
 QLabel* turnoverDateLink(QWidget* parent, const char* name, const char* caption, QDateEdit* from,
                          QDateEdit* to) {
-    auto* label = new QLabel(
-        QStringLiteral("<a href=\"datum\">") + QString::fromUtf8(caption) + QStringLiteral("</a>"), parent);
+    QLabel* label = Globales::NewLinkLabel(QString::fromUtf8(caption), to, parent,
+                                           [from, to] { to->setDate(from->date()); });
     label->setObjectName(QLatin1String(name));
-    QObject::connect(label, &QLabel::linkActivated, label, [from, to] { to->setDate(from->date()); });
     return label;
 }
 
@@ -72,6 +71,9 @@ QGridLayout* turnoverRangeLayout(QGroupBox* frame, SelectionPeriod& period, QDat
                                  SelectionCustomerRange& range, QGroupBox* kinds, const char* labelFrom,
                                  const char* labelTo, const char* labelKnr) {
     auto* grid = new QGridLayout(frame);
+    // two ranges side by side fit beside the docking panes at 1024x768
+    grid->setHorizontalSpacing(3);
+    grid->setContentsMargins(6, 6, 6, 6);
     auto* options = new QVBoxLayout;
     for (int index : {PeriodPresets::YearBeforeLast, PeriodPresets::LastYear, PeriodPresets::PreviousQuarter,
                       PeriodPresets::LastMonth, PeriodPresets::ThisYear, PeriodPresets::OwnPeriod})
@@ -103,6 +105,7 @@ frmUmsatzstatistik::frmUmsatzstatistik(QWidget* parent) : QWidget(parent) {
     QGroupBox* options = buildOptionsFrame();
     QGroupBox* main = buildMainFrame();
     auto* frames = new QGridLayout;
+    frames->setHorizontalSpacing(4);
     frames->addWidget(main, 0, 0);
     frames->addWidget(comparison, 0, 1);
     frames->addWidget(options, 1, 0, 1, 2);

@@ -216,6 +216,7 @@ void frmKontendruck::buildControls() {
     connect(lstKrit, &QListWidget::itemDoubleClicked, this, [this] { Kriterien(); });
 
     auto* columns = new QGridLayout;
+    columns->setHorizontalSpacing(3); // three columns fit beside the docking panes
     columns->addWidget(periodFrame, 0, 0);
     columns->addWidget(customerFrame, 1, 0);
     columns->addWidget(bankFrame, 2, 0);
@@ -225,6 +226,7 @@ void frmKontendruck::buildControls() {
     columns->addWidget(orderFrame, 1, 1);
     columns->addWidget(criteriaFrame, 2, 1, 2, 2);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(buildToolbar());
     layout->addLayout(columns);
     layout->addStretch(1);

@@ -27,6 +27,8 @@ ServiceToolWindow::ServiceToolWindow(const QString& name, const QString& caption
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
     layout_ = new QVBoxLayout(this);
+    // narrow margins: the wider tools fit beside the docking panes at 1024x768
+    layout_->setContentsMargins(4, 4, 4, 4);
     Globales::SetHelpTopic(this, helpTopic);
 }
 

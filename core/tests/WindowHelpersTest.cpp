@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,12 +23,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTest>
 #include <QVBoxLayout>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -301,6 +304,43 @@ TEST_F(FormHelpers, EnterMovesOnAndTextIsSelectedOnFocus) {
     EXPECT_TRUE(first->hasFocus());
     QCoreApplication::processEvents();
     EXPECT_EQ(first->selectedText(), QStringLiteral("Huber"));
+}
+
+// A link label keeps its access key: the letter underlined, Alt+letter
+// puts the cursor into its field, a click runs the link.
+TEST_F(FormHelpers, LinkLabelShowsItsAccessKeyInsteadOfTheAmpersand) {
+    struct Case {
+        QString caption;
+        QString shown;
+        std::optional<Qt::Key> key;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("&Belegdatum von"), QStringLiteral("<u>B</u>elegdatum von"), Qt::Key_B},
+        {QStringLiteral("bi&s"), QStringLiteral("bi<u>s</u>"), Qt::Key_S},
+        {QStringLiteral("A && B <C>"), QStringLiteral("A &amp; B &lt;C&gt;"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* other = new QLineEdit;
+        auto* field = new QLineEdit;
+        int clicks = 0;
+        QLabel* label = Globales::NewLinkLabel(c.caption, field, &form, [&clicks] { ++clicks; });
+        layout->addWidget(other);
+        layout->addWidget(label);
+        layout->addWidget(field);
+        EXPECT_EQ(label->text(), QStringLiteral("<a href=\"#\">") + c.shown + QStringLiteral("</a>"));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        other->setFocus();
+        if (c.key) {
+            QTest::keyClick(&form, *c.key, Qt::AltModifier);
+            EXPECT_TRUE(field->hasFocus());
+        }
+        emit label->linkActivated(QStringLiteral("#"));
+        EXPECT_EQ(clicks, 1);
+    }
 }
 
 TEST_F(FormHelpers, PickerButtonSitsInsideTheTextBox) {

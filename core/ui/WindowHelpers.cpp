@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSet>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -449,6 +450,36 @@ QString withoutAccessKey(const QString& caption) {
 }
 
 } // namespace
+
+QLabel* NewLinkLabel(const QString& caption, QWidget* field, QWidget* parent,
+                     std::function<void()> activated) {
+    // The caption as it shows, and where its access key's letter stands.
+    QString plain;
+    qsizetype keyAt = -1;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size()) {
+            ++i;
+            if (caption.at(i) != QLatin1Char('&') && keyAt < 0)
+                keyAt = plain.size();
+        }
+        plain += caption.at(i);
+    }
+    const QString shown = keyAt < 0 ? plain.toHtmlEscaped()
+                                    : plain.left(keyAt).toHtmlEscaped() + QStringLiteral("<u>") +
+                                          plain.mid(keyAt, 1).toHtmlEscaped() + QStringLiteral("</u>") +
+                                          plain.mid(keyAt + 1).toHtmlEscaped();
+    auto* label = new QLabel(QStringLiteral("<a href=\"#\">") + shown + QStringLiteral("</a>"), parent);
+    label->setTextFormat(Qt::RichText);
+    QObject::connect(label, &QLabel::linkActivated, label,
+                     [activated = std::move(activated)] { activated(); });
+    if (keyAt >= 0 && field) {
+        auto* shortcut =
+            new QShortcut(QKeySequence(QStringLiteral("Alt+") + plain.at(keyAt).toUpper()), label);
+        QObject::connect(shortcut, &QShortcut::activated, field,
+                         [field] { field->setFocus(Qt::ShortcutFocusReason); });
+    }
+    return label;
+}
 
 void TabAccessKeysWin(QWidget* window) {
     if (!window)

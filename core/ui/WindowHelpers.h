@@ -3,8 +3,10 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QMdiArea;
@@ -56,6 +58,11 @@ int AddScrollingTab(QTabWidget* tabs, QWidget* page, const QString& caption);
 void TabAccessKeysWin(QWidget* window);
 // The access key of a caption ("&Datum" gives "d"); empty without one.
 QString AccessKeyOf(const QString& caption);
+// A label shown as a link (clicking it runs `activated`) that still has its
+// caption's access key: the letter is underlined and Alt+letter puts the
+// cursor into `field`. A rich-text label would otherwise show the "&".
+QLabel* NewLinkLabel(const QString& caption, QWidget* field, QWidget* parent,
+                     std::function<void()> activated);
 
 // What every window gets when it is shown: its row labels their fields and
 // the cursor where input starts (GiveLabelsTheirFields, FocusFirstInput).

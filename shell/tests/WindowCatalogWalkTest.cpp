@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <algorithm>
 #include <memory>
 
@@ -171,16 +172,22 @@ TEST_F(WindowWalk, PagedDialogsOpenLargeEnoughForTheirTabs) {
 // A label shows "&" only as an access key of its field; a label without a
 // field would show the character itself.
 TEST_F(WindowWalk, NoLabelShowsAnAmpersand) {
+    const QRegularExpression strayKey(QStringLiteral("&\\w"));
     QStringList stray;
     walk([&](const QString& name, QWidget& window) {
         Globales::PrepareToShow(&window); // as the program shows a window
         for (const QLabel* label : window.findChildren<QLabel*>()) {
             const QString text = label->text();
             // a hint of several lines is prose, where "&" is meant ("Drag&Drop")
-            if (label->buddy() || label->wordWrap() || Qt::mightBeRichText(text) ||
-                label->textFormat() == Qt::RichText)
+            if (label->wordWrap())
                 continue;
-            if (!Globales::AccessKeyOf(text).isEmpty())
+            // rich text (a link) shows every "&" as it stands, buddy or not
+            if (Qt::mightBeRichText(text) || label->textFormat() == Qt::RichText) {
+                if (QTextDocumentFragment::fromHtml(text).toPlainText().contains(strayKey))
+                    stray << name + QStringLiteral(": ") + text;
+                continue;
+            }
+            if (!label->buddy() && !Globales::AccessKeyOf(text).isEmpty())
                 stray << name + QStringLiteral(": ") + text;
         }
     });
