@@ -13,6 +13,7 @@
 #include "reports/engine/ReportRun.h"
 #include "reports/engine/ReportValue.h"
 #include "services/SqlValue.h"
+#include "tariff/FlatRatePositionPlaceholders.h"
 
 #include <QHash>
 #include <cmath>
@@ -63,16 +64,12 @@ void defineCustomer(ReportNames& names, const Kunde& kunde) {
 // never shows the last position of the customer before.
 void defineCustomerRow(ReportNames& names) {
     text(names, "ZeilenArt", QStringLiteral("K"));
-    for (const char* name : {"Position.BauartID", "Position.Betrag", "Position.Geselle", "Position.Gruppe",
-                             "Position.ID", "Position.lfdNr", "Position.Menge", "Position.Preis",
-                             "Position.Rabatt", "Position.Zuschlag", "Position.HauptGebuehr"})
-        number(names, name, 0);
-    text(names, "Position.BauartNummer", QStringLiteral("Bauartnummer"));
-    text(names, "Position.BauartText", QStringLiteral("Bauarttext"));
-    text(names, "Position.Preislistentext", QStringLiteral("Preislistentext"));
-    text(names, "Position.Tariftext", QStringLiteral("Preislistentext"));
-    text(names, "Position.LNR", QStringLiteral("1000"));
-    number(names, "Position.Kehrungen", 1);
+    for (const FlatRatePositionPlaceholder& field : FlatRatePositionPlaceholders()) {
+        if (field.value.typeId() == QMetaType::QString)
+            text(names, field.name, field.value.toString());
+        else
+            number(names, field.name, field.value.toDouble());
+    }
 }
 
 // One planned service with its months summed. The average price of a

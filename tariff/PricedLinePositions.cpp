@@ -8,6 +8,7 @@
 #include "reports/DatasetRows.h"
 #include "reports/ListDataset.h"
 #include "reports/engine/ReportValue.h"
+#include "tariff/FlatRatePositionPlaceholders.h"
 
 #include <QHash>
 #include <algorithm>
@@ -41,18 +42,16 @@ QString blankForNull(const QVariant& value) {
 // The position fields before the first line: the names the layouts read,
 // with values that show they are no line of a customer.
 void definePlaceholders(ListPrintContext& c) {
-    for (const char* name :
-         {"Position.BauartID", "Position.Z1Menge", "Position.SumMenge", "Position.Betrag", "Position.Geselle",
-          "Position.Gruppe", "Position.ID", "Position.lfdNr", "Position.Menge", "Position.Preis",
-          "Position.Rabatt", "Position.Zuschlag", "Position.HauptGebuehr"})
-        numberField(c, name, 0);
-    textField(c, "Position.BauartNummer", QStringLiteral("Bauartnummer"));
-    textField(c, "Position.BauartText", QStringLiteral("Bauarttext"));
+    for (const FlatRatePositionPlaceholder& field : FlatRatePositionPlaceholders()) {
+        if (field.value.typeId() == QMetaType::QString)
+            textField(c, field.name, field.value.toString());
+        else
+            numberField(c, field.name, field.value.toDouble());
+    }
+    // the summed lines of an offer, and the second language's text
+    numberField(c, "Position.Z1Menge", 0);
+    numberField(c, "Position.SumMenge", 0);
     textField(c, "Position.BauartText2", QStringLiteral("Bauarttext ital."));
-    textField(c, "Position.Preislistentext", QStringLiteral("Preislistentext"));
-    textField(c, "Position.Tariftext", QStringLiteral("Preislistentext"));
-    textField(c, "Position.LNR", QStringLiteral("1000"));
-    numberField(c, "Position.Kehrungen", 1);
 }
 
 // The first customer's fields; a Null number counts as 0.
