@@ -48,10 +48,12 @@ QString monthCrosstab(const Request& r, bool withComparison) {
            MonthPivot(QStringLiteral("KT.BelegDatum"));
 }
 
+// Grouped by the customer's key, which brings the customer's columns with
+// it, rather than by those six texts.
 QString customerGrouping(const QString& mark, const Range& range) {
     return QStringLiteral("SELECT '") + mark + QStringLiteral("' AS Ausdr1, ") + kTurnoverCustomerColumns +
            QStringLiteral(", Sum(") + kTurnoverAmount + QStringLiteral(") AS SummeBetrag") + kTurnoverFrom +
-           turnoverRange(range) + QStringLiteral(" GROUP BY ") + kTurnoverCustomerColumns;
+           turnoverRange(range) + QStringLiteral(" GROUP BY DS.ID");
 }
 
 QString total(const Range& range) {
