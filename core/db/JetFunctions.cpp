@@ -189,6 +189,29 @@ QString textOf(sqlite3_value* v) {
     }
 }
 
+// The bytes textOf gives a value, taken without the QString where that is
+// plainly the same: a whole number, or ASCII text that is not a stored date.
+// Nothing for any other value, which goes the general way. Left and & run on
+// every line of a statistics grouped by leading digits.
+bool plainTextBytes(sqlite3_value* v, QByteArray& out) {
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        out += QByteArray::number(sqlite3_value_int64(v));
+        return true;
+    }
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return false;
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int size = sqlite3_value_bytes(v);
+    for (int i = 0; i < size; ++i)
+        if (t[i] == 0 || static_cast<unsigned char>(t[i]) >= 0x80) // NUL, or part of a non-ASCII character
+            return false;
+    const auto digit = [t](int i) { return t[i] >= '0' && t[i] <= '9'; };
+    if ((size == 10 || size == 19) && t[4] == '-' && t[7] == '-' && digit(0) && digit(9))
+        return false; // a date, which turns into its regional text
+    out.append(t, size);
+    return true;
+}
+
 #define FN(name) void name(sqlite3_context* ctx, int argc, Args argv)
 #define UNUSED_ARGS                                                                                          \
     (void)argc;                                                                                              \
@@ -337,7 +360,12 @@ FN(left) {
     (void)argc;
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
-    resultText(ctx, textOf(argv[0]).left(qMax(0, sqlite3_value_int(argv[1]))));
+    const int count = qMax(0, sqlite3_value_int(argv[1]));
+    if (QByteArray plain; plainTextBytes(argv[0], plain)) {
+        plain.truncate(count);
+        return sqlite3_result_text(ctx, plain.constData(), int(plain.size()), SQLITE_TRANSIENT);
+    }
+    resultText(ctx, textOf(argv[0]).left(count));
 }
 
 FN(right) {
@@ -728,16 +756,21 @@ FN(choose) {
 
 // a & b & c ...: Null only when every part is Null.
 FN(cat) {
-    QString joined;
-    bool allNull = true;
-    for (int i = 0; i < argc; ++i) {
-        if (isNull(argv[i]))
-            continue;
-        allNull = false;
-        joined += textOf(argv[i]);
-    }
+    QByteArray plain;
+    bool allPlain = true, allNull = true;
+    for (int i = 0; i < argc && allPlain; ++i)
+        if (!isNull(argv[i])) {
+            allNull = false;
+            allPlain = plainTextBytes(argv[i], plain);
+        }
     if (allNull)
         return sqlite3_result_null(ctx);
+    if (allPlain)
+        return sqlite3_result_text(ctx, plain.constData(), int(plain.size()), SQLITE_TRANSIENT);
+    QString joined;
+    for (int i = 0; i < argc; ++i)
+        if (!isNull(argv[i]))
+            joined += textOf(argv[i]);
     resultText(ctx, joined);
 }
 

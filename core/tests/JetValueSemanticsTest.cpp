@@ -382,6 +382,18 @@ protected:
         return parts.join(QLatin1Char('|'));
     }
 
+    // The text of one expression, "<null>" for Null.
+    QString value(const char* expression) {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = QByteArray("SELECT ") + expression;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr), SQLITE_OK) << expression;
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW) << expression;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const QString result = text ? QString::fromUtf8(text) : QStringLiteral("<null>");
+        sqlite3_finalize(stmt);
+        return result;
+    }
+
     sqlite3* db = nullptr;
     sqlite3_stmt* round = nullptr;
 };
@@ -451,6 +463,32 @@ TEST_F(JetFunctionValuesTest, RoundTakesTheDecimalValueAndRoundsHalfToEven) {
                         << " instead of " << expected;
             }
     }
+}
+
+TEST_F(JetFunctionValuesTest, LeftAndConcatenationTakeEachValueAsItsText) {
+    struct Case {
+        const char* expression;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"jet_left('0815', 1)", "0"},
+        {"jet_left('0815', 0) || '|' || jet_left('0815', -1) || '|' || jet_left('0815', 9)", "||0815"},
+        {"jet_left('Müller', 2)", "Mü"},
+        {"jet_left(12345, 2)", "12"},
+        {"jet_left(1.5, 2)", "1,"},             // the regional decimal sign
+        {"jet_left('2026-12-13', 5)", "13.12"}, // a stored date as its regional text
+        {"jet_left('2026-12-1x', 5)", "2026-"},
+        {"jet_left(NULL, 2)", "<null>"},
+        {"jet_cat(jet_left('0815', 2), 'xx')", "08xx"},
+        {"jet_cat(NULL, NULL)", "<null>"},
+        {"jet_cat(NULL, 'a', NULL)", "a"},
+        {"jet_cat('', '')", ""},
+        {"jet_cat(12, '/', 1.5)", "12/1,5"},
+        {"jet_cat(-9007199254740993, 'Ä')", "-9007199254740993Ä"},
+        {"jet_cat('am ', '2026-12-13 10:20:30')", "am 13.12.2026 10:20:30"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(value(c.expression), QString::fromUtf8(c.text)) << c.expression;
 }
 
 TEST_F(JetFunctionValuesTest, DatePartsReadStoredDatesAndAnyOtherDateText) {
