@@ -48,10 +48,12 @@ QString monthCrosstab(const Request& r, bool withComparison) {
            MonthPivot(QStringLiteral("KT.BelegDatum"));
 }
 
+// Grouped by the customer's key, which brings the customer's columns with
+// it, rather than by those six texts.
 QString customerGrouping(const QString& mark, const Range& range) {
     return QStringLiteral("SELECT '") + mark + QStringLiteral("' AS Ausdr1, ") + kTurnoverCustomerColumns +
            QStringLiteral(", Sum(") + kTurnoverAmount + QStringLiteral(") AS SummeBetrag") + kTurnoverFrom +
-           turnoverRange(range) + QStringLiteral(" GROUP BY ") + kTurnoverCustomerColumns;
+           turnoverRange(range) + QStringLiteral(" GROUP BY DS.ID");
 }
 
 QString total(const Range& range) {
@@ -88,7 +90,9 @@ Statement Build(const Request& r) {
         return {.refusal = missingKinds(QStringLiteral("Auswahlbereich"))};
     if (UsesComparisonRange(kind) && KindList(r.comparison).isEmpty())
         return {.refusal = missingKinds(QStringLiteral("Vergleichsbereich"))};
-    // The main range is marked '2' and the comparison range '1'.
+    // The main range is marked '2' and the comparison range '1'; the marks
+    // keep the two ranges' rows apart, so the customer rows are joined
+    // without a search for duplicates.
     switch (kind) {
     case MonthsWithComparison:
         return {QStringLiteral("Monatsumsätze Vergleichszeitraum"), monthCrosstab(r, true)};
@@ -96,7 +100,7 @@ Statement Build(const Request& r) {
         return {QStringLiteral("Monatsumsätze"), monthCrosstab(r, false)};
     case CustomersWithComparison:
         return {QStringLiteral("Umsatzstatistik Vergleichszeitraum Kunden"),
-                customerGrouping(QStringLiteral("2"), r.main) + QStringLiteral(" UNION ") +
+                customerGrouping(QStringLiteral("2"), r.main) + QStringLiteral(" UNION ALL ") +
                     customerGrouping(QStringLiteral("1"), r.comparison) +
                     QStringLiteral(" ORDER BY Ausdr1, DS.KNR")};
     case Customers:

@@ -37,7 +37,10 @@ Statement Build(const Request& r) {
                                 ? QStringLiteral("'' AS KNR, '' AS Vorname, '' AS NAME1, '' AS PLZ, "
                                                  "'' AS STR, '' AS ORT")
                                 : kServiceCustomerColumns;
-    const QString grouped = r.allCustomers ? group : kServiceCustomerColumns + QStringLiteral(", ") + group;
+    // Per customer the lines are grouped by the customer's key, which brings
+    // the customer's columns with it: sorting every line by six texts cost
+    // more than the rest of the statement.
+    const QString grouped = r.allCustomers ? group : QStringLiteral("DS.ID, ") + group;
     // A line written before the main fee existed has none: it adds nothing
     // rather than dropping the line's amount.
     const QString sql =

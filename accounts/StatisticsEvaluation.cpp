@@ -40,6 +40,9 @@ QString Years(const QString& column, int year) {
 QString Years(const QString& column, int year, int otherYear) {
     if (year == otherYear)
         return Years(column, year);
+    // Two years in a row are one range: one pass over the date index.
+    if (qAbs(year - otherYear) == 1)
+        return DayRange(column, QDate(qMin(year, otherYear), 1, 1), QDate(qMax(year, otherYear), 12, 31));
     return QLatin1Char('(') + Years(column, year) + QStringLiteral(" OR ") + Years(column, otherYear) +
            QLatin1Char(')');
 }

@@ -3,8 +3,9 @@
 // over the account sheet of the ledger firm (500,000 lines), and the
 // service statistics per customer over one year of the services firm
 // (800,000 performed months). Each statement is read to its last row
-// through the program's database layer, beside an anchor that steps the
-// same translated statement through SQLite's C API.
+// through the program's database layer as the list print reads it (forward
+// only, every column of every row), beside an anchor that steps the same
+// translated statement through SQLite's C API.
 #include "accounts/AccountTurnover.h"
 #include "accounts/ServiceCustomerStatistics.h"
 #include "bench/firm/BenchMain.h"
@@ -81,12 +82,13 @@ QString serviceStatistics() {
     return ServiceCustomerStatistics::Build(r).sql;
 }
 
-// Every row and column through the program's recordset.
+// Every row and column through the recordset the list print opens for its
+// rows (clsDatabase::ADORecordsetForwardOnly).
 void readThroughTheProgram(benchmark::State& state, const QString& firm, const QString& sql) {
     qint64 rows = 0;
     for (auto _ : state) {
         SqliteConnection connection(firm);
-        RecordsetPtr rs = connection.Execute(sql);
+        RecordsetPtr rs = connection.OpenForwardOnly(sql);
         const int columns = rs->FieldNames().size();
         for (rows = 0; !rs->Eof(); rs->MoveNext(), ++rows)
             for (int c = 0; c < columns; ++c)

@@ -135,6 +135,28 @@ TEST_F(AccountTurnoverTest, EachEvaluationSumsTheTurnoverOfItsRanges) {
     }
 }
 
+TEST_F(AccountTurnoverTest, TheMonthCrosstabTakesTheMainAndTheComparisonYear) {
+    struct Case {
+        int year, comparisonYear;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {2026, 2025, "2025|55;2026|340"},
+        {2025, 2026, "2025|55;2026|340"},
+        {2027, 2025, "2025|55;2027|999"}, // 2026 between them stays out
+        {2026, 2026, "2026|340"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        AccountTurnover::Request r = request(true, true, true);
+        r.main.from = QDate(c.year, 1, 1);
+        r.comparison.from = QDate(c.comparisonYear, 1, 1);
+        EXPECT_EQ(statisticsRows(db->GetConnection(), AccountTurnover::Build(r).sql,
+                                 {"Jahr", "GesamtsummeBetrag"}, true),
+                  c.rows);
+    }
+}
+
 TEST_F(AccountTurnoverTest, KindsAndCustomerBoxesNarrowTheRange) {
     struct Case {
         const char* what;

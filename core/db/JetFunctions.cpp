@@ -124,16 +124,52 @@ bool truthy(sqlite3_value* v) {
     return n && *n != 0;
 }
 
+// The whole number VBA rounds a scaled value to: the value taken to 15
+// significant digits (as its decimal conversion does), then half to even.
+double wholeByDecimalText(double scaled) {
+    const double decimal = QString::number(scaled, 'g', 15).toDouble();
+    const double floor = std::floor(decimal);
+    const double diff = decimal - floor;
+    return diff > 0.5 ? floor + 1 : diff < 0.5 ? floor : (std::fmod(floor, 2.0) == 0 ? floor : floor + 1);
+}
+
+// The same whole number without the text, where the 15 digits cannot change
+// it; empty where they might. Round runs on every line of a statistics
+// statement, and the text conversion is most of its cost.
+//
+// For |scaled| in [10^k, 10^(k+1)) the 15-digit value is the point nearest to
+// scaled on a decimal grid of unit u = 10^(k-14); so u/2 lies in
+// (5e-16, 5e-15] times |scaled|, and below 1e13 whole and half numbers lie
+// on that grid. Within 4.9e-16 * |scaled| of a whole or half number the
+// 15-digit value is that number; more than 5.1e-15 * |scaled| away from
+// every whole and half number it lies on the same side of each as scaled.
+std::optional<double> wholeWithoutText(double scaled) {
+    const double magnitude = std::fabs(scaled);
+    // Between -1 and 0 the fraction below would not be exact.
+    if (!(magnitude < 1e13) || (scaled < 0 && scaled > -1))
+        return std::nullopt;
+    const double floor = std::floor(scaled);
+    const double fraction = scaled - floor; // exact for these values
+    if (fraction == 0)
+        return scaled == 0 ? 0.0 : floor; // the text of -0 is "0"
+    const double toWhole = std::min(fraction, 1.0 - fraction);
+    const double toHalf = std::fabs(fraction - 0.5);
+    if (toWhole < 4.9e-16 * magnitude)
+        return fraction < 0.5 ? floor : floor + 1;
+    if (toHalf < 4.9e-16 * magnitude)
+        return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+    const double clear = 5.1e-15 * magnitude;
+    if (toWhole > clear && toHalf > clear)
+        return fraction < 0.5 ? floor : floor + 1;
+    return std::nullopt;
+}
+
 // VBA's rounding of Round, CInt, CLng and \ : half to even, on the decimal value.
 double roundHalfEven(double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
-    const double scaled = QString::number(value * scale, 'g', 15).toDouble();
-    const double floor = std::floor(scaled);
-    const double diff = scaled - floor;
-    double rounded = diff > 0.5   ? floor + 1
-                     : diff < 0.5 ? floor
-                                  : (std::fmod(floor, 2.0) == 0 ? floor : floor + 1);
-    return rounded / scale;
+    const double scaled = value * scale;
+    const std::optional<double> whole = wholeWithoutText(scaled);
+    return (whole ? *whole : wholeByDecimalText(scaled)) / scale;
 }
 
 // The text of a value as Jet's string conversion gives it (regional decimal sign).
@@ -151,6 +187,29 @@ QString textOf(sqlite3_value* v) {
         return looksLikeIsoDate(t) ? Globales::Format(variant(v)) : t;
     }
     }
+}
+
+// The bytes textOf gives a value, taken without the QString where that is
+// plainly the same: a whole number, or ASCII text that is not a stored date.
+// Nothing for any other value, which goes the general way. Left and & run on
+// every line of a statistics grouped by leading digits.
+bool plainTextBytes(sqlite3_value* v, QByteArray& out) {
+    if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+        out += QByteArray::number(sqlite3_value_int64(v));
+        return true;
+    }
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return false;
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int size = sqlite3_value_bytes(v);
+    for (int i = 0; i < size; ++i)
+        if (t[i] == 0 || static_cast<unsigned char>(t[i]) >= 0x80) // NUL, or part of a non-ASCII character
+            return false;
+    const auto digit = [t](int i) { return t[i] >= '0' && t[i] <= '9'; };
+    if ((size == 10 || size == 19) && t[4] == '-' && t[7] == '-' && digit(0) && digit(9))
+        return false; // a date, which turns into its regional text
+    out.append(t, size);
+    return true;
 }
 
 #define FN(name) void name(sqlite3_context* ctx, int argc, Args argv)
@@ -301,7 +360,12 @@ FN(left) {
     (void)argc;
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
-    resultText(ctx, textOf(argv[0]).left(qMax(0, sqlite3_value_int(argv[1]))));
+    const int count = qMax(0, sqlite3_value_int(argv[1]));
+    if (QByteArray plain; plainTextBytes(argv[0], plain)) {
+        plain.truncate(count);
+        return sqlite3_result_text(ctx, plain.constData(), int(plain.size()), SQLITE_TRANSIENT);
+    }
+    resultText(ctx, textOf(argv[0]).left(count));
 }
 
 FN(right) {
@@ -341,9 +405,41 @@ FN(instr) {
     sqlite3_result_int(ctx, int(at + 1));
 }
 
+// The parts of a stored date read straight from its ISO text ("2026-12-13"
+// or "2026-12-13 10:00:00"), as dateOf reads them; false for any other value,
+// which goes the general way. Year and Month run on every line of a month
+// statistics statement.
+bool isoDateParts(sqlite3_value* v, int parts[6]) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return false;
+    const auto* t = sqlite3_value_text(v);
+    const int size = sqlite3_value_bytes(v);
+    if (size != 10 && size != 19)
+        return false;
+    const auto field = [t](int at, int count, int& value) {
+        value = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return false;
+            value = value * 10 + (t[i] - '0');
+        }
+        return true;
+    };
+    if (!field(0, 4, parts[0]) || t[4] != '-' || !field(5, 2, parts[1]) || t[7] != '-' ||
+        !field(8, 2, parts[2]) || !QDate::isValid(parts[0], parts[1], parts[2]))
+        return false;
+    parts[3] = parts[4] = parts[5] = 0;
+    if (size == 10)
+        return true;
+    return t[10] == ' ' && field(11, 2, parts[3]) && t[13] == ':' && field(14, 2, parts[4]) && t[16] == ':' &&
+           field(17, 2, parts[5]) && QTime::isValid(parts[3], parts[4], parts[5]);
+}
+
 template <int Part> // 0 year, 1 month, 2 day, 3 hour, 4 minute, 5 second
 FN(datePart) {
     (void)argc;
+    if (int parts[6]; isoDateParts(argv[0], parts))
+        return sqlite3_result_int(ctx, parts[Part]);
     const auto d = dateOf(argv[0]);
     if (!d)
         return sqlite3_result_null(ctx);
@@ -660,16 +756,21 @@ FN(choose) {
 
 // a & b & c ...: Null only when every part is Null.
 FN(cat) {
-    QString joined;
-    bool allNull = true;
-    for (int i = 0; i < argc; ++i) {
-        if (isNull(argv[i]))
-            continue;
-        allNull = false;
-        joined += textOf(argv[i]);
-    }
+    QByteArray plain;
+    bool allPlain = true, allNull = true;
+    for (int i = 0; i < argc && allPlain; ++i)
+        if (!isNull(argv[i])) {
+            allNull = false;
+            allPlain = plainTextBytes(argv[i], plain);
+        }
     if (allNull)
         return sqlite3_result_null(ctx);
+    if (allPlain)
+        return sqlite3_result_text(ctx, plain.constData(), int(plain.size()), SQLITE_TRANSIENT);
+    QString joined;
+    for (int i = 0; i < argc; ++i)
+        if (!isNull(argv[i]))
+            joined += textOf(argv[i]);
     resultText(ctx, joined);
 }
 

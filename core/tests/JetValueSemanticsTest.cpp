@@ -6,6 +6,7 @@
 #include "core/db/ColumnRulesUpgrade.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
+#include "core/db/JetFunctions.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/TableRebuild.h"
 #include "core/db/clsDatabase.h"
@@ -14,6 +15,10 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QElapsedTimer>
+#include <bit>
+#include <cmath>
+#include <iomanip>
+#include <random>
 #include <sqlite3.h>
 
 namespace {
@@ -334,6 +339,193 @@ TEST_F(JetValueSemanticsTest, ConcatenationChainsOfAnyLengthAndNestingLimits) {
     EXPECT_TRUE(huge.contains(QString::fromUtf8("Ungültiger Prozeduraufruf")))
         << huge.left(300).toStdString();
     EXPECT_EQ(result("SELECT String(3, 'ab'), Space(2) & '|'"), "aaa|  |");
+}
+
+// The Jet functions on a bare SQLite handle, one value at a time.
+class JetFunctionValuesTest : public RuvolTest {
+protected:
+    JetFunctionValuesTest() {
+        sqlite3_open(":memory:", &db);
+        JetFunctions::registerAll(db);
+        sqlite3_prepare_v2(db, "SELECT jet_round(?1, ?2)", -1, &round, nullptr);
+    }
+    ~JetFunctionValuesTest() override {
+        sqlite3_finalize(round);
+        sqlite3_close(db);
+    }
+
+    double rounded(double value, int decimals) {
+        sqlite3_reset(round);
+        sqlite3_bind_double(round, 1, value);
+        sqlite3_bind_int(round, 2, decimals);
+        EXPECT_EQ(sqlite3_step(round), SQLITE_ROW);
+        return sqlite3_column_double(round, 0);
+    }
+
+    // "year|month|day|hour|minute|second" of a text, "<null>" for each part
+    // that is Null.
+    QString dateParts(const QString& text) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT jet_year(?1), jet_month(?1), jet_day(?1), jet_hour(?1), jet_minute(?1), "
+                           "jet_second(?1)",
+                           -1, &stmt, nullptr);
+        const QByteArray bytes = text.toUtf8();
+        sqlite3_bind_text(stmt, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        QStringList parts;
+        for (int c = 0; c < 6; ++c)
+            parts.append(sqlite3_column_type(stmt, c) == SQLITE_NULL
+                             ? QStringLiteral("<null>")
+                             : QString::number(sqlite3_column_int(stmt, c)));
+        sqlite3_finalize(stmt);
+        return parts.join(QLatin1Char('|'));
+    }
+
+    // The text of one expression, "<null>" for Null.
+    QString value(const char* expression) {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = QByteArray("SELECT ") + expression;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr), SQLITE_OK) << expression;
+        EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW) << expression;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const QString result = text ? QString::fromUtf8(text) : QStringLiteral("<null>");
+        sqlite3_finalize(stmt);
+        return result;
+    }
+
+    sqlite3* db = nullptr;
+    sqlite3_stmt* round = nullptr;
+};
+
+// VBA's Round written out as the rule reads: the scaled value taken to 15
+// significant digits through its text, then half to even.
+double roundThroughDecimalText(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double decimal = QString::number(value * scale, 'g', 15).toDouble();
+    const double floor = std::floor(decimal);
+    const double diff = decimal - floor;
+    const double whole = diff > 0.5   ? floor + 1
+                         : diff < 0.5 ? floor
+                                      : (std::fmod(floor, 2.0) == 0 ? floor : floor + 1);
+    return whole / scale;
+}
+
+TEST_F(JetFunctionValuesTest, RoundTakesTheDecimalValueAndRoundsHalfToEven) {
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    };
+    const Case cases[] = {
+        {2.5, 0, 2},
+        {3.5, 0, 4},
+        {-2.5, 0, -2},
+        {-3.5, 0, -4},
+        {2.675, 2, 2.68}, // 267.49999999999997 is 267.5 in 15 digits
+        {1.005, 2, 1.0},  // 100.49999999999999 likewise: a tie, to the even 100
+        {0.125, 2, 0.12},
+        {0.135, 2, 0.14},
+        {-0.125, 2, -0.12},
+        {1234.5678, 2, 1234.57},
+        {double(12.345f), 2, 12.35}, // a SINGLE column's value lies above the tie
+        {-0.004, 2, 0},
+        {99999999999.995, 2, 100000000000.0},
+        {12.5, 4, 12.5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rounded(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
+
+    // Amounts of every kind: exact cents and half cents, a SINGLE column's
+    // values, their neighbours, noise below the 15th digit, large and tiny
+    // values of both signs.
+    std::mt19937_64 random(7100);
+    std::uniform_int_distribution<qint64> halfCents(-100'000'000, 100'000'000);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int i = 0; i < 20000; ++i) {
+        const double tie = double(halfCents(random)) / 1000;
+        const double values[] = {tie,
+                                 std::nextafter(tie, 1e300),
+                                 std::nextafter(tie, -1e300),
+                                 double(float(tie)),
+                                 tie + unit(random) * 1e-12,
+                                 std::ldexp(unit(random), int(random() % 60) - 10)};
+        for (const double value : values)
+            for (const int decimals : {0, 2, 4}) {
+                const double expected = roundThroughDecimalText(value, decimals);
+                const double actual = rounded(value, decimals);
+                // A whole number comes back as an integer, which has no -0.
+                if (decimals == 0)
+                    ASSERT_EQ(actual, expected) << std::setprecision(17) << value;
+                else
+                    ASSERT_EQ(std::bit_cast<quint64>(actual), std::bit_cast<quint64>(expected))
+                        << std::setprecision(17) << value << " to " << decimals << ": " << actual
+                        << " instead of " << expected;
+            }
+    }
+}
+
+TEST_F(JetFunctionValuesTest, LeftAndConcatenationTakeEachValueAsItsText) {
+    struct Case {
+        const char* expression;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"jet_left('0815', 1)", "0"},
+        {"jet_left('0815', 0) || '|' || jet_left('0815', -1) || '|' || jet_left('0815', 9)", "||0815"},
+        {"jet_left('Müller', 2)", "Mü"},
+        {"jet_left(12345, 2)", "12"},
+        {"jet_left(1.5, 2)", "1,"},             // the regional decimal sign
+        {"jet_left('2026-12-13', 5)", "13.12"}, // a stored date as its regional text
+        {"jet_left('2026-12-1x', 5)", "2026-"},
+        {"jet_left(NULL, 2)", "<null>"},
+        {"jet_cat(jet_left('0815', 2), 'xx')", "08xx"},
+        {"jet_cat(NULL, NULL)", "<null>"},
+        {"jet_cat(NULL, 'a', NULL)", "a"},
+        {"jet_cat('', '')", ""},
+        {"jet_cat(12, '/', 1.5)", "12/1,5"},
+        {"jet_cat(-9007199254740993, 'Ä')", "-9007199254740993Ä"},
+        {"jet_cat('am ', '2026-12-13 10:20:30')", "am 13.12.2026 10:20:30"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(value(c.expression), QString::fromUtf8(c.text)) << c.expression;
+}
+
+TEST_F(JetFunctionValuesTest, DatePartsReadStoredDatesAndAnyOtherDateText) {
+    struct Case {
+        const char* text;
+        const char* parts;
+    };
+    const Case cases[] = {
+        {"2026-12-13", "2026|12|13|0|0|0"},
+        {"2026-12-13 10:20:30", "2026|12|13|10|20|30"},
+        {"2024-02-29", "2024|2|29|0|0|0"},
+        {"0099-01-02", "99|1|2|0|0|0"},
+        {"2026-02-29", "<null>|<null>|<null>|<null>|<null>|<null>"},
+        {"2026-12-13 24:00:00", "<null>|<null>|<null>|<null>|<null>|<null>"},
+        {"2026-12-13T10:20:30", "2026|12|13|10|20|30"},
+        {" 2026-12-13", "2026|12|13|0|0|0"},
+        {"2026-1-13", "2026|1|13|0|0|0"},
+        {"2026-12-13 10:20", "2026|12|13|10|20|0"},
+        {"13.12.2026", "2026|12|13|0|0|0"},
+        {"2026x12-13", "<null>|<null>|<null>|<null>|<null>|<null>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dateParts(QString::fromLatin1(c.text)), c.parts) << c.text;
+
+    // Every day of a leap year and the year after, at a time and with a
+    // character changed, reads as it does with a leading blank (the general
+    // reading of date text).
+    std::mt19937 random(13);
+    const char changes[] = "0123456789-: T/.";
+    for (QDate day(2024, 1, 1); day < QDate(2026, 1, 1); day = day.addDays(1)) {
+        QByteArray text = day.toString(Qt::ISODate).toLatin1() + " 23:59:59";
+        text[int(random() % text.size())] = changes[random() % (sizeof changes - 1)];
+        for (const QByteArray& form : {text, text.left(10)}) {
+            const QString typed = QString::fromLatin1(form);
+            ASSERT_EQ(dateParts(typed), dateParts(QLatin1Char(' ') + typed)) << form.constData();
+        }
+    }
 }
 
 } // namespace
