@@ -329,22 +329,54 @@ void Reader::readColumn() {
     attributeNames_.append(attributeName);
 }
 
+bool Reader::convertOnly(const QStringList& names) {
+    QList<bool> converted(columns_.size(), false);
+    for (const QString& name : names) {
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < columns_.size() && found < 0; ++i)
+            if (columns_.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+                found = i;
+        if (found < 0)
+            return false;
+        converted[found] = true;
+    }
+    converted_ = converted;
+    return true;
+}
+
+// The column an attribute of a row belongs to, -1 for none. Rows name
+// their columns in schema order with the Null ones left out, so the search
+// starts at the column after the previous attribute's and seldom goes far.
+int Reader::columnOfAttribute(QStringView name, int expected) const {
+    const int count = int(attributeNames_.size());
+    for (int i = expected; i < count; ++i)
+        if (attributeNames_.at(i) == name)
+            return i;
+    for (int i = 0; i < qMin(expected, count); ++i)
+        if (attributeNames_.at(i) == name)
+            return i;
+    return -1;
+}
+
 bool Reader::readRow(QVariantList& values) {
     const QXmlStreamAttributes attributes = xml_.attributes();
     values.clear();
-    values.reserve(columns_.size());
-    for (int i = 0; i < columns_.size(); ++i) {
-        if (!attributes.hasAttribute(attributeNames_.at(i))) {
-            values.append(QVariant());
+    values.resize(columns_.size());
+    int expected = 0;
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const int column = columnOfAttribute(attribute.qualifiedName(), expected);
+        if (column < 0)
+            continue; // an attribute of no column is no value
+        expected = column + 1;
+        if (!converted_.isEmpty() && !converted_.at(column))
             continue;
-        }
-        const QString text = attributes.value(attributeNames_.at(i)).toString();
-        const std::optional<QVariant> value = valueOf(text, columns_.at(i).type);
+        const QString text = attribute.value().toString();
+        const std::optional<QVariant> value = valueOf(text, columns_.at(column).type);
         if (!value) {
-            problem_ = QStringLiteral("'%1' is no value of column %2").arg(text, columns_.at(i).name);
+            problem_ = QStringLiteral("'%1' is no value of column %2").arg(text, columns_.at(column).name);
             return false;
         }
-        values.append(*value);
+        values[column] = *value;
     }
     return true;
 }
