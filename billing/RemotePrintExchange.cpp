@@ -363,6 +363,11 @@ bool RemotePrintExchange::FerndruckServerPruefen(bool& design) {
             return failed();
         tell(QStringLiteral("Transfer abgeschlossen: ") + name + QStringLiteral(" -> ") +
              QDir::toNativeSeparators(local));
+        // The question, the print and its preview may keep the user for
+        // minutes; a control connection left idle that long no longer
+        // answers, and the archive would stay on the server to be printed
+        // again. The delete and the next download log in afresh.
+        ftp.disconnect();
         const bool done = FerndruckDateiDrucken(local, design);
         if (done && !design) {
             if (!ftp.isConnected() && !ftp.connect())
