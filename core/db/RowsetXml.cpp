@@ -171,7 +171,9 @@ AdoType typeOfName(const QString& name, const QString& dbtype) {
     return AdoType::VarWChar;
 }
 
-std::optional<QVariant> valueOf(const QString& text, AdoType type) {
+// Numbers and yes/no are read from the attribute's text in place; only a
+// text or a date needs a string of its own.
+std::optional<QVariant> valueOf(QStringView text, AdoType type) {
     bool ok = false;
     switch (type) {
     case AdoType::SmallInt:
@@ -186,15 +188,15 @@ std::optional<QVariant> valueOf(const QString& text, AdoType type) {
         return ok && std::isfinite(number) ? std::optional<QVariant>(number) : std::nullopt;
     }
     case AdoType::Boolean: {
-        const QString t = text.trimmed().toLower();
-        if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("-1"))
+        const QStringView t = text.trimmed();
+        if (t.compare(u"true", Qt::CaseInsensitive) == 0 || t == u"1" || t == u"-1")
             return QVariant(true);
-        if (t == QLatin1String("false") || t == QLatin1String("0"))
+        if (t.compare(u"false", Qt::CaseInsensitive) == 0 || t == u"0")
             return QVariant(false);
         return std::nullopt;
     }
     case AdoType::Date: {
-        QString t = text.trimmed();
+        QString t = text.trimmed().toString();
         if (t.endsWith(QLatin1Char('Z')))
             t.chop(1);
         QDateTime moment = QDateTime::fromString(t.left(19), Qt::ISODate);
@@ -208,7 +210,7 @@ std::optional<QVariant> valueOf(const QString& text, AdoType type) {
         return moment.time() == QTime(0, 0) ? QVariant(moment.date()) : QVariant(moment);
     }
     default:
-        return QVariant(text);
+        return QVariant(text.toString());
     }
 }
 
@@ -359,9 +361,11 @@ int Reader::columnOfAttribute(QStringView name, int expected) const {
 }
 
 bool Reader::readRow(QVariantList& values) {
-    const QXmlStreamAttributes attributes = xml_.attributes();
     values.clear();
     values.resize(columns_.size());
+    if (!converted_.isEmpty() && !converted_.contains(true))
+        return true; // counting rows: no value is looked at
+    const QXmlStreamAttributes attributes = xml_.attributes();
     int expected = 0;
     for (const QXmlStreamAttribute& attribute : attributes) {
         const int column = columnOfAttribute(attribute.qualifiedName(), expected);
@@ -370,10 +374,10 @@ bool Reader::readRow(QVariantList& values) {
         expected = column + 1;
         if (!converted_.isEmpty() && !converted_.at(column))
             continue;
-        const QString text = attribute.value().toString();
-        const std::optional<QVariant> value = valueOf(text, columns_.at(column).type);
+        const std::optional<QVariant> value = valueOf(attribute.value(), columns_.at(column).type);
         if (!value) {
-            problem_ = QStringLiteral("'%1' is no value of column %2").arg(text, columns_.at(column).name);
+            problem_ = QStringLiteral("'%1' is no value of column %2")
+                           .arg(attribute.value().toString(), columns_.at(column).name);
             return false;
         }
         values[column] = *value;
