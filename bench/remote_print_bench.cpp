@@ -4,7 +4,10 @@
 // server on loopback, marks) beside the same rows read through SQLite's C
 // API, written with QXmlStreamWriter and packed with libzip directly, with
 // the peak memory growth of the sending; receiving that archive (unpacking,
-// count and total) beside one QXmlStreamReader pass.
+// count and total) beside one QXmlStreamReader pass; printing 1,000 received
+// invoices from the two rowset files to a PDF file with the general layout
+// beside the same rows read from the data file and painted with QPdfWriter,
+// with the peak memory growth of the print.
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
@@ -13,12 +16,16 @@
 #include "billing/InvoiceOutputSelection.h"
 #include "billing/RemotePrintArchive.h"
 #include "billing/RemotePrintExchange.h"
+#include "billing/RemotePrintNames.h"
 #include "core/base/AppPath.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/RowsetFileRecordset.h"
+#include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 #include "testsupport/LoopbackServer.h"
 #include "testsupport/ScriptedInteraction.h"
@@ -27,6 +34,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -37,6 +48,7 @@ namespace {
 
 constexpr int kFirstNew = 100001;
 constexpr int kSent = 10000;
+constexpr int kPrinted = 1000;
 
 QString outputFirmName() {
     const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
@@ -71,14 +83,14 @@ void installFirm() {
     QFile(company).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
-QString sentSelection() {
+QString sentSelection(int invoices = kSent) {
     InvoiceOutputSelection s;
     s.kind = InvoiceOutputKinds::RemotePrint;
     s.byFormMark = false;
     s.onlyUnprinted = false;
     s.byNumber = true;
     s.numberFrom = QString::number(kFirstNew);
-    s.numberTo = QString::number(kFirstNew + kSent - 1);
+    s.numberTo = QString::number(kFirstNew + invoices - 1);
     return *s.Where();
 }
 
@@ -175,23 +187,26 @@ BENCHMARK(SendAnchor)->Unit(benchmark::kMillisecond)->Iterations(2);
 // The print service's side of that sending: unpacking the archive, the
 // invoice count and total of the question (the print left out) beside one
 // QXmlStreamReader pass over the same data file.
+// Writes and packs an archive of the first `invoices` of the sent range
+// (answering No to the upload: nothing leaves and nothing is marked).
+QString packedArchive(int invoices) {
+    Fixture& f = fixture();
+    installFirm();
+    RemotePrintExchange exchange;
+    exchange.account = [&f] {
+        return FtpClient::Settings{.server = QStringLiteral("127.0.0.1"),
+                                   .port = f.server.port(),
+                                   .user = QStringLiteral("druck"),
+                                   .password = QStringLiteral("74mqT26bnW8"),
+                                   .caFile = f.server.certificateFile()};
+    };
+    f.env.interaction().answerMessage(MsgResult::No); // written and packed, not sent
+    clsDatabase db;
+    return exchange.FerndruckSenden(db.GetConnection(), sentSelection(invoices)).archive;
+}
+
 QString sentArchive() {
-    static QString archive;
-    if (archive.isEmpty()) {
-        Fixture& f = fixture();
-        installFirm();
-        RemotePrintExchange exchange;
-        exchange.account = [&f] {
-            return FtpClient::Settings{.server = QStringLiteral("127.0.0.1"),
-                                       .port = f.server.port(),
-                                       .user = QStringLiteral("druck"),
-                                       .password = QStringLiteral("74mqT26bnW8"),
-                                       .caFile = f.server.certificateFile()};
-        };
-        f.env.interaction().answerMessage(MsgResult::No); // written and packed, not sent
-        clsDatabase db;
-        archive = exchange.FerndruckSenden(db.GetConnection(), sentSelection()).archive;
-    }
+    static const QString archive = packedArchive(kSent);
     return archive;
 }
 
@@ -236,6 +251,223 @@ void ReceiveAnchor(benchmark::State& state) {
     state.counters["total"] = total;
 }
 BENCHMARK(ReceiveAnchor)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// --- Printing received invoices ------------------------------------------------
+
+// The two rowset files of an archive of kPrinted invoices as the print
+// service unpacks them, and the program folder's layouts.
+struct ReceivedFiles {
+    QTemporaryDir folder;
+    QString data;
+    QString firm;
+};
+
+// The pages of a PDF file as its page objects say.
+int pdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    return int(bytes.count("/Type /Page") - bytes.count("/Type /Pages"));
+}
+
+const ReceivedFiles& receivedFiles() {
+    static ReceivedFiles files = [] {
+        ReceivedFiles received;
+        const QString archive = packedArchive(kPrinted);
+        const QString stamp = *RemotePrintNames::StampOfArchive(QFileInfo(archive).fileName());
+        received.data = received.folder.filePath(RemotePrintNames::DataFile(stamp));
+        received.firm = received.folder.filePath(RemotePrintNames::FirmFile(stamp));
+        const RemotePrintArchive::Result unpacked = RemotePrintArchive::Unpack(
+            archive, {RemotePrintNames::DataFile(stamp), RemotePrintNames::FirmFile(stamp)},
+            received.folder.path(), RemotePrintExchange::ArchivePassword());
+        if (unpacked.code != 0 || !unpacked.missing.isEmpty())
+            qFatal("the archive of %d invoices does not unpack: %s", kPrinted, qPrintable(unpacked.detail));
+        const QDir shipped(QStringLiteral(RUVOL_SOURCE_FORMS "/ListenFTP"));
+        QDir().mkpath(Globales::AppFile(QStringLiteral("ListenFTP")));
+        for (const QString& layout : shipped.entryList({QStringLiteral("*.lst")}, QDir::Files)) {
+            const QString target = Globales::AppFile(QStringLiteral("ListenFTP/") + layout);
+            QFile::remove(target);
+            QFile::copy(shipped.filePath(layout), target);
+        }
+        return received;
+    }();
+    return files;
+}
+
+void PrintThousandReceived(benchmark::State& state) {
+    const ReceivedFiles& files = receivedFiles();
+    const QString pdf = Globales::AppFile(QStringLiteral("ferndruck.pdf"));
+    long growthKb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(pdf);
+        fixture().env.interaction().answerDialog([](QDialog& dialog) {
+            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
+                options->setMedium(QStringLiteral("PDF"));
+            return int(QDialog::Accepted);
+        });
+        fixture().env.interaction().answerFile(pdf);
+        const long before = PeakMemory::readKb("VmRSS:");
+        PeakMemory::resetPeak();
+        state.ResumeTiming();
+        qint32 result = 0;
+        {
+            RowsetFileRecordset invoices(files.data);
+            RowsetFileRecordset firm(files.firm);
+            clsLLVariablen items;
+            RemotePrintExchange::AddPrintSwitches(items);
+            clsLLDesign job;
+            bool design = false;
+            bool preview = false;
+            result = job.DruckRechnungFTP(invoices, firm, design, preview, &items);
+        }
+        state.PauseTiming();
+        growthKb = qMax(growthKb, PeakMemory::readKb("VmHWM:") - before);
+        if (result != 0 || !QFile::exists(pdf))
+            state.SkipWithError("print failed");
+        state.ResumeTiming();
+    }
+    state.counters["peakGrowthMB"] = double(growthKb) / 1024.0;
+    state.counters["pages"] = pdfPages(pdf);
+    state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
+}
+BENCHMARK(PrintThousandReceived)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The anchor: the same data file read with one QXmlStreamReader pass and
+// painted onto a QPdfWriter as the general layout lays the invoices out:
+// page head (letter head, page number), per invoice the address block,
+// number, date, customer number, period and column titles, one row per
+// invoice line, the totals under a line, and the page foot.
+void PrintThousandAnchor(benchmark::State& state) {
+    const ReceivedFiles& files = receivedFiles();
+    const QString pdf = Globales::AppFile(QStringLiteral("ferndruck_anker.pdf"));
+    const QLocale locale(QLocale::German, QLocale::Austria);
+    int pages = 0;
+    for (auto _ : state) {
+        QStringList head(5);
+        {
+            QFile firmFile(files.firm);
+            firmFile.open(QIODevice::ReadOnly);
+            QXmlStreamReader firm(&firmFile);
+            while (!firm.atEnd())
+                if (firm.readNext() == QXmlStreamReader::StartElement && firm.name() == QLatin1String("row"))
+                    for (int i = 0; i < 5; ++i)
+                        head[i] =
+                            firm.attributes().value(QStringLiteral("Firmenkopf%1").arg(i + 1)).toString();
+        }
+        QFile dataFile(files.data);
+        dataFile.open(QIODevice::ReadOnly);
+        QXmlStreamReader xml(&dataFile);
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        const double mm = writer.resolution() / 25.4;
+        const auto font = [](double size, bool bold) {
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setPointSizeF(size);
+            f.setBold(bold);
+            return f;
+        };
+        const QFont title = font(12, true), small = font(8, false), normal = font(9, false),
+                    normalBold = font(9, true), address = font(10, false), addressBold = font(10, true);
+        const double left = 20, top = 15, bottom = 297 - 15 - 8;
+        const auto text = [&](const QFont& f, double x, double y, double w, const QString& t,
+                              Qt::Alignment align = Qt::AlignLeft) {
+            painter.setFont(f);
+            painter.drawText(QRectF((left + x) * mm, y * mm, w * mm, 5 * mm), align | Qt::AlignTop, t);
+        };
+        const auto line = [&](double x, double y, double w) {
+            painter.setPen(QPen(Qt::black, 0.2 * mm));
+            painter.drawLine(QPointF((left + x) * mm, y * mm), QPointF((left + x + w) * mm, y * mm));
+        };
+        const auto amount = [&locale](const QStringView value) {
+            return locale.toString(value.toDouble(), 'f', 2);
+        };
+        double y = 0;
+        pages = 0;
+        const auto pageFoot = [&] {
+            line(0, bottom, 175);
+            text(small, 0, bottom + 2, 175, head[4]);
+        };
+        const auto room = [&](double height) {
+            if (pages > 0 && y + height <= bottom)
+                return;
+            if (pages++ > 0) {
+                pageFoot();
+                writer.newPage();
+            }
+            text(title, 0, top, 120, head[0]);
+            for (int i = 1; i < 4; ++i)
+                text(small, 0, top + 1 + 5 * i, 120, head[i]);
+            text(normal, 120, top, 55, QStringLiteral("Seite %1").arg(pages), Qt::AlignRight);
+            y = top + 24;
+        };
+        QString invoice;
+        QStringList totals; // net, VAT, gross, arrears of the open invoice
+        const auto invoiceFoot = [&] {
+            room(26);
+            line(100, y + 1, 75);
+            const char* labels[] = {"Netto", "MwSt.", "Brutto"};
+            for (int i = 0; i < 3; ++i) {
+                text(i == 2 ? normalBold : normal, 100, y + 2 + 5 * i, 40, QString::fromLatin1(labels[i]));
+                text(i == 2 ? normalBold : normal, 140, y + 2 + 5 * i, 35, amount(totals[i]), Qt::AlignRight);
+            }
+            if (totals[3].toDouble() != 0)
+                text(normal, 0, y + 18, 175,
+                     QString::fromUtf8("Rückstand/Guthaben EUR ") + amount(totals[3]));
+            y += 26;
+        };
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("row"))
+                continue;
+            const QXmlStreamAttributes row = xml.attributes();
+            const auto value = [&row](const char* name) { return row.value(QLatin1String(name)).toString(); };
+            if (value("RG.ID") != invoice) {
+                if (!invoice.isEmpty())
+                    invoiceFoot();
+                invoice = value("RG.ID");
+                totals = {value("RGNettoEUR"), value("RGMWSTEUR"), value("RGBruttoEUR"),
+                          value("RGRueckGutEUR")};
+                room(34);
+                text(address, 0, y + 2, 100,
+                     QStringList{value("DS.Titel"), value("DS.Vorname"), value("DS.NAME1")}
+                         .join(' ')
+                         .trimmed());
+                text(address, 0, y + 7, 100, value("DS.STR"));
+                text(address, 0, y + 12, 100,
+                     QString(value("DS.PLZ") + QLatin1Char(' ') + value("DS.ORT")).trimmed());
+                text(addressBold, 110, y + 2, 65, QStringLiteral("Rechnung Nr. ") + value("RGRechNr"),
+                     Qt::AlignRight);
+                text(normal, 110, y + 7, 65,
+                     QStringLiteral("Datum: ") +
+                         QDate::fromString(value("RGRechDatum").left(10), Qt::ISODate).toString("dd.MM.yyyy"),
+                     Qt::AlignRight);
+                text(normal, 110, y + 12, 65, QStringLiteral("Kundennummer: ") + value("DS.KNR"),
+                     Qt::AlignRight);
+                text(normal, 0, y + 22, 175, value("RGAbrechZeitraum"));
+                text(normalBold, 0, y + 28, 20, QStringLiteral("LNR"));
+                text(normalBold, 20, y + 28, 120, QStringLiteral("Leistung"));
+                text(normalBold, 140, y + 28, 35, QStringLiteral("Betrag EUR"), Qt::AlignRight);
+                y += 34;
+            }
+            room(5);
+            text(normal, 0, y, 20, value("RGDET_LNR"));
+            text(normal, 20, y, 120, value("RGDET_Preislistetext"));
+            text(normal, 140, y, 35, amount(row.value(QLatin1String("RGDET_Betrag"))), Qt::AlignRight);
+            y += 5;
+        }
+        if (!invoice.isEmpty())
+            invoiceFoot();
+        pageFoot();
+        painter.end();
+    }
+    state.counters["pages"] = pages;
+    state.counters["pdfPages"] = pdfPages(pdf);
+    state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
+}
+BENCHMARK(PrintThousandAnchor)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

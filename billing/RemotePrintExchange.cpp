@@ -128,8 +128,30 @@ void informExchange(const QString& text) {
     Globales::ShowMessage(text, MsgStyle::Information, kExchangeTitle);
 }
 
-// The switches the print service's layouts read.
-void addRemotePrintSwitches(clsLLVariablen& items) {
+} // namespace
+
+FtpClient::Settings RemotePrintExchange::AccountFromSettings() {
+    const clsOption option;
+    FtpClient::Settings settings;
+    settings.server = option.TextBoxRegistryValue(QStringLiteral("FerndruckServer"), QString()).trimmed();
+    settings.user = option.TextBoxRegistryValue(QStringLiteral("FerndruckUser"), QString()).trimmed();
+    bool ok = false;
+    const int port = option.TextBoxRegistryValue(QStringLiteral("FerndruckPort"), QStringLiteral("21"))
+                         .trimmed()
+                         .toInt(&ok);
+    settings.port = ok && port > 0 && port < 65536 ? port : 21;
+    settings.password = ArchivePassword();
+    settings.allowPlain = option.CheckBoxRegistryValue(QStringLiteral("FerndruckUnverschluesselt"), 0) == 1;
+    settings.caFile = option.TextBoxRegistryValue(QStringLiteral("FerndruckZertifikat"), QString()).trimmed();
+    return settings;
+}
+
+QString RemotePrintExchange::ArchivePassword() {
+    const QString stored = Globales::StoredPassword(kExchangePasswordKey);
+    return stored.isEmpty() ? kExchangeDefaultPassword : stored;
+}
+
+void RemotePrintExchange::AddPrintSwitches(clsLLVariablen& items) {
     namespace ValueType = ReportEngine::ValueType;
     struct Switch {
         const char* name;
@@ -156,29 +178,6 @@ void addRemotePrintSwitches(clsLLVariablen& items) {
         const QString name = QString::fromUtf8(item.name);
         items.Add(name, QString::fromUtf8(item.value), item.type, name, true, true, name);
     }
-}
-
-} // namespace
-
-FtpClient::Settings RemotePrintExchange::AccountFromSettings() {
-    const clsOption option;
-    FtpClient::Settings settings;
-    settings.server = option.TextBoxRegistryValue(QStringLiteral("FerndruckServer"), QString()).trimmed();
-    settings.user = option.TextBoxRegistryValue(QStringLiteral("FerndruckUser"), QString()).trimmed();
-    bool ok = false;
-    const int port = option.TextBoxRegistryValue(QStringLiteral("FerndruckPort"), QStringLiteral("21"))
-                         .trimmed()
-                         .toInt(&ok);
-    settings.port = ok && port > 0 && port < 65536 ? port : 21;
-    settings.password = ArchivePassword();
-    settings.allowPlain = option.CheckBoxRegistryValue(QStringLiteral("FerndruckUnverschluesselt"), 0) == 1;
-    settings.caFile = option.TextBoxRegistryValue(QStringLiteral("FerndruckZertifikat"), QString()).trimmed();
-    return settings;
-}
-
-QString RemotePrintExchange::ArchivePassword() {
-    const QString stored = Globales::StoredPassword(kExchangePasswordKey);
-    return stored.isEmpty() ? kExchangeDefaultPassword : stored;
 }
 
 QString RemotePrintExchange::QuarantineFolder() {
@@ -364,6 +363,11 @@ bool RemotePrintExchange::FerndruckServerPruefen(bool& design) {
             return failed();
         tell(QStringLiteral("Transfer abgeschlossen: ") + name + QStringLiteral(" -> ") +
              QDir::toNativeSeparators(local));
+        // The question, the print and its preview may keep the user for
+        // minutes; a control connection left idle that long no longer
+        // answers, and the archive would stay on the server to be printed
+        // again. The delete and the next download log in afresh.
+        ftp.disconnect();
         const bool done = FerndruckDateiDrucken(local, design);
         if (done && !design) {
             if (!ftp.isConnected() && !ftp.connect())
@@ -413,20 +417,26 @@ bool RemotePrintExchange::FerndruckDateiDrucken(const QString& archivePath, bool
         return true;
     }
     try {
-        RowsetFileRecordset invoices(QDir(folder).filePath(dataName));
-        RowsetFileRecordset firm(QDir(folder).filePath(firmName));
+        const QString dataPath = QDir(folder).filePath(dataName);
         int count = 0;
         Cents total;
-        QVariant previous;
-        for (; !invoices.Eof(); invoices.MoveNext()) {
-            const QVariant id = invoices.Value(QStringLiteral("RG.ID"));
-            if (count == 0 || id != previous) {
-                ++count;
-                total += Cents::fromValueOrZero(invoices.Value(QStringLiteral("RGBruttoEUR")));
+        {
+            // The question needs two of the hundred columns of each line.
+            RowsetFileRecordset counted(dataPath, {QStringLiteral("RG.ID"), QStringLiteral("RGBruttoEUR")});
+            const int id = counted.FieldIndex(QStringLiteral("RG.ID"));
+            const int gross = counted.FieldIndex(QStringLiteral("RGBruttoEUR"));
+            QVariant previous;
+            for (; !counted.Eof(); counted.MoveNext()) {
+                const QVariant invoice = counted.Value(id);
+                if (count == 0 || invoice != previous) {
+                    ++count;
+                    total += Cents::fromValueOrZero(counted.Value(gross));
+                }
+                previous = invoice;
             }
-            previous = id;
         }
-        invoices.MoveFirst();
+        RowsetFileRecordset invoices(dataPath);
+        RowsetFileRecordset firm(QDir(folder).filePath(firmName));
         const QString head = firm.Eof() || firm.FieldIndex(QStringLiteral("Firmenkopf1")) < 0
                                  ? QString()
                                  : firm.Value(QStringLiteral("Firmenkopf1")).toString();
@@ -437,7 +447,7 @@ bool RemotePrintExchange::FerndruckDateiDrucken(const QString& archivePath, bool
         if (Globales::AskYesNo(question) != MsgResult::Yes)
             return false;
         clsLLVariablen items;
-        addRemotePrintSwitches(items);
+        AddPrintSwitches(items);
         qint32 result = 0;
         if (print) {
             result = print(invoices, firm, design, items);

@@ -61,6 +61,10 @@ public:
     // quarantine folder), false to offer it again at the next pass.
     bool FerndruckDateiDrucken(const QString& archivePath, bool& design);
 
+    // The fourteen switches the print service's layouts read, as variables
+    // and fields.
+    static void AddPrintSwitches(clsLLVariablen& items);
+
     // The folder in the program folder that keeps archives lacking a file.
     static QString QuarantineFolder();
 

@@ -9,6 +9,15 @@ const QString kRowsetFileSource = QStringLiteral("RowsetFileRecordset");
 }
 
 RowsetFileRecordset::RowsetFileRecordset(const QString& path) : path_(path) {
+    start();
+}
+
+RowsetFileRecordset::RowsetFileRecordset(const QString& path, const QStringList& convertedColumns)
+    : path_(path), convertedColumns_(convertedColumns) {
+    start();
+}
+
+void RowsetFileRecordset::start() {
     open();
     columns_ = reader_->columns();
     for (int i = 0; i < columns_.size(); ++i)
@@ -26,6 +35,9 @@ void RowsetFileRecordset::open() {
     reader_ = std::make_unique<RowsetXml::Reader>(file_);
     if (!reader_->open())
         fail(reader_->error());
+    if (convertedColumns_ && !reader_->convertOnly(*convertedColumns_))
+        fail(QStringLiteral("Es fehlt eine der Spalten %1.")
+                 .arg(convertedColumns_->join(QStringLiteral(", "))));
     position_ = 0;
     readRow();
 }
@@ -88,6 +100,7 @@ int RowsetFileRecordset::RecordCount() const {
         RowsetXml::Reader counter(file);
         if (!counter.open())
             fail(counter.error());
+        counter.convertOnly({}); // counting reads no value
         int count = 0;
         QVariantList values;
         while (counter.next(values))

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <memory>
+#include <optional>
 
 // A read-only recordset over a rowset file (RowsetXml): the rows are read
 // from the file as the caller walks them, so a file of any length costs the
@@ -18,6 +19,11 @@ class RowsetFileRecordset final : public Recordset {
 public:
     // Opens the file up to its first row; throws AppError.
     explicit RowsetFileRecordset(const QString& path);
+    // The same over only the named columns' values: every other column is
+    // there with its name and type but always Null. For a pass that needs a
+    // few columns of a wide file. Throws AppError also for a name that is
+    // no column of the file.
+    RowsetFileRecordset(const QString& path, const QStringList& convertedColumns);
     ~RowsetFileRecordset() override;
 
     bool Eof() const override { return !onRow_; }
@@ -55,12 +61,14 @@ public:
     QString Source() const override { return path_; }
 
 private:
+    void start();
     void open();
     void readRow();
     [[noreturn]] void fail(const QString& reason) const;
     [[noreturn]] void notSupported(const char* what) const;
 
     QString path_;
+    std::optional<QStringList> convertedColumns_; // none: all of them
     QFile file_;
     std::unique_ptr<RowsetXml::Reader> reader_;
     QList<RowsetXml::Column> columns_;

@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <thread>
 #include <zip.h>
 
 namespace {
@@ -383,6 +384,25 @@ TEST_F(RemotePrint, ServerPassRemovesAnArchiveOnlyOnceItIsDoneWith) {
             EXPECT_EQ(messages.size(), c.answers.size()) << messages.join(" | ").toStdString();
     }
     EXPECT_TRUE(QFile::exists(QDir(RemotePrintExchange::QuarantineFolder()).filePath(good)));
+}
+
+// The user may look at the question and the preview for longer than the
+// server waits for a command: the archive must still leave the server.
+TEST_F(RemotePrint, ArchiveLeavesTheServerAfterALongPrint) {
+    invoice(anna, 10, 2, 120.0);
+    putArchive(kStampA);
+    FtpClient::Settings account = RemotePrintExchange::AccountFromSettings();
+    account.timeoutSeconds = 1;
+    exchange.account = [account] { return account; };
+    exchange.print = [](Recordset&, Recordset&, bool&, clsLLVariablen&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        return 0;
+    };
+    interaction().answerMessage(MsgResult::Yes);
+    bool design = false;
+    EXPECT_TRUE(exchange.FerndruckServerPruefen(design))
+        << interaction().messageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(serverFiles().isEmpty());
 }
 
 TEST_F(RemotePrint, EmptySendingAsksForNoInvoices) {

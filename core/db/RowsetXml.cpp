@@ -171,7 +171,9 @@ AdoType typeOfName(const QString& name, const QString& dbtype) {
     return AdoType::VarWChar;
 }
 
-std::optional<QVariant> valueOf(const QString& text, AdoType type) {
+// Numbers and yes/no are read from the attribute's text in place; only a
+// text or a date needs a string of its own.
+std::optional<QVariant> valueOf(QStringView text, AdoType type) {
     bool ok = false;
     switch (type) {
     case AdoType::SmallInt:
@@ -186,15 +188,15 @@ std::optional<QVariant> valueOf(const QString& text, AdoType type) {
         return ok && std::isfinite(number) ? std::optional<QVariant>(number) : std::nullopt;
     }
     case AdoType::Boolean: {
-        const QString t = text.trimmed().toLower();
-        if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("-1"))
+        const QStringView t = text.trimmed();
+        if (t.compare(u"true", Qt::CaseInsensitive) == 0 || t == u"1" || t == u"-1")
             return QVariant(true);
-        if (t == QLatin1String("false") || t == QLatin1String("0"))
+        if (t.compare(u"false", Qt::CaseInsensitive) == 0 || t == u"0")
             return QVariant(false);
         return std::nullopt;
     }
     case AdoType::Date: {
-        QString t = text.trimmed();
+        QString t = text.trimmed().toString();
         if (t.endsWith(QLatin1Char('Z')))
             t.chop(1);
         QDateTime moment = QDateTime::fromString(t.left(19), Qt::ISODate);
@@ -208,7 +210,7 @@ std::optional<QVariant> valueOf(const QString& text, AdoType type) {
         return moment.time() == QTime(0, 0) ? QVariant(moment.date()) : QVariant(moment);
     }
     default:
-        return QVariant(text);
+        return QVariant(text.toString());
     }
 }
 
@@ -329,22 +331,56 @@ void Reader::readColumn() {
     attributeNames_.append(attributeName);
 }
 
+bool Reader::convertOnly(const QStringList& names) {
+    QList<bool> converted(columns_.size(), false);
+    for (const QString& name : names) {
+        qsizetype found = -1;
+        for (qsizetype i = 0; i < columns_.size() && found < 0; ++i)
+            if (columns_.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+                found = i;
+        if (found < 0)
+            return false;
+        converted[found] = true;
+    }
+    converted_ = converted;
+    return true;
+}
+
+// The column an attribute of a row belongs to, -1 for none. Rows name
+// their columns in schema order with the Null ones left out, so the search
+// starts at the column after the previous attribute's and seldom goes far.
+int Reader::columnOfAttribute(QStringView name, int expected) const {
+    const int count = int(attributeNames_.size());
+    for (int i = expected; i < count; ++i)
+        if (attributeNames_.at(i) == name)
+            return i;
+    for (int i = 0; i < qMin(expected, count); ++i)
+        if (attributeNames_.at(i) == name)
+            return i;
+    return -1;
+}
+
 bool Reader::readRow(QVariantList& values) {
-    const QXmlStreamAttributes attributes = xml_.attributes();
     values.clear();
-    values.reserve(columns_.size());
-    for (int i = 0; i < columns_.size(); ++i) {
-        if (!attributes.hasAttribute(attributeNames_.at(i))) {
-            values.append(QVariant());
+    values.resize(columns_.size());
+    if (!converted_.isEmpty() && !converted_.contains(true))
+        return true; // counting rows: no value is looked at
+    const QXmlStreamAttributes attributes = xml_.attributes();
+    int expected = 0;
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const int column = columnOfAttribute(attribute.qualifiedName(), expected);
+        if (column < 0)
+            continue; // an attribute of no column is no value
+        expected = column + 1;
+        if (!converted_.isEmpty() && !converted_.at(column))
             continue;
-        }
-        const QString text = attributes.value(attributeNames_.at(i)).toString();
-        const std::optional<QVariant> value = valueOf(text, columns_.at(i).type);
+        const std::optional<QVariant> value = valueOf(attribute.value(), columns_.at(column).type);
         if (!value) {
-            problem_ = QStringLiteral("'%1' is no value of column %2").arg(text, columns_.at(i).name);
+            problem_ = QStringLiteral("'%1' is no value of column %2")
+                           .arg(attribute.value().toString(), columns_.at(column).name);
             return false;
         }
-        values.append(*value);
+        values[column] = *value;
     }
     return true;
 }

@@ -45,6 +45,12 @@ public:
     // Reads up to the first row; false (with the reason) for no rowset.
     bool open();
     const QList<Column>& columns() const { return columns_; }
+    // From the next row on, converts only the named columns (after open());
+    // every other column comes back Null without its text being looked at.
+    // A pass that needs a few columns of a wide file then costs little more
+    // than reading the XML. False, with nothing changed, when one of the
+    // names is no column of the file.
+    bool convertOnly(const QStringList& names);
     // The next row's values, one per column; false at the end or on a fault.
     bool next(QVariantList& values);
     QString error() const { return problem_; }
@@ -53,10 +59,12 @@ private:
     bool is(const QString& ns, const char* name) const;
     void readColumn();
     bool readRow(QVariantList& values);
+    int columnOfAttribute(QStringView name, int expected) const;
 
     QXmlStreamReader xml_;
     QList<Column> columns_;
     QStringList attributeNames_;
+    QList<bool> converted_; // per column: its value is read
     bool inData_ = false;
     bool pendingRow_ = false; // open() stopped on the first row
     QString problem_;

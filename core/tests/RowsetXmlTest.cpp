@@ -106,4 +106,51 @@ TEST_F(RowsetXmlTest, FilesThatAreNoRowsetOrHoldBadValuesAreRefused) {
     EXPECT_EQ(table->rows.size(), 2);
 }
 
+TEST_F(RowsetXmlTest, OnlyTheChosenColumnsAreConverted) {
+    QByteArray bytes = written("SELECT ID, RGRechNr, RGDatum, RGBrutto FROM RG ORDER BY ID");
+    // The second row names its columns out of schema order, and its date is
+    // none: a pass that does not read the date must not trip over it.
+    bytes.replace("RGRechNr=\"2\"", "RGBrutto=\"0.55\" RGRechNr=\"2\" RGDatum=\"kein Datum\"");
+    bytes.replace(" RGBrutto=\"0.55\"/>", "/>");
+    ASSERT_TRUE(bytes.contains("RGDatum=\"kein Datum\"/>")) << bytes.toStdString();
+
+    const auto reading = [&bytes](const QStringList& converted, QList<QVariantList>& rows) {
+        QBuffer in;
+        in.setData(bytes);
+        in.open(QIODevice::ReadOnly);
+        RowsetXml::Reader reader(in);
+        EXPECT_TRUE(reader.open());
+        EXPECT_TRUE(reader.convertOnly(converted));
+        QVariantList row;
+        while (reader.next(row))
+            rows << row;
+        return reader.error();
+    };
+    QList<QVariantList> rows;
+    EXPECT_EQ(reading({"rgrechnr", "RGBrutto"}, rows), QString());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0][0].isNull()) << "not chosen";
+    EXPECT_TRUE(rows[0][2].isNull()) << "not chosen";
+    EXPECT_EQ(rows[0][1].toInt(), 1);
+    EXPECT_EQ(rows[1][1].toInt(), 2);
+    EXPECT_DOUBLE_EQ(rows[1][3].toDouble(), 0.55);
+
+    rows.clear();
+    EXPECT_EQ(reading({}, rows), QString());
+    EXPECT_EQ(rows.size(), 2) << "no column converted, every row still read";
+
+    rows.clear();
+    EXPECT_FALSE(reading({"RGDatum"}, rows).isEmpty()) << "a chosen column stays strict";
+
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    RowsetXml::Reader reader(in);
+    ASSERT_TRUE(reader.open());
+    EXPECT_FALSE(reader.convertOnly({"RGRechNr", "RGKeine"}));
+    QVariantList first;
+    ASSERT_TRUE(reader.next(first));
+    EXPECT_EQ(first[0].toInt(), 1) << "a refused choice leaves every column converted";
+}
+
 } // namespace
