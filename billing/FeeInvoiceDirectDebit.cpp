@@ -124,10 +124,6 @@ QStringList Lines(const Invoice& invoice, const QList<Line>& lines, const Option
 namespace {
 
 const QString kFeeDebitTitle = QStringLiteral("Ruvol 7100");
-// The invoices of a run are marked in statements of this many ids.
-constexpr int kFeeMarksPerStatement = 500;
-// The invoice lines are read for this many invoices at once.
-constexpr qsizetype kFeeInvoicesPerRead = 500;
 
 void tellFeeDebit(const QString& text, int style = MsgStyle::Information) {
     Globales::ShowMessage(text, style, kFeeDebitTitle);
@@ -224,11 +220,7 @@ struct FeeInvoiceDirectDebit::Header {
 
 struct FeeInvoiceDirectDebit::Debit {
     qint64 rgId = 0;
-    long kundenId = 0;
-    qint64 rechNr = 0;
-    int bank = 0;
-    LedgerAmount collected{};
-    LedgerAmount rueckGut{};
+    DirectDebitFile::Booking booking;
 };
 
 FeeInvoiceDirectDebit::FeeInvoiceDirectDebit(clsDatabase& db) : db_(db) {}
@@ -300,7 +292,7 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
     RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(headerStatement(*where));
     for (int position = 0; !rows->Eof();) {
         QList<Header> slice;
-        for (; !rows->Eof() && slice.size() < kFeeInvoicesPerRead; rows->MoveNext())
+        for (; !rows->Eof() && slice.size() < DirectDebitFile::kIdsPerStatement; rows->MoveNext())
             slice.append(headerOf(*rows));
         QList<const Header*> debited;
         for (const Header& header : slice) {
@@ -450,6 +442,15 @@ FeeInvoiceDirectDebit::readLines(const QList<const Header*>& invoices) {
             QStringLiteral("IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, RGDET_Bauarttext, "
                            "RGDET_Preislistetext, RGDET_PreislisteTariftext, RGDET_Zeile") +
             (listing == ByDate ? QStringLiteral(", RGDet_Datum") : QString());
+        // Grouped in the order the lines are listed in, so one sort serves
+        // both; the groups are the same whatever order their columns are named in.
+        const QString grouping =
+            listing == ByDate ? QStringLiteral("IDRG, RGDET_Zeile, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, "
+                                               "RGDET_Bauarttext, RGDET_Preislistetext, "
+                                               "RGDET_PreislisteTariftext, RGDet_Datum")
+                              : QStringLiteral("IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_Zeile, RGDET_LfdNr, "
+                                               "RGDET_Bauarttext, RGDET_Preislistetext, "
+                                               "RGDET_PreislisteTariftext");
         QString sql;
         if (listing == AsTheyAre)
             sql = QStringLiteral(
@@ -462,7 +463,7 @@ FeeInvoiceDirectDebit::readLines(const QList<const Header*>& invoices) {
                 QStringLiteral("SELECT ") + identity +
                 QStringLiteral(", Sum(RGDET_Menge) AS Menge, Sum(RGDET_Betrag) AS Betrag, "
                                "Sum(RGDET_Haupueberpruefung) AS Haupt FROM RGDetail") +
-                in + QStringLiteral(" GROUP BY ") + identity +
+                in + QStringLiteral(" GROUP BY ") + grouping +
                 (listing == ByDate ? QStringLiteral(" ORDER BY IDRG, RGDET_Zeile")
                                    : QStringLiteral(" ORDER BY IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_Zeile"));
         for (const RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(sql); !rows->Eof();
@@ -499,54 +500,29 @@ void FeeInvoiceDirectDebit::addDebit(const Header& header, const QList<FeeInvoic
     for (int i = 0; i < texts.size(); ++i)
         debit.Textzeilen().Add(feeLineKey(i + 1), texts[i]);
     debits_.append({.rgId = header.id,
-                    .kundenId = header.kundenId,
-                    .rechNr = header.rechNr.toLongLong(),
-                    .bank = header.bank,
-                    .collected = {header.eur.collected(), header.ats.collected()},
-                    .rueckGut = {header.eur.rueckGut, header.ats.rueckGut}});
+                    .booking = {.kundenId = header.kundenId,
+                                .belegNr = header.rechNr.toLongLong(),
+                                .bank = header.bank,
+                                .collected = {header.eur.collected(), header.ats.collected()},
+                                .rueckGut = {header.eur.rueckGut, header.ats.rueckGut}}});
 }
 
 bool FeeInvoiceDirectDebit::book(const QList<Debit>& debits, const QList<qint64>& marks) {
-    const QDate today = Clock::today();
-    const QString text = QString(QStringLiteral("Datenträger Ref.") + auftrag_->Referenz()).left(40);
+    const DirectDebitFile::BookingKind kind{
+        .itemCondition = QStringLiteral("BelegArt = 'RR'"),
+        .journalArt = LedgerCode::KindFee,
+        .text = QString(QStringLiteral("Datenträger Ref.") + auftrag_->Referenz()).left(40)};
     QSet<long> arrears;
     const bool booked = DirectDebitFile::BookInOneTransaction(
         db_,
         [&](LedgerPosting& posting, Connection& connection) {
-            QList<DirectDebitFile::LedgerDocument> documents;
+            QList<DirectDebitFile::Booking> bookings;
+            bookings.reserve(debits.size());
             for (const Debit& d : debits)
-                documents.append({d.kundenId, d.rechNr});
-            const auto items =
-                DirectDebitFile::OpenItemsOf(connection, documents, QStringLiteral("BelegArt = 'RR'"));
-            for (const Debit& d : debits) {
-                for (qint64 item : items.value({d.kundenId, d.rechNr}))
-                    posting.SettleByPayment(item, today);
-                // The arrears or credit collected with the invoice balances
-                // the older items, so they are not dunned again.
-                if (!d.rueckGut.EUR.isZero() || !d.rueckGut.ATS.isZero()) {
-                    posting.AddOpenItem({.KundenNr = d.kundenId,
-                                         .BelegDatum = today,
-                                         .BelegNr = d.rechNr,
-                                         .BelegArt = LedgerCode::EB,
-                                         .Zahlung = d.rueckGut,
-                                         .ZahlDatum = today});
-                    arrears.insert(d.kundenId);
-                }
-                posting.AddSheetLine({.KundenNr = d.kundenId,
-                                      .BelegDatum = today,
-                                      .BelegNr = d.rechNr,
-                                      .BelegArt = LedgerCode::EB,
-                                      .Betrag = -d.collected,
-                                      .RechNr = QString::number(d.rechNr),
-                                      .RunningNumber = true},
-                                     JournalEntry{.Herkunft = LedgerCode::OriginDirectDebit,
-                                                  .Art = LedgerCode::KindFee,
-                                                  .BankNr = d.bank,
-                                                  .BuchungsText = text,
-                                                  .Buchungsdatum = today});
-            }
-            for (qsizetype at = 0; at < marks.size(); at += kFeeMarksPerStatement)
-                connection.Execute(feeMarkStatement(marks.mid(at, kFeeMarksPerStatement)));
+                bookings.append(d.booking);
+            arrears = DirectDebitFile::BookDebits(posting, connection, bookings, kind, Clock::today());
+            for (qsizetype at = 0; at < marks.size(); at += DirectDebitFile::kIdsPerStatement)
+                connection.Execute(feeMarkStatement(marks.mid(at, DirectDebitFile::kIdsPerStatement)));
         },
         reportFeeDebitError);
     if (booked)

@@ -200,42 +200,28 @@ ImmediateInvoiceDirectDebit::addDebits(const QList<Document>& documents) {
 }
 
 bool ImmediateInvoiceDirectDebit::book(const QList<Document>& debited, int bankId) {
-    const QDate today = Clock::today();
-    const QString text = QString(QStringLiteral("Datenträger Ref.") + auftrag_->Referenz()).left(40);
+    const DirectDebitFile::BookingKind kind{
+        .itemCondition = QStringLiteral("BelegArt <> 'EB'"),
+        .journalArt = LedgerCode::KindArticle,
+        .text = QString(QStringLiteral("Datenträger Ref.") + auftrag_->Referenz()).left(40)};
+    QList<DirectDebitFile::Booking> bookings;
+    QList<qint64> vouchers;
+    bookings.reserve(debited.size());
+    vouchers.reserve(debited.size());
+    for (const Document& d : debited) {
+        bookings.append({.kundenId = d.kundenId,
+                         .belegNr = d.belegNr,
+                         .bank = bankId,
+                         .collected = d.collected(),
+                         .rueckGut = d.rueckGut()});
+        vouchers.append(d.id);
+    }
     return DirectDebitFile::BookInOneTransaction(
         db_,
         [&](LedgerPosting& posting, Connection& connection) {
-            QList<DirectDebitFile::LedgerDocument> documents;
-            for (const Document& d : debited)
-                documents.append({d.kundenId, d.belegNr});
-            const auto items =
-                DirectDebitFile::OpenItemsOf(connection, documents, QStringLiteral("BelegArt <> 'EB'"));
-            for (const Document& d : debited) {
-                for (qint64 item : items.value({d.kundenId, d.belegNr}))
-                    posting.SettleByPayment(item, today);
-                // The arrears or credit collected with the invoice: an item that
-                // balances the older ones, so they are not dunned again.
-                if (!d.rueckGut().EUR.isZero() || !d.rueckGut().ATS.isZero())
-                    posting.AddOpenItem({.KundenNr = d.kundenId,
-                                         .BelegDatum = today,
-                                         .BelegNr = d.belegNr,
-                                         .BelegArt = LedgerCode::EB,
-                                         .Zahlung = d.rueckGut(),
-                                         .ZahlDatum = today});
-                posting.AddSheetLine({.KundenNr = d.kundenId,
-                                      .BelegDatum = today,
-                                      .BelegNr = d.belegNr,
-                                      .BelegArt = LedgerCode::EB,
-                                      .Betrag = -d.collected(),
-                                      .RechNr = QString::number(d.belegNr),
-                                      .RunningNumber = true},
-                                     JournalEntry{.Herkunft = LedgerCode::OriginDirectDebit,
-                                                  .Art = LedgerCode::KindArticle,
-                                                  .BankNr = bankId,
-                                                  .BuchungsText = text,
-                                                  .Buchungsdatum = today});
-                Vouchers::MarkBankbeleg(connection, {d.id});
-            }
+            DirectDebitFile::BookDebits(posting, connection, bookings, kind, Clock::today());
+            for (qsizetype at = 0; at < vouchers.size(); at += DirectDebitFile::kIdsPerStatement)
+                Vouchers::MarkBankbeleg(connection, vouchers.mid(at, DirectDebitFile::kIdsPerStatement));
         },
         reportDebitError);
 }
