@@ -369,6 +369,34 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
     return outcome;
 }
 
+namespace {
+
+// The columns of the header statement; a row is read by their positions.
+enum FeeHeaderColumn {
+    kFeeId,
+    kFeeKundenNr,
+    kFeeRechNr,
+    kFeeBank,
+    kFeeAbrechZeitraum,
+    kFeeDruckIstTermine,
+    kFeeTextierung,
+    kFeeMonate,
+    kFeeHauptueberpruefungAusweisen,
+    kFeeZusatztext1,
+    kFeeZusatztext2,
+    kFeeAmounts, // the amounts, each in schillings and then in euros
+    kFeeKnr = kFeeAmounts + 12,
+    kFeeName1,
+    kFeeVorname,
+    kFeeStr,
+    kFeeRechName1,
+    kFeeRechVorname,
+    kFeeBlz,
+    kFeeKto,
+};
+
+} // namespace
+
 QString FeeInvoiceDirectDebit::headerStatement(const QString& where) {
     return QStringLiteral(
                "SELECT RG.ID, RG.RGKundenNr, RG.RGRechNr, RG.RGBank, RG.RGAbrechZeitraum, "
@@ -382,38 +410,36 @@ QString FeeInvoiceDirectDebit::headerStatement(const QString& where) {
 }
 
 FeeInvoiceDirectDebit::Header FeeInvoiceDirectDebit::headerOf(Recordset& row) {
-    const auto text = [&row](const char* column) {
-        return row.Value(QString::fromLatin1(column)).toString().trimmed();
-    };
-    const auto value = [&row](const QString& column) { return row.Value(column); };
+    // Read by position: ten thousand invoices of thirty columns each.
+    const auto text = [&row](int column) { return row.Value(column).toString().trimmed(); };
     Header h;
-    h.id = value(QStringLiteral("ID")).toLongLong();
-    h.kundenId = value(QStringLiteral("RGKundenNr")).toInt();
-    h.rechNr = value(QStringLiteral("RGRechNr"));
-    h.bank = value(QStringLiteral("RGBank")).toInt();
-    h.knr = text("KNR");
-    h.name1 = text("Name1");
-    h.vorname = text("Vorname");
-    h.str = text("Str");
-    h.rechName1 = text("RechName1");
-    h.rechVorname = text("RechVorname");
-    h.kto = text("KTO");
-    h.blz = text("BLZ");
-    h.abrechZeitraum = value(QStringLiteral("RGAbrechZeitraum")).toString();
-    h.druckIstTermine = value(QStringLiteral("RGDruckIstTermine")).toInt();
-    h.textierung = value(QStringLiteral("RGTextierung")).toInt();
-    h.monate = value(QStringLiteral("RGMonate")).toString();
-    h.hauptueberpruefungAusweisen = value(QStringLiteral("RGHauptueberpruefungAusweisen")).toInt() != 0;
-    h.zusatztext1 = value(QStringLiteral("RGZusatztext1"));
-    h.zusatztext2 = value(QStringLiteral("RGZusatztext2"));
-    for (const QString& currency : {QStringLiteral("ATS"), QStringLiteral("EUR")}) {
-        Header::Amounts& a = currency == QLatin1String("ATS") ? h.ats : h.eur;
-        a.netto = feeMoney(value(QStringLiteral("RGNetto") + currency));
-        a.mwst = feeMoney(value(QStringLiteral("RGMwSt") + currency));
-        a.brutto = feeMoney(value(QStringLiteral("RGBrutto") + currency));
-        a.bonus = feeMoney(value(QStringLiteral("RGBonus") + currency));
-        a.rueckGut = feeMoney(value(QStringLiteral("RGRueckGut") + currency));
-        a.hauptueberpruefung = feeMoney(value(QStringLiteral("RGHauptueberpruefung") + currency));
+    h.id = row.Value(kFeeId).toLongLong();
+    h.kundenId = row.Value(kFeeKundenNr).toInt();
+    h.rechNr = row.Value(kFeeRechNr);
+    h.bank = row.Value(kFeeBank).toInt();
+    h.knr = text(kFeeKnr);
+    h.name1 = text(kFeeName1);
+    h.vorname = text(kFeeVorname);
+    h.str = text(kFeeStr);
+    h.rechName1 = text(kFeeRechName1);
+    h.rechVorname = text(kFeeRechVorname);
+    h.kto = text(kFeeKto);
+    h.blz = text(kFeeBlz);
+    h.abrechZeitraum = row.Value(kFeeAbrechZeitraum).toString();
+    h.druckIstTermine = row.Value(kFeeDruckIstTermine).toInt();
+    h.textierung = row.Value(kFeeTextierung).toInt();
+    h.monate = row.Value(kFeeMonate).toString();
+    h.hauptueberpruefungAusweisen = row.Value(kFeeHauptueberpruefungAusweisen).toInt() != 0;
+    h.zusatztext1 = row.Value(kFeeZusatztext1);
+    h.zusatztext2 = row.Value(kFeeZusatztext2);
+    for (Header::Amounts* a : {&h.ats, &h.eur}) {
+        const int at = kFeeAmounts + (a == &h.ats ? 0 : 1);
+        a->netto = feeMoney(row.Value(at));
+        a->mwst = feeMoney(row.Value(at + 2));
+        a->brutto = feeMoney(row.Value(at + 4));
+        a->bonus = feeMoney(row.Value(at + 6));
+        a->rueckGut = feeMoney(row.Value(at + 8));
+        a->hauptueberpruefung = feeMoney(row.Value(at + 10));
     }
     return h;
 }
@@ -466,22 +492,24 @@ FeeInvoiceDirectDebit::readLines(const QList<const Header*>& invoices) {
                 in + QStringLiteral(" GROUP BY ") + grouping +
                 (listing == ByDate ? QStringLiteral(" ORDER BY IDRG, RGDET_Zeile")
                                    : QStringLiteral(" ORDER BY IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_Zeile"));
-        for (const RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(sql); !rows->Eof();
-             rows->MoveNext()) {
-            const auto value = [&rows](const char* column) {
-                return rows->Value(QString::fromLatin1(column));
-            };
-            lines[value("IDRG").toLongLong()].append(
-                {.gruppe = value("RGDET_Gruppe"),
-                 .lnr = value("RGDET_LNR").toString(),
-                 .bauarttext = value("RGDET_Bauarttext"),
-                 .preislistetext = value("RGDET_Preislistetext"),
-                 .tariftext = value("RGDET_PreislisteTariftext"),
-                 .datum = listing == ByGroup ? QDate() : value("RGDet_Datum").toDate(),
-                 .menge = value("Menge").toDouble(),
-                 .betrag = feeMoney(value("Betrag")),
-                 .hauptueberpruefung = feeMoney(value("Haupt"))});
-        }
+        const RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(sql);
+        // Read by position, found once by name.
+        const auto at = [&rows](const char* column) { return rows->FieldIndex(QString::fromLatin1(column)); };
+        const int idrg = at("IDRG"), gruppe = at("RGDET_Gruppe"), lnr = at("RGDET_LNR"),
+                  bauart = at("RGDET_Bauarttext"), preisliste = at("RGDET_Preislistetext"),
+                  tarif = at("RGDET_PreislisteTariftext"), datum = at("RGDet_Datum"), menge = at("Menge"),
+                  betrag = at("Betrag"), haupt = at("Haupt");
+        for (; !rows->Eof(); rows->MoveNext())
+            lines[rows->Value(idrg).toLongLong()].append(
+                {.gruppe = rows->Value(gruppe),
+                 .lnr = rows->Value(lnr).toString(),
+                 .bauarttext = rows->Value(bauart),
+                 .preislistetext = rows->Value(preisliste),
+                 .tariftext = rows->Value(tarif),
+                 .datum = listing == ByGroup ? QDate() : rows->Value(datum).toDate(),
+                 .menge = rows->Value(menge).toDouble(),
+                 .betrag = feeMoney(rows->Value(betrag)),
+                 .hauptueberpruefung = feeMoney(rows->Value(haupt))});
     }
     return lines;
 }

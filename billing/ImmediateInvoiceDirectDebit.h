@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/DirectDebitFile.h"
 #include "billing/ImmediateInvoiceVouchers.h"
 
 #include <QList>
@@ -8,6 +9,7 @@
 #include <optional>
 
 class clsDatabase;
+class Recordset;
 class DirDebAuftrag;
 class DirDebWriter;
 
@@ -37,12 +39,17 @@ public:
 
 private:
     struct Document;
+    // What the debits of the file book and mark.
+    struct Debited {
+        QList<DirectDebitFile::Booking> bookings;
+        QList<qint64> vouchers; // AR.ID
+    };
     std::optional<int> theOneBank(const ImmediateInvoiceVouchers::Selection& selection);
     void setUpWriter(int bankId);
-    QList<Document> documents(const ImmediateInvoiceVouchers::Selection& selection, int bankId);
-    // Adds a debit for each document that can be collected; those are returned.
-    QList<Document> addDebits(const QList<Document>& documents);
-    bool book(const QList<Document>& debited, int bankId);
+    static Document documentOf(const Recordset& row);
+    // Adds a debit for each selected document of the bank that can be collected.
+    Debited addDebits(const ImmediateInvoiceVouchers::Selection& selection, int bankId);
+    bool book(const Debited& debited);
 
     clsDatabase& db_;
     std::unique_ptr<DirDebWriter> writer_;

@@ -21,8 +21,8 @@ constexpr qint32 kRefused = 5; // invalid procedure call
 constexpr int kJournalTextWidth = 80;
 // Rows an inserter adds before a fresh one takes over.
 constexpr int kRowsPerInserter = 256;
-// Items settled by one read: a list of this many ids still shares one
-// prepared translation with the reads like it.
+// Items settled by one statement: a list of this many ids still shares one
+// prepared translation with the statements like it.
 constexpr qsizetype kItemsPerRead = 250;
 
 QVariant dateValue(const QDate& date) {
@@ -325,32 +325,26 @@ LedgerAmount LedgerPosting::SettleByPayment(qint64 itemId, const QDate& date) {
 
 void LedgerPosting::SettleAllByPayment(const QList<qint64>& itemIds, const QDate& date) {
     requireTransaction();
+    // The payments become the amounts claimed, as SettleByPayment writes
+    // them, for a slice of items with one statement.
+    QString settle =
+        QStringLiteral("UPDATE OP SET Zahlungsbetrag = Nz(Betrag, 0), ZahlungATS = Nz(BetragATS, 0), "
+                       "AusgleichsKZ = True");
+    if (date.isValid())
+        settle += QStringLiteral(", ZahlDatum = ") + dateLiteral(date);
+    settle += QStringLiteral(" WHERE ID IN (");
     for (qsizetype at = 0; at < itemIds.size(); at += kItemsPerRead) {
-        const QList<qint64> slice = itemIds.mid(at, kItemsPerRead);
+        QSet<qint64> slice;
         QStringList ids;
-        ids.reserve(slice.size());
-        for (qint64 id : slice)
-            ids << SqlValue::Whole(id);
-        RecordsetPtr items = connection().OpenRecordset(
-            QStringLiteral(
-                "SELECT ID, Betrag, BetragATS, Zahlungsbetrag, ZahlungATS, AusgleichsKZ, ZahlDatum "
-                "FROM OP WHERE ID IN (") +
-            ids.join(QLatin1Char(',')) + QLatin1Char(')'));
-        QSet<qint64> settled;
-        for (; !items->Eof(); items->MoveNext()) {
-            settled.insert(items->Value(0).toLongLong());
-            // The same values SettleByPayment writes: the payments become
-            // the amounts claimed.
-            items->SetValue(QStringLiteral("Zahlungsbetrag"),
-                            Cents::fromValueOrZero(items->Value(1)).toDouble());
-            items->SetValue(QStringLiteral("ZahlungATS"), Cents::fromValueOrZero(items->Value(2)).toDouble());
-            items->SetValue(QStringLiteral("AusgleichsKZ"), true);
-            if (date.isValid())
-                items->SetValue(QStringLiteral("ZahlDatum"), date);
-            items->Update();
-        }
-        for (qint64 id : slice)
-            if (!settled.contains(id))
+        for (qint64 id : itemIds.mid(at, kItemsPerRead))
+            if (!slice.contains(id)) {
+                slice.insert(id);
+                ids << SqlValue::Whole(id);
+            }
+        long touched = 0;
+        connection().Execute(settle + ids.join(QLatin1Char(',')) + QLatin1Char(')'), &touched);
+        if (touched != slice.size())
+            for (qint64 id : slice)
                 readItem(connection(), id); // reports the item that is gone
     }
 }

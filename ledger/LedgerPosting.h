@@ -149,8 +149,7 @@ public:
     // amounts claimed; the payment recorded is returned.
     LedgerAmount SettleByPayment(qint64 itemId, const QDate& date);
     // Settles these items by payment as SettleByPayment does one by one; a
-    // run of thousands reads them together and writes each through one
-    // prepared update.
+    // run of thousands settles them a few hundred at a time.
     void SettleAllByPayment(const QList<qint64>& itemIds, const QDate& date);
     // Sets the settled flag alone (the open-item list settles items whose
     // open amounts sum to 0).
