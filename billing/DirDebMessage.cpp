@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QStringList>
+#include <algorithm>
 
 namespace DirDebMessage {
 
@@ -167,9 +168,18 @@ QString interchangeHeader(const DirDebWriter& w) {
 } // namespace
 
 QString Element(const QString& text, int maxLength) {
+    const QString cut = text.left(maxLength);
+    // Most texts are plain: they go into the file as they are.
+    const auto plain = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 && u < 0x7F && u != u'?' && u != u':' && u != u'+' && u != u'\'') ||
+               (u >= 0xA0 && u <= 0xFF);
+    };
+    if (std::all_of(cut.cbegin(), cut.cend(), plain))
+        return cut;
     QString out;
-    out.reserve(text.size() + 4);
-    for (QChar c : text.left(maxLength)) {
+    out.reserve(cut.size() + 4);
+    for (QChar c : cut) {
         c = latin1StandIn(c);
         if (c == QLatin1Char('?') || c == QLatin1Char(':') || c == QLatin1Char('+') || c == QLatin1Char('\''))
             out += QLatin1Char('?');

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 
 namespace FeeInvoiceRemittance {
 
@@ -34,23 +35,23 @@ QString feePlain(Cents amount) {
 // The line text chosen by the invoice's text order: the first that is not
 // null; an unknown order gives no text part at all.
 QString feeLineText(const Invoice& invoice, const Line& line) {
-    QList<QVariant> order;
+    std::array<const QVariant*, 3> order{};
     switch (invoice.textierung) {
     case 0:
-        order = {line.bauarttext, line.preislistetext, line.tariftext};
+        order = {&line.bauarttext, &line.preislistetext, &line.tariftext};
         break;
     case 1:
-        order = {line.preislistetext, line.bauarttext, line.tariftext};
+        order = {&line.preislistetext, &line.bauarttext, &line.tariftext};
         break;
     case 2:
-        order = {line.tariftext, line.preislistetext, line.bauarttext};
+        order = {&line.tariftext, &line.preislistetext, &line.bauarttext};
         break;
     default:
         return QString();
     }
-    for (const QVariant& text : order)
-        if (!text.isNull())
-            return text.toString().left(25).leftJustified(25);
+    for (const QVariant* text : order)
+        if (!text->isNull())
+            return text->toString().left(25).leftJustified(25);
     return QString(25, QLatin1Char(' '));
 }
 
