@@ -15,10 +15,11 @@ class DirDebWriter;
 
 // The direct debit of immediate invoices: one bank's printed, unvouchered
 // invoices of bank-collection customers become debits of one file. The
-// file is built in memory and written under a temporary name beside its
-// target first; then every collection is booked and every voucher marked in
-// one transaction, and only after the commit the file takes its name. So a
-// file on disk always matches bookings, and a failed run leaves neither.
+// debits are collected in memory and the file is written under a temporary
+// name beside its target first; then every collection is booked and every
+// voucher marked in one transaction, and only after the commit the file
+// takes its name. So a file on disk always matches bookings, and a failed
+// run leaves neither.
 class ImmediateInvoiceDirectDebit {
 public:
     explicit ImmediateInvoiceDirectDebit(clsDatabase& db);
