@@ -469,15 +469,6 @@ FeeInvoiceDirectDebit::readLines(const QList<const Header*>& invoices) {
             QStringLiteral("IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, RGDET_Bauarttext, "
                            "RGDET_Preislistetext, RGDET_PreislisteTariftext, RGDET_Zeile") +
             (listing == ByDate ? QStringLiteral(", RGDet_Datum") : QString());
-        // Grouped in the order the lines are listed in, so one sort serves
-        // both; the groups are the same whatever order their columns are named in.
-        const QString grouping =
-            listing == ByDate ? QStringLiteral("IDRG, RGDET_Zeile, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, "
-                                               "RGDET_Bauarttext, RGDET_Preislistetext, "
-                                               "RGDET_PreislisteTariftext, RGDet_Datum")
-                              : QStringLiteral("IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_Zeile, RGDET_LfdNr, "
-                                               "RGDET_Bauarttext, RGDET_Preislistetext, "
-                                               "RGDET_PreislisteTariftext");
         QString sql;
         if (listing == AsTheyAre)
             sql = QStringLiteral(
@@ -490,7 +481,7 @@ FeeInvoiceDirectDebit::readLines(const QList<const Header*>& invoices) {
                 QStringLiteral("SELECT ") + identity +
                 QStringLiteral(", Sum(RGDET_Menge) AS Menge, Sum(RGDET_Betrag) AS Betrag, "
                                "Sum(RGDET_Haupueberpruefung) AS Haupt FROM RGDetail") +
-                in + QStringLiteral(" GROUP BY ") + grouping +
+                in + QStringLiteral(" GROUP BY ") + identity +
                 (listing == ByDate ? QStringLiteral(" ORDER BY IDRG, RGDET_Zeile")
                                    : QStringLiteral(" ORDER BY IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_Zeile"));
         const RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(sql);
