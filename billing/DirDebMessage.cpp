@@ -2,7 +2,9 @@
 
 #include "billing/DirDebWriter.h"
 
+#include <QBuffer>
 #include <QStringList>
+#include <algorithm>
 
 namespace DirDebMessage {
 
@@ -27,27 +29,50 @@ QString currencyCode(int waehrung) {
     return waehrung == 0 ? QStringLiteral("ATS") : QStringLiteral("EUR");
 }
 
-// Collects the segments of the message between UNH and UNT and counts them,
-// behind the interchange's opening. The file's bytes grow here once: a file
-// of ten thousand debits is not held again as text or copied on the way.
+// Writes the interchange to its device a piece at a time and counts the
+// segments between UNH and UNT: a file of ten thousand debits is never held
+// whole, neither as text nor as bytes.
 class Segments {
 public:
-    explicit Segments(QByteArray opening) : bytes_(std::move(opening)) {}
+    explicit Segments(QIODevice& out) : out_(out) { bytes_.reserve(kPiece + 1024); }
+    // Text outside the message: the interchange's opening and its end.
+    void raw(const QString& text) {
+        bytes_ += text.toLatin1();
+        flushIfFull();
+    }
     void add(const QString& segment) {
         bytes_ += segment.toLatin1();
         bytes_ += '\'';
         ++count_;
+        flushIfFull();
     }
-    void close(const QString& trailer) { bytes_ += trailer.toLatin1(); }
-    QByteArray take() { return std::move(bytes_); }
     int count() const { return count_; }
+    // Writes what is left; false when the device refused any of it.
+    bool finish() {
+        flush();
+        return written_;
+    }
 
 private:
+    static constexpr qsizetype kPiece = 64 * 1024;
+
+    void flushIfFull() {
+        if (bytes_.size() >= kPiece)
+            flush();
+    }
+    void flush() {
+        if (written_ && !bytes_.isEmpty())
+            written_ = out_.write(bytes_) == bytes_.size();
+        bytes_.resize(0); // keeps its room for the next piece
+    }
+
+    QIODevice& out_;
     QByteArray bytes_;
     int count_ = 0;
+    bool written_ = true;
 };
 
-QString checkContent(const DirDebWriter& w) {
+QString contentError(const DirDebWriter& w) {
     if (w.AnzahlLastschriften() == 0)
         return QStringLiteral("Die Datei enthält keine Lastschrift.");
     if (w.Kontonummer().trimmed().isEmpty() || w.Bankleitzahl().trimmed().isEmpty())
@@ -140,24 +165,21 @@ QString interchangeHeader(const DirDebWriter& w) {
     return unb + QLatin1Char('\'');
 }
 
-// Room for the whole file: its texts and what the segments around them take.
-qsizetype estimatedSize(const DirDebWriter& w) {
-    qsizetype size = 1024;
-    for (const DirDebAuftrag& group : w.Auftraege())
-        for (const DirDebLastschrift& debit : group.Lastschriften()) {
-            size += 256 + debit.angaben().zweck.size();
-            for (const DirDebTextzeile& line : debit.Textzeilen())
-                size += line.text.size() + 8;
-        }
-    return size;
-}
-
 } // namespace
 
 QString Element(const QString& text, int maxLength) {
+    const QString cut = text.left(maxLength);
+    // Most texts are plain: they go into the file as they are.
+    const auto plain = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 && u < 0x7F && u != u'?' && u != u':' && u != u'+' && u != u'\'') ||
+               (u >= 0xA0 && u <= 0xFF);
+    };
+    if (std::all_of(cut.cbegin(), cut.cend(), plain))
+        return cut;
     QString out;
-    out.reserve(text.size() + 4);
-    for (QChar c : text.left(maxLength)) {
+    out.reserve(cut.size() + 4);
+    for (QChar c : cut) {
         c = latin1StandIn(c);
         if (c == QLatin1Char('?') || c == QLatin1Char(':') || c == QLatin1Char('+') || c == QLatin1Char('\''))
             out += QLatin1Char('?');
@@ -166,13 +188,13 @@ QString Element(const QString& text, int maxLength) {
     return out;
 }
 
-QByteArray Build(const DirDebWriter& w, QString* fehler) {
-    *fehler = checkContent(w);
-    if (!fehler->isEmpty())
-        return {};
-    QByteArray opening = QByteArrayLiteral("UNA:+.? '") + interchangeHeader(w).toLatin1();
-    opening.reserve(estimatedSize(w));
-    Segments s(std::move(opening));
+QString ContentError(const DirDebWriter& writer) {
+    return contentError(writer);
+}
+
+bool Write(const DirDebWriter& w, QIODevice& out) {
+    Segments s(out);
+    s.raw(QStringLiteral("UNA:+.? '") + interchangeHeader(w));
     addHeader(s, w);
     int groupNumber = 0;
     Cents total;
@@ -184,9 +206,20 @@ QByteArray Build(const DirDebWriter& w, QString* fehler) {
     }
     s.add(QStringLiteral("CNT+1:") + cents(total));
     s.add(QStringLiteral("CNT+2:%1").arg(w.AnzahlLastschriften()));
-    s.close(QStringLiteral("UNT+%1+1'").arg(s.count() + 1) + QStringLiteral("UNZ+1+") +
-            w.Austauschreferenz() + QLatin1Char('\''));
-    return s.take();
+    s.raw(QStringLiteral("UNT+%1+1'").arg(s.count() + 1) + QStringLiteral("UNZ+1+") + w.Austauschreferenz() +
+          QLatin1Char('\''));
+    return s.finish();
+}
+
+QByteArray Build(const DirDebWriter& w, QString* fehler) {
+    *fehler = contentError(w);
+    if (!fehler->isEmpty())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    Write(w, buffer);
+    return bytes;
 }
 
 } // namespace DirDebMessage

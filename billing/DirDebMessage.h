@@ -4,12 +4,22 @@
 #include <QString>
 
 class DirDebWriter;
+class QIODevice;
 
 // The EDIFACT text of a direct-debit interchange (DIRDEB.md).
 namespace DirDebMessage {
 
-// The interchange of the writer's groups and debits in ISO 8859-1; empty
-// with *fehler set when a value cannot go into the file.
+// Why the writer's groups and debits cannot go into a file (no debit, an
+// amount that is not positive, a missing bank account ...); empty when they can.
+QString ContentError(const DirDebWriter& writer);
+
+// Writes the interchange of the writer's groups and debits in ISO 8859-1 to
+// the device, a piece at a time; its content must have passed ContentError.
+// False when the device refused a piece (its errorString tells why).
+bool Write(const DirDebWriter& writer, QIODevice& out);
+
+// The interchange as one byte array; empty with *fehler set when a value
+// cannot go into the file.
 QByteArray Build(const DirDebWriter& writer, QString* fehler);
 
 // A text as a data element: cut to maxLength characters, line breaks and

@@ -38,18 +38,24 @@ QByteArray DirDebWriter::Nachricht(QString* fehler) const {
     return DirDebMessage::Build(*this, fehler);
 }
 
+QString DirDebWriter::ContentError() const {
+    return DirDebMessage::ContentError(*this);
+}
+
+bool DirDebWriter::WriteTo(QIODevice& device) const {
+    return DirDebMessage::Write(*this, device);
+}
+
 int DirDebWriter::Schreiben() {
     if (dateiname_.trimmed().isEmpty() || dateiname_.contains(QLatin1Char('/')) ||
         dateiname_.contains(QLatin1Char('\\')))
         return fail(QStringLiteral("Der Dateiname '%1' ist kein einfacher Dateiname.").arg(dateiname_));
-    QString fehler;
-    const QByteArray message = Nachricht(&fehler);
-    if (message.isEmpty())
+    if (const QString fehler = ContentError(); !fehler.isEmpty())
         return fail(fehler);
     // Written under a temporary name and renamed at the end: a file of that
     // name is either the whole interchange or what was there before.
     QSaveFile file(Datei());
-    if (!file.open(QIODevice::WriteOnly) || file.write(message) != message.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !WriteTo(file) || !file.commit())
         return fail(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden: %2")
                         .arg(Datei(), file.errorString()));
     emit DirDebDateiGeschrieben();

@@ -8,6 +8,8 @@
 #include <QString>
 #include <deque>
 
+class QIODevice;
+
 // Writes one direct-debit file: an EDIFACT DIRDEB interchange with one order
 // group per creditor account and one debit per invoice. A caller sets the
 // firm's identifiers, opens the order groups, adds the debits with their
@@ -60,6 +62,12 @@ public:
     // content cannot be written (no debit, an amount that is not positive, a
     // missing bank account ...).
     QByteArray Nachricht(QString* fehler) const;
+    // Why the content cannot be written; empty when it can.
+    QString ContentError() const;
+    // Writes the interchange to the device a piece at a time, without
+    // holding it whole; the content must have no ContentError. False when
+    // the device refused (its errorString tells why).
+    bool WriteTo(QIODevice& device) const;
 
     QString Austauschreferenz() const { return austauschreferenz_; }
     QDateTime Zeitpunkt() const { return moment_; }

@@ -127,9 +127,7 @@ Schreiber NeuerSchreiber(Connection& connection, int bankId, int waehrung) {
 
 std::optional<QString> WriteTemporary(const DirDebWriter& writer, const QString& target,
                                       const ErrorReport& report) {
-    QString fehler;
-    const QByteArray message = writer.Nachricht(&fehler);
-    if (message.isEmpty()) {
+    if (const QString fehler = writer.ContentError(); !fehler.isEmpty()) {
         report(fehler);
         return std::nullopt;
     }
@@ -137,7 +135,7 @@ std::optional<QString> WriteTemporary(const DirDebWriter& writer, const QString&
     while (true) {
         QFile::remove(temporary);
         QFile file(temporary);
-        if (file.open(QIODevice::WriteOnly) && file.write(message) == message.size() && file.flush()) {
+        if (file.open(QIODevice::WriteOnly) && writer.WriteTo(file) && file.flush()) {
             file.close();
             if (file.error() == QFileDevice::NoError)
                 return temporary;
@@ -176,7 +174,6 @@ bool BookInOneTransaction(clsDatabase& db, const std::function<void(LedgerPostin
 
 QHash<LedgerDocument, QList<qint64>>
 OpenItemsOf(Connection& connection, const QList<LedgerDocument>& documents, const QString& condition) {
-    constexpr qsizetype kCustomersPerRead = 500;
     QSet<LedgerDocument> wanted;
     QList<long> customers;
     for (const LedgerDocument& document : documents) {
@@ -186,9 +183,9 @@ OpenItemsOf(Connection& connection, const QList<LedgerDocument>& documents, cons
     std::sort(customers.begin(), customers.end());
     customers.erase(std::unique(customers.begin(), customers.end()), customers.end());
     QHash<LedgerDocument, QList<qint64>> items;
-    for (qsizetype at = 0; at < customers.size(); at += kCustomersPerRead) {
+    for (qsizetype at = 0; at < customers.size(); at += kIdsPerStatement) {
         QStringList slice;
-        for (long customer : customers.mid(at, kCustomersPerRead))
+        for (long customer : customers.mid(at, kIdsPerStatement))
             slice << QString::number(customer);
         for (const RecordsetPtr rows = connection.OpenForwardOnly(
                  QStringLiteral("SELECT ID, KundenNr, BelegNr FROM OP WHERE KundenNr IN (") +
@@ -200,6 +197,45 @@ OpenItemsOf(Connection& connection, const QList<LedgerDocument>& documents, cons
         }
     }
     return items;
+}
+
+QSet<long> BookDebits(LedgerPosting& posting, Connection& connection, const QList<Booking>& debits,
+                      const BookingKind& kind, const QDate& day) {
+    posting.DrawNumbersForRun(int(debits.size()));
+    QList<LedgerDocument> documents;
+    documents.reserve(debits.size());
+    for (const Booking& debit : debits)
+        documents.append({debit.kundenId, debit.belegNr});
+    const QHash<LedgerDocument, QList<qint64>> items = OpenItemsOf(connection, documents, kind.itemCondition);
+    QList<qint64> settled;
+    for (const LedgerDocument& document : documents)
+        settled.append(items.value(document));
+    posting.SettleAllByPayment(settled, day);
+    QSet<long> arrears;
+    for (const Booking& debit : debits) {
+        if (!debit.rueckGut.EUR.isZero() || !debit.rueckGut.ATS.isZero()) {
+            posting.AddOpenItem({.KundenNr = debit.kundenId,
+                                 .BelegDatum = day,
+                                 .BelegNr = debit.belegNr,
+                                 .BelegArt = LedgerCode::EB,
+                                 .Zahlung = debit.rueckGut,
+                                 .ZahlDatum = day});
+            arrears.insert(debit.kundenId);
+        }
+        posting.AddSheetLine({.KundenNr = debit.kundenId,
+                              .BelegDatum = day,
+                              .BelegNr = debit.belegNr,
+                              .BelegArt = LedgerCode::EB,
+                              .Betrag = -debit.collected,
+                              .RechNr = QString::number(debit.belegNr),
+                              .RunningNumber = true},
+                             JournalEntry{.Herkunft = LedgerCode::OriginDirectDebit,
+                                          .Art = kind.journalArt,
+                                          .BankNr = debit.bank,
+                                          .BuchungsText = kind.text,
+                                          .Buchungsdatum = day});
+    }
+    return arrears;
 }
 
 bool PutInPlace(const QString& temporary, const QString& target, const ErrorReport& report) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ledger/LedgerPosting.h"
+
+#include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -12,14 +16,18 @@ class clsDatabase;
 class Connection;
 class DirDebAuftrag;
 class DirDebWriter;
-class LedgerPosting;
 
-// The steps every direct-debit run shares. The message is built in memory
-// and written whole under a temporary name beside its target; then the
-// bookings and marks go into one transaction, and only after the commit the
-// file takes its name. So a file on disk always matches bookings, and a
-// failed run leaves neither.
+// The steps every direct-debit run shares. The debits are collected in
+// memory and the message is written from them under a temporary name beside
+// its target; then the bookings and marks go into one transaction, and only
+// after the commit the file takes its name. So a file on disk always
+// matches bookings, and a failed run leaves neither.
 namespace DirectDebitFile {
+
+// Ids listed in one statement. A list of this many literals still shares one
+// prepared translation with the statements like it; a longer one would be
+// translated anew each time.
+constexpr qsizetype kIdsPerStatement = 250;
 
 // How a run words a failure of the file: the reason comes from the writer or
 // the file system.
@@ -66,6 +74,30 @@ using LedgerDocument = std::pair<long, qint64>;
 // read for many documents at once.
 QHash<LedgerDocument, QList<qint64>>
 OpenItemsOf(Connection& connection, const QList<LedgerDocument>& documents, const QString& condition);
+
+// One debit as the ledger books it: the document collected, the bank it is
+// collected to, the whole amount and the arrears (positive) or credit
+// (negative) it includes.
+struct Booking {
+    long kundenId = 0;
+    qint64 belegNr = 0;
+    int bank = 0;
+    LedgerAmount collected{};
+    LedgerAmount rueckGut{};
+};
+// How a run books its debits: the condition that picks the documents' open
+// items, the journal kind and the booking text.
+struct BookingKind {
+    QString itemCondition;
+    QString journalArt;
+    QString text;
+};
+// Books the debits on `day`: the documents' open items settled, the arrears
+// or credit as an "EB" item of its own (so the older items are not dunned
+// again), and the "EB" sheet line with its journal line and the day's
+// running number. Returns the customers whose arrears or credit was booked.
+QSet<long> BookDebits(LedgerPosting& posting, Connection& connection, const QList<Booking>& debits,
+                      const BookingKind& kind, const QDate& day);
 
 // After the commit the temporary file takes the target's name; false, after
 // telling the user where the file lies, when it cannot.

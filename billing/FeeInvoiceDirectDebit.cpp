@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 
 namespace FeeInvoiceRemittance {
 
@@ -34,23 +35,23 @@ QString feePlain(Cents amount) {
 // The line text chosen by the invoice's text order: the first that is not
 // null; an unknown order gives no text part at all.
 QString feeLineText(const Invoice& invoice, const Line& line) {
-    QList<QVariant> order;
+    std::array<const QVariant*, 3> order{};
     switch (invoice.textierung) {
     case 0:
-        order = {line.bauarttext, line.preislistetext, line.tariftext};
+        order = {&line.bauarttext, &line.preislistetext, &line.tariftext};
         break;
     case 1:
-        order = {line.preislistetext, line.bauarttext, line.tariftext};
+        order = {&line.preislistetext, &line.bauarttext, &line.tariftext};
         break;
     case 2:
-        order = {line.tariftext, line.preislistetext, line.bauarttext};
+        order = {&line.tariftext, &line.preislistetext, &line.bauarttext};
         break;
     default:
         return QString();
     }
-    for (const QVariant& text : order)
-        if (!text.isNull())
-            return text.toString().left(25).leftJustified(25);
+    for (const QVariant* text : order)
+        if (!text->isNull())
+            return text->toString().left(25).leftJustified(25);
     return QString(25, QLatin1Char(' '));
 }
 
@@ -124,10 +125,6 @@ QStringList Lines(const Invoice& invoice, const QList<Line>& lines, const Option
 namespace {
 
 const QString kFeeDebitTitle = QStringLiteral("Ruvol 7100");
-// The invoices of a run are marked in statements of this many ids.
-constexpr int kFeeMarksPerStatement = 500;
-// The invoice lines are read for this many invoices at once.
-constexpr qsizetype kFeeInvoicesPerRead = 500;
 
 void tellFeeDebit(const QString& text, int style = MsgStyle::Information) {
     Globales::ShowMessage(text, style, kFeeDebitTitle);
@@ -224,11 +221,7 @@ struct FeeInvoiceDirectDebit::Header {
 
 struct FeeInvoiceDirectDebit::Debit {
     qint64 rgId = 0;
-    long kundenId = 0;
-    qint64 rechNr = 0;
-    int bank = 0;
-    LedgerAmount collected{};
-    LedgerAmount rueckGut{};
+    DirectDebitFile::Booking booking;
 };
 
 FeeInvoiceDirectDebit::FeeInvoiceDirectDebit(clsDatabase& db) : db_(db) {}
@@ -300,7 +293,7 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
     RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(headerStatement(*where));
     for (int position = 0; !rows->Eof();) {
         QList<Header> slice;
-        for (; !rows->Eof() && slice.size() < kFeeInvoicesPerRead; rows->MoveNext())
+        for (; !rows->Eof() && slice.size() < DirectDebitFile::kIdsPerStatement; rows->MoveNext())
             slice.append(headerOf(*rows));
         QList<const Header*> debited;
         for (const Header& header : slice) {
@@ -377,6 +370,34 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
     return outcome;
 }
 
+namespace {
+
+// The columns of the header statement; a row is read by their positions.
+enum FeeHeaderColumn {
+    kFeeId,
+    kFeeKundenNr,
+    kFeeRechNr,
+    kFeeBank,
+    kFeeAbrechZeitraum,
+    kFeeDruckIstTermine,
+    kFeeTextierung,
+    kFeeMonate,
+    kFeeHauptueberpruefungAusweisen,
+    kFeeZusatztext1,
+    kFeeZusatztext2,
+    kFeeAmounts, // the amounts, each in schillings and then in euros
+    kFeeKnr = kFeeAmounts + 12,
+    kFeeName1,
+    kFeeVorname,
+    kFeeStr,
+    kFeeRechName1,
+    kFeeRechVorname,
+    kFeeBlz,
+    kFeeKto,
+};
+
+} // namespace
+
 QString FeeInvoiceDirectDebit::headerStatement(const QString& where) {
     return QStringLiteral(
                "SELECT RG.ID, RG.RGKundenNr, RG.RGRechNr, RG.RGBank, RG.RGAbrechZeitraum, "
@@ -390,38 +411,36 @@ QString FeeInvoiceDirectDebit::headerStatement(const QString& where) {
 }
 
 FeeInvoiceDirectDebit::Header FeeInvoiceDirectDebit::headerOf(Recordset& row) {
-    const auto text = [&row](const char* column) {
-        return row.Value(QString::fromLatin1(column)).toString().trimmed();
-    };
-    const auto value = [&row](const QString& column) { return row.Value(column); };
+    // Read by position: ten thousand invoices of thirty columns each.
+    const auto text = [&row](int column) { return row.Value(column).toString().trimmed(); };
     Header h;
-    h.id = value(QStringLiteral("ID")).toLongLong();
-    h.kundenId = value(QStringLiteral("RGKundenNr")).toInt();
-    h.rechNr = value(QStringLiteral("RGRechNr"));
-    h.bank = value(QStringLiteral("RGBank")).toInt();
-    h.knr = text("KNR");
-    h.name1 = text("Name1");
-    h.vorname = text("Vorname");
-    h.str = text("Str");
-    h.rechName1 = text("RechName1");
-    h.rechVorname = text("RechVorname");
-    h.kto = text("KTO");
-    h.blz = text("BLZ");
-    h.abrechZeitraum = value(QStringLiteral("RGAbrechZeitraum")).toString();
-    h.druckIstTermine = value(QStringLiteral("RGDruckIstTermine")).toInt();
-    h.textierung = value(QStringLiteral("RGTextierung")).toInt();
-    h.monate = value(QStringLiteral("RGMonate")).toString();
-    h.hauptueberpruefungAusweisen = value(QStringLiteral("RGHauptueberpruefungAusweisen")).toInt() != 0;
-    h.zusatztext1 = value(QStringLiteral("RGZusatztext1"));
-    h.zusatztext2 = value(QStringLiteral("RGZusatztext2"));
-    for (const QString& currency : {QStringLiteral("ATS"), QStringLiteral("EUR")}) {
-        Header::Amounts& a = currency == QLatin1String("ATS") ? h.ats : h.eur;
-        a.netto = feeMoney(value(QStringLiteral("RGNetto") + currency));
-        a.mwst = feeMoney(value(QStringLiteral("RGMwSt") + currency));
-        a.brutto = feeMoney(value(QStringLiteral("RGBrutto") + currency));
-        a.bonus = feeMoney(value(QStringLiteral("RGBonus") + currency));
-        a.rueckGut = feeMoney(value(QStringLiteral("RGRueckGut") + currency));
-        a.hauptueberpruefung = feeMoney(value(QStringLiteral("RGHauptueberpruefung") + currency));
+    h.id = row.Value(kFeeId).toLongLong();
+    h.kundenId = row.Value(kFeeKundenNr).toInt();
+    h.rechNr = row.Value(kFeeRechNr);
+    h.bank = row.Value(kFeeBank).toInt();
+    h.knr = text(kFeeKnr);
+    h.name1 = text(kFeeName1);
+    h.vorname = text(kFeeVorname);
+    h.str = text(kFeeStr);
+    h.rechName1 = text(kFeeRechName1);
+    h.rechVorname = text(kFeeRechVorname);
+    h.kto = text(kFeeKto);
+    h.blz = text(kFeeBlz);
+    h.abrechZeitraum = row.Value(kFeeAbrechZeitraum).toString();
+    h.druckIstTermine = row.Value(kFeeDruckIstTermine).toInt();
+    h.textierung = row.Value(kFeeTextierung).toInt();
+    h.monate = row.Value(kFeeMonate).toString();
+    h.hauptueberpruefungAusweisen = row.Value(kFeeHauptueberpruefungAusweisen).toInt() != 0;
+    h.zusatztext1 = row.Value(kFeeZusatztext1);
+    h.zusatztext2 = row.Value(kFeeZusatztext2);
+    for (Header::Amounts* a : {&h.ats, &h.eur}) {
+        const int at = kFeeAmounts + (a == &h.ats ? 0 : 1);
+        a->netto = feeMoney(row.Value(at));
+        a->mwst = feeMoney(row.Value(at + 2));
+        a->brutto = feeMoney(row.Value(at + 4));
+        a->bonus = feeMoney(row.Value(at + 6));
+        a->rueckGut = feeMoney(row.Value(at + 8));
+        a->hauptueberpruefung = feeMoney(row.Value(at + 10));
     }
     return h;
 }
@@ -465,22 +484,24 @@ FeeInvoiceDirectDebit::readLines(const QList<const Header*>& invoices) {
                 in + QStringLiteral(" GROUP BY ") + identity +
                 (listing == ByDate ? QStringLiteral(" ORDER BY IDRG, RGDET_Zeile")
                                    : QStringLiteral(" ORDER BY IDRG, RGDET_Gruppe, RGDET_LNR, RGDET_Zeile"));
-        for (const RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(sql); !rows->Eof();
-             rows->MoveNext()) {
-            const auto value = [&rows](const char* column) {
-                return rows->Value(QString::fromLatin1(column));
-            };
-            lines[value("IDRG").toLongLong()].append(
-                {.gruppe = value("RGDET_Gruppe"),
-                 .lnr = value("RGDET_LNR").toString(),
-                 .bauarttext = value("RGDET_Bauarttext"),
-                 .preislistetext = value("RGDET_Preislistetext"),
-                 .tariftext = value("RGDET_PreislisteTariftext"),
-                 .datum = listing == ByGroup ? QDate() : value("RGDet_Datum").toDate(),
-                 .menge = value("Menge").toDouble(),
-                 .betrag = feeMoney(value("Betrag")),
-                 .hauptueberpruefung = feeMoney(value("Haupt"))});
-        }
+        const RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(sql);
+        // Read by position, found once by name.
+        const auto at = [&rows](const char* column) { return rows->FieldIndex(QString::fromLatin1(column)); };
+        const int idrg = at("IDRG"), gruppe = at("RGDET_Gruppe"), lnr = at("RGDET_LNR"),
+                  bauart = at("RGDET_Bauarttext"), preisliste = at("RGDET_Preislistetext"),
+                  tarif = at("RGDET_PreislisteTariftext"), datum = at("RGDet_Datum"), menge = at("Menge"),
+                  betrag = at("Betrag"), haupt = at("Haupt");
+        for (; !rows->Eof(); rows->MoveNext())
+            lines[rows->Value(idrg).toLongLong()].append(
+                {.gruppe = rows->Value(gruppe),
+                 .lnr = rows->Value(lnr).toString(),
+                 .bauarttext = rows->Value(bauart),
+                 .preislistetext = rows->Value(preisliste),
+                 .tariftext = rows->Value(tarif),
+                 .datum = listing == ByGroup ? QDate() : rows->Value(datum).toDate(),
+                 .menge = rows->Value(menge).toDouble(),
+                 .betrag = feeMoney(rows->Value(betrag)),
+                 .hauptueberpruefung = feeMoney(rows->Value(haupt))});
     }
     return lines;
 }
@@ -499,54 +520,29 @@ void FeeInvoiceDirectDebit::addDebit(const Header& header, const QList<FeeInvoic
     for (int i = 0; i < texts.size(); ++i)
         debit.Textzeilen().Add(feeLineKey(i + 1), texts[i]);
     debits_.append({.rgId = header.id,
-                    .kundenId = header.kundenId,
-                    .rechNr = header.rechNr.toLongLong(),
-                    .bank = header.bank,
-                    .collected = {header.eur.collected(), header.ats.collected()},
-                    .rueckGut = {header.eur.rueckGut, header.ats.rueckGut}});
+                    .booking = {.kundenId = header.kundenId,
+                                .belegNr = header.rechNr.toLongLong(),
+                                .bank = header.bank,
+                                .collected = {header.eur.collected(), header.ats.collected()},
+                                .rueckGut = {header.eur.rueckGut, header.ats.rueckGut}}});
 }
 
 bool FeeInvoiceDirectDebit::book(const QList<Debit>& debits, const QList<qint64>& marks) {
-    const QDate today = Clock::today();
-    const QString text = QString(QStringLiteral("Datenträger Ref.") + auftrag_->Referenz()).left(40);
+    const DirectDebitFile::BookingKind kind{
+        .itemCondition = QStringLiteral("BelegArt = 'RR'"),
+        .journalArt = LedgerCode::KindFee,
+        .text = QString(QStringLiteral("Datenträger Ref.") + auftrag_->Referenz()).left(40)};
     QSet<long> arrears;
     const bool booked = DirectDebitFile::BookInOneTransaction(
         db_,
         [&](LedgerPosting& posting, Connection& connection) {
-            QList<DirectDebitFile::LedgerDocument> documents;
+            QList<DirectDebitFile::Booking> bookings;
+            bookings.reserve(debits.size());
             for (const Debit& d : debits)
-                documents.append({d.kundenId, d.rechNr});
-            const auto items =
-                DirectDebitFile::OpenItemsOf(connection, documents, QStringLiteral("BelegArt = 'RR'"));
-            for (const Debit& d : debits) {
-                for (qint64 item : items.value({d.kundenId, d.rechNr}))
-                    posting.SettleByPayment(item, today);
-                // The arrears or credit collected with the invoice balances
-                // the older items, so they are not dunned again.
-                if (!d.rueckGut.EUR.isZero() || !d.rueckGut.ATS.isZero()) {
-                    posting.AddOpenItem({.KundenNr = d.kundenId,
-                                         .BelegDatum = today,
-                                         .BelegNr = d.rechNr,
-                                         .BelegArt = LedgerCode::EB,
-                                         .Zahlung = d.rueckGut,
-                                         .ZahlDatum = today});
-                    arrears.insert(d.kundenId);
-                }
-                posting.AddSheetLine({.KundenNr = d.kundenId,
-                                      .BelegDatum = today,
-                                      .BelegNr = d.rechNr,
-                                      .BelegArt = LedgerCode::EB,
-                                      .Betrag = -d.collected,
-                                      .RechNr = QString::number(d.rechNr),
-                                      .RunningNumber = true},
-                                     JournalEntry{.Herkunft = LedgerCode::OriginDirectDebit,
-                                                  .Art = LedgerCode::KindFee,
-                                                  .BankNr = d.bank,
-                                                  .BuchungsText = text,
-                                                  .Buchungsdatum = today});
-            }
-            for (qsizetype at = 0; at < marks.size(); at += kFeeMarksPerStatement)
-                connection.Execute(feeMarkStatement(marks.mid(at, kFeeMarksPerStatement)));
+                bookings.append(d.booking);
+            arrears = DirectDebitFile::BookDebits(posting, connection, bookings, kind, Clock::today());
+            for (qsizetype at = 0; at < marks.size(); at += DirectDebitFile::kIdsPerStatement)
+                connection.Execute(feeMarkStatement(marks.mid(at, DirectDebitFile::kIdsPerStatement)));
         },
         reportFeeDebitError);
     if (booked)

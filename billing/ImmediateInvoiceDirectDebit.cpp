@@ -82,11 +82,11 @@ int ImmediateInvoiceDirectDebit::Run(const Vouchers::Selection& selection, bool&
         return 0;
 
     setUpWriter(*bank);
-    const QList<Document> debited = addDebits(documents(selection, *bank));
+    const Debited debited = addDebits(selection, *bank);
     int written = 0;
     if (writer_->AnzahlLastschriften() > 0) {
         if (const auto temporary = DirectDebitFile::WriteTemporary(*writer_, *target, reportDebitError)) {
-            if (book(debited, *bank)) {
+            if (book(debited)) {
                 if (DirectDebitFile::PutInPlace(*temporary, *target, reportDebitError)) {
                     written = writer_->AnzahlLastschriften();
                     informDebit(
@@ -130,51 +130,51 @@ void ImmediateInvoiceDirectDebit::setUpWriter(int bankId) {
     auftrag_ = schreiber.auftrag;
 }
 
-QList<ImmediateInvoiceDirectDebit::Document>
-ImmediateInvoiceDirectDebit::documents(const Vouchers::Selection& selection, int bankId) {
-    Vouchers::Selection debit = selection;
-    debit.kind = Vouchers::DirectDebit;
-    RecordsetPtr rows = db_.GetConnection().Execute(
-        QStringLiteral("SELECT AR.*, DS.KNR, DS.Name1, DS.Vorname, DS.Str, DS.KTO, DS.BLZ") +
-        Vouchers::From(Vouchers::DirectDebit) + *Vouchers::Where(debit) +
-        QStringLiteral(" AND (AR.BankID = %1) ORDER BY DS.KNR, AR.Datum, AR.BelegNr").arg(bankId));
-    QList<Document> list;
-    for (; !rows->Eof(); rows->MoveNext()) {
-        const auto text = [&rows](const char* column) {
-            return rows->Value(QString::fromLatin1(column)).toString().trimmed();
-        };
-        Document d;
-        d.id = rows->Value(QStringLiteral("ID")).toLongLong();
-        d.belegNr = rows->Value(QStringLiteral("BelegNr")).toLongLong();
-        d.datum = rows->Value(QStringLiteral("Datum")).toDate();
-        d.kundenId = rows->Value(QStringLiteral("KundenID")).toInt();
-        d.knr = text("KNR");
-        d.name1 = text("Name1");
-        d.vorname = text("Vorname");
-        d.str = text("Str");
-        d.kto = text("KTO");
-        d.blz = text("BLZ");
-        for (const QString& currency : {QStringLiteral("ATS"), QStringLiteral("EUR")}) {
-            Vouchers::DocumentAmounts& a = currency == QLatin1String("ATS") ? d.ats : d.eur;
-            a.warenwert = debitMoney(rows->Value(QStringLiteral("Warenwert") + currency));
-            a.endBetrag = debitMoney(rows->Value(QStringLiteral("EndBetrag") + currency));
-            a.rueckGut = debitMoney(rows->Value(QStringLiteral("RueckGut") + currency));
-            for (int i = 1; i <= 3; ++i) {
-                const double satz = rows->Value(QStringLiteral("Mwst%1").arg(i)).toDouble();
-                if (satz != 0)
-                    a.mwst.append({satz, debitMoney(rows->Value(QStringLiteral("Mwst%1Mwst").arg(i) + currency))});
-            }
+ImmediateInvoiceDirectDebit::Document ImmediateInvoiceDirectDebit::documentOf(const Recordset& row) {
+    const auto value = [&row](const char* column) { return row.Value(QString::fromLatin1(column)); };
+    const auto text = [&value](const char* column) { return value(column).toString().trimmed(); };
+    Document d;
+    d.id = value("ID").toLongLong();
+    d.belegNr = value("BelegNr").toLongLong();
+    d.datum = value("Datum").toDate();
+    d.kundenId = value("KundenID").toInt();
+    d.knr = text("KNR");
+    d.name1 = text("Name1");
+    d.vorname = text("Vorname");
+    d.str = text("Str");
+    d.kto = text("KTO");
+    d.blz = text("BLZ");
+    for (const QString& currency : {QStringLiteral("ATS"), QStringLiteral("EUR")}) {
+        Vouchers::DocumentAmounts& a = currency == QLatin1String("ATS") ? d.ats : d.eur;
+        a.warenwert = debitMoney(row.Value(QStringLiteral("Warenwert") + currency));
+        a.endBetrag = debitMoney(row.Value(QStringLiteral("EndBetrag") + currency));
+        a.rueckGut = debitMoney(row.Value(QStringLiteral("RueckGut") + currency));
+        for (int i = 1; i <= 3; ++i) {
+            const double satz = row.Value(QStringLiteral("Mwst%1").arg(i)).toDouble();
+            if (satz != 0)
+                a.mwst.append({satz, debitMoney(row.Value(QStringLiteral("Mwst%1Mwst").arg(i) + currency))});
         }
-        list.append(d);
     }
-    return list;
+    return d;
 }
 
-QList<ImmediateInvoiceDirectDebit::Document>
-ImmediateInvoiceDirectDebit::addDebits(const QList<Document>& documents) {
-    QList<Document> debited;
+ImmediateInvoiceDirectDebit::Debited
+ImmediateInvoiceDirectDebit::addDebits(const Vouchers::Selection& selection, int bankId) {
+    Vouchers::Selection debit = selection;
+    debit.kind = Vouchers::DirectDebit;
+    // Read as a stream: the run holds only the debits, not the documents.
+    RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(
+        QStringLiteral(
+            "SELECT AR.ID, AR.BelegNr, AR.Datum, AR.KundenID, AR.Mwst1, AR.Mwst2, AR.Mwst3, "
+            "AR.Mwst1MwstATS, AR.Mwst2MwstATS, AR.Mwst3MwstATS, AR.Mwst1MwstEUR, AR.Mwst2MwstEUR, "
+            "AR.Mwst3MwstEUR, AR.WarenwertATS, AR.WarenwertEUR, AR.EndBetragATS, AR.EndBetragEUR, "
+            "AR.RueckGutATS, AR.RueckGutEUR, DS.KNR, DS.Name1, DS.Vorname, DS.Str, DS.KTO, DS.BLZ") +
+        Vouchers::From(Vouchers::DirectDebit) + *Vouchers::Where(debit) +
+        QStringLiteral(" AND (AR.BankID = %1) ORDER BY DS.KNR, AR.Datum, AR.BelegNr").arg(bankId));
+    Debited debited;
     int textKey = 0; // runs on over all debits of the file
-    for (const Document& d : documents) {
+    for (; !rows->Eof(); rows->MoveNext()) {
+        const Document d = documentOf(*rows);
         if (d.kto.isEmpty() || d.blz.isEmpty()) {
             ohneBank_ += QStringLiteral("\r\n") + d.knr + QLatin1Char(' ') + d.name1;
             continue;
@@ -194,48 +194,28 @@ ImmediateInvoiceDirectDebit::addDebits(const QList<Document>& documents) {
                        QStringLiteral("Sofortfaktur vom ") + Globales::SQLDate(d.datum), d.kto, name, d.knr, d.blz);
         for (const QString& line : Vouchers::RemittanceLines(amounts, waehrung_ == 1))
             debit.Textzeilen().Add(QStringLiteral("#%1").arg(textKey++), line);
-        debited.append(d);
+        debited.bookings.append({.kundenId = d.kundenId,
+                                 .belegNr = d.belegNr,
+                                 .bank = bankId,
+                                 .collected = d.collected(),
+                                 .rueckGut = d.rueckGut()});
+        debited.vouchers.append(d.id);
     }
     return debited;
 }
 
-bool ImmediateInvoiceDirectDebit::book(const QList<Document>& debited, int bankId) {
-    const QDate today = Clock::today();
-    const QString text = QString(QStringLiteral("Datenträger Ref.") + auftrag_->Referenz()).left(40);
+bool ImmediateInvoiceDirectDebit::book(const Debited& debited) {
+    const DirectDebitFile::BookingKind kind{
+        .itemCondition = QStringLiteral("BelegArt <> 'EB'"),
+        .journalArt = LedgerCode::KindArticle,
+        .text = QString(QStringLiteral("Datenträger Ref.") + auftrag_->Referenz()).left(40)};
     return DirectDebitFile::BookInOneTransaction(
         db_,
         [&](LedgerPosting& posting, Connection& connection) {
-            QList<DirectDebitFile::LedgerDocument> documents;
-            for (const Document& d : debited)
-                documents.append({d.kundenId, d.belegNr});
-            const auto items =
-                DirectDebitFile::OpenItemsOf(connection, documents, QStringLiteral("BelegArt <> 'EB'"));
-            for (const Document& d : debited) {
-                for (qint64 item : items.value({d.kundenId, d.belegNr}))
-                    posting.SettleByPayment(item, today);
-                // The arrears or credit collected with the invoice: an item that
-                // balances the older ones, so they are not dunned again.
-                if (!d.rueckGut().EUR.isZero() || !d.rueckGut().ATS.isZero())
-                    posting.AddOpenItem({.KundenNr = d.kundenId,
-                                         .BelegDatum = today,
-                                         .BelegNr = d.belegNr,
-                                         .BelegArt = LedgerCode::EB,
-                                         .Zahlung = d.rueckGut(),
-                                         .ZahlDatum = today});
-                posting.AddSheetLine({.KundenNr = d.kundenId,
-                                      .BelegDatum = today,
-                                      .BelegNr = d.belegNr,
-                                      .BelegArt = LedgerCode::EB,
-                                      .Betrag = -d.collected(),
-                                      .RechNr = QString::number(d.belegNr),
-                                      .RunningNumber = true},
-                                     JournalEntry{.Herkunft = LedgerCode::OriginDirectDebit,
-                                                  .Art = LedgerCode::KindArticle,
-                                                  .BankNr = bankId,
-                                                  .BuchungsText = text,
-                                                  .Buchungsdatum = today});
-                Vouchers::MarkBankbeleg(connection, {d.id});
-            }
+            DirectDebitFile::BookDebits(posting, connection, debited.bookings, kind, Clock::today());
+            for (qsizetype at = 0; at < debited.vouchers.size(); at += DirectDebitFile::kIdsPerStatement)
+                Vouchers::MarkBankbeleg(connection,
+                                        debited.vouchers.mid(at, DirectDebitFile::kIdsPerStatement));
         },
         reportDebitError);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/DirectDebitFile.h"
 #include "billing/ImmediateInvoiceVouchers.h"
 
 #include <QList>
@@ -8,15 +9,17 @@
 #include <optional>
 
 class clsDatabase;
+class Recordset;
 class DirDebAuftrag;
 class DirDebWriter;
 
 // The direct debit of immediate invoices: one bank's printed, unvouchered
 // invoices of bank-collection customers become debits of one file. The
-// file is built in memory and written under a temporary name beside its
-// target first; then every collection is booked and every voucher marked in
-// one transaction, and only after the commit the file takes its name. So a
-// file on disk always matches bookings, and a failed run leaves neither.
+// debits are collected in memory and the file is written under a temporary
+// name beside its target first; then every collection is booked and every
+// voucher marked in one transaction, and only after the commit the file
+// takes its name. So a file on disk always matches bookings, and a failed
+// run leaves neither.
 class ImmediateInvoiceDirectDebit {
 public:
     explicit ImmediateInvoiceDirectDebit(clsDatabase& db);
@@ -37,12 +40,17 @@ public:
 
 private:
     struct Document;
+    // What the debits of the file book and mark.
+    struct Debited {
+        QList<DirectDebitFile::Booking> bookings;
+        QList<qint64> vouchers; // AR.ID
+    };
     std::optional<int> theOneBank(const ImmediateInvoiceVouchers::Selection& selection);
     void setUpWriter(int bankId);
-    QList<Document> documents(const ImmediateInvoiceVouchers::Selection& selection, int bankId);
-    // Adds a debit for each document that can be collected; those are returned.
-    QList<Document> addDebits(const QList<Document>& documents);
-    bool book(const QList<Document>& debited, int bankId);
+    static Document documentOf(const Recordset& row);
+    // Adds a debit for each selected document of the bank that can be collected.
+    Debited addDebits(const ImmediateInvoiceVouchers::Selection& selection, int bankId);
+    bool book(const Debited& debited);
 
     clsDatabase& db_;
     std::unique_ptr<DirDebWriter> writer_;

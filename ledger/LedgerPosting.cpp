@@ -10,13 +10,20 @@
 #include "services/RowInserter.h"
 #include "services/SqlValue.h"
 
+#include <QSet>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
 const QString kSource = QStringLiteral("LedgerPosting");
 constexpr qint32 kRefused = 5; // invalid procedure call
 constexpr int kJournalTextWidth = 80;
+// Rows an inserter adds before a fresh one takes over.
+constexpr int kRowsPerInserter = 256;
+// Items settled by one statement: a list of this many ids still shares one
+// prepared translation with the statements like it.
+constexpr qsizetype kItemsPerRead = 250;
 
 QVariant dateValue(const QDate& date) {
     return date.isValid() ? QVariant(date) : QVariant();
@@ -62,6 +69,29 @@ void LedgerPosting::SetJournalPage(JournalPage& page) {
     journalNummer_.reset();
 }
 
+void LedgerPosting::DrawNumbersForRun(int journalLines) {
+    runJournalLines_ = std::max(journalLines, 0);
+    nextRunJournalLine_.reset();
+    countRunningNumbers_ = true;
+    runningDate_ = QDate();
+}
+
+clsFS& LedgerPosting::firm() {
+    if (!fs_)
+        fs_ = std::make_unique<clsFS>(db_);
+    return *fs_;
+}
+
+RowInserter& LedgerPosting::inserter(Inserter& slot, const QString& table, const QString& keyColumn) {
+    if (!slot.rows || slot.added >= kRowsPerInserter) {
+        slot.rows.reset();
+        slot.rows = std::make_unique<RowInserter>(connection(), table, keyColumn);
+        slot.added = 0;
+    }
+    ++slot.added;
+    return *slot.rows;
+}
+
 Connection& LedgerPosting::connection() {
     return db_.GetConnection();
 }
@@ -86,37 +116,44 @@ qint64 LedgerPosting::AddOpenItem(const OpenItemEntry& item) {
     requireTransaction();
     if (!Ledger::MayWriteItem(writer_, item.BelegArt))
         refuse(QStringLiteral("Ein Offener Posten der Belegart \"") + item.BelegArt + QLatin1Char('"'));
-    if (!items_)
-        items_ = std::make_unique<RowInserter>(connection(), QStringLiteral("OP"), QStringLiteral("ID"));
+    RowInserter& items = inserter(items_, QStringLiteral("OP"), QStringLiteral("ID"));
     const QDate dueNet = item.FaelligDatumNetto.isValid() ? item.FaelligDatumNetto : item.BelegDatum;
     // The booking window's zero date stands for "no cash discount".
     const QDate dueDiscount = item.FaelligDatumSkto.isValid() ? item.FaelligDatumSkto : QDate(1899, 12, 30);
-    return items_->insert({{"KundenNr", qint64(item.KundenNr)},
-                           {"BelegDatum", dateValue(item.BelegDatum)},
-                           {"LfdNr", item.LfdNr},
-                           {"BelegNr", item.BelegNr},
-                           {"BelegArt", item.BelegArt},
-                           {"Betrag", item.Betrag.EUR.toDouble()},
-                           {"Zahlungsbetrag", item.Zahlung.EUR.toDouble()},
-                           {"BetragATS", item.Betrag.ATS.toDouble()},
-                           {"ZahlungATS", item.Zahlung.ATS.toDouble()},
-                           {"Mahnstufe", 0},
-                           {"AusgleichsKZ", item.Ausgeglichen},
-                           {"ZahlDatum", dateValue(item.ZahlDatum)},
-                           {"FaelligDatumnetto", dateValue(dueNet)},
-                           {"FaelligDatumSkto", dateValue(dueDiscount)},
-                           {"Skonto", item.Skonto},
-                           {"Konto_Forderungen", item.KontoForderungen},
-                           {"Inkasso", false}});
+    return items.insert({{"KundenNr", qint64(item.KundenNr)},
+                         {"BelegDatum", dateValue(item.BelegDatum)},
+                         {"LfdNr", item.LfdNr},
+                         {"BelegNr", item.BelegNr},
+                         {"BelegArt", item.BelegArt},
+                         {"Betrag", item.Betrag.EUR.toDouble()},
+                         {"Zahlungsbetrag", item.Zahlung.EUR.toDouble()},
+                         {"BetragATS", item.Betrag.ATS.toDouble()},
+                         {"ZahlungATS", item.Zahlung.ATS.toDouble()},
+                         {"Mahnstufe", 0},
+                         {"AusgleichsKZ", item.Ausgeglichen},
+                         {"ZahlDatum", dateValue(item.ZahlDatum)},
+                         {"FaelligDatumnetto", dateValue(dueNet)},
+                         {"FaelligDatumSkto", dateValue(dueDiscount)},
+                         {"Skonto", item.Skonto},
+                         {"Konto_Forderungen", item.KontoForderungen},
+                         {"Inkasso", false}});
 }
 
 qint32 LedgerPosting::nextRunningNumber(const QDate& date) {
+    // A run counts on from the number it handed out last for the day.
+    if (countRunningNumbers_ && runningDate_.isValid() && date == runningDate_)
+        return ++lastRunningNumber_;
     // Inside the caller's transaction, which holds the write lock: no other
     // workstation can take the same number before this one commits.
     RecordsetPtr highest =
         connection().Execute(QStringLiteral("SELECT Max(lfdNr) FROM KT WHERE BelegDatum = ") + dateLiteral(date));
     const QVariant value = highest->Eof() ? QVariant() : highest->Value(0);
-    return (value.isNull() ? 0 : value.toInt()) + 1;
+    const qint32 next = (value.isNull() ? 0 : value.toInt()) + 1;
+    if (countRunningNumbers_) {
+        runningDate_ = date;
+        lastRunningNumber_ = next;
+    }
+    return next;
 }
 
 qint32 LedgerPosting::journalNummer() {
@@ -124,20 +161,32 @@ qint32 LedgerPosting::journalNummer() {
         return *journalNummer_;
     if (!page_)
         throw AppError(kRefused, QStringLiteral("Für die Journalzeile ist keine Journalseite angegeben."), kSource);
-    if (!fs_)
-        fs_ = std::make_unique<clsFS>(db_);
-    const std::optional<int> page = page_->Take(*fs_);
+    const std::optional<int> page = page_->Take(firm());
     if (!page)
         throw AppError(kRefused, QStringLiteral("Die Journalseite konnte nicht vergeben werden."), kSource);
     return *page;
 }
 
 qint32 LedgerPosting::drawJournalLine() {
-    if (!fs_)
-        fs_ = std::make_unique<clsFS>(db_);
-    const clsFS::DrawnNumber line = fs_->IncrementJournalZeile();
+    const auto failed = [] {
+        return AppError(kRefused, QStringLiteral("Die Journalzeile konnte nicht vergeben werden."), kSource);
+    };
+    if (runJournalLines_ > 0 && nextRunJournalLine_) {
+        --runJournalLines_;
+        return (*nextRunJournalLine_)++;
+    }
+    const clsFS::DrawnNumber line = firm().IncrementJournalZeile();
     if (!line)
-        throw AppError(kRefused, QStringLiteral("Die Journalzeile konnte nicht vergeben werden."), kSource);
+        throw failed();
+    if (runJournalLines_ > 1) {
+        // The counter goes straight to the run's last line: the lines in
+        // between are handed out here, as one draw after another would.
+        if (!firm().JournalZeile(*line + runJournalLines_))
+            throw failed();
+        nextRunJournalLine_ = *line + 1;
+    }
+    if (runJournalLines_ > 0)
+        --runJournalLines_;
     return *line;
 }
 
@@ -164,20 +213,20 @@ SheetPosting LedgerPosting::AddSheetLine(const SheetLineEntry& entry, const std:
         posted.Journalzeile = drawJournalLine();
         insertJournalLine(line, *journal, posted.JournalNummer, posted.Journalzeile);
     }
-    if (!lines_)
-        lines_ = std::make_unique<RowInserter>(connection(), QStringLiteral("KT"), QStringLiteral("ID"));
-    posted.KTID = lines_->insert({{"KundenNr", qint64(line.KundenNr)},
-                                  {"BelegDatum", dateValue(line.BelegDatum)},
-                                  {"lfdNr", posted.lfdNr},
-                                  {"BelegNr", line.BelegNr},
-                                  {"BelegArt", line.BelegArt},
-                                  {"Betrag", line.Betrag.EUR.toDouble()},
-                                  {"BetragATS", line.Betrag.ATS.toDouble()},
-                                  {"BK", line.BK.isEmpty() ? QVariant() : QVariant(line.BK)},
-                                  {"RechNr", line.RechNr},
-                                  {"Journalzeile", posted.Journalzeile},
-                                  {"Storniert", false},
-                                  {"StornoGrund", line.StornoGrund.isEmpty() ? QVariant() : QVariant(line.StornoGrund)}});
+    posted.KTID =
+        inserter(lines_, QStringLiteral("KT"), QStringLiteral("ID"))
+            .insert({{"KundenNr", qint64(line.KundenNr)},
+                     {"BelegDatum", dateValue(line.BelegDatum)},
+                     {"lfdNr", posted.lfdNr},
+                     {"BelegNr", line.BelegNr},
+                     {"BelegArt", line.BelegArt},
+                     {"Betrag", line.Betrag.EUR.toDouble()},
+                     {"BetragATS", line.Betrag.ATS.toDouble()},
+                     {"BK", line.BK.isEmpty() ? QVariant() : QVariant(line.BK)},
+                     {"RechNr", line.RechNr},
+                     {"Journalzeile", posted.Journalzeile},
+                     {"Storniert", false},
+                     {"StornoGrund", line.StornoGrund.isEmpty() ? QVariant() : QVariant(line.StornoGrund)}});
     return posted;
 }
 
@@ -188,36 +237,35 @@ void LedgerPosting::insertJournalLine(const SheetLineEntry& line, const JournalE
     const LedgerAmount vat = signedLike(journal.MwSt, gross);
     // A run books thousands of lines: the values are bound to one prepared
     // insert instead of going through the statement translator line by line.
-    if (!journalLines_)
-        journalLines_ = std::make_unique<RowInserter>(connection(), QStringLiteral("Journal"), QString());
+    RowInserter& journalLines = inserter(journalLines_, QStringLiteral("Journal"), QString());
     const auto text = [](const QString& value) {
         return QVariant(value.isNull() ? QStringLiteral("") : value);
     };
-    journalLines_->insert({{"JournalNummer", nummer},
-                           {"Journalzeile", zeile},
-                           {"JournalHerkunft", text(journal.Herkunft)},
-                           {"JournalArt", text(journal.Art)},
-                           {"BankNr", qint64(journal.BankNr)},
-                           {"KundenNr", qint64(line.KundenNr)},
-                           {"Belegnummer", qint64(line.BelegNr)},
-                           {"Belegdatum", dateValue(line.BelegDatum)},
-                           {"Bezugsnummern", text(journal.Bezugsnummern)},
-                           {"BruttoATS", gross.ATS.toDouble()},
-                           {"NettoATS", net.ATS.toDouble()},
-                           {"MwStATS", vat.ATS.toDouble()},
-                           {"RueckstandGuthabenATS", journal.RueckstandGuthaben.ATS.toDouble()},
-                           {"SkontoATS", journal.Skonto.ATS.toDouble()},
-                           {"BruttoEUR", gross.EUR.toDouble()},
-                           {"NettoEUR", net.EUR.toDouble()},
-                           {"MwStEUR", vat.EUR.toDouble()},
-                           {"RueckstandGuthabenEUR", journal.RueckstandGuthaben.EUR.toDouble()},
-                           {"SkontoEUR", journal.Skonto.EUR.toDouble()},
-                           {"BuchungsText", text(journal.BuchungsText.left(kJournalTextWidth))},
-                           {"Buchungsdatum", dateValue(journal.Buchungsdatum)},
-                           {"Konto_Forderungen", qint64(journal.KontoForderungen)},
-                           {"Konto_Erloese", qint64(journal.KontoErloese)},
-                           {"Konto_Mehrwertsteuer", qint64(journal.KontoMehrwertsteuer)},
-                           {"JournalGedruckt", false}});
+    journalLines.insert({{"JournalNummer", nummer},
+                         {"Journalzeile", zeile},
+                         {"JournalHerkunft", text(journal.Herkunft)},
+                         {"JournalArt", text(journal.Art)},
+                         {"BankNr", qint64(journal.BankNr)},
+                         {"KundenNr", qint64(line.KundenNr)},
+                         {"Belegnummer", qint64(line.BelegNr)},
+                         {"Belegdatum", dateValue(line.BelegDatum)},
+                         {"Bezugsnummern", text(journal.Bezugsnummern)},
+                         {"BruttoATS", gross.ATS.toDouble()},
+                         {"NettoATS", net.ATS.toDouble()},
+                         {"MwStATS", vat.ATS.toDouble()},
+                         {"RueckstandGuthabenATS", journal.RueckstandGuthaben.ATS.toDouble()},
+                         {"SkontoATS", journal.Skonto.ATS.toDouble()},
+                         {"BruttoEUR", gross.EUR.toDouble()},
+                         {"NettoEUR", net.EUR.toDouble()},
+                         {"MwStEUR", vat.EUR.toDouble()},
+                         {"RueckstandGuthabenEUR", journal.RueckstandGuthaben.EUR.toDouble()},
+                         {"SkontoEUR", journal.Skonto.EUR.toDouble()},
+                         {"BuchungsText", text(journal.BuchungsText.left(kJournalTextWidth))},
+                         {"Buchungsdatum", dateValue(journal.Buchungsdatum)},
+                         {"Konto_Forderungen", qint64(journal.KontoForderungen)},
+                         {"Konto_Erloese", qint64(journal.KontoErloese)},
+                         {"Konto_Mehrwertsteuer", qint64(journal.KontoMehrwertsteuer)},
+                         {"JournalGedruckt", false}});
 }
 
 namespace {
@@ -273,6 +321,32 @@ LedgerAmount LedgerPosting::SettleByPayment(qint64 itemId, const QDate& date) {
     const ItemAmounts item = readItem(connection(), itemId);
     writePayment(itemId, item.claimed, true, date);
     return {item.claimed.EUR - item.paid.EUR, item.claimed.ATS - item.paid.ATS};
+}
+
+void LedgerPosting::SettleAllByPayment(const QList<qint64>& itemIds, const QDate& date) {
+    requireTransaction();
+    // The payments become the amounts claimed, as SettleByPayment writes
+    // them, for a slice of items with one statement.
+    QString settle =
+        QStringLiteral("UPDATE OP SET Zahlungsbetrag = Nz(Betrag, 0), ZahlungATS = Nz(BetragATS, 0), "
+                       "AusgleichsKZ = True");
+    if (date.isValid())
+        settle += QStringLiteral(", ZahlDatum = ") + dateLiteral(date);
+    settle += QStringLiteral(" WHERE ID IN (");
+    for (qsizetype at = 0; at < itemIds.size(); at += kItemsPerRead) {
+        QSet<qint64> slice;
+        QStringList ids;
+        for (qint64 id : itemIds.mid(at, kItemsPerRead))
+            if (!slice.contains(id)) {
+                slice.insert(id);
+                ids << SqlValue::Whole(id);
+            }
+        long touched = 0;
+        connection().Execute(settle + ids.join(QLatin1Char(',')) + QLatin1Char(')'), &touched);
+        if (touched != slice.size())
+            for (qint64 id : slice)
+                readItem(connection(), id); // reports the item that is gone
+    }
 }
 
 void LedgerPosting::SettleFlagOnly(qint64 itemId) {

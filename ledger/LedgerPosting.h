@@ -4,6 +4,7 @@
 #include "ledger/LedgerCodes.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -122,6 +123,15 @@ public:
     void SetJournalNummer(qint32 journalNummer);
     void SetJournalPage(JournalPage& page);
 
+    // For a run that books many lines alone in its transaction: the journal
+    // lines of its next `journalLines` sheet lines are drawn with one update
+    // of the firm's counter, and the running number of a day is read once
+    // and counted on here. The numbers are the ones drawing them line by line
+    // gives, provided the run books that many journal lines (any further ones
+    // are drawn one by one) and no other posting object writes running
+    // numbers in the same transaction.
+    void DrawNumbersForRun(int journalLines);
+
     // Adds an open item; returns its ID.
     qint64 AddOpenItem(const OpenItemEntry& item);
     // Adds an account-sheet line, and the journal line with it when given.
@@ -138,6 +148,9 @@ public:
     // Settles the item by payment: the payment columns are raised to the
     // amounts claimed; the payment recorded is returned.
     LedgerAmount SettleByPayment(qint64 itemId, const QDate& date);
+    // Settles these items by payment as SettleByPayment does one by one; a
+    // run of thousands settles them a few hundred at a time.
+    void SettleAllByPayment(const QList<qint64>& itemIds, const QDate& date);
     // Sets the settled flag alone (the open-item list settles items whose
     // open amounts sum to 0).
     void SettleFlagOnly(qint64 itemId);
@@ -156,6 +169,14 @@ private:
     qint32 nextRunningNumber(const QDate& date);
     qint32 journalNummer();
     qint32 drawJournalLine();
+    clsFS& firm();
+    // A RowInserter keeps every row it added; a fresh one is started now and
+    // then, so a run of thousands of lines holds only a few hundred of them.
+    struct Inserter {
+        std::unique_ptr<RowInserter> rows;
+        int added = 0;
+    };
+    RowInserter& inserter(Inserter& slot, const QString& table, const QString& keyColumn);
     void insertJournalLine(const SheetLineEntry& line, const JournalEntry& journal, qint32 nummer, qint32 zeile);
     void writePayment(qint64 itemId, const LedgerAmount& paid, bool settled, const QDate& date);
 
@@ -164,7 +185,14 @@ private:
     std::unique_ptr<clsFS> fs_;
     std::optional<qint32> journalNummer_;
     JournalPage* page_ = nullptr;
-    std::unique_ptr<RowInserter> items_;
-    std::unique_ptr<RowInserter> lines_;
-    std::unique_ptr<RowInserter> journalLines_;
+    Inserter items_;
+    Inserter lines_;
+    Inserter journalLines_;
+    // DrawNumbersForRun: the journal lines asked for and not drawn yet, the
+    // next one drawn, and the last running number handed out per day.
+    int runJournalLines_ = 0;
+    std::optional<qint32> nextRunJournalLine_;
+    bool countRunningNumbers_ = false;
+    QDate runningDate_;
+    qint32 lastRunningNumber_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "billing/DirDebMessage.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -167,6 +168,69 @@ TEST(DirDebWriter, CountsAndTotalsAgreeWithTheDebits) {
     EXPECT_TRUE(segments.contains("CNT+1:1.80"));
     EXPECT_TRUE(segments.contains("CNT+2:6"));
     EXPECT_TRUE(segments.contains("CUX+2:ATS:4"));
+}
+
+// Thousands of debits are held packed and written a piece at a time: every
+// text comes back as it was given, whatever its length or characters, and a
+// message of several pieces is one whole interchange.
+TEST(DirDebWriter, HoldsManyDebitsPackedAndWritesThemPieceByPiece) {
+    DirDebWriter w(moment, nullptr);
+    setUpFirm(w);
+    DirDebAuftrag& group = openGroup(w);
+    const QString accented = QString(100, QChar(0x00E9));         // 200 bytes as UTF-8
+    const QString huge = QString(20000, QChar(0x20AC));           // 60,000 bytes
+    const QString beyondLatin1 = QString::fromUtf8("Őz Ahmet €"); // kept as given, mapped in the file
+    constexpr int kDebits = 1000;
+    for (int d = 0; d < kDebits; ++d) {
+        DirDebLastschrift& debit =
+            group.Lastschriften().Add(QString("#%1").arg(d), eur(100 + d), 1, d % 2 ? QString() : "11/2026",
+                                      "12345", beyondLatin1, QString::number(1000 + d), "20111");
+        debit.Textzeilen().Add("#1", accented);
+        debit.Textzeilen().Add("#2", "");
+        debit.Textzeilen().Add("#3", d == 0 ? huge : QString("Zeile %1 ").arg(d).repeated(6));
+    }
+
+    const DirDebLastschrift& first = group.Lastschriften().Item(1);
+    EXPECT_EQ(first.Textzeilen().Count(), 3);
+    EXPECT_EQ(first.Textzeilen().Item(1).text, accented);
+    EXPECT_EQ(first.Textzeilen().Item(2).text, "");
+    EXPECT_EQ(first.Textzeilen().Item(3).text, huge);
+    EXPECT_EQ(first.Textzeilen().Item(3).schluessel, "#3");
+    QStringList keys;
+    for (const DirDebTextzeile& line : group.Lastschriften().Item(kDebits).Textzeilen())
+        keys << line.schluessel;
+    EXPECT_EQ(keys, (QStringList{"#1", "#2", "#3"}));
+    const DirDebLastschrift::Angaben second = group.Lastschriften().Item(2).angaben();
+    EXPECT_EQ(second.referenz, "#1");
+    EXPECT_EQ(second.betrag, eur(101));
+    EXPECT_EQ(second.zweck, "");
+    EXPECT_EQ(second.konto, "12345");
+    EXPECT_EQ(second.name, beyondLatin1);
+    EXPECT_EQ(second.kundennummer, "1001");
+    EXPECT_EQ(second.bankleitzahl, "20111");
+    EXPECT_EQ(group.Lastschriften().Item(2).Protokollspalte1(), "1001");
+    EXPECT_EQ(group.Lastschriften().Item(2).Protokollspalte2(), beyondLatin1);
+
+    QTemporaryDir dir;
+    w.setDateiPfad(dir.path());
+    w.setDateiname("DTA.EDI");
+    ASSERT_EQ(w.Schreiben(), kDebits);
+    QFile file(w.Datei());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_GT(bytes.size(), 3 * 64 * 1024) << "written in several pieces";
+    const QStringList segments = segmentsOf(bytes);
+    const qsizetype unh = segments.indexOf("UNH+1+DIRDEB:D:96A:UN");
+    ASSERT_GE(segments.size(), 2);
+    EXPECT_EQ(segments[segments.size() - 2], QString("UNT+%1+1").arg(segments.size() - 1 - unh));
+    EXPECT_EQ(segments.filter(QRegularExpression("^SEQ\\+83\\+")).size(), kDebits);
+    EXPECT_TRUE(segments.contains(QString("CNT+2:%1").arg(kDebits)));
+    EXPECT_TRUE(segments.contains("FTX+PMD+++11/2026:" + QString(70, QChar(0x00E9)) +
+                                  "::" + QString(70, QChar(0x20AC)).replace(QChar(0x20AC), '.')));
+
+    QFile readOnly(w.Datei());
+    ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(w.WriteTo(readOnly)) << "a device that refuses the bytes";
 }
 
 TEST(DirDebWriter, KeepsWhatWasHandedOver) {

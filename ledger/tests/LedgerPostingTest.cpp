@@ -298,6 +298,46 @@ TEST_F(Posting, AJournalPageIsKeptOnlyOnceItsTransactionCommitted) {
     EXPECT_EQ(page.Kept(), 8);
 }
 
+// A run draws its numbers in one go: the lines get the journal lines and
+// running numbers one draw after another gives, also past the lines it asked
+// for, on another day in between and over more rows than one inserter keeps.
+TEST_F(Posting, ARunDrawsTheNumbersALineByLineDrawGives) {
+    postInvoice(*db, Writer::FeeBilling, Code::RR, Code::KindFee, anna, eur(100)); // lfdNr 1, line 101
+    constexpr int kLines = 300;
+    const QDate otherDay = kDay.addDays(1);
+    QList<SheetPosting> posted;
+    {
+        TransactionScope transaction(db->GetConnection());
+        LedgerPosting posting(*db, Writer::DirectDebit);
+        posting.SetJournalNummer(7);
+        posting.DrawNumbersForRun(kLines - 1);
+        for (int i = 0; i < kLines; ++i)
+            posted << posting.AddSheetLine(
+                {.KundenNr = bert,
+                 .BelegDatum = i == 5 ? otherDay : kDay,
+                 .BelegNr = i,
+                 .BelegArt = Code::EB,
+                 .Betrag = eur(-100),
+                 .RunningNumber = true},
+                JournalEntry{.Herkunft = Code::OriginDirectDebit, .Art = Code::KindFee});
+        transaction.commit();
+    }
+    EXPECT_EQ(journalLineCounter(), 101 + kLines);
+    int nextOnDay = 2;
+    for (int i = 0; i < kLines; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(posted[i].Journalzeile, 102 + i);
+        EXPECT_EQ(posted[i].lfdNr, i == 5 ? 1 : nextOnDay++);
+        EXPECT_EQ(count("KT", QString("ID = %1 AND BelegNr = %2 AND Journalzeile = %3 AND lfdNr = %4")
+                                  .arg(posted[i].KTID)
+                                  .arg(i)
+                                  .arg(posted[i].Journalzeile)
+                                  .arg(posted[i].lfdNr)),
+                  1);
+    }
+    EXPECT_EQ(count("Journal", "JournalHerkunft = 'EB'"), kLines);
+}
+
 // --- Payments and settling ----------------------------------------------------
 
 TEST_F(Posting, PaymentsRaiseThePaymentColumnsAndSettleAtZero) {
@@ -327,6 +367,36 @@ TEST_F(Posting, SettlingRecordsThePaymentOrSetsTheFlagAlone) {
     EXPECT_EQ(count("OP", "ID = " + QString::number(flagged) +
                               " AND Zahlungsbetrag = 0 AND AusgleichsKZ = True AND ZahlDatum IS NULL"),
               1);
+}
+
+TEST_F(Posting, SettlingManyAtOnceWritesWhatSettlingOneByOneWrites) {
+    const qint64 single = addItem(anna, Code::RR, both(10050, 138291), kDay, {{"Zahlungsbetrag", 30.0}});
+    QList<qint64> many;
+    for (int i = 0; i < 260; ++i) // more than one read takes
+        many << addItem(bert, Code::RR, both(10050, 138291), kDay, {{"Zahlungsbetrag", 30.0}});
+    {
+        TransactionScope transaction(db->GetConnection());
+        LedgerPosting posting(*db, Writer::DirectDebit);
+        posting.SettleByPayment(single, kDay);
+        posting.SettleAllByPayment(many, kDay);
+        transaction.commit();
+    }
+    const auto stored = [this](qint64 item) {
+        RecordsetPtr row = db->GetConnection().Execute(
+            QString("SELECT Zahlungsbetrag, ZahlungATS, AusgleichsKZ, ZahlDatum FROM OP WHERE ID = %1")
+                .arg(item));
+        QStringList values;
+        for (int i = 0; i < row->FieldCount(); ++i)
+            values << row->Value(i).toString();
+        return values.join('|');
+    };
+    EXPECT_EQ(stored(single), "100.5|1382.91|true|2026-12-01");
+    for (qint64 item : many)
+        EXPECT_EQ(stored(item), stored(single)) << item;
+
+    TransactionScope transaction(db->GetConnection());
+    LedgerPosting posting(*db, Writer::DirectDebit);
+    EXPECT_THROW(posting.SettleAllByPayment({single, 999999}, kDay), AppError) << "an item that is gone";
 }
 
 TEST_F(Posting, ACreditItemHasANegativeOpenAmount) {
