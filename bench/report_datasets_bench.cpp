@@ -182,11 +182,17 @@ double peakRssMb() {
 
 // The pages of an unprotected PDF file as Qt writes it (one page object each),
 // so that the run and its anchor can be seen to print the same.
+// Read line by line: the whole file in memory would raise the peak that the
+// benchmark reports.
 double pdfPages(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    return double(file.readAll().count("/Type /Page\n"));
+    double pages = 0;
+    while (!file.atEnd())
+        if (file.readLine() == "/Type /Page\n")
+            ++pages;
+    return pages;
 }
 
 clsLLVariablen& customerSwitches() {
