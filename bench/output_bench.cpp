@@ -9,8 +9,8 @@
 // the billing proposal of 20,000 customers to a PDF file.
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
-#include "bench/firm/PreparedStatement.h"
 #include "bench/firm/PeakMemory.h"
+#include "bench/firm/PreparedStatement.h"
 #include "billing/InvoiceOutputKinds.h"
 #include "billing/InvoiceOutputRun.h"
 #include "billing/InvoiceOutputSelection.h"
@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -355,7 +356,10 @@ void SlipsForA4AsOneCardJob(benchmark::State& state) {
         clsFormulare forms;
         InvoiceOutputRun run(printer, db.GetConnection(), forms);
         InvoiceOutputRun::Settings settings;
-        settings.selection = newInvoices(InvoiceOutputKinds::SlipForA4, count / 2);
+        // The slips of the A4 customers' invoices (the form mark), every
+        // other invoice: the same invoices as the anchor paints.
+        settings.selection = newInvoices(InvoiceOutputKinds::SlipForA4, count);
+        settings.selection.byFormMark = true;
         settings.pdf = true;
         settings.pdfOnly = true;
         PeakMemory::resetPeak();
@@ -365,6 +369,11 @@ void SlipsForA4AsOneCardJob(benchmark::State& state) {
         state.PauseTiming();
         growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
         state.counters["marked"] = double(outcome.marked.size());
+        qint64 archived = 0;
+        for (const QFileInfo& file :
+             QDir(Globales::AppFile(QStringLiteral("PDFDateien"))).entryInfoList(QDir::Files))
+            archived += file.size();
+        state.counters["pdf_MB"] = double(archived) / 1e6;
         state.ResumeTiming();
     }
     state.counters["peak_growth_MB"] = growthMb;
@@ -378,6 +387,7 @@ void SlipsForA4QPdfWriter(benchmark::State& state) {
     QTemporaryDir dir;
     SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
     sqlite3* db = connection.file().handle();
+    int painted = 0;
     for (auto _ : state) {
         PreparedStatement slips(db, "SELECT RG.RGRechNr, RG.RGRechDatum, DS.KNR, DS.Name1, DS.Vorname, DS.Str, "
                                     "DS.PLZ, DS.Ort, RG.RGBruttoEUR, Banken.BankBLZ, Banken.BankKontonummer FROM "
@@ -385,7 +395,7 @@ void SlipsForA4QPdfWriter(benchmark::State& state) {
                                     "Banken.BankID WHERE RG.RGRechNr BETWEEN ?1 AND ?2 AND DS.Rechnungsformular "
                                     "= 2 ORDER BY RG.RGRechNr");
         sqlite3_bind_int(slips, 1, kOlder + 1);
-        sqlite3_bind_int(slips, 2, kOlder + count);
+        sqlite3_bind_int(slips, 2, kOlder + 2 * count); // every other invoice is an A4 customer's
         const QString path = dir.filePath(QStringLiteral("ZSRechnungA4.pdf"));
         {
             QPdfWriter writer(path);
@@ -400,6 +410,7 @@ void SlipsForA4QPdfWriter(benchmark::State& state) {
                 if (!first)
                     writer.newPage();
                 first = false;
+                ++painted;
                 for (int c = 0; c < 11; ++c)
                     painter.drawText(QRectF(8 * s, (8 + c * 8) * s, 190 * s, 6 * s), Qt::AlignLeft,
                                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(slips, c))));
@@ -407,6 +418,7 @@ void SlipsForA4QPdfWriter(benchmark::State& state) {
         }
         PdfProtection::Protect(path, PdfProtection::OwnerPassword());
     }
+    state.counters["painted"] = painted;
 }
 BENCHMARK(SlipsForA4QPdfWriter)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -96,7 +96,17 @@ Fixture& fixture() {
 
 QString sqliteText(const QString& jet) {
     SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
-    return connection.file().translator().translateUncached(jet).sql;
+    const JetStatement statement = connection.file().translator().translateUncached(jet);
+    // A crosstab with its columns named in the statement is one query.
+    if (statement.crosstab) {
+        if (statement.crosstab->fixedValues.isEmpty())
+            qFatal("a crosstab without its column values: %s", qPrintable(jet));
+        return JetStatement::crosstabSql(*statement.crosstab, statement.crosstab->fixedValues,
+                                         statement.crosstab->fixedNames);
+    }
+    if (statement.sql.isEmpty())
+        qFatal("no query for: %s", qPrintable(jet));
+    return statement.sql;
 }
 
 qint64 stepThrough(sqlite3* db, const QString& sql) {
@@ -170,6 +180,21 @@ double peakRssMb() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// The pages of an unprotected PDF file as Qt writes it (one page object each),
+// so that the run and its anchor can be seen to print the same.
+// Read line by line: the whole file in memory would raise the peak that the
+// benchmark reports.
+double pdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    double pages = 0;
+    while (!file.atEnd())
+        if (file.readLine() == "/Type /Page\n")
+            ++pages;
+    return pages;
+}
+
 clsLLVariablen& customerSwitches() {
     static clsLLVariablen items;
     if (items.Count() == 0)
@@ -210,6 +235,7 @@ void BM_KundenWithAllLinesToPdf(benchmark::State& state) {
         if (print.DruckListe(request) != 0)
             state.SkipWithError("the list was not printed");
     }
+    state.counters["pages"] = pdfPages(pdf);
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 BENCHMARK(BM_KundenWithAllLinesToPdf)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -306,6 +332,7 @@ void BM_KundenRowsPaintedWithQPdfWriter(benchmark::State& state) {
         }
     }
     sqlite3_close_v2(db);
+    state.counters["pages"] = pdfPages(f.env.file(QStringLiteral("anker.pdf")));
     state.counters["peak_rss_mb"] = peakRssMb();
 }
 BENCHMARK(BM_KundenRowsPaintedWithQPdfWriter)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);

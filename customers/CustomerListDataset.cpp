@@ -31,11 +31,18 @@ void defineInfoLine(ListPrintContext& c, const QVariant& number, const QString& 
     DatasetRows::Field(c, QStringLiteral("InfoZeile.Datum"), date, ValueType::Date);
 }
 
-// Rows of a statement as fields with the date mode off, each printed as the kind.
+// Rows of a statement as fields with the date mode off, each printed as the
+// kind. Only the columns the layout reads are defined: a customer's services
+// have twenty columns, of which a list shows a few.
 int printRows(ListPrintContext& c, const QString& sql, const QString& prefix, const QString& kind) {
-    for (RecordsetPtr rows = c.query(sql); rows && !rows->Eof(); rows->MoveNext()) {
+    RecordsetPtr rows = c.query(sql);
+    if (!rows || rows->Eof())
+        return 0;
+    const LLDefinitions::RecordDefinitions columns(*rows, prefix, false, LLDefinitions::Target::Fields,
+                                                   c.usedNames);
+    for (; !rows->Eof(); rows->MoveNext()) {
         DatasetRows::SetLineKind(c, kind);
-        LLDefinitions::DefiniereAusRecordset(c.names, *rows, prefix, false, LLDefinitions::Target::Fields);
+        columns.define(c.names, *rows);
         if (const int result = c.printRow())
             return result;
     }

@@ -2,6 +2,7 @@
 
 #include "core/db/Recordset.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,6 +28,9 @@ struct ListPrintContext {
     // Opens a further query on the print's connection; throws AppError when it fails.
     std::function<RecordsetPtr(const QString& sql)> query;
     int year = 0; // the print year of the request
+    // The lower-case names the layout reads (null: all), so that a dataset's
+    // rows define only those (LLDefinitions::RecordDefinitions).
+    const QSet<QString>* usedNames = nullptr;
 };
 
 // The columns whose sums the payment-slip code line carries, in euros and in

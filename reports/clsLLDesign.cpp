@@ -93,10 +93,23 @@ public:
         printer_ = QPrinterInfo::defaultPrinterName();
         sinceEvents_.start();
     }
-    // False when the user cancelled.
+    // False when the user cancelled. The dialog takes the page and percentage
+    // when the events are processed, not on every record: a card job has a
+    // page per record, and each new label lays the dialog out again.
     bool update(int page, int percent) {
         if (!dialog_)
             return true;
+        if (!shownOnce_ || sinceEvents_.elapsed() >= 50) {
+            show(page, percent);
+            QCoreApplication::processEvents();
+            sinceEvents_.restart();
+            shownOnce_ = true;
+        }
+        return !dialog_->wasCanceled();
+    }
+
+private:
+    void show(int page, int percent) {
         if (page != page_) {
             page_ = page;
             dialog_->setLabelText(QStringLiteral("Druck auf %1\nSeite %2").arg(printer_).arg(page));
@@ -105,18 +118,13 @@ public:
             percent_ = percent;
             dialog_->setValue(percent);
         }
-        if (sinceEvents_.elapsed() >= 50) {
-            QCoreApplication::processEvents();
-            sinceEvents_.restart();
-        }
-        return !dialog_->wasCanceled();
     }
 
-private:
     std::unique_ptr<QProgressDialog> dialog_;
     QString printer_;
     int page_ = -1;
     int percent_ = -1;
+    bool shownOnce_ = false;
     QElapsedTimer sinceEvents_;
 };
 
@@ -704,7 +712,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     const auto query = [this](const QString& sql) { return openDatasetQuery(sql); };
     ListPrintContext first{
         *records, names, request.variables, dataset, request.msDate, parameter1_, parameter2_, {}, {},
-        {},       query, request.year};
+        {},       query, request.year,      used};
     recordNames.define(names, *records);
     define(names, false, QStringLiteral("LL.MAIL.To"), '\'' + mailAddressOf(*records) + '\'',
            ValueType::Text);
@@ -729,7 +737,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     job.names() = names;
     ListPrintContext context{
         *records, job.names(), request.variables, dataset, request.msDate, parameter1_, parameter2_, {}, {},
-        {},       query,       request.year};
+        {},       query,       request.year,      used};
     context.printRow = [&job] {
         return ReportRun::withPageBreaks(job, [&job] { return job.printFields(); });
     };
@@ -818,10 +826,15 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             !label && request.variables && request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
         PrintProgress progress(true);
         const int count = records->RecordCount();
+        // Each card redefines only what the layout reads; the rest keeps the
+        // first record's values, which nothing on the card shows.
+        QSet<QString> usedNames;
+        const LLDefinitions::RecordDefinitions cardNames(
+            *records, QString(), msDate, LLDefinitions::Target::Variables,
+            namesUsedByProject(request.project, usedNames) ? &usedNames : nullptr);
         int number = 0;
         for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
-            LLDefinitions::DefiniereAusRecordset(job.names(), *records, QString(), msDate,
-                                                 LLDefinitions::Target::Variables);
+            cardNames.define(job.names(), *records);
             if (truncation)
                 defineTruncation(job.names(), *records, request.dataset, false);
             if (!progress.update(job.currentPage() + 1, percentOf(++number, count)))

@@ -137,14 +137,38 @@ QVector<int> valuePositions(const JetTokens& t) {
 }
 
 bool statementTakesParameters(const JetTokens& t) {
-    if (t.isEmpty() ||
-        !(t[0].is("SELECT") || t[0].is("UPDATE") || t[0].is("DELETE") || t[0].is("INSERT")))
+    if (t.isEmpty() || !(t[0].is("SELECT") || t[0].is("UPDATE") || t[0].is("DELETE") || t[0].is("INSERT") ||
+                         t[0].is("TRANSFORM")))
         return false;
-    for (const JetToken& k : t)
-        if (k.kind == JetToken::Parameter || k.is("TRANSFORM") || k.is("PIVOT") ||
-            (k.is("INTO") && t[0].is("SELECT")))
+    for (int i = 0; i < t.size(); ++i) {
+        const JetToken& k = t[i];
+        if (k.kind == JetToken::Parameter || (i > 0 && k.is("TRANSFORM")) ||
+            (k.is("INTO") && (t[0].is("SELECT") || t[0].is("TRANSFORM"))))
             return false;
+    }
     return true;
+}
+
+// The tokens whose literals may be taken: in a crosstab only those between
+// its SELECT and its PIVOT (row headings, FROM, WHERE, GROUP BY). The value
+// expression is copied once per column and the PIVOT values name the
+// columns, so theirs stay in the text.
+QPair<int, int> parameterRange(const JetTokens& t) {
+    if (!t[0].is("TRANSFORM"))
+        return {0, int(t.size())};
+    int select = -1;
+    int depth = 0;
+    for (int i = 1; i < t.size(); ++i) {
+        if (t[i].kind == JetToken::OpenParen)
+            ++depth;
+        else if (t[i].kind == JetToken::CloseParen)
+            --depth;
+        else if (depth == 0 && select < 0 && t[i].is("SELECT"))
+            select = i;
+        else if (depth == 0 && select >= 0 && t[i].is("PIVOT"))
+            return {select, i};
+    }
+    return {0, 0};
 }
 
 // Whether the text could hold a placeholder of its own.
@@ -192,7 +216,9 @@ LiteralNormaliser::Normalised LiteralNormaliser::normalise(const QString& jetSql
     }
     if (!statementTakesParameters(tokens))
         return result;
-    const QVector<int> positions = valuePositions(tokens);
+    const auto [from, to] = parameterRange(tokens);
+    QVector<int> positions = valuePositions(tokens);
+    positions.removeIf([from, to](int at) { return at < from || at >= to; });
     if (positions.isEmpty() || positions.size() > kMaxLiterals)
         return result;
 
@@ -239,11 +265,25 @@ LiteralNormaliser::Normalised LiteralNormaliser::normalise(const QString& jetSql
 }
 
 bool LiteralNormaliser::parameterise(JetStatement& statement, int count) {
-    if (statement.crosstab ||
-        (statement.kind != JetStatement::Kind::Select && statement.kind != JetStatement::Kind::Write))
+    if (statement.crosstabUnion ||
+        (statement.kind != JetStatement::Kind::Select && statement.kind != JetStatement::Kind::Write &&
+         statement.kind != JetStatement::Kind::Crosstab))
         return false;
     QVector<QString*> targets;
-    if (statement.kind == JetStatement::Kind::Select) {
+    std::shared_ptr<JetStatement::Crosstab> crosstab;
+    if (statement.kind == JetStatement::Kind::Crosstab) {
+        if (!statement.crosstab)
+            return false;
+        // The value expression and the PIVOT values keep their literals.
+        crosstab = std::make_shared<JetStatement::Crosstab>(*statement.crosstab);
+        QStringList kept = crosstab->fixedValues;
+        kept.append(crosstab->pivot);
+        for (const JetToken& token : std::as_const(crosstab->value))
+            kept.append(token.text);
+        if (!mayHoldPlaceholders(kept.join(' ')))
+            return false;
+        targets = {&crosstab->head, &crosstab->tail, &crosstab->distinctSql};
+    } else if (statement.kind == JetStatement::Kind::Select) {
         targets.append(&statement.sql);
     } else {
         for (QString& step : statement.steps)
@@ -270,6 +310,8 @@ bool LiteralNormaliser::parameterise(JetStatement& statement, int count) {
     for (const QString* sql : targets)
         if (!mayHoldPlaceholders(*sql))
             return false;
+    if (crosstab)
+        statement.crosstab = crosstab;
     return true;
 }
 

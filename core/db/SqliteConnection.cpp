@@ -207,7 +207,7 @@ RecordsetPtr SqliteConnection::run(const QString& sql, long* recordsAffected) {
         break;
     }
     case JetStatement::Kind::Crosstab:
-        result = runCrosstab(*statement);
+        result = runCrosstab(*statement, sql);
         break;
     case JetStatement::Kind::Write:
         affected = runSteps(*statement);
@@ -279,11 +279,13 @@ namespace {
 
 // The SQLite query of one crosstab, its columns taken from the data where no
 // IN list names them.
-QString crosstabQuery(DatabaseFile& file, const JetStatement::Crosstab& crosstab, const QString& source) {
+QString crosstabQuery(DatabaseFile& file, const JetStatement::Crosstab& crosstab, const QString& source,
+                      const QVector<QVariant>& parameters) {
     QStringList literals = crosstab.fixedValues;
     QStringList names = crosstab.fixedNames;
     if (literals.isEmpty()) {
         Statement stmt(file, crosstab.distinctSql);
+        LiteralNormaliser::bind(stmt, parameters);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             switch (sqlite3_column_type(stmt, 0)) {
@@ -318,7 +320,7 @@ QString crosstabQuery(DatabaseFile& file, const JetStatement::Crosstab& crosstab
 
 } // namespace
 
-RecordsetPtr SqliteConnection::runCrosstab(const JetStatement& statement) {
+RecordsetPtr SqliteConnection::runCrosstab(const JetStatement& statement, const QString& source) {
     QString sql;
     if (statement.crosstabUnion) {
         // Each part in a sub-query of its own: a part keeps its ORDER BY, the
@@ -328,15 +330,15 @@ RecordsetPtr SqliteConnection::runCrosstab(const JetStatement& statement) {
             if (k > 0)
                 sql += ' ' + crosstabs.operators[k - 1] + ' ';
             sql += QStringLiteral("SELECT * FROM (") +
-                   crosstabQuery(*file_, *crosstabs.parts[k], statement.original) + ')';
+                   crosstabQuery(*file_, *crosstabs.parts[k], source, {}) + ')';
         }
         if (!crosstabs.orderBy.isEmpty())
             sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") ") + crosstabs.orderBy;
     } else {
-        sql = crosstabQuery(*file_, *statement.crosstab, statement.original);
+        sql = crosstabQuery(*file_, *statement.crosstab, source, parameters_);
     }
     auto rs = std::make_unique<SqliteRecordset>(
-        file_, SqliteRecordset::Options{statement.original, sql, false, QString(), {}, {}});
+        file_, SqliteRecordset::Options{source, sql, false, QString(), parameters_, {}});
     rs->load();
     return rs;
 }

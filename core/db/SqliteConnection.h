@@ -49,7 +49,8 @@ private:
     RecordsetPtr run(const QString& sql, long* recordsAffected);
     long runSteps(const JetStatement& statement);
     long runStep(const QString& sql);
-    RecordsetPtr runCrosstab(const JetStatement& statement);
+    // source: the caller's text, for messages.
+    RecordsetPtr runCrosstab(const JetStatement& statement, const QString& source);
     long runSelectInto(const JetStatement& statement);
     void runAlterTable(const JetStatement& statement);
 

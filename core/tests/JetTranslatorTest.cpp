@@ -180,6 +180,15 @@ TEST_F(JetDialectTest, CrosstabsHaveJetsColumnsInJetsOrder) {
          "PIVOT Art) UNION (TRANSFORM Count(*) SELECT KundenNr FROM DL WHERE KundenNr = 3 GROUP BY "
          "KundenNr PIVOT Art IN ('A', 'B'))",
          "KundenNr|A|B", "1|2|1;2|1|<null>;3|1|<null>"},
+        // One crosstab per customer: the customer's value is bound, the
+        // columns still come from that customer's rows alone.
+        {"TRANSFORM Count(*) SELECT KundenNr FROM DL WHERE KundenNr = 1 GROUP BY KundenNr PIVOT Art",
+         "KundenNr|A|B", "1|2|1"},
+        {"TRANSFORM Count(*) SELECT KundenNr FROM DL WHERE KundenNr = 3 GROUP BY KundenNr PIVOT Art",
+         "KundenNr|A", "3|1"},
+        {"TRANSFORM Sum(DL.Betrag) SELECT DL.KundenNr FROM DL WHERE DL.KundenNr = 2 GROUP BY DL.KundenNr "
+         "PIVOT Month(DL.Datum) IN (11,12)",
+         "KundenNr|11|12", "2|<null>|20.25"},
     };
     for (const CrosstabCase& c : cases) {
         RecordsetPtr rs;

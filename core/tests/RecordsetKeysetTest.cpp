@@ -396,6 +396,14 @@ TEST_F(RecordsetKeysetTest, NormalisedKeyKeepsTheKindOfEachLiteral) {
     };
     for (const char* sql : kept)
         EXPECT_TRUE(LiteralNormaliser::normalise(sql).values.isEmpty()) << sql;
+    // A crosstab takes the literals of its WHERE, not those of its value or its columns.
+    const char* crosstab =
+        "TRANSFORM Sum(IIf(Art = 'A', Betrag, 0)) SELECT KundenNr FROM DL WHERE KundenNr = "
+        "%1 GROUP BY KundenNr PIVOT Art IN ('A', 'B')";
+    EXPECT_EQ(key(QString::fromLatin1(crosstab).arg(4).toLatin1()),
+              key(QString::fromLatin1(crosstab).arg(5).toLatin1()));
+    EXPECT_EQ(LiteralNormaliser::normalise(QString::fromLatin1(crosstab).arg(4)).values,
+              QVector<QVariant>({qlonglong(4)}));
     const auto values = LiteralNormaliser::normalise("UPDATE DS SET Saldo = 2.5, Geburt = #12/31/2026# WHERE "
                                                      "KNR = '0815' AND ID = 7");
     EXPECT_EQ(values.values, QVector<QVariant>({2.5, "2026-12-31", "0815", qlonglong(7)}));
