@@ -11,8 +11,8 @@ struct sqlite3_stmt;
 // translation and one prepared statement serve "... WHERE ID=1", "... ID=2".
 //
 // Only literals that are plain values are taken: the right-hand operand of a
-// comparison or assignment ("ID = 5", "SET Ort = 'Graz'") and the items of
-// IN (...) and VALUES (...) lists. TOP n, ORDER BY positions, function
+// comparison or assignment ("ID = 5", "SET Ort = 'Graz'"), the bounds of
+// BETWEEN ... AND ... and the items of IN (...) and VALUES (...) lists. TOP n, ORDER BY positions, function
 // arguments (Format patterns), LIKE patterns, True/False, crosstabs and
 // schema statements keep their literals in the text.
 //
