@@ -261,6 +261,8 @@ QList<clsDL_Ist::MonthWrite> clsDL_Ist::SchreibeMonate(const QList<Monatseintrag
     Connection& connection = db_->GetConnection();
     TransactionScope transaction(connection);
     std::map<DetailEntryKey, StoredDetailEntry> stored = storedDetailEntries(connection, entries);
+    // The new rows' keys are not read back: only a later entry of the same
+    // month needs one, and it looks it up.
     std::optional<RowInserter> inserter;
     for (const Monatseintrag& entry : entries) {
         const auto found = stored.find(detailEntryKey(entry));
@@ -272,17 +274,25 @@ QList<clsDL_Ist::MonthWrite> clsDL_Ist::SchreibeMonate(const QList<Monatseintrag
         }
         if (!existing) {
             if (!inserter)
-                inserter.emplace(connection, QStringLiteral("DLIstDetail"), QStringLiteral("ID_DLDetail"));
-            const qint64 id = inserter->insert(newDetailEntryValues(entry));
-            // A later entry of the same month finds this one, as it would in the table.
+                inserter.emplace(connection, QStringLiteral("DLIstDetail"), QString());
+            inserter->insert(newDetailEntryValues(entry));
             stored.emplace(detailEntryKey(entry),
-                           StoredDetailEntry{.id = id, .tarifberechnet = detailEntryTariffed(entry)});
+                           StoredDetailEntry{.tarifberechnet = detailEntryTariffed(entry)});
             results.append(MonthWrite::Inserted);
-        } else {
-            rewriteDetailEntry(connection, existing->id, detailEntryValues(entry));
-            found->second.tarifberechnet = detailEntryTariffed(entry);
-            results.append(MonthWrite::Updated);
+            continue;
         }
+        if (found->second.id == 0) // written by this batch: the month's one row
+            found->second.id =
+                connection
+                    .Execute(QStringLiteral("SELECT ID_DLDetail FROM DLIstDetail WHERE ID_DLIst = ") +
+                             SqlValue::Whole(entry.LineID) + QStringLiteral(" AND Jahr = ") +
+                             SqlValue::Whole(entry.Jahr) + QStringLiteral(" AND Monat = ") +
+                             SqlValue::Whole(entry.Monat) + QStringLiteral(" ORDER BY ID_DLDetail;"))
+                    ->Value(0)
+                    .toLongLong();
+        rewriteDetailEntry(connection, found->second.id, detailEntryValues(entry));
+        found->second.tarifberechnet = detailEntryTariffed(entry);
+        results.append(MonthWrite::Updated);
     }
     transaction.commit();
     return results;
