@@ -9,6 +9,7 @@
 #include "tariff/clsTarifberechnung.h"
 
 #include <QDate>
+#include <optional>
 
 QuickInvoice::QuickInvoice() = default;
 
@@ -49,12 +50,13 @@ bool QuickInvoice::SchnellFakturDetailliert(const Request& request) {
 
     // The customer's processing marks follow the pricing, confirmed or not.
     emit Status(QStringLiteral("Aktualisiere Kunden Verarbeitungskennzeichen"));
+    std::optional<clsDatabase> db;
     try {
-        clsDatabase db;
-        db.GetConnection().Execute(QStringLiteral("UPDATE DS SET TarifBerJahr = ") + SqlValue::Whole(request.Jahr) +
-                                   QStringLiteral(", TarifBerMonat = ") + SqlValue::Whole(request.Monat) +
-                                   QStringLiteral(" WHERE DS.ID = ") + SqlValue::Whole(request.KundenID) +
-                                   QLatin1Char(';'));
+        db.emplace();
+        db->GetConnection().Execute(QStringLiteral("UPDATE DS SET TarifBerJahr = ") +
+                                    SqlValue::Whole(request.Jahr) + QStringLiteral(", TarifBerMonat = ") +
+                                    SqlValue::Whole(request.Monat) + QStringLiteral(" WHERE DS.ID = ") +
+                                    SqlValue::Whole(request.KundenID) + QLatin1Char(';'));
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return false;
@@ -62,7 +64,7 @@ bool QuickInvoice::SchnellFakturDetailliert(const Request& request) {
     emit Status(QStringLiteral("Kunden aktualisiert"));
 
     if (confirmed)
-        bill(request, true);
+        bill(*db, request, true);
     emit Status(QStringLiteral("Fertig!"));
     return true;
 }
@@ -100,14 +102,14 @@ bool QuickInvoice::SchnellFakturPauschal(const Request& request) {
     const bool confirmed = engine.DisplayBerechnung();
     emit Status(QStringLiteral("Tarifberechnung geschlossen"));
     if (confirmed)
-        bill(request, false);
+        bill(db, request, false);
     emit Status(QStringLiteral("Fertig!"));
     return true;
 }
 
-void QuickInvoice::bill(const Request& request, bool detailed) {
+void QuickInvoice::bill(clsDatabase& db, const Request& request, bool detailed) {
     emit Status(QStringLiteral("Starte Fakturierung"));
-    clsFakturierung run;
+    clsFakturierung run(db);
     const BillingSettings& given = request.Fakturierung;
     run.BonusProzent(0);
     run.Hauptueberpruefung(false);

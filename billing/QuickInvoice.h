@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class clsDatabase;
+
 // The quick invoice of one customer up to one month: prices the customer
 // (detailed billing) or charges its flat-rate instalments and settlement
 // (settlement kinds 1 and 2), shows what would be billed and, once the user
@@ -42,7 +44,9 @@ signals:
     void Status(const QString& text);
 
 private:
-    void bill(const Request& request, bool detailed);
+    // Bills on the quick invoice's own database object: a second one would
+    // open the company file and announce the user on it once more.
+    void bill(clsDatabase& db, const Request& request, bool detailed);
 
     bool rechnungVerbucht_ = false;
 };

@@ -13,6 +13,8 @@
 #include "services/TransactionScope.h"
 
 #include <QStandardItemModel>
+#include <map>
+#include <tuple>
 
 clsDL_Ist::clsDL_Ist(QObject* parent)
     : QObject(parent), ownDb_(std::make_unique<clsDatabase>()), db_(ownDb_.get()) {}
@@ -104,30 +106,47 @@ clsDL_Ist::MonthWrite clsDL_Ist::InsertIntoDLIstDetail(const Monatseintrag& entr
     }
 }
 
-clsDL_Ist::MonthWrite clsDL_Ist::writeMonth(const Monatseintrag& entry, Calculated calculated) {
-    Connection& connection = db_->GetConnection();
-    TransactionScope transaction(connection);
-    RecordsetPtr found = connection.Execute(
-        QStringLiteral("SELECT ID_DLDetail, Tarifberechnet, Fakturiert FROM DLIstDetail WHERE ID_DLIst = ") +
-        SqlValue::Whole(entry.LineID) + QStringLiteral(" AND Jahr = ") + SqlValue::Whole(entry.Jahr) +
-        QStringLiteral(" AND Monat = ") + SqlValue::Whole(entry.Monat) +
-        QStringLiteral(" ORDER BY ID_DLDetail;"));
-    if (!found->Eof()) {
-        if (found->Value(2).toBool())
-            return MonthWrite::KeptInvoiced;
-        if (found->Value(1).toBool() && calculated == Calculated::Keep)
-            return MonthWrite::KeptCalculated;
-    }
+namespace {
 
+// What is stored for a line's month: the entry the month writer rewrites.
+struct StoredDetailEntry {
+    qint64 id = 0;
+    bool tarifberechnet = false;
+    bool fakturiert = false;
+};
+using DetailEntryKey = std::tuple<qint64, int, int>; // line, year, month
+
+DetailEntryKey detailEntryKey(const clsDL_Ist::Monatseintrag& entry) {
+    return {entry.LineID, entry.Jahr, entry.Monat};
+}
+
+bool detailEntryTariffed(const clsDL_Ist::Monatseintrag& entry) {
+    return entry.Monat != 0 && entry.Tarifberechnet;
+}
+
+// An invoiced entry is never rewritten, a calculated one only when the
+// caller says so; nothing to keep for a month without an entry.
+std::optional<clsDL_Ist::MonthWrite> keptDetailEntry(const std::optional<StoredDetailEntry>& stored,
+                                                     clsDL_Ist::Calculated calculated) {
+    if (!stored)
+        return std::nullopt;
+    if (stored->fakturiert)
+        return clsDL_Ist::MonthWrite::KeptInvoiced;
+    if (stored->tarifberechnet && calculated == clsDL_Ist::Calculated::Keep)
+        return clsDL_Ist::MonthWrite::KeptCalculated;
+    return std::nullopt;
+}
+
+// The values an insert and a rewrite of the entry both write.
+QList<std::pair<QString, QVariant>> detailEntryValues(const clsDL_Ist::Monatseintrag& entry) {
     const bool monthZero = entry.Monat == 0;
     const QString code = monthZero ? MonthCode::kMonthZero : entry.Code;
     const bool done = !monthZero && (entry.Durchgefuehrt || MonthCode::IsDone(code));
-    const bool tariffed = !monthZero && entry.Tarifberechnet;
     QList<std::pair<QString, QVariant>> values{
         {QStringLiteral("IstVorgabe"), code},
         {QStringLiteral("Datum"), entry.Datum.isValid() ? QVariant(entry.Datum) : QVariant()},
         {QStringLiteral("Durchgefuehrt"), done},
-        {QStringLiteral("Tarifberechnet"), tariffed},
+        {QStringLiteral("Tarifberechnet"), detailEntryTariffed(entry)},
         {QStringLiteral("Z1"), entry.Menge},
         {QStringLiteral("Preis"), entry.Preis.toDouble()},
         {QStringLiteral("Betrag"), entry.Betrag.toDouble()},
@@ -145,27 +164,138 @@ clsDL_Ist::MonthWrite clsDL_Ist::writeMonth(const Monatseintrag& entry, Calculat
         values.append({QStringLiteral("Teiler"), *entry.Teiler});
     if (entry.TarifErzeugt)
         values.append({QStringLiteral("TarifErzeugt"), true});
+    return values;
+}
+
+// A new entry: never invoiced.
+QList<std::pair<QString, QVariant>> newDetailEntryValues(const clsDL_Ist::Monatseintrag& entry) {
+    QList<std::pair<QString, QVariant>> values = detailEntryValues(entry);
+    values.append({QStringLiteral("ID_DLIst"), entry.LineID});
+    values.append({QStringLiteral("Jahr"), entry.Jahr});
+    values.append({QStringLiteral("Monat"), entry.Monat});
+    values.append({QStringLiteral("Fakturiert"), false});
+    return values;
+}
+
+// By key through an updatable recordset: every value bound with its type.
+void rewriteDetailEntry(Connection& connection, qint64 id,
+                        const QList<std::pair<QString, QVariant>>& values) {
+    RecordsetPtr row = connection.OpenRecordset(
+        QStringLiteral("SELECT * FROM DLIstDetail WHERE ID_DLDetail = ") + SqlValue::Whole(id));
+    for (const auto& [column, value] : values)
+        row->SetValue(column, value);
+    row->Update();
+}
+
+// The stored entries of the months the entries name, the first by key where
+// a month has several (as the single writer finds them), read in one query.
+std::map<DetailEntryKey, StoredDetailEntry>
+storedDetailEntries(Connection& connection, const QList<clsDL_Ist::Monatseintrag>& entries) {
+    QList<qint64> lines;
+    int fromYear = entries.first().Jahr;
+    int toYear = fromYear;
+    for (const clsDL_Ist::Monatseintrag& entry : entries) {
+        if (!lines.contains(entry.LineID))
+            lines.append(entry.LineID);
+        fromYear = std::min(fromYear, entry.Jahr);
+        toYear = std::max(toYear, entry.Jahr);
+    }
+    QStringList lineList;
+    for (qint64 line : std::as_const(lines))
+        lineList.append(SqlValue::Whole(line));
+    RecordsetPtr rows = connection.OpenForwardOnly(
+        QStringLiteral(
+            "SELECT ID_DLIst, Jahr, Monat, ID_DLDetail, Tarifberechnet, Fakturiert FROM DLIstDetail "
+            "WHERE ID_DLIst IN (") +
+        lineList.join(QStringLiteral(", ")) + QStringLiteral(") AND Jahr BETWEEN ") +
+        SqlValue::Whole(fromYear) + QStringLiteral(" AND ") + SqlValue::Whole(toYear) +
+        QStringLiteral(" ORDER BY ID_DLDetail;"));
+    std::map<DetailEntryKey, StoredDetailEntry> stored;
+    for (; !rows->Eof(); rows->MoveNext()) {
+        if (rows->Value(1).isNull() || rows->Value(2).isNull())
+            continue;
+        stored.try_emplace({rows->Value(0).toLongLong(), rows->Value(1).toInt(), rows->Value(2).toInt()},
+                           StoredDetailEntry{.id = rows->Value(3).toLongLong(),
+                                             .tarifberechnet = rows->Value(4).toBool(),
+                                             .fakturiert = rows->Value(5).toBool()});
+    }
+    return stored;
+}
+
+} // namespace
+
+clsDL_Ist::MonthWrite clsDL_Ist::writeMonth(const Monatseintrag& entry, Calculated calculated) {
+    Connection& connection = db_->GetConnection();
+    TransactionScope transaction(connection);
+    RecordsetPtr found = connection.Execute(
+        QStringLiteral("SELECT ID_DLDetail, Tarifberechnet, Fakturiert FROM DLIstDetail WHERE ID_DLIst = ") +
+        SqlValue::Whole(entry.LineID) + QStringLiteral(" AND Jahr = ") + SqlValue::Whole(entry.Jahr) +
+        QStringLiteral(" AND Monat = ") + SqlValue::Whole(entry.Monat) +
+        QStringLiteral(" ORDER BY ID_DLDetail;"));
+    std::optional<StoredDetailEntry> stored;
+    if (!found->Eof())
+        stored = StoredDetailEntry{.id = found->Value(0).toLongLong(),
+                                   .tarifberechnet = found->Value(1).toBool(),
+                                   .fakturiert = found->Value(2).toBool()};
+    if (const auto kept = keptDetailEntry(stored, calculated))
+        return *kept;
 
     MonthWrite result;
-    if (found->Eof()) {
-        values.append({QStringLiteral("ID_DLIst"), entry.LineID});
-        values.append({QStringLiteral("Jahr"), entry.Jahr});
-        values.append({QStringLiteral("Monat"), entry.Monat});
-        values.append({QStringLiteral("Fakturiert"), false});
-        RowInserter(connection, QStringLiteral("DLIstDetail"), QStringLiteral("ID_DLDetail")).insert(values);
+    if (!stored) {
+        RowInserter(connection, QStringLiteral("DLIstDetail"), QStringLiteral("ID_DLDetail"))
+            .insert(newDetailEntryValues(entry));
         result = MonthWrite::Inserted;
     } else {
-        // By key through an updatable recordset: every value bound with its type.
-        RecordsetPtr row =
-            connection.OpenRecordset(QStringLiteral("SELECT * FROM DLIstDetail WHERE ID_DLDetail = ") +
-                                     SqlValue::Whole(found->Value(0).toLongLong()));
-        for (const auto& [column, value] : values)
-            row->SetValue(column, value);
-        row->Update();
+        rewriteDetailEntry(connection, stored->id, detailEntryValues(entry));
         result = MonthWrite::Updated;
     }
     transaction.commit();
     return result;
+}
+
+QList<clsDL_Ist::MonthWrite> clsDL_Ist::SchreibeMonate(const QList<Monatseintrag>& entries,
+                                                       Calculated calculated) {
+    QList<MonthWrite> results;
+    if (entries.isEmpty())
+        return results;
+    Connection& connection = db_->GetConnection();
+    TransactionScope transaction(connection);
+    std::map<DetailEntryKey, StoredDetailEntry> stored = storedDetailEntries(connection, entries);
+    // The new rows' keys are not read back: only a later entry of the same
+    // month needs one, and it looks it up.
+    std::optional<RowInserter> inserter;
+    for (const Monatseintrag& entry : entries) {
+        const auto found = stored.find(detailEntryKey(entry));
+        const std::optional<StoredDetailEntry> existing =
+            found != stored.end() ? std::optional(found->second) : std::nullopt;
+        if (const auto kept = keptDetailEntry(existing, calculated)) {
+            results.append(*kept);
+            continue;
+        }
+        if (!existing) {
+            if (!inserter)
+                inserter.emplace(connection, QStringLiteral("DLIstDetail"), QString());
+            inserter->insert(newDetailEntryValues(entry));
+            stored.emplace(detailEntryKey(entry),
+                           StoredDetailEntry{.tarifberechnet = detailEntryTariffed(entry)});
+            results.append(MonthWrite::Inserted);
+            continue;
+        }
+        if (found->second.id == 0) // written by this batch: the month's one row
+            found->second.id =
+                connection
+                    .Execute(QStringLiteral("SELECT ID_DLDetail FROM DLIstDetail WHERE ID_DLIst = ") +
+                             SqlValue::Whole(entry.LineID) + QStringLiteral(" AND Jahr = ") +
+                             SqlValue::Whole(entry.Jahr) + QStringLiteral(" AND Monat = ") +
+                             SqlValue::Whole(entry.Monat) + QStringLiteral(" ORDER BY ID_DLDetail;"))
+                    ->Value(0)
+                    .toLongLong();
+        rewriteDetailEntry(connection, found->second.id, detailEntryValues(entry));
+        found->second.tarifberechnet = detailEntryTariffed(entry);
+        results.append(MonthWrite::Updated);
+    }
+    transaction.commit();
+    return results;
 }
 
 bool clsDL_Ist::SchreibeTarifwerte(const Tarifwerte& werte) {

@@ -108,6 +108,12 @@ public:
     MonthWrite SchreibeMonat(const Monatseintrag& entry, Calculated calculated) {
         return writeMonth(entry, calculated);
     }
+    // The entries of a run written in their order, each as SchreibeMonat
+    // writes it, in one transaction level: the entries already stored are
+    // found by one query and the new ones inserted through one prepared
+    // statement. The outcome of each entry, in order; throws AppError, and
+    // then nothing of them is written.
+    QList<MonthWrite> SchreibeMonate(const QList<Monatseintrag>& entries, Calculated calculated);
     // The priced values of a month entry, written by its key; the entry
     // becomes tariff-calculated. Without MitBetraegen the amounts are left
     // as they are (only the marks). Geselle 0 leaves the journeyman alone;

@@ -4,7 +4,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "customers/CustomerRange.h"
-#include "pricelist/clsPL.h"
+#include "pricelist/ServiceNumberRules.h"
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
 #include "services/clsDL_Ist.h"
@@ -42,6 +42,11 @@ struct FlatRateRun::Customer {
     // The lines this run wrote for the customer: service number to line ID
     // and the amount written into it.
     QHash<QString, std::pair<qint64, Cents>> lines{};
+    // Month entries not yet written, with their service numbers: they are
+    // written together before the pricing of a settlement reads the lines
+    // and at the end of the customer.
+    QList<clsDL_Ist::Monatseintrag> months{};
+    QStringList monthNumbers{};
 };
 
 QStringList FlatRateRun::Result::failedNumbers() const {
@@ -79,24 +84,43 @@ long FlatRateRun::Count(const Settings& settings) {
     return rows ? rows->RecordCount() : -1;
 }
 
-// The first price-list entry of the service number, read by itself: a quick
-// invoice runs for one customer, and loading the whole price list into
-// memory for two entries cost more than all of its writes.
-FlatRateRun::Entry FlatRateRun::lookUp(const clsPL& priceList, const QString& lnr) {
-    Entry entry;
-    try {
-        const QString plain = priceList.LeistungsnummerToPlainLNR(ServiceNumberRules::FourDigits(lnr));
-        RecordsetPtr row = db_.GetConnection().OpenForwardOnly(
-            QStringLiteral("SELECT TOP 1 ID, Gruppe, SonderBauart FROM PL WHERE LNR = ") +
-            SqlValue::Text(plain) + QStringLiteral(" ORDER BY ID;"));
-        if (!row->Eof())
-            entry = {.PL_ID = row->Value(0).toLongLong(),
-                     .Gruppe = row->Value(1).toInt(),
-                     .Bauart = row->Value(2).toLongLong()};
-    } catch (const AppError&) {
-        // A number the rules cannot map counts as missing from the list.
+// The first price-list entries of the instalment and settlement numbers,
+// read by themselves in one query: a quick invoice runs for one customer,
+// and loading the whole price list for two entries cost more than all of
+// its writes. The numbers are mapped as the price list maps them for the
+// firm's region; one the rules cannot map counts as missing from the list.
+void FlatRateRun::lookUpEntries(const ServiceNumberRegion& region) {
+    instalment_ = {};
+    settlement_ = {};
+    const std::optional<QString> instalment =
+        ServiceNumberRules::PlainNumber(ServiceNumberRules::FourDigits(kInstalment), region, 0);
+    const std::optional<QString> settlement =
+        ServiceNumberRules::PlainNumber(ServiceNumberRules::FourDigits(kSettlement), region, 0);
+    QStringList numbers;
+    for (const std::optional<QString>& number : {instalment, settlement})
+        if (number)
+            numbers << *number;
+    if (numbers.isEmpty())
+        return;
+    RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(
+        QStringLiteral("SELECT ID, Gruppe, SonderBauart, LNR FROM PL WHERE LNR IN (") +
+        SqlValue::TextList(numbers) + QStringLiteral(") ORDER BY ID;"));
+    bool instalmentFound = false;
+    bool settlementFound = false;
+    for (; !rows->Eof(); rows->MoveNext()) {
+        const Entry entry{.PL_ID = rows->Value(0).toLongLong(),
+                          .Gruppe = rows->Value(1).toInt(),
+                          .Bauart = rows->Value(2).toLongLong()};
+        const QString lnr = rows->Value(3).toString();
+        if (!instalmentFound && instalment && lnr == *instalment) {
+            instalment_ = entry;
+            instalmentFound = true;
+        }
+        if (!settlementFound && settlement && lnr == *settlement) {
+            settlement_ = entry;
+            settlementFound = true;
+        }
     }
-    return entry;
 }
 
 FlatRateRun::Customer FlatRateRun::readCustomer(qint64 id) {
@@ -124,7 +148,6 @@ FlatRateRun::Customer FlatRateRun::readCustomer(qint64 id) {
 // once and then only its months, unless the amount changed.
 void FlatRateRun::writeLine(Customer& customer, const Entry& entry, const QString& lnr, int jahr, int monat,
                             Cents amount, qint64 geselle) {
-    clsDL_Ist writer(db_);
     qint64 lineId = 0;
     const auto known = customer.lines.constFind(lnr);
     if (known != customer.lines.constEnd() && known->second == amount) {
@@ -139,25 +162,35 @@ void FlatRateRun::writeLine(Customer& customer, const Entry& entry, const QStrin
                                   .Menge = 1,
                                   .Preis = amount,
                                   .Betrag = amount};
-        lineId = writer.SchreibeKopfzeile(line);
+        lineId = writer_->SchreibeKopfzeile(line);
         customer.lines.insert(lnr, {lineId, amount});
     }
-    const clsDL_Ist::MonthWrite written = writer.SchreibeMonat({.LineID = lineId,
-                                                                .Jahr = jahr,
-                                                                .Monat = monat,
-                                                                .Code = QStringLiteral("o"),
-                                                                .Menge = 1,
-                                                                .Preis = amount,
-                                                                .Betrag = amount,
-                                                                .Geselle = geselle,
-                                                                .Tarifberechnet = true,
-                                                                .Durchgefuehrt = true},
-                                                               clsDL_Ist::Calculated::Rewrite);
-    if (written == clsDL_Ist::MonthWrite::KeptInvoiced)
-        throw flatRateError(QStringLiteral("Die Leistung %1 im Monat %2/%3 ist bereits fakturiert.")
-                                     .arg(lnr)
-                                     .arg(monat)
-                                     .arg(jahr));
+    customer.months.append({.LineID = lineId,
+                            .Jahr = jahr,
+                            .Monat = monat,
+                            .Code = QStringLiteral("o"),
+                            .Menge = 1,
+                            .Preis = amount,
+                            .Betrag = amount,
+                            .Geselle = geselle,
+                            .Tarifberechnet = true,
+                            .Durchgefuehrt = true});
+    customer.monthNumbers.append(lnr);
+}
+
+// The customer's waiting month entries, in their order; a month already
+// invoiced fails the customer.
+void FlatRateRun::writeMonths(Customer& customer) {
+    const QList<clsDL_Ist::MonthWrite> written =
+        writer_->SchreibeMonate(customer.months, clsDL_Ist::Calculated::Rewrite);
+    for (qsizetype i = 0; i < written.size(); ++i)
+        if (written.at(i) == clsDL_Ist::MonthWrite::KeptInvoiced)
+            throw flatRateError(QStringLiteral("Die Leistung %1 im Monat %2/%3 ist bereits fakturiert.")
+                                    .arg(customer.monthNumbers.at(i))
+                                    .arg(customer.months.at(i).Monat)
+                                    .arg(customer.months.at(i).Jahr));
+    customer.months.clear();
+    customer.monthNumbers.clear();
 }
 
 // Prices the year's performed services first: a settlement follows only a
@@ -171,6 +204,7 @@ void FlatRateRun::settle(Customer& customer, int jahr, qint64 geselle) {
                 [this](const AppError& error) { engineError_ = error.err.Description; });
     }
     engineError_.clear();
+    writeMonths(customer); // the pricing reads the year's lines
     engine_->Jahr(jahr);
     engine_->MonatVon(0);
     engine_->MonatBis(12);
@@ -222,6 +256,7 @@ int FlatRateRun::runCustomer(Customer& customer, const Settings& settings) {
                 }
             }
         }
+        writeMonths(customer);
     } else if (!customer.Grossrechnung || customer.Abhaengig) {
         return 0; // neither instalments nor a collective invoice: left alone
     }
@@ -252,19 +287,22 @@ FlatRateRun::Result FlatRateRun::Run(const Settings& settings) {
                               .KNR = rows->Value(1).toString(),
                               .text = CustomerRange::ProgressText(rows->Value(1), rows->Value(3),
                                                                   rows->Value(2), rows->Value(4))});
-        clsFS firm;
+        // Read through the run's own database: a second one would announce
+        // this user on the company file again.
+        const clsFS firm(db_);
         userCode60_ = firm.IsUserCode(60);
         land_ = firm.Land();
         bundesland_ = firm.Bundesland();
+        lookUpEntries({.land = land_,
+                       .bundesland = int(bundesland_),
+                       .userCode3 = firm.IsUserCode(3),
+                       .userCode10 = firm.IsUserCode(10),
+                       .userCode49 = firm.IsUserCode(49)});
     } catch (const AppError& error) {
         emit Fehler(error);
         return result;
     }
-    {
-        const clsPL priceList(db_);
-        instalment_ = lookUp(priceList, kInstalment);
-        settlement_ = lookUp(priceList, kSettlement);
-    }
+    writer_ = std::make_unique<clsDL_Ist>(db_);
     Connection& connection = db_.GetConnection();
     QElapsedTimer sinceEvents;
     sinceEvents.start();

@@ -12,7 +12,8 @@
 #include <memory>
 
 class clsDatabase;
-class clsPL;
+class clsDL_Ist;
+struct ServiceNumberRegion;
 class clsTarifberechnung;
 
 // The flat-rate run over a range of customers, without a window: the
@@ -80,16 +81,18 @@ private:
         qint64 Bauart = 0;
     };
     struct Customer;
-    Entry lookUp(const clsPL& priceList, const QString& lnr);
+    void lookUpEntries(const ServiceNumberRegion& region);
     QList<qint64> readIds(const Settings& settings);
     Customer readCustomer(qint64 id);
     int runCustomer(Customer& customer, const Settings& settings);
     void writeLine(Customer& customer, const Entry& entry, const QString& lnr, int jahr, int monat,
                    Cents amount, qint64 geselle);
+    void writeMonths(Customer& customer);
     void settle(Customer& customer, int jahr, qint64 geselle);
 
     clsDatabase& db_;
     std::unique_ptr<clsTarifberechnung> engine_;
+    std::unique_ptr<clsDL_Ist> writer_;
     Entry instalment_{};
     Entry settlement_{};
     bool userCode60_ = false;

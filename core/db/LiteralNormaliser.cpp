@@ -106,6 +106,16 @@ bool isLiteral(const JetToken& t) {
            (t.kind == JetToken::String && !t.text.isEmpty());
 }
 
+// A bound of "x BETWEEN a AND b": a range of customer numbers or dates
+// differs from run to run in its bounds alone.
+bool isBetweenBound(const JetTokens& t, int i) {
+    const bool lower =
+        i >= 2 && t[i - 1].is("BETWEEN") && endsOperand(t[i - 2]) && i + 1 < t.size() && t[i + 1].is("AND");
+    const bool upper = i >= 4 && t[i - 1].is("AND") && isLiteral(t[i - 2]) && t[i - 3].is("BETWEEN") &&
+                       endsOperand(t[i - 4]) && endsValue(t, i + 1);
+    return lower || upper;
+}
+
 // Which tokens are literal values to take (see the class comment).
 QVector<int> valuePositions(const JetTokens& t) {
     QVector<int> positions;
@@ -130,7 +140,7 @@ QVector<int> valuePositions(const JetTokens& t) {
                             i + 1 < t.size() &&
                             (t[i + 1].kind == JetToken::Comma || t[i + 1].kind == JetToken::CloseParen);
         const bool compared = i >= 2 && isComparison(t[i - 1]) && endsOperand(t[i - 2]) && endsValue(t, i + 1);
-        if (inList || compared)
+        if (inList || compared || isBetweenBound(t, i))
             positions.append(i);
     }
     return positions;

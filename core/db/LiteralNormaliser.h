@@ -11,13 +11,13 @@ struct sqlite3_stmt;
 // translation and one prepared statement serve "... WHERE ID=1", "... ID=2".
 //
 // Only literals that are plain values are taken: the right-hand operand of a
-// comparison or assignment ("ID = 5", "SET Ort = 'Graz'") and the items of
-// IN (...) and VALUES (...) lists; in a crosstab only those of its row
-// headings, FROM, WHERE and GROUP BY (a crosstab per customer is one
-// translation). TOP n, ORDER BY positions, function arguments (Format
-// patterns), LIKE patterns, True/False, a crosstab's value expression and
-// PIVOT values, unions of crosstabs and schema statements keep their
-// literals in the text.
+// comparison or assignment ("ID = 5", "SET Ort = 'Graz'"), the bounds of
+// BETWEEN ... AND ... and the items of IN (...) and VALUES (...) lists; in a
+// crosstab only those of its row headings, FROM, WHERE and GROUP BY (a
+// crosstab per customer is one translation). TOP n, ORDER BY positions,
+// function arguments (Format patterns), LIKE patterns, True/False, a
+// crosstab's value expression and PIVOT values, unions of crosstabs and
+// schema statements keep their literals in the text.
 //
 // Each literal is replaced in the key by a placeholder of its own kind
 // (whole number, decimal number, text, text that reads as a number, date,

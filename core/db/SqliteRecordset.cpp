@@ -226,6 +226,7 @@ void SqliteRecordset::load() {
     else
         readAllRows(query);
     alive_ = QVector<bool>(rows_, true);
+    loadedRows_ = rows_;
     inferComputedTypes();
     edit_ = Edit::None;
     currentDeleted_ = false;
@@ -413,6 +414,12 @@ const QVector<QVariant>& SqliteRecordset::readParameters() const {
 }
 
 QVariant SqliteRecordset::cell(int physical, int column) const {
+    if (keyset_ && column == rowidColumn_ && keyWidth_ == 1 && physical >= loadedRows_) {
+        // A row added here: its key is the rowid the insert gave it, so a
+        // writer asking for the new key does not read the row back.
+        const qint64 key = rowids_[physical];
+        return key == qint64(int(key)) ? QVariant(int(key)) : QVariant(qlonglong(key));
+    }
     if (keyset_)
         return window_.value(fetchRow(physical), column, columns_[column].jet.type);
     return values_[physical * columns_.size() + column];

@@ -159,6 +159,7 @@ private:
     QHash<qint64, int> physicalOfRowid_; // one table: rowid -> physical row (empty until needed)
     QVector<bool> alive_;
     int rows_ = 0;
+    int loadedRows_ = 0; // rows read by the last load; those after them were added here
 
     QVector<int> order_; // physical rows visible under filter and sort
     int pos_ = 0;        // index into order_; -1 BOF, order_.size() EOF

@@ -373,6 +373,8 @@ TEST_F(RecordsetKeysetTest, NormalisedKeyKeepsTheKindOfEachLiteral) {
     EXPECT_EQ(key("SELECT * FROM DS WHERE ID=1"), key("SELECT * FROM DS WHERE ID=2"));
     EXPECT_EQ(key("SELECT * FROM DS WHERE KNR='a' OR KNR IN ('b', 'c')"),
               key("SELECT * FROM DS WHERE KNR='x' OR KNR IN ('y', 'z')"));
+    EXPECT_EQ(key("SELECT * FROM DS WHERE (KNR BETWEEN 'a' AND 'b') AND ID NOT BETWEEN 1 AND 2"),
+              key("SELECT * FROM DS WHERE (KNR BETWEEN 'x' AND 'y') AND ID NOT BETWEEN 3 AND 4"));
     const char* const distinct[] = {
         "SELECT * FROM DS WHERE ID=1",          "SELECT * FROM DS WHERE ID=1.5",
         "SELECT * FROM DS WHERE ID='1'",        "SELECT * FROM DS WHERE ID='a'",
@@ -407,6 +409,25 @@ TEST_F(RecordsetKeysetTest, NormalisedKeyKeepsTheKindOfEachLiteral) {
     const auto values = LiteralNormaliser::normalise("UPDATE DS SET Saldo = 2.5, Geburt = #12/31/2026# WHERE "
                                                      "KNR = '0815' AND ID = 7");
     EXPECT_EQ(values.values, QVector<QVariant>({2.5, "2026-12-31", "0815", qlonglong(7)}));
+}
+
+// Ranges that differ in their bounds alone share one translation; each
+// still selects its own rows.
+TEST_F(RecordsetKeysetTest, BetweenBoundsAreBoundValues) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* expected;
+    } ranges[] = {{"1005", "1007", "1005 1006 1007"}, {"1059", "1070", "1059 1060"}, {"1007", "1005", ""}};
+    for (const auto& range : ranges) {
+        RecordsetPtr rows = connection->Execute(
+            QStringLiteral("SELECT KNR FROM DS WHERE (KNR BETWEEN '%1' AND '%2') ORDER BY KNR")
+                .arg(range.from, range.to));
+        QStringList numbers;
+        for (; !rows->Eof(); rows->MoveNext())
+            numbers << rows->Value(0).toString();
+        EXPECT_EQ(numbers.join(' '), range.expected) << range.from;
+    }
 }
 
 TEST(LruCacheTest, DropsTheLeastRecentlyUsedEntryThatMayGo) {

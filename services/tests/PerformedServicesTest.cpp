@@ -124,6 +124,28 @@ TEST_F(PerformedServices, TheWritersLeaveAnInvoicedMonthAloneAndACalculatedOneUn
     EXPECT_EQ(count("DLIstDetail"), 3); // one row per line, year and month
 }
 
+// The batch decides each month as the single writer would, a month it has
+// just inserted included.
+TEST_F(PerformedServices, TheBatchWriterDecidesEachMonthAsTheSingleWriter) {
+    const qint64 lineId = addPerformed(customer, "1010");
+    addPerformedMonth(lineId, 2026, 3, "K", {{"Tarifberechnet", true}, {"Fakturiert", true}, {"Betrag", 5}});
+    addPerformedMonth(lineId, 2026, 4, "K", {{"Tarifberechnet", true}, {"Betrag", 5}});
+    addPerformedMonth(lineId, 2026, 5, "k", {{"Betrag", 5}});
+    clsDL_Ist::Monatseintrag again = month(lineId, 6, "K");
+    again.Betrag = Cents::fromCents(3000);
+    clsDL_Ist store;
+    using W = clsDL_Ist::MonthWrite;
+    EXPECT_EQ(store.SchreibeMonate({month(lineId, 3, "K"), month(lineId, 4, "K"), month(lineId, 5, "K"),
+                                    month(lineId, 6, "k"), again},
+                                   clsDL_Ist::Calculated::Keep),
+              QList<W>({W::KeptInvoiced, W::KeptCalculated, W::Updated, W::Inserted, W::Updated}));
+    EXPECT_EQ(performed(customer, 2026), "1010/3:Ktf 1010/4:Kt 1010/5:K+ 1010/6:K+");
+    EXPECT_EQ(detail("Betrag", lineId, 4).toDouble(), 5);
+    EXPECT_EQ(detail("Betrag", lineId, 5).toDouble(), 22);
+    EXPECT_EQ(detail("Betrag", lineId, 6).toDouble(), 30);
+    EXPECT_EQ(count("DLIstDetail"), 4);
+}
+
 TEST_F(PerformedServices, WritersOnTheCallersDatabaseGoWithItsTransaction) {
     clsDatabase callers;
     Connection& connection = callers.GetConnection();

@@ -100,6 +100,27 @@ TEST_F(FlatRates, ASecondRunToTheSameMonthWritesNothing) {
     EXPECT_EQ(picture(id), once);
 }
 
+// A run over months it wrote before (the marks set back) rewrites their
+// entries in place; an invoiced month among them fails the customer, and
+// the months before it are not rewritten either.
+TEST_F(FlatRates, MonthsWrittenBeforeAreRewrittenUnlessInvoiced) {
+    const qint64 id = customer("1", {{"AnzAkonto", 12}});
+    run(3);
+    const qint64 rowsBefore = count("DLIstDetail");
+    exec(QStringLiteral("UPDATE DS SET JahresPauschale = 2400, TarifberMonat = 1 WHERE ID = %1").arg(id));
+    const FlatRateRun::Result rewritten = run(3);
+    EXPECT_EQ(rewritten.Kunden.at(0).Zeilen, 2);
+    EXPECT_EQ(count("DLIstDetail"), rowsBefore);
+    EXPECT_EQ(picture(id), "9987 2026/1 100.00, 9987 2026/2 200.00, 9987 2026/3 200.00, S 700.00 T 2026/3");
+
+    exec("UPDATE DLIstDetail SET Fakturiert = True WHERE Monat = 3;");
+    exec(QStringLiteral("UPDATE DS SET JahresPauschale = 3600, TarifberMonat = 1 WHERE ID = %1").arg(id));
+    const FlatRateRun::Result refused = run(3);
+    EXPECT_EQ(refused.failedNumbers(), QStringList{"1"});
+    EXPECT_EQ(refused.Kunden.at(0).Fehler, "Die Leistung 9987 im Monat 3/2026 ist bereits fakturiert.");
+    EXPECT_EQ(picture(id), "9987 2026/1 100.00, 9987 2026/2 200.00, 9987 2026/3 200.00, S 700.00 T 2026/1");
+}
+
 TEST_F(FlatRates, DecemberPricesTheYearAndSettlesTheInstalments) {
     const qint64 settling = customer("1", {{"AbrechArt", 2}, {"AnzAkonto", 12}});
     addLine(settling, "0510", {{5, "K"}});
