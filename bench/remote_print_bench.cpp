@@ -94,6 +94,15 @@ QString sentSelection(int invoices = kSent) {
     return *s.Where();
 }
 
+// The loopback server's account, as the firm's settings would give it.
+FtpClient::Settings serverAccount(Fixture& f) {
+    return FtpClient::Settings{.server = QStringLiteral("127.0.0.1"),
+                               .port = f.server.port(),
+                               .user = QStringLiteral("druck"),
+                               .password = QStringLiteral("74mqT26bnW8"),
+                               .caFile = f.server.certificateFile()};
+}
+
 void SendTenThousand(benchmark::State& state) {
     Fixture& f = fixture();
     if (!f.server.ok()) {
@@ -102,13 +111,7 @@ void SendTenThousand(benchmark::State& state) {
     }
     installFirm();
     RemotePrintExchange exchange;
-    exchange.account = [&f] {
-        return FtpClient::Settings{.server = QStringLiteral("127.0.0.1"),
-                                   .port = f.server.port(),
-                                   .user = QStringLiteral("druck"),
-                                   .password = QStringLiteral("74mqT26bnW8"),
-                                   .caFile = f.server.certificateFile()};
-    };
+    exchange.account = [&f] { return serverAccount(f); };
     const QString where = sentSelection();
     clsDatabase db;
     long growthKb = 0;
@@ -184,22 +187,13 @@ void SendAnchor(benchmark::State& state) {
 }
 BENCHMARK(SendAnchor)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The print service's side of that sending: unpacking the archive, the
-// invoice count and total of the question (the print left out) beside one
-// QXmlStreamReader pass over the same data file.
 // Writes and packs an archive of the first `invoices` of the sent range
 // (answering No to the upload: nothing leaves and nothing is marked).
 QString packedArchive(int invoices) {
     Fixture& f = fixture();
     installFirm();
     RemotePrintExchange exchange;
-    exchange.account = [&f] {
-        return FtpClient::Settings{.server = QStringLiteral("127.0.0.1"),
-                                   .port = f.server.port(),
-                                   .user = QStringLiteral("druck"),
-                                   .password = QStringLiteral("74mqT26bnW8"),
-                                   .caFile = f.server.certificateFile()};
-    };
+    exchange.account = [&f] { return serverAccount(f); };
     f.env.interaction().answerMessage(MsgResult::No); // written and packed, not sent
     clsDatabase db;
     return exchange.FerndruckSenden(db.GetConnection(), sentSelection(invoices)).archive;
@@ -210,6 +204,9 @@ QString sentArchive() {
     return archive;
 }
 
+// The print service's side of that sending: unpacking the archive, the
+// invoice count and total of the question (the print left out) beside one
+// QXmlStreamReader pass over the same data file.
 void ReceiveTenThousand(benchmark::State& state) {
     const QString archive = sentArchive();
     RemotePrintExchange exchange;
