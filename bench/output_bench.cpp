@@ -6,7 +6,8 @@
 // beside the same rows read through the C API and painted with QPdfWriter
 // into one protected file each (peak memory at 1,000 and 10,000 invoices);
 // the slips for A4 invoices as one card job beside the QPdfWriter anchor;
-// the billing proposal of 20,000 customers to a PDF file.
+// the billing proposal of 20,000 customers to a PDF file beside the same
+// rows read through the C API and painted with QPdfWriter.
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
@@ -38,6 +39,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -182,8 +185,12 @@ void CountF7CApi(benchmark::State& state) {
 }
 BENCHMARK(CountF7CApi)->Unit(benchmark::kMillisecond);
 
-// The list over every invoice of the firm (all 120,000 rows), up to its first
-// screen page read.
+// The list over every invoice of the firm (all 120,000 rows), opened as F8
+// opens it, up to its first screen page read. The program has the company
+// database open while the output window is (as the anchor has its
+// connection), so the file is opened once, not with every list. Afterwards
+// (not timed) the rest is read as the grid reads it when scrolled to the
+// end, and the row count it then shows is reported.
 void ListF8FirstPage(benchmark::State& state) {
     fixture();
     installFirm();
@@ -191,21 +198,32 @@ void ListF8FirstPage(benchmark::State& state) {
     all.onlyUnprinted = false;
     all.byFormMark = false;
     const QString where = *all.Where();
+    clsDatabase program;
+    program.GetConnection();
+    double rows = 0;
     for (auto _ : state) {
         clsRG invoices;
         QTableView grid;
         grid.resize(1000, 600);
-        clsDatabase db;
-        RecordsetPtr rows = db.GetConnection().Execute(clsRG::SelectionStatement(where));
+        if (!invoices.OpenSelection(where)) {
+            state.SkipWithError("the invoice list did not open");
+            break;
+        }
         RecordsetModel model;
-        model.SetRecordset(rows.get());
+        model.SetRecordset(invoices.Records());
         model.SetColumns({{.field = "KNR"}, {.field = "Name1"}, {.field = "RGRechNr"}, {.field = "RGBruttoEUR"},
                           {.field = "AnzPositionen"}});
         for (int r = 0; r < 30; ++r)
             for (int c = 0; c < model.columnCount(); ++c)
                 benchmark::DoNotOptimize(model.index(r, c).data());
-        state.counters["rows"] = model.rowCount();
+        state.PauseTiming();
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+        rows = model.rowCount();
+        benchmark::DoNotOptimize(model.index(model.rowCount() - 1, 2).data());
+        state.ResumeTiming();
     }
+    state.counters["rows"] = rows;
 }
 BENCHMARK(ListF8FirstPage)->Unit(benchmark::kMillisecond);
 
@@ -459,6 +477,126 @@ void ProposalToPdf(benchmark::State& state) {
     state.counters["pdf_bytes"] = customers;
 }
 BENCHMARK(ProposalToPdf)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same rows read through the C API (the customers' open items summed as
+// arrears up to the proposal's date, the lagging customers, each one's
+// services a run would bill) and painted with QPdfWriter as the shipped
+// project lays them out: a head and foot on every page, a row per customer
+// and one per service line.
+void ProposalToPdfQPdfWriter(benchmark::State& state) {
+    fixture();
+    installFirm();
+    QTemporaryDir dir;
+    SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
+    sqlite3* db = connection.file().handle();
+    double bytes = 0;
+    for (auto _ : state) {
+        QHash<qint64, qint64> arrearsCents;
+        {
+            PreparedStatement items(db,
+                                    "SELECT OP.KundenNr, OP.BelegDatum < ?1, OP.Betrag - OP.Zahlungsbetrag "
+                                    "FROM DS INNER JOIN OP ON DS.ID = OP.KundenNr WHERE OP.Inkasso = 0 AND "
+                                    "OP.AusgleichsKZ = 0 AND DS.Rechnungsformular <> 0 ORDER BY OP.KundenNr");
+            sqlite3_bind_text(items, 1, "2027-01-09", -1, SQLITE_STATIC);
+            while (items.row())
+                if (sqlite3_column_int(items, 1) != 0)
+                    arrearsCents[sqlite3_column_int64(items, 0)] +=
+                        qRound64(sqlite3_column_double(items, 2) * 100);
+        }
+        PreparedStatement customers(db, "SELECT * FROM DS WHERE FaktMonat <> TarifberMonat OR FaktJahr <> "
+                                        "TarifberJahr ORDER BY DS.KNR");
+        PreparedStatement services(
+            db,
+            "SELECT DLIst.KundenNr, DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, Avg(DLIst.Z1) AS Anzahl, "
+            "Sum(DLIstDetail.Z1) AS MEN, Sum(DLIstDetail.Betrag) AS Betrag, BA.BANummer, BA.BAText, "
+            "BA.BAKurztext FROM (DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst) LEFT JOIN "
+            "BA ON BA.BANummer = DLIst.Bauart WHERE DLIstDetail.Durchgefuehrt <> 0 AND "
+            "DLIstDetail.Tarifberechnet <> 0 AND DLIstDetail.Fakturiert = 0 GROUP BY DLIst.KundenNr, "
+            "DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, BA.BANummer, BA.BAText, BA.BAKurztext HAVING "
+            "DLIst.KundenNr = ?1 AND Sum(DLIstDetail.Betrag) <> 0 ORDER BY DLIst.Gruppe, DLIst.LNRNr, "
+            "DLIst.lfdNr");
+        QHash<QByteArray, int> column;
+        for (int c = 0; c < sqlite3_column_count(customers); ++c)
+            column.insert(QByteArray(sqlite3_column_name(customers, c)).toLower(), c);
+        const auto text = [](sqlite3_stmt* s, int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+        };
+        const QString path = dir.filePath(QStringLiteral("vorschlag.pdf"));
+        {
+            QPdfWriter writer(path);
+            writer.setResolution(600);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+            QPainter painter(&writer);
+            const double mm = writer.resolution() / 25.4;
+            const QFont title(QStringLiteral("DejaVu Sans"), 14), small(QStringLiteral("DejaVu Sans"), 8),
+                body(QStringLiteral("DejaVu Sans"), 9);
+            QFont bold = body;
+            bold.setBold(true);
+            const auto at = [&](const QFont& font, double x, double y, double w, const QString& t,
+                                Qt::Alignment a = Qt::AlignLeft) {
+                painter.setFont(font);
+                painter.drawText(QRectF((20 + x) * mm, (15 + y) * mm, w * mm, 5 * mm), a | Qt::AlignTop, t);
+            };
+            int page = 0;
+            double y = 0;
+            const double bodyEnd = 297 - 15 - 15 - 8;
+            const auto foot = [&] {
+                painter.drawLine(QPointF(20 * mm, (15 + bodyEnd) * mm),
+                                 QPointF(195 * mm, (15 + bodyEnd) * mm));
+                at(small, 0, bodyEnd + 2, 175, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+            };
+            const auto newPageFor = [&](double height) {
+                if (page > 0 && y + height <= bodyEnd)
+                    return;
+                if (page > 0) {
+                    foot();
+                    writer.newPage();
+                }
+                ++page;
+                at(title, 0, 0, 120, QStringLiteral("Fakturenvorschlag"));
+                at(small, 120, 0, 55, QStringLiteral("Rauchfangkehrer"), Qt::AlignRight);
+                at(small, 0, 9, 175,
+                   QStringLiteral("Kunden [Erster] bis [Letzter], Rückstand bis 08.01.2027"));
+                at(body, 120, 18, 55, QStringLiteral("Seite %1").arg(page), Qt::AlignRight);
+                y = 24;
+            };
+            while (customers.row()) {
+                const qint64 id = sqlite3_column_int64(customers, column.value("id"));
+                newPageFor(7);
+                at(bold, 0, y + 1, 22, text(customers, column.value("knr")));
+                at(bold, 22, y + 1, 70,
+                   QString(text(customers, column.value("name1")) + ' ' +
+                           text(customers, column.value("vorname")))
+                       .trimmed());
+                at(body, 92, y + 1, 50,
+                   QString(text(customers, column.value("plz")) + ' ' + text(customers, column.value("ort")))
+                       .trimmed());
+                at(small, 142, y + 1, 33,
+                   QStringLiteral("Rückstand ") + QLocale(QLocale::German, QLocale::Austria)
+                                                      .toString(double(arrearsCents.value(id)) / 100, 'f', 2),
+                   Qt::AlignRight);
+                y += 7;
+                sqlite3_bind_int64(services, 1, id);
+                while (services.row()) {
+                    newPageFor(5);
+                    at(body, 0, y, 20, text(services, 2));
+                    at(body, 20, y, 80, text(services, 8));
+                    at(body, 100, y, 25, QString::number(sqlite3_column_double(services, 5), 'f', 2),
+                       Qt::AlignRight);
+                    at(body, 125, y, 30, QString::number(sqlite3_column_double(services, 6), 'f', 2),
+                       Qt::AlignRight);
+                    y += 5;
+                }
+                sqlite3_reset(services);
+            }
+            newPageFor(0);
+            foot();
+        }
+        bytes = double(QFile(path).size());
+    }
+    state.counters["pdf_bytes"] = bytes;
+}
+BENCHMARK(ProposalToPdfQPdfWriter)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

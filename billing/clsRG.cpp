@@ -2,6 +2,7 @@
 
 #include "core/base/LangText.h"
 #include "core/binding/RecordsetModel.h"
+#include "core/db/FirstRowsRecordset.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/frmListe.h"
 #include "core/settings/GridFont.h"
@@ -102,8 +103,26 @@ long clsRG::FindeKundeRGNummer(const QString& number) {
     }
 }
 
+bool clsRG::OpenSelection(const QString& selection) {
+    const QString sql = SelectionStatement(selection);
+    try {
+        Connection& connection = db_->GetConnection();
+        // A firm's whole invoice history is a six-figure number of rows:
+        // reading all of them before the list appears would keep the user
+        // waiting for rows nobody has scrolled to yet.
+        records_ = std::make_unique<FirstRowsRecordset>(
+            connection.OpenForwardOnly(sql), 2 * RecordsetModel::PageRows,
+            [&connection, sql] { return connection.Execute(sql); });
+        return true;
+    } catch (const AppError& error) {
+        records_.reset();
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
 void clsRG::ShowListe(const QString& selection) {
-    open(SelectionStatement(selection));
+    OpenSelection(selection);
     frmListe list;
     list.SetListeParent(this);
     list.SetZeigeWelcheListe(QStringLiteral("RECHNUNGEN"));

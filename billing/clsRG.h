@@ -29,6 +29,10 @@ public:
     long FindeKundeRGNummer(const QString& number);
     // Opens the invoices of the selection (" WHERE ...") and shows them modally.
     void ShowListe(const QString& selection);
+    // Opens the invoices of the selection as the list's recordset: its
+    // first rows at once, the rest when the list needs them (scrolled to
+    // their end, sorted). False after a reported failure.
+    bool OpenSelection(const QString& selection);
     // The recordset the grid shows.
     Recordset* Records() const { return records_.get(); }
 

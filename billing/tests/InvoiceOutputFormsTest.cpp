@@ -54,11 +54,13 @@ TEST_F(ShippedInvoiceForms, EachPrintsTheInvoice) {
         QStringList texts;
     };
     const QList<Case> cases = {
-        {A4Invoice, "00", {"Rechnung", "815", "Kehrung Fang", "MwSt. 20%", "UID-Nr.: ATU12345678", "120,00"}},
+        {A4Invoice,
+         "00",
+         {"Rechnung", "815", "Anna Gruber", "Kehrung Fang", "MwSt. 20%", "UID-Nr.: ATU12345678", "120,00"}},
         {PaymentSlip, "00", {"815", "Kehrung Fang", "*******120,00", "UID-Nr.: ATU12345678"}},
         {PaymentSlip, "10", {"Empfangsschein", "*******120,00"}},
         {PaymentSlip, "11", {"Empfangsschein", "UID-Nr.: ATU12345678"}},
-        {GroupedCollective, "00", {"Sammelrechnung", "815"}},
+        {GroupedCollective, "00", {"Sammelrechnung", "815", "Anna Gruber", "8010 Graz"}},
         {CashList, "00", {"Barliste", "4711", "Gruber Anna", "120,00"}},
         {SlipForA4, "00", {"Rechnung 815", "*******120,00", "UID-Nr.: ATU12345678"}},
         {ItalianPaymentRequest, "00", {"Fattura 815", "*******120,00", "14 giorni"}},
@@ -77,8 +79,14 @@ TEST_F(ShippedInvoiceForms, EachPrintsTheInvoice) {
         settings.selection.byFormMark = false;
         settings.selection.bankId = 1;
         settings.window.preview = true;
+        const qsizetype messagesBefore = interaction().messageTexts().size();
         const InvoiceOutputRun::Outcome outcome = run.Start(settings);
         EXPECT_EQ(outcome.printed, 1) << c.kind << " " << qPrintable(interaction().messageTexts().join("\n"));
+        // A name the project uses that the dataset lacks is told on every
+        // invoice of a run, so the shipped projects must use none.
+        const QStringList messages = interaction().messageTexts().mid(messagesBefore);
+        EXPECT_FALSE(messages.join("\n").contains("Fehler"))
+            << c.kind << ": " << qPrintable(messages.join("\n"));
         const QString text = PdfText::text(pdf).simplified();
         for (const QString& expected : c.texts)
             EXPECT_TRUE(text.contains(expected)) << c.kind << c.slipForm << ": " << qPrintable(expected) << " in "

@@ -59,7 +59,7 @@ public:
         try {
             if (position_ > 0) {
                 records_.SetAbsolutePosition(position_);
-            } else if (records_.RecordCount() > 0) {
+            } else if (records_.RowsKnown() > 0) {
                 if (eof_) {
                     records_.MoveLast();
                     records_.MoveNext();
@@ -131,7 +131,7 @@ void RecordsetModel::resolveFields() {
             fieldTypes_.append(index < 0 ? int(AdoType::Empty) : int(records_->FieldAt(index).Type));
         }
         keyIndex_ = keyField_.isEmpty() ? -1 : records_->FieldIndex(keyField_);
-        rows_ = qMax(0, records_->RecordCount());
+        rows_ = qMax(0, records_->RowsKnown());
     } catch (const AppError&) {
         // an unreadable recordset shows no rows
         rows_ = 0;
@@ -141,6 +141,48 @@ void RecordsetModel::resolveFields() {
 void RecordsetModel::dropPages() {
     pages_.clear();
     pageOrder_.clear();
+}
+
+bool RecordsetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && records_ && records_->IsOpen() && !records_->AllRowsKnown();
+}
+
+void RecordsetModel::fetchMore(const QModelIndex& parent) {
+    // Rows a complete recordset gained on its own are shown by Refresh and
+    // RowAdded, which its window calls.
+    if (!canFetchMore(parent) || records_->EditMode())
+        return;
+    try {
+        records_->RecordCount(); // reads the rows not yet known
+    } catch (const AppError&) {
+        return; // the rows shown stay
+    }
+    catchUpRows();
+}
+
+void RecordsetModel::catchUpRows() {
+    int known = rows_;
+    try {
+        known = records_ && records_->IsOpen() ? qMax(0, records_->RowsKnown()) : 0;
+    } catch (const AppError&) {
+        return;
+    }
+    if (known == rows_)
+        return;
+    // The first rows are read again from the whole recordset.
+    dropPages();
+    const int before = rows_;
+    if (known > before) {
+        beginInsertRows({}, before, known - 1);
+        rows_ = known;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, known, before - 1);
+        rows_ = known;
+        endRemoveRows();
+    }
+    if (const int shown = qMin(before, rows_); shown > 0 && !columns_.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(shown - 1, columnCount() - 1));
 }
 
 int RecordsetModel::rowCount(const QModelIndex& parent) const {
@@ -301,15 +343,21 @@ int RecordsetModel::RowOfKey(const QVariant& key) const {
     if (!records_ || keyField_.isEmpty() || !key.isValid() || key.isNull() || rows_ == 0 ||
         records_->EditMode())
         return -1;
+    const bool partial = !records_->AllRowsKnown();
+    int row = -1;
     try {
         PositionKeeper keeper(*records_);
         records_->MoveFirst();
-        if (!records_->Find(keyCriterion(keyField_, key)))
-            return -1;
-        return records_->AbsolutePosition() - 1;
+        if (records_->Find(keyCriterion(keyField_, key)))
+            row = records_->AbsolutePosition() - 1;
     } catch (const AppError&) {
-        return -1;
+        row = -1;
     }
+    // A search reads every row of a recordset that knew only its first
+    // ones: the grid shows them all from now on.
+    if (partial)
+        const_cast<RecordsetModel*>(this)->catchUpRows();
+    return row;
 }
 
 int RecordsetModel::CurrentRow() const {
@@ -336,6 +384,7 @@ void RecordsetModel::sort(int column, Qt::SortOrder order) {
     const int field = sortFieldIndex(column);
     if (field < 0)
         return;
+    fetchMore({}); // every row takes part in the order
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     try {
         records_->SetSort(QLatin1Char('[') + records_->FieldAt(field).Name +

@@ -81,6 +81,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // Sorts through the recordset's Sort; the recordset's current row stays.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // A recordset that opened with only its first rows read (AllRowsKnown
+    // false) shows those; the view asks for the rest when it scrolls to
+    // their end, and sorting, a requery or a key search read it first.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     // A field's raw value in a grid row; Null when there is none. Computed
     // columns are not fields: their sort field is read from the row.
@@ -131,6 +136,8 @@ private:
     int sortFieldIndex(int column) const;     // -1: the column does not sort
     QString displayText(const QVariant& value, int column) const;
     void dropPages();
+    // Shows the rows a recordset read beyond those it first knew.
+    void catchUpRows();
     int fieldCount() const { return int(fieldIndex_.size()) + 1; }
 
     Recordset* records_ = nullptr;

@@ -494,9 +494,19 @@ QList<QPair<int, int>> splitAtCommas(const JetTokens& t, int from, int to) {
     return parts;
 }
 
+// True for an ORDER BY item "Table.Column" whose column holds numbers in
+// every table: a qualified name is no alias of the select list, so its
+// values are numbers and sort alike under any collation.
+bool ordersByNumberColumn(const JetTokens& t, int first, int end, ColumnCatalogue* catalogue) {
+    return catalogue && end - first == 3 && isName(t[first]) && t[first + 1].kind == JetToken::Dot &&
+           isName(t[first + 2]) && catalogue->isNumericColumnName(t[first + 2].text);
+}
+
 // Every ORDER BY item sorts text as the text columns do (German,
-// case-insensitive), also for expressions; numbers are not affected.
-void collateOrderBy(JetTokens& t) {
+// case-insensitive), also for expressions; numbers are not affected. A
+// column known to hold numbers keeps SQLite's own order, so that an index
+// on it gives the rows in order without sorting them all first.
+void collateOrderBy(JetTokens& t, ColumnCatalogue* catalogue) {
     for (int i = t.size() - 2; i >= 0; --i) {
         if (!t[i].is("ORDER") || !t[i + 1].is("BY"))
             continue;
@@ -516,6 +526,8 @@ void collateOrderBy(JetTokens& t) {
             int at = it->second;
             if (at - 1 > it->first && (t[at - 1].is("ASC") || t[at - 1].is("DESC")))
                 --at;
+            if (ordersByNumberColumn(t, it->first, at, catalogue))
+                continue;
             t.insert(at, {JetToken::Sql, QStringLiteral("COLLATE ") + JetTypes::kTextCollation});
         }
     }
@@ -1228,7 +1240,7 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
     statement.columnSources = resultColumnSources(t, catalogue_);
     rewriteTop(t, original);
     orderCompoundFromOutside(t);
-    collateOrderBy(t);
+    collateOrderBy(t, catalogue_);
 
     const int from = findWord(t, "FROM");
     const int into = findWord(t, "INTO", 0, from < 0 ? t.size() : from);
@@ -1289,7 +1301,7 @@ JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
 JetStatement JetTranslator::translateTransform(JetTokens t) const {
     const QString original = toSqlite(t);
     rewriteExpressions(t);
-    collateOrderBy(t);
+    collateOrderBy(t, catalogue_);
     const int select = findWord(t, "SELECT", 1);
     const int pivot = select < 0 ? -1 : findWord(t, "PIVOT", select);
     if (select < 0 || pivot < 0)
@@ -1368,7 +1380,7 @@ JetStatement JetTranslator::translateCrosstabUnion(const JetTokens& t) const {
             unsupported(QStringLiteral("'%1' nach einer UNION von Kreuztabellen").arg(t[i].text), original);
         JetTokens order = t.mid(i);
         rewriteExpressions(order);
-        collateOrderBy(order);
+        collateOrderBy(order, catalogue_);
         crosstabs->orderBy = toSqlite(order);
     }
     JetStatement statement;

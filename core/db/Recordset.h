@@ -53,6 +53,11 @@ public:
 
     // Rows visible under the current Filter.
     virtual int RecordCount() const = 0;
+    // A recordset may open with only its first rows read and read the rest
+    // when something needs them (RecordCount does): the rows it can show
+    // without that, and whether they are all there is.
+    virtual int RowsKnown() const { return RecordCount(); }
+    virtual bool AllRowsKnown() const { return true; }
     // 1-based position of the current row; -1 at BOF/EOF.
     virtual int AbsolutePosition() const = 0;
     virtual void SetAbsolutePosition(int position) = 0;

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace {
 
@@ -326,6 +327,34 @@ TEST_F(JetDialectTest, WritesChangeWhatJetChanges) {
     ASSERT_NE(knr, nullptr) << "SELECT INTO made the table";
     EXPECT_EQ(knr->type.type, JetType::Text);
     EXPECT_EQ(knr->type.size, 10);
+}
+
+// A table's number column orders without the text collation, so that its
+// index gives the rows in order; text columns and unqualified names (which
+// may be aliases of text) keep it.
+TEST_F(JetDialectTest, NumberColumnsOrderThroughTheirIndex) {
+    DbTest::run(*connection, {"CREATE INDEX DLBetrag ON DL (Betrag)"});
+    ColumnCatalogue catalogue(connection->file().handle());
+    JetTranslator translator(&catalogue);
+    EXPECT_TRUE(
+        translator
+            .translateUncached("SELECT DL.Betrag, DL.Art FROM DL ORDER BY DL.Betrag DESC, DL.Art, Betrag")
+            .sql.endsWith("ORDER BY DL.Betrag DESC, DL.Art COLLATE JETNOCASE, Betrag COLLATE JETNOCASE"));
+    const QString sql = translator.translateUncached("SELECT DL.Betrag FROM DL ORDER BY DL.Betrag").sql;
+    sqlite3_stmt* plan = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(connection->file().handle(),
+                                 ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &plan, nullptr),
+              SQLITE_OK);
+    QString steps;
+    while (sqlite3_step(plan) == SQLITE_ROW)
+        steps += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))) + "; ";
+    sqlite3_finalize(plan);
+    EXPECT_FALSE(steps.contains("TEMP B-TREE")) << qPrintable(steps);
+    RecordsetPtr rows = connection->Execute("SELECT DL.Betrag FROM DL ORDER BY DL.Betrag");
+    QStringList amounts;
+    for (; !rows->Eof(); rows->MoveNext())
+        amounts << rows->Value(0).toString();
+    EXPECT_EQ(amounts.join(' '), "5 10 20.25 50 100.5");
 }
 
 TEST_F(JetDialectTest, WhatCannotBeTranslatedFailsClearly) {
