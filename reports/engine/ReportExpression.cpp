@@ -61,34 +61,63 @@ bool ReportExpression::holds(const QString& condition, QString* error) {
     return ReportFormat::toNumber(v) != 0;
 }
 
-QSet<QString> ReportExpression::namesUsedBy(const ReportProject& project) {
-    QSet<QString> used;
-    ExpressionEnvironment environment;
-    // Every name the compiler cannot bind otherwise is a report name.
-    environment.setResolver([&used](const QString& name) -> ExpressionEnvironment::Getter {
-        used.insert(name.toLower());
-        return [] { return QVariant(); };
-    });
-    const auto read = [&](const QString& text) {
+namespace {
+
+// Collects the report names the expressions given to read() use.
+class ReportNameCollector {
+public:
+    ReportNameCollector() {
+        // Every name the compiler cannot bind otherwise is a report name.
+        environment_.setResolver([this](const QString& name) -> ExpressionEnvironment::Getter {
+            used_.insert(name.toLower());
+            return [] { return QVariant(); };
+        });
+    }
+
+    void read(const QString& text) {
         if (!text.trimmed().isEmpty())
-            Expression::compile(text, environment);
-    };
-    const auto readObjects = [&](const QList<ReportObject>& objects) {
+            Expression::compile(text, environment_);
+    }
+
+    void readObjects(const QList<ReportObject>& objects) {
         for (const ReportObject& object : objects) {
             read(object.expression);
             read(object.condition);
-            used.insert(object.expression.trimmed().toLower()); // a picture named directly
+            used_.insert(object.expression.trimmed().toLower()); // a picture named directly
         }
-    };
-    for (const Band& band : project.bands) {
+    }
+
+    void readBand(const Band& band) {
         read(band.groupBy);
         read(band.condition);
         for (const TableColumn& column : band.columns)
             read(column.expression);
         readObjects(band.objects);
     }
-    readObjects(project.objects);
-    return used;
+
+    QSet<QString> used() const { return used_; }
+
+private:
+    QSet<QString> used_;
+    ExpressionEnvironment environment_;
+};
+
+} // namespace
+
+QSet<QString> ReportExpression::namesUsedBy(const ReportProject& project) {
+    ReportNameCollector names;
+    for (const Band& band : project.bands)
+        names.readBand(band);
+    names.readObjects(project.objects);
+    return names.used();
+}
+
+QSet<QString> ReportExpression::namesUsedBy(const QList<const Band*>& bands) {
+    ReportNameCollector names;
+    for (const Band* band : bands)
+        if (band)
+            names.readBand(*band);
+    return names.used();
 }
 
 } // namespace ReportEngine

@@ -27,6 +27,8 @@ public:
     // The names (in lower case) that the expressions of a project read: the
     // fields and variables a print of it needs defined, no others.
     static QSet<QString> namesUsedBy(const ReportProject& project);
+    // The same for some bands of a project.
+    static QSet<QString> namesUsedBy(const QList<const Band*>& bands);
 
 private:
     const ReportNames& names_;

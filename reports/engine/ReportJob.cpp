@@ -63,7 +63,11 @@ double cutBetweenLines(const QTextDocument& document, double fromUnits, double l
 struct ReportJob::State {
     ReportProject project;
     ReportNames names;
-    ReportNames lastRowNames; // the names as the last printed row had them
+    // The names the group footers read, as the last printed row had them.
+    // Only those are kept: a copy of all names would be copied again by
+    // the next row's first definition.
+    QSet<QString> footerNames;
+    ReportNames lastRowNames;
     RenderedReport result;
     bool pageOpen = false;
     bool ended = false;
@@ -98,6 +102,7 @@ struct ReportJob::State {
                     match = footer;
             groupFooters.append(match);
         }
+        footerNames = ReportExpression::namesUsedBy(groupFooters);
     }
 
     const QMarginsF& margins() const { return project.page.margins; }
@@ -330,6 +335,16 @@ struct ReportJob::State {
         names = current;
     }
 
+    void keepNamesForFooters() {
+        lastRowNames.clear();
+        for (const QString& name : footerNames) {
+            if (const ReportValue* field = names.field(name))
+                lastRowNames.defineField(name, *field);
+            else if (const ReportValue* variable = names.variable(name))
+                lastRowNames.defineVariable(name, *variable);
+        }
+    }
+
     void placeFooterBands(int fromLevel) {
         for (int level = int(groupFooters.size()) - 1; level >= fromLevel; --level) {
             if (const Band* footer = groupFooters[level]) {
@@ -446,7 +461,7 @@ struct ReportJob::State {
         // Footers see the last row of their group (kept only where there are footers).
         if (std::any_of(groupFooters.cbegin(), groupFooters.cend(),
                         [](const Band* b) { return b != nullptr; }))
-            lastRowNames = names;
+            keepNamesForFooters();
         for (const Band* band : printing) {
             // Only the last band of the row may run on over further pages.
             const ReportObject* growing = band == printing.last() ? growingText(*band) : nullptr;
