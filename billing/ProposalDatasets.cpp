@@ -75,17 +75,24 @@ QString ServicesStatement(long customerId, bool deliveryNote) {
     const QString groups = QStringLiteral("DLIst.KundenNr, DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, BA.BANummer, "
                                           "BA.BAText, BA.BAKurztext") +
                            (deliveryNote ? QStringLiteral(", DLIstDetail.Datum") : QString());
-    return QStringLiteral("SELECT DLIst.KundenNr, DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, Avg(DLIst.Z1) AS Anzahl, "
-                          "Sum(DLIstDetail.Z1) AS MEN, Sum(DLIstDetail.Betrag) AS Betrag, BA.BANummer, BA.BAText, "
-                          "BA.BAKurztext") +
+    return QStringLiteral(
+               "SELECT DLIst.KundenNr, DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, Avg(DLIst.Z1) AS Anzahl, "
+               "Sum(DLIstDetail.Z1) AS MEN, Sum(DLIstDetail.Betrag) AS Betrag, BA.BANummer, BA.BAText, "
+               "BA.BAKurztext") +
            (deliveryNote ? QStringLiteral(", DLIstDetail.Datum AS Datum") : QString()) +
-           QStringLiteral(" FROM BA RIGHT JOIN (DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst) ON "
-                          "BA.BANummer = DLIst.Bauart WHERE DLIstDetail.Durchgefuehrt = True AND "
-                          "DLIstDetail.Tarifberechnet = True AND DLIstDetail.Fakturiert = False GROUP BY ") +
-           groups + QStringLiteral(" HAVING DLIst.KundenNr = ") + QString::number(customerId) +
-           (deliveryNote ? QStringLiteral(" ORDER BY DLIstDetail.Datum, DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr;")
-                         : QStringLiteral(" AND Sum(DLIstDetail.Betrag) <> 0 ORDER BY DLIst.Gruppe, DLIst.LNRNr, "
-                                          "DLIst.lfdNr;"));
+           QStringLiteral(
+               " FROM BA RIGHT JOIN (DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst) ON "
+               "BA.BANummer = DLIst.Bauart WHERE DLIst.KundenNr = ") +
+           QString::number(customerId) +
+           // The customer is a grouping column, so it filters before grouping
+           // (through the index) with the same rows as a HAVING condition.
+           QStringLiteral(" AND DLIstDetail.Durchgefuehrt = True AND DLIstDetail.Tarifberechnet = True AND "
+                          "DLIstDetail.Fakturiert = False GROUP BY ") +
+           groups +
+           (deliveryNote
+                ? QStringLiteral(" ORDER BY DLIstDetail.Datum, DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr;")
+                : QStringLiteral(" HAVING Sum(DLIstDetail.Betrag) <> 0 ORDER BY DLIst.Gruppe, DLIst.LNRNr, "
+                                 "DLIst.lfdNr;"));
 }
 
 void Register() {
