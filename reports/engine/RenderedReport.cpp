@@ -3,6 +3,7 @@
 #include "reports/engine/RichTextLayout.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -35,19 +36,39 @@ bool sameFont(const ReportFont& a, const ReportFont& b) {
 // are set when they change, not for every text.
 struct TextState {
     const ReportFont* font = nullptr;
+    double averageCharWidth = 0; // of the painter's font, in device units
 };
+
+// A line no wider than this surely fits, without measuring it.
+bool surelyFits(const QString& text, double width, const TextState& state) {
+    return text.size() * 2 * state.averageCharWidth <= width;
+}
 
 void paintText(QPainter& p, const PageItem& item, double s, TextState& state) {
     if (!state.font || !sameFont(*state.font, item.font)) {
         p.setFont(fontOf(item.font));
         state.font = &item.font;
+        state.averageCharWidth = QFontMetricsF(p.font(), p.device()).averageCharWidth();
     }
     if (p.pen() != QPen(Qt::black))
         p.setPen(Qt::black);
     int flags = int(item.align) | Qt::AlignTop;
     if (item.wrap)
         flags |= Qt::TextWordWrap;
-    p.drawText(scaled(item.rect, s), flags, item.text);
+    const QRectF box = scaled(item.rect, s);
+    if (!item.wrap && !surelyFits(item.text, box.width(), state)) {
+        const QFont font = p.font();
+        const double size = FittedPointSize(font, item.text, box.width(), p.device());
+        if (size < font.pointSizeF()) {
+            QFont smaller = font;
+            smaller.setPointSizeF(size);
+            p.setFont(smaller);
+            p.drawText(box, flags, item.text);
+            p.setFont(font);
+            return;
+        }
+    }
+    p.drawText(box, flags, item.text);
 }
 
 void paintBarcode(QPainter& p, const PageItem& item, double s) {
@@ -87,6 +108,16 @@ void paintDocument(QPainter& p, const PageItem& item, double s) {
 }
 
 } // namespace
+
+double FittedPointSize(const QFont& font, const QString& text, double width, QPaintDevice* device) {
+    if (text.contains(QLatin1Char('\n')) || width <= 0)
+        return font.pointSizeF();
+    const double needed = QFontMetricsF(font, device).horizontalAdvance(text);
+    if (needed <= width)
+        return font.pointSizeF();
+    // a little below the exact ratio: advances do not scale quite linearly
+    return qMax(font.pointSizeF() * kLeastTextScale, font.pointSizeF() * width / needed * 0.98);
+}
 
 void RenderedReport::paintPage(QPainter& p, int index, double s) const {
     if (index < 0 || index >= pages.size())

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <memory>
 
+class QFont;
+class QPaintDevice;
 class QPainter;
 class QTextDocument;
 
@@ -45,5 +47,12 @@ public:
     // The texts of a page in drawing order (used to check and search pages).
     QStringList pageTexts(int index) const;
 };
+
+// The point size at which a line of text fits `width` (device units of
+// `device`): the font's own when it fits, else smaller, down to
+// kLeastTextScale of it. A line is printed smaller rather than cut off, so
+// that an amount too wide for its column never shows as a different amount.
+constexpr double kLeastTextScale = 0.5;
+double FittedPointSize(const QFont& font, const QString& text, double width, QPaintDevice* device);
 
 } // namespace ReportEngine

@@ -12,9 +12,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <vector>
 
 using namespace ReportEngine;
 
@@ -433,4 +436,40 @@ TEST(ReportFormatTest, NumbersAndDatesInRegionalNotation) {
     const QString grouped = ReportFormat::apply(1234567.891, "#,##0.00");
     EXPECT_TRUE(grouped.startsWith("1") && grouped.endsWith("567,89") && grouped.size() == 12)
         << grouped.toStdString();
+}
+
+// A line wider than its box is printed smaller instead of cut off: a cut
+// amount reads as another amount ("-1.242.507,74" as "242.507,74").
+TEST(RenderedReportTest, ALineTooWideForItsBoxIsPrintedSmallerNotCutOff) {
+    QImage device(10, 10, QImage::Format_RGB32);
+    device.setDotsPerMeterX(11811); // 300 dots per inch
+    device.setDotsPerMeterY(11811);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8);
+    const QString amount = QStringLiteral("-1.242.507,74");
+    const double fullWidth = QFontMetricsF(font, &device).horizontalAdvance(amount);
+    struct Case {
+        QString text;
+        double width;
+        double expectedAtMost; // point size
+        double expectedAtLeast;
+    };
+    const std::vector<Case> cases{
+        {amount, fullWidth * 0.8, 8 * 0.8, 8 * 0.7}, // shrinks until it fits
+        {amount, fullWidth * 1.1, 8, 8},             // fits: its own size
+        {QStringLiteral("12,50"), fullWidth * 0.8, 8, 8},
+        {amount, fullWidth * 0.1, 8 * kLeastTextScale, 8 * kLeastTextScale}, // no smaller than half
+        {QStringLiteral("Zeile 1\nZeile 2 ist länger"), 1, 8, 8}, // lines of their own: as they are
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.width));
+        const double size = FittedPointSize(font, c.text, c.width, &device);
+        EXPECT_LE(size, c.expectedAtMost + 1e-9);
+        EXPECT_GE(size, c.expectedAtLeast - 1e-9);
+        if (size < 8 && size > 8 * kLeastTextScale) {
+            QFont fitted = font;
+            fitted.setPointSizeF(size);
+            EXPECT_LE(QFontMetricsF(fitted, &device).horizontalAdvance(c.text), c.width);
+        }
+    }
 }
