@@ -330,7 +330,8 @@ TEST_F(FormHelpers, LinkLabelShowsItsAccessKeyInsteadOfTheAmpersand) {
         layout->addWidget(other);
         layout->addWidget(label);
         layout->addWidget(field);
-        EXPECT_EQ(label->text(), QStringLiteral("<a href=\"#\">") + c.shown + QStringLiteral("</a>"));
+        EXPECT_TRUE(label->text().endsWith(c.shown + QStringLiteral("</a>"))) << label->text().toStdString();
+        EXPECT_EQ(label->text().contains(QStringLiteral("text-decoration:none")), c.key.has_value());
         form.show();
         QApplication::setActiveWindow(&form);
         other->setFocus();

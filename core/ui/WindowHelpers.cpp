@@ -468,7 +468,10 @@ QLabel* NewLinkLabel(const QString& caption, QWidget* field, QWidget* parent,
                                     : plain.left(keyAt).toHtmlEscaped() + QStringLiteral("<u>") +
                                           plain.mid(keyAt, 1).toHtmlEscaped() + QStringLiteral("</u>") +
                                           plain.mid(keyAt + 1).toHtmlEscaped();
-    auto* label = new QLabel(QStringLiteral("<a href=\"#\">") + shown + QStringLiteral("</a>"), parent);
+    // Only the key's letter is underlined, or the link's own line would hide it.
+    const QString link = keyAt < 0 ? QStringLiteral("<a href=\"#\">")
+                                   : QStringLiteral("<a href=\"#\" style=\"text-decoration:none\">");
+    auto* label = new QLabel(link + shown + QStringLiteral("</a>"), parent);
     label->setTextFormat(Qt::RichText);
     QObject::connect(label, &QLabel::linkActivated, label,
                      [activated = std::move(activated)] { activated(); });
