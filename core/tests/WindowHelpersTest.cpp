@@ -342,6 +342,25 @@ TEST_F(FormHelpers, LinkLabelShowsItsAccessKeyInsteadOfTheAmpersand) {
         emit label->linkActivated(QStringLiteral("#"));
         EXPECT_EQ(clicks, 1);
     }
+
+    // Two ranges side by side with the same caption: the key takes turns.
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* mainField = new QLineEdit;
+    auto* comparisonField = new QLineEdit;
+    for (QLineEdit* field : {mainField, comparisonField}) {
+        layout->addWidget(Globales::NewLinkLabel(QStringLiteral("&Belegdatum von"), field, &form, [] {}));
+        layout->addWidget(field);
+    }
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
+    const QWidget* first = QApplication::focusWidget();
+    QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
+    const QWidget* second = QApplication::focusWidget();
+    EXPECT_TRUE(first == mainField || first == comparisonField);
+    EXPECT_TRUE(second == mainField || second == comparisonField);
+    EXPECT_NE(first, second);
 }
 
 TEST_F(FormHelpers, PickerButtonSitsInsideTheTextBox) {

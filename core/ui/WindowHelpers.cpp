@@ -478,8 +478,10 @@ QLabel* NewLinkLabel(const QString& caption, QWidget* field, QWidget* parent,
     if (keyAt >= 0 && field) {
         auto* shortcut =
             new QShortcut(QKeySequence(QStringLiteral("Alt+") + plain.at(keyAt).toUpper()), label);
-        QObject::connect(shortcut, &QShortcut::activated, field,
-                         [field] { field->setFocus(Qt::ShortcutFocusReason); });
+        const auto focusField = [field] { field->setFocus(Qt::ShortcutFocusReason); };
+        QObject::connect(shortcut, &QShortcut::activated, field, focusField);
+        // two labels with the same key take turns, as access keys of labels do
+        QObject::connect(shortcut, &QShortcut::activatedAmbiguously, field, focusField);
     }
     return label;
 }

@@ -4,10 +4,12 @@
 #include "core/expression/ExpressionEnvironment.h"
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 
 namespace ReportEngine {
 
+struct Band;
 class ReportNames;
 struct ReportProject;
 
