@@ -7,8 +7,10 @@
 #include "core/ui/WindowHelpers.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -149,8 +151,23 @@ void frmListe::Load() {
         if (full == QString::fromUtf8(caption.list))
             setWindowTitle(QString::fromUtf8(Globales::Lang(caption.german, caption.italian)));
     Globales::LoadFlexGridColumnWidths(VSFlexGridListenansicht, kind);
+    growToItsColumns();
     if (QAbstractItemModel* model = VSFlexGridListenansicht->model(); model && model->rowCount() > 0)
         VSFlexGridListenansicht->setCurrentIndex(model->index(0, suchspalte_));
+}
+
+// A list opening for the first time is as wide as its columns and shows a
+// screenful of rows, within the screen; the place the user leaves it in wins
+// afterwards.
+void frmListe::growToItsColumns() {
+    const QTableView* grid = VSFlexGridListenansicht;
+    const int frame = 2 * grid->frameWidth();
+    const QSize wanted(grid->verticalHeader()->sizeHint().width() + grid->horizontalHeader()->length() +
+                           frame + grid->verticalScrollBar()->sizeHint().width(),
+                       tbDS->sizeHint().height() + statusBar->sizeHint().height() +
+                           grid->horizontalHeader()->sizeHint().height() + grid->verticalHeader()->length() +
+                           frame + grid->horizontalScrollBar()->sizeHint().height());
+    Globales::GrowForFirstOpening(this, wanted.expandedTo(QSize(640, 400)));
 }
 
 int frmListe::columnOfSortKey(const QString& key) const {

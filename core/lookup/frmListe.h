@@ -54,6 +54,7 @@ protected:
 
 private:
     bool handBackFirstSelectedRow();
+    void growToItsColumns();
     int columnOfSortKey(const QString& key) const;
 
     QString zeigeWelcheListe_;

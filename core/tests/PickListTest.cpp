@@ -5,6 +5,7 @@
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/frmListe.h"
 #include "core/tests/DbTestSupport.h"
+#include "core/ui/WindowHelpers.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,28 @@ TEST_F(PickListTest, TheListKindChoosesCaptionAndSortMenu) {
             EXPECT_EQ(list.VSFlexGridListenansicht->currentIndex(), parent.model->index(0, 2));
         }
     }
+}
+
+// Opened for the first time, a list is as large as its columns need, at
+// least a readable size; the place the user left it in wins afterwards.
+TEST_F(PickListTest, AListOpensLargeEnoughTheFirstTimeAndWhereItWasLeftAfterwards) {
+    RecordingParent parent;
+    {
+        frmListe list;
+        list.SetListeParent(&parent);
+        list.SetZeigeWelcheListe("RECHNUNGEN");
+        list.Load();
+        list.show(); // as the modal run shows it: not shrunk to its least size
+        EXPECT_GE(list.width(), 640);
+        EXPECT_GE(list.height(), 400);
+        list.resize(700, 450);
+        Globales::SaveWindowPos(&list);
+    }
+    frmListe again;
+    again.SetListeParent(&parent);
+    again.SetZeigeWelcheListe("RECHNUNGEN");
+    again.Load();
+    EXPECT_EQ(again.size(), QSize(700, 450));
 }
 
 TEST_F(PickListTest, SortEntriesResortThroughTheParent) {
