@@ -212,13 +212,22 @@ void frmListe::PickByEnter() {
         reject();
 }
 
+void frmListe::readAllRows() {
+    QAbstractItemModel* model = VSFlexGridListenansicht->model();
+    while (model && model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+}
+
 bool frmListe::eventFilter(QObject* watched, QEvent* event) {
     if (watched == VSFlexGridListenansicht && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             PickByEnter();
             return true;
         }
+        if (key == Qt::Key_End && (press->modifiers() & Qt::ControlModifier))
+            readAllRows(); // the list's last row, not the last one read so far
     }
     return QDialog::eventFilter(watched, event);
 }

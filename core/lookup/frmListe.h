@@ -55,6 +55,7 @@ protected:
 private:
     bool handBackFirstSelectedRow();
     void growToItsColumns();
+    void readAllRows();
     int columnOfSortKey(const QString& key) const;
 
     QString zeigeWelcheListe_;

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <cmath>
 
@@ -112,6 +113,36 @@ TEST_F(PickListTest, AListOpensLargeEnoughTheFirstTimeAndWhereItWasLeftAfterward
     again.SetZeigeWelcheListe("RECHNUNGEN");
     again.Load();
     EXPECT_EQ(again.size(), QSize(700, 450));
+}
+
+// A list that reads its rows as the grid scrolls: Ctrl+End goes to the
+// list's last row, not to the last one read so far.
+TEST_F(PickListTest, CtrlEndGoesToTheLastRowOfAListReadInParts) {
+    class PartlyReadModel : public QStandardItemModel {
+    public:
+        using QStandardItemModel::QStandardItemModel;
+        bool canFetchMore(const QModelIndex&) const override { return rowCount() < 300; }
+        void fetchMore(const QModelIndex&) override {
+            for (int i = 0; i < 100; ++i)
+                appendRow({new QStandardItem, new QStandardItem(QString::number(rowCount() + 1))});
+        }
+    };
+    class PartlyReadParent : public RecordingParent {
+    public:
+        void SetContainer(QTableView* grid) override {
+            auto* rows = new PartlyReadModel(0, 2, grid);
+            rows->fetchMore(QModelIndex());
+            grid->setModel(rows);
+        }
+    };
+    PartlyReadParent parent;
+    frmListe list;
+    list.SetListeParent(&parent);
+    list.SetZeigeWelcheListe("RECHNUNGEN");
+    list.Load();
+    list.show();
+    QTest::keyClick(list.VSFlexGridListenansicht, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(list.VSFlexGridListenansicht->currentIndex().row(), 299);
 }
 
 TEST_F(PickListTest, SortEntriesResortThroughTheParent) {
