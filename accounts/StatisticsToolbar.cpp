@@ -1,8 +1,10 @@
 #include "accounts/StatisticsToolbar.h"
 
+#include "core/ui/DesignerChord.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolBar>
 #include <QWidget>
@@ -25,4 +27,22 @@ QToolBar* BuildStatisticsToolbar(QWidget& window, const QString& objectName,
     menu->addAction(QStringLiteral("&Firmenstatistik"))->setObjectName(QStringLiteral("FIRM"));
     Globales::SetButtonMenu(toolbar, buttons.value(QStringLiteral("F4")), menu);
     return toolbar;
+}
+
+bool HandleStatisticsKey(QWidget& window, const QKeyEvent& key, const StatisticsToolbarActions& actions) {
+    if (DesignerChord::KeysOf(key) != DesignerChord::Keys::Plain)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Escape:
+        window.close();
+        return true;
+    case Qt::Key_F4:
+        actions.print();
+        return true;
+    case Qt::Key_F11:
+        actions.saveSettings();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QToolBar;
 class QWidget;
 
@@ -19,3 +20,7 @@ struct StatisticsToolbarActions {
 
 QToolBar* BuildStatisticsToolbar(QWidget& window, const QString& objectName,
                                  const StatisticsToolbarActions& actions, QHash<QString, QAction*>& buttons);
+
+// The toolbar's keys: Esc closes the window, F4 prints, F11 stores the
+// settings; a key with a modifier is left to the designer chord.
+bool HandleStatisticsKey(QWidget& window, const QKeyEvent& key, const StatisticsToolbarActions& actions);

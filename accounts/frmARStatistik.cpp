@@ -188,21 +188,8 @@ bool frmARStatistik::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmARStatistik::handleKey(QKeyEvent& key) {
-    if (DesignerChord::KeysOf(key) != DesignerChord::Keys::Plain)
-        return false;
-    switch (key.key()) {
-    case Qt::Key_Escape:
-        close();
-        return true;
-    case Qt::Key_F4:
-        Drucken();
-        return true;
-    case Qt::Key_F11:
-        EinstellungenSpeichern();
-        return true;
-    default:
-        return false;
-    }
+    return HandleStatisticsKey(
+        *this, key, {.print = [this] { Drucken(); }, .saveSettings = [this] { EinstellungenSpeichern(); }});
 }
 
 void frmARStatistik::monthsClicked() {

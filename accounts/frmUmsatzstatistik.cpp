@@ -197,21 +197,8 @@ QWidget* frmUmsatzstatistik::buildToolbar() {
 }
 
 bool frmUmsatzstatistik::handleKey(QKeyEvent& key) {
-    if (DesignerChord::KeysOf(key) != DesignerChord::Keys::Plain)
-        return false;
-    switch (key.key()) {
-    case Qt::Key_Escape:
-        close();
-        return true;
-    case Qt::Key_F4:
-        Drucken();
-        return true;
-    case Qt::Key_F11:
-        EinstellungenSpeichern();
-        return true;
-    default:
-        return false;
-    }
+    return HandleStatisticsKey(
+        *this, key, {.print = [this] { Drucken(); }, .saveSettings = [this] { EinstellungenSpeichern(); }});
 }
 
 void frmUmsatzstatistik::Monatsregel(SelectionPeriod& period, bool months) {
