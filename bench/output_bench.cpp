@@ -49,11 +49,33 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#define POINTERHOLDER_TRANSITION 4 // qpdf: use std::shared_ptr throughout
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
 namespace {
 
 constexpr int kCustomers = 20000;
 constexpr int kOlder = 100000;
 constexpr int kNew = 20000;
+
+// The anchors protect their finished files with qpdf: read back and written
+// again encrypted, with the permissions of the program's protected files.
+void protectWithQpdf(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray encrypted = name + ".verschluesselt";
+    {
+        QPDF pdf;
+        pdf.processFile(name.constData());
+        QPDFWriter writer(pdf, encrypted.constData());
+        const QByteArray owner = PdfProtection::OwnerPassword().toUtf8();
+        writer.setR6EncryptionParameters("", owner.constData(), true, false, false, false, false, false,
+                                         qpdf_r3p_full, true);
+        writer.write();
+    }
+    QFile::remove(path);
+    QFile::rename(QFile::decodeName(encrypted), path);
+}
 
 QString firmName() {
     const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
@@ -302,7 +324,6 @@ void A4InvoicesPdfOnlyQPdfWriter(benchmark::State& state) {
     QTemporaryDir dir;
     SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
     sqlite3* db = connection.file().handle();
-    const QString password = PdfProtection::OwnerPassword();
     for (auto _ : state) {
         PreparedStatement headers(db, "SELECT RG.ID, RG.RGRechNr, RG.RGRechDatum, DS.KNR, DS.Name1, DS.Vorname, "
                                       "DS.Str, DS.PLZ, DS.Ort, RG.RGNettoEUR, RG.RGMwStEUR, RG.RGBruttoEUR, "
@@ -351,7 +372,7 @@ void A4InvoicesPdfOnlyQPdfWriter(benchmark::State& state) {
                 at(20, y + 30, text(headers, 12) + ' ' + text(headers, 13) + ' ' + text(headers, 14));
                 at(135, y + 30, QStringLiteral("UID-Nr.: ATU12345678"), Qt::AlignRight);
             }
-            PdfProtection::Protect(path, password);
+            protectWithQpdf(path);
         }
     }
 }
@@ -396,7 +417,7 @@ void SlipsForA4AsOneCardJob(benchmark::State& state) {
     }
     state.counters["peak_growth_MB"] = growthMb;
 }
-BENCHMARK(SlipsForA4AsOneCardJob)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(SlipsForA4AsOneCardJob)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 
 void SlipsForA4QPdfWriter(benchmark::State& state) {
     fixture();
@@ -434,11 +455,11 @@ void SlipsForA4QPdfWriter(benchmark::State& state) {
                                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(slips, c))));
             }
         }
-        PdfProtection::Protect(path, PdfProtection::OwnerPassword());
+        protectWithQpdf(path);
     }
     state.counters["painted"] = painted;
 }
-BENCHMARK(SlipsForA4QPdfWriter)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(SlipsForA4QPdfWriter)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 
 // --- The billing proposal -------------------------------------------------------------
 

@@ -1,19 +1,41 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+#include <QTemporaryFile>
+#include <memory>
 
-// Protects a written PDF file: encrypted with an owner password, printing
-// allowed, no empty user password needed to open it.
+class QIODevice;
+class PdfEncryptingDevice;
+
+// Protected PDF files: encrypted with an owner password, printing allowed,
+// no password needed to open them.
 namespace PdfProtection {
 
 // The owner password: setting "PDFBesitzerPasswort" in "Options\TextBox_Values".
 QString OwnerPassword();
-// Encrypts the file in place; false and a message in *error when it fails.
-bool Protect(const QString& path, const QString& ownerPassword, QString* error = nullptr);
-// Writes the document held in memory as a protected file; false and a
-// message in *error when it fails, and no file at path then.
-bool WriteProtected(const QByteArray& pdf, const QString& path, const QString& ownerPassword,
-                    QString* error = nullptr);
+
+// A protected PDF file in the making. Its pages are encrypted as they are
+// written into a hidden file in the folder, so no unprotected copy and no
+// whole document is ever kept; it gets its name only once it is complete.
+class ProtectedPdfFile {
+public:
+    ProtectedPdfFile(const QString& folder, const QString& ownerPassword);
+    ~ProtectedPdfFile();
+    ProtectedPdfFile(const ProtectedPdfFile&) = delete;
+    ProtectedPdfFile& operator=(const ProtectedPdfFile&) = delete;
+
+    // Where the document is written; null when the file could not be
+    // created, and error() says why.
+    QIODevice* device();
+    QString error() const { return error_; }
+    // Ends the document and names it `path`, replacing a file of that name;
+    // false and a message in *error otherwise, and the hidden file is gone.
+    bool commit(const QString& path, QString* error);
+
+private:
+    QTemporaryFile file_;
+    std::unique_ptr<PdfEncryptingDevice> encrypting_;
+    QString error_;
+};
 
 } // namespace PdfProtection

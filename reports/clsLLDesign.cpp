@@ -448,6 +448,7 @@ public:
         tee_.reset();
         printerSink_.reset(); // ends an unfinished printer job
         pdfSink_.reset();
+        protectedPdf_.reset(); // an unfinished protected file is removed
         if (!unfinishedPdf_.isEmpty())
             QFile::remove(unfinishedPdf_);
         owner_.EndJob(owner_.jobHandle_);
@@ -481,10 +482,16 @@ public:
         }
         archiveFolder_ = Globales::AppFile(QStringLiteral("PDFDateien"));
         Globales::CreateFolderPath(archiveFolder_);
-        // The file's name comes from the last record: the document is kept
-        // in memory and written protected under that name at the end.
+        // The file's name comes from the last record: the document is
+        // written protected under a hidden name and named at the end.
         medium_ = Medium::Archive;
-        pdfSink_ = std::make_unique<PdfPageSink>();
+        protectedPdf_ =
+            std::make_unique<PdfProtection::ProtectedPdfFile>(archiveFolder_, PdfProtection::OwnerPassword());
+        if (!protectedPdf_->device()) {
+            report(kOwnError, kSourceEngine, protectedPdf_->error());
+            return kOwnError;
+        }
+        pdfSink_ = std::make_unique<PdfPageSink>(*protectedPdf_->device());
         job.setPageSink(pdfSink_.get());
         if (owner_.pdfOnly_)
             return JobResult::Ok;
@@ -521,9 +528,9 @@ public:
             }
             return finish(*printerSink_, kPrinterFailed);
         case Medium::PdfFile:
-            return finishPdf(false);
+            return finishPdf();
         case Medium::Mail: {
-            const qint32 written = finishPdf(false);
+            const qint32 written = finishPdf();
             return written != JobResult::Ok ? written : sendMail(mailTo);
         }
         case Medium::Archive:
@@ -566,15 +573,10 @@ private:
         return code;
     }
 
-    qint32 finishPdf(bool protect) {
+    qint32 finishPdf() {
         if (const qint32 finished = finish(tee_ ? static_cast<PageSink&>(*tee_) : *pdfSink_, kOwnError))
             return finished;
         unfinishedPdf_.clear();
-        QString error;
-        if (protect && !PdfProtection::Protect(pdfSink_->path(), PdfProtection::OwnerPassword(), &error)) {
-            report(kOwnError, kSourceEngine, error);
-            return kOwnError;
-        }
         owner_.lastPdfFile_ = pdfSink_->path();
         return JobResult::Ok;
     }
@@ -584,9 +586,8 @@ private:
             return finished;
         const QString path =
             QDir(archiveFolder_).filePath(dataset.toLower() + '_' + documentKey + QStringLiteral(".pdf"));
-        QFile::remove(path); // a print of the same document replaces its file
         QString error;
-        if (!PdfProtection::WriteProtected(pdfSink_->data(), path, PdfProtection::OwnerPassword(), &error)) {
+        if (!protectedPdf_->commit(path, &error)) {
             report(kOwnError, kSourceEngine, error);
             return kOwnError;
         }
@@ -626,6 +627,7 @@ private:
     Options options_;
     Medium medium_ = Medium::Preview;
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<PdfProtection::ProtectedPdfFile> protectedPdf_;
     std::unique_ptr<PdfPageSink> pdfSink_;
     std::unique_ptr<PrinterPageSink> printerSink_;
     std::unique_ptr<TeePageSink> tee_;

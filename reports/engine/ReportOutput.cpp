@@ -2,7 +2,6 @@
 
 #include "reports/engine/RenderedReport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
@@ -89,12 +88,13 @@ bool ReportOutput::writePng(const RenderedReport& report, int index, const QStri
 
 PdfPageSink::PdfPageSink(const QString& path) : path_(path) {}
 
-PdfPageSink::PdfPageSink() : buffer_(std::make_unique<QBuffer>()) {
-    buffer_->open(QIODevice::WriteOnly);
-}
+PdfPageSink::PdfPageSink(QIODevice& device) : device_(&device) {}
 
-QByteArray PdfPageSink::data() const {
-    return buffer_ ? buffer_->data() : QByteArray();
+QString PdfPageSink::notWritten() const {
+    if (device_)
+        return QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden: %1")
+            .arg(device_->errorString());
+    return QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(path_);
 }
 
 PdfPageSink::~PdfPageSink() {
@@ -106,14 +106,14 @@ bool PdfPageSink::writePage(const RenderedReport& report, int index) {
     if (failed_)
         return false;
     if (!writer_) {
-        writer_ = buffer_ ? std::make_unique<QPdfWriter>(buffer_.get()) : std::make_unique<QPdfWriter>(path_);
+        writer_ = device_ ? std::make_unique<QPdfWriter>(device_) : std::make_unique<QPdfWriter>(path_);
         writer_->setResolution(600);
         writer_->setTitle(report.title);
         writer_->setCreator(QStringLiteral("Ruvol 7100"));
         writer_->setPageLayout(layoutOf(report));
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(writer_.get())) {
-            error_ = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(path_);
+            error_ = notWritten();
             failed_ = true;
             return false;
         }
@@ -128,7 +128,7 @@ bool PdfPageSink::finish() {
     if (failed_)
         return false;
     if (painter_ && painter_->isActive() && !painter_->end()) {
-        error_ = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden.").arg(path_);
+        error_ = notWritten();
         failed_ = true;
         return false;
     }

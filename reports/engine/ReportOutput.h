@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-class QBuffer;
+class QIODevice;
 class QImage;
 class QPainter;
 class QPdfWriter;
@@ -33,20 +33,20 @@ public:
 class PdfPageSink : public PageSink {
 public:
     explicit PdfPageSink(const QString& path);
-    // The document is kept in memory (data()), for a caller that writes the
-    // file itself.
-    PdfPageSink();
+    // Into a device the caller keeps open until finish(), e.g. one that
+    // encrypts the document on its way to the file.
+    explicit PdfPageSink(QIODevice& device);
     ~PdfPageSink() override;
     bool writePage(const RenderedReport& report, int index) override;
     bool finish() override;
     QString error() const override { return error_; }
     QString path() const { return path_; }
-    // The finished document of an in-memory sink.
-    QByteArray data() const;
 
 private:
+    QString notWritten() const;
+
     QString path_;
-    std::unique_ptr<QBuffer> buffer_;
+    QIODevice* device_ = nullptr;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     QString error_;

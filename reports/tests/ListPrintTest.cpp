@@ -190,6 +190,13 @@ TEST_F(PrintTest, ListPrintResultTellsWhetherTheDocumentReachedItsMedium) {
          },
          0, ""},
         {"archived PDF", project, kAll, Medium::PdfArchive, {}, 0, ""},
+        {"archived PDF cannot take its name", project, kAll, Medium::PdfArchive,
+         [&] {
+             const QString name = QDir(env.file("PDFDateien")).filePath("kunden_.pdf");
+             QFile::remove(name);
+             QDir().mkpath(name);
+         },
+         -77, "konnte nicht geschrieben werden"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +226,9 @@ TEST_F(PrintTest, ListPrintResultTellsWhetherTheDocumentReachedItsMedium) {
         else
             EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
     }
+    // An archived PDF is written under a hidden name until it is complete.
+    EXPECT_EQ(QDir(env.file("PDFDateien")).entryList(QDir::Files | QDir::Hidden), QStringList())
+        << "only the blocking folder is left";
 }
 
 TEST_F(PrintTest, SqlResultFormShowsColumnNamesAndValues) {
