@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 namespace PdfProtection {
 
@@ -12,9 +13,17 @@ QString OwnerPassword() {
     return clsOption().TextBoxRegistryValue(QStringLiteral("PDFBesitzerPasswort"), QStringLiteral("plom"));
 }
 
-ProtectedPdfFile::ProtectedPdfFile(const QString& folder, const QString& ownerPassword)
-    : file_(QDir(folder).filePath(QStringLiteral(".entsteht-XXXXXX.pdf"))) {
-    if (!file_.open()) {
+// A plain new file rather than a temporary one: the named file keeps the
+// permissions every other file of the folder gets.
+ProtectedPdfFile::ProtectedPdfFile(const QString& folder, const QString& ownerPassword) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        file_.setFileName(
+            QDir(folder).filePath(QStringLiteral(".entsteht-%1.pdf")
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !file_.exists())
+            break;
+    }
+    if (!file_.isOpen()) {
         error_ = QStringLiteral("Im Ordner \"%1\" kann keine PDF-Datei angelegt werden: %2")
                      .arg(QDir::toNativeSeparators(folder), file_.errorString());
         return;
@@ -23,7 +32,10 @@ ProtectedPdfFile::ProtectedPdfFile(const QString& folder, const QString& ownerPa
     encrypting_->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-ProtectedPdfFile::~ProtectedPdfFile() = default;
+ProtectedPdfFile::~ProtectedPdfFile() {
+    if (encrypting_ && !committed_)
+        file_.remove(); // an unfinished document
+}
 
 QIODevice* ProtectedPdfFile::device() {
     return encrypting_.get();
@@ -31,7 +43,9 @@ QIODevice* ProtectedPdfFile::device() {
 
 bool ProtectedPdfFile::commit(const QString& path, QString* error) {
     const auto failed = [&](const QString& why) {
-        file_.remove();
+        if (encrypting_) // the file is ours
+            file_.remove();
+        committed_ = true; // nothing is left to remove
         if (error)
             *error = QStringLiteral("Die PDF-Datei \"%1\" konnte nicht geschrieben werden: %2")
                          .arg(QDir::toNativeSeparators(path), why);
@@ -43,10 +57,11 @@ bool ProtectedPdfFile::commit(const QString& path, QString* error) {
         return failed(encrypting_->failure());
     if (!file_.flush())
         return failed(file_.errorString());
+    file_.close();
     QFile::remove(path); // a print of the same document replaces its file
     if (!file_.rename(path))
         return failed(file_.errorString());
-    file_.setAutoRemove(false); // it is the named file now
+    committed_ = true;
     return true;
 }
 

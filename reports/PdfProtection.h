@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
-#include <QTemporaryFile>
 #include <memory>
 
 class QIODevice;
@@ -33,9 +33,10 @@ public:
     bool commit(const QString& path, QString* error);
 
 private:
-    QTemporaryFile file_;
+    QFile file_;
     std::unique_ptr<PdfEncryptingDevice> encrypting_;
     QString error_;
+    bool committed_ = false;
 };
 
 } // namespace PdfProtection

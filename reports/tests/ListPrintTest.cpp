@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinterInfo>
 #include <functional>
@@ -59,8 +60,13 @@ TEST_F(PrintTest, ListPrintWritesAProtectedPdfWithAllRowsAndPages) {
     const QString pdf = QDir(env.file("PDFDateien")).filePath("kunden_.pdf");
     ASSERT_EQ(print.LastPdfFile(), pdf);
     EXPECT_FALSE(print.LastReport()); // the pages went to the file as they were laid out
-    EXPECT_EQ(QDir(env.file("PDFDateien")).entryList(QDir::Files), QStringList{"kunden_.pdf"});
+    EXPECT_EQ(QDir(env.file("PDFDateien")).entryList(QDir::Files | QDir::Hidden), QStringList{"kunden_.pdf"});
     ASSERT_TRUE(QFile::exists(pdf));
+    QFile plain(env.file("PDFDateien/neu.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    EXPECT_EQ(QFileInfo(pdf).permissions(), plain.permissions())
+        << "as open to the firm's users as any new file";
+    plain.remove();
     QFile raw(pdf);
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     EXPECT_TRUE(raw.readAll().contains("/Encrypt"));
