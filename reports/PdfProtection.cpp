@@ -3,8 +3,10 @@
 #include "core/settings/clsOption.h"
 #include "reports/PdfEncryptingDevice.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 namespace PdfProtection {
@@ -13,13 +15,32 @@ QString OwnerPassword() {
     return clsOption().TextBoxRegistryValue(QStringLiteral("PDFBesitzerPasswort"), QStringLiteral("plom"));
 }
 
+namespace {
+
+// The hidden name of a document still being written.
+const QString kUnfinishedPrefix = QStringLiteral(".entsteht-");
+
+// What a print that was killed left behind; a file written to in the last
+// day may still be another print's.
+void removeAbandonedFiles(const QString& folder) {
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    const QDir dir(folder);
+    for (const QFileInfo& file :
+         dir.entryInfoList({kUnfinishedPrefix + QStringLiteral("*.pdf")}, QDir::Files | QDir::Hidden))
+        if (file.lastModified() < dayAgo)
+            QFile::remove(file.filePath());
+}
+
+} // namespace
+
 // A plain new file rather than a temporary one: the named file keeps the
 // permissions every other file of the folder gets.
 ProtectedPdfFile::ProtectedPdfFile(const QString& folder, const QString& ownerPassword) {
+    removeAbandonedFiles(folder);
     for (int attempt = 0; attempt < 20; ++attempt) {
-        file_.setFileName(
-            QDir(folder).filePath(QStringLiteral(".entsteht-%1.pdf")
-                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+        file_.setFileName(QDir(folder).filePath(
+            kUnfinishedPrefix +
+            QStringLiteral("%1.pdf").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
         if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !file_.exists())
             break;
     }

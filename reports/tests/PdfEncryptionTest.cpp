@@ -3,9 +3,12 @@
 // owner password, and object by object against the unencrypted document.
 
 #include "reports/PdfEncryptingDevice.h"
+#include "reports/PdfProtection.h"
 #include "testsupport/PdfText.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -260,6 +263,37 @@ TEST(PdfEncryption, ATargetThatRefusesTheBytesFailsTheDevice) {
     EXPECT_EQ(device.write(plain), -1);
     EXPECT_FALSE(device.finish());
     EXPECT_FALSE(device.failure().isEmpty());
+}
+
+TEST(PdfEncryption, AProtectedFileIsNamedWhenWholeAndWhatAKilledPrintLeftIsRemovedADayLater) {
+    QTemporaryDir folder;
+    const auto leftBehind = [&](const char* name, int daysAgo) {
+        QFile file(folder.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.setFileTime(QDateTime::currentDateTime().addDays(-daysAgo), QFileDevice::FileModificationTime);
+    };
+    leftBehind(".entsteht-0badf00d.pdf", 2);
+    leftBehind(".entsteht-00c0ffee.pdf", 0); // perhaps another print's
+    leftBehind("rechnung_1.pdf", 30);
+    const QString path = folder.filePath(QStringLiteral("rechnung_2.pdf"));
+    {
+        PdfProtection::ProtectedPdfFile file(folder.path(), kOwnerPassword);
+        ASSERT_TRUE(file.device());
+        EXPECT_EQ(file.device()->write(handWrittenDocument()), handWrittenDocument().size());
+        QString error;
+        ASSERT_TRUE(file.commit(path, &error)) << error.toStdString();
+    }
+    {
+        PdfProtection::ProtectedPdfFile unfinished(folder.path(), kOwnerPassword);
+        unfinished.device()->write("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n");
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{".entsteht-00c0ffee.pdf", "rechnung_1.pdf", "rechnung_2.pdf"}));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QPDF opened;
+    ASSERT_NO_THROW(openWithQpdf(opened, written.readAll(), ""));
+    EXPECT_TRUE(opened.isEncrypted());
 }
 
 } // namespace
