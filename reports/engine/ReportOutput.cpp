@@ -2,6 +2,7 @@
 
 #include "reports/engine/RenderedReport.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
