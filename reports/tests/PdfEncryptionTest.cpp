@@ -62,6 +62,7 @@ std::string comparable(QPDFObjectHandle object) {
     return copy.unparse();
 }
 
+// qpdf reads the bytes as it needs them: they must outlive `pdf`.
 void openWithQpdf(QPDF& pdf, const QByteArray& bytes, const char* password) {
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("encrypted", bytes.constData(), size_t(bytes.size()), password);
@@ -216,9 +217,10 @@ TEST(PdfEncryption, QPdfWriterWritesThroughTheDeviceIntoAReadableFile) {
     ASSERT_TRUE(device.finish()) << device.failure().toStdString();
     file.close();
 
-    QPDF opened;
     file.open(QIODevice::ReadOnly);
-    ASSERT_NO_THROW(openWithQpdf(opened, file.readAll(), ""));
+    const QByteArray bytes = file.readAll();
+    QPDF opened;
+    ASSERT_NO_THROW(openWithQpdf(opened, bytes, ""));
     EXPECT_TRUE(opened.isEncrypted());
     EXPECT_EQ(opened.getAllPages().size(), 2u);
     if (!PdfText::available())
@@ -291,8 +293,9 @@ TEST(PdfEncryption, AProtectedFileIsNamedWhenWholeAndWhatAKilledPrintLeftIsRemov
               (QStringList{".entsteht-00c0ffee.pdf", "rechnung_1.pdf", "rechnung_2.pdf"}));
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
     QPDF opened;
-    ASSERT_NO_THROW(openWithQpdf(opened, written.readAll(), ""));
+    ASSERT_NO_THROW(openWithQpdf(opened, bytes, ""));
     EXPECT_TRUE(opened.isEncrypted());
 }
 
