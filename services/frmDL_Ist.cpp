@@ -39,6 +39,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -203,9 +204,13 @@ void frmDL_Ist::buildControls() {
     }
     top->addWidget(cmdKundendetail, 1, column++);
     top->addWidget(chkGeselleFix, 1, column++);
-    top->addWidget(cmdZuweisen, 0, column, 1, 1);
-    top->addWidget(cmdGeselleZuweisen, 1, column++);
-    top->addWidget(cmdDatumZuweisen, 1, column++);
+    // The assign buttons take a row of their own below the fields, so the
+    // panel fits beside the docking panes at 1024x768.
+    auto* assign = new QHBoxLayout;
+    for (QPushButton* button : {cmdZuweisen, cmdGeselleZuweisen, cmdDatumZuweisen})
+        assign->addWidget(button);
+    assign->addStretch(1);
+    top->addLayout(assign, 2, 0, 1, column);
 
     vsFlexDLIst = new QTableView(this);
     vsFlexDLIst->setObjectName(QStringLiteral("vsFlexDLIst"));
@@ -284,12 +289,16 @@ void frmDL_Ist::buildControls() {
         bottom->addWidget(field, row % 4, (row / 4) * 2 + 1);
         ++row;
     }
+    // The marks and the info button stack in one column beside the amounts,
+    // so the panel fits beside the docking panes at 1024x768.
+    bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addWidget(chkTarifberechnetDetail, 0, 4);
-    bottom->addWidget(chkFakturiertDetail, 0, 5);
-    bottom->addWidget(frameKunde, 0, 6, 4, 1);
-    bottom->addWidget(toolbar2, 0, 7);
+    bottom->addWidget(chkFakturiertDetail, 1, 4);
+    bottom->addWidget(toolbar2, 2, 4, 2, 1, Qt::AlignTop);
+    bottom->addWidget(frameKunde, 0, 5, 4, 1);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(toolbar);
     layout->addWidget(frameTop);
     layout->addWidget(vsFlexDLIst, 1);

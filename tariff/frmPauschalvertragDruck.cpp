@@ -62,9 +62,13 @@ frmPauschalvertragDruck::frmPauschalvertragDruck(QWidget* parent)
     (new QFormLayout(year))->addRow(QStringLiteral("&Jahr"), txtJahr);
 
     auto* customers = new QGroupBox(QStringLiteral("Kundenauswahl"), this);
-    (new QFormLayout(customers))
-        ->addRow(QStringLiteral("Kundennummer &von"),
-                 customerRangeRow(kBatchSettings, QStringLiteral("KundeVon"), QStringLiteral("KundeBis")));
+    auto* customerForm = new QFormLayout(customers);
+    // the caption above the range keeps the three columns of frames narrow
+    // enough to sit beside the docking panes at 1024x768
+    customerForm->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    customerForm->addRow(
+        QStringLiteral("Kundennummer &von"),
+        customerRangeRow(kBatchSettings, QStringLiteral("KundeVon"), QStringLiteral("KundeBis")));
 
     auto* rounding = new QGroupBox(QStringLiteral("Runden"), this);
     auto* roundingLayout = new QVBoxLayout(rounding);

@@ -11,12 +11,76 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// A check box whose caption breaks into lines where the window is narrow,
+// as a word-wrapped label does; a plain check box holds its window as wide
+// as the caption's one line, and the longest option here would not fit
+// beside the docking panes.
+class TyrolWrappingCheckBox : public QCheckBox {
+public:
+    explicit TyrolWrappingCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {
+        // grows with the form, so the caption takes as few lines as it can
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const int textHeight = captionRect(width - captionIndent()).height();
+        return std::max(QCheckBox::minimumSizeHint().height(), textHeight + 2);
+    }
+    // As narrow as the caption's longest word.
+    QSize minimumSizeHint() const override {
+        int widest = 0;
+        for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, fontMetrics().horizontalAdvance(word));
+        return {captionIndent() + widest, heightForWidth(captionIndent() + widest)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear(); // the style draws the box, the caption follows wrapped
+        painter.drawControl(QStyle::CE_CheckBox, option);
+        int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+        if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
+            flags |= Qt::TextHideMnemonic;
+        painter.drawItemText(rect().adjusted(captionIndent(), 0, 0, 0), flags, option.palette, isEnabled(),
+                             caption, QPalette::WindowText);
+    }
+    // The whole box answers a click, not only its first line.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    int captionIndent() const {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        return style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this) +
+               style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+    }
+    QRect captionRect(int width) const {
+        return fontMetrics().boundingRect(QRect(0, 0, std::max(width, 1), 100000),
+                                          Qt::TextWordWrap | Qt::TextShowMnemonic, text());
+    }
+};
+
+} // namespace
 
 frmTirolHelp2002::frmTirolHelp2002(QWidget* parent)
     : ServiceToolWindow(QStringLiteral("frmTirolHelp2002"), QStringLiteral("Tarifänderung Hilfsmittel TIROL 2002"), 0,
@@ -27,7 +91,10 @@ frmTirolHelp2002::frmTirolHelp2002(QWidget* parent)
     setPlainKeys({QStringLiteral("F5")});
 
     fraKunden = new QGroupBox(QStringLiteral("Kunden"), this);
-    (new QFormLayout(fraKunden))->addRow(QStringLiteral("Kundennummer &von"), customerRangeRow());
+    auto* customerForm = new QFormLayout(fraKunden);
+    // the caption above the range leaves the service details room beside it
+    customerForm->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    customerForm->addRow(QStringLiteral("Kundennummer &von"), customerRangeRow());
     auto* criteria = new QGroupBox(QStringLiteral("Kriterien"), this);
     (new QVBoxLayout(criteria))->addWidget(criteriaList());
     auto* validity = new QGroupBox(QStringLiteral("Gültigkeit"), this);
@@ -74,12 +141,23 @@ frmTirolHelp2002::frmTirolHelp2002(QWidget* parent)
         QStringLiteral("\"Hauptüberprüfungsgebühr verrechnen\" bei allen Preislistenelementen auf \"Nein\" setzen?"),
         options);
     chkPRL->setObjectName(QStringLiteral("chkPRL"));
-    chkKlein = new QCheckBox(QStringLiteral("Automatisch alle unter \"Leistungsdetails\" angegebenen Kennbuchstaben in "
-                                            "Kleinbuchstaben und \"nicht durchgeführt\" setzen?"),
-                             options);
+    chkKlein = new TyrolWrappingCheckBox(
+        QStringLiteral("Automatisch alle unter \"Leistungsdetails\" angegebenen Kennbuchstaben in "
+                       "Kleinbuchstaben und \"nicht durchgeführt\" setzen?"),
+        options);
     chkKlein->setObjectName(QStringLiteral("chkKlein"));
-    optionForm->addRow(chkAutoBC);
-    optionForm->addRow(QStringLiteral("Im Monat:"), txtMonat);
+    // The month belongs to the new services, so it sits in their row; the
+    // window then fits the workspace's height beside the docking panes.
+    auto* monthLabel = new QLabel(QStringLiteral("Im Monat:"), options);
+    monthLabel->setBuddy(txtMonat);
+    txtMonat->setMaximumWidth(txtMonat->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
+    auto* newServicesRow = new QHBoxLayout;
+    newServicesRow->addWidget(chkAutoBC);
+    newServicesRow->addSpacing(12);
+    newServicesRow->addWidget(monthLabel);
+    newServicesRow->addWidget(txtMonat);
+    newServicesRow->addStretch(1);
+    optionForm->addRow(newServicesRow);
     optionForm->addRow(chkFS1);
     optionForm->addRow(chkPRL);
     optionForm->addRow(chkKlein);
@@ -91,9 +169,9 @@ frmTirolHelp2002::frmTirolHelp2002(QWidget* parent)
     pbFortschritt->setValue(0);
     lblFortschritt = new QLabel(progress);
     lblFortschritt->setObjectName(QStringLiteral("lblFortschritt"));
-    auto* progressLayout = new QVBoxLayout(progress);
-    progressLayout->addWidget(lblFortschritt);
-    progressLayout->addWidget(pbFortschritt);
+    auto* progressLayout = new QHBoxLayout(progress);
+    progressLayout->addWidget(lblFortschritt, 1);
+    progressLayout->addWidget(pbFortschritt, 1);
 
     auto* grid = new QGridLayout;
     grid->addWidget(fraKunden, 0, 0);

@@ -4,8 +4,12 @@
 #include "tariff/JoinColumnInChunks.h"
 #include "tariff/TyrolChange2002.h"
 #include "tariff/TyrolChange2005.h"
+#include "tariff/frmTirolHelp2002.h"
 #include "tariff/tests/support/TariffFixture.h"
 #include "testsupport/MemoryRecordset.h"
+
+#include <QCheckBox>
+#include <QTest>
 
 namespace {
 
@@ -180,6 +184,27 @@ TEST_F(Tyrol2002, WithoutCodeBNothingChangesAndNoRollsBack) {
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(interaction().messageTexts().last().contains("'B'"));
     EXPECT_EQ(performed(customer, 2002), "1020/6:G+ 1020/10:P+ 1020/11:P+t");
+}
+
+using TyrolWindow = TariffFixture;
+
+// In the window at its least width the longest option breaks into lines
+// instead of widening the window; its caption stays whole and a click on its
+// last line still ticks it.
+TEST_F(TyrolWindow, TheLongOptionWrapsAndAClickOnItsLastLineTicksIt) {
+    frmTirolHelp2002 window;
+    window.resize(window.minimumSizeHint());
+    window.show();
+    QCheckBox* klein = window.chkKlein;
+    const QString caption =
+        QStringLiteral("Automatisch alle unter \"Leistungsdetails\" angegebenen Kennbuchstaben in "
+                       "Kleinbuchstaben und \"nicht durchgeführt\" setzen?");
+    EXPECT_EQ(klein->text(), caption);
+    EXPECT_LT(klein->width(), klein->fontMetrics().horizontalAdvance(caption));
+    EXPECT_GE(klein->height(), 2 * klein->fontMetrics().lineSpacing());
+    ASSERT_FALSE(klein->isChecked());
+    QTest::mouseClick(klein, Qt::LeftButton, {}, QPoint(klein->width() / 2, klein->height() - 3));
+    EXPECT_TRUE(klein->isChecked());
 }
 
 } // namespace
