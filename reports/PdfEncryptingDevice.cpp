@@ -1,6 +1,7 @@
 #include "reports/PdfEncryptingDevice.h"
 
 #include <QByteArrayView>
+#include <mutex>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <optional>
@@ -135,6 +136,23 @@ PdfSecurity pdfSecurity(PdfCipher& aes, const QString& ownerPassword) {
                           " /OE " + pdfHex(oe) + " /UE " + pdfHex(ue) + " /Perms " + pdfHex(encryptedPerms) +
                           " >>";
     return security;
+}
+
+// The derivation above is slow on purpose (it makes guessing passwords
+// slow), some 3 ms. With no user password anyone who opens a file can read
+// its key, so a key of its own per file protects nothing more: the files of
+// one owner password share one derivation, and a run of 10,000 invoices does
+// not pay it 10,000 times. The IVs stay random per string and stream.
+PdfSecurity pdfSharedSecurity(PdfCipher& aes, const QString& ownerPassword) {
+    static std::mutex guard;
+    static QString derivedFor;
+    static std::optional<PdfSecurity> derived;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (!derived || derivedFor != ownerPassword) {
+        derived = pdfSecurity(aes, ownerPassword);
+        derivedFor = ownerPassword;
+    }
+    return *derived;
 }
 
 // --- PDF syntax ---------------------------------------------------------------
@@ -470,7 +488,7 @@ class PdfEncryptingDevice::Rewriter {
 public:
     Rewriter(QIODevice& target, const QString& ownerPassword) : target_(target) {
         try {
-            security_ = pdfSecurity(cipher_, ownerPassword);
+            security_ = pdfSharedSecurity(cipher_, ownerPassword);
         } catch (const PdfCryptoError& e) {
             fail(QString::fromUtf8(e.what()));
         }

@@ -193,6 +193,26 @@ TEST(PdfEncryption, QpdfReadsTheDocumentBackWhateverPiecesItWasWrittenIn) {
     }
 }
 
+TEST(PdfEncryption, EachFileAnswersToTheOwnerPasswordItWasWrittenWith) {
+    const QByteArray plain = handWrittenDocument();
+    for (const char* password : {"plom", "plom", "geheim", "plom"}) {
+        SCOPED_TRACE(password);
+        QByteArray bytes;
+        QBuffer target(&bytes);
+        target.open(QIODevice::WriteOnly);
+        PdfEncryptingDevice device(target, QString::fromUtf8(password));
+        device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        device.write(plain);
+        ASSERT_TRUE(device.finish()) << device.failure().toStdString();
+        QPDF asOwner;
+        ASSERT_NO_THROW(openWithQpdf(asOwner, bytes, password));
+        EXPECT_TRUE(asOwner.ownerPasswordMatched());
+        QPDF asAnyone;
+        ASSERT_NO_THROW(openWithQpdf(asAnyone, bytes, ""));
+        EXPECT_FALSE(asAnyone.ownerPasswordMatched());
+    }
+}
+
 TEST(PdfEncryption, NoStringOrStreamIsLeftInTheClear) {
     const Encrypted encrypted = encryptInPieces(handWrittenDocument(), 64);
     ASSERT_TRUE(encrypted.finished) << encrypted.failure.toStdString();
