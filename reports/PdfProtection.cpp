@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
+#include <mutex>
 
 namespace PdfProtection {
 
@@ -21,8 +23,16 @@ namespace {
 const QString kUnfinishedPrefix = QStringLiteral(".entsteht-");
 
 // What a print that was killed left behind; a file written to in the last
-// day may still be another print's.
+// day may still be another print's. Looked for once per folder and run: the
+// archive holds a file per invoice, and reading it before every invoice of a
+// long run would cost more the longer the run gets.
 void removeAbandonedFiles(const QString& folder) {
+    static std::mutex guard;
+    static QSet<QString> done;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (done.contains(folder))
+        return;
+    done.insert(folder);
     const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
     const QDir dir(folder);
     for (const QFileInfo& file :
