@@ -30,11 +30,12 @@ struct Encrypted {
 };
 
 // Passes `plain` through the device in pieces of `piece` bytes.
-Encrypted encryptInPieces(const QByteArray& plain, qsizetype piece) {
+Encrypted encryptInPieces(const QByteArray& plain, qsizetype piece,
+                          const QString& ownerPassword = kOwnerPassword) {
     Encrypted result;
     QBuffer target(&result.bytes);
     target.open(QIODevice::WriteOnly);
-    PdfEncryptingDevice device(target, kOwnerPassword);
+    PdfEncryptingDevice device(target, ownerPassword);
     device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     result.written = true;
     for (qsizetype at = 0; at < plain.size() && result.written; at += piece) {
@@ -197,18 +198,13 @@ TEST(PdfEncryption, EachFileAnswersToTheOwnerPasswordItWasWrittenWith) {
     const QByteArray plain = handWrittenDocument();
     for (const char* password : {"plom", "plom", "geheim", "plom"}) {
         SCOPED_TRACE(password);
-        QByteArray bytes;
-        QBuffer target(&bytes);
-        target.open(QIODevice::WriteOnly);
-        PdfEncryptingDevice device(target, QString::fromUtf8(password));
-        device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        device.write(plain);
-        ASSERT_TRUE(device.finish()) << device.failure().toStdString();
+        const Encrypted encrypted = encryptInPieces(plain, plain.size(), QString::fromUtf8(password));
+        ASSERT_TRUE(encrypted.finished) << encrypted.failure.toStdString();
         QPDF asOwner;
-        ASSERT_NO_THROW(openWithQpdf(asOwner, bytes, password));
+        ASSERT_NO_THROW(openWithQpdf(asOwner, encrypted.bytes, password));
         EXPECT_TRUE(asOwner.ownerPasswordMatched());
         QPDF asAnyone;
-        ASSERT_NO_THROW(openWithQpdf(asAnyone, bytes, ""));
+        ASSERT_NO_THROW(openWithQpdf(asAnyone, encrypted.bytes, ""));
         EXPECT_FALSE(asAnyone.ownerPasswordMatched());
     }
 }
