@@ -299,7 +299,7 @@ void MasterEditor::Loeschen() {
         return;
     const MasterTableDefinition& definition = base_->Definition();
     const int selected = int(grid_->selectionModel()->selectedRows().size());
-    if (selected == grid_->model()->rowCount()) {
+    if (definition.refuseAll.de && selected == grid_->model()->rowCount()) {
         ReferenceHost::Message(Texts{definition.refuseAll}.text(), MsgStyle::Exclamation);
         return;
     }
@@ -320,8 +320,11 @@ void MasterEditor::Loeschen() {
     if (!base_)
         return;
     base_->FillNeu();
-    if (grid_->model()->rowCount() > 0)
-        grid_->setCurrentIndex(grid_->model()->index(0, 1));
+    if (grid_->model()->rowCount() == 0) {
+        NeueZeile(); // nothing left to show: typing starts a new row
+        return;
+    }
+    grid_->setCurrentIndex(grid_->model()->index(0, 1));
     ShowGridRow(grid_->currentIndex().row());
 }
 

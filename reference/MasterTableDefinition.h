@@ -69,7 +69,7 @@ struct MasterTableDefinition {
     const char* formKey; // report form of F4
     const char* dataset;
     const char* printSql;
-    Texts refuseAll; // F6 with every row selected
+    Texts refuseAll; // F6 with every row selected; none: every row may go
     Texts askDelete; // F6 question
     Texts noForm;    // F4, form key not registered
     QList<GridColumn> columns;

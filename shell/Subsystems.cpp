@@ -5,6 +5,7 @@
 #include "core/tools/Install.h"
 #include "customers/Install.h"
 #include "dunning/Install.h"
+#include "findings/Install.h"
 #include "installations/Install.h"
 #include "ledger/Install.h"
 #include "pricelist/Install.h"
@@ -29,6 +30,7 @@ void InstallAll() {
     billing::install();
     accounts::install();
     dunning::install();
+    findings::install();
     ShellWindows::install();
 }
 

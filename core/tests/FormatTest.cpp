@@ -131,3 +131,18 @@ TEST_F(FormatTest, WithoutPatternGivesTheGeneralText) {
     EXPECT_EQ(Globales::Format(QVariant()), "");
     EXPECT_EQ(Globales::Format(QDate(2026, 12, 13)), "13.12.2026");
 }
+
+// Str's text is read by other programs: blank or minus first, a point as the
+// decimal sign under any regional settings, no zero before a fraction's point.
+TEST_F(FormatTest, StrOfNumberWritesNumbersAsStrDoes) {
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {12.5, " 12.5"},   {-3, "-3"},       {0, " 0"},        {0.5, " .5"},
+        {-0.25, "-.25"},   {1.0 / 3, " .333333333333333"},     {180, " 180"},
+        {0.0001, " .0001"}, {0.00001, " 1E-05"}, {1e15, " 1E+15"}, {123456789012345.0, " 123456789012345"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Globales::StrOfNumber(c.value), QString::fromUtf8(c.expected)) << c.value;
+}

@@ -743,4 +743,14 @@ QString FormatFixedWidth(const QVariant& value, const QString& pattern, int widt
     return text.rightJustified(width, QLatin1Char(' '));
 }
 
+QString StrOfNumber(double value) {
+    // 'g' with 15 digits writes the fixed form from 1E-4 up to 1E15 and the
+    // exponent form (two exponent digits at least) beyond, as Str does.
+    QString text = QString::number(std::fabs(value), 'g', 15);
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    return (value < 0 ? QLatin1Char('-') : QLatin1Char(' ')) + text;
+}
+
 } // namespace Globales
