@@ -72,6 +72,8 @@ frmEvidenz::frmEvidenz(QWidget* parent) : QDialog(parent), base_(std::make_uniqu
     layout->addWidget(tabs_, 1);
     Globales::SelectAllOnFocus(this);
     Globales::SetHelpTopic(this, kRegisterHelpTopic);
+    // The first opening shows both pages whole; a stored place wins later.
+    Globales::ResizeToUnscrolled(this);
     Globales::RestoreWindowPos(this);
     base_->FormControls(bound_);
     // Direct: the opener answers while the register waits for the answer.
@@ -245,10 +247,12 @@ void frmEvidenz::buildSlots(QGridLayout* grid) {
     for (int slot = 1; slot <= kSlots; ++slot) {
         const int row = slot - 1;
         const QString n = QString::number(slot);
-        addBox(grid, row, 0, QStringLiteral("Prüfung:"), QStringLiteral("PrfArt") + n, 'A', 20);
+        addBox(grid, row, 0, QStringLiteral("Prüfung:"), QStringLiteral("PrfArt") + n, 'A', 20)
+            ->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Abgasmessung Heizung")));
         addBox(grid, row, 2, QStringLiteral("Intervall:"), QStringLiteral("IntMon") + n, 'N', 3)
-            ->setMaximumWidth(60);
+            ->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")));
         DateInput* last = addDate(grid, row, 4, QStringLiteral("L.B-Dat.:"), QStringLiteral("BefDat") + n);
+        last->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 30);
         auto* previous = new DateInput(this);
         previous->setObjectName(QStringLiteral("dtpBefDatVorl") + n);
         previous->setProperty("tag", bindingTag(QStringLiteral("BefDatVorl") + n, 'D'));
@@ -266,6 +270,7 @@ void frmEvidenz::buildSlots(QGridLayout* grid) {
         });
         auto* next = new DateInput(this);
         next->setObjectName(QStringLiteral("dtpNeuesBefDat") + n);
+        next->setMinimumWidth(last->minimumWidth());
         auto* caption = new QLabel(QStringLiteral("neues B-Dat.:"), this);
         caption->setBuddy(next);
         grid->addWidget(caption, row, 6);
