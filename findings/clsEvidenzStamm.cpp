@@ -15,7 +15,6 @@ const MasterTableDefinition& clsEvidenzStamm::TableDefinition() {
         .formKey = "Evidenzstamm",
         .dataset = "Bank",
         .printSql = "SELECT * FROM EvidenzStamm ORDER BY Nummer",
-        .refuseAll = {},
         .askDelete = {"Wollen Sie diese Evidenzstamm wirklich löschen?"},
         .noForm = {"Es wurde kein Formular für den Druck 'Evidenzstamm' gefunden. Bitte Überprüfen Sie Ihre "
                    "Einstellungen in 'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt "
@@ -39,7 +38,8 @@ const MasterTableDefinition& clsEvidenzStamm::TableDefinition() {
                     .name = "Text3",
                     .min = 0,
                     .max = 255}},
-        .options = EditorOption::EnterMovesOn | EditorOption::SelectAllOnFocus | EditorOption::ChecksFormKey};
+        .options = EditorOption::EnterMovesOn | EditorOption::SelectAllOnFocus | EditorOption::ChecksFormKey |
+                   EditorOption::DeletesEveryRow};
     return definition;
 }
 
