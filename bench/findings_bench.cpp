@@ -19,6 +19,7 @@
 #include "core/util/TextHelpers.h"
 #include "findings/MeasurementExport.h"
 #include "findings/RegisterListPrint.h"
+#include "findings/clsEvidenz.h"
 #include "findings/frmEvidenz.h"
 #include "reports/PrintOptionsDialog.h"
 #include "testsupport/TestEnvironment.h"
@@ -101,6 +102,31 @@ void PageRegister(benchmark::State& state) {
 }
 BENCHMARK(PageRegister)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
 
+// The register's own reads of a step without the window: the customer's
+// entries with every column.
+void LoadRegisterEntries(benchmark::State& state) {
+    const int customers = int(state.range(0));
+    useFirm(customers);
+    QStringList columns;
+    {
+        clsDatabase db;
+        columns = db.GetConnection().Execute(QStringLiteral("SELECT * FROM Evidenz WHERE 1 = 0"))->FieldNames();
+    }
+    clsEvidenz entries;
+    long customer = firstCustomer(customers);
+    int rows = 0;
+    for (auto _ : state) {
+        entries.KundenID(++customer);
+        for (bool more = entries.Initialize(); more; more = entries.Naechster(false)) {
+            ++rows;
+            for (const QString& column : columns)
+                benchmark::DoNotOptimize(entries.CurrentValue(column));
+        }
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(LoadRegisterEntries)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
+
 // The anchor: the customer's lines with every column, read row by row.
 void AnchorRegisterLines(benchmark::State& state) {
     const int customers = int(state.range(0));
@@ -161,8 +187,8 @@ QString dayText(const QDate& date) {
 
 // The anchor: the same lines read through the C API, the due checks picked
 // by the same month arithmetic, and painted as the list lays them out (a
-// customer line per customer, an installation line and eight slot texts per
-// line, page header and footer).
+// customer line per customer, an installation line and the slot texts, three
+// to a row, per register line, page header and footer).
 void RegisterRowsPaintedWithQPdfWriter(benchmark::State& state) {
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
     const QString pdf = Globales::AppFile(QStringLiteral("direkt.pdf"));
@@ -192,16 +218,25 @@ void RegisterRowsPaintedWithQPdfWriter(benchmark::State& state) {
         const auto text = [&](double x, double yy, double w, const QString& value) {
             painter.drawText(QRectF((15 + x) * mm, yy * mm, w * mm, 5 * mm), Qt::AlignLeft | Qt::AlignTop, value);
         };
+        const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+        const auto footer = [&] {
+            painter.drawLine(QPointF(15 * mm, bottom * mm), QPointF(282 * mm, bottom * mm));
+            painter.setFont(small);
+            text(0, bottom + 2, 267, today);
+        };
         const auto room = [&](double height) {
             if (y + height <= bottom)
                 return;
             if (page++ > 0) {
-                painter.drawLine(QPointF(15 * mm, bottom * mm), QPointF(282 * mm, bottom * mm));
+                footer();
                 writer.newPage();
             }
             painter.setFont(body);
             text(0, top, 200, QStringLiteral("Prüf-Evidenz: fällige Kontrollen vom 01.01.2026 bis 31.12.2026"));
             text(200, top, 67, QStringLiteral("Seite %1").arg(page));
+            painter.setFont(small);
+            text(0, top + 13, 267, QStringLiteral("Kunden [Erster] bis [Letzter]"));
+            painter.drawLine(QPointF(15 * mm, (top + 19) * mm), QPointF(282 * mm, (top + 19) * mm));
             y = top + 21;
         };
         while (rows.row()) {
@@ -227,7 +262,7 @@ void RegisterRowsPaintedWithQPdfWriter(benchmark::State& state) {
                 text(235, y + 1, 32, columnText(rows, 6));
                 y += 7;
             }
-            room(15);
+            room(19);
             painter.setFont(small);
             text(10, y, 20, QStringLiteral("Anl. ") + columnText(rows, 7));
             text(30, y, 70, columnText(rows, 8));
@@ -239,13 +274,13 @@ void RegisterRowsPaintedWithQPdfWriter(benchmark::State& state) {
                 if (kind.isEmpty())
                     continue;
                 const QDate checked = QDate::fromString(columnText(rows, 14 + 3 * i).left(10), Qt::ISODate);
-                text(10 + (i % 4) * 64, y + 5 + (i / 4) * 4.5, 63,
+                text(10 + (i % 3) * 86, y + 5 + (i / 3) * 4.5, 85,
                      kind + QStringLiteral(" (") + columnText(rows, 13 + 3 * i) + QStringLiteral(" M.): ") +
                          dayText(checked) + QStringLiteral(" / fällig ") + dayText(dueDates[i]));
             }
-            y += 15;
+            y += 19;
         }
-        painter.drawLine(QPointF(15 * mm, bottom * mm), QPointF(282 * mm, bottom * mm));
+        footer();
         painter.end();
         state.counters["pages"] = page;
     }
@@ -261,9 +296,9 @@ void MeasurementExportWholeFirm(benchmark::State& state) {
     const QString path = Globales::AppFile(QStringLiteral("MessEvidenz_ab_20260101.txt"));
     for (auto _ : state) {
         clsDatabase db;
-        RecordsetPtr rows = db.GetConnection().Execute(
-            MeasurementExport::Statement(QDate(2026, 1, 1), QDate(2026, 12, 31), QString()));
-        MeasurementExport::Write(*rows, QStringLiteral("RFK-0815"), path);
+        MeasurementExport::Write(db.GetConnection(),
+                                 MeasurementExport::Statement(QDate(2026, 1, 1), QDate(2026, 12, 31), QString()),
+                                 QStringLiteral("RFK-0815"), path);
     }
     state.counters["kb"] = double(QFileInfo(path).size() / 1024);
 }

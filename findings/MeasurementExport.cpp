@@ -1,6 +1,7 @@
 #include "findings/MeasurementExport.h"
 
 #include "core/base/AppPath.h"
+#include "core/db/Connection.h"
 #include "core/db/Recordset.h"
 #include "core/db/SqlLiterals.h"
 #include "core/util/AppError.h"
@@ -51,6 +52,26 @@ QString valueText(Kind kind, const QVariant& value) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+QList<Kind> kindsOf(const Recordset& rows) {
+    QList<Kind> kinds;
+    for (const QString& name : rows.FieldNames())
+        kinds.append(kindOf(name));
+    return kinds;
+}
+
+QString lineOf(const QString& kennNummer, const Recordset& row, const QList<Kind>& kinds) {
+    QString line = kennNummer;
+    for (int c = 0; c < kinds.size(); ++c)
+        line += kSeparator + valueText(kinds[c], row.Value(c));
+    return line;
+}
+
+QString measurementCondition(const QDate& from, const QDate& to, const QString& customerCondition) {
+    return QStringLiteral(" FROM (DS INNER JOIN Evidenz ON DS.ID = Evidenz.KundenID) WHERE (DatumMessung between ") +
+           Globales::SQLDate(from) + QStringLiteral(" AND ") + Globales::SQLDate(to) + QStringLiteral(") ") +
+           customerCondition;
+}
+
 } // namespace
 
 QString Statement(const QDate& from, const QDate& to, const QString& customerCondition) {
@@ -62,10 +83,13 @@ QString Statement(const QDate& from, const QDate& to, const QString& customerCon
                "[Vorname] & ' ' & [NAME1] AS betreiber, Evidenz.Aufstellungsraum, Evidenz.FabrikatTyp as "
                "fabrikat_typ, DatumMessung as datum, PrfFirma as messung_durch, Abgastemperatur as atemp, "
                "Evidenz.CO2, Evidenz.CO, Evidenz.Wirkverlust as verlust, Wirkgrad as wirkungsgrad, "
-               "Evidenz.Unterdruck, RZNeu as russzahl, Evidenz.Oel as oel FROM (DS INNER JOIN Evidenz ON "
-               "DS.ID = Evidenz.KundenID) WHERE (DatumMessung between ") +
-           Globales::SQLDate(from) + QStringLiteral(" AND ") + Globales::SQLDate(to) + QStringLiteral(") ") +
-           customerCondition + QStringLiteral(" ORDER BY DatumMessung;");
+               "Evidenz.Unterdruck, RZNeu as russzahl, Evidenz.Oel as oel") +
+           measurementCondition(from, to, customerCondition) + QStringLiteral(" ORDER BY DatumMessung;");
+}
+
+QString CountStatement(const QDate& from, const QDate& to, const QString& customerCondition) {
+    return QStringLiteral("SELECT Count(*)") + measurementCondition(from, to, customerCondition) +
+           QLatin1Char(';');
 }
 
 QString ProposedPath(const QDate& from) {
@@ -81,23 +105,21 @@ QString Header(const Recordset& rows) {
 }
 
 QString Line(const QString& kennNummer, const Recordset& row) {
-    QString line = kennNummer;
-    const int count = row.FieldCount();
-    for (int c = 0; c < count; ++c) {
-        const Field field = row.FieldAt(c);
-        line += kSeparator + valueText(kindOf(field.Name), field.Value);
-    }
-    return line;
+    return lineOf(kennNummer, row, kindsOf(row));
 }
 
-void Write(Recordset& rows, const QString& kennNummer, const QString& path) {
+void Write(Connection& connection, const QString& statement, const QString& kennNummer, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(75, file.errorString() + QStringLiteral(": ") + path,
                        QStringLiteral("frmEvidenzDruck.MessdatenExportieren"));
+    // One pass in the statement's order: the rows are read once, as they come.
+    RecordsetPtr records = connection.OpenForwardOnly(statement);
+    Recordset& rows = *records;
+    const QList<Kind> kinds = kindsOf(rows);
     QByteArray buffer = Globales::Windows1252Bytes(Header(rows) + kLineEnd);
     for (; !rows.Eof(); rows.MoveNext()) {
-        buffer += Globales::Windows1252Bytes(Line(kennNummer, rows) + kLineEnd);
+        buffer += Globales::Windows1252Bytes(lineOf(kennNummer, rows, kinds) + kLineEnd);
         if (buffer.size() >= kFlushBytes) {
             file.write(buffer);
             buffer.clear();

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 
+class Connection;
 class Recordset;
 
 // The register's measurements as a text file for the measuring device's
@@ -15,8 +16,9 @@ class Recordset;
 namespace MeasurementExport {
 
 // The measurements of a date range for a customer condition (" AND DS.KNR
-// ..." or empty), in the order of the measurement date.
+// ..." or empty), in the order of the measurement date, and their number.
 QString Statement(const QDate& from, const QDate& to, const QString& customerCondition);
+QString CountStatement(const QDate& from, const QDate& to, const QString& customerCondition);
 // The name proposed in the program folder for a range starting on `from`.
 QString ProposedPath(const QDate& from);
 
@@ -24,9 +26,10 @@ QString ProposedPath(const QDate& from);
 QString Header(const Recordset& rows);
 QString Line(const QString& kennNummer, const Recordset& row);
 
-// Writes the header and every row into the file under a temporary name and
-// puts it in place only once all is written; throws AppError when the file
-// cannot be written, leaving no part of it behind.
-void Write(Recordset& rows, const QString& kennNummer, const QString& path);
+// Writes the header and every row of the statement into the file under a
+// temporary name and puts it in place only once all is written; throws
+// AppError when the statement fails or the file cannot be written, leaving
+// no part of it behind.
+void Write(Connection& connection, const QString& statement, const QString& kennNummer, const QString& path);
 
 } // namespace MeasurementExport

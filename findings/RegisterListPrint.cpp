@@ -1,8 +1,8 @@
 #include "findings/RegisterListPrint.h"
 
-#include "accounts/SelectionCustomerRange.h"
 #include "core/ui/Interaction.h"
 #include "customers/CustomerListPrints.h"
+#include "customers/CustomerRange.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
 
@@ -26,7 +26,7 @@ DeviceUpload::RegisterSelection Selection(const Choice& choice) {
 }
 
 QString CustomerCondition(const Choice& choice) {
-    return SelectionCustomerRange::KNRBereichSQL(choice.knrVon, choice.knrBis);
+    return CustomerRange::AndCondition(choice.knrVon, choice.knrBis, QStringLiteral("DS.KNR"));
 }
 
 QString Statement(const Choice& choice) {

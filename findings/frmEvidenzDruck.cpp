@@ -189,12 +189,15 @@ void frmEvidenzDruck::Kriterien() {
 
 QString frmEvidenzDruck::MessdatenExportieren() {
     const RegisterListPrint::Choice choice = Auswahl();
+    const QString customers = RegisterListPrint::CustomerCondition(choice);
     try {
         const std::optional<Field> kennNummer = clsFS().FeldByName(QStringLiteral("KennNummer"));
         clsDatabase db;
-        RecordsetPtr rows = db.GetConnection().Execute(
-            MeasurementExport::Statement(choice.from, choice.to, RegisterListPrint::CustomerCondition(choice)));
-        const int count = rows->RecordCount();
+        const int count = [&] {
+            RecordsetPtr counted =
+                db.GetConnection().Execute(MeasurementExport::CountStatement(choice.from, choice.to, customers));
+            return counted->Eof() ? 0 : counted->Value(0).toInt();
+        }();
         if (count == 0) {
             Globales::ShowMessage(QStringLiteral("Ihre Auswahl ergibt keine Datensätze zum Exportieren!"),
                                   MsgStyle::Information, QString());
@@ -209,10 +212,11 @@ QString frmEvidenzDruck::MessdatenExportieren() {
             QString(), MeasurementExport::ProposedPath(choice.from), QStringLiteral("Textdateien (*.txt)"));
         if (path.isEmpty())
             return {};
-        rows->MoveFirst();
         Globales::MouseBusy();
         try {
-            MeasurementExport::Write(*rows, kennNummer ? kennNummer->Value.toString() : QString(), path);
+            MeasurementExport::Write(db.GetConnection(),
+                                     MeasurementExport::Statement(choice.from, choice.to, customers),
+                                     kennNummer ? kennNummer->Value.toString() : QString(), path);
         } catch (const AppError&) {
             Globales::MouseNormal();
             throw;
