@@ -52,6 +52,14 @@ QString valueText(Kind kind, const QVariant& value) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// "wtg_nr" and the statement's column names in lower case.
+QString headerOf(const Recordset& rows) {
+    QString header = QStringLiteral("wtg_nr");
+    for (const QString& name : rows.FieldNames())
+        header += kSeparator + name.toLower();
+    return header;
+}
+
 QList<Kind> kindsOf(const Recordset& rows) {
     QList<Kind> kinds;
     for (const QString& name : rows.FieldNames())
@@ -97,17 +105,6 @@ QString ProposedPath(const QDate& from) {
                              QStringLiteral(".txt"));
 }
 
-QString Header(const Recordset& rows) {
-    QString header = QStringLiteral("wtg_nr");
-    for (const QString& name : rows.FieldNames())
-        header += kSeparator + name.toLower();
-    return header;
-}
-
-QString Line(const QString& kennNummer, const Recordset& row) {
-    return lineOf(kennNummer, row, kindsOf(row));
-}
-
 void Write(Connection& connection, const QString& statement, const QString& kennNummer, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -117,7 +114,7 @@ void Write(Connection& connection, const QString& statement, const QString& kenn
     RecordsetPtr records = connection.OpenForwardOnly(statement);
     Recordset& rows = *records;
     const QList<Kind> kinds = kindsOf(rows);
-    QByteArray buffer = Globales::Windows1252Bytes(Header(rows) + kLineEnd);
+    QByteArray buffer = Globales::Windows1252Bytes(headerOf(rows) + kLineEnd);
     for (; !rows.Eof(); rows.MoveNext()) {
         buffer += Globales::Windows1252Bytes(lineOf(kennNummer, rows, kinds) + kLineEnd);
         if (buffer.size() >= kFlushBytes) {

@@ -4,7 +4,6 @@
 #include <QString>
 
 class Connection;
-class Recordset;
 
 // The register's measurements as a text file for the measuring device's
 // program ("MessEvidenz_ab_<yyyyMMdd>.txt"): a header line "wtg_nr;kdnr;..."
@@ -21,10 +20,6 @@ QString Statement(const QDate& from, const QDate& to, const QString& customerCon
 QString CountStatement(const QDate& from, const QDate& to, const QString& customerCondition);
 // The name proposed in the program folder for a range starting on `from`.
 QString ProposedPath(const QDate& from);
-
-// The lines, without their line end.
-QString Header(const Recordset& rows);
-QString Line(const QString& kennNummer, const Recordset& row);
 
 // Writes the header and every row of the statement into the file under a
 // temporary name and puts it in place only once all is written; throws

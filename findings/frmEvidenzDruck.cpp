@@ -61,11 +61,7 @@ frmEvidenzDruck::frmEvidenzDruck(QWidget* parent) : QWidget(parent) {
     new KeyPreview(*this, [this](QKeyEvent& key) { return handleKey(key); });
     Globales::RestoreWindowPos(this);
     Globales::SetHelpTopic(this, kPrintHelpContext);
-    try {
-        clsEvidenz().FillComboPruefarten(*cmbEvidenzen);
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-    }
+    clsEvidenz().FillComboPruefarten(*cmbEvidenzen);
     // The stored settings replace the starting values where they were stored.
     Globales::LoadControlsFromRegistry(registryControls());
     const int stored = cmbEvidenzen->findText(Registry::value(kSettings, kKindKey), Qt::MatchFixedString);
