@@ -14,7 +14,9 @@ void exec(DatabaseFile& file, const QString& sql) {
 
 QString fileNameOf(const Size& size) {
     const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
-    return QStringLiteral("dunning-%1-%2-%3-v%4.%5.%6-r%7-%8.db")
+    // The firm's and the ledger's generators are part of the name: a change
+    // of either builds the firm again.
+    return QStringLiteral("dunning-%1-%2-%3-v%4.%5.%6-r%7-%8-%9.db")
         .arg(size.customers)
         .arg(size.dunnableEvery)
         .arg(size.unprintedLetters)
@@ -22,7 +24,8 @@ QString fileNameOf(const Size& size) {
         .arg(version.minor)
         .arg(version.revision)
         .arg(kRevision)
-        .arg(BenchLedger::kRevision);
+        .arg(BenchLedger::kRevision)
+        .arg(BenchFirm::kRevision);
 }
 
 } // namespace
