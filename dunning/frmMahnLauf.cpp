@@ -99,7 +99,7 @@ frmMahnLauf::frmMahnLauf(QWidget* parent)
     clsBanken banks;
     banks.SetContainer(cmbBank);
     banks.FillContainer();
-    Globales::LoadControlsFromRegistry(boundControls());
+    Globales::LoadControlsFromRegistry(Globales::ControlsOf(this));
     hasBanks_ = cmbBank->count() > 0;
     if (!hasBanks_) {
         Globales::ShowMessage(kRunNoBank.text(), MsgStyle::Information, kRunTitle);
@@ -169,14 +169,6 @@ void frmMahnLauf::buildControls() {
     mainLayout()->addWidget(options);
     mainLayout()->addWidget(criteria, 1);
     mainLayout()->addWidget(fraFortschritt);
-}
-
-QList<QWidget*> frmMahnLauf::boundControls() const {
-    QList<QWidget*> bound;
-    for (QWidget* control : findChildren<QWidget*>())
-        if (control->property("tag").toString().startsWith(QLatin1String("RG;")))
-            bound << control;
-    return bound;
 }
 
 bool frmMahnLauf::levelValid() {
@@ -255,7 +247,7 @@ void frmMahnLauf::Inkassomeldung() {
 }
 
 void frmMahnLauf::EinstellungenSpeichern() {
-    Globales::SaveControlsToRegistry(boundControls());
+    Globales::SaveControlsToRegistry(Globales::ControlsOf(this));
 }
 
 void frmMahnLauf::keyPressEvent(QKeyEvent* event) {

@@ -57,7 +57,6 @@ protected:
 
 private:
     void buildControls();
-    QList<QWidget*> boundControls() const;
     bool levelValid();
     bool progress(int done, int total);
     void setRunning(bool running);

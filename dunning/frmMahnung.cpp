@@ -62,7 +62,7 @@ frmMahnung::frmMahnung(QWidget* parent)
     Globales::RestoreWindowPos(this);
     buildControls();
     Globales::LocalizeControls(findChildren<QWidget*>());
-    Globales::LoadControlsFromRegistry(boundControls());
+    Globales::LoadControlsFromRegistry(Globales::ControlsOf(this));
     for (QLineEdit* box : {txtKNRVon, txtKNRBis})
         if (box->text().trimmed().isEmpty())
             box->setText(box == txtKNRVon ? QStringLiteral("[Erster]") : QStringLiteral("[Letzter]"));
@@ -138,14 +138,6 @@ void frmMahnung::buildControls() {
     mainLayout()->addWidget(criteria, 1);
 }
 
-QList<QWidget*> frmMahnung::boundControls() const {
-    QList<QWidget*> bound;
-    for (QWidget* control : findChildren<QWidget*>())
-        if (control->property("tag").toString().startsWith(QLatin1String("RG;")))
-            bound << control;
-    return bound;
-}
-
 int frmMahnung::output() const {
     for (int i = 0; i < 3; ++i)
         if (optAusgabe[i]->isChecked())
@@ -213,7 +205,7 @@ void frmMahnung::KriterienlisteFuellen() {
 }
 
 void frmMahnung::EinstellungenSpeichern() {
-    Globales::SaveControlsToRegistry(boundControls());
+    Globales::SaveControlsToRegistry(Globales::ControlsOf(this));
 }
 
 void frmMahnung::Einstellungen() {

@@ -36,6 +36,5 @@ public:
 
 private:
     void buildControls();
-    QList<QWidget*> boundControls() const;
     int output() const;
 };
