@@ -1,8 +1,8 @@
 #include "services/frmTermineKopierenSoll.h"
 
+#include "core/ui/DateInput.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
-#include "core/base/RegionalLocale.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/Interaction.h"
@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,12 +24,9 @@
 
 namespace {
 
-QDateEdit* datePicker(QWidget* parent, const char* name, const char* format, const QString& tag) {
-    auto* picker = new QDateEdit(parent);
+DateInput* datePicker(QWidget* parent, const char* name, const QString& tag) {
+    auto* picker = new DateInput(parent);
     picker->setObjectName(QString::fromLatin1(name));
-    picker->setDisplayFormat(QString::fromLatin1(format));
-    picker->setCalendarPopup(true);
-    picker->setLocale(RegionalLocale::current()); // weekday names as the office reads them
     if (!tag.isEmpty())
         picker->setProperty("tag", tag);
     return picker;
@@ -48,16 +44,16 @@ frmTermineKopierenSoll::frmTermineKopierenSoll(QWidget* parent)
                  [this] { Globales::SaveControlsToRegistry(Globales::ControlsOf(this)); }}});
     setPlainKeys({QStringLiteral("F11")});
 
-    dtpVon = datePicker(this, "dtpVon", "dd.MM.yyyy dddd ", QStringLiteral("RG;Controls\\Soll-Termine;Ursprungsdatum;"));
+    dtpVon = datePicker(this, "dtpVon", QStringLiteral("RG;Controls\\Soll-Termine;Ursprungsdatum;"));
     dtpDatumZiel =
-        datePicker(this, "dtpDatumZiel", "dd.MM.yyyy dddd", QStringLiteral("RG;Controls\\Soll-Termine;Zieldatum;"));
+        datePicker(this, "dtpDatumZiel", QStringLiteral("RG;Controls\\Soll-Termine;Zieldatum;"));
     chkZwischenDatum = new QCheckBox(QStringLiteral("Nur folgende Soll-Termine kopieren"), this);
     chkZwischenDatum->setObjectName(QStringLiteral("chkZwischenDatum"));
     chkZwischenDatum->setProperty("tag", QStringLiteral("RG;Controls\\KopierenSollTermine;NurTermine;0"));
     dtpSelVon =
-        datePicker(this, "dtpSelVon", "dd.MM.yyyy", QStringLiteral("RG;Controls\\Plan-Termine;SollTermineVon;"));
+        datePicker(this, "dtpSelVon", QStringLiteral("RG;Controls\\Plan-Termine;SollTermineVon;"));
     dtpSelBis =
-        datePicker(this, "dtpSelBis", "dd.MM.yyyy", QStringLiteral("RG;Controls\\Plan-Termine;SollTermineBis;"));
+        datePicker(this, "dtpSelBis", QStringLiteral("RG;Controls\\Plan-Termine;SollTermineBis;"));
     chkWochentag = new QCheckBox(
         QStringLiteral("Wochentagskorrektur aktivieren (Samstag -> Freitag und Sonntag -> Montag)"), this);
     chkWochentag->setObjectName(QStringLiteral("chkWochentag"));
@@ -89,7 +85,7 @@ frmTermineKopierenSoll::frmTermineKopierenSoll(QWidget* parent)
     connect(cmdDelete, &QPushButton::clicked, this, [this] { FeiertagLoeschen(); });
     auto* entry = new QGroupBox(QStringLiteral("Neuer Eintrag"), this);
     auto* entryForm = new QFormLayout(entry);
-    dtpDatumVerschiebung = datePicker(this, "dtpDatumVerschiebung", "dd.MM.yyyy", QString());
+    dtpDatumVerschiebung = datePicker(this, "dtpDatumVerschiebung", QString());
     txtTage = new QLineEdit(QStringLiteral("1"), this);
     cmbVerschiebung = new QComboBox(this);
     cmbVerschiebung->addItem(QStringLiteral("früher"), 0);
@@ -124,7 +120,7 @@ frmTermineKopierenSoll::frmTermineKopierenSoll(QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{dtpSelVon, dtpSelBis, between, andLabel})
         w->setEnabled(onlyRange);
     FeiertageAnzeigen(year + 1);
-    connect(dtpDatumZiel, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+    connect(dtpDatumZiel, &DateInput::dateChanged, this, [this](const QDate& date) {
         if (date.year() != holidays_.Jahr())
             FeiertageAnzeigen(date.year());
     });
