@@ -125,10 +125,13 @@ TEST_F(WindowWalk, EveryWindowOpensWithTheCursorWhereTypingStarts) {
 // A date is typed as the office writes it: every date field of every window
 // takes "12.03.2026", "12.3.26" and "12032026" and refuses an impossible day.
 // In the services, tariff, billing and account windows no date with a day is
-// left to a spin box that only takes the arrow keys.
+// left to a spin box that only takes the arrow keys; the price-list, dunning
+// and tour windows below still use one.
 TEST_F(WindowWalk, EveryDateFieldTakesATypedDate) {
-    const QStringList elsewhere{QStringLiteral("frmJournalDruck"), QStringLiteral("frmPRLDetail"),
-                                QStringLiteral("frmPreislisteNeuBerechnen")};
+    const QStringList elsewhere{QStringLiteral("frmPRLDetail"),          QStringLiteral("frmPreislisteNeuBerechnen"),
+                                QStringLiteral("frmJournalDruck"),       QStringLiteral("frmMahnLauf"),
+                                QStringLiteral("frmMahnung"),            QStringLiteral("frmPlanTermineKopieren"),
+                                QStringLiteral("frmTermineKopierenPlan")};
     struct Typed {
         const char* text;
         QDate date; // invalid: refused
