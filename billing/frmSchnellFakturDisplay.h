@@ -70,7 +70,7 @@ protected:
 private:
     void buildCashFrame();
     bool amountLeft(QLineEdit& box);
-    double proposedAmount(Cents total) const;
+    Cents proposedAmount(Cents total) const;
 
     bool userCodePirkhoff_ = false;
     bool barzahler_ = false;
