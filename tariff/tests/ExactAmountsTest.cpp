@@ -104,7 +104,7 @@ TEST_F(ExactAmounts, PerUnitSurchargesAreMultipliedBeforeTheyAreRounded) {
         const qint64 customer = addCustomer(QString::number(++knr), {{"TE", 1}});
         addLine(customer, c.lnr, c.months, {{"PL_ID", entry}});
         EXPECT_TRUE(price(customer));
-        EXPECT_EQ(itemsOf(rows(customer), QString::fromLatin1(c.lnr) + '/'), c.expected);
+        EXPECT_EQ(itemsOf(rows(customer), QString::fromLatin1(c.lnr) + '/'), QString::fromUtf8(c.expected));
     }
 }
 
