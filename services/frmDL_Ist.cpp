@@ -181,8 +181,9 @@ void frmDL_Ist::buildControls() {
     auto* cmdGeselleZuweisen =
         new QPushButton(LangText{"Geselle zuweisen!", "assegnare operaio!"}.text(), this);
     auto* cmdDatumZuweisen = new QPushButton(LangText{"Datum zuweisen!", "assegnare data!"}.text(), this);
+    // Month and weekday names in the firm's language.
     for (QDateEdit* picker : {dtpJahr, dtpMonat, dtpDatum})
-        picker->setLocale(RegionalLocale::current());
+        picker->setLocale(RegionalLocale::firmLanguage());
     cmdZuweisen->setObjectName(QStringLiteral("cmdZuweisen"));
     cmdGeselleZuweisen->setObjectName(QStringLiteral("cmdGeselleZuweisen"));
     cmdDatumZuweisen->setObjectName(QStringLiteral("cmdDatumZuweisen"));

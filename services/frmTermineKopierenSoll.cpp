@@ -30,7 +30,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name, const char* format, con
     picker->setObjectName(QString::fromLatin1(name));
     picker->setDisplayFormat(QString::fromLatin1(format));
     picker->setCalendarPopup(true);
-    picker->setLocale(RegionalLocale::current()); // weekday names as the office reads them
+    picker->setLocale(RegionalLocale::firmLanguage()); // weekday names in the firm's language
     if (!tag.isEmpty())
         picker->setProperty("tag", tag);
     return picker;

@@ -29,4 +29,9 @@ void loadFromSettings() {
     set(locale);
 }
 
+QLocale firmLanguage(int language) {
+    return language == 1 ? QLocale(QLocale::Italian, QLocale::Italy)
+                         : QLocale(QLocale::German, QLocale::Austria);
+}
+
 } // namespace RegionalLocale

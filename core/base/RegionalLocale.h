@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/ProcessValues.h"
+
 #include <QLocale>
 
 // The regional settings of the program (decimal comma, date separators, month
@@ -14,5 +16,11 @@ void set(const QLocale& locale);
 
 // Reads the setting; called once at program start.
 void loadFromSettings();
+
+// The locale of the firm's language (0 German: de_AT, 1 Italian: it_IT).
+// Month and weekday names come from it, whatever the machine's language and
+// the regional setting: an Italian office reads "luglio" in its texts, a
+// German one "Juli".
+QLocale firmLanguage(int language = Globales::AktuelleSprache);
 
 } // namespace RegionalLocale
