@@ -119,7 +119,7 @@ ServiceMassChangeWindow::ServiceMassChangeWindow(ServiceMassChange::Twin twin, c
         1, 0);
     patternGrid->addWidget(
         new QLabel(LangText{"Neues Vorgabenmuster", "Nuovo modello di codici"}.text(), this), 2, 0);
-    const QLocale language = RegionalLocale::firmLanguage();
+    const QLocale language = RegionalLocale::ofFirmLanguage();
     for (int i = 0; i < 12; ++i) {
         // The month's initial in the firm's language (G for gennaio).
         const QString initial = language.standaloneMonthName(i + 1, QLocale::NarrowFormat).left(1).toUpper();

@@ -183,7 +183,7 @@ void frmDL_Ist::buildControls() {
     auto* cmdDatumZuweisen = new QPushButton(LangText{"Datum zuweisen!", "assegnare data!"}.text(), this);
     // Month and weekday names in the firm's language.
     for (QDateEdit* picker : {dtpJahr, dtpMonat, dtpDatum})
-        picker->setLocale(RegionalLocale::firmLanguage());
+        picker->setLocale(RegionalLocale::ofFirmLanguage());
     cmdZuweisen->setObjectName(QStringLiteral("cmdZuweisen"));
     cmdGeselleZuweisen->setObjectName(QStringLiteral("cmdGeselleZuweisen"));
     cmdDatumZuweisen->setObjectName(QStringLiteral("cmdDatumZuweisen"));

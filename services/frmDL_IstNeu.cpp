@@ -113,7 +113,7 @@ frmDL_IstNeu::frmDL_IstNeu(QWidget* parent) : QDialog(parent) {
         txtMonat[m]->setMaxLength(1);
         txtMonat[m]->installEventFilter(this);
         monthGrid->addWidget(
-            new QLabel(RegionalLocale::firmLanguage().standaloneMonthName(m + 1, QLocale::ShortFormat),
+            new QLabel(RegionalLocale::ofFirmLanguage().standaloneMonthName(m + 1, QLocale::ShortFormat),
                        monthsFrame),
             0, m);
         monthGrid->addWidget(txtMonat[m], 1, m);

@@ -1,5 +1,6 @@
 #include "core/base/RegionalLocale.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 
 namespace {
@@ -29,9 +30,8 @@ void loadFromSettings() {
     set(locale);
 }
 
-QLocale firmLanguage(int language) {
-    return language == 1 ? QLocale(QLocale::Italian, QLocale::Italy)
-                         : QLocale(QLocale::German, QLocale::Austria);
+QLocale ofFirmLanguage(int language) {
+    return language == 1 ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale(QLocale::German, QLocale::Austria);
 }
 
 } // namespace RegionalLocale

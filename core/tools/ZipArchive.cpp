@@ -376,8 +376,8 @@ Result extract(const QString& zipPath, const Placer& placer, const QString& work
         result.message = zipDiskFullText() + QLatin1Char(' ') +
                          zipText("Zum Entpacken werden %1 benötigt, frei sind %2.",
                                  "Per l'estrazione servono %1, liberi sono %2.")
-                             .arg(RegionalLocale::firmLanguage().formattedDataSize(total + kSpaceReserve),
-                                  RegionalLocale::firmLanguage().formattedDataSize(available));
+                             .arg(RegionalLocale::ofFirmLanguage().formattedDataSize(total + kSpaceReserve),
+                                  RegionalLocale::ofFirmLanguage().formattedDataSize(available));
         return result;
     }
     const QString work = OwnTemporaryFiles::makeFolderIn(workFolder, QStringLiteral("entpacken"));

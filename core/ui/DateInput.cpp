@@ -187,7 +187,7 @@ void DateInput::showCalendar() {
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(1, 1, 1, 1);
     calendar_ = new QCalendarWidget(popup);
-    calendar_->setLocale(RegionalLocale::firmLanguage());
+    calendar_->setLocale(RegionalLocale::ofFirmLanguage()); // whatever the desktop speaks
     calendar_->setFirstDayOfWeek(Qt::Monday);
     calendar_->setGridVisible(true);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

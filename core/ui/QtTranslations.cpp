@@ -23,7 +23,7 @@ Loaded& loaded() {
 } // namespace
 
 bool LoadQtTranslations(int language) {
-    QLocale::setDefault(RegionalLocale::firmLanguage(language));
+    QLocale::setDefault(RegionalLocale::ofFirmLanguage(language));
     Loaded& current = loaded();
     if (current.translator && current.language == language)
         return true;

@@ -81,7 +81,7 @@ const RegionalFormats& RegionalFormats::current() {
     if (!(locale == cachedLocale) || Globales::AktuelleSprache != cachedLanguage) {
         cachedLocale = locale;
         cachedLanguage = Globales::AktuelleSprache;
-        cached = build(locale, RegionalLocale::firmLanguage());
+        cached = build(locale, RegionalLocale::ofFirmLanguage());
     }
     return cached;
 }
