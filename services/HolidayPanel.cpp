@@ -26,7 +26,7 @@ HolidayPanel::HolidayPanel(QWidget* parent) : QGroupBox(QStringLiteral("Feiertag
     dtpDatumVerschiebung->setObjectName(QStringLiteral("dtpDatumVerschiebung"));
     dtpDatumVerschiebung->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtpDatumVerschiebung->setCalendarPopup(true);
-    dtpDatumVerschiebung->setLocale(RegionalLocale::current());
+    dtpDatumVerschiebung->setLocale(RegionalLocale::ofFirmLanguage()); // the calendar's month names
     txtTage = new QLineEdit(QStringLiteral("1"), entry);
     txtTage->setObjectName(QStringLiteral("txtTage"));
     cmbVerschiebung = new QComboBox(entry);
