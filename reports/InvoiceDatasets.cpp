@@ -133,7 +133,6 @@ public:
         DatasetRows::EmptyPaymentSlip(c);
         defineSweepDates(c);
         defineFirstLine(c);
-        noAdvancePaymentLineYet(c);
     }
     void defineDesign(ListPrintContext& c) override {
         DatasetRows::RowAsVariables(c, c.record, QStringLiteral("Zahlschein"));

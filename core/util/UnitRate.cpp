@@ -11,16 +11,6 @@ namespace {
 
 constexpr int kNanoDigits = 9;
 
-// numerator / denominator (denominator > 0), rounded half away from zero.
-qint64 divideRounded(qint64 numerator, qint64 denominator) {
-    const qint64 quotient = numerator / denominator;
-    const qint64 remainder = numerator % denominator;
-    const qint64 twice = remainder < 0 ? -2 * remainder : 2 * remainder;
-    if (twice >= denominator)
-        return quotient + (numerator < 0 ? -1 : 1);
-    return quotient;
-}
-
 } // namespace
 
 UnitRate UnitRate::fromDouble(double value) {
@@ -45,7 +35,7 @@ UnitRate UnitRate::fromValueOrZero(const QVariant& value) {
 }
 
 Cents UnitRate::rounded() const {
-    return Cents::fromCents(divideRounded(nano_, kPerCent));
+    return Cents::fromQuotient(nano_, kPerCent);
 }
 
 Cents UnitRate::dividedBy(qint64 divisor) const {
@@ -55,7 +45,7 @@ Cents UnitRate::dividedBy(qint64 divisor) const {
     // product stays far inside 64 bits.
     const qint64 numerator = divisor < 0 ? -nano_ : nano_;
     const qint64 denominator = (divisor < 0 ? -divisor : divisor) * kPerCent;
-    return Cents::fromCents(divideRounded(numerator, denominator));
+    return Cents::fromQuotient(numerator, denominator);
 }
 
 double UnitRate::toDouble() const {

@@ -272,10 +272,13 @@ TEST_F(WindowWalk, ItalianFirmsReadEveryCaptionOfTheseWindowsInItalian) {
         ASSERT_TRUE(target && target->window);
         QStringList captions[2];
         for (const int language : {0, 1}) {
+            // A window that reads the firm's settings takes the language from them.
+            exec(QStringLiteral("UPDATE FS SET Code_Sprache = %1").arg(language));
             Globales::AktuelleSprache = language;
             std::unique_ptr<QWidget> window(target->window());
             captions[language] = captionsOf(*window);
         }
+        exec(QStringLiteral("UPDATE FS SET Code_Sprache = 0"));
         Globales::AktuelleSprache = 0;
         ASSERT_EQ(captions[0].size(), captions[1].size());
         for (qsizetype i = 0; i < captions[0].size(); ++i)
