@@ -9,6 +9,7 @@
 #include "ledger/Install.h"
 #include "pricelist/Install.h"
 #include "services/Install.h"
+#include "sweepcards/Install.h"
 #include "tariff/Install.h"
 #include "tours/Install.h"
 #include "reference/Install.h"
@@ -31,6 +32,7 @@ void InstallAll() {
     accounts::install();
     dunning::install();
     tours::install();
+    sweepcards::install();
     ShellWindows::install();
 }
 
