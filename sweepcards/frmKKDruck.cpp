@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
@@ -460,7 +461,18 @@ Zeitangabe frmKKDruck::Zeitangaben() const {
             .ZeitbedarfAlternativ = fixed ? 0 : minutes};
 }
 
+void frmKKDruck::closeEvent(QCloseEvent* event) {
+    // The progress box lets events in: the window stays while it prints.
+    if (printing_) {
+        event->ignore();
+        return;
+    }
+    ServiceToolWindow::closeEvent(event);
+}
+
 void frmKKDruck::StarteDruck(bool testPrint) {
+    if (printing_)
+        return;
     const int itemData = ItemData();
     const PrintFormDispatch::Routine* routine = PrintFormDispatch::RoutineOf(itemData);
     if (!routine) // "Kehrtourliste" and the forms not built start nothing
@@ -522,6 +534,7 @@ void frmKKDruck::StarteDruck(bool testPrint) {
                                    .optCountAlleLeistungen = chkAlleLeistungenzaehlen->isChecked(),
                                    .UserCode = priceUserCode_,
                                    .BoolUnberechnete = chkUnberechnet->isChecked()};
+    printing_ = true;
     {
         SweepDocuments print;
         print.SetParameter1(criterion);
@@ -529,5 +542,6 @@ void frmKKDruck::StarteDruck(bool testPrint) {
             print.SetZeitangabe(Zeitangaben());
         (*routine)(print, arguments, testPrint);
     }
+    printing_ = false;
     designer()->Disarm();
 }

@@ -59,6 +59,9 @@ public:
     // The price code handed to the priced Salzburg cards: 59, else 58.
     int PreisUserCode() const { return priceUserCode_; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QWidget* buildForm();
     QWidget* buildOptions();
@@ -84,4 +87,5 @@ private:
     QLabel* lblMinuten_ = nullptr;
     bool halfYearsWereEnabled_ = true; // while "Monat" is chosen
     int priceUserCode_ = 58;           // of the priced Salzburg cards
+    bool printing_ = false;
 };
