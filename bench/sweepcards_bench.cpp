@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMap>
 #include <QPageLayout>
 #include <QPainter>

@@ -258,9 +258,11 @@ TEST_F(StandardCards, CarryNothingFromTheDesignerOrTheCustomerBefore) {
     const RecordedNames& other = job.cards[2];
     EXPECT_EQ(other.value("Kunde.Nummer").content, "1001");
     EXPECT_EQ(other.value("Kunde.NichtAbrechnen").content, "F");
-    for (auto it = other.cbegin(); it != other.cend(); ++it)
-        if (it.key().startsWith("Leistung."))
+    for (auto it = other.cbegin(); it != other.cend(); ++it) {
+        if (it.key().startsWith("Leistung.")) {
             EXPECT_TRUE(it->content.isEmpty()) << it.key().toStdString() << ": " << it->content.toStdString();
+        }
+    }
     EXPECT_EQ(job.progressTexts,
               (QStringList{QString::fromUtf8("Drucke Kehrkartei für Kunde \n1000 Kunde 1000\nGasse 1"),
                            QString::fromUtf8("Drucke Kehrkartei für Kunde \n1001 Kunde 1001")}));
