@@ -22,14 +22,6 @@ namespace {
 
 class PrintDialog : public SweepFixture {
 protected:
-    void userCodes(const QList<int>& codes) {
-        QStringList set{QStringLiteral("UserCode = NULL")};
-        for (int n = 1; n <= 10; ++n)
-            set << QStringLiteral("UserCode%1 = %2")
-                       .arg(n, 2, 10, QLatin1Char('0'))
-                       .arg(n <= codes.size() ? QString::number(codes[n - 1]) : QStringLiteral("NULL"));
-        exec(QStringLiteral("UPDATE FS SET ") + set.join(", "));
-    }
     static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
         QCoreApplication::sendEvent(target, &event);

@@ -23,16 +23,6 @@ const QString kKlein12 = QStringLiteral("Kehrkartei Klein (12 Monate/Seite)");
 
 class StandardCards : public SweepFixture {
 protected:
-    void userCodes(const QList<int>& codes) {
-        QStringList columns{"UserCode"};
-        for (int n = 1; n <= 10; ++n)
-            columns << QStringLiteral("UserCode%1").arg(n, 2, 10, QLatin1Char('0'));
-        QStringList set;
-        for (int i = 0; i < columns.size(); ++i)
-            set << columns[i] + QStringLiteral(" = ") +
-                       (i < codes.size() ? QString::number(codes[i]) : "NULL");
-        exec(QStringLiteral("UPDATE FS SET ") + set.join(", "));
-    }
     const RecordedJob& print(const SweepArguments& a) {
         SweepDocuments documents;
         documents.SetParameter1(dialogCriterion());
@@ -128,6 +118,21 @@ TEST_F(StandardCards, NameTheMonthsInTheFirmsLanguage) {
     EXPECT_EQ(SweepDocuments::MonatsName(3), QString::fromUtf8("März"));
     Globales::AktuelleSprache = 1;
     EXPECT_EQ(SweepDocuments::MonatsName(1), QStringLiteral("gen"));
+    Globales::AktuelleSprache = 0;
+}
+
+// The rows name the construction type by its short text in the firm's
+// language.
+TEST_F(StandardCards, NameTheConstructionTypeInTheFirmsLanguage) {
+    addRow("BA", "ID", {{"BANummer", "1"}, {"BAKurzText", "OF"}, {"BAKurzText2", "ST"}, {"BAText", "Ofen"}});
+    addPlan(addSweepCustomer("1000"), "1010", {{3, "K"}}, 1, 2020, {{"Bauart", 1}});
+    for (const auto& [language, shortText] : QList<std::pair<int, QString>>{{0, "OF"}, {1, "ST"}}) {
+        Globales::AktuelleSprache = language;
+        jobs.jobs.clear();
+        const RecordedJob& job = print(cardArguments(kKlein12));
+        EXPECT_EQ(job.value(0, "Leistung.Bauart1"), shortText) << language;
+        EXPECT_EQ(job.value(0, "Leistung.Feld3_1"), "K") << language;
+    }
     Globales::AktuelleSprache = 0;
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 SweepFixture::SweepFixture() {
     tour = addTour(QStringLiteral("T1"));
@@ -18,6 +19,15 @@ qint64 SweepFixture::addSweepCustomer(const QString& knr, const QVariantMap& col
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
         values.insert(it.key(), it.value());
     return addCustomer(knr, values);
+}
+
+void SweepFixture::userCodes(const QList<int>& codes) {
+    QStringList set{QStringLiteral("UserCode = NULL")};
+    for (int n = 1; n <= 10; ++n)
+        set << QStringLiteral("UserCode%1 = %2")
+                   .arg(n, 2, 10, QLatin1Char('0'))
+                   .arg(n <= codes.size() ? QString::number(codes[n - 1]) : QStringLiteral("NULL"));
+    exec(QStringLiteral("UPDATE FS SET ") + set.join(QStringLiteral(", ")));
 }
 
 SweepArguments SweepFixture::cardArguments(const QString& formKey, int year) {

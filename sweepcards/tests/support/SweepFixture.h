@@ -3,6 +3,7 @@
 #include "sweepcards/SweepArguments.h"
 #include "tours/tests/support/TourFixture.h"
 
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -18,6 +19,8 @@ protected:
     // dialog's criterion.
     static SweepArguments cardArguments(const QString& formKey, int year = 2026);
     static QString dialogCriterion() { return QStringLiteral(" AND (DS.KehrkarteiDrucken=TRUE) "); }
+    // The firm's user codes, in UserCode01 on; every other one cleared.
+    void userCodes(const QList<int>& codes);
     // Registers a project shipped in forms/ under a form key.
     void registerShippedForm(const QString& formKey, const QString& fileName, bool preview = true);
 
