@@ -187,6 +187,7 @@ QWidget* frmKKDruck::buildForm() {
     auto* excluded =
         new QLabel(QStringLiteral("&Nicht mitgedruckte Leistungsnummern: (xxxx-yyyy;aaaa-bbbb)"), page);
     excluded->setBuddy(txtNichtDrucken);
+    excluded->setWordWrap(true); // the window fits beside the main window's panes
     form->addRow(excluded);
     form->addRow(txtNichtDrucken);
 
@@ -207,8 +208,9 @@ QWidget* frmKKDruck::buildOptions() {
     chkUnberechnet = checkBox(options, "chkUnberechnet", "Nur unberechnete Leistungen ausgeben?",
                               tagOf("NurUnberechnete", "0"));
     chkAkonto = checkBox(options, "chkAkonto", "Akonto drucken?", tagOf("AkontoDrucken", "0"));
+    // On two lines, so that the window fits beside the main window's panes.
     chkAlleLeistungenzaehlen = checkBox(options, "chkAlleLeistungenzaehlen",
-                                        "Alle Leistungen zählen, auch die nicht mitgedruckten Leistungen?",
+                                        "Alle Leistungen zählen, auch die nicht\nmitgedruckten Leistungen?",
                                         tagOf("AlleLeistZaehlen", "0"));
     auto* optionLayout = new QVBoxLayout(options);
     for (QCheckBox* box : {chkUnberechnet, chkAkonto, chkAlleLeistungenzaehlen})

@@ -127,6 +127,7 @@ TEST_F(StandardCards, NameTheConstructionTypeInTheFirmsLanguage) {
     addRow("BA", "ID", {{"BANummer", "1"}, {"BAKurzText", "OF"}, {"BAKurzText2", "ST"}, {"BAText", "Ofen"}});
     addPlan(addSweepCustomer("1000"), "1010", {{3, "K"}}, 1, 2020, {{"Bauart", 1}});
     for (const auto& [language, shortText] : QList<std::pair<int, QString>>{{0, "OF"}, {1, "ST"}}) {
+        exec(QStringLiteral("UPDATE FS SET Code_Sprache = %1").arg(language));
         Globales::AktuelleSprache = language;
         jobs.jobs.clear();
         const RecordedJob& job = print(cardArguments(kKlein12));
