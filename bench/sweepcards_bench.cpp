@@ -75,11 +75,13 @@ void OneCustomerSelectionAndCrosstab(benchmark::State& state) {
         const QString number = knr(customer);
         RecordsetPtr selected =
             connection.OpenRecordset(SweepSql::CustomerSelection(number, number, kCriterion, false));
+        customer = customer % 20000 + 1;
+        if (selected->Eof())
+            continue; // a dependant: its lines are on its collective customer's card
         const qint64 id = selected->Value(QStringLiteral("ID")).toLongLong();
         RecordsetPtr rows = connection.Execute(SweepSql::StandardCrosstab(id, number, kYear, {}, false));
         columns = ServiceCrosstab::Read(*rows, 2).columnCount();
         benchmark::DoNotOptimize(connection.CountRows(SweepSql::DueServiceCount(id, number, kYear, {})));
-        customer = customer % 20000 + 1;
     }
     state.counters["columns"] = columns;
 }

@@ -12,6 +12,16 @@ QString number(qint64 value) {
     return QString::number(value);
 }
 
+// The planned lines of the customer and of the customers that depend on it
+// without a collective invoice of their own. Asked through the lines'
+// customer number, so that the database reads only these customers' lines
+// instead of every line of the firm.
+QString ownLinesAndDependants(qint64 customerId, const QString& knr) {
+    return QStringLiteral("DLSoll.KundenNr IN (SELECT ID FROM DS WHERE ID = ") + number(customerId) +
+           QStringLiteral(" OR (AbhaengigVon = ") + Globales::SQLString(knr) +
+           QStringLiteral(" AND Grossrechnung = False))");
+}
+
 bool isServiceNumber(const QString& text) {
     if (text.isEmpty())
         return false;
@@ -51,10 +61,8 @@ QString DueServiceCount(qint64 customerId, const QString& knr, int year, const Q
     return QStringLiteral(
                "SELECT DISTINCT DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSOLLDETAIL.Jahr, "
                "DLSOLLDETAIL.Intervall, DS.ID FROM DS INNER JOIN (DLSoll INNER JOIN DLSOLLDETAIL ON "
-               "DLSoll.ID = DLSOLLDETAIL.ID_DLSOLL) ON DS.ID = DLSoll.KundenNr WHERE "
-               "((((DLSoll.KundenNr)=") +
-           number(customerId) + QStringLiteral(")) OR (((DS.AbhaengigVon)=") + Globales::SQLString(knr) +
-           QStringLiteral(") AND ((DS.Grossrechnung)=False))) AND ") + DueTest(year) + strLNR;
+               "DLSoll.ID = DLSOLLDETAIL.ID_DLSOLL) ON DS.ID = DLSoll.KundenNr WHERE ") +
+           ownLinesAndDependants(customerId, knr) + QStringLiteral(" AND ") + DueTest(year) + strLNR;
 }
 
 QString StandardCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR,
@@ -70,13 +78,14 @@ QString StandardCrosstab(qint64 customerId, const QString& knr, int year, const 
                "TRANSFORM First([SollVorgabe] & IIf([DLSoll].[Z1]>1,right('   ' & [DLSoll].[Z1],3),'')) "
                "AS SollVorgabeText SELECT DLSollDetail.Monat, (") +
            J +
+           // The construction types are joined last, as the lines' outer join,
+           // so that the database starts from the customer's lines.
            QStringLiteral(
-               "-[Jahr]) Mod [Intervall] AS Faellig FROM BA RIGHT JOIN (DS INNER JOIN (DLSoll LEFT JOIN "
-               "DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL) ON DS.ID = DLSoll.KundenNr) ON BA.ID "
-               "= DLSoll.Bauart WHERE (") +
-           J + QStringLiteral(" >= [Jahr] AND (") + due + QStringLiteral(" AND ((DLSoll.KundenNr)=") +
-           number(customerId) + QStringLiteral(") OR (((DS.Grossrechnung)=False) AND ((DS.AbhaengigVon)=") +
-           Globales::SQLString(knr) + QStringLiteral(") AND ") + due + QStringLiteral("))) ") + strLNR +
+               "-[Jahr]) Mod [Intervall] AS Faellig FROM (DS INNER JOIN (DLSoll LEFT JOIN DLSollDetail ON "
+               "DLSoll.ID = DLSollDetail.ID_DLSOLL) ON DS.ID = DLSoll.KundenNr) LEFT JOIN BA ON BA.ID = "
+               "DLSoll.Bauart WHERE (") +
+           J + QStringLiteral(" >= [Jahr] AND ") + due + QStringLiteral(" AND ") +
+           ownLinesAndDependants(customerId, knr) + QStringLiteral(") ") + strLNR +
            QStringLiteral(" GROUP BY DLSollDetail.Monat, (") + J +
            QStringLiteral("-[Jahr]) Mod [Intervall], DLSollDetail.Monat ORDER BY DLSollDetail.Monat,") + key +
            QStringLiteral(" PIVOT ") + key + QLatin1Char(';');
