@@ -10,6 +10,7 @@
 #include "ledger/Install.h"
 #include "pricelist/Install.h"
 #include "services/Install.h"
+#include "sweepcards/Install.h"
 #include "tariff/Install.h"
 #include "tours/Install.h"
 #include "reference/Install.h"
@@ -32,6 +33,7 @@ void InstallAll() {
     accounts::install();
     dunning::install();
     tours::install();
+    sweepcards::install();
     findings::install();
     ShellWindows::install();
 }

@@ -90,7 +90,6 @@ const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
      {"frmTerminplan", "frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck",
       "frmKehrplanDatum", "frmKehrplanStrasse", "frmKehrplanOrtStrasse", "frmKehrplanKNR",
       "frmTermineZeitbedarf"}},
-    {"sweepcards", {"frmKKDruck"}},
     {"findings",
      {"frmBefundDruck", "frmMaengelstatistik", "clsMangelGruppe.ShowDetail", "clsMangelStamm.ShowDetail",
       "frmLNRAusTVLErzeugen",
