@@ -1,5 +1,6 @@
 #include "core/util/Format.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/base/RegionalLocale.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -95,8 +96,15 @@ TEST_F(FormatTest, FollowsTheRegionalSettingsNotTheMachine) {
     RegionalLocale::set(QLocale(QLocale::Italian, QLocale::Italy));
     EXPECT_EQ(Globales::Format(1234.5, "#,##0.00"), "1.234,50");
     EXPECT_EQ(Globales::Format(kMoment, "dd/mm/yyyy"), "07/03/2026");
-    EXPECT_EQ(Globales::Format(kMoment, "mmmm"), "marzo");
     EXPECT_EQ(Globales::Format(kMoment, "Short Date"), "07/03/2026");
+    // Month and weekday names are those of the firm's language, whatever
+    // the regional settings.
+    EXPECT_EQ(Globales::Format(kMoment, "mmmm dddd"), QString::fromUtf8("März Samstag"));
+    Globales::AktuelleSprache = 1;
+    RegionalLocale::set(QLocale(QLocale::German, QLocale::Austria));
+    EXPECT_EQ(Globales::Format(kMoment, "mmmm dddd"), "marzo sabato");
+    EXPECT_EQ(Globales::Format(kMoment, "Long Date"), "sabato 7 marzo 2026");
+    Globales::AktuelleSprache = 0;
     RegionalLocale::set(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(Globales::Format(1234.5, "#,##0.00"), "1,234.50");
     EXPECT_EQ(Globales::Format("3/7/2026", "yyyy-mm-dd"), "2026-03-07");

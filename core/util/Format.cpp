@@ -574,7 +574,7 @@ QString renderDateToken(const DateToken& token, bool twelveHour, const QDateTime
     case DateToken::ShortDate:
         return Globales::Format(QVariant(date), QStringLiteral("Short Date"));
     case DateToken::LongDate:
-        return RegionalLocale::current().toString(date, QLocale::LongFormat);
+        return RegionalLocale::ofFirmLanguage().toString(date, QLocale::LongFormat);
     case DateToken::Weekday:
         return QString::number(date.dayOfWeek() % 7 + 1);
     case DateToken::WeekOfYear:
@@ -641,7 +641,7 @@ QString formatAsDate(const QVariant& value, const ParsedPattern& parsed) {
     case PatternKind::GeneralDate:
         return generalDate(*moment);
     case PatternKind::LongDate:
-        return RegionalLocale::current().toString(moment->date(), QLocale::LongFormat);
+        return RegionalLocale::ofFirmLanguage().toString(moment->date(), QLocale::LongFormat);
     case PatternKind::ShortDate: {
         const auto shortDate = cachedPattern(RegionalFormats::current().shortDatePattern);
         return formatDate(shortDate->dateTokens, false, *moment);

@@ -5,6 +5,7 @@
 #include "core/lookup/frmKriterienauswahl.h"
 #include "core/settings/clsFS.h"
 #include "core/settings/frmOptions.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/ResourceText.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
@@ -16,6 +17,10 @@
 #include "shell/CommandTable.h"
 #include "shell/Subsystems.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QDateEdit>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +31,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QToolBar>
 #include <algorithm>
 #include <memory>
 
@@ -118,6 +124,51 @@ TEST_F(WindowWalk, EveryWindowOpensWithTheCursorWhereTypingStarts) {
     });
     EXPECT_GT(windows, 20);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
+}
+
+// A date is typed as the office writes it: every date field of every window
+// takes "12.03.2026", "12.3.26" and "12032026" and refuses an impossible day.
+// In the services, tariff, billing and account windows no date with a day is
+// left to a spin box that only takes the arrow keys; the price-list, dunning
+// and tour windows below still use one.
+TEST_F(WindowWalk, EveryDateFieldTakesATypedDate) {
+    const QStringList elsewhere{QStringLiteral("frmPRLDetail"),          QStringLiteral("frmPreislisteNeuBerechnen"),
+                                QStringLiteral("frmJournalDruck"),       QStringLiteral("frmMahnLauf"),
+                                QStringLiteral("frmMahnung"),            QStringLiteral("frmPlanTermineKopieren"),
+                                QStringLiteral("frmTermineKopierenPlan")};
+    struct Typed {
+        const char* text;
+        QDate date; // invalid: refused
+    };
+    const Typed forms[] = {{"12.03.2026", QDate(2026, 3, 12)},
+                           {"12.3.26", QDate(2026, 3, 12)},
+                           {"12032026", QDate(2026, 3, 12)},
+                           {"31.02.2026", QDate()}};
+    QStringList spinBoxes;
+    int fields = 0;
+    walk([&](const QString& name, QWidget& window) {
+        for (const QDateEdit* spin : window.findChildren<QDateEdit*>())
+            if (spin->displayFormat().contains(QLatin1Char('d')) && !elsewhere.contains(name))
+                spinBoxes << name + QStringLiteral(": ") + spin->objectName();
+        for (DateInput* field : window.findChildren<DateInput*>()) {
+            if (!field->showsDate() || field->isReadOnly())
+                continue;
+            ++fields;
+            for (const Typed& typed : forms) {
+                SCOPED_TRACE(QString(name + QLatin1Char(' ') + field->objectName() + QLatin1Char(' ') +
+                                     QLatin1String(typed.text))
+                                 .toStdString());
+                field->setText(QLatin1String(typed.text));
+                EXPECT_EQ(field->acceptInput(), typed.date.isValid());
+                if (typed.date.isValid())
+                    EXPECT_EQ(field->date(), typed.date);
+                else
+                    EXPECT_EQ(field->text(), QLatin1String(typed.text)); // kept for correcting
+            }
+        }
+    });
+    EXPECT_GT(fields, 30);
+    EXPECT_TRUE(spinBoxes.isEmpty()) << spinBoxes.join(QStringLiteral("\n")).toStdString();
 }
 
 // Where the cursor stands matters more in the editors a firm starts with.
@@ -234,6 +285,54 @@ TEST_F(WindowWalk, EveryResourceNumberHasATextInBothLanguages) {
     for (const int number : ResourceText::Missing())
         missing << QString::number(number);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+// Every caption a window shows: its title, labels, buttons, frames and
+// toolbar buttons, in the order the window made them.
+QStringList captionsOf(QWidget& window) {
+    QStringList texts{window.windowTitle()};
+    for (const QObject* child : window.findChildren<QObject*>()) {
+        if (const auto* label = qobject_cast<const QLabel*>(child))
+            texts << label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(child))
+            texts << button->text();
+        else if (const auto* frame = qobject_cast<const QGroupBox*>(child))
+            texts << frame->title();
+        else if (const auto* toolbar = qobject_cast<const QToolBar*>(child))
+            for (const QAction* action : toolbar->actions())
+                texts << action->text();
+    }
+    return texts;
+}
+
+// The checks, the mass changes and the batch flat-rate contract print speak
+// the firm's language in every caption: for an Italian firm none of them
+// shows a German word (captions without words, such as "0,5 (143,50)", are
+// the same in both languages).
+TEST_F(WindowWalk, ItalianFirmsReadEveryCaptionOfTheseWindowsInItalian) {
+    const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
+    QStringList german;
+    for (const char* name : {"frmUeberpruefungNAL", "frmDL_IstTermin", "frmDLIstOhneDatum", "frmAENDER",
+                             "frmAENDERIst", "frmPauschalvertragDruck"}) {
+        SCOPED_TRACE(name);
+        const WindowCatalog::Target* target = WindowCatalog::find(QString::fromLatin1(name));
+        ASSERT_TRUE(target && target->window);
+        QStringList captions[2];
+        for (const int language : {0, 1}) {
+            // A window that reads the firm's settings takes the language from them.
+            exec(QStringLiteral("UPDATE FS SET Code_Sprache = %1").arg(language));
+            Globales::AktuelleSprache = language;
+            std::unique_ptr<QWidget> window(target->window());
+            captions[language] = captionsOf(*window);
+        }
+        exec(QStringLiteral("UPDATE FS SET Code_Sprache = 0"));
+        Globales::AktuelleSprache = 0;
+        ASSERT_EQ(captions[0].size(), captions[1].size());
+        for (qsizetype i = 0; i < captions[0].size(); ++i)
+            if (captions[0][i] == captions[1][i] && captions[0][i].contains(word))
+                german << QString::fromLatin1(name) + QStringLiteral(": ") + captions[0][i];
+    }
+    EXPECT_TRUE(german.isEmpty()) << german.join(QStringLiteral("\n")).toStdString();
 }
 
 } // namespace
