@@ -86,7 +86,7 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"dunning",
      {"frmMahnliste", "frmOPStatistik", "frmMahnLauf", "frmMahnung"}},
-    {"articles", {"frmAR", "frmAS"}},
+    {"articles", {"frmAR"}},
     {"tours",
      {"frmTerminplan", "frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck",
       "frmKehrplanDatum", "frmKehrplanStrasse", "frmKehrplanOrtStrasse", "frmKehrplanKNR",
