@@ -11,6 +11,7 @@
 #include "pricelist/Install.h"
 #include "services/Install.h"
 #include "tariff/Install.h"
+#include "tours/Install.h"
 #include "reference/Install.h"
 #include "reports/Install.h"
 #include "shell/ShellWindows.h"
@@ -31,6 +32,7 @@ void InstallAll() {
     accounts::install();
     dunning::install();
     articles::install();
+    tours::install();
     ShellWindows::install();
 }
 
