@@ -9,6 +9,7 @@
 #include "core/lookup/frmListe.h"
 #include "core/settings/GridFont.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsTag.h"

@@ -6,6 +6,7 @@
 #include "core/ui/DesignerChord.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/ListPrint.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"

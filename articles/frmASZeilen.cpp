@@ -3,6 +3,7 @@
 #include "articles/clsASZeilen.h"
 #include "core/base/LangText.h"
 #include "core/ui/GridHelpers.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
