@@ -10,6 +10,7 @@
 #include "ledger/Install.h"
 #include "pricelist/Install.h"
 #include "services/Install.h"
+#include "sweepcards/Install.h"
 #include "tariff/Install.h"
 #include "tours/Install.h"
 #include "reference/Install.h"
@@ -33,6 +34,7 @@ void InstallAll() {
     dunning::install();
     articles::install();
     tours::install();
+    sweepcards::install();
     ShellWindows::install();
 }
 

@@ -90,7 +90,6 @@ const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
      {"frmTerminplan", "frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck",
       "frmKehrplanDatum", "frmKehrplanStrasse", "frmKehrplanOrtStrasse", "frmKehrplanKNR",
       "frmTermineZeitbedarf"}},
-    {"sweepcards", {"frmKKDruck"}},
     {"findings",
      {"frmBefundDruck", "frmMaengelstatistik", "frmEvidenzDruck", "clsEvidenzStamm.ShowDetail",
       "clsMangelGruppe.ShowDetail", "clsMangelStamm.ShowDetail", "frmLNRAusTVLErzeugen",
