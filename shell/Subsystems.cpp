@@ -1,6 +1,7 @@
 #include "shell/Subsystems.h"
 
 #include "accounts/Install.h"
+#include "articles/Install.h"
 #include "billing/Install.h"
 #include "core/tools/Install.h"
 #include "customers/Install.h"
@@ -32,6 +33,7 @@ void InstallAll() {
     billing::install();
     accounts::install();
     dunning::install();
+    articles::install();
     tours::install();
     sweepcards::install();
     findings::install();
