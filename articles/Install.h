@@ -2,7 +2,7 @@
 
 namespace articles {
 
-// Registers the windows of the article master.
+// Registers the windows of the article master and the immediate invoices.
 void install();
 
 } // namespace articles

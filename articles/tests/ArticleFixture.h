@@ -2,7 +2,7 @@
 
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
-#include "reference/tests/support/ReferenceFixture.h"
+#include "ledger/tests/support/LedgerFixture.h"
 #include "reports/clsFormulare.h"
 
 #include <QCoreApplication>
@@ -15,7 +15,7 @@
 
 // The company database with articles, their text lines and invoices for the
 // article tests.
-class ArticleFixture : public ReferenceFixture {
+class ArticleFixture : public LedgerFixture {
 protected:
     // An article with that number; further columns by name. Returns its ID.
     qint64 addArticle(const QString& number, const QVariantMap& columns = {}) {

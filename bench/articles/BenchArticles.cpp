@@ -63,12 +63,23 @@ void Fill(DatabaseFile& file, const Size& size) {
     BenchFirm::Exec(
         file, numbers(size.invoices + 2) +
                   QStringLiteral("INSERT INTO AR (ID, BelegNr, Datum, KundenID, BankID, Gedruckt, Storniert, "
-                                 "Rechnungsart, Brutto) "
-                                 "SELECT i, 90000 + i, printf('20%02d-%02d-%02d', 20 + i % 7, 1 + i % 12, "
-                                 "1 + i % 28), (i * 7919) % ") +
+                                 "Rechnungsart, Brutto, Mwst1, Mwst1BetragEUR, Mwst1MwstEUR, WarenwertEUR, "
+                                 "EndBetragEUR, Mwst1BetragATS, Mwst1MwstATS, WarenwertATS, EndBetragATS, "
+                                 "Kopftext, Fusstext, Bankeinzugsvermerk) "
+                                 "SELECT i, CASE WHEN i % 10 = 0 THEN 0 ELSE 90000 + i END, "
+                                 "printf('20%02d-%02d-%02d', 20 + i % 7, 1 + i % 12, 1 + i % 28), (i * 7919) % ") +
                   QString::number(size.customers) +
-                  QStringLiteral(" + 1, 1, CASE WHEN i % 5 = 0 THEN 0 ELSE -1 END, 0, 0, 0 FROM n"));
-    const auto lines = [&](const QString& count, const QString& invoiceOf, const QString& lineOf) {
+                  QStringLiteral(" + 1, 1, CASE WHEN i % 10 = 0 THEN 0 ELSE -1 END, 0, 0, 0, 20, "
+                                 "i % 500 + 10, (i % 500 + 10) * 0.2, i % 500 + 10, (i % 500 + 10) * 1.2, "
+                                 "(i % 500 + 10) * 13.76, (i % 500 + 10) * 2.75, (i % 500 + 10) * 13.76, "
+                                 "(i % 500 + 10) * 16.51, 'Sehr geehrte Kunden', 'Danke', -1 FROM n"));
+    // The firm's bank and the article payment terms of every second customer.
+    BenchFirm::Exec(file, QStringLiteral("INSERT INTO Banken (BankID, BankLfdNr, BankKuerzel, BankText, BankBLZ, "
+                                         "BankKontonummer) VALUES (1, 1, 'RB', 'Raiffeisenbank', 36000, '123456')"));
+    BenchFirm::Exec(file, QStringLiteral("INSERT INTO ZB (ID, FaelligNetto, FaelligSkonto, Skonto) VALUES (1, 30, 10, 2)"));
+    BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET ZahlBedArtikel = 1 WHERE ID % 2 = 0"));
+    const auto lines = [&](const QString& count, const QString& invoiceOf, const QString& lineOf,
+                           const QString& rate) {
         BenchFirm::Exec(
             file,
             numbers(count.toInt()) + QStringLiteral(", a(i, art) AS (SELECT i, (i * 13) % ") + articles +
@@ -80,13 +91,17 @@ void Fill(DatabaseFile& file, const Size& size) {
                     "SELECT ") +
                 invoiceOf + QStringLiteral(", ") + lineOf +
                 QStringLiteral(", [AS].ID, [AS].Artikelnummer, 1 + a.i % 5, [AS].Einheit, "
-                               "[AS].Kurzbezeichnung, [AS].Bezeichnung, [AS].BezeichnungRTF, '', "
-                               "[AS].Steuersatz, [AS].EKPreis, [AS].VKPreis, a.i % 3 * 5, -1, -1, -1, -1, "
+                               "[AS].Kurzbezeichnung, [AS].Bezeichnung, [AS].BezeichnungRTF, '', ") +
+                rate +
+                QStringLiteral(", [AS].EKPreis, [AS].VKPreis, a.i % 3 * 5, -1, -1, -1, -1, "
                                "-1 FROM a JOIN [AS] ON [AS].ID = a.art"));
     };
     lines(QString::number(size.invoiceLines), QStringLiteral("(a.i - 1) / 4 + 1"),
-          QStringLiteral("(a.i - 1) % 4 + 1"));
-    lines(QString::number(kBigInvoiceLines), QString::number(size.bigInvoice()), QStringLiteral("a.i"));
+          QStringLiteral("(a.i - 1) % 4 + 1"), QStringLiteral("[AS].Steuersatz"));
+    // An invoice takes at most three VAT rates: the big one uses the
+    // articles' 20, 10 and 0 (13 becomes 10), so its totals are computed.
+    lines(QString::number(kBigInvoiceLines), QString::number(size.bigInvoice()), QStringLiteral("a.i"),
+          QStringLiteral("CASE [AS].Steuersatz WHEN 13 THEN 10 ELSE [AS].Steuersatz END"));
     file.exec(QStringLiteral("ANALYZE"));
 }
 

@@ -10,7 +10,8 @@ class clsDatabase;
 
 // The article side of the benchmark firm: articles with their text lines,
 // immediate invoices of the firm's customers with their lines (each line
-// taken from an article, four in an invoice, four in five printed), and one
+// taken from an article, four in an invoice, nine in ten booked and
+// numbered, the others open), and one
 // invoice of 200 lines with an empty one beside it for the line window's
 // loading, saving and copying. Rows go in by bulk SQL.
 namespace BenchArticles {
@@ -35,7 +36,7 @@ constexpr int kBigInvoiceLines = 200;
 // and kept like the firm's (see BenchFirm::Ensure).
 QString Ensure(const Size& size);
 
-constexpr int kRevision = 1;
+constexpr int kRevision = 2;
 
 void Fill(DatabaseFile& file, const Size& size);
 

@@ -471,6 +471,13 @@ constexpr Entry kStatements[] = {
     {441, u"CREATE INDEX [Journalzeile] ON Journal (Journalzeile ASC);"},
     // The collection-agency report reads the dunning history of each item.
     {442, u"CREATE INDEX [OPID] ON MahnungDetail (OPID ASC);"},
+    // The name and address an immediate invoice of the firm's dummy customer
+    // was written for: the document keeps them, so it reprints unchanged.
+    {443, u"ALTER TABLE AR ADD COLUMN BelegName1 TEXT(35);"},
+    {444, u"ALTER TABLE AR ADD COLUMN BelegVorname TEXT(30);"},
+    {445, u"ALTER TABLE AR ADD COLUMN BelegStr TEXT(35);"},
+    {446, u"ALTER TABLE AR ADD COLUMN BelegPLZ TEXT(8);"},
+    {447, u"ALTER TABLE AR ADD COLUMN BelegOrt TEXT(35);"},
 };
 
 } // namespace

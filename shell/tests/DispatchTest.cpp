@@ -85,7 +85,6 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"dunning", {"frmMahnliste", "frmOPStatistik"}},
-    {"articles", {"frmAR"}},
     {"tours",
      {"frmTerminplan", "frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck",
       "frmKehrplanDatum", "frmKehrplanStrasse", "frmKehrplanOrtStrasse", "frmKehrplanKNR",

@@ -1,0 +1,711 @@
+#include "articles/clsAR.h"
+
+#include "articles/InvoiceListColumns.h"
+#include "articles/frmARDetail.h"
+#include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
+#include "core/binding/ChangedSinceRead.h"
+#include "core/binding/ControlBinding.h"
+#include "core/binding/FilterRowGrid.h"
+#include "core/binding/FilterRowModel.h"
+#include "core/binding/RecordsetModel.h"
+#include "core/db/Connection.h"
+#include "core/db/SqlLiterals.h"
+#include "core/db/clsDatabase.h"
+#include "core/lookup/PrefixSearch.h"
+#include "core/lookup/frmListe.h"
+#include "core/settings/GridFont.h"
+#include "core/settings/clsFS.h"
+#include "core/settings/clsOption.h"
+#include "core/ui/GridHelpers.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/ui/ControlTags.h"
+#include "core/ui/clsTag.h"
+#include "core/util/AppError.h"
+#include "ledger/EuroFactor.h"
+#include "ledger/LedgerPosting.h"
+
+#include <QHeaderView>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTableView>
+
+namespace {
+
+const QString kDocumentTable = QStringLiteral("AR");
+const QString kCustomerTable = QStringLiteral("DS");
+const QString kOpenDocumentsFrom = QStringLiteral("FROM AR LEFT JOIN DS ON DS.ID = AR.KundenID ");
+const QString kOrder = QStringLiteral("ORDER BY DS.KNR, AR.Datum; ");
+constexpr int kBookingErrorNumber = 5;
+const QString kSource = QStringLiteral("clsAR");
+
+Cents amountOf(const Recordset& row, const char* column) {
+    const QVariant value = row.Value(QString::fromLatin1(column));
+    return value.isNull() ? Cents() : Cents::fromAmount(value.toDouble());
+}
+
+QString amountLiteral(Cents amount) {
+    return QLocale::c().toString(amount.toDouble(), 'f', 2);
+}
+
+} // namespace
+
+clsAR::clsAR(QObject* parent) : QObject(parent), db_(std::make_unique<clsDatabase>()) {
+    const clsFS firm(*db_);
+    waehrung_ = firm.Waehrung() == 0 ? 0 : 1;
+    euroFaktor_ = Ledger::TypedEuroFactor(firm);
+    baseSQL_ = InvoiceListColumns::SelectList() + kOpenDocumentsFrom + QStringLiteral("WHERE AR.Gedruckt=FALSE ");
+}
+
+clsAR::~clsAR() {
+    if (records_)
+        records_->SetRecordset(nullptr);
+}
+
+// --- The list ----------------------------------------------------------------
+
+QString clsAR::listStatement() const {
+    QString sql = baseSQL_;
+    if (!filter_.isEmpty())
+        sql += (sql.contains(QStringLiteral(" WHERE ")) ? QStringLiteral("AND (") : QStringLiteral("WHERE (")) +
+               filter_ + QStringLiteral(") ");
+    return sql + kOrder;
+}
+
+bool clsAR::openList() {
+    letzteSQL_ = listStatement();
+    try {
+        replaceList(db_->GetConnection().OpenRecordset(letzteSQL_));
+        return true;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        replaceList(nullptr);
+        return false;
+    }
+}
+
+void clsAR::replaceList(RecordsetPtr rows) {
+    if (records_)
+        records_->SetRecordset(nullptr);
+    list_ = std::move(rows);
+    showListInGrid();
+}
+
+void clsAR::showListInGrid() {
+    if (!grid_ || !records_)
+        return;
+    grid_->setUpdatesEnabled(false);
+    records_->SetRecordset(list_.get());
+    grid_->setUpdatesEnabled(true);
+}
+
+int clsAR::RecordCount() {
+    if (!list_)
+        openList();
+    return list_ ? int(list_->RecordCount()) : 0;
+}
+
+void clsAR::Initialize(const QString& where) {
+    const clsFS firm(*db_);
+    waehrung_ = firm.Waehrung() == 0 ? 0 : 1;
+    euroFaktor_ = Ledger::TypedEuroFactor(firm);
+    baseSQL_ = QStringLiteral("SELECT DISTINCT ") + InvoiceListColumns::SelectList().mid(7) +
+               QStringLiteral("FROM (ARDetail INNER JOIN AR ON ARDetail.ARID = AR.ID) INNER JOIN DS ON "
+                              "AR.KundenID = DS.ID ") +
+               where;
+    filter_.clear();
+    if (grid_)
+        Container(grid_);
+    openList();
+    Q_EMIT ListChanged();
+}
+
+void clsAR::Container(QTableView* grid) {
+    if (grid_) {
+        disconnect(grid_, nullptr, this, nullptr);
+        disconnect(grid_->horizontalHeader(), nullptr, this, nullptr);
+    }
+    if (searchRow_)
+        disconnect(searchRow_, nullptr, this, nullptr);
+    if (records_)
+        records_->SetRecordset(nullptr);
+    grid_ = grid;
+    records_ = nullptr;
+    searchRow_ = nullptr;
+    if (!grid)
+        return;
+    if (auto* filterGrid = qobject_cast<FilterRowGrid*>(grid)) {
+        records_ = filterGrid->recordsModel();
+        searchRow_ = filterGrid->listModel();
+        filterGrid->FreezeSearchRow();
+        connect(filterGrid, &FilterRowGrid::searchRowEdited, this, &clsAR::SearchRowChanged);
+        connect(filterGrid, &FilterRowGrid::rowOpened, this, [this](int row) {
+            if (!pickListOpen_)
+                ShowDetailFlex(row);
+        });
+    } else if (suchSpalte_) {
+        // The pick list's grid gets the search row as well; a search cell
+        // is taken once its editor has closed.
+        auto* records = new RecordsetModel(grid);
+        auto* searchRow = new FilterRowModel(grid);
+        searchRow->setSourceModel(records);
+        grid->setModel(searchRow);
+        grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+        connect(
+            searchRow, &FilterRowModel::FilterEdited, this,
+            [this](const QStringList& cells) { SearchRowChanged(cells); }, Qt::QueuedConnection);
+        records_ = records;
+        searchRow_ = searchRow;
+    } else {
+        auto* records = new RecordsetModel(grid);
+        grid->setModel(records);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        records_ = records;
+        connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+            if (!pickListOpen_)
+                ShowDetailFlex(index.row());
+        });
+    }
+    const QList<RecordsetColumn> columns = InvoiceListColumns::Columns(Globales::AktuelleSprache == 1, waehrung_);
+    records_->SetColumns(columns);
+    records_->SetKeyField(QStringLiteral("ID"));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setFont(GridFont::FromSetting(clsOption().TextBoxRegistryValue(QStringLiteral("GridSchriftart"),
+                                                                         QStringLiteral("Tahoma;8;Normal"))));
+    for (int column = 0; column < columns.size(); ++column)
+        grid->setColumnHidden(column, columns.at(column).hidden);
+    grid->setColumnWidth(0, columns.at(0).width);
+}
+
+void clsAR::FillContainer() {
+    if (!grid_)
+        return;
+    if (!list_)
+        openList();
+    else
+        showListInGrid();
+}
+
+qint64 clsAR::IdOfRow(int row) const {
+    if (!records_)
+        return 0;
+    const int recordRow = searchRow_ ? row - 1 : row;
+    if (recordRow < 0)
+        return 0;
+    return records_->KeyAt(recordRow).toLongLong();
+}
+
+void clsAR::SearchRowChanged(const QStringList& cells) {
+    const QString filter = InvoiceListColumns::SearchRowCondition(cells);
+    if (filter == filter_)
+        return;
+    const QString previous = filter_;
+    filter_ = filter;
+    try {
+        letzteSQL_ = listStatement();
+        replaceList(db_->GetConnection().OpenRecordset(letzteSQL_));
+    } catch (const AppError&) {
+        // a filter the database does not take leaves the list as it was
+        filter_ = previous;
+        letzteSQL_ = listStatement();
+        return;
+    }
+    Q_EMIT ListChanged();
+}
+
+bool clsAR::ClearSelection() {
+    if (searchRow_)
+        searchRow_->clearFilterCells();
+    if (filter_.isEmpty())
+        return false;
+    filter_.clear();
+    openList();
+    Q_EMIT ListChanged();
+    return true;
+}
+
+bool clsAR::anyDocument(const QString& condition) {
+    try {
+        return !db_->GetConnection()
+                    .Execute(QStringLiteral("SELECT TOP 1 AR.ID ") + kOpenDocumentsFrom + QStringLiteral("WHERE ") +
+                             condition)
+                    ->Eof();
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+void clsAR::ListeSearch(const QString& text, int column) {
+    if (!InvoiceListColumns::PickListSearch(column, text))
+        return;
+    Globales::MouseBusy();
+    auto normal = qScopeGuard([] { Globales::MouseNormal(); });
+    const qsizetype length = PrefixSearch::LongestMatchingStart(text, [&](const QString& start) {
+        return anyDocument(InvoiceListColumns::PickListSearch(column, start)->condition);
+    });
+    found_ = text.left(length);
+    const InvoiceListColumns::Search search = *InvoiceListColumns::PickListSearch(column, found_);
+    const QString previous = baseSQL_;
+    baseSQL_ = InvoiceListColumns::SelectList(false) + kOpenDocumentsFrom + QStringLiteral("WHERE ") +
+               search.condition + QLatin1Char(' ');
+    filter_.clear();
+    if (searchRow_)
+        searchRow_->clearFilterCells();
+    letzteSQL_ = baseSQL_ + QStringLiteral("ORDER BY ") + search.order;
+    try {
+        replaceList(db_->GetConnection().OpenRecordset(letzteSQL_));
+    } catch (const AppError&) {
+        baseSQL_ = previous;
+        openList();
+    }
+    Q_EMIT ListChanged();
+}
+
+void clsAR::ShowListe() {
+    QPointer<QTableView> previous = grid_;
+    parameter1_.clear();
+    parameter2_.clear();
+    if (kompletteListe_) {
+        baseSQL_ = InvoiceListColumns::SelectList(false) + kOpenDocumentsFrom;
+        filter_.clear();
+        list_.reset();
+    }
+    {
+        frmListe pickList;
+        pickList.SetListeParent(this);
+        pickList.SetZeigeWelcheListe(QStringLiteral("ARSELEKTION"));
+        pickListOpen_ = true;
+        auto closed = qScopeGuard([this] { pickListOpen_ = false; });
+        try {
+            pickList.ShowModal();
+        } catch (const AppError& error) {
+            clsErrHandler::Report(error);
+        }
+        parameter1_ = pickList.Parameter1();
+        parameter2_ = pickList.Parameter2();
+        Container(nullptr);
+    }
+    if (previous) {
+        Container(previous);
+        FillContainer();
+    }
+}
+
+void clsAR::Requery() {
+    openList();
+    Q_EMIT ListChanged();
+}
+
+// --- The editor --------------------------------------------------------------
+
+qint64 clsAR::CheckAngebot() {
+    try {
+        RecordsetPtr rows = db_->GetConnection().Execute(
+            QStringLiteral("SELECT AR.ID FROM DS INNER JOIN AR ON DS.ID = AR.KundenID Where(((DS.KNR) = ") +
+            Globales::SQLString(kundenNr_) +
+            QStringLiteral(") And ((AR.Gedruckt) = False) And ((AR.Storniert) = False)) ORDER BY AR.Datum DESC, "
+                           "AR.ID DESC;"));
+        return rows->Eof() ? 0 : rows->Value(0).toLongLong();
+    } catch (const AppError&) {
+        return 0;
+    }
+}
+
+void clsAR::openEditor(bool neu) {
+    changed_ = false;
+    {
+        frmARDetail editor(*this, neu);
+        Globales::MouseNormal();
+        if (editor.Ready())
+            Interaction::current().runModal(editor);
+    }
+    kundenNr_.clear();
+    if (changed_)
+        refillAfterEditor();
+}
+
+void clsAR::refillAfterEditor() {
+    openList();
+    Q_EMIT ListChanged();
+}
+
+void clsAR::ShowNeu() {
+    Globales::MouseBusy();
+    currentId_ = 0;
+    document_.reset();
+    openEditor(true);
+}
+
+void clsAR::ShowID(qint64 id) {
+    Globales::MouseBusy();
+    if (!MoveToId(id)) {
+        Globales::MouseNormal();
+        return;
+    }
+    openEditor(false);
+}
+
+void clsAR::ShowDetailFlex(int row) {
+    const qint64 id = IdOfRow(row);
+    if (id != 0)
+        ShowID(id);
+}
+
+bool clsAR::MoveToId(qint64 id) {
+    if (id <= 0)
+        return false;
+    try {
+        RecordsetPtr row =
+            db_->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM AR WHERE ID = ") + QString::number(id));
+        if (row->Eof())
+            return false;
+        document_ = std::move(row);
+        currentId_ = id;
+        return true;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+Recordset* clsAR::documentRow() {
+    if (currentId_ == 0)
+        return nullptr;
+    if (!document_ && !MoveToId(currentId_))
+        return nullptr;
+    return document_.get();
+}
+
+QVariant clsAR::Stored(const QString& column) {
+    try {
+        RecordsetPtr row = db_->GetConnection().Execute(QStringLiteral("SELECT ") + column +
+                                                        QStringLiteral(" FROM AR WHERE ID = ") +
+                                                        QString::number(currentId_));
+        return row->Eof() ? QVariant() : row->Value(0);
+    } catch (const AppError&) {
+        return QVariant();
+    }
+}
+
+bool clsAR::Gedruckt() {
+    return Stored(QStringLiteral("Gedruckt")).toBool();
+}
+
+bool clsAR::FillForm() {
+    if (currentId_ == 0)
+        return false;
+    try {
+        RecordsetPtr row = db_->GetConnection().Execute(InvoiceListColumns::SelectList() + kOpenDocumentsFrom +
+                                                        QStringLiteral("WHERE AR.ID = ") +
+                                                        QString::number(currentId_));
+        if (row->Eof())
+            return false;
+        Globales::FillControlsFromRecord(formControls_, kCustomerTable, *row);
+        Globales::FillControlsFromRecord(formControls_, kDocumentTable, *row);
+        document_.reset();
+        return true;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+void clsAR::FillNeu() {
+    clsTag tag;
+    for (QWidget* control : formControls_) {
+        tag.TagDivide(Globales::TagOf(control));
+        if (tag.Location() != QLatin1String("DB") ||
+            (tag.DBTable() != kDocumentTable && tag.DBTable() != kCustomerTable))
+            continue;
+        const QString type = tag.ControlType();
+        if (type.startsWith(QLatin1Char('N'), Qt::CaseInsensitive)) {
+            const int decimals = type.size() > 1 && type.back().isDigit() ? type.back().digitValue() : 0;
+            control->setProperty("text", decimals > 0 ? QStringLiteral("0,") + QString(decimals, u'0')
+                                                      : QStringLiteral("0"));
+        } else if (type.startsWith(QLatin1Char('A'), Qt::CaseInsensitive)) {
+            control->setProperty(control->property("plainText").isValid() ? "plainText" : "text", QString());
+        }
+    }
+}
+
+bool clsAR::CreateFromForm() {
+    if (formControls_.isEmpty())
+        return false;
+    qint64 id = 0;
+    try {
+        RecordsetPtr target = db_->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM AR WHERE ID = 0"));
+        if (!Globales::SaveControlsToRecord(formControls_, kDocumentTable, *target, true))
+            return false;
+        id = target->Value(QStringLiteral("ID")).toLongLong();
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+    changed_ = true;
+    currentId_ = id;
+    document_.reset();
+    FillForm();
+    return true;
+}
+
+bool clsAR::SaveFromForm() {
+    Recordset* row = documentRow();
+    if (formControls_.isEmpty() || !row)
+        return false;
+    const Globales::SaveDecision decision =
+        Globales::SaveOverStoredRow(*db_, formControls_, kDocumentTable, *row, [this] { FillForm(); });
+    document_.reset();
+    if (decision != Globales::SaveDecision::Save)
+        return false;
+    changed_ = true;
+    return true;
+}
+
+// --- Numbering ---------------------------------------------------------------
+
+bool clsAR::UpdateBelegNr() {
+    try {
+        db_->GetConnection().Execute(QStringLiteral("UPDATE AR SET RueckGutATS = ") + amountLiteral(rueckGutATS_) +
+                                     QStringLiteral(", RueckGutEUR = ") + amountLiteral(rueckGutEUR_) +
+                                     QStringLiteral(", BelegNr = ") + QString::number(belegNr_) +
+                                     QStringLiteral(" WHERE AR.ID = ") + QString::number(currentId_) +
+                                     QLatin1Char(';'));
+        document_.reset();
+        return true;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+std::optional<qint64> clsAR::Nummerieren(bool ownCounter) {
+    if (currentId_ == 0 || !db_->BeginTrans())
+        return std::nullopt;
+    try {
+        RecordsetPtr head = db_->GetConnection().Execute(QStringLiteral("SELECT BelegNr, Gedruckt FROM AR WHERE ID = ") +
+                                                         QString::number(currentId_));
+        if (head->Eof() || head->Value(1).toBool()) {
+            db_->RollbackTrans();
+            return std::nullopt;
+        }
+        qint64 number = head->Value(0).toLongLong();
+        if (number <= 0) {
+            clsFS firm(*db_);
+            const clsFS::DrawnNumber drawn =
+                ownCounter ? firm.IncrementRechnungArtikelNummer() : firm.IncrementRechnungNummer();
+            if (!drawn) {
+                db_->RollbackTrans();
+                return std::nullopt;
+            }
+            number = *drawn;
+        }
+        belegNr_ = number;
+        if (!UpdateBelegNr()) {
+            db_->RollbackTrans();
+            return std::nullopt;
+        }
+        if (!db_->CommitTrans())
+            return std::nullopt;
+        return number;
+    } catch (const AppError& error) {
+        db_->RollbackTrans();
+        clsErrHandler::Report(error);
+        return std::nullopt;
+    }
+}
+
+// --- Writes ------------------------------------------------------------------
+
+qint64 clsAR::selectedId() {
+    if (!grid_)
+        return currentId_;
+    QList<int> rows = Globales::GetSelectedRows(grid_);
+    if (searchRow_)
+        rows.removeIf([](int row) { return row < 1; });
+    if (rows.isEmpty() && grid_->currentIndex().isValid())
+        rows << grid_->currentIndex().row();
+    return rows.isEmpty() ? 0 : IdOfRow(rows.first());
+}
+
+bool clsAR::Loeschen() {
+    const qint64 id = selectedId();
+    if (id == 0)
+        return false;
+    const bool deleted = LoeschenID(id);
+    openList();
+    Q_EMIT ListChanged();
+    return deleted;
+}
+
+bool clsAR::LoeschenID(qint64 id) {
+    const QString number = QString::number(id);
+    if (!db_->BeginTrans())
+        return false;
+    qint64 belegNr = 0;
+    long deleted = 0;
+    try {
+        Connection& connection = db_->GetConnection();
+        RecordsetPtr head = connection.Execute(QStringLiteral("SELECT BelegNr, Gedruckt FROM AR WHERE ID = ") + number);
+        if (!head->Eof())
+            belegNr = head->Value(1).toBool() ? 0 : head->Value(0).toLongLong();
+        connection.Execute(QStringLiteral("DELETE FROM ARDETAIL WHERE ARID = ") + number + QLatin1Char(';'));
+        connection.Execute(QStringLiteral("DELETE FROM AR WHERE ID = ") + number + QLatin1Char(';'), &deleted);
+    } catch (const AppError& error) {
+        db_->RollbackTrans();
+        clsErrHandler::Report(error);
+        return false;
+    }
+    if (!db_->CommitTrans())
+        return false;
+    if (id == currentId_) {
+        currentId_ = 0;
+        document_.reset();
+    }
+    // A number handed out is never given back; the log keeps the gap explained.
+    if (deleted > 0 && belegNr > 0)
+        Globales::WriteLog(QStringLiteral("Sofortfaktura ID ") + number + QStringLiteral(" gelöscht: Belegnummer ") +
+                               QString::number(belegNr) + QStringLiteral(" bleibt unbenutzt."),
+                           2);
+    return deleted > 0;
+}
+
+bool clsAR::CopyText(qint64 idFrom, qint64) {
+    if (currentId_ == 0)
+        return false;
+    try {
+        Connection& connection = db_->GetConnection();
+        RecordsetPtr source = connection.Execute(
+            QStringLiteral("SELECT Kopftext, Fusstext, Anmerkung FROM AR Where ID = ") + QString::number(idFrom) +
+            QLatin1Char(';'));
+        if (source->Eof())
+            return false;
+        QStringList assignments;
+        for (const char* column : {"Kopftext", "Fusstext", "Anmerkung"}) {
+            const QString name = QString::fromLatin1(column);
+            const QVariant text = source->Value(name);
+            if (!text.isNull() && !text.toString().isEmpty())
+                assignments << name + QStringLiteral(" = ") + Globales::SQLString(text.toString());
+        }
+        if (!assignments.isEmpty())
+            connection.Execute(QStringLiteral("UPDATE AR SET ") + assignments.join(QStringLiteral(", ")) +
+                               QStringLiteral(" WHERE ID = ") + QString::number(currentId_));
+        document_.reset();
+        return true;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+bool clsAR::Verbuchen(bool boolRechnung) {
+    if (currentId_ == 0 || !db_->BeginTrans())
+        return false;
+    try {
+        Connection& connection = db_->GetConnection();
+        // The values booked are those stored by the numbering, read inside
+        // the booking's transaction.
+        RecordsetPtr head =
+            connection.Execute(QStringLiteral("SELECT * FROM AR WHERE ID = ") + QString::number(currentId_));
+        if (head->Eof())
+            throw AppError(kBookingErrorNumber, QStringLiteral("Die Sofortfaktura ist nicht mehr vorhanden."),
+                           kSource);
+        if (head->Value(QStringLiteral("Gedruckt")).toBool())
+            throw AppError(kBookingErrorNumber, QStringLiteral("Die Sofortfaktura ist bereits verbucht."), kSource);
+        const qint64 belegNr = head->Value(QStringLiteral("BelegNr")).toLongLong();
+        const QDate datum = head->Value(QStringLiteral("Datum")).toDate();
+        const qint32 bankId = head->Value(QStringLiteral("BankID")).toInt();
+        const long kundenId = long(head->Value(QStringLiteral("KundenID")).toLongLong());
+        LedgerAmount warenwert{amountOf(*head, "WarenwertEUR"), amountOf(*head, "WarenwertATS")};
+        LedgerAmount endBetrag{amountOf(*head, "EndBetragEUR"), amountOf(*head, "EndBetragATS")};
+        LedgerAmount mwst{amountOf(*head, "Mwst1MwstEUR") + amountOf(*head, "Mwst2MwstEUR") +
+                              amountOf(*head, "Mwst3MwstEUR"),
+                          amountOf(*head, "Mwst1MwstATS") + amountOf(*head, "Mwst2MwstATS") +
+                              amountOf(*head, "Mwst3MwstATS")};
+        LedgerAmount rueckGut{amountOf(*head, "RueckGutEUR"), amountOf(*head, "RueckGutATS")};
+
+        int netDays = 0;
+        int discountDays = 0;
+        double skonto = 0;
+        QString textPart;
+        RecordsetPtr terms = connection.Execute(
+            QStringLiteral("SELECT ZB.FaelligNetto, ZB.FaelligSkonto, ZB.Skonto, DS.Name1, DS.KNR FROM ZB INNER "
+                           "JOIN DS ON ZB.ID = DS.ZahlBedArtikel WHERE (((DS.ID)=") +
+            QString::number(kundenId) + QStringLiteral("));"));
+        if (!terms->Eof()) {
+            netDays = terms->Value(0).toInt();
+            discountDays = terms->Value(1).toInt();
+            skonto = terms->Value(2).toDouble();
+            textPart = QStringLiteral(" für ") + terms->Value(4).toString() + QLatin1Char(' ') +
+                       terms->Value(3).toString();
+        }
+        LedgerAmount skontoAmount{endBetrag.EUR.percent(skonto), endBetrag.ATS.percent(skonto)};
+        QDate dueNet = datum.addDays(netDays);
+        QDate dueDiscount = datum.addDays(discountDays);
+        QString text = QStringLiteral("Sofortfaktura ") + textPart;
+        if (!boolRechnung) {
+            dueNet = dueDiscount = datum;
+            skonto = 0;
+            skontoAmount = {};
+            warenwert = -warenwert;
+            endBetrag = -endBetrag;
+            mwst = -mwst;
+            rueckGut = -rueckGut;
+            text = QStringLiteral("Gutschrift ") + textPart;
+        }
+
+        LedgerPosting posting(*db_, Ledger::Writer::ImmediateInvoice);
+        posting.SetJournalPage(page_);
+        posting.AddOpenItem({.KundenNr = kundenId,
+                             .BelegDatum = datum,
+                             .LfdNr = 0,
+                             .BelegNr = belegNr,
+                             .BelegArt = LedgerCode::RA,
+                             .Betrag = endBetrag,
+                             .FaelligDatumNetto = dueNet,
+                             .FaelligDatumSkto = dueDiscount,
+                             .Skonto = skonto});
+        posting.AddSheetLine({.KundenNr = kundenId,
+                              .BelegDatum = datum,
+                              .BelegNr = belegNr,
+                              .BelegArt = LedgerCode::RA,
+                              .Betrag = endBetrag,
+                              .RechNr = QString(),
+                              .RunningNumber = true},
+                             JournalEntry{.Herkunft = LedgerCode::OriginBilling,
+                                          .Art = LedgerCode::KindArticle,
+                                          .BankNr = bankId,
+                                          .Bezugsnummern = QString(),
+                                          .Netto = warenwert,
+                                          .MwSt = mwst,
+                                          .RueckstandGuthaben = rueckGut,
+                                          .Skonto = skontoAmount,
+                                          .BuchungsText = text.left(35),
+                                          .Buchungsdatum = Clock::today()});
+        connection.Execute(QStringLiteral("UPDATE AR SET Gedruckt = True, Bankbeleg = ") +
+                           (boolRechnung ? QStringLiteral("False") : QStringLiteral("True")) +
+                           QStringLiteral(", Rechnungsart = ") + (boolRechnung ? QStringLiteral("0") : QStringLiteral("1")) +
+                           QStringLiteral(" WHERE ID = ") + QString::number(currentId_));
+    } catch (const AppError& error) {
+        db_->RollbackTrans();
+        page_.RolledBack();
+        clsErrHandler::Report(error);
+        return false;
+    }
+    if (!db_->CommitTrans()) {
+        page_.RolledBack();
+        return false;
+    }
+    page_.Committed();
+    document_.reset();
+    return true;
+}
+
+QString clsAR::DruckSQL(qint64 id) {
+    return QStringLiteral("SELECT AR.*, DS.*, Banken.*, ZB.* FROM ((AR INNER JOIN DS ON AR.KundenID = DS.ID) "
+                          "LEFT JOIN Banken ON AR.BankID = Banken.BankID) LEFT JOIN ZB ON ZB.ID = "
+                          "DS.ZahlBedArtikel Where AR.ID = ") +
+           QString::number(id);
+}

@@ -1,0 +1,547 @@
+#include "accounts/SelectionCustomerRange.h"
+#include "articles/Install.h"
+#include "articles/InvoiceListColumns.h"
+#include "articles/InvoicePrinting.h"
+#include "articles/TextBlockFile.h"
+#include "articles/UnitList.h"
+#include "articles/clsAR.h"
+#include "articles/frmAR.h"
+#include "articles/frmARDetail.h"
+#include "articles/tests/ArticleFixture.h"
+#include "core/binding/FilterRowGrid.h"
+#include "core/ui/WindowCatalog.h"
+#include "ledger/tests/support/LedgerCheck.h"
+#include "testsupport/PdfText.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTemporaryDir>
+
+namespace {
+
+using InvoicePrinting::Kind;
+using InvoicePrinting::Outcome;
+
+const QDate kDate(2026, 12, 13); // the tests' today
+
+class ImmediateInvoices : public ArticleFixture {
+protected:
+    void SetUp() override {
+        ArticleFixture::SetUp();
+        bank = addRow("Banken", "BankID",
+                      {{"BankLfdNr", 1}, {"BankKuerzel", "RB"}, {"BankText", "Raiffeisen"}, {"BankBLZ", 32000},
+                       {"BankKontonummer", "1234"}})
+                   .toLongLong();
+        terms = addRow("ZB", "ID", {{"FaelligNetto", 30}, {"FaelligSkonto", 10}, {"Skonto", 3.0}}).toLongLong();
+        huber = addCustomer("1001", "Huber", {{"Vorname", "Anna"}, {"ZahlBedArtikel", terms}, {"Rechnungsformular", 0}});
+        previousPrinter = InvoicePrinting::Install([this](const InvoicePrinting::Job& job) {
+            jobs.append(job);
+            return printResult;
+        });
+        const QDir forms(QStringLiteral(RUVOL_FORMS_DIR));
+        clsFormulare registry;
+        for (const char* kind : {"Rechnung", "Gutschrift", "Lieferschein", "Kostenvoranschlag", "Angebot"})
+            registry.Add(QStringLiteral("Sofortfaktura ") + kind,
+                         forms.filePath(QStringLiteral("Sofortfaktura%1.lst").arg(kind)));
+        interaction().clear();
+    }
+    void TearDown() override {
+        InvoicePrinting::Install(previousPrinter);
+        ArticleFixture::TearDown();
+    }
+
+    // An unbooked document of the customer with its amounts in euros.
+    qint64 addDocument(long customer, double end, const QVariantMap& columns = {}) {
+        QVariantMap values{{"KundenID", qint64(customer)},
+                           {"Datum", kDate},
+                           {"BankID", bank},
+                           {"BelegNr", 0},
+                           {"WarenwertEUR", end / 1.2},
+                           {"EndBetragEUR", end},
+                           {"Mwst1", 20.0},
+                           {"Mwst1MwstEUR", end - end / 1.2},
+                           {"Gedruckt", false},
+                           {"Storniert", false},
+                           {"Bankeinzugsvermerk", true}};
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+            values.insert(it.key(), it.value());
+        return addRow("AR", "ID", values).toLongLong();
+    }
+    void setFirm(const QString& assignments) { exec("UPDATE FS SET " + assignments); }
+    QVariant firm(const QString& column) { return scalar("SELECT " + column + " FROM FS"); }
+    QVariant document(qint64 id, const QString& column) {
+        return scalar(QStringLiteral("SELECT %1 FROM AR WHERE ID = %2").arg(column).arg(id));
+    }
+    void expectConsistent() { EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection())); }
+
+    qint64 bank = 0;
+    qint64 terms = 0;
+    long huber = 0;
+    qint32 printResult = 0;
+    QList<InvoicePrinting::Job> jobs;
+    InvoicePrinting::Printer previousPrinter;
+};
+
+// --- Booking -----------------------------------------------------------------
+
+struct BookingCase {
+    const char* name;
+    bool invoice;
+    bool withTerms;
+    double end;
+    double opBetrag;
+    double skonto;
+    double journalSkonto;
+    int netDays;
+    const char* text;
+    int rechnungsart;
+    bool bankbeleg;
+};
+
+class Booking : public ImmediateInvoices, public ::testing::WithParamInterface<BookingCase> {};
+
+TEST_P(Booking, WritesItemSheetAndJournalLineAndMarksTheHeader) {
+    const BookingCase& c = GetParam();
+    const long customer =
+        c.withTerms ? huber : addCustomer("2002", "Maier", {{"Vorname", "Max"}});
+    const qint64 id = addDocument(customer, c.end, {{"BelegNr", 77}});
+    clsAR documents;
+    ASSERT_TRUE(documents.MoveToId(id));
+    ASSERT_TRUE(documents.Verbuchen(c.invoice));
+
+    EXPECT_EQ(count("OP", QStringLiteral("KundenNr = %1 AND BelegNr = 77 AND BelegArt = 'RA' AND Betrag = %2 AND "
+                                         "Skonto = %3 AND FaelligDatumNetto = #%4#")
+                              .arg(customer)
+                              .arg(c.opBetrag)
+                              .arg(c.skonto)
+                              .arg(kDate.addDays(c.netDays).toString("MM/dd/yyyy"))),
+              1);
+    EXPECT_EQ(count("KT", QStringLiteral("KundenNr = %1 AND BelegArt = 'RA' AND Betrag = %2 AND lfdNr = 1")
+                              .arg(customer)
+                              .arg(c.opBetrag)),
+              1);
+    EXPECT_EQ(scalar("SELECT BuchungsText FROM Journal").toString(), QString::fromUtf8(c.text));
+    EXPECT_EQ(count("Journal", QStringLiteral("JournalHerkunft = 'FA' AND JournalArt = 'ART' AND BruttoEUR = %1 AND "
+                                              "SkontoEUR = %2 AND Belegnummer = 77 AND BankNr = %3")
+                                   .arg(c.opBetrag)
+                                   .arg(c.journalSkonto)
+                                   .arg(bank)),
+              1);
+    EXPECT_TRUE(document(id, "Gedruckt").toBool());
+    EXPECT_EQ(document(id, "Rechnungsart").toInt(), c.rechnungsart);
+    EXPECT_EQ(document(id, "Bankbeleg").toBool(), c.bankbeleg);
+    expectConsistent();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Booking,
+    ::testing::Values(BookingCase{"InvoiceWithSkonto", true, true, 100.0, 100.0, 3, 3.0, 30,
+                                  "Sofortfaktura  für 1001 Huber", 0, false},
+                      BookingCase{"CreditNote", false, true, 120.0, -120.0, 0, 0.0, 0, "Gutschrift  für 1001 Huber",
+                                  1, true},
+                      BookingCase{"InvoiceWithoutTerms", true, false, 50.0, 50.0, 0, 0.0, 0, "Sofortfaktura ", 0,
+                                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImmediateInvoices, BookingsOfOneObjectShareTheJournalPageAndNumberTheirLines) {
+    const qint64 first = addDocument(huber, 10, {{"BelegNr", 1}});
+    const qint64 second = addDocument(huber, 20, {{"BelegNr", 2}});
+    const qint64 third = addDocument(huber, 30, {{"BelegNr", 3}});
+    setFirm("Journalseite = 40");
+    clsAR list;
+    ASSERT_TRUE(list.MoveToId(first));
+    ASSERT_TRUE(list.Verbuchen(true));
+    ASSERT_TRUE(list.MoveToId(second));
+    ASSERT_TRUE(list.Verbuchen(true));
+    clsAR other;
+    ASSERT_TRUE(other.MoveToId(third));
+    ASSERT_TRUE(other.Verbuchen(true));
+    EXPECT_EQ(column("SELECT JournalNummer FROM Journal ORDER BY Journalzeile"), QStringList({"41", "41", "42"}));
+    EXPECT_EQ(column("SELECT lfdNr FROM KT ORDER BY ID"), QStringList({"1", "2", "3"}));
+    // a second booking of a booked document is refused
+    EXPECT_FALSE(list.Verbuchen(true));
+    EXPECT_EQ(count("OP"), 3);
+    expectConsistent();
+}
+
+TEST_F(ImmediateInvoices, CutsTheBookingTextTo35Characters) {
+    const long longName = addCustomer("3003", "Oberhofer-Grünwaldner", {{"ZahlBedArtikel", terms}});
+    clsAR documents;
+    ASSERT_TRUE(documents.MoveToId(addDocument(longName, 10)));
+    ASSERT_TRUE(documents.Verbuchen(true));
+    EXPECT_EQ(scalar("SELECT BuchungsText FROM Journal").toString(),
+              QString::fromUtf8("Sofortfaktura  für 3003 Oberhofer-G"));
+}
+
+// --- Numbering and printing --------------------------------------------------
+
+struct PrintCase {
+    const char* name;
+    const char* kind;
+    qint32 result;  // the print's answer
+    int answer;     // to the confirmation; 0: not asked
+    bool email;
+    bool design;
+    bool ownCounter;
+    int rechnungNummer;  // FS.RechnungNummer afterwards (from 10)
+    int artikelNummer;   // FS.RechnungArtikelNummer afterwards (from 500)
+    int belegNr;         // the document's number afterwards
+    bool booked;
+};
+
+class Numbering : public ImmediateInvoices, public ::testing::WithParamInterface<PrintCase> {};
+
+TEST_P(Numbering, DrawsKeepsAndBooksAsTheKindAndTheAnswersSay) {
+    const PrintCase& c = GetParam();
+    setFirm(QStringLiteral("RechnungNummer = 10, RechnungArtikelNummer = 500, RechnungArtikelEigenerNummernKreis = ") +
+            (c.ownCounter ? "True" : "False"));
+    const qint64 id = addDocument(huber, 60);
+    clsAR documents;
+    ASSERT_TRUE(documents.MoveToId(id));
+    printResult = c.result;
+    if (c.answer)
+        interaction().answerMessage(c.answer);
+    const Outcome outcome = InvoicePrinting::Run(
+        documents, {.kind = *InvoicePrinting::KindOfKey(c.kind), .email = c.email, .design = c.design});
+
+    EXPECT_EQ(firm("RechnungNummer").toInt(), c.rechnungNummer);
+    EXPECT_EQ(firm("RechnungArtikelNummer").toInt(), c.artikelNummer);
+    EXPECT_EQ(document(id, "BelegNr").toInt(), c.belegNr);
+    EXPECT_EQ(count("OP"), c.booked ? 1 : 0);
+    EXPECT_EQ(outcome == Outcome::Booked, c.booked);
+    EXPECT_TRUE(documents.Changed());
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs.first().design, c.design);
+    EXPECT_EQ(jobs.first().documentId, id);
+    const bool asked = interaction().messageTexts().size() == 1;
+    EXPECT_EQ(asked, c.answer != 0);
+    if (c.booked)
+        expectConsistent();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Numbering,
+    ::testing::Values(
+        // invoices and credit notes, shared and own counter
+        PrintCase{"InvoiceConfirmed", "RECH", 0, 6, false, false, false, 11, 500, 11, true},
+        PrintCase{"InvoiceConfirmedOwnCounter", "RECH", 0, 6, false, false, true, 10, 501, 501, true},
+        PrintCase{"InvoiceDeniedKeepsNumber", "RECH", 0, 7, false, false, false, 11, 500, 11, false},
+        PrintCase{"InvoiceCancelledKeepsNumber", "RECH", -99, 0, false, false, false, 11, 500, 11, false},
+        PrintCase{"InvoiceErrorKeepsNumber", "RECH", -1, 0, false, false, true, 10, 501, 501, false},
+        PrintCase{"InvoiceAsMailBooksUnasked", "RECH", 0, 0, true, false, false, 11, 500, 11, true},
+        PrintCase{"InvoiceDesignDrawsNothing", "RECH", 0, 0, false, true, false, 10, 500, 0, false},
+        PrintCase{"CreditConfirmed", "GUT", 0, 6, false, false, true, 10, 501, 501, true},
+        PrintCase{"CreditDenied", "GUT", 0, 7, false, false, false, 11, 500, 11, false},
+        PrintCase{"CreditCancelled", "GUT", -99, 0, true, false, true, 10, 501, 501, false},
+        PrintCase{"CreditDesign", "GUT", 0, 0, true, true, true, 10, 500, 0, false},
+        // the kinds without a number
+        PrintCase{"DeliveryNote", "LIEF", 0, 0, false, false, false, 10, 500, 0, false},
+        PrintCase{"CostEstimateMail", "KOST", 0, 0, true, false, true, 10, 500, 0, false},
+        PrintCase{"OfferCancelled", "ANBO", -99, 0, false, false, false, 10, 500, 0, false},
+        PrintCase{"OfferDesign", "ANBO", 0, 0, false, true, true, 10, 500, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImmediateInvoices, ANumberedDocumentKeepsItsNumberForTheNextPrint) {
+    setFirm("RechnungNummer = 10");
+    const qint64 id = addDocument(huber, 60);
+    clsAR documents;
+    ASSERT_TRUE(documents.MoveToId(id));
+    printResult = -99;
+    EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Rechnung}), Outcome::NotPrinted);
+    printResult = 0;
+    interaction().answerMessage(6);
+    EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Rechnung}), Outcome::Booked);
+    EXPECT_EQ(firm("RechnungNummer").toInt(), 11);
+    EXPECT_EQ(scalar("SELECT BelegNr FROM OP").toInt(), 11);
+    // booked: printed again only through the repeat print
+    EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Rechnung}), Outcome::NotPrinted);
+    EXPECT_EQ(jobs.size(), 2);
+    EXPECT_EQ(count("OP"), 1);
+}
+
+TEST_F(ImmediateInvoices, TakesArrearsIntoInvoicesAndCreditNotesWithTheirSigns) {
+    // direct-debit customers carry no arrears on their documents
+    const long slip = addCustomer("5005", "Pichler", {{"Rechnungsformular", 1}});
+    addItem(slip, "RR", both(5000, 68802), QDate(2026, 10, 1));
+    addItem(huber, "RR", both(7000, 96322), QDate(2026, 10, 1));
+    const long maier = addCustomer("2002", "Maier", {{"Rechnungsformular", 1}});
+    const struct {
+        long customer;
+        Kind kind;
+        double rueckGut;
+    } cases[] = {{slip, Kind::Rechnung, 50.0},
+                 {slip, Kind::Gutschrift, -50.0},
+                 {maier, Kind::Rechnung, 0.0},
+                 {huber, Kind::Rechnung, 0.0}};
+    for (const auto& c : cases) {
+        const qint64 id = addDocument(c.customer, 10);
+        clsAR documents;
+        ASSERT_TRUE(documents.MoveToId(id));
+        printResult = -1; // the numbers and arrears stay all the same
+        InvoicePrinting::Run(documents, {.kind = c.kind, .arrearsUntil = kDate});
+        EXPECT_DOUBLE_EQ(document(id, "RueckGutEUR").toDouble(), c.rueckGut) << c.customer;
+    }
+}
+
+TEST_F(ImmediateInvoices, ReprintsTheDummyCustomersAddressOfTheDocument) {
+    if (!PdfText::available())
+        GTEST_FAIL() << "poppler-utils missing";
+    InvoicePrinting::Install(previousPrinter); // the report engine
+    const long dummy = addCustomer("99999", "Barverkauf", {{"Str", "Hauptplatz 1"}});
+    const qint64 id = addDocument(dummy, 12, {{"BelegName1", "Gruber"}, {"BelegVorname", "Paul"},
+                                              {"BelegStr", "Seeweg 4"}, {"BelegPLZ", "6020"}, {"BelegOrt", "Innsbruck"}});
+    addInvoiceLine(id, 1, "A1");
+    exec("UPDATE ARDetail SET DruckAngebot = True");
+    exec("UPDATE DS SET Name1 = 'Umbenannt', Str = 'Neuweg 9' WHERE ID = " + QString::number(dummy));
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("angebot.pdf");
+    answerPrintToPdf(pdf);
+    clsAR documents;
+    ASSERT_TRUE(documents.MoveToId(id));
+    EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Angebot}), Outcome::Printed);
+    const QString printed = PdfText::text(pdf);
+    EXPECT_TRUE(printed.contains("Gruber Paul")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("Seeweg 4")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("Umbenannt")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("Angebot Nr.")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("Zeile 1")) << printed.toStdString();
+}
+
+// --- Document operations -----------------------------------------------------
+
+TEST_F(ImmediateInvoices, CheckAngebotCopyTextAndLoeschen) {
+    const qint64 older = addDocument(huber, 10, {{"Datum", QDate(2026, 11, 1)}, {"Kopftext", "Alt"}});
+    const qint64 newest = addDocument(huber, 10, {{"Datum", QDate(2026, 12, 1)}, {"Fusstext", "Gruß"}});
+    addDocument(huber, 10, {{"Datum", QDate(2026, 12, 5)}, {"Gedruckt", true}});
+    addDocument(huber, 10, {{"Datum", QDate(2026, 12, 6)}, {"Storniert", true}});
+    clsAR documents;
+    documents.KundenNr("1001");
+    EXPECT_EQ(documents.CheckAngebot(), newest);
+    documents.KundenNr("1001' OR '1'='1");
+    EXPECT_EQ(documents.CheckAngebot(), 0);
+
+    // texts: an empty source text keeps the target's
+    ASSERT_TRUE(documents.MoveToId(older));
+    ASSERT_TRUE(documents.CopyText(newest, older));
+    EXPECT_EQ(document(older, "Kopftext").toString(), "Alt");
+    EXPECT_EQ(document(older, "Fusstext").toString(), QString::fromUtf8("Gruß"));
+
+    // deleting takes the lines with the header; a numbered one is logged
+    exec(QStringLiteral("UPDATE AR SET BelegNr = 17 WHERE ID = %1").arg(older));
+    addInvoiceLine(older, 1, "A1");
+    addInvoiceLine(older, 2, "A2");
+    addInvoiceLine(newest, 1, "B1");
+    ASSERT_TRUE(documents.LoeschenID(older));
+    EXPECT_EQ(count("AR", QStringLiteral("ID = %1").arg(older)), 0);
+    EXPECT_EQ(column("SELECT Artikelnummer FROM ARDetail"), QStringList({"B1"}));
+}
+
+// --- Lists and searches ------------------------------------------------------
+
+struct RowFilterCase {
+    int column;
+    const char* text;
+    int found;
+};
+
+TEST_F(ImmediateInvoices, FiltersTheOpenListByEachSearchCell) {
+    const long maier = addCustomer("2002", "Ma%_'ier", {{"Str", "Hof"}, {"PLZ", "6020"}, {"Ort", "Innsbruck"}});
+    const qint64 first = addDocument(huber, 12, {{"BelegNr", 5}});
+    addDocument(maier, 24, {{"Datum", QDate(2026, 12, 1)}});
+    addDocument(maier, 36, {{"Gedruckt", true}});
+    FilterRowGrid grid;
+    clsAR documents;
+    documents.Container(&grid);
+    documents.FillContainer();
+    EXPECT_EQ(documents.RecordCount(), 2);
+    const RowFilterCase cases[] = {
+        {1, "", 2},       {2, "100", 1},   {2, "%", 0},        {3, "Ma%_'", 1},    {3, "Ma%x", 0},
+        {3, "'; DROP", 0}, {4, "Hof, 60", 1}, {5, "5", 1},       {5, "fünf", 2},     {6, "01.12.2026", 1},
+        {6, "kein Datum", 2}, {10, "12", 1}, {10, "36", 0},     {10, "24,00", 1}};
+    for (const RowFilterCase& c : cases) {
+        QStringList cells(InvoiceListColumns::Count);
+        cells[c.column] = QString::fromUtf8(c.text);
+        documents.SearchRowChanged(cells);
+        EXPECT_EQ(documents.RecordCount(), c.found) << c.column << " " << c.text;
+    }
+    EXPECT_EQ(count("AR"), 3);
+    QStringList byId(InvoiceListColumns::Count);
+    byId[1] = QString::number(first);
+    documents.SearchRowChanged(byId);
+    EXPECT_EQ(documents.RecordCount(), 1);
+    EXPECT_TRUE(documents.ClearSelection());
+    EXPECT_EQ(documents.RecordCount(), 2);
+    EXPECT_FALSE(documents.ClearSelection());
+}
+
+TEST_F(ImmediateInvoices, PickListSearchShortensTheTextUntilSomethingIsFound) {
+    addDocument(huber, 10);
+    addDocument(addCustomer("2002", "Maier"), 10);
+    clsAR documents;
+    const struct {
+        int column;
+        const char* text;
+        const char* found;
+        int rows;
+    } cases[] = {{3, "Hux", "Hu", 1}, {3, "Zzz", "", 2}, {2, "10019", "1001", 1}, {3, "M%", "M", 1}};
+    for (const auto& c : cases) {
+        documents.ListeSearch(QString::fromUtf8(c.text), c.column);
+        EXPECT_EQ(documents.SuchbegriffGefunden(), QString::fromUtf8(c.found)) << c.text;
+        EXPECT_EQ(documents.RecordCount(), c.rows) << c.text;
+    }
+}
+
+TEST_F(ImmediateInvoices, SearchesTheLinesByTextPrintedStateAndCustomerRange) {
+    const long big = addCustomer("10000", "Zehntausend");
+    const long small = addCustomer("6", "Sechs");
+    const qint64 open = addDocument(huber, 10);
+    const qint64 booked = addDocument(big, 10, {{"Gedruckt", true}});
+    const qint64 other = addDocument(small, 10);
+    const qint64 cancelled = addDocument(huber, 10, {{"Storniert", true}});
+    addDocument(huber, 10); // without lines: never found
+    for (qint64 id : {open, booked, other, cancelled}) {
+        addInvoiceLine(id, 1, "K1");
+        addInvoiceLine(id, 2, "K2"); // two matching lines list the document once
+    }
+    exec("UPDATE ARDetail SET Bezeichnung = 'Kaminkehrung 50%'");
+    frmARSuche search;
+    const struct {
+        const char* text;
+        int printed;
+        const char* von;
+        const char* bis;
+        int found;
+    } cases[] = {{"kehrung", 2, "[Erster]", "[Letzter]", 3},
+                 {"kehrung", 0, "[Erster]", "[Letzter]", 1},
+                 {"kehrung", 1, "[erster]", "[LETZTER]", 2},
+                 {"kehrung", 2, "[Erster]", "5000", 2}, // 10000 sorts before 5000, 6 after
+                 {"50%", 2, "[Erster]", "[Letzter]", 3},
+                 {"5_%", 2, "[Erster]", "[Letzter]", 0},
+                 {"Zeile 2", 2, "1001", "1001", 1}};
+    for (const auto& c : cases) {
+        search.textBox()->setText(QString::fromUtf8(c.text));
+        search.SetGedruckt(c.printed);
+        search.range().txtKNRVon->setText(c.von);
+        search.range().txtKNRBis->setText(c.bis);
+        search.Suchen();
+        EXPECT_EQ(search.documents().RecordCount(), c.found) << c.text << " " << c.printed << " " << c.bis;
+    }
+    // an empty text does nothing
+    search.textBox()->clear();
+    search.SetGedruckt(2);
+    search.range().txtKNRBis->setText("[Letzter]");
+    search.Suchen();
+    EXPECT_EQ(search.documents().RecordCount(), 1);
+}
+
+TEST_F(ImmediateInvoices, EscClearsTheFilterBeforeClosingTheList) {
+    addDocument(huber, 10);
+    auto* list = new frmAR;
+    QPointer<frmAR> guard(list);
+    list->show();
+    QStringList cells(InvoiceListColumns::Count);
+    cells[2] = "9";
+    list->documents().SearchRowChanged(cells);
+    EXPECT_EQ(list->documents().RecordCount(), 0);
+    list->Command("ESC");
+    EXPECT_EQ(list->documents().RecordCount(), 1);
+    ASSERT_TRUE(guard);
+    list->Command("ESC");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guard);
+}
+
+// --- Text blocks -------------------------------------------------------------
+
+TEST_F(ImmediateInvoices, TextBlocksReadWithAndWithoutDeclaration) {
+    QTemporaryDir folder;
+    const struct {
+        const char* content;
+        std::optional<QString> text;
+    } cases[] = {{"<Textbaustein><Text>Danke!</Text></Textbaustein>", QString("Danke!")},
+                 {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Textbaustein>\n <Text>Grüße</Text>\n</Textbaustein>",
+                  QString::fromUtf8("Grüße")},
+                 {"<Andere><Text>x</Text></Andere>", std::nullopt},
+                 {"kein XML", std::nullopt}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(QStringLiteral("t%1.xml").arg(n++));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        EXPECT_EQ(TextBlockFile::Read(path), c.text) << c.content;
+    }
+    const QString written = folder.filePath("neu.xml");
+    ASSERT_TRUE(TextBlockFile::Write(written, QString::fromUtf8("Zeile 1\nÄrger & <Spaß>")));
+    EXPECT_EQ(TextBlockFile::Read(written), QString::fromUtf8("Zeile 1\nÄrger & <Spaß>"));
+}
+
+// --- The editor --------------------------------------------------------------
+
+TEST(UnitList, ReplacesTheEntriesByTheUnitsInOrder) {
+    QComboBox units;
+    units.addItem("alt");
+    Globales::EinheitenListeFuellen(&units);
+    ASSERT_EQ(units.count(), 21);
+    EXPECT_EQ(units.itemText(0), "EH");
+    EXPECT_EQ(units.itemText(12), QString::fromUtf8("m²"));
+    EXPECT_EQ(units.itemText(20), "X");
+}
+
+TEST_F(ImmediateInvoices, TheEditorPrintsOnlyStoredDocumentsAndShowsBookedOnesReadOnly) {
+    const long slip = addCustomer("4004", "Zahlschein", {{"Rechnungsformular", 1}});
+    clsAR documents;
+    documents.KundenNr("4004");
+    frmARDetail editor(documents, true);
+    ASSERT_TRUE(editor.Ready());
+    EXPECT_FALSE(editor.printMenu()->isEnabled());
+    auto* debit = static_cast<QCheckBox*>(editor.control("chkBankeinzug"));
+    EXPECT_FALSE(debit->isChecked());
+    EXPECT_FALSE(debit->isEnabled());
+    bool cancel = false;
+    editor.NeuerKunde(cancel, "1001");
+    EXPECT_TRUE(debit->isChecked() && debit->isEnabled());
+    editor.NeuerKunde(cancel, "nix");
+    EXPECT_TRUE(cancel);
+    editor.NeuerKunde(cancel, "4004");
+    interaction().answerMessage(1); // "Das Speichern war erfolgreich!"
+    ASSERT_TRUE(editor.Speichern(false, true));
+    EXPECT_TRUE(editor.printMenu()->isEnabled());
+    const qint64 id = documents.ID();
+    EXPECT_EQ(document(id, "KundenID").toLongLong(), slip);
+
+    exec(QStringLiteral("UPDATE AR SET Gedruckt = True WHERE ID = %1").arg(id));
+    frmARDetail booked(documents, false);
+    EXPECT_TRUE(booked.ReadOnly());
+    EXPECT_FALSE(booked.action("RECH")->isEnabled());
+    EXPECT_FALSE(booked.action("GUT")->isEnabled());
+    EXPECT_TRUE(booked.action("ANBO")->isEnabled());
+    EXPECT_FALSE(booked.Speichern(false, false));
+}
+
+TEST_F(ImmediateInvoices, TheCustomerEditorsRoutineOpensTheCustomersOpenDocument) {
+    articles::install();
+    const WindowCatalog::Target* target = WindowCatalog::find("frmAR");
+    ASSERT_TRUE(target && target->routine);
+    const qint64 open = addDocument(huber, 10, {{"Kopftext", "offen"}});
+    interaction().answerMessage(6);
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* editor = qobject_cast<frmARDetail*>(&dialog);
+        EXPECT_TRUE(editor && !editor->Neu());
+        return int(QDialog::Rejected);
+    });
+    target->routine(int(huber));
+    EXPECT_EQ(interaction().messageTexts(), QStringList({QString::fromUtf8(
+                                                "Für diesen Kunden gibt es eine noch nicht gedruckte Sofortfaktur. "
+                                                "Möchten Sie diese Sofortfaktur verwenden?")}));
+    EXPECT_EQ(count("AR", QStringLiteral("ID = %1").arg(open)), 1);
+}
+
+} // namespace
