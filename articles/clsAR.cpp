@@ -1,6 +1,7 @@
 #include "articles/clsAR.h"
 
 #include "articles/InvoiceListColumns.h"
+#include "articles/PickListSupport.h"
 #include "articles/frmARDetail.h"
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
@@ -148,17 +149,10 @@ void clsAR::Container(QTableView* grid) {
     } else if (suchSpalte_) {
         // The pick list's grid gets the search row as well; a search cell
         // is taken once its editor has closed.
-        auto* records = new RecordsetModel(grid);
-        auto* searchRow = new FilterRowModel(grid);
-        searchRow->setSourceModel(records);
-        grid->setModel(searchRow);
-        grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed);
-        connect(
-            searchRow, &FilterRowModel::FilterEdited, this,
-            [this](const QStringList& cells) { SearchRowChanged(cells); }, Qt::QueuedConnection);
-        records_ = records;
-        searchRow_ = searchRow;
+        const PickListSupport::Models models =
+            PickListSupport::AttachSearchRow(*grid, this, [this](const QStringList& cells) { SearchRowChanged(cells); });
+        records_ = models.records;
+        searchRow_ = models.searchRow;
     } else {
         auto* records = new RecordsetModel(grid);
         grid->setModel(records);
@@ -169,15 +163,8 @@ void clsAR::Container(QTableView* grid) {
                 ShowDetailFlex(index.row());
         });
     }
-    const QList<RecordsetColumn> columns = InvoiceListColumns::Columns(Globales::AktuelleSprache == 1, waehrung_);
-    records_->SetColumns(columns);
-    records_->SetKeyField(QStringLiteral("ID"));
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setFont(GridFont::FromSetting(clsOption().TextBoxRegistryValue(QStringLiteral("GridSchriftart"),
-                                                                         QStringLiteral("Tahoma;8;Normal"))));
-    for (int column = 0; column < columns.size(); ++column)
-        grid->setColumnHidden(column, columns.at(column).hidden);
-    grid->setColumnWidth(0, columns.at(0).width);
+    PickListSupport::LayOut(*grid, *records_, InvoiceListColumns::Columns(Globales::AktuelleSprache == 1, waehrung_));
 }
 
 void clsAR::FillContainer() {
@@ -266,28 +253,16 @@ void clsAR::ListeSearch(const QString& text, int column) {
 
 void clsAR::ShowListe() {
     QPointer<QTableView> previous = grid_;
-    parameter1_.clear();
-    parameter2_.clear();
     if (kompletteListe_) {
         baseSQL_ = InvoiceListColumns::SelectList(false) + kOpenDocumentsFrom;
         filter_.clear();
         list_.reset();
     }
-    {
-        frmListe pickList;
-        pickList.SetListeParent(this);
-        pickList.SetZeigeWelcheListe(QStringLiteral("ARSELEKTION"));
-        pickListOpen_ = true;
-        auto closed = qScopeGuard([this] { pickListOpen_ = false; });
-        try {
-            pickList.ShowModal();
-        } catch (const AppError& error) {
-            clsErrHandler::Report(error);
-        }
-        parameter1_ = pickList.Parameter1();
-        parameter2_ = pickList.Parameter2();
-        Container(nullptr);
-    }
+    pickListOpen_ = true;
+    const PickListSupport::Choice choice = PickListSupport::Show(*this, QStringLiteral("ARSELEKTION"));
+    pickListOpen_ = false;
+    parameter1_ = choice.parameter1;
+    parameter2_ = choice.parameter2;
     if (previous) {
         Container(previous);
         FillContainer();

@@ -273,11 +273,21 @@ bool clsARDetail::CheckMehrwertsteuer() const {
     return InvoiceTotals::RatesComplete(totalsRows());
 }
 
-bool clsARDetail::SaveFromGrid(qint64 arid) {
+bool clsARDetail::inOneTransaction(const std::function<void(Connection&)>& write) {
     if (!db_->BeginTrans())
         return false;
     try {
-        Connection& connection = db_->GetConnection();
+        write(db_->GetConnection());
+    } catch (const AppError& error) {
+        db_->RollbackTrans();
+        clsErrHandler::Report(error);
+        return false;
+    }
+    return db_->CommitTrans();
+}
+
+bool clsARDetail::SaveFromGrid(qint64 arid) {
+    return inOneTransaction([&](Connection& connection) {
         connection.Execute(QStringLiteral("DELETE * FROM ARDETAIL WHERE ARDETAIL.ARID = ") +
                            QString::number(arid));
         RowInserter lines(connection, QStringLiteral("ARDetail"), QStringLiteral("ID"));
@@ -305,12 +315,7 @@ bool clsARDetail::SaveFromGrid(qint64 arid) {
                 values.append({QString::fromLatin1(kFlagFields[f]), line.flags[size_t(f)]});
             lines.insert(values);
         }
-    } catch (const AppError& error) {
-        db_->RollbackTrans();
-        clsErrHandler::Report(error);
-        return false;
-    }
-    return db_->CommitTrans();
+    });
 }
 
 bool clsARDetail::CopyArtikel(qint64 idFrom, qint64 idTo) {
@@ -318,10 +323,7 @@ bool clsARDetail::CopyArtikel(qint64 idFrom, qint64 idTo) {
         "ASID",           "Artikelnummer", "Menge",      "Einheit", "Kurzbezeichnung", "Bezeichnung",
         "BezeichnungRTF", "Matchcode",     "Steuersatz", "EKPreis", "VKPreis",         "Rabatt",
         "DruckKV",        "DruckAngebot",  "DruckLS",    "DruckRE", "DruckGU"};
-    if (!db_->BeginTrans())
-        return false;
-    try {
-        Connection& connection = db_->GetConnection();
+    return inOneTransaction([&](Connection& connection) {
         RecordsetPtr highest = connection.Execute(
             QStringLiteral("SELECT MAX(Zeile) as MaximumZeile FROM ARDetail Where ARID = ") +
             QString::number(idTo) + QLatin1Char(';'));
@@ -342,10 +344,5 @@ bool clsARDetail::CopyArtikel(qint64 idFrom, qint64 idTo) {
         RowInserter lines(connection, QStringLiteral("ARDetail"), QStringLiteral("ID"));
         for (const auto& values : copies)
             lines.insert(values);
-    } catch (const AppError& error) {
-        db_->RollbackTrans();
-        clsErrHandler::Report(error);
-        return false;
-    }
-    return db_->CommitTrans();
+    });
 }

@@ -9,10 +9,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class InvoiceLineDelegate;
 class QTableView;
+class Connection;
 class clsDatabase;
 
 // The lines of one immediate invoice (table ARDetail) while its window is
@@ -112,6 +114,9 @@ protected:
 
 private:
     QList<InvoiceTotals::Row> totalsRows() const;
+    // Runs the writes in one transaction; false (reported, nothing written)
+    // when one fails.
+    bool inOneTransaction(const std::function<void(Connection&)>& write);
     double rate(int group) const;
     void takeTotals(const InvoiceTotals::Totals& totals);
 

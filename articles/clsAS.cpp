@@ -1,6 +1,7 @@
 #include "articles/clsAS.h"
 
 #include "articles/ArticleColumns.h"
+#include "articles/PickListSupport.h"
 #include "articles/frmASDetail.h"
 #include "core/base/ProcessValues.h"
 #include "core/binding/ChangedSinceRead.h"
@@ -300,29 +301,15 @@ void clsAS::prepareGrid(QTableView& grid) {
     } else {
         // Another grid (the pick list's) gets the search row as well; a
         // search cell is taken once its editor has closed.
-        auto* records = new RecordsetModel(&grid);
-        auto* searchRow = new FilterRowModel(&grid);
-        searchRow->setSourceModel(records);
-        grid.setModel(searchRow);
-        grid.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed);
-        connect(
-            searchRow, &FilterRowModel::FilterEdited, this,
-            [this](const QStringList& cells) { SearchRowChanged(cells); }, Qt::QueuedConnection);
-        records_ = records;
-        searchRow_ = searchRow;
+        const PickListSupport::Models models =
+            PickListSupport::AttachSearchRow(grid, this, [this](const QStringList& cells) { SearchRowChanged(cells); });
+        records_ = models.records;
+        searchRow_ = models.searchRow;
         grid.horizontalHeader()->setSectionsClickable(true);
         grid.horizontalHeader()->setSortIndicatorShown(true);
         connect(grid.horizontalHeader(), &QHeaderView::sectionClicked, this, &clsAS::SortByTitle);
     }
-    const QList<RecordsetColumn> columns = ArticleColumns::Columns(Globales::AktuelleSprache == 1);
-    records_->SetColumns(columns);
-    records_->SetKeyField(QStringLiteral("ID"));
-    grid.setFont(GridFont::FromSetting(clsOption().TextBoxRegistryValue(QStringLiteral("GridSchriftart"),
-                                                                        QStringLiteral("Tahoma;8;Normal"))));
-    for (int column = 0; column < columns.size(); ++column)
-        grid.setColumnHidden(column, columns.at(column).hidden);
-    grid.setColumnWidth(0, columns.at(0).width);
+    PickListSupport::LayOut(grid, *records_, ArticleColumns::Columns(Globales::AktuelleSprache == 1));
 }
 
 // Screen updates wait while the grid takes the rows.
@@ -347,23 +334,12 @@ void clsAS::FillContainer() {
 
 void clsAS::ShowListe(const QString&) {
     QPointer<QTableView> previous = grid_;
-    parameter1_.clear();
-    parameter2_.clear();
-    {
-        frmListe pickList;
-        pickList.SetListeParent(this);
-        pickList.SetZeigeWelcheListe(QStringLiteral("ASSELEKTION_ARTIKELNUMMER"));
-        pickListOpen_ = true;
-        auto closed = qScopeGuard([this] { pickListOpen_ = false; });
-        try {
-            pickList.ShowModal();
-        } catch (const AppError& error) {
-            clsErrHandler::Report(error);
-        }
-        parameter1_ = pickList.Parameter1();
-        parameter2_ = pickList.Parameter2();
-        Container(nullptr);
-    }
+    pickListOpen_ = true;
+    const PickListSupport::Choice choice =
+        PickListSupport::Show(*this, QStringLiteral("ASSELEKTION_ARTIKELNUMMER"));
+    pickListOpen_ = false;
+    parameter1_ = choice.parameter1;
+    parameter2_ = choice.parameter2;
     if (!filter_.isEmpty()) {
         filter_.clear();
         openList();
