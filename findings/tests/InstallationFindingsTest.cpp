@@ -92,8 +92,8 @@ TEST_F(InstallationFindings, YearsLeftEmptyAreStoredAsNothing) {
     const qint64 id = lastId();
     EXPECT_EQ(column("BefundAnlage", id, "IDKunde").toInt(), kunde);
     for (const QString& year : kYears) {
-        if (year != "BrennerBaujahr" && year != "KesselBaujahr")
-            EXPECT_TRUE(column("BefundAnlage", id, year).isNull()) << year.toStdString();
+        const bool typed = year == "BrennerBaujahr" || year == "KesselBaujahr";
+        EXPECT_EQ(column("BefundAnlage", id, year).isNull(), !typed) << year.toStdString();
     }
     EXPECT_EQ(column("BefundAnlage", id, "BrennerBaujahr").toInt(), 1998);
     for (const char* flag : {"AnlageInBetrieb", "AnlageAbgasmessung", "AbnahmeOOE_MaengelKeine"})
