@@ -53,6 +53,7 @@ QLineEdit* FindingForm::Box(QGridLayout* grid, int row, int column, const QStrin
 DateInput* FindingForm::Date(QGridLayout* grid, int row, int column, const QString& caption, const QString& field,
                              const QString& name) {
     auto* date = new DateInput(owner_);
+    date->setMinimumWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 30);
     Bind(date, field, 'D', name);
     place(grid, row, column, caption, date);
     return date;

@@ -84,6 +84,8 @@ frmBefundeAnlage::frmBefundeAnlage(clsBefundAnlage& base, bool neu)
         if (checked_.years.contains(box) || box == checked_.buildYear)
             box->setProperty("emptyWhenNew", true);
     }
+    // The first opening shows the tabs whole; a stored place wins later.
+    Globales::ResizeToUnscrolled(this);
     Globales::RestoreWindowPos(this);
     load();
 }
@@ -99,52 +101,53 @@ QWidget* frmBefundeAnlage::buildProduct() {
     auto* makerLabel = new QLabel(QStringLiteral("&Hersteller"), this);
     makerLabel->setBuddy(hersteller_->ComboProperties());
     grid->addWidget(makerLabel, 0, 0);
-    grid->addWidget(hersteller_, 0, 1, 1, 3);
+    grid->addWidget(hersteller_, 0, 1, 1, 5);
     modell_ = new QComboBox(this);
     Form().Bind(modell_, QStringLiteral("IDFabrikat"), 'N', QStringLiteral("cmbModell"));
     auto* modelLabel = new QLabel(QStringLiteral("&Modell"), this);
     modelLabel->setBuddy(modell_);
     grid->addWidget(modelLabel, 1, 0);
-    grid->addWidget(modell_, 1, 1, 1, 3);
+    grid->addWidget(modell_, 1, 1, 1, 5);
+    // Three fields to a row, so that the tabs keep their room.
     for (int line = 1; line <= 6; ++line) {
         const QString n = QString::number(line);
-        Form().Box(grid, 1 + (line + 1) / 2, (line - 1) % 2 * 2, QStringLiteral("Bezeichnung &") + n,
+        Form().Box(grid, 2 + (line - 1) / 3, (line - 1) % 3 * 2, QStringLiteral("Bezeichnung &") + n,
                    QStringLiteral("Bezeichnung") + n, 'A', QStringLiteral("txtBezeichnung") + n);
     }
-    Form().Box(grid, 5, 0, QStringLiteral("&Kategorie"), QStringLiteral("Kategorie"), 'A',
+    Form().Box(grid, 4, 0, QStringLiteral("&Kategorie"), QStringLiteral("Kategorie"), 'A',
                QStringLiteral("txtKategorie"));
-    Form().Box(grid, 5, 2, QStringLiteral("&Brennstoff Bezeichnung"), QStringLiteral("BrennstoffBezeichnung"), 'A',
+    Form().Box(grid, 4, 2, QStringLiteral("&Brennstoff Bezeichnung"), QStringLiteral("BrennstoffBezeichnung"), 'A',
                QStringLiteral("txtBrennstoff"));
-    checked_.decimals.append(Form().Box(grid, 6, 0, QStringLiteral("&Nennwärmeleistung VL"),
+    Form().Box(grid, 4, 4, QStringLiteral("&Aufstellungsort"), QStringLiteral("AufstellungsOrt"), 'A',
+               QStringLiteral("Text9"));
+    checked_.decimals.append(Form().Box(grid, 5, 0, QStringLiteral("&Nennwärmeleistung VL"),
                                         QStringLiteral("NennwaermeleistungVL"), 'N',
                                         QStringLiteral("txtNennwaermeleistungVL")));
-    checked_.decimals.append(Form().Box(grid, 6, 2, QStringLiteral("&Nennwärmeleistung TL"),
+    checked_.decimals.append(Form().Box(grid, 5, 2, QStringLiteral("&Nennwärmeleistung TL"),
                                         QStringLiteral("NennwaermeleistungTL"), 'N',
                                         QStringLiteral("txtNennwaermeleistungTL")));
-    Form().Box(grid, 7, 0, QStringLiteral("Wärmeleistung Brennstoff"), QStringLiteral("BrennstoffWaermeLeistung"), 'N',
+    Form().Box(grid, 5, 4, QStringLiteral("Wärmeleistung Brennstoff"), QStringLiteral("BrennstoffWaermeLeistung"), 'N',
                QStringLiteral("Text6"));
-    Form().Box(grid, 7, 2, QStringLiteral("&Aufstellungsort"), QStringLiteral("AufstellungsOrt"), 'A',
-               QStringLiteral("Text9"));
-    Form().EditList(grid, 8, 0, QStringLiteral("&Gebäude"), QStringLiteral("AufstellungsGebaeude"),
+    Form().EditList(grid, 6, 0, QStringLiteral("&Gebäude"), QStringLiteral("AufstellungsGebaeude"),
                     QStringLiteral("Combo1"), {});
-    Form().EditList(grid, 8, 2, QStringLiteral("Gescho&ss"), QStringLiteral("AufstellungsGeschoss"),
+    Form().EditList(grid, 6, 2, QStringLiteral("Gescho&ss"), QStringLiteral("AufstellungsGeschoss"),
                     QStringLiteral("Combo2"), {});
-    Form().Box(grid, 9, 0, QStringLiteral("&Anlagenummer"), QStringLiteral("AnlageNummer"), 'N',
+    Form().Box(grid, 6, 4, QStringLiteral("&Anlagenummer"), QStringLiteral("AnlageNummer"), 'N',
                QStringLiteral("txtAnlagenummer"));
     befundart_ = new QComboBox(this);
     Form().Bind(befundart_, QStringLiteral("OEFG"), 'N', QStringLiteral("cmbOEFG"));
     auto* kindLabel = new QLabel(QStringLiteral("&Befundart"), this);
     kindLabel->setBuddy(befundart_);
-    grid->addWidget(kindLabel, 9, 2);
-    grid->addWidget(befundart_, 9, 3);
-    auto* remark = new QGroupBox(QStringLiteral("Anmerkung"), this);
-    auto* remarkLayout = new QVBoxLayout(remark);
+    grid->addWidget(kindLabel, 7, 0);
+    grid->addWidget(befundart_, 7, 1);
     QPlainTextEdit* memo = Form().Memo(QStringLiteral("Zusatzinformation1"), QStringLiteral("txtAnmerkung"));
-    memo->setMaximumHeight(memo->fontMetrics().height() * 4);
-    remarkLayout->addWidget(memo);
-    grid->addWidget(remark, 10, 0, 1, 4);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    memo->setMaximumHeight(memo->fontMetrics().height() * 3);
+    auto* remarkLabel = new QLabel(QStringLiteral("Anmerkung"), this);
+    remarkLabel->setBuddy(memo);
+    grid->addWidget(remarkLabel, 8, 0);
+    grid->addWidget(memo, 8, 1, 1, 5);
+    for (int column : {1, 3, 5})
+        grid->setColumnStretch(column, 1);
     return frame;
 }
 

@@ -66,6 +66,7 @@ frmBefundeFang::frmBefundeFang(clsBefundFang& base, bool neu)
     layout->addLayout(lower, 1);
     Form().Box(nullptr, 0, 0, QString(), QStringLiteral("IDKunde"), 'N', QStringLiteral("txtKundeID"));
     Globales::SelectAllOnFocus(this);
+    Globales::ResizeToUnscrolled(this);
     Globales::RestoreWindowPos(this);
     load();
 }

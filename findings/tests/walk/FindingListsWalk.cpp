@@ -30,9 +30,8 @@ void seed(Connection& connection) {
         "INSERT INTO KesaSchHer (IDHersteller, Listenbezeichnung1, Firmenbezeichnung, PLZOrt) "
         "VALUES (2, 'Aaron', 'Aaron Fang', '1010 Wien')",
         "INSERT INTO KesaSchDat VALUES (1, 10, 'F', 'Absolut', 'Ø 16', "
-        "'Dreischaliger Systemschornstein mit keramischem Innenrohr, Wärmedämmung aus Mineralwolle und "
-        "Mantelstein aus Leichtbeton, geeignet für Öl-, Gas- und Festbrennstofffeuerungen im Unter- und "
-        "Überdruckbetrieb bis zu einer Abgastemperatur von 400 Grad Celsius, Ausführung nach EN', "
+        "'Dreischaliger Systemschornstein mit keramischem Innenrohr und Wärmedämmung, für Öl-, Gas- und "
+        "Festbrennstoffe im Unter- und Überdruckbetrieb bis 400 Grad', "
         "'Zulassung 12', 'T400', 'N1', 'G', 'W', 'CE-0432')",
         "INSERT INTO KesaSchDat (IDHersteller, IDFabrikat, Listenbezeichnung1) VALUES (1, 11, 'Rondo')",
         "INSERT INTO KesaFeuHer (IDHersteller, Listenbezeichnung1, Listenbezeichnung2, Firmenbezeichnung, PLZOrt) "
