@@ -2,11 +2,13 @@
 
 #include "core/binding/BoundValues.h"
 #include "core/binding/ControlBinding.h"
+#include "core/ui/AutoFillImageCombo.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/KeyPreview.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/DateHelpers.h"
+#include "findings/CataloguePick.h"
 #include "findings/FindingList.h"
 
 #include <QCheckBox>
@@ -125,6 +127,28 @@ FindingEditor::FindingEditor(FindingList& base, bool neu, const QString& name, c
 }
 
 FindingEditor::~FindingEditor() = default;
+
+void FindingEditor::AddProductPick(QGridLayout* grid, int span) {
+    hersteller_ = new AutoFillImageCombo(this);
+    hersteller_->ComboProperties()->setProperty("itemDataIsValue", true);
+    form_.Bind(hersteller_->ComboProperties(), QStringLiteral("IDHersteller"), 'N', QStringLiteral("cmbHersteller"));
+    auto* makerLabel = new QLabel(QStringLiteral("&Hersteller"), this);
+    makerLabel->setBuddy(hersteller_->ComboProperties());
+    grid->addWidget(makerLabel, 0, 0);
+    grid->addWidget(hersteller_, 0, 1, 1, span);
+    modell_ = new QComboBox(this);
+    form_.Bind(modell_, QStringLiteral("IDFabrikat"), 'N', QStringLiteral("cmbModell"));
+    auto* modelLabel = new QLabel(QStringLiteral("&Modell"), this);
+    modelLabel->setBuddy(modell_);
+    grid->addWidget(modelLabel, 1, 0);
+    grid->addWidget(modell_, 1, 1, 1, span);
+}
+
+void FindingEditor::AttachPick(CataloguePick& pick) {
+    base_.FormControls(BoundControls());
+    pick.Attach(hersteller_, modell_, BoundControls(), base_.Rows(), base_.Database(), [this] { return Loading(); });
+    pick.FillComboHersteller();
+}
 
 void FindingEditor::Speichern() {
     const bool saved = neu_ ? base_.CreateFromForm() : base_.SaveFromForm();

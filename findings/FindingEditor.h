@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class AutoFillImageCombo;
+class CataloguePick;
 class DateInput;
 class FindingList;
 class QCheckBox;
@@ -79,18 +80,28 @@ public:
     void Abbrechen();
 
     QWidget* Field(const QString& column) const { return form_.Field(column); }
+    // The catalogue pick: the manufacturer drop-down and the model list.
+    AutoFillImageCombo* Hersteller() const { return hersteller_; }
+    QComboBox* Modell() const { return modell_; }
     const QList<QWidget*>& BoundControls() const { return form_.Bound(); }
     QToolBar* Toolbar() const { return toolbar_; }
 
 protected:
     void done(int result) override;
     FindingForm& Form() { return form_; }
+    // The manufacturer and model rows (0 and 1) of the grid, the fields
+    // spanning `span` columns.
+    void AddProductPick(QGridLayout* grid, int span);
+    // Hands the bound controls to the list class and fills the manufacturers.
+    void AttachPick(CataloguePick& pick);
     void setLoading(bool loading) { loading_ = loading; }
 
 private:
     FindingList& base_;
     FindingForm form_;
     QToolBar* toolbar_ = nullptr;
+    AutoFillImageCombo* hersteller_ = nullptr;
+    QComboBox* modell_ = nullptr;
     bool neu_;
     bool ok_ = false;
     bool loading_ = false;

@@ -95,19 +95,7 @@ frmBefundeAnlage::~frmBefundeAnlage() = default;
 QWidget* frmBefundeAnlage::buildProduct() {
     auto* frame = new QWidget(this);
     auto* grid = new QGridLayout(frame);
-    hersteller_ = new AutoFillImageCombo(this);
-    hersteller_->ComboProperties()->setProperty("itemDataIsValue", true);
-    Form().Bind(hersteller_->ComboProperties(), QStringLiteral("IDHersteller"), 'N', QStringLiteral("cmbHersteller"));
-    auto* makerLabel = new QLabel(QStringLiteral("&Hersteller"), this);
-    makerLabel->setBuddy(hersteller_->ComboProperties());
-    grid->addWidget(makerLabel, 0, 0);
-    grid->addWidget(hersteller_, 0, 1, 1, 5);
-    modell_ = new QComboBox(this);
-    Form().Bind(modell_, QStringLiteral("IDFabrikat"), 'N', QStringLiteral("cmbModell"));
-    auto* modelLabel = new QLabel(QStringLiteral("&Modell"), this);
-    modelLabel->setBuddy(modell_);
-    grid->addWidget(modelLabel, 1, 0);
-    grid->addWidget(modell_, 1, 1, 1, 5);
+    AddProductPick(grid, 5);
     // Three fields to a row, so that the tabs keep their room.
     for (int line = 1; line <= 6; ++line) {
         const QString n = QString::number(line);
@@ -159,9 +147,7 @@ void frmBefundeAnlage::load() {
     ShowResult(-1);
     setLoading(true);
     FindingList& base = BaseObject();
-    base.FormControls(BoundControls());
-    pick_->Attach(hersteller_, modell_, BoundControls(), base.Rows(), base.Database(), [this] { return Loading(); });
-    pick_->FillComboHersteller();
+    AttachPick(*pick_);
     if (Neu())
         presetNew();
     else

@@ -18,8 +18,6 @@ public:
     frmBefundeAnlage(clsBefundAnlage& base, bool neu);
     ~frmBefundeAnlage() override;
 
-    AutoFillImageCombo* Hersteller() const { return hersteller_; }
-    QComboBox* Modell() const { return modell_; }
     QComboBox* Befundart() const { return befundart_; }
     QTabWidget* Tabs() const { return tabs_; }
     // The frames of the acceptance results: none, minor, major defects.
@@ -42,8 +40,6 @@ private:
     void load();
     void presetNew();
 
-    AutoFillImageCombo* hersteller_ = nullptr;
-    QComboBox* modell_ = nullptr;
     QComboBox* befundart_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     CataloguePick* pick_ = nullptr;

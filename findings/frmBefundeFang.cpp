@@ -76,19 +76,7 @@ frmBefundeFang::~frmBefundeFang() = default;
 QWidget* frmBefundeFang::buildProduct() {
     auto* frame = new QWidget(this);
     auto* grid = new QGridLayout(frame);
-    hersteller_ = new AutoFillImageCombo(this);
-    hersteller_->ComboProperties()->setProperty("itemDataIsValue", true);
-    Form().Bind(hersteller_->ComboProperties(), QStringLiteral("IDHersteller"), 'N', QStringLiteral("cmbHersteller"));
-    auto* makerLabel = new QLabel(QStringLiteral("&Hersteller"), this);
-    makerLabel->setBuddy(hersteller_->ComboProperties());
-    grid->addWidget(makerLabel, 0, 0);
-    grid->addWidget(hersteller_, 0, 1, 1, 3);
-    modell_ = new QComboBox(this);
-    Form().Bind(modell_, QStringLiteral("IDFabrikat"), 'N', QStringLiteral("cmbModell"));
-    auto* modelLabel = new QLabel(QStringLiteral("&Modell"), this);
-    modelLabel->setBuddy(modell_);
-    grid->addWidget(modelLabel, 1, 0);
-    grid->addWidget(modell_, 1, 1, 1, 3);
+    AddProductPick(grid, 3);
     for (int line = 1; line <= 6; ++line) {
         const QString n = QString::number(line);
         typeAheadBoxes_.append(Form().Box(grid, 1 + (line + 1) / 2, (line - 1) % 2 * 2,
@@ -159,9 +147,7 @@ QWidget* frmBefundeFang::buildTightness() {
 void frmBefundeFang::load() {
     setLoading(true);
     FindingList& base = BaseObject();
-    base.FormControls(BoundControls());
-    pick_->Attach(hersteller_, modell_, BoundControls(), base.Rows(), base.Database(), [this] { return Loading(); });
-    pick_->FillComboHersteller();
+    AttachPick(*pick_);
     for (const char* name : {"Combo3", "Combo4"}) {
         auto* list = findChild<QComboBox*>(QString::fromLatin1(name));
         list->clear();

@@ -16,8 +16,6 @@ public:
     frmBefundeFang(clsBefundFang& base, bool neu);
     ~frmBefundeFang() override;
 
-    AutoFillImageCombo* Hersteller() const { return hersteller_; }
-    QComboBox* Modell() const { return modell_; }
     CataloguePick& Pick() const { return *pick_; }
     clsAutoComplete& TypeAhead() const { return *typeAhead_; }
 
@@ -33,8 +31,6 @@ private:
     QWidget* buildTightness();
     void load();
 
-    AutoFillImageCombo* hersteller_ = nullptr;
-    QComboBox* modell_ = nullptr;
     CataloguePick* pick_ = nullptr;
     clsAutoComplete* typeAhead_ = nullptr;
     QList<QLineEdit*> typeAheadBoxes_;

@@ -32,19 +32,7 @@ class ChimneyFindings : public FindingsFixture {
 protected:
     ChimneyFindings() { list.KundeID(kunde); }
 
-    // Opens the list's editor for a new row or the first grid row and runs
-    // `act` in it while it is shown.
-    void edit(bool neu, const std::function<void(frmBefundeFang&)>& act) {
-        interaction().answerDialog([&act](QDialog& dialog) {
-            auto& editor = static_cast<frmBefundeFang&>(dialog);
-            act(editor);
-            return editor.result();
-        });
-        if (neu)
-            list.ShowNeu();
-        else
-            list.ShowDetail(0);
-    }
+    void edit(bool neu, const std::function<void(frmBefundeFang&)>& act) { editIn(list, neu, act); }
 
     qint64 addChimney(const ColumnValues& values) {
         ColumnValues all = values;

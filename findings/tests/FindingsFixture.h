@@ -2,9 +2,11 @@
 
 #include "core/ui/DateInput.h"
 #include "findings/FindingEditor.h"
+#include "findings/FindingList.h"
 #include "installations/tests/support/InstallationFixture.h"
 
 #include <QLineEdit>
+#include <functional>
 
 // A company database with two customers and a small manufacturer
 // catalogue: the chimney part has a manufacturer with two models (one with
@@ -44,6 +46,20 @@ public:
     }
 
 protected:
+    // Opens the list's editor for a new row or the first grid row and runs
+    // `act` in it while it is shown.
+    template <typename Editor> void editIn(FindingList& list, bool neu, const std::function<void(Editor&)>& act) {
+        interaction().answerDialog([&act](QDialog& dialog) {
+            auto& editor = static_cast<Editor&>(dialog);
+            act(editor);
+            return editor.result();
+        });
+        if (neu)
+            list.ShowNeu();
+        else
+            list.ShowDetail(0);
+    }
+
     static QString longText() { return QString(200, QLatin1Char('x')) + QString(55, QLatin1Char('y')); }
 
     QVariant column(const QString& table, qint64 id, const QString& name) {

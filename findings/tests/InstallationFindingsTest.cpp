@@ -31,17 +31,7 @@ class InstallationFindings : public FindingsFixture {
 protected:
     InstallationFindings() { list.KundeID(kunde); }
 
-    void edit(bool neu, const std::function<void(frmBefundeAnlage&)>& act) {
-        interaction().answerDialog([&act](QDialog& dialog) {
-            auto& editor = static_cast<frmBefundeAnlage&>(dialog);
-            act(editor);
-            return editor.result();
-        });
-        if (neu)
-            list.ShowNeu();
-        else
-            list.ShowDetail(0);
-    }
+    void edit(bool neu, const std::function<void(frmBefundeAnlage&)>& act) { editIn(list, neu, act); }
 
     qint64 lastId() { return scalar("SELECT Max(ID) FROM BefundAnlage").toLongLong(); }
 
