@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString kAmountPattern = QStringLiteral("#,##0.00;-#,##0.00;0;0");
+const QString kListAmountPattern = QStringLiteral("#,##0.00;-#,##0.00;0;0");
 
 enum class CellKind { None, Whole, Text, Number, Date };
 
@@ -20,7 +20,7 @@ struct ListField {
 };
 
 // Index = grid column.
-const ListField kFields[InvoiceListColumns::Count] = {
+const ListField kListFields[InvoiceListColumns::Count] = {
     {nullptr, CellKind::None},
     {"AR.ID", CellKind::Whole},
     {"DS.KNR", CellKind::Text},
@@ -34,7 +34,7 @@ const ListField kFields[InvoiceListColumns::Count] = {
     {"AR.EndBetragEUR", CellKind::Number},
 };
 
-QString numberLiteral(double value) {
+QString listNumberLiteral(double value) {
     return QLocale::c().toString(value, 'g', 15);
 }
 
@@ -49,7 +49,7 @@ std::optional<QString> valueLiteral(CellKind kind, const QString& typed) {
         return std::nullopt;
     case CellKind::Number:
         if (const std::optional<double> number = Globales::ReadNumberText(text))
-            return numberLiteral(*number);
+            return listNumberLiteral(*number);
         return std::nullopt;
     case CellKind::Date:
         if (const std::optional<QDateTime> date = Globales::ReadDateTimeText(text))
@@ -61,16 +61,16 @@ std::optional<QString> valueLiteral(CellKind kind, const QString& typed) {
     return std::nullopt;
 }
 
-RecordsetColumn textColumn(const char* field, const QString& header) {
+RecordsetColumn listTextColumn(const char* field, const QString& header) {
     return {.field = QString::fromLatin1(field), .header = header};
 }
 
-RecordsetColumn amountColumn(const char* name, const QString& header, bool hidden) {
+RecordsetColumn listAmountColumn(const char* name, const QString& header, bool hidden) {
     const QString field = QString::fromLatin1(name);
     return {.field = field,
             .header = header,
             .alignment = Qt::AlignRight,
-            .format = kAmountPattern,
+            .format = kListAmountPattern,
             .hidden = hidden,
             .compute = [field](const Recordset& row) {
                 const QVariant value = row.Value(field);
@@ -90,15 +90,15 @@ QList<RecordsetColumn> Columns(bool italian, int waehrung) {
     return {
         {.header = QString(), .width = 12},
         {.field = QStringLiteral("ID"), .header = QStringLiteral("ID"), .hidden = true},
-        textColumn("KNR", title("KNR", "codice cleinte")),
-        textColumn("NAME", title("Name", "nome")),
-        textColumn("STRPLZORT", title("Str.,PLZ Ort", "via, CAP, citta")),
-        textColumn("BelegNr", title("BelegNr.", "numero")),
+        listTextColumn("KNR", title("KNR", "codice cleinte")),
+        listTextColumn("NAME", title("Name", "nome")),
+        listTextColumn("STRPLZORT", title("Str.,PLZ Ort", "via, CAP, citta")),
+        listTextColumn("BelegNr", title("BelegNr.", "numero")),
         {.field = QStringLiteral("Datum"), .header = title("Datum", "dati"), .format = QStringLiteral("dd.MM.yyyy")},
-        amountColumn("WarenwertATS", title("Warenwert ATS", "valore merce ATS"), !schillings),
-        amountColumn("WarenwertEUR", title("Warenwert EUR", "valore merce EUR"), schillings),
-        amountColumn("EndBetragATS", title("Betrag ATS", "importo ATS"), !schillings),
-        amountColumn("EndBetragEUR", title("Betrag EUR", "importo EUR"), schillings),
+        listAmountColumn("WarenwertATS", title("Warenwert ATS", "valore merce ATS"), !schillings),
+        listAmountColumn("WarenwertEUR", title("Warenwert EUR", "valore merce EUR"), schillings),
+        listAmountColumn("EndBetragATS", title("Betrag ATS", "importo ATS"), !schillings),
+        listAmountColumn("EndBetragEUR", title("Betrag EUR", "importo EUR"), schillings),
     };
 }
 
@@ -113,7 +113,7 @@ QString SearchRowCondition(const QStringList& cells) {
     for (int column = IdColumn; column < Count && column < cells.size(); ++column) {
         if (cells.at(column).trimmed().isEmpty())
             continue;
-        const ListField& field = kFields[column];
+        const ListField& field = kListFields[column];
         const std::optional<QString> literal = valueLiteral(field.kind, cells.at(column));
         if (!literal)
             continue;

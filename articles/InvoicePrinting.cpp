@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Ruvol 7100");
+const QString kPrintTitle = QStringLiteral("Ruvol 7100");
 
 struct KindInfo {
     const char* key;
@@ -58,7 +58,7 @@ InvoicePrinting::Printer& printer() {
     return installed;
 }
 
-QString switchValue(bool on) {
+QString printSwitch(bool on) {
     return on ? QStringLiteral("T") : QStringLiteral("F");
 }
 
@@ -161,12 +161,12 @@ Outcome Run(clsAR& document, const Options& options) {
     if (!forms.Item(formKey)) {
         const LangText missing{"Es wurde kein Formularname für den Formulartyp '%1' hinterlegt!",
                                "Non é stato inserito alcuna denominazione per il tipo di modulo '%1'!"};
-        Globales::ShowMessage(missing.text().arg(formKey), MsgStyle::Information, kTitle);
+        Globales::ShowMessage(missing.text().arg(formKey), MsgStyle::Information, kPrintTitle);
         return Outcome::NotPrinted;
     }
     using namespace ReportEngine::ValueType;
     clsLLVariablen variables;
-    variables.Add(QStringLiteral("KopfDrucken"), switchValue(options.kopfDrucken), Boolean,
+    variables.Add(QStringLiteral("KopfDrucken"), printSwitch(options.kopfDrucken), Boolean,
                   QStringLiteral("KopfDrucken"), true, true, QStringLiteral("KopfDrucken"));
     variables.Add(QStringLiteral("Formularart"), Formularart(options.kind), Text, QString(), true, true,
                   QStringLiteral("Formularart"));

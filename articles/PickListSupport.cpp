@@ -1,6 +1,7 @@
 #include "articles/PickListSupport.h"
 
 #include "core/binding/FilterRowModel.h"
+#include "core/lookup/ListeParent.h"
 #include "core/lookup/frmListe.h"
 #include "core/settings/GridFont.h"
 #include "core/settings/clsOption.h"

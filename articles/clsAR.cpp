@@ -40,14 +40,14 @@ const QString kCustomerTable = QStringLiteral("DS");
 const QString kOpenDocumentsFrom = QStringLiteral("FROM AR LEFT JOIN DS ON DS.ID = AR.KundenID ");
 const QString kOrder = QStringLiteral("ORDER BY DS.KNR, AR.Datum; ");
 constexpr int kBookingErrorNumber = 5;
-const QString kSource = QStringLiteral("clsAR");
+const QString kDocumentSource = QStringLiteral("clsAR");
 
-Cents amountOf(const Recordset& row, const char* column) {
+Cents storedAmount(const Recordset& row, const char* column) {
     const QVariant value = row.Value(QString::fromLatin1(column));
     return value.isNull() ? Cents() : Cents::fromAmount(value.toDouble());
 }
 
-QString amountLiteral(Cents amount) {
+QString sqlAmount(Cents amount) {
     return QLocale::c().toString(amount.toDouble(), 'f', 2);
 }
 
@@ -443,8 +443,8 @@ bool clsAR::SaveFromForm() {
 
 bool clsAR::UpdateBelegNr() {
     try {
-        db_->GetConnection().Execute(QStringLiteral("UPDATE AR SET RueckGutATS = ") + amountLiteral(rueckGutATS_) +
-                                     QStringLiteral(", RueckGutEUR = ") + amountLiteral(rueckGutEUR_) +
+        db_->GetConnection().Execute(QStringLiteral("UPDATE AR SET RueckGutATS = ") + sqlAmount(rueckGutATS_) +
+                                     QStringLiteral(", RueckGutEUR = ") + sqlAmount(rueckGutEUR_) +
                                      QStringLiteral(", BelegNr = ") + QString::number(belegNr_) +
                                      QStringLiteral(" WHERE AR.ID = ") + QString::number(currentId_) +
                                      QLatin1Char(';'));
@@ -586,20 +586,20 @@ bool clsAR::Verbuchen(bool boolRechnung) {
             connection.Execute(QStringLiteral("SELECT * FROM AR WHERE ID = ") + QString::number(currentId_));
         if (head->Eof())
             throw AppError(kBookingErrorNumber, QStringLiteral("Die Sofortfaktura ist nicht mehr vorhanden."),
-                           kSource);
+                           kDocumentSource);
         if (head->Value(QStringLiteral("Gedruckt")).toBool())
-            throw AppError(kBookingErrorNumber, QStringLiteral("Die Sofortfaktura ist bereits verbucht."), kSource);
+            throw AppError(kBookingErrorNumber, QStringLiteral("Die Sofortfaktura ist bereits verbucht."), kDocumentSource);
         const qint64 belegNr = head->Value(QStringLiteral("BelegNr")).toLongLong();
         const QDate datum = head->Value(QStringLiteral("Datum")).toDate();
         const qint32 bankId = head->Value(QStringLiteral("BankID")).toInt();
         const long kundenId = long(head->Value(QStringLiteral("KundenID")).toLongLong());
-        LedgerAmount warenwert{amountOf(*head, "WarenwertEUR"), amountOf(*head, "WarenwertATS")};
-        LedgerAmount endBetrag{amountOf(*head, "EndBetragEUR"), amountOf(*head, "EndBetragATS")};
-        LedgerAmount mwst{amountOf(*head, "Mwst1MwstEUR") + amountOf(*head, "Mwst2MwstEUR") +
-                              amountOf(*head, "Mwst3MwstEUR"),
-                          amountOf(*head, "Mwst1MwstATS") + amountOf(*head, "Mwst2MwstATS") +
-                              amountOf(*head, "Mwst3MwstATS")};
-        LedgerAmount rueckGut{amountOf(*head, "RueckGutEUR"), amountOf(*head, "RueckGutATS")};
+        LedgerAmount warenwert{storedAmount(*head, "WarenwertEUR"), storedAmount(*head, "WarenwertATS")};
+        LedgerAmount endBetrag{storedAmount(*head, "EndBetragEUR"), storedAmount(*head, "EndBetragATS")};
+        LedgerAmount mwst{storedAmount(*head, "Mwst1MwstEUR") + storedAmount(*head, "Mwst2MwstEUR") +
+                              storedAmount(*head, "Mwst3MwstEUR"),
+                          storedAmount(*head, "Mwst1MwstATS") + storedAmount(*head, "Mwst2MwstATS") +
+                              storedAmount(*head, "Mwst3MwstATS")};
+        LedgerAmount rueckGut{storedAmount(*head, "RueckGutEUR"), storedAmount(*head, "RueckGutATS")};
 
         int netDays = 0;
         int discountDays = 0;

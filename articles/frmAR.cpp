@@ -31,9 +31,9 @@
 
 namespace {
 
-constexpr int kListHelpTopic = 233;
+constexpr int kInvoiceListHelpTopic = 233;
 
-QString listText(const char* german, const char* italian) {
+QString invoiceListText(const char* german, const char* italian) {
     return LangText{german, italian}.text();
 }
 
@@ -46,8 +46,8 @@ void openOutputWindow(const char* target, const char* caption) {
 frmAR::frmAR(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmAR"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(listText("Sofortfakturen", "fatturazione articolo"));
-    Globales::SetHelpTopic(this, kListHelpTopic);
+    setWindowTitle(invoiceListText("Sofortfakturen", "fatturazione articolo"));
+    Globales::SetHelpTopic(this, kInvoiceListHelpTopic);
     documents_ = new clsAR(this);
     grid_ = new FilterRowGrid(this);
     grid_->setObjectName(QStringLiteral("VSFlexGridAR"));
@@ -92,7 +92,7 @@ void frmAR::Command(const QString& key) {
         if (!documents_->ClearSelection())
             close();
     } else if (command == QLatin1String("F1")) {
-        Globales::ShowHelpTopic(kListHelpTopic);
+        Globales::ShowHelpTopic(kInvoiceListHelpTopic);
     } else if (command == QLatin1String("F3")) {
         documents_->ShowNeu();
     } else if (command == QLatin1String("F4") || command == QLatin1String("ZAHL")) {
@@ -108,7 +108,7 @@ void frmAR::Command(const QString& key) {
 }
 
 void frmAR::deleteDocument() {
-    if (Globales::AskYesNo(listText("Wollen Sie die markierte Sofortfaktur wirklich löschen?",
+    if (Globales::AskYesNo(invoiceListText("Wollen Sie die markierte Sofortfaktur wirklich löschen?",
                                     "Vuole veramente cancellare la riga scelta?")) != MsgResult::Yes)
         return;
     documents_->Loeschen();
@@ -137,7 +137,7 @@ void frmAR::closeEvent(QCloseEvent* event) {
 frmARSuche::frmARSuche(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmARSuche"));
     setWindowTitle(QStringLiteral("Sofortfakturen suchen"));
-    Globales::SetHelpTopic(this, kListHelpTopic);
+    Globales::SetHelpTopic(this, kInvoiceListHelpTopic);
     auto* options = new QGroupBox(QStringLiteral("Suchoptionen"), this);
     auto* optionsLayout = new QGridLayout(options);
     auto* customers = new QGroupBox(QStringLiteral("Kundenbereich"), options);

@@ -54,18 +54,18 @@
 
 namespace {
 
-constexpr int kEditorHelpTopic = 234;
-const QString kTitle = QStringLiteral("Ruvol 7100");
+constexpr int kInvoiceHelpTopic = 234;
+const QString kInvoiceTitle = QStringLiteral("Ruvol 7100");
 const QString kTotalsPattern = QStringLiteral("#,##0.00;-#,##0.00; ; ");
 const QString kUnknownCustomer =
     QStringLiteral("Es gibt keinen Kunden mit dieser Kundennummer! Bitte wählen Sie einen anderen aus!");
 
-QString text(const char* german, const char* italian) {
+QString invoiceText(const char* german, const char* italian) {
     return LangText{german, italian}.text();
 }
 
-void inform(const QString& message, int style = MsgStyle::Information) {
-    Globales::ShowMessage(message, style, kTitle);
+void informUser(const QString& message, int style = MsgStyle::Information) {
+    Globales::ShowMessage(message, style, kInvoiceTitle);
 }
 
 // The document's own name and address of its dummy customer.
@@ -78,7 +78,7 @@ const char* const kTextBoxes[] = {"Text4", "Text2", "Text3"};
 const char* const kDefaultTextKeys[] = {"Artikelrechnung_Notiz", "Artikelrechnung_Kopftext",
                                         "Artikelrechnung_Fusstext"};
 
-QString totalText(Cents amount) {
+QString totalsText(Cents amount) {
     return Globales::Format(amount.toDouble(), kTotalsPattern);
 }
 
@@ -91,13 +91,13 @@ QString rateText(double rate) {
 frmARDetail::frmARDetail(clsAR& base, bool neu, QWidget* parent)
     : QDialog(parent), base_(&base), neu_(neu), lines_(std::make_unique<clsARDetail>()) {
     setObjectName(QStringLiteral("frmARDetail"));
-    setWindowTitle(text("Sofortfaktur", "fatture articolo"));
+    setWindowTitle(invoiceText("Sofortfaktur", "fatture articolo"));
     buildToolbar();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(new ToolbarRows(toolbar_, this));
     layout->addWidget(buildHeader());
-    positions_ = new QGroupBox(text("Positionen", "posizioni"), this);
+    positions_ = new QGroupBox(invoiceText("Positionen", "posizioni"), this);
     positions_->setObjectName(QStringLiteral("fraPositionen"));
     grid_ = new QTableView(positions_);
     grid_->setObjectName(QStringLiteral("VSFlexGridARDetail"));
@@ -110,7 +110,7 @@ frmARDetail::frmARDetail(clsAR& base, bool neu, QWidget* parent)
     status_->setObjectName(QStringLiteral("P1"));
     statusBar->addWidget(status_, 1);
     layout->addWidget(statusBar);
-    Globales::SetHelpTopic(this, kEditorHelpTopic);
+    Globales::SetHelpTopic(this, kInvoiceHelpTopic);
     designer_ = new DesignerChord(*this);
     new KeyPreview(*this, [this](QKeyEvent& key) { return previewKey(key); });
     connect(this, &frmARDetail::HasChanged, this, [this] { base_->frmDetail_HasChanged(); });
@@ -407,7 +407,7 @@ void frmARDetail::load() {
     banks.SetContainer(cmbBank_);
     banks.FillContainer();
     if (cmbBank_->count() == 0) {
-        inform(text("Sie haben noch keine Banken angelegt. Bevor Sie diesen Programmteil benützen können, müssen "
+        informUser(invoiceText("Sie haben noch keine Banken angelegt. Bevor Sie diesen Programmteil benützen können, müssen "
                     "Sie mindestens eine Bank anlegen. Sie können die Banken unter Extras-Stammdaten-Banken anlegen "
                     "und verwalten.",
                     "Nessuna banca é stata ancora inserita. Prima di poter utilizzare questa parte del programma "
@@ -501,7 +501,7 @@ void frmARDetail::setReadOnly() {
     for (const QString& name : controls_.keys())
         if (name.startsWith(QLatin1String("cmd")))
             controls_.value(name)->setEnabled(false);
-    status_->setText(text("Diese Sofortfaktura ist bereits verbucht.", "Questa fattura è già registrata."));
+    status_->setText(invoiceText("Diese Sofortfaktura ist bereits verbucht.", "Questa fattura è già registrata."));
 }
 
 // --- The customer ------------------------------------------------------------
@@ -624,19 +624,19 @@ void frmARDetail::onTotals() {
     for (int g = 0; g < 3; ++g) {
         set(QStringLiteral("lblMwSt%1").arg(g), rateText(rates[g]));
         set(QStringLiteral("lblMwSt%1").arg(g + 3), rateText(rates[g]));
-        set(QStringLiteral("lblMwstBasisATS%1").arg(g), totalText(atsBase[g]));
-        set(QStringLiteral("lblMwstBetragATS%1").arg(g), totalText(atsVat[g]));
-        set(QStringLiteral("lblMwstBasisEUR%1").arg(g), totalText(eurBase[g]));
-        set(QStringLiteral("lblMwstBetragEUR%1").arg(g), totalText(eurVat[g]));
+        set(QStringLiteral("lblMwstBasisATS%1").arg(g), totalsText(atsBase[g]));
+        set(QStringLiteral("lblMwstBetragATS%1").arg(g), totalsText(atsVat[g]));
+        set(QStringLiteral("lblMwstBasisEUR%1").arg(g), totalsText(eurBase[g]));
+        set(QStringLiteral("lblMwstBetragEUR%1").arg(g), totalsText(eurVat[g]));
     }
-    set(QStringLiteral("lblWarenwertATS"), totalText(l.WarenwertATS()));
-    set(QStringLiteral("lblEndbetragATS"), totalText(l.EndBetragATS()));
-    set(QStringLiteral("lblWarenwertEUR"), totalText(l.WarenwertEUR()));
-    set(QStringLiteral("lblEndBetragEUR"), totalText(l.EndBetragEUR()));
+    set(QStringLiteral("lblWarenwertATS"), totalsText(l.WarenwertATS()));
+    set(QStringLiteral("lblEndbetragATS"), totalsText(l.EndBetragATS()));
+    set(QStringLiteral("lblWarenwertEUR"), totalsText(l.WarenwertEUR()));
+    set(QStringLiteral("lblEndBetragEUR"), totalsText(l.EndBetragEUR()));
 }
 
 void frmARDetail::onVatError() {
-    inform(text("Sie haben zu viele Mehrwertsteuersätze in Verwendung. Sie können max. 3 Steuersätze gleichzeitig "
+    informUser(invoiceText("Sie haben zu viele Mehrwertsteuersätze in Verwendung. Sie können max. 3 Steuersätze gleichzeitig "
                 "verwenden. ",
                 "Sono in uso troppe aliquote IVA. È possibile usare al massimo 3 aliquote d'imposta "
                 "contemporaneamente!"));
@@ -655,7 +655,7 @@ bool frmARDetail::Speichern(bool neuAnlegen, bool meldungen) {
         stored = lines_->SaveFromGrid(base_->ID()) && base_->SaveFromForm();
     if (!stored) {
         if (meldungen)
-            inform(text("Beim Speichern ist ein Fehler aufgetreten!", "Si é verificato un errore nella fase di salvataggio!"));
+            informUser(invoiceText("Beim Speichern ist ein Fehler aufgetreten!", "Si é verificato un errore nella fase di salvataggio!"));
         return false;
     }
     if (neuAnlegen) {
@@ -666,7 +666,7 @@ bool frmARDetail::Speichern(bool neuAnlegen, bool meldungen) {
     }
     Q_EMIT HasChanged();
     if (meldungen)
-        inform(text("Das Speichern war erfolgreich!", "Salvataggio riuscito!"));
+        informUser(invoiceText("Das Speichern war erfolgreich!", "Salvataggio riuscito!"));
     return true;
 }
 
@@ -698,7 +698,7 @@ void frmARDetail::BelegDrucken(const QString& key) {
             grid_->setCurrentIndex(lines_->Lines()->index(position.row(), position.column()));
     }
     if (base_->ID() == 0) {
-        inform(text("Sie müssen die aktuelle Sofortfaktura zuerst speichern!", "La fattura in questione deve essere prima  salvata!"));
+        informUser(invoiceText("Sie müssen die aktuelle Sofortfaktura zuerst speichern!", "La fattura in questione deve essere prima  salvata!"));
         return;
     }
     if (arrearsFrame_->isVisibleTo(this))
@@ -728,7 +728,7 @@ void frmARDetail::Command(const QString& key) {
     if (command == QLatin1String("ESC"))
         reject();
     else if (command == QLatin1String("F1"))
-        Globales::ShowHelpTopic(kEditorHelpTopic);
+        Globales::ShowHelpTopic(kInvoiceHelpTopic);
     else if (command == QLatin1String("F5"))
         insertArticle();
     else if (command == QLatin1String("SHIFTF5"))
@@ -783,18 +783,18 @@ void frmARDetail::insertArticle() {
 void frmARDetail::articleFromLine() {
     clsAS articles;
     if (articles.CreateFromAR(*grid_))
-        inform(QStringLiteral("Artikel wurde erfolgreich angelegt!"));
+        informUser(QStringLiteral("Artikel wurde erfolgreich angelegt!"));
 }
 
 void frmARDetail::deleteLines() {
     QList<int> rows = Globales::GetSelectedRows(grid_);
     if (rows.isEmpty() || grid_->selectionModel()->selectedRows().isEmpty()) {
-        inform(text("Sie müssen vorher die Zeile(n) markieren, die Sie löschen wollen!",
+        informUser(invoiceText("Sie müssen vorher die Zeile(n) markieren, die Sie löschen wollen!",
                     "Bisogna prima selezionare il rigo/i righi che devono essere cancellati!"),
                MsgStyle::Exclamation);
         return;
     }
-    if (Globales::AskYesNo(text("Wollen Sie die markierte(n) Zeilen wirklich löschen?",
+    if (Globales::AskYesNo(invoiceText("Wollen Sie die markierte(n) Zeilen wirklich löschen?",
                                 "Vuole veramente cancellare la riga/le righe scelta/e?")) != MsgResult::Yes)
         return;
     std::sort(rows.begin(), rows.end(), std::greater<int>());
@@ -858,7 +858,7 @@ void frmARDetail::TextbausteinLaden(int index) {
     if (path.isEmpty())
         return;
     if (!QFileInfo::exists(path)) {
-        inform(QStringLiteral("Die Datei '") + path +
+        informUser(QStringLiteral("Die Datei '") + path +
                QStringLiteral("' existert nicht. Wählen Sie eine bereits bestehende Datei aus."));
         return;
     }
@@ -879,7 +879,7 @@ void frmARDetail::TextbausteinSpeichern(int index) {
                                           "werden?")) != MsgResult::Yes)
         return;
     if (!TextBlockFile::Write(path, textBox(index)->toPlainText()))
-        inform(QStringLiteral("Die Datei '") + path + QStringLiteral("' konnte nicht geschrieben werden."),
+        informUser(QStringLiteral("Die Datei '") + path + QStringLiteral("' konnte nicht geschrieben werden."),
                MsgStyle::Exclamation);
 }
 
