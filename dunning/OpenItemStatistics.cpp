@@ -31,7 +31,9 @@ const QString kDueDay = QStringLiteral(
     "OP.FaelligDatumnetto)");
 
 QString delay() {
-    return QStringLiteral("DateDiff('d', DateValue(") + kDueDay + QStringLiteral("), DateValue(OP.ZahlDatum))");
+    // Day boundaries crossed: the whole days between the two dates, whatever
+    // time of day either holds.
+    return QStringLiteral("DateDiff('d', ") + kDueDay + QStringLiteral(", OP.ZahlDatum)");
 }
 
 } // namespace
