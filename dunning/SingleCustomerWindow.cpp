@@ -4,6 +4,7 @@
 #include "core/base/LangText.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/KeyPreview.h"
 #include "core/ui/ShowMessage.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,12 +47,11 @@ QString noBankText(Kind kind) {
                                 "haben!");
 }
 
-QDateEdit* singleDatePicker(QWidget* parent, const char* name, const QDate& date) {
-    auto* picker = new QDateEdit(date, parent);
-    picker->setObjectName(QString::fromLatin1(name));
-    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    picker->setCalendarPopup(true);
-    return picker;
+DateInput* singleDateField(QWidget* parent, const char* name, const QDate& date) {
+    auto* field = new DateInput(date, parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setAllowEmpty(false);
+    return field;
 }
 
 QCheckBox* singleCheckBox(QWidget* parent, const char* name, const char* caption) {
@@ -63,7 +62,7 @@ QCheckBox* singleCheckBox(QWidget* parent, const char* name, const char* caption
 }
 
 // A caption that copies one date picker into the other when clicked.
-QPushButton* copyingLabel(QWidget* parent, const QString& text, QDateEdit* from, QDateEdit* to) {
+QPushButton* copyingLabel(QWidget* parent, const QString& text, DateInput* from, DateInput* to) {
     auto* label = new QPushButton(text, parent);
     label->setFlat(true);
     QObject::connect(label, &QPushButton::clicked, parent, [from, to] { to->setDate(from->date()); });
@@ -117,8 +116,8 @@ void SingleCustomerWindow::buildControls() {
     cmbBank = new QComboBox(selection);
     cmbBank->setObjectName(QStringLiteral("cmbBank"));
     form->addRow(QStringLiteral("&Bank"), cmbBank);
-    dtDatumVon = singleDatePicker(selection, "dtDatumVon", QDate(1980, 1, 1));
-    dtDatumBis = singleDatePicker(selection, "dtDatumBis", Clock::today());
+    dtDatumVon = singleDateField(selection, "dtDatumVon", QDate(1980, 1, 1));
+    dtDatumBis = singleDateField(selection, "dtDatumBis", Clock::today());
     auto* dates = new QHBoxLayout;
     dates->addWidget(copyingLabel(selection, QStringLiteral("Datum von"), dtDatumBis, dtDatumVon));
     dates->addWidget(dtDatumVon);

@@ -11,7 +11,7 @@ class KeyPreview;
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateInput;
 class QRadioButton;
 
 // The window that makes one letter for the customer of the open-item window
@@ -31,8 +31,8 @@ public:
     QCheckBox* chkDatumLetzteMahnung = nullptr; // dunning letters only
     QCheckBox* chkMahnstufe = nullptr;          // dunning letters only
     QComboBox* cmbBank = nullptr;
-    QDateEdit* dtDatumVon = nullptr;
-    QDateEdit* dtDatumBis = nullptr;
+    DateInput* dtDatumVon = nullptr;
+    DateInput* dtDatumBis = nullptr;
 
     long KundeID() const;
     void KundeID(long id);

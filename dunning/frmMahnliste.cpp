@@ -6,6 +6,7 @@
 #include "core/settings/InformationOnce.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
@@ -16,7 +17,6 @@
 #include "dunning/DunningFirm.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,12 +99,11 @@ frmMahnliste::~frmMahnliste() = default;
 void frmMahnliste::buildControls() {
     auto* selection = new QGroupBox(QStringLiteral("Auswahl"), this);
     auto* form = new QFormLayout(selection);
-    dtDatumVon = datePicker("dtDatumVon", "dd.MM.yyyy", listTag("DatumVon"));
+    dtDatumVon = dateField("dtDatumVon", listTag("DatumVon", "01.01.1980"));
     dtDatumVon->setDate(QDate(1980, 1, 1));
-    dtDatumBis = datePicker("dtDatumBis", "dd.MM.yyyy");
-    // Once "Datum von" is left, "bis" takes no earlier day.
-    connect(dtDatumVon, &QDateEdit::editingFinished, this,
-            [this] { dtDatumBis->setMinimumDate(dtDatumVon->date()); });
+    dtDatumBis = dateField("dtDatumBis");
+    // Once "Datum von" is left, "bis" stands on no earlier day.
+    DateInput::KeepOrdered(dtDatumVon, dtDatumBis);
     auto* dates = new QHBoxLayout;
     dates->addWidget(dtDatumVon);
     dates->addWidget(new QLabel(QStringLiteral("bis"), selection));
@@ -138,8 +137,8 @@ void frmMahnliste::buildControls() {
     auto* options = new QGroupBox(QStringLiteral("Druckoptionen"), this);
     auto* optionLayout = new QVBoxLayout(options);
     chkAdresseDrucken =
-        listCheckBox(options, "chkAdresseDrucken", "Kundenadresse drucken?", "KundenadresseDrucken", nullptr);
-    chkRechAdr = listCheckBox(options, "chkRechAdr", "Rechnungsadresse drucken?", "RechnungsadresseDrucken", nullptr);
+        listCheckBox(options, "chkAdresseDrucken", "Kundenadresse drucken?", "KundenadresseDrucken", "0");
+    chkRechAdr = listCheckBox(options, "chkRechAdr", "Rechnungsadresse drucken?", "RechnungsadresseDrucken", "0");
     optionLayout->addWidget(chkAdresseDrucken);
     optionLayout->addWidget(chkRechAdr);
 

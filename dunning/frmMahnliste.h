@@ -4,7 +4,7 @@
 #include "services/ServiceToolWindow.h"
 
 class QCheckBox;
-class QDateEdit;
+class DateInput;
 class QLabel;
 
 // Prints the open-item list (F4), the dunning list and the collection list
@@ -15,8 +15,8 @@ public:
     explicit frmMahnliste(QWidget* parent = nullptr);
     ~frmMahnliste() override;
 
-    QDateEdit* dtDatumVon = nullptr;
-    QDateEdit* dtDatumBis = nullptr;
+    DateInput* dtDatumVon = nullptr;
+    DateInput* dtDatumBis = nullptr;
     QCheckBox* chkBetrag = nullptr;
     QLineEdit* txtBetragVon = nullptr;
     QLineEdit* txtBetragBis = nullptr;

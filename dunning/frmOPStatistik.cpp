@@ -3,13 +3,13 @@
 #include "core/base/Clock.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Validators.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,11 +66,11 @@ frmOPStatistik::~frmOPStatistik() = default;
 void frmOPStatistik::buildControls() {
     auto* selection = new QGroupBox(QStringLiteral("Auswahl"), this);
     auto* form = new QFormLayout(selection);
-    dtDatumVon = datePicker("dtDatumVon", "dd.MM.yyyy");
-    dtDatumBis = datePicker("dtDatumBis", "dd.MM.yyyy");
+    dtDatumVon = dateField("dtDatumVon");
+    dtDatumBis = dateField("dtDatumBis");
     auto* dates = new QHBoxLayout;
     dates->addWidget(dtDatumVon);
-    dates->addWidget(new QLabel(QStringLiteral("&bis"), selection));
+    dates->addWidget(new QLabel(QStringLiteral("bis"), selection));
     dates->addWidget(dtDatumBis);
     form->addRow(QStringLiteral("&Buchungs&datum"), dates);
     form->addRow(QStringLiteral("Kundennummer"),
@@ -80,8 +80,8 @@ void frmOPStatistik::buildControls() {
     txtMahnstufeBis = statNumberBox(selection, "txtMahnstufeBis", "MahnstBis", "99");
     txtDifferenztage = statNumberBox(selection, "txtDifferenztage", "Differenztage", "7");
     auto* levelLabel = new QLabel(QStringLiteral("Mahnstufe "), selection);
-    auto* fromLabel = new QLabel(QStringLiteral("&von"), selection);
-    auto* toLabel = new QLabel(QStringLiteral("&bis"), selection);
+    auto* fromLabel = new QLabel(QStringLiteral("von"), selection);
+    auto* toLabel = new QLabel(QStringLiteral("bis"), selection);
     auto* daysLabel = new QLabel(QStringLiteral("Differenz-Tage Minimum"), selection);
     auto* levels = new QHBoxLayout;
     levels->addWidget(levelLabel);

@@ -3,7 +3,7 @@
 #include "dunning/OpenItemStatistics.h"
 #include "services/ServiceToolWindow.h"
 
-class QDateEdit;
+class DateInput;
 class QLabel;
 class QRadioButton;
 
@@ -15,8 +15,8 @@ public:
     explicit frmOPStatistik(QWidget* parent = nullptr);
     ~frmOPStatistik() override;
 
-    QDateEdit* dtDatumVon = nullptr;
-    QDateEdit* dtDatumBis = nullptr;
+    DateInput* dtDatumVon = nullptr;
+    DateInput* dtDatumBis = nullptr;
     QLineEdit* txtMahnstufeVon = nullptr;
     QLineEdit* txtMahnstufeBis = nullptr;
     QLineEdit* txtDifferenztage = nullptr;

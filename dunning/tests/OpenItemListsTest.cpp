@@ -18,7 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDateEdit>
+#include "core/ui/DateInput.h"
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
