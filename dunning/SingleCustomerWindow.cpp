@@ -6,6 +6,7 @@
 #include "core/ui/ControlTags.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/KeyPreview.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"

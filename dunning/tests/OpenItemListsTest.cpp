@@ -1,7 +1,7 @@
 // The open-item, dunning and collection lists and the open-item
 // statistics: their selections, the variables handed to the reports, and
 // the windows that print them.
-#include "core/base/Registry.h"
+#include "core/base/ProcessValues.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
@@ -20,10 +20,8 @@
 #include <QCoreApplication>
 #include "core/ui/DateInput.h"
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
 #include <QSet>
-#include <QToolButton>
 
 namespace {
 

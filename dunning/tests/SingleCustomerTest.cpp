@@ -3,7 +3,6 @@
 // letter and print exactly that letter.
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
-#include "core/settings/clsOption.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/CustomerDetailActions.h"
 #include "dunning/Install.h"
@@ -18,7 +17,6 @@
 #include "reports/clsFormulare.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QRadioButton>
 
 namespace {
