@@ -471,6 +471,14 @@ constexpr Entry kStatements[] = {
     {441, u"CREATE INDEX [Journalzeile] ON Journal (Journalzeile ASC);"},
     // The collection-agency report reads the dunning history of each item.
     {442, u"CREATE INDEX [OPID] ON MahnungDetail (OPID ASC);"},
+    // The moment each appointment's reminder falls due next (snoozed,
+    // dismissed or moved on to a series' next occurrence), shared by every
+    // workstation, and the index the reminder watcher reads it by.
+    {443, u"ALTER TABLE CalendarEvents ADD COLUMN ReminderNextDue DATE;"},
+    {444, u"CREATE INDEX [ReminderNextDue] ON CalendarEvents (ReminderNextDue ASC);"},
+    // Reminders of appointments still ahead fall due as before; a series'
+    // reminder is armed again when the series is next saved.
+    {445, u"UPDATE CalendarEvents SET ReminderNextDue = DateAdd('n', -ReminderMinutesBeforeStart, StartDateTime) WHERE IsReminder <> 0 AND RecurrenceState IN (0, 3) AND StartDateTime > Now();"},
 };
 
 } // namespace
