@@ -18,6 +18,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Registry.h"
 #include "core/db/DatabaseFile.h"
+#include "RuvolVersion.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QFile>
