@@ -857,7 +857,9 @@ int clsDS::Loeschen() {
         d->loeschenGrund = CustomerDeletion::Objection(*d->db, id);
         if (!d->loeschenGrund.isEmpty())
             return Verweigert;
-        const long deleted = CustomerDeletion::Delete(*d->db, id);
+        const long deleted = CustomerDeletion::Delete(*d->db, id, &d->loeschenGrund);
+        if (!d->loeschenGrund.isEmpty())
+            return Verweigert;
         if (deleted > 0)
             Globales::WriteLog(QStringLiteral("DELETE FROM DS WHERE ID = ") + QString::number(id) +
                                    QStringLiteral(";\nEs wurden ") + QString::number(deleted) +
