@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/TypedAmount.h"
 #include "services/ServiceToolWindow.h"
 
 #include <QDate>
@@ -64,6 +65,8 @@ private:
     void buildControls();
     void fillCodeLists();
     void handOver(clsFakturierung& run, qint32 journalnummer);
+    // The bonus typed, in percent from 0 to 100; empty counts as 0.
+    TypedAmount::Reading bonusPercent() const;
     bool journalNumberForStart();
     bool backupAnswered();
     void connectProgress(clsFakturierung& run);
