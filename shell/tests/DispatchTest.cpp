@@ -90,7 +90,7 @@ const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"tours",
      {"frmTerminplan", "frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck",
       "frmKehrplanDatum", "frmKehrplanStrasse", "frmKehrplanOrtStrasse", "frmKehrplanKNR",
-      "frmPlanTermineKopieren", "frmTermineKopierenPlan", "frmTermineZeitbedarf", "clsKehrtour.ShowDetail"}},
+      "frmTermineZeitbedarf"}},
     {"sweepcards", {"frmKKDruck"}},
     {"findings",
      {"frmBefundDruck", "frmMaengelstatistik", "frmEvidenzDruck", "clsEvidenzStamm.ShowDetail",
