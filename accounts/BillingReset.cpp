@@ -3,12 +3,12 @@
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/ConfirmedChange.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "services/SqlValue.h"
-#include "core/tools/ConfirmedChange.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ bool BillingReset::Run(int jahr, int monat) {
     // Counted by writing and rolling back; the user is asked with no
     // transaction open; then written again, committed only for as many rows
     // as agreed.
-    ConfirmedChange change(ConfirmedChange::Steps{.write = [this, jahr, monat](clsDatabase&) -> std::optional<long> {
+    ConfirmedChange change(ConfirmedChange::Steps{.write = [this, jahr,
+                                                            monat](clsDatabase&) -> std::optional<long> {
         const long earlier = finalSettlement() ? 0 : execute(EarlierBilledStatement(jahr, monat));
         const QString unbilled = UnbilledFromStatement(jahr, monat);
         const long services = execute(unbilled);
@@ -78,7 +79,8 @@ bool BillingReset::Run(int jahr, int monat) {
         const QString question =
             Globales::AktuelleSprache == 1
                 ? QStringLiteral("Vuole davvero annullare %1 clienti/prestazioni?").arg(count)
-                : QStringLiteral("Es werden %1 Kunden/Leistungen umgesetzt. Wollen Sie das wirklich?").arg(count);
+                : QStringLiteral("Es werden %1 Kunden/Leistungen umgesetzt. Wollen Sie das wirklich?")
+                      .arg(count);
         return Globales::AskYesNo(question) == MsgResult::Yes;
     });
     Globales::MouseNormal();

@@ -52,11 +52,12 @@ const LangText kNewCreditItem{
     "risponde "
     "di 'no' a questa domanda puó continuare con questa registrazione."};
 
-const LangText kChangedMeanwhile{
-    "Inzwischen wurden die Offenen Posten dieses Kunden an einem anderen Arbeitsplatz geändert. Es wurde nichts "
-    "gebucht; bitte prüfen Sie die Posten und buchen Sie erneut.",
-    "Nel frattempo le partite aperte di questo cliente sono state modificate su un'altra postazione. Non è stato "
-    "registrato nulla; controllare le partite e registrare di nuovo."};
+const LangText kChangedMeanwhile{"Inzwischen wurden die Offenen Posten dieses Kunden an einem anderen "
+                                 "Arbeitsplatz geändert. Es wurde nichts "
+                                 "gebucht; bitte prüfen Sie die Posten und buchen Sie erneut.",
+                                 "Nel frattempo le partite aperte di questo cliente sono state modificate su "
+                                 "un'altra postazione. Non è stato "
+                                 "registrato nulla; controllare le partite e registrare di nuovo."};
 
 void stop(const LangText& text) {
     Globales::ShowMessage(text.text(), MsgStyle::Critical, QString());
@@ -245,9 +246,8 @@ BookingEntry::Result BookingEntry::Book(const EntryValues& entry) {
     return result;
 }
 
-std::optional<BookingEntry::Allocation> BookingEntry::tryAllocation(const EntryValues& entry,
-                                                                     const LedgerAmount& payment,
-                                                                     const QList<Item>& items) {
+std::optional<BookingEntry::Allocation>
+BookingEntry::tryAllocation(const EntryValues& entry, const LedgerAmount& payment, const QList<Item>& items) {
     std::optional<Allocation> allocation;
     try {
         TransactionScope transaction(batch_.Database().GetConnection());

@@ -312,9 +312,10 @@ QString clsOP::OPsLoeschen() {
         [&](Connection& connection) -> std::optional<QString> {
             if (!(markedItems(connection, idList(ids)) == asked)) {
                 changedMeanwhile = true;
-                return QStringLiteral("Inzwischen wurden die markierten Offenen Posten an einem anderen "
-                                      "Arbeitsplatz geändert. Es wurde nichts ausgeziffert; bitte prüfen Sie die "
-                                      "Posten und ziffern Sie erneut aus.");
+                return QStringLiteral(
+                    "Inzwischen wurden die markierten Offenen Posten an einem anderen "
+                    "Arbeitsplatz geändert. Es wurde nichts ausgeziffert; bitte prüfen Sie die "
+                    "Posten und ziffern Sie erneut aus.");
             }
             // Only the settled flag: amounts, payments and the payment date
             // stay, and nothing is written to the account sheet or journal.

@@ -106,7 +106,8 @@ private:
     // `rollBack`, when set by the write, takes the write back instead of
     // committing it (its answer is still the result).
     template <typename Write>
-    QString change(Write write, const QString& success, const QString& failure, const bool* rollBack = nullptr);
+    QString change(Write write, const QString& success, const QString& failure,
+                   const bool* rollBack = nullptr);
 
     InstanceRegistration registration_{QStringLiteral("clsOP")};
     std::unique_ptr<clsDatabase> db_;

@@ -97,7 +97,8 @@ void fillDebits(DatabaseFile& file) {
             // The arrears every tenth invoice carries: an older invoice still open.
             "INSERT INTO OP (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, "
             "Zahlungsbetrag, ZahlungATS, AusgleichsKZ, Mahnstufe) SELECT RGKundenNr, '2026-05-02', 0, "
-            "40000 + RGKundenNr, 'RR', RGRueckGutEUR, RGRueckGutATS, 0, 0, 0, 0 FROM RG WHERE RGRueckGutEUR <> 0;"
+            "40000 + RGKundenNr, 'RR', RGRueckGutEUR, RGRueckGutATS, 0, 0, 0, 0 FROM RG WHERE RGRueckGutEUR "
+            "<> 0;"
             "INSERT INTO AR (ID, BelegNr, Datum, KundenID, BankID, Mwst1, Mwst1MwstEUR, Mwst1MwstATS, "
             "WarenwertEUR, "
             "WarenwertATS, EndBetragEUR, EndBetragATS, RueckGutEUR, RueckGutATS, Gedruckt, Rechnungsart, "

@@ -202,11 +202,15 @@ QString AccountError(const QString& kontonummer, const QString& bankleitzahl) {
     if (kontonummer.isEmpty() || !digitsOnly(kontonummer))
         return QStringLiteral("Die Kontonummer '%1' besteht nicht nur aus Ziffern.").arg(kontonummer);
     if (kontonummer.size() > kAccountDigits)
-        return QStringLiteral("Die Kontonummer '%1' hat mehr als %2 Stellen.").arg(kontonummer).arg(kAccountDigits);
+        return QStringLiteral("Die Kontonummer '%1' hat mehr als %2 Stellen.")
+            .arg(kontonummer)
+            .arg(kAccountDigits);
     if (bankleitzahl.isEmpty() || !digitsOnly(bankleitzahl))
         return QStringLiteral("Die Bankleitzahl '%1' besteht nicht nur aus Ziffern.").arg(bankleitzahl);
     if (bankleitzahl.size() > kBankCodeDigits)
-        return QStringLiteral("Die Bankleitzahl '%1' hat mehr als %2 Stellen.").arg(bankleitzahl).arg(kBankCodeDigits);
+        return QStringLiteral("Die Bankleitzahl '%1' hat mehr als %2 Stellen.")
+            .arg(bankleitzahl)
+            .arg(kBankCodeDigits);
     return {};
 }
 

@@ -2,8 +2,8 @@
 
 #include "billing/DirDebWriter.h"
 #include "core/base/AppPath.h"
-#include "core/base/LangText.h"
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseAccessLock.h"
 #include "core/db/Recordset.h"
@@ -149,7 +149,8 @@ namespace {
 // asks to retry after a failure; the temporary file, or nullopt when the user
 // gave up (nothing is left on disk then). Runs under the collection lock,
 // after the recovery: what lies under the temporary name holds no booked debit.
-std::optional<QString> WriteTemporary(const DirDebWriter& writer, const QString& target, const ErrorReport& report) {
+std::optional<QString> WriteTemporary(const DirDebWriter& writer, const QString& target,
+                                      const ErrorReport& report) {
     if (const QString fehler = writer.ContentError(); !fehler.isEmpty()) {
         report(fehler);
         return std::nullopt;
@@ -227,26 +228,30 @@ LedgerAmount minus(const LedgerAmount& a, const LedgerAmount& b) {
 }
 
 struct Unsettled {
-    QHash<long, LedgerAmount> balance;                    // per customer, every unsettled item
+    QHash<long, LedgerAmount> balance;                   // per customer, every unsettled item
     QHash<LedgerDocument, QList<ClaimedItem>> documents; // the items of the documents' code
 };
 
-Unsettled unsettledItems(Connection& connection, const QList<qint64>& customers, const QString& itemCondition) {
+Unsettled unsettledItems(Connection& connection, const QList<qint64>& customers,
+                         const QString& itemCondition) {
     Unsettled found;
     for (qsizetype at = 0; at < customers.size(); at += kIdsPerStatement) {
         for (const RecordsetPtr rows = connection.OpenForwardOnly(
-                 QStringLiteral("SELECT ID, KundenNr, BelegNr, Betrag, Zahlungsbetrag, BetragATS, ZahlungATS, "
-                                "IIf(") +
+                 QStringLiteral(
+                     "SELECT ID, KundenNr, BelegNr, Betrag, Zahlungsbetrag, BetragATS, ZahlungATS, "
+                     "IIf(") +
                  itemCondition +
                  QStringLiteral(", 1, 0) AS Eigen FROM OP WHERE AusgleichsKZ = False AND KundenNr IN (") +
                  IdList(customers.mid(at, kIdsPerStatement)) + QStringLiteral(") ORDER BY ID"));
              !rows->Eof(); rows->MoveNext()) {
             const long customer = long(rows->Value(1).toLongLong());
-            const LedgerAmount open{Cents::fromValueOrZero(rows->Value(3)) - Cents::fromValueOrZero(rows->Value(4)),
-                                    Cents::fromValueOrZero(rows->Value(5)) - Cents::fromValueOrZero(rows->Value(6))};
+            const LedgerAmount open{
+                Cents::fromValueOrZero(rows->Value(3)) - Cents::fromValueOrZero(rows->Value(4)),
+                Cents::fromValueOrZero(rows->Value(5)) - Cents::fromValueOrZero(rows->Value(6))};
             found.balance[customer] = plus(found.balance.value(customer), open);
             if (rows->Value(7).toInt() != 0)
-                found.documents[{customer, rows->Value(2).toLongLong()}].append({rows->Value(0).toLongLong(), open});
+                found.documents[{customer, rows->Value(2).toLongLong()}].append(
+                    {rows->Value(0).toLongLong(), open});
         }
     }
     return found;
@@ -260,9 +265,11 @@ void tellAboutFile(const QString& text) {
 QString besideTarget(const QString& target, qint64 run) {
     const QFileInfo info(target);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    QString candidate = info.dir().filePath(info.completeBaseName() + QStringLiteral("_%1").arg(run) + suffix);
+    QString candidate =
+        info.dir().filePath(info.completeBaseName() + QStringLiteral("_%1").arg(run) + suffix);
     for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = info.dir().filePath(info.completeBaseName() + QStringLiteral("_%1_%2").arg(run).arg(n) + suffix);
+        candidate =
+            info.dir().filePath(info.completeBaseName() + QStringLiteral("_%1_%2").arg(run).arg(n) + suffix);
     return candidate;
 }
 
@@ -291,8 +298,9 @@ QList<RecordedRun> unplacedRuns(Connection& connection) {
 }
 
 void markPlaced(Connection& connection, qint64 run, const QString& path) {
-    connection.Execute(QStringLiteral("UPDATE ") + kRunTable + QStringLiteral(" SET Abgelegt = True, Datei = ") +
-                       Globales::SQLString(path) + QStringLiteral(" WHERE ID = ") + QString::number(run));
+    connection.Execute(QStringLiteral("UPDATE ") + kRunTable +
+                       QStringLiteral(" SET Abgelegt = True, Datei = ") + Globales::SQLString(path) +
+                       QStringLiteral(" WHERE ID = ") + QString::number(run));
 }
 
 // Puts a committed run's temporary file in place: under the target's name
@@ -306,9 +314,10 @@ QString placeRecovered(const QString& temporary, const QString& target, qint64 r
 }
 
 QString runText(const RecordedRun& run) {
-    return LangText{"Die Bankeinzugsdatei vom %1 (%2 Lastschriften, Summe %3) war gebucht, aber noch nicht "
-                    "abgelegt. ",
-                    "Il file di addebito del %1 (%2 addebiti, totale %3) era registrato ma non ancora salvato. "}
+    return LangText{
+        "Die Bankeinzugsdatei vom %1 (%2 Lastschriften, Summe %3) war gebucht, aber noch nicht "
+        "abgelegt. ",
+        "Il file di addebito del %1 (%2 addebiti, totale %3) era registrato ma non ancora salvato. "}
         .text()
         .arg(Globales::Format(run.zeitpunkt, QStringLiteral("dd.MM.yyyy hh:mm")))
         .arg(run.anzahl)
@@ -471,14 +480,15 @@ Booking bookCollection(clsDatabase& db, const Collection& collection, const std:
         if (collection.mark)
             collection.mark(connection);
         if (file) {
-            connection.Execute(QStringLiteral("INSERT INTO ") + kRunTable +
-                               QStringLiteral(" (Zeitpunkt, Datei, Anzahl, Summe, Pruefsumme, Abgelegt) VALUES (") +
-                               Globales::SQLDateTime(Clock::now()) + QStringLiteral(", ") +
-                               Globales::SQLString(file->path) + QStringLiteral(", ") +
-                               QString::number(file->debits) + QStringLiteral(", ") + file->total.toPlainText() +
-                               QStringLiteral(", ") + Globales::SQLString(QString::fromLatin1(file->hash)) +
-                               QStringLiteral(", False)"));
-            runId = connection.Execute(QStringLiteral("SELECT Max(ID) FROM ") + kRunTable)->Value(0).toLongLong();
+            connection.Execute(
+                QStringLiteral("INSERT INTO ") + kRunTable +
+                QStringLiteral(" (Zeitpunkt, Datei, Anzahl, Summe, Pruefsumme, Abgelegt) VALUES (") +
+                Globales::SQLDateTime(Clock::now()) + QStringLiteral(", ") + Globales::SQLString(file->path) +
+                QStringLiteral(", ") + QString::number(file->debits) + QStringLiteral(", ") +
+                file->total.toPlainText() + QStringLiteral(", ") +
+                Globales::SQLString(QString::fromLatin1(file->hash)) + QStringLiteral(", False)"));
+            runId =
+                connection.Execute(QStringLiteral("SELECT Max(ID) FROM ") + kRunTable)->Value(0).toLongLong();
         }
         transaction.commit();
         page.Committed();
@@ -495,12 +505,13 @@ Booking bookCollection(clsDatabase& db, const Collection& collection, const std:
 
 void tellChangedMeanwhile() {
     Globales::ShowMessage(
-        LangText{"Inzwischen hat ein anderer Arbeitsplatz Rechnungen dieser Auswahl eingezogen oder Zahlungen "
-                 "dazu gebucht. Es wurde nichts gebucht und keine Datei geschrieben; bitte starten Sie den "
-                 "Bankeinzug erneut.",
-                 "Nel frattempo un'altra postazione ha incassato fatture di questa selezione o registrato "
-                 "pagamenti. Non è stato registrato nulla e non è stato scritto nessun file; avviare di nuovo "
-                 "l'addebito bancario."}
+        LangText{
+            "Inzwischen hat ein anderer Arbeitsplatz Rechnungen dieser Auswahl eingezogen oder Zahlungen "
+            "dazu gebucht. Es wurde nichts gebucht und keine Datei geschrieben; bitte starten Sie den "
+            "Bankeinzug erneut.",
+            "Nel frattempo un'altra postazione ha incassato fatture di questa selezione o registrato "
+            "pagamenti. Non è stato registrato nulla e non è stato scritto nessun file; avviare di nuovo "
+            "l'addebito bancario."}
             .text(),
         MsgStyle::Exclamation, kFileTitle);
 }
@@ -563,7 +574,8 @@ bool RecoverFiles(clsDatabase& db, const QString& target) {
         const QList<RecordedRun> runs = unplacedRuns(connection);
         const QString targetTemporary = target.isEmpty() ? QString() : temporaryOf(target);
         const QByteArray targetTemporaryHash =
-            targetTemporary.isEmpty() || !QFileInfo::exists(targetTemporary) ? QByteArray() : fileHash(targetTemporary);
+            targetTemporary.isEmpty() || !QFileInfo::exists(targetTemporary) ? QByteArray()
+                                                                             : fileHash(targetTemporary);
         bool targetTemporaryTaken = false;
         for (const RecordedRun& run : runs) {
             if (run.hash.isEmpty())
@@ -594,13 +606,14 @@ bool RecoverFiles(clsDatabase& db, const QString& target) {
             }
             const QString placed = placeRecovered(temporary, placeAt, run.id);
             if (placed.isEmpty()) {
-                tellAboutFile(runText(run) +
-                              LangText{"Sie liegt unter '%1' und konnte nicht umbenannt werden. Bitte übergeben "
-                                       "Sie diese Datei der Bank.",
-                                       "Si trova in '%1' e non ha potuto essere rinominato. Consegnare questo "
-                                       "file alla banca."}
-                                  .text()
-                                  .arg(QDir::toNativeSeparators(temporary)));
+                tellAboutFile(
+                    runText(run) +
+                    LangText{"Sie liegt unter '%1' und konnte nicht umbenannt werden. Bitte übergeben "
+                             "Sie diese Datei der Bank.",
+                             "Si trova in '%1' e non ha potuto essere rinominato. Consegnare questo "
+                             "file alla banca."}
+                        .text()
+                        .arg(QDir::toNativeSeparators(temporary)));
                 return false;
             }
             markPlaced(connection, run.id, placed);

@@ -169,11 +169,13 @@ const QString kFeeItems = QStringLiteral("BelegArt = 'RR'");
 qsizetype countUnmarked(Connection& connection, const QList<qint64>& ids) {
     qsizetype unmarked = 0;
     for (qsizetype at = 0; at < ids.size(); at += DirectDebitFile::kIdsPerStatement)
-        unmarked += connection
-                        .Execute(QStringLiteral("SELECT Count(*) FROM RG WHERE RGBankbeleg = False AND ID IN (") +
-                                 DirectDebitFile::IdList(ids.mid(at, DirectDebitFile::kIdsPerStatement)) + QLatin1Char(')'))
-                        ->Value(0)
-                        .toLongLong();
+        unmarked +=
+            connection
+                .Execute(QStringLiteral("SELECT Count(*) FROM RG WHERE RGBankbeleg = False AND ID IN (") +
+                         DirectDebitFile::IdList(ids.mid(at, DirectDebitFile::kIdsPerStatement)) +
+                         QLatin1Char(')'))
+                ->Value(0)
+                .toLongLong();
     return unmarked;
 }
 
@@ -247,7 +249,8 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
     if (DirectDebitFile::RefusedForPendingBatch(db_.GetConnection()))
         return outcome;
     const std::unique_ptr<DatabaseAccessLock> lock = DirectDebitFile::CollectionLock(db_);
-    if (!lock || !DirectDebitFile::RecoverFiles(db_, DirectDebitFile::ConfiguredTarget(false).value_or(QString())))
+    if (!lock ||
+        !DirectDebitFile::RecoverFiles(db_, DirectDebitFile::ConfiguredTarget(false).value_or(QString())))
         return outcome;
     const std::optional<QString> where = selection.Where();
     if (!where) {
@@ -309,7 +312,8 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
             if (header.rechNr.isNull())
                 continue;
             if (progress)
-                progress(feeProgressText(at, selected, header.rechNr.toLongLong(), header.name1), at, selected);
+                progress(feeProgressText(at, selected, header.rechNr.toLongLong(), header.name1), at,
+                         selected);
             if ((waehrung_ == 1 ? header.eur : header.ats).collected() <= Cents()) {
                 marked.insert(at, header.id);
                 continue;
@@ -318,7 +322,8 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
                 ohneBank_ += QStringLiteral("\r\n") + header.knr + QLatin1Char(' ') + header.name1;
                 continue;
             }
-            if (const QString account = DirDebMessage::AccountError(header.kto, header.blz); !account.isEmpty()) {
+            if (const QString account = DirDebMessage::AccountError(header.kto, header.blz);
+                !account.isEmpty()) {
                 leaveOut(header, account);
                 continue;
             }
@@ -329,23 +334,25 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
 
     DirectDebitFile::Collection collection{.bank = bankId};
     for (const Header& header : candidates)
-        collection.requests.append({.kundenId = header.kundenId,
-                                    .belegNr = header.rechNr.toLongLong(),
-                                    .eigen = {header.eur.brutto + header.eur.bonus, header.ats.brutto + header.ats.bonus},
-                                    .rueckGut = {header.eur.rueckGut, header.ats.rueckGut}});
+        collection.requests.append(
+            {.kundenId = header.kundenId,
+             .belegNr = header.rechNr.toLongLong(),
+             .eigen = {header.eur.brutto + header.eur.bonus, header.ats.brutto + header.ats.bonus},
+             .rueckGut = {header.eur.rueckGut, header.ats.rueckGut}});
     collection.claims = DirectDebitFile::Claims(db_.GetConnection(), collection.requests, kFeeItems);
     QList<const Header*> debited;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         const DirectDebitFile::Claim& claim = collection.claims[i];
         const Header& header = candidates[i];
         if (!claim.open) {
-            leaveOut(header, LangText{"Rechnung %1 ist bereits bezahlt.", "La fattura %1 è già pagata."}
-                                 .text()
-                                 .arg(header.rechNr.toLongLong()));
+            leaveOut(header,
+                     LangText{"Rechnung %1 ist bereits bezahlt.", "La fattura %1 è già pagata."}.text().arg(
+                         header.rechNr.toLongLong()));
             continue;
         }
         if ((waehrung_ == 1 ? claim.collected().EUR : claim.collected().ATS) <= Cents()) {
-            leaveOut(header, LangText{"Bei Rechnung %1 ist nichts mehr offen.", "Per la fattura %1 non resta nulla da pagare."}
+            leaveOut(header, LangText{"Bei Rechnung %1 ist nichts mehr offen.",
+                                      "Per la fattura %1 non resta nulla da pagare."}
                                  .text()
                                  .arg(header.rechNr.toLongLong()));
             continue;
@@ -424,10 +431,11 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
                 .text() +
             QStringLiteral("\r\n") + ohneBank_);
     if (!ausgelassen_.isEmpty())
-        tellFeeDebit(LangText{"Folgende Rechnungen wurden NICHT auf den Datenträger überspielt und NICHT gebucht:",
-                              "Le seguenti fatture NON sono state registrate su supporto dati né contabilizzate:"}
-                         .text() +
-                     QStringLiteral("\r\n") + ausgelassen_);
+        tellFeeDebit(
+            LangText{"Folgende Rechnungen wurden NICHT auf den Datenträger überspielt und NICHT gebucht:",
+                     "Le seguenti fatture NON sono state registrate su supporto dati né contabilizzate:"}
+                .text() +
+            QStringLiteral("\r\n") + ausgelassen_);
     if (!arrearsCustomers_.isEmpty())
         tellFeeDebit(QStringLiteral("Bei %1 Kunden wurden Guthaben/Rückstände berücksichtigt.")
                          .arg(arrearsCustomers_.size()));
@@ -435,7 +443,8 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
 }
 
 void FeeInvoiceDirectDebit::leaveOut(const Header& header, const QString& reason) {
-    ausgelassen_ += QStringLiteral("\r\n") + header.knr + QLatin1Char(' ') + header.name1 + QStringLiteral(": ") + reason;
+    ausgelassen_ +=
+        QStringLiteral("\r\n") + header.knr + QLatin1Char(' ') + header.name1 + QStringLiteral(": ") + reason;
 }
 
 namespace {
@@ -575,13 +584,15 @@ FeeInvoiceDirectDebit::readLines(const QList<const Header*>& invoices) {
 }
 
 void FeeInvoiceDirectDebit::addDebit(const Header& header, const DirectDebitFile::Claim& claim,
-                                     const QList<FeeInvoiceRemittance::Line>* lines, const QString& nachlassText) {
+                                     const QList<FeeInvoiceRemittance::Line>* lines,
+                                     const QString& nachlassText) {
     const bool euro = waehrung_ == 1;
     const Header::Amounts& amounts = euro ? header.eur : header.ats;
     const Cents collected = euro ? claim.collected().EUR : claim.collected().ATS;
     DirDebLastschriften& debits = auftrag_->Lastschriften();
-    DirDebLastschrift& debit = debits.Add(QStringLiteral("#%1").arg(debits.Count()), collected, waehrung_,
-                                          header.abrechZeitraum, header.kto, header.payer(), header.knr, header.blz);
+    DirDebLastschrift& debit =
+        debits.Add(QStringLiteral("#%1").arg(debits.Count()), collected, waehrung_, header.abrechZeitraum,
+                   header.kto, header.payer(), header.knr, header.blz);
     QStringList texts = FeeInvoiceRemittance::Lines(
         header.invoice(euro), lines ? *lines : QList<FeeInvoiceRemittance::Line>{},
         {.detail = lines != nullptr, .euro = euro, .nachlassText = nachlassText});
@@ -592,4 +603,3 @@ void FeeInvoiceDirectDebit::addDebit(const Header& header, const DirectDebitFile
     for (int i = 0; i < texts.size(); ++i)
         debit.Textzeilen().Add(feeLineKey(i + 1), texts[i]);
 }
-

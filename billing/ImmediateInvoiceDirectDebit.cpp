@@ -78,7 +78,8 @@ int ImmediateInvoiceDirectDebit::Run(const Vouchers::Selection& selection, bool&
     if (DirectDebitFile::RefusedForPendingBatch(db_.GetConnection()))
         return 0;
     const std::unique_ptr<DatabaseAccessLock> lock = DirectDebitFile::CollectionLock(db_);
-    if (!lock || !DirectDebitFile::RecoverFiles(db_, DirectDebitFile::ConfiguredTarget(false).value_or(QString())))
+    if (!lock ||
+        !DirectDebitFile::RecoverFiles(db_, DirectDebitFile::ConfiguredTarget(false).value_or(QString())))
         return 0;
     if (!Vouchers::Where(selection)) {
         warnDebit({"Die Rechnungsnummern müssen ganze Zahlen ab 0 sein.",
@@ -217,13 +218,15 @@ DirectDebitFile::Collection ImmediateInvoiceDirectDebit::addDebits(const Voucher
         const DirectDebitFile::Claim& claim = collection.claims[i];
         const Cents betrag = waehrung_ == 1 ? claim.collected().EUR : claim.collected().ATS;
         if (!claim.open || betrag <= Cents()) {
-            leaveOut(d, claim.open ? LangText{"Bei Beleg %1 ist nichts mehr offen.",
-                                              "Per il documento %1 non resta nulla da pagare."}
-                                         .text()
-                                         .arg(d.belegNr)
-                                   : LangText{"Beleg %1 ist bereits bezahlt.", "Il documento %1 è già pagato."}
-                                         .text()
-                                         .arg(d.belegNr));
+            leaveOut(
+                d,
+                claim.open
+                    ? LangText{"Bei Beleg %1 ist nichts mehr offen.",
+                               "Per il documento %1 non resta nulla da pagare."}
+                          .text()
+                          .arg(d.belegNr)
+                    : LangText{"Beleg %1 ist bereits bezahlt.", "Il documento %1 è già pagato."}.text().arg(
+                          d.belegNr));
             continue;
         }
         const Vouchers::DocumentAmounts& amounts = waehrung_ == 1 ? d.eur : d.ats;
@@ -231,13 +234,14 @@ DirectDebitFile::Collection ImmediateInvoiceDirectDebit::addDebits(const Voucher
         if (!d.str.isEmpty())
             name += QStringLiteral(", ") + d.str;
         DirDebLastschriften& debits = auftrag_->Lastschriften();
-        DirDebLastschrift& added =
-            debits.Add(QStringLiteral("#%1").arg(debits.Count()), betrag, waehrung_,
-                       QStringLiteral("Sofortfaktur vom ") + Globales::SQLDate(d.datum), d.kto, name, d.knr, d.blz);
+        DirDebLastschrift& added = debits.Add(
+            QStringLiteral("#%1").arg(debits.Count()), betrag, waehrung_,
+            QStringLiteral("Sofortfaktur vom ") + Globales::SQLDate(d.datum), d.kto, name, d.knr, d.blz);
         QStringList lines = Vouchers::RemittanceLines(amounts, waehrung_ == 1);
         // Paid in part meanwhile: the statement says what is taken.
         if (betrag != amounts.rueckGut + amounts.endBetrag)
-            lines << (waehrung_ == 1 ? QStringLiteral("Einzugsbetrag EUR ") : QStringLiteral("Einzugsbetrag ATS ")) +
+            lines << (waehrung_ == 1 ? QStringLiteral("Einzugsbetrag EUR ")
+                                     : QStringLiteral("Einzugsbetrag ATS ")) +
                          Globales::FormatFixedWidth(betrag.toDouble(), QStringLiteral("0.00"), 10);
         for (const QString& line : lines)
             added.Textzeilen().Add(QStringLiteral("#%1").arg(textKey++), line);
@@ -250,7 +254,8 @@ DirectDebitFile::Collection ImmediateInvoiceDirectDebit::addDebits(const Voucher
     collection.stillUnmarked = [vouchers](Connection& connection) {
         qsizetype unmarked = 0;
         for (qsizetype at = 0; at < vouchers.size(); at += DirectDebitFile::kIdsPerStatement)
-            unmarked += Vouchers::CountWithoutBankbeleg(connection, vouchers.mid(at, DirectDebitFile::kIdsPerStatement));
+            unmarked += Vouchers::CountWithoutBankbeleg(connection,
+                                                        vouchers.mid(at, DirectDebitFile::kIdsPerStatement));
         return unmarked == vouchers.size();
     };
     collection.mark = [vouchers](Connection& connection) {
@@ -261,5 +266,6 @@ DirectDebitFile::Collection ImmediateInvoiceDirectDebit::addDebits(const Voucher
 }
 
 void ImmediateInvoiceDirectDebit::leaveOut(const Document& d, const QString& reason) {
-    ausgelassen_ += QStringLiteral("\r\n") + d.knr + QLatin1Char(' ') + d.name1 + QStringLiteral(": ") + reason;
+    ausgelassen_ +=
+        QStringLiteral("\r\n") + d.knr + QLatin1Char(' ') + d.name1 + QStringLiteral(": ") + reason;
 }

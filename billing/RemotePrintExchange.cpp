@@ -5,8 +5,8 @@
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
-#include "core/db/SqlLiterals.h"
 #include "core/db/RowsetXml.h"
+#include "core/db/SqlLiterals.h"
 #include "core/settings/PasswordStore.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
@@ -17,12 +17,12 @@
 #include "core/util/FileNames.h"
 #include "core/util/Format.h"
 #include "core/util/clsMousepointer.h"
-#include "services/RowInserter.h"
-#include "services/TransactionScope.h"
 #include "reports/RowsetFileRecordset.h"
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
+#include "services/RowInserter.h"
+#include "services/TransactionScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -223,10 +223,11 @@ RemotePrintExchange::Sent RemotePrintExchange::FerndruckSenden(Connection& conne
         step(QStringLiteral("Ausgabe der Rechnungen und Rechnungsdetaildaten"), 0);
         bool noneSelected = false;
         if (!claim(connection, where, stamp, noneSelected)) {
-            informExchange(noneSelected ? QStringLiteral("Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.")
-                                        : QString::fromUtf8("Es gibt keine Rechnungen zu senden: Die gewählten "
-                                                            "Rechnungen werden gerade von einem anderen Arbeitsplatz "
-                                                            "gesendet. Es wurden keine Daten übertragen."));
+            informExchange(noneSelected
+                               ? QStringLiteral("Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.")
+                               : QString::fromUtf8("Es gibt keine Rechnungen zu senden: Die gewählten "
+                                                   "Rechnungen werden gerade von einem anderen Arbeitsplatz "
+                                                   "gesendet. Es wurden keine Daten übertragen."));
             step(QString::fromUtf8("Ausgabe abgebrochen. Daten wurden NICHT übertragen!"), 5);
             return sent;
         }
@@ -288,7 +289,7 @@ RemotePrintExchange::Sent RemotePrintExchange::FerndruckSenden(Connection& conne
 }
 
 std::optional<QList<qint64>> RemotePrintExchange::claim(Connection& connection, const QString& where,
-                                                       const QString& stamp, bool& noneSelected) {
+                                                        const QString& stamp, bool& noneSelected) {
     TransactionScope transaction(connection);
     // The invoices of the data file: its joins, each invoice once.
     const QString statement = InvoiceStatement(where);
@@ -298,8 +299,9 @@ std::optional<QList<qint64>> RemotePrintExchange::claim(Connection& connection, 
         idsOf(connection, QStringLiteral("SELECT DISTINCT RG.ID") + statement.mid(from, order - from));
     QSet<qint64> taken;
     for (qsizetype at = 0; at < selected.size(); at += kMarkedPerStatement)
-        for (const qint64 id : idsOf(connection, QStringLiteral("SELECT RGID FROM FerndruckRechnung WHERE RGID IN ") +
-                                                     sentIdList(selected.mid(at, kMarkedPerStatement))))
+        for (const qint64 id :
+             idsOf(connection, QStringLiteral("SELECT RGID FROM FerndruckRechnung WHERE RGID IN ") +
+                                   sentIdList(selected.mid(at, kMarkedPerStatement))))
             taken.insert(id);
     noneSelected = selected.isEmpty();
     QList<qint64> claimed;
@@ -324,8 +326,10 @@ std::optional<QList<qint64>> RemotePrintExchange::claim(Connection& connection, 
 
 void RemotePrintExchange::release(Connection& connection, const QString& stamp) {
     TransactionScope transaction(connection);
-    connection.Execute(QStringLiteral("DELETE FROM FerndruckRechnung WHERE Stempel = ") + Globales::SQLString(stamp));
-    connection.Execute(QStringLiteral("DELETE FROM Ferndrucksendung WHERE Stempel = ") + Globales::SQLString(stamp));
+    connection.Execute(QStringLiteral("DELETE FROM FerndruckRechnung WHERE Stempel = ") +
+                       Globales::SQLString(stamp));
+    connection.Execute(QStringLiteral("DELETE FROM Ferndrucksendung WHERE Stempel = ") +
+                       Globales::SQLString(stamp));
     transaction.commit();
 }
 
@@ -338,7 +342,8 @@ QList<qint64> RemotePrintExchange::complete(Connection& connection, const QStrin
         connection.Execute(QStringLiteral("UPDATE RG SET RGAusgegeben = True, RGDruckdatum = Now(), "
                                           "RGLetztesDruckformat = 1 WHERE ID IN ") +
                            sentIdList(ids.mid(at, kMarkedPerStatement)));
-    connection.Execute(QStringLiteral("DELETE FROM FerndruckRechnung WHERE Stempel = ") + Globales::SQLString(stamp));
+    connection.Execute(QStringLiteral("DELETE FROM FerndruckRechnung WHERE Stempel = ") +
+                       Globales::SQLString(stamp));
     connection.Execute(QStringLiteral("UPDATE Ferndrucksendung SET Abgeschlossen = True WHERE Stempel = ") +
                        Globales::SQLString(stamp));
     transaction.commit();
@@ -350,17 +355,20 @@ bool RemotePrintExchange::upload(const FtpClient::Settings& server, const QStrin
     ftp.onReply = [this](const QString& line) { tell(QStringLiteral("Server: ") + line); };
     if (!ftp.connect()) {
         tell(QStringLiteral("Server: ") + ftp.lastError());
-        informExchange(QString::fromUtf8("Es konnte keine FTP-Serververbindung hergestellt werden. Überprüfen "
-                                         "Sie Ihre Internetverbindung!"));
+        informExchange(
+            QString::fromUtf8("Es konnte keine FTP-Serververbindung hergestellt werden. Überprüfen "
+                              "Sie Ihre Internetverbindung!"));
         return false;
     }
     const QString name = QFileInfo(archive).fileName();
     if (!ftp.changeFolder(QStringLiteral("/")) || !ftp.upload(archive, name)) {
         const QString why = ftp.lastError();
         ftp.disconnect();
-        clsErrHandler::Report(AppError(
-            75, QString::fromUtf8("Die Datei '%1' konnte nicht an den Server übertragen werden: %2").arg(name, why),
-            QStringLiteral("FerndruckSenden")));
+        clsErrHandler::Report(
+            AppError(75,
+                     QString::fromUtf8("Die Datei '%1' konnte nicht an den Server übertragen werden: %2")
+                         .arg(name, why),
+                     QStringLiteral("FerndruckSenden")));
         return false;
     }
     tell(QStringLiteral("Transfer abgeschlossen: ") + name + QStringLiteral(" -> /") + name);
@@ -376,8 +384,9 @@ bool RemotePrintExchange::takeUpOpenSendings(Connection& connection, const FtpCl
     };
     QList<Open> open;
     for (RecordsetPtr rows = connection.OpenForwardOnly(
-             QStringLiteral("SELECT Stempel, Zeitpunkt, Anzahl FROM Ferndrucksendung WHERE Abgeschlossen = False "
-                            "AND Arbeitsplatz = ") +
+             QStringLiteral(
+                 "SELECT Stempel, Zeitpunkt, Anzahl FROM Ferndrucksendung WHERE Abgeschlossen = False "
+                 "AND Arbeitsplatz = ") +
              Globales::SQLString(thisWorkstation()) + QStringLiteral(" ORDER BY ID"));
          !rows->Eof(); rows->MoveNext())
         open.append({rows->Value(0).toString(), rows->Value(1).toDateTime(), rows->Value(2).toInt()});
@@ -392,9 +401,10 @@ bool RemotePrintExchange::takeUpOpenSendings(Connection& connection, const FtpCl
         if (!onServer) {
             FtpClient ftp(server);
             if (!ftp.connect() || !ftp.changeFolder(QStringLiteral("/")) || !(onServer = ftp.list())) {
-                informExchange(QString::fromUtf8("Die frühere Sendung '%1' ist nicht abgeschlossen, und der Server "
-                                                 "ist nicht erreichbar (%2). Es wurden keine Daten übertragen.")
-                                   .arg(QDir::toNativeSeparators(archive), ftp.lastError()));
+                informExchange(
+                    QString::fromUtf8("Die frühere Sendung '%1' ist nicht abgeschlossen, und der Server "
+                                      "ist nicht erreichbar (%2). Es wurden keine Daten übertragen.")
+                        .arg(QDir::toNativeSeparators(archive), ftp.lastError()));
                 return false;
             }
         }
@@ -404,10 +414,11 @@ bool RemotePrintExchange::takeUpOpenSendings(Connection& connection, const FtpCl
             continue;
         }
         const int answer = Globales::ShowMessage(
-            QString::fromUtf8("Die Sendung '%1' vom %2 mit %3 Rechnungen wurde nicht abgeschlossen und liegt nicht "
-                              "(mehr) auf dem Server. Hat der Druckdienst sie schon abgeholt, würden die Rechnungen "
-                              "ein zweites Mal gedruckt.\r\n\r\nJa: die Sendung jetzt übertragen.\r\nNein: die "
-                              "Sendung als übertragen abschließen.\r\nAbbrechen: später entscheiden.")
+            QString::fromUtf8(
+                "Die Sendung '%1' vom %2 mit %3 Rechnungen wurde nicht abgeschlossen und liegt nicht "
+                "(mehr) auf dem Server. Hat der Druckdienst sie schon abgeholt, würden die Rechnungen "
+                "ein zweites Mal gedruckt.\r\n\r\nJa: die Sendung jetzt übertragen.\r\nNein: die "
+                "Sendung als übertragen abschließen.\r\nAbbrechen: später entscheiden.")
                 .arg(QDir::toNativeSeparators(archive),
                      Globales::Format(sending.zeitpunkt, QStringLiteral("dd.MM.yyyy hh:mm")))
                 .arg(sending.anzahl),

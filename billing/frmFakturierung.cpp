@@ -302,7 +302,8 @@ void frmFakturierung::handOver(clsFakturierung& run, qint32 journalnummer) {
 TypedAmount::Reading frmFakturierung::bonusPercent() const {
     if (txtBonus->text().trimmed().isEmpty())
         return {0.0, QString()};
-    return TypedAmount::Read(txtBonus->text(), {.name = QStringLiteral("Bonus"), .decimals = 2, .min = 0, .max = 100});
+    return TypedAmount::Read(txtBonus->text(),
+                             {.name = QStringLiteral("Bonus"), .decimals = 2, .min = 0, .max = 100});
 }
 
 void frmFakturierung::setBusy(bool busy) {

@@ -9,8 +9,8 @@
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Format.h"
-#include "core/util/Validators.h"
 #include "core/util/TypedAmount.h"
+#include "core/util/Validators.h"
 #include "core/util/ValueReading.h"
 #include "ledger/CashPayerRow.h"
 #include "tariff/clsTarifberechnung.h"
@@ -173,8 +173,9 @@ bool frmSchnellFakturDisplay::ZahlungBuchen() {
     }
     Globales::SaveControlsToRegistry(Globales::ControlsOf(this));
     // The batch holds the day of payment, no time of day.
-    const qint64 id = CashPayerRow::Add(txtBelegnummer->text(), long(kundeId_), long(geselle_),
-                                        Clock::wallClock(dtpZahlDatum->date()), Cents::fromAmount(*amount.value));
+    const qint64 id =
+        CashPayerRow::Add(txtBelegnummer->text(), long(kundeId_), long(geselle_),
+                          Clock::wallClock(dtpZahlDatum->date()), Cents::fromAmount(*amount.value));
     if (id <= 0)
         return false;
     for (QWidget* control : {static_cast<QWidget*>(txtBelegnummer), static_cast<QWidget*>(txtZahlbetrag),

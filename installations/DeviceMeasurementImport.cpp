@@ -124,7 +124,8 @@ QString DeviceMeasurementImport::importRecord(Connection& connection, const clsZ
             .text()
             .arg(id.customerNumber, QString::number(*id.lineNumber));
     if (record.hasValue(90) && record.number(90) < 0)
-        return LangText{"Negativer Abgasverlust: '%1'", "Perdita di fumi negativa: '%1'"}.text().arg(record.text(90));
+        return LangText{"Negativer Abgasverlust: '%1'", "Perdita di fumi negativa: '%1'"}.text().arg(
+            record.text(90));
     const long installationId = found->Value(0).toLongLong();
     const FlueGas::Targets targets{Globales::ReadNumber(found->Value(2)),
                                    Globales::ReadNumber(found->Value(3)),

@@ -534,9 +534,10 @@ int clsPL::Loeschen() {
     const QString number = QString::number(id);
     long deleted = 0;
     db_->GetConnection().Execute(QStringLiteral("DELETE FROM PL WHERE ID = ") + number +
-                                     QStringLiteral(" AND NOT EXISTS (SELECT ID FROM DLSoll WHERE PL_ID = ") + number +
-                                     QStringLiteral(") AND NOT EXISTS (SELECT ID FROM DLIst WHERE PL_ID = ") + number +
-                                     QStringLiteral(");"),
+                                     QStringLiteral(" AND NOT EXISTS (SELECT ID FROM DLSoll WHERE PL_ID = ") +
+                                     number +
+                                     QStringLiteral(") AND NOT EXISTS (SELECT ID FROM DLIst WHERE PL_ID = ") +
+                                     number + QStringLiteral(");"),
                                  &deleted);
     if (deleted == 0 && entryInUse(id))
         return 2;

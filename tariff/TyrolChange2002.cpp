@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/ConfirmedChange.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
@@ -10,7 +11,6 @@
 #include "customers/CustomerRange.h"
 #include "pricelist/clsPL.h"
 #include "services/SqlValue.h"
-#include "core/tools/ConfirmedChange.h"
 #include "services/TransactionScope.h"
 
 #include <QHash>

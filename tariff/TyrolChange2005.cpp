@@ -2,10 +2,10 @@
 
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/ConfirmedChange.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsLogging.h"
 #include "pricelist/ServiceRelink.h"
-#include "core/tools/ConfirmedChange.h"
 #include "services/clsDL_Soll.h"
 #include "tariff/JoinColumnInChunks.h"
 
@@ -30,17 +30,17 @@ long TyrolChange2005::deleteConfirmed(const QString& countSql, const QString& de
                                       const Confirm& confirm, const std::function<void()>& alsoInside,
                                       const QString& logText) {
     Connection& connection = db_.GetConnection();
-    ConfirmedChange change(ConfirmedChange::Steps{
-        .count = [&](clsDatabase&) -> std::optional<long> {
-            return long(connection.Execute(countSql)->Value(0).toLongLong());
-        },
-        .write = [&](clsDatabase&) -> std::optional<long> {
-            long deleted = 0;
-            connection.Execute(deleteSql, &deleted);
-            if (alsoInside)
-                alsoInside();
-            return deleted;
-        }});
+    ConfirmedChange change(
+        ConfirmedChange::Steps{.count = [&](clsDatabase&) -> std::optional<long> {
+                                   return long(connection.Execute(countSql)->Value(0).toLongLong());
+                               },
+                               .write = [&](clsDatabase&) -> std::optional<long> {
+                                   long deleted = 0;
+                                   connection.Execute(deleteSql, &deleted);
+                                   if (alsoInside)
+                                       alsoInside();
+                                   return deleted;
+                               }});
     switch (change.Run(db_, [&](long rows) { return rows > 0 && confirm(question.arg(rows)); })) {
     case ConfirmedChange::Result::Done:
         logChange(logText.arg(change.count()));
@@ -101,21 +101,25 @@ bool TyrolChange2005::ErzeugeIst2005(clsDL_Soll& plan, const Confirm& confirm) {
         Connection& connection = db_.GetConnection();
         ConfirmedChange change(ConfirmedChange::Steps{
             .count = [&](clsDatabase&) -> std::optional<long> {
-                return long(connection.Execute(QStringLiteral("SELECT Count(*) FROM DLISTDETAIL WHERE ") + kPerformed2005)
-                                ->Value(0)
-                                .toLongLong());
+                return long(
+                    connection
+                        .Execute(QStringLiteral("SELECT Count(*) FROM DLISTDETAIL WHERE ") + kPerformed2005)
+                        ->Value(0)
+                        .toLongLong());
             },
             .write = [&](clsDatabase&) -> std::optional<long> {
                 long deleted = 0;
-                connection.Execute(QStringLiteral("DELETE * FROM DLISTDETAIL WHERE ") + kPerformed2005, &deleted);
-                connection.Execute(
-                    QStringLiteral("UPDATE DLSollDetail SET IstErzeugtJahr=2004 WHERE IstErzeugtJahr <> 2004"));
+                connection.Execute(QStringLiteral("DELETE * FROM DLISTDETAIL WHERE ") + kPerformed2005,
+                                   &deleted);
+                connection.Execute(QStringLiteral(
+                    "UPDATE DLSollDetail SET IstErzeugtJahr=2004 WHERE IstErzeugtJahr <> 2004"));
                 return deleted;
             }});
         if (change.Run(db_, [&](long rows) {
-                return confirm(QStringLiteral("Es werden %1 IST-Leistungen des Jahres 2005 gelöscht und aus den "
-                                              "SOLL-Leistungen neu erzeugt. OK?")
-                                   .arg(rows));
+                return confirm(
+                    QStringLiteral("Es werden %1 IST-Leistungen des Jahres 2005 gelöscht und aus den "
+                                   "SOLL-Leistungen neu erzeugt. OK?")
+                        .arg(rows));
             }) != ConfirmedChange::Result::Done)
             return false;
         logChange(QStringLiteral("%1 IST-Monate 2005 gelöscht, werden neu erzeugt").arg(change.count()));

@@ -59,11 +59,13 @@ TEST_F(QuestionsWhileOthersSave, SecondWorkstationSaves) {
     clsDatabase other;
     ASSERT_TRUE(other.BeginTrans());
     long error = 0;
-    other.ADORecordset(QStringLiteral("INSERT INTO DS (KNR, NAME1) VALUES ('9999', 'Zweiter Arbeitsplatz')"), &error);
+    other.ADORecordset(QStringLiteral("INSERT INTO DS (KNR, NAME1) VALUES ('9999', 'Zweiter Arbeitsplatz')"),
+                       &error);
     EXPECT_EQ(error, 0);
     EXPECT_TRUE(other.CommitTrans());
     EXPECT_LT(timer.elapsed(), 1000);
-    EXPECT_TRUE(interaction().messageTexts().isEmpty()) << qPrintable(interaction().messageTexts().join('\n'));
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << qPrintable(interaction().messageTexts().join('\n'));
 }
 
 TEST_F(QuestionsWhileOthersSave, EachQuestionLeavesTheDatabaseFree) {
@@ -87,9 +89,11 @@ TEST_F(QuestionsWhileOthersSave, EachQuestionLeavesTheDatabaseFree) {
                                     anotherWorkstationSaves();
                                     return 4; // left open at the item
                                 });
-             const BookingEntry::Result result =
-                 entry.Book({.KundenNr = anna, .BookingType = 4, .BuchungsDatum = kDay, .BelegDatum = kDay,
-                             .Betrag = Cents::fromCents(3000)});
+             const BookingEntry::Result result = entry.Book({.KundenNr = anna,
+                                                             .BookingType = 4,
+                                                             .BuchungsDatum = kDay,
+                                                             .BelegDatum = kDay,
+                                                             .Betrag = Cents::fromCents(3000)});
              return result.outcome == BookingEntry::Outcome::Booked && count("Buchungsstapel") == 1;
          }},
         {"settling open items",
@@ -116,8 +120,10 @@ TEST_F(QuestionsWhileOthersSave, EachQuestionLeavesTheDatabaseFree) {
          }},
         {"mass change of planned services",
          [this] {
-             const qint64 line = addRow("DLSoll", "ID", {{"KundenNr", qint64(anna)}, {"LNR", "1010"}}).toLongLong();
-             addRow("DLSollDetail", "ID_DLSollDetail", {{"ID_DLSOLL", line}, {"Monat", 3}, {"SollVorgabe", "K"}});
+             const qint64 line =
+                 addRow("DLSoll", "ID", {{"KundenNr", qint64(anna)}, {"LNR", "1010"}}).toLongLong();
+             addRow("DLSollDetail", "ID_DLSollDetail",
+                    {{"ID_DLSOLL", line}, {"Monat", 3}, {"SollVorgabe", "K"}});
              ServiceMassChange change(ServiceMassChange::Twin::Planned, {});
              return change.MoveMonth(3, 4, [this](long) { return saveThenYes({}); }) == 1;
          }},
@@ -134,9 +140,14 @@ TEST_F(QuestionsWhileOthersSave, EachQuestionLeavesTheDatabaseFree) {
          }},
         {"Tyrol tariff change 2005",
          [this] {
-             const qint64 line = addRow("DLIst", "ID", {{"KundenNr", qint64(anna)}, {"LNRNr", "9001"}}).toLongLong();
+             const qint64 line =
+                 addRow("DLIst", "ID", {{"KundenNr", qint64(anna)}, {"LNRNr", "9001"}}).toLongLong();
              addRow("DLIstDetail", "ID_DLDetail",
-                    {{"ID_DLIst", line}, {"Jahr", 2005}, {"Monat", 3}, {"IstVorgabe", "B"}, {"Tarifberechnet", false}});
+                    {{"ID_DLIst", line},
+                     {"Jahr", 2005},
+                     {"Monat", 3},
+                     {"IstVorgabe", "B"},
+                     {"Tarifberechnet", false}});
              TyrolChange2005 tool(*db);
              return tool.EntferneIst([this](const QString& question) { return saveThenYes(question); }) == 1;
          }},

@@ -493,7 +493,8 @@ protected:
         addSheetLine(customer, LedgerCode::Z, -paid, kBilledDay);
     }
     long debtor(const QString& knr, const QString& name) {
-        return addCustomer(knr, name, {{"KTO", QString("4711" + knr)}, {"BLZ", "20111"}, {"Rechnungsformular", 0}});
+        return addCustomer(knr, name,
+                           {{"KTO", QString("4711" + knr)}, {"BLZ", "20111"}, {"Rechnungsformular", 0}});
     }
     // The amount of the customer's debit in the last run; 0 without one.
     static qint64 debitOf(const FeeInvoiceDirectDebit& run, const QString& knr) {
@@ -525,8 +526,8 @@ TEST_F(FeeInvoiceCollection, ImpossibleBankDetailsAreLeftOutListedAndNotBooked) 
     QList<qint64> refused;
     int knr = 2001;
     for (const auto& c : cases) {
-        const long customer =
-            addCustomer(QString::number(knr), "Konto", {{"KTO", c.kto}, {"BLZ", c.blz}, {"Rechnungsformular", 0}});
+        const long customer = addCustomer(QString::number(knr), "Konto",
+                                          {{"KTO", c.kto}, {"BLZ", c.blz}, {"Rechnungsformular", 0}});
         refused << invoice(customer, knr, 5000);
         listed << QString("%1 Konto: %2").arg(knr).arg(QString::fromUtf8(c.reason));
         ++knr;
@@ -611,7 +612,8 @@ TEST_F(FeeInvoiceCollection, ADebitTakesWhatTheItemStillClaims) {
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(debitOf(run, invoices[i].first), cases[i].debited);
         EXPECT_EQ(marks(invoices[i].second), cases[i].debited != 0 ? "A/0/B/D" : "-/0/-/-");
-        EXPECT_EQ(count("KT", QString("BelegArt = 'EB' AND RechNr = '%1'").arg(30 + i)), cases[i].debited != 0 ? 1 : 0);
+        EXPECT_EQ(count("KT", QString("BelegArt = 'EB' AND RechNr = '%1'").arg(30 + i)),
+                  cases[i].debited != 0 ? 1 : 0);
     }
     EXPECT_TRUE(interaction().messageTexts().contains(QString::fromUtf8(
         "Folgende Rechnungen wurden NICHT auf den Datenträger überspielt und NICHT gebucht:\r\n\r\n"
@@ -652,8 +654,8 @@ TEST_F(FeeInvoiceCollection, AChangeSinceTheSelectionBooksNothing) {
         EXPECT_EQ(count("Bankeinzugslauf"), 0);
         EXPECT_EQ(bytesOf(bankFile()), "older file");
         EXPECT_FALSE(QFile::exists(bankFile() + ".neu"));
-        EXPECT_TRUE(interaction().messageTexts().last().startsWith(
-            QString::fromUtf8("Inzwischen hat ein anderer Arbeitsplatz Rechnungen dieser Auswahl eingezogen")));
+        EXPECT_TRUE(interaction().messageTexts().last().startsWith(QString::fromUtf8(
+            "Inzwischen hat ein anderer Arbeitsplatz Rechnungen dieser Auswahl eingezogen")));
         EXPECT_EQ(count("RG", "RGAusgegeben = True"), 0);
         EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
     }
@@ -775,7 +777,8 @@ TEST_F(FeeInvoiceCollection, AFileOfBookedDebitsIsNeverLost) {
     interaction().clear();
     FeeInvoiceDirectDebit again(*db);
     EXPECT_TRUE(runDebit(again).stopped);
-    EXPECT_EQ(interaction().messageTexts(), QStringList{"Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen."});
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen."});
     EXPECT_FALSE(QFile::exists(bankFile() + ".neu"));
     EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 2);
     EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));

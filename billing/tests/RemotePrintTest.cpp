@@ -515,10 +515,11 @@ TEST_F(RemotePrint, SecondWorkstationSends) {
     }
     const RemotePrintExchange::Sent sent = exchange.FerndruckSenden(shared.GetConnection(), arguments[3]);
     EXPECT_TRUE(sent.archive.isEmpty());
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList{QString::fromUtf8("Es gibt keine Rechnungen zu senden: Die gewählten Rechnungen werden "
-                                            "gerade von einem anderen Arbeitsplatz gesendet. Es wurden keine Daten "
-                                            "übertragen.")});
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{QString::fromUtf8("Es gibt keine Rechnungen zu senden: Die gewählten Rechnungen werden "
+                                      "gerade von einem anderen Arbeitsplatz gesendet. Es wurden keine Daten "
+                                      "übertragen.")});
 }
 
 TEST_F(RemotePrint, TwoWorkstationsSendingAtOnceSendOneArchive) {
@@ -529,8 +530,8 @@ TEST_F(RemotePrint, TwoWorkstationsSendingAtOnceSendOneArchive) {
     interaction().answerMessageWith([this](const QString&) {
         QProcess other;
         SecondProcess::start(other, kSendingWorkstation,
-                             QStringList{db->FileName(), QString::number(server->port()), server->certificateFile(),
-                                         selection(), env.folder(), "send"}
+                             QStringList{db->FileName(), QString::number(server->port()),
+                                         server->certificateFile(), selection(), env.folder(), "send"}
                                  .join('|'),
                              "RemotePrint.SecondWorkstationSends");
         EXPECT_TRUE(SecondProcess::passed(other));
@@ -562,8 +563,8 @@ TEST_F(RemotePrint, ASendingKilledAfterItsUploadIsCompletedNotSentAgain) {
         const qint64 id = invoice(anna, 10, 1, 80.0);
         QProcess killed;
         SecondProcess::start(killed, kSendingWorkstation,
-                             QStringList{db->FileName(), QString::number(server->port()), server->certificateFile(),
-                                         selection(), env.folder(), "kill"}
+                             QStringList{db->FileName(), QString::number(server->port()),
+                                         server->certificateFile(), selection(), env.folder(), "kill"}
                                  .join('|'),
                              "RemotePrint.SecondWorkstationSends");
         ASSERT_TRUE(killed.waitForStarted());
@@ -594,9 +595,10 @@ TEST_F(RemotePrint, ASlowOrOversizedArchiveIsRefusedWithItsReason) {
     invoice(anna, 10, 2, 120.0);
     QTemporaryDir slowHome;
     const QString archive = RemotePrintNames::ArchiveFile(kStampA);
-    ASSERT_TRUE(QFile::copy(QDir(home->path()).filePath(putArchive(kStampA)), QDir(slowHome.path()).filePath(archive)));
-    LoopbackScript slow(QStringLiteral("ftp_server.py"),
-                        {slowHome.path(), kExchangeUser, kExchangePassword, QStringLiteral("--send-limit=64")});
+    ASSERT_TRUE(QFile::copy(QDir(home->path()).filePath(putArchive(kStampA)),
+                            QDir(slowHome.path()).filePath(archive)));
+    LoopbackScript slow(QStringLiteral("ftp_server.py"), {slowHome.path(), kExchangeUser, kExchangePassword,
+                                                          QStringLiteral("--send-limit=64")});
     ASSERT_TRUE(slow.ok()) << slow.error().toStdString();
 
     const struct {

@@ -85,8 +85,9 @@ TEST_F(TwoWorkstations, ACustomerBilledBesideTheDeleteStays) {
 
     QString objection;
     EXPECT_EQ(CustomerDeletion::Delete(*db, id, &objection), 0);
-    EXPECT_EQ(objection, QString::fromUtf8("Der Kunde, den Sie markiert haben, hat noch Rechnungen! Sie können diesen "
-                                           "Kunden nicht löschen!"));
+    EXPECT_EQ(objection,
+              QString::fromUtf8("Der Kunde, den Sie markiert haben, hat noch Rechnungen! Sie können diesen "
+                                "Kunden nicht löschen!"));
     EXPECT_EQ(count("DS", QStringLiteral("ID = %1").arg(id)), 1);
     EXPECT_EQ(count("RG"), 1);
     EXPECT_EQ(count("DLIst", QStringLiteral("KundenNr = %1").arg(id)), 1);

@@ -41,8 +41,9 @@ QString lockFileNamed(const QString& databasePath, const QString& name) {
 }
 
 QString lockFileOf(const QString& databasePath, DatabaseAccessLock::Kind kind) {
-    return lockFileNamed(databasePath, kind == DatabaseAccessLock::Kind::Creation ? QStringLiteral("anlegen")
-                                                                                 : QStringLiteral("zugriff"));
+    return lockFileNamed(databasePath, kind == DatabaseAccessLock::Kind::Creation
+                                           ? QStringLiteral("anlegen")
+                                           : QStringLiteral("zugriff"));
 }
 
 enum class Attempt { Locked, Busy, NoLocks };

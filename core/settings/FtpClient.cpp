@@ -137,11 +137,13 @@ bool FtpClient::connect() {
                     onReply(line.trimmed());
         };
     // A transfer that stalls or crawls ends instead of holding up the run.
-    curl_easy_setopt(session_->handle(), CURLOPT_LOW_SPEED_LIMIT, std::max(settings_.slowestBytesPerSecond, 1L));
+    curl_easy_setopt(session_->handle(), CURLOPT_LOW_SPEED_LIMIT,
+                     std::max(settings_.slowestBytesPerSecond, 1L));
     curl_easy_setopt(session_->handle(), CURLOPT_LOW_SPEED_TIME, long(settings_.timeoutSeconds));
     curl_easy_setopt(session_->handle(), CURLOPT_TIMEOUT, long(std::max(settings_.transferSeconds, 0)));
     if (settings_.maxDownloadBytes > 0)
-        curl_easy_setopt(session_->handle(), CURLOPT_MAXFILESIZE_LARGE, curl_off_t(settings_.maxDownloadBytes));
+        curl_easy_setopt(session_->handle(), CURLOPT_MAXFILESIZE_LARGE,
+                         curl_off_t(settings_.maxDownloadBytes));
     folder_.clear();
     absolute_ = false;
     connected_ = true; // run() needs the session; taken back on a failure
@@ -213,8 +215,9 @@ bool FtpClient::run(const QByteArray& url, Transfer transfer, const char* comman
         lastError_ = QStringLiteral("Die Datei auf dem FTP-Server ist größer als %1 und wurde nicht geladen.")
                          .arg(Globales::FormatFileSize(double(settings_.maxDownloadBytes)));
     else if (code == CURLE_OPERATION_TIMEDOUT)
-        lastError_ = QStringLiteral("Der FTP-Server antwortet zu langsam; die Übertragung wurde abgebrochen (%1).")
-                         .arg(session_->errorText());
+        lastError_ =
+            QStringLiteral("Der FTP-Server antwortet zu langsam; die Übertragung wurde abgebrochen (%1).")
+                .arg(session_->errorText());
     else
         lastError_ = session_->errorText();
     logReplies(QStringLiteral("FTP-Server: ") + lastError_, clsLogging::Warning);

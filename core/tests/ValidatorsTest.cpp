@@ -1,7 +1,7 @@
 #include "core/util/Validators.h"
-#include "core/util/TypedAmount.h"
 
 #include "core/ui/LineEditBox.h"
+#include "core/util/TypedAmount.h"
 #include "core/util/ValueReading.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -119,9 +119,11 @@ TEST_F(ValidatorsTest, ATypedAmountIsReadAsWrittenOrRefused) {
          "Im Feld \"Betrag\" ist \"1,234.56\" kein Betrag in der Schreibweise dieses Arbeitsplatzes (zum "
          "Beispiel 1.234,50)."},
         {"12,345", amount, std::nullopt, "Im Feld \"Betrag\" sind höchstens 2 Nachkommastellen möglich."},
-        {"1e12", amount, std::nullopt, "Im Feld \"Betrag\" sind nur Werte von -99.999.999,99 bis 99.999.999,99 möglich."},
+        {"1e12", amount, std::nullopt,
+         "Im Feld \"Betrag\" sind nur Werte von -99.999.999,99 bis 99.999.999,99 möglich."},
         {"", amount, std::nullopt,
-         "Im Feld \"Betrag\" ist \"\" kein Betrag in der Schreibweise dieses Arbeitsplatzes (zum Beispiel 1.234,50)."},
+         "Im Feld \"Betrag\" ist \"\" kein Betrag in der Schreibweise dieses Arbeitsplatzes (zum Beispiel "
+         "1.234,50)."},
         {"12,5", bonus, 12.5, nullptr},
         {"100,5", bonus, std::nullopt, "Im Feld \"Bonus\" sind nur Werte von 0,00 bis 100,00 möglich."},
         {"-1", bonus, std::nullopt, "Im Feld \"Bonus\" sind nur Werte von 0,00 bis 100,00 möglich."},

@@ -83,12 +83,13 @@ ConfirmedChange::Result ConfirmedChange::Run(clsDatabase& db, const Ask& ask) {
 
 void ConfirmedChange::TellChangedMeanwhile(long now, long agreed) {
     Globales::ShowMessage(
-        QString::fromUtf8(Globales::Lang("Inzwischen wurden Daten an einem anderen Arbeitsplatz geändert: Die Anweisung "
-                                         "betrifft jetzt %1 statt %2 Datensätze. Es wurde nichts geändert; bitte führen "
-                                         "Sie sie erneut aus.",
-                                         "Nel frattempo i dati sono stati modificati su un'altra postazione: "
-                                         "l'istruzione riguarda ora %1 record invece di %2. Non è stato modificato "
-                                         "nulla; eseguirla di nuovo."))
+        QString::fromUtf8(
+            Globales::Lang("Inzwischen wurden Daten an einem anderen Arbeitsplatz geändert: Die Anweisung "
+                           "betrifft jetzt %1 statt %2 Datensätze. Es wurde nichts geändert; bitte führen "
+                           "Sie sie erneut aus.",
+                           "Nel frattempo i dati sono stati modificati su un'altra postazione: "
+                           "l'istruzione riguarda ora %1 record invece di %2. Non è stato modificato "
+                           "nulla; eseguirla di nuovo."))
             .arg(now)
             .arg(agreed),
         MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));

@@ -13,8 +13,9 @@ namespace TypedAmount {
 namespace {
 
 QString bound(double value, int decimals) {
-    return Globales::Format(value, decimals > 0 ? QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0'))
-                                                : QStringLiteral("#,##0"));
+    return Globales::Format(value, decimals > 0
+                                       ? QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0'))
+                                       : QStringLiteral("#,##0"));
 }
 
 // The decimals written after the text's decimal sign (the regional one; a
@@ -25,7 +26,8 @@ int decimalsTyped(const QString& text) {
     if (sign < 0 && formats.decimalPoint != QLatin1String(".")) {
         // "12.5" reads as twelve and a half; "1.234" groups thousands.
         const qsizetype point = text.lastIndexOf(QLatin1Char('.'));
-        if (point >= 0 && Globales::ReadNumberText(text) != Globales::ReadNumberText(QString(text).remove(QLatin1Char('.'))))
+        if (point >= 0 && Globales::ReadNumberText(text) !=
+                              Globales::ReadNumberText(QString(text).remove(QLatin1Char('.'))))
             sign = point;
     }
     if (sign < 0)
@@ -53,17 +55,17 @@ Reading Read(const QString& input, const Field& field) {
                     .text()
                     .arg(field.name, text, bound(1234.5, std::max(field.decimals, 1)))};
     if (decimalsTyped(text) > field.decimals)
-        return {std::nullopt,
-                LangText{"Im Feld \"%1\" sind höchstens %2 Nachkommastellen möglich.",
-                         "Il campo \"%1\" accetta al massimo %2 decimali."}
-                    .text()
-                    .arg(field.name)
-                    .arg(field.decimals)};
-    if (*value < field.min || *value > field.max)
-        return {std::nullopt, LangText{"Im Feld \"%1\" sind nur Werte von %2 bis %3 möglich.",
-                                       "Il campo \"%1\" accetta solo valori da %2 a %3."}
+        return {std::nullopt, LangText{"Im Feld \"%1\" sind höchstens %2 Nachkommastellen möglich.",
+                                       "Il campo \"%1\" accetta al massimo %2 decimali."}
                                   .text()
-                                  .arg(field.name, bound(field.min, field.decimals), bound(field.max, field.decimals))};
+                                  .arg(field.name)
+                                  .arg(field.decimals)};
+    if (*value < field.min || *value > field.max)
+        return {std::nullopt,
+                LangText{"Im Feld \"%1\" sind nur Werte von %2 bis %3 möglich.",
+                         "Il campo \"%1\" accetta solo valori da %2 a %3."}
+                    .text()
+                    .arg(field.name, bound(field.min, field.decimals), bound(field.max, field.decimals))};
     return {value, QString()};
 }
 

@@ -12,8 +12,8 @@
 namespace TypedAmount {
 
 struct Field {
-    QString name;      // as the user sees it ("Betrag")
-    int decimals = 2;  // the decimals the field keeps
+    QString name;     // as the user sees it ("Betrag")
+    int decimals = 2; // the decimals the field keeps
     double min = -99999999.99;
     double max = 99999999.99;
 };

@@ -54,7 +54,8 @@ const QList<QByteArray> measured812 = {
     " 25G812/2", " 23G20261201", " 22G0930", " 41G180.5", " 40G20",
     " 42G65",    " 52G11.2",     " 53G45",   " 90G7.5",   " 80G0.4",
     " 81G1",     " 82G2",        " 84G1",    " 32G1",     " 29GMessung mit Sonde Nr. 4711 des Geräts XYZ"};
-const QList<QByteArray> measured812by26 = {" 25G812", " 26G3", " 23G20261202", " 41G150", " 84G1", " 52G9", " 90G6.1"};
+const QList<QByteArray> measured812by26 = {" 25G812", " 26G3", " 23G20261202", " 41G150",
+                                           " 84G1",   " 52G9", " 90G6.1"};
 const QList<QByteArray> unknownCustomer = {" 25G999/1", " 23G20261201", " 41G170"};
 
 } // namespace
@@ -171,7 +172,8 @@ TEST_F(DeviceTransfer, TheLossLineDecidesWhatIsStoredAndAssessed) {
         exec(QStringLiteral("DELETE FROM KDMessdaten;"));
         interaction().clear();
         DeviceMeasurementImport().run(
-            *records({QList<QByteArray>{" 25G812", " 26G3", " 23G20261202", " 41G150", " 84G1", " 52G9"} + c.lossLine}));
+            *records({QList<QByteArray>{" 25G812", " 26G3", " 23G20261202", " 41G150", " 84G1", " 52G9"} +
+                      c.lossLine}));
         RecordsetPtr row = db->GetConnection().Execute(QStringLiteral("SELECT Mav, OK FROM KDMessdaten;"));
         ASSERT_FALSE(row->Eof());
         EXPECT_EQ(row->Value(0).isNull(), c.stored.isNull());
@@ -183,7 +185,8 @@ TEST_F(DeviceTransfer, TheLossLineDecidesWhatIsStoredAndAssessed) {
 
     exec(QStringLiteral("DELETE FROM KDMessdaten;"));
     interaction().clear();
-    DeviceMeasurementImport().run(*records({{" 25G812", " 26G3", " 23G20261202", " 41G150", " 84G1", " 90G-2.5"}}));
+    DeviceMeasurementImport().run(
+        *records({{" 25G812", " 26G3", " 23G20261202", " 41G150", " 84G1", " 90G-2.5"}}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM KDMessdaten;")).toInt(), 0);
     EXPECT_TRUE(logHolds(DeviceSettings::measurementRejects(), "Negativer Abgasverlust: '-2.5'"));
 }

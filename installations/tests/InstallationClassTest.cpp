@@ -239,8 +239,9 @@ TEST_F(MeasurementClassTest, NewestFirstGridFindAndDelete) {
     addLookupRows();
     const long customer = addCustomer("1", "Huber");
     const long installation = addInstallation(customer, 1);
-    for (const char* values : {"#03/01/2026#, 1, True, False, 12.5, 1, 7.1", "#05/01/2026#, 2, False, True, 11, 7, 8.2",
-                               "#05/01/2026#, 1, True, False, 10, Null, Null"})
+    for (const char* values :
+         {"#03/01/2026#, 1, True, False, 12.5, 1, 7.1", "#05/01/2026#, 2, False, True, 11, 7, 8.2",
+          "#05/01/2026#, 1, True, False, 10, Null, Null"})
         exec(QString("INSERT INTO KDMessdaten (KDID, MDDat, Nr, OK, OEL, MCO2, Mes, Mav) VALUES (%1, %2)")
                  .arg(installation)
                  .arg(QString::fromLatin1(values)));
