@@ -57,6 +57,7 @@ void bindText(sqlite3_stmt* statement, int index, const QByteArray& text) {
 void TourEditorOpen(benchmark::State& state) {
     fixture();
     freshFirm();
+    const clsDatabase open; // the main window keeps the file open
     for (auto _ : state) {
         auto tours = std::make_shared<clsKehrtour>();
         MasterEditor editor(*tours, nullptr);
@@ -86,6 +87,7 @@ const QList<QDate> kComputed = TourDates::BerechneTourTermine(2025, 1, 4, 2, 3);
 void AdoptFourteenDates(benchmark::State& state) {
     fixture();
     freshFirm();
+    const clsDatabase open; // the main window keeps the file open
     run(QStringLiteral("INSERT INTO Kehrtour (ID, KurzBez, Bezeichnung) VALUES (21, 'T21', 'Neu')"));
     for (auto _ : state) {
         fixture().env.interaction().answerMessage(6); // Yes
@@ -133,6 +135,7 @@ BENCHMARK(AnchorAdoptFourteenDates)->Unit(benchmark::kMillisecond)->Iterations(2
 void CustomerTourDateList(benchmark::State& state) {
     fixture();
     freshFirm();
+    const clsDatabase open; // the customer editor keeps the file open
     QTreeWidget list;
     qint64 tour = 1;
     int items = 0;
@@ -168,9 +171,12 @@ BENCHMARK(AnchorCustomerTourDateList)->Unit(benchmark::kMillisecond)->Iterations
 
 // --- Copying a year of tour dates into the next -------------------------------------------------
 
+constexpr int kTourDatesOfTheFirm = 560; // their IDs: the copies come after them
+
 void CopyYearOfTourDates(benchmark::State& state) {
     fixture();
     freshFirm();
+    const clsDatabase open; // the main window keeps the file open
     clsFeiertage holidays;
     holidays.Jahr(2027);
     holidays.FillFeiertage();
@@ -180,7 +186,7 @@ void CopyYearOfTourDates(benchmark::State& state) {
         if (copied <= 0)
             state.SkipWithError("nothing copied");
         state.PauseTiming();
-        run(QStringLiteral("DELETE FROM KehrtourDatum WHERE Jahr = 2027"));
+        run(QStringLiteral("DELETE FROM KehrtourDatum WHERE ID > %1").arg(kTourDatesOfTheFirm));
         state.ResumeTiming();
     }
     state.counters["dates"] = double(copied);
@@ -215,7 +221,7 @@ void AnchorCopyYearOfTourDates(benchmark::State& state) {
         }
         exec(db, "COMMIT");
         state.PauseTiming();
-        exec(db, "DELETE FROM KehrtourDatum WHERE Jahr = 2027");
+        exec(db, "DELETE FROM KehrtourDatum WHERE ID > 560");
         state.ResumeTiming();
     }
 }
@@ -244,6 +250,7 @@ void bindRequest(sqlite3_stmt* statement, const PlannedDatesFromTours::Request& 
 void CountPlannedMonthsOfAllCustomers(benchmark::State& state) {
     fixture();
     freshFirm();
+    const clsDatabase open; // the main window keeps the file open
     long count = 0;
     for (auto _ : state)
         count = PlannedDatesFromTours::Count(planRequest(13));
@@ -255,9 +262,11 @@ void AnchorCountPlannedMonthsOfAllCustomers(benchmark::State& state) {
     fixture();
     freshFirm();
     const std::shared_ptr<DatabaseFile> file = companyFile();
-    const QByteArray sql = QByteArrayLiteral("SELECT Count(*) FROM DLSollDetail WHERE EXISTS (SELECT "
-                                             "KehrtourDatum.ID ") +
-                           kTourDatesOfMonth + ')';
+    const QByteArray sql = QByteArrayLiteral(
+        "SELECT Count(*) FROM DS INNER JOIN Kehrtour ON Kehrtour.ID = DS.KehrtourID INNER JOIN DLSoll ON DS.ID = "
+        "DLSoll.KundenNr INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL INNER JOIN (SELECT "
+        "ID_Kehrtour, Monat FROM KehrtourDatum WHERE Jahr = ?1 AND Datum BETWEEN ?2 AND ?3 GROUP BY ID_Kehrtour, "
+        "Monat) AS TourMonate ON TourMonate.ID_Kehrtour = Kehrtour.ID AND TourMonate.Monat = DLSollDetail.Monat");
     PreparedStatement count(file->handle(), sql.constData());
     for (auto _ : state) {
         bindRequest(count, planRequest(13));
@@ -271,6 +280,7 @@ BENCHMARK(AnchorCountPlannedMonthsOfAllCustomers)->Unit(benchmark::kMillisecond)
 void CopyIntoPlannedMonthsOfAllCustomers(benchmark::State& state) {
     fixture();
     freshFirm();
+    const clsDatabase open; // the main window keeps the file open
     long copied = 0;
     PeakMemory::resetPeak();
     const long before = PeakMemory::readKb("VmRSS:");

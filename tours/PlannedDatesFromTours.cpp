@@ -22,8 +22,17 @@ QString tourDatesOf(const Request& r) {
 
 // The planned months that receive a date.
 QString chosenMonths(const Request& r) {
-    return QStringLiteral("WHERE ") + OverwriteCondition(r) + QStringLiteral("EXISTS (SELECT KehrtourDatum.ID ") +
-           tourDatesOf(r) + QLatin1Char(')');
+    const QString overwrite = OverwriteCondition(r);
+    return QStringLiteral("WHERE ") + (overwrite.isEmpty() ? QString() : overwrite + QStringLiteral(" AND ")) +
+           QStringLiteral("EXISTS (SELECT KehrtourDatum.ID ") + tourDatesOf(r) + QLatin1Char(')');
+}
+
+// The months of the tours that have a date in the request's year and range,
+// one row each.
+QString tourMonths(const Request& r) {
+    return QStringLiteral("(SELECT ID_Kehrtour, Monat FROM KehrtourDatum WHERE Jahr = ") + QString::number(r.year) +
+           QStringLiteral(" AND Datum Between ") + Globales::SQLDate(r.from) + QStringLiteral(" And ") +
+           Globales::SQLDate(r.to) + QStringLiteral(" GROUP BY ID_Kehrtour, Monat) AS TourMonate");
 }
 
 } // namespace
@@ -34,18 +43,26 @@ QString OverwriteCondition(const Request& r) {
         return QString();
     case Overwrite::IfOlder:
         return QStringLiteral("((DLSollDetail.Datum < ") + Globales::SQLDate(r.cutOff) +
-               QStringLiteral(") OR (DLSollDetail.Datum IS NULL)) AND ");
+               QStringLiteral(") OR (DLSollDetail.Datum IS NULL))");
     case Overwrite::Never:
         break;
     }
-    return QStringLiteral("(DLSollDetail.Datum IS NULL) AND ");
+    return QStringLiteral("(DLSollDetail.Datum IS NULL)");
 }
 
 long Count(const Request& request) {
     try {
         clsDatabase db;
-        RecordsetPtr count = db.GetConnection().Execute(QStringLiteral("SELECT Count(*) AS AnzahlID FROM DLSollDetail ") +
-                                                        chosenMonths(request));
+        // The same planned months as the copy's, found from the customers
+        // down: each planned month once, whatever number of dates its month has.
+        const QString overwrite = OverwriteCondition(request);
+        RecordsetPtr count = db.GetConnection().Execute(
+            QStringLiteral("SELECT Count(*) AS AnzahlID FROM ((DS INNER JOIN Kehrtour ON Kehrtour.ID = DS.KehrtourID) "
+                           "INNER JOIN (DLSoll INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL) ON "
+                           "DS.ID = DLSoll.KundenNr) INNER JOIN ") +
+            tourMonths(request) +
+            QStringLiteral(" ON (TourMonate.ID_Kehrtour = Kehrtour.ID) AND (TourMonate.Monat = DLSollDetail.Monat)") +
+            (overwrite.isEmpty() ? QString() : QStringLiteral(" WHERE ") + overwrite));
         return count->Eof() ? 0 : count->Value(0).toLongLong();
     } catch (const AppError& error) {
         clsErrHandler::Report(error);

@@ -23,7 +23,7 @@ struct Request {
     QDate cutOff; // of IfOlder
 };
 
-// The condition put in front of the planned months' other conditions.
+// The condition on the planned month's date; "" for every date.
 QString OverwriteCondition(const Request& request);
 // The planned months the copy would give a date; -1 after an error (reported).
 long Count(const Request& request);

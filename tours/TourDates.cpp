@@ -10,9 +10,9 @@ QDate FirstSundayOfJanuary(int year) {
 }
 
 QList<QDate> BerechneTourTermine(int year, int beginn, int laenge, int woche, int tag) {
-    if (laenge <= 0)
-        return {};
     const QDate start = FirstSundayOfJanuary(year);
+    if (laenge <= 0 || !start.isValid())
+        return {};
     const int count = 54 / laenge + 1;
     QList<QDate> dates;
     dates.reserve(count);

@@ -14,7 +14,8 @@ namespace TourDates {
 // The first Sunday of January of the year.
 QDate FirstSundayOfJanuary(int year);
 
-// 54 \ laenge + 1 dates; none when laenge is 0 or less.
+// 54 \ laenge + 1 dates; none when laenge is 0 or less, or for no year (a
+// firm whose billing year is not set).
 QList<QDate> BerechneTourTermine(int year, int beginn, int laenge, int woche, int tag);
 
 // The dates as "dd.MM.yyyy", separated by "; ".

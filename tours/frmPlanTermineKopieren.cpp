@@ -97,7 +97,9 @@ PlannedDatesFromTours::Request frmPlanTermineKopieren::Auswahl() const {
 }
 
 long frmPlanTermineKopieren::AnzahlErmitteln() {
+    Globales::MouseBusy(); // all customers' planned months: a moment
     const long count = PlannedDatesFromTours::Count(Auswahl());
+    Globales::MouseNormal();
     if (count > 0)
         Globales::ShowMessage(QStringLiteral("Mit den aktuellen Einstellungen werden ") + QString::number(count) +
                                   QString::fromUtf8(" Soll-Leistungen geändert."),
@@ -106,7 +108,9 @@ long frmPlanTermineKopieren::AnzahlErmitteln() {
 }
 
 long frmPlanTermineKopieren::TermineKopieren() {
+    Globales::MouseBusy();
     const long changed = PlannedDatesFromTours::Copy(Auswahl());
+    Globales::MouseNormal();
     if (changed >= 0)
         Globales::ShowMessage(QStringLiteral("Es wurden ") + QString::number(changed) +
                                   QString::fromUtf8(" Soll-Leistungen geändert!"),

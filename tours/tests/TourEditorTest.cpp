@@ -33,6 +33,7 @@ TEST(TourDateComputation, CountsWeeksFromTheFirstSundayOfJanuary) {
         {2025, 0, 4, 1, 1, 14, {2024, 12, 30}, {2025, 12, 29}}, // Beginn 0: a week earlier
         {2026, 2, 2, 2, 5, 28, {2026, 1, 23}, {2027, 2, 5}}, // first Sunday of 2026: 4 January
         {2025, 1, 0, 1, 1, 0, {}, {}},
+        {0, 1, 4, 2, 3, 0, {}, {}}, // no billing year set
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 B%2 L%3 W%4 T%5").arg(c.year).arg(c.beginn).arg(c.laenge).arg(c.woche).arg(c.tag).toStdString());
