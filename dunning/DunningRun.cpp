@@ -106,6 +106,11 @@ int DunningRun::MahnlaufDurchfuehren(const Request& request, const Progress& pro
     posting.SetJournalPage(page_);
     int kept = 0;
     int done = 0;
+    // The selection is read: the window learns how many customers follow.
+    if (progress && !customers.isEmpty() && !progress(0, int(customers.size()))) {
+        stopped_ = true;
+        return 0;
+    }
     for (const Customer& customer : customers) {
         if (dunCustomer(posting, customer, request))
             ++kept;

@@ -313,11 +313,11 @@ TEST_F(DunningRunTest, AStoppedRunEndsBetweenCustomers) {
     EXPECT_EQ(dunning.MahnlaufDurchfuehren(request(),
                                            [&](int done, int total) {
                                                told.append({done, total});
-                                               return false;
+                                               return done == 0;
                                            }),
               1);
     EXPECT_TRUE(dunning.Stopped());
-    EXPECT_EQ(told, (QList<std::pair<int, int>>{{1, 3}}));
+    EXPECT_EQ(told, (QList<std::pair<int, int>>{{0, 3}, {1, 3}}));
     EXPECT_EQ(count("Mahnung"), 1);
     // The next run takes the customers left over.
     EXPECT_EQ(run(), 2);
