@@ -59,6 +59,7 @@ private:
     struct Customer;
     void writeLetter(LedgerPosting& posting, const DunningLetter& letter, const Request& request);
     bool dunCustomer(LedgerPosting& posting, const Customer& customer, const Request& request);
+    bool dunnedMeanwhile(const Customer& customer);
 
     clsDatabase& db_;
     JournalPage& page_;
