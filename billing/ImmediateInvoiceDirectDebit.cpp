@@ -96,7 +96,7 @@ int ImmediateInvoiceDirectDebit::Run(const Vouchers::Selection& selection, bool&
     setUpWriter(*bank);
     const DirectDebitFile::Collection collection = addDebits(selection, *bank);
     int written = 0;
-    if (writer_->AnzahlLastschriften() > 0) {
+    if (writer_->AnzahlLastschriften() > 0 && DirectDebitFile::ConfirmDebits(*writer_, *target)) {
         const DirectDebitFile::Written result =
             DirectDebitFile::WriteAndBook(db_, *writer_, *target, collection, reportDebitError);
         if (result.result == DirectDebitFile::Result::Written) {
