@@ -11,7 +11,8 @@
 //                        the same statement, shown in a table view
 //   direct-sql         the direct-SQL result window over a join of every
 //                      measurement with its installation and customer
-//                      | SQLite running the statement, every value read
+//                      | a plain list window: the count and the first page
+//                        of the same statement, shown in a table view
 //   list-print         the customer list print (the shipped one-line list,
 //                      seven fields a row) into a PDF file
 //                      | QPdfWriter painting the same rows from the same
@@ -370,6 +371,18 @@ const QString kInstallationList = QStringLiteral(
     "DS.Str "
     "FROM DS INNER JOIN KDKesseldaten ON DS.ID = KDKesseldaten.KundenID ORDER BY DS.KNR, KeNr, Datum;");
 
+// A plain list window over a statement: its count and first page in a
+// table view, shown and painted once.
+void showPlainList(sqlite3* db, const QString& sql) {
+    QWidget window;
+    auto* view = new QTableView(&window);
+    PlainListModel model(db, sql);
+    view->setModel(&model);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    showAndPaint(window);
+}
+
 Case installationList(Firm& firm) {
     auto* db = openRaw(firm.path);
     const QString sql = sqliteText(kInstallationList);
@@ -378,15 +391,7 @@ Case installationList(Firm& firm) {
                 showAndPaint(*window);
                 delete window;
             },
-            [db, sql] {
-                QWidget window;
-                auto* view = new QTableView(&window);
-                PlainListModel model(db, sql);
-                view->setModel(&model);
-                auto* layout = new QVBoxLayout(&window);
-                layout->addWidget(view);
-                showAndPaint(window);
-            }};
+            [db, sql] { showPlainList(db, sql); }};
 }
 
 const QString kMeasurementJoin =
@@ -404,7 +409,7 @@ Case directSql(Firm& firm) {
                 result.SetErgebnisRecordset(std::move(records));
                 showAndPaint(result);
             },
-            [db, sql] { readAll(db, sql); }};
+            [db, sql] { showPlainList(db, sql); }};
 }
 
 QString shippedForm(const QString& name) {
