@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <optional>
 
 class clsDatabase;
@@ -28,7 +29,8 @@ public:
     qint64 KundenID() const { return kundenId_; }
 
 private:
-    std::optional<int> count(const QString& key, const QString& sql);
+    // The count of a statement with ?s for the values, kept under the key.
+    std::optional<int> count(const QString& key, const QString& sql, const QVariantList& values);
     QString codeCondition(const QString& column) const;
 
     clsDatabase& db_;
