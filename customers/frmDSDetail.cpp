@@ -1084,7 +1084,8 @@ void frmDSDetail::updateIndicators() {
 void frmDSDetail::showBalance() {
     if (!customers_)
         return;
-    const CustomerHooks::Balances balance = CustomerHooks::BalanceOf(customers_->KundeID());
+    const CustomerHooks::Balances balance =
+        CustomerHooks::BalanceOf(customers_->database().GetConnection(), customers_->KundeID());
     if (currencyText_ != QLatin1String("EUR")) {
         txtSaldo->setText(Globales::Format(balance.schilling, kSaldoPattern));
     } else {
