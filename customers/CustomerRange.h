@@ -3,10 +3,13 @@
 #include <QString>
 #include <QVariant>
 
-// The customer-number range of the run and billing windows: two boxes preset
-// "[Erster]" and "[Letzter]" (open ends, in any case; an empty box is open
-// too), compared as text. The numbers reach the statement as escaped text
-// literals, so "1000" sorts before "999" and no box text becomes SQL.
+// The one customer-number range of every window that selects customers by
+// number (runs, billing, lists, plans, sweep cards, findings): two boxes
+// preset "[Erster]" and "[Letzter]", open ends in any letter case (an empty
+// box is open too), compared with the number column as text, so "1000" sorts
+// before "999". The box texts reach the statement as escaped text literals,
+// which the database layer takes out of the text and binds as parameters: no
+// box text ever becomes SQL.
 namespace CustomerRange {
 
 bool IsFirst(const QString& von);

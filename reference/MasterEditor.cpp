@@ -9,6 +9,7 @@
 #include "core/ui/ListPrint.h"
 #include "reference/MasterTable.h"
 #include "reference/ReferenceHost.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 
 #include <QColorDialog>
@@ -119,10 +120,12 @@ void MasterEditor::BuildFrame() {
     for (const FieldDef& field : definition.fields) {
         QWidget* control = nullptr;
         QLineEdit* edit = nullptr;
-        if (field.kind == FieldKind::Choice) {
+        if (field.kind == FieldKind::Choice || field.kind == FieldKind::List) {
             auto* combo = new QComboBox(frame_);
-            combo->setEditable(true);
+            combo->setEditable(field.kind == FieldKind::Choice);
             control = combo;
+        } else if (field.kind == FieldKind::Date) {
+            control = new DateInput(frame_);
         } else {
             edit = new QLineEdit(frame_);
             if (field.maxLength > 0)
@@ -243,10 +246,17 @@ void MasterEditor::DetachBase() {
 void MasterEditor::OnCurrentRowChanged(const QModelIndex& current, const QModelIndex&) {
     if (!showingRow_ && current.isValid() && newRow_) {
         // Choosing another row ends the new row: F11 now saves the row shown.
-        newRow_ = false;
+        SetNewRow(false);
         frame_->setTitle(kChosenRowCaption.text());
     }
     ShowGridRow(current.row());
+}
+
+void MasterEditor::SetNewRow(bool newRow) {
+    if (newRow_ == newRow)
+        return;
+    newRow_ = newRow;
+    Q_EMIT newRowChanged(newRow);
 }
 
 void MasterEditor::ShowGridRow(int row) {
@@ -271,7 +281,8 @@ void MasterEditor::NeueZeile() {
     LockNumberField(false);
     if (QWidget* first = Control(QStringLiteral("Text1")))
         first->setFocus();
-    newRow_ = true;
+    newRow_ = false; // a second F3 starts the new row again
+    SetNewRow(true);
 }
 
 // Saving stays on the grid row saved (a new row: the grid's last); the grid
@@ -284,7 +295,7 @@ void MasterEditor::Speichern() {
         return; // the fields keep what was typed; the error was shown
     if (newRow_)
         frame_->setTitle(kChosenRowCaption.text());
-    newRow_ = false;
+    SetNewRow(false);
     const int row = base_->CurrentGridRow();
     if (row >= 0) {
         showingRow_ = true;
@@ -299,7 +310,7 @@ void MasterEditor::Loeschen() {
         return;
     const MasterTableDefinition& definition = base_->Definition();
     const int selected = int(grid_->selectionModel()->selectedRows().size());
-    if (selected == grid_->model()->rowCount()) {
+    if (!(definition.options & EditorOption::DeletesEveryRow) && selected == grid_->model()->rowCount()) {
         ReferenceHost::Message(Texts{definition.refuseAll}.text(), MsgStyle::Exclamation);
         return;
     }
@@ -314,7 +325,12 @@ void MasterEditor::Loeschen() {
         if (rows.isEmpty())
             break;
         std::sort(rows.begin(), rows.end());
+        const int before = grid_->model()->rowCount();
         base_->DeleteRow(rows.first().row());
+        // A row the table kept (refused or failed, and said why) is not tried again.
+        if (base_ && grid_->model()->rowCount() == before)
+            grid_->selectionModel()->select(rows.first(),
+                                            QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     }
     showingRow_ = false;
     if (!base_)
@@ -326,15 +342,11 @@ void MasterEditor::Loeschen() {
 }
 
 void MasterEditor::Drucken() {
-    if (!base_)
-        return;
-    const MasterTableDefinition& definition = base_->Definition();
-    ListPrint::Job job;
-    job.formKey = text(definition.formKey);
-    job.sql = text(definition.printSql);
-    job.dataset = text(definition.dataset);
-    if (definition.options & EditorOption::ChecksFormKey)
-        job.noFormMessage = Texts{definition.noForm}.text();
+    if (base_)
+        Print(base_->PrintJob());
+}
+
+void MasterEditor::Print(ListPrint::Job job) {
     job.design = designerChord_->Armed();
     ListPrint::Print(job);
     designerChord_->Disarm();

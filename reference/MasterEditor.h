@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/ListPrint.h"
+
 #include <QDialog>
 #include <QWidget>
 #include <memory>
@@ -39,10 +41,17 @@ public:
     bool IsDesignerArmed() const;
 
     void NeueZeile();   // F3
-    void Drucken();     // F4
+    void Drucken();     // F4: the table's print job
     void Loeschen();    // F6
     void Speichern();   // F11
     void CloseWindow(); // Esc
+    // Prints a job, or opens the designer on it while the chord is armed
+    // (a table's further prints, from the F4 button's menu).
+    void Print(ListPrint::Job job);
+
+Q_SIGNALS:
+    // F3 started a new row (true); saving it or choosing a row ended it (false).
+    void newRowChanged(bool newRow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +70,7 @@ private:
     void FocusFirstField();
     void SaveAndRelease();
     QWidget* HostWindow();
+    void SetNewRow(bool newRow);
 
     MasterTable* base_;
     std::shared_ptr<MasterTable> keepAlive_;

@@ -37,7 +37,8 @@ MasterTable::MasterTable(const MasterTableDefinition& definition)
       registration_(std::make_unique<InstanceRegistration>(QString::fromUtf8(definition.className))) {
     try {
         db_ = std::make_unique<clsDatabase>();
-        if (db_->IsOpen())
+        // A table read per owner opens its rows later (OpenRows).
+        if (db_->IsOpen() && definition.selectSql)
             rs_ = db_->GetConnection().Execute(QString::fromUtf8(definition.selectSql));
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -93,11 +94,17 @@ void MasterTable::InitGrid(QTableView& grid) {
     QList<RecordsetColumn> columns{{.field = QString::fromUtf8(definition_.keyColumn),
                                     .header = QString::fromUtf8(definition_.keyColumn),
                                     .hidden = true}};
-    for (const GridColumn& column : definition_.columns)
-        columns.append({.field = QString::fromUtf8(column.field),
+    for (const GridColumn& column : definition_.columns) {
+        const QString field = QString::fromUtf8(column.field);
+        std::function<QVariant(const Recordset&)> compute;
+        if (column.shown)
+            compute = [field, shown = column.shown](const Recordset& row) { return shown(row.Value(field)); };
+        columns.append({.field = field,
                         .header = column.header.text(),
                         .alignment = column.alignment,
-                        .hidden = column.italianOnly && !ShowsItalian()});
+                        .hidden = column.italianOnly && !ShowsItalian(),
+                        .compute = compute});
+    }
     model->SetColumns(columns);
     model->SetKeyField(QString::fromUtf8(definition_.keyColumn));
     model->SetRowColour([this](const Recordset&, int row) {
@@ -208,7 +215,12 @@ void MasterTable::FillNeu() {
         if (tag.Location() != QLatin1String("DB") || tag.DBTable() != QLatin1String(definition_.table))
             continue;
         const QString type = tag.ControlType().left(1).toUpper();
-        if (type == QLatin1String("N"))
+        auto* list = qobject_cast<QComboBox*>(control);
+        if (list && list->isEditable())
+            list = nullptr;
+        if (list && type == QLatin1String("N"))
+            list->setCurrentIndex(list->findText(QStringLiteral("0"))); // none when the list has no "0"
+        else if (type == QLatin1String("N"))
             control->setProperty("text", QStringLiteral("0"));
         else if (auto* combo = qobject_cast<QComboBox*>(control); combo && type == QLatin1String("A"))
             combo->setEditText(QString());
@@ -280,6 +292,21 @@ bool MasterTable::MaySave(qint64) {
     return true;
 }
 
+bool MasterTable::DeleteCurrentRow(qint64) {
+    rs_->Delete();
+    return true;
+}
+
+void MasterTable::OpenRows(const QString& sql) {
+    if (model_ && model_->Records() == rs_.get())
+        model_->SetRecordset(nullptr); // the grid must not read the rows being replaced
+    rs_.reset();
+    if (db_ && db_->IsOpen())
+        rs_ = db_->GetConnection().Execute(sql);
+    if (model_ && rs_)
+        model_->SetRecordset(rs_.get());
+}
+
 void MasterTable::DeleteRow(int gridRow) {
     if (!model_ || !qobject_cast<QTableView*>(container_.data()) || model_->Records() != rs_.get())
         return;
@@ -297,7 +324,8 @@ void MasterTable::DeleteRow(int gridRow) {
     try {
         if (!model_->MoveTo(gridRow))
             return;
-        rs_->Delete();
+        if (!DeleteCurrentRow(key))
+            return;
         changed_ = true;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -321,6 +349,16 @@ void MasterTable::Requery() {
 }
 
 void MasterTable::PrepareEditor(MasterEditor&) {}
+
+ListPrint::Job MasterTable::PrintJob() const {
+    ListPrint::Job job;
+    job.formKey = QString::fromUtf8(definition_.formKey);
+    job.sql = QString::fromUtf8(definition_.printSql);
+    job.dataset = QString::fromUtf8(definition_.dataset);
+    if (definition_.options & EditorOption::ChecksFormKey)
+        job.noFormMessage = Texts{definition_.noForm}.text();
+    return job;
+}
 
 void MasterTable::ReportMessage(const QString& text, int style) const {
     ReferenceHost::Message(text, style);

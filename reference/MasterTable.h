@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Recordset.h"
+#include "core/ui/ListPrint.h"
 #include "reference/MasterTableDefinition.h"
 
 #include <QPointer>
@@ -88,6 +89,8 @@ public:
     virtual bool ShowsItalian() const { return false; }
     // Lets a table prepare its editor once it is built (lists, hidden fields).
     virtual void PrepareEditor(MasterEditor& editor);
+    // The print of the editor's F4: the definition's form, statement and dataset.
+    virtual ListPrint::Job PrintJob() const;
 
 protected:
     Recordset* Rows() const { return rs_.get(); }
@@ -108,6 +111,14 @@ protected:
     }
     // Checks whether the row may be deleted; shows why not.
     virtual bool MayDelete(qint64 key);
+    // Deletes the current row, whose key is given; false when the table
+    // refused it (and said why), AppError on failure. A table whose rows own
+    // rows of other tables deletes them with it here.
+    virtual bool DeleteCurrentRow(qint64 key);
+    // Opens the rows of another statement of the table in place of those the
+    // class opened (a table read per owner); the bound grid shows them.
+    // Throws AppError; the class then has no rows open.
+    void OpenRows(const QString& sql);
     // Checks whether the editor's fields may be written over the stored row
     // with that key; shows why not.
     virtual bool MaySave(qint64 key);

@@ -3,6 +3,7 @@
 #include "core/base/LangText.h"
 
 #include <QList>
+#include <QVariant>
 #include <Qt>
 #include <optional>
 
@@ -16,6 +17,9 @@ struct GridColumn {
     LangText header{};
     Qt::Alignment alignment = Qt::AlignLeft;
     bool italianOnly = false; // shown only for a firm in Italy
+    // What the cell shows of the field's value (a weekday number as its
+    // name); null: the value as it is.
+    QVariant (*shown)(const QVariant& value) = nullptr;
 };
 
 // How a bound field of the editor's detail frame is shown.
@@ -26,6 +30,8 @@ enum class FieldKind {
     Choice, // editable drop-down whose text is stored
     Folder, // line edit with a "..." button that picks a folder
     Month,  // one-character, centred month mark; laid out in one row with its siblings
+    List,   // drop-down list whose chosen item's data is stored; the table fills its items
+    Date,   // date field
 };
 
 // One bound field: its label, its kind, its binding tag ("DB;table;field;type").
@@ -52,6 +58,7 @@ enum : unsigned {
     HasModalTwin = 8,     // ShowDetail(true) opens the modal twin
     EscLast = 16,         // the toolbar's "ESC" button stands last
     ChecksFormKey = 32,   // F4 refuses with a message when the form key is not registered
+    DeletesEveryRow = 64, // F6 may delete every row (no refusal when all are selected)
 };
 } // namespace EditorOption
 

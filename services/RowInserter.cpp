@@ -1,6 +1,7 @@
 #include "services/RowInserter.h"
 
 #include "core/db/Connection.h"
+#include "core/util/AppError.h"
 
 RowInserter::RowInserter(Connection& connection, const QString& table, const QString& keyColumn)
     : keyColumn_(keyColumn),
@@ -18,8 +19,15 @@ qint64 RowInserter::insert(Values values) {
 
 qint64 RowInserter::insert(const QList<std::pair<QString, QVariant>>& values) {
     rows_->AddNew();
-    for (const auto& [column, value] : values)
-        rows_->SetValue(column, value);
-    rows_->Update();
+    try {
+        for (const auto& [column, value] : values)
+            rows_->SetValue(column, value);
+        rows_->Update();
+    } catch (const AppError&) {
+        // The refused row is dropped, so the inserter serves the caller's
+        // next row (after its rollback) with that row's values alone.
+        rows_->CancelUpdate();
+        throw;
+    }
     return keyColumn_.isEmpty() ? 0 : rows_->Value(keyColumn_).toLongLong();
 }

@@ -1,5 +1,6 @@
 #include "services/ServiceToolWindow.h"
 
+#include "core/base/RegionalLocale.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
 #include "core/ui/DesignerChord.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QShowEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -103,6 +105,17 @@ int ServiceToolWindow::ServiceNumberOf(QLineEdit* box, int fallback) {
     const int number = value ? int(std::clamp(std::floor(*value), 0.0, 9999.0)) : fallback;
     box->setText(QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')));
     return number;
+}
+
+QDateEdit* ServiceToolWindow::datePicker(const char* name, const char* format, const QString& tag) {
+    auto* picker = new QDateEdit(this);
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setDisplayFormat(QString::fromLatin1(format));
+    picker->setCalendarPopup(true);
+    picker->setLocale(RegionalLocale::current()); // weekday names as the office reads them
+    if (!tag.isEmpty())
+        picker->setProperty("tag", tag);
+    return picker;
 }
 
 void ServiceToolWindow::enableDesignerChord() {

@@ -9,6 +9,7 @@
 class DesignerChord;
 class QAction;
 class QBoxLayout;
+class QDateEdit;
 class QLineEdit;
 class QListWidget;
 class QToolBar;
@@ -63,6 +64,9 @@ protected:
     // The number of such a box, clamped to 0..9999 and shown again with four
     // digits; the fallback for text that is no number.
     static int ServiceNumberOf(QLineEdit* box, int fallback);
+    // A date picker with a calendar, showing the weekday names of the
+    // regional settings; bound to the registry by an "RG;" tag when given.
+    QDateEdit* datePicker(const char* name, const char* format, const QString& tag = {});
     void enableDesignerChord();
     // Plain keys handled by the window: the toolbar keys the user may press.
     void setPlainKeys(const QStringList& keys) { plainKeys_ = keys; }

@@ -2,6 +2,8 @@
 
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
 
@@ -126,8 +128,36 @@ void clsFeiertage::FillFeiertage() {
     }
 }
 
+bool clsFeiertage::IsShift(const QString& verschiebung) {
+    if (verschiebung.size() < 2 || (verschiebung[0] != QLatin1Char('+') && verschiebung[0] != QLatin1Char('-')))
+        return false;
+    for (const QChar digit : verschiebung.mid(1))
+        if (digit < QLatin1Char('0') || digit > QLatin1Char('9'))
+            return false;
+    bool ok = false;
+    return verschiebung.mid(1).toInt(&ok) > 0 && ok;
+}
+
 std::shared_ptr<clsFeiertag> clsFeiertage::Add(const QString& verschiebung, const QString& beschreibung,
                                                 const QDate& datum, const QString& key) {
+    if (beschreibung.contains(QLatin1Char(';')) || beschreibung.contains(QLatin1Char('\r')) ||
+        beschreibung.contains(QLatin1Char('\n'))) {
+        Globales::ShowMessage(LangText{"Die Beschreibung eines Feiertags darf weder einen Strichpunkt noch einen "
+                                       "Zeilenumbruch enthalten!",
+                                       "La descrizione di un giorno festivo non può contenere né un punto e virgola "
+                                       "né un a capo!"}
+                                  .text(),
+                              MsgStyle::Exclamation, QString());
+        return nullptr;
+    }
+    if (!IsShift(verschiebung)) {
+        Globales::ShowMessage(LangText{"Bitte geben Sie die Verschiebung als ganze Zahl von Tagen größer als 0 ein!",
+                                       "Per favore indicare lo spostamento come numero intero di giorni maggiore di "
+                                       "0!"}
+                                  .text(),
+                              MsgStyle::Exclamation, QString());
+        return nullptr;
+    }
     if (!key.isEmpty() && Item(key))
         return nullptr;
     auto holiday = std::make_shared<clsFeiertag>(clsFeiertag{datum, beschreibung, verschiebung});

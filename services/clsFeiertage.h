@@ -32,7 +32,10 @@ public:
     void FillFeiertage();
 
     // Adds a holiday under the key and appends its line to the file of its
-    // date's year; nothing (null) when the key is present already.
+    // date's year; nothing (null) when the key is present already. A name
+    // with ";" or a line break, and a shift other than "+n" or "-n" (n a
+    // whole number above 0), would break the file's lines: they are refused
+    // with a message, and nothing is added.
     std::shared_ptr<clsFeiertag> Add(const QString& verschiebung, const QString& beschreibung, const QDate& datum,
                                      const QString& key);
     // Null when there is none.
@@ -44,6 +47,9 @@ public:
     void Remove(const QString& key);
     // The holidays in the order they were added.
     QList<std::shared_ptr<clsFeiertag>> Items() const;
+
+    // Whether a shift reads "+n" or "-n" with n a whole number above 0.
+    static bool IsShift(const QString& verschiebung);
 
     // The key of a date and the day number it is made of.
     static qint64 DayNumber(const QDate& date);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "services/HolidayPanel.h"
 #include "services/ServiceToolWindow.h"
-#include "services/clsFeiertage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -34,8 +34,8 @@ public:
     void FeiertageAnzeigen(int jahr);
     bool FeiertagHinzufuegen();
     bool FeiertagLoeschen();
-    const clsFeiertage& Feiertage() const { return holidays_; }
+    const clsFeiertage& Feiertage() const { return holidays_->Holidays(); }
 
 private:
-    clsFeiertage holidays_;
+    HolidayPanel* holidays_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "pricelist/Install.h"
 #include "services/Install.h"
 #include "tariff/Install.h"
+#include "tours/Install.h"
 #include "reference/Install.h"
 #include "reports/Install.h"
 #include "shell/ShellWindows.h"
@@ -29,6 +30,7 @@ void InstallAll() {
     billing::install();
     accounts::install();
     dunning::install();
+    tours::install();
     ShellWindows::install();
 }
 

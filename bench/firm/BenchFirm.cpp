@@ -7,7 +7,9 @@
 #include "core/db/UserPresence.h"
 #include "core/util/AppError.h"
 
+#include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -95,7 +97,40 @@ QString fileNameOf(const Size& size) {
         .arg(kRevision);
 }
 
+// The dates of the twenty tours for 2025 and 2026 as the tour editor
+// computes and adopts them: 14 a year from the weeks after the first Sunday
+// of January, each with its own year and month as service year and month.
+QString tourDates() {
+    QStringList rows;
+    for (int tour = 1; tour <= 20; ++tour) {
+        const int woche = 1 + (tour - 1) % 4, tag = 1 + (tour - 1) % 5;
+        for (int year : {2025, 2026}) {
+            const QDate january(year, 1, 1);
+            const QDate firstSunday = january.addDays((7 - january.dayOfWeek()) % 7);
+            for (int j = 0; j <= 54 / 4; ++j) {
+                const QDate date = firstSunday.addDays(28 * j + 7 * (woche - 1) + tag);
+                rows << QStringLiteral("(%1, %2, %3, '%4', '%5')")
+                            .arg(tour)
+                            .arg(date.year())
+                            .arg(date.month())
+                            .arg(date.toString(Qt::ISODate))
+                            .arg(QLocale(QLocale::German).dayName(date.dayOfWeek()));
+            }
+        }
+    }
+    return QStringLiteral("INSERT INTO KehrtourDatum (ID_Kehrtour, Jahr, Monat, Datum, Wochentag) VALUES ") +
+           rows.join(QStringLiteral(", "));
+}
+
 } // namespace
+
+void AddTours(DatabaseFile& file) {
+    // Monday to Friday, in the four weeks of the cycle.
+    Exec(file, QStringLiteral("WITH RECURSIVE t(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM t WHERE i < 20) "
+                              "INSERT INTO Kehrtour (KurzBez, Bezeichnung, Beginn, Laenge, Woche, Tag) "
+                              "SELECT 'T' || i, 'Tour ' || i, 1, 4, 1 + (i - 1) % 4, 1 + (i - 1) % 5 FROM t"));
+    Exec(file, tourDates());
+}
 
 void Exec(DatabaseFile& file, const QString& sql) {
     file.begin(&file);
@@ -115,10 +150,7 @@ void Fill(DatabaseFile& file, const Size& size) {
         return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
                QString::number(count) + QStringLiteral("), ");
     };
-    // A few tours and journeymen, so the joins of the lists find partners.
-    Exec(file,
-         numbers(20) + QStringLiteral("t(i) AS (SELECT i FROM n) INSERT INTO Kehrtour (KurzBez, Bezeichnung) "
-                                      "SELECT 'T' || i, 'Tour ' || i FROM t"));
+    AddTours(file);
     Exec(file, numbers(5) +
                    QStringLiteral("g(i) AS (SELECT i FROM n) INSERT INTO GS (Geselle_Nummer, Geselle_Name) "
                                   "SELECT i, 'Geselle ' || i FROM g"));

@@ -7,11 +7,12 @@
 class DatabaseFile;
 
 // A firm of a chosen size for the benchmarks: a company database made by the
-// program's own creation routine, filled with bulk SQL. Per customer three
-// installations and ten flue-gas measurements; names drawn from 24 surnames
-// and 40 towns, so sorting and searching meet the duplicates of a real
-// region. Benchmarks of other subsystems add their tables to Fill (and raise
-// kRevision).
+// program's own creation routine, filled with bulk SQL. Twenty four-weekly
+// sweep tours with their dates of 2025 and 2026, the customers spread over
+// them; per customer three installations and ten flue-gas measurements;
+// names drawn from 24 surnames and 40 towns, so sorting and searching meet
+// the duplicates of a real region. Benchmarks of other subsystems add their
+// tables to Fill (and raise kRevision).
 namespace BenchFirm {
 
 struct Size {
@@ -33,11 +34,16 @@ QString Ensure(const Size& size);
 QString BuildOnce(const QString& fileName, const std::function<void(DatabaseFile&)>& fill);
 
 // Raised whenever Fill changes, so that kept firms are built again.
-constexpr int kRevision = 1;
+constexpr int kRevision = 2;
 
 // Fills an empty company database (as CompanyDatabaseCreation::create left
 // it) with the customers, installations and measurements of a firm.
 void Fill(DatabaseFile& file, const Size& size);
+
+// The twenty tours (IDs 1 to 20; customer i rides tour 1 + i % 20), each
+// four-weekly on a weekday from Monday to Friday, with the dates of 2025
+// and 2026 as the tour editor adopts them (14 a year).
+void AddTours(DatabaseFile& file);
 
 // Runs SQLite statements on the file in one transaction; aborts on failure.
 void Exec(DatabaseFile& file, const QString& sql);

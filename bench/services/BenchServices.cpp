@@ -50,10 +50,12 @@ void addCustomers(DatabaseFile& file, int count) {
     exec(file,
          numbers(count) +
              QStringLiteral("INSERT INTO DS (ID, KNR, MATCHCODE, Name1, Vorname, STR, PLZ, ORT, AbrechArt, "
-                            "Ortsklasse, GewerbePrivat, FaktJahr, FaktMonat, TarifberJahr, TarifberMonat) "
+                            "Ortsklasse, GewerbePrivat, FaktJahr, FaktMonat, TarifberJahr, TarifberMonat, "
+                            "KehrtourID) "
                             "SELECT i, printf('%06d', i), 'KUNDE' || i, 'Kunde ' || i, 'Anna', "
                             "'Hauptstraße ' || (i % 180 + 1), printf('1%03d', i % 1000), 'Wien', 0, "
-                            "1 + i % 3, i % 2, 2025, 12, 2025, 12 FROM n"));
+                            "1 + i % 3, i % 2, 2025, 12, 2025, 12, 1 + i % 20 FROM n"));
+    BenchFirm::AddTours(file);
 }
 
 // Entries every fifth number: the hundreds that the federal states' rules

@@ -6,7 +6,8 @@
 
 class DatabaseFile;
 
-// The services side of the benchmark firm: a price list, the planned
+// The services side of the benchmark firm: its customers on the twenty
+// tours of the benchmark firm (with their dates), a price list, the planned
 // services of every customer with their months, the performed services of
 // one year, and customers who pay flat rates (some of them depending on
 // another customer). The price list, the tariff and the billing benchmarks
@@ -33,7 +34,7 @@ struct Size {
 QString Ensure(const Size& size);
 
 // Raised whenever what Ensure builds changes, so that kept firms are built anew.
-constexpr int kRevision = 1;
+constexpr int kRevision = 2;
 
 // Fills a company database that holds the firm's customers (IDs 1 to
 // size.customers) with the services side of the firm.

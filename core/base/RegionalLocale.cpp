@@ -1,5 +1,6 @@
 #include "core/base/RegionalLocale.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
 
 namespace {
@@ -27,6 +28,11 @@ void loadFromSettings() {
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::German, QLocale::Austria);
     set(locale);
+}
+
+QLocale ofFirmLanguage() {
+    return Globales::AktuelleSprache == 1 ? QLocale(QLocale::Italian, QLocale::Italy)
+                                          : QLocale(QLocale::German, QLocale::Austria);
 }
 
 } // namespace RegionalLocale

@@ -15,4 +15,8 @@ void set(const QLocale& locale);
 // Reads the setting; called once at program start.
 void loadFromSettings();
 
+// The locale of the firm's language AktuelleSprache (de_AT or it_IT), for
+// the names of weekdays and months in what the firm reads and picks.
+QLocale ofFirmLanguage();
+
 } // namespace RegionalLocale

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <cmath>
@@ -41,6 +42,7 @@ enum class Kind {
     CheckBox,
     OptionButton,
     RichTextBox,
+    SpinBox,
     Other
 };
 
@@ -61,6 +63,8 @@ Kind kindOf(const QWidget* control) {
         return Kind::OptionButton;
     if (qobject_cast<const QTextEdit*>(control))
         return Kind::RichTextBox;
+    if (qobject_cast<const QSpinBox*>(control))
+        return Kind::SpinBox;
     return Kind::Other;
 }
 
@@ -539,6 +543,8 @@ std::optional<QString> settingOf(QWidget* control) {
         const QDate date = static_cast<const DateInput*>(control)->date();
         return date.isValid() ? RegionalLocale::current().toString(date, QLocale::ShortFormat) : QString();
     }
+    case Kind::SpinBox:
+        return QString::number(static_cast<const QSpinBox*>(control)->value());
     default:
         return std::nullopt;
     }
@@ -582,6 +588,13 @@ void restoreSetting(QWidget* control, const QString& setting) {
         const int state = setting.toInt(&ok);
         if (ok && state >= 0 && state <= 2)
             static_cast<QCheckBox*>(control)->setCheckState(checkStateOf(state));
+        break;
+    }
+    case Kind::SpinBox: {
+        bool ok = false;
+        const int value = setting.trimmed().toInt(&ok);
+        if (ok) // a stored value outside the box's range gives its nearer end
+            static_cast<QSpinBox*>(control)->setValue(value);
         break;
     }
     default:

@@ -17,8 +17,8 @@ class clsTag;
 // control kinds: QLineEdit and QPlainTextEdit (text box), QComboBox (not
 // editable: a list whose item data is the bound value; editable: its text),
 // QDateEdit / QDateTimeEdit (date picker), QLabel, QCheckBox, QRadioButton
-// (option button) and QTextEdit (rich-text box, bound as RTF with doubled
-// apostrophes).
+// (option button), QTextEdit (rich-text box, bound as RTF with doubled
+// apostrophes) and, for settings only, QSpinBox (a whole number).
 namespace Globales {
 
 // Shows the current row's column in the control and takes that as the

@@ -469,6 +469,8 @@ constexpr Entry kStatements[] = {
     // The journal prints mark the lines they printed by their line numbers
     // and select ranges of them.
     {441, u"CREATE INDEX [Journalzeile] ON Journal (Journalzeile ASC);"},
+    // The collection-agency report reads the dunning history of each item.
+    {442, u"CREATE INDEX [OPID] ON MahnungDetail (OPID ASC);"},
 };
 
 } // namespace

@@ -82,3 +82,19 @@ TEST_F(DateHelpersTest, TodayWeeksAndMonthNames) {
     Globales::AktuelleSprache = 2;
     EXPECT_EQ(Globales::GetMonthName(1), "");
 }
+
+TEST_F(DateHelpersTest, WeekdayNamesInTheFirmsLanguageAndTimeOfDay) {
+    EXPECT_EQ(Globales::GetWeekdayName(1), "Montag");
+    EXPECT_EQ(Globales::GetWeekdayName(7), "Sonntag");
+    EXPECT_EQ(Globales::GetWeekdayName(0), "");
+    EXPECT_EQ(Globales::GetWeekdayName(8), "");
+    Globales::AktuelleSprache = 1;
+    EXPECT_EQ(Globales::GetWeekdayName(3), QString::fromUtf8("mercoledì"));
+    Globales::AktuelleSprache = 0;
+
+    const QDate day(2025, 3, 4);
+    EXPECT_EQ(Globales::TimePart(QDateTime(day, QTime(12, 0), Qt::UTC)), 0.5);
+    EXPECT_EQ(Globales::TimePart(QDateTime(day, QTime(6, 0), Qt::UTC)), 0.25);
+    EXPECT_EQ(Globales::TimePart(QDateTime(day, QTime(0, 0), Qt::UTC)), 0.0);
+    EXPECT_LT(Globales::TimePart(QDateTime(day, QTime(23, 59, 59, 999), Qt::UTC)), 1.0);
+}

@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
+#include "core/base/RegionalLocale.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/ValueReading.h"
@@ -50,12 +51,6 @@ QIcon calendarIcon(const QPalette& palette) {
         for (int column = 0; column < 3; ++column)
             painter.fillRect(3 + column * 4, 8 + row * 3, 2, 2, palette.color(QPalette::Text));
     return QIcon(sheet);
-}
-
-// The calendar speaks the firm's language, whatever the desktop's is.
-QLocale calendarLocale() {
-    return Globales::AktuelleSprache == 1 ? QLocale(QLocale::Italian, QLocale::Italy)
-                                          : QLocale(QLocale::German, QLocale::Austria);
 }
 
 } // namespace
@@ -192,7 +187,7 @@ void DateInput::showCalendar() {
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(1, 1, 1, 1);
     calendar_ = new QCalendarWidget(popup);
-    calendar_->setLocale(calendarLocale());
+    calendar_->setLocale(RegionalLocale::ofFirmLanguage()); // whatever the desktop speaks
     calendar_->setFirstDayOfWeek(Qt::Monday);
     calendar_->setGridVisible(true);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

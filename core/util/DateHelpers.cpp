@@ -2,8 +2,10 @@
 
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
+#include "core/base/RegionalLocale.h"
 #include "core/util/ValueReading.h"
 
+#include <QDateTime>
 #include <QVariant>
 
 namespace Globales {
@@ -47,6 +49,16 @@ QString GetMonthName(int month, bool abbreviate, int length) {
 QString GetMonthNameForLanguage(int month, int length, int language) {
     const char* name = monthName(month == 13 ? 1 : month, language);
     return name && length >= 0 ? QString::fromUtf8(name).left(length) : QString();
+}
+
+QString GetWeekdayName(int dayOfWeek) {
+    if (dayOfWeek < 1 || dayOfWeek > 7)
+        return {};
+    return RegionalLocale::ofFirmLanguage().dayName(dayOfWeek, QLocale::LongFormat);
+}
+
+double TimePart(const QDateTime& moment) {
+    return double(moment.time().msecsSinceStartOfDay()) / (24.0 * 60 * 60 * 1000);
 }
 
 } // namespace Globales

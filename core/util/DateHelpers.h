@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QDateTime;
 class QVariant;
 
 // Date helpers of the Globales module.
@@ -23,5 +24,13 @@ QString GetMonthName(int month, bool abbreviate = false, int length = 3);
 // `length` characters; month 13 is January again (the month after a
 // December). Any other month or language gives "".
 QString GetMonthNameForLanguage(int month, int length, int language);
+
+// The full name of a weekday (1 Monday ... 7 Sunday) in the firm's language:
+// "Montag", "lunedì"; "" outside 1..7.
+QString GetWeekdayName(int dayOfWeek);
+
+// The time of day of a moment as a fraction of a day, 0 inclusive to 1
+// exclusive: 06:00 is 0.25, midnight 0.
+double TimePart(const QDateTime& moment);
 
 } // namespace Globales

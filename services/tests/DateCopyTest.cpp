@@ -84,6 +84,43 @@ TEST_F(DateCopyTest, HolidayFileIsWrittenWithTheDefaultListAndKeepsEditsInTheRig
     EXPECT_TRUE(readFile(Globales::AppFile("Logfile.log")).contains("Feiertage: Zeile 2 der Datei"));
 }
 
+TEST_F(DateCopyTest, HolidaysTheFileCannotHoldAreRefusedAndARepeatedDateLoadsOnce) {
+    clsFeiertage holidays;
+    holidays.Jahr(2025);
+    holidays.FillFeiertage();
+    const QString before = readFile(Globales::AppFile("Feiertage2025.txt"));
+    const struct {
+        const char* shift;
+        const char* name;
+        bool added;
+    } cases[] = {
+        {"+1", "Betriebsurlaub", true}, {"-12", "Inventur", true}, {"+0", "Null", false},
+        {"1", "ohne Richtung", false},  {"+x", "keine Zahl", false}, {"+1.5", "Bruch", false},
+        {"+-1", "zwei Zeichen", false}, {"+", "leer", false},       {"+1", "mit;Strichpunkt", false},
+        {"+1", "mit\nZeile", false},    {"+1", "mit\rZeile", false},
+    };
+    QDate date(2025, 8, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shift + std::string(" ") + c.name);
+        interaction().clear();
+        date = date.addDays(1);
+        EXPECT_EQ(holidays.Add(c.shift, QString::fromUtf8(c.name), date, clsFeiertage::KeyOf(date)) != nullptr, c.added);
+        EXPECT_EQ(interaction().messageTexts().size(), c.added ? 0 : 1);
+    }
+    EXPECT_EQ(readFile(Globales::AppFile("Feiertage2025.txt")),
+              before + "02.08.2025;Betriebsurlaub;+1\r\n03.08.2025;Inventur;-12\r\n");
+
+    // A hand-edited file with a date twice: the first line counts.
+    QFile edited(Globales::AppFile("Feiertage2031.txt"));
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write("24.12.2031;Heiliger Abend;+1\r\n24.12.2031;Zweimal;-1\r\n");
+    edited.close();
+    holidays.Jahr(2031);
+    holidays.FillFeiertage();
+    ASSERT_EQ(holidays.Count(), 1);
+    EXPECT_EQ(holidays.Item(clsFeiertage::KeyOf(QDate(2031, 12, 24)))->Beschreibung, "Heiliger Abend");
+}
+
 TEST_F(DateCopyTest, ShiftMovesByTheDistanceAndThenByHolidaysAndWeekdays) {
     clsFeiertage holidays;
     holidays.Jahr(2026);
@@ -154,9 +191,12 @@ TEST_F(DateCopyTest, WindowAddsAndRemovesHolidaysOfTheTargetYear) {
     window.dtpDatumZiel->setDate(QDate(2026, 1, 1));
     window.dtpDatumVerschiebung->setDate(QDate(2026, 8, 14));
     window.txtBeschreibung->setText("Betriebsurlaub");
+    window.txtTage->setText("3");
+    EXPECT_FALSE(window.FeiertagHinzufuegen()); // no direction chosen
     window.txtTage->setText("x");
     window.cmbVerschiebung->setCurrentIndex(1);
     EXPECT_FALSE(window.FeiertagHinzufuegen()); // not a whole number
+    EXPECT_EQ(interaction().messageTexts().size(), 2);
     window.txtTage->setText("3");
     EXPECT_TRUE(window.FeiertagHinzufuegen());
     EXPECT_EQ(window.List1->count(), 16);

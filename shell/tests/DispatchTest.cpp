@@ -84,13 +84,12 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // commands say they are not available; every other command reaches its
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
-    {"dunning",
-     {"frmMahnliste", "frmOPStatistik", "frmMahnLauf", "frmMahnung"}},
+    {"dunning", {"frmMahnliste", "frmOPStatistik"}},
     {"articles", {"frmAR", "frmAS"}},
     {"tours",
      {"frmTerminplan", "frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck",
       "frmKehrplanDatum", "frmKehrplanStrasse", "frmKehrplanOrtStrasse", "frmKehrplanKNR",
-      "frmPlanTermineKopieren", "frmTermineKopierenPlan", "frmTermineZeitbedarf", "clsKehrtour.ShowDetail"}},
+      "frmTermineZeitbedarf"}},
     {"sweepcards", {"frmKKDruck"}},
     {"findings",
      {"frmBefundDruck", "frmMaengelstatistik", "frmEvidenzDruck", "clsEvidenzStamm.ShowDetail",

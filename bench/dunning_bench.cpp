@@ -1,0 +1,634 @@
+// Dunning on the benchmark firm (20,000 customers with five years of ledger,
+// 40,000 unsettled items, a customer in four that may be dunned, a dunning
+// history of 50,000 letters, the last run's 3,000 letters unprinted), each
+// target beside its anchor:
+// - the dunning run over a due period that takes about 8,000 items of 5,000
+//   customers (and a tenth of them), beside the same reads and writes through
+//   prepared statements of SQLite's C API with a commit per letter;
+// - the count of the reminder-letter window, 3,000 A4 letters (and 300) to a
+//   PDF file beside the same pages painted with QPdfWriter, and the marking
+//   of what was printed;
+// - the collection-agency list and a report file of 1,000 items (and 100),
+//   beside the same statements through the C API.
+// Peak memory is reported at both volumes.
+#include "bench/firm/BenchMain.h"
+#include "bench/firm/PeakMemory.h"
+#include "bench/firm/PreparedStatement.h"
+#include "bench/ledger/BenchDunning.h"
+#include "core/base/AppPath.h"
+#include "core/db/Connection.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/clsDatabase.h"
+#include "dunning/CollectionReport.h"
+#include "dunning/DunningRun.h"
+#include "dunning/LetterOutput.h"
+#include "dunning/ReminderLetters.h"
+#include "dunning/frmInkassomeldung.h"
+#include "dunning/frmMahnung.h"
+#include "ledger/JournalPage.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/PrintRequest.h"
+#include "reports/clsFormulare.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+// The due period: every first unsettled item of the dunnable customers and
+// the second ones due up to 17 September (four days of seven), less the ten
+// grace days.
+const QDate kDueFrom(2026, 1, 1);
+const QDate kDueTo(2026, 9, 27);
+const QString kTenthLastCustomer = QStringLiteral("002000");
+const QString kTenthLastLetterCustomer = QStringLiteral("000360");
+
+struct Fixture {
+    TestEnvironment env;
+    QTemporaryDir folder;
+    QString firm;
+    Fixture() {
+        firm = BenchDunning::Ensure({});
+        const QDir shipped(QStringLiteral(RUVOL_SOURCE_FORMS));
+        for (const QString& name : shipped.entryList(QDir::Files))
+            QFile::copy(shipped.filePath(name), Globales::AppFile(name));
+        clsFormulare().FillStandard();
+        fresh();
+    }
+    QString company() const { return Globales::AppFile(QStringLiteral("Rv710001.db")); }
+    // The firm as built, for a run that writes.
+    void fresh() const {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(company() + QLatin1String(suffix));
+        if (!QFile::copy(firm, company()))
+            qFatal("cannot copy the benchmark firm");
+        QFile(company()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+bool tenth(const benchmark::State& state) {
+    return state.range(0) == 0;
+}
+
+qint64 countOf(const QString& sql) {
+    clsDatabase db;
+    return db.GetConnection().Execute(sql)->Value(0).toLongLong();
+}
+
+// --- The dunning run ------------------------------------------------------------------------
+
+DunningRun::Request runRequest(bool tenthOnly) {
+    DunningRun::Request request{.BankID = 1, .DatumVon = kDueFrom, .DatumBis = kDueTo};
+    request.rules.customers = DunningRun::KundennummerBedingung(QStringLiteral("[Erster]"),
+                                                                tenthOnly ? kTenthLastCustomer : QString());
+    return request;
+}
+
+void DunningRunAll(benchmark::State& state) {
+    Fixture& f = fixture();
+    double letters = 0, items = 0, growthMb = 0, longestGapMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.fresh();
+        clsDatabase db;
+        JournalPage page;
+        DunningRun run(db, page);
+        QElapsedTimer sinceLast;
+        qint64 longest = 0;
+        PeakMemory::resetPeak();
+        const long before = PeakMemory::readKb("VmRSS:");
+        state.ResumeTiming();
+        sinceLast.start();
+        letters = run.MahnlaufDurchfuehren(runRequest(tenth(state)), [&](int, int) {
+            longest = std::max(longest, sinceLast.nsecsElapsed());
+            sinceLast.restart();
+            return true;
+        });
+        state.PauseTiming();
+        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
+        longestGapMs = double(longest) / 1e6;
+        items = double(countOf(QStringLiteral("SELECT Count(*) FROM MahnungDetail INNER JOIN Mahnung ON "
+                                              "MahnungDetail.MahnungID = Mahnung.ID WHERE ErstellungsDatum = "
+                                              "#12/13/2026#")));
+        state.ResumeTiming();
+    }
+    state.counters["letters"] = letters;
+    state.counters["items"] = items;
+    state.counters["peak_growth_MB"] = growthMb;
+    // The longest stretch between two progress reports (the window answers
+    // its cancel button and repaints at each).
+    state.counters["longest_gap_ms"] = longestGapMs;
+}
+BENCHMARK(DunningRunAll)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same reads and writes through prepared statements: the selection, then
+// per customer in one transaction the letter, its lines, the raised levels,
+// the date of last dunning, the journal line counter, the fee item, the
+// journal and the account-sheet line.
+struct RunAnchor {
+    explicit RunAnchor(sqlite3* db)
+        : db(db),
+          select(
+              db,
+              "SELECT DS.ID, DS.Name1, DS.Vorname, OP.ID, OP.BelegDatum, OP.BelegNr, OP.Betrag, "
+              "OP.Zahlungsbetrag, OP.BetragATS, OP.ZahlungATS, OP.Mahnstufe FROM DS INNER JOIN OP ON DS.ID = "
+              "OP.KundenNr WHERE OP.AusgleichsKZ = 0 AND OP.Inkasso = 0 AND OP.FaelligDatumnetto >= "
+              "'2026-01-01' AND OP.FaelligDatumnetto <= '2026-09-17' AND (DS.DatumLetzteMahnung IS NULL OR "
+              "DS.DatumLetzteMahnung <= '2026-11-29 10:00:00') AND DS.Mahnen <> 0 AND DS.KNR <= ?1 "
+              "ORDER BY DS.KNR, OP.BelegDatum, OP.BelegNr"),
+          letter(db,
+                 "INSERT INTO Mahnung (KundenID, ErstellungsDatum, BankID, Mahnstufe, BetragATS, BetragEUR, "
+                 "MahnspesenATS, MahnspesenEUR, VerzugszinsenATS, VerzugszinsenEUR, Ausgegeben, Bankbeleg) "
+                 "VALUES (?1, '2026-12-13', 1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, 0)"),
+          line(db,
+               "INSERT INTO MahnungDetail (MahnungID, Zeile, OPID, Mahnstufe, Beleg, BelegDatum, BetragATS, "
+               "BetragEUR, VerzugszinsenATS, VerzugszinsenEUR) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+               "?10)"),
+          raise(db, "UPDATE OP SET Mahnstufe = ?2 WHERE ID = ?1"),
+          stamp(db, "UPDATE DS SET DatumLetzteMahnung = '2026-12-13' WHERE ID = ?1"),
+          readLine(db, "SELECT ID, JournalZeile FROM FS"),
+          writeLine(db, "UPDATE FS SET JournalZeile = ?2 WHERE ID = ?1"),
+          item(db,
+               "INSERT INTO OP (KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, "
+               "BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, FaelligDatumnetto, FaelligDatumSkto, Skonto, "
+               "Konto_Forderungen, Inkasso) VALUES (?1, '2026-12-13', 0, 0, 'M', ?2, 0, ?3, 0, 0, 0, "
+               "'2026-12-13', '2026-12-13', 0, 0, 0)"),
+          journal(
+              db,
+              "INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, BankNr, "
+              "KundenNr, Belegnummer, Belegdatum, Bezugsnummern, BruttoATS, NettoATS, MwStATS, "
+              "RueckstandGuthabenATS, SkontoATS, BruttoEUR, NettoEUR, MwStEUR, RueckstandGuthabenEUR, "
+              "SkontoEUR, BuchungsText, Buchungsdatum, Konto_Forderungen, Konto_Erloese, "
+              "Konto_Mehrwertsteuer, JournalGedruckt) VALUES (999, ?1, 'MA', 'RFK', 0, ?2, 0, '2026-12-13', "
+              "'', ?3, 0, 0, 0, 0, ?4, 0, 0, 0, 0, ?5, '2026-12-13', 0, 0, 0, 0)"),
+          sheet(db,
+                "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, RechNr, "
+                "Journalzeile, Storniert) VALUES (?1, '2026-12-13', 0, 0, 'M', ?2, ?3, '', ?4, 0)") {}
+
+    struct Row {
+        qint64 op;
+        QByteArray date;
+        qint64 belegNr;
+        double open, openAts;
+        int level;
+    };
+
+    int run(const QByteArray& lastKnr) {
+        sqlite3_bind_text(select, 1, lastKnr.constData(), -1, SQLITE_TRANSIENT);
+        QList<std::pair<qint64, QList<Row>>> customers;
+        QList<QByteArray> names;
+        while (select.row()) {
+            const qint64 customer = sqlite3_column_int64(select, 0);
+            if (customers.isEmpty() || customers.last().first != customer) {
+                customers.append(std::pair<qint64, QList<Row>>(customer, {}));
+                names << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(select, 1))) + ' ' +
+                             reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+            }
+            customers.last().second.append(
+                Row{sqlite3_column_int64(select, 3),
+                    QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(select, 4))),
+                    sqlite3_column_int64(select, 5),
+                    sqlite3_column_double(select, 6) - sqlite3_column_double(select, 7),
+                    sqlite3_column_double(select, 8) - sqlite3_column_double(select, 9),
+                    sqlite3_column_int(select, 10)});
+        }
+        sqlite3_reset(select);
+        for (qsizetype c = 0; c < customers.size(); ++c)
+            write(customers[c].first, customers[c].second, names[c]);
+        return int(customers.size());
+    }
+
+    void write(qint64 customer, const QList<Row>& rows, const QByteArray& name) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        double open = 0, openAts = 0;
+        int level = 0;
+        for (const Row& row : rows) {
+            open += row.open;
+            openAts += row.openAts;
+            level = std::max(level, row.level + 1);
+        }
+        sqlite3_bind_int64(letter, 1, customer);
+        sqlite3_bind_int(letter, 2, level);
+        sqlite3_bind_double(letter, 3, openAts);
+        sqlite3_bind_double(letter, 4, open);
+        sqlite3_bind_double(letter, 5, 68.8);
+        sqlite3_bind_double(letter, 6, 5);
+        sqlite3_bind_double(letter, 7, 0);
+        sqlite3_bind_double(letter, 8, 0);
+        letter.run(db);
+        const qint64 id = sqlite3_last_insert_rowid(db);
+        int zeile = 0;
+        for (const Row& row : rows) {
+            sqlite3_bind_int64(line, 1, id);
+            sqlite3_bind_int(line, 2, ++zeile);
+            sqlite3_bind_int64(line, 3, row.op);
+            sqlite3_bind_int(line, 4, row.level + 1);
+            sqlite3_bind_int64(line, 5, row.belegNr);
+            sqlite3_bind_text(line, 6, row.date.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(line, 7, row.openAts);
+            sqlite3_bind_double(line, 8, row.open);
+            sqlite3_bind_double(line, 9, 0);
+            sqlite3_bind_double(line, 10, 0);
+            line.run(db);
+            sqlite3_bind_int64(raise, 1, row.op);
+            sqlite3_bind_int(raise, 2, row.level + 1);
+            raise.run(db);
+        }
+        sqlite3_bind_int64(stamp, 1, customer);
+        stamp.run(db);
+        readLine.row();
+        const qint64 fs = sqlite3_column_int64(readLine, 0);
+        const int journalLine = sqlite3_column_int(readLine, 1) + 1;
+        sqlite3_reset(readLine);
+        sqlite3_bind_int64(writeLine, 1, fs);
+        sqlite3_bind_int(writeLine, 2, journalLine);
+        writeLine.run(db);
+        sqlite3_bind_int64(item, 1, customer);
+        sqlite3_bind_double(item, 2, 5);
+        sqlite3_bind_double(item, 3, 68.8);
+        item.run(db);
+        const QByteArray text = QByteArray(name + " (Mahnspesen/Mahnzinsen)").left(40);
+        sqlite3_bind_int(journal, 1, journalLine);
+        sqlite3_bind_int64(journal, 2, customer);
+        sqlite3_bind_double(journal, 3, 68.8);
+        sqlite3_bind_double(journal, 4, 5);
+        sqlite3_bind_text(journal, 5, text.constData(), -1, SQLITE_TRANSIENT);
+        journal.run(db);
+        sqlite3_bind_int64(sheet, 1, customer);
+        sqlite3_bind_double(sheet, 2, 5);
+        sqlite3_bind_double(sheet, 3, 68.8);
+        sqlite3_bind_int(sheet, 4, journalLine);
+        sheet.run(db);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+    sqlite3* db;
+    PreparedStatement select, letter, line, raise, stamp, readLine, writeLine, item, journal, sheet;
+};
+
+void AnchorDunningRunCApi(benchmark::State& state) {
+    Fixture& f = fixture();
+    double letters = 0, growthMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.fresh();
+        const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
+        PeakMemory::resetPeak();
+        const long before = PeakMemory::readKb("VmRSS:");
+        state.ResumeTiming();
+        RunAnchor anchor(file->handle());
+        letters = anchor.run(tenth(state) ? kTenthLastCustomer.toUtf8() : QByteArray("999999"));
+        state.PauseTiming();
+        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
+        state.ResumeTiming();
+    }
+    state.counters["letters"] = letters;
+    state.counters["peak_growth_MB"] = growthMb;
+}
+BENCHMARK(AnchorDunningRunCApi)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+// --- The reminder letters -------------------------------------------------------------------
+
+void LetterCount(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.fresh();
+    frmMahnung window;
+    window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
+    long count = 0;
+    for (auto _ : state)
+        count = window.AnzahlMahnungen();
+    state.counters["letters"] = double(count);
+}
+BENCHMARK(LetterCount)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void AnchorLetterCountCApi(benchmark::State& state) {
+    Fixture& f = fixture();
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
+    PreparedStatement count(
+        file->handle(),
+        "SELECT Count(Mahnung.ID) FROM DS INNER JOIN Mahnung ON DS.ID = Mahnung.KundenID WHERE "
+        "DS.KNR <> '' AND ErstellungsDatum >= '1980-01-01' AND Mahnung.Ausgegeben = 0");
+    for (auto _ : state) {
+        count.row();
+        benchmark::DoNotOptimize(sqlite3_column_int64(count, 0));
+        sqlite3_reset(count);
+    }
+}
+BENCHMARK(AnchorLetterCountCApi)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The window's F4 on the unprinted letters (3,000, or 300 of the first
+// customers), A4 output, the print options answered with a PDF file; nothing
+// marked, which the marking target measures.
+void A4LettersToPdf(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.fresh();
+    const QString pdf = f.folder.filePath(QStringLiteral("Mahnungen.pdf"));
+    double growthMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(pdf);
+        frmMahnung window;
+        window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
+        window.chkMarkieren->setChecked(false);
+        if (tenth(state))
+            window.txtKNRBis->setText(kTenthLastLetterCustomer);
+        f.env.interaction().answerDialog([](QDialog& dialog) {
+            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
+                options->setMedium(QStringLiteral("PDF"));
+            return int(QDialog::Accepted);
+        });
+        f.env.interaction().answerFile(pdf);
+        PeakMemory::resetPeak();
+        const long before = PeakMemory::readKb("VmRSS:");
+        state.ResumeTiming();
+        window.MahnungenDrucken();
+        state.PauseTiming();
+        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
+        if (QFileInfo(pdf).size() == 0)
+            state.SkipWithError(QString(QStringLiteral("no PDF: ") +
+                                        f.env.interaction().messageTexts().join(QStringLiteral(" / ")))
+                                    .toStdString()
+                                    .c_str());
+        state.ResumeTiming();
+    }
+    state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
+    state.counters["peak_growth_MB"] = growthMb;
+}
+BENCHMARK(A4LettersToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The anchor: the letters and their lines read through prepared statements
+// and painted onto a QPdfWriter as the default project lays a letter out
+// (firm head, address, title, text, lines, totals, bank).
+void AnchorA4LettersQPdfWriter(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.fresh();
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
+    const QString pdf = f.folder.filePath(QStringLiteral("Anker.pdf"));
+    double growthMb = 0;
+    for (auto _ : state) {
+        PeakMemory::resetPeak();
+        const long before = PeakMemory::readKb("VmRSS:");
+        PreparedStatement letters(
+            file->handle(),
+            "SELECT Mahnung.ID, DS.KNR, DS.Name1, DS.Vorname, DS.Str, DS.PLZ, DS.Ort, "
+            "Mahnung.Mahnstufe, Mahnung.ErstellungsDatum, Mahnung.BetragEUR, "
+            "Mahnung.MahnspesenEUR, Mahnung.VerzugszinsenEUR, Banken.BankText, Banken.BankBLZ, "
+            "Banken.BankKontonummer FROM (DS INNER JOIN Mahnung ON DS.ID = Mahnung.KundenID) "
+            "LEFT JOIN Banken ON Mahnung.BankID = Banken.BankID WHERE Mahnung.Ausgegeben = 0 "
+            "AND DS.KNR <= ?1 ORDER BY DS.KNR, Mahnung.Mahnstufe, Mahnung.ErstellungsDatum");
+        PreparedStatement lines(
+            file->handle(),
+            "SELECT Beleg, BelegDatum, Mahnstufe, BetragEUR, VerzugszinsenEUR FROM MahnungDetail "
+            "WHERE MahnungID = ?1 ORDER BY Zeile");
+        PreparedStatement firm(file->handle(), "SELECT Firmenkopf1, Firmenkopf2, Mahntext1Lang FROM FS");
+        firm.row();
+        const QString head = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(firm, 0)));
+        const QString body = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(firm, 2)));
+        const QByteArray last = tenth(state) ? kTenthLastLetterCustomer.toUtf8() : QByteArray("999999");
+        sqlite3_bind_text(letters, 1, last.constData(), -1, SQLITE_TRANSIENT);
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        const double mm = 300 / 25.4;
+        const auto at = [&](double x, double y, const QString& text) {
+            painter.drawText(QPointF(x * mm, y * mm), text);
+        };
+        const auto column = [&](int i) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(letters, i)));
+        };
+        bool first = true;
+        while (letters.row()) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12, QFont::Bold));
+            at(20, 20, head);
+            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+            at(20, 45, column(3) + QLatin1Char(' ') + column(2));
+            at(20, 50, column(4));
+            at(20, 55, column(5) + QLatin1Char(' ') + column(6));
+            at(130, 45, column(7) + QStringLiteral(". Mahnung"));
+            at(130, 53, QStringLiteral("Datum: ") + column(8));
+            at(130, 58, QStringLiteral("Kundennummer: ") + column(1));
+            painter.drawText(QRectF(20 * mm, 80 * mm, 175 * mm, 50 * mm), Qt::TextWordWrap, body);
+            double y = 145;
+            sqlite3_bind_int64(lines, 1, sqlite3_column_int64(letters, 0));
+            while (lines.row()) {
+                for (int i = 0; i < 5; ++i)
+                    at(20 + 35 * i, y,
+                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(lines, i))));
+                y += 5;
+            }
+            sqlite3_reset(lines);
+            for (int i = 9; i <= 11; ++i) {
+                at(120, y + 5, QString::number(sqlite3_column_double(letters, i), 'f', 2));
+                y += 5;
+            }
+            at(20, y + 10,
+               column(12) + QStringLiteral(" BLZ ") + column(13) + QStringLiteral(" Konto ") + column(14));
+        }
+        sqlite3_reset(letters);
+        painter.end();
+        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
+    }
+    state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
+    state.counters["peak_growth_MB"] = growthMb;
+}
+BENCHMARK(AnchorA4LettersQPdfWriter)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Marking what a print read: the print's rows walked as the engine reads
+// them, their IDs collected, and the letters marked printed in one
+// transaction.
+void MarkPrintedLetters(benchmark::State& state) {
+    Fixture& f = fixture();
+    double marked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.fresh();
+        LetterOutput::SetPrinter([](clsLLDesign&, PrintRequest& request, LetterOutput::Call, bool,
+                                    const LetterOutput::RowOpener& open) {
+            for (RecordsetPtr rows = open(request.sql); !rows->Eof(); rows->MoveNext())
+                benchmark::DoNotOptimize(rows->Value(0));
+            return LetterOutput::PrintOutcome{0, false};
+        });
+        ReminderLetters::Selection selection;
+        selection.output = ReminderLetters::A4Letter;
+        if (tenth(state))
+            selection.knrBis = kTenthLastLetterCustomer;
+        state.ResumeTiming();
+        const LetterOutput::Outcome outcome =
+            LetterOutput::Print({.output = ReminderLetters::A4Letter,
+                                 .formKey = QStringLiteral("Mahnung A4"),
+                                 .where = ReminderLetters::SelektionSQL(selection)});
+        state.PauseTiming();
+        marked = double(outcome.marked.size());
+        LetterOutput::SetPrinter({});
+        state.ResumeTiming();
+    }
+    state.counters["marked"] = marked;
+}
+BENCHMARK(MarkPrintedLetters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void AnchorMarkCApi(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.fresh();
+        const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
+        sqlite3* db = file->handle();
+        state.ResumeTiming();
+        PreparedStatement ids(
+            db, "SELECT Mahnung.ID FROM DS INNER JOIN Mahnung ON DS.ID = Mahnung.KundenID WHERE "
+                "Mahnung.Ausgegeben = 0 AND DS.KNR <= ?1 ORDER BY DS.KNR");
+        PreparedStatement mark(
+            db, "UPDATE Mahnung SET Ausgegeben = -1, AusgabeDatum = '2026-12-13' WHERE ID = ?1");
+        const QByteArray last = tenth(state) ? kTenthLastLetterCustomer.toUtf8() : QByteArray("999999");
+        sqlite3_bind_text(ids, 1, last.constData(), -1, SQLITE_TRANSIENT);
+        QList<qint64> letters;
+        while (ids.row())
+            letters << sqlite3_column_int64(ids, 0);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (qint64 id : letters) {
+            sqlite3_bind_int64(mark, 1, id);
+            mark.run(db);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+BENCHMARK(AnchorMarkCApi)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- The collection-agency report -----------------------------------------------------------
+
+void CollectionList(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.fresh();
+    double entries = 0, growthMb = 0;
+    for (auto _ : state) {
+        PeakMemory::resetPeak();
+        const long before = PeakMemory::readKb("VmRSS:");
+        frmInkassomeldung window;
+        entries = window.lstInkasso->count();
+        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
+    }
+    state.counters["entries"] = entries;
+    state.counters["peak_growth_MB"] = growthMb;
+}
+BENCHMARK(CollectionList)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void AnchorCollectionListCApi(benchmark::State& state) {
+    Fixture& f = fixture();
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
+    PreparedStatement list(
+        file->handle(),
+        "SELECT OP.ID, DS.KNR, DS.Name1, OP.BelegArt, OP.BelegNr, OP.BelegDatum, OP.Betrag - "
+        "ifnull(OP.Zahlungsbetrag, 0) FROM OP INNER JOIN DS ON OP.KundenNr = DS.ID WHERE "
+        "OP.AusgleichsKZ = 0 AND OP.Mahnstufe > 3 AND OP.Betrag - ifnull(OP.Zahlungsbetrag, 0) > 0 "
+        "AND OP.Inkasso = 0 AND DS.DatumLetzteMahnung < '2026-11-29 10:00:00' ORDER BY DS.KNR, "
+        "OP.ID");
+    for (auto _ : state) {
+        QStringList texts;
+        while (list.row())
+            texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 1))) +
+                         QLatin1Char(' ') +
+                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 2)));
+        sqlite3_reset(list);
+        benchmark::DoNotOptimize(texts);
+    }
+}
+BENCHMARK(AnchorCollectionListCApi)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+QList<qint64> firstCandidates(int count) {
+    clsDatabase db;
+    QList<qint64> items;
+    for (const CollectionReport::Candidate& c : CollectionReport::Candidates(db.GetConnection(), 3, 14)) {
+        if (items.size() == count)
+            break;
+        items << c.opId;
+    }
+    return items;
+}
+
+void CollectionReportFile(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.fresh();
+    const QList<qint64> items = firstCandidates(tenth(state) ? 100 : 1000);
+    const QString path = f.folder.filePath(QStringLiteral("Inkassomeldung.txt"));
+    double growthMb = 0;
+    for (auto _ : state) {
+        PeakMemory::resetPeak();
+        const long before = PeakMemory::readKb("VmRSS:");
+        clsDatabase db;
+        CollectionReport::Write(db.GetConnection(), items, path);
+        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
+    }
+    state.counters["items"] = double(items.size());
+    state.counters["file_kB"] = double(QFileInfo(path).size()) / 1024.0;
+    state.counters["peak_growth_MB"] = growthMb;
+}
+BENCHMARK(CollectionReportFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void AnchorCollectionReportFileCApi(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.fresh();
+    const QList<qint64> items = firstCandidates(tenth(state) ? 100 : 1000);
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
+    PreparedStatement item(
+        file->handle(),
+        "SELECT DS.KNR, DS.Titel, DS.Vorname, DS.Name1, DS.Name2, DS.Name3, DS.Str, DS.PLZ, "
+        "DS.Ort, DS.RechTitel, DS.RechVorname, DS.RechName1, DS.RechName2, DS.RechName3, "
+        "DS.RechStr, DS.RPLZ, DS.RechOrt, DS.TEL, DS.TEL2, DS.TEL3, DS.Fax, DS.eMail, OP.BelegNr, "
+        "OP.BelegDatum, OP.Betrag, OP.Zahlungsbetrag FROM OP INNER JOIN DS ON OP.KundenNr = DS.ID "
+        "WHERE OP.ID = ?1");
+    PreparedStatement history(
+        file->handle(), "SELECT MahnungDetail.Mahnstufe, Mahnung.ErstellungsDatum FROM MahnungDetail INNER "
+                        "JOIN Mahnung ON MahnungDetail.MahnungID = Mahnung.ID WHERE MahnungDetail.OPID = ?1 "
+                        "ORDER BY MahnungDetail.Mahnstufe, Mahnung.ErstellungsDatum");
+    const QString path = f.folder.filePath(QStringLiteral("Anker.txt"));
+    for (auto _ : state) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            qFatal("cannot write the anchor's file");
+        for (qint64 id : items) {
+            sqlite3_bind_int64(item, 1, id);
+            item.row();
+            QString text;
+            for (int i = 0; i < 26; ++i)
+                text += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(item, i))) +
+                        QStringLiteral("\r\n");
+            sqlite3_reset(item);
+            sqlite3_bind_int64(history, 1, id);
+            while (history.row())
+                text += QStringLiteral("\t\t%1. Mahnung am %2\r\n")
+                            .arg(sqlite3_column_int(history, 0))
+                            .arg(QString::fromUtf8(
+                                reinterpret_cast<const char*>(sqlite3_column_text(history, 1))));
+            sqlite3_reset(history);
+            out.write(text.toLatin1());
+        }
+    }
+}
+BENCHMARK(AnchorCollectionReportFileCApi)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -1,0 +1,204 @@
+#include "dunning/LetterOutput.h"
+
+#include "core/base/Clock.h"
+#include "core/db/Connection.h"
+#include "core/db/SqlLiterals.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/clsOption.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
+#include "dunning/ReminderLetters.h"
+#include "reports/PrintRequest.h"
+#include "reports/clsFormulare.h"
+#include "reports/clsLLDesign.h"
+#include "reports/clsLLVariablen.h"
+#include "services/SqlValue.h"
+#include "services/TransactionScope.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace {
+
+const QString kLetterDataset = QStringLiteral("Mahnung");
+const QString kLetterOutputTitle = QStringLiteral("Ruvol 7100");
+// Marking goes in chunks: an IN list per statement stays short.
+constexpr qsizetype kLetterMarkChunk = 500;
+
+LetterOutput::PrintOutcome letterThroughEngine(clsLLDesign& design, PrintRequest& request,
+                                               LetterOutput::Call call, bool,
+                                               const LetterOutput::RowOpener&) {
+    switch (call) {
+    case LetterOutput::Call::List:
+        return {design.DruckListe(request), design.Preview()};
+    case LetterOutput::Call::Card:
+        return {design.DruckCard(request), design.Preview()};
+    case LetterOutput::Call::Design:
+        design.StartDesign(request);
+        break;
+    case LetterOutput::Call::DesignCard:
+        design.StartDesignCard(request);
+        break;
+    }
+    return {0, false};
+}
+
+LetterOutput::Printer& installedLetterPrinter() {
+    static LetterOutput::Printer printer;
+    return printer;
+}
+
+LetterOutput::PrintOutcome printLetters(clsLLDesign& design, PrintRequest& request, LetterOutput::Call call,
+                                        bool optionsDialog, const LetterOutput::RowOpener& open) {
+    design.SetOptionenDialog(optionsDialog);
+    const LetterOutput::Printer& printer = installedLetterPrinter();
+    return printer ? printer(design, request, call, optionsDialog, open)
+                   : letterThroughEngine(design, request, call, optionsDialog, open);
+}
+
+// What the marking sets for an output: the letter, its slip, or both.
+QString markAssignments(int output) {
+    const QString printed =
+        QStringLiteral("Ausgegeben = TRUE, AusgabeDatum = ") + Globales::SQLDate(QVariant(Clock::today()));
+    switch (output) {
+    case ReminderLetters::A4Letter:
+        return printed;
+    case ReminderLetters::SlipForA4Letter:
+        return QStringLiteral("Bankbeleg = TRUE");
+    default:
+        return printed + QStringLiteral(", Bankbeleg = TRUE");
+    }
+}
+
+bool markLetters(int output, const QList<qint64>& letters) {
+    if (letters.isEmpty())
+        return true;
+    try {
+        clsDatabase db;
+        Connection& connection = db.GetConnection();
+        TransactionScope transaction(connection);
+        const QString update = QStringLiteral("UPDATE Mahnung SET ") + markAssignments(output) +
+                               QStringLiteral(" WHERE ID IN (");
+        for (qsizetype start = 0; start < letters.size(); start += kLetterMarkChunk) {
+            QStringList ids;
+            for (qint64 id : letters.mid(start, kLetterMarkChunk))
+                ids << SqlValue::Whole(id);
+            connection.Execute(update + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
+        }
+        transaction.commit();
+        return true;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+QList<qint64> selectedLetterIds(Connection& connection, const QString& where) {
+    QList<qint64> ids;
+    for (RecordsetPtr rows = connection.OpenForwardOnly(ReminderLetters::LetterIdSql(where)); !rows->Eof();
+         rows->MoveNext())
+        ids << rows->Value(0).toLongLong();
+    return ids;
+}
+
+} // namespace
+
+LetterOutput::Printer LetterOutput::SetPrinter(Printer printer) {
+    return std::exchange(installedLetterPrinter(), std::move(printer));
+}
+
+LetterOutput::Outcome LetterOutput::Print(const Request& r) {
+    Outcome outcome;
+    clsFormulare forms;
+    if (!forms.Item(r.formKey)) {
+        Globales::ShowMessage(QStringLiteral("Es wurde kein Formularname für den Formulartyp '") + r.formKey +
+                                  QStringLiteral("' hinterlegt!"),
+                              MsgStyle::Information, kLetterOutputTitle);
+        outcome.failed = true;
+        return outcome;
+    }
+    try {
+        const clsOption options;
+        clsLLVariablen items;
+        if (r.output == ReminderLetters::A4Letter)
+            ReminderLetters::AddLetterSwitches(items, options);
+        else
+            ReminderLetters::AddSlipSwitches(items, options);
+        clsLLDesign design;
+        design.SetPreview(r.preview);
+        PrintRequest request{.project = forms.FormularName(r.formKey),
+                             .dataset = kLetterDataset,
+                             .variables = &items,
+                             .msDate = false,
+                             .year = 2003,
+                             .mail = false,
+                             .mailDialog = true};
+
+        // The letters to mark are read from the very rows the print gets.
+        auto db = std::make_shared<clsDatabase>();
+        QList<qint64> read;
+        QString watched;
+        const RowOpener open = [db, &read, &watched](const QString& sql) {
+            RecordsetPtr rows = db->GetConnection().Execute(sql);
+            if (sql == watched) {
+                for (; !rows->Eof(); rows->MoveNext())
+                    read << rows->Value(QStringLiteral("Mahnung.ID")).toLongLong();
+                if (!read.isEmpty())
+                    rows->MoveFirst();
+            }
+            return rows;
+        };
+        design.SetQueryOpener(open);
+
+        QList<qint64> printed;
+        const auto reached = [&](const PrintOutcome& result, const QList<qint64>& letters) {
+            ++outcome.printed;
+            if (!result.preview || r.markAfterPreview)
+                printed << letters;
+        };
+        if (r.output != ReminderLetters::PaymentSlip) {
+            const bool card = r.output == ReminderLetters::SlipForA4Letter;
+            request.sql = ReminderLetters::LetterSql(r.where);
+            watched = request.sql;
+            if (r.designer) {
+                printLetters(design, request, card ? Call::DesignCard : Call::Design, true, open);
+                outcome.designerOpened = true;
+                return outcome;
+            }
+            const PrintOutcome result =
+                printLetters(design, request, card ? Call::Card : Call::List, true, open);
+            if (result.result != 0) {
+                outcome.failed = true;
+                return outcome;
+            }
+            reached(result, read);
+        } else {
+            bool optionsDialog = true;
+            for (qint64 id : selectedLetterIds(db->GetConnection(), r.where)) {
+                request.sql = ReminderLetters::SingleLetterSql(r.where, id);
+                if (r.designer) {
+                    printLetters(design, request, Call::Design, true, open);
+                    outcome.designerOpened = true;
+                    return outcome;
+                }
+                const PrintOutcome result = printLetters(design, request, Call::List, optionsDialog, open);
+                if (result.result != 0) {
+                    outcome.failed = true;
+                    break;
+                }
+                reached(result, {id});
+                optionsDialog = false;
+                if (result.preview)
+                    break;
+            }
+        }
+        if (r.marking && markLetters(r.output, printed))
+            outcome.marked = printed;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        outcome.failed = true;
+    }
+    return outcome;
+}

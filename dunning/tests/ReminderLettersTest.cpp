@@ -1,0 +1,422 @@
+// The reminder-letter window: the selection of letters (range, date, level
+// boxes, printed state per output), the form key of each output, the switch
+// variables, the three print flows and the marking of exactly what was
+// printed; the default projects print through the report engine.
+#include "dunning/ReminderLetters.h"
+
+#include "core/base/Registry.h"
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/clsOption.h"
+#include "core/settings/frmOptions.h"
+#include "core/ui/DesignerChord.h"
+#include "dunning/LetterOutput.h"
+#include "dunning/frmMahnung.h"
+#include "dunning/tests/DunningFixture.h"
+#include "reports/PrintRequest.h"
+#include "reports/clsFormulare.h"
+#include "reports/clsLLDesign.h"
+#include "reports/clsLLVariable.h"
+#include "reports/clsLLVariablen.h"
+#include "testsupport/PdfText.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+struct RecordedPrint {
+    LetterOutput::Call call;
+    bool optionsDialog;
+    QString sql;
+    QStringList variables;
+    QList<qint64> letters; // the letters the print read
+};
+
+class ReminderLettersTest : public DunningFixture {
+protected:
+    // The dunning lines of the shipped seed with their default projects in
+    // the program folder, registered as a first start does.
+    ReminderLettersTest() {
+        const QDir shipped(QStringLiteral(RUVOL_FORMS_DIR));
+        QFile seed(shipped.filePath("Formulare.txt"));
+        if (!seed.open(QIODevice::ReadOnly))
+            ADD_FAILURE() << "no Formulare.txt";
+        QByteArray dunningLines;
+        for (const QByteArray& line : seed.readAll().split('\n'))
+            if (line.startsWith("Mahnung ")) {
+                dunningLines += line + '\n';
+                const QString file = QString::fromUtf8(line.mid(line.indexOf(';') + 1).trimmed());
+                QFile::copy(shipped.filePath(file), env.file(file));
+            }
+        QFile local(env.file("Formulare.txt"));
+        if (!local.open(QIODevice::WriteOnly) || local.write(dunningLines) != dunningLines.size())
+            ADD_FAILURE() << "cannot write Formulare.txt";
+        local.close();
+        clsFormulare();
+    }
+    ~ReminderLettersTest() override { LetterOutput::SetPrinter({}); }
+
+    // A letter as the dunning run leaves it; returns its ID.
+    qint64 letter(long customer, int level, const QVariantMap& columns = {}) {
+        QVariantMap values{
+            {"KundenID", qint64(customer)}, {"ErstellungsDatum", kToday}, {"BankID", 3},
+            {"Mahnstufe", level},           {"BetragEUR", 50.0},          {"BetragATS", 688.02},
+            {"MahnspesenEUR", 5.0},         {"MahnspesenATS", 68.8},      {"VerzugszinsenEUR", 0.0},
+            {"VerzugszinsenATS", 0.0},      {"Ausgegeben", false},        {"Bankbeleg", false}};
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+            values.insert(it.key(), it.value());
+        return addRow("Mahnung", "ID", values).toLongLong();
+    }
+
+    QList<qint64> selected(const ReminderLetters::Selection& selection) {
+        QList<qint64> ids;
+        RecordsetPtr rows = db->GetConnection().Execute(
+            ReminderLetters::LetterIdSql(ReminderLetters::SelektionSQL(selection)));
+        for (; !rows->Eof(); rows->MoveNext())
+            ids << rows->Value(0).toLongLong();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    QList<qint64> where(const QString& condition) {
+        QList<qint64> ids;
+        RecordsetPtr rows =
+            db->GetConnection().Execute("SELECT ID FROM Mahnung WHERE " + condition + " ORDER BY ID");
+        for (; !rows->Eof(); rows->MoveNext())
+            ids << rows->Value(0).toLongLong();
+        return ids;
+    }
+
+    // Records every print; each reads its rows as the engine would and
+    // answers with the next outcome (printed to paper when none is left).
+    void recordPrints(QList<LetterOutput::PrintOutcome> outcomes = {},
+                      std::function<void()> duringFirstPrint = {}) {
+        LetterOutput::SetPrinter([this, outcomes, duringFirstPrint](
+                                     clsLLDesign&, PrintRequest& request, LetterOutput::Call call,
+                                     bool optionsDialog, const LetterOutput::RowOpener& open) mutable {
+            RecordedPrint print{call, optionsDialog, request.sql, {}, {}};
+            for (const auto& item : request.variables->items())
+                print.variables << item->Feldname;
+            RecordsetPtr rows = open(request.sql);
+            for (; !rows->Eof(); rows->MoveNext())
+                print.letters << rows->Value(QStringLiteral("Mahnung.ID")).toLongLong();
+            if (duringFirstPrint)
+                std::exchange(duringFirstPrint, {})();
+            prints.append(print);
+            return outcomes.isEmpty() ? LetterOutput::PrintOutcome{0, false} : outcomes.takeFirst();
+        });
+    }
+
+    QList<RecordedPrint> prints;
+};
+
+TEST_F(ReminderLettersTest, SelectionByRangeDateLevelsAndPrintedStatePerOutput) {
+    const long c1500 = dunnable("1500", "Anna");
+    const long c99 = dunnable("99", "Bert");
+    const long c250 = dunnable("250", "Cora");
+    const qint64 l0 = letter(c1500, 0);
+    const qint64 l1 = letter(c1500, 1);
+    const qint64 l2 = letter(c99, 2);
+    const qint64 l3 = letter(c99, 3);
+    const qint64 l5 = letter(c250, 5);
+    const qint64 printed = letter(c250, 1, {{"Ausgegeben", true}});
+    const qint64 slipPrinted = letter(c250, 2, {{"Ausgegeben", true}, {"Bankbeleg", true}});
+    const qint64 old = letter(c250, 1, {{"ErstellungsDatum", QDate(2026, 1, 1)}});
+
+    using ReminderLetters::Selection;
+    const auto levels = [](bool one, bool two, bool three) {
+        Selection s;
+        s.levels = {one, two, three};
+        s.datumVon = QDate(2026, 6, 1);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        Selection selection;
+        QList<qint64> letters;
+    };
+    Selection slipForA4;
+    slipForA4.output = ReminderLetters::SlipForA4Letter;
+    Selection slipForA4All = slipForA4;
+    slipForA4All.onlyUnprinted = false;
+    Selection everything;
+    everything.onlyUnprinted = false;
+    Selection range;
+    range.knrVon = "100";
+    range.knrBis = "200";
+    Selection criteria;
+    criteria.criteria = {"DS.Name1 = 'Bert'"};
+    const Case cases[] = {
+        {"boxes 1, 2, 3", levels(true, true, true), {l0, l1, l2, l3, l5}},
+        {"boxes 1, 2", levels(true, true, false), {l0, l1, l2}},
+        {"boxes 1, 3", levels(true, false, true), {l0, l1, l3, l5}},
+        {"boxes 2, 3", levels(false, true, true), {l2, l3, l5}},
+        {"box 1", levels(true, false, false), {l0, l1}},
+        {"box 2", levels(false, true, false), {l2}},
+        {"box 3", levels(false, false, true), {l3, l5}},
+        {"no box", levels(false, false, false), {l5}},
+        {"unprinted slips for printed letters", slipForA4, {printed}},
+        {"slips for every printed letter", slipForA4All, {printed, slipPrinted}},
+        {"any printed state since 1980", everything, {l0, l1, l2, l3, l5, printed, slipPrinted, old}},
+        {"100 to 200 takes 1500 as text", range, {l0, l1}},
+        {"criteria", criteria, {l2, l3}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(selected(c.selection), c.letters) << c.name;
+
+    // With both ends open only a customer without number is left out; the
+    // open ends count in any case.
+    exec("UPDATE DS SET KNR = '' WHERE ID = " + QString::number(c99));
+    Selection open;
+    open.knrVon = "[ERSTER]";
+    open.knrBis = "[letzter]";
+    EXPECT_EQ(selected(open), (QList<qint64>{l0, l1, l5, old}));
+}
+
+TEST_F(ReminderLettersTest, FormKeyFollowsTheOutputAndTheSlipOptions) {
+    struct Case {
+        int output;
+        int threePart, likeTwoPart;
+        const char* key;
+    };
+    const Case cases[] = {
+        {ReminderLetters::A4Letter, 1, 1, "Mahnung A4"},
+        {ReminderLetters::SlipForA4Letter, 1, 0, "Mahnung Zahlschein A4"},
+        {ReminderLetters::PaymentSlip, 0, 1, "Mahnung Zahlschein 2-teilig"},
+        {ReminderLetters::PaymentSlip, 1, 1, "Mahnung Zahlschein 3-teilig wie 2-teilig"},
+        {ReminderLetters::PaymentSlip, 1, 0, "Mahnung Zahlschein 3-teilig"},
+    };
+    clsOption options;
+    for (const Case& c : cases) {
+        options.LetCheckBoxRegistryValue(c.threePart, "3TeiligerZahlschein");
+        options.LetCheckBoxRegistryValue(c.likeTwoPart, "Druckform2TeiligerZS");
+        EXPECT_EQ(ReminderLetters::FormKey(c.output, options), c.key);
+    }
+    // Every key has its default project.
+    clsFormulare forms;
+    for (const Case& c : cases)
+        EXPECT_TRUE(QFile::exists(forms.FormularName(c.key))) << c.key;
+}
+
+TEST_F(ReminderLettersTest, MarksExactlyTheLettersThePrintRead) {
+    const long anna = dunnable("1000", "Anna");
+    const long bert = dunnable("2000", "Bert");
+    const qint64 a = letter(anna, 1);
+    const qint64 b = letter(bert, 2);
+    struct Case {
+        const char* name;
+        int output;
+        QList<LetterOutput::PrintOutcome> outcomes;
+        bool design;
+        QList<LetterOutput::Call> calls;
+        QList<bool> optionsDialogs;
+        QList<qint64> marked;
+        const char* column;
+    };
+    using Call = LetterOutput::Call;
+    const Case cases[] = {
+        {"A4 letters to paper",
+         ReminderLetters::A4Letter,
+         {},
+         false,
+         {Call::List},
+         {true},
+         {a, b},
+         "Ausgegeben"},
+        {"A4 letters to the preview",
+         ReminderLetters::A4Letter,
+         {{0, true}},
+         false,
+         {Call::List},
+         {true},
+         {},
+         ""},
+        {"A4 letters cancelled",
+         ReminderLetters::A4Letter,
+         {{-99, false}},
+         false,
+         {Call::List},
+         {true},
+         {},
+         ""},
+        {"A4 designer", ReminderLetters::A4Letter, {}, true, {Call::Design}, {true}, {}, ""},
+        {"slips one per letter",
+         ReminderLetters::PaymentSlip,
+         {},
+         false,
+         {Call::List, Call::List},
+         {true, false},
+         {a, b},
+         "Bankbeleg"},
+        // The first letter went to the preview: the output ends there.
+        {"slips to the preview",
+         ReminderLetters::PaymentSlip,
+         {{0, true}},
+         false,
+         {Call::List},
+         {true},
+         {},
+         ""},
+        // The second print fails: the first letter was printed and is marked.
+        {"slips failing",
+         ReminderLetters::PaymentSlip,
+         {{0, false}, {-1, false}},
+         false,
+         {Call::List, Call::List},
+         {true, false},
+         {a},
+         "Bankbeleg"},
+        {"slip designer", ReminderLetters::PaymentSlip, {}, true, {Call::Design}, {true}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE Mahnung SET Ausgegeben = False, Bankbeleg = False, AusgabeDatum = Null");
+        prints.clear();
+        recordPrints(c.outcomes);
+        frmMahnung window;
+        window.optAusgabe[c.output]->setChecked(true);
+        if (c.design)
+            window.designer()->Arm();
+        window.MahnungenDrucken();
+        QList<Call> calls;
+        QList<bool> dialogs;
+        for (const RecordedPrint& print : prints) {
+            calls << print.call;
+            dialogs << print.optionsDialog;
+        }
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(dialogs, c.optionsDialogs);
+        EXPECT_EQ(window.windowTitle(), "Mahnungen ausgeben");
+        if (c.marked.isEmpty()) {
+            EXPECT_EQ(where("Ausgegeben = True OR Bankbeleg = True"), QList<qint64>());
+            continue;
+        }
+        EXPECT_EQ(where(QString(c.column) + " = True"), c.marked);
+        if (QLatin1String(c.column) == QLatin1String("Ausgegeben")) {
+            EXPECT_EQ(where("AusgabeDatum = #12/13/2026#"), c.marked);
+        }
+    }
+
+    // A letter another workstation adds while the A4 letters print stays
+    // unmarked: only the letters the print read are marked.
+    exec("UPDATE Mahnung SET Ausgegeben = False, Bankbeleg = False");
+    qint64 added = 0;
+    recordPrints({}, [&] { added = letter(anna, 3); });
+    frmMahnung window;
+    window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
+    window.MahnungenDrucken();
+    EXPECT_EQ(where("Ausgegeben = True"), (QList<qint64>{a, b}));
+    EXPECT_EQ(where("Ausgegeben = False"), (QList<qint64>{added}));
+    // The preview box clears and locks the marking.
+    window.chkVorschau->setChecked(true);
+    EXPECT_FALSE(window.chkMarkieren->isChecked());
+    EXPECT_FALSE(window.chkMarkieren->isEnabled());
+    window.chkVorschau->setChecked(false);
+    EXPECT_TRUE(window.chkMarkieren->isChecked());
+    EXPECT_TRUE(window.chkMarkieren->isEnabled());
+}
+
+TEST_F(ReminderLettersTest, SwitchVariablesCountAndMissingForm) {
+    const long anna = dunnable("1000", "Anna");
+    letter(anna, 1);
+    letter(anna, 2);
+    recordPrints();
+    frmMahnung window;
+    window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
+    window.MahnungenDrucken();
+    window.optAusgabe[ReminderLetters::SlipForA4Letter]->setChecked(true);
+    window.chkUngedruckte->setChecked(false);
+    window.MahnungenDrucken();
+    ASSERT_EQ(prints.size(), 2);
+    EXPECT_EQ(prints[0].variables, QStringList{"KopfDrucken"});
+    EXPECT_EQ(prints[1].call, LetterOutput::Call::Card);
+    const QStringList slip{"BankfeldDrucken",       "ZSBankverbindungRechts", "ZSBankverbindungMitte",
+                           "ZSBankverbindungLinks", "ZSEmpfängerRechts",      "ZSEmpfängerMitte",
+                           "ZSEmpfängerLinks",      "ZSPostvermerk",          "ZSAbsender",
+                           "BetragLinksDrucken",    "BetragEntwerten",        "LesezoneTiefDrucken",
+                           "DruckBranche",          "LesezoneCode40drucken",  "LesezoneGanzBedrucken",
+                           "LesezoneBedrucken",     "DruckAnschriftKuvert",   "DruckAbsender",
+                           "LeistungenDetailliert", "NachlassText",           "SkontoText",
+                           "KopfDrucken",           "GutschriftTruncation",   "UebergangsZS"};
+    EXPECT_EQ(prints[1].variables, slip);
+
+    // F7 counts the selection: both letters are printed now, so unprinted
+    // ones are none.
+    window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
+    window.chkUngedruckte->setChecked(true);
+    window.press("F7");
+    window.chkUngedruckte->setChecked(false);
+    window.press("F7");
+    EXPECT_EQ(interaction().messageTexts(),
+              (QStringList{"Die von Ihnen gewählten Kriterien ergeben 0 Mahnungen.",
+                           "Die von Ihnen gewählten Kriterien ergeben 2 Mahnungen."}));
+
+    // A key without a form: the message, nothing printed or marked.
+    interaction().clear();
+    Registry::remove("Formulare", "Mahnung Zahlschein 2-teilig");
+    exec("UPDATE Mahnung SET Ausgegeben = False, Bankbeleg = False");
+    prints.clear();
+    window.optAusgabe[ReminderLetters::PaymentSlip]->setChecked(true);
+    window.press("F4");
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{
+            "Es wurde kein Formularname für den Formulartyp 'Mahnung Zahlschein 2-teilig' hinterlegt!"});
+    EXPECT_TRUE(prints.isEmpty());
+    EXPECT_EQ(where("Ausgegeben = True OR Bankbeleg = True"), QList<qint64>());
+
+    // F12: the options dialog on its payment-slip page.
+    QString page;
+    interaction().answerDialog([&page](QDialog& dialog) {
+        auto* options = qobject_cast<frmOptions*>(&dialog);
+        page = options ? options->Tabs()->tabText(options->Tabs()->currentIndex()) : QString();
+        return int(QDialog::Rejected);
+    });
+    window.press("F12");
+    EXPECT_EQ(page, "Zahlschein");
+}
+
+TEST_F(ReminderLettersTest, DefaultProjectsPrintTheLettersWithTheirLines) {
+    if (!PdfText::available())
+        GTEST_FAIL() << "poppler-utils missing";
+    setFirm({{"Code_Mahnspesen", 0}});
+    const long anna = dunnable(
+        "1000", "Gruber", {{"Vorname", "Anna"}, {"Str", "Hauptplatz 1"}, {"PLZ", "8010"}, {"Ort", "Graz"}});
+    const QDate lastMonth = kToday.addMonths(-1);
+    claim(anna, 12345, lastMonth, lastMonth);
+    claim(anna, 6000, lastMonth.addDays(1), lastMonth);
+    ASSERT_EQ(run(), 1);
+    struct Case {
+        int output;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {ReminderLetters::A4Letter, {"Anna Gruber", "Hauptplatz 1", "123,45", "60,00", "183,45", "189,36"}},
+        {ReminderLetters::PaymentSlip, {"Anna Gruber", "123,45", "60,00", "189,36", "Kd. 1000"}},
+        {ReminderLetters::SlipForA4Letter, {"Anna Gruber", "189,36", "32000", "Kd. 1000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        // The slip for an A4 letter belongs to a letter printed already.
+        exec(QStringLiteral("UPDATE Mahnung SET Ausgegeben = %1")
+                 .arg(c.output == ReminderLetters::SlipForA4Letter ? "True" : "False"));
+        const QString pdf = env.file(QStringLiteral("Mahnung%1.pdf").arg(c.output));
+        answerPrintToPdf(pdf);
+        frmMahnung window;
+        window.chkUngedruckte->setChecked(false);
+        window.optAusgabe[c.output]->setChecked(true);
+        window.MahnungenDrucken();
+        const QString text = PdfText::text(pdf).simplified();
+        for (const QString& expected : c.texts)
+            EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << "\n" << qPrintable(text);
+        // The preview marks nothing.
+        EXPECT_EQ(where("AusgabeDatum Is Not Null OR Bankbeleg = True"), QList<qint64>());
+    }
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "services/ServiceToolWindow.h"
+#include "tours/PlannedDatesFromTours.h"
+
+class QDateEdit;
+class QRadioButton;
+class QSpinBox;
+
+// "Plantermine -> Solltermine kopieren": gives the planned months of the
+// customers' planned services the dates of their tours (see
+// PlannedDatesFromTours): F7 counts, Enter copies, F11 keeps the settings.
+class frmPlanTermineKopieren : public ServiceToolWindow {
+public:
+    explicit frmPlanTermineKopieren(QWidget* parent = nullptr);
+
+    QSpinBox* txtKehrtourJahr = nullptr;
+    QDateEdit* dtpVonDatum = nullptr;
+    QDateEdit* dtpBisDatum = nullptr;
+    QRadioButton* optUeberschreiben[3] = {};
+    QDateEdit* DTPicker3 = nullptr;
+
+    PlannedDatesFromTours::Request Auswahl() const;
+    // F7: the planned months the copy would change, shown when there are
+    // any; -1 after an error (reported).
+    long AnzahlErmitteln();
+    // Enter: the copy and its message; -1 after an error (reported).
+    long TermineKopieren();
+};

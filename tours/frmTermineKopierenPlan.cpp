@@ -1,0 +1,83 @@
+#include "tours/frmTermineKopierenPlan.h"
+
+#include "core/base/Clock.h"
+#include "core/base/LangText.h"
+#include "core/binding/ControlBinding.h"
+#include "core/ui/ControlTags.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/WindowHelpers.h"
+#include "tours/TourYearCopy.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+
+frmTermineKopierenPlan::frmTermineKopierenPlan(QWidget* parent)
+    : ServiceToolWindow(QStringLiteral("frmTermineKopierenPlan"),
+                        LangText{"Kopieren PLan-Termine", "date previste prossimo anno"}.text(), 262, parent) {
+    addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }},
+                {"ENTER", "Termine kopieren", [this] { TermineKopieren(); }},
+                {"ESC", "Abbrechen", [this] { close(); }},
+                {"F11", "Einstellungen speichern",
+                 [this] { Globales::SaveControlsToRegistry(Globales::ControlsOf(this)); }}});
+    setPlainKeys({QStringLiteral("F11")});
+
+    dtpVon = datePicker("dtpVon", "dd.MM.yyyy dddd ", QStringLiteral("RG;Controls\\Plan-Termine;Ursprungsdatum"));
+    dtpDatumZiel = datePicker("dtpDatumZiel", "dd.MM.yyyy dddd", QStringLiteral("RG;Controls\\Plan-Termine;Zieldatum"));
+    chkWochentag = new QCheckBox(
+        QStringLiteral("Wochentagskorrektur aktivieren (Samstag -> Freitag und Sonntag -> Montag)"), this);
+    chkWochentag->setObjectName(QStringLiteral("chkWochentag"));
+    chkWochentag->setChecked(true);
+    chkWochentag->setProperty("tag", QStringLiteral("RG;Controls\\Plan-Termine;Korrektur"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Ursprungsdatum"), dtpVon);
+    form->addRow(QStringLiteral("Zieldatum"), dtpDatumZiel);
+    form->addRow(chkWochentag);
+
+    Feiertage = new HolidayPanel(this);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(form);
+    columns->addWidget(Feiertage);
+    mainLayout()->addLayout(columns);
+
+    Globales::RestoreWindowPos(this);
+    Globales::LoadControlsFromRegistry(Globales::ControlsOf(this));
+    // Only the weekday correction comes back from the settings: the copy
+    // starts from this year into the next.
+    const int year = Clock::today().year();
+    dtpVon->setDate(QDate(year, 1, 1));
+    dtpDatumZiel->setDate(QDate(year + 1, 1, 1));
+    Feiertage->dtpDatumVerschiebung->setDate(QDate(year + 1, 1, 1));
+    Feiertage->FollowYearOf(dtpDatumZiel);
+}
+
+long frmTermineKopierenPlan::TermineKopieren() {
+    const TourYearCopy::Request request{dtpVon->date(), dtpDatumZiel->date(), chkWochentag->isChecked()};
+    const long count = TourYearCopy::SourceCount(request);
+    if (count < 0)
+        return -1;
+    const long present = TourYearCopy::TargetCount(request);
+    if (present < 0)
+        return -1;
+    // A second run would add every date of the tours again.
+    if (present > 0 &&
+        Globales::AskYesNoDefaultNo(
+            QString::fromUtf8(Globales::Lang("Im Jahr %1 sind bereits %2 Termine dieser Kehrtouren vorhanden. Wollen "
+                                             "Sie die Termine trotzdem noch einmal hinzufügen?",
+                                             "Nell'anno %1 esistono già %2 date di questi giri di pulitura. Vuole "
+                                             "aggiungere le date lo stesso un'altra volta?"))
+                .arg(request.target.year())
+                .arg(present)) != MsgResult::Yes)
+        return -1;
+    if (Globales::AskYesNo(QStringLiteral("Es werden ") + QString::number(count) +
+                           QString::fromUtf8(" Plan-Termine hinzugefügt. Wollen Sie das wirklich? Sie können diese "
+                                             "Änderung nicht mehr rückgängig machen!")) != MsgResult::Yes)
+        return -1;
+    const PlannedDateShift::Result result = TourYearCopy::Copy(request, Feiertage->Holidays());
+    if (result.failed)
+        return -1;
+    Globales::ShowMessage(PlannedDateShift::Message(result), MsgStyle::Information, QString());
+    return result.rows;
+}
