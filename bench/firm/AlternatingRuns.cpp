@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 
 namespace AlternatingRuns {
 
@@ -13,10 +14,12 @@ Measured Measure(const std::function<void()>& work) {
     PeakMemory::resetPeak();
     const long before = PeakMemory::readKb("VmRSS:");
     QElapsedTimer timer;
+    const std::clock_t cpuStart = std::clock();
     timer.start();
     work();
     Measured measured;
     measured.seconds = double(timer.nsecsElapsed()) / 1e9;
+    measured.cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     measured.peakGrowthMb = std::max(0.0, double(PeakMemory::readKb("VmHWM:") - before) / 1024.0);
     return measured;
 }
@@ -35,7 +38,7 @@ int Rounds(int fallback) {
 
 Result Run(const QString& title, int rounds, const QVector<Side>& sides) {
     const qsizetype n = sides.size();
-    QVector<QVector<double>> seconds(n), peaks(n), ratios(n);
+    QVector<QVector<double>> seconds(n), peaks(n), ratios(n), cpuRatios(n);
     Result result;
     for (int round = 1; round <= rounds; ++round) {
         QVector<Measured> measured(n);
@@ -46,15 +49,16 @@ Result Run(const QString& title, int rounds, const QVector<Side>& sides) {
                 side.prepare();
             measured[s] = Measure(side.run);
             const QString check = side.check ? side.check() : QString();
-            std::printf("%s, round %d: %-28s %9.3f s  peak +%.1f MB  %s\n", qPrintable(title), round,
-                        qPrintable(side.name), measured[s].seconds, measured[s].peakGrowthMb,
-                        qPrintable(check));
+            std::printf("%s, round %d: %-28s %9.3f s  cpu %8.3f s  peak +%.1f MB  %s\n", qPrintable(title),
+                        round, qPrintable(side.name), measured[s].seconds, measured[s].cpuSeconds,
+                        measured[s].peakGrowthMb, qPrintable(check));
             std::fflush(stdout);
             if (side.check)
                 checks << check;
             seconds[s] << measured[s].seconds;
             peaks[s] << measured[s].peakGrowthMb;
             ratios[s] << measured[0].seconds / std::max(measured[s].seconds, 1e-9);
+            cpuRatios[s] << measured[0].cpuSeconds / std::max(measured[s].cpuSeconds, 1e-9);
         }
         for (const QString& check : std::as_const(checks))
             if (check != checks.first() && result.failure.isEmpty())
@@ -65,13 +69,14 @@ Result Run(const QString& title, int rounds, const QVector<Side>& sides) {
         result.medianSeconds << Median(seconds[s]);
         result.medianPeakMb << Median(peaks[s]);
         result.medianRatio << Median(ratios[s]);
+        result.medianCpuRatio << Median(cpuRatios[s]);
     }
     std::printf("%s, median of %d rounds:", qPrintable(title), rounds);
     for (qsizetype s = 0; s < n; ++s) {
         std::printf(" %s %.3f s (peak +%.1f MB)", qPrintable(sides[s].name), result.medianSeconds[s],
                     result.medianPeakMb[s]);
         if (s > 0)
-            std::printf(" ratio %.2f", result.medianRatio[s]);
+            std::printf(" ratio %.2f (cpu %.2f)", result.medianRatio[s], result.medianCpuRatio[s]);
         std::printf(s + 1 < n ? " |" : "\n");
     }
     if (!result.failure.isEmpty())
@@ -87,8 +92,10 @@ void RunAsBenchmark(benchmark::State& state, const QString& title, const QVector
         for (qsizetype s = 0; s < sides.size(); ++s) {
             const std::string name = sides[s].name.toStdString();
             state.counters[name + "_s"] = result.medianSeconds[s];
-            if (s > 0)
+            if (s > 0) {
                 state.counters["ratio_" + name] = result.medianRatio[s];
+                state.counters["cpu_ratio_" + name] = result.medianCpuRatio[s];
+            }
         }
         state.counters["peak_growth_MB"] = result.medianPeakMb.value(0);
         if (!result.failure.isEmpty())

@@ -25,9 +25,12 @@ struct Side {
     std::function<QString()> check{};
 };
 
-// One run of a side: its time, and its resident set's peak above the start.
+// One run of a side: its time, the processor time the process spent on it
+// (which a loaded machine's waiting for a processor does not stretch), and
+// its resident set's peak above the start.
 struct Measured {
     double seconds = 0;
+    double cpuSeconds = 0;
     double peakGrowthMb = 0;
 };
 Measured Measure(const std::function<void()>& work);
@@ -36,10 +39,12 @@ double Median(QVector<double> values);
 
 struct Result {
     // Per side: the median time and peak growth, and the median of the
-    // rounds' ratios of the first side to that side.
+    // rounds' ratios of the first side to that side, in time and in
+    // processor time.
     QVector<double> medianSeconds;
     QVector<double> medianPeakMb;
     QVector<double> medianRatio;
+    QVector<double> medianCpuRatio;
     // Empty, or why the sides did not do the same work.
     QString failure;
 };
@@ -53,8 +58,9 @@ Result Run(const QString& title, int rounds, const QVector<Side>& sides);
 
 // Runs the rounds inside a benchmark of one iteration (manual time): its
 // time is the first side's median; the counters are each side's median
-// seconds ("<name>_s"), its ratio ("ratio_<name>") and the first side's
-// peak growth; sides that did different work fail it.
+// seconds ("<name>_s"), its ratio ("ratio_<name>", in processor time
+// "cpu_ratio_<name>") and the first side's peak growth; sides that did
+// different work fail it.
 void RunAsBenchmark(benchmark::State& state, const QString& title, const QVector<Side>& sides);
 
 } // namespace AlternatingRuns

@@ -150,18 +150,13 @@ void BoundStatement::bind(int index, const QVariant& value) {
         bind(index, std::nullopt);
         return;
     }
+    if (RowValues::holdsWholeNumber(value)) {
+        bind(index, value.toLongLong());
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::Bool:
         bind(index, value.toBool());
-        break;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::Char:
-        bind(index, value.toLongLong());
         break;
     case QMetaType::Double:
     case QMetaType::Float:
@@ -192,6 +187,11 @@ long BoundStatement::run() {
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
     }
+    endStep(rc);
+    return long(sqlite3_changes(file_->handle()));
+}
+
+void BoundStatement::endStep(int rc) {
     if (rc != SQLITE_DONE) {
         try {
             DbError::throwSqlite(file_->handle(), rc, jetSql_);
@@ -201,7 +201,6 @@ long BoundStatement::run() {
         }
     }
     sqlite3_reset(stmt_);
-    return long(sqlite3_changes(file_->handle()));
 }
 
 void BoundStatement::start() {
@@ -218,15 +217,7 @@ bool BoundStatement::next() {
     if (rc == SQLITE_ROW)
         return true;
     reading_ = false;
-    if (rc != SQLITE_DONE) {
-        try {
-            DbError::throwSqlite(file_->handle(), rc, jetSql_);
-        } catch (...) {
-            sqlite3_reset(stmt_);
-            throw;
-        }
-    }
-    sqlite3_reset(stmt_);
+    endStep(rc);
     return false;
 }
 

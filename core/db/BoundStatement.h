@@ -114,6 +114,9 @@ private:
     int sqliteColumn(int column) const;
     long run();
     void start();
+    // Resets the statement after its last step, first throwing the error of
+    // a step that failed.
+    void endStep(int rc);
 
     std::shared_ptr<DatabaseFile> file_;
     const void* owner_ = nullptr;
