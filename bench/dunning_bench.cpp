@@ -52,15 +52,31 @@ namespace {
 // grace days.
 const QDate kDueFrom(2026, 1, 1);
 const QDate kDueTo(2026, 9, 27);
-const QString kTenthLastCustomer = QStringLiteral("002000");
-const QString kTenthLastLetterCustomer = QStringLiteral("000360");
+
+// The customer number up to which a tenth of the rows lie.
+QString tenthBoundary(sqlite3* db, const char* sql) {
+    PreparedStatement boundary(db, sql);
+    if (!boundary.row())
+        qFatal("no tenth in %s", sql);
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(boundary, 0)));
+}
 
 struct Fixture {
     TestEnvironment env;
     QTemporaryDir folder;
     QString firm;
+    QString tenthLastCustomer;       // a tenth of the dunnable customers
+    QString tenthLastLetterCustomer; // a tenth of the unprinted letters
     Fixture() {
         firm = BenchDunning::Ensure({});
+        {
+            const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(firm);
+            tenthLastCustomer = tenthBoundary(
+                file->handle(), "SELECT KNR FROM DS WHERE Mahnen <> 0 ORDER BY KNR LIMIT 1 OFFSET 499");
+            tenthLastLetterCustomer = tenthBoundary(
+                file->handle(), "SELECT DS.KNR FROM DS INNER JOIN Mahnung ON DS.ID = Mahnung.KundenID "
+                                "WHERE Mahnung.Ausgegeben = 0 ORDER BY DS.KNR LIMIT 1 OFFSET 299");
+        }
         const QDir shipped(QStringLiteral(RUVOL_SOURCE_FORMS));
         for (const QString& name : shipped.entryList(QDir::Files))
             QFile::copy(shipped.filePath(name), Globales::AppFile(name));
@@ -96,14 +112,14 @@ qint64 countOf(const QString& sql) {
 
 DunningRun::Request runRequest(bool tenthOnly) {
     DunningRun::Request request{.BankID = 1, .DatumVon = kDueFrom, .DatumBis = kDueTo};
-    request.rules.customers = DunningRun::KundennummerBedingung(QStringLiteral("[Erster]"),
-                                                                tenthOnly ? kTenthLastCustomer : QString());
+    request.rules.customers = DunningRun::KundennummerBedingung(
+        QStringLiteral("[Erster]"), tenthOnly ? fixture().tenthLastCustomer : QString());
     return request;
 }
 
 void DunningRunAll(benchmark::State& state) {
     Fixture& f = fixture();
-    double letters = 0, items = 0, growthMb = 0, longestGapMs = 0;
+    double letters = 0, items = 0, growthMb = 0, longestGapMs = 0, failures = 0, selectionMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         f.fresh();
@@ -112,29 +128,39 @@ void DunningRunAll(benchmark::State& state) {
         DunningRun run(db, page);
         QElapsedTimer sinceLast;
         qint64 longest = 0;
+        qint64 selection = -1;
         PeakMemory::resetPeak();
         const long before = PeakMemory::readKb("VmRSS:");
         state.ResumeTiming();
         sinceLast.start();
-        letters = run.MahnlaufDurchfuehren(runRequest(tenth(state)), [&](int, int) {
-            longest = std::max(longest, sinceLast.nsecsElapsed());
+        letters = run.MahnlaufDurchfuehren(runRequest(tenth(state)), [&](int done, int) {
+            if (done == 0)
+                selection = sinceLast.nsecsElapsed();
+            else
+                longest = std::max(longest, sinceLast.nsecsElapsed());
             sinceLast.restart();
             return true;
         });
         state.PauseTiming();
         growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
         longestGapMs = double(longest) / 1e6;
+        selectionMs = double(selection) / 1e6;
+        failures = run.Failures();
+        if (failures > 0)
+            qWarning("%s", qPrintable(f.env.interaction().messageTexts().first()));
         items = double(countOf(QStringLiteral("SELECT Count(*) FROM MahnungDetail INNER JOIN Mahnung ON "
                                               "MahnungDetail.MahnungID = Mahnung.ID WHERE ErstellungsDatum = "
                                               "#12/13/2026#")));
         state.ResumeTiming();
     }
     state.counters["letters"] = letters;
+    state.counters["failures"] = failures;
     state.counters["items"] = items;
     state.counters["peak_growth_MB"] = growthMb;
-    // The longest stretch between two progress reports (the window answers
-    // its cancel button and repaints at each).
-    state.counters["longest_gap_ms"] = longestGapMs;
+    // The selection's read, then the longest stretch between two progress
+    // reports (the window answers its cancel button and repaints at each).
+    state.counters["selection_ms"] = selectionMs;
+    state.counters["longest_letter_ms"] = longestGapMs;
 }
 BENCHMARK(DunningRunAll)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -210,9 +236,22 @@ struct RunAnchor {
                     sqlite3_column_int(select, 10)});
         }
         sqlite3_reset(select);
+        int written = 0;
         for (qsizetype c = 0; c < customers.size(); ++c)
-            write(customers[c].first, customers[c].second, names[c]);
-        return int(customers.size());
+            if (kept(customers[c].second)) {
+                write(customers[c].first, customers[c].second, names[c]);
+                ++written;
+            }
+        return written;
+    }
+
+    // The program's rule: a letter of nothing open or of a customer in
+    // credit is dropped, and so is one within the petty limit of 1.00.
+    static bool kept(const QList<Row>& rows) {
+        double open = 0;
+        for (const Row& row : rows)
+            open += row.open;
+        return open > 0 && open + 5 > 1;
     }
 
     void write(qint64 customer, const QList<Row>& rows, const QByteArray& name) {
@@ -294,7 +333,7 @@ void AnchorDunningRunCApi(benchmark::State& state) {
         const long before = PeakMemory::readKb("VmRSS:");
         state.ResumeTiming();
         RunAnchor anchor(file->handle());
-        letters = anchor.run(tenth(state) ? kTenthLastCustomer.toUtf8() : QByteArray("999999"));
+        letters = anchor.run(tenth(state) ? f.tenthLastCustomer.toUtf8() : QByteArray("999999"));
         state.PauseTiming();
         growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
         state.ResumeTiming();
@@ -348,7 +387,7 @@ void A4LettersToPdf(benchmark::State& state) {
         window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
         window.chkMarkieren->setChecked(false);
         if (tenth(state))
-            window.txtKNRBis->setText(kTenthLastLetterCustomer);
+            window.txtKNRBis->setText(f.tenthLastLetterCustomer);
         f.env.interaction().answerDialog([](QDialog& dialog) {
             if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
                 options->setMedium(QStringLiteral("PDF"));
@@ -401,7 +440,7 @@ void AnchorA4LettersQPdfWriter(benchmark::State& state) {
         firm.row();
         const QString head = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(firm, 0)));
         const QString body = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(firm, 2)));
-        const QByteArray last = tenth(state) ? kTenthLastLetterCustomer.toUtf8() : QByteArray("999999");
+        const QByteArray last = tenth(state) ? f.tenthLastLetterCustomer.toUtf8() : QByteArray("999999");
         sqlite3_bind_text(letters, 1, last.constData(), -1, SQLITE_TRANSIENT);
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -454,25 +493,25 @@ void AnchorA4LettersQPdfWriter(benchmark::State& state) {
 }
 BENCHMARK(AnchorA4LettersQPdfWriter)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
-// Marking what a print read: the print's rows walked as the engine reads
-// them, their IDs collected, and the letters marked printed in one
-// transaction.
+// Marking what a print read: the IDs of the print's rows taken when the
+// print opens them, and the letters marked printed in one transaction.
 void MarkPrintedLetters(benchmark::State& state) {
     Fixture& f = fixture();
     double marked = 0;
     for (auto _ : state) {
         state.PauseTiming();
         f.fresh();
+        // The print opens its rows (their IDs are taken then) and has
+        // printed them: what the engine's print costs is not part of it.
         LetterOutput::SetPrinter([](clsLLDesign&, PrintRequest& request, LetterOutput::Call, bool,
                                     const LetterOutput::RowOpener& open) {
-            for (RecordsetPtr rows = open(request.sql); !rows->Eof(); rows->MoveNext())
-                benchmark::DoNotOptimize(rows->Value(0));
+            benchmark::DoNotOptimize(open(request.sql));
             return LetterOutput::PrintOutcome{0, false};
         });
         ReminderLetters::Selection selection;
         selection.output = ReminderLetters::A4Letter;
         if (tenth(state))
-            selection.knrBis = kTenthLastLetterCustomer;
+            selection.knrBis = f.tenthLastLetterCustomer;
         state.ResumeTiming();
         const LetterOutput::Outcome outcome =
             LetterOutput::Print({.output = ReminderLetters::A4Letter,
@@ -500,7 +539,7 @@ void AnchorMarkCApi(benchmark::State& state) {
                 "Mahnung.Ausgegeben = 0 AND DS.KNR <= ?1 ORDER BY DS.KNR");
         PreparedStatement mark(
             db, "UPDATE Mahnung SET Ausgegeben = -1, AusgabeDatum = '2026-12-13' WHERE ID = ?1");
-        const QByteArray last = tenth(state) ? kTenthLastLetterCustomer.toUtf8() : QByteArray("999999");
+        const QByteArray last = tenth(state) ? f.tenthLastLetterCustomer.toUtf8() : QByteArray("999999");
         sqlite3_bind_text(ids, 1, last.constData(), -1, SQLITE_TRANSIENT);
         QList<qint64> letters;
         while (ids.row())

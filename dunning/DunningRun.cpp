@@ -40,6 +40,7 @@ QString bookingNameOf(const QVariant& name1, const QVariant& vorname) {
 struct DunningRun::Customer {
     long id = 0;
     QString name;
+    QVariant lastDunning; // DS.DatumLetzteMahnung as the selection read it
     QList<DueItem> items;
 };
 
@@ -58,7 +59,7 @@ QString DunningRun::SelectionSql(const Request& request, const DunningFirm& firm
     const QDateTime lastAllowed = Clock::now().addDays(-firm.Mahnintervall);
     QString sql = QStringLiteral(
         "SELECT DS.ID AS KundeID, DS.Name1, DS.Vorname, OP.ID AS OPID, OP.BelegDatum, OP.BelegNr, OP.Betrag, "
-        "OP.Zahlungsbetrag, OP.BetragATS, OP.ZahlungATS, OP.Mahnstufe "
+        "OP.Zahlungsbetrag, OP.BetragATS, OP.ZahlungATS, OP.Mahnstufe, DS.DatumLetzteMahnung "
         "FROM DS INNER JOIN OP ON DS.ID = OP.KundenNr WHERE OP.AusgleichsKZ = False");
     if (!request.rules.collectionItems)
         sql += QStringLiteral(" AND OP.Inkasso = False");
@@ -86,8 +87,10 @@ int DunningRun::MahnlaufDurchfuehren(const Request& request, const Progress& pro
         for (; !rows->Eof(); rows->MoveNext()) {
             const long id = long(rows->Value(0).toLongLong());
             if (customers.isEmpty() || customers.last().id != id)
-                customers.append(
-                    {.id = id, .name = bookingNameOf(rows->Value(1), rows->Value(2)), .items = {}});
+                customers.append({.id = id,
+                                  .name = bookingNameOf(rows->Value(1), rows->Value(2)),
+                                  .lastDunning = rows->Value(11),
+                                  .items = {}});
             customers.last().items.append({.opId = rows->Value(3).toLongLong(),
                                            .Betrag = rows->Value(6),
                                            .Zahlungsbetrag = rows->Value(7),
@@ -106,6 +109,11 @@ int DunningRun::MahnlaufDurchfuehren(const Request& request, const Progress& pro
     posting.SetJournalPage(page_);
     int kept = 0;
     int done = 0;
+    // The selection is read: the window learns how many customers follow.
+    if (progress && !customers.isEmpty() && !progress(0, int(customers.size()))) {
+        stopped_ = true;
+        return 0;
+    }
     for (const Customer& customer : customers) {
         if (dunCustomer(posting, customer, request))
             ++kept;
@@ -125,6 +133,8 @@ bool DunningRun::dunCustomer(LedgerPosting& posting, const Customer& customer, c
         return false;
     try {
         TransactionScope transaction(db_.GetConnection());
+        if (dunnedMeanwhile(customer))
+            return false;
         writeLetter(posting, letter, request);
         transaction.commit();
         page_.Committed();
@@ -137,6 +147,19 @@ bool DunningRun::dunCustomer(LedgerPosting& posting, const Customer& customer, c
         clsErrHandler::Report(error);
         return false;
     }
+}
+
+// Another workstation's run may have dunned the customer since the selection
+// was read: its date of last dunning moved, and a second letter would charge
+// the fee again. Asked inside the customer's transaction, which holds the
+// write lock, so no run can stamp the customer between question and letter.
+bool DunningRun::dunnedMeanwhile(const Customer& customer) {
+    RecordsetPtr now = db_.GetConnection().Execute(
+        QStringLiteral("SELECT DatumLetzteMahnung FROM DS WHERE ID = ") + SqlValue::Whole(customer.id));
+    const QVariant stamp = now->Eof() ? QVariant() : now->Value(0);
+    if (stamp.isNull() || customer.lastDunning.isNull())
+        return stamp.isNull() != customer.lastDunning.isNull();
+    return stamp.toDateTime() != customer.lastDunning.toDateTime();
 }
 
 void DunningRun::writeLetter(LedgerPosting& posting, const DunningLetter& letter, const Request& request) {

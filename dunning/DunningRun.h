@@ -29,7 +29,8 @@ public:
         DunningRules rules{};
     };
 
-    // Told after each customer; false stops the run before the next one.
+    // Told once the selection is read (done 0) and after each customer;
+    // false stops the run before the next one.
     using Progress = std::function<bool(int done, int total)>;
 
     // Writes on the caller's database; books under the caller's journal
@@ -58,6 +59,7 @@ private:
     struct Customer;
     void writeLetter(LedgerPosting& posting, const DunningLetter& letter, const Request& request);
     bool dunCustomer(LedgerPosting& posting, const Customer& customer, const Request& request);
+    bool dunnedMeanwhile(const Customer& customer);
 
     clsDatabase& db_;
     JournalPage& page_;

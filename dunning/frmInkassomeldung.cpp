@@ -135,8 +135,10 @@ void frmInkassomeldung::InkassoListeFuellen() {
                                           collectionNumberIn(txtMahnungTage))) {
             auto* item = new QListWidgetItem(candidate.text, lstInkasso);
             item->setData(Qt::UserRole, candidate.opId);
-            item->setSelected(true);
         }
+        // All selected at first, in one step: item by item costs a
+        // selection change per entry.
+        lstInkasso->selectAll();
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }

@@ -304,6 +304,30 @@ TEST_F(DunningRunTest, AFailingLetterRollsBackItsCustomerAloneAndTheRunGoesOn) {
     EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
 }
 
+TEST_F(DunningRunTest, ACustomerDunnedByAnotherWorkstationMeanwhileGetsNoSecondLetter) {
+    const QDate lastMonth = kToday.addMonths(-1);
+    const long anna = dunnable("1000", "Anna");
+    const long bert = dunnable("2000", "Bert", {{"DatumLetzteMahnung", lastMonth.addMonths(-1)}});
+    claim(anna, 5000, lastMonth, lastMonth);
+    const qint64 bertsItem = claim(bert, 6000, lastMonth, lastMonth);
+    DunningRun dunning(*db, page);
+    // The selection is read; another workstation's run stamps Bert before
+    // this run reaches him.
+    const int kept = dunning.MahnlaufDurchfuehren(request(), [&](int done, int) {
+        if (done == 0)
+            RunRawSql(QString("UPDATE DS SET DatumLetzteMahnung = '2026-12-13' WHERE ID = %1").arg(bert));
+        return true;
+    });
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(dunning.Failures(), 0);
+    EXPECT_TRUE(interaction().messageTexts().isEmpty());
+    EXPECT_EQ(count("Mahnung", "KundenID = " + QString::number(anna)), 1);
+    EXPECT_EQ(count("Mahnung", "KundenID = " + QString::number(bert)), 0);
+    EXPECT_EQ(itemValue(bertsItem, "Mahnstufe").toInt(), 0);
+    EXPECT_EQ(count("OP", "BelegArt = 'M' AND KundenNr = " + QString::number(bert)), 0);
+    EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
+}
+
 TEST_F(DunningRunTest, AStoppedRunEndsBetweenCustomers) {
     const QDate lastMonth = kToday.addMonths(-1);
     for (const char* knr : {"1000", "2000", "3000"})
@@ -313,11 +337,11 @@ TEST_F(DunningRunTest, AStoppedRunEndsBetweenCustomers) {
     EXPECT_EQ(dunning.MahnlaufDurchfuehren(request(),
                                            [&](int done, int total) {
                                                told.append({done, total});
-                                               return false;
+                                               return done == 0;
                                            }),
               1);
     EXPECT_TRUE(dunning.Stopped());
-    EXPECT_EQ(told, (QList<std::pair<int, int>>{{1, 3}}));
+    EXPECT_EQ(told, (QList<std::pair<int, int>>{{0, 3}, {1, 3}}));
     EXPECT_EQ(count("Mahnung"), 1);
     // The next run takes the customers left over.
     EXPECT_EQ(run(), 2);
