@@ -160,8 +160,10 @@ bool BankImportRun::Run(const Progress& progress) {
                 addError(line);
             if (outcome.missing)
                 addMissing(payment);
-            if (outcome.posted)
+            if (outcome.posted) {
                 ++posted_;
+                postedSums_[payment.WaehrungCode()] += payment.Betrag();
+            }
             ++done;
         }
     }

@@ -45,6 +45,8 @@ public:
     // Amounts that could not be posted, per currency code ("ATS", "EUR", ...).
     const QMap<QString, Cents>& Fehlbetraege() const { return missing_; }
     int PostedLines() const { return posted_; }
+    // The amounts posted, per currency code.
+    const QMap<QString, Cents>& Gebucht() const { return postedSums_; }
     int SkippedLines() const { return skipped_; }
 
 private:
@@ -62,6 +64,7 @@ private:
     double vatRate_ = 0;
     QString errors_;
     QMap<QString, Cents> missing_;
+    QMap<QString, Cents> postedSums_;
     int posted_ = 0;
     int skipped_ = 0;
 };

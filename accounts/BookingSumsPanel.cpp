@@ -29,7 +29,8 @@ BookingSumsPanel::BookingSumsPanel(QWidget* parent) : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("EUR"), this), 0, 1, Qt::AlignRight);
-    grid->addWidget(new QLabel(QStringLiteral("ATS"), this), 0, 2, Qt::AlignRight);
+    titleATS_ = new QLabel(QStringLiteral("ATS"), this);
+    grid->addWidget(titleATS_, 0, 2, Qt::AlignRight);
     grid->addWidget(new QLabel(QStringLiteral("Summe zu Buchen"), this), 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("Summe Markierte OP's"), this), 2, 0);
     grid->addWidget(new QLabel(QStringLiteral("Differenz"), this), 3, 0);
@@ -50,7 +51,16 @@ QString BookingSumsPanel::PercentText(Cents difference, Cents markedOpen) {
     return Globales::Format(double(difference.cents()) / double(markedOpen.cents()), QStringLiteral("0.00 %"));
 }
 
+void BookingSumsPanel::ShowNational(bool national) {
+    national_ = national;
+    for (QLabel* label : {titleATS_, lblSummeZuBuchenATS, lblSummeMarkiertATS, lblDifferenzATS})
+        label->setVisible(national);
+    Show(toBook_, markedOpen_);
+}
+
 void BookingSumsPanel::Show(const LedgerAmount& toBook, const LedgerAmount& markedOpen) {
+    toBook_ = toBook;
+    markedOpen_ = markedOpen;
     const LedgerAmount difference{toBook.EUR - markedOpen.EUR, toBook.ATS - markedOpen.ATS};
     lblSummeZuBuchenEUR->setText(amountText(toBook.EUR));
     lblSummeZuBuchenATS->setText(amountText(toBook.ATS));
@@ -58,8 +68,10 @@ void BookingSumsPanel::Show(const LedgerAmount& toBook, const LedgerAmount& mark
     lblSummeMarkiertATS->setText(amountText(markedOpen.ATS));
     lblDifferenzEUR->setText(amountText(difference.EUR));
     lblDifferenzATS->setText(amountText(difference.ATS));
-    lblDifferenzProzent->setText(PercentText(difference.ATS, markedOpen.ATS));
-    const QString colour = difference.ATS.isNegative() ? QStringLiteral("color: red;") : QStringLiteral("color: black;");
+    const Cents shownDifference = national_ ? difference.ATS : difference.EUR;
+    lblDifferenzProzent->setText(PercentText(shownDifference, national_ ? markedOpen.ATS : markedOpen.EUR));
+    const QString colour =
+        shownDifference.isNegative() ? QStringLiteral("color: red;") : QStringLiteral("color: black;");
     for (QLabel* label : {lblDifferenzEUR, lblDifferenzATS, lblDifferenzProzent})
         label->setStyleSheet(colour);
 }

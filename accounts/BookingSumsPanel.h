@@ -17,6 +17,10 @@ public:
     explicit BookingSumsPanel(QWidget* parent = nullptr);
 
     void Show(const LedgerAmount& toBook, const LedgerAmount& markedOpen);
+    // The schilling column is shown only for a firm that shows its amounts
+    // in schillings (displayed currency 0); a euro firm's percentage and
+    // red difference follow the euro amounts then.
+    void ShowNational(bool national);
 
     // The open amount (claimed minus paid) of the marked working rows.
     static LedgerAmount MarkedOpen(const WorkingCopyModel& model);
@@ -32,4 +36,10 @@ public:
     QLabel* lblDifferenzEUR = nullptr;
     QLabel* lblDifferenzATS = nullptr;
     QLabel* lblDifferenzProzent = nullptr;
+
+private:
+    QLabel* titleATS_ = nullptr;
+    bool national_ = true;
+    LedgerAmount toBook_{};
+    LedgerAmount markedOpen_{};
 };

@@ -110,6 +110,7 @@ bool CashPayerPostingRun::Run(const Progress& progress) {
             transaction.commit();
             page.Committed();
             ++posted_;
+            postedAmount_ += row.amount;
         } catch (const AppError& error) {
             page.RolledBack();
             errors_ = errorsBefore;

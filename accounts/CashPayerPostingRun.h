@@ -26,6 +26,7 @@ public:
     QString Fehlertext() const { return errors_; }
     Cents Fehlbetrag() const { return missing_; }
     int PostedRows() const { return posted_; }
+    Cents PostedAmount() const { return postedAmount_; }
     int ReadRows() const { return read_; }
 
 private:
@@ -38,6 +39,7 @@ private:
     double vatRate_ = 0;
     QString errors_;
     Cents missing_{};
+    Cents postedAmount_{};
     int posted_ = 0;
     int read_ = 0;
 };

@@ -1,11 +1,11 @@
 #include "accounts/SelectionPeriod.h"
 
+#include "core/ui/DateInput.h"
 #include "core/util/PeriodPresets.h"
 
-#include <QDateEdit>
 #include <QRadioButton>
 
-SelectionPeriod::SelectionPeriod(QWidget* parent, QDateEdit* from, QDateEdit* to, Captions captions,
+SelectionPeriod::SelectionPeriod(QWidget* parent, DateInput* from, DateInput* to, Captions captions,
                                  const QList<int>& indices, const QString& nameSuffix)
     : QObject(parent), from_(from), to_(to), indices_(indices) {
     for (int index : indices) {

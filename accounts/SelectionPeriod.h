@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-class QDateEdit;
+class DateInput;
 class QRadioButton;
 class QWidget;
 
@@ -22,7 +22,7 @@ public:
 
     // Creates the buttons of `indices` (0 to 6, in that order) as children
     // of `parent`, named "optZeitraum" + index + nameSuffix. None is chosen.
-    SelectionPeriod(QWidget* parent, QDateEdit* from, QDateEdit* to, Captions captions,
+    SelectionPeriod(QWidget* parent, DateInput* from, DateInput* to, Captions captions,
                     const QList<int>& indices, const QString& nameSuffix = QString());
 
     // The button of an option; nullptr when the group has none.
@@ -43,8 +43,8 @@ public:
     static QString Caption(Captions captions, int index);
 
 private:
-    QDateEdit* from_;
-    QDateEdit* to_;
+    DateInput* from_;
+    DateInput* to_;
     QList<QRadioButton*> buttons_;
     QList<int> indices_;
 };

@@ -252,9 +252,13 @@ bool clsBuchungen::BuchungenAufloesen() {
     // transaction, so an empty batch takes none and a failed one gives its
     // draw back with the rollback.
     JournalPage page;
+    posted_ = {};
     try {
-        post(page);
+        Posted posted;
+        post(page, posted);
         page.Committed();
+        posted.Journalseite = page.Kept().value_or(0);
+        posted_ = posted;
         return true;
     } catch (const AppError& error) {
         page.RolledBack();
@@ -263,7 +267,7 @@ bool clsBuchungen::BuchungenAufloesen() {
     }
 }
 
-void clsBuchungen::post(JournalPage& page) {
+void clsBuchungen::post(JournalPage& page, Posted& posted) {
     Connection& connection = db_->GetConnection();
     TransactionScope transaction(connection);
     LedgerPosting posting(*db_, Ledger::Writer::BookingBatch);
@@ -296,6 +300,8 @@ void clsBuchungen::post(JournalPage& page) {
             .KontoErloese = qint32(line->Value(QStringLiteral("Konto_Erloese")).toLongLong()),
             .KontoMehrwertsteuer = qint32(line->Value(QStringLiteral("Konto_Mehrwertsteuer")).toLongLong())};
         posting.AddSheetLine(sheet, journal);
+        ++posted.Zeilen;
+        posted.Summe += Cents::fromValueOrZero(line->Value(QStringLiteral("BruttoEUR")));
     }
     connection.Execute(QStringLiteral("DELETE FROM Buchungsstapel"));
     carryNewItems(posting);

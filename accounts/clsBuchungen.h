@@ -61,6 +61,14 @@ public:
     // the ledger, the batch, the working copy and the firm counters as
     // they were.
     bool BuchungenAufloesen();
+    // What the last posting did: lines, the sum of their gross amounts in
+    // euros and the journal page (0 when none was drawn).
+    struct Posted {
+        int Zeilen = 0;
+        Cents Summe{};
+        int Journalseite = 0;
+    };
+    const Posted& LetzteVerbuchung() const { return posted_; }
 
     // Binds the grid: nine columns, newest line first.
     void Container(QTableView* grid);
@@ -89,12 +97,13 @@ public:
     RecordsetModel* Model() const { return model_; }
 
 private:
-    void post(JournalPage& page);
+    void post(JournalPage& page, Posted& posted);
     void carryNewItems(LedgerPosting& posting);
     void carryPayments(LedgerPosting& posting);
     void openRecords();
 
     InstanceRegistration registration_{QStringLiteral("clsBuchungen")};
+    Posted posted_{};
     std::unique_ptr<clsDatabase> ownDb_;
     clsDatabase* db_ = nullptr;
     std::unique_ptr<Recordset> records_;

@@ -5,6 +5,7 @@
 #include "accounts/SelectionPrint.h"
 #include "accounts/StatisticsToolbar.h"
 #include "accounts/frmUmsatzstatistik.h"
+#include "core/ui/DateInput.h"
 #include "core/binding/ControlBinding.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/ui/ControlTags.h"
@@ -18,7 +19,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -85,12 +85,12 @@ frmARStatistik::frmARStatistik(QWidget* parent) : QWidget(parent) {
 }
 
 QGroupBox* frmARStatistik::buildRange(const QString& title, const QString& suffix, SelectionPeriod*& period,
-                                      QDateEdit*& from, QDateEdit*& to, SelectionCustomerRange*& range,
+                                      DateInput*& from, DateInput*& to, SelectionCustomerRange*& range,
                                       QLineEdit*& articleFrom, QLineEdit*& articleTo) {
     auto* frame = new QGroupBox(title, this);
     // Dates join the control order after the period options.
-    from = new QDateEdit;
-    to = new QDateEdit;
+    from = new DateInput;
+    to = new DateInput;
     from->setObjectName(QStringLiteral("dtDatumVon") + suffix);
     to->setObjectName(QStringLiteral("dtDatumBis") + suffix);
     auto* dates = new QGroupBox(QStringLiteral("Rechnungsdatum"), frame);
@@ -104,10 +104,6 @@ QGroupBox* frmARStatistik::buildRange(const QString& title, const QString& suffi
     int row = 0;
     for (QRadioButton* option : period->options())
         dateGrid->addWidget(option, row++, 0, 1, 4);
-    for (QDateEdit* date : {from, to}) {
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        date->setCalendarPopup(true);
-    }
     dateGrid->addWidget(labelOf(QStringLiteral("&von"), from, dates), row, 0);
     dateGrid->addWidget(from, row, 1);
     dateGrid->addWidget(labelOf(QStringLiteral("&bis"), to, dates), row, 2);

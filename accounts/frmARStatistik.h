@@ -9,7 +9,7 @@ class DesignerChord;
 class KeyPreview;
 class QAction;
 class QCheckBox;
-class QDateEdit;
+class DateInput;
 class QGroupBox;
 class QLineEdit;
 class SelectionCustomerRange;
@@ -32,10 +32,10 @@ public:
 
     SelectionPeriod* optZeitraum = nullptr;
     SelectionPeriod* optZeitraum2 = nullptr;
-    QDateEdit* dtDatumVon = nullptr;
-    QDateEdit* dtDatumBis = nullptr;
-    QDateEdit* dtDatumVon2 = nullptr;
-    QDateEdit* dtDatumBis2 = nullptr;
+    DateInput* dtDatumVon = nullptr;
+    DateInput* dtDatumBis = nullptr;
+    DateInput* dtDatumVon2 = nullptr;
+    DateInput* dtDatumBis2 = nullptr;
     SelectionCustomerRange* kunden = nullptr;
     SelectionCustomerRange* kunden2 = nullptr;
     QLineEdit* txtArtNrVon = nullptr;
@@ -53,7 +53,7 @@ protected:
 
 private:
     QGroupBox* buildRange(const QString& title, const QString& suffix, SelectionPeriod*& period,
-                          QDateEdit*& from, QDateEdit*& to, SelectionCustomerRange*& range,
+                          DateInput*& from, DateInput*& to, SelectionCustomerRange*& range,
                           QLineEdit*& articleFrom, QLineEdit*& articleTo);
     QGroupBox* buildOptionsFrame();
     QWidget* buildToolbar();

@@ -7,6 +7,7 @@
 #include "core/binding/ControlBinding.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/clsErrHandler.h"
@@ -217,6 +218,16 @@ bool frmAutomatischesAusbuchen::Ausbuchen() {
             return progress.step(done, total);
         });
         errors_ = run.Fehlertext();
+        RunReport posted({"Automatisches Ausbuchen", "Registrazione automatica"});
+        posted.Count({"Zahlungen gebucht", "Pagamenti registrati"}, run.PostedLines());
+        for (auto it = run.Gebucht().cbegin(); it != run.Gebucht().cend(); ++it)
+            posted.Amount({"Summe", "Totale"}, it.value(), it.key().isEmpty() ? QStringLiteral("?") : it.key());
+        posted.Count({"Nicht gebucht", "Non registrati"}, handled - run.PostedLines() - run.SkippedLines());
+        if (reader_->AnzahlBuchungszeilen() == 0)
+            posted.NothingToDo(LangText{"Der Datenträger enthält keine Zahlung.",
+                                        "Il supporto dati non contiene alcun pagamento."}
+                                   .text());
+        postedSummary_ = posted.Text();
         missingSums_.clear();
         const auto& sums = run.Fehlbetraege();
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
@@ -232,6 +243,7 @@ bool frmAutomatischesAusbuchen::Ausbuchen() {
     showReport(completed, handled);
     errors_.clear();
     missingSums_.clear();
+    postedSummary_.clear();
     if (completed && chkCloseWindow->isChecked())
         QTimer::singleShot(0, this, &QWidget::close);
     return completed;
@@ -246,9 +258,11 @@ void frmAutomatischesAusbuchen::showReport(bool completed, int handled) {
                 MsgStyle::Information);
     if (errors_.isEmpty() && missingSums_.isEmpty()) {
         if (completed)
-            AutomaticPosting::Tell(QStringLiteral("Es sind KEINE Fehler beim Ausbuchen aufgetreten. Tipp: Drucken Sie das "
-                                   "Buchungsjournal aus um die verbuchten Beträge zu kontrollieren."),
-                    MsgStyle::Information);
+            AutomaticPosting::Tell(postedSummary_ + CrLf + CrLf +
+                                       QStringLiteral("Es sind KEINE Fehler beim Ausbuchen aufgetreten. Tipp: Drucken "
+                                                      "Sie das Buchungsjournal aus um die verbuchten Beträge zu "
+                                                      "kontrollieren."),
+                                   MsgStyle::Information);
         return;
     }
     const QString report =
@@ -256,6 +270,6 @@ void frmAutomatischesAusbuchen::showReport(bool completed, int handled) {
         QStringLiteral(") aufgetreten: ") + CrLf + CrLf + QStringLiteral("Datenträgerdaten: ") + CrLf +
         QStringLiteral("Datei: ") + txtDateiname->text() + CrLf + QStringLiteral("Bank: ") + cmbBank->currentText() +
         CrLf + QStringLiteral("Interchange-Nummer: ") + reader_->InterchangeNr() + CrLf + QStringLiteral("Datum: ") +
-        reader_->Datum() + CrLf + CrLf + CrLf + errors_ + CrLf + CrLf + missingSums_;
+        reader_->Datum() + CrLf + CrLf + postedSummary_ + CrLf + CrLf + CrLf + errors_ + CrLf + CrLf + missingSums_;
     AutomaticPosting::Tell(report, MsgStyle::Information | AutomaticPosting::PrintButtonDefault);
 }

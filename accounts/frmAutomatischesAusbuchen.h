@@ -53,4 +53,5 @@ private:
     std::unique_ptr<CremulDatentraeger> reader_;
     QString errors_;
     QString missingSums_;
+    QString postedSummary_; // what the run posted, one line each
 };

@@ -7,12 +7,15 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/SearchColumnMenu.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ListPrint.h"
+#include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/UnsavedChanges.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsLogging.h"
@@ -26,7 +29,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,6 +37,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -63,7 +67,9 @@ frmBarzahlerAusbuchen::frmBarzahlerAusbuchen(std::unique_ptr<clsBarzahlerStapel>
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    connect(cgBarzahler->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
+    fieldsShown_ = UnsavedChanges::FieldValues(fields());
+    connect(cgBarzahler->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex&, const QModelIndex& previous) { rowChanged(previous); });
     if (stapel_->RecordCount() > 0)
         cgBarzahler->setCurrentIndex(stapel_->Model()->index(0, 2));
 }
@@ -98,10 +104,9 @@ void frmBarzahlerAusbuchen::buildControls() {
     cmbGeselle = new QComboBox(edit);
     cmbGeselle->setObjectName(QStringLiteral("cmbGeselle"));
     cmbGeselle->setProperty("tag", QStringLiteral("DB;BarzahlerStapel;GeselleID;N!"));
-    dtpDatum = new QDateEdit(Clock::today(), edit);
+    dtpDatum = new DateInput(edit);
+    dtpDatum->setDate(Clock::today());
     dtpDatum->setObjectName(QStringLiteral("dtpDatum"));
-    dtpDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtpDatum->setCalendarPopup(true);
     dtpDatum->setProperty("tag", QStringLiteral("DB;BarzahlerStapel;Datum;D"));
     Text2 = new QLineEdit(edit);
     Text2->setObjectName(QStringLiteral("Text2"));
@@ -158,6 +163,10 @@ void frmBarzahlerAusbuchen::buildControls() {
 }
 
 void frmBarzahlerAusbuchen::closeEvent(QCloseEvent* event) {
+    if (!mayLeave()) {
+        event->ignore();
+        return;
+    }
     Globales::SaveWindowPos(this);
     QWidget::closeEvent(event);
 }
@@ -192,23 +201,51 @@ void frmBarzahlerAusbuchen::showCustomerOfId() {
     }
 }
 
-void frmBarzahlerAusbuchen::rowChanged() {
+QList<QWidget*> frmBarzahlerAusbuchen::fields() const {
+    return {txtKNRVon, cmbGeselle, dtpDatum, Text2, Text5};
+}
+
+bool frmBarzahlerAusbuchen::edited() const {
+    return UnsavedChanges::FieldValues(fields()) != fieldsShown_;
+}
+
+// A payment typed and not yet saved is never dropped without a word.
+bool frmBarzahlerAusbuchen::mayLeave() {
+    return UnsavedChanges::MayLeave(edited(), [this] { return Speichern(); });
+}
+
+void frmBarzahlerAusbuchen::rowChanged(const QModelIndex& previous) {
+    if (!refilling_ && edited()) {
+        const UnsavedChanges::Answer answer = UnsavedChanges::Ask();
+        if (answer == UnsavedChanges::Answer::Save && Speichern())
+            return; // the grid shows the stored payment
+        if (answer != UnsavedChanges::Answer::Discard) {
+            const QSignalBlocker quiet(cgBarzahler->selectionModel());
+            cgBarzahler->setCurrentIndex(previous);
+            return;
+        }
+    }
     const int row = cgBarzahler->currentIndex().row();
     const QVariant id = row >= 0 ? stapel_->Model()->KeyAt(row) : QVariant();
     if (id.isNull() || !stapel_->FindID(id.toLongLong()))
         return;
     neu_ = false;
     stapel_->FillForm();
+    fieldsShown_ = UnsavedChanges::FieldValues(fields());
 }
 
 void frmBarzahlerAusbuchen::NeueZahlung() {
+    if (!mayLeave())
+        return;
     neu_ = true;
     stapel_->FillNeu();
     txtKNRVon->clear();
+    fieldsShown_ = UnsavedChanges::FieldValues(fields());
     txtKNRVon->setFocus();
 }
 
 void frmBarzahlerAusbuchen::refill(qint64 keepId) {
+    const QScopedValueRollback<bool> refilling(refilling_, true);
     stapel_->Requery();
     const int row = keepId != 0 ? stapel_->Model()->RowOfKey(keepId) : -1;
     if (row >= 0)
@@ -231,8 +268,10 @@ bool frmBarzahlerAusbuchen::Speichern() {
     }
     AutomaticPosting::Tell(saved ? QStringLiteral("Speichern erfolgreich!") : QStringLiteral("Speichern nicht erfolgreich!"),
             MsgStyle::Information);
-    if (saved)
+    if (saved) {
+        fieldsShown_ = UnsavedChanges::FieldValues(fields());
         refill(keepId);
+    }
     return saved;
 }
 
@@ -282,6 +321,8 @@ void frmBarzahlerAusbuchen::StapelDrucken(const QString& grouping) {
 }
 
 bool frmBarzahlerAusbuchen::Ausbuchen() {
+    if (!mayLeave())
+        return false;
     if (Globales::AskYesNo(QStringLiteral("Wollen Sie alle Zahlungen aus dem Barzahlerstapel ausbuchen?")) !=
         MsgResult::Yes)
         return false;
@@ -290,6 +331,7 @@ bool frmBarzahlerAusbuchen::Ausbuchen() {
     QString errors;
     Cents missing;
     bool completed = false;
+    RunReport summary({"Barzahlerstapel", "Pagamenti in contanti"});
     try {
         clsDatabase db;
         CashPayerPostingRun run(db);
@@ -297,6 +339,13 @@ bool frmBarzahlerAusbuchen::Ausbuchen() {
         completed = run.Run([&](int done, int total) { return progress.step(done, total); });
         errors = run.Fehlertext();
         missing = run.Fehlbetrag();
+        summary.Count({"Barzahlungen gebucht", "Pagamenti registrati"}, run.PostedRows());
+        summary.Amount({"Summe", "Totale"}, run.PostedAmount());
+        summary.Count({"Im Stapel verblieben", "Rimasti"}, run.ReadRows() - run.PostedRows());
+        if (run.ReadRows() == 0) {
+            summary.NothingToDo(LangText{"Der Barzahlerstapel ist leer.", "Non ci sono pagamenti in contanti."}.text());
+            errors.clear();
+        }
         clsLogging().LogEvent(QStringLiteral("Barzahlerstapel gelöscht. ") + QString::number(run.PostedRows()) +
                                   QStringLiteral(" Zeilen gelöscht!.") + AutomaticPosting::CrLf + errors,
                               4);
@@ -308,19 +357,25 @@ bool frmBarzahlerAusbuchen::Ausbuchen() {
     if (!completed)
         AutomaticPosting::Tell(QStringLiteral("Das Ausbuchen wurde abgebrochen. Die nicht ausgebuchten Zahlungen bleiben im Stapel."),
                 MsgStyle::Information);
-    if (errors.isEmpty()) {
-        AutomaticPosting::Tell(QStringLiteral("Es sind KEINE Fehler beim Einbuchen der Barzahler aufgetreten. Tipp: Drucken Sie das "
-                               "Buchungsjournal aus um die verbuchten Beträge zu kontrollieren."),
-                MsgStyle::Information);
+    if (summary.DidNothing()) {
+        AutomaticPosting::Tell(summary.Text(), MsgStyle::Information);
+    } else if (errors.isEmpty()) {
+        AutomaticPosting::Tell(summary.Text() + AutomaticPosting::CrLf + AutomaticPosting::CrLf +
+                                   QStringLiteral("Es sind KEINE Fehler beim Einbuchen der Barzahler aufgetreten. "
+                                                  "Tipp: Drucken Sie das Buchungsjournal aus um die verbuchten "
+                                                  "Beträge zu kontrollieren."),
+                               MsgStyle::Information);
     } else {
         QString report = QStringLiteral("Es sind Fehler beim Einbuchen der Barzahler (") +
                          Clock::today().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(") aufgetreten: ") +
-                         AutomaticPosting::CrLf + AutomaticPosting::CrLf + errors + AutomaticPosting::CrLf + AutomaticPosting::CrLf;
+                         AutomaticPosting::CrLf + AutomaticPosting::CrLf + summary.Text() + AutomaticPosting::CrLf +
+                         AutomaticPosting::CrLf + errors + AutomaticPosting::CrLf + AutomaticPosting::CrLf;
         if (!missing.isZero())
             report += QStringLiteral("Summe Fehlbetrag EUR: ") +
                       Globales::Format(missing.toDouble(), QStringLiteral("#,##0.00")) + AutomaticPosting::CrLf;
         AutomaticPosting::Tell(report, MsgStyle::Information | AutomaticPosting::PrintButtonDefault);
     }
+    fieldsShown_ = UnsavedChanges::FieldValues(fields()); // posted: nothing left to ask about
     QTimer::singleShot(0, this, &QWidget::close);
     return true;
 }

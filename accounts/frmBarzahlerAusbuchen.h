@@ -3,9 +3,10 @@
 #include <QWidget>
 #include <memory>
 
+class DateInput;
 class DesignerChord;
 class QComboBox;
-class QDateEdit;
+class QModelIndex;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -31,7 +32,7 @@ public:
 
     QLineEdit* txtKundenID = nullptr;
     QComboBox* cmbGeselle = nullptr;
-    QDateEdit* dtpDatum = nullptr;
+    DateInput* dtpDatum = nullptr;
     QLineEdit* Text2 = nullptr; // receipt number
     QLineEdit* Text5 = nullptr; // amount
     QLineEdit* txtKNRVon = nullptr;
@@ -43,7 +44,10 @@ protected:
 
 private:
     void buildControls();
-    void rowChanged();
+    void rowChanged(const QModelIndex& previous);
+    QList<QWidget*> fields() const;
+    bool edited() const;
+    bool mayLeave();
     void showCustomerOfId();
     bool takeCustomerNumber();
     void refill(qint64 keepId);
@@ -51,4 +55,6 @@ private:
     std::unique_ptr<clsBarzahlerStapel> stapel_;
     DesignerChord* designer_ = nullptr;
     bool neu_ = false;
+    bool refilling_ = false;
+    QString fieldsShown_{}; // the fields' values as loaded or saved
 };

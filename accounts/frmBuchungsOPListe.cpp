@@ -3,6 +3,7 @@
 #include "accounts/BookingSumsPanel.h"
 #include "accounts/WorkingCopyModel.h"
 #include "accounts/clsBuchungsOP.h"
+#include "core/settings/clsFS.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/WindowHelpers.h"
 
@@ -19,6 +20,7 @@ frmBuchungsOPListe::frmBuchungsOPListe(QWidget* parent) : QDialog(parent) {
     grdOP->setObjectName(QStringLiteral("grdOP"));
     grdOP->verticalHeader()->hide();
     sums = new BookingSumsPanel(this);
+    sums->ShowNational(clsFS().Waehrung() == 0);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(toolbar);
     layout->addWidget(grdOP, 1);

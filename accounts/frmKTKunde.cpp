@@ -1,6 +1,7 @@
 #include "accounts/frmKTKunde.h"
 
 #include "accounts/AccountSheetModel.h"
+#include "core/util/Format.h"
 #include "accounts/BillingReset.h"
 #include "accounts/clsBuchungen.h"
 #include "accounts/clsKT.h"
@@ -39,7 +40,8 @@ namespace {
 constexpr int kHelpContext = 88;
 
 void showAmount(QLabel* label, Cents amount) {
-    label->setText(AccountSheetModel::AmountText(amount));
+    // A balance always shows its cents: "0,00", not "0".
+    label->setText(Globales::Format(amount.toDouble(), QStringLiteral("#,##0.00;-#,##0.00")));
     // A balance the customer owes shows red.
     label->setStyleSheet(amount > Cents() ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
 }

@@ -7,6 +7,7 @@
 #include "accounts/clsOP.h"
 #include "accounts/frmBuchungsNachfrage.h"
 #include "accounts/frmKTKunde.h"
+#include "core/ui/DateInput.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/db/clsDatabase.h"
@@ -16,6 +17,7 @@
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/KeyPreview.h"
+#include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowCatalog.h"
@@ -32,7 +34,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -169,6 +170,7 @@ void frmKundenbuchhaltung::readFirm() {
                  .KontoMahnung = fs.KontoMahnung(),
                  .KontoMwSt = fs.KontoMwSt()};
         lblWaehrung->setText(fs.AngezeigteWaehrung());
+        sums->ShowNational(firm_.Waehrung == 0);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
@@ -218,12 +220,10 @@ void frmKundenbuchhaltung::buildControls() {
         cboBuchungsart->addItem(QString::fromUtf8(entry.text), entry.type);
     cboBuchungsart->setCurrentIndex(cboBuchungsart->findData(kZahlung));
     txtBelegNr = new QLineEdit(QStringLiteral("0"), documentBox);
-    dtpBelegDatum = new QDateEdit(Clock::today(), documentBox);
-    dtpBuchungsDatum = new QDateEdit(Clock::today(), documentBox);
-    for (QDateEdit* date : {dtpBelegDatum, dtpBuchungsDatum}) {
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        date->setCalendarPopup(true);
-    }
+    dtpBelegDatum = new DateInput(Clock::today(), documentBox);
+    dtpBelegDatum->setObjectName(QStringLiteral("dtpBelegDatum"));
+    dtpBuchungsDatum = new DateInput(Clock::today(), documentBox);
+    dtpBuchungsDatum->setObjectName(QStringLiteral("dtpBuchungsDatum"));
     auto* documentGrid = new QGridLayout(documentBox);
     const std::pair<const char*, QWidget*> documentFields[] = {{"Buchungs&art", cboBuchungsart},
                                                               {"Beleg&nummer", txtBelegNr},
@@ -621,6 +621,15 @@ void frmKundenbuchhaltung::BuchungenAufloesen() {
     Globales::MouseNormal();
     if (!posted)
         return;
+    const clsBuchungen::Posted& done = batch_->LetzteVerbuchung();
+    RunReport report({"Buchungsstapel", "Righe di contabilità"});
+    report.Count({"Buchungszeilen verbucht", "Righe registrate"}, done.Zeilen);
+    report.Amount({"Summe brutto", "Totale lordo"}, done.Summe);
+    if (done.Journalseite > 0)
+        report.Count({"Journalseite", "Pagina del giornale"}, done.Journalseite);
+    if (done.Zeilen == 0)
+        report.NothingToDo(LangText{"Der Buchungsstapel ist leer.", "Le righe di contabilità sono vuote."}.text());
+    report.Show();
     showBatch();
     batch_->OPStapelAufbauen();
     if (Globales::AskYesNo(kResetAfterPosting.text()) == MsgResult::Yes) {

@@ -4,6 +4,7 @@
 #include "accounts/SelectionPeriod.h"
 #include "accounts/SelectionPrint.h"
 #include "accounts/StatisticsToolbar.h"
+#include "core/ui/DateInput.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/DesignerChord.h"
@@ -18,7 +19,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -47,19 +47,17 @@ QCheckBox* turnoverCheckBox(QWidget* parent, const char* name, const char* capti
 // A date field bound to its key; created without a parent so that it
 // takes its place in the control order where the frame adopts it, after
 // the period options whose dates it overrides.
-QDateEdit* turnoverDate(const char* name, const char* key) {
-    auto* date = new QDateEdit;
+DateInput* turnoverDate(const char* name, const char* key) {
+    auto* date = new DateInput;
     date->setObjectName(QLatin1String(name));
-    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    date->setCalendarPopup(true);
     date->setProperty(
         "tag", QString(QStringLiteral("RG;") + kTurnoverSection + QLatin1Char(';') + QLatin1String(key)));
     return date;
 }
 
 // A label whose click copies one date field into the other.
-QLabel* turnoverDateLink(QWidget* parent, const char* name, const char* caption, QDateEdit* from,
-                         QDateEdit* to) {
+QLabel* turnoverDateLink(QWidget* parent, const char* name, const char* caption, DateInput* from,
+                         DateInput* to) {
     QLabel* label = Globales::NewLinkLabel(QString::fromUtf8(caption), to, parent,
                                            [from, to] { to->setDate(from->date()); });
     label->setObjectName(QLatin1String(name));
@@ -67,7 +65,7 @@ QLabel* turnoverDateLink(QWidget* parent, const char* name, const char* caption,
 }
 
 // Period options, dates, customer range and kinds of one range.
-QGridLayout* turnoverRangeLayout(QGroupBox* frame, SelectionPeriod& period, QDateEdit* from, QDateEdit* to,
+QGridLayout* turnoverRangeLayout(QGroupBox* frame, SelectionPeriod& period, DateInput* from, DateInput* to,
                                  SelectionCustomerRange& range, QGroupBox* kinds, const char* labelFrom,
                                  const char* labelTo, const char* labelKnr) {
     auto* grid = new QGridLayout(frame);

@@ -9,7 +9,7 @@ class DesignerChord;
 class KeyPreview;
 class QAction;
 class QCheckBox;
-class QDateEdit;
+class DateInput;
 class QGroupBox;
 class SelectionCustomerRange;
 class SelectionPeriod;
@@ -36,10 +36,10 @@ public:
 
     SelectionPeriod* optZeitraum = nullptr;
     SelectionPeriod* optZeitraum2 = nullptr;
-    QDateEdit* dtDatumVon = nullptr;
-    QDateEdit* dtDatumBis = nullptr;
-    QDateEdit* dtDatumVon2 = nullptr;
-    QDateEdit* dtDatumBis2 = nullptr;
+    DateInput* dtDatumVon = nullptr;
+    DateInput* dtDatumBis = nullptr;
+    DateInput* dtDatumVon2 = nullptr;
+    DateInput* dtDatumBis2 = nullptr;
     SelectionCustomerRange* kunden = nullptr;
     SelectionCustomerRange* kunden2 = nullptr;
     QCheckBox* chkRauchfangFakturen = nullptr;

@@ -24,6 +24,7 @@
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/DateInput.h"
 #include "reports/PrintOptionsDialog.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -155,10 +156,12 @@ QByteArray readDebitFile() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The success message, No to the protocol, OK to what follows.
+// Yes to the question before the file, the success message, No to the
+// protocol, OK to what follows.
 void answerDebitQuestions() {
     ScriptedInteraction& interaction = debitFixture().env.interaction();
     interaction.clear();
+    interaction.answerMessage(MsgResult::Yes);
     interaction.answerMessage(MsgResult::OK);
     interaction.answerMessage(MsgResult::No);
 }

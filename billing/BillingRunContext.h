@@ -3,6 +3,7 @@
 #include "billing/BillingFirm.h"
 #include "billing/BillingSettings.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -28,4 +29,6 @@ struct BillingRunContext {
     // The last invoice line number written in the run: a collective invoice
     // numbers its lines on from there.
     int lastLine = 0;
+    // The invoice headers (RG.ID) the passes kept, in their order.
+    QList<qint64> keptInvoices{};
 };

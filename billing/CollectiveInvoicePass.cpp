@@ -304,5 +304,6 @@ BillingPass::Outcome CollectiveInvoicePass::BillCustomer(long kundenId) {
     writeHeaderTotals(group, sums);
     if (!run_.ohneVerbuchen)
         book(group, sums);
+    run_.keptInvoices.append(*group.headerId);
     return Outcome::Billed;
 }

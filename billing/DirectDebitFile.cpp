@@ -1,5 +1,6 @@
 #include "billing/DirectDebitFile.h"
 
+#include "billing/DirDebAuftrag.h"
 #include "billing/DirDebWriter.h"
 #include "core/base/AppPath.h"
 #include "core/base/LangText.h"
@@ -12,6 +13,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
+#include "core/util/Format.h"
 #include "ledger/JournalPage.h"
 #include "ledger/LedgerPosting.h"
 #include "services/TransactionScope.h"
@@ -89,6 +91,25 @@ std::optional<QString> Zieldatei() {
                                         .arg(QDir::toNativeSeparators(target))) != MsgResult::Yes)
         return std::nullopt;
     return target;
+}
+
+bool ConfirmDebits(const DirDebWriter& writer, const QString& target) {
+    Cents total;
+    bool euro = true;
+    for (const DirDebAuftrag& group : writer.Auftraege()) {
+        total += group.Summe();
+        euro = group.Waehrung() != 0;
+    }
+    return Globales::AskYesNo(
+               LangText{"%1 Lastschriften über %2 %3 werden in die Datei '%4' geschrieben und als bezahlt "
+                        "gebucht (Ordner und Name der Datei: Extras - Optionen, Bankeinzug). Fortfahren?",
+                        "%1 addebiti per %2 %3 vengono scritti nel file '%4' e registrati come pagati "
+                        "(cartella e nome del file: Extra - Opzioni, addebito bancario). Continuare?"}
+                   .text()
+                   .arg(writer.AnzahlLastschriften())
+                   .arg(Globales::Format(total.toDouble(), QStringLiteral("#,##0.00")),
+                        euro ? QStringLiteral("EUR") : QStringLiteral("ATS"), QDir::toNativeSeparators(target))) ==
+           MsgResult::Yes;
 }
 
 Schreiber NeuerSchreiber(Connection& connection, int bankId, int waehrung) {

@@ -47,6 +47,11 @@ QString Zielordner();
 // the user why not.
 std::optional<QString> Zieldatei();
 
+// The one question before a file and its bookings are written: how many
+// debits over what total go into which file (its folder and name come from
+// the direct-debit settings of the options dialog). True to go on.
+bool ConfirmDebits(const DirDebWriter& writer, const QString& target);
+
 // A writer set up from the direct-debit settings with the bank's account,
 // and its one order group: the firm's header lines, the currency given
 // (0 schillings, 1 euros).

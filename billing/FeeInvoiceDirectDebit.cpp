@@ -11,6 +11,7 @@
 #include "core/settings/clsFS.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/Format.h"
 #include "ledger/LedgerPosting.h"
@@ -255,11 +256,14 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
         selected += rows->Value(1).toInt();
     }
     if (banks.isEmpty()) {
+        outcome.emptyReason = selection.WhyEmpty(db_.GetConnection());
         tellFeeDebit(LangText{"Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.",
                               "I criteri di emissione scelti non forniscono alcuna fattura."}
-                         .text());
+                         .text() +
+                     QStringLiteral("\r\n") + outcome.emptyReason);
         return outcome;
     }
+    outcome.selected = selected;
     if (banks.size() > 1) {
         tellFeeDebit(
             LangText{"Sie können immer nur Rechnungen für eine Ihrer Banken auf einmal ausgeben. Sie haben "
@@ -327,7 +331,7 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
 
     if (!debits_.isEmpty()) {
         const std::optional<QString> target = DirectDebitFile::Zieldatei();
-        if (!target)
+        if (!target || !DirectDebitFile::ConfirmDebits(*writer_, *target))
             return outcome;
         const QFileInfo targetInfo(*target);
         writer_->setDateiPfad(QDir::toNativeSeparators(targetInfo.absolutePath() + QLatin1Char('/')));
@@ -341,12 +345,21 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
             return outcome;
         }
         outcome.debits = int(debits_.size());
+        outcome.total = writer_->Auftraege().empty() ? Cents() : writer_->Auftraege().front().Summe();
+        outcome.target = *target;
         outcome.marked = marks;
         if (DirectDebitFile::PutInPlace(*temporary, *target, reportFeeDebitError)) {
-            tellFeeDebit(
+            RunReport report({"Bankeinzug", "Addebito bancario"});
+            report.Count({"Lastschriften geschrieben und als bezahlt gebucht", "Addebiti scritti e registrati"},
+                         outcome.debits);
+            report.Amount({"Summe", "Totale"}, outcome.total,
+                          waehrung_ == 1 ? QStringLiteral("EUR") : QStringLiteral("ATS"));
+            report.Count({"Rechnungen als gedruckt mit Bankbeleg markiert", "Fatture segnate come stampate"},
+                         marks.size());
+            tellFeeDebit(report.Text(
                 LangText{"Die DTA Datei wurde erfolgreich geschrieben. '", "Il file é stato trascritto. '"}
                     .text() +
-                writer_->DateiPfad() + writer_->Dateiname() + QLatin1Char('\''));
+                writer_->DateiPfad() + writer_->Dateiname() + QLatin1Char('\'')));
             Globales::DatentraegerProtokollDrucken(*writer_, designer);
         }
     } else if (!marks.isEmpty()) {

@@ -69,6 +69,10 @@ public:
         int debits = 0;         // debits written and booked
         QList<qint64> marked{}; // RG.ID of the invoices marked
         bool stopped = false;   // refused, or nothing written after a failure
+        int selected = 0;       // invoices the selection held
+        Cents total{};          // the debits' total, in the file's currency
+        QString target{};       // the file written
+        QString emptyReason{};  // why the selection held none
     };
 
     explicit FeeInvoiceDirectDebit(clsDatabase& db);

@@ -84,7 +84,7 @@ int ImmediateInvoiceDirectDebit::Run(const Vouchers::Selection& selection, bool&
     setUpWriter(*bank);
     const Debited debited = addDebits(selection, *bank);
     int written = 0;
-    if (writer_->AnzahlLastschriften() > 0) {
+    if (writer_->AnzahlLastschriften() > 0 && DirectDebitFile::ConfirmDebits(*writer_, *target)) {
         if (const auto temporary = DirectDebitFile::WriteTemporary(*writer_, *target, reportDebitError)) {
             if (book(debited)) {
                 if (DirectDebitFile::PutInPlace(*temporary, *target, reportDebitError)) {

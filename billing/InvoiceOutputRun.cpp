@@ -114,6 +114,8 @@ InvoiceOutputRun::Outcome InvoiceOutputRun::bankCollection(const Settings& setti
     outcome.marked = done.marked;
     outcome.stopped = done.stopped;
     outcome.designerOpened = settings.designer && !designer;
+    outcome.selected = done.selected;
+    outcome.emptyReason = done.emptyReason;
     return outcome;
 }
 
@@ -160,6 +162,11 @@ void InvoiceOutputRun::invoiceLoop(const Settings& settings, const QString& wher
     const int kind = settings.selection.kind;
     const int druckart = InvoiceOutputKinds::Spec(kind).druckart;
     const QList<Header> headers = readHeaders(kind, where);
+    outcome.selected = int(headers.size());
+    if (headers.isEmpty()) {
+        outcome.emptyReason = settings.selection.WhyEmpty(connection_);
+        return;
+    }
     const clsOption options;
     InvoiceOutputVariables::WindowValues window = settings.window;
     window.finalInvoice = kind == InvoiceOutputKinds::FinalInvoice;
@@ -209,6 +216,8 @@ void InvoiceOutputRun::invoiceLoop(const Settings& settings, const QString& wher
                 return;
             }
             ++outcome.printed;
+            outcome.firstNumber = outcome.firstNumber == 0 ? header.number : outcome.firstNumber;
+            outcome.lastNumber = header.number;
             if (window.preview)
                 return;
             printer_.SetOptionenDialog(false);
@@ -233,6 +242,17 @@ void InvoiceOutputRun::selectionPrint(const Settings& settings, int druckart, co
     using namespace InvoiceOutputStatements;
     const int kind = settings.selection.kind;
     const bool preview = settings.window.preview;
+    // The marks reach exactly the invoices of this print: their ids are
+    // read with the print's own selection before it starts.
+    QList<qint64> ids;
+    for (const RecordsetPtr records = connection_.Execute(InvoiceOutputStatements::SelectionIdsStatement(kind, where));
+         !records->Eof(); records->MoveNext())
+        ids.append(records->Value(0).toLongLong());
+    outcome.selected = int(ids.size());
+    if (ids.isEmpty() && !settings.designer) {
+        outcome.emptyReason = settings.selection.WhyEmpty(connection_);
+        return;
+    }
     printer_.SetPreview(preview);
     const clsOption options;
     clsLLVariablen items;
@@ -270,12 +290,6 @@ void InvoiceOutputRun::selectionPrint(const Settings& settings, int druckart, co
         outcome.designerOpened = true;
         return;
     }
-    // The marks reach exactly the invoices of this print: their ids are
-    // read with the print's own selection before it starts.
-    QList<qint64> ids;
-    for (const RecordsetPtr records = connection_.Execute(SelectionIdsStatement(kind, where)); !records->Eof();
-         records->MoveNext())
-        ids.append(records->Value(0).toLongLong());
     const qint32 result = card ? printer_.DruckCard(request) : printer_.DruckListe(request);
     if (result != 0) {
         outcome.stopped = true;

@@ -34,6 +34,9 @@ public:
         QList<qint64> marked{};   // RG.ID of the invoices marked output
         bool designerOpened = false;
         bool stopped = false;     // ended early: failure, cancel of a print, missing form, user cancel
+        int selected = 0;         // invoices the selection held
+        qint64 firstNumber = 0, lastNumber = 0; // invoice numbers output (per-invoice kinds)
+        QString emptyReason{};    // why the selection held none
     };
 
     // Everything printed goes through `printer`, one job object for the run.

@@ -1,8 +1,13 @@
 #include "billing/InvoiceOutputSelection.h"
 
 #include "billing/InvoiceOutputKinds.h"
+#include "billing/InvoiceOutputStatements.h"
 #include "core/base/LangText.h"
+#include "core/db/Connection.h"
+#include "core/db/Recordset.h"
 #include "core/db/SqlLiterals.h"
+
+#include <QVariant>
 
 namespace {
 
@@ -50,56 +55,175 @@ std::optional<QString> invoiceNumberPart(const InvoiceOutputSelection& s) {
         return QStringLiteral("(RG.RGRechNr<= ") + *to + QStringLiteral(") ");
     if (openEnd)
         return QStringLiteral("(RG.RGRechNr >= ") + *from + QStringLiteral(") ");
-    return QStringLiteral("(RG.RGRechNr Between ") + *from + QStringLiteral(" AND ") + *to + QStringLiteral(") ");
+    return QStringLiteral("(RG.RGRechNr Between ") + *from + QStringLiteral(" AND ") + *to +
+           QStringLiteral(") ");
 }
 
 } // namespace
 
-std::optional<QString> InvoiceOutputSelection::Where(bool strict) const {
+std::optional<QList<InvoiceOutputSelection::Condition>>
+InvoiceOutputSelection::Conditions(bool strict) const {
     using namespace InvoiceOutputKinds;
-    QStringList ranges;
+    QList<Condition> ranges;
     if (byCustomer)
-        ranges << customerRangePart(*this);
+        ranges.append(
+            {LangText{"Kundennummer von %1 bis %2", "Codice cliente da %1 a %2"}.text().arg(knrFrom, knrTo),
+             customerRangePart(*this)});
     if (byNumber) {
         const std::optional<QString> part = invoiceNumberPart(*this);
         if (!part)
             return std::nullopt;
-        ranges << *part;
+        ranges.append({LangText{"Rechnungsnummer von %1 bis %2", "Numero fattura da %1 a %2"}.text().arg(
+                           numberFrom, numberTo),
+                       *part});
     }
     if (byDate)
-        ranges << QStringLiteral("(RG.RGRechDatum between ") + Globales::SQLDate(dateFrom) +
-                      QStringLiteral(" AND ") + Globales::SQLDate(dateTo) + QStringLiteral(") ");
-    QString where = QStringLiteral(" WHERE ") + ranges.join(QStringLiteral(" AND "));
+        ranges.append({LangText{"Rechnungsdatum von %1 bis %2", "Data fattura da %1 a %2"}.text().arg(
+                           dateFrom.toString(QStringLiteral("dd.MM.yyyy")),
+                           dateTo.toString(QStringLiteral("dd.MM.yyyy"))),
+                       QStringLiteral("(RG.RGRechDatum between ") + Globales::SQLDate(dateFrom) +
+                           QStringLiteral(" AND ") + Globales::SQLDate(dateTo) + QStringLiteral(") ")});
+    QList<Condition> steps;
+    for (qsizetype i = 0; i < ranges.size(); ++i)
+        steps.append({ranges.at(i).choice,
+                      (i == 0 ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + ranges.at(i).sql});
     if (ranges.isEmpty())
-        where += QStringLiteral("(RG.RGRechNr >= 0) ");
+        steps.append({QString(), QStringLiteral(" WHERE (RG.RGRechNr >= 0) ")});
 
+    const QString unprinted =
+        LangText{"Nur bisher ungedruckte ausgeben", "Emettere solo quelle non ancora stampate"}.text();
     if (SelectsBankDocuments(kind))
-        where += onlyUnprinted ? QStringLiteral(" AND ((RG.RGAusgegeben=TRUE) AND (RG.RGBankbeleg = FALSE))")
-                               : QStringLiteral(" AND ((RG.RGAusgegeben=TRUE))");
+        steps.append({onlyUnprinted ? LangText{"gedruckte Rechnungen ohne Bankbeleg",
+                                               "fatture stampate senza documento bancario"}
+                                          .text()
+                                    : LangText{"gedruckte Rechnungen", "fatture stampate"}.text(),
+                      onlyUnprinted
+                          ? QStringLiteral(" AND ((RG.RGAusgegeben=TRUE) AND (RG.RGBankbeleg = FALSE))")
+                          : QStringLiteral(" AND ((RG.RGAusgegeben=TRUE))")});
     else if (onlyUnprinted)
-        where += QStringLiteral(" AND (RG.RGAusgegeben = FALSE) ");
-    where += QStringLiteral(" AND (RG.RGUnterKundenNr=0) ");
+        steps.append({unprinted, QStringLiteral(" AND (RG.RGAusgegeben = FALSE) ")});
+    steps.append({QString(), QStringLiteral(" AND (RG.RGUnterKundenNr=0) ")});
     // Number 0 marks the provisional invoices of a run without bookings;
     // they are never output.
-    where += QStringLiteral(" AND (RG.RGRechNr <> 0) ");
+    steps.append({QString(), QStringLiteral(" AND (RG.RGRechNr <> 0) ")});
 
     const std::optional<int> mark = Spec(kind).formMark;
     if (byFormMark && mark) {
         const QString v = QString::number(*mark);
+        const QString choice = LangText{"Nur für Kunden mit diesem Formularkennzeichen",
+                                        "Solo per clienti con questo contrassegno modulo"}
+                                   .text();
         if (!strict && (kind == PaymentSlip || kind == A4Invoice))
-            where += QStringLiteral(" AND ((DS.Rechnungsformular = ") + v +
-                     QStringLiteral(") OR (DS.RechnungBeiAbbucher=True)) ");
+            steps.append({choice, QStringLiteral(" AND ((DS.Rechnungsformular = ") + v +
+                                      QStringLiteral(") OR (DS.RechnungBeiAbbucher=True)) ")});
         else
-            where += QStringLiteral(" AND (DS.Rechnungsformular = ") + v + QStringLiteral(") ");
+            steps.append(
+                {choice, QStringLiteral(" AND (DS.Rechnungsformular = ") + v + QStringLiteral(") ")});
     }
     if (mail)
-        where += QStringLiteral(" AND NOT (DS.EMail is NULL OR DS.EMail= '') ");
+        steps.append(
+            {QStringLiteral("eMail"), QStringLiteral(" AND NOT (DS.EMail is NULL OR DS.EMail= '') ")});
     if (kind == ItalianPaymentRequest)
-        where += QStringLiteral(" AND (RG.RGBank = ") + QString::number(bankId) +
-                 QStringLiteral(") AND NOT (RG.RGTageNetto=0 AND RG.RGTageSkonto=99) ");
-    for (const QString& fragment : criteria)
-        where += QStringLiteral(" AND ") + fragment + QLatin1Char(' ');
+        steps.append({LangText{"Bank der Zahlungsaufforderung", "Banca della richiesta di pagamento"}.text(),
+                      QStringLiteral(" AND (RG.RGBank = ") + QString::number(bankId) +
+                          QStringLiteral(") AND NOT (RG.RGTageNetto=0 AND RG.RGTageSkonto=99) ")});
+    for (qsizetype i = 0; i < criteria.size(); ++i)
+        steps.append({LangText{"Kriterium %1 der erweiterten Selektion", "Criterio %1 della selezione estesa"}
+                          .text()
+                          .arg(i + 1),
+                      QStringLiteral(" AND ") + criteria.at(i) + QLatin1Char(' ')});
+    return steps;
+}
+
+std::optional<QString> InvoiceOutputSelection::Where(bool strict) const {
+    const std::optional<QList<Condition>> steps = Conditions(strict);
+    if (!steps)
+        return std::nullopt;
+    QString where;
+    for (const Condition& step : *steps)
+        where += step.sql;
     return where;
+}
+
+namespace {
+
+QString formMarkName(int mark) {
+    switch (mark) {
+    case 0:
+        return LangText{"Bankeinzug", "addebito bancario"}.text();
+    case 1:
+        return LangText{"Zahlschein", "bollettino"}.text();
+    case 2:
+        return LangText{"A4-Rechnung", "fattura A4"}.text();
+    default:
+        return QString();
+    }
+}
+
+QString formMarkText(const QVariant& mark) {
+    if (mark.isNull())
+        return LangText{"keines", "nessuno"}.text();
+    const QString name = formMarkName(mark.toInt());
+    return QString::number(mark.toInt()) +
+           (name.isEmpty() ? QString() : QStringLiteral(" (") + name + QLatin1Char(')'));
+}
+
+} // namespace
+
+QString InvoiceOutputSelection::WhyEmpty(Connection& connection) const {
+    const std::optional<QList<Condition>> steps = Conditions();
+    if (!steps)
+        return NumberRefusedText();
+    const auto count = [&](const QString& where) {
+        const RecordsetPtr rows = connection.Execute(InvoiceOutputStatements::CountStatement(kind, where));
+        return rows->Eof() ? 0LL : rows->Value(0).toLongLong();
+    };
+    QString where;
+    for (const Condition& step : *steps) {
+        const QString before = where;
+        where += step.sql;
+        if (count(where) > 0)
+            continue;
+        if (step.choice.isEmpty() || before.isEmpty()) {
+            const RecordsetPtr any =
+                connection.Execute(QStringLiteral("SELECT Count(*) FROM RG WHERE RGRechNr <> 0;"));
+            if (any->Eof() || any->Value(0).toLongLong() == 0)
+                return LangText{"Es gibt noch keine Rechnung (zuerst Tarifberechnung und Fakturierung).",
+                                "Non esiste ancora alcuna fattura (prima calcolo tariffe e fatturazione)."}
+                    .text();
+        }
+        if (step.choice.isEmpty())
+            return LangText{"Keine Rechnung erfüllt die Auswahl.",
+                            "Nessuna fattura corrisponde alla selezione."}
+                .text();
+        QString reason =
+            LangText{"Keine Rechnung erfüllt \"%1\".", "Nessuna fattura soddisfa \"%1\"."}.text().arg(
+                step.choice);
+        const std::optional<int> mark = InvoiceOutputKinds::Spec(kind).formMark;
+        if (mark && step.sql.contains(QLatin1String("DS.Rechnungsformular"))) {
+            QStringList marks;
+            for (const RecordsetPtr rows =
+                     connection.Execute(QStringLiteral("SELECT DISTINCT DS.Rechnungsformular FROM DS INNER "
+                                                       "JOIN RG ON DS.ID = RG.RGKundenNr ") +
+                                        before + QLatin1Char(';'));
+                 !rows->Eof(); rows->MoveNext())
+                marks << formMarkText(rows->Value(0));
+            reason +=
+                QStringLiteral(" ") +
+                LangText{"Diese Ausgabeart ist für Kunden mit dem Formularkennzeichen %1; die Kunden der "
+                         "übrigen Auswahl haben: %2.",
+                         "Questo tipo di emissione è per clienti con il contrassegno modulo %1; i clienti "
+                         "della restante selezione hanno: %2."}
+                    .text()
+                    .arg(formMarkText(*mark), marks.join(QStringLiteral(", ")));
+        }
+        return reason;
+    }
+    if (kind == InvoiceOutputKinds::GroupedCollective)
+        return LangText{"Keine Rechnung der Auswahl ist eine Grossrechnung.",
+                        "Nessuna fattura della selezione è una fattura cumulativa."}
+            .text();
+    return QString();
 }
 
 QString InvoiceOutputSelection::NumberRefusedText() {

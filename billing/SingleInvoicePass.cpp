@@ -258,5 +258,6 @@ BillingPass::Outcome SingleInvoicePass::BillCustomer(long kundenId) {
         advanceMarks(customer);
     }
     invoiceLevel.commit();
+    run_.keptInvoices.append(invoice.rgId);
     return Outcome::Billed;
 }

@@ -25,6 +25,8 @@ constexpr qint64 kEventInterval = 25; // ms
 const QString kTitle = QStringLiteral("Ruvol 7100");
 const QString kReset = QStringLiteral("RESET");
 constexpr qsizetype kArrearsByIdUpTo = 200;
+// Invoices per statement when the run's invoices are summed up.
+constexpr qsizetype kSummaryIdsPerStatement = 500;
 
 } // namespace
 
@@ -64,12 +66,14 @@ bool clsFakturierung::loadCustomers(BillingPass& singles, BillingPass& heads, QL
     }
 }
 
-bool clsFakturierung::runPass(BillingPass& pass, const QList<long>& customers, bool ohneVerbuchen) {
+bool clsFakturierung::runPass(BillingPass& pass, const QList<long>& customers, bool ohneVerbuchen,
+                              QList<qint64>& kept) {
     Connection& connection = db_.GetConnection();
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     const qsizetype total = customers.size();
     for (qsizetype n = 0; n < total; ++n) {
+        const qsizetype keptBefore = kept.size();
         try {
             TransactionScope transaction(connection);
             const BillingPass::Outcome outcome = pass.BillCustomer(customers.at(n));
@@ -77,11 +81,19 @@ bool clsFakturierung::runPass(BillingPass& pass, const QList<long>& customers, b
                 rechnungVerbucht_ = outcome == BillingPass::Outcome::Billed;
             emit BearbeiteProzent(qint16(std::lround(double(n + 1) * 100.0 / double(total))));
             transaction.commit();
+            if (outcome == BillingPass::Outcome::Skipped)
+                ++summary_.NichtFaellig;
+            else if (outcome == BillingPass::Outcome::NothingToBill)
+                ++summary_.OhneLeistungen;
+            else if (outcome == BillingPass::Outcome::Dropped)
+                ++summary_.Entfallen;
         } catch (const AppError& error) {
             // The customer is rolled back with its numbers; those before it
             // stay billed.
+            kept.resize(keptBefore);
             if (!ohneVerbuchen)
                 rechnungVerbucht_ = false;
+            summary_.Fehler = true;
             clsErrHandler::Report(error);
             return false;
         }
@@ -89,10 +101,35 @@ bool clsFakturierung::runPass(BillingPass& pass, const QList<long>& customers, b
             QCoreApplication::processEvents();
             sinceEvents.restart();
         }
-        if (cancelled_)
+        if (cancelled_) {
+            summary_.Abgebrochen = true;
             return false;
+        }
     }
     return true;
+}
+
+void clsFakturierung::summarise(const QList<qint64>& kept) {
+    QStringList ids;
+    for (qint64 id : kept)
+        ids << QString::number(id);
+    try {
+        for (qsizetype at = 0; at < ids.size(); at += kSummaryIdsPerStatement) {
+            const RecordsetPtr row = db_.GetConnection().Execute(
+                QStringLiteral("SELECT Count(*), Min(RGRechNr), Max(RGRechNr), Sum(RGBruttoEUR) FROM RG WHERE ID IN (") +
+                ids.mid(at, kSummaryIdsPerStatement).join(QLatin1Char(',')) + QStringLiteral(");"));
+            if (row->Eof() || row->Value(0).toInt() == 0)
+                continue;
+            summary_.Rechnungen += row->Value(0).toInt();
+            const qint64 von = row->Value(1).toLongLong();
+            const qint64 bis = row->Value(2).toLongLong();
+            summary_.NummerVon = summary_.NummerVon == 0 ? von : std::min(summary_.NummerVon, von);
+            summary_.NummerBis = std::max(summary_.NummerBis, bis);
+            summary_.Brutto += Cents::fromValueOrZero(row->Value(3));
+        }
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+    }
 }
 
 void clsFakturierung::StarteFakturierung(bool ImmerFakturieren) {
@@ -107,6 +144,8 @@ void clsFakturierung::run(bool immerFakturieren, bool ohneVerbuchen) {
     if (!ohneVerbuchen)
         rechnungVerbucht_ = false;
     cancelled_ = false;
+    summary_ = {};
+    summary_.NichtBegonnen = true;
     emit VorbereitungAufFakturierung(QStringLiteral("Lade Kunden ..."));
     clsRueckstaende arrears(db_.GetConnection());
     BillingRunContext run{.db = db_,
@@ -160,8 +199,11 @@ void clsFakturierung::run(bool immerFakturieren, bool ohneVerbuchen) {
     }
 
     emit VorbereitungAufFakturierung(QStringLiteral("Starte Fakturierung ..."));
-    if (runPass(singleInvoices, singles, ohneVerbuchen) && !heads.isEmpty())
-        runPass(collectiveInvoices, heads, ohneVerbuchen);
+    summary_.NichtBegonnen = false;
+    summary_.Kunden = int(singles.size() + heads.size());
+    if (runPass(singleInvoices, singles, ohneVerbuchen, run.keptInvoices) && !heads.isEmpty())
+        runPass(collectiveInvoices, heads, ohneVerbuchen, run.keptInvoices);
+    summarise(run.keptInvoices);
     emit VorbereitungAufFakturierung(QStringLiteral("Fakturierung Beendet!"));
 }
 

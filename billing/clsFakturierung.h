@@ -2,6 +2,7 @@
 
 #include "billing/BillingFirm.h"
 #include "billing/BillingSettings.h"
+#include "core/util/Cents.h"
 #include "core/util/InstanceList.h"
 
 #include <QObject>
@@ -49,6 +50,21 @@ public:
     void ColWhere(const QStringList& conditions) { settings_.ColWhere = conditions; }
 
     const BillingSettings& Settings() const { return settings_; }
+
+    // What the last run did.
+    struct RunSummary {
+        int Kunden = 0;         // single customers and collective-invoice heads selected
+        int NichtFaellig = 0;   // their calculated period not behind the billed one
+        int OhneLeistungen = 0; // nothing calculated and not yet billed
+        int Entfallen = 0;      // below the trivial amount, dropped
+        int Rechnungen = 0;     // invoices written (and booked)
+        qint64 NummerVon = 0, NummerBis = 0;
+        Cents Brutto{};         // their gross amounts in euros
+        bool Abgebrochen = false;
+        bool Fehler = false;    // a customer failed and ended the run
+        bool NichtBegonnen = false; // stopped before billing (missing dates, no repeat invoice)
+    };
+    const RunSummary& Summary() const { return summary_; }
     bool RechnungVerbucht() const { return rechnungVerbucht_; }
 
     // Bills the selected customers with bookings. ImmerFakturieren (or the
@@ -78,7 +94,8 @@ signals:
 private:
     void run(bool immerFakturieren, bool ohneVerbuchen);
     bool loadCustomers(BillingPass& singles, BillingPass& heads, QList<long>& singleIds, QList<long>& headIds);
-    bool runPass(BillingPass& pass, const QList<long>& customers, bool ohneVerbuchen);
+    bool runPass(BillingPass& pass, const QList<long>& customers, bool ohneVerbuchen, QList<qint64>& kept);
+    void summarise(const QList<qint64>& kept);
     long countCustomers(bool grossrechnung);
 
     InstanceRegistration registration_;
@@ -88,4 +105,5 @@ private:
     BillingFirm firm_;
     bool rechnungVerbucht_ = false;
     bool cancelled_ = false;
+    RunSummary summary_{};
 };

@@ -2,6 +2,7 @@
 
 #include "billing/ImmediateInvoiceDirectDebit.h"
 #include "billing/InvoiceOutputVariables.h"
+#include "core/ui/DateInput.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
@@ -28,7 +29,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -115,17 +115,15 @@ frmARDruck::frmARDruck(QWidget* parent)
                  customerRangeRow(kVoucherSettings, QStringLiteral("KNRVon"), QStringLiteral("KNRBis")));
 
     const auto dateBox = [this](const char* name, const char* key, const QDate& initial) {
-        auto* date = new QDateEdit(initial, this);
+        auto* date = new DateInput(initial, this);
         date->setObjectName(QString::fromLatin1(name));
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        date->setCalendarPopup(true);
         date->setProperty("tag", QStringLiteral("RG;%1;%2;").arg(kVoucherSettings, QString::fromLatin1(key)));
         return date;
     };
     dtDatumVon = dateBox("dtDatumVon", "RDatumVon", QDate(1899, 12, 30));
     dtDatumBis = dateBox("dtDatumBis", "RDatumBis", Clock::today());
     // The to-date never lies before the from-date the user just left.
-    connect(dtDatumVon, &QDateEdit::editingFinished, this, [this] { dtDatumBis->setMinimumDate(dtDatumVon->date()); });
+    DateInput::KeepOrdered(dtDatumVon, dtDatumBis);
     auto* datesUntil = new QPushButton(QStringLiteral("&bis"), this);
     datesUntil->setObjectName(QStringLiteral("lblDatumBis"));
     datesUntil->setFlat(true);

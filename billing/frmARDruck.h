@@ -5,7 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateInput;
 class QRadioButton;
 
 // The bank vouchers of printed immediate invoices: payment slips, a
@@ -17,8 +17,8 @@ public:
 
     QLineEdit* txtRechNRVon = nullptr;
     QLineEdit* txtRechNRBis = nullptr;
-    QDateEdit* dtDatumVon = nullptr;
-    QDateEdit* dtDatumBis = nullptr;
+    DateInput* dtDatumVon = nullptr;
+    DateInput* dtDatumBis = nullptr;
     QCheckBox* chkUngedruckte = nullptr; // "Nur bisher ungedruckte Zahlscheine drucken"
     QCheckBox* chkFormularKZ = nullptr;  // "Nur für Kunden mit passendem Formularkennzeichen"
     QRadioButton* optZahlschein = nullptr;

@@ -1,6 +1,7 @@
 #include "billing/frmARWHDruck.h"
 
 #include "billing/ImmediateInvoiceReprint.h"
+#include "core/ui/DateInput.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/binding/ControlBinding.h"
@@ -21,7 +22,6 @@
 #include "reports/engine/ReportValue.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -97,10 +97,8 @@ frmARWHDruck::frmARWHDruck(QWidget* parent)
     form->addRow(QStringLiteral("&Rechnungsnummer von"), numbers);
 
     const auto dateBox = [this](const char* name, const char* key, const QDate& initial) {
-        auto* date = new QDateEdit(initial, this);
+        auto* date = new DateInput(initial, this);
         date->setObjectName(QString::fromLatin1(name));
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        date->setCalendarPopup(true);
         date->setProperty("tag", QStringLiteral("RG;%1;%2;").arg(kReprintSettings, QString::fromLatin1(key)));
         return date;
     };

@@ -3,7 +3,7 @@
 #include "services/ServiceToolWindow.h"
 
 class QCheckBox;
-class QDateEdit;
+class DateInput;
 
 // Prints immediate invoices again that were printed before: a range of
 // customers, document numbers and dates, optionally marked as copies, one
@@ -15,8 +15,8 @@ public:
 
     QLineEdit* txtRechNRVon = nullptr;
     QLineEdit* txtRechNRBis = nullptr;
-    QDateEdit* dtDatumVon = nullptr;
-    QDateEdit* dtDatumBis = nullptr;
+    DateInput* dtDatumVon = nullptr;
+    DateInput* dtDatumBis = nullptr;
     QCheckBox* chkKopie = nullptr;
 
     // The WHERE clause of the selection; empty after a message when a

@@ -15,6 +15,8 @@
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/LineEditBox.h"
+#include "core/ui/DateInput.h"
+#include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
@@ -30,7 +32,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -94,11 +95,10 @@ QCheckBox* outputCheck(const OutputOptionSpec& spec, QWidget* parent, const char
     return box;
 }
 
-QDateEdit* outputDateBox(const char* name, QWidget* parent) {
-    auto* date = new QDateEdit(parent);
+DateInput* outputDateBox(const char* name, QWidget* parent) {
+    auto* date = new DateInput(parent);
     date->setObjectName(QString::fromLatin1(name));
-    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    date->setCalendarPopup(true);
+    date->setAllowEmpty(false);
     return date;
 }
 
@@ -242,7 +242,6 @@ QWidget* frmFakturaAusgabe::buildOptions() {
     }
     // The new invoice date stands under its option.
     dtpNeuesRechDatum = outputDateBox("dtpNeuesRechDatum", frame);
-    dtpNeuesRechDatum->setMaximumWidth(110);
     layout->addWidget(dtpNeuesRechDatum, 4, 0, Qt::AlignRight);
     return frame;
 }
@@ -286,7 +285,7 @@ QWidget* frmFakturaAusgabe::buildRanges() {
     datesUntil->setObjectName(QStringLiteral("lblDatumBis"));
     datesUntil->setFlat(true);
     connect(datesUntil, &QPushButton::clicked, this, [this] { dtpDatumBis->setDate(dtpDatumAb->date()); });
-    connect(dtpDatumAb, &QDateEdit::dateChanged, this, [this] { chkSelektion[2]->setChecked(true); });
+    connect(dtpDatumAb, &DateInput::dateChanged, this, [this] { chkSelektion[2]->setChecked(true); });
     dates->addWidget(dtpDatumAb);
     dates->addWidget(datesUntil);
     dates->addWidget(dtpDatumBis);
@@ -316,6 +315,8 @@ QWidget* frmFakturaAusgabe::buildExtras() {
     txtKehrtermine->setObjectName(QStringLiteral("txtKehrtermine"));
     txtKehrtermine->setProperty("tag", outputTag("txtKehrtermine", "2005"));
     txtKehrtermine->setMaximumWidth(60);
+    // Four digits always show, however narrow the column gets.
+    txtKehrtermine->setMinimumWidth(txtKehrtermine->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     connect(txtKehrtermine, &QLineEdit::editingFinished, this, [this] { sweepYearValid(); });
     chkMail = new QCheckBox(QStringLiteral("&eMail"), frame);
     chkMail->setObjectName(QStringLiteral("chkMail"));
@@ -465,10 +466,7 @@ void frmFakturaAusgabe::StarteAusgabe() {
         return;
     running_ = true;
     cancel_ = false;
-    const auto done = qScopeGuard([this] {
-        SetzeFortschritt(false, false);
-        running_ = false;
-    });
+    const auto done = qScopeGuard([this] { running_ = false; });
     InvoiceOutputRun::Settings settings;
     settings.selection = Selection();
     settings.window = {.preview = chkOption[1]->isChecked(),
@@ -504,8 +502,48 @@ void frmFakturaAusgabe::StarteAusgabe() {
     };
     run.remotePrint = [this](const QString& where) { FerndruckSenden(where); };
     const InvoiceOutputRun::Outcome outcome = run.Start(settings);
-    if (outcome.designerOpened)
+    SetzeFortschritt(false, false);
+    if (outcome.designerOpened) {
         designer()->Disarm();
+        return;
+    }
+    const int druckart = InvoiceOutputKinds::Spec(settings.selection.kind).druckart;
+    if (druckart < 0)
+        return; // the remote-print exchange shows its own progress
+    // The bar ends full: the run is over, whatever it output.
+    pbFortschritt->setValue(pbFortschritt->maximum());
+    if (druckart == 0) {
+        // The bank collection told its outcome already; the frame keeps it.
+        lblFortschritt->setText(
+            outcome.printed > 0
+                ? LangText{"Lastschriften geschrieben und gebucht: %1", "Addebiti scritti e registrati: %1"}
+                      .text()
+                      .arg(outcome.printed)
+                : LangText{"Kein Bankeinzug geschrieben.", "Nessun addebito scritto."}.text());
+        return;
+    }
+    const RunReport report = Report(outcome, settings.window.preview);
+    lblFortschritt->setText(report.Text().section(QStringLiteral("\r\n"), 0, 0));
+    report.Show(QString(), kOutputTitle);
+}
+
+RunReport frmFakturaAusgabe::Report(const InvoiceOutputRun::Outcome& outcome, bool preview) {
+    RunReport report({"Ausgabe Fakturen", "Emissione fatture"});
+    if (outcome.selected == 0 && !outcome.stopped) {
+        report.NothingToDo(kNoInvoices.text() + QStringLiteral("\r\n") + outcome.emptyReason);
+        return report;
+    }
+    report.Count({"Rechnungen in der Auswahl", "Fatture nella selezione"}, outcome.selected);
+    report.Count({"Ausgegeben (Drucke)", "Emesse (stampe)"}, outcome.printed);
+    report.Numbers({"Rechnungsnummern", "Numeri di fattura"}, outcome.firstNumber, outcome.lastNumber);
+    report.Count({"Als gedruckt markiert", "Segnate come stampate"}, outcome.marked.size());
+    if (preview)
+        report.Line(LangText{"Vorschau: es wurde nichts als gedruckt markiert.",
+                             "Anteprima: nulla è stato segnato come stampato."}
+                        .text());
+    if (outcome.stopped)
+        report.Line(LangText{"Die Ausgabe wurde vorzeitig beendet.", "L'emissione è stata terminata prima."}.text());
+    return report;
 }
 
 void frmFakturaAusgabe::ZeigeAnzahlRechnungen() {
@@ -522,8 +560,17 @@ void frmFakturaAusgabe::ZeigeAnzahlRechnungen() {
             // A selection the database refuses counts as none.
         }
     }
-    Globales::ShowMessage(count == 0 ? kNoInvoices.text() : kInvoiceCountStart.text() + QString::number(count) + kInvoiceCountEnd.text(),
-                          MsgStyle::Information, kOutputTitle);
+    QString text = kInvoiceCountStart.text() + QString::number(count) + kInvoiceCountEnd.text();
+    if (count == 0) {
+        text = kNoInvoices.text();
+        try {
+            clsDatabase database;
+            text += QStringLiteral("\r\n") + Selection().WhyEmpty(database.GetConnection());
+        } catch (const AppError&) {
+            // A selection the database refuses has no reason to name.
+        }
+    }
+    Globales::ShowMessage(text, MsgStyle::Information, kOutputTitle);
 }
 
 void frmFakturaAusgabe::ZeigeRechnungsliste() {

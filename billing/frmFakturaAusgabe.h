@@ -1,7 +1,9 @@
 #pragma once
 
+#include "billing/InvoiceOutputRun.h"
 #include "billing/InvoiceOutputSelection.h"
 #include "billing/RemotePrintExchange.h"
+#include "core/ui/RunReport.h"
 #include "services/ServiceToolWindow.h"
 
 #include <QDateTime>
@@ -12,7 +14,7 @@
 class InvoicePrinter;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateInput;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -37,9 +39,9 @@ public:
     QList<QCheckBox*> chkSelektion;
     QLineEdit* txtRechVon = nullptr;
     QLineEdit* txtRechBis = nullptr;
-    QDateEdit* dtpDatumAb = nullptr;
-    QDateEdit* dtpDatumBis = nullptr;
-    QDateEdit* dtpNeuesRechDatum = nullptr;
+    DateInput* dtpDatumAb = nullptr;
+    DateInput* dtpDatumBis = nullptr;
+    DateInput* dtpNeuesRechDatum = nullptr;
     QCheckBox* chkPDF = nullptr;
     QCheckBox* chkPDFServer = nullptr;
     QCheckBox* chkPDFOnly = nullptr;
@@ -64,6 +66,8 @@ public:
     QString BildeAuswahlWhereStreng() const;
 
     void StarteAusgabe();
+    // What the end message of an output run tells.
+    static RunReport Report(const InvoiceOutputRun::Outcome& outcome, bool preview);
     void ZeigeAnzahlRechnungen();
     void ZeigeRechnungsliste();
     void BankbelegeAlsGedrucktMarkieren();

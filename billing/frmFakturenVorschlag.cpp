@@ -1,6 +1,7 @@
 #include "billing/frmFakturenVorschlag.h"
 
 #include "billing/ProposalDatasets.h"
+#include "core/ui/DateInput.h"
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"
@@ -17,7 +18,6 @@
 #include "reports/engine/ReportValue.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -61,10 +61,8 @@ frmFakturenVorschlag::frmFakturenVorschlag(QWidget* parent)
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Kundennummer &von"),
                  customerRangeRow(kProposalSection, QStringLiteral("KundeVon"), QStringLiteral("KundeBis")));
-    dtpRueckstand = new QDateEdit(Clock::today().addDays(-7), this);
+    dtpRueckstand = new DateInput(Clock::today().addDays(-7), this);
     dtpRueckstand->setObjectName(QStringLiteral("dtpRueckstand"));
-    dtpRueckstand->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtpRueckstand->setCalendarPopup(true);
     form->addRow(QStringLiteral("&Rückstand berücksichtigen bis"), dtpRueckstand);
     auto* criteria = new QGroupBox(QStringLiteral("Kriterien"), this);
     (new QVBoxLayout(criteria))->addWidget(criteriaList());

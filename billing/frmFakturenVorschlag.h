@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-class QDateEdit;
+class DateInput;
 class clsLLVariablen;
 
 // The billing proposal: the customers whose billed month lags behind their
@@ -15,7 +15,7 @@ class frmFakturenVorschlag : public ServiceToolWindow {
 public:
     explicit frmFakturenVorschlag(QWidget* parent = nullptr);
 
-    QDateEdit* dtpRueckstand = nullptr;
+    DateInput* dtpRueckstand = nullptr;
 
     void VorschlagDrucken();
     void LieferscheinDrucken();

@@ -9,6 +9,8 @@
 #include "core/settings/clsOption.h"
 #include "core/tools/Schnellsicherung.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/DateInput.h"
+#include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/ValueReading.h"
@@ -105,12 +107,15 @@ const LangText kLastCustomer{"Letzter bearbeiteter Kunde: ", "ultimo cliente: "}
 QWidget* createControl(const ControlSpec& spec, QWidget* parent) {
     QWidget* control = nullptr;
     switch (spec.kind) {
-    case BillingFieldKind::Year:
+    case BillingFieldKind::Year: {
+        auto* year = new QDateEdit(parent);
+        year->setDisplayFormat(QStringLiteral("yyyy"));
+        control = year;
+        break;
+    }
     case BillingFieldKind::Date: {
-        auto* date = new QDateEdit(parent);
-        date->setDisplayFormat(spec.kind == BillingFieldKind::Year ? QStringLiteral("yyyy")
-                                                                   : QStringLiteral("dd.MM.yyyy"));
-        date->setCalendarPopup(spec.kind == BillingFieldKind::Date);
+        auto* date = new DateInput(parent);
+        date->setAllowEmpty(false);
         control = date;
         break;
     }
@@ -211,8 +216,8 @@ void frmFakturierung::buildControls() {
     }
     dtpJahr = findChild<QDateEdit*>(QStringLiteral("dtpJahr"));
     cmbBanken = findChild<QComboBox*>(QStringLiteral("cmbBanken"));
-    dtpRechnungsdatum = findChild<QDateEdit*>(QStringLiteral("dtpRechnungsdatum"));
-    dtpRueckstand = findChild<QDateEdit*>(QStringLiteral("dtpRueckstand"));
+    dtpRechnungsdatum = findChild<DateInput*>(QStringLiteral("dtpRechnungsdatum"));
+    dtpRueckstand = findChild<DateInput*>(QStringLiteral("dtpRueckstand"));
     txtBonus = findChild<QLineEdit*>(QStringLiteral("txtBonus"));
     txtZusatz1 = findChild<QLineEdit*>(QStringLiteral("txtZusatz1"));
     txtZusatz2 = findChild<QLineEdit*>(QStringLiteral("txtZusatz2"));
@@ -376,6 +381,10 @@ void frmFakturierung::connectProgress(clsFakturierung& run) {
 void frmFakturierung::FakturierungStarten() {
     if (busy_)
         return;
+    // A typed date that is no date starts nothing (and draws no number).
+    for (DateInput* date : {dtpRechnungsdatum, dtpRueckstand})
+        if (!date->acceptInput())
+            return;
     setBusy(true);
     const auto done = qScopeGuard([this] { setBusy(false); });
     if (!journalNumberForStart())
@@ -411,7 +420,45 @@ void frmFakturierung::FakturierungStarten() {
     Label4->setText(txtKNRVon->text());
     Label5->setText(txtKNRBis->text());
     pointer.Normal();
-    Globales::ShowMessage(kFinished.text(), MsgStyle::Information, kBillingTitle);
+    if (!run.Summary().NichtBegonnen)
+        Report(run.Summary()).Show(kFinished.text(), kBillingTitle);
+    else
+        Globales::ShowMessage(kFinished.text(), MsgStyle::Information, kBillingTitle);
+}
+
+RunReport frmFakturierung::Report(const clsFakturierung::RunSummary& summary) {
+    RunReport report({"Fakturierung", "Fatturazione"});
+    if (summary.Abgebrochen)
+        report.Line(LangText{"Die Fakturierung wurde abgebrochen.", "La fatturazione è stata interrotta."}.text());
+    report.Count({"Ausgewählte Kunden", "Clienti selezionati"}, summary.Kunden);
+    report.Count({"Rechnungen geschrieben und gebucht", "Fatture scritte e registrate"}, summary.Rechnungen);
+    report.Numbers({"Rechnungsnummern", "Numeri di fattura"}, summary.NummerVon, summary.NummerBis);
+    if (summary.Rechnungen > 0)
+        report.Amount({"Summe brutto", "Totale lordo"}, summary.Brutto);
+    const QString skipped = LangText{"%1 nicht fällig (Tarifberechnung nicht weiter als die letzte Fakturierung), "
+                                     "%2 ohne berechnete, noch nicht fakturierte Leistungen, %3 unter dem "
+                                     "Bagatellbetrag",
+                                     "%1 non dovuti (calcolo tariffe non oltre l'ultima fatturazione), %2 senza "
+                                     "prestazioni calcolate e non fatturate, %3 sotto l'importo minimo"}
+                                .text()
+                                .arg(summary.NichtFaellig)
+                                .arg(summary.OhneLeistungen)
+                                .arg(summary.Entfallen);
+    if (summary.NichtFaellig + summary.OhneLeistungen + summary.Entfallen > 0)
+        report.Line(LangText{"Ohne Rechnung: ", "Senza fattura: "}.text() + skipped);
+    if (summary.Fehler)
+        report.Line(LangText{"Ein Fehler hat die Fakturierung beendet; die Kunden davor sind fakturiert.",
+                             "Un errore ha terminato la fatturazione; i clienti precedenti sono fatturati."}
+                        .text());
+    if (summary.Rechnungen == 0 && !summary.Fehler && !summary.Abgebrochen)
+        report.NothingToDo(summary.Kunden == 0
+                               ? LangText{"Die Auswahl enthält keinen Kunden.",
+                                          "La selezione non contiene alcun cliente."}
+                                     .text()
+                               : LangText{"Keiner der ausgewählten Kunden hat etwas zu fakturieren.",
+                                          "Nessuno dei clienti selezionati ha qualcosa da fatturare."}
+                                     .text());
+    return report;
 }
 
 void frmFakturierung::keyPressEvent(QKeyEvent* event) {

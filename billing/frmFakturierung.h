@@ -1,5 +1,7 @@
 #pragma once
 
+#include "billing/clsFakturierung.h"
+#include "core/ui/RunReport.h"
 #include "services/ServiceToolWindow.h"
 
 #include <QDate>
@@ -7,12 +9,12 @@
 
 class QCheckBox;
 class QComboBox;
+class DateInput;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QRadioButton;
-class clsFakturierung;
 
 // The billing window: the office chooses year, customer range, criteria,
 // bank, dates, bonus, period text, texting and service dates, counts the
@@ -26,8 +28,8 @@ public:
 
     QDateEdit* dtpJahr = nullptr;
     QComboBox* cmbBanken = nullptr;
-    QDateEdit* dtpRechnungsdatum = nullptr;
-    QDateEdit* dtpRueckstand = nullptr;
+    DateInput* dtpRechnungsdatum = nullptr;
+    DateInput* dtpRueckstand = nullptr;
     QLabel* lblBonus = nullptr;
     QLineEdit* txtBonus = nullptr;
     QRadioButton* optVKZKunde = nullptr;
@@ -54,6 +56,8 @@ public:
     void KundenZaehlen();
     void KriterienWaehlen();
     void EinstellungenSpeichern();
+    // What the end message of a run tells.
+    static RunReport Report(const clsFakturierung::RunSummary& summary);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

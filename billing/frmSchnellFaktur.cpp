@@ -1,6 +1,7 @@
 #include "billing/frmSchnellFaktur.h"
 
 #include "billing/QuickInvoice.h"
+#include "core/ui/DateInput.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
@@ -15,7 +16,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -100,10 +100,8 @@ void frmSchnellFaktur::buildControls() {
 
     cmbBanken = new QComboBox(this);
     bindToBillingSettings(cmbBanken, "cmbBanken", "Bank");
-    dtpRechDatum = new QDateEdit(this);
+    dtpRechDatum = new DateInput(this);
     dtpRechDatum->setObjectName(QStringLiteral("dtpRechDatum"));
-    dtpRechDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtpRechDatum->setCalendarPopup(true);
     txtZusatz1 = new QLineEdit(this);
     bindToBillingSettings(txtZusatz1, "txtZusatz1", "Zusatzzeile1");
     txtZusatz2 = new QLineEdit(this);
@@ -136,10 +134,8 @@ void frmSchnellFaktur::buildControls() {
     optVKZKunde->setChecked(true);
     txtVKZ = new QLineEdit(this);
     bindToBillingSettings(txtVKZ, "txtVKZ", "Abrechnungszeitraum");
-    dtpRueckstand = new QDateEdit(this);
+    dtpRueckstand = new DateInput(this);
     dtpRueckstand->setObjectName(QStringLiteral("dtpRueckstand"));
-    dtpRueckstand->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtpRueckstand->setCalendarPopup(true);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Bank"), cmbBanken);
@@ -171,6 +167,11 @@ void frmSchnellFaktur::showEvent(QShowEvent* event) {
     if (checked_)
         return;
     checked_ = true;
+    // Which customer and month the office is about to bill, in the caption.
+    if (!kundenNr_.isEmpty())
+        setWindowTitle(LangText{"Schnell-Faktur - Kunde %1, bis %2", "fattura - cliente %1, fino a %2"}
+                           .text()
+                           .arg(kundenNr_, QStringLiteral("%1/%2").arg(monat_, 2, 10, QLatin1Char('0')).arg(jahr_)));
     BankAndTermsBoxes::CloseWhenEmpty(this, cmbBanken, cmbZB, kQuickInvoiceNoBank, kQuickInvoiceNoTerms);
 }
 

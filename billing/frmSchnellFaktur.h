@@ -5,7 +5,7 @@
 
 class QAction;
 class QComboBox;
-class QDateEdit;
+class DateInput;
 class QLineEdit;
 class QRadioButton;
 class QStatusBar;
@@ -48,7 +48,7 @@ public:
     QString Status() const;
 
     QComboBox* cmbBanken = nullptr;
-    QDateEdit* dtpRechDatum = nullptr;
+    DateInput* dtpRechDatum = nullptr;
     QRadioButton* Option1 = nullptr;
     QRadioButton* Option2 = nullptr;
     QComboBox* cmbZB = nullptr;
@@ -59,7 +59,7 @@ public:
     QComboBox* cmbTextierung = nullptr;
     QLineEdit* txtZusatz1 = nullptr;
     QLineEdit* txtZusatz2 = nullptr;
-    QDateEdit* dtpRueckstand = nullptr;
+    DateInput* dtpRueckstand = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 
 protected:

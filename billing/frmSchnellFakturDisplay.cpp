@@ -1,5 +1,6 @@
 #include "billing/frmSchnellFakturDisplay.h"
 
+#include "core/ui/DateInput.h"
 #include "core/base/Clock.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
@@ -14,7 +15,6 @@
 #include "ledger/CashPayerRow.h"
 #include "tariff/clsTarifberechnung.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -24,10 +24,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -94,10 +96,8 @@ void frmSchnellFakturDisplay::buildCashFrame() {
     txtZahlbetrag = new QLineEdit(fraBarzahlung);
     txtZahlbetrag->setObjectName(QStringLiteral("txtZahlbetrag"));
     txtZahlbetrag->setAlignment(Qt::AlignRight);
-    dtpZahlDatum = new QDateEdit(Clock::today(), fraBarzahlung);
+    dtpZahlDatum = new DateInput(Clock::today(), fraBarzahlung);
     dtpZahlDatum->setObjectName(QStringLiteral("dtpZahlDatum"));
-    dtpZahlDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtpZahlDatum->setCalendarPopup(true);
     dtpZahlDatum->setProperty("tag", QString(QStringLiteral("RG;") + kDisplaySection + QStringLiteral(";Zahldatum")));
     txtBelegnummer = new QLineEdit(fraBarzahlung);
     txtBelegnummer->setObjectName(QStringLiteral("txtBelegnummer"));
@@ -147,6 +147,20 @@ void frmSchnellFakturDisplay::Laden() {
     fraBarzahlung->setVisible(cash);
     fraBarzahlung->setEnabled(cash);
     txtZahlbetrag->setText(Globales::Format(cash ? proposedAmount(total) : 0.0, kDisplayAmountFormat));
+    growToItsColumns();
+}
+
+// Opened for the first time, the display is as wide as its nine columns
+// and shows its rows; the place the user leaves it in wins afterwards.
+void frmSchnellFakturDisplay::growToItsColumns() {
+    const QTableView* grid = cgFakturDisplay;
+    const int frame = 2 * grid->frameWidth();
+    const int rows = std::clamp(model_->rowCount(), 4, 15) * grid->verticalHeader()->defaultSectionSize();
+    const QSize wanted(grid->horizontalHeader()->length() + frame + grid->verticalScrollBar()->sizeHint().width(),
+                       Toolbar1->sizeHint().height() + grid->horizontalHeader()->sizeHint().height() + rows + frame +
+                           grid->horizontalScrollBar()->sizeHint().height() + fraGesamtbetrag->sizeHint().height() +
+                           (fraBarzahlung->isVisible() ? fraBarzahlung->sizeHint().height() : 0));
+    Globales::GrowForFirstOpening(this, wanted);
 }
 
 bool frmSchnellFakturDisplay::amountLeft(QLineEdit& box) {

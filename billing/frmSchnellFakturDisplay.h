@@ -8,7 +8,7 @@
 
 class LeaveCheck;
 class QAction;
-class QDateEdit;
+class DateInput;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -58,7 +58,7 @@ public:
     QLabel* lblGesamtbetrag = nullptr;
     QGroupBox* fraBarzahlung = nullptr;
     QLineEdit* txtZahlbetrag = nullptr;
-    QDateEdit* dtpZahlDatum = nullptr;
+    DateInput* dtpZahlDatum = nullptr;
     QLineEdit* txtBelegnummer = nullptr;
     QPushButton* cmdZahlung = nullptr;
 
@@ -69,6 +69,7 @@ protected:
 
 private:
     void buildCashFrame();
+    void growToItsColumns();
     bool amountLeft(QLineEdit& box);
     double proposedAmount(Cents total) const;
 

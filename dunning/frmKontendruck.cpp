@@ -4,6 +4,7 @@
 #include "accounts/SelectionCustomerRange.h"
 #include "accounts/SelectionPeriod.h"
 #include "accounts/SelectionPrint.h"
+#include "core/ui/DateInput.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
@@ -28,7 +29,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -125,14 +125,10 @@ frmKontendruck::~frmKontendruck() = default;
 
 void frmKontendruck::buildControls() {
     auto* periodFrame = new QGroupBox(QStringLiteral("Zeitraum"), this);
-    dtDatumVon = new QDateEdit(periodFrame);
+    dtDatumVon = new DateInput(periodFrame);
     dtDatumVon->setObjectName(QStringLiteral("dtDatumVon"));
-    dtDatumBis = new QDateEdit(periodFrame);
+    dtDatumBis = new DateInput(periodFrame);
     dtDatumBis->setObjectName(QStringLiteral("dtDatumBis"));
-    for (QDateEdit* date : {dtDatumVon, dtDatumBis}) {
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        date->setCalendarPopup(true);
-    }
     period_ = new SelectionPeriod(periodFrame, dtDatumVon, dtDatumBis,
                                   SelectionPeriod::Captions::AccountPrint, {0, 1, 2, 3, 6, 5, 4});
     period_->BindToRegistry(kAccountPrintSection,
@@ -151,8 +147,7 @@ void frmKontendruck::buildControls() {
     periodLayout->addWidget(lblDatumBis, row, 2);
     periodLayout->addWidget(dtDatumBis, row, 3);
     // A to-date before the from-date would select nothing.
-    connect(dtDatumVon, &QDateEdit::editingFinished, this,
-            [this] { dtDatumBis->setMinimumDate(dtDatumVon->date()); });
+    DateInput::KeepOrdered(dtDatumVon, dtDatumBis);
 
     auto* customerFrame = new QGroupBox(QStringLiteral("Kunden"), this);
     range_ = new SelectionCustomerRange(customerFrame);

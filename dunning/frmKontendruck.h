@@ -10,7 +10,7 @@ class KeyPreview;
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateInput;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -47,8 +47,8 @@ public:
     SelectionCustomerRange& range() { return *range_; }
     SelectionCriteria& criteria() { return *criteria_; }
 
-    QDateEdit* dtDatumVon = nullptr;
-    QDateEdit* dtDatumBis = nullptr;
+    DateInput* dtDatumVon = nullptr;
+    DateInput* dtDatumBis = nullptr;
     QLabel* lblDatumBis = nullptr;
     // optForm by its index: print forms 0, 1, 5, 13; contents 2, 3, 4, 6, 7,
     // 11, 12; orders 10, 9, 8.

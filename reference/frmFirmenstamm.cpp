@@ -154,7 +154,7 @@ const QList<FirmField>& firmFields() {
         {2, kFirmDunning, "Mahnspesen", FK::Choice, "Code_Mahnspesen", "N", "Nicht speichern=0|Speichern=1"},
         {2, kFirmDunning, "Verzugszinsen ab Mahnstufe", FK::Number, "VerzugsZinsenAbMahnstufe", "N"},
         {2, kFirmAccounts, "&Kundenforderungen", FK::Number, "Konto_Kundenforderungen", "N"},
-        {2, kFirmAccounts, "Mehr&wertsteuer", FK::Number, "Konto_Mehrwertsteuer", "N"},
+        {2, kFirmAccounts, "Mehrwer&tsteuer", FK::Number, "Konto_Mehrwertsteuer", "N"},
         {2, kFirmAccounts, "Erlöse &Dienstleistungen", FK::Number, "Konto_ErloeseDienstleistungen", "N"},
         {2, kFirmAccounts, "Erlöse Mahn&spesen", FK::Number, "Konto_ErloeseMahnspesen", "N"},
         {2, kFirmAccounts, "Erlöse &Artikel", FK::Number, "Konto_ErloeseArtikel", "N"},

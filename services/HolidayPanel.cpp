@@ -1,7 +1,6 @@
 #include "services/HolidayPanel.h"
 
 #include "core/base/LangText.h"
-#include "core/base/RegionalLocale.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 
@@ -22,11 +21,9 @@ HolidayPanel::HolidayPanel(QWidget* parent) : QGroupBox(QStringLiteral("Feiertag
     connect(cmdDelete, &QPushButton::clicked, this, [this] { RemoveEntry(); });
 
     auto* entry = new QGroupBox(QStringLiteral("Neuer Eintrag"), this);
-    dtpDatumVerschiebung = new QDateEdit(entry);
+    dtpDatumVerschiebung = new DateInput(entry);
     dtpDatumVerschiebung->setObjectName(QStringLiteral("dtpDatumVerschiebung"));
-    dtpDatumVerschiebung->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtpDatumVerschiebung->setCalendarPopup(true);
-    dtpDatumVerschiebung->setLocale(RegionalLocale::current());
+    dtpDatumVerschiebung->setAllowEmpty(false);
     txtTage = new QLineEdit(QStringLiteral("1"), entry);
     txtTage->setObjectName(QStringLiteral("txtTage"));
     cmbVerschiebung = new QComboBox(entry);
@@ -65,6 +62,14 @@ void HolidayPanel::ShowYear(int jahr) {
     }
 }
 
+void HolidayPanel::FollowYearOf(DateInput* target) {
+    ShowYear(target->date().year());
+    connect(target, &DateInput::dateChanged, this, [this](const QDate& date) {
+        if (date.isValid() && date.year() != Year())
+            ShowYear(date.year());
+    });
+}
+
 void HolidayPanel::FollowYearOf(QDateEdit* target) {
     ShowYear(target->date().year());
     connect(target, &QDateEdit::dateChanged, this, [this](const QDate& date) {
@@ -74,6 +79,8 @@ void HolidayPanel::FollowYearOf(QDateEdit* target) {
 }
 
 bool HolidayPanel::AddEntry() {
+    if (!dtpDatumVerschiebung->acceptInput())
+        return false;
     if (cmbVerschiebung->currentIndex() < 0) {
         Globales::ShowMessage(LangText{"Bitte wählen Sie die Richtung der Verschiebung (früher oder später)!",
                                        "Per favore scegliere la direzione dello spostamento!"}

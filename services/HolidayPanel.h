@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/DateInput.h"
 #include "services/clsFeiertage.h"
 
 #include <QGroupBox>
@@ -21,7 +22,7 @@ public:
 
     QListWidget* List1 = nullptr;
     QPushButton* cmdDelete = nullptr;
-    QDateEdit* dtpDatumVerschiebung = nullptr;
+    DateInput* dtpDatumVerschiebung = nullptr;
     QLineEdit* txtTage = nullptr;
     QComboBox* cmbVerschiebung = nullptr;
     QLineEdit* txtBeschreibung = nullptr;
@@ -32,6 +33,7 @@ public:
     void ShowYear(int jahr);
     // Shows the holidays of the year of the target date, now and whenever
     // the date moves into another year.
+    void FollowYearOf(DateInput* target);
     void FollowYearOf(QDateEdit* target);
     int Year() const { return holidays_.Jahr(); }
     // The new entry; false when it was refused (no direction chosen, a name

@@ -3,6 +3,7 @@
 #include "core/base/RegionalLocale.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/ValueReading.h"
@@ -116,6 +117,15 @@ QDateEdit* ServiceToolWindow::datePicker(const char* name, const char* format, c
     if (!tag.isEmpty())
         picker->setProperty("tag", tag);
     return picker;
+}
+
+DateInput* ServiceToolWindow::dateField(const char* name, const QString& tag) {
+    auto* field = new DateInput(this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setAllowEmpty(false);
+    if (!tag.isEmpty())
+        field->setProperty("tag", tag);
+    return field;
 }
 
 void ServiceToolWindow::enableDesignerChord() {

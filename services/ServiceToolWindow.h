@@ -9,6 +9,7 @@
 class DesignerChord;
 class QAction;
 class QBoxLayout;
+class DateInput;
 class QDateEdit;
 class QLineEdit;
 class QListWidget;
@@ -67,6 +68,9 @@ protected:
     // A date picker with a calendar, showing the weekday names of the
     // regional settings; bound to the registry by an "RG;" tag when given.
     QDateEdit* datePicker(const char* name, const char* format, const QString& tag = {});
+    // A date field that takes a typed date or one from its calendar; bound
+    // to the registry by an "RG;" tag when given.
+    DateInput* dateField(const char* name, const QString& tag = {});
     void enableDesignerChord();
     // Plain keys handled by the window: the toolbar keys the user may press.
     void setPlainKeys(const QStringList& keys) { plainKeys_ = keys; }

@@ -268,6 +268,8 @@ public:
     // is done (inserted or updated), every stored month that has neither
     // (deleted). The marks are written only where the model changed them.
     Speicherung SaveIstLeistungFromCollection();
+    // Whether the model holds edits not yet saved.
+    bool Geaendert() const;
 
     void Aufsummieren(qint64 id = 0);
 

@@ -356,6 +356,13 @@ clsDL_Ist::Speicherung clsDL_Ist::SaveIstLeistungFromCollection() {
     return Speicherung::Gespeichert;
 }
 
+bool clsDL_Ist::Geaendert() const {
+    for (const auto& line : lines_)
+        if (line->AlternativText != line->AlternativTextGelesen || line->Monate != line->Gelesen)
+            return true;
+    return false;
+}
+
 namespace {
 
 // The stored marks of a month must still be those the model read: billing

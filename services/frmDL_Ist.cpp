@@ -16,6 +16,7 @@
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/UnsavedChanges.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
@@ -173,15 +174,15 @@ void frmDL_Ist::buildControls() {
     cmbGeselle->setObjectName(QStringLiteral("cmbGeselle"));
     chkGeselleFix = new QCheckBox(QStringLiteral("&fix"), this);
     chkGeselleFix->setObjectName(QStringLiteral("chkGeselleFix"));
-    dtpDatum = new QDateEdit(this);
+    dtpDatum = new DateInput(this);
     dtpDatum->setObjectName(QStringLiteral("dtpDatum"));
-    dtpDatum->setDisplayFormat(QStringLiteral("dddd dd.MM.yyyy"));
+    dtpDatum->setAllowEmpty(false);
     auto* cmdZuweisen =
         new QPushButton(LangText{"Datum && Geselle zuweisen!", "assegnare data && operaio!"}.text(), this);
     auto* cmdGeselleZuweisen =
         new QPushButton(LangText{"Geselle zuweisen!", "assegnare operaio!"}.text(), this);
     auto* cmdDatumZuweisen = new QPushButton(LangText{"Datum zuweisen!", "assegnare data!"}.text(), this);
-    for (QDateEdit* picker : {dtpJahr, dtpMonat, dtpDatum})
+    for (QDateEdit* picker : {dtpJahr, dtpMonat})
         picker->setLocale(RegionalLocale::current());
     cmdZuweisen->setObjectName(QStringLiteral("cmdZuweisen"));
     cmdGeselleZuweisen->setObjectName(QStringLiteral("cmdGeselleZuweisen"));
@@ -318,9 +319,15 @@ void frmDL_Ist::buildControls() {
     });
     connect(dtpMonat, &QDateEdit::dateChanged, this,
             [this](const QDate& date) { months_->Model()->highlightMonth(date.month()); });
-    connect(dtpJahr, &QDateEdit::dateChanged, this, [this] {
-        if (loaded_)
-            LadeKunde();
+    connect(dtpJahr, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        if (!loaded_ || date.year() == months_->Jahr())
+            return;
+        if (!mayLeave()) {
+            const QSignalBlocker quiet(dtpJahr);
+            dtpJahr->setDate(QDate(months_->Jahr(), date.month(), 1));
+            return;
+        }
+        LadeKunde();
     });
     connect(vsFlexDLIst->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section >= 11 && section <= 22)
@@ -534,12 +541,14 @@ void frmDL_Ist::press(const QString& key) {
 }
 
 void frmDL_Ist::done(int result) {
-    static_cast<CellDelegate*>(vsFlexDLIst->itemDelegate())->commitOpenEditor();
+    if (!mayLeave())
+        return;
     // A window turned away while loading (no journeyman yet) never showed a
     // date: its empty picker must not become the next start's date.
     if (ready_) {
         Globales::SaveWindowPos(this);
-        Registry::setValue(kDateSection, kDateKey, dtpDatum->date().toString(Qt::ISODate));
+        if (dtpDatum->date().isValid())
+            Registry::setValue(kDateSection, kDateKey, dtpDatum->date().toString(Qt::ISODate));
         Globales::SaveFlexGridColumnWidths(vsFlexDLIst);
     }
     QDialog::done(result);
@@ -591,6 +600,14 @@ bool frmDL_Ist::NaechsterKunde(bool speichern) {
     return page(true, speichern);
 }
 
+// Typed work is never dropped without a word: leaving the customer-year
+// shown (Esc, closing, paging without saving, another customer or year, a
+// reload) asks first while the month model holds unsaved edits.
+bool frmDL_Ist::mayLeave() {
+    static_cast<CellDelegate*>(vsFlexDLIst->itemDelegate())->commitOpenEditor();
+    return UnsavedChanges::MayLeave(ready_ && months_ && months_->Geaendert(), [this] { return save(); });
+}
+
 // With saving, a save that fails keeps the customer shown, so that nothing
 // typed is lost.
 bool frmDL_Ist::page(bool forward, bool speichern) {
@@ -600,6 +617,8 @@ bool frmDL_Ist::page(bool forward, bool speichern) {
         static_cast<CellDelegate*>(vsFlexDLIst->itemDelegate())->commitOpenEditor();
         if (!save())
             return false;
+    } else if (!mayLeave()) {
+        return false;
     }
     const bool moved = forward ? customers_->Naechster() : customers_->Vorheriger();
     const QString here = forward ? QStringLiteral("PGDN") : QStringLiteral("PGUP");
@@ -627,6 +646,10 @@ void frmDL_Ist::customerChanged() {
 void frmDL_Ist::knrLeft() {
     if (!customers_ || txtKNRVon->text() == rememberedKnr_)
         return;
+    if (!mayLeave()) {
+        txtKNRVon->setText(rememberedKnr_);
+        return;
+    }
     if (customers_->FindeKNR(txtKNRVon->text()) == 0) {
         QApplication::beep();
         QTimer::singleShot(0, txtKNRVon, qOverload<>(&QWidget::setFocus));
@@ -637,7 +660,7 @@ void frmDL_Ist::knrLeft() {
 }
 
 void frmDL_Ist::GeheZuKunde(qint64 kundeId) {
-    if (!customers_)
+    if (!customers_ || !mayLeave())
         return;
     customers_->Find(QStringLiteral("ID = ") + QString::number(kundeId));
     setTitle();
@@ -796,6 +819,10 @@ void frmDL_Ist::zuweisen(bool datum, bool geselle) {
                               MsgStyle::Information, QString());
         return;
     }
+    // A date typed but not yet taken is checked first: an impossible one is
+    // refused and assigns nothing.
+    if (datum && !dtpDatum->acceptInput())
+        return;
     const int monat = GewaehlterMonat();
     if (datum && geselle)
         months_->Zuweisen(monat, dtpDatum->date(), journeyman);
@@ -835,7 +862,7 @@ void frmDL_Ist::Fakturieren() {
     const int tarifJahr = wholeColumn(customers_, "TarifberJahr");
     const bool due =
         tarifJahr == year ? GewaehlterMonat() >= wholeColumn(customers_, "TarifberMonat") : year > tarifJahr;
-    if (!due || !customers_)
+    if (!due || !customers_ || !mayLeave())
         return;
     if (land_ == 1) {
         const long open = months_->CheckLeistungen(GewaehlterMonat(), year, customers_->KundeID(), 0);
@@ -922,7 +949,7 @@ void frmDL_Ist::LeistungsmonatVerschieben() {
 }
 
 void frmDL_Ist::SollLeistungenZeigen() {
-    if (!customers_)
+    if (!customers_ || !mayLeave())
         return;
     clsDL_Soll plan;
     plan.InitializeForDS(customers_->KundeID());

@@ -66,7 +66,7 @@ public:
     QDateEdit* dtpMonat = nullptr;
     QComboBox* cmbGeselle = nullptr;
     QCheckBox* chkGeselleFix = nullptr;
-    QDateEdit* dtpDatum = nullptr;
+    DateInput* dtpDatum = nullptr;
     QTableView* vsFlexDLIst = nullptr;
     QWidget* frameBottom = nullptr;
     QCheckBox* chkDurchgefuehrtDetail = nullptr;
@@ -99,6 +99,7 @@ private:
     void customerChanged();
     void knrLeft();
     bool save();
+    bool mayLeave();
     bool page(bool forward, bool speichern);
     void refreshInfo();
 

@@ -11,6 +11,7 @@
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/UnsavedChanges.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
@@ -42,6 +43,8 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -154,7 +157,7 @@ void frmDL_Soll::buildControls() {
     rows_ = new QStandardItemModel(this);
     VSFlexDLSoll->setModel(rows_);
     connect(VSFlexDLSoll->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { ZeileWaehlen(current.row()); });
+            [this](const QModelIndex& current, const QModelIndex& previous) { rowChosen(current, previous); });
 
     fieldArea_ = new QWidget(this);
     cmbLNR = new QComboBox(fieldArea_);
@@ -384,6 +387,7 @@ void frmDL_Soll::setCaption() {
 }
 
 void frmDL_Soll::fillGrid() {
+    const QScopedValueRollback<bool> filling(filling_, true);
     rows_->clear();
     rowValues_.clear();
     QStringList headers{QStringLiteral("Grp."),  QStringLiteral("LNR"),    QStringLiteral("Lfd."),
@@ -449,6 +453,47 @@ void frmDL_Soll::ZeileWaehlen(int row) {
     txtAnmerkung->setText(text("anmerkung"));
     for (int m = 0; m <= 12; ++m)
         txtMonat[m]->setText(values.value(QString::number(m)).toString());
+    fieldsShown_ = UnsavedChanges::FieldValues(fields());
+}
+
+QList<QWidget*> frmDL_Soll::fields() const {
+    QList<QWidget*> controls{cmbLNR,  cmbGruppe,    txtLfNr,   cmbBauart, txtAnzahl,   txtZuschlag, txtPreis,
+                             txtIntervall, txtStartjahr, txtText1, txtText2, txtZeitBedarf, txtAnmerkung};
+    for (QLineEdit* month : txtMonat)
+        controls << month;
+    return controls;
+}
+
+bool frmDL_Soll::fieldsEdited() const {
+    return loaded_ && fieldArea_->isEnabled() && UnsavedChanges::FieldValues(fields()) != fieldsShown_;
+}
+
+// Typed work in the fields is never dropped without a word: leaving the
+// planned service shown (Esc, closing, paging, another customer or row)
+// asks first.
+bool frmDL_Soll::mayLeave() {
+    return UnsavedChanges::MayLeave(fieldsEdited(), [this] { return SollLeistungSpeichern(); });
+}
+
+void frmDL_Soll::rowChosen(const QModelIndex& current, const QModelIndex& previous) {
+    if (filling_ || !fieldsEdited()) {
+        ZeileWaehlen(current.row());
+        return;
+    }
+    switch (UnsavedChanges::Ask()) {
+    case UnsavedChanges::Answer::Discard:
+        ZeileWaehlen(current.row());
+        return;
+    case UnsavedChanges::Answer::Save:
+        if (SollLeistungSpeichern())
+            return; // the grid now shows the stored service
+        [[fallthrough]];
+    case UnsavedChanges::Answer::Stay: {
+        const QSignalBlocker quiet(VSFlexDLSoll->selectionModel());
+        VSFlexDLSoll->setCurrentIndex(previous);
+        return;
+    }
+    }
 }
 
 void frmDL_Soll::refreshInfo() {
@@ -546,6 +591,7 @@ void frmDL_Soll::SollLeistungNeu() {
     cmbLNR->setCurrentIndex(-1);
     cmbLNR->setEditText(QString());
     cmbMuster->setCurrentIndex(-1);
+    fieldsShown_ = UnsavedChanges::FieldValues(fields());
     cmbLNR->setFocus();
 }
 
@@ -588,6 +634,7 @@ bool frmDL_Soll::SollLeistungSpeichern() {
         changedNumbers_ << lnr;
     if (!saved)
         return false;
+    fieldsShown_ = UnsavedChanges::FieldValues(fields());
     changed_ = true;
     fillGrid();
     for (int row = 0; row < rowValues_.size(); ++row)
@@ -640,6 +687,8 @@ long frmDL_Soll::IstLeistungenAnpassen() {
 }
 
 void frmDL_Soll::page(bool forward) {
+    if (!mayLeave())
+        return;
     IstLeistungenAnpassen();
     changedNumbers_.clear();
     const bool moved = forward ? customers_->Naechster() : customers_->Vorheriger();
@@ -652,6 +701,10 @@ void frmDL_Soll::page(bool forward) {
 void frmDL_Soll::knrLeft() {
     if (txtKNR->text() == validatedKnr_)
         return;
+    if (!mayLeave()) {
+        txtKNR->setText(validatedKnr_);
+        return;
+    }
     if (customers_->FindeKNR(txtKNR->text()) == 0) {
         QApplication::beep();
         QTimer::singleShot(0, txtKNR, qOverload<>(&QWidget::setFocus));
@@ -665,6 +718,8 @@ void frmDL_Soll::knrLeft() {
 // to another customer, the plan changes of the one shown so far are offered
 // for re-generation before the plan follows.
 void frmDL_Soll::IstLeistungenZeigen() {
+    if (!mayLeave())
+        return;
     frmDL_Ist performed(this);
     performed.LocalDS(customers_.get());
     Interaction::current().runModal(performed);
@@ -686,6 +741,8 @@ void frmDL_Soll::InfozeilenZeigen() {
 }
 
 void frmDL_Soll::done(int result) {
+    if (!mayLeave())
+        return;
     IstLeistungenAnpassen();
     Globales::SaveWindowPos(this);
     QDialog::done(result);

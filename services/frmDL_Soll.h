@@ -11,6 +11,7 @@ class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QModelIndex;
 class QLineEdit;
 class QStandardItemModel;
 class QStatusBar;
@@ -98,6 +99,10 @@ private:
     void knrLeft();
     void IstLeistungenZeigen();
     void InfozeilenZeigen();
+    QList<QWidget*> fields() const;
+    bool fieldsEdited() const;
+    bool mayLeave();
+    void rowChosen(const QModelIndex& current, const QModelIndex& previous);
     void refreshInfo();
     void enableFields(bool on);
 
@@ -116,4 +121,6 @@ private:
     QStringList changedNumbers_;
     QString validatedKnr_;
     bool loaded_ = false;
+    bool filling_ = false;     // the grid is being refilled: its row changes ask nothing
+    QString fieldsShown_{};    // the fields' values as loaded or saved
 };

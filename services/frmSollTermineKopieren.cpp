@@ -1,5 +1,6 @@
 #include "services/frmSollTermineKopieren.h"
 
+#include "core/ui/DateInput.h"
 #include "core/base/LangText.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
@@ -9,7 +10,6 @@
 #include "services/ProgressWithCancel.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -35,8 +35,8 @@ frmSollTermineKopieren::frmSollTermineKopieren(QWidget* parent)
         control->setProperty("tag",
                              QStringLiteral("RG;%1;%2;%3").arg(kSection, QLatin1String(key), QLatin1String(fallback)));
     };
-    dtpVonDatum = new QDateEdit(this);
-    dtpBisDatum = new QDateEdit(this);
+    dtpVonDatum = new DateInput(this);
+    dtpBisDatum = new DateInput(this);
     tagged(dtpVonDatum, "dtpVonDatum", "VonDatum", "");
     tagged(dtpBisDatum, "dtpBisDatum", "BisDatum", "");
     txtIstLeistungsJahr = new QLineEdit(this);
@@ -57,7 +57,7 @@ frmSollTermineKopieren::frmSollTermineKopieren(QWidget* parent)
         chkTarif->setEnabled(on);
         chkFakturiert->setEnabled(on);
     });
-    connect(dtpVonDatum, &QDateEdit::dateChanged, this,
+    connect(dtpVonDatum, &DateInput::dateChanged, this,
             [this](const QDate& date) { txtIstLeistungsJahr->setText(QString::number(date.year())); });
 
     auto* form = new QFormLayout;

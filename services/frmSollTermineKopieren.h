@@ -4,7 +4,7 @@
 #include "services/ServiceToolWindow.h"
 
 class QCheckBox;
-class QDateEdit;
+class DateInput;
 class QRadioButton;
 
 // "Solltermine -> Isttermine kopieren": copies the planned dates of a range
@@ -14,8 +14,8 @@ class frmSollTermineKopieren : public ServiceToolWindow {
 public:
     explicit frmSollTermineKopieren(QWidget* parent = nullptr);
 
-    QDateEdit* dtpVonDatum = nullptr;
-    QDateEdit* dtpBisDatum = nullptr;
+    DateInput* dtpVonDatum = nullptr;
+    DateInput* dtpBisDatum = nullptr;
     QLineEdit* txtIstLeistungsJahr = nullptr;
     QRadioButton* optUeberschreiben[3] = {};
     QCheckBox* chkTarif = nullptr;

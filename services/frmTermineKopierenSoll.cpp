@@ -4,6 +4,7 @@
 #include "core/base/LangText.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
@@ -11,7 +12,6 @@
 #include "services/ProgressWithCancel.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,16 +26,16 @@ frmTermineKopierenSoll::frmTermineKopierenSoll(QWidget* parent)
                  [this] { Globales::SaveControlsToRegistry(Globales::ControlsOf(this)); }}});
     setPlainKeys({QStringLiteral("F11")});
 
-    dtpVon = datePicker("dtpVon", "dd.MM.yyyy dddd ", QStringLiteral("RG;Controls\\Soll-Termine;Ursprungsdatum;"));
+    dtpVon = dateField("dtpVon", QStringLiteral("RG;Controls\\Soll-Termine;Ursprungsdatum;"));
     dtpDatumZiel =
-        datePicker("dtpDatumZiel", "dd.MM.yyyy dddd", QStringLiteral("RG;Controls\\Soll-Termine;Zieldatum;"));
+        dateField("dtpDatumZiel", QStringLiteral("RG;Controls\\Soll-Termine;Zieldatum;"));
     chkZwischenDatum = new QCheckBox(QStringLiteral("Nur folgende Soll-Termine kopieren"), this);
     chkZwischenDatum->setObjectName(QStringLiteral("chkZwischenDatum"));
     chkZwischenDatum->setProperty("tag", QStringLiteral("RG;Controls\\KopierenSollTermine;NurTermine;0"));
     dtpSelVon =
-        datePicker("dtpSelVon", "dd.MM.yyyy", QStringLiteral("RG;Controls\\Plan-Termine;SollTermineVon;"));
+        dateField("dtpSelVon", QStringLiteral("RG;Controls\\Plan-Termine;SollTermineVon;"));
     dtpSelBis =
-        datePicker("dtpSelBis", "dd.MM.yyyy", QStringLiteral("RG;Controls\\Plan-Termine;SollTermineBis;"));
+        dateField("dtpSelBis", QStringLiteral("RG;Controls\\Plan-Termine;SollTermineBis;"));
     chkWochentag = new QCheckBox(
         QStringLiteral("Wochentagskorrektur aktivieren (Samstag -> Freitag und Sonntag -> Montag)"), this);
     chkWochentag->setObjectName(QStringLiteral("chkWochentag"));

@@ -5,7 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateInput;
 class QPushButton;
 
 // "Kopieren Soll-Termine": moves the planned dates of all customers by the
@@ -15,14 +15,14 @@ class frmTermineKopierenSoll : public ServiceToolWindow {
 public:
     explicit frmTermineKopierenSoll(QWidget* parent = nullptr);
 
-    QDateEdit* dtpVon = nullptr;
-    QDateEdit* dtpDatumZiel = nullptr;
+    DateInput* dtpVon = nullptr;
+    DateInput* dtpDatumZiel = nullptr;
     QCheckBox* chkZwischenDatum = nullptr;
-    QDateEdit* dtpSelVon = nullptr;
-    QDateEdit* dtpSelBis = nullptr;
+    DateInput* dtpSelVon = nullptr;
+    DateInput* dtpSelBis = nullptr;
     QCheckBox* chkWochentag = nullptr;
     QListWidget* List1 = nullptr;
-    QDateEdit* dtpDatumVerschiebung = nullptr;
+    DateInput* dtpDatumVerschiebung = nullptr;
     QLineEdit* txtTage = nullptr;
     QComboBox* cmbVerschiebung = nullptr;
     QLineEdit* txtBeschreibung = nullptr;

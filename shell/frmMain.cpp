@@ -30,6 +30,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QDialog>
 #include <QDir>
 #include <QMdiArea>
@@ -124,6 +126,8 @@ frmMain::frmMain(FirmFactsSource firmFacts, QWidget* parent)
     help->setShortcut(QKeySequence(Qt::Key_F1));
     connect(help, &QAction::triggered, this, [] { Globales::ShowHelp(); });
     addAction(help);
+    // The command keys win over a focused text box, see eventFilter.
+    qApp->installEventFilter(this);
 
     exitRoutine_ = [this] {
         Globales::BackupAdviceAtExit(this);
@@ -265,9 +269,30 @@ void frmMain::PopulateMenu() {
     // Reading the firm's facts settles its language; Qt's dialogs follow it.
     Globales::LoadQtTranslations(Globales::AktuelleSprache);
     bars_->build(facts_);
+    commandKeys_.clear();
+    for (const CommandEntry& entry : CommandTable::entries())
+        if (const QAction* action = entry.key ? bars_->action(entry.id) : nullptr; action && action->isEnabled())
+            commandKeys_ += action->shortcuts();
     const auto* filler = WindowCatalog::findMenuFiller(CommandTable::JourneymanMenuFiller);
     if (QMenu* journeymen = bars_->journeymanMenu(); journeymen && filler)
         (*filler)(journeymen, CommandTable::JourneymanBaseId);
+}
+
+// A text box takes the keys it edits with before any shortcut sees them
+// (Ctrl+A selects all, Ctrl+K deletes to the end of the line), so while it
+// has the focus the main window's command of that key would never run. The
+// command keys win anywhere in the main window and its child windows;
+// select-all stays on the box's context menu.
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && !commandKeys_.isEmpty()) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (widget && widget->window() == this && commandKeys_.contains(QKeySequence(key->keyCombination()))) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::registerOwnRoutines() {

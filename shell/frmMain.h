@@ -6,6 +6,8 @@
 #include "shell/StartTrace.h"
 
 #include <QHash>
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QVariant>
@@ -104,6 +106,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void registerOwnRoutines();
@@ -138,5 +141,6 @@ private:
     DatabaseReleaseHook previousRelease_;
     std::thread versionCheck_;
     bool exiting_ = false;
+    QList<QKeySequence> commandKeys_; // the keys the command bars bind
     int commandBarsTheme_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "tariff/FlatRateRun.h"
 
+#include "core/base/LangText.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
@@ -8,6 +9,7 @@
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
 #include "services/clsDL_Ist.h"
+#include "tariff/TariffSettingsCheck.h"
 #include "tariff/clsTarifberechnung.h"
 
 #include <QCoreApplication>
@@ -39,6 +41,7 @@ struct FlatRateRun::Customer {
     bool Grossrechnung = false;
     bool Abhaengig = false;
     qint64 Stammgeselle = 0;
+    Cents summe{}; // the amounts of the months this run wrote
     // The lines this run wrote for the customer: service number to line ID
     // and the amount written into it.
     QHash<QString, std::pair<qint64, Cents>> lines{};
@@ -176,6 +179,7 @@ void FlatRateRun::writeLine(Customer& customer, const Entry& entry, const QStrin
                             .Tarifberechnet = true,
                             .Durchgefuehrt = true});
     customer.monthNumbers.append(lnr);
+    customer.summe += amount;
 }
 
 // The customer's waiting month entries, in their order; a month already
@@ -197,6 +201,12 @@ void FlatRateRun::writeMonths(Customer& customer) {
 // pricing without error, so the invoice never charges the balance of an
 // unpriced year.
 void FlatRateRun::settle(Customer& customer, int jahr, qint64 geselle) {
+    if (!missingTariffSettings_.isEmpty()) {
+        settlementRefused_ = true;
+        throw flatRateError(TariffSettingsCheck::RefusalText(
+            LangText{"Die Tarifberechnung der Endabrechnung", "Il calcolo delle tariffe del conguaglio"}.text(),
+            missingTariffSettings_));
+    }
     if (!engine_) {
         engine_ = std::make_unique<clsTarifberechnung>();
         engine_->Database(db_);
@@ -293,6 +303,8 @@ FlatRateRun::Result FlatRateRun::Run(const Settings& settings) {
         userCode60_ = firm.IsUserCode(60);
         land_ = firm.Land();
         bundesland_ = firm.Bundesland();
+        missingTariffSettings_ = TariffSettingsCheck::Missing(firm);
+        settlementRefused_ = false;
         lookUpEntries({.land = land_,
                        .bundesland = int(bundesland_),
                        .userCode3 = firm.IsUserCode(3),
@@ -318,11 +330,13 @@ FlatRateRun::Result FlatRateRun::Run(const Settings& settings) {
             TransactionScope transaction(connection);
             Customer customer = readCustomer(listed.ID);
             done.Zeilen = runCustomer(customer, settings);
+            done.Summe = customer.summe;
             transaction.commit();
         } catch (const AppError& error) {
             done.Fehlgeschlagen = true;
             done.Fehler = error.err.Description;
             done.Zeilen = 0;
+            done.Summe = Cents();
             emit Fehler(error);
         }
         result.Kunden.append(done);
@@ -331,5 +345,7 @@ FlatRateRun::Result FlatRateRun::Run(const Settings& settings) {
             break;
         }
     }
+    if (settlementRefused_)
+        result.FehlendeEinstellungen = missingTariffSettings_;
     return result;
 }

@@ -48,10 +48,14 @@ public:
         bool Fehlgeschlagen = false;
         QString Fehler{};
         int Zeilen = 0; // instalment and settlement lines written
+        Cents Summe{};  // their amounts
     };
     struct Result {
         QList<CustomerResult> Kunden{};
         bool Abgebrochen = false;
+        // The firm settings a December settlement needs for pricing and
+        // lacks; the customers it stopped are among the failed ones.
+        QStringList FehlendeEinstellungen{};
         QStringList failedNumbers() const;
     };
 
@@ -99,5 +103,7 @@ private:
     int land_ = 0;
     long bundesland_ = 0;
     QString engineError_{};
+    QStringList missingTariffSettings_{};
+    bool settlementRefused_ = false;
     bool cancelled_ = false;
 };

@@ -3,9 +3,11 @@
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/settings/clsFS.h"
 #include "customers/CustomerRange.h"
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
+#include "tariff/TariffSettingsCheck.h"
 #include "tariff/clsTarifberechnung.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,8 @@
 namespace {
 
 constexpr qint64 kEventInterval = 25; // ms
+// Customers per statement when the months they are ready with are summed.
+constexpr qsizetype kIdsPerStatement = 500;
 
 } // namespace
 
@@ -58,6 +62,13 @@ QList<TariffRun::Customer> TariffRun::readCustomers(const Settings& settings) {
 TariffRun::Result TariffRun::Run(const Settings& settings) {
     cancelled_ = false;
     Result result;
+    {
+        const clsFS firm(db_);
+        result.FehlendeEinstellungen = TariffSettingsCheck::Missing(firm);
+        if (!result.FehlendeEinstellungen.isEmpty())
+            return result;
+        result.OhneTarifregeln = !TariffSettingsCheck::HasRules(firm);
+    }
     const int jahr = settings.BisMonat.year();
     const int monat = settings.BisMonat.month();
     QList<Customer> customers;
@@ -140,5 +151,30 @@ TariffRun::Result TariffRun::Run(const Settings& settings) {
         }
     }
     result.LogText = engine.LogText();
+    sumReadyMonths(result);
     return result;
+}
+
+void TariffRun::sumReadyMonths(Result& result) {
+    QStringList ids;
+    for (const CustomerResult& customer : std::as_const(result.Kunden))
+        if (customer.Outcome == TariffOutcome::Priced)
+            ids << QString::number(customer.ID);
+    try {
+        for (qsizetype at = 0; at < ids.size(); at += kIdsPerStatement) {
+            const RecordsetPtr sums = db_.GetConnection().Execute(
+                QStringLiteral("SELECT Count(*), Sum(DLIstDetail.Betrag) FROM DLIst INNER JOIN DLIstDetail ON "
+                               "DLIst.ID = DLIstDetail.ID_DLIst WHERE DLIstDetail.Durchgefuehrt = True AND "
+                               "DLIstDetail.Tarifberechnet = True AND DLIstDetail.Fakturiert = False AND "
+                               "DLIst.KundenNr IN (") +
+                ids.mid(at, kIdsPerStatement).join(QLatin1Char(',')) + QStringLiteral(");"));
+            if (sums->Eof())
+                continue;
+            result.BereiteMonate += sums->Value(0).toInt();
+            result.BereiteSumme += Cents::fromValueOrZero(sums->Value(1));
+        }
+    } catch (const AppError& error) {
+        // The summary goes without the sums; what was priced stays priced.
+        emit Fehler(error);
+    }
 }

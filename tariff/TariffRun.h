@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/AppError.h"
+#include "core/util/Cents.h"
 #include "tariff/TariffOutcome.h"
 
 #include <QDate>
@@ -40,6 +41,14 @@ public:
         QList<CustomerResult> Kunden{};
         QString LogText{};
         bool Abgebrochen = false;
+        // The firm settings the rules lack; when any is missing nothing ran.
+        QStringList FehlendeEinstellungen{};
+        // The firm's region has no tariff rules: nothing can be priced.
+        bool OhneTarifregeln = false;
+        // The months of the priced customers now calculated and not yet
+        // invoiced, and their amounts: what the billing run will find.
+        int BereiteMonate = 0;
+        Cents BereiteSumme{};
         int count(TariffOutcome outcome) const;
     };
 
@@ -71,6 +80,7 @@ private:
         bool Abhaengig = false;
     };
     QList<Customer> readCustomers(const Settings& settings);
+    void sumReadyMonths(Result& result);
 
     clsDatabase& db_;
     bool cancelled_ = false;

@@ -7,11 +7,13 @@
 #include "core/lookup/SelectCriteria.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "reference/clsGS.h"
 #include "tariff/FlatRateRun.h"
+#include "tariff/TariffSettingsCheck.h"
 #include "tariff/RunWindowParts.h"
 
 #include <QCheckBox>
@@ -193,19 +195,40 @@ void frmPauschalberechnung::BerechnePauschalen() {
     setRunning({});
     enableCommands(true);
 
-    QString text = LangText{"Die Berechnung der Pauschalbeträge wurde abgeschlossen!",
-                            "Il calcolo complessivo é concluso."}
-                       .text();
+    RunReport report({"Pauschalberechnung", "Calcolo complessivo"});
     if (result.Abgebrochen)
-        text += LangText{"\r\nAbgebrochen nach %1 Kunden.", "\r\nInterrotto dopo %1 clienti."}.text().arg(
-            result.Kunden.size());
+        report.Line(LangText{"Abgebrochen nach %1 Kunden.", "Interrotto dopo %1 clienti."}.text().arg(
+            result.Kunden.size()));
+    int withLines = 0;
+    int lines = 0;
+    Cents sum;
+    for (const FlatRateRun::CustomerResult& customer : result.Kunden) {
+        withLines += customer.Zeilen > 0 ? 1 : 0;
+        lines += customer.Zeilen;
+        sum += customer.Summe;
+    }
+    report.Count({"Kunden mit neuen Teilzahlungs- oder Endabrechnungszeilen", "Clienti con nuove righe"},
+                 withLines);
+    report.Count({"Zeilen", "Righe"}, lines);
+    report.Amount({"Summe", "Totale"}, sum);
     const QStringList failed = result.failedNumbers();
-    if (!failed.isEmpty()) {
-        text += LangText{"\r\nNicht berechnet (Fehler), unverändert: ", "\r\nNon calcolati (errore): "}.text() +
-                failed.join(QStringLiteral(", "));
+    report.Errors({"Nicht berechnet (Fehler), unverändert", "Non calcolati (errore)"}, failed);
+    if (!result.FehlendeEinstellungen.isEmpty())
+        report.Line(TariffSettingsCheck::RefusalText(
+            LangText{"Die Tarifberechnung der Endabrechnung", "Il calcolo delle tariffe del conguaglio"}.text(),
+            result.FehlendeEinstellungen));
+    else
         for (const FlatRateRun::CustomerResult& customer : result.Kunden)
             if (customer.Fehlgeschlagen)
-                text += QStringLiteral("\r\n") + customer.KNR + QStringLiteral(": ") + customer.Fehler;
-    }
-    informFlatRateRun(text);
+                report.Line(customer.KNR + QStringLiteral(": ") + customer.Fehler);
+    if (lines == 0 && failed.isEmpty() && !result.Abgebrochen)
+        report.NothingToDo(
+            LangText{"Für keinen der %1 ausgewählten Kunden ist bis %2 eine Teilzahlung oder Endabrechnung fällig.",
+                     "Per nessuno dei %1 clienti selezionati è dovuta fino a %2 una rata o un conguaglio."}
+                .text()
+                .arg(result.Kunden.size())
+                .arg(dtpDatum->date().toString(QStringLiteral("MM.yyyy"))));
+    informFlatRateRun(report.Text(LangText{"Die Berechnung der Pauschalbeträge wurde abgeschlossen!",
+                                           "Il calcolo complessivo é concluso."}
+                                      .text()));
 }

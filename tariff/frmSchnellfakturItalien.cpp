@@ -1,5 +1,6 @@
 #include "tariff/frmSchnellfakturItalien.h"
 
+#include "core/ui/DateInput.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/binding/ControlBinding.h"
@@ -18,7 +19,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -45,12 +45,10 @@ frmSchnellfakturItalien::frmSchnellfakturItalien(QWidget* parent) : QDialog(pare
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,8}")), txtRechNummer));
     connect(txtRechNummer, &QLineEdit::textChanged, this, &frmSchnellfakturItalien::numberChanged);
     const QDate today = Clock::today();
-    dtpRechDatum = new QDateEdit(today, this);
+    dtpRechDatum = new DateInput(today, this);
     dtpRechDatum->setObjectName(QStringLiteral("dtpRechDatum"));
-    dtpRechDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtpWiederholungsrechnungDatum = new QDateEdit(today, this);
+    dtpWiederholungsrechnungDatum = new DateInput(today, this);
     dtpWiederholungsrechnungDatum->setObjectName(QStringLiteral("dtpWiederholungsrechnungDatum"));
-    dtpWiederholungsrechnungDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     cmbBanken = new QComboBox(this);
     cmbBanken->setObjectName(QStringLiteral("cmbBanken"));
     lblOriginaldatum = new QLabel(LangText{"&Originaldatum", "data &originale"}.text(), this);

@@ -5,7 +5,7 @@
 
 class QAction;
 class QComboBox;
-class QDateEdit;
+class DateInput;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -47,9 +47,9 @@ public:
     QRadioButton* Option1 = nullptr;
     QRadioButton* Option2 = nullptr;
     QComboBox* cmbZB = nullptr;
-    QDateEdit* dtpRechDatum = nullptr;
+    DateInput* dtpRechDatum = nullptr;
     QComboBox* cmbBanken = nullptr;
-    QDateEdit* dtpWiederholungsrechnungDatum = nullptr;
+    DateInput* dtpWiederholungsrechnungDatum = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 
 protected:

@@ -1,5 +1,6 @@
 #include "tariff/frmTarifFakturItalienberechnung.h"
 
+#include "core/ui/DateInput.h"
 #include "core/base/Clock.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/ui/Interaction.h"
@@ -62,9 +63,9 @@ frmTarifFakturItalienberechnung::frmTarifFakturItalienberechnung(QWidget* parent
     txtBonus->setObjectName(QStringLiteral("txtBonus"));
     cmbDruckTermin = new QComboBox(billing);
     cmbDruckTermin->setObjectName(QStringLiteral("cmbDruckTermin"));
-    dtpRechnungsdatum = new QDateEdit(today, billing);
+    dtpRechnungsdatum = new DateInput(today, billing);
     dtpRechnungsdatum->setObjectName(QStringLiteral("dtpRechnungsdatum"));
-    dtpRueckstandsdatum = new QDateEdit(today, billing);
+    dtpRueckstandsdatum = new DateInput(today, billing);
     dtpRueckstandsdatum->setObjectName(QStringLiteral("dtpRueckstandsdatum"));
     auto* billingForm = new QFormLayout(billing);
     billingForm->addRow(QStringLiteral("&Bank"), cmbBanken);

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class DateInput;
 class QDateEdit;
 class QLineEdit;
 class QListWidget;
@@ -26,8 +27,8 @@ public:
     QLineEdit* txtVKZ = nullptr;
     QLineEdit* txtBonus = nullptr;
     QComboBox* cmbDruckTermin = nullptr;
-    QDateEdit* dtpRechnungsdatum = nullptr;
-    QDateEdit* dtpRueckstandsdatum = nullptr;
+    DateInput* dtpRechnungsdatum = nullptr;
+    DateInput* dtpRueckstandsdatum = nullptr;
     QLineEdit* txtKNRVon = nullptr;
     QLineEdit* txtKNRBis = nullptr;
     QDateEdit* dtpDatum = nullptr;

@@ -7,12 +7,14 @@
 #include "core/lookup/SelectCriteria.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "reference/clsGS.h"
 #include "tariff/RunWindowParts.h"
 #include "tariff/TariffRun.h"
+#include "tariff/TariffSettingsCheck.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -46,6 +48,9 @@ const LangText kNoCustomer{
     "Die Tarifberechnung wurde NICHT durchgeführt!",
     "Non esiste alcun cliente con conteggi dettagliati che corrisponde a quanto "
     "selezionato! Non é stato possibile procedere al calcolo delle tariffe!"};
+
+const LangText kRunName{"Tarifberechnung", "Calcolo delle tariffe"};
+const LangText kTheRun{"Die Tarifberechnung", "Il calcolo delle tariffe"};
 
 } // namespace
 
@@ -191,6 +196,10 @@ void frmTarifberechnung::enableCommands(bool enabled) {
 }
 
 void frmTarifberechnung::calculate() {
+    if (const QStringList missing = TariffSettingsCheck::Missing(clsFS()); !missing.isEmpty()) {
+        inform(TariffSettingsCheck::RefusalText(kTheRun.text(), missing));
+        return;
+    }
     if (!askForBackup())
         return;
     const TariffRun::Settings settings{.KNRVon = txtKNRVon->text(),
@@ -231,23 +240,60 @@ void frmTarifberechnung::calculate() {
     setRunning({});
     enableCommands(true);
 
-    QString text =
+    report(result, total).Show(
         LangText{"Die Tarif-Berechnung wurde abgeschlossen!", "Il calcolo delle tariffe é stato terminato!"}
-            .text();
-    if (Globales::AktuelleSprache != 1) {
-        if (result.Abgebrochen)
-            text +=
-                QStringLiteral("\r\nAbgebrochen nach %1 von %2 Kunden.").arg(result.Kunden.size()).arg(total);
-        QStringList failed;
-        for (const TariffRun::CustomerResult& customer : result.Kunden)
-            if (customer.Outcome == TariffOutcome::Failed)
-                failed << customer.KNR;
-        if (!failed.isEmpty())
-            text += QStringLiteral("\r\nNicht berechnet (Fehler), Tarifmonat unverändert: ") +
-                    failed.join(QStringLiteral(", "));
-        if (!result.LogText.isEmpty())
-            text +=
-                QStringLiteral("\r\nFolgende Probleme wurden dabei aufgezeichnet: \r\n\r\n") + result.LogText;
+            .text());
+}
+
+RunReport frmTarifberechnung::report(const TariffRun::Result& result, int total) const {
+    RunReport report(kRunName);
+    if (!result.FehlendeEinstellungen.isEmpty()) {
+        report.NothingToDo(TariffSettingsCheck::RefusalText(kTheRun.text(), result.FehlendeEinstellungen));
+        return report;
     }
-    inform(text);
+    const int priced = result.count(TariffOutcome::Priced);
+    QStringList failed;
+    for (const TariffRun::CustomerResult& customer : result.Kunden)
+        if (customer.Outcome == TariffOutcome::Failed)
+            failed << customer.KNR;
+    if (result.Abgebrochen)
+        report.Line(LangText{"Abgebrochen nach %1 von %2 Kunden.", "Interrotto dopo %1 di %2 clienti."}
+                        .text()
+                        .arg(result.Kunden.size())
+                        .arg(total));
+    report.Count({"Kunden berechnet", "Clienti calcolati"}, priced);
+    report.Count({"Kunden ohne zu berechnende Leistung", "Clienti senza prestazioni da calcolare"},
+                 result.count(TariffOutcome::NothingToPrice));
+    if (priced > 0) {
+        report.Count({"Berechnete, noch nicht fakturierte Leistungsmonate dieser Kunden",
+                      "Mesi calcolati e non ancora fatturati di questi clienti"},
+                     result.BereiteMonate);
+        report.Amount({"Summe", "Totale"}, result.BereiteSumme);
+    }
+    report.Errors({"Nicht berechnet (Fehler), Tarifmonat unverändert",
+                   "Non calcolati (errore), mese tariffario invariato"},
+                  failed);
+    if (!result.LogText.isEmpty())
+        report.Line(LangText{"Folgende Probleme wurden dabei aufgezeichnet: ",
+                             "Sono stati registrati i seguenti problemi: "}
+                        .text() +
+                    QStringLiteral("\r\n\r\n") + result.LogText);
+    if (priced == 0 && failed.isEmpty() && !result.Abgebrochen) {
+        const QString month = dtpDatum->date().toString(QStringLiteral("MM.yyyy"));
+        report.NothingToDo(
+            result.OhneTarifregeln
+                ? LangText{"Für das Bundesland der Firma (%1) gibt es keine Tarifregeln; es wird nichts berechnet.",
+                           "Per la regione della ditta (%1) non esistono regole tariffarie; non viene calcolato "
+                           "nulla."}
+                      .text()
+                      .arg(clsFS().BundeslandString())
+                : LangText{"Keiner der %1 ausgewählten Kunden hat bis %2 eine durchgeführte, noch nicht "
+                           "berechnete Leistung.",
+                           "Nessuno dei %1 clienti selezionati ha fino a %2 una prestazione eseguita e non "
+                           "ancora calcolata."}
+                      .text()
+                      .arg(result.Kunden.size())
+                      .arg(month));
+    }
+    return report;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/ui/RunReport.h"
 #include "tariff/CustomerRunWindow.h"
+#include "tariff/TariffRun.h"
 
 class QCheckBox;
-class TariffRun;
 
 // "Tarifberechnung": prices the done, not yet calculated performed months
 // of a range of customers up to a month and moves their tariff months. The
@@ -29,6 +30,7 @@ protected:
 private:
     void count();
     void calculate();
+    RunReport report(const TariffRun::Result& result, int total) const;
     bool askForBackup();
     void enableCommands(bool enabled);
 };

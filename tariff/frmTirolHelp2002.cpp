@@ -1,5 +1,6 @@
 #include "tariff/frmTirolHelp2002.h"
 
+#include "core/ui/DateInput.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -7,7 +8,6 @@
 #include "tariff/TyrolChange2002.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -98,7 +98,7 @@ frmTirolHelp2002::frmTirolHelp2002(QWidget* parent)
     auto* criteria = new QGroupBox(QStringLiteral("Kriterien"), this);
     (new QVBoxLayout(criteria))->addWidget(criteriaList());
     auto* validity = new QGroupBox(QStringLiteral("Gültigkeit"), this);
-    dtpGueltigAb = new QDateEdit(QDate(2002, 5, 1), validity);
+    dtpGueltigAb = new DateInput(QDate(2002, 5, 1), validity);
     dtpGueltigAb->setObjectName(QStringLiteral("dtpGueltigAb"));
     (new QFormLayout(validity))->addRow(QStringLiteral("Neuer Tarif gültig ab: "), dtpGueltigAb);
 

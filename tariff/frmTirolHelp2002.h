@@ -3,7 +3,7 @@
 #include "services/ServiceToolWindow.h"
 
 class QCheckBox;
-class QDateEdit;
+class DateInput;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -20,7 +20,7 @@ public:
     // "ENTER": the run; false when nothing was changed.
     bool TarifAenderungAusfuehren();
 
-    QDateEdit* dtpGueltigAb = nullptr;
+    DateInput* dtpGueltigAb = nullptr;
     QCheckBox* chkM = nullptr;
     QLineEdit* txtM = nullptr;
     QCheckBox* chkE = nullptr;

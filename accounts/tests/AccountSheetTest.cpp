@@ -130,7 +130,7 @@ TEST_F(AccountSheet, WindowEnablesInvoiceButtonsByTheCurrentLine) {
     empty.setProperty("KundenID", qint64(bert));
     EXPECT_EQ(empty.VSFlexGridKTKunde->model()->rowCount(), 0);
     EXPECT_FALSE(empty.button("F8")->isEnabled());
-    EXPECT_EQ(empty.lblSaldoEUR->text(), "0");
+    EXPECT_EQ(empty.lblSaldoEUR->text(), "0,00"); // a balance shows its cents
     EXPECT_TRUE(empty.lblSaldoEUR->styleSheet().contains("black"));
 }
 
@@ -177,7 +177,7 @@ TEST_F(AccountSheet, CustomerEditorsF8OpensTheSheetAndFollowsItsPaging) {
     interaction().answerDialog([&](QDialog& dialog) {
         auto& window = dynamic_cast<frmKTKunde&>(dialog);
         EXPECT_EQ(window.Object().KundeID(), anna);
-        EXPECT_EQ(window.lblSaldoEUR->text(), "0");
+        EXPECT_EQ(window.lblSaldoEUR->text(), "0,00");
         QTest::keyClick(window.VSFlexGridKTKunde, Qt::Key_PageDown);
         EXPECT_EQ(customers.KundeID(), bert);
         EXPECT_EQ(window.Object().KundeID(), bert);

@@ -278,6 +278,8 @@ TEST_F(BankImportWindow, PostsShowsTheReportAndRefusesTheFileTheSecondTime) {
     EXPECT_TRUE(report.text.contains("Bank: RB - Raiffeisen (32000)")) << report.text.toStdString();
     EXPECT_TRUE(report.text.contains("Unbekannt: 4711"));
     EXPECT_TRUE(report.text.contains("Summe Fehlbetrag EUR: 5,00"));
+    EXPECT_TRUE(report.text.contains("Zahlungen gebucht: 1\r\nSumme: 50,00 EUR\r\nNicht gebucht: 1"))
+        << report.text.toStdString();
     EXPECT_EQ(report.style & 2048, 2048);
 
     interaction().clear();

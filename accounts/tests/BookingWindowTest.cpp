@@ -8,6 +8,7 @@
 #include "accounts/frmKundenbuchhaltung.h"
 #include "accounts/tests/AccountsFixture.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/ShowMessage.h"
 #include "customers/clsDS.h"
 
@@ -267,9 +268,22 @@ TEST_F(BookingWindow, PaymentWithAllowanceDeletionAndPosting) {
     EXPECT_EQ(count("Buchungsstapel"), 3);
 
     env.interaction().answerMessage(MsgResult::Yes); // post
+    env.interaction().answerMessage(MsgResult::OK);  // what was posted
     env.interaction().answerMessage(MsgResult::Yes); // reset the control total
     window.BuchungenAufloesen();
     EXPECT_EQ(count("Buchungsstapel"), 0);
+    const QString posted = env.interaction().messageTexts().value(env.interaction().messageTexts().size() - 2);
+    EXPECT_TRUE(posted.startsWith("Buchungszeilen verbucht: 3\r\nSumme brutto: ")) << qPrintable(posted);
+    EXPECT_TRUE(posted.contains("Journalseite: ")) << qPrintable(posted);
+
+    // An empty batch posts nothing and says so.
+    env.interaction().answerMessage(MsgResult::Yes); // post
+    env.interaction().answerMessage(MsgResult::OK);
+    env.interaction().answerMessage(MsgResult::No);
+    window.BuchungenAufloesen();
+    EXPECT_TRUE(env.interaction().messageTexts().contains(
+        "Buchungsstapel: nichts zu tun.\r\nDer Buchungsstapel ist leer.\r\n\r\nBuchungszeilen verbucht: 0\r\n"
+        "Summe brutto: 0,00 EUR"));
     EXPECT_EQ(window.Abstimmsumme().Total(), Cents());
     for (qint64 id : {older, younger})
         EXPECT_NE(scalar(QStringLiteral("SELECT AusgleichsKZ FROM OP WHERE ID = %1").arg(id)).toInt(), 0);

@@ -406,7 +406,7 @@ TEST_F(Reset, FeeInvoiceCancelledFromTheWindowWithTheReset) {
     EXPECT_EQ(billingMonth(), (QVariantList{2026, 5}));
     ASSERT_EQ(window.Object().Lines().size(), 2);
     EXPECT_TRUE(window.Object().Lines().at(1).Storniert);
-    EXPECT_EQ(window.lblSaldoEUR->text(), "0");
+    EXPECT_EQ(window.lblSaldoEUR->text(), "0,00");
     expectConsistent();
 }
 

@@ -6,6 +6,7 @@
 #include "accounts/tests/AutomaticPostingFixture.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/ListPrint.h"
 #include "services/tests/support/RawSql.h"
 
@@ -192,6 +193,20 @@ TEST_F(CashPayerWindow, ShowsRowsOfGoneJourneymenAndEditsRows) {
     window->EintragLoeschen();
     EXPECT_EQ(count("BarzahlerStapel", "Belegnr = 'N-1'"), 0);
     EXPECT_EQ(model->rowCount(), 2);
+
+    // A typed amount not yet saved: closing asks; Abbrechen keeps the window
+    // and the amount, Ja stores it.
+    window->show();
+    window->Text5->setText("99,00");
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(window->Text5->text(), "99,00");
+    interaction().answerMessage(MsgResult::Yes);
+    interaction().answerMessage(MsgResult::OK); // "Speichern erfolgreich!"
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(interaction().messageTexts().count("Änderungen speichern?"), 2);
+    EXPECT_EQ(count("BarzahlerStapel", "BetragEUR = 99"), 1);
 }
 
 TEST_F(CashPayerWindow, PrintsGroupedAndPosts) {
@@ -216,7 +231,9 @@ TEST_F(CashPayerWindow, PrintsGroupedAndPosts) {
     interaction().clear();
     interaction().answerMessage(MsgResult::Yes);
     EXPECT_TRUE(window->Ausbuchen());
-    EXPECT_EQ(interaction().messageTexts().last().left(44), "Es sind KEINE Fehler beim Einbuchen der Barz");
+    const QString said = interaction().messageTexts().last();
+    EXPECT_TRUE(said.startsWith("Barzahlungen gebucht: 1\r\nSumme: 10,00 EUR\r\nIm Stapel verblieben: 0")) << qPrintable(said);
+    EXPECT_TRUE(said.contains("Es sind KEINE Fehler beim Einbuchen der Barz"));
     EXPECT_EQ(count("BarzahlerStapel"), 0);
     EXPECT_EQ(count("KT", "BelegArt = 'B'"), 1);
 }

@@ -18,7 +18,7 @@
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
 
-#include <QDateEdit>
+#include "core/ui/DateInput.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,8 +32,8 @@ namespace {
 // A window that embeds the controls as the print windows do.
 struct SelectionHost : QWidget {
     SelectionHost() {
-        from = new QDateEdit(this);
-        to = new QDateEdit(this);
+        from = new DateInput(this);
+        to = new DateInput(this);
         period = new SelectionPeriod(this, from, to, SelectionPeriod::Captions::AccountPrint,
                                      {0, 1, 2, 3, 4, 5, 6});
         period->BindToRegistry(QStringLiteral("Controls\\AuswahlTest"),
@@ -47,8 +47,8 @@ struct SelectionHost : QWidget {
         Globales::LoadControlsFromRegistry(Globales::ControlsOf(this));
         chord = new DesignerChord(*this);
     }
-    QDateEdit* from;
-    QDateEdit* to;
+    DateInput* from;
+    DateInput* to;
     SelectionPeriod* period;
     SelectionCustomerRange* range;
     QListWidget* list;

@@ -9,6 +9,7 @@
 #include "core/base/Clock.h"
 #include "core/base/Registry.h"
 #include "core/lookup/clsTextItem.h"
+#include "core/ui/DateInput.h"
 #include "reports/PrintRequest.h"
 #include "reports/clsLLVariablen.h"
 #include "testsupport/PdfText.h"

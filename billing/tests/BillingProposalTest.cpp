@@ -1,6 +1,7 @@
 #include "billing/ProposalDatasets.h"
 #include "billing/frmFakturenVorschlag.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/DateInput.h"
 #include "ledger/tests/support/LedgerFixture.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLVariablen.h"

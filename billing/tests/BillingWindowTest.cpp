@@ -2,6 +2,7 @@
 #include "billing/tests/BillingFixture.h"
 #include "core/base/ProcessValues.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 
 #include <QCheckBox>
@@ -42,7 +43,9 @@ TEST_F(BillingWindow, OneJournalNumberPerInvoiceDateAndWindow) {
     window.FakturierungStarten();
     EXPECT_EQ(window.Journalnummer(), 41);
     EXPECT_EQ(column("SELECT JournalNummer FROM Journal"), QStringLiteral("41"));
-    EXPECT_EQ(interaction().messageTexts(), (QStringList{kBackup, kFinished}));
+    ASSERT_EQ(interaction().messageTexts().size(), 2);
+    EXPECT_EQ(interaction().messageTexts().first(), kBackup);
+    EXPECT_TRUE(interaction().messageTexts().last().startsWith(kFinished));
 
     // Answered once per window; the same date keeps its page.
     window.FakturierungStarten();
@@ -87,7 +90,39 @@ TEST_F(BillingWindow, TheReconciliationRunsSilentlyOnlyWhenSwitchedOn) {
         }
         window.FakturierungStarten();
         EXPECT_EQ(interaction().messageTexts().size(), t.messages);
-        EXPECT_EQ(interaction().messageTexts().last(), kFinished);
+        EXPECT_TRUE(interaction().messageTexts().last().startsWith("Fakturierung: nichts zu tun."));
+    }
+}
+
+// The end of a run says what it billed: invoices, their numbers and gross
+// total; a run that billed nothing says "nichts zu tun" and why.
+TEST_F(BillingWindow, TheEndOfARunSaysWhatItBilled) {
+    const long anna = customer("1001");
+    service(anna, "1010", {{2025, 2, 10.00}, {2025, 3, 12.50}});
+    customer("1002", {{"TarifberJahr", 2025}, {"TarifberMonat", 2}, {"FaktJahr", 2025}, {"FaktMonat", 2}});
+    exec("UPDATE FS SET RechnungNummer = 41");
+    struct Case {
+        const char* name;
+        const char* von;
+        QStringList says;
+    };
+    const Case cases[] = {
+        {"billed", "[Erster]",
+         {kFinished, "Ausgewählte Kunden: 2", "Rechnungen geschrieben und gebucht: 1", "Rechnungsnummern: 42",
+          "Summe brutto: 22,50 EUR", "Ohne Rechnung: 1 nicht fällig"}},
+        {"nothing due", "1002", {"Fakturierung: nichts zu tun.", "Keiner der ausgewählten Kunden hat etwas zu fakturieren.",
+                                 "Ohne Rechnung: 1 nicht fällig"}},
+        {"no customer", "9999", {"Fakturierung: nichts zu tun.", "Die Auswahl enthält keinen Kunden."}},
+    };
+    frmFakturierung window;
+    interaction().answerMessage(MsgResult::No); // the backup question, once per window
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.txtKNRVon->setText(QString::fromLatin1(c.von));
+        window.FakturierungStarten();
+        const QString said = interaction().messageTexts().last();
+        for (const QString& part : c.says)
+            EXPECT_TRUE(said.contains(part)) << qPrintable(said);
     }
 }
 

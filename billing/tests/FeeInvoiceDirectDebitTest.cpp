@@ -234,8 +234,10 @@ protected:
         bool designer = false;
         return run.Run(selection, designer);
     }
-    // The success message, then No to the protocol print.
+    // Yes to the question before the file, the success message, then No to
+    // the protocol print.
     void answerWrittenWithoutProtocol() {
+        interaction().answerMessage(MsgResult::Yes);
         interaction().answerMessage(MsgResult::OK);
         interaction().answerMessage(MsgResult::No);
     }
@@ -346,15 +348,21 @@ TEST_F(FeeInvoiceDirectDebitTest, BooksWritesAndMarksTheCollectedInvoices) {
     EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
 
     const QStringList messages = interaction().messageTexts();
-    ASSERT_EQ(messages.size(), 4);
-    EXPECT_EQ(messages[0], "Die DTA Datei wurde erfolgreich geschrieben. '" +
-                               QDir::toNativeSeparators(bankFolder()) + "/DTAus.txt'");
-    EXPECT_TRUE(messages[1].startsWith(QString::fromUtf8("Wollen Sie eine Übersicht")));
-    EXPECT_EQ(messages[2],
+    ASSERT_EQ(messages.size(), 5);
+    // Before anything is written or booked: how many, how much, where.
+    EXPECT_EQ(messages[0], "2 Lastschriften über 137,00 EUR werden in die Datei '" +
+                               QDir::toNativeSeparators(bankFolder()) +
+                               "/DTAus.txt' geschrieben und als bezahlt gebucht (Ordner und Name der Datei: "
+                               "Extras - Optionen, Bankeinzug). Fortfahren?");
+    EXPECT_TRUE(messages[1].startsWith("Die DTA Datei wurde erfolgreich geschrieben. '" +
+                                       QDir::toNativeSeparators(bankFolder()) + "/DTAus.txt'"));
+    EXPECT_TRUE(messages[1].contains("Lastschriften geschrieben und als bezahlt gebucht: 2\r\nSumme: 137,00 EUR"));
+    EXPECT_TRUE(messages[2].startsWith(QString::fromUtf8("Wollen Sie eine Übersicht")));
+    EXPECT_EQ(messages[3],
               QString::fromUtf8("Bei folgenden Kunden war entweder die Bankleitzahl oder die Kontonummer "
                                 "nicht ausgefüllt. Diese Rechnungen wurden NICHT auf den Datenträger "
                                 "überspielt!\r\n\r\n1002 Berger"));
-    EXPECT_EQ(messages[3], QString::fromUtf8("Bei 1 Kunden wurden Guthaben/Rückstände berücksichtigt."));
+    EXPECT_EQ(messages[4], QString::fromUtf8("Bei 1 Kunden wurden Guthaben/Rückstände berücksichtigt."));
 }
 
 TEST_F(FeeInvoiceDirectDebitTest, StopsBeforeAnythingIsBuiltOrBooked) {
@@ -376,7 +384,9 @@ TEST_F(FeeInvoiceDirectDebitTest, StopsBeforeAnythingIsBuiltOrBooked) {
              "versucht, Rechnungen von 2 Banken auszugeben."),
          false},
         {"nothing selected", [this] { exec("UPDATE RG SET RGAusgegeben = True"); },
-         "Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.", false},
+         "Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.\r\n"
+         "Keine Rechnung erfüllt \"Nur bisher ungedruckte ausgeben\".",
+         false},
         {"a missing folder", [] { clsOption().LetTextBoxRegistryValue("/nicht/da", "DTADateiPfad"); },
          QString::fromUtf8(
              "Der Ordner für die DTA-Datei ist nicht vorhanden oder kann nicht beschrieben werden: "
@@ -432,11 +442,12 @@ TEST_F(FeeInvoiceDirectDebitTest, AFailureAtTheSecondBookingLeavesNoBookingNoMar
     exec("CREATE UNIQUE INDEX OneLine ON Journal (Journalzeile)");
     const QString before = ledgerState();
     FeeInvoiceDirectDebit run(*db);
+    interaction().answerMessage(MsgResult::Yes); // write and book
     EXPECT_TRUE(runDebit(run).stopped);
     EXPECT_EQ(ledgerState(), before);
     EXPECT_FALSE(QFile::exists(bankFile()));
     EXPECT_FALSE(QFile::exists(bankFile() + ".neu"));
-    EXPECT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_EQ(interaction().messageTexts().size(), 2);
 
     exec(QString("DELETE FROM Journal WHERE Journalzeile = %1").arg(secondLine));
     answerWrittenWithoutProtocol();
@@ -447,18 +458,31 @@ TEST_F(FeeInvoiceDirectDebitTest, AFailureAtTheSecondBookingLeavesNoBookingNoMar
     EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
 }
 
+// No to the question before the file: nothing is written, booked or marked.
+TEST_F(FeeInvoiceDirectDebitTest, NoToTheQuestionWritesAndBooksNothing) {
+    invoice(huber, 10, 10000);
+    const QString before = ledgerState();
+    interaction().answerMessage(MsgResult::No);
+    FeeInvoiceDirectDebit run(*db);
+    EXPECT_TRUE(runDebit(run).stopped);
+    EXPECT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_EQ(ledgerState(), before);
+    EXPECT_FALSE(QFile::exists(bankFile()));
+}
+
 TEST_F(FeeInvoiceDirectDebitTest, AWriteRefusedChangesNothing) {
     invoice(huber, 10, 10000);
     ASSERT_TRUE(QDir(bankFolder()).mkdir("DTAus.txt.neu"));
     const QString before = ledgerState();
+    interaction().answerMessage(MsgResult::Yes);
     interaction().answerMessage(MsgResult::OK);
     interaction().answerMessage(MsgResult::No);
     FeeInvoiceDirectDebit run(*db);
     EXPECT_TRUE(runDebit(run).stopped);
     const QStringList messages = interaction().messageTexts();
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[0].startsWith("Es ist ein Fehler aufgetreten: \r\n"));
-    EXPECT_EQ(messages[1], "Soll die Ausgabe erneut versucht werden?");
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[1].startsWith("Es ist ein Fehler aufgetreten: \r\n"));
+    EXPECT_EQ(messages[2], "Soll die Ausgabe erneut versucht werden?");
     EXPECT_EQ(ledgerState(), before);
     EXPECT_FALSE(QFile::exists(bankFile()));
 }

@@ -2,6 +2,7 @@
 
 #include "billing/frmARWHDruck.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/DateInput.h"
 #include "ledger/tests/support/LedgerFixture.h"
 
 #include <QDateEdit>

@@ -7,6 +7,7 @@
 #include "core/base/Clock.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "reports/clsFormulare.h"
 #include "ledger/tests/support/LedgerCheck.h"
@@ -129,8 +130,10 @@ protected:
     VoucherSelection debitSelection() const {
         return {.kind = Vouchers::DirectDebit, .datumVon = QDate(2026, 1, 1), .datumBis = kToday};
     }
-    // The success message, then No to the protocol print.
+    // Yes to the question before the file, the success message, then No to
+    // the protocol print.
     void answerWrittenWithoutProtocol() {
+        interaction().answerMessage(MsgResult::Yes);
         interaction().answerMessage(MsgResult::OK);
         interaction().answerMessage(MsgResult::No);
     }
@@ -334,11 +337,12 @@ TEST_F(ImmediateInvoiceVouchersTest, AFailedBookingLeavesNoBookingNoMarkAndNoFil
     exec("CREATE UNIQUE INDEX OneLine ON Journal (Journalzeile)");
     const QString before = ledgerState();
     ImmediateInvoiceDirectDebit run(*db);
+    interaction().answerMessage(MsgResult::Yes); // write and book
     EXPECT_EQ(runDebit(run), 0);
     EXPECT_EQ(ledgerState(), before);
     EXPECT_FALSE(QFile::exists(bankFile()));
     EXPECT_FALSE(QFile::exists(bankFile() + ".neu"));
-    EXPECT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_EQ(interaction().messageTexts().size(), 2);
     EXPECT_EQ(count("Journal", "JournalHerkunft = 'EB'"), 0);
 
     exec(QString("DELETE FROM Journal WHERE Journalzeile = %1").arg(secondLine));
@@ -354,7 +358,7 @@ TEST_F(ImmediateInvoiceVouchersTest, AFailedWriteAsksToRetryAndBooksNothingWhenR
     // A folder where the temporary file should go: the file cannot be written.
     ASSERT_TRUE(QDir(bankFolder()).mkdir("DTAus.txt.neu"));
     const QString before = ledgerState();
-    for (int answer : {MsgResult::OK, MsgResult::Yes, MsgResult::OK, MsgResult::No})
+    for (int answer : {MsgResult::Yes, MsgResult::OK, MsgResult::Yes, MsgResult::OK, MsgResult::No})
         interaction().answerMessage(answer);
     ImmediateInvoiceDirectDebit run(*db);
     EXPECT_EQ(runDebit(run), 0);
@@ -364,12 +368,14 @@ TEST_F(ImmediateInvoiceVouchersTest, AFailedWriteAsksToRetryAndBooksNothingWhenR
 
     // The retry succeeds once the way is free.
     interaction().clear();
+    interaction().answerMessage(MsgResult::Yes); // write and book
     interaction().answerMessage(MsgResult::OK);
     interaction().answerMessageWith([this](const QString&) {
         QDir(bankFolder()).rmdir("DTAus.txt.neu");
         return int(MsgResult::Yes);
     });
-    answerWrittenWithoutProtocol();
+    interaction().answerMessage(MsgResult::OK);
+    interaction().answerMessage(MsgResult::No);
     EXPECT_EQ(runDebit(run), 1);
     EXPECT_TRUE(QFile::exists(bankFile()));
     EXPECT_EQ(vouchered(), 1);

@@ -7,6 +7,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/lookup/frmListe.h"
 #include "core/settings/frmOptions.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "ledger/tests/support/LedgerFixture.h"
 #include "reports/clsFormulare.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -138,8 +140,47 @@ TEST_F(OutputWindow, CountTellsTheInvoicesOrNone) {
     window.press("F7");
     EXPECT_EQ(interaction().messageTexts(),
               (QStringList{"Die ausgewählten Ausgabekriterien ergeben 2 Fakturen.",
-                           "Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.",
-                           "Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen."}));
+                           "Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.\r\n"
+                           "Die Rechnungsnummern von und bis müssen ganze Zahlen sein.",
+                           "Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.\r\n"
+                           "Keine Rechnung erfüllt \"Nur bisher ungedruckte ausgeben\"."}));
+}
+
+// The output ends with what it output, its bar full; a selection that holds
+// no invoice names the choice that emptied it and, for the form mark, the
+// marks the customers have.
+TEST_F(OutputWindow, TheOutputSaysWhatItOutputOrWhichChoiceLeftNothing) {
+    invoice(7, false);
+    struct Case {
+        const char* name;
+        int kind;
+        QStringList says;
+    };
+    const Case cases[] = {
+        {"form mark", A4Invoice,
+         {"Ausgabe Fakturen: nichts zu tun.", "KEINE Fakturen",
+          "Keine Rechnung erfüllt \"Nur für Kunden mit diesem Formularkennzeichen\".",
+          "für Kunden mit dem Formularkennzeichen 2 (A4-Rechnung); die Kunden der übrigen Auswahl haben: "
+          "1 (Zahlschein)."}},
+        {"printed", PaymentSlip,
+         {"Rechnungen in der Auswahl: 1", "Ausgegeben (Drucke): 1", "Rechnungsnummern: 7",
+          "Als gedruckt markiert: 1"}},
+        {"all printed", PaymentSlip,
+         {"Ausgabe Fakturen: nichts zu tun.", "Keine Rechnung erfüllt \"Nur bisher ungedruckte ausgeben\"."}},
+    };
+    frmFakturaAusgabe window;
+    useRecordingPrinter(window);
+    window.chkOption[1]->setChecked(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.optAusgabe[c.kind]->setChecked(true);
+        window.chkOption[4]->setChecked(true);
+        window.press("F4");
+        const QString said = interaction().messageTexts().last();
+        for (const QString& part : c.says)
+            EXPECT_TRUE(said.contains(part)) << qPrintable(said);
+        EXPECT_EQ(window.pbFortschritt->value(), window.pbFortschritt->maximum());
+    }
 }
 
 TEST_F(OutputWindow, BankDocumentsAreMarkedAfterTheQuestion) {

@@ -2,6 +2,7 @@
 #include "billing/frmSchnellFakturDisplay.h"
 #include "billing/tests/BillingFixture.h"
 #include "core/base/Registry.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowCatalog.h"
 #include "services/tests/support/RawSql.h"

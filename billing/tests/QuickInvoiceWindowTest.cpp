@@ -5,6 +5,7 @@
 #include "billing/tests/BillingFixture.h"
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowCatalog.h"
 #include "tariff/ItalyBillingStep.h"
@@ -89,7 +90,7 @@ TEST_F(QuickInvoiceWindow, AConfirmedRunBillsUnderTheJournalNumberAndReportsItsS
     service(kunde, "1010", {{2025, 12, 30.00}});
     frmSchnellFaktur window;
     open(window, kunde, "1001");
-    EXPECT_EQ(window.windowTitle(), "Schnell-Faktur");
+    EXPECT_EQ(window.windowTitle(), "Schnell-Faktur - Kunde 1001, bis 12/2025"); // what is billed
     window.txtZusatz1->setText("Danke!");
 
     answerDisplay(false);
@@ -114,7 +115,7 @@ TEST_F(QuickInvoiceWindow, InItalianTheCaptionIsItalianAndNoStatusIsShown) {
     service(kunde, "1010", {{2025, 12, 30.00}});
     frmSchnellFaktur window;
     open(window, kunde, "1001");
-    EXPECT_EQ(window.windowTitle(), "fattura");
+    EXPECT_EQ(window.windowTitle(), "fattura - cliente 1001, fino a 12/2025");
     answerDisplay(false);
     window.press("ENTER");
     EXPECT_TRUE(window.HasChanged());

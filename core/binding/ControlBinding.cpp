@@ -570,8 +570,13 @@ void restoreSetting(QWidget* control, const QString& setting) {
     case Kind::EditCombo:
     case Kind::OptionButton:
     case Kind::DatePicker:
-    case Kind::DateField:
         showValue(control, setting);
+        break;
+    case Kind::DateField:
+        // Nothing stored keeps the date the window set, as a date picker
+        // does (a range that starts at the beginning stays so).
+        if (!setting.trimmed().isEmpty())
+            showValue(control, setting);
         break;
     case Kind::ListCombo: {
         auto* combo = static_cast<QComboBox*>(control);

@@ -76,7 +76,7 @@ protected:
     }
     QString quickBackupFile(const char* time) const {
         return Globales::QuickBackupFolder(QDate(2026, 12, 13), 1) + QStringLiteral("/Sicherung_") +
-               QLatin1String(time) + QStringLiteral(".mdb");
+               QLatin1String(time) + QStringLiteral(".db");
     }
     QString database;
 };
@@ -102,7 +102,7 @@ TEST_F(BackupRestoreTest, QuickBackupTakesTheCommittedStateWhileAnotherConnectio
     Clock::fix(Clock::wallClock(QDate(2026, 12, 13), QTime(10, 1)));
     ASSERT_TRUE(Globales::Schnellsicherung());
     EXPECT_EQ(QDir(Globales::QuickBackupFolder(QDate(2026, 12, 13), 1)).entryList(QDir::Files),
-              QStringList({"Sicherung_1000.mdb", "Sicherung_1001.mdb"}));
+              QStringList({"Sicherung_1000.db", "Sicherung_1001.db"}));
 }
 
 TEST_F(BackupRestoreTest, SettingsExportLeavesPasswordsOut) {

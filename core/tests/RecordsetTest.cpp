@@ -392,6 +392,7 @@ TEST_F(CompanyStatementsTest, LatestMeasurementOfEachInstallationThroughNestedRi
     DbTest::run(
         connection(),
         {"INSERT INTO KDKesseldaten (KundenID, KeNr) VALUES (1, 1), (1, 2), (2, 1)",
+         "DELETE FROM KDAnlass", // the occasions a new database carries
          "INSERT INTO KDAnlass (AnlassNummer, AnlassText) VALUES (1, 'Überprüfung')",
          "INSERT INTO KDMessgeraete (Messgerätenummer, Messgerätebezeichnung) VALUES (7, 'Sonde')",
          "INSERT INTO KDMessdaten (KDID, MDDat, Mes, Gerät, MAT) VALUES (1, #01/10/2026#, 1, 0, 150), "

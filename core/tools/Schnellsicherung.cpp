@@ -100,8 +100,11 @@ bool Schnellsicherung() {
     }
     const QDateTime now = Clock::now();
     const QString folder = QuickBackupFolder(now.date(), AktuelleFirmennummer);
+    // Named as the quick backup always was, with the extension of what it
+    // is: a copy of the SQLite company database, like the Rv7100NN.db it
+    // came from.
     const QString target = folder + QStringLiteral("/Sicherung_") + now.toString(QStringLiteral("hhmm")) +
-                           QStringLiteral(".mdb");
+                           QStringLiteral(".db");
     QString error;
     if (!QDir().mkpath(folder) || !copyInBackground(check.databasePath, target, &error)) {
         if (error.isEmpty())

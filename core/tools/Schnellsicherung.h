@@ -8,7 +8,7 @@ namespace Globales {
 
 // The quick backup: exports the settings (without secrets) and copies the
 // current company database into "Sicherung yyyyMMdd (Firma N)" in the program
-// folder as "Sicherung_hhmm.mdb". True when the copy was made and checked;
+// folder as "Sicherung_hhmm.db". True when the copy was made and checked;
 // false when the user declined or the copy failed (reported).
 bool Schnellsicherung();
 

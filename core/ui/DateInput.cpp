@@ -65,6 +65,20 @@ DateInput::DateInput(QWidget* parent, Content content) : QLineEdit(parent), cont
     connect(button, &QAction::triggered, this, &DateInput::showCalendar);
 }
 
+DateInput::DateInput(const QDate& date, QWidget* parent) : DateInput(parent) {
+    setDate(date);
+}
+
+QSize DateInput::sizeHint() const {
+    const QString widest = content_ == Content::Time          ? QStringLiteral("00:00")
+                           : content_ == Content::DateAndTime ? QStringLiteral("00.00.0000 00:00")
+                                                              : QStringLiteral("00.00.0000");
+    const int room = fontMetrics().horizontalAdvance(widest) + (content_ == Content::Time ? 12 : 36);
+    QSize hint = QLineEdit::sizeHint();
+    hint.setWidth(std::max(hint.width(), room));
+    return hint;
+}
+
 std::optional<QDateTime> DateInput::typed() const {
     if (content_ != Content::Time)
         return Globales::ReadTypedDate(text());
@@ -173,6 +187,13 @@ void DateInput::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void DateInput::KeepOrdered(DateInput* from, DateInput* to) {
+    connect(from, &QLineEdit::editingFinished, to, [from, to] {
+        if (from->date().isValid() && to->date() < from->date())
+            to->setDate(from->date());
+    });
 }
 
 void DateInput::showCalendar() {

@@ -22,6 +22,8 @@ public:
     enum class Content { Date, DateAndTime, Time };
 
     explicit DateInput(QWidget* parent = nullptr, Content content = Content::Date);
+    // A date field showing the date.
+    DateInput(const QDate& date, QWidget* parent);
 
     // The date typed or shown; a null date when the field is empty or its
     // text is no date.
@@ -46,9 +48,17 @@ public:
     // The message naming a text that is no date.
     static QString RefusalText(const QString& typed);
 
+    // A range's to-date never stays before its from-date: leaving the
+    // from-date past it moves the to-date along.
+    static void KeepOrdered(DateInput* from, DateInput* to);
+
     void showCalendar();
     // The open calendar; null while it is closed.
     QCalendarWidget* calendar() const;
+
+    // Wide enough for the whole date and the calendar button, so that a
+    // layout with room to spare never cuts "08.12.2026" short.
+    QSize sizeHint() const override;
 
 signals:
     // The date changed by typing (when the field is left), by the calendar or

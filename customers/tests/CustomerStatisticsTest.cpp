@@ -154,6 +154,7 @@ TEST_F(ObjectStatisticsTest, RefillTakesChimneysAndStoreysFromTheServices) {
 
 TEST_F(ObjectStatisticsTest, InstallationsSetCentralHeatingFromTheFirstAndStovesFromTheLast) {
     const long a = addCustomer("1", "A");
+    exec("DELETE FROM KDAnlagenarten");
     exec("INSERT INTO KDAnlagenarten (Anlagenartnummer, Anlagenbezeichnung) VALUES (1, 'Kessel')");
     exec("DELETE FROM KDBrennstoffarten");
     exec("INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (1, 'Heizöl')");

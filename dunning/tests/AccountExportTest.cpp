@@ -3,6 +3,7 @@
 #include "dunning/AccountExport.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/ui/DateInput.h"
 #include "core/util/TextHelpers.h"
 #include "dunning/frmKontendruck.h"
 #include "dunning/tests/AccountPrintFixture.h"

@@ -6,6 +6,7 @@
 #include "accounts/SelectionPrint.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/frmInfo.h"
 #include "dunning/AccountPrintChoice.h"

@@ -137,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(NineTables, LookupTableRows, ::testing::ValuesIn(kLooku
 // F6 with every row selected is refused: the windows that fill their lists
 // from a table need at least one row.
 TEST_F(InstallationFixture, LastLookupRowIsNotDeleted) {
+    exec("DELETE FROM KDTankarten"); // the rows a new database carries
     exec("INSERT INTO KDTankarten VALUES (1, 'Kellertank')");
     auto tanks = std::make_shared<clsKDTA>();
     MasterEditor editor(*tanks, nullptr);

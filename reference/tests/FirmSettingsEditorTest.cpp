@@ -105,6 +105,19 @@ TEST_F(FirmSettingsEditorTest, FitsTheSmallestScreen) {
     EXPECT_LE(editor->frameGeometry().height(), available.height());
 }
 
+// The VAT rate and the VAT account share a caption on one page; each has
+// an access key of its own, so Alt with the key reaches the field it names.
+TEST_F(FirmSettingsEditorTest, TheTwoVatFieldsHaveAnAccessKeyEach) {
+    open();
+    QStringList keys;
+    for (const char* column : {"Mehrwertsteuer", "Konto_Mehrwertsteuer"})
+        for (const QLabel* label : editor->findChildren<QLabel*>())
+            if (label->buddy() == editor->Control(QLatin1String(column)))
+                keys << label->text().section(QLatin1Char('&'), 1).left(1).toLower();
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_NE(keys[0], keys[1]);
+}
+
 TEST_F(FirmSettingsEditorTest, FederalStateShowsItsGroups) {
     const struct {
         int state;

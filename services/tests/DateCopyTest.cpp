@@ -1,5 +1,6 @@
 #include "core/base/AppPath.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/DateInput.h"
 #include "core/util/AppError.h"
 #include "services/PlanToPerformedCopy.h"
 #include "services/PlannedDateShift.h"

@@ -21,6 +21,7 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -125,14 +126,55 @@ TEST_F(PerformedServicesEditor, EditsReachTheTablesOnlyBySavingAndSurvivePagingA
     EXPECT_EQ(window->Modell().KundeID(), first);
     EXPECT_TRUE(window->button("PGDN")->isEnabled());
 
-    // Unsaved edits are dropped by closing.
+    // Unsaved edits are dropped by closing, once the user says so.
     ASSERT_TRUE(grid->setData(grid->index(0, 18), "K"));
+    interaction().answerMessage(MsgResult::No);
     window->press("ESC");
+    EXPECT_EQ(interaction().messageTexts().last(), "Änderungen speichern?");
     EXPECT_TRUE(month(8).isEmpty());
 
     auto reopened = open(first);
     EXPECT_EQ(reopened->Modell().Leistung_Zaehler(sweep, 7), 3);
     EXPECT_EQ(reopened->Modell().Leistung_DetBetrag(sweep, 7).cents(), 3750);
+}
+
+// Leaving unsaved work asks "Änderungen speichern?": Ja stores it, Nein
+// drops it, Abbrechen keeps the window and the work.
+TEST_F(PerformedServicesEditor, LeavingUnsavedWorkAsksAndEachAnswerDoesWhatItSays) {
+    struct Case {
+        const char* leave; // the key that leaves the customer-year
+        int answer;
+        const char* stored; // July's date as stored afterwards
+        bool stays;
+    };
+    const Case cases[] = {
+        {"ESC", MsgResult::Yes, "12.07", false},   {"ESC", MsgResult::No, "", false},
+        {"ESC", MsgResult::Cancel, "", true},      {"PGDN", MsgResult::Yes, "12.07", false},
+        {"PGDN", MsgResult::No, "", false},        {"PGDN", MsgResult::Cancel, "", true},
+    };
+    addPerformedMonth(sweep, kEditorYear, 7, "K", {{"Durchgefuehrt", true}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.leave) + " " + std::to_string(c.answer));
+        exec("UPDATE DLIstDetail SET Datum = Null, Geselle = Null");
+        auto window = open(first);
+        window->MonatWaehlen(7);
+        window->dtpDatum->setText("12.7.26"); // typed, then assigned with the journeyman
+        window->findChild<QPushButton*>("cmdZuweisen")->click();
+        EXPECT_EQ(window->Modell().Leistung_Datum(sweep, 7), QDate(kEditorYear, 7, 12));
+        interaction().clear();
+        interaction().answerMessage(c.answer);
+        window->press(c.leave);
+        EXPECT_EQ(interaction().messageTexts(), QStringList{"Änderungen speichern?"});
+        EXPECT_EQ(month(7, "Format(Datum, 'dd.mm')"), c.stored);
+        EXPECT_EQ(window->isVisible() && window->Modell().KundeID() == first, c.stays);
+        if (c.stays)
+            EXPECT_EQ(window->Modell().Leistung_Datum(sweep, 7), QDate(kEditorYear, 7, 12)); // the work is kept
+    }
+    // Nothing changed: leaving asks nothing.
+    auto window = open(first);
+    interaction().clear();
+    window->press("ESC");
+    EXPECT_TRUE(interaction().messageTexts().isEmpty());
 }
 
 TEST_F(PerformedServicesEditor, TypingAndTheDoneBoxFollowTheCodeRules) {

@@ -178,8 +178,31 @@ TEST_F(PlanEditor, ANewServiceWithATakenRunningNumberGetsTheNextFreeOne) {
     window->cmbLNR->setEditText("99");
     EXPECT_FALSE(window->SollLeistungSpeichern());
     EXPECT_TRUE(window->StatusText().startsWith("Bitte geben Sie hier die 4-stellige"));
+    interaction().answerMessage(MsgResult::No); // the typed fields are not kept
     interaction().answerMessage(MsgResult::No); // the re-generation question on closing
     window->press("ESC");
+    EXPECT_TRUE(interaction().messageTexts().contains("Änderungen speichern?"));
+}
+
+// Typed fields of a planned service are never dropped without a word:
+// Abbrechen stays on the service, Ja stores it before the next row shows.
+TEST_F(PlanEditor, LeavingTypedFieldsAsksFirst) {
+    auto window = open(customer);
+    ASSERT_GE(window->VSFlexDLSoll->model()->rowCount(), 2);
+    window->txtMonat[5]->setText("K");
+    interaction().answerMessage(MsgResult::Cancel);
+    window->VSFlexDLSoll->setCurrentIndex(window->VSFlexDLSoll->model()->index(1, 0));
+    EXPECT_EQ(window->VSFlexDLSoll->currentIndex().row(), 0);
+    EXPECT_EQ(window->txtMonat[5]->text(), "K");
+
+    interaction().answerMessage(MsgResult::Yes);
+    window->VSFlexDLSoll->setCurrentIndex(window->VSFlexDLSoll->model()->index(1, 0));
+    EXPECT_EQ(interaction().messageTexts().count("Änderungen speichern?"), 2);
+    EXPECT_EQ(count("DLSollDetail", "Monat = 5 AND SollVorgabe = 'K'"), 1);
+
+    interaction().answerMessage(MsgResult::No); // the re-generation question on closing
+    window->press("ESC"); // nothing typed since: no question about changes
+    EXPECT_EQ(interaction().messageTexts().count("Änderungen speichern?"), 2);
 }
 
 TEST_F(PlanEditor, StandAloneItStartsOnTheFirstCustomerAndPagesToTheLast) {

@@ -1,4 +1,5 @@
 #include "core/db/clsDatabase.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "services/ServiceChecks.h"
 #include "services/frmDLIstOhneDatum.h"

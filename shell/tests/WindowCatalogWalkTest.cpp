@@ -5,6 +5,7 @@
 #include "core/lookup/frmKriterienauswahl.h"
 #include "core/settings/clsFS.h"
 #include "core/settings/frmOptions.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/ResourceText.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
@@ -16,6 +17,7 @@
 #include "shell/CommandTable.h"
 #include "shell/Subsystems.h"
 
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +120,51 @@ TEST_F(WindowWalk, EveryWindowOpensWithTheCursorWhereTypingStarts) {
     });
     EXPECT_GT(windows, 20);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("\n")).toStdString();
+}
+
+// A date is typed as the office writes it: every date field of every window
+// takes "12.03.2026", "12.3.26" and "12032026" and refuses an impossible day.
+// In the services, tariff, billing and account windows no date with a day is
+// left to a spin box that only takes the arrow keys; the price-list, dunning
+// and tour windows below still use one.
+TEST_F(WindowWalk, EveryDateFieldTakesATypedDate) {
+    const QStringList elsewhere{QStringLiteral("frmPRLDetail"),          QStringLiteral("frmPreislisteNeuBerechnen"),
+                                QStringLiteral("frmJournalDruck"),       QStringLiteral("frmMahnLauf"),
+                                QStringLiteral("frmMahnung"),            QStringLiteral("frmPlanTermineKopieren"),
+                                QStringLiteral("frmTermineKopierenPlan")};
+    struct Typed {
+        const char* text;
+        QDate date; // invalid: refused
+    };
+    const Typed forms[] = {{"12.03.2026", QDate(2026, 3, 12)},
+                           {"12.3.26", QDate(2026, 3, 12)},
+                           {"12032026", QDate(2026, 3, 12)},
+                           {"31.02.2026", QDate()}};
+    QStringList spinBoxes;
+    int fields = 0;
+    walk([&](const QString& name, QWidget& window) {
+        for (const QDateEdit* spin : window.findChildren<QDateEdit*>())
+            if (spin->displayFormat().contains(QLatin1Char('d')) && !elsewhere.contains(name))
+                spinBoxes << name + QStringLiteral(": ") + spin->objectName();
+        for (DateInput* field : window.findChildren<DateInput*>()) {
+            if (!field->showsDate() || field->isReadOnly())
+                continue;
+            ++fields;
+            for (const Typed& typed : forms) {
+                SCOPED_TRACE(QString(name + QLatin1Char(' ') + field->objectName() + QLatin1Char(' ') +
+                                     QLatin1String(typed.text))
+                                 .toStdString());
+                field->setText(QLatin1String(typed.text));
+                EXPECT_EQ(field->acceptInput(), typed.date.isValid());
+                if (typed.date.isValid())
+                    EXPECT_EQ(field->date(), typed.date);
+                else
+                    EXPECT_EQ(field->text(), QLatin1String(typed.text)); // kept for correcting
+            }
+        }
+    });
+    EXPECT_GT(fields, 30);
+    EXPECT_TRUE(spinBoxes.isEmpty()) << spinBoxes.join(QStringLiteral("\n")).toStdString();
 }
 
 // Where the cursor stands matters more in the editors a firm starts with.

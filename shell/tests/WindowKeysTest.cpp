@@ -1,21 +1,26 @@
 // The keys the windows give their users, whatever control has the focus:
 // one row per window, key and what the key must do.
 #include "core/settings/clsFS.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/clsDS.h"
 #include "customers/frmDSDetail.h"
 #include "customers/tests/support/CustomerFixture.h"
 #include "installations/frmKDEvidenz.h"
 #include "reference/frmFirmenstamm.h"
+#include "shell/CommandBars.h"
 #include "shell/CommandTable.h"
 #include "shell/Subsystems.h"
 #include "shell/frmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
@@ -150,6 +155,58 @@ TEST_F(WindowKeys, CtrlWSwitchesTheCompanyWithAChildWindowOpen) {
     press(child, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(asked);
     EXPECT_EQ(main.mdiArea()->subWindowList().size(), 1); // cancelled: the child stays
+}
+
+// Every command key of the main window runs its command whatever kind of
+// control in a child window has the focus: a text box that edits with the
+// same key (Ctrl+A selects all, Ctrl+K deletes to the line's end) must not
+// swallow it.
+TEST_F(WindowKeys, CommandKeysWinOverTheFocusedControl) {
+    frmMain main([] { return FirmFacts{}; });
+    main.setExitRoutine([] {});
+    ASSERT_TRUE(main.Initialize());
+    main.Load();
+    // Only which command a key raises is looked at here, not what it opens.
+    QObject::disconnect(&main.commandBars(), &CommandBars::commandTriggered, &main, nullptr);
+    QList<int> raised;
+    QObject::connect(&main.commandBars(), &CommandBars::commandTriggered, &main,
+                     [&raised](int id) { raised << id; });
+    struct ControlKind {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const ControlKind kinds[] = {
+        {"line edit", [] { return new QLineEdit(QStringLiteral("Text")); }},
+        {"date field", [] { return new DateInput(QDate(2026, 3, 12), nullptr); }},
+        {"text box", [] { return new QPlainTextEdit(QStringLiteral("Text")); }},
+        {"editable list",
+         [] {
+             auto* list = new QComboBox;
+             list->setEditable(true);
+             list->setEditText(QStringLiteral("Text"));
+             return list;
+         }},
+        {"number box", [] { return new QSpinBox; }},
+    };
+    int keys = 0;
+    for (const ControlKind& kind : kinds) {
+        QWidget* control = kind.make();
+        main.ShowMdiChild(control);
+        for (const CommandEntry& entry : CommandTable::entries()) {
+            const QAction* action = entry.key ? main.commandBars().action(entry.id) : nullptr;
+            if (!action || !action->isEnabled())
+                continue; // not bound for this firm
+            SCOPED_TRACE(std::string(kind.name) + " " + entry.key);
+            const QKeyCombination key = QKeySequence(QString::fromLatin1(entry.key))[0];
+            raised.clear();
+            press(control, key.key(), key.keyboardModifiers());
+            EXPECT_EQ(raised, QList<int>{entry.id});
+            ++keys;
+        }
+        main.mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GT(keys, 0);
 }
 
 // Esc closes a child window of the main window, frame and all: the customer

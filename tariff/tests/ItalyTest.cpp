@@ -1,4 +1,5 @@
 #include "core/db/Connection.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "services/tests/support/RawSql.h"
 #include "services/tests/support/RecordedPrints.h"

@@ -1,5 +1,6 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/DateInput.h"
 #include "services/clsDL_Soll.h"
 #include "tariff/JoinColumnInChunks.h"
 #include "tariff/TyrolChange2002.h"

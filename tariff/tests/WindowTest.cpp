@@ -80,6 +80,56 @@ TEST_F(RunWindow, ARunAsksForTheBackupOncePricesAndSummarises) {
     EXPECT_FALSE(interaction().messageTexts().at(0).startsWith("Sie sollten"));
 }
 
+// A run ends with what it did: prices and counts, finds nothing to do and
+// says why, or does not start when the firm lacks a setting the rules need
+// (and then moves no tariff month on).
+TEST_F(RunWindow, ARunSaysWhatItDidOrWhyItDidNothing) {
+    addRow("GS", "ID", {{"Geselle_Nummer", 1}, {"Geselle_Name", "Hans Huber"}});
+    const qint64 only = customer("100");
+    struct Case {
+        const char* name;
+        const char* firm;     // the firm settings of the case
+        QMap<int, QString> months; // performed months of the line
+        QStringList says;     // what the last message holds
+        const char* tariffMonth;
+    };
+    const Case cases[] = {
+        {"priced", "KehrKennung = 'K'", {{3, "K"}},
+         {"Die Tarif-Berechnung wurde abgeschlossen!", "Kunden berechnet: 1",
+          "Berechnete, noch nicht fakturierte Leistungsmonate dieser Kunden: 1", "Summe: 25,00 EUR"},
+         "2026/4"},
+        {"nothing to price", "KehrKennung = 'K'", {},
+         {"Tarifberechnung: nichts zu tun.", "Keiner der 1 ausgewählten Kunden hat bis 04.2026"}, "2025/12"},
+        {"no sweep letter", "KehrKennung = Null", {{3, "K"}},
+         {"Die Tarifberechnung wurde NICHT durchgeführt.", "\"Kennbuchstabe Kehrung\" (Extras - Stammdaten - "
+                                                            "Firmenstamm, Seite \"Firma/Formulare\")"},
+         "2025/12"},
+        {"no federal state", "Code_Bundesland = 0", {{3, "K"}},
+         {"Die Tarifberechnung wurde NICHT durchgeführt.", "\"Bundesland\""}, "2025/12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM DLIstDetail");
+        exec("DELETE FROM DLIst");
+        exec("UPDATE DS SET TarifberJahr = 2025, TarifberMonat = 12");
+        exec("UPDATE FS SET KehrKennung = 'K', Code_Bundesland = 1");
+        exec(QStringLiteral("UPDATE FS SET %1").arg(QLatin1String(c.firm)));
+        if (!c.months.isEmpty())
+            addLine(only, "0510", c.months);
+        auto window = open();
+        window->dtpDatum->setDate(QDate(2026, 4, 1));
+        interaction().clear();
+        interaction().answerMessage(MsgResult::No); // the backup question, where the run starts
+        window->button("ENTER")->trigger();
+        const QString said = interaction().messageTexts().last();
+        for (const QString& part : c.says)
+            EXPECT_TRUE(said.contains(part)) << qPrintable(said);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT TarifberJahr & '/' & TarifberMonat FROM DS WHERE ID = %1").arg(only))
+                      .toString(),
+                  c.tariffMonth);
+    }
+}
+
 TEST_F(RunWindow, CountingTellsHowManyCustomersTheSelectionHolds) {
     addRow("GS", "ID", {{"Geselle_Nummer", 1}, {"Geselle_Name", "Hans Huber"}});
     customer("100");
@@ -135,6 +185,49 @@ TEST_F(FlatRateWindow, TheRunAsksForBackupAndCountThenWritesAndStopsOnEsc) {
     EXPECT_TRUE(summary.startsWith("Die Berechnung der Pauschalbeträge wurde abgeschlossen!"));
     EXPECT_TRUE(summary.contains("Abgebrochen nach 2 Kunden.")) << qPrintable(summary);
     EXPECT_FALSE(window->Running());
+}
+
+// The flat-rate run ends with its lines and their sum, says when no
+// instalment was due, and names the missing setting that stopped a
+// December settlement.
+TEST_F(FlatRateWindow, TheRunSaysWhatItWroteOrWhyNothing) {
+    addRow("GS", "ID", {{"Geselle_Nummer", 1}, {"Geselle_Name", "Hans Huber"}});
+    const qint64 customer = addCustomer("1", {{"NichtAbrechnen", false}, {"AnzAkonto", 12}, {"JahresPauschale", 120}});
+    struct Case {
+        const char* name;
+        int abrechArt;
+        int bisMonat;
+        const char* setUp;
+        QStringList says;
+    };
+    const Case cases[] = {
+        {"instalments", 1, 2, "UPDATE DS SET TarifberJahr = Null, TarifberMonat = Null",
+         {"Die Berechnung der Pauschalbeträge wurde abgeschlossen!", "Zeilen: 2", "Summe: 20,00 EUR"}},
+        {"nothing due", 1, 2, "UPDATE DS SET TarifberJahr = 2026, TarifberMonat = 2",
+         {"Pauschalberechnung: nichts zu tun.", "Für keinen der 1 ausgewählten Kunden"}},
+        {"settlement without sweep letter", 2, 12,
+         "UPDATE DS SET TarifberJahr = 2026, TarifberMonat = 11, Akontosummebisher = 110",
+         {"Nicht berechnet (Fehler), unverändert: 1", "\"Kennbuchstabe Kehrung\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM DLIstDetail");
+        exec("DELETE FROM DLIst");
+        exec(QStringLiteral("UPDATE DS SET AbrechArt = %1 WHERE ID = %2").arg(c.abrechArt).arg(customer));
+        exec(QLatin1String(c.setUp));
+        exec(QStringLiteral("UPDATE FS SET KehrKennung = %1").arg(c.abrechArt == 2 ? "Null" : "'K'"));
+        const WindowCatalog::Target* target = WindowCatalog::find("frmPauschalberechnung");
+        std::unique_ptr<frmPauschalberechnung> window(qobject_cast<frmPauschalberechnung*>(target->window()));
+        window->show();
+        window->dtpDatum->setDate(QDate(2026, c.bisMonat, 1));
+        interaction().clear();
+        interaction().answerMessage(MsgResult::No);  // no backup
+        interaction().answerMessage(MsgResult::Yes); // run it
+        window->press("ENTER");
+        const QString said = interaction().messageTexts().last();
+        for (const QString& part : c.says)
+            EXPECT_TRUE(said.contains(part)) << qPrintable(said);
+    }
 }
 
 } // namespace

@@ -320,6 +320,46 @@ INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (5, 'Hol
 INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (6, 'Hackgut');
 INSERT INTO KDBrennstoffarten (Brennstoffnummer, Brennstoffname) VALUES (7, 'Koks/Kohle');
 
+-- The trade's usual entries of the installation lookup tables, so a new
+-- firm can record a heating installation on its first day (the fuel kinds
+-- above are among them). They are the firm's to change or delete; nothing
+-- the program computes depends on them. (The firm's own measuring
+-- instruments are not known in advance and are left to it.)
+INSERT INTO KDAnlagenarten (Anlagenartnummer, Anlagenbezeichnung) VALUES (1, 'Zentralheizung');
+INSERT INTO KDAnlagenarten (Anlagenartnummer, Anlagenbezeichnung) VALUES (2, 'Etagenheizung');
+INSERT INTO KDAnlagenarten (Anlagenartnummer, Anlagenbezeichnung) VALUES (3, 'Einzelofen');
+INSERT INTO KDAnlagenarten (Anlagenartnummer, Anlagenbezeichnung) VALUES (4, 'Kachelofen');
+INSERT INTO KDAnlagenarten (Anlagenartnummer, Anlagenbezeichnung) VALUES (5, 'Herd');
+INSERT INTO KDAnlagenarten (Anlagenartnummer, Anlagenbezeichnung) VALUES (6, 'Warmwasserbereiter');
+INSERT INTO KDBrennerarten (Brennernummer, Brennerart) VALUES (1, 'Gebläsebrenner');
+INSERT INTO KDBrennerarten (Brennernummer, Brennerart) VALUES (2, 'Atmosphärischer Brenner');
+INSERT INTO KDBrennerarten (Brennernummer, Brennerart) VALUES (3, 'Verdampfungsbrenner');
+INSERT INTO KDBrennerarten (Brennernummer, Brennerart) VALUES (4, 'Ohne Brenner (feste Brennstoffe)');
+INSERT INTO KDKesselbauarten (Kesselartnummer, Kesselbauart) VALUES (1, 'Standkessel');
+INSERT INTO KDKesselbauarten (Kesselartnummer, Kesselbauart) VALUES (2, 'Wandgerät');
+INSERT INTO KDKesselbauarten (Kesselartnummer, Kesselbauart) VALUES (3, 'Niedertemperaturkessel');
+INSERT INTO KDKesselbauarten (Kesselartnummer, Kesselbauart) VALUES (4, 'Brennwertkessel');
+INSERT INTO KDKesselbauarten (Kesselartnummer, Kesselbauart) VALUES (5, 'Kombikessel');
+INSERT INTO KDSituierung (Situierungsnummer, Situierungsbezeichung) VALUES (1, 'Heizraum');
+INSERT INTO KDSituierung (Situierungsnummer, Situierungsbezeichung) VALUES (2, 'Keller');
+INSERT INTO KDSituierung (Situierungsnummer, Situierungsbezeichung) VALUES (3, 'Wohnung');
+INSERT INTO KDSituierung (Situierungsnummer, Situierungsbezeichung) VALUES (4, 'Dachgeschoss');
+INSERT INTO KDSituierung (Situierungsnummer, Situierungsbezeichung) VALUES (5, 'Nebengebäude');
+INSERT INTO KDTankarten (Tankartennummer, Tankbezeichnung) VALUES (1, 'Kein Tank');
+INSERT INTO KDTankarten (Tankartennummer, Tankbezeichnung) VALUES (2, 'Kellertank');
+INSERT INTO KDTankarten (Tankartennummer, Tankbezeichnung) VALUES (3, 'Erdtank');
+INSERT INTO KDTankarten (Tankartennummer, Tankbezeichnung) VALUES (4, 'Batterietank');
+INSERT INTO KDTankarten (Tankartennummer, Tankbezeichnung) VALUES (5, 'Flüssiggastank');
+INSERT INTO KDZusHeizungen (HeizungenZusatz, HeizngenZusatzBezeichnung) VALUES (1, 'Keine');
+INSERT INTO KDZusHeizungen (HeizungenZusatz, HeizngenZusatzBezeichnung) VALUES (2, 'Kachelofen');
+INSERT INTO KDZusHeizungen (HeizungenZusatz, HeizngenZusatzBezeichnung) VALUES (3, 'Kaminofen');
+INSERT INTO KDZusHeizungen (HeizungenZusatz, HeizngenZusatzBezeichnung) VALUES (4, 'Solaranlage');
+INSERT INTO KDZusHeizungen (HeizungenZusatz, HeizngenZusatzBezeichnung) VALUES (5, 'Wärmepumpe');
+INSERT INTO KDAnlass (AnlassNummer, AnlassText) VALUES (1, 'Wiederkehrende Überprüfung');
+INSERT INTO KDAnlass (AnlassNummer, AnlassText) VALUES (2, 'Erstüberprüfung');
+INSERT INTO KDAnlass (AnlassNummer, AnlassText) VALUES (3, 'Nachmessung');
+INSERT INTO KDAnlass (AnlassNummer, AnlassText) VALUES (4, 'Auf Wunsch des Kunden');
+
 -- The one firm settings row: counters at their start, language and federal
 -- state not yet chosen, amounts shown in euros.
 INSERT INTO FS (ID, Firmennummer, JournalSeite, JournalZeile, RechnungNummer, RechnungArtikelNummer,

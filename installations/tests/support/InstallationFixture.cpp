@@ -4,10 +4,12 @@
 #include "core/util/AppError.h"
 
 void InstallationFixture::addLookupRows() {
+    // the fixture's one row per table in place of those a new database carries
+    for (const char* table : {"KDAnlagenarten", "KDBrennerarten", "KDBrennstoffarten", "KDKesselbauarten",
+                              "KDSituierung", "KDTankarten", "KDZusHeizungen", "KDAnlass"})
+        exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     exec(QStringLiteral("INSERT INTO KDAnlagenarten VALUES (1, 'Heizkessel', 'Oel')"));
     exec(QStringLiteral("INSERT INTO KDBrennerarten VALUES (1, 'Gebläsebrenner')"));
-    // the fixture's one fuel kind in place of those a new database carries
-    exec(QStringLiteral("DELETE FROM KDBrennstoffarten"));
     exec(QStringLiteral("INSERT INTO KDBrennstoffarten VALUES (1, 'Heizöl EL', 0.68, 0.007, 0, 15.5)"));
     exec(QStringLiteral("INSERT INTO KDKesselbauarten VALUES (1, 'Stahlkessel')"));
     exec(QStringLiteral("INSERT INTO KDSituierung VALUES (1, 'Keller')"));
