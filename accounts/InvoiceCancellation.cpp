@@ -2,6 +2,7 @@
 
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -60,6 +61,38 @@ long markDocument(Connection& connection, const Request& request) {
     return 0;
 }
 
+// Net and VAT of the journal line the invoice was booked with (found by the
+// journal line its account-sheet line names); the counter-entry takes them
+// back, so that the journals sum to 0 over an invoice and its cancellation.
+// An invoice booked without a journal line gives 0.
+struct JournalAmounts {
+    LedgerAmount netto{};
+    LedgerAmount mwSt{};
+};
+
+JournalAmounts invoiceJournalAmounts(Connection& connection, const Request& request) {
+    RecordsetPtr line =
+        connection.Execute(QStringLiteral("SELECT Journalzeile, BelegDatum FROM KT WHERE ID = ") +
+                           SqlValue::Whole(request.KTID));
+    JournalAmounts amounts;
+    if (line->Eof() || line->Value(0).isNull())
+        return amounts;
+    RecordsetPtr rows = connection.Execute(
+        QStringLiteral("SELECT NettoEUR, MwStEUR, NettoATS, MwStATS FROM Journal WHERE Journalzeile = ") +
+        SqlValue::Whole(line->Value(0).toLongLong()) + QStringLiteral(" AND KundenNr = ") +
+        SqlValue::Whole(request.KundenNr) + QStringLiteral(" AND Belegnummer = ") +
+        SqlValue::Whole(request.BelegNr) + QStringLiteral(" AND Belegdatum = ") +
+        Globales::SQLDate(line->Value(1)));
+    // An invoice booked at several VAT rates has a line for each.
+    for (; !rows->Eof(); rows->MoveNext()) {
+        amounts.netto.EUR += Cents::fromValueOrZero(rows->Value(0));
+        amounts.mwSt.EUR += Cents::fromValueOrZero(rows->Value(1));
+        amounts.netto.ATS += Cents::fromValueOrZero(rows->Value(2));
+        amounts.mwSt.ATS += Cents::fromValueOrZero(rows->Value(3));
+    }
+    return amounts;
+}
+
 void expectOneRow(long rows, const QString& what) {
     if (rows != 1)
         throw AppError(
@@ -102,6 +135,7 @@ Result Cancel(clsDatabase& db, JournalPage& page, const Request& request) {
         result.documentRows = markDocument(connection, request);
         const QString number = QString::number(request.BelegNr);
         const QString reason = SheetReason(request.Begruendung);
+        const JournalAmounts invoice = invoiceJournalAmounts(connection, request);
         result.posted =
             posting.AddSheetLine({.KundenNr = request.KundenNr,
                                   .BelegDatum = request.Datum,
@@ -115,6 +149,8 @@ Result Cancel(clsDatabase& db, JournalPage& page, const Request& request) {
                                               .Art = LedgerCode::N,
                                               .BankNr = 0,
                                               .Bezugsnummern = number,
+                                              .Netto = invoice.netto,
+                                              .MwSt = invoice.mwSt,
                                               .BuchungsText = BookingText(item->name1, item->vorname,
                                                                           item->str, request.Begruendung),
                                               .Buchungsdatum = request.Datum});

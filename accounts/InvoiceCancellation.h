@@ -11,7 +11,8 @@ class clsDatabase;
 // Cancels one invoice of a customer in one transaction: its one unsettled
 // open item is settled by payment, the invoice document is marked cancelled
 // (a fee invoice in RG, an immediate invoice in AR), a journal counter-entry
-// and an account-sheet cancellation line are posted, and the invoice's own
+// (the invoice's gross, net and VAT negated) and an account-sheet
+// cancellation line are posted, and the invoice's own
 // account-sheet line is ticked cancelled with the reason. A failure leaves
 // everything as it was and draws no journal number.
 namespace InvoiceCancellation {

@@ -126,8 +126,10 @@ void frmSchnellFakturDisplay::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-double frmSchnellFakturDisplay::proposedAmount(Cents total) const {
-    return bruttoTarif_ ? total.toDouble() : total.toDouble() * (100.0 + mwSt_) / 100.0;
+// With net prices the customer pays the VAT on top: the gross is taken on
+// the total's cents, as the display's two decimals show it.
+Cents frmSchnellFakturDisplay::proposedAmount(Cents total) const {
+    return bruttoTarif_ ? total : total.percent(100.0 + mwSt_);
 }
 
 void frmSchnellFakturDisplay::Laden() {
@@ -146,7 +148,8 @@ void frmSchnellFakturDisplay::Laden() {
     const bool cash = BarzahlungAktiv();
     fraBarzahlung->setVisible(cash);
     fraBarzahlung->setEnabled(cash);
-    txtZahlbetrag->setText(Globales::Format(cash ? proposedAmount(total) : 0.0, kDisplayAmountFormat));
+    txtZahlbetrag->setText(
+        Globales::Format(cash ? proposedAmount(total).toDouble() : 0.0, kDisplayAmountFormat));
     growToItsColumns();
 }
 

@@ -71,7 +71,7 @@ private:
     void buildCashFrame();
     void growToItsColumns();
     bool amountLeft(QLineEdit& box);
-    double proposedAmount(Cents total) const;
+    Cents proposedAmount(Cents total) const;
 
     bool userCodePirkhoff_ = false;
     bool barzahler_ = false;

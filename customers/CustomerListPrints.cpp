@@ -269,7 +269,7 @@ bool PrintForm(const FormPrint& print) {
         clsFormulare forms;
         if (!forms.Item(print.formKey)) {
             if (!print.missingMessage.isEmpty())
-                Globales::ShowMessage(print.missingMessage, MsgStyle::Information, QString());
+                Globales::ShowMessage(print.missingMessage, print.missingStyle, QString());
             return false;
         }
         clsLLDesign design;
@@ -279,7 +279,7 @@ bool PrintForm(const FormPrint& print) {
                              .sql = print.sql,
                              .dataset = print.dataset,
                              .variables = print.variables,
-                             .msDate = false,
+                             .msDate = print.msDate,
                              .year = qint16(print.year)};
         if (print.designer) {
             design.StartDesign(request);

@@ -71,6 +71,8 @@ struct FormPrint {
     bool optionsDialog = true;
     int year = 2003;
     QString missingMessage;
+    int missingStyle = 64; // the message's icon (information)
+    bool msDate = false;   // dates as the engine's dates, not as text
 };
 bool PrintForm(const FormPrint& print);
 

@@ -180,31 +180,6 @@ QString detailText(const QVariant& value) {
     return value.isValid() && !value.isNull() ? value.toString() : QString();
 }
 
-// The key name of a key press as the toolbar names its buttons.
-QString detailKeyName(const QKeyEvent* event) {
-    QString name;
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        return QStringLiteral("ESC");
-    case Qt::Key_PageUp:
-        name = QStringLiteral("PGUP");
-        break;
-    case Qt::Key_PageDown:
-        name = QStringLiteral("PGDN");
-        break;
-    default:
-        if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12)
-            name = QStringLiteral("F%1").arg(event->key() - Qt::Key_F1 + 1);
-    }
-    if (name.isEmpty())
-        return name;
-    if (event->modifiers() & Qt::ShiftModifier)
-        return QStringLiteral("SHIFT") + name;
-    if (event->modifiers() & Qt::AltModifier)
-        return QStringLiteral("ALT") + name;
-    return name;
-}
-
 QColor detailColourOf(long bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
@@ -1566,7 +1541,7 @@ void frmDSDetail::Command(const QString& key) {
 bool frmDSDetail::previewKey(QKeyEvent& event) {
     if (event.modifiers() & Qt::ControlModifier)
         return false; // the designer chord, and Ctrl+Page Up/Down between the tabs
-    const QString key = detailKeyName(&event);
+    const QString key = Globales::ButtonKeyOf(event);
     if (key.isEmpty())
         return false;
     if (buttons_.contains(key))

@@ -45,7 +45,9 @@ struct RegisterSelection {
     bool classificationOrder = false; // by Code2a to Code2e first (UploadRegister: user code 51)
 };
 
-// The selection of register lines for an upload.
+// The selection of register lines for an upload and for the register list:
+// the entries with a check performed (or, dueInspections, falling due) in
+// the period, with each slot's due date as Faellig1 ... Faellig8.
 QString RegisterUploadSelection(const RegisterSelection& selection);
 
 // The register print dialog's upload: by "MessGeraet", ZIV with its

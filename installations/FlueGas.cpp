@@ -54,6 +54,13 @@ std::optional<QString> MgZuPpm(const QString& mgText) {
     return ZahlText(*mg / CoFaktor);
 }
 
+std::optional<QString> RestOfHundred(const QString& percentText) {
+    const std::optional<double> percent = Globales::ReadNumberText(percentText);
+    if (!percent)
+        return std::nullopt;
+    return ZahlText(100.0 - *percent);
+}
+
 bool EntsprichtBestimmungen(const Observation& observed, const Targets& targets,
                             const std::function<std::optional<double>()>& loss) {
     bool ok = !observed.oil;

@@ -43,6 +43,9 @@ inline constexpr double CoFaktor = 1.25;
 // no number (nothing changes then).
 std::optional<QString> PpmZuMg(const QString& ppmText);
 std::optional<QString> MgZuPpm(const QString& mgText);
+// 100 less the number in the text, in the same form: the efficiency from the
+// loss or the loss from the efficiency. nullopt when the text holds no number.
+std::optional<QString> RestOfHundred(const QString& percentText);
 
 // An installation's targets; nullopt where its field is empty.
 struct Targets {

@@ -334,8 +334,8 @@ void LedgerPosting::SettleAllByPayment(const QList<qint64>& itemIds, const QDate
         long touched = 0;
         connection().Execute(settle + ids.join(QLatin1Char(',')) + QLatin1Char(')'), &touched);
         if (touched != slice.size())
-            for (qint64 id : slice)
-                readItem(id); // reports the item that is gone
+            for (qint64 id : itemIds.mid(at, kItemsPerRead))
+                readItem(id); // reports the first item that is gone
     }
 }
 

@@ -84,8 +84,8 @@ PriceListEntry entryOf(const Recordset& rs, const Columns& c) {
     for (int k = 0; k < 3; ++k) {
         e.preis[k] = amountAt(rs, c.preis[k]);
         e.preisNeu[k] = amountAt(rs, c.preisNeu[k]);
-        e.zuschlag[k] = amountAt(rs, c.zuschlag[k]);
-        e.zuschlagNeu[k] = amountAt(rs, c.zuschlagNeu[k]);
+        e.zuschlag[k] = UnitRate::fromValueOrZero(valueAt(rs, c.zuschlag[k]));
+        e.zuschlagNeu[k] = UnitRate::fromValueOrZero(valueAt(rs, c.zuschlagNeu[k]));
         e.zeit[k] = numberAt(rs, c.zeit[k]);
         e.zeitZuschlag[k] = numberAt(rs, c.zeitZuschlag[k]);
     }

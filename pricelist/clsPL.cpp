@@ -195,7 +195,7 @@ Cents clsPL::Preis() const {
     return newValuesApply(*e) ? e->preisNeu[size_t(klasse())] : e->preis[size_t(klasse())];
 }
 
-Cents clsPL::Zuschlag() const {
+UnitRate clsPL::Zuschlag() const {
     const PriceListEntry* e = entry();
     if (!e)
         return {};

@@ -4,6 +4,7 @@
 #include "core/db/Recordset.h"
 #include "core/util/Cents.h"
 #include "core/util/InstanceList.h"
+#include "core/util/UnitRate.h"
 #include "pricelist/PriceListIndex.h"
 #include "pricelist/ServiceNumberRules.h"
 
@@ -80,9 +81,10 @@ public:
     qint64 ID() const;
     QString LNR() const;
     int Gruppe() const;
-    // Price and surcharge per unit of the class for the pricing month.
+    // Price and surcharge per unit of the class for the pricing month; the
+    // surcharge keeps its fractions of a cent until it is multiplied.
     Cents Preis() const;
-    Cents Zuschlag() const;
+    UnitRate Zuschlag() const;
     // The free allowance for the pricing month.
     int BerechnungAb() const;
     // The time need of the class (no valid-from switch).

@@ -336,8 +336,11 @@ void MasterEditor::Loeschen() {
     if (!base_)
         return;
     base_->FillNeu();
-    if (grid_->model()->rowCount() > 0)
-        grid_->setCurrentIndex(grid_->model()->index(0, 1));
+    if (grid_->model()->rowCount() == 0) {
+        NeueZeile(); // nothing left to show: typing starts a new row
+        return;
+    }
+    grid_->setCurrentIndex(grid_->model()->index(0, 1));
     ShowGridRow(grid_->currentIndex().row());
 }
 

@@ -30,6 +30,12 @@ void defineAlternativeText(ListPrintContext& c, const Recordset& line, const QSt
         DatasetRows::Field(c, prefix + '.' + QString::fromLatin1(column), text, ValueType::Text);
 }
 
+// Until the job meets an advance-payment line, the variables of its invoice
+// name none, so a layout may ask whether the invoice it prints has one.
+void noAdvancePaymentLineYet(ListPrintContext& c) {
+    DatasetRows::Variable(c, QStringLiteral("Positionen.IDRG"), 0, ValueType::Number);
+}
+
 // The lines of the record's invoice, each printed through `printLine` after
 // its fields are defined; false when the invoice has none.
 bool printInvoiceLines(ListPrintContext& c, const QString& prefix, const std::function<void()>& beforeRow,
@@ -61,6 +67,7 @@ public:
     void defineStart(ListPrintContext& c) override {
         DatasetRows::Required(c, QStringLiteral("InfozeilenDrucken"));
         defineNames(c, QStringLiteral("P"));
+        noAdvancePaymentLineYet(c);
     }
     void defineDesign(ListPrintContext& c) override { defineNames(c, QStringLiteral("R")); }
     void defineRecord(ListPrintContext& c) override {
@@ -268,7 +275,7 @@ public:
 QString LinesStatement(qint64 invoiceId, bool mergeRunningNumbers) {
     const QString runningNumber = mergeRunningNumbers ? QString() : QStringLiteral("RGDetail.RGDET_LfdNr, ");
     const QString groups =
-        QStringLiteral("RGDetail.RGDET_Gruppe, RGDetail.RGDET_LNR, ") + runningNumber +
+        QStringLiteral("RGDetail.IDRG, RGDetail.RGDET_Gruppe, RGDetail.RGDET_LNR, ") + runningNumber +
         QStringLiteral("RGDetail.RGDET_Bauarttext, RGDetail.RGDET_Alternativtext, "
                        "RGDetail.RGDET_PreislisteText, RGDetail.RGDET_PreislisteTarifText, "
                        "RGDetail.RGDET_Datum");

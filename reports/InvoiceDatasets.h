@@ -14,6 +14,8 @@ void AddTo(QHash<QString, ListDataset::Factory>& table);
 
 // The lines of one fee invoice in the order of their first line; with
 // mergeRunningNumbers lines that differ only in their running number become one.
+// Each names its invoice (IDRG), so a layout can tell whether the advance-
+// payment line it keeps as variables belongs to the invoice it prints.
 QString LinesStatement(qint64 invoiceId, bool mergeRunningNumbers);
 // The totals of the building groups (the first two digits of the order key),
 // summed from amounts rounded to cents; invoice 0: over all invoices.

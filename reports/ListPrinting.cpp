@@ -36,6 +36,13 @@ bool PrintJob(const ListPrint::Job& job) {
             design.SetParameter1(job.parameter1);
         PrintRequest request{
             .project = project, .sql = job.sql, .dataset = job.dataset, .variables = passed, .year = 2003};
+        if (job.labels) {
+            if (job.design) {
+                design.StartDesignEtikett(request);
+                return true;
+            }
+            return design.DruckEtikett(request) == 0;
+        }
         if (job.design) {
             design.StartDesign(request);
             return true;

@@ -14,6 +14,7 @@
 #include "reports/PdfProtection.h"
 #include "reports/PrintGlobales.h"
 #include "reports/PrintOptionsDialog.h"
+#include "reports/PrintProgress.h"
 #include "reports/RemotePrintInvoices.h"
 #include "reports/SmtpMail.h"
 #include "reports/clsLLVariablen.h"
@@ -30,13 +31,10 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPrinter>
-#include <QPrinterInfo>
-#include <QProgressDialog>
 #include <cmath>
 
 using namespace ReportEngine;
@@ -76,57 +74,6 @@ QString mailAddressOf(const Recordset& record) {
     const QString ds = textOf(valueOrNull(record, QStringLiteral("DS.EMail")));
     return ds.isEmpty() ? textOf(valueOrNull(record, QStringLiteral("EMail"))) : ds;
 }
-
-// Progress of a print with a cancel button; it appears only on longer prints.
-// The text and the bar change when the page or the percentage does; the
-// window system is let in a few times a second, not at every record.
-class PrintProgress {
-public:
-    explicit PrintProgress(bool shown) {
-        if (!shown)
-            return;
-        dialog_ = std::make_unique<QProgressDialog>();
-        dialog_->setWindowTitle(QStringLiteral("Liste"));
-        dialog_->setCancelButtonText(QStringLiteral("Abbrechen"));
-        dialog_->setRange(0, 100);
-        dialog_->setMinimumDuration(800);
-        printer_ = QPrinterInfo::defaultPrinterName();
-        sinceEvents_.start();
-    }
-    // False when the user cancelled. The dialog takes the page and percentage
-    // when the events are processed, not on every record: a card job has a
-    // page per record, and each new label lays the dialog out again.
-    bool update(int page, int percent) {
-        if (!dialog_)
-            return true;
-        if (!shownOnce_ || sinceEvents_.elapsed() >= 50) {
-            show(page, percent);
-            QCoreApplication::processEvents();
-            sinceEvents_.restart();
-            shownOnce_ = true;
-        }
-        return !dialog_->wasCanceled();
-    }
-
-private:
-    void show(int page, int percent) {
-        if (page != page_) {
-            page_ = page;
-            dialog_->setLabelText(QStringLiteral("Druck auf %1\nSeite %2").arg(printer_).arg(page));
-        }
-        if (percent != percent_) {
-            percent_ = percent;
-            dialog_->setValue(percent);
-        }
-    }
-
-    std::unique_ptr<QProgressDialog> dialog_;
-    QString printer_;
-    int page_ = -1;
-    int percent_ = -1;
-    bool shownOnce_ = false;
-    QElapsedTimer sinceEvents_;
-};
 
 // A project file as read, with the names its expressions read. The invoice
 // output prints thousands of jobs of one project: the file is read again
@@ -1114,6 +1061,21 @@ void clsLLDesign::StartDesignRTF(const QString& myFile, const QString& strRTF) {
 }
 
 // --- Prints that drive their job themselves ---------------------------------------
+
+void clsLLDesign::DefiniereVariablenAusRecordset(ReportNames& names, const Recordset& record,
+                                                 const QString& dataset, bool msDate) {
+    LLDefinitions::DefiniereAusRecordset(names, record, dataset, msDate, LLDefinitions::Target::Variables);
+}
+
+void clsLLDesign::DefiniereVariablenDesign(ReportNames& names, const Recordset& record, const QString& dataset,
+                                           bool msDate) {
+    LLDefinitions::DefiniereDesign(names, record, dataset, msDate, LLDefinitions::Target::Variables);
+}
+
+void clsLLDesign::DefiniereFelderAusRecordset(ReportNames& names, const Recordset& record,
+                                              const QString& dataset, bool msDate) {
+    LLDefinitions::DefiniereAusRecordset(names, record, dataset, msDate, LLDefinitions::Target::Fields);
+}
 
 void clsLLDesign::DefiniereVariablen(ReportNames& names, clsLLVariablen* items, bool asFields, bool onlyMarked) {
     defineCallerItems(names, items, asFields, onlyMarked);

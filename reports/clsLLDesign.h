@@ -111,6 +111,16 @@ public:
     // null defines every name. False when the firm row cannot be read.
     bool DefiniereFirmenstamm(ReportEngine::ReportNames& names, bool fieldsOnly,
                               const QSet<QString>* used = nullptr);
+    // The current row of a query as variables (or fields) named dataset +
+    // "." + column, typed by column (msDate: dates as day numbers, else
+    // "dd.MM.yyyy" text); the design form gives every column an empty value
+    // of its type, for the designer and where no row exists.
+    void DefiniereVariablenAusRecordset(ReportEngine::ReportNames& names, const Recordset& record,
+                                        const QString& dataset, bool msDate);
+    void DefiniereVariablenDesign(ReportEngine::ReportNames& names, const Recordset& record,
+                                  const QString& dataset, bool msDate);
+    void DefiniereFelderAusRecordset(ReportEngine::ReportNames& names, const Recordset& record,
+                                     const QString& dataset, bool msDate);
     // The caller's items: as fields those flagged DefiniereFeld; as
     // variables all of them, or with onlyMarked those flagged
     // DefiniereVariable.

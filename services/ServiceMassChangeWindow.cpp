@@ -1,6 +1,8 @@
 #include "services/ServiceMassChangeWindow.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
+#include "core/base/RegionalLocale.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
@@ -43,21 +45,21 @@ QString nothingChanged(const char* what) {
 ServiceMassChangeWindow::ServiceMassChangeWindow(ServiceMassChange::Twin twin, const QString& name,
                                                  const QString& caption, QWidget* parent)
     : ServiceToolWindow(name, caption, 280, parent), twin_(twin) {
-    addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }},
-                {"ESC", "Abbrechen", [this] { close(); }},
-                {"F5", "Kriterien", [this] { Kriterien(); }}});
+    addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }, "Aiuto"},
+                {"ESC", "Abbrechen", [this] { close(); }, "Annulla"},
+                {"F5", "Kriterien", [this] { Kriterien(); }, "Criteri"}});
     setPlainKeys({QStringLiteral("F5")});
 
-    auto* criteria = new QGroupBox(QStringLiteral("Kriterien"), this);
+    auto* criteria = new QGroupBox(LangText{"Kriterien", "Criteri"}.text(), this);
     auto* criteriaForm = new QFormLayout(criteria);
-    criteriaForm->addRow(QStringLiteral("Kundennummer von"), customerRangeRow());
+    criteriaForm->addRow(LangText{"Kundennummer von", "Numero cliente da"}.text(), customerRangeRow());
     txtLNRVon = serviceNumberBox("txtLNRVon", "0000");
     txtLNRBis = serviceNumberBox("txtLNRBis", "9999");
     auto* services = new QHBoxLayout;
     services->addWidget(txtLNRVon);
-    services->addWidget(new QLabel(QStringLiteral("bis"), this));
+    services->addWidget(new QLabel(LangText{"bis", "a"}.text(), this));
     services->addWidget(txtLNRBis);
-    criteriaForm->addRow(QStringLiteral("Leistungsnummer von"), services);
+    criteriaForm->addRow(LangText{"Leistungsnummer von", "Numero prestazione da"}.text(), services);
     if (twin == ServiceMassChange::Twin::Performed) {
         const QDate january(Clock::today().year(), 1, 1);
         dtpDatumVon = new QDateEdit(january, this);
@@ -68,13 +70,14 @@ ServiceMassChangeWindow::ServiceMassChangeWindow(ServiceMassChange::Twin twin, c
             year->setDisplayFormat(QStringLiteral("yyyy"));
         auto* years = new QHBoxLayout;
         years->addWidget(dtpDatumVon);
-        years->addWidget(new QLabel(QStringLiteral("bis"), this));
+        years->addWidget(new QLabel(LangText{"bis", "a"}.text(), this));
         years->addWidget(dtpDatumBis);
-        criteriaForm->addRow(QStringLiteral("Leistungsjahr von"), years);
+        criteriaForm->addRow(LangText{"Leistungsjahr von", "Anno prestazione da"}.text(), years);
     }
     criteriaForm->addRow(criteriaList());
 
-    auto* number = new QGroupBox(QStringLiteral("Leistungsnummer ändern"), this);
+    auto* number =
+        new QGroupBox(LangText{"Leistungsnummer ändern", "Cambiare numero prestazione"}.text(), this);
     auto* numberForm = new QFormLayout(number);
     txtLNRAlt = new QLineEdit(this);
     txtLNRNeu = new QLineEdit(this);
@@ -82,16 +85,17 @@ ServiceMassChangeWindow::ServiceMassChangeWindow(ServiceMassChange::Twin twin, c
     txtLNRNeu->setObjectName(QStringLiteral("txtLNRNeu"));
     for (QLineEdit* box : {txtLNRAlt, txtLNRNeu})
         box->setMaxLength(4);
-    numberForm->addRow(QStringLiteral("Alte Leistungsnummer"), txtLNRAlt);
-    numberForm->addRow(QStringLiteral("Neue Leistungsnummer"), txtLNRNeu);
-    cmdLNRAendern = new QPushButton(QStringLiteral("LNR-Änderung durchführen"), this);
+    numberForm->addRow(LangText{"Alte Leistungsnummer", "Numero prestazione vecchio"}.text(), txtLNRAlt);
+    numberForm->addRow(LangText{"Neue Leistungsnummer", "Numero prestazione nuovo"}.text(), txtLNRNeu);
+    cmdLNRAendern =
+        new QPushButton(LangText{"LNR-Änderung durchführen", "Eseguire cambio numero"}.text(), this);
     connect(cmdLNRAendern, &QPushButton::clicked, this, [this] { LNRAendern(); });
     numberForm->addRow(cmdLNRAendern);
 
-    auto* moves = new QGroupBox(QStringLiteral("Vorgaben verschieben"), this);
+    auto* moves = new QGroupBox(LangText{"Vorgaben verschieben", "Spostare codici"}.text(), this);
     auto* movesGrid = new QGridLayout(moves);
     for (int i = 0; i < 6; ++i) {
-        chkMonat[i] = new QCheckBox(QStringLiteral("Monat"), this);
+        chkMonat[i] = new QCheckBox(LangText{"Monat", "Mese"}.text(), this);
         chkMonat[i]->setObjectName(QStringLiteral("chkMonat_%1").arg(i));
         txtMonatVon[i] = monthBox(QStringLiteral("txtMonatVon_%1").arg(i));
         txtMonatNach[i] = monthBox(QStringLiteral("txtMonatNach_%1").arg(i));
@@ -103,17 +107,23 @@ ServiceMassChangeWindow::ServiceMassChangeWindow(ServiceMassChange::Twin twin, c
         movesGrid->addWidget(new QLabel(QStringLiteral("-->"), this), i, 2);
         movesGrid->addWidget(txtMonatNach[i], i, 3);
     }
-    Command1 = new QPushButton(QStringLiteral("Vorgaben-Verschiebung durchführen"), this);
+    Command1 = new QPushButton(
+        LangText{"Vorgaben-Verschiebung durchführen", "Eseguire spostamento codici"}.text(), this);
     connect(Command1, &QPushButton::clicked, this, [this] { VorgabenVerschieben(); });
     movesGrid->addWidget(Command1, 6, 0, 1, 4);
 
-    auto* patterns = new QGroupBox(QStringLiteral("Vorgaben ändern"), this);
+    auto* patterns = new QGroupBox(LangText{"Vorgaben ändern", "Cambiare codici"}.text(), this);
     auto* patternGrid = new QGridLayout(patterns);
-    const char* const initials[] = {"J", "F", "M", "A", "M", "J", "J", "A", "S", "O", "N", "D"};
-    patternGrid->addWidget(new QLabel(QStringLiteral("Zu ersetzendes Vorgabenmuster"), this), 1, 0);
-    patternGrid->addWidget(new QLabel(QStringLiteral("Neues Vorgabenmuster"), this), 2, 0);
+    patternGrid->addWidget(
+        new QLabel(LangText{"Zu ersetzendes Vorgabenmuster", "Modello di codici da sostituire"}.text(), this),
+        1, 0);
+    patternGrid->addWidget(
+        new QLabel(LangText{"Neues Vorgabenmuster", "Nuovo modello di codici"}.text(), this), 2, 0);
+    const QLocale language = RegionalLocale::ofFirmLanguage();
     for (int i = 0; i < 12; ++i) {
-        patternGrid->addWidget(new QLabel(QString::fromLatin1(initials[i]), this), 0, i + 1, Qt::AlignCenter);
+        // The month's initial in the firm's language (G for gennaio).
+        const QString initial = language.standaloneMonthName(i + 1, QLocale::NarrowFormat).left(1).toUpper();
+        patternGrid->addWidget(new QLabel(initial, this), 0, i + 1, Qt::AlignCenter);
         txtVorgabe[i] = patternBox(QStringLiteral("txtVorgabe_%1").arg(i));
         txtVorgabeNeu[i] = patternBox(QStringLiteral("txtVorgabeNeu_%1").arg(i));
         patternGrid->addWidget(txtVorgabe[i], 1, i + 1);
@@ -130,7 +140,8 @@ ServiceMassChangeWindow::ServiceMassChangeWindow(ServiceMassChange::Twin twin, c
     pbVorgaben = new QProgressBar(this);
     pbVorgaben->setEnabled(false);
     pbVorgaben->setValue(0);
-    cmdVorgabenAendern = new QPushButton(QStringLiteral("Vorgaben-Änderung durchführen"), this);
+    cmdVorgabenAendern =
+        new QPushButton(LangText{"Vorgaben-Änderung durchführen", "Eseguire cambio codici"}.text(), this);
     connect(cmdVorgabenAendern, &QPushButton::clicked, this, [this] { VorgabenAendern(); });
     patternGrid->addWidget(pbVorgaben, 3, 0, 1, 13);
     patternGrid->addWidget(cmdVorgabenAendern, 4, 0, 1, 13);

@@ -1,5 +1,6 @@
 #include "services/ServiceToolWindow.h"
 
+#include "core/base/LangText.h"
 #include "core/base/RegionalLocale.h"
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/lookup/SelectCriteria.h"
@@ -11,13 +12,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -43,7 +44,7 @@ void ServiceToolWindow::addToolbar(const QList<Command>& commands) {
         const QString key = QString::fromLatin1(command.key);
         hasEscape = hasEscape || key == QLatin1String("ESC");
         commands_.insert(key, command.run);
-        QAction* action = toolbar_->addAction(QString::fromUtf8(command.text));
+        QAction* action = toolbar_->addAction(LangText{command.text, command.italian}.text());
         action->setObjectName(key);
         connect(action, &QAction::triggered, this, [this, key] { press(key); });
         buttons_.insert(key, action);
@@ -72,7 +73,7 @@ QBoxLayout* ServiceToolWindow::customerRangeRow(const QString& section, const QS
     };
     txtKNRVon = box("txtKNRVon", fromKey, "[Erster]");
     txtKNRBis = box("txtKNRBis", toKey, "[Letzter]");
-    auto* until = new QPushButton(QStringLiteral("bi&s"), this);
+    auto* until = new QPushButton(LangText{"bi&s", "&a"}.text(), this);
     until->setObjectName(QStringLiteral("lblKNRBis"));
     until->setFlat(true);
     connect(until, &QPushButton::clicked, this, [this] { Globales::CopyRangeStart(txtKNRVon, txtKNRBis); });
@@ -113,7 +114,7 @@ QDateEdit* ServiceToolWindow::datePicker(const char* name, const char* format, c
     picker->setObjectName(QString::fromLatin1(name));
     picker->setDisplayFormat(QString::fromLatin1(format));
     picker->setCalendarPopup(true);
-    picker->setLocale(RegionalLocale::current()); // weekday names as the office reads them
+    picker->setLocale(RegionalLocale::ofFirmLanguage()); // weekday names in the firm's language
     if (!tag.isEmpty())
         picker->setProperty("tag", tag);
     return picker;

@@ -48,6 +48,7 @@ protected:
         const char* key;
         const char* text; // UTF-8
         std::function<void()> run;
+        const char* italian = nullptr; // UTF-8; none: the German text in both languages
     };
     // The toolbar of the window's commands, in order; "ESC" closes unless a
     // command for it is given.

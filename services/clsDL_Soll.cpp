@@ -9,6 +9,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
+#include "core/util/Format.h"
 #include "customers/CustomerDetailActions.h"
 #include "pricelist/clsPL.h"
 #include "services/MonthCode.h"
@@ -19,7 +20,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QLocale>
 #include <QWidget>
 
 namespace {
@@ -471,8 +471,9 @@ bool clsDL_Soll::Monatverschieben(int monatVon, int monatBis, QStringList& colLN
 QString clsDL_Soll::RegenerationMessage() const {
     if (erzeugtJahr_ == 0)
         return {};
-    const QString monthName =
-        QLocale().monthName(erzeugtMonat_ <= 12 ? erzeugtMonat_ : 12, QLocale::ShortFormat);
+    // The short month name in the firm's language, as the sentence is.
+    const QString monthName = Globales::Format(
+        QVariant(QDate(2000, erzeugtMonat_ <= 12 ? erzeugtMonat_ : 12, 1)), QStringLiteral("MMM"));
     return LangText{
         "Die Ist-Leistungen wurden ab dem Jahr %1 erzeugt, beginnend mit dem Monat %2 (%3).",
         "Sono state prese in considerazione le prestazioni rese per l'anno %1 a partire dal mese %2 (%3)."}

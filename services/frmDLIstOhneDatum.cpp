@@ -1,6 +1,7 @@
 #include "services/frmDLIstOhneDatum.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/expression/clsStringFunktionen.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
@@ -18,16 +19,18 @@
 #include <QRadioButton>
 
 frmDLIstOhneDatum::frmDLIstOhneDatum(QWidget* parent)
-    : ServiceToolWindow(QStringLiteral("frmDLIstOhneDatum"), QStringLiteral("IST-Leistungen ohne Datum"), 253,
+    : ServiceToolWindow(QStringLiteral("frmDLIstOhneDatum"),
+                        LangText{"IST-Leistungen ohne Datum", "prestazioni rese senza data"}.text(), 253,
                         parent) {
-    addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }},
-                {"F4", "Drucken", [this] { Drucken(); }},
-                {"ESC", "Abbrechen", [this] { close(); }}});
+    addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }, "Aiuto"},
+                {"F4", "Drucken", [this] { Drucken(); }, "Stampa"},
+                {"ESC", "Abbrechen", [this] { close(); }, "Annulla"}});
     setPlainKeys({QStringLiteral("F4")});
     const QDate today = Clock::today();
     const QDate firstOfMonth(today.year(), today.month(), 1);
-    optJahrMonat = new QRadioButton(QStringLiteral("Für &Jahr/Monat"), this);
-    optJahrBisMonat = new QRadioButton(QStringLiteral("Für &Jahr/bis Monat"), this);
+    optJahrMonat = new QRadioButton(LangText{"Für &Jahr/Monat", "Per &anno/mese"}.text(), this);
+    optJahrBisMonat =
+        new QRadioButton(LangText{"Für &Jahr/bis Monat", "Per anno/&fino al mese"}.text(), this);
     dtpDLIstJahrMonat = new QDateEdit(firstOfMonth, this);
     dtpDLIstJahrBisMonat = new QDateEdit(firstOfMonth, this);
     for (QDateEdit* month : {dtpDLIstJahrMonat, dtpDLIstJahrBisMonat})
@@ -40,7 +43,7 @@ frmDLIstOhneDatum::frmDLIstOhneDatum(QWidget* parent)
     auto* form = new QFormLayout;
     form->addRow(optJahrMonat, dtpDLIstJahrMonat);
     form->addRow(optJahrBisMonat, dtpDLIstJahrBisMonat);
-    form->addRow(QStringLiteral("&Kundennummer von"), customerRangeRow());
+    form->addRow(LangText{"&Kundennummer von", "&Numero cliente da"}.text(), customerRangeRow());
     mainLayout()->addLayout(form);
     enableDesignerChord();
     Globales::RestoreWindowPos(this);

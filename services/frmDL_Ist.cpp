@@ -182,8 +182,9 @@ void frmDL_Ist::buildControls() {
     auto* cmdGeselleZuweisen =
         new QPushButton(LangText{"Geselle zuweisen!", "assegnare operaio!"}.text(), this);
     auto* cmdDatumZuweisen = new QPushButton(LangText{"Datum zuweisen!", "assegnare data!"}.text(), this);
+    // Month names in the firm's language.
     for (QDateEdit* picker : {dtpJahr, dtpMonat})
-        picker->setLocale(RegionalLocale::current());
+        picker->setLocale(RegionalLocale::ofFirmLanguage());
     cmdZuweisen->setObjectName(QStringLiteral("cmdZuweisen"));
     cmdGeselleZuweisen->setObjectName(QStringLiteral("cmdGeselleZuweisen"));
     cmdDatumZuweisen->setObjectName(QStringLiteral("cmdDatumZuweisen"));

@@ -1,6 +1,7 @@
 #include "services/frmDL_IstNeu.h"
 
 #include "core/base/LangText.h"
+#include "core/base/RegionalLocale.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
@@ -112,7 +113,9 @@ frmDL_IstNeu::frmDL_IstNeu(QWidget* parent) : QDialog(parent) {
         txtMonat[m]->setMaxLength(1);
         txtMonat[m]->installEventFilter(this);
         monthGrid->addWidget(
-            new QLabel(QLocale().standaloneMonthName(m + 1, QLocale::ShortFormat), monthsFrame), 0, m);
+            new QLabel(RegionalLocale::ofFirmLanguage().standaloneMonthName(m + 1, QLocale::ShortFormat),
+                       monthsFrame),
+            0, m);
         monthGrid->addWidget(txtMonat[m], 1, m);
     }
     monthGrid->addWidget(cmbMuster, 2, 0, 1, 12);

@@ -18,7 +18,8 @@ frmDL_IstTermin::frmDL_IstTermin(QWidget* parent)
     : ServiceToolWindow(QStringLiteral("frmDL_IstTermin"),
                         LangText{"IST-Datumsüberprüfung", "revisione data resa"}.text(), 178, parent),
       services_(std::make_unique<clsDL_Ist>()) {
-    addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }}, {"ESC", "Abbrechen", [this] { close(); }}});
+    addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }, "Aiuto"},
+                {"ESC", "Abbrechen", [this] { close(); }, "Annulla"}});
     lblDescription = new QLabel(
         LangText{"Für die folgenden Kunden wurden Leistungen Tarifberechnet, die kein Leistungsdatum erfasst haben, "
                  "obwohl in den Stammdaten des Kunden verpflichtend eine Datumseingabe verlangt wurde. \n"

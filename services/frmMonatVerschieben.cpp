@@ -18,7 +18,7 @@ QDateEdit* monthPicker(QWidget* parent, const char* name) {
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(QString::fromLatin1(name));
     picker->setDisplayFormat(QStringLiteral("MMMM"));
-    picker->setLocale(RegionalLocale::current());
+    picker->setLocale(RegionalLocale::ofFirmLanguage()); // month names in the firm's language
     return picker;
 }
 

@@ -26,20 +26,20 @@
 #include <QVBoxLayout>
 
 frmUeberpruefungNAL::frmUeberpruefungNAL(QWidget* parent)
-    : ServiceToolWindow(QStringLiteral("frmUeberpruefungNAL"),
-                        LangText{"Überprüfung nicht abgerechnete Leistungen",
-                                 "avviso prestazioni rese non fatturate"}
-                            .text(),
-                        272, parent) {
-    addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }},
-                {"ENTER", "Überprüfen", [this] { Pruefen(); }},
-                {"ESC", "Abbrechen", [this] { close(); }},
-                {"F5", "Kriterien", [this] { Kriterien(); }}});
+    : ServiceToolWindow(
+          QStringLiteral("frmUeberpruefungNAL"),
+          LangText{"Überprüfung nicht abgerechnete Leistungen", "avviso prestazioni rese non fatturate"}
+              .text(),
+          272, parent) {
+    addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }, "Aiuto"},
+                {"ENTER", "Überprüfen", [this] { Pruefen(); }, "Verificare"},
+                {"ESC", "Abbrechen", [this] { close(); }, "Annulla"},
+                {"F5", "Kriterien", [this] { Kriterien(); }, "Criteri"}});
     setPlainKeys({QStringLiteral("F5")});
 
-    auto* criteria = new QGroupBox(QStringLiteral("Kriterien"), this);
+    auto* criteria = new QGroupBox(LangText{"Kriterien", "Criteri"}.text(), this);
     (new QVBoxLayout(criteria))->addWidget(criteriaList());
-    auto* choice = new QGroupBox(QStringLiteral("Auswahl"), this);
+    auto* choice = new QGroupBox(LangText{"Auswahl", "Selezione"}.text(), this);
     auto* form = new QFormLayout(choice);
     const int previous = Clock::today().year() - 1;
     dtpVon = new QDateEdit(QDate(previous, 1, 1), this);
@@ -49,8 +49,9 @@ frmUeberpruefungNAL::frmUeberpruefungNAL(QWidget* parent)
     for (QDateEdit* month : {dtpVon, dtpBis})
         month->setDisplayFormat(QStringLiteral("MM/yyyy"));
     // The labels copy one month into the other.
-    auto* fromLabel = new QPushButton(QStringLiteral("Überprüfe Leistungen im Zeitraum von"), this);
-    auto* toLabel = new QPushButton(QStringLiteral("bis"), this);
+    auto* fromLabel = new QPushButton(
+        LangText{"Überprüfe Leistungen im Zeitraum von", "Verifica prestazioni nel periodo da"}.text(), this);
+    auto* toLabel = new QPushButton(LangText{"bis", "a"}.text(), this);
     for (QPushButton* label : {fromLabel, toLabel})
         label->setFlat(true);
     connect(fromLabel, &QPushButton::clicked, this, [this] { dtpVon->setDate(dtpBis->date()); });
@@ -60,7 +61,7 @@ frmUeberpruefungNAL::frmUeberpruefungNAL(QWidget* parent)
     period->addWidget(toLabel);
     period->addWidget(dtpBis);
     form->addRow(fromLabel, period);
-    form->addRow(QStringLiteral("Kundennummer &von"), customerRangeRow());
+    form->addRow(LangText{"Kundennummer &von", "Numero cliente &da"}.text(), customerRangeRow());
     mainLayout()->addWidget(criteria);
     mainLayout()->addWidget(choice);
     enableDesignerChord();

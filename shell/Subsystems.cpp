@@ -1,14 +1,17 @@
 #include "shell/Subsystems.h"
 
 #include "accounts/Install.h"
+#include "articles/Install.h"
 #include "billing/Install.h"
 #include "core/tools/Install.h"
 #include "customers/Install.h"
 #include "dunning/Install.h"
+#include "findings/Install.h"
 #include "installations/Install.h"
 #include "ledger/Install.h"
 #include "pricelist/Install.h"
 #include "services/Install.h"
+#include "sweepcards/Install.h"
 #include "tariff/Install.h"
 #include "tours/Install.h"
 #include "reference/Install.h"
@@ -30,7 +33,10 @@ void InstallAll() {
     billing::install();
     accounts::install();
     dunning::install();
+    articles::install();
     tours::install();
+    sweepcards::install();
+    findings::install();
     ShellWindows::install();
 }
 

@@ -18,20 +18,20 @@ Cents objectFee(const TariffContext& context, Cents preis) {
 } // namespace
 
 Cents BurgenlandRules::EinzelpreisBurgenland(const TariffContext& context, const QString& lnr, Cents preis,
-                                             Cents zuschlagProEinheit, int units, bool& inBand) {
+                                             UnitRate zuschlagProEinheit, int units, bool& inBand) {
     inBand = true;
     if (lnr >= QLatin1String("0900") && lnr <= QLatin1String("0904"))
         return objectFee(context, preis);
     if (lnr >= QLatin1String("0000") && lnr <= QLatin1String("0999"))
         return preis;
     if (lnr >= QLatin1String("1000") && lnr <= QLatin1String("9987"))
-        return preis + zuschlagProEinheit.times(static_cast<qint64>(units));
+        return preis + zuschlagProEinheit.times(units).rounded();
     inBand = false;
     return Cents();
 }
 
 Cents BurgenlandRules::unitAmount(TariffContext& context, const TariffLine& line, Cents preis,
-                                  Cents zuschlagProEinheit, int& units, int /*menge*/) {
+                                  UnitRate zuschlagProEinheit, int& units, int /*menge*/) {
     bool inBand = false;
     const Cents amount = EinzelpreisBurgenland(context, line.LNR, preis, zuschlagProEinheit, units, inBand);
     context.logZeroInBand(amount, inBand, line);

@@ -10,12 +10,12 @@
 // store runs.
 class BurgenlandRules : public TariffRuleSet {
 public:
-    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, UnitRate zuschlagProEinheit,
                      int& units, int menge) override;
     Cents codePrice(TariffContext& context, const TariffLine& line, int units, bool permanent) override;
 
     // EinzelpreisBurgenland: inBand tells whether the number lies in a
     // priced band. The divisor is read only for an object fee.
     static Cents EinzelpreisBurgenland(const TariffContext& context, const QString& lnr, Cents preis,
-                                       Cents zuschlagProEinheit, int units, bool& inBand);
+                                       UnitRate zuschlagProEinheit, int units, bool& inBand);
 };

@@ -3,19 +3,19 @@
 #include "tariff/TariffContext.h"
 #include "tariff/TariffLine.h"
 
-Cents KaerntenRules::EinzelpreisKaernten(const QString& lnr, Cents preis, Cents zuschlagProEinheit, int units,
-                                         bool& inBand) {
+Cents KaerntenRules::EinzelpreisKaernten(const QString& lnr, Cents preis, UnitRate zuschlagProEinheit,
+                                         int units, bool& inBand) {
     inBand = true;
     if (lnr >= QLatin1String("0000") && lnr <= QLatin1String("2999"))
         return preis;
     if (lnr >= QLatin1String("3000") && lnr <= QLatin1String("9987"))
-        return preis + zuschlagProEinheit.times(static_cast<qint64>(units));
+        return preis + zuschlagProEinheit.times(units).rounded();
     inBand = false;
     return Cents();
 }
 
 Cents KaerntenRules::unitAmount(TariffContext& context, const TariffLine& line, Cents preis,
-                                Cents zuschlagProEinheit, int& units, int /*menge*/) {
+                                UnitRate zuschlagProEinheit, int& units, int /*menge*/) {
     bool inBand = false;
     const Cents amount = EinzelpreisKaernten(line.LNR, preis, zuschlagProEinheit, units, inBand);
     context.logZeroInBand(amount, inBand, line);

@@ -8,11 +8,11 @@
 // user code 15.
 class KaerntenRules : public TariffRuleSet {
 public:
-    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, UnitRate zuschlagProEinheit,
                      int& units, int menge) override;
     Cents codePrice(TariffContext& context, const TariffLine& line, int units, bool permanent) override;
 
     // EinzelpreisKaernten: inBand tells whether the number lies in a priced band.
-    static Cents EinzelpreisKaernten(const QString& lnr, Cents preis, Cents zuschlagProEinheit, int units,
+    static Cents EinzelpreisKaernten(const QString& lnr, Cents preis, UnitRate zuschlagProEinheit, int units,
                                      bool& inBand);
 };

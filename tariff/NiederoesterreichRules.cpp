@@ -128,21 +128,21 @@ int NiederoesterreichRules::unitsOf(TariffContext& context, const TariffLine& li
     return 0;
 }
 
-Cents NiederoesterreichRules::EinzelpreisNOE(const QString& lnr, Cents preis, Cents zuschlagProEinheit, int units,
-                                             bool& inBand) {
+Cents NiederoesterreichRules::EinzelpreisNOE(const QString& lnr, Cents preis, UnitRate zuschlagProEinheit,
+                                             int units, bool& inBand) {
     inBand = true;
     if (TariffContext::inBlock(lnr, "0000", "0999"))
         return preis;
     if (TariffContext::inBlock(lnr, "1000", "3999"))
-        return zuschlagProEinheit.times(static_cast<qint64>(units));
+        return zuschlagProEinheit.times(units).rounded();
     if (TariffContext::inBlock(lnr, "4000", "9985"))
-        return preis + zuschlagProEinheit.times(static_cast<qint64>(units));
+        return preis + zuschlagProEinheit.times(units).rounded();
     inBand = false;
     return Cents();
 }
 
 Cents NiederoesterreichRules::unitAmount(TariffContext& context, const TariffLine& line, Cents preis,
-                                         Cents zuschlagProEinheit, int& units, int /*menge*/) {
+                                         UnitRate zuschlagProEinheit, int& units, int /*menge*/) {
     bool inBand = false;
     const Cents amount = EinzelpreisNOE(line.LNR, preis, zuschlagProEinheit, units, inBand);
     context.logZeroInBand(amount, inBand, line);
@@ -158,9 +158,9 @@ Cents NiederoesterreichRules::codePrice(TariffContext& context, const TariffLine
         return context.LetzterBetrag.percent(11);
     const QString lnr = codes.LNR();
     if (lnr == QLatin1String("9990"))
-        return codes.Zuschlag().times(static_cast<qint64>(context.Feuerbeschau));
+        return codes.Zuschlag().times(context.Feuerbeschau).rounded();
     if (lnr == QLatin1String("9991"))
-        return codes.Zuschlag();
+        return codes.Zuschlag().rounded();
     if (lnr == QLatin1String("9993"))
         return TariffContext::halfOfWholeEuros(context.LetzterBetrag);
     if (lnr == QLatin1String("9994"))

@@ -16,7 +16,7 @@ public:
     void beginRun(TariffContext& context, const QList<TariffLine>& lines, bool permanent) override;
     void beforeLine(TariffContext& context, const TariffLine& line, bool permanent) override;
     int unitsOf(TariffContext& context, const TariffLine& line) override;
-    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, UnitRate zuschlagProEinheit,
                      int& units, int menge) override;
     Cents codePrice(TariffContext& context, const TariffLine& line, int units, bool permanent) override;
     void afterOwnPricing(TariffContext& context, const TariffLine& line, qint64 geselle, bool permanent) override;
@@ -29,7 +29,8 @@ public:
     }
 
     // EinzelpreisNOE: inBand tells whether the number lies in a priced block.
-    static Cents EinzelpreisNOE(const QString& lnr, Cents preis, Cents zuschlagProEinheit, int units, bool& inBand);
+    static Cents EinzelpreisNOE(const QString& lnr, Cents preis, UnitRate zuschlagProEinheit, int units,
+                                bool& inBand);
     // The yearly object fee from the customer's performed services of the
     // year, and from the planned services due in it.
     static Cents BerechneObjGebuehrNOE(TariffContext& context, int jahr, qint64 kundeId);

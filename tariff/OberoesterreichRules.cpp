@@ -13,8 +13,8 @@
 namespace {
 
 // The per-unit surcharge, raised by a tenth of itself for every unit.
-Cents sweepAmount(Cents zuschlag, int units) {
-    return zuschlag.times(1.0 + units / 10.0);
+Cents sweepAmount(UnitRate zuschlag, int units) {
+    return zuschlag.times(10 + qint64(units)).dividedBy(10);
 }
 
 } // namespace
@@ -120,7 +120,7 @@ void OberoesterreichRules::beforeLine(TariffContext& context, const TariffLine& 
 }
 
 Cents OberoesterreichRules::unitAmount(TariffContext& context, const TariffLine& line, Cents preis,
-                                       Cents zuschlagProEinheit, int& units, int menge) {
+                                       UnitRate zuschlagProEinheit, int& units, int menge) {
     const QString& lnr = line.LNR;
     const qint64 n = units;
     Cents amount;
@@ -139,15 +139,15 @@ Cents OberoesterreichRules::unitAmount(TariffContext& context, const TariffLine&
             fold(*it, menge, preis);
         }
     } else if (TariffContext::inBlock(lnr, "5000", "6999")) {
-        amount = zuschlagProEinheit.times(n);
+        amount = zuschlagProEinheit.times(n).rounded();
     } else if (TariffContext::inBlock(lnr, "7000", "7099")) {
-        amount = zuschlagProEinheit.times(n);
+        amount = zuschlagProEinheit.times(n).rounded();
         if (amount < preis)
             amount = preis;
     } else if (TariffContext::inBlock(lnr, "7100", "7999")) {
-        amount = preis + zuschlagProEinheit.times(n);
+        amount = preis + zuschlagProEinheit.times(n).rounded();
     } else if (TariffContext::inBlock(lnr, "9000", "9985")) {
-        amount = context.userCode(3) || context.userCode(28) ? preis : zuschlagProEinheit.times(n);
+        amount = context.userCode(3) || context.userCode(28) ? preis : zuschlagProEinheit.times(n).rounded();
     } else {
         inBand = false;
     }
@@ -170,7 +170,7 @@ Cents OberoesterreichRules::codePrice(TariffContext& context, const TariffLine& 
         return unitAmount(context, line, service.Preis(), service.Zuschlag(), ownUnits, menge);
     }
     if (code == QLatin1String("A"))
-        return codes.Preis() + codes.Zuschlag();
+        return codes.Preis() + codes.Zuschlag().rounded();
     return codes.Preis();
 }
 

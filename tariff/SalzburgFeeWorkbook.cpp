@@ -15,8 +15,43 @@
 #include <xlsxwriter.h>
 
 #include <cmath>
+#ifdef Q_OS_UNIX
+#include <clocale>
+#include <locale.h>
+#endif
 
 namespace {
+
+// libxlsxwriter prints the numbers into the file with the C library, which
+// follows the machine's numeric locale: on a German machine 12.34 would be
+// written "12,34", which no spreadsheet reads as a number. While the
+// workbook is written, this thread uses the C locale's decimal point.
+class PlainNumbers {
+public:
+    PlainNumbers() {
+#ifdef Q_OS_UNIX
+        plain_ = newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE));
+        if (plain_)
+            previous_ = uselocale(plain_);
+#endif
+    }
+    ~PlainNumbers() {
+#ifdef Q_OS_UNIX
+        if (plain_) {
+            uselocale(previous_);
+            freelocale(plain_);
+        }
+#endif
+    }
+    PlainNumbers(const PlainNumbers&) = delete;
+    PlainNumbers& operator=(const PlainNumbers&) = delete;
+
+private:
+#ifdef Q_OS_UNIX
+    locale_t plain_ = nullptr;
+    locale_t previous_ = nullptr;
+#endif
+};
 
 // The fixed texts of our sheet: labels beside the cells the workbook fills.
 const QList<std::pair<const char*, const char*>> kWorkbookLabels{
@@ -215,8 +250,10 @@ bool SalzburgFeeWorkbook::Write(const QString& path, const Cells& cells) {
                                             it.value().toString().toUtf8().constData(), nullptr) == LXW_NO_ERROR;
         }
     }
-    if (workbook)
+    if (workbook) {
+        const PlainNumbers plain;
         ok = workbook_close(workbook) == LXW_NO_ERROR && ok;
+    }
     if (!ok) {
         QFile::remove(path);
         clsErrHandler::Report(AppError(75,

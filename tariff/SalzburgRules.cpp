@@ -30,7 +30,7 @@ void SalzburgRules::takeEarlierRuns(TariffContext& context, const QList<TariffLi
             continue;
         const clsPL& service = context.servicePL();
         const int units = context.units(row.LNR);
-        earlier_.take({row.Jahr, row.Monat}, service.Zuschlag().times(static_cast<qint64>(std::max(units, 1))),
+        earlier_.take({row.Jahr, row.Monat}, service.Zuschlag().times(std::max(units, 1)).rounded(),
                       row.menge(), service.Preis());
     }
 }
@@ -51,7 +51,7 @@ void SalzburgRules::beforeLine(TariffContext& context, const TariffLine& line, b
 }
 
 Cents SalzburgRules::unitAmount(TariffContext& context, const TariffLine& line, Cents preis,
-                                Cents zuschlagProEinheit, int& units, int menge) {
+                                UnitRate zuschlagProEinheit, int& units, int menge) {
     const QString& lnr = line.LNR;
     Cents amount;
     bool inBand = true;
@@ -60,7 +60,7 @@ Cents SalzburgRules::unitAmount(TariffContext& context, const TariffLine& line, 
     } else if (TariffContext::inBlock(lnr, "1000", "4999")) {
         if (units == 0)
             units = 1;
-        amount = zuschlagProEinheit.times(static_cast<qint64>(units));
+        amount = zuschlagProEinheit.times(units).rounded();
         if (line.Monat > 0) {
             // A month this run meets first starts from its earlier sweeps.
             const Month month{year_, line.Monat};
@@ -71,9 +71,9 @@ Cents SalzburgRules::unitAmount(TariffContext& context, const TariffLine& line, 
             run_.take(month, amount, menge, preis);
         }
     } else if (TariffContext::inBlock(lnr, "5000", "6999") || TariffContext::inBlock(lnr, "9000", "9985")) {
-        amount = zuschlagProEinheit.times(static_cast<qint64>(units));
+        amount = zuschlagProEinheit.times(units).rounded();
     } else if (TariffContext::inBlock(lnr, "7000", "7999")) {
-        amount = preis + zuschlagProEinheit.times(static_cast<qint64>(units));
+        amount = preis + zuschlagProEinheit.times(units).rounded();
     } else {
         inBand = false;
     }

@@ -15,7 +15,7 @@ public:
     TariffOutcome store(TariffContext& context, const QList<TariffLine>& lines) override;
     void beginRun(TariffContext& context, const QList<TariffLine>& lines, bool permanent) override;
     void beforeLine(TariffContext& context, const TariffLine& line, bool permanent) override;
-    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, UnitRate zuschlagProEinheit,
                      int& units, int menge) override;
     Cents codePrice(TariffContext& context, const TariffLine& line, int units, bool permanent) override;
     void closePermanent(TariffContext& context) override;

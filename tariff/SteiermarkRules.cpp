@@ -26,8 +26,8 @@ const QString kMinimumNumber = QStringLiteral("9995");
 
 } // namespace
 
-Cents SteiermarkRules::EinzelpreisSteiermark(const QString& lnr, Cents p1, Cents s1, Cents p2, Cents s2, int units,
-                                             bool firstRate, bool& inBand) {
+Cents SteiermarkRules::EinzelpreisSteiermark(const QString& lnr, Cents p1, UnitRate s1, Cents p2, UnitRate s2,
+                                             int units, bool firstRate, bool& inBand) {
     inBand = true;
     const qint64 n = units;
     if (inAnyBlock(lnr, {{"0000", "0999"},
@@ -38,11 +38,11 @@ Cents SteiermarkRules::EinzelpreisSteiermark(const QString& lnr, Cents p1, Cents
                          {"8000", "9987"}}))
         return p1;
     if (inAnyBlock(lnr, {{"1121", "1999"}, {"2121", "2999"}, {"3121", "3999"}, {"7121", "7999"}}))
-        return p1 + s1.times(startedTens(units));
+        return p1 + s1.times(startedTens(units)).rounded();
     if (inAnyBlock(lnr, {{"4000", "4199"}, {"5000", "5199"}, {"6000", "6199"}}))
-        return firstRate ? p1 + s1.times(n) : p2 + s2.times(n);
+        return firstRate ? p1 + s1.times(n).rounded() : p2 + s2.times(n).rounded();
     if (inAnyBlock(lnr, {{"4200", "4999"}, {"5200", "5999"}, {"6200", "6999"}}))
-        return p1 + s1.times(n);
+        return p1 + s1.times(n).rounded();
     inBand = false;
     return Cents();
 }
@@ -95,7 +95,7 @@ void SteiermarkRules::takeEarlierRuns(TariffContext& context, const QList<Tariff
 void SteiermarkRules::beforeLine(TariffContext& context, const TariffLine& line, bool permanent) {
     year_ = permanent ? line.Jahr : context.Jahr;
     if (permanent)
-        monthsWithLines_.insert({year_, line.Monat});
+        monthsWithLines_.insert(Month{year_, line.Monat});
 }
 
 int SteiermarkRules::unitsOf(TariffContext& context, const TariffLine& line) {
@@ -109,8 +109,8 @@ int SteiermarkRules::unitsOf(TariffContext& context, const TariffLine& line) {
     return units < 1 ? 0 : units;
 }
 
-Cents SteiermarkRules::rate(TariffContext& context, const TariffLine& line, Cents p1, Cents s1, Cents p2, Cents s2,
-                            int units, bool firstRate) {
+Cents SteiermarkRules::rate(TariffContext& context, const TariffLine& line, Cents p1, UnitRate s1, Cents p2,
+                            UnitRate s2, int units, bool firstRate) {
     bool inBand = false;
     const Cents amount = EinzelpreisSteiermark(line.LNR, p1, s1, p2, s2, units, firstRate, inBand);
     context.logZeroInBand(amount, inBand, line);
@@ -118,14 +118,15 @@ Cents SteiermarkRules::rate(TariffContext& context, const TariffLine& line, Cent
 }
 
 Cents SteiermarkRules::unitAmount(TariffContext& context, const TariffLine& line, Cents preis,
-                                  Cents zuschlagProEinheit, int& units, int /*menge*/) {
-    return rate(context, line, preis, zuschlagProEinheit, Cents(), Cents(), units, true);
+                                  UnitRate zuschlagProEinheit, int& units, int /*menge*/) {
+    return rate(context, line, preis, zuschlagProEinheit, Cents(), UnitRate(), units, true);
 }
 
-SteiermarkRules::OwnAmount SteiermarkRules::ownAmount(TariffContext& context, const TariffLine& line, Cents preis,
-                                                      Cents zuschlagProEinheit, int& units, int menge) {
+SteiermarkRules::OwnAmount SteiermarkRules::ownAmount(TariffContext& context, const TariffLine& line,
+                                                      Cents preis, UnitRate zuschlagProEinheit, int& units,
+                                                      int menge) {
     if (!TariffContext::inBlock(line.LNR, "1000", "7999")) {
-        const Cents unit = rate(context, line, preis, zuschlagProEinheit, Cents(), Cents(), units, true);
+        const Cents unit = rate(context, line, preis, zuschlagProEinheit, Cents(), UnitRate(), units, true);
         return {.preis = unit, .betrag = unit.times(static_cast<qint64>(menge))};
     }
     // The further rate is column 2 of the same entry.
@@ -133,7 +134,7 @@ SteiermarkRules::OwnAmount SteiermarkRules::ownAmount(TariffContext& context, co
     int klasse = 2;
     service.Ortsklasse(klasse);
     const Cents p2 = service.Preis();
-    const Cents s2 = service.Zuschlag();
+    const UnitRate s2 = service.Zuschlag();
     klasse = 1;
     service.Ortsklasse(klasse);
     const Month month{year_, line.Monat};
@@ -189,7 +190,7 @@ std::optional<Cents> SteiermarkRules::minimumOf(TariffContext& context, const Mo
 }
 
 void SteiermarkRules::closePermanent(TariffContext& context) {
-    for (const Month& month : std::as_const(monthsWithLines_)) {
+    for (const Month& month : monthsWithLines_) {
         if (month.second < 1 || month.second > 12)
             continue;
         const std::optional<Cents> difference = minimumOf(context, month);

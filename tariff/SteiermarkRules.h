@@ -4,7 +4,7 @@
 
 #include <QMap>
 #include <QPair>
-#include <QSet>
+#include <set>
 
 // The tariff of Steiermark: price column 1 holds a service's first rate and
 // column 2 its further rate, whatever the customer's location class; the
@@ -18,10 +18,10 @@ public:
     void beginRun(TariffContext& context, const QList<TariffLine>& lines, bool permanent) override;
     void beforeLine(TariffContext& context, const TariffLine& line, bool permanent) override;
     int unitsOf(TariffContext& context, const TariffLine& line) override;
-    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, UnitRate zuschlagProEinheit,
                      int& units, int menge) override;
-    OwnAmount ownAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
-                        int& units, int menge) override;
+    OwnAmount ownAmount(TariffContext& context, const TariffLine& line, Cents preis,
+                        UnitRate zuschlagProEinheit, int& units, int menge) override;
     void afterOwnPricing(TariffContext& context, const TariffLine& line, qint64 geselle, bool permanent) override;
     void afterDigitLine(TariffContext& context, const TariffLine& line, Cents betrag, bool permanent) override;
     void closePermanent(TariffContext& context) override;
@@ -29,13 +29,13 @@ public:
 
     // EinzelpreisSteiermark: the first or the further rate of the number;
     // inBand tells whether the number lies in a priced block.
-    static Cents EinzelpreisSteiermark(const QString& lnr, Cents p1, Cents s1, Cents p2, Cents s2, int units,
-                                       bool firstRate, bool& inBand);
+    static Cents EinzelpreisSteiermark(const QString& lnr, Cents p1, UnitRate s1, Cents p2, UnitRate s2,
+                                       int units, bool firstRate, bool& inBand);
 
 private:
     using Month = QPair<int, int>; // year, month
-    Cents rate(TariffContext& context, const TariffLine& line, Cents p1, Cents s1, Cents p2, Cents s2, int units,
-               bool firstRate);
+    Cents rate(TariffContext& context, const TariffLine& line, Cents p1, UnitRate s1, Cents p2, UnitRate s2,
+               int units, bool firstRate);
     // The price of 9995 valid in the month; none without the entry.
     std::optional<Cents> minimumOf(TariffContext& context, const Month& month);
     void growSlots(const Month& month, const QString& lnr, int menge);
@@ -46,6 +46,8 @@ private:
     QMap<Month, int> slots_{};
     QMap<Month, qint64> earlierMinimum_{}; // the minimum row an earlier run wrote, not invoiced
     QMap<Month, Cents> amounts_{};
-    QSet<Month> monthsWithLines_{};
+    // In (year, month) order: the minimum line's header carries the amount
+    // of the last month written.
+    std::set<Month> monthsWithLines_{};
     int year_ = 0;
 };

@@ -11,13 +11,13 @@ int atLeastZero(int units) {
 
 } // namespace
 
-Cents SuedtirolRules::EinzelpreisSuedtirol(const QString& lnr, Cents preis, Cents zuschlag, int units,
+Cents SuedtirolRules::EinzelpreisSuedtirol(const QString& lnr, Cents preis, UnitRate zuschlag, int units,
                                            bool& inBand) {
     inBand = true;
     if (TariffContext::inBlock(lnr, "0000", "0999") || TariffContext::inBlock(lnr, "9000", "9985"))
         return preis;
     if (TariffContext::inBlock(lnr, "1000", "8999"))
-        return preis + zuschlag.times(static_cast<qint64>(units));
+        return preis + zuschlag.times(units).rounded();
     inBand = false;
     return Cents();
 }
@@ -36,7 +36,7 @@ int SuedtirolRules::unitsOf(TariffContext& context, const TariffLine& line) {
             return 0;
         clsPL& codes = context.codePL();
         const qint64 id = codes.LeistungsnummerToID(lnr.left(2) + QStringLiteral("10"));
-        zuschlag_ = id != 0 && codes.GotoID(id) ? codes.Zuschlag() : Cents();
+        zuschlag_ = id != 0 && codes.GotoID(id) ? codes.Zuschlag() : UnitRate();
         return units;
     }
     if (TariffContext::inBlock(lnr, "4000", "5999"))
@@ -47,7 +47,7 @@ int SuedtirolRules::unitsOf(TariffContext& context, const TariffLine& line) {
 }
 
 Cents SuedtirolRules::unitAmount(TariffContext& context, const TariffLine& line, Cents preis,
-                                 Cents zuschlagProEinheit, int& units, int /*menge*/) {
+                                 UnitRate zuschlagProEinheit, int& units, int /*menge*/) {
     bool inBand = false;
     const Cents amount =
         EinzelpreisSuedtirol(line.LNR, preis, zuschlag_.value_or(zuschlagProEinheit), units, inBand);

@@ -10,14 +10,15 @@ class SuedtirolRules : public TirolCodeRules {
 public:
     void beforeLine(TariffContext& context, const TariffLine& line, bool permanent) override;
     int unitsOf(TariffContext& context, const TariffLine& line) override;
-    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, UnitRate zuschlagProEinheit,
                      int& units, int menge) override;
 
     // EinzelpreisSuedtirol: inBand tells whether the number lies in a priced band.
-    static Cents EinzelpreisSuedtirol(const QString& lnr, Cents preis, Cents zuschlag, int units, bool& inBand);
+    static Cents EinzelpreisSuedtirol(const QString& lnr, Cents preis, UnitRate zuschlag, int units,
+                                      bool& inBand);
 
 private:
     // The per-unit surcharge of the current line, when its block takes
     // another entry's.
-    std::optional<Cents> zuschlag_{};
+    std::optional<UnitRate> zuschlag_{};
 };

@@ -195,13 +195,15 @@ bool TariffContext::isSpecialSweep(const QString& code, const QString& entryCode
     return codePL_.GotoKennung(entryCode) && codePL_.SonderKehrung();
 }
 
-// The rounding of the whole new amount, not of the difference: both rules
-// give a difference of the new amount and the old one.
+// The new amount is rounded as a whole (amount × (100 + p) %), not the
+// change: on a half cent the two differ (18.25 less 30 % is 12.775, which
+// gives 12.78 and a discount of 5.47, where a rounded change of 5.475 would
+// give 5.48 and 12.77). Surcharge and discount are the difference.
 Cents TariffContext::ZuschlagBetrag(double prozent, Cents& betrag) {
     if (prozent == 0)
         return Cents();
     const Cents old = betrag;
-    betrag = betrag + betrag.percent(prozent);
+    betrag = betrag.percent(100.0 + prozent);
     return betrag - old;
 }
 
@@ -209,7 +211,7 @@ Cents TariffContext::RabattBetrag(bool rabatt, double prozent, Cents& betrag) {
     if (!rabatt || prozent == 0)
         return Cents();
     const Cents old = betrag;
-    betrag = betrag + betrag.percent(prozent);
+    betrag = betrag.percent(100.0 + prozent);
     return old - betrag;
 }
 

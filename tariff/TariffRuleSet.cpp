@@ -63,19 +63,19 @@ bool TariffRuleSet::pricedAsService(TariffContext& context, const QString& code)
 }
 
 TariffRuleSet::OwnAmount TariffRuleSet::ownAmount(TariffContext& context, const TariffLine& line, Cents preis,
-                                                 Cents zuschlagProEinheit, int& units, int menge) {
+                                                  UnitRate zuschlagProEinheit, int& units, int menge) {
     const Cents unit = unitAmount(context, line, preis, zuschlagProEinheit, units, menge);
     return {.preis = unit, .betrag = unit.times(static_cast<qint64>(menge))};
 }
 
 // A unit price set by hand on the line wins.
 TariffRuleSet::OwnAmount TariffRuleSet::ownAmountOrHandPrice(TariffContext& context, const TariffLine& line,
-                                                            int& units, int menge) {
+                                                             int& units, int menge) {
     if (!line.Preis.isZero())
         return {.preis = line.Preis, .betrag = line.Preis.times(static_cast<qint64>(menge))};
     const clsPL& service = context.servicePL();
-    return ownAmount(context, line, service.Preis(), surchargePerUnit(line.Vorgabe, service.Zuschlag()), units,
-                     menge);
+    return ownAmount(context, line, service.Preis(), surchargePerUnit(line.Vorgabe, service.Zuschlag()),
+                     units, menge);
 }
 
 Cents TariffRuleSet::codePrice(TariffContext& context, const TariffLine& line, int /*units*/, bool /*permanent*/) {
@@ -88,9 +88,9 @@ Cents TariffRuleSet::letterCodeWithSurcharges(TariffContext& context, const Tari
     if (!codes.GotoKennung(line.Vorgabe))
         return Cents();
     if (line.Vorgabe == QLatin1String("A"))
-        return codes.Preis() + codes.Zuschlag() + context.servicePL().Zuschlag().times(static_cast<qint64>(units));
+        return codes.Preis() + (codes.Zuschlag() + context.servicePL().Zuschlag().times(units)).rounded();
     if (line.Vorgabe == QLatin1String("H"))
-        return context.userCode(15) ? codes.Preis() + codes.Zuschlag() : Cents();
+        return context.userCode(15) ? codes.Preis() + codes.Zuschlag().rounded() : Cents();
     return codes.Preis();
 }
 

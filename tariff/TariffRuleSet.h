@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/util/Cents.h"
+#include "core/util/UnitRate.h"
 #include "tariff/TariffOutcome.h"
 #include "tariff/clsDLSollPauschal.h"
 
@@ -56,8 +57,8 @@ public:
     // The unit amount of a service priced as its own: price and per-unit
     // surcharge of the entry for the units of the number (which a state may
     // raise for the line's later steps) and the line's quantity.
-    virtual Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
-                             int& units, int menge) = 0;
+    virtual Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis,
+                             UnitRate zuschlagProEinheit, int& units, int menge) = 0;
     // The unit price and the amount of a month priced as the line's own
     // service without a price set by hand: the unit amount times the
     // quantity, unless a state charges the units of one line at different
@@ -66,8 +67,8 @@ public:
         Cents preis;
         Cents betrag;
     };
-    virtual OwnAmount ownAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
-                                int& units, int menge);
+    virtual OwnAmount ownAmount(TariffContext& context, const TariffLine& line, Cents preis,
+                                UnitRate zuschlagProEinheit, int& units, int menge);
     // The main-inspection fee of a month priced as the line's own service,
     // from its amount before and after surcharge and discount; none where
     // the state charges no such fee.
@@ -82,7 +83,7 @@ public:
     // line's own service whatever its price-list entry says.
     virtual bool isOwnServiceCode(const QString& /*code*/) const { return false; }
     // The per-unit surcharge a month code prices with.
-    virtual Cents surchargePerUnit(const QString& /*code*/, Cents entrySurcharge) const {
+    virtual UnitRate surchargePerUnit(const QString& /*code*/, UnitRate entrySurcharge) const {
         return entrySurcharge;
     }
     // The price of a letter code of the month (not the sweep letter, not a

@@ -54,7 +54,7 @@ void Calculate(clsDatabase& db, TariffContext& context, qint64 kundeId) {
                         rows->Value(3).toString(), rows->Value(4).toString(), rows->Value(5).toDouble()});
 
     // The last month entry of a planned service gives its call-out time.
-    QHash<qint64, double> callOuts;
+    QMap<qint64, double> callOuts; // by ID: the same order of writes in every run
     int units = 0;
     for (const MonthEntry& entry : std::as_const(entries)) {
         if (entry.code != entry.code.toUpper())

@@ -33,12 +33,13 @@ Cents TirolCodeRules::codePrice(TariffContext& context, const TariffLine& line, 
     const QString lnr = codes.LNR();
     const int kind = context.GewerbePrivat;
     if (lnr == QLatin1String("9990") || lnr == QLatin1String("9991")) {
-        Cents price;
+        // A private customer pays the entry's surcharge, a business its price.
+        UnitRate price;
         if (kind == kPrivate)
             price = codes.Zuschlag();
         else if (kind == kBusiness)
-            price = codes.Preis();
-        return lnr == QLatin1String("9990") ? price.times(static_cast<qint64>(context.Feuerbeschau)) : price;
+            price = UnitRate::fromCents(codes.Preis());
+        return (lnr == QLatin1String("9990") ? price.times(context.Feuerbeschau) : price).rounded();
     }
     if (lnr == QLatin1String("9993"))
         return TariffContext::halfOfWholeEuros(context.LetzterBetrag);

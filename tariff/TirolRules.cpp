@@ -20,10 +20,11 @@ int TirolRules::unitsInFifties(int n) {
     return n > 34 ? n / 50 + 1 : 0;
 }
 
-Cents TirolRules::EinzelpreisTirol(const TariffContext& context, const QString& lnr, Cents preis, Cents zuschlag,
-                                   int units, int divisor, bool& inBand) {
+Cents TirolRules::EinzelpreisTirol(const TariffContext& context, const QString& lnr, Cents preis,
+                                   UnitRate zuschlag, int units, int divisor, bool& inBand) {
     inBand = true;
-    const Cents withUnits = preis + zuschlag.times(static_cast<qint64>(units));
+    const UnitRate exact = UnitRate::fromCents(preis) + zuschlag.times(units);
+    const Cents withUnits = exact.rounded();
     if (TariffContext::inBlock(lnr, "0000", "0999") || TariffContext::inBlock(lnr, "9000", "9985"))
         return preis;
     if (TariffContext::inBlock(lnr, "1000", "3999")) {
@@ -33,7 +34,7 @@ Cents TirolRules::EinzelpreisTirol(const TariffContext& context, const QString& 
                                QStringLiteral(" ist im Jahr in keinem Monat als Kehrung eingetragen; ihr "
                                               "Jahresbetrag kann nicht aufgeteilt werden."),
                            QStringLiteral("clsTarifberechnung"));
-        return withUnits.dividedBy(static_cast<double>(divisor));
+        return exact.dividedBy(divisor);
     }
     if (TariffContext::inBlock(lnr, "5000", "5999"))
         return context.userCode(10) ? preis : withUnits;
@@ -113,8 +114,8 @@ int TirolRules::unitsOf(TariffContext& context, const TariffLine& line) {
     return 0;
 }
 
-Cents TirolRules::unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
-                             int& units, int /*menge*/) {
+Cents TirolRules::unitAmount(TariffContext& context, const TariffLine& line, Cents preis,
+                             UnitRate zuschlagProEinheit, int& units, int /*menge*/) {
     bool inBand = false;
     const int divisor = headsOnly_ ? 1 : divisor_;
     const Cents amount = EinzelpreisTirol(context, line.LNR, preis, zuschlagProEinheit, units, divisor, inBand);

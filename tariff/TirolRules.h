@@ -24,7 +24,7 @@ public:
     void beginRun(TariffContext& context, const QList<TariffLine>& lines, bool permanent) override;
     void beforeLine(TariffContext& context, const TariffLine& line, bool permanent) override;
     int unitsOf(TariffContext& context, const TariffLine& line) override;
-    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, UnitRate zuschlagProEinheit,
                      int& units, int menge) override;
     std::optional<Cents> ownInspectionFee(TariffContext& context, Cents before, Cents after,
                                           bool permanent) override;
@@ -33,8 +33,8 @@ public:
 
     // EinzelpreisTirol: inBand tells whether the number lies in a priced
     // band. A sweep's divisor of 0 is an error (AppError).
-    static Cents EinzelpreisTirol(const TariffContext& context, const QString& lnr, Cents preis, Cents zuschlag,
-                                  int units, int divisor, bool& inBand);
+    static Cents EinzelpreisTirol(const TariffContext& context, const QString& lnr, Cents preis,
+                                  UnitRate zuschlag, int units, int divisor, bool& inBand);
     // The units of 6000 to 7999 under user code 49 from the count n beyond
     // the allowance: none up to 34, then the whole part of n / 50 plus one.
     static int unitsInFifties(int n);

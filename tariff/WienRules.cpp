@@ -10,19 +10,19 @@ const QString kW = QStringLiteral("W");
 
 } // namespace
 
-Cents WienRules::EinzelpreisWien(const QString& lnr, Cents preis, Cents zuschlagProEinheit, int units,
+Cents WienRules::EinzelpreisWien(const QString& lnr, Cents preis, UnitRate zuschlagProEinheit, int units,
                                  bool& inBand) {
     inBand = true;
     if (lnr >= QLatin1String("0000") && lnr <= QLatin1String("0999"))
         return preis;
     if (lnr >= QLatin1String("1000") && lnr <= QLatin1String("9985"))
-        return preis + zuschlagProEinheit.times(static_cast<qint64>(units));
+        return preis + zuschlagProEinheit.times(units).rounded();
     inBand = false;
     return Cents();
 }
 
-Cents WienRules::unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
-                            int& units, int /*menge*/) {
+Cents WienRules::unitAmount(TariffContext& context, const TariffLine& line, Cents preis,
+                            UnitRate zuschlagProEinheit, int& units, int /*menge*/) {
     bool inBand = false;
     const Cents amount = EinzelpreisWien(line.LNR, preis, zuschlagProEinheit, units, inBand);
     context.logZeroInBand(amount, inBand, line);
@@ -33,11 +33,11 @@ bool WienRules::isOwnServiceCode(const QString& code) const {
     return code == kW;
 }
 
-Cents WienRules::surchargePerUnit(const QString& code, Cents entrySurcharge) const {
+UnitRate WienRules::surchargePerUnit(const QString& code, UnitRate entrySurcharge) const {
     if (code != kW)
         return entrySurcharge;
-    const Cents lowered = entrySurcharge - Cents::fromEuros(2);
-    return lowered.isNegative() ? Cents() : lowered;
+    const UnitRate lowered = entrySurcharge - UnitRate::fromCents(Cents::fromEuros(2));
+    return lowered < UnitRate() ? UnitRate() : lowered;
 }
 
 // A year priced at less than four times the 9995 price is charged that

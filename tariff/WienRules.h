@@ -8,13 +8,13 @@
 // times the price of service number 9995, split into the instalments.
 class WienRules : public TariffRuleSet {
 public:
-    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, Cents zuschlagProEinheit,
+    Cents unitAmount(TariffContext& context, const TariffLine& line, Cents preis, UnitRate zuschlagProEinheit,
                      int& units, int menge) override;
     bool isOwnServiceCode(const QString& code) const override;
-    Cents surchargePerUnit(const QString& code, Cents entrySurcharge) const override;
+    UnitRate surchargePerUnit(const QString& code, UnitRate entrySurcharge) const override;
     void closeStore(TariffContext& context, Cents total) override;
 
     // EinzelpreisWien: inBand tells whether the number lies in a priced band.
-    static Cents EinzelpreisWien(const QString& lnr, Cents preis, Cents zuschlagProEinheit, int units,
+    static Cents EinzelpreisWien(const QString& lnr, Cents preis, UnitRate zuschlagProEinheit, int units,
                                  bool& inBand);
 };

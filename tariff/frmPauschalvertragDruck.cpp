@@ -1,5 +1,6 @@
 #include "tariff/frmPauschalvertragDruck.h"
 
+#include "core/base/LangText.h"
 #include "core/binding/ControlBinding.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
@@ -31,12 +32,13 @@ namespace {
 
 const QString kBatchSettings = QStringLiteral("Controls\\PauvertrDruck");
 
-QRadioButton* batchOption(QWidget* frame, QLayout* layout, const char* name, const char* text, const char* key,
-                     bool fallback) {
-    auto* button = new QRadioButton(QString::fromUtf8(text), frame);
+QRadioButton* batchOption(QWidget* frame, QLayout* layout, const char* name, LangText text, const char* key,
+                          bool fallback) {
+    auto* button = new QRadioButton(text.text(), frame);
     button->setObjectName(QString::fromLatin1(name));
-    button->setProperty("tag", QStringLiteral("RG;%1;%2;%3").arg(kBatchSettings, QString::fromLatin1(key),
-                                                                 fallback ? QStringLiteral("-1") : QStringLiteral("0")));
+    button->setProperty("tag", QStringLiteral("RG;%1;%2;%3")
+                                   .arg(kBatchSettings, QString::fromLatin1(key),
+                                        fallback ? QStringLiteral("-1") : QStringLiteral("0")));
     button->setChecked(fallback);
     layout->addWidget(button);
     return button;
@@ -46,71 +48,82 @@ QRadioButton* batchOption(QWidget* frame, QLayout* layout, const char* name, con
 
 frmPauschalvertragDruck::frmPauschalvertragDruck(QWidget* parent)
     : ServiceToolWindow(QStringLiteral("frmPauschalvertragDruck"),
-                        QStringLiteral("Pauschalvertrag Berechnung/Druck"), 180, parent) {
-    addToolbar({{"ENTER", "Ausgeben/Berechnen", [this] { Ausgeben(); }},
-                {"F1", "Hilfe", [] { Globales::ShowHelp(); }},
-                {"F5", "Erweiterte Selektion", [this] { Kriterien(); }},
-                {"ESC", "Abbrechen", [this] { close(); }},
-                {"F11", "Einstellungen speichern", [this] { EinstellungenSpeichern(); }}});
+                        LangText{"Pauschalvertrag Berechnung/Druck", "contratto forfettario"}.text(), 180,
+                        parent) {
+    addToolbar(
+        {{"ENTER", "Ausgeben/Berechnen", [this] { Ausgeben(); }, "Stampare/Calcolare"},
+         {"F1", "Hilfe", [] { Globales::ShowHelp(); }, "Aiuto"},
+         {"F5", "Erweiterte Selektion", [this] { Kriterien(); }, "Selezione estesa"},
+         {"ESC", "Abbrechen", [this] { close(); }, "Annulla"},
+         {"F11", "Einstellungen speichern", [this] { EinstellungenSpeichern(); }, "Salvare impostazioni"}});
     setPlainKeys({QStringLiteral("F5"), QStringLiteral("F11")});
 
-    auto* year = new QGroupBox(QStringLiteral("Für das Jahr"), this);
+    auto* year = new QGroupBox(LangText{"Für das Jahr", "Per l'anno"}.text(), this);
     txtJahr = new QLineEdit(year);
     txtJahr->setObjectName(QStringLiteral("txtJahr"));
     txtJahr->setValidator(new QIntValidator(1900, 2999, txtJahr));
     txtJahr->setProperty("tag", QStringLiteral("RG;%1;Jahr;").arg(kBatchSettings));
-    (new QFormLayout(year))->addRow(QStringLiteral("&Jahr"), txtJahr);
+    (new QFormLayout(year))->addRow(LangText{"&Jahr", "&Anno"}.text(), txtJahr);
 
-    auto* customers = new QGroupBox(QStringLiteral("Kundenauswahl"), this);
+    auto* customers = new QGroupBox(LangText{"Kundenauswahl", "Selezione clienti"}.text(), this);
     auto* customerForm = new QFormLayout(customers);
     // the caption above the range keeps the three columns of frames narrow
     // enough to sit beside the docking panes at 1024x768
     customerForm->setRowWrapPolicy(QFormLayout::WrapAllRows);
     customerForm->addRow(
-        QStringLiteral("Kundennummer &von"),
+        LangText{"Kundennummer &von", "Numero cliente &da"}.text(),
         customerRangeRow(kBatchSettings, QStringLiteral("KundeVon"), QStringLiteral("KundeBis")));
 
-    auto* rounding = new QGroupBox(QStringLiteral("Runden"), this);
+    auto* rounding = new QGroupBox(LangText{"Runden", "Arrotondare"}.text(), this);
     auto* roundingLayout = new QVBoxLayout(rounding);
-    Option13 = batchOption(rounding, roundingLayout, "Option13", "Nicht &runden (142,57)", "NichtRunden", true);
-    Option6 = batchOption(rounding, roundingLayout, "Option6", "0,1 (143,30)", "Runden01", false);
-    Option7 = batchOption(rounding, roundingLayout, "Option7", "0,5 (143,50)", "Runden05", false);
-    Option10 = batchOption(rounding, roundingLayout, "Option10", "&1 (143,00)", "Runden1", false);
-    Option12 = batchOption(rounding, roundingLayout, "Option12", "&5 (145,00)", "Runden5", false);
-    Option11 = batchOption(rounding, roundingLayout, "Option11", "1&0 (150,00)", "Runden10", false);
+    Option13 = batchOption(rounding, roundingLayout, "Option13",
+                           {"Nicht &runden (142,57)", "&Non arrotondare (142,57)"}, "NichtRunden", true);
+    Option6 = batchOption(rounding, roundingLayout, "Option6", {"0,1 (143,30)"}, "Runden01", false);
+    Option7 = batchOption(rounding, roundingLayout, "Option7", {"0,5 (143,50)"}, "Runden05", false);
+    Option10 = batchOption(rounding, roundingLayout, "Option10", {"&1 (143,00)"}, "Runden1", false);
+    Option12 = batchOption(rounding, roundingLayout, "Option12", {"&5 (145,00)"}, "Runden5", false);
+    Option11 = batchOption(rounding, roundingLayout, "Option11", {"1&0 (150,00)"}, "Runden10", false);
 
-    auto* total = new QGroupBox(QStringLiteral("Endbetrag "), this);
+    auto* total = new QGroupBox(LangText{"Endbetrag ", "Importo finale "}.text(), this);
     auto* totalLayout = new QVBoxLayout(total);
-    Option9 = batchOption(total, totalLayout, "Option9", "&Endbetrag speichern", "EndbetragSpeichern", true);
-    Option8 = batchOption(total, totalLayout, "Option8", "Endbetrag &nicht speichern", "EndbetragNichtSpeichern", false);
+    Option9 = batchOption(total, totalLayout, "Option9", {"&Endbetrag speichern", "&Salvare importo finale"},
+                          "EndbetragSpeichern", true);
+    Option8 = batchOption(total, totalLayout, "Option8",
+                          {"Endbetrag &nicht speichern", "Non sal&vare importo finale"},
+                          "EndbetragNichtSpeichern", false);
 
-    auto* output = new QGroupBox(QStringLiteral("Ausgabe auf"), this);
+    auto* output = new QGroupBox(LangText{"Ausgabe auf", "Stampa su"}.text(), this);
     auto* outputLayout = new QVBoxLayout(output);
-    Option3 = batchOption(output, outputLayout, "Option3", "Bild&schirm", "Bildschirm", true);
-    Option4 = batchOption(output, outputLayout, "Option4", "&Drucker", "Drucker", false);
-    Option5 = batchOption(output, outputLayout, "Option5", "&Keine Ausgabe", "KeineAusgabe", false);
+    Option3 = batchOption(output, outputLayout, "Option3", {"Bild&schirm", "Sc&hermo"}, "Bildschirm", true);
+    Option4 = batchOption(output, outputLayout, "Option4", {"&Drucker", "Stam&pante"}, "Drucker", false);
+    Option5 = batchOption(output, outputLayout, "Option5", {"&Keine Ausgabe", "Nessuna &uscita"},
+                          "KeineAusgabe", false);
 
-    auto* texts = new QGroupBox(QStringLiteral("Textierung"), this);
+    auto* texts = new QGroupBox(LangText{"Textierung", "Testi"}.text(), this);
     auto* textLayout = new QVBoxLayout(texts);
-    Option2 = batchOption(texts, textLayout, "Option2", "&Preislistentexte verwenden", "Preislistentext", false);
-    Option1 = batchOption(texts, textLayout, "Option1", "&Bauartentexte verwenden", "Bauartentext", true);
-    chkProzente = new QCheckBox(QStringLiteral("% &ausweisen?"), texts);
+    Option2 =
+        batchOption(texts, textLayout, "Option2", {"&Preislistentexte verwenden", "Usare testi del &listino"},
+                    "Preislistentext", false);
+    Option1 = batchOption(texts, textLayout, "Option1", {"&Bauartentexte verwenden", "Usare testi dei &tipi"},
+                          "Bauartentext", true);
+    chkProzente = new QCheckBox(LangText{"% &ausweisen?", "Indicare &%?"}.text(), texts);
     chkProzente->setObjectName(QStringLiteral("chkProzente"));
     chkProzente->setProperty("tag", QStringLiteral("RG;%1;ProzenteAusweisen;0").arg(kBatchSettings));
     textLayout->addWidget(chkProzente);
     chkProzente->setVisible(clsFS().Bundesland() == 8);
 
-    auto* criteria = new QGroupBox(QStringLiteral("Kriterien"), this);
+    auto* criteria = new QGroupBox(LangText{"Kriterien", "Criteri"}.text(), this);
     (new QVBoxLayout(criteria))->addWidget(criteriaList());
 
-    frmFortschritt = new QGroupBox(QStringLiteral("Fortschritt"), this);
+    frmFortschritt = new QGroupBox(LangText{"Fortschritt", "Avanzamento"}.text(), this);
     frmFortschritt->setObjectName(QStringLiteral("frmFortschritt"));
     pbFortschritt = new QProgressBar(frmFortschritt);
     pbFortschritt->setObjectName(QStringLiteral("pbFortschritt"));
     pbFortschritt->setRange(0, 100);
-    lblFortschritt = new QLabel(QStringLiteral("Bearbeite Kunde..."), frmFortschritt);
+    lblFortschritt =
+        new QLabel(LangText{"Bearbeite Kunde...", "Elaborazione cliente..."}.text(), frmFortschritt);
     lblFortschritt->setObjectName(QStringLiteral("lblFortschritt"));
-    cmdAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), frmFortschritt);
+    cmdAbbrechen = new QPushButton(LangText{"Abbrechen", "Annulla"}.text(), frmFortschritt);
     cmdAbbrechen->setObjectName(QStringLiteral("cmdAbbrechen"));
     connect(cmdAbbrechen, &QPushButton::clicked, this, [this] {
         if (batch_)
@@ -181,7 +194,8 @@ Cents frmPauschalvertragDruck::Ausgeben() {
     FlatRateBatch batch(db);
     batch_ = &batch;
     connect(&batch, &FlatRateBatch::Kunde, this, [this](int n, int m, const QString& text) {
-        lblFortschritt->setText(QStringLiteral("Berechne Tarif für Kunde ") + text);
+        lblFortschritt->setText(LangText{"Berechne Tarif für Kunde ", "Calcolo tariffa per cliente "}.text() +
+                                text);
         pbFortschritt->setValue((n - 1) * 100 / std::max(m, 1));
     });
     const auto finish = [this] {
@@ -204,7 +218,7 @@ Cents frmPauschalvertragDruck::Ausgeben() {
         return {};
     }
     if (!Option5->isChecked()) {
-        lblFortschritt->setText(QStringLiteral("Starte Druck ..."));
+        lblFortschritt->setText(LangText{"Starte Druck ...", "Avvio stampa ..."}.text());
         const bool design = designer()->Armed();
         FlatRateContractPrint::Print(FlatRateBatch::PrintStatement(selection),
                                      {.Preislistentext = Option1->isChecked(),
@@ -217,7 +231,8 @@ Cents frmPauschalvertragDruck::Ausgeben() {
     }
     Cents booked;
     if (Option9->isChecked()) {
-        lblFortschritt->setText(QStringLiteral("Verbuche Jahrespauschalen"));
+        lblFortschritt->setText(
+            LangText{"Verbuche Jahrespauschalen", "Registrazione forfait annuali"}.text());
         const std::optional<Field> rounding = clsFS().FeldByName(QStringLiteral("Code_Runden"));
         const int codeRunden = rounding && !rounding->Value.isNull() ? rounding->Value.toInt() : 0;
         booked = batch.VerbucheJahrespauschalen(selection, roundingStep(), codeRunden, pricing.Fehlgeschlagen)

@@ -10,6 +10,7 @@
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
 #include "ledger/JournalPage.h"
+#include "services/TransactionScope.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -77,6 +78,66 @@ TEST_F(Cancellation, FeeInvoiceIsSettledMarkedAndTakenBack) {
     clsKT sheet;
     sheet.KundeIDOhneInit(anna);
     EXPECT_EQ(sheet.Saldo(), Cents());
+    expectConsistent();
+}
+
+// The counter-entry takes back the invoice's own journal line whole, so the
+// journals sum to 0 over an invoice and its cancellation: gross, net and VAT.
+TEST_F(Cancellation, TheCounterEntryTakesBackTheInvoicesNetAndVat) {
+    struct Case {
+        const char* what;
+        const char* code;
+        qint64 number;
+        LedgerAmount brutto, netto, mwSt;
+    };
+    const Case cases[] = {
+        {"a fee invoice", "RR", 900, both(2540, 34951), both(2117, 29131), both(423, 5820)},
+        {"an immediate credit note", "RA", 901, both(-12000, -165124), both(-10000, -137603),
+         both(-2000, -27521)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool fee = QString(c.code) == "RR";
+        qint64 line = 0;
+        {
+            // Booked as billing and the immediate invoices book: open item,
+            // account line and the invoice's journal line with its net and VAT.
+            TransactionScope transaction(db->GetConnection());
+            LedgerPosting posting(*db, fee ? Ledger::Writer::FeeBilling : Ledger::Writer::ImmediateInvoice);
+            posting.SetJournalNummer(3);
+            posting.AddOpenItem({.KundenNr = anna,
+                                 .BelegDatum = kDay,
+                                 .BelegNr = c.number,
+                                 .BelegArt = c.code,
+                                 .Betrag = c.brutto});
+            line = posting
+                       .AddSheetLine({.KundenNr = anna,
+                                      .BelegDatum = kDay,
+                                      .BelegNr = c.number,
+                                      .BelegArt = c.code,
+                                      .Betrag = c.brutto,
+                                      .RunningNumber = true},
+                                     JournalEntry{.Herkunft = LedgerCode::OriginBilling,
+                                                  .Art = fee ? LedgerCode::KindFee : LedgerCode::KindArticle,
+                                                  .Netto = c.netto,
+                                                  .MwSt = c.mwSt})
+                       .KTID;
+            transaction.commit();
+        }
+        ASSERT_EQ(cancel(line, c.code, c.number).outcome, InvoiceCancellation::Outcome::Cancelled);
+        const QString both = QStringLiteral("(Belegnummer = %1 OR Bezugsnummern = '%1')").arg(c.number);
+        EXPECT_EQ(
+            scalar(
+                "SELECT Count(*) & '|' & Sum(BruttoEUR) & '|' & Sum(NettoEUR) & '|' & Sum(MwStEUR) & '|' & "
+                "Sum(BruttoATS) & '|' & Sum(NettoATS) & '|' & Sum(MwStATS) FROM Journal WHERE " +
+                both)
+                .toString(),
+            "2|0|0|0|0|0|0");
+        const QString counterEntry = QStringLiteral("Bezugsnummern = '%1' AND NettoEUR = %2 AND MwStEUR = %3")
+                                         .arg(c.number)
+                                         .arg((-c.netto.EUR).toPlainText(), (-c.mwSt.EUR).toPlainText());
+        EXPECT_EQ(count("Journal", counterEntry), 1);
+    }
     expectConsistent();
 }
 

@@ -192,6 +192,32 @@ void Fill(DatabaseFile& file, const Size& size) {
                             "SELECT kd, printf('20%02d-%02d-%02d', 10 + i % 16, 1 + i % 12, 1 + i % 28), "
                             "1 + i % 3, 150 + i % 90, 40 + i % 30, 60 + i % 20, 8 + (i % 50) * 0.1, "
                             "i % 200, 10 + i % 20, -1, i % 2 * -1, 0, 'Messung ' || i FROM m"));
+    // One to three register lines per customer with six filled slots: every
+    // line falls due in 2026 (its first slot was checked in 2025 with an
+    // interval of twelve months) and was measured in 2026.
+    Exec(file,
+         numbers(size.customers * 3) +
+             QStringLiteral("r(c, l, i) AS (SELECT (i - 1) / 3 + 1, (i - 1) % 3 + 1, i FROM n) "
+                            "INSERT INTO Evidenz (KundenID, lfdNr, Anlage, Brennst, Kw, Baujahr, Objekt, "
+                            "Aufstellungsraum, FabrikatTyp, Ganzjahr, ComboAnlage, ComboBrennstoff, MessgPrfDat, "
+                            "PrfArt1, IntMon1, BefDat1, BefDatVorl1, PrfArt2, IntMon2, BefDat2, PrfArt3, IntMon3, "
+                            "BefDat3, PrfArt4, IntMon4, BefDat4, PrfArt5, IntMon5, BefDat5, PrfArt6, IntMon6, "
+                            "BefDat6, DatumMessung, PrfFirma, Abgastemperatur, CO2, CO, COppm, Wirkverlust, "
+                            "WirkGrad, Unterdruck, RZNeu, Oel) "
+                            "SELECT c, l, 'Anlage ' || l, 'Heizöl', '' || (10 + i % 30), 1990 + i % 35, 'Haus', "
+                            "'Keller', 'Viessmann V' || (i % 9), -(i % 2), i % 9, i % 9, "
+                            "printf('2025-%02d-%02d', 1 + i % 12, 1 + i % 28), "
+                            "'Kehrung', 12, printf('2025-%02d-%02d', 1 + i % 12, 1 + i % 28), "
+                            "printf('2024-%02d-%02d', 1 + i % 12, 1 + i % 28), "
+                            "'Abgasmessung', 24, printf('2024-%02d-%02d', 1 + (i * 7) % 12, 1 + i % 28), "
+                            "'Überprüfung', 12, printf('2025-%02d-%02d', 1 + (i * 5) % 12, 1 + i % 28), "
+                            "'Dichtheit', 60, printf('2022-%02d-%02d', 1 + (i * 3) % 12, 1 + i % 28), "
+                            "'Heizraum', 36, printf('2023-%02d-%02d', 1 + (i * 11) % 12, 1 + i % 28), "
+                            "'Rauchfang', 6, printf('2025-%02d-%02d', 1 + (i * 13) % 12, 1 + i % 28), "
+                            "printf('2026-%02d-%02d', 1 + i % 12, 1 + i % 28), 'Prüfer ' || (i % 5), "
+                            "150 + i % 90, 8 + (i % 50) * 0.1, i % 200, (i % 200) / 1.25, 5 + (i % 40) * 0.1, "
+                            "95 - (i % 40) * 0.1, -(i % 30), '0-' || (i % 3), 0 "
+                            "FROM r WHERE l <= c % 3 + 1"));
     file.exec(QStringLiteral("ANALYZE"));
 }
 

@@ -25,4 +25,18 @@ inline void resetPeak() {
         clear.write("5");
 }
 
+// How far a run grew the peak above the size the process had before it:
+// made before the run, read after it.
+class Growth {
+public:
+    Growth() {
+        resetPeak();
+        before_ = readKb("VmRSS:");
+    }
+    double megabytes() const { return double(readKb("VmHWM:") - before_) / 1024.0; }
+
+private:
+    long before_ = 0;
+};
+
 } // namespace PeakMemory

@@ -79,6 +79,7 @@ TEST_F(QuickInvoiceDisplay, TheCashFrameAndItsProposedAmountFollowCodeCashPayerA
         bool frame;
         const char* total;
         const char* proposed;
+        double mwSt = 20.0;
     };
     const Case cases[] = {
         {"net prices add the VAT", 65, true, 1, {60.00, 40.00}, true, "100,00", "120,00"},
@@ -86,11 +87,13 @@ TEST_F(QuickInvoiceDisplay, TheCashFrameAndItsProposedAmountFollowCodeCashPayerA
         {"no cash payer", 65, false, 1, {100.00}, false, "100,00", "0"},
         {"no user code 65", QVariant(), true, 1, {100.00}, false, "100,00", "0"},
         {"a total of nothing", 65, true, 1, {10.00, -10.00}, true, "0", "0"},
+        // 1.265 on paper: rounds up, where the binary product 1.2649... would not
+        {"the gross on a half cent", 65, true, 1, {1.15}, true, "1,15", "1,27", 10.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearCompany();
-        setFirm({{"UserCode", c.userCode}, {"Code_BruttoNetto", c.bruttoNetto}});
+        setFirm({{"UserCode", c.userCode}, {"Code_BruttoNetto", c.bruttoNetto}, {"Mehrwertsteuer", c.mwSt}});
         const long kunde = customer("1001");
         QList<Month> months;
         for (int m = 0; m < c.amounts.size(); ++m)

@@ -30,9 +30,8 @@ void loadFromSettings() {
     set(locale);
 }
 
-QLocale ofFirmLanguage() {
-    return Globales::AktuelleSprache == 1 ? QLocale(QLocale::Italian, QLocale::Italy)
-                                          : QLocale(QLocale::German, QLocale::Austria);
+QLocale ofFirmLanguage(int language) {
+    return language == 1 ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale(QLocale::German, QLocale::Austria);
 }
 
 } // namespace RegionalLocale

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/ProcessValues.h"
+
 #include <QLocale>
 
 // The regional settings of the program (decimal comma, date separators, month
@@ -15,8 +17,10 @@ void set(const QLocale& locale);
 // Reads the setting; called once at program start.
 void loadFromSettings();
 
-// The locale of the firm's language AktuelleSprache (de_AT or it_IT), for
-// the names of weekdays and months in what the firm reads and picks.
-QLocale ofFirmLanguage();
+// The locale of the firm's language (0 German: de_AT, 1 Italian: it_IT),
+// for the names of weekdays and months in what the firm reads and picks,
+// whatever the machine's language and the regional setting: an Italian
+// office reads "luglio" in its texts, a German one "Juli".
+QLocale ofFirmLanguage(int language = Globales::AktuelleSprache);
 
 } // namespace RegionalLocale

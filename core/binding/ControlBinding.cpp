@@ -536,9 +536,13 @@ std::optional<QString> settingOf(QWidget* control) {
     case Kind::OptionButton:
         return static_cast<const QRadioButton*>(control)->isChecked() ? QStringLiteral("True")
                                                                       : QStringLiteral("False");
-    case Kind::DatePicker:
-        return RegionalLocale::current().toString(static_cast<const QDateTimeEdit*>(control)->date(),
-                                                  QLocale::ShortFormat);
+    case Kind::DatePicker: {
+        // A picker that shows the time of day keeps it.
+        const auto* picker = static_cast<const QDateTimeEdit*>(control);
+        if (showsTime(picker))
+            return picker->dateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+        return RegionalLocale::current().toString(picker->date(), QLocale::ShortFormat);
+    }
     case Kind::DateField: {
         const QDate date = static_cast<const DateInput*>(control)->date();
         return date.isValid() ? RegionalLocale::current().toString(date, QLocale::ShortFormat) : QString();

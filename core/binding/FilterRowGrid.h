@@ -28,6 +28,15 @@ public:
     // search row; the current row when none is selected.
     int selectedRow() const;
 
+    // Keeps the search row at the top while the rows scroll beneath it: a
+    // second view of the same model shows row 0 over the top of the rows,
+    // and the rows scroll by pixels so that none hides behind it.
+    void FreezeSearchRow();
+    // The view that shows the frozen search row; null until frozen.
+    QTableView* frozenSearchRow() const { return frozen_; }
+    // A row brought into view with a frozen search row stops below it.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 Q_SIGNALS:
     void searchRowEdited(const QStringList& cells, int column);
     void rowOpened(int row);
@@ -35,10 +44,15 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void takeSearchEdit(const QStringList& cells, int column);
+    bool editing() const;
+    void placeFrozenRow();
 
     RecordsetModel* records_ = nullptr;
     FilterRowModel* list_ = nullptr;
+    QTableView* frozen_ = nullptr;
 };

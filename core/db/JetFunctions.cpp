@@ -2,6 +2,7 @@
 
 #include "core/db/JetTypes.h"
 #include "core/base/Clock.h"
+#include "core/util/DateHelpers.h"
 #include "core/util/Format.h"
 #include "core/base/ProcessValues.h"
 #include "core/util/RegionalFormats.h"
@@ -461,13 +462,8 @@ FN(dateserial) {
     (void)argc;
     if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2]))
         return sqlite3_result_null(ctx);
-    int year = sqlite3_value_int(argv[0]);
-    if (year >= 0 && year < 30)
-        year += 2000;
-    else if (year >= 30 && year < 100)
-        year += 1900;
     const QDate date =
-        QDate(year, 1, 1).addMonths(sqlite3_value_int(argv[1]) - 1).addDays(sqlite3_value_int(argv[2]) - 1);
+        Globales::DateSerial(sqlite3_value_int(argv[0]), sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2]));
     resultDate(ctx, QDateTime(date, QTime(0, 0)));
 }
 
@@ -728,8 +724,7 @@ FN(str) {
     const auto n = number(argv[0]);
     if (!n)
         return mismatch(ctx, "Str");
-    const QString t = QString::number(*n, 'g', 15);
-    resultText(ctx, *n >= 0 ? ' ' + t : t);
+    resultText(ctx, Globales::StrOfNumber(*n));
 }
 
 FN(hex) {

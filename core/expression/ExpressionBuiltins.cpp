@@ -1,6 +1,7 @@
 #include "core/expression/ExpressionBuiltins.h"
 
 #include "core/base/Clock.h"
+#include "core/util/DateHelpers.h"
 #include "core/util/DecimalNumber.h"
 #include "core/expression/ExpressionCall.h"
 #include "core/expression/ExpressionMessages.h"
@@ -232,12 +233,9 @@ QVariant dateSerial(const QVariantList& a) {
         if (isNull(value))
             ExpressionCall::raise(ExpressionMessages::invalidUseOfNull(QStringLiteral("DateSerial")));
     }
-    qint64 year = wholeArgument(a[0], "DateSerial");
-    if (year >= 0 && year < 100)
-        year += year < 30 ? 2000 : 1900;
-    const QDate date = QDate(static_cast<int>(year), 1, 1)
-                           .addMonths(wholeArgument(a[1], "DateSerial") - 1)
-                           .addDays(wholeArgument(a[2], "DateSerial") - 1);
+    const QDate date = Globales::DateSerial(static_cast<int>(wholeArgument(a[0], "DateSerial")),
+                                            static_cast<int>(wholeArgument(a[1], "DateSerial")),
+                                            static_cast<int>(wholeArgument(a[2], "DateSerial")));
     if (!date.isValid())
         ExpressionCall::raise(ExpressionMessages::invalidArgument(QStringLiteral("DateSerial")));
     return date;

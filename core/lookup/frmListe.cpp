@@ -1,6 +1,7 @@
 #include "core/lookup/frmListe.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/binding/FilterRowModel.h"
 #include "core/lookup/ListeParent.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
@@ -190,8 +191,14 @@ void frmListe::SortBy(const QString& key) {
         parent_->ListeSearch(QStringLiteral("%"), column);
 }
 
+// A list with a search row above its rows: that row is typed into, not chosen.
+bool frmListe::isSearchRow(int row) const {
+    return row == 0 && qobject_cast<const FilterRowModel*>(VSFlexGridListenansicht->model());
+}
+
 bool frmListe::handBackFirstSelectedRow() {
-    const QList<int> rows = Globales::GetSelectedRows(VSFlexGridListenansicht);
+    QList<int> rows = Globales::GetSelectedRows(VSFlexGridListenansicht);
+    rows.removeIf([this](int row) { return isSearchRow(row); });
     QAbstractItemModel* model = VSFlexGridListenansicht->model();
     if (rows.isEmpty() || !model)
         return false;
@@ -206,6 +213,8 @@ void frmListe::PickByDoubleClick() {
 }
 
 void frmListe::PickByEnter() {
+    if (isSearchRow(VSFlexGridListenansicht->currentIndex().row()))
+        return;
     if (handBackFirstSelectedRow())
         accept();
     else

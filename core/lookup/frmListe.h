@@ -53,6 +53,7 @@ protected:
     void done(int result) override;
 
 private:
+    bool isSearchRow(int row) const;
     bool handBackFirstSelectedRow();
     void growToItsColumns();
     void readAllRows();

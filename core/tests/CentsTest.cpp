@@ -1,5 +1,7 @@
 #include "core/util/Cents.h"
+
 #include "core/util/CentsRounding.h"
+#include "core/util/UnitRate.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -49,6 +51,30 @@ TEST(Cents, SumsAreExact) {
     EXPECT_EQ(Cents::fromAmount(0.1) + Cents::fromAmount(0.2), Cents::fromAmount(0.3));
     EXPECT_LT(Cents::fromCents(-1), Cents());
     EXPECT_EQ((-Cents::fromCents(250)).abs().cents(), 250);
+}
+
+// A per-unit rate keeps its fractions of a cent until the product is rounded once.
+TEST(UnitRate, ProductsAreRoundedOnceToCents) {
+    struct Case {
+        double rate;
+        qint64 count;
+        qint64 divisor;
+        qint64 cents;
+    };
+    const Case cases[] = {
+        {0.625, 20, 1, 1250},                         // 12.60 from a rate rounded to 0.63
+        {0.045, 7, 1, 32},                            // 0.315 on paper
+        {-0.625, 3, 1, -188},                         // -1.875 away from zero
+        {0.625, 15, 10, 94},                          // 0.9375: a tenth of the rate per unit
+        {1234.5678, 1, 1, 123457}, {0.625, 20, 0, 0}, // no divisor, no amount
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UnitRate::fromDouble(c.rate).times(c.count).dividedBy(c.divisor).cents(), c.cents)
+            << c.rate;
+    EXPECT_EQ((UnitRate::fromCents(Cents::fromEuros(10)) + UnitRate::fromDouble(0.625).times(20)).rounded(),
+              Cents::fromCents(2250));
+    EXPECT_EQ(UnitRate::fromValueOrZero(QVariant(QStringLiteral("0,125"))), UnitRate::fromDouble(0.125));
+    EXPECT_TRUE(UnitRate::fromValueOrZero(QVariant()).isZero());
 }
 
 struct FactorCase {

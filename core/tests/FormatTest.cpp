@@ -1,5 +1,6 @@
 #include "core/util/Format.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/base/RegionalLocale.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -95,8 +96,15 @@ TEST_F(FormatTest, FollowsTheRegionalSettingsNotTheMachine) {
     RegionalLocale::set(QLocale(QLocale::Italian, QLocale::Italy));
     EXPECT_EQ(Globales::Format(1234.5, "#,##0.00"), "1.234,50");
     EXPECT_EQ(Globales::Format(kMoment, "dd/mm/yyyy"), "07/03/2026");
-    EXPECT_EQ(Globales::Format(kMoment, "mmmm"), "marzo");
     EXPECT_EQ(Globales::Format(kMoment, "Short Date"), "07/03/2026");
+    // Month and weekday names are those of the firm's language, whatever
+    // the regional settings.
+    EXPECT_EQ(Globales::Format(kMoment, "mmmm dddd"), QString::fromUtf8("März Samstag"));
+    Globales::AktuelleSprache = 1;
+    RegionalLocale::set(QLocale(QLocale::German, QLocale::Austria));
+    EXPECT_EQ(Globales::Format(kMoment, "mmmm dddd"), "marzo sabato");
+    EXPECT_EQ(Globales::Format(kMoment, "Long Date"), "sabato 7 marzo 2026");
+    Globales::AktuelleSprache = 0;
     RegionalLocale::set(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(Globales::Format(1234.5, "#,##0.00"), "1,234.50");
     EXPECT_EQ(Globales::Format("3/7/2026", "yyyy-mm-dd"), "2026-03-07");
@@ -130,4 +138,19 @@ TEST_F(FormatTest, WithoutPatternGivesTheGeneralText) {
     EXPECT_EQ(Globales::Format(QVariant(0.1f)), "0,1");
     EXPECT_EQ(Globales::Format(QVariant()), "");
     EXPECT_EQ(Globales::Format(QDate(2026, 12, 13)), "13.12.2026");
+}
+
+// Str's text is read by other programs: blank or minus first, a point as the
+// decimal sign under any regional settings, no zero before a fraction's point.
+TEST_F(FormatTest, StrOfNumberWritesNumbersAsStrDoes) {
+    const struct {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {12.5, " 12.5"},   {-3, "-3"},       {0, " 0"},        {0.5, " .5"},
+        {-0.25, "-.25"},   {1.0 / 3, " .333333333333333"},     {180, " 180"},
+        {0.0001, " .0001"}, {0.00001, " 1E-05"}, {1e15, " 1E+15"}, {123456789012345.0, " 123456789012345"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Globales::StrOfNumber(c.value), QString::fromUtf8(c.expected)) << c.value;
 }

@@ -1,5 +1,8 @@
 #include "core/binding/RecordsetModel.h"
 
+#include "core/binding/FilterRowGrid.h"
+#include "core/binding/FilterRowModel.h"
+
 #include "core/base/Registry.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
@@ -10,6 +13,9 @@
 #include <QBrush>
 #include <QColor>
 #include <QHeaderView>
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
 #include <QSignalSpy>
 #include <QTableView>
 
@@ -233,3 +239,49 @@ TEST_F(RecordsetModelTest, ColumnsFitHeadingAndContentUnlessAWidthIsStored) {
 }
 
 } // namespace
+
+// A frozen search row stays over the top of the rows however far they
+// scroll, a row brought into view never stops behind it, and what is typed
+// into it reaches the grid's owner.
+TEST_F(RecordsetModelTest, FrozenSearchRowStaysOnTopWhileTheRowsScroll) {
+    FilterRowGrid grid;
+    grid.recordsModel()->SetColumns(model.Columns());
+    grid.recordsModel()->SetKeyField("ID");
+    grid.recordsModel()->SetRecordset(rows.get());
+    grid.resize(400, 240);
+    grid.FreezeSearchRow();
+    grid.show();
+    QTableView* frozen = grid.frozenSearchRow();
+    ASSERT_NE(frozen, nullptr);
+    const auto expectOnTop = [&] {
+        EXPECT_TRUE(frozen->isVisible());
+        EXPECT_EQ(frozen->geometry().top(), grid.viewport()->geometry().top());
+        EXPECT_EQ(frozen->height(), grid.rowHeight(0));
+    };
+    expectOnTop();
+
+    grid.setCurrentIndex(grid.model()->index(250, 1));
+    EXPECT_GT(grid.verticalScrollBar()->value(), 0);
+    expectOnTop();
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), 0) << "the search row does not follow the cursor";
+    EXPECT_EQ(frozen->indexAt(QPoint(2, 2)).row(), 0);
+    grid.scrollTo(grid.model()->index(20, 1));
+    EXPECT_GE(grid.visualRect(grid.model()->index(20, 1)).top(), grid.rowHeight(0))
+        << "the row is not hidden behind the search row";
+
+    // Typed into the frozen row, the text goes to its own editor, whole.
+    QSignalSpy edited(&grid, &FilterRowGrid::searchRowEdited);
+    QApplication::setActiveWindow(&grid);
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    frozen->setFocus();
+    QTest::keyClick(frozen, 'N');
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && frozen->isAncestorOf(editor));
+    QTest::keyClicks(editor, "ame 01");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor's commit
+    QCoreApplication::processEvents(); // the search once the editor has closed
+    ASSERT_EQ(edited.size(), 1);
+    EXPECT_EQ(edited.first().at(0).toStringList().value(1), "Name 01");
+}
+

@@ -98,3 +98,24 @@ TEST_F(DateHelpersTest, WeekdayNamesInTheFirmsLanguageAndTimeOfDay) {
     EXPECT_EQ(Globales::TimePart(QDateTime(day, QTime(0, 0), Qt::UTC)), 0.0);
     EXPECT_LT(Globales::TimePart(QDateTime(day, QTime(23, 59, 59, 999), Qt::UTC)), 1.0);
 }
+
+// A day the target month lacks runs on into the next month, as DateSerial
+// counts: due dates of recurring checks are moved on this way.
+TEST_F(DateHelpersTest, MonthsAddedCarryTheDayOver) {
+    const struct {
+        QDate date;
+        int months;
+        QDate expected;
+    } cases[] = {
+        {QDate(2026, 3, 15), 0, QDate(2026, 3, 15)},   {QDate(2026, 3, 15), 12, QDate(2027, 3, 15)},
+        {QDate(2026, 3, 15), 24, QDate(2028, 3, 15)},  {QDate(2027, 1, 31), 1, QDate(2027, 3, 3)},
+        {QDate(2028, 1, 31), 1, QDate(2028, 3, 2)},    {QDate(2028, 2, 29), 12, QDate(2029, 3, 1)},
+        {QDate(2028, 2, 29), 48, QDate(2032, 2, 29)},  {QDate(2026, 8, 31), -2, QDate(2026, 7, 1)},
+        {QDate(2026, 11, 30), 3, QDate(2027, 3, 2)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Globales::AddMonthsCarryingDay(c.date, c.months), c.expected)
+            << c.date.toString(Qt::ISODate).toStdString() << " + " << c.months;
+    EXPECT_FALSE(Globales::AddMonthsCarryingDay(QDate(), 12).isValid());
+    EXPECT_EQ(Globales::DateSerial(26, 13, 0), QDate(2026, 12, 31));
+}

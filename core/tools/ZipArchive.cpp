@@ -1,6 +1,7 @@
 #include "core/tools/ZipArchive.h"
 
 #include "core/base/LangText.h"
+#include "core/base/RegionalLocale.h"
 #include "core/tools/DatabaseSnapshot.h"
 #include "core/ui/Interaction.h"
 #include "core/util/OwnTemporaryFiles.h"
@@ -375,8 +376,8 @@ Result extract(const QString& zipPath, const Placer& placer, const QString& work
         result.message = zipDiskFullText() + QLatin1Char(' ') +
                          zipText("Zum Entpacken werden %1 benötigt, frei sind %2.",
                                  "Per l'estrazione servono %1, liberi sono %2.")
-                             .arg(QLocale().formattedDataSize(total + kSpaceReserve),
-                                  QLocale().formattedDataSize(available));
+                             .arg(RegionalLocale::ofFirmLanguage().formattedDataSize(total + kSpaceReserve),
+                                  RegionalLocale::ofFirmLanguage().formattedDataSize(available));
         return result;
     }
     const QString work = OwnTemporaryFiles::makeFolderIn(workFolder, QStringLiteral("entpacken"));

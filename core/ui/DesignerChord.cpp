@@ -18,7 +18,24 @@ DesignerChord::DesignerChord(QWidget& window) : QObject(&window), window_(window
 
 DesignerChord::Keys DesignerChord::KeysOf(const QKeyEvent& key) {
     constexpr Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-    const Qt::KeyboardModifiers held = key.modifiers() & all;
+    Qt::KeyboardModifiers held = key.modifiers();
+    // The press of a modifier itself: X11 tells the state after the press,
+    // and Qt flips the key's own modifier back out of it, so the last of the
+    // three pressed would never complete the chord. The key counts as held.
+    switch (key.key()) {
+    case Qt::Key_Shift:
+        held |= Qt::ShiftModifier;
+        break;
+    case Qt::Key_Control:
+        held |= Qt::ControlModifier;
+        break;
+    case Qt::Key_Alt:
+        held |= Qt::AltModifier;
+        break;
+    default:
+        break;
+    }
+    held &= all;
     return held == Qt::NoModifier ? Keys::Plain : held == all ? Keys::Chord : Keys::Other;
 }
 

@@ -29,6 +29,7 @@ struct Job {
     bool design = false;
     QList<Variable> variables{};
     QStringList parameter1{}; // report-specific extra argument
+    bool labels = false;      // a label project: one label per row
 };
 
 using Printer = std::function<bool(const Job& job)>;

@@ -1,5 +1,7 @@
 #include "core/ui/QtTranslations.h"
 
+#include "core/base/RegionalLocale.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -21,6 +23,7 @@ Loaded& loaded() {
 } // namespace
 
 bool LoadQtTranslations(int language) {
+    QLocale::setDefault(RegionalLocale::ofFirmLanguage(language));
     Loaded& current = loaded();
     if (current.translator && current.language == language)
         return true;

@@ -121,6 +121,30 @@ bool PressHelpOrEscape(const QKeyEvent& event, const std::function<void(const QS
     return true;
 }
 
+QString ButtonKeyOf(const QKeyEvent& event) {
+    QString name;
+    switch (event.key()) {
+    case Qt::Key_Escape:
+        return QStringLiteral("ESC");
+    case Qt::Key_PageUp:
+        name = QStringLiteral("PGUP");
+        break;
+    case Qt::Key_PageDown:
+        name = QStringLiteral("PGDN");
+        break;
+    default:
+        if (event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F12)
+            name = QStringLiteral("F%1").arg(event.key() - Qt::Key_F1 + 1);
+    }
+    if (name.isEmpty())
+        return name;
+    if (event.modifiers() & Qt::ShiftModifier)
+        return QStringLiteral("SHIFT") + name;
+    if (event.modifiers() & Qt::AltModifier)
+        return QStringLiteral("ALT") + name;
+    return name;
+}
+
 QHash<QString, QAction*> AddKeyButtons(QToolBar* toolbar, QObject* context, const QList<KeyAndTip>& buttons,
                                        const std::function<void(const QString& key)>& press) {
     QList<ToolbarButton> keyButtons;

@@ -60,6 +60,11 @@ QHash<QString, QAction*> AddToolbarButtons(QToolBar* toolbar, QObject* context,
 // whatever field has the focus; true when the key was handed on.
 bool PressHelpOrEscape(const QKeyEvent& event, const std::function<void(const QString& key)>& press);
 
+// The key of the button a pressed key stands for, as toolbars name their
+// buttons: "ESC", "F1" to "F12", "PGUP", "PGDN", with "SHIFT" or "ALT" in
+// front when pressed with it (not for Esc); "" for any other key.
+QString ButtonKeyOf(const QKeyEvent& event);
+
 // Adds key buttons in their order; a click hands the button's key to press.
 QHash<QString, QAction*> AddKeyButtons(QToolBar* toolbar, QObject* context, const QList<KeyAndTip>& buttons,
                                        const std::function<void(const QString& key)>& press);

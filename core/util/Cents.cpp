@@ -120,6 +120,10 @@ Cents Cents::fromValueOrZero(const QVariant& value) {
     return fromValue(value).value_or(Cents());
 }
 
+Cents Cents::fromQuotient(qint64 numerator, qint64 denominator) {
+    return denominator <= 0 ? Cents() : Cents(saturated(divideRounded(Wide(numerator), Wide(denominator))));
+}
+
 double Cents::toDouble() const {
     return double(cents_) / 100.0;
 }

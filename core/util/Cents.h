@@ -32,6 +32,9 @@ public:
     static std::optional<Cents> fromValue(const QVariant& value);
     // As fromValue, with Null and non-numbers read as 0 (Nz(field, 0)).
     static Cents fromValueOrZero(const QVariant& value);
+    // numerator / denominator cents (denominator > 0), rounded half away
+    // from zero: an amount kept in finer units, rounded to cents once.
+    static Cents fromQuotient(qint64 numerator, qint64 denominator);
 
     constexpr qint64 cents() const { return cents_; }
     // The amount as a double for a DOUBLE column or a report field: the

@@ -61,4 +61,18 @@ double TimePart(const QDateTime& moment) {
     return double(moment.time().msecsSinceStartOfDay()) / (24.0 * 60 * 60 * 1000);
 }
 
+QDate DateSerial(int year, int month, int day) {
+    if (year >= 0 && year < 30)
+        year += 2000;
+    else if (year >= 30 && year < 100)
+        year += 1900;
+    return QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+}
+
+QDate AddMonthsCarryingDay(const QDate& date, int months) {
+    if (!date.isValid())
+        return {};
+    return DateSerial(date.year(), date.month() + months, date.day());
+}
+
 } // namespace Globales

@@ -574,7 +574,7 @@ QString renderDateToken(const DateToken& token, bool twelveHour, const QDateTime
     case DateToken::ShortDate:
         return Globales::Format(QVariant(date), QStringLiteral("Short Date"));
     case DateToken::LongDate:
-        return RegionalLocale::current().toString(date, QLocale::LongFormat);
+        return RegionalLocale::ofFirmLanguage().toString(date, QLocale::LongFormat);
     case DateToken::Weekday:
         return QString::number(date.dayOfWeek() % 7 + 1);
     case DateToken::WeekOfYear:
@@ -641,7 +641,7 @@ QString formatAsDate(const QVariant& value, const ParsedPattern& parsed) {
     case PatternKind::GeneralDate:
         return generalDate(*moment);
     case PatternKind::LongDate:
-        return RegionalLocale::current().toString(moment->date(), QLocale::LongFormat);
+        return RegionalLocale::ofFirmLanguage().toString(moment->date(), QLocale::LongFormat);
     case PatternKind::ShortDate: {
         const auto shortDate = cachedPattern(RegionalFormats::current().shortDatePattern);
         return formatDate(shortDate->dateTokens, false, *moment);
@@ -741,6 +741,16 @@ QString FormatFixedWidth(const QVariant& value, const QString& pattern, int widt
     if (text.size() > width)
         return QString(width, QLatin1Char('#'));
     return text.rightJustified(width, QLatin1Char(' '));
+}
+
+QString StrOfNumber(double value) {
+    // 'g' with 15 digits writes the fixed form from 1E-4 up to 1E15 and the
+    // exponent form (two exponent digits at least) beyond, as Str does.
+    QString text = QString::number(std::fabs(value), 'g', 15);
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    return (value < 0 ? QLatin1Char('-') : QLatin1Char(' ')) + text;
 }
 
 } // namespace Globales

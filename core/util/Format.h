@@ -30,4 +30,11 @@ QString FormatFixedWidth(const QVariant& value, const QString& pattern, int widt
 // changes it.
 QString PatternKeepingDecimals(double value, int significantDigits);
 
+// A number as Str(number) gives it: a leading blank when it is not
+// negative, "." as the decimal point whatever the regional settings, at most
+// 15 significant digits, no "0" before the point of a fraction (" .5"), and
+// the exponent form (" 1E+15", " 1E-05") for 1E15 and above or below 1E-4.
+// Text files for other programs carry numbers this way.
+QString StrOfNumber(double value);
+
 } // namespace Globales

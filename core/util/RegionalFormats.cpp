@@ -1,5 +1,6 @@
 #include "core/util/RegionalFormats.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/base/RegionalLocale.h"
 
 #include <QLocale>
@@ -48,7 +49,7 @@ void readShortDate(const QLocale& locale, RegionalFormats& formats) {
     formats.shortDatePattern = pattern;
 }
 
-RegionalFormats build(const QLocale& locale) {
+RegionalFormats build(const QLocale& locale, const QLocale& language) {
     RegionalFormats formats;
     formats.decimalPoint = locale.decimalPoint();
     formats.groupSeparator = locale.groupSeparator();
@@ -57,13 +58,13 @@ RegionalFormats build(const QLocale& locale) {
     formats.timeSeparator = QStringLiteral(":");
     readShortDate(locale, formats);
     for (int month = 1; month <= 12; ++month) {
-        const QString name = locale.monthName(month, QLocale::LongFormat);
+        const QString name = language.monthName(month, QLocale::LongFormat);
         formats.monthNames << name;
         formats.monthShortNames << name.left(3);
     }
     for (int day : {7, 1, 2, 3, 4, 5, 6}) {
-        formats.dayNames << locale.dayName(day, QLocale::LongFormat);
-        formats.dayShortNames << stripTrailingDot(locale.dayName(day, QLocale::ShortFormat));
+        formats.dayNames << language.dayName(day, QLocale::LongFormat);
+        formats.dayShortNames << stripTrailingDot(language.dayName(day, QLocale::ShortFormat));
     }
     formats.amText = locale.amText();
     formats.pmText = locale.pmText();
@@ -74,11 +75,13 @@ RegionalFormats build(const QLocale& locale) {
 
 const RegionalFormats& RegionalFormats::current() {
     thread_local QLocale cachedLocale(QLocale::C);
-    thread_local RegionalFormats cached = build(cachedLocale);
+    thread_local int cachedLanguage = -1;
+    thread_local RegionalFormats cached = build(cachedLocale, cachedLocale);
     const QLocale& locale = RegionalLocale::current();
-    if (!(locale == cachedLocale)) {
+    if (!(locale == cachedLocale) || Globales::AktuelleSprache != cachedLanguage) {
         cachedLocale = locale;
-        cached = build(locale);
+        cachedLanguage = Globales::AktuelleSprache;
+        cached = build(locale, RegionalLocale::ofFirmLanguage());
     }
     return cached;
 }

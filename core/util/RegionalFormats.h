@@ -3,10 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-// The separators and names of the regional settings (RegionalLocale) in the
-// form the classic formatting functions use them. German regional settings
-// group thousands with "." as the desktop's regional settings did, not with
-// the no-break space of the locale data.
+// The separators of the regional settings (RegionalLocale) and the month and
+// weekday names of the firm's language, in the form the classic formatting
+// functions use them. German regional settings group thousands with "." as
+// the desktop's regional settings did, not with the no-break space of the
+// locale data.
 struct RegionalFormats {
     enum class DateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
 
@@ -24,7 +25,8 @@ struct RegionalFormats {
     QString amText;
     QString pmText;
 
-    // The formats of RegionalLocale::current(), rebuilt when it changes.
-    // Valid until the next call from the same thread.
+    // The formats of RegionalLocale::current() and the firm's language,
+    // rebuilt when either changes. Valid until the next call from the same
+    // thread.
     static const RegionalFormats& current();
 };

@@ -28,9 +28,14 @@ QString SystemErrorText(qint32 code) {
                                         DWORD(code), 0, buffer, 256, nullptr);
     return QString::fromWCharArray(buffer, int(length));
 #else
+    // glibc answers unknown codes with a made-up text in the machine's
+    // language ("Unknown error 42", "Unbekannter Fehler 42"); the system has none.
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+    if (!strerrorname_np(code))
+        return QString();
+#endif
     char buffer[256] = {};
     const QString text = strerrorResult(strerror_r(code, buffer, sizeof buffer), buffer);
-    // glibc answers unknown codes with a made-up text; the system has none.
     if (text.startsWith(QLatin1String("Unknown error")))
         return QString();
     return text;

@@ -219,6 +219,13 @@ TEST_F(AccountPrint, RangeCriteriaAndAQuoteInTheBankNarrowTheLines) {
     choice.nurEineBank = true;
     choice.bankText = "R' OR 'x'='x - Bank";
     EXPECT_TRUE(rowsOf(AccountPrintStatement::Print(choice)->sql, "BelegArt").isEmpty());
+    // The balance list's export holds the customers the print of the same
+    // choice lists, those its head names by their criteria.
+    choice.form = Form::Saldenliste;
+    choice.nurEineBank = false;
+    const QStringList balances{"100:43", "300:-", "99:-1"};
+    EXPECT_EQ(rowsOf(AccountPrintStatement::Print(choice)->sql, "SummeBetrag"), balances);
+    EXPECT_EQ(rowsOf(*AccountPrintStatement::Export(choice), "SummeBetrag"), balances);
 }
 
 TEST_F(AccountPrint, VariablesOfThePrint) {

@@ -1,6 +1,8 @@
 // The journal prints and the export: the selections of each print, the
 // tax-advisor range, the marking of exactly the printed lines, the stored
 // period option and the export file.
+#include "accounts/InvoiceCancellation.h"
+#include "core/base/Clock.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/DesignerChord.h"
@@ -8,10 +10,13 @@
 #include "dunning/JournalExport.h"
 #include "dunning/JournalSelection.h"
 #include "dunning/frmJournalDruck.h"
+#include "ledger/JournalPage.h"
+#include "ledger/LedgerPosting.h"
 #include "ledger/tests/support/LedgerFixture.h"
 #include "reports/PrintRequest.h"
 #include "reports/clsLLVariable.h"
 #include "reports/clsLLVariablen.h"
+#include "services/TransactionScope.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -228,6 +233,63 @@ TEST_F(JournalPrint, ExportWritesTheFixedFormatsInTheSingleByteCodePage) {
     EXPECT_EQ(JournalExport::ProposedPath(),
               QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                   .filePath("Journal_13_12_2026.txt"));
+}
+
+// A fee invoice and its cancellation in one month: the journal lines the
+// export hands the tax advisor for that month sum to 0 in VAT, net and gross.
+TEST_F(JournalPrint, AnInvoiceAndItsCancellationLeaveTheMonthWithoutVat) {
+    const QDate today = Clock::today();
+    qint64 sheetLine = 0;
+    {
+        TransactionScope transaction(db->GetConnection());
+        LedgerPosting posting(*db, Ledger::Writer::FeeBilling);
+        posting.SetJournalNummer(7);
+        posting.AddOpenItem(
+            {.KundenNr = anna, .BelegDatum = today, .BelegNr = 4711, .BelegArt = "RR", .Betrag = eur(2540)});
+        sheetLine = posting
+                        .AddSheetLine({.KundenNr = anna,
+                                       .BelegDatum = today,
+                                       .BelegNr = 4711,
+                                       .BelegArt = "RR",
+                                       .Betrag = eur(2540),
+                                       .RunningNumber = true},
+                                      JournalEntry{.Herkunft = LedgerCode::OriginBilling,
+                                                   .Art = LedgerCode::KindFee,
+                                                   .Netto = eur(2117),
+                                                   .MwSt = eur(423),
+                                                   .Buchungsdatum = today})
+                        .KTID;
+        transaction.commit();
+    }
+    JournalPage page;
+    ASSERT_EQ(InvoiceCancellation::Cancel(
+                  *db, page,
+                  {.KundenNr = anna, .KTID = sheetLine, .BelegNr = 4711, .BelegArt = "RR", .Datum = today})
+                  .outcome,
+              InvoiceCancellation::Outcome::Cancelled);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Journal.txt");
+    interaction().answerFile(path);
+    frmJournalDruck window;
+    window.optSelektion[4]->setChecked(true);
+    window.dtpVonDatum->setDate(QDate(today.year(), today.month(), 1));
+    window.dtpBisDatum->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
+    window.JournalExportieren();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3); // the title, the invoice, its cancellation
+    Cents netto, mwSt, brutto;
+    for (const QString& line : lines.mid(1)) {
+        const QStringList fields = line.split('\t');
+        netto += Cents::fromValueOrZero(fields.value(11));
+        mwSt += Cents::fromValueOrZero(fields.value(12));
+        brutto += Cents::fromValueOrZero(fields.value(13));
+    }
+    EXPECT_EQ(mwSt, Cents());
+    EXPECT_EQ(netto, Cents());
+    EXPECT_EQ(brutto, Cents());
 }
 
 } // namespace

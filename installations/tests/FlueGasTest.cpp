@@ -65,6 +65,21 @@ TEST_F(FlueGasTest, CarbonMonoxideConversion) {
     EXPECT_EQ(FlueGas::MgZuPpm(""), std::nullopt);
 }
 
+// The register's loss and efficiency add up to 100; a box without a number
+// computes nothing.
+TEST_F(FlueGasTest, LossAndEfficiencyMakeAHundred) {
+    const struct {
+        const char* text;
+        std::optional<QString> result;
+    } cases[] = {
+        {"7,5", QStringLiteral("92,50")}, {"92,5", QStringLiteral("7,50")}, {"100", QStringLiteral("0")},
+        {"-2", QStringLiteral("102,00")}, {"0", QStringLiteral("100,00")}, {"viel", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FlueGas::RestOfHundred(QString::fromUtf8(c.text)), c.result) << c.text;
+}
+
 TEST_F(FlueGasTest, AssessmentTruthTable) {
     struct Case {
         const char* name;

@@ -5,68 +5,31 @@
 #include "installations/MruRecords.h"
 #include "installations/clsZIVMessdaten.h"
 #include "installations/tests/MruTestRecords.h"
+#include "installations/tests/support/SerialPtyPair.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <chrono>
 #include <fcntl.h>
-#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
-namespace {
-
-// Runs the event loop until the condition holds or the time is up.
-bool mruWaitFor(const std::function<bool()>& condition, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-} // namespace
-
-// A pseudo-terminal pair made by socat: the program's side is the serial
-// port, the other side plays the device. A pty takes 1200 baud but neither
-// paces the bytes nor carries RTS, so the device side writes one byte every
-// 8.3 ms as the line would.
+// The program's side of a socat pseudo-terminal pair is the serial port, the
+// other side plays the device; the device side writes one byte every 8.3 ms
+// as a 1200-baud line would.
 class MruPty : public RuvolTest {
 protected:
     void SetUp() override {
-        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
-        ASSERT_FALSE(socat.isEmpty())
-            << "socat is needed for the serial-link tests (scripts/setup installs it)";
-        devicePath = env.file(QStringLiteral("device"));
-        programPath = env.file(QStringLiteral("port"));
-        socat_.start(socat, {QStringLiteral("pty,raw,echo=0,link=") + devicePath,
-                             QStringLiteral("pty,raw,echo=0,link=") + programPath});
-        ASSERT_TRUE(socat_.waitForStarted(10000)) << "socat did not start";
-        ASSERT_TRUE(mruWaitFor(
-            [this] { return QFileInfo::exists(devicePath) && QFileInfo::exists(programPath); }, 10000))
-            << "socat made no pseudo-terminal pair";
-        const QString port = programPath;
-        DeviceSettings::setPortNameResolver([port](int) { return port; });
-    }
-
-    void TearDown() override {
-        DeviceSettings::setPortNameResolver(nullptr);
-        socat_.terminate();
-        socat_.waitForFinished(3000);
+        QString error;
+        ASSERT_TRUE(pty_.start(env.folder(), &error)) << error.toStdString();
+        devicePath = pty_.devicePath;
+        programPath = pty_.programPath;
     }
 
     QString devicePath;
     QString programPath;
-
-private:
-    QProcess socat_;
+    SerialPtyPair pty_;
 };
 
 TEST_F(MruPty, FixtureRecordArrivesAndIsHandedOnAfterTheQuietTime) {
@@ -93,7 +56,7 @@ TEST_F(MruPty, FixtureRecordArrivesAndIsHandedOnAfterTheQuietTime) {
         }
         ::close(fd);
     });
-    const bool arrived = mruWaitFor([&] { return link.receiver().buffer().size() >= sent.size(); }, 20000);
+    const bool arrived = WaitForCondition([&] { return link.receiver().buffer().size() >= sent.size(); }, 20000);
     device.join();
     ASSERT_TRUE(arrived) << link.receiver().buffer().size() << " of " << sent.size() << " bytes";
 
@@ -110,25 +73,10 @@ TEST_F(MruPty, FixtureRecordArrivesAndIsHandedOnAfterTheQuietTime) {
 }
 
 TEST_F(MruPty, UploadSendsTheEntriesAndTheClosingEntry) {
-    QByteArray received;
     const int expected = 3 * MruRecords::customerEntryLength;
-    std::thread device([path = devicePath.toLocal8Bit(), &received, expected] {
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY);
-        if (fd < 0)
-            return;
-        char chunk[256];
-        pollfd waiting{fd, POLLIN, 0};
-        while (received.size() < expected && ::poll(&waiting, 1, 10000) > 0) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n <= 0)
-                break;
-            received.append(chunk, static_cast<int>(n));
-        }
-        ::close(fd);
+    const QByteArray received = pty_.receive(expected, [] {
+        EXPECT_NO_THROW(MruLink::Send({{QStringLiteral("812"), 2}, {QStringLiteral("4711"), 0}}));
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the device is listening
-    EXPECT_NO_THROW(MruLink::Send({{QStringLiteral("812"), 2}, {QStringLiteral("4711"), 0}}));
-    device.join();
     EXPECT_EQ(received, MruRecords::customerEntry(QStringLiteral("812"), 2) +
                             MruRecords::customerEntry(QStringLiteral("4711"), 0) +
                             MruRecords::closingEntry());

@@ -396,7 +396,13 @@ TEST_F(Posting, SettlingManyAtOnceWritesWhatSettlingOneByOneWrites) {
 
     TransactionScope transaction(db->GetConnection());
     LedgerPosting posting(*db, Writer::DirectDebit);
-    EXPECT_THROW(posting.SettleAllByPayment({single, 999999}, kDay), AppError) << "an item that is gone";
+    // Of several items that are gone, the first of the list is named, in every run.
+    try {
+        posting.SettleAllByPayment({single, 999999, 999998, 999997}, kDay);
+        ADD_FAILURE() << "items that are gone were settled";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.err.Description, "Der Offene Posten 999999 ist nicht (mehr) vorhanden.");
+    }
 }
 
 TEST_F(Posting, ACreditItemHasANegativeOpenAmount) {

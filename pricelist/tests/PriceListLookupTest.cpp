@@ -20,7 +20,7 @@ protected:
                               {"Preis2Neu", 22.0},
                               {"Preis3Neu", 33.0},
                               {"Zuschlag1", 1.5},
-                              {"Zuschlag1Neu", 1.75},
+                              {"Zuschlag1Neu", 1.755}, // a fraction of a cent stays
                               {"BerechnungAb", 2},
                               {"BerechnungAbNeu", 3},
                               {"GueltigAb", gueltigAb},
@@ -41,18 +41,18 @@ TEST_F(PriceListLookup, NewValuesPriceTheMonthsFromTheirValidFromDate) {
         qint64 id;
         int month;
         qint64 preisCents;
-        qint64 zuschlagCents;
+        double zuschlag;
         int berechnungAb;
     } cases[] = {
-        {endOfMarch, 3, 1100, 175, 3},   {endOfMarch, 2, 1000, 150, 2},   {endOfMarch, 12, 1100, 175, 3},
-        {firstOfApril, 3, 1000, 150, 2}, {firstOfApril, 4, 1100, 175, 3}, {none, 12, 1000, 150, 2},
-        {zeroDate, 12, 1000, 150, 2},
+        {endOfMarch, 3, 1100, 1.755, 3}, {endOfMarch, 2, 1000, 1.5, 2},     {endOfMarch, 12, 1100, 1.755, 3},
+        {firstOfApril, 3, 1000, 1.5, 2}, {firstOfApril, 4, 1100, 1.755, 3}, {none, 12, 1000, 1.5, 2},
+        {zeroDate, 12, 1000, 1.5, 2},
     };
     for (const auto& c : cases) {
         pl.aktMonat(c.month);
         ASSERT_TRUE(pl.GotoID(c.id));
         EXPECT_EQ(pl.Preis().cents(), c.preisCents) << c.id << " month " << c.month;
-        EXPECT_EQ(pl.Zuschlag().cents(), c.zuschlagCents) << c.id << " month " << c.month;
+        EXPECT_EQ(pl.Zuschlag(), UnitRate::fromDouble(c.zuschlag)) << c.id << " month " << c.month;
         EXPECT_EQ(pl.BerechnungAb(), c.berechnungAb) << c.id << " month " << c.month;
     }
     // December of the year before the date: the current values

@@ -211,8 +211,13 @@ void ReportDesigner::build(const QString& title) {
     fill(tr2("Variablen", "Variabili"), names_.variableNames(), false);
     fill(tr2("Felder", "Campi"), names_.fieldNames(), true);
     connect(namesTree_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (item->parent())
-            insertName(item->text(0));
+        if (!item->parent())
+            return;
+        // A variable that a field of its name hides is inserted so that it
+        // reads the variable.
+        const QString name = item->text(0);
+        const bool hiddenVariable = item->parent() == namesTree_->topLevelItem(0) && names_.field(name);
+        insertName(hiddenVariable ? ReportNames::variableReference(name) : name);
     });
 
     auto* previewButton = new QPushButton(tr2("Vorschau", "Anteprima"));

@@ -70,7 +70,7 @@ public:
     ReportNameCollector() {
         // Every name the compiler cannot bind otherwise is a report name.
         environment_.setResolver([this](const QString& name) -> ExpressionEnvironment::Getter {
-            used_.insert(name.toLower());
+            used_.insert(ReportNames::nameRead(name).toLower());
             return [] { return QVariant(); };
         });
     }

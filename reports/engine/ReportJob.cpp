@@ -335,12 +335,13 @@ struct ReportJob::State {
         names = current;
     }
 
+    // Both of a name: the footer may read the variable that the field hides.
     void keepNamesForFooters() {
         lastRowNames.clear();
         for (const QString& name : footerNames) {
             if (const ReportValue* field = names.field(name))
                 lastRowNames.defineField(name, *field);
-            else if (const ReportValue* variable = names.variable(name))
+            if (const ReportValue* variable = names.variable(name))
                 lastRowNames.defineVariable(name, *variable);
         }
     }

@@ -14,7 +14,21 @@ void defineIn(QHash<QString, ReportValue>& table, QStringList& order, const QStr
     }
 }
 
+const QString kVariablePrefix = QStringLiteral("Variable.");
+
 } // namespace
+
+QString ReportNames::nameRead(const QString& name, bool* prefixed) {
+    const bool variable =
+        name.size() > kVariablePrefix.size() && name.startsWith(kVariablePrefix, Qt::CaseInsensitive);
+    if (prefixed)
+        *prefixed = variable;
+    return variable ? name.mid(kVariablePrefix.size()) : name;
+}
+
+QString ReportNames::variableReference(const QString& name) {
+    return kVariablePrefix + name;
+}
 
 void ReportNames::defineVariable(const QString& name, const ReportValue& value) {
     defineIn(variables_, variableOrder_, name, keyOf(name), value);
@@ -47,6 +61,10 @@ void ReportNames::clear() {
 }
 
 const ReportValue* ReportNames::find(const QString& name) const {
+    bool onlyVariable = false;
+    const QString read = nameRead(name, &onlyVariable);
+    if (onlyVariable)
+        return variable(read);
     if (const ReportValue* f = field(name))
         return f;
     return variable(name);

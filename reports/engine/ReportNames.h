@@ -10,9 +10,17 @@ namespace ReportEngine {
 // The names a job has defined: variables (one value per document, card or
 // label) and fields (one value per list row). Names are looked up without
 // regard to case; defining a name again replaces its value. Where a field and
-// a variable share a name, the field wins inside a list.
+// a variable share a name, the field wins inside a list; a layout reaches
+// the variable as "Variable." followed by its name ("Variable.Positionen.
+// RGDET_Betrag"), anywhere in the layout.
 class ReportNames {
 public:
+    // The name a layout reads ("Variable." taken off); prefixed tells whether
+    // the layout asked for the variable alone.
+    static QString nameRead(const QString& name, bool* prefixed = nullptr);
+    // The layout's name of a variable that a field of the same name hides.
+    static QString variableReference(const QString& name);
+
     void defineVariable(const QString& name, const ReportValue& value);
     void defineField(const QString& name, const ReportValue& value);
     void clear();

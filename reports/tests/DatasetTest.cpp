@@ -344,7 +344,8 @@ TEST_F(DatasetPrintTest, DesignerDefinesTheNamesAndTypesOfThePrint) {
         QStringList otherValues; // same name and type, another sample value
         QStringList designOnly;  // names only the designer offers
     } cases[] = {
-        {"Rechnung", invoices, {"F ZeilenArt"}, {}},
+        // The advance-payment line's invoice: none before the first.
+        {"Rechnung", invoices, {"F ZeilenArt", "V Positionen.IDRG"}, {}},
         {"Zahlschein", invoices, trunc + sweepDates, {}},
         {"GruppGross", invoices, {}, {}},
         {"Mahnung", "SELECT * FROM DS", trunc, {}},

@@ -381,6 +381,61 @@ TEST(ReportJobTest, EmptyDatesPrintEmpty) {
     EXPECT_EQ(job.result().pageTexts(0), (QStringList{"", "", "13.12.2026"}));
 }
 
+// Invoice lines as fields; an advance-payment line ("9986") also as
+// variables of the same names, which keep its values until the next one.
+class InvoiceLines : public ReportDataSource {
+public:
+    struct Line {
+        int invoice;
+        const char* lnr;
+        int betrag;
+    };
+    QList<Line> lines;
+    int rowCount() const override { return int(lines.size()); }
+    void defineRow(int row, ReportJob& job) override {
+        const Line& line = lines[row];
+        const QString invoice = QString::number(line.invoice);
+        const QString betrag = QString::number(line.betrag);
+        job.defineField("Rechnung.Nr", invoice, ValueType::Number);
+        job.defineField("Positionen.Rechnung", invoice, ValueType::Number);
+        job.defineField("Positionen.Betrag", betrag, ValueType::Number);
+        if (QLatin1String(line.lnr) == QLatin1String("9986")) {
+            job.defineVariable("Positionen.Rechnung", invoice, ValueType::Number);
+            job.defineVariable("Positionen.Betrag", betrag, ValueType::Number);
+        }
+    }
+};
+
+// A field hides the variable of its name; "Variable." reads the variable, in
+// the rows and in the footer that closes them.
+TEST(ReportJobTest, AVariableHiddenByAFieldIsReadWithItsPrefix) {
+    const ReportProject project = projectFromJson(R"({
+      "format": "ruvol-report", "version": 1, "kind": "list",
+      "page": {"width": 150, "height": 400, "margins": [10, 10, 10, 10]},
+      "bands": [
+        {"kind": "groupHeader", "groupBy": "Rechnung.Nr", "height": 0, "objects": []},
+        {"kind": "detail", "height": 5, "objects": [
+          {"type": "text", "x": 0, "y": 0, "w": 60, "h": 5,
+           "expr": "Positionen.Betrag & \"/\" & Variable.Positionen.Betrag"}]},
+        {"kind": "groupFooter", "groupBy": "Rechnung.Nr", "height": 10, "objects": [
+          {"type": "text", "x": 0, "y": 0, "w": 60, "h": 5, "expr": "\"Letzte \" & Positionen.Betrag"},
+          {"type": "text", "x": 0, "y": 5, "w": 60, "h": 5, "expr": "\"Anzahlung \" & Variable.Positionen.Betrag",
+           "condition": "Variable.Positionen.Rechnung = Rechnung.Nr"}]}
+      ]})");
+    ReportJob job(project);
+    // No advance payment yet.
+    job.defineVariable("Positionen.Rechnung", "0", ValueType::Number);
+    job.defineVariable("Positionen.Betrag", "0", ValueType::Number);
+    InvoiceLines rows;
+    rows.lines = {{1, "1010", 50}, {1, "9986", -30}, {1, "1020", 20}, {2, "1010", 40}};
+    ASSERT_EQ(ReportRun::list(job, rows), JobResult::Ok);
+    EXPECT_EQ(job.lastExpressionError(), QString());
+    // The second invoice has no advance payment of its own: its footer shows none.
+    const QStringList expected{"50/0",          "-30/-30", "20/-30",   "Letzte 20",
+                               "Anzahlung -30", "40/-30",  "Letzte 40"};
+    EXPECT_EQ(job.result().pageTexts(0), expected);
+}
+
 TEST(ReportJobTest, UnknownNamesPrintEmptyAndAreReported) {
     ReportProject card = projectFromJson(R"({"format": "ruvol-report", "kind": "card", "objects": [
         {"type": "text", "x": 5, "y": 5, "w": 50, "h": 6, "expr": "Gibtsnicht"}]})");

@@ -37,7 +37,9 @@ public:
     int port() {
         QElapsedTimer timer;
         timer.start();
-        while (!QFile::exists(portFile_) && timer.elapsed() < 10000 &&
+        // Python starts slowly on a loaded build machine; the wait ends as
+        // soon as the sink has written its port.
+        while (!QFile::exists(portFile_) && timer.elapsed() < 60000 &&
                process_.state() != QProcess::NotRunning)
             QThread::msleep(20);
         QFile file(portFile_);

@@ -1,8 +1,13 @@
+#include "core/base/ProcessValues.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "services/clsDL_Soll.h"
+#include "services/frmDL_IstNeu.h"
 #include "services/tests/support/RawSql.h"
 #include "services/tests/support/ServicesFixture.h"
+
+#include <QLabel>
+#include <QLocale>
 
 namespace {
 
@@ -233,6 +238,42 @@ TEST_F(Regeneration, RebuildsTheOpenMonthsAfterTheTariffMonth) {
     EXPECT_EQ(plan.RegenerationMessage(),
               "Die Ist-Leistungen wurden ab dem Jahr 2026 erzeugt, beginnend mit dem "
               "Monat Jul (07).");
+}
+
+// Month names speak the firm's language, whatever the machine's is: the
+// message of the regeneration and the month labels of a new performed service.
+TEST_F(Regeneration, MonthNamesFollowTheFirmsLanguageNotTheMachines) {
+    struct Case {
+        const char* machine;
+        int language;
+        const char* message;
+        const char* july; // the label of the seventh month
+    };
+    const Case cases[] = {
+        {"it_IT", 0, "Die Ist-Leistungen wurden ab dem Jahr 2026 erzeugt, beginnend mit dem Monat Jul (07).",
+         "Jul"},
+        {"de_AT", 1,
+         "Sono state prese in considerazione le prestazioni rese per l'anno 2026 a partire dal mese lug "
+         "(07).",
+         "lug"},
+    };
+    const QLocale machine;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.machine);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.machine)));
+        Globales::AktuelleSprache = c.language;
+        clsDL_Soll plan;
+        plan.InitializeForDS(customer);
+        plan.Aendere_IST_Saetze();
+        EXPECT_EQ(plan.RegenerationMessage(), QString::fromUtf8(c.message));
+        frmDL_IstNeu form;
+        QStringList labels;
+        for (const QLabel* label : form.findChildren<QLabel*>())
+            labels << label->text();
+        EXPECT_TRUE(labels.contains(QString::fromUtf8(c.july))) << labels.join(' ').toStdString();
+    }
+    Globales::AktuelleSprache = 0;
+    QLocale::setDefault(machine);
 }
 
 TEST_F(Regeneration, ANumberListLimitsTheDeleteAndTheGeneration) {

@@ -85,15 +85,14 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"dunning", {"frmMahnliste", "frmOPStatistik"}},
-    {"articles", {"frmAR", "frmAS"}},
+    {"articles", {"frmAR"}},
     {"tours",
      {"frmTerminplan", "frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck",
       "frmKehrplanDatum", "frmKehrplanStrasse", "frmKehrplanOrtStrasse", "frmKehrplanKNR",
       "frmTermineZeitbedarf"}},
-    {"sweepcards", {"frmKKDruck"}},
     {"findings",
-     {"frmBefundDruck", "frmMaengelstatistik", "frmEvidenzDruck", "clsEvidenzStamm.ShowDetail",
-      "clsMangelGruppe.ShowDetail", "clsMangelStamm.ShowDetail", "frmLNRAusTVLErzeugen",
+     {"frmBefundDruck", "frmMaengelstatistik", "clsMangelGruppe.ShowDetail", "clsMangelStamm.ShowDetail",
+      "frmLNRAusTVLErzeugen",
       "frmMain.KesseldatenInBefunde", "frmMain.TVLOOEDatenImportieren"}},
     {"handheld",
      {"frmElektronischeKK", "Globales.GesellendatenbankenKomprimieren",

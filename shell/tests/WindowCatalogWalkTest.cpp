@@ -17,7 +17,10 @@
 #include "shell/CommandTable.h"
 #include "shell/Subsystems.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QToolBar>
 #include <algorithm>
 #include <memory>
 
@@ -281,6 +285,54 @@ TEST_F(WindowWalk, EveryResourceNumberHasATextInBothLanguages) {
     for (const int number : ResourceText::Missing())
         missing << QString::number(number);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+// Every caption a window shows: its title, labels, buttons, frames and
+// toolbar buttons, in the order the window made them.
+QStringList captionsOf(QWidget& window) {
+    QStringList texts{window.windowTitle()};
+    for (const QObject* child : window.findChildren<QObject*>()) {
+        if (const auto* label = qobject_cast<const QLabel*>(child))
+            texts << label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(child))
+            texts << button->text();
+        else if (const auto* frame = qobject_cast<const QGroupBox*>(child))
+            texts << frame->title();
+        else if (const auto* toolbar = qobject_cast<const QToolBar*>(child))
+            for (const QAction* action : toolbar->actions())
+                texts << action->text();
+    }
+    return texts;
+}
+
+// The checks, the mass changes and the batch flat-rate contract print speak
+// the firm's language in every caption: for an Italian firm none of them
+// shows a German word (captions without words, such as "0,5 (143,50)", are
+// the same in both languages).
+TEST_F(WindowWalk, ItalianFirmsReadEveryCaptionOfTheseWindowsInItalian) {
+    const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
+    QStringList german;
+    for (const char* name : {"frmUeberpruefungNAL", "frmDL_IstTermin", "frmDLIstOhneDatum", "frmAENDER",
+                             "frmAENDERIst", "frmPauschalvertragDruck"}) {
+        SCOPED_TRACE(name);
+        const WindowCatalog::Target* target = WindowCatalog::find(QString::fromLatin1(name));
+        ASSERT_TRUE(target && target->window);
+        QStringList captions[2];
+        for (const int language : {0, 1}) {
+            // A window that reads the firm's settings takes the language from them.
+            exec(QStringLiteral("UPDATE FS SET Code_Sprache = %1").arg(language));
+            Globales::AktuelleSprache = language;
+            std::unique_ptr<QWidget> window(target->window());
+            captions[language] = captionsOf(*window);
+        }
+        exec(QStringLiteral("UPDATE FS SET Code_Sprache = 0"));
+        Globales::AktuelleSprache = 0;
+        ASSERT_EQ(captions[0].size(), captions[1].size());
+        for (qsizetype i = 0; i < captions[0].size(); ++i)
+            if (captions[0][i] == captions[1][i] && captions[0][i].contains(word))
+                german << QString::fromLatin1(name) + QStringLiteral(": ") + captions[0][i];
+    }
+    EXPECT_TRUE(german.isEmpty()) << german.join(QStringLiteral("\n")).toStdString();
 }
 
 } // namespace

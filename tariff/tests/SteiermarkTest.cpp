@@ -1,6 +1,9 @@
 #include "tariff/tests/support/TariffFixture.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QDate>
+#include <QFile>
+#include <QProcess>
 
 namespace {
 
@@ -153,6 +156,67 @@ TEST_F(Steiermark, AnUnpricedMonthOfLastYearGetsItsMinimumInItsOwnYear) {
                      "ON DLIst.ID = DLIstDetail.ID_DLIst WHERE DLIst.LNRNr = '9995' ORDER BY DLIstDetail.Jahr)")
                   .toString(),
               "2025/3=15.0 2026/3=15.0");
+}
+
+const char* const kPictureFile = "RUVOL_STEIERMARK_PICTURE";
+
+// A customer with a minimum in each of the months January to June, each of
+// a different difference (15.00 down to 5.00), priced in permanent mode:
+// its month rows and the 9995 line's header.
+class SteiermarkMinimumMonths : public Steiermark {
+protected:
+    QString priceAndPicture() {
+        addEntry("4000", {{"Preis1", 20}, {"Preis2", 12}});
+        addEntry("0510", {{"Preis1", 1}});
+        addEntry("9995", {{"Preis1", 35}});
+        const qint64 customer = addCustomer("500");
+        addLine(customer, "4100", {{1, "K"}, {2, "K"}, {3, "K"}, {4, "K"}, {5, "K"}, {6, "K"}});
+        for (int monat = 2; monat <= 6; ++monat)
+            addLine(customer, "0510", {{monat, "K"}}, {{"lfdNr", monat}}, {{"Z1", 2 * (monat - 1)}});
+        EXPECT_TRUE(price(customer));
+        const QString header =
+            scalar("SELECT Preis & '/' & Betrag FROM DLIst WHERE LNRNr = '9995' AND lfdNr = 0").toString();
+        return itemsOf(rows(customer), "9995/") + QStringLiteral(" header ") + header;
+    }
+};
+
+// Runs only as one of the processes the test below starts.
+TEST_F(SteiermarkMinimumMonths, PricedInAProcessOfItsOwn) {
+    const QString file = qEnvironmentVariable(kPictureFile);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as a process of TheSameRowsWhateverTheHashSeed";
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(priceAndPicture().toUtf8());
+}
+
+// The minimum's header holds the difference of the last month written, so
+// the months are written in their order: two processes whose hashes are
+// seeded differently store the same rows.
+TEST_F(SteiermarkMinimumMonths, TheSameRowsWhateverTheHashSeed) {
+    const QString expected = priceAndPicture();
+    EXPECT_EQ(expected,
+              "9995/0/1:o 1x15.00=15.00 dt | 9995/0/2:o 1x13.00=13.00 dt | 9995/0/3:o 1x11.00=11.00 dt | "
+              "9995/0/4:o 1x9.00=9.00 dt | 9995/0/5:o 1x7.00=7.00 dt | 9995/0/6:o 1x5.00=5.00 dt "
+              "header 5/5");
+    const QByteArray seed = qgetenv("QT_HASH_SEED");
+    QList<QString> pictures;
+    for (const char* hashSeed : {"0", "1"}) { // 0: a fixed seed; any other value: a random one
+        const QString file = env.file(QStringLiteral("picture-%1.txt").arg(QString::fromLatin1(hashSeed)));
+        qputenv("QT_HASH_SEED", hashSeed);
+        QProcess process;
+        SecondProcess::start(process, kPictureFile, file, "SteiermarkMinimumMonths.PricedInAProcessOfItsOwn");
+        ASSERT_TRUE(SecondProcess::passed(process));
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        pictures << QString::fromUtf8(in.readAll());
+    }
+    if (seed.isNull())
+        qunsetenv("QT_HASH_SEED");
+    else
+        qputenv("QT_HASH_SEED", seed);
+    EXPECT_EQ(pictures.value(0), expected);
+    EXPECT_EQ(pictures.value(1), expected);
 }
 
 } // namespace

@@ -1,0 +1,351 @@
+#include "articles/clsARDetail.h"
+
+#include "articles/InvoiceLineDelegate.h"
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
+#include "core/settings/GridFont.h"
+#include "core/settings/clsOption.h"
+#include "core/ui/GridHelpers.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
+#include "core/util/Format.h"
+#include "core/util/ValueReading.h"
+#include "services/RowInserter.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+namespace {
+
+using Line = InvoiceLineModel::Line;
+using M = InvoiceLineModel;
+
+const char* const kFlagFields[M::FlagCount] = {"DruckKV", "DruckAngebot", "DruckLS", "DruckRE", "DruckGU"};
+
+// The columns of a stored line shown as text, and those shown as numbers.
+const std::pair<int, const char*> kTextColumns[] = {
+    {M::ColId, "ID"},
+    {M::ColAsId, "ASID"},
+    {M::ColArtikelNr, "Artikelnummer"},
+    {M::ColEinheit, "Einheit"},
+    {M::ColKurzbezeichnung, "Kurzbezeichnung"},
+    {M::ColBezeichnung, "Bezeichnung"},
+    {M::ColBezeichnungRTF, "BezeichnungRTF"},
+};
+const std::pair<int, const char*> kNumberColumns[] = {
+    {M::ColMenge, "Menge"},       {M::ColEKPreis, "EKPreis"}, {M::ColVKPreis, "VKPreis"},
+    {M::ColSteuer, "Steuersatz"}, {M::ColRabatt, "Rabatt"},
+};
+
+QString textOf(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+// A number cell as it is stored: 0 when it holds no number.
+double numberIn(const Line& line, int column) {
+    return Globales::ReadNumberText(line.cells[size_t(column)]).value_or(0);
+}
+
+// Each amount converted on its own.
+InvoiceTotals::Totals converted(const InvoiceTotals::Totals& totals,
+                                const std::function<Cents(Cents)>& convert) {
+    InvoiceTotals::Totals other = totals;
+    other.goods = convert(totals.goods);
+    other.discount = convert(totals.discount);
+    other.end = convert(totals.end);
+    for (size_t g = 0; g < other.groups.size(); ++g) {
+        other.groups[g].net = convert(totals.groups[g].net);
+        other.groups[g].vat = convert(totals.groups[g].vat);
+    }
+    return other;
+}
+
+} // namespace
+
+clsARDetail::clsARDetail(QObject* parent)
+    : QObject(parent), db_(std::make_unique<clsDatabase>()), model_(new InvoiceLineModel(this)),
+      delegate_(new InvoiceLineDelegate(this)) {}
+
+clsARDetail::~clsARDetail() {
+    if (grid_) {
+        grid_->removeEventFilter(this);
+        if (grid_->model() == model_)
+            grid_->setModel(nullptr);
+    }
+}
+
+bool clsARDetail::Initialize(qint64 arid) {
+    read_.clear();
+    try {
+        RecordsetPtr rows =
+            db_->GetConnection().OpenForwardOnly(QStringLiteral("SELECT * FROM ARDetail WHERE ARID = ") +
+                                                 QString::number(arid) + QStringLiteral(" ORDER BY Zeile;"));
+        std::vector<std::pair<int, int>> texts, numbers,
+            flags; // grid column, field index
+        for (const auto& [column, field] : kTextColumns)
+            texts.push_back({column, rows->FieldIndex(QString::fromLatin1(field))});
+        for (const auto& [column, field] : kNumberColumns)
+            numbers.push_back({column, rows->FieldIndex(QString::fromLatin1(field))});
+        for (int f = 0; f < M::FlagCount; ++f)
+            flags.push_back({f, rows->FieldIndex(QString::fromLatin1(kFlagFields[f]))});
+        for (; !rows->Eof(); rows->MoveNext()) {
+            Line line;
+            for (const auto& [column, field] : texts)
+                line.cells[size_t(column)] = textOf(rows->Value(field));
+            for (const auto& [column, field] : numbers)
+                line.cells[size_t(column)] = M::NumberText(rows->Value(field));
+            for (const auto& [flag, field] : flags)
+                line.flags[size_t(flag)] = rows->Value(field).toBool();
+            read_.append(std::move(line));
+        }
+        return true;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+void clsARDetail::Container(QTableView* grid) {
+    if (grid_) {
+        grid_->removeEventFilter(this);
+        if (grid_->selectionModel())
+            disconnect(grid_->selectionModel(), nullptr, this, nullptr);
+    }
+    grid_ = grid;
+    if (!grid)
+        return;
+    grid->setUpdatesEnabled(false);
+    grid->setModel(model_);
+    grid->setItemDelegate(delegate_);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    grid->verticalHeader()->hide();
+    grid->setStyleSheet(QStringLiteral("QTableView { background: white; }"));
+    grid->setFont(GridFont::FromSetting(clsOption().TextBoxRegistryValue(QStringLiteral("GridSchriftart"),
+                                                                         QStringLiteral("Tahoma;8;Normal"))));
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    for (int column = 0; column < M::ColumnCount; ++column)
+        grid->setColumnHidden(column, M::IsHiddenColumn(column));
+    grid->setColumnWidth(0, 12);
+    Globales::LoadFlexGridColumnWidths(grid);
+    grid->setUpdatesEnabled(true);
+    // The totals follow every move of the cursor to another cell and the
+    // grid's losing the focus.
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (current != previous)
+                    BerechneTabelleNeu();
+            });
+    grid->installEventFilter(this);
+}
+
+bool clsARDetail::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::FocusOut) {
+        const QWidget* now = QApplication::focusWidget();
+        if (!now || !grid_->isAncestorOf(now))
+            BerechneTabelleNeu();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void clsARDetail::FillContainer() {
+    model_->SetLines(read_);
+}
+
+void clsARDetail::DruckSetzen(int& row) {
+    const int rows = model_->rowCount();
+    if (rows == 0)
+        return;
+    if (row >= rows)
+        row = rows - 1;
+    if (row >= 0)
+        model_->SetFlags(row, true);
+}
+
+void clsARDetail::AddArtikel(qint64 asid) {
+    RecordsetPtr records;
+    try {
+        records = db_->GetConnection().OpenForwardOnly(
+            QStringLiteral("SELECT [AS].Artikelnummer, AS_Zeilen.Zeile, [AS].ID, "
+                           "[AS].Einheit, "
+                           "[AS].Kurzbezeichnung, [AS].Bezeichnung, "
+                           "[AS].BezeichnungRTF, [AS].Matchcode, "
+                           "[AS].Steuersatz, [AS].EKPreis, [AS].VKPreis, "
+                           "AS_Zeilen.Text, AS_Zeilen.DruckKV, "
+                           "AS_Zeilen.DruckAngebot, AS_Zeilen.DruckLS, "
+                           "AS_Zeilen.DruckRe, AS_Zeilen.DruckGu "
+                           "FROM [AS] LEFT JOIN AS_Zeilen ON [AS].ID = "
+                           "AS_Zeilen.ID_AS WHERE [AS].ID = ") +
+            QString::number(asid) + QStringLiteral(" ORDER BY AS_Zeilen.Zeile;"));
+        if (records->Eof())
+            return;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return;
+    }
+    const int rows = model_->rowCount();
+    const int current = grid_ ? grid_->currentIndex().row() : -1;
+    const int at = current >= 0 && current < rows - 1 ? current : rows;
+
+    Line article;
+    const QString id = QString::number(asid);
+    article.cells[M::ColAsId] = id;
+    article.cells[M::ColArtikelNr] = textOf(records->Value(0));
+    article.cells[M::ColMenge] = M::NumberText(1);
+    article.cells[M::ColEinheit] = textOf(records->Value(3));
+    article.cells[M::ColKurzbezeichnung] = textOf(records->Value(4));
+    article.cells[M::ColBezeichnung] = textOf(records->Value(5));
+    article.cells[M::ColBezeichnungRTF] = textOf(records->Value(6));
+    article.cells[M::ColSteuer] = M::NumberText(records->Value(8));
+    article.cells[M::ColEKPreis] = M::NumberText(records->Value(9));
+    article.cells[M::ColVKPreis] = M::NumberText(records->Value(10));
+    article.flags.fill(true);
+    model_->InsertLine(at, article);
+
+    int next = at + 1;
+    try {
+        for (; !records->Eof(); records->MoveNext()) {
+            const QVariant text = records->Value(11);
+            if (text.isNull())
+                continue;
+            Line textLine;
+            textLine.cells[M::ColAsId] = id;
+            textLine.cells[M::ColKurzbezeichnung] = text.toString();
+            for (int f = 0; f < M::FlagCount; ++f)
+                textLine.flags[size_t(f)] = records->Value(12 + f).toBool();
+            model_->InsertLine(next++, textLine);
+        }
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error); // the rows read so far stay
+    }
+    BerechneTabelleNeu();
+    if (grid_) {
+        const QModelIndex quantity = model_->index(at, M::ColMenge);
+        grid_->setCurrentIndex(quantity);
+        grid_->scrollTo(quantity);
+        grid_->setFocus();
+    }
+}
+
+QList<InvoiceTotals::Row> clsARDetail::totalsRows() const {
+    QList<InvoiceTotals::Row> rows;
+    rows.reserve(model_->rowCount());
+    for (const Line& line : model_->Lines())
+        rows.append({line.cells[M::ColMenge], line.cells[M::ColVKPreis], line.cells[M::ColSteuer],
+                     line.cells[M::ColRabatt]});
+    return rows;
+}
+
+void clsARDetail::BerechneTabelleNeu() {
+    const InvoiceTotals::Outcome outcome = InvoiceTotals::Compute(totalsRows(), netto_);
+    model_->MarkRates(outcome.rowsWithoutRate);
+    if (!outcome.totals) {
+        Q_EMIT FehlerMwSt();
+        return;
+    }
+    takeTotals(*outcome.totals);
+    Q_EMIT BerechnungFertig();
+}
+
+void clsARDetail::takeTotals(const InvoiceTotals::Totals& totals) {
+    for (size_t g = 0; g < rates_.size(); ++g)
+        rates_[g] = totals.groups[g].used ? totals.groups[g].rate : 0;
+    const double factor = euroFaktor_;
+    if (waehrung_ == 0) {
+        ats_ = totals;
+        eur_ = converted(totals, [factor](Cents amount) { return amount.dividedBy(factor); });
+    } else if (waehrung_ == 1) {
+        eur_ = totals;
+        ats_ = converted(totals, [factor](Cents amount) { return amount.times(factor); });
+    }
+}
+
+double clsARDetail::rate(int group) const {
+    return rates_[size_t(group)];
+}
+
+bool clsARDetail::CheckMehrwertsteuer() const {
+    return InvoiceTotals::RatesComplete(totalsRows());
+}
+
+bool clsARDetail::SaveFromGrid(qint64 arid) {
+    if (!db_->BeginTrans())
+        return false;
+    try {
+        Connection& connection = db_->GetConnection();
+        connection.Execute(QStringLiteral("DELETE * FROM ARDETAIL WHERE ARDETAIL.ARID = ") +
+                           QString::number(arid));
+        RowInserter lines(connection, QStringLiteral("ARDetail"), QStringLiteral("ID"));
+        int zeile = 0;
+        for (const Line& line : model_->Lines()) {
+            bool whole = false;
+            const qint64 asid = line.cells[M::ColAsId].trimmed().toLongLong(&whole);
+            QList<std::pair<QString, QVariant>> values = {
+                {QStringLiteral("ARID"), arid},
+                {QStringLiteral("Zeile"), ++zeile},
+                {QStringLiteral("ASID"), whole ? asid : 0},
+                {QStringLiteral("Artikelnummer"), line.cells[M::ColArtikelNr]},
+                {QStringLiteral("Menge"), numberIn(line, M::ColMenge)},
+                {QStringLiteral("Einheit"), line.cells[M::ColEinheit]},
+                {QStringLiteral("Kurzbezeichnung"), line.cells[M::ColKurzbezeichnung]},
+                {QStringLiteral("Bezeichnung"), line.cells[M::ColBezeichnung]},
+                {QStringLiteral("BezeichnungRTF"), line.cells[M::ColBezeichnungRTF]},
+                {QStringLiteral("Matchcode"), QString()},
+                {QStringLiteral("Steuersatz"), numberIn(line, M::ColSteuer)},
+                {QStringLiteral("Rabatt"), numberIn(line, M::ColRabatt)},
+                {QStringLiteral("EKPreis"), numberIn(line, M::ColEKPreis)},
+                {QStringLiteral("VKPreis"), numberIn(line, M::ColVKPreis)},
+            };
+            for (int f = 0; f < M::FlagCount; ++f)
+                values.append({QString::fromLatin1(kFlagFields[f]), line.flags[size_t(f)]});
+            lines.insert(values);
+        }
+    } catch (const AppError& error) {
+        db_->RollbackTrans();
+        clsErrHandler::Report(error);
+        return false;
+    }
+    return db_->CommitTrans();
+}
+
+bool clsARDetail::CopyArtikel(qint64 idFrom, qint64 idTo) {
+    static const char* const kCopied[] = {
+        "ASID",           "Artikelnummer", "Menge",      "Einheit", "Kurzbezeichnung", "Bezeichnung",
+        "BezeichnungRTF", "Matchcode",     "Steuersatz", "EKPreis", "VKPreis",         "Rabatt",
+        "DruckKV",        "DruckAngebot",  "DruckLS",    "DruckRE", "DruckGU"};
+    if (!db_->BeginTrans())
+        return false;
+    try {
+        Connection& connection = db_->GetConnection();
+        RecordsetPtr highest = connection.Execute(
+            QStringLiteral("SELECT MAX(Zeile) as MaximumZeile FROM ARDetail Where ARID = ") +
+            QString::number(idTo) + QLatin1Char(';'));
+        qint64 zeile = highest->Eof() ? 0 : highest->Value(0).toLongLong();
+        // The source is read whole first: a copy onto the same invoice must
+        // not meet its own new lines.
+        QList<QList<std::pair<QString, QVariant>>> copies;
+        for (RecordsetPtr source =
+                 connection.OpenForwardOnly(QStringLiteral("SELECT * FROM ARDetail Where ARID = ") +
+                                            QString::number(idFrom) + QStringLiteral(" ORDER BY ZEILE;"));
+             !source->Eof(); source->MoveNext()) {
+            QList<std::pair<QString, QVariant>> values = {{QStringLiteral("ARID"), idTo},
+                                                          {QStringLiteral("Zeile"), ++zeile}};
+            for (const char* field : kCopied)
+                values.append({QString::fromLatin1(field), source->Value(QString::fromLatin1(field))});
+            copies.append(values);
+        }
+        RowInserter lines(connection, QStringLiteral("ARDetail"), QStringLiteral("ID"));
+        for (const auto& values : copies)
+            lines.insert(values);
+    } catch (const AppError& error) {
+        db_->RollbackTrans();
+        clsErrHandler::Report(error);
+        return false;
+    }
+    return db_->CommitTrans();
+}

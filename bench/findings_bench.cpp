@@ -1,0 +1,366 @@
+// The inspection register on the benchmark firm (one to three register lines
+// per customer), each beside its anchor: opening the register window on a
+// customer and paging on through 200 customers as the customer editor does
+// it, at 5,000 and 20,000 customers, beside the customer's lines read through
+// SQLite's C API; the register list of the due checks of a year to a PDF
+// file beside the same rows painted with QPdfWriter; the measurement export
+// of the whole firm beside the same rows read through the C API and written
+// with QFile.
+#include "bench/firm/BenchFirm.h"
+#include "bench/firm/BenchMain.h"
+#include "bench/firm/PeakMemory.h"
+#include "bench/firm/PreparedStatement.h"
+#include "core/base/AppPath.h"
+#include "core/base/Registry.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/clsDatabase.h"
+#include "core/util/DateHelpers.h"
+#include "core/util/Format.h"
+#include "core/util/TextHelpers.h"
+#include "findings/MeasurementExport.h"
+#include "findings/RegisterListPrint.h"
+#include "findings/clsEvidenz.h"
+#include "findings/frmEvidenz.h"
+#include "reports/PrintOptionsDialog.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kPagingSteps = 200;
+constexpr int kFirm = 20000;
+
+TestEnvironment& environment() {
+    static TestEnvironment env;
+    return env;
+}
+
+// The firm of that size as company 1: a copy in the program folder, chosen
+// through the company's data source setting.
+QString useFirm(int customers) {
+    static QHash<int, QString> copies;
+    environment();
+    if (!copies.contains(customers)) {
+        const QString firm = BenchFirm::Ensure({customers});
+        const QString copy = Globales::AppFile(QStringLiteral("firm%1.db").arg(customers));
+        if (!QFile::copy(firm, copy))
+            qFatal("cannot copy the benchmark firm");
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        copies.insert(customers, copy);
+        const QDir shipped(QStringLiteral(RUVOL_SOURCE_FORMS));
+        for (const char* name : {"Formulare.txt", "PruefEvidenzListe.lst"}) {
+            const QString target = Globales::AppFile(QLatin1String(name));
+            if (!QFile::exists(target) && !QFile::copy(shipped.filePath(QLatin1String(name)), target))
+                qFatal("cannot install %s", name);
+        }
+    }
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       copies.value(customers));
+    return copies.value(customers);
+}
+
+// The customers paged through: from the middle of the firm on.
+long firstCustomer(int customers) {
+    return customers / 2;
+}
+
+// --- Opening and paging -----------------------------------------------------------------
+
+void OpenRegister(benchmark::State& state) {
+    const int customers = int(state.range(0));
+    useFirm(customers);
+    long customer = firstCustomer(customers);
+    for (auto _ : state) {
+        frmEvidenz window;
+        window.setProperty("KundenID", qint64(customer++));
+        benchmark::DoNotOptimize(window.Neu());
+    }
+}
+BENCHMARK(OpenRegister)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
+
+// The customer editor moves on and hands the register its next customer.
+void PageRegister(benchmark::State& state) {
+    const int customers = int(state.range(0));
+    useFirm(customers);
+    long customer = firstCustomer(customers);
+    frmEvidenz window;
+    window.setProperty("KundenID", qint64(customer));
+    for (auto _ : state) {
+        window.setProperty("KundenID", qint64(++customer));
+        window.RefreshWindow();
+        benchmark::DoNotOptimize(window.Neu());
+    }
+}
+BENCHMARK(PageRegister)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
+
+// The register's own reads of a step without the window: the customer's
+// entries with every column.
+void LoadRegisterEntries(benchmark::State& state) {
+    const int customers = int(state.range(0));
+    useFirm(customers);
+    QStringList columns;
+    {
+        clsDatabase db;
+        columns = db.GetConnection().Execute(QStringLiteral("SELECT * FROM Evidenz WHERE 1 = 0"))->FieldNames();
+    }
+    clsEvidenz entries;
+    long customer = firstCustomer(customers);
+    int rows = 0;
+    for (auto _ : state) {
+        entries.KundenID(++customer);
+        for (bool more = entries.Initialize(); more; more = entries.Naechster(false)) {
+            ++rows;
+            for (const QString& column : columns)
+                benchmark::DoNotOptimize(entries.CurrentValue(column));
+        }
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(LoadRegisterEntries)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
+
+// The anchor: the customer's lines with every column, read row by row.
+void AnchorRegisterLines(benchmark::State& state) {
+    const int customers = int(state.range(0));
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(customers));
+    PreparedStatement lines(file->handle(), "SELECT * FROM Evidenz WHERE KundenID = ?1 ORDER BY lfdNr, ID");
+    long customer = firstCustomer(customers);
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_bind_int64(lines, 1, ++customer);
+        while (lines.row()) {
+            ++rows;
+            for (int c = 0; c < sqlite3_column_count(lines); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(lines, c));
+        }
+        sqlite3_reset(lines);
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(AnchorRegisterLines)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
+
+// --- The register list ------------------------------------------------------------------
+
+RegisterListPrint::Choice dueIn2026() {
+    RegisterListPrint::Choice choice;
+    choice.from = QDate(2026, 1, 1);
+    choice.to = QDate(2026, 12, 31);
+    choice.due = true;
+    return choice;
+}
+
+void RegisterListToPdf(benchmark::State& state) {
+    useFirm(int(state.range(0)));
+    const QString pdf = Globales::AppFile(QStringLiteral("liste.pdf"));
+    PeakMemory::resetPeak();
+    const long before = PeakMemory::readKb("VmHWM:");
+    for (auto _ : state) {
+        environment().interaction().answerDialog([](QDialog& dialog) {
+            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
+                options->setMedium("PDF");
+            return int(QDialog::Accepted);
+        });
+        environment().interaction().answerFile(pdf);
+        if (!RegisterListPrint::Print(dueIn2026(), false) || !QFile::exists(pdf))
+            state.SkipWithError("print failed");
+    }
+    state.counters["peak_growth_kb"] = double(PeakMemory::readKb("VmHWM:") - before);
+    state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
+}
+BENCHMARK(RegisterListToPdf)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+QString columnText(sqlite3_stmt* rows, int column) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, column)));
+}
+
+QString dayText(const QDate& date) {
+    return date.isValid() && date.year() > 1900 ? date.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("-");
+}
+
+// The anchor: the same lines read through the C API, the due checks picked
+// by the same month arithmetic, and painted as the list lays them out (a
+// customer line per customer, an installation line and the slot texts, three
+// to a row, per register line, page header and footer).
+void RegisterRowsPaintedWithQPdfWriter(benchmark::State& state) {
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
+    const QString pdf = Globales::AppFile(QStringLiteral("direkt.pdf"));
+    PeakMemory::resetPeak();
+    const long before = PeakMemory::readKb("VmHWM:");
+    QString sql = QStringLiteral("SELECT DS.KNR, DS.Vorname, DS.Name1, DS.Str, DS.PLZ, DS.Ort, DS.Tel, E.lfdNr, "
+                                 "E.Anlage, E.Brennst, E.Kw, E.Objekt");
+    for (int i = 1; i <= 8; ++i)
+        sql += QStringLiteral(", E.PrfArt%1, E.IntMon%1, E.BefDat%1").arg(i);
+    sql += QStringLiteral(" FROM DS JOIN Evidenz E ON E.KundenID = DS.ID ORDER BY DS.KNR, E.ID");
+    const QDate from(2026, 1, 1), to(2026, 12, 31);
+    for (auto _ : state) {
+        PreparedStatement rows(file->handle(), sql.toUtf8().constData());
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+        QPainter painter(&writer);
+        const double mm = writer.resolution() / 25.4;
+        QFont small(QStringLiteral("DejaVu Sans"));
+        small.setPointSizeF(7);
+        QFont body = small;
+        body.setPointSizeF(9);
+        const double top = 15, bottom = 210 - 15 - 8;
+        double y = bottom;
+        int page = 0;
+        QString customer;
+        const auto text = [&](double x, double yy, double w, const QString& value) {
+            painter.drawText(QRectF((15 + x) * mm, yy * mm, w * mm, 5 * mm), Qt::AlignLeft | Qt::AlignTop, value);
+        };
+        const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+        const auto footer = [&] {
+            painter.drawLine(QPointF(15 * mm, bottom * mm), QPointF(282 * mm, bottom * mm));
+            painter.setFont(small);
+            text(0, bottom + 2, 267, today);
+        };
+        const auto room = [&](double height) {
+            if (y + height <= bottom)
+                return;
+            if (page++ > 0) {
+                footer();
+                writer.newPage();
+            }
+            painter.setFont(body);
+            text(0, top, 200, QStringLiteral("Prüf-Evidenz: fällige Kontrollen vom 01.01.2026 bis 31.12.2026"));
+            text(200, top, 67, QStringLiteral("Seite %1").arg(page));
+            painter.setFont(small);
+            text(0, top + 13, 267, QStringLiteral("Kunden [Erster] bis [Letzter]"));
+            painter.drawLine(QPointF(15 * mm, (top + 19) * mm), QPointF(282 * mm, (top + 19) * mm));
+            y = top + 21;
+        };
+        while (rows.row()) {
+            bool due = false;
+            QDate dueDates[8];
+            for (int i = 0; i < 8; ++i) {
+                const QDate checked = QDate::fromString(columnText(rows, 14 + 3 * i).left(10), Qt::ISODate);
+                if (!checked.isValid())
+                    continue;
+                dueDates[i] = Globales::AddMonthsCarryingDay(checked, sqlite3_column_int(rows, 13 + 3 * i));
+                due = due || (dueDates[i] >= from && dueDates[i] <= to);
+            }
+            if (!due)
+                continue;
+            if (columnText(rows, 0) != customer) {
+                customer = columnText(rows, 0);
+                room(7);
+                painter.setFont(body);
+                text(0, y + 1, 25, customer);
+                text(25, y + 1, 80, columnText(rows, 1) + QLatin1Char(' ') + columnText(rows, 2));
+                text(105, y + 1, 70, columnText(rows, 3));
+                text(175, y + 1, 60, columnText(rows, 4) + QLatin1Char(' ') + columnText(rows, 5));
+                text(235, y + 1, 32, columnText(rows, 6));
+                y += 7;
+            }
+            room(19);
+            painter.setFont(small);
+            text(10, y, 20, QStringLiteral("Anl. ") + columnText(rows, 7));
+            text(30, y, 70, columnText(rows, 8));
+            text(100, y, 50, columnText(rows, 9));
+            text(150, y, 30, columnText(rows, 10) + QStringLiteral(" kW"));
+            text(180, y, 87, columnText(rows, 11));
+            for (int i = 0; i < 8; ++i) {
+                const QString kind = columnText(rows, 12 + 3 * i);
+                if (kind.isEmpty())
+                    continue;
+                const QDate checked = QDate::fromString(columnText(rows, 14 + 3 * i).left(10), Qt::ISODate);
+                text(10 + (i % 3) * 86, y + 5 + (i / 3) * 4.5, 85,
+                     kind + QStringLiteral(" (") + columnText(rows, 13 + 3 * i) + QStringLiteral(" M.): ") +
+                         dayText(checked) + QStringLiteral(" / fällig ") + dayText(dueDates[i]));
+            }
+            y += 19;
+        }
+        footer();
+        painter.end();
+        state.counters["pages"] = page;
+    }
+    state.counters["peak_growth_kb"] = double(PeakMemory::readKb("VmHWM:") - before);
+    state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
+}
+BENCHMARK(RegisterRowsPaintedWithQPdfWriter)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- The measurement export -------------------------------------------------------------
+
+void MeasurementExportWholeFirm(benchmark::State& state) {
+    useFirm(kFirm);
+    const QString path = Globales::AppFile(QStringLiteral("MessEvidenz_ab_20260101.txt"));
+    for (auto _ : state) {
+        clsDatabase db;
+        MeasurementExport::Write(db.GetConnection(),
+                                 MeasurementExport::Statement(QDate(2026, 1, 1), QDate(2026, 12, 31), QString()),
+                                 QStringLiteral("RFK-0815"), path);
+    }
+    state.counters["kb"] = double(QFileInfo(path).size() / 1024);
+}
+BENCHMARK(MeasurementExportWholeFirm)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The anchor: the same rows through the C API, each value written by the
+// same rules, the lines encoded and written with QFile.
+void AnchorMeasurementExport(benchmark::State& state) {
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(kFirm));
+    const QString path = Globales::AppFile(QStringLiteral("anker.txt"));
+    enum Kind { Text, Number, Date, YesNo };
+    const Kind kinds[] = {Text, Number, Number, Text, Number, YesNo, Text, Text, Text, Text, Text, Text, Text, Text,
+                          Text, Text, Text, Text,   Date,   Text,   Number, Number, Number, Number, Number, Number,
+                          Text, YesNo};
+    for (auto _ : state) {
+        PreparedStatement rows(
+            file->handle(),
+            "SELECT DS.KNR, E.ComboAnlage, E.Baujahr, E.Kw, E.ComboBrennstoff, E.Ganzjahr, E.Objekt, DS.Titel, "
+            "'', DS.Vorname || ' ' || DS.Name1, DS.Name2, DS.Str, DS.PLZ, DS.Ort, DS.Tel, "
+            "DS.Vorname || ' ' || DS.Name1, E.Aufstellungsraum, E.FabrikatTyp, E.DatumMessung, E.PrfFirma, "
+            "E.Abgastemperatur, E.CO2, E.CO, E.Wirkverlust, E.WirkGrad, E.Unterdruck, E.RZNeu, E.Oel "
+            "FROM DS JOIN Evidenz E ON DS.ID = E.KundenID "
+            "WHERE E.DatumMessung BETWEEN '2026-01-01' AND '2026-12-31 23:59:59' ORDER BY E.DatumMessung");
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        QByteArray buffer = Globales::Windows1252Bytes(QStringLiteral("wtg_nr;kdnr;...\r\n"));
+        while (rows.row()) {
+            QString line = QStringLiteral("RFK-0815");
+            for (int c = 0; c < 28; ++c) {
+                const bool null = sqlite3_column_type(rows, c) == SQLITE_NULL;
+                line += QLatin1Char(';');
+                switch (kinds[c]) {
+                case Number:
+                    line += null ? QStringLiteral("0") : Globales::StrOfNumber(sqlite3_column_double(rows, c));
+                    break;
+                case Date:
+                    line += QDate::fromString(columnText(rows, c).left(10), Qt::ISODate)
+                                .toString(QStringLiteral("MM/dd/yyyy"));
+                    break;
+                case YesNo:
+                    line += sqlite3_column_int(rows, c) ? QStringLiteral("true") : QStringLiteral("false");
+                    break;
+                case Text:
+                    line += QLatin1Char('"') + columnText(rows, c).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                            QLatin1Char('"');
+                    break;
+                }
+            }
+            buffer += Globales::Windows1252Bytes(line + QStringLiteral("\r\n"));
+            if (buffer.size() >= (1 << 16)) {
+                out.write(buffer);
+                buffer.clear();
+            }
+        }
+        out.write(buffer);
+    }
+    state.counters["kb"] = double(QFileInfo(path).size() / 1024);
+}
+BENCHMARK(AnchorMeasurementExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}

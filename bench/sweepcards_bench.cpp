@@ -1,0 +1,306 @@
+// The sweep cards on the benchmark firm (20,000 customers on 20 tours, with
+// 200,000 planned lines and 800,000 planned months): the selection and the
+// crosstab of one customer beside the same statements through SQLite's C
+// API with the pivot done in a plain loop; the small twelve-month cards of
+// 1,000 and of all 20,000 customers to a PDF file (with the progress box
+// and its cancel), beside the same data read through the C API and its text
+// drawn with QPdfWriter, with the growth of the peak memory at 2,000 and
+// 20,000 customers ("peakGrowthMB"); and the print dialog opening with its
+// saved settings.
+#include "bench/firm/BenchMain.h"
+#include "bench/firm/PeakMemory.h"
+#include "bench/firm/PreparedStatement.h"
+#include "bench/services/BenchServices.h"
+#include "core/base/AppPath.h"
+#include "core/db/Connection.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/clsDatabase.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/clsFormulare.h"
+#include "sweepcards/ServiceCrosstab.h"
+#include "sweepcards/SweepDocuments.h"
+#include "sweepcards/SweepSql.h"
+#include "sweepcards/frmKKDruck.h"
+#include "testsupport/ScriptedInteraction.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMap>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kForm = QStringLiteral("Kehrkartei Klein (12 Monate/Seite)");
+const QString kCriterion = QStringLiteral(" AND (DS.KehrkarteiDrucken=TRUE) ");
+constexpr int kYear = 2026;
+
+BenchServices::DefaultFirm& fixture() {
+    return BenchServices::SharedDefaultFirm();
+}
+
+// The firm as company 1, every customer marked for the cards, the shipped
+// card project registered.
+void freshFirm() {
+    BenchServices::InstallAsCompany(fixture().firm);
+    clsDatabase().GetConnection().Execute(QStringLiteral("UPDATE DS SET KehrkarteiDrucken = TRUE"));
+    const QString project = Globales::AppFile(QStringLiteral("KehrkarteiKlein12.crd"));
+    QFile::remove(project);
+    QFile::copy(QStringLiteral(RUVOL_SOURCE_FORMS "/KehrkarteiKlein12.crd"), project);
+    clsFormulare().Add(kForm, project, false, kForm);
+}
+
+QString knr(int customer) {
+    return QStringLiteral("%1").arg(customer, 6, 10, QLatin1Char('0'));
+}
+
+std::shared_ptr<DatabaseFile> companyFile() {
+    return DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
+}
+
+// --- The selection and crosstab of one customer ----------------------------------------------
+
+void OneCustomerSelectionAndCrosstab(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    clsDatabase db;
+    Connection& connection = db.GetConnection();
+    int customer = 1;
+    int columns = 0;
+    for (auto _ : state) {
+        const QString number = knr(customer);
+        RecordsetPtr selected =
+            connection.OpenRecordset(SweepSql::CustomerSelection(number, number, kCriterion, false));
+        customer = customer % 20000 + 1;
+        if (selected->Eof())
+            continue; // a dependant: its lines are on its collective customer's card
+        const qint64 id = selected->Value(QStringLiteral("ID")).toLongLong();
+        RecordsetPtr rows = connection.Execute(SweepSql::StandardCrosstab(id, number, kYear, {}, false));
+        columns = ServiceCrosstab::Read(*rows, 2).columnCount();
+        benchmark::DoNotOptimize(connection.CountRows(SweepSql::DueServiceCount(id, number, kYear, {})));
+    }
+    state.counters["columns"] = columns;
+}
+BENCHMARK(OneCustomerSelectionAndCrosstab)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+// The crosstab's rows (month, due remainder, column key, cell) of one
+// customer and its dependants, pivoted in a loop.
+struct AnchorCrosstab {
+    QStringList keys;
+    QMap<int, QMap<QString, QString>> months;
+};
+
+class Anchor {
+public:
+    explicit Anchor(sqlite3* db)
+        : selection_(db, "SELECT DS.*, GS.Geselle_Nummer, GS.Geselle_Rufname, GS.Geselle_Name, Kehrtour.KurzBez "
+                         "FROM Kehrtour INNER JOIN (DS LEFT JOIN GS ON DS.StammGeselle = GS.ID) ON Kehrtour.ID = "
+                         "DS.KehrtourID WHERE ((DS.Grossrechnung = 0 AND (DS.AbhaengigVon = '' OR DS.AbhaengigVon "
+                         "IS NULL)) OR DS.Grossrechnung <> 0) AND DS.KNR BETWEEN ?1 AND ?2 AND "
+                         "DS.KehrkarteiDrucken <> 0 ORDER BY DS.KNR"),
+          crosstab_(db, "SELECT d.Monat, (?1 - d.Jahr) % d.Intervall, c.KNR || '|' || s.LNR || '|' || s.lfdNr || "
+                        "'|' || ifnull(b.BAKurzText, '') || '|' || printf('%g', s.Z1) || '|' || "
+                        "ifnull(s.TextFeld1, '') || '|' || ifnull(s.TextFeld2, '') AS k, d.SollVorgabe || "
+                        "CASE WHEN s.Z1 > 1 THEN substr('   ' || printf('%g', s.Z1), -3) ELSE '' END "
+                        "FROM DLSoll s JOIN DS c ON c.ID = s.KundenNr LEFT JOIN DLSollDetail d ON d.ID_DLSOLL = "
+                        "s.ID LEFT JOIN BA b ON b.ID = s.Bauart WHERE ?1 >= d.Jahr AND (((?1 - d.Jahr) % "
+                        "d.Intervall = 0 OR d.Intervall IS NULL) AND (s.KundenNr = ?2 OR (c.Grossrechnung = 0 "
+                        "AND c.AbhaengigVon = ?3))) ORDER BY d.Monat, k"),
+          count_(db, "SELECT count(*) FROM (SELECT DISTINCT s.Gruppe, s.LNR, s.lfdNr, d.Jahr, d.Intervall, c.ID "
+                     "FROM DS c JOIN DLSoll s ON c.ID = s.KundenNr JOIN DLSollDetail d ON s.ID = d.ID_DLSOLL "
+                     "WHERE (s.KundenNr = ?1 OR (c.AbhaengigVon = ?2 AND c.Grossrechnung = 0)) AND (?3 - "
+                     "d.Jahr) % d.Intervall = 0 AND ?3 >= d.Jahr)") {}
+
+    // The customers of a range, each with its crosstab, handed to `each`.
+    template <typename Each> int customers(const QByteArray& von, const QByteArray& bis, Each each) {
+        sqlite3_bind_text(selection_, 1, von.constData(), int(von.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(selection_, 2, bis.constData(), int(bis.size()), SQLITE_TRANSIENT);
+        int count = 0;
+        while (selection_.row()) {
+            const qint64 id = sqlite3_column_int64(selection_, 0);
+            const QByteArray number(reinterpret_cast<const char*>(sqlite3_column_text(selection_, 1)));
+            each(selection_, crosstabOf(id, number), dueCount(id, number));
+            ++count;
+        }
+        sqlite3_reset(selection_);
+        return count;
+    }
+
+private:
+    AnchorCrosstab crosstabOf(qint64 id, const QByteArray& number) {
+        AnchorCrosstab result;
+        sqlite3_bind_int(crosstab_, 1, kYear);
+        sqlite3_bind_int64(crosstab_, 2, id);
+        sqlite3_bind_text(crosstab_, 3, number.constData(), int(number.size()), SQLITE_TRANSIENT);
+        QMap<QString, bool> keys;
+        while (crosstab_.row()) {
+            const int month = sqlite3_column_int(crosstab_, 0);
+            const QString key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(crosstab_, 2)));
+            keys.insert(key, true);
+            QString& cell = result.months[month][key];
+            if (cell.isEmpty())
+                cell = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(crosstab_, 3)));
+        }
+        sqlite3_reset(crosstab_);
+        result.keys = keys.keys();
+        return result;
+    }
+    int dueCount(qint64 id, const QByteArray& number) {
+        sqlite3_bind_int64(count_, 1, id);
+        sqlite3_bind_text(count_, 2, number.constData(), int(number.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(count_, 3, kYear);
+        count_.row();
+        const int due = sqlite3_column_int(count_, 0);
+        sqlite3_reset(count_);
+        return due;
+    }
+
+    PreparedStatement selection_;
+    PreparedStatement crosstab_;
+    PreparedStatement count_;
+};
+
+void AnchorOneCustomerSelectionAndCrosstab(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    const std::shared_ptr<DatabaseFile> file = companyFile();
+    Anchor anchor(file->handle());
+    int customer = 1;
+    int columns = 0;
+    for (auto _ : state) {
+        const QByteArray number = knr(customer).toUtf8();
+        anchor.customers(number, number, [&](sqlite3_stmt*, const AnchorCrosstab& crosstab, int due) {
+            columns = int(crosstab.keys.size());
+            benchmark::DoNotOptimize(due);
+        });
+        customer = customer % 20000 + 1;
+    }
+    state.counters["columns"] = columns;
+}
+BENCHMARK(AnchorOneCustomerSelectionAndCrosstab)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+// --- Cards to a PDF file ----------------------------------------------------------------------
+
+void CardsToPdf(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    const clsDatabase open; // the main window keeps the file open
+    const int customers = int(state.range(0));
+    const QString pdf = Globales::AppFile(QStringLiteral("karten.pdf"));
+    double growthMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(pdf);
+        ScriptedInteraction& interaction = fixture().env.interaction();
+        interaction.answerDialog([](QDialog& dialog) {
+            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
+                options->setMedium(QStringLiteral("PDF"));
+            return int(QDialog::Accepted);
+        });
+        interaction.answerFile(pdf);
+        PeakMemory::resetPeak();
+        const long before = PeakMemory::readKb("VmRSS:");
+        state.ResumeTiming();
+        SweepDocuments print;
+        print.SetParameter1(kCriterion);
+        print.DruckKehrunterlagen({.strWelcheListe = kForm,
+                                   .iJahr = kYear,
+                                   .MonatVon = 1,
+                                   .MonatBis = 12,
+                                   .strKNRVon = knr(1),
+                                   .strKNRBis = knr(customers)});
+        state.PauseTiming();
+        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
+        if (!QFile::exists(pdf))
+            state.SkipWithError("no PDF file written");
+        state.counters["fileMB"] = double(QFile(pdf).size()) / 1048576.0;
+        state.ResumeTiming();
+    }
+    state.counters["peakGrowthMB"] = growthMb;
+}
+BENCHMARK(CardsToPdf)->Arg(1000)->Arg(2000)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The same customers read through the C API and each card's text drawn on a
+// page of its own: head, addresses, tour, month names, and per row its
+// service and its twelve cells.
+void AnchorCardsToPdf(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    const std::shared_ptr<DatabaseFile> file = companyFile();
+    const int customers = int(state.range(0));
+    const QString pdf = Globales::AppFile(QStringLiteral("anker.pdf"));
+    for (auto _ : state) {
+        Anchor anchor(file->handle());
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A5));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        const double mm = writer.resolution() / 25.4;
+        const auto draw = [&](double x, double y, double w, const QString& text, int size) {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPointSizeF(size);
+            painter.setFont(font);
+            painter.drawText(QRectF(x * mm, y * mm, w * mm, 4 * mm), Qt::AlignLeft, text);
+        };
+        bool first = true;
+        anchor.customers(knr(1).toUtf8(), knr(customers).toUtf8(),
+                         [&](sqlite3_stmt* row, const AnchorCrosstab& crosstab, int due) {
+                             const int cards = CardSpread::Cards(due, int(crosstab.keys.size()), 7);
+                             for (int card = 0; card < cards; ++card) {
+                                 if (!first)
+                                     writer.newPage();
+                                 first = false;
+                                 for (int c = 1; c <= 16; ++c)
+                                     draw(7 + (c % 3) * 65, 7 + (c / 3) * 4, 60,
+                                          QString::fromUtf8(reinterpret_cast<const char*>(
+                                              sqlite3_column_text(row, c))),
+                                          7);
+                                 for (int m = 1; m <= 12; ++m)
+                                     draw(69 + m * 11, 62, 11, SweepDocuments::MonatsName(m), 6);
+                                 for (int r = 1; r <= 8; ++r) {
+                                     const int column = CardSpread::Column(card, r, 7, int(crosstab.keys.size()));
+                                     const QString key = column >= 0 ? crosstab.keys.at(column) : QString();
+                                     const QStringList parts = key.split(QLatin1Char('|'));
+                                     for (int p = 1; p <= 6; ++p)
+                                         draw(7 + p * 10, 66 + r * 9, 10, parts.value(p), 6);
+                                     for (int m = 1; m <= 12; ++m)
+                                         draw(69 + m * 11, 66 + r * 9, 11,
+                                              crosstab.months.value(m).value(key), 7);
+                                 }
+                             }
+                         });
+    }
+    state.counters["fileMB"] = double(QFile(pdf).size()) / 1048576.0;
+}
+BENCHMARK(AnchorCardsToPdf)->Arg(1000)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// --- The print dialog -------------------------------------------------------------------------
+
+void DialogOpening(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    const clsDatabase open;
+    {
+        frmKKDruck first; // saves its settings once, as F11 does
+        first.txtNichtDrucken->setText(QStringLiteral("1010;2000-2999"));
+        first.press(QStringLiteral("F11"));
+    }
+    for (auto _ : state) {
+        frmKKDruck window;
+        window.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.ItemData());
+    }
+}
+BENCHMARK(DialogOpening)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -1,0 +1,38 @@
+#include "sweepcards/PrintFormDispatch.h"
+
+#include "sweepcards/DeliveryNote.h"
+#include "sweepcards/SweepDocuments.h"
+
+#include <QHash>
+
+namespace PrintFormDispatch {
+namespace {
+
+void standardCards(SweepDocuments& print, const SweepArguments& a, bool testPrint) {
+    if (testPrint)
+        print.ProbeDruckKehrunterlagen(a);
+    else
+        print.DruckKehrunterlagen(a);
+}
+
+void deliveryNote(SweepDocuments& print, const SweepArguments& a, bool) {
+    DeliveryNote::DruckeLieferschein(print, a);
+}
+
+// One line per print form; a form without a line is offered but cannot be
+// chosen yet ("Kehrtourliste" never has a routine).
+const QHash<int, Routine>& routines() {
+    static const QHash<int, Routine> table{
+        {1, standardCards}, {2, standardCards}, {5, standardCards}, {28, standardCards}, {29, deliveryNote},
+    };
+    return table;
+}
+
+} // namespace
+
+const Routine* RoutineOf(int itemData) {
+    const auto found = routines().constFind(itemData);
+    return found == routines().cend() ? nullptr : &found.value();
+}
+
+} // namespace PrintFormDispatch

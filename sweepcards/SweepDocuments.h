@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/db/Recordset.h"
+#include "sweepcards/FirmSwitches.h"
+#include "sweepcards/SweepArguments.h"
+#include "sweepcards/SweepJob.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class clsDatabase;
+class clsLLDesign;
+
+// The print object of the sweep documents: it holds the extra criterion of
+// the customer selection (Parameter1), the firm switches read when it is
+// made and its own connection, and runs one sweep document per call. Each
+// routine opens its own job, reports its own failures and leaves the window
+// that called it open.
+class SweepDocuments {
+public:
+    // Makes the job of a routine: the program prints through the report
+    // engine, tests record what a routine defines and prints.
+    using JobFactory = std::function<std::unique_ptr<SweepJob>(clsLLDesign& print)>;
+    // Returns the factory installed before.
+    static JobFactory InstallJobFactory(JobFactory factory);
+
+    SweepDocuments();
+    ~SweepDocuments();
+    SweepDocuments(const SweepDocuments&) = delete;
+    SweepDocuments& operator=(const SweepDocuments&) = delete;
+
+    // The extra selection criterion: empty or beginning with " AND ".
+    QString Parameter1() const { return parameter1_; }
+    void SetParameter1(const QString& criterion) { parameter1_ = criterion; }
+    // Show the print options before printing (default on).
+    void SetOptionenDialog(bool show) { optionenDialog_ = show; }
+    bool OptionenDialog() const { return optionenDialog_; }
+    const FirmSwitches& Switches() const { return switches_; }
+    // The appointment window and time per customer of the timed sweep list.
+    void SetZeitangabe(const Zeitangabe& settings) { zeitangabe_ = settings; }
+    const Zeitangabe& GetZeitangabe() const { return zeitangabe_; }
+    clsLLDesign& Print() { return *print_; }
+    clsDatabase& Database();
+
+    // --- What the routines share -----------------------------------------------------------
+    // The firm settings as "Firmenstamm." + column; placeholders and false
+    // when the table has no row.
+    bool DefiniereFirmenstammVariablen(SweepJob& job);
+    // The standard cards' designer set: every name with a sample value.
+    void DefiniereKehrkarteiDesign(SweepJob& job, int months, int rows);
+    // The caller's items flagged as variables.
+    void DefiniereAufruferVariablen(SweepJob& job, clsLLVariablen* Variablen);
+    // The customer variables every card routine defines ("Kunde." + name)
+    // from a row of the customer selection.
+    static void DefiniereKundenVariablen(SweepJob& job, const Recordset& customer);
+    // The short month names of the firm's language ("Jän", "gen") for
+    // "Kehrkartei.Monat" + position.
+    static QString MonatsName(int month);
+    // The service number of a list column key: between "*" and "|" when
+    // there is a "*", else before the first "|"; empty without a "|" or
+    // with the "|" before the "*".
+    static QString LeistungAusSpaltenname(const QString& column);
+    // The construction type of a column key: between the first "|" and the
+    // first "\" when there is a "\", else everything after the first "|".
+    static QString BauartAusSpaltenname(const QString& column);
+
+    // A card print from start to end: the job, the designer or the print
+    // options, the customers of the selection with progress and cancel, and
+    // the failures reported. The routine gives its names and its cards.
+    struct CardCourse {
+        QString title;  // "Kehrkartei"
+        QString phrase; // the progress text before the customer: "Drucke Kehrkartei für Kunde "
+        // The designer's set.
+        std::function<void(SweepJob&)> defineDesign;
+        // Defines and prints the cards of the selection's current customer
+        // once it is announced in the progress box: 0, or the engine's code
+        // of a failure (reported) that ends the print.
+        std::function<int(SweepJob&, const Recordset& customer)> printCustomer;
+    };
+    void RunCardCourse(const SweepArguments& a, const CardCourse& course);
+
+    // --- Standard sweep cards --------------------------------------------------------------
+    void DruckKehrunterlagen(const SweepArguments& a);
+    // One card of 60 "X" in both additional lines, always to the preview.
+    void ProbeDruckKehrunterlagen(const SweepArguments& a);
+
+private:
+    std::unique_ptr<SweepJob> openJob();
+
+    std::unique_ptr<clsLLDesign> print_;
+    std::unique_ptr<clsDatabase> database_;
+    FirmSwitches switches_;
+    QString parameter1_;
+    bool optionenDialog_ = true;
+    Zeitangabe zeitangabe_;
+};
+
+// The card geometry of a standard form key: the month columns and the
+// service rows R of a card (12 and 7 for a key it does not know).
+struct CardGeometry {
+    int months = 12;
+    int rows = 7;
+    static CardGeometry Of(const QString& strWelcheListe);
+};

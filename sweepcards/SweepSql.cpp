@@ -1,0 +1,119 @@
+#include "sweepcards/SweepSql.h"
+
+#include "core/db/SqlLiterals.h"
+#include "customers/CustomerRange.h"
+
+#include <QStringList>
+
+namespace SweepSql {
+namespace {
+
+QString number(qint64 value) {
+    return QString::number(value);
+}
+
+// The planned lines of the customer and of the customers that depend on it
+// without a collective invoice of their own. Asked through the lines'
+// customer number, so that the database reads only these customers' lines
+// instead of every line of the firm.
+QString ownLinesAndDependants(qint64 customerId, const QString& knr) {
+    return QStringLiteral("DLSoll.KundenNr IN (SELECT ID FROM DS WHERE ID = ") + number(customerId) +
+           QStringLiteral(" OR (AbhaengigVon = ") + Globales::SQLString(knr) +
+           QStringLiteral(" AND Grossrechnung = False))");
+}
+
+bool isServiceNumber(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString CustomerSelection(const QString& strKNRVon, const QString& strKNRBis, const QString& criterion,
+                          bool byCodes) {
+    // The planned lines are not joined: they add nothing to a customer's row
+    // and would only be folded away again, and the criteria reach them
+    // through subqueries of their own.
+    return QStringLiteral("SELECT DS.*, GS.Geselle_Nummer, GS.Geselle_Rufname, GS.Geselle_Name, "
+                          "Kehrtour.KurzBez FROM Kehrtour INNER JOIN (DS LEFT JOIN GS ON DS.Stammgeselle = "
+                          "GS.ID) ON Kehrtour.ID = DS.KehrtourID "
+                          "WHERE (((((DS.Grossrechnung)=False) AND ((DS.AbhaengigVon)='' Or "
+                          "(DS.AbhaengigVon) Is Null)) OR (((DS.Grossrechnung)=True)))") +
+           CustomerRange::AndCondition(strKNRVon, strKNRBis, QStringLiteral("DS.KNR")) +
+           QStringLiteral(") ") + criterion +
+           (byCodes
+                ? QStringLiteral(" ORDER BY Code2a,Code2b,Code2c,Code2d,Code2e,Code2f,Code2g,Code2h,Code2i,"
+                                 "Code2j,KNR;")
+                : QStringLiteral(" ORDER BY KNR;"));
+}
+
+QString DueTest(int year) {
+    return QStringLiteral("(((%1-[DLSollDetail].[Jahr]) Mod [DLSollDetail].[Intervall])=0)  AND (%1 >= "
+                          "[DLSollDetail].[Jahr])")
+        .arg(year);
+}
+
+QString DueServiceCount(qint64 customerId, const QString& knr, int year, const QString& strLNR) {
+    return QStringLiteral(
+               "SELECT DISTINCT DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSOLLDETAIL.Jahr, "
+               "DLSOLLDETAIL.Intervall, DS.ID FROM DS INNER JOIN (DLSoll INNER JOIN DLSOLLDETAIL ON "
+               "DLSoll.ID = DLSOLLDETAIL.ID_DLSOLL) ON DS.ID = DLSoll.KundenNr WHERE ") +
+           ownLinesAndDependants(customerId, knr) + QStringLiteral(" AND ") + DueTest(year) + strLNR;
+}
+
+QString StandardCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR,
+                         bool italian) {
+    const QString J = QString::number(year);
+    const QString key =
+        QStringLiteral("[KNR] & '|' & [LNR] & '|' & [lfdNr] & '|' & [BA].[%1] & '|' & [Z1] & '|' & "
+                       "DLSoll.TextFeld1 & '|' & DLSoll.TextFeld2")
+            .arg(italian ? QStringLiteral("BAKurztext2") : QStringLiteral("BAKurztext"));
+    const QString due =
+        QStringLiteral("(((%1-[Jahr]) Mod [Intervall])=0 Or ((%1-[Jahr]) Mod [Intervall]) Is Null)").arg(J);
+    return QStringLiteral(
+               "TRANSFORM First([SollVorgabe] & IIf([DLSoll].[Z1]>1,right('   ' & [DLSoll].[Z1],3),'')) "
+               "AS SollVorgabeText SELECT DLSollDetail.Monat, (") +
+           J +
+           // The construction types are joined last, as the lines' outer join,
+           // so that the database starts from the customer's lines.
+           QStringLiteral(
+               "-[Jahr]) Mod [Intervall] AS Faellig FROM (DS INNER JOIN (DLSoll LEFT JOIN DLSollDetail ON "
+               "DLSoll.ID = DLSollDetail.ID_DLSOLL) ON DS.ID = DLSoll.KundenNr) LEFT JOIN BA ON BA.ID = "
+               "DLSoll.Bauart WHERE (") +
+           J + QStringLiteral(" >= [Jahr] AND ") + due + QStringLiteral(" AND ") +
+           ownLinesAndDependants(customerId, knr) + QStringLiteral(") ") + strLNR +
+           QStringLiteral(" GROUP BY DLSollDetail.Monat, (") + J +
+           QStringLiteral("-[Jahr]) Mod [Intervall], DLSollDetail.Monat ORDER BY DLSollDetail.Monat,") + key +
+           QStringLiteral(" PIVOT ") + key + QLatin1Char(';');
+}
+
+std::optional<QString> ExcludedServices(const QString& text, QString* refused) {
+    QStringList conditions;
+    for (const QString& typed : text.split(QLatin1Char(';'))) {
+        const QString entry = typed.trimmed();
+        if (entry.isEmpty())
+            continue;
+        const QStringList ends = entry.split(QLatin1Char('-'));
+        const bool single = ends.size() == 1 && isServiceNumber(entry);
+        const bool range =
+            ends.size() == 2 && isServiceNumber(ends[0].trimmed()) && isServiceNumber(ends[1].trimmed());
+        if (!single && !range) {
+            if (refused)
+                *refused = entry;
+            return std::nullopt;
+        }
+        conditions << (single ? QStringLiteral("(LNR = %1)").arg(Globales::SQLString(entry))
+                              : QStringLiteral("(LNR between %1 and %2)")
+                                    .arg(Globales::SQLString(ends[0].trimmed()),
+                                         Globales::SQLString(ends[1].trimmed())));
+    }
+    if (conditions.isEmpty())
+        return QString();
+    return QStringLiteral(" AND NOT (") + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+} // namespace SweepSql

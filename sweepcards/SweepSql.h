@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The statements the sweep documents share: the customers of a print, the
+// due rule of a planned month, the count of a customer's due services and
+// the crosstab of the standard cards, and the excluded service numbers.
+namespace SweepSql {
+
+// The customers of a card print: every customer that depends on no other,
+// and every collective-invoice customer, within the number range, whose
+// tour exists; with their journeyman and tour. `criterion` is appended as
+// it stands (empty or beginning with " AND "); ordered by KNR, or with
+// byCodes by Code2a to Code2j and then KNR.
+QString CustomerSelection(const QString& strKNRVon, const QString& strKNRBis, const QString& criterion,
+                          bool byCodes);
+
+// A planned month is due in a year when the year is not before its first
+// year and the years since are a multiple of its interval (an entry without
+// interval does not pass).
+QString DueTest(int year);
+
+// The distinct due services of a customer and its dependants (entries
+// without interval not counted), `strLNR` appended.
+QString DueServiceCount(qint64 customerId, const QString& knr, int year, const QString& strLNR);
+
+// The standard cards' crosstab: one row per month and due remainder, one
+// column per service of the customer and its dependants, keyed
+// "KNR|LNR|lfdNr|construction type|Z1|TextFeld1|TextFeld2" (with the
+// Italian short text of the construction type when `italian`), the cell the
+// month code with the quantity above 1.
+QString StandardCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR,
+                         bool italian);
+
+// The excluded service numbers typed as "xxxx-yyyy;aaaa": each entry a
+// service number or a range of them, as the condition " AND NOT ((LNR
+// between 'xxxx' and 'yyyy') OR (LNR = 'aaaa'))"; empty for an empty text.
+// Blank entries are passed over. nullopt, and the entry in *refused, when
+// an entry is neither a number nor a range of numbers.
+std::optional<QString> ExcludedServices(const QString& text, QString* refused = nullptr);
+
+} // namespace SweepSql

@@ -1,0 +1,176 @@
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
+#include "sweepcards/ServiceCrosstab.h"
+#include "sweepcards/SweepDocuments.h"
+#include "sweepcards/SweepSql.h"
+#include "sweepcards/tests/support/RecordedSweepJobs.h"
+#include "sweepcards/tests/support/SweepFixture.h"
+
+#include <QSet>
+
+namespace {
+
+class SweepSelection : public SweepFixture {
+protected:
+    QStringList selected(const QString& von, const QString& bis, bool byCodes = false) {
+        QStringList numbers;
+        RecordsetPtr rows =
+            db->GetConnection().Execute(SweepSql::CustomerSelection(von, bis, dialogCriterion(), byCodes));
+        for (; !rows->Eof(); rows->MoveNext())
+            numbers << rows->Value(QStringLiteral("KNR")).toString();
+        return numbers;
+    }
+};
+
+// Customers who depend on a collective-invoice customer, whose tour does not
+// exist or who are not marked for the sweep documents get no card; the range
+// compares numbers as text, its open ends in any letter case, and its texts
+// never become SQL.
+TEST_F(SweepSelection, TakesTheCustomersOfTheRangeThatGetACardOfTheirOwn) {
+    addSweepCustomer("1000");
+    addSweepCustomer("1001", {{"KehrtourID", 999}});
+    addSweepCustomer("1002", {{"AbhaengigVon", "1003"}});
+    addSweepCustomer("1003", {{"Grossrechnung", true}});
+    addSweepCustomer("1004", {{"AbhaengigVon", ""}});
+    addSweepCustomer("1005", {{"KehrkarteiDrucken", false}});
+    addSweepCustomer("950");
+    const struct {
+        const char* von;
+        const char* bis;
+        QStringList expected;
+    } cases[] = {
+        {"[Erster]", "[Letzter]", {"1000", "1003", "1004", "950"}},
+        {"[erster]", "[LETZTER]", {"1000", "1003", "1004", "950"}},
+        {"", "", {"1000", "1003", "1004", "950"}},
+        {"1003", "[Letzter]", {"1003", "1004", "950"}},
+        {"[Erster]", "1003", {"1000", "1003"}},
+        {"1001", "1004", {"1003", "1004"}},
+        {"9' OR '1'='1", "[Letzter]", {"950"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(selected(c.von, c.bis), c.expected) << c.von << " .. " << c.bis;
+}
+
+TEST_F(SweepSelection, OrdersByTheClassificationCodesUnderUserCode51) {
+    addSweepCustomer("1000", {{"Code2a", "B"}});
+    addSweepCustomer("1001", {{"Code2a", "A"}, {"Code2b", "Z"}});
+    addSweepCustomer("1002", {{"Code2a", "A"}, {"Code2b", "C"}});
+    EXPECT_EQ(selected("[Erster]", "[Letzter]"), (QStringList{"1000", "1001", "1002"}));
+    EXPECT_EQ(selected("[Erster]", "[Letzter]", true), (QStringList{"1002", "1001", "1000"}));
+}
+
+// A planned month of first year 2022 and interval 3 is due in 2025 and
+// 2028; one without interval is on the card every year from 2022 but never
+// counted for the cards.
+TEST_F(SweepSelection, APlannedMonthIsDueInTheYearsOfItsInterval) {
+    const qint64 customer = addSweepCustomer("1000");
+    addPlan(customer, "1010", {{3, "K"}}, 3, 2022);
+    const qint64 open = addPlanned(customer, "1020", {{"Z1", 1}, {"lfdNr", 0}, {"Gruppe", 0}});
+    addPlannedMonth(open, 5, "K", {{"Jahr", 2022}, {"Intervall", QVariant()}});
+    const struct {
+        int year;
+        long counted;
+        QStringList columns;
+    } cases[] = {
+        {2021, 0, {}},
+        {2022, 1, {"1000|1010|0||1||", "1000|1020|0||1||"}},
+        {2024, 0, {"1000|1020|0||1||"}},
+        {2025, 1, {"1000|1010|0||1||", "1000|1020|0||1||"}},
+        {2028, 1, {"1000|1010|0||1||", "1000|1020|0||1||"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(db->GetConnection().CountRows(SweepSql::DueServiceCount(customer, "1000", c.year, {})),
+                  c.counted)
+            << c.year;
+        RecordsetPtr rows =
+            db->GetConnection().Execute(SweepSql::StandardCrosstab(customer, "1000", c.year, {}, false));
+        EXPECT_EQ(ServiceCrosstab::Read(*rows, 2).keys(), c.columns) << c.year;
+    }
+}
+
+TEST(ExcludedServices, BecomeOneBoundConditionOrAreRefused) {
+    const struct {
+        const char* typed;
+        std::optional<QString> condition;
+        const char* refused;
+    } cases[] = {
+        {"", QString(), ""},
+        {" ; ", QString(), ""},
+        {"1010;2000-2999", " AND NOT ((LNR = '1010') OR (LNR between '2000' and '2999'))", ""},
+        {"2000-2999;3100", " AND NOT ((LNR between '2000' and '2999') OR (LNR = '3100'))", ""},
+        {" 1010 ; 2000 - 2999 ;", " AND NOT ((LNR = '1010') OR (LNR between '2000' and '2999'))", ""},
+        {"1010;20x0", std::nullopt, "20x0"},
+        {"2000-2999-3000", std::nullopt, "2000-2999-3000"},
+        {"1010' OR '1'='1", std::nullopt, "1010' OR '1'='1"},
+        {"-2000", std::nullopt, "-2000"},
+    };
+    for (const auto& c : cases) {
+        QString refused;
+        EXPECT_EQ(SweepSql::ExcludedServices(QString::fromUtf8(c.typed), &refused), c.condition) << c.typed;
+        EXPECT_EQ(refused, QString::fromUtf8(c.refused)) << c.typed;
+    }
+}
+
+class CardCounts : public SweepFixture {
+protected:
+    // The services 1001, 1002, ... of a customer, each due every March.
+    void addServices(qint64 customer, int count, int first = 1001) {
+        for (int n = 0; n < count; ++n)
+            addPlan(customer, QString::number(first + n), {{3, "K"}});
+    }
+    // The cards printed per customer number.
+    QMap<QString, int> cardsPerCustomer(const SweepArguments& a) {
+        RecordedSweepJobs jobs;
+        SweepDocuments print;
+        print.SetParameter1(dialogCriterion());
+        print.DruckKehrunterlagen(a);
+        QMap<QString, int> cards;
+        for (const RecordedNames& card : jobs.only().cards)
+            ++cards[card.value(QStringLiteral("Kunde.Nummer")).content];
+        return cards;
+    }
+};
+
+// A card of seven rows shows eight services (its last row repeats the next
+// card's first): as many cards as the count asks for (1 + services \ 8),
+// and more where the services need them rather than losing any.
+TEST_F(CardCounts, FollowTheDueServicesAndEveryServiceGetsARow) {
+    const struct {
+        const char* knr;
+        int services;
+        int cards;
+    } cases[] = {{"1000", 0, 1},  {"1008", 8, 2},  {"1015", 15, 2},
+                 {"1016", 16, 3}, {"1023", 23, 4}, {"1040", 40, 6}};
+    QMap<QString, int> expected;
+    for (const auto& c : cases) {
+        addServices(addSweepCustomer(c.knr), c.services);
+        expected.insert(c.knr, c.cards);
+    }
+    EXPECT_EQ(cardsPerCustomer(cardArguments("Kehrkartei Klein (12 Monate/Seite)")), expected);
+}
+
+// Excluded services are not printed; they count for the cards only when
+// the dialog says so, and then a card may carry empty rows only.
+TEST_F(CardCounts, ExcludedServicesCountOnlyWhenAsked) {
+    const qint64 customer = addSweepCustomer("1000");
+    addServices(customer, 3);
+    addServices(customer, 6, 2000);
+    SweepArguments a = cardArguments("Kehrkartei Klein (12 Monate/Seite)");
+    a.strLNR = *SweepSql::ExcludedServices(QStringLiteral("2000-2999"));
+    EXPECT_EQ(cardsPerCustomer(a).value("1000"), 1);
+    a.optCountAlleLeistungen = true;
+    EXPECT_EQ(cardsPerCustomer(a).value("1000"), 2);
+
+    RecordedSweepJobs jobs;
+    SweepDocuments print;
+    print.DruckKehrunterlagen(a);
+    const RecordedJob& job = jobs.only();
+    ASSERT_EQ(job.cards.size(), 2);
+    QStringList printed;
+    for (int row = 1; row <= 8; ++row)
+        printed << *job.value(0, QStringLiteral("Leistung.LNR%1").arg(row));
+    EXPECT_EQ(printed, (QStringList{"1001", "1002", "1003", "", "", "", "", ""}));
+    EXPECT_EQ(job.value(1, "Leistung.LNR1"), QString());
+}
+
+} // namespace
