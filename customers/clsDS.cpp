@@ -850,7 +850,7 @@ int clsDS::Loeschen() {
     if (id == 0)
         return KeinKunde;
     // Both currencies: a schilling remainder is as real as a euro one.
-    const CustomerHooks::Balances balance = CustomerHooks::BalanceOf(id);
+    const CustomerHooks::Balances balance = CustomerHooks::BalanceOf(d->db->GetConnection(), id);
     if (roundedToCents(balance.euro) != 0.0 || roundedToCents(balance.schilling) != 0.0)
         return SaldoUngleichNull;
     try {
