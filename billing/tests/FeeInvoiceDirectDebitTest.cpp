@@ -672,6 +672,7 @@ TEST_F(FeeInvoiceCollection, AChangeSinceTheSelectionBooksNothing) {
             c.meanwhile();
             return int(MsgResult::Yes);
         });
+        interaction().answerMessage(MsgResult::Yes); // write and book
         FeeInvoiceDirectDebit run(*db);
         EXPECT_TRUE(runDebit(run).stopped);
         EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 0);
@@ -704,6 +705,7 @@ TEST_F(FeeInvoiceCollection, SecondWorkstationCollects) {
     FeeInvoiceDirectDebit run(shared);
     if (mode == "kill") {
         DirectDebitFile::afterCommitHook = [] { ::kill(::getpid(), SIGKILL); };
+        interaction().answerMessage(MsgResult::Yes); // write and book
         runDebit(run);
         ADD_FAILURE() << "alive after the commit";
         return;
@@ -802,7 +804,8 @@ TEST_F(FeeInvoiceCollection, AFileOfBookedDebitsIsNeverLost) {
     FeeInvoiceDirectDebit again(*db);
     EXPECT_TRUE(runDebit(again).stopped);
     EXPECT_EQ(interaction().messageTexts(),
-              QStringList{"Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen."});
+              QStringList{QString::fromUtf8("Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.\r\n"
+                                            "Keine Rechnung erfüllt \"Nur bisher ungedruckte ausgeben\".")});
     EXPECT_FALSE(QFile::exists(bankFile() + ".neu"));
     EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 2);
     EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));

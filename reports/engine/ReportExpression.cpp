@@ -13,8 +13,8 @@ ReportExpression::ReportExpression(const ReportNames& names) : names_(names) {
         if (!names_.find(name))
             return {};
         // Read at every row: the key is worked out once.
-        return [this, key = ReportNames::keyOf(name)]() -> QVariant {
-            const ReportValue* v = names_.findByKey(key);
+        return [this, lookup = ReportNames::lookupOf(name)]() -> QVariant {
+            const ReportValue* v = names_.find(lookup);
             if (!v)
                 return QVariant();
             if (v->type == ValueType::Bitmap)

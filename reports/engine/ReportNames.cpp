@@ -46,10 +46,17 @@ void ReportNames::defineField(const QString& name, const QString& key, const Rep
     defineIn(fields_, fieldOrder_, name, key, value);
 }
 
-const ReportValue* ReportNames::findByKey(const QString& key) const {
-    if (auto it = fields_.constFind(key); it != fields_.constEnd())
-        return &it.value();
-    auto it = variables_.constFind(key);
+ReportNames::Lookup ReportNames::lookupOf(const QString& name) {
+    Lookup lookup;
+    lookup.key = keyOf(nameRead(name, &lookup.onlyVariable));
+    return lookup;
+}
+
+const ReportValue* ReportNames::find(const Lookup& lookup) const {
+    if (!lookup.onlyVariable)
+        if (auto it = fields_.constFind(lookup.key); it != fields_.constEnd())
+            return &it.value();
+    auto it = variables_.constFind(lookup.key);
     return it == variables_.constEnd() ? nullptr : &it.value();
 }
 

@@ -35,7 +35,14 @@ public:
     static QString keyOf(const QString& name) { return name.toLower(); }
     void defineVariable(const QString& name, const QString& key, const ReportValue& value);
     void defineField(const QString& name, const QString& key, const ReportValue& value);
-    const ReportValue* findByKey(const QString& key) const;
+    // What a name in an expression reads, worked out once: its key and
+    // whether the "Variable." prefix passes over a field of the same name.
+    struct Lookup {
+        QString key;
+        bool onlyVariable = false;
+    };
+    static Lookup lookupOf(const QString& name);
+    const ReportValue* find(const Lookup& lookup) const;
 
     // Names in the order they were first defined (the designer lists them).
     QStringList variableNames() const { return variableOrder_; }
