@@ -692,7 +692,9 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     };
     const bool truncation = handling->listPrintsTruncation() && request.variables &&
                             request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
-    PrintProgress progress(handling->showsProgress());
+    // Closed before the document goes to its medium: a dialog left open
+    // short of 100 % would come up over the preview.
+    std::optional<PrintProgress> progress(std::in_place, handling->showsProgress());
     const int count = handling->showsProgress() ? countRecords(request.sql, *records) : 0;
     // The firm's fields are the same on every row: worked out once.
     ReportNames firmNames;
@@ -712,7 +714,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
             defineTruncation(job.names(), *records, dataset, true);
         handling->defineRecord(context);
         defineCallerItems(job.names(), request.variables, true, false);
-        if (!progress.update(job.currentPage(), percentOf(number, count))) {
+        if (!progress->update(job.currentPage(), percentOf(number, count))) {
             report(JobResult::Cancelled, kSourceList);
             return JobResult::Cancelled;
         }
@@ -733,6 +735,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
         report(kOwnError, kSourceList,
                QStringLiteral("Einer der verwendeten Ausdrücke hat einen Fehler: ") +
                    job.lastExpressionError());
+    progress.reset();
     return scope.deliver(job, dataset, context.documentKey, context.customerNumber, mailTo);
 }
 
@@ -773,7 +776,8 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
         job.names() = names;
         const bool truncation =
             !label && request.variables && request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
-        PrintProgress progress(true);
+        // Closed before the cards go to their medium, as a list's.
+        std::optional<PrintProgress> progress(std::in_place, true);
         const int count = records->RecordCount();
         // Each card redefines only what the layout reads; the rest keeps the
         // first record's values, which nothing on the card shows.
@@ -786,7 +790,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             cardNames.define(job.names(), *records);
             if (truncation)
                 defineTruncation(job.names(), *records, request.dataset, false);
-            if (!progress.update(job.currentPage() + 1, percentOf(++number, count)))
+            if (!progress->update(job.currentPage() + 1, percentOf(++number, count)))
                 return JobResult::Cancelled;
             for (int copy = 0; copy < start.copies; ++copy) {
                 const int printed = job.printCard();
@@ -799,6 +803,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             }
         }
         job.end();
+        progress.reset();
         return scope.deliver(job, request.dataset, QString(), QString(), QString());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
