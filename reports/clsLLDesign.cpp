@@ -692,9 +692,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     };
     const bool truncation = handling->listPrintsTruncation() && request.variables &&
                             request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
-    // Closed before the document goes to its medium: a dialog left open
-    // short of 100 % would come up over the preview.
-    std::optional<PrintProgress> progress(std::in_place, handling->showsProgress());
+    PrintProgress progress(handling->showsProgress());
     const int count = handling->showsProgress() ? countRecords(request.sql, *records) : 0;
     // The firm's fields are the same on every row: worked out once.
     ReportNames firmNames;
@@ -714,7 +712,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
             defineTruncation(job.names(), *records, dataset, true);
         handling->defineRecord(context);
         defineCallerItems(job.names(), request.variables, true, false);
-        if (!progress->update(job.currentPage(), percentOf(number, count))) {
+        if (!progress.update(job.currentPage(), percentOf(number, count))) {
             report(JobResult::Cancelled, kSourceList);
             return JobResult::Cancelled;
         }
@@ -735,7 +733,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
         report(kOwnError, kSourceList,
                QStringLiteral("Einer der verwendeten Ausdrücke hat einen Fehler: ") +
                    job.lastExpressionError());
-    progress.reset();
+    progress.close();
     return scope.deliver(job, dataset, context.documentKey, context.customerNumber, mailTo);
 }
 
@@ -776,8 +774,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
         job.names() = names;
         const bool truncation =
             !label && request.variables && request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
-        // Closed before the cards go to their medium, as a list's.
-        std::optional<PrintProgress> progress(std::in_place, true);
+        PrintProgress progress(true);
         const int count = records->RecordCount();
         // Each card redefines only what the layout reads; the rest keeps the
         // first record's values, which nothing on the card shows.
@@ -790,7 +787,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             cardNames.define(job.names(), *records);
             if (truncation)
                 defineTruncation(job.names(), *records, request.dataset, false);
-            if (!progress->update(job.currentPage() + 1, percentOf(++number, count)))
+            if (!progress.update(job.currentPage() + 1, percentOf(++number, count)))
                 return JobResult::Cancelled;
             for (int copy = 0; copy < start.copies; ++copy) {
                 const int printed = job.printCard();
@@ -803,7 +800,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             }
         }
         job.end();
-        progress.reset();
+        progress.close();
         return scope.deliver(job, request.dataset, QString(), QString(), QString());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -907,6 +904,7 @@ qint32 clsLLDesign::DruckRechnungFTP(Recordset& rsRechnung, Recordset& rsFirmens
             }
         }
         ReportRun::withPageBreaks(*job, [&job] { return job->printFieldsEnd(); });
+        progress.close();
         if (const qint32 delivered = ClosePrintJob(*job, QStringLiteral("RechnungFTP")))
             return delivered;
         if (!overview.finish()) {
