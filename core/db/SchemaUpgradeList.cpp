@@ -481,6 +481,14 @@ constexpr Entry kStatements[] = {
     {444, u"CREATE TABLE Ferndrucksendung (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Stempel TEXT(60) NULL, Arbeitsplatz TEXT(255) NULL, Zeitpunkt DATE NULL, Anzahl LONG, Abgeschlossen LOGICAL);"},
     {445, u"CREATE TABLE FerndruckRechnung (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Stempel TEXT(60) NULL, RGID LONG);"},
     {446, u"CREATE UNIQUE INDEX [FerndruckRGID] ON FerndruckRechnung (RGID ASC);"},
+    // The moment each appointment's reminder falls due next (snoozed,
+    // dismissed or moved on to a series' next occurrence), shared by every
+    // workstation, and the index the reminder watcher reads it by.
+    {447, u"ALTER TABLE CalendarEvents ADD COLUMN ReminderNextDue DATE;"},
+    {448, u"CREATE INDEX [ReminderNextDue] ON CalendarEvents (ReminderNextDue ASC);"},
+    // Reminders of appointments still ahead fall due as before; a series'
+    // reminder is armed again when the series is next saved.
+    {449, u"UPDATE CalendarEvents SET ReminderNextDue = DateAdd('n', -ReminderMinutesBeforeStart, StartDateTime) WHERE IsReminder <> 0 AND RecurrenceState IN (0, 3) AND StartDateTime > Now();"},
 };
 
 } // namespace
