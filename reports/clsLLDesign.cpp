@@ -737,6 +737,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
         report(kOwnError, kSourceList,
                QStringLiteral("Einer der verwendeten Ausdrücke hat einen Fehler: ") +
                    job.lastExpressionError());
+    progress.close();
     return scope.deliver(job, dataset, context.documentKey, context.customerNumber, mailTo);
 }
 
@@ -803,6 +804,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             }
         }
         job.end();
+        progress.close();
         return scope.deliver(job, request.dataset, QString(), QString(), QString());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -906,6 +908,7 @@ qint32 clsLLDesign::DruckRechnungFTP(Recordset& rsRechnung, Recordset& rsFirmens
             }
         }
         ReportRun::withPageBreaks(*job, [&job] { return job->printFieldsEnd(); });
+        progress.close();
         if (const qint32 delivered = ClosePrintJob(*job, QStringLiteral("RechnungFTP")))
             return delivered;
         if (!overview.finish()) {

@@ -87,16 +87,6 @@ QString firmFolder() {
     return configured.isEmpty() ? QDir::temp().filePath(QStringLiteral("ruvol-bench-firms")) : configured;
 }
 
-QString fileNameOf(const Size& size) {
-    const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
-    return QStringLiteral("firm-%1-v%2.%3.%4-r%5.db")
-        .arg(size.customers)
-        .arg(version.major)
-        .arg(version.minor)
-        .arg(version.revision)
-        .arg(kRevision);
-}
-
 // The dates of the twenty tours for 2025 and 2026 as the tour editor
 // computes and adopts them: 14 a year from the weeks after the first Sunday
 // of January, each with its own year and month as service year and month.
@@ -293,8 +283,22 @@ QString BuildOnce(const QString& fileName, const std::function<void(DatabaseFile
     return path;
 }
 
+QString KeptFileName(const QString& kind, std::initializer_list<int> sizes,
+                     std::initializer_list<int> revisions) {
+    const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
+    QString name = kind;
+    for (const int size : sizes)
+        name += QLatin1Char('-') + QString::number(size);
+    name += QStringLiteral("-v%1.%2.%3-r").arg(version.major).arg(version.minor).arg(version.revision);
+    QStringList numbers;
+    for (const int revision : revisions)
+        numbers << QString::number(revision);
+    return name + numbers.join(QLatin1Char('-')) + QStringLiteral(".db");
+}
+
 QString Ensure(const Size& size) {
-    return BuildOnce(fileNameOf(size), [&size](DatabaseFile& file) { Fill(file, size); });
+    return BuildOnce(KeptFileName(QStringLiteral("firm"), {size.customers}, {kRevision}),
+                     [&size](DatabaseFile& file) { Fill(file, size); });
 }
 
 } // namespace BenchFirm

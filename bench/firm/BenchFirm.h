@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class DatabaseFile;
 
@@ -33,6 +34,13 @@ QString Ensure(const Size& size);
 // once by the program's creation routine and then `fill`; aborts the
 // benchmark when it cannot be built.
 QString BuildOnce(const QString& fileName, const std::function<void(DatabaseFile&)>& fill);
+
+// The file name a kept database is built under: its kind, the sizes it is
+// built for, the program's version and the revisions of the generators that
+// fill it ("ledger-20000-15-v1.2.3-r3-3.db"), so that a change of any of them
+// builds it again.
+QString KeptFileName(const QString& kind, std::initializer_list<int> sizes,
+                     std::initializer_list<int> revisions);
 
 // Raised whenever Fill changes, so that kept firms are built again.
 constexpr int kRevision = 4;
