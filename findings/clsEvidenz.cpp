@@ -10,7 +10,7 @@
 #include "core/util/AppError.h"
 #include "core/util/InstanceList.h"
 #include "findings/frmEvidenz.h"
-#include "installations/InspectionKinds.h"
+#include "installations/EvidenzstammReader.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -102,7 +102,7 @@ void clsEvidenz::FillForm() {
 }
 
 void clsEvidenz::FillNeu() {
-    InspectionKinds kinds; // read now: the kinds as they stand
+    EvidenzstammReader kinds; // read now: the kinds as they stand
     clsTag tag;
     for (QWidget* control : controls_) {
         tag.TagDivide(Globales::TagOf(control));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "installations/InspectionKinds.h"
+#include "installations/EvidenzstammReader.h"
 #include "reference/MasterTable.h"
 
 class QComboBox;
@@ -27,5 +27,5 @@ protected:
     void FillComboBox(QComboBox&) override {}
 
 private:
-    InspectionKinds kinds_;
+    EvidenzstammReader kinds_;
 };

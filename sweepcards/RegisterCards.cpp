@@ -7,7 +7,7 @@
 #include "core/db/Recordset.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"
-#include "installations/InspectionKinds.h"
+#include "installations/EvidenzstammReader.h"
 #include "reports/clsLLDesign.h"
 #include "reports/engine/ReportJob.h"
 #include "reports/engine/ReportNames.h"
@@ -28,7 +28,7 @@ namespace {
 // inspection kinds of the firm with their intervals. `emptyKind` is what a
 // missing kind's name gives.
 void defineRegister(clsLLDesign& print, SweepJob& job, Connection& connection, qint64 customerId,
-                    InspectionKinds& kinds, bool emptyDatesAsDates, const QString& emptyKind) {
+                    EvidenzstammReader& kinds, bool emptyDatesAsDates, const QString& emptyKind) {
     RecordsetPtr line = connection.Execute(
         QStringLiteral("SELECT * FROM Evidenz WHERE KundenID = %1 ORDER BY LfdNr;").arg(customerId));
     ReportEngine::ReportNames names;
@@ -131,7 +131,7 @@ void SweepDocuments::DruckKehrunterlagenMitPreisUndEvidenz(const SweepArguments&
     const DesignNames designNames(defineDesign);
     PricedRun run(Database());
     PricedGrid grid(a, {.rows = kRows, .months = kMonths, .firstLineValue = true}, Database().GetConnection());
-    InspectionKinds kinds;
+    EvidenzstammReader kinds;
     Connection& connection = Database().GetConnection();
     const auto printCustomer = [&](SweepJob& job, const Recordset& customer) {
         const qint64 id = customer.Value(QStringLiteral("ID")).toLongLong();
@@ -189,7 +189,7 @@ void SweepDocuments::DruckKKEvidenz(const SweepArguments& a) {
         return;
     const auto defineDesign = [&](SweepJob& job) { DefiniereEvidenzKehrkarteiDesign(job); };
     const DesignNames designNames(defineDesign);
-    InspectionKinds kinds;
+    EvidenzstammReader kinds;
     Connection& connection = Database().GetConnection();
     const auto printCustomer = [&](SweepJob& job, const Recordset& customer) {
         const qint64 id = customer.Value(QStringLiteral("ID")).toLongLong();

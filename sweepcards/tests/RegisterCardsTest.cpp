@@ -116,7 +116,7 @@ TEST_F(RegisterCards, SpreadTheInstallationCardsOverNineRows) {
 // The register card: each card shows the customer's first register line, or
 // without one the first six inspection kinds; the info lines stand at
 // their numbers; prices come from the first stored line of a planned line.
-TEST_F(RegisterCards, CarryTheCustomersOwnRegisterLineOrTheInspectionKinds) {
+TEST_F(RegisterCards, CarryTheCustomersOwnRegisterLineOrTheEvidenzstammReader) {
     setRegion(0, 6); // Tirol prices the plan's heads
     const qint64 with = addSweepCustomer("1000");
     services(with, 12);

@@ -16,9 +16,9 @@
 
 namespace {
 
-class InspectionKinds : public RegisterFixture {
+class EvidenzstammKinds : public RegisterFixture {
 protected:
-    InspectionKinds() {
+    EvidenzstammKinds() {
         previous_ = WindowCatalog::setWindowHostHook({[this](QWidget* window) {
                                                           opened = qobject_cast<MasterEditor*>(window);
                                                           window->show();
@@ -26,7 +26,7 @@ protected:
                                                       {}});
         findings::install();
     }
-    ~InspectionKinds() override {
+    ~EvidenzstammKinds() override {
         if (opened)
             opened->close();
         QApplication::processEvents();
@@ -53,7 +53,7 @@ private:
 
 // The kinds by position in the order of their number (ties in the order
 // entered), read once per instance; beyond the last: empty and 0.
-TEST_F(InspectionKinds, NameAndIntervalByPositionAreReadOnce) {
+TEST_F(EvidenzstammKinds, NameAndIntervalByPositionAreReadOnce) {
     clsEvidenzStamm empty;
     EXPECT_EQ(empty.Name(0), QString());
     EXPECT_EQ(empty.Intervall(0), 0);
@@ -78,7 +78,7 @@ TEST_F(InspectionKinds, NameAndIntervalByPositionAreReadOnce) {
 }
 
 // The kinds in use over all register entries, each once as first spelt.
-TEST_F(InspectionKinds, FillComboPruefartenListsTheNamesInUseOnce) {
+TEST_F(EvidenzstammKinds, FillComboPruefartenListsTheNamesInUseOnce) {
     QComboBox combo;
     combo.addItem(QStringLiteral("alt"));
     clsEvidenz().FillComboPruefarten(combo);
@@ -103,7 +103,7 @@ TEST_F(InspectionKinds, FillComboPruefartenListsTheNamesInUseOnce) {
 
 // A slot keeps its interval in a byte: the editor takes whole numbers from 0
 // to 255 only and says why it refuses another.
-TEST_F(InspectionKinds, EditorRefusesIntervalsThatNoSlotCanHold) {
+TEST_F(EvidenzstammKinds, EditorRefusesIntervalsThatNoSlotCanHold) {
     addKind(1, "Kehrung", 6);
     ASSERT_NE(open(), nullptr);
     EXPECT_EQ(opened->windowTitle(), QStringLiteral("Evidenz Prüfungen - Stammdaten"));
@@ -133,7 +133,7 @@ TEST_F(InspectionKinds, EditorRefusesIntervalsThatNoSlotCanHold) {
 
 // No kind is needed by the register: F6 with every row selected deletes
 // them all, and typing then starts a new row.
-TEST_F(InspectionKinds, F6DeletesEveryKindSelected) {
+TEST_F(EvidenzstammKinds, F6DeletesEveryKindSelected) {
     addKind(1, "Kehrung", 6);
     addKind(2, "Abgasmessung", 12);
     ASSERT_NE(open(), nullptr);
@@ -148,7 +148,7 @@ TEST_F(InspectionKinds, F6DeletesEveryKindSelected) {
 
 // F4 prints the kinds in the order of their number through the shipped
 // project; without a registered form it says so and prints nothing.
-TEST_F(InspectionKinds, F4PrintsTheKinds) {
+TEST_F(EvidenzstammKinds, F4PrintsTheKinds) {
     ASSERT_TRUE(PdfText::available());
     addKind(2, "Abgasmessung", 12);
     addKind(1, "Kehrung", 6);

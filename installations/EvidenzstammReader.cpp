@@ -1,25 +1,25 @@
-#include "installations/InspectionKinds.h"
+#include "installations/EvidenzstammReader.h"
 
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"
 
-QString InspectionKinds::Name(int index) {
+QString EvidenzstammReader::Name(int index) {
     load();
     return names_.value(index);
 }
 
-int InspectionKinds::Intervall(int index) {
+int EvidenzstammReader::Intervall(int index) {
     load();
     return intervals_.value(index);
 }
 
-int InspectionKinds::Count() {
+int EvidenzstammReader::Count() {
     load();
     return int(names_.size());
 }
 
-void InspectionKinds::load() {
+void EvidenzstammReader::load() {
     if (loaded_)
         return;
     loaded_ = true;

@@ -10,7 +10,7 @@
 // instance (a caller that needs the current table creates a new one). Never
 // fails: a missing or empty table or a position beyond the last kind gives
 // the empty text and 0.
-class InspectionKinds {
+class EvidenzstammReader {
 public:
     QString Name(int index);
     int Intervall(int index);
