@@ -31,7 +31,7 @@ namespace {
 
 // The benchmark's "now": the middle of the five years.
 const QDateTime kNow = Clock::wallClock(QDate(2025, 6, 15), QTime(10, 0));
-constexpr int kRevision = 1;
+constexpr int kRevision = 2;
 
 QByteArray iso(const QDateTime& moment) {
     return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1();
@@ -109,13 +109,22 @@ void fillCalendar(DatabaseFile& file, int appointments) {
                  false, RecurrenceSingle, 0, {}, {},
                  reminder && due > kNow.addSecs(-3600) ? due : QDateTime());
     }
+    constexpr int kDueSeries = 5;
+    int dueSeries = 0;
     for (int s = 0; s < seriesCount; ++s) {
         const QDate start = first.addSecs(span * s / seriesCount).date();
         const RecurrencePattern p = patternOf(s, start);
         const QDateTime begin = Clock::wallClock(start, p.EventStartTime);
         const int masterId = nextId;
-        // A few series are due now; the others remind of a later occurrence.
-        const QDateTime due = s % 400 == 0 ? kNow.addSecs(-600) : kNow.addDays(1 + s % 30);
+        // A few series are due now, at the reminder of their latest
+        // occurrence of the past week, so the watcher has a reminder to show
+        // for each; the others remind of a later occurrence.
+        const QList<QDateTime> recent =
+            s % 2 == 0 && dueSeries < kDueSeries
+                ? RecurrenceRule::occurrenceStarts(p, kNow.addDays(-7), kNow.addSecs(15 * 60 + 1))
+                : QList<QDateTime>();
+        dueSeries += recent.isEmpty() ? 0 : 1;
+        const QDateTime due = recent.isEmpty() ? kNow.addDays(1 + s % 30) : recent.last().addSecs(-15 * 60);
         addEvent(QStringLiteral("Serie %1").arg(s), begin, begin.addSecs(60 * p.EventDuration), s % 2 == 0, false,
                  RecurrenceMaster, p.RecurrencePatternID, {}, {}, s % 2 == 0 ? due : QDateTime());
         const CalendarStore::Options o = CalendarStore::packOptions(p);
