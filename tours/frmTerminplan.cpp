@@ -7,6 +7,7 @@
 #include "core/ui/ControlTags.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
+#include "core/ui/FlowLayout.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -23,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -150,13 +152,15 @@ QWidget* frmTerminplan::buildToolbar() {
     Globales::SetButtonMenu(toolbar, buttons_.value(QStringLiteral("F4")), menu);
     rows->addWidget(toolbar);
 
-    auto* assign = new QHBoxLayout;
+    // The assignment controls wrap onto further lines in a narrow window.
+    auto* assignControls = new QWidget(strip);
+    auto* assign = new FlowLayout(assignControls, 4);
     cmbKehrtour = new QComboBox(strip);
     cmbKehrtour->setObjectName(QStringLiteral("cmbKehrtour"));
-    cmbKehrtour->setMinimumContentsLength(18);
+    cmbKehrtour->setMinimumContentsLength(14);
     cmbGeselle = new QComboBox(strip);
     cmbGeselle->setObjectName(QStringLiteral("cmbGeselle"));
-    cmbGeselle->setMinimumContentsLength(12);
+    cmbGeselle->setMinimumContentsLength(10);
     dtpSollDatum = new QDateTimeEdit(strip);
     dtpSollDatum->setObjectName(QStringLiteral("dtpSollDatum"));
     dtpSollDatum->setDisplayFormat(QStringLiteral("ddd dd.MM.yyyy  HH:mm"));
@@ -173,8 +177,7 @@ QWidget* frmTerminplan::buildToolbar() {
     assign->addWidget(chkUhrzeit);
     assign->addWidget(knopf(strip, "&Soll-Datum zuweisen", [this] { SollDatumZuweisen(); }));
     assign->addWidget(knopf(strip, "&Zeitautomatik...", [this] { ZeitautomatikZuweisen(); }));
-    assign->addStretch();
-    rows->addLayout(assign);
+    rows->addWidget(assignControls);
     return strip;
 }
 
@@ -205,31 +208,31 @@ QWidget* frmTerminplan::buildAuswahl() {
     builder->addWidget(cmbCombo);
     builder->addWidget(chkBool);
     builder->addWidget(dtpDatumWert);
-    builder->addStretch();
     connect(cmbFelder, &QComboBox::activated, this, [this](int index) { FeldWaehlen(cmbFelder->itemData(index).toInt()); });
+    auto* knoepfe = new QGridLayout;
+    knoepfe->addWidget(knopf(panel, "&Und  ->", [this] { KriteriumHinzufuegen(Und); }), 0, 0);
+    knoepfe->addWidget(knopf(panel, "&Oder  ->", [this] { KriteriumHinzufuegen(Oder); }), 0, 1);
+    knoepfe->addWidget(knopf(panel, "Und (...", [this] { KriteriumHinzufuegen(UndKlammer); }), 1, 0);
+    knoepfe->addWidget(knopf(panel, "Oder (...", [this] { KriteriumHinzufuegen(OderKlammer); }), 1, 1);
+    knoepfe->addWidget(knopf(panel, ")", [this] { KriteriumHinzufuegen(KlammerZu); }), 2, 0);
+    knoepfe->addWidget(knopf(panel, "<- &Entf.", [this] { KriteriumEntfernen(); }), 3, 0);
+    knoepfe->addWidget(knopf(panel, "<- &Alle entf.", [this] { AlleKriterienEntfernen(); }), 3, 1);
+    builder->addLayout(knoepfe);
+    builder->addStretch();
     columns->addLayout(builder);
-
-    auto* knoepfe = new QVBoxLayout;
-    knoepfe->addWidget(knopf(panel, "&Und  ->", [this] { KriteriumHinzufuegen(Und); }));
-    knoepfe->addWidget(knopf(panel, "&Oder  ->", [this] { KriteriumHinzufuegen(Oder); }));
-    knoepfe->addWidget(knopf(panel, "Oder (...", [this] { KriteriumHinzufuegen(OderKlammer); }));
-    knoepfe->addWidget(knopf(panel, ")", [this] { KriteriumHinzufuegen(KlammerZu); }));
-    knoepfe->addWidget(knopf(panel, "Und (...", [this] { KriteriumHinzufuegen(UndKlammer); }));
-    knoepfe->addWidget(knopf(panel, "<- &Entf.", [this] { KriteriumEntfernen(); }));
-    knoepfe->addWidget(knopf(panel, "<- &Alle entf.", [this] { AlleKriterienEntfernen(); }));
-    columns->addLayout(knoepfe);
 
     lstUebersicht = new QListWidget(panel);
     lstUebersicht->setObjectName(QStringLiteral("lstUebersicht"));
-    lstUebersicht->setMinimumWidth(260);
+    lstUebersicht->setMinimumWidth(160);
     columns->addWidget(lstUebersicht, 1);
 
     auto* sortierung = new QVBoxLayout;
     const char* const rahmen[3] = {"Sortieren nach ...", "... anschliessend nach ...", "... zuletzt nach ..."};
     for (int i = 0; i < 3; ++i) {
         auto* frame = new QGroupBox(utf8(rahmen[i]), panel);
-        auto* row = new QHBoxLayout(frame);
-        row->setContentsMargins(4, 2, 4, 2);
+        auto* level = new QVBoxLayout(frame);
+        level->setContentsMargins(4, 2, 4, 2);
+        auto* row = new QHBoxLayout;
         cmbSort[i] = new QComboBox(frame);
         cmbSort[i]->setObjectName(QStringLiteral("cmbSort%1").arg(i + 1));
         for (const Sortierung& s : Sortierungen())
@@ -237,9 +240,10 @@ QWidget* frmTerminplan::buildAuswahl() {
         auto* auf = new QRadioButton(QStringLiteral("Aufsteigend"), frame);
         auf->setChecked(true);
         optAbsteigend[i] = new QRadioButton(QStringLiteral("Absteigend"), frame);
-        row->addWidget(cmbSort[i]);
+        level->addWidget(cmbSort[i]);
         row->addWidget(auf);
         row->addWidget(optAbsteigend[i]);
+        level->addLayout(row);
         sortierung->addWidget(frame);
     }
     sortierung->addWidget(knopf(panel, "Anzeige aktualisieren!", [this] { AnzeigeAktualisieren(); }));
