@@ -15,6 +15,7 @@
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/PrintToPdf.h"
 #include "bench/ledger/BenchLedger.h"
 #include "core/base/AppPath.h"
 #include "core/db/Connection.h"
@@ -24,7 +25,6 @@
 #include "core/util/TextHelpers.h"
 #include "dunning/JournalExport.h"
 #include "dunning/frmJournalDruck.h"
-#include "reports/PrintOptionsDialog.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QCheckBox>
@@ -405,23 +405,7 @@ void BookingJournalToPdf(benchmark::State& state) {
         window.txtVonJournalzeile->setText(QString::number(kFirstPrintedLine));
         window.txtBisJournalzeile->setText(QString::number(last));
         window.chkAlsGedruckt->setChecked(false);
-        f.env.interaction().answerDialog([](QDialog& dialog) {
-            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
-                options->setMedium(QStringLiteral("PDF"));
-            return int(QDialog::Accepted);
-        });
-        f.env.interaction().answerFile(pdf);
-        PeakMemory::resetPeak();
-        const long before = PeakMemory::readKb("VmRSS:");
-        state.ResumeTiming();
-        window.JournalDrucken();
-        state.PauseTiming();
-        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
-        if (QFileInfo(pdf).size() == 0) {
-            const QString why =
-                QStringLiteral("no PDF: ") + f.env.interaction().messageTexts().join(QStringLiteral(" / "));
-            state.SkipWithError(why.toStdString().c_str());
-        }
+        growthMb = PrintToPdf::Timed(state, f.env.interaction(), pdf, [&window] { window.JournalDrucken(); });
         state.ResumeTiming();
     }
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;

@@ -14,6 +14,7 @@
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/PrintToPdf.h"
 #include "bench/ledger/BenchDunning.h"
 #include "core/base/AppPath.h"
 #include "core/db/Connection.h"
@@ -26,7 +27,6 @@
 #include "dunning/frmInkassomeldung.h"
 #include "dunning/frmMahnung.h"
 #include "ledger/JournalPage.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/PrintRequest.h"
 #include "reports/clsFormulare.h"
 #include "testsupport/TestEnvironment.h"
@@ -388,23 +388,7 @@ void A4LettersToPdf(benchmark::State& state) {
         window.chkMarkieren->setChecked(false);
         if (tenth(state))
             window.txtKNRBis->setText(f.tenthLastLetterCustomer);
-        f.env.interaction().answerDialog([](QDialog& dialog) {
-            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
-                options->setMedium(QStringLiteral("PDF"));
-            return int(QDialog::Accepted);
-        });
-        f.env.interaction().answerFile(pdf);
-        PeakMemory::resetPeak();
-        const long before = PeakMemory::readKb("VmRSS:");
-        state.ResumeTiming();
-        window.MahnungenDrucken();
-        state.PauseTiming();
-        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
-        if (QFileInfo(pdf).size() == 0)
-            state.SkipWithError(QString(QStringLiteral("no PDF: ") +
-                                        f.env.interaction().messageTexts().join(QStringLiteral(" / ")))
-                                    .toStdString()
-                                    .c_str());
+        growthMb = PrintToPdf::Timed(state, f.env.interaction(), pdf, [&window] { window.MahnungenDrucken(); });
         state.ResumeTiming();
     }
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;

@@ -46,6 +46,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -292,9 +293,15 @@ QWidget* frmFakturaAusgabe::buildRanges() {
     layout->addLayout(dates, 2, 1);
     for (QLineEdit* box : {txtKNRVon, txtKNRBis})
         connect(box, &QLineEdit::textChanged, this, [this] { chkSelektion[0]->setChecked(true); });
-    for (QWidget* box : std::initializer_list<QWidget*>{txtKNRVon, txtKNRBis, txtRechVon, txtRechBis, dtpDatumAb,
-                                                         dtpDatumBis})
+    for (QWidget* box : {txtKNRVon, txtKNRBis, txtRechVon, txtRechBis})
         box->setMaximumWidth(95);
+    // A date field is never capped below its own size: a cut date loses its
+    // first digit and "08.12.2026" reads as "8.12.2026". The "bis" buttons
+    // between the boxes keep to their text, which leaves the dates that room.
+    for (DateInput* date : {dtpDatumAb, dtpDatumBis})
+        date->setMaximumWidth(std::max(95, date->sizeHint().width()));
+    for (QPushButton* until : {numbersUntil, datesUntil})
+        until->setFixedWidth(until->fontMetrics().horizontalAdvance(until->text()) + 16);
     return frame;
 }
 

@@ -6,6 +6,7 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/KeyPreview.h"
@@ -166,22 +167,23 @@ void frmJournalDruck::buildControls() {
         box->setObjectName(QLatin1String(name));
         return box;
     };
-    const auto dateBox = [&](const char* name, const char* format) {
-        auto* box = new QDateEdit(Clock::today(), selection);
+    const auto dateBox = [&](const char* name) {
+        auto* box = new DateInput(Clock::today(), selection);
         box->setObjectName(QLatin1String(name));
-        box->setDisplayFormat(QLatin1String(format));
-        box->setCalendarPopup(true);
+        box->setAllowEmpty(false);
         return box;
     };
     txtAbJournalzeile = lineBox("txtAbJournalzeile");
     txtVonJournalzeile = lineBox("txtVonJournalzeile");
     txtBisJournalzeile = lineBox("txtBisJournalzeile");
-    dtpAbDatum = dateBox("dtpAbDatum", "dd.MM.yyyy");
-    dtpVonDatum = dateBox("dtpVonDatum", "dd.MM.yyyy");
-    dtpBisDatum = dateBox("dtpBisDatum", "dd.MM.yyyy");
+    dtpAbDatum = dateBox("dtpAbDatum");
+    dtpVonDatum = dateBox("dtpVonDatum");
+    dtpBisDatum = dateBox("dtpBisDatum");
     txtRechNrVon = lineBox("txtRechNrVon");
     txtRechNrBis = lineBox("txtRechNrBis");
-    dtpJahr = dateBox("dtpJahr", "yyyy");
+    dtpJahr = new QDateEdit(Clock::today(), selection);
+    dtpJahr->setObjectName(QStringLiteral("dtpJahr"));
+    dtpJahr->setDisplayFormat(QStringLiteral("yyyy"));
     grid->addWidget(optSelektion[0], 0, 0, 1, 4);
     grid->addWidget(optSelektion[1], 1, 0);
     grid->addWidget(txtAbJournalzeile, 1, 1);
@@ -210,9 +212,9 @@ void frmJournalDruck::buildControls() {
     connect(txtAbJournalzeile, &QLineEdit::textEdited, this, choose(1));
     connect(txtVonJournalzeile, &QLineEdit::textEdited, this, choose(2));
     connect(txtBisJournalzeile, &QLineEdit::textEdited, this, choose(2));
-    connect(dtpAbDatum, &QDateEdit::editingFinished, this, choose(3));
-    connect(dtpVonDatum, &QDateEdit::editingFinished, this, choose(4));
-    connect(dtpBisDatum, &QDateEdit::editingFinished, this, choose(4));
+    connect(dtpAbDatum, &QLineEdit::editingFinished, this, choose(3));
+    connect(dtpVonDatum, &QLineEdit::editingFinished, this, choose(4));
+    connect(dtpBisDatum, &QLineEdit::editingFinished, this, choose(4));
     connect(txtRechNrVon, &QLineEdit::textEdited, this, choose(5));
 
     auto* period = new QGroupBox(QStringLiteral("Zeitraum"), this);
@@ -295,6 +297,14 @@ void frmJournalDruck::ZeitraumGewaehlt(int option) {
         dtpVonDatum->setDate(period->from);
         dtpBisDatum->setDate(period->to);
     }
+}
+
+// A typed text that is no date prints nothing.
+bool frmJournalDruck::datesTyped() {
+    for (DateInput* date : {dtpAbDatum, dtpVonDatum, dtpBisDatum})
+        if (!date->acceptInput())
+            return false;
+    return true;
 }
 
 JournalChoice frmJournalDruck::Choice() const {
@@ -383,6 +393,8 @@ void frmJournalDruck::mark(const QList<qint64>& lines) {
 }
 
 void frmJournalDruck::JournalDrucken() {
+    if (!datesTyped())
+        return;
     const std::optional<JournalCondition> condition = JournalSelection::BookingJournal(Choice());
     if (!condition)
         return;
@@ -393,6 +405,8 @@ void frmJournalDruck::JournalDrucken() {
 }
 
 void frmJournalDruck::SteuerberaterjournalDrucken() {
+    if (!datesTyped())
+        return;
     QString refusal;
     const std::optional<JournalCondition> condition = JournalSelection::TaxAdvisorJournal(Choice(), &refusal);
     if (!condition) {
@@ -407,6 +421,8 @@ void frmJournalDruck::SteuerberaterjournalDrucken() {
 }
 
 void frmJournalDruck::SummenjournalDrucken() {
+    if (!datesTyped())
+        return;
     if (!clsFormulare().Item(kTotalsJournal)) {
         Globales::ShowMessage(
             LangText{"Es wurde kein Formularname für den Formulartyp 'Buchungs-Summen-Journal' hinterlegt!",
@@ -422,6 +438,8 @@ void frmJournalDruck::SummenjournalDrucken() {
 }
 
 void frmJournalDruck::JournalExportieren() {
+    if (!datesTyped())
+        return;
     const std::optional<JournalCondition> condition = JournalSelection::BookingJournal(Choice());
     if (!condition)
         return;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class DateInput;
 class DesignerChord;
 class KeyPreview;
 class QAction;
@@ -56,9 +57,9 @@ public:
     QLineEdit* txtAbJournalzeile = nullptr;
     QLineEdit* txtVonJournalzeile = nullptr;
     QLineEdit* txtBisJournalzeile = nullptr;
-    QDateEdit* dtpAbDatum = nullptr;
-    QDateEdit* dtpVonDatum = nullptr;
-    QDateEdit* dtpBisDatum = nullptr;
+    DateInput* dtpAbDatum = nullptr;
+    DateInput* dtpVonDatum = nullptr;
+    DateInput* dtpBisDatum = nullptr;
     QLineEdit* txtRechNrVon = nullptr;
     QLineEdit* txtRechNrBis = nullptr;
     QDateEdit* dtpJahr = nullptr;
@@ -69,6 +70,7 @@ protected:
 
 private:
     void buildControls();
+    bool datesTyped();
     QWidget* buildToolbar();
     bool handleKey(QKeyEvent& key);
     // Prints (or opens the designer on) a journal; returns the journal line

@@ -6,6 +6,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
@@ -19,7 +20,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -69,11 +69,10 @@ QCheckBox* runCheckBox(QWidget* parent, const char* name, const char* caption, c
     return box;
 }
 
-QDateEdit* runDatePicker(QWidget* parent, const char* name) {
-    auto* date = new QDateEdit(parent);
+DateInput* runDateField(QWidget* parent, const char* name) {
+    auto* date = new DateInput(parent);
     date->setObjectName(QString::fromLatin1(name));
-    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    date->setCalendarPopup(true);
+    date->setAllowEmpty(false);
     return date;
 }
 
@@ -119,10 +118,10 @@ void frmMahnLauf::buildControls() {
     cmbBank = new QComboBox(selection);
     cmbBank->setObjectName(QStringLiteral("cmbBank"));
     form->addRow(QStringLiteral("&Bank"), cmbBank);
-    dtDatumVon = runDatePicker(selection, "dtDatumVon");
+    dtDatumVon = runDateField(selection, "dtDatumVon");
     dtDatumVon->setDate(QDate(1980, 1, 1));
     dtDatumVon->setProperty("tag", runTag("DatumVon", "01.01.1980"));
-    dtDatumBis = runDatePicker(selection, "dtDatumBis");
+    dtDatumBis = runDateField(selection, "dtDatumBis");
     auto* dates = new QHBoxLayout;
     dates->addWidget(dtDatumVon);
     dates->addWidget(new QLabel(QStringLiteral("bis"), selection));
@@ -229,7 +228,8 @@ int frmMahnLauf::MahnlaufDurchfuehren() {
 }
 
 void frmMahnLauf::MahnlaufStarten() {
-    if (running_)
+    // A typed text that is no date runs nothing.
+    if (running_ || !dtDatumVon->acceptInput() || !dtDatumBis->acceptInput())
         return;
     const int letters = MahnlaufDurchfuehren();
     const QString text = letters == 0 ? kRunNone.text()

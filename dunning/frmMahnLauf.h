@@ -6,9 +6,9 @@
 
 #include <QElapsedTimer>
 
+class DateInput;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -25,8 +25,8 @@ public:
     ~frmMahnLauf() override;
 
     QComboBox* cmbBank = nullptr;
-    QDateEdit* dtDatumVon = nullptr;
-    QDateEdit* dtDatumBis = nullptr;
+    DateInput* dtDatumVon = nullptr;
+    DateInput* dtDatumBis = nullptr;
     QCheckBox* chkAbMahnstufe = nullptr;
     QLineEdit* txtAbMahnstufe = nullptr;
     QCheckBox* chkDatumLetzteMahnung = nullptr;

@@ -8,6 +8,7 @@
 #include "core/settings/clsOption.h"
 #include "core/settings/frmOptions.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -18,7 +19,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -76,10 +76,9 @@ void frmMahnung::buildControls() {
     auto* form = new QFormLayout(selection);
     form->addRow(QStringLiteral("&Kundennummer von"),
                  customerRangeRow(kLetterSection, QStringLiteral("KundeVon"), QStringLiteral("KundeBis")));
-    dtDatumVon = new QDateEdit(QDate(1980, 1, 1), selection);
+    dtDatumVon = new DateInput(QDate(1980, 1, 1), selection);
     dtDatumVon->setObjectName(QStringLiteral("dtDatumVon"));
-    dtDatumVon->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtDatumVon->setCalendarPopup(true);
+    dtDatumVon->setAllowEmpty(false);
     dtDatumVon->setProperty("tag", letterTag("DatumVon", "01.01.1980"));
     form->addRow(QStringLiteral("Mahnungs&datum ab"), dtDatumVon);
 
@@ -172,6 +171,9 @@ long frmMahnung::AnzahlMahnungen() const {
 }
 
 void frmMahnung::AnzahlMahnungenAnzeigen() {
+    // A typed text that is no date counts nothing.
+    if (!dtDatumVon->acceptInput())
+        return;
     const long count = AnzahlMahnungen();
     if (count < 0)
         return;
@@ -183,6 +185,8 @@ void frmMahnung::AnzahlMahnungenAnzeigen() {
 }
 
 void frmMahnung::MahnungenDrucken() {
+    if (!dtDatumVon->acceptInput())
+        return;
     const int kind = output();
     const bool design = designer()->Armed();
     const LetterOutput::Outcome outcome =

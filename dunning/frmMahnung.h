@@ -3,8 +3,8 @@
 #include "dunning/ReminderLetters.h"
 #include "services/ServiceToolWindow.h"
 
+class DateInput;
 class QCheckBox;
-class QDateEdit;
 class QRadioButton;
 
 // The reminder-letter window: the office narrows the dunning letters by
@@ -16,7 +16,7 @@ public:
     explicit frmMahnung(QWidget* parent = nullptr);
     ~frmMahnung() override;
 
-    QDateEdit* dtDatumVon = nullptr;
+    DateInput* dtDatumVon = nullptr;
     QCheckBox* chkMahnstufe[3] = {};
     QCheckBox* chkUngedruckte = nullptr;
     QCheckBox* chkMarkieren = nullptr;

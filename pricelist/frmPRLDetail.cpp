@@ -4,6 +4,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/settings/clsFS.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
@@ -19,7 +20,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -213,14 +213,9 @@ QWidget* frmPRLDetail::buildFields() {
             break;
         }
         case Kind::Date: {
-            auto* date = new QDateEdit(parent);
-            date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-            date->setMinimumDate(QDate(1899, 12, 30));
-            date->setSpecialValueText(QStringLiteral(" "));
-            date->setCalendarPopup(true);
-            date->setDate(date->minimumDate());
-            date->installEventFilter(this);
-            connect(date, &QDateEdit::dateChanged, this, [this] { enableNewValues(); });
+            // Empty: no new prices pending.
+            auto* date = new DateInput(parent);
+            connect(date, &QLineEdit::textChanged, this, [this] { enableNewValues(); });
             control = date;
             break;
         }
@@ -357,8 +352,8 @@ void frmPRLDetail::showStateDependentChecks() {
 }
 
 void frmPRLDetail::enableNewValues() {
-    const auto* date = qobject_cast<QDateEdit*>(controls_.value(QStringLiteral("DTPicker1")));
-    const bool dated = date->date() != date->minimumDate();
+    const auto* date = qobject_cast<DateInput*>(controls_.value(QStringLiteral("DTPicker1")));
+    const bool dated = date->date().isValid();
     for (const char* name : kNewValueBoxes)
         controls_.value(utf8Text(name))->setEnabled(dated);
 }
@@ -389,8 +384,8 @@ void frmPRLDetail::pickConstructionType() {
 }
 
 bool frmPRLDetail::newValuesAreComplete() {
-    const auto* date = qobject_cast<QDateEdit*>(controls_.value(QStringLiteral("DTPicker1")));
-    if (date->date() == date->minimumDate())
+    const auto* date = qobject_cast<DateInput*>(controls_.value(QStringLiteral("DTPicker1")));
+    if (!date->date().isValid())
         return true;
     for (const auto& [current, next] : kNewValuePairs) {
         if (numberIn(controls_.value(utf8Text(current))) != 0 &&
@@ -480,19 +475,6 @@ bool frmPRLDetail::CheckNumberBox(QLineEdit* box) {
                                                      .min = std::nullopt,
                                                      .max = std::nullopt,
                                                      .pattern = QStringLiteral("#,##0.00")});
-}
-
-// Delete empties the valid-from date: no new values pending.
-bool frmPRLDetail::eventFilter(QObject* watched, QEvent* event) {
-    auto* date = qobject_cast<QDateEdit*>(controls_.value(QStringLiteral("DTPicker1")));
-    if (event->type() == QEvent::KeyPress && watched == date) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
-            date->setDate(date->minimumDate());
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 // The service number is padded when it is left; a number box that holds no

@@ -7,7 +7,6 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class LeaveCheck;
 class QLabel;
 class QLineEdit;
@@ -48,7 +47,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
@@ -15,7 +16,6 @@
 #include "pricelist/PriceChangeChoice.h"
 #include "pricelist/Recalculation.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,10 +63,9 @@ frmPreislisteNeuBerechnen::frmPreislisteNeuBerechnen(QWidget* parent) : QDialog(
     txtLNRVon->setObjectName(QStringLiteral("txtLNRVon"));
     txtLNRBis = new QLineEdit(QStringLiteral("9999"), this);
     txtLNRBis->setObjectName(QStringLiteral("txtLNRBis"));
-    DTPicker1 = new QDateEdit(Clock::today(), this);
+    DTPicker1 = new DateInput(Clock::today(), this);
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
-    DTPicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DTPicker1->setCalendarPopup(true);
+    DTPicker1->setAllowEmpty(false);
     change_ = new PriceChangeChoice(firm.currency, firm.euroFactor, this);
     auto* range = new QHBoxLayout;
     range->addWidget(txtLNRVon);
@@ -89,6 +88,9 @@ frmPreislisteNeuBerechnen::frmPreislisteNeuBerechnen(QWidget* parent) : QDialog(
 }
 
 bool frmPreislisteNeuBerechnen::Starten() {
+    // A typed text that is no date changes nothing.
+    if (!DTPicker1->acceptInput())
+        return false;
     const std::optional<Recalculation::Choice> choice = change_->Chosen();
     if (!choice) {
         clsErrHandler::Report(AppError(13, QStringLiteral("Typen unverträglich"), objectName()));

@@ -4,7 +4,7 @@
 
 class LeaveCheck;
 class PriceChangeChoice;
-class QDateEdit;
+class DateInput;
 class QLineEdit;
 
 // "Preisliste - Preise umrechnen": computes the new prices of the entries of
@@ -21,7 +21,7 @@ public:
 
     QLineEdit* txtLNRVon = nullptr;
     QLineEdit* txtLNRBis = nullptr;
-    QDateEdit* DTPicker1 = nullptr;
+    DateInput* DTPicker1 = nullptr;
     PriceChangeChoice* Change() const { return change_; }
 
 protected:

@@ -18,6 +18,10 @@ PrintProgress::PrintProgress(bool shown, const QString& title) {
 
 PrintProgress::~PrintProgress() = default;
 
+void PrintProgress::close() {
+    dialog_.reset();
+}
+
 bool PrintProgress::update(int page, int percent) {
     if (!dialog_)
         return true;

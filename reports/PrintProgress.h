@@ -23,6 +23,10 @@ public:
     bool update(int page, int percent);
     // A text of the caller's (the record being printed); false when the user cancelled.
     bool update(const QString& text, int percent);
+    // Closes the dialog before the document goes to its medium: left open short
+    // of 100 %, it would come up over the preview once its delay ran out.
+    // Later updates do nothing.
+    void close();
 
 private:
     bool letEventsIn();

@@ -697,17 +697,21 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     // The firm's fields are the same on every row: worked out once.
     ReportNames firmNames;
     DefiniereFirmenstamm(firmNames, true, used);
-    QVector<QPair<QString, ReportValue>> firmFields;
+    struct FirmField {
+        QString name, key;
+        ReportValue value;
+    };
+    QVector<FirmField> firmFields;
     for (const QString& name : firmNames.fieldNames())
-        firmFields.append({name, *firmNames.field(name)});
+        firmFields.append({name, ReportNames::keyOf(name), *firmNames.field(name)});
     QString mailTo;
     job.print();
     int number = 0;
     for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
         ++number;
         recordNames.define(job.names(), *records);
-        for (const auto& [name, value] : std::as_const(firmFields))
-            job.names().defineField(name, value);
+        for (const FirmField& field : std::as_const(firmFields))
+            job.names().defineField(field.name, field.key, field.value);
         if (truncation)
             defineTruncation(job.names(), *records, dataset, true);
         handling->defineRecord(context);
@@ -733,6 +737,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
         report(kOwnError, kSourceList,
                QStringLiteral("Einer der verwendeten Ausdrücke hat einen Fehler: ") +
                    job.lastExpressionError());
+    progress.close();
     return scope.deliver(job, dataset, context.documentKey, context.customerNumber, mailTo);
 }
 
@@ -799,6 +804,7 @@ qint32 clsLLDesign::cardPrint(const PrintRequest& request, bool label) {
             }
         }
         job.end();
+        progress.close();
         return scope.deliver(job, request.dataset, QString(), QString(), QString());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -902,6 +908,7 @@ qint32 clsLLDesign::DruckRechnungFTP(Recordset& rsRechnung, Recordset& rsFirmens
             }
         }
         ReportRun::withPageBreaks(*job, [&job] { return job->printFieldsEnd(); });
+        progress.close();
         if (const qint32 delivered = ClosePrintJob(*job, QStringLiteral("RechnungFTP")))
             return delivered;
         if (!overview.finish()) {

@@ -73,6 +73,8 @@ public:
         }
         return !box_->wasCanceled();
     }
+    // Before the list goes to its medium, so the box never stands over the preview.
+    void close() { box_.reset(); }
 
 private:
     std::unique_ptr<QProgressDialog> box_;
@@ -170,6 +172,7 @@ qint32 clsLLDesign::DruckListeEKK(const QString& myFile, const QString& strSQL, 
             ++printed;
         }
         ReportRun::withPageBreaks(*job, [&job] { return job->printFieldsEnd(); });
+        box.close();
         abortUnlessClosed.dismiss();
         return ClosePrintJob(*job, DBSETName, mailTo);
     } catch (const AppError& error) {

@@ -48,7 +48,7 @@ bool taken(const QVariant& generatedYear, int jahr, bool ueberschreiben) {
 // The customer's planned months due in the year that the run takes, by
 // planned service and month.
 QList<PlannedMonth> plannedMonths(Connection& connection, const ServiceGeneration::Request& request,
-                                  int* rowsRead) {
+                                  int& due) {
     QString sql =
         QStringLiteral(
             "SELECT DLSoll.ID, DLSoll.PL_ID, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Gruppe, DLSoll.Bauart, "
@@ -65,11 +65,11 @@ QList<PlannedMonth> plannedMonths(Connection& connection, const ServiceGeneratio
         sql += QStringLiteral(" AND DLSoll.LNR IN (") + SqlValue::TextList(request.LNRs) + QLatin1Char(')');
     sql += QStringLiteral(" ORDER BY DLSoll.ID, DLSollDetail.Monat;");
     QList<PlannedMonth> months;
-    int read = 0;
+    due = 0;
     for (RecordsetPtr rows = connection.OpenForwardOnly(sql); !rows->Eof(); rows->MoveNext()) {
-        ++read;
         if (!DueRule::IsDue(request.Jahr, rows->Value(12).toInt(), rows->Value(13).toInt()))
             continue;
+        ++due;
         if (!taken(rows->Value(14), request.Jahr, request.Ueberschreiben))
             continue;
         const int monat = rows->Value(10).toInt();
@@ -87,8 +87,6 @@ QList<PlannedMonth> plannedMonths(Connection& connection, const ServiceGeneratio
                        .code = monat == 0 ? MonthCode::kMonthZero : rows->Value(11).toString(),
                        .datum = SqlValue::MomentOf(rows->Value(15))});
     }
-    if (rowsRead)
-        *rowsRead = read;
     return months;
 }
 
@@ -115,6 +113,9 @@ public:
                             QStringLiteral(", isterzeugt = True WHERE ID_DLSollDetail IN (") +
                             marked.join(QStringLiteral(", ")) + QStringLiteral(");"));
     }
+
+    // Month entries added or rewritten so far.
+    int written() const { return written_; }
 
 private:
     static Cents surchargeOf(const PlannedMonth& head) {
@@ -195,10 +196,12 @@ private:
                                 {"Fakturiert", false},
                                 {"Z1", month.menge}});
             existing.insert(month.monat, {id, false});
+            ++written_;
             return;
         }
         if (!request_.Ueberschreiben || found->calculatedOrInvoiced)
             return;
+        ++written_;
         connection_.Execute(
             QStringLiteral("UPDATE DLIstDetail SET IstVorgabe = ") + SqlValue::Text(month.code) +
             QStringLiteral(", Preis = ") + SqlValue::Amount(Cents::fromAmount(month.preis)) +
@@ -212,17 +215,19 @@ private:
     const ServiceGeneration::Request& request_;
     RowInserter lines_;
     RowInserter months_;
+    int written_ = 0;
 };
 
 } // namespace
 
 ServiceGeneration::ServiceGeneration(Connection& connection) : connection_(connection) {}
 
-void ServiceGeneration::GenerateCustomer(const Request& request, const RowProgress& progress) {
+ServiceGeneration::Counts ServiceGeneration::GenerateCustomer(const Request& request,
+                                                              const RowProgress& progress) {
     Connection& connection = connection_;
     TransactionScope transaction(connection);
-    int rowsRead = 0;
-    const QList<PlannedMonth> months = plannedMonths(connection, request, &rowsRead);
+    Counts counts;
+    const QList<PlannedMonth> months = plannedMonths(connection, request, counts.monthsDue);
     if (!months.isEmpty()) {
         CustomerWriter writer(connection, request);
         int first = 0;
@@ -234,8 +239,10 @@ void ServiceGeneration::GenerateCustomer(const Request& request, const RowProgre
                 progress(static_cast<int>(100.0 * i / months.size() + 0.5), months[first].lnr);
             first = i;
         }
+        counts.monthsWritten = writer.written();
     }
     transaction.commit();
+    return counts;
 }
 
 ServiceGeneration::BatchResult ServiceGeneration::GenerateAll(int jahr, bool ueberschreiben,
@@ -253,10 +260,13 @@ ServiceGeneration::BatchResult ServiceGeneration::GenerateAll(int jahr, bool ueb
     BatchResult result{.total = static_cast<int>(customers.size())};
     for (const Customer& customer : customers) {
         try {
-            GenerateCustomer({.Jahr = jahr,
-                              .KundenID = customer.id,
-                              .Ueberschreiben = ueberschreiben,
-                              .RefreshLineIdentity = true});
+            const Counts counts = GenerateCustomer({.Jahr = jahr,
+                                                    .KundenID = customer.id,
+                                                    .Ueberschreiben = ueberschreiben,
+                                                    .RefreshLineIdentity = true});
+            result.months.monthsDue += counts.monthsDue;
+            result.months.monthsWritten += counts.monthsWritten;
+            result.customersWritten += counts.monthsWritten > 0 ? 1 : 0;
         } catch (const AppError& error) {
             ++result.failed;
             Globales::WriteLog(QStringLiteral("IST LEISTUNGEN ERZEUGEN: Kunde ") + customer.knr +

@@ -40,17 +40,24 @@ public:
     // Progress of a one-customer run: percent and the service number of the
     // planned month just processed.
     using RowProgress = std::function<void(int percent, const QString& lnr)>;
+    // What a generation found and wrote.
+    struct Counts {
+        int monthsDue = 0;     // planned months due in the year (month 0 included)
+        int monthsWritten = 0; // month entries added or rewritten
+    };
     // Generates one customer; throws AppError, the customer's writes then
     // rolled back.
-    void GenerateCustomer(const Request& request, const RowProgress& progress = {});
+    Counts GenerateCustomer(const Request& request, const RowProgress& progress = {});
 
     // Progress of a run over all customers, after each customer; returning
     // false stops the run there.
     using CustomerProgress = std::function<bool(int done, int total, const QString& knr)>;
     struct BatchResult {
-        int total = 0;  // customers to generate
-        int done = 0;   // customers processed (failed ones included)
-        int failed = 0; // customers rolled back after an error (logged)
+        int total = 0;            // customers to generate
+        int done = 0;             // customers processed (failed ones included)
+        int failed = 0;           // customers rolled back after an error (logged)
+        int customersWritten = 0; // customers with a month entry added or rewritten
+        Counts months{};          // over the customers generated
         bool cancelled = false;
         bool succeeded() const { return failed == 0 && !cancelled && done == total; }
     };

@@ -339,9 +339,7 @@ bool clsDL_Soll::Erzeuge_Ist_Saetze_Alle_Kunden(int jahr, bool ueberschreiben) {
                 emit BearbeiteLeistungLNR(knr);
                 return !stopRequested_;
             });
-    lastTotal_ = result.total;
-    lastDone_ = result.done;
-    lastFailed_ = result.failed;
+    lastGeneration_ = result;
     Globales::WriteLog(
         QStringLiteral("IST LEISTUNGEN ERZEUGEN: JAHR %1: %2 von %3 Kunden bearbeitet, %4 mit Fehlern%5")
             .arg(jahr)

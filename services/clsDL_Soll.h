@@ -3,6 +3,7 @@
 #include "core/db/Recordset.h"
 #include "core/util/Cents.h"
 #include "core/util/InstanceList.h"
+#include "services/ServiceGeneration.h"
 
 #include <QObject>
 #include <QString>
@@ -121,9 +122,10 @@ public:
     bool Erzeuge_Ist_Saetze_Alle_Kunden(int jahr, bool ueberschreiben);
     void StopGeneration() { stopRequested_ = true; }
     // What the last run over all customers did.
-    int GenerationTotal() const { return lastTotal_; }
-    int GenerationDone() const { return lastDone_; }
-    int GenerationFailed() const { return lastFailed_; }
+    const ServiceGeneration::BatchResult& LastGeneration() const { return lastGeneration_; }
+    int GenerationTotal() const { return lastGeneration_.total; }
+    int GenerationDone() const { return lastGeneration_.done; }
+    int GenerationFailed() const { return lastGeneration_.failed; }
 
     // After a change of the plan: deletes the customer's open performed
     // months (not tariff-calculated, not invoiced, not signed) from the first
@@ -163,7 +165,5 @@ private:
     int erzeugtJahr_ = 0;
     int erzeugtMonat_ = 0;
     bool stopRequested_ = false;
-    int lastTotal_ = 0;
-    int lastDone_ = 0;
-    int lastFailed_ = 0;
+    ServiceGeneration::BatchResult lastGeneration_;
 };

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
@@ -138,6 +139,71 @@ void frmDL_Ist_Erzeugen::showProgress(int percent) {
     QCoreApplication::processEvents();
 }
 
+QString frmDL_Ist_Erzeugen::Headline(const ServiceGeneration::BatchResult& result) {
+    if (result.failed > 0)
+        return LangText{"Fertig! Es sind Fehler aufgetreten! Siehe Fehlerlog!",
+                        "Terminato! Sono subentrati degli errori! Vedi registrazione errori!"}
+            .text();
+    if (result.done < result.total)
+        return LangText{"Abgebrochen! Die Leistungen von %1 der %2 Kunden wurden erzeugt. Ein neuer "
+                        "Lauf für dasselbe Jahr erzeugt die übrigen.",
+                        "Interrotto! Le prestazioni di %1 dei %2 clienti sono state create. Una nuova "
+                        "elaborazione per lo stesso anno crea le altre."}
+            .text()
+            .arg(result.done)
+            .arg(result.total);
+    return LangText{"Fertig! Es sind keine Fehler aufgetreten!",
+                    "Terminato! Non si é verificato alcun errore!"}
+        .text();
+}
+
+RunReport frmDL_Ist_Erzeugen::Report(const ServiceGeneration::BatchResult& result, int year, bool overwrite) {
+    RunReport report({"Ist-Leistungen erzeugen", "Creare prestazioni rese"});
+    report.Count({"Kunden bearbeitet", "Clienti elaborati"}, result.done);
+    report.Count({"Kunden mit erzeugten Leistungen", "Clienti con prestazioni create"},
+                 result.customersWritten);
+    report.Count({"Leistungsmonate erzeugt oder neu geschrieben", "Mesi di prestazione creati o riscritti"},
+                 result.months.monthsWritten);
+    if (result.months.monthsDue > result.months.monthsWritten)
+        report.Count({"Fällige Soll-Monate nicht übernommen", "Mesi previsti dovuti non ripresi"},
+                     result.months.monthsDue - result.months.monthsWritten);
+    if (result.failed > 0 || result.done < result.total || result.months.monthsWritten > 0)
+        return report;
+    if (result.total == 0)
+        report.NothingToDo(LangText{"Es gibt keinen Kunden, dessen Leistungen erzeugt werden (Ratenzahler "
+                                    "ausgenommen).",
+                                    "Non esiste nessun cliente di cui creare le prestazioni (esclusi i "
+                                    "pagatori a rate)."}
+                               .text());
+    else if (result.months.monthsDue == 0)
+        report.NothingToDo(LangText{"Keiner der %1 Kunden hat eine Soll-Leistung, die %2 fällig ist.",
+                                    "Nessuno dei %1 clienti ha una prestazione prevista dovuta nel %2."}
+                               .text()
+                               .arg(result.total)
+                               .arg(year));
+    else if (!overwrite)
+        report.NothingToDo(
+            LangText{"Ohne \"Bereits bestehende Leistungen überschreiben?\" werden nur Soll-Monate "
+                     "erzeugt, die zuletzt für ein früheres Jahr erzeugt wurden; die %1 für %2 "
+                     "fälligen sind schon erzeugt oder wurden noch nie erzeugt.",
+                     "Senza \"Sovrascrivere le prestazioni già esistenti?\" si creano solo i mesi "
+                     "previsti creati l'ultima volta per un anno precedente; i %1 dovuti nel %2 "
+                     "sono già creati o non sono mai stati creati."}
+                .text()
+                .arg(result.months.monthsDue)
+                .arg(year));
+    else
+        report.NothingToDo(
+            LangText{"Die %1 für %2 fälligen Soll-Monate sind schon tarifberechnet oder "
+                     "fakturiert und bleiben unverändert.",
+                     "I %1 mesi previsti dovuti nel %2 sono già calcolati o fatturati e restano "
+                     "invariati."}
+                .text()
+                .arg(result.months.monthsDue)
+                .arg(year));
+    return report;
+}
+
 void frmDL_Ist_Erzeugen::generate() {
     const int year = DTPicker1->date().year();
     const bool overwrite = chkUeberschreiben->isChecked();
@@ -161,32 +227,11 @@ void frmDL_Ist_Erzeugen::generate() {
     connect(&services, &clsDL_Soll::BearbeiteLeistungFortschritt, this,
             [this](int percent) { showProgress(percent); });
     services.UeberpruefePLIDs();
-    const bool succeeded = services.Erzeuge_Ist_Saetze_Alle_Kunden(year, overwrite);
-    const int done = services.GenerationDone();
-    const int total = services.GenerationTotal();
-    const bool stopped = done < total;
+    services.Erzeuge_Ist_Saetze_Alle_Kunden(year, overwrite);
     run_ = nullptr;
 
-    if (succeeded)
-        Globales::ShowMessage(LangText{"Fertig! Es sind keine Fehler aufgetreten!",
-                                       "Terminato! Non si é verificato alcun errore!"}
-                                  .text(),
-                              MsgStyle::Information, kGenerationWindowTitle);
-    else if (services.GenerationFailed() > 0)
-        Globales::ShowMessage(LangText{"Fertig! Es sind Fehler aufgetreten! Siehe Fehlerlog!",
-                                       "Terminato! Sono subentrati degli errori! Vedi registrazione errori!"}
-                                  .text(),
-                              MsgStyle::Information, kGenerationWindowTitle);
-    else if (stopped)
-        Globales::ShowMessage(
-            LangText{"Abgebrochen! Die Leistungen von %1 der %2 Kunden wurden erzeugt. Ein neuer "
-                     "Lauf für dasselbe Jahr erzeugt die übrigen.",
-                     "Interrotto! Le prestazioni di %1 dei %2 clienti sono state create. Una nuova "
-                     "elaborazione per lo stesso anno crea le altre."}
-                .text()
-                .arg(done)
-                .arg(total),
-            MsgStyle::Information, kGenerationWindowTitle);
+    const ServiceGeneration::BatchResult& result = services.LastGeneration();
+    Report(result, year, overwrite).Show(Headline(result), kGenerationWindowTitle);
     pbLeistung->setValue(0);
     for (QAction* action : {buttons_.value(QStringLiteral("ENTER")), buttons_.value(QStringLiteral("F1"))})
         if (action)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/ui/RunReport.h"
+#include "services/ServiceGeneration.h"
+
 #include <QHash>
 #include <QWidget>
 
@@ -25,6 +28,11 @@ public:
     // Toolbar keys: "F1" help, "ESC" stop the run or close, "ENTER" generate.
     void press(const QString& key);
     bool Running() const { return running_; }
+    // The end message of a run: the headline says whether it failed, was
+    // stopped or completed; the report gives the counts, or "nichts zu tun"
+    // and why when a completed run wrote no month.
+    static QString Headline(const ServiceGeneration::BatchResult& result);
+    static RunReport Report(const ServiceGeneration::BatchResult& result, int year, bool overwrite);
 
     QDateEdit* DTPicker1 = nullptr;
     QCheckBox* chkUeberschreiben = nullptr;

@@ -3,6 +3,7 @@
 #include "accounts/Install.h"
 #include "articles/Install.h"
 #include "billing/Install.h"
+#include "calendar/Install.h"
 #include "core/tools/Install.h"
 #include "customers/Install.h"
 #include "dunning/Install.h"
@@ -37,6 +38,7 @@ void InstallAll() {
     tours::install();
     sweepcards::install();
     findings::install();
+    calendar::install();
     ShellWindows::install();
 }
 

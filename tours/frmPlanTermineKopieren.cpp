@@ -4,11 +4,11 @@
 #include "core/base/LangText.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,9 +45,9 @@ frmPlanTermineKopieren::frmPlanTermineKopieren(QWidget* parent)
     txtKehrtourJahr->setRange(1900, 2999);
     txtKehrtourJahr->setValue(year);
     txtKehrtourJahr->setProperty("tag", QString(kSection + QStringLiteral("KehrtourJahr;%1").arg(year)));
-    dtpVonDatum = datePicker("dtpVonDatum", "dd.MM.yyyy", kSection + QStringLiteral("DatumVon;") + dayOfThisYear(1, 1));
+    dtpVonDatum = dateField("dtpVonDatum", kSection + QStringLiteral("DatumVon;") + dayOfThisYear(1, 1));
     dtpBisDatum =
-        datePicker("dtpBisDatum", "dd.MM.yyyy", kSection + QStringLiteral("DatumBis;") + dayOfThisYear(12, 31));
+        dateField("dtpBisDatum", kSection + QStringLiteral("DatumBis;") + dayOfThisYear(12, 31));
     const char* const options[3][3] = {{"bestehende Soll-Termine überschreiben", "STUeber", "False"},
                                        {"Soll-Termine überschreiben nur wenn älter als:", "STAelter", "False"},
                                        {"Soll-Termine nicht überschreiben", "STNicht", "True"}};
@@ -58,7 +58,7 @@ frmPlanTermineKopieren::frmPlanTermineKopieren(QWidget* parent)
                                                          QLatin1Char(';') + QString::fromLatin1(options[i][2])));
     }
     optUeberschreiben[2]->setChecked(true);
-    DTPicker3 = datePicker("DTPicker3", "dd.MM.yyyy", kSection + QStringLiteral("STDatum;") + dayOfThisYear(1, 1));
+    DTPicker3 = dateField("DTPicker3", kSection + QStringLiteral("STDatum;") + dayOfThisYear(1, 1));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Kehrtour-Jahr"), txtKehrtourJahr);
@@ -84,8 +84,10 @@ frmPlanTermineKopieren::frmPlanTermineKopieren(QWidget* parent)
     Globales::RestoreWindowPos(this);
     // The saved year, dates and choice come back.
     Globales::LoadControlsFromRegistry(Globales::ControlsOf(this));
-    connect(dtpVonDatum, &QDateEdit::dateChanged, this,
-            [this](const QDate& from) { txtKehrtourJahr->setValue(from.year()); });
+    connect(dtpVonDatum, &DateInput::dateChanged, this, [this](const QDate& from) {
+        if (from.isValid())
+            txtKehrtourJahr->setValue(from.year());
+    });
 }
 
 PlannedDatesFromTours::Request frmPlanTermineKopieren::Auswahl() const {
@@ -96,7 +98,17 @@ PlannedDatesFromTours::Request frmPlanTermineKopieren::Auswahl() const {
     return {txtKehrtourJahr->value(), dtpVonDatum->date(), dtpBisDatum->date(), overwrite, DTPicker3->date()};
 }
 
+// A typed text that is no date counts and copies nothing.
+bool frmPlanTermineKopieren::datesTyped() {
+    for (DateInput* date : {dtpVonDatum, dtpBisDatum, DTPicker3})
+        if (!date->acceptInput())
+            return false;
+    return true;
+}
+
 long frmPlanTermineKopieren::AnzahlErmitteln() {
+    if (!datesTyped())
+        return -1;
     Globales::MouseBusy(); // all customers' planned months: a moment
     const long count = PlannedDatesFromTours::Count(Auswahl());
     Globales::MouseNormal();
@@ -108,6 +120,8 @@ long frmPlanTermineKopieren::AnzahlErmitteln() {
 }
 
 long frmPlanTermineKopieren::TermineKopieren() {
+    if (!datesTyped())
+        return -1;
     Globales::MouseBusy();
     const long changed = PlannedDatesFromTours::Copy(Auswahl());
     Globales::MouseNormal();

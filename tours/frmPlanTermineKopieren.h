@@ -3,7 +3,6 @@
 #include "services/ServiceToolWindow.h"
 #include "tours/PlannedDatesFromTours.h"
 
-class QDateEdit;
 class QRadioButton;
 class QSpinBox;
 
@@ -15,15 +14,19 @@ public:
     explicit frmPlanTermineKopieren(QWidget* parent = nullptr);
 
     QSpinBox* txtKehrtourJahr = nullptr;
-    QDateEdit* dtpVonDatum = nullptr;
-    QDateEdit* dtpBisDatum = nullptr;
+    DateInput* dtpVonDatum = nullptr;
+    DateInput* dtpBisDatum = nullptr;
     QRadioButton* optUeberschreiben[3] = {};
-    QDateEdit* DTPicker3 = nullptr;
+    DateInput* DTPicker3 = nullptr;
 
     PlannedDatesFromTours::Request Auswahl() const;
     // F7: the planned months the copy would change, shown when there are
-    // any; -1 after an error (reported).
+    // any; -1 after an error or a refused date (reported).
     long AnzahlErmitteln();
-    // Enter: the copy and its message; -1 after an error (reported).
+    // Enter: the copy and its message; -1 after an error or a refused date
+    // (reported).
     long TermineKopieren();
+
+private:
+    bool datesTyped();
 };

@@ -4,13 +4,13 @@
 #include "core/base/LangText.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "tours/TourYearCopy.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 
@@ -24,8 +24,8 @@ frmTermineKopierenPlan::frmTermineKopierenPlan(QWidget* parent)
                  [this] { Globales::SaveControlsToRegistry(Globales::ControlsOf(this)); }}});
     setPlainKeys({QStringLiteral("F11")});
 
-    dtpVon = datePicker("dtpVon", "dd.MM.yyyy dddd ", QStringLiteral("RG;Controls\\Plan-Termine;Ursprungsdatum"));
-    dtpDatumZiel = datePicker("dtpDatumZiel", "dd.MM.yyyy dddd", QStringLiteral("RG;Controls\\Plan-Termine;Zieldatum"));
+    dtpVon = dateField("dtpVon", QStringLiteral("RG;Controls\\Plan-Termine;Ursprungsdatum"));
+    dtpDatumZiel = dateField("dtpDatumZiel", QStringLiteral("RG;Controls\\Plan-Termine;Zieldatum"));
     chkWochentag = new QCheckBox(
         QStringLiteral("Wochentagskorrektur aktivieren (Samstag -> Freitag und Sonntag -> Montag)"), this);
     chkWochentag->setObjectName(QStringLiteral("chkWochentag"));
@@ -54,6 +54,9 @@ frmTermineKopierenPlan::frmTermineKopierenPlan(QWidget* parent)
 }
 
 long frmTermineKopierenPlan::TermineKopieren() {
+    // A typed text that is no date copies nothing.
+    if (!dtpVon->acceptInput() || !dtpDatumZiel->acceptInput())
+        return -1;
     const TourYearCopy::Request request{dtpVon->date(), dtpDatumZiel->date(), chkWochentag->isChecked()};
     const long count = TourYearCopy::SourceCount(request);
     if (count < 0)

@@ -4,7 +4,6 @@
 #include "services/ServiceToolWindow.h"
 
 class QCheckBox;
-class QDateEdit;
 
 // "Kopieren Plan-Termine": carries the tour dates of the source date's
 // service year into the target date's year (see TourYearCopy), and keeps
@@ -13,8 +12,8 @@ class frmTermineKopierenPlan : public ServiceToolWindow {
 public:
     explicit frmTermineKopierenPlan(QWidget* parent = nullptr);
 
-    QDateEdit* dtpVon = nullptr;
-    QDateEdit* dtpDatumZiel = nullptr;
+    DateInput* dtpVon = nullptr;
+    DateInput* dtpDatumZiel = nullptr;
     QCheckBox* chkWochentag = nullptr;
     HolidayPanel* Feiertage = nullptr;
 

@@ -3,7 +3,6 @@
 #include "bench/firm/BenchFirm.h"
 #include "core/base/AppPath.h"
 #include "core/db/DatabaseFile.h"
-#include "core/db/SchemaUpgrade.h"
 #include "core/db/clsDatabase.h"
 
 #include <QFile>
@@ -15,16 +14,6 @@ namespace {
 QString numbers(int count) {
     return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
            QString::number(count) + QStringLiteral(") ");
-}
-
-QString fileNameOf(const Size& size) {
-    const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
-    return QStringLiteral("articles-%1-v%2.%3.%4-r%5.db")
-        .arg(size.customers)
-        .arg(version.major)
-        .arg(version.minor)
-        .arg(version.revision)
-        .arg(kRevision * 1000 + BenchFirm::kRevision);
 }
 
 } // namespace
@@ -91,10 +80,12 @@ void Fill(DatabaseFile& file, const Size& size) {
 }
 
 QString Ensure(const Size& size) {
-    return BenchFirm::BuildOnce(fileNameOf(size), [&size](DatabaseFile& file) {
-        BenchFirm::Fill(file, {.customers = size.customers});
-        Fill(file, size);
-    });
+    return BenchFirm::BuildOnce(BenchFirm::KeptFileName(QStringLiteral("articles"), {size.customers},
+                                                        {kRevision, BenchFirm::kRevision}),
+                                [&size](DatabaseFile& file) {
+                                    BenchFirm::Fill(file, {.customers = size.customers});
+                                    Fill(file, size);
+                                });
 }
 
 QString Company::File() const {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class DatabaseFile;
 
@@ -10,7 +11,8 @@ class DatabaseFile;
 // program's own creation routine, filled with bulk SQL. Twenty four-weekly
 // sweep tours with their dates of 2025 and 2026, the customers spread over
 // them; per customer three installations, ten flue-gas measurements and one
-// to three register lines; names drawn from 24 surnames and 40 towns, so
+// to three register lines, two chimneys and three installations of the
+// findings and a manufacturer catalogue; names drawn from 24 surnames and 40 towns, so
 // sorting and searching meet the duplicates of a real region. Benchmarks of
 // other subsystems add their tables to Fill (and raise kRevision).
 namespace BenchFirm {
@@ -33,8 +35,15 @@ QString Ensure(const Size& size);
 // benchmark when it cannot be built.
 QString BuildOnce(const QString& fileName, const std::function<void(DatabaseFile&)>& fill);
 
+// The file name a kept database is built under: its kind, the sizes it is
+// built for, the program's version and the revisions of the generators that
+// fill it ("ledger-20000-15-v1.2.3-r3-3.db"), so that a change of any of them
+// builds it again.
+QString KeptFileName(const QString& kind, std::initializer_list<int> sizes,
+                     std::initializer_list<int> revisions);
+
 // Raised whenever Fill changes, so that kept firms are built again.
-constexpr int kRevision = 3;
+constexpr int kRevision = 4;
 
 // Fills an empty company database (as CompanyDatabaseCreation::create left
 // it) with the customers, installations and measurements of a firm.

@@ -3,27 +3,9 @@
 #include "bench/firm/BenchFirm.h"
 
 #include "core/db/DatabaseFile.h"
-#include "core/db/SchemaUpgrade.h"
 
 namespace BenchLedger {
 namespace {
-
-void exec(DatabaseFile& file, const QString& sql) {
-    BenchFirm::Exec(file, sql);
-}
-
-QString fileNameOf(const Size& size) {
-    const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
-    return QStringLiteral("ledger-%1-%2-%3-%4-v%5.%6.%7-r%8.db")
-        .arg(size.customers)
-        .arg(size.itemsPerCustomer)
-        .arg(size.batchLines)
-        .arg(size.plantedEvery)
-        .arg(version.major)
-        .arg(version.minor)
-        .arg(version.revision)
-        .arg(kRevision);
-}
 
 // The items of every customer c, numbered k = 1 .. n, every 120 days from
 // January 2022: 1 .. n-2 settled (paid one by one, later in pairs; the
@@ -31,9 +13,9 @@ QString fileNameOf(const Size& size) {
 // a credit item, a dunning fee or an invoice.
 void addItems(DatabaseFile& file, const Size& size) {
     const QString n = QString::number(size.itemsPerCustomer);
-    exec(file, QStringLiteral("CREATE TABLE BenchItem (c INTEGER, k INTEGER, code TEXT, cents INTEGER, "
+    BenchFirm::Exec(file, QStringLiteral("CREATE TABLE BenchItem (c INTEGER, k INTEGER, code TEXT, cents INTEGER, "
                               "datum TEXT, settled INTEGER, paid INTEGER)"));
-    exec(file,
+    BenchFirm::Exec(file,
          QStringLiteral("WITH RECURSIVE cs(c) AS (SELECT 1 UNION ALL SELECT c + 1 FROM cs WHERE c < %1), "
                         "ks(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM ks WHERE k < %2), "
                         "x AS (SELECT c, k, CASE WHEN k = %2 AND c % 50 = 0 THEN 'RA' "
@@ -48,7 +30,7 @@ void addItems(DatabaseFile& file, const Size& size) {
              .arg(n));
     // Open items: claims, and the credit item of the booking window
     // (amount 0, the credit as payment). Levels 0 to 5; 2 % at collection.
-    exec(file, QStringLiteral(
+    BenchFirm::Exec(file, QStringLiteral(
                    "INSERT INTO OP (KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, "
                    "BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, ZahlDatum, FaelligDatumnetto, "
                    "FaelligDatumSkto, Skonto, Konto_Forderungen, Inkasso) "
@@ -71,7 +53,7 @@ void addItems(DatabaseFile& file, const Size& size) {
 // carried-forward balance of 0 for every tenth customer.
 void addSheetLines(DatabaseFile& file, const Size& size) {
     const QString n = QString::number(size.itemsPerCustomer);
-    exec(file, QStringLiteral(
+    BenchFirm::Exec(file, QStringLiteral(
                    "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, BK, RechNr, "
                    "Journalzeile, Storniert) "
                    "SELECT c, datum, CASE WHEN code IN ('RR', 'RA') THEN "
@@ -79,7 +61,7 @@ void addSheetLines(DatabaseFile& file, const Size& size) {
                    "c * 100 + k, code, CASE WHEN code = 'Z' THEN -cents / 100.0 ELSE cents / 100.0 END, "
                    "CASE WHEN code = 'Z' THEN -round(cents * 0.137603, 2) ELSE round(cents * 0.137603, 2) END, "
                    "CASE WHEN code = 'Z' THEN 'BA' END, '', 0, 0 FROM BenchItem ORDER BY c, k"));
-    exec(file, QStringLiteral(
+    BenchFirm::Exec(file, QStringLiteral(
                    "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, BK, RechNr, "
                    "Journalzeile, Storniert) "
                    "SELECT c, date(max(datum), '+20 days'), 0, 0, "
@@ -89,20 +71,20 @@ void addSheetLines(DatabaseFile& file, const Size& size) {
                    "group_concat(c * 100 + k, ' '), 0, 0 FROM BenchItem WHERE k <= %1 - 3 "
                    "GROUP BY c, CASE WHEN k <= 4 THEN k ELSE 100 + (k + 1) / 2 END ORDER BY c, min(k)")
                    .arg(n));
-    exec(file, QStringLiteral(
+    BenchFirm::Exec(file, QStringLiteral(
                    "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, BK, RechNr, "
                    "Journalzeile, Storniert, StornoGrund) "
                    "SELECT c, date(datum, '+20 days'), 0, 0, 'N', -cents / 100.0, -round(cents * 0.137603, 2), "
                    "'ST', CAST(c * 100 + k AS TEXT), 0, 0, 'Doppelt verrechnet' FROM BenchItem WHERE k = %1 - 2 "
                    "ORDER BY c")
                    .arg(n));
-    exec(file, QStringLiteral(
+    BenchFirm::Exec(file, QStringLiteral(
                    "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, BK, RechNr, "
                    "Journalzeile, Storniert) "
                    "SELECT c, date(datum, '+20 days'), 0, 0, 'Z', -(cents / 2) / 100.0, "
                    "-round((cents / 2) * 0.137603, 2), 'BA', CAST(c * 100 + k AS TEXT), 0, 0 FROM BenchItem "
                    "WHERE paid ORDER BY c"));
-    exec(file, QStringLiteral(
+    BenchFirm::Exec(file, QStringLiteral(
                    "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, RechNr, "
                    "Journalzeile, Storniert) "
                    "SELECT c, '2022-01-01', 0, 99999, 'SD', 0, 0, 'Saldo per 31.12.2021', 0, 0 FROM BenchItem "
@@ -112,8 +94,8 @@ void addSheetLines(DatabaseFile& file, const Size& size) {
 // One journal line per account-sheet line but the carried-forward balances,
 // numbered in the order of the lines, with net and VAT at 20 %.
 void addJournal(DatabaseFile& file) {
-    exec(file, QStringLiteral("UPDATE KT SET Journalzeile = ID WHERE BelegArt <> 'SD'"));
-    exec(file, QStringLiteral(
+    BenchFirm::Exec(file, QStringLiteral("UPDATE KT SET Journalzeile = ID WHERE BelegArt <> 'SD'"));
+    BenchFirm::Exec(file, QStringLiteral(
                    "INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, BankNr, "
                    "KundenNr, Belegnummer, Belegdatum, Bezugsnummern, BruttoATS, NettoATS, MwStATS, "
                    "RueckstandGuthabenATS, SkontoATS, BruttoEUR, NettoEUR, MwStEUR, RueckstandGuthabenEUR, "
@@ -126,7 +108,7 @@ void addJournal(DatabaseFile& file) {
                    "0, 0, Betrag, round(Betrag / 1.2, 2), Betrag - round(Betrag / 1.2, 2), 0, 0, "
                    "'Buchung ' || KundenNr, BelegDatum, 2000, 4000, 3500, -1 FROM KT WHERE BelegArt <> 'SD' "
                    "ORDER BY ID"));
-    exec(file, QStringLiteral("UPDATE FS SET JournalZeile = (SELECT max(Journalzeile) FROM Journal), "
+    BenchFirm::Exec(file, QStringLiteral("UPDATE FS SET JournalZeile = (SELECT max(Journalzeile) FROM Journal), "
                               "JournalSeite = (SELECT max(JournalNummer) FROM Journal), Euro_Kurs = 13.7603, "
                               "AngezeigteWaehrung = 1"));
 }
@@ -134,7 +116,7 @@ void addJournal(DatabaseFile& file) {
 // The pending batch: part payments of the first customers' open invoices,
 // booked against their rows of the working copy (every unsettled item).
 void addPendingBatch(DatabaseFile& file, const Size& size) {
-    exec(file, QStringLiteral(
+    BenchFirm::Exec(file, QStringLiteral(
                    "INSERT INTO BuchungsOP (ID, KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, "
                    "Zahlungsbetrag, BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, ZahlDatum, FaelligDatumnetto, "
                    "FaelligDatumSkto, Skonto, Konto_Forderungen, Inkasso, Bebucht, OPZahlungsbetrag, OPZahlungATS) "
@@ -146,14 +128,14 @@ void addPendingBatch(DatabaseFile& file, const Size& size) {
                                         "AND Betrag > 0 ORDER BY KundenNr LIMIT %2)")
                              .arg(size.itemsPerCustomer - 1)
                              .arg(size.batchLines);
-    exec(file, QStringLiteral("INSERT INTO Buchungsstapel (KundenNr, BuchungsDatum, BelegDatum, BelegNr, BelegArt, "
+    BenchFirm::Exec(file, QStringLiteral("INSERT INTO Buchungsstapel (KundenNr, BuchungsDatum, BelegDatum, BelegNr, BelegArt, "
                               "BuchungsText, BuchungstextKNR, BankNr, BK, StapelOPIDs, RechNr, BruttoATS, BruttoEUR, "
                               "JournalHerkunft, Journalart, Konto_Forderungen, Konto_Erloese, Konto_Mehrwertsteuer) "
                               "SELECT b.KundenNr, '2026-12-10', '2026-12-10', 0, 'Z', 'Zahlung', "
                               "printf('%06d', b.KundenNr), 1, 'BA', CAST(b.IDBOP AS TEXT), "
                               "CAST(b.BelegNr AS TEXT), -13.76, -1, 'BU', 'Z', 2000, 0, 0 FROM ") +
                    rows + QStringLiteral(" b ORDER BY b.KundenNr"));
-    exec(file, QStringLiteral("UPDATE BuchungsOP SET Zahlungsbetrag = Zahlungsbetrag + 1, "
+    BenchFirm::Exec(file, QStringLiteral("UPDATE BuchungsOP SET Zahlungsbetrag = Zahlungsbetrag + 1, "
                               "ZahlungATS = ZahlungATS + 13.76, Bebucht = -1 WHERE IDBOP IN "
                               "(SELECT CAST(StapelOPIDs AS INTEGER) FROM Buchungsstapel)"));
 }
@@ -161,24 +143,27 @@ void addPendingBatch(DatabaseFile& file, const Size& size) {
 } // namespace
 
 void Fill(DatabaseFile& file, const Size& size) {
-    exec(file, QStringLiteral("UPDATE DS SET Rechnungsformular = CASE WHEN ID % 5 = 0 THEN 0 ELSE 1 END"));
+    BenchFirm::Exec(file, QStringLiteral("UPDATE DS SET Rechnungsformular = CASE WHEN ID % 5 = 0 THEN 0 ELSE 1 END"));
     addItems(file, size);
     addSheetLines(file, size);
     addJournal(file);
     // A customer in a hundred: his open invoice was raised without its
     // account-sheet line following.
-    exec(file, QStringLiteral("UPDATE OP SET Betrag = Betrag + 12.34, BetragATS = BetragATS + 169.8 "
+    BenchFirm::Exec(file, QStringLiteral("UPDATE OP SET Betrag = Betrag + 12.34, BetragATS = BetragATS + 169.8 "
                               "WHERE KundenNr % %1 = %2 AND BelegNr % 100 = %3")
                    .arg(size.plantedEvery)
                    .arg(kPlantedRemainder)
                    .arg(size.itemsPerCustomer - 1));
     addPendingBatch(file, size);
-    exec(file, QStringLiteral("DROP TABLE BenchItem"));
+    BenchFirm::Exec(file, QStringLiteral("DROP TABLE BenchItem"));
     file.exec(QStringLiteral("ANALYZE"));
 }
 
 QString Ensure(const Size& size) {
-    return BenchFirm::BuildOnce(fileNameOf(size), [&size](DatabaseFile& file) {
+    return BenchFirm::BuildOnce(
+        BenchFirm::KeptFileName(QStringLiteral("ledger"),
+                                {size.customers, size.itemsPerCustomer, size.batchLines, size.plantedEvery},
+                                {kRevision, BenchFirm::kRevision}), [&size](DatabaseFile& file) {
         BenchFirm::Fill(file, {.customers = size.customers});
         Fill(file, size);
     });

@@ -97,6 +97,21 @@ TEST_F(OutputWindow, ClickRulesFollowTheKind) {
     EXPECT_TRUE(window.dtpNeuesRechDatum->isEnabled());
 }
 
+// The invoice-date range sits among narrow number boxes; at the width the
+// workspace leaves beside the docking panes on the smallest screen (775 px)
+// its dates must not lose their first digit to the calendar button.
+TEST_F(OutputWindow, TheInvoiceDateRangeShowsWholeDates) {
+    frmFakturaAusgabe window;
+    window.dtpDatumAb->setDate(QDate(2026, 12, 8));
+    window.dtpDatumBis->setDate(QDate(2026, 12, 15));
+    window.resize(775, window.sizeHint().height());
+    window.show();
+    // The date's own width plus the calendar button and the frame.
+    for (DateInput* date : {window.dtpDatumAb, window.dtpDatumBis})
+        EXPECT_GE(date->width(), date->fontMetrics().horizontalAdvance(date->text()) + 30)
+            << date->text().toStdString();
+}
+
 TEST_F(OutputWindow, OneRangeCriterionStaysCheckedAndTypingChecksItsCriterion) {
     frmFakturaAusgabe window;
     ASSERT_TRUE(window.chkSelektion[0]->isChecked());

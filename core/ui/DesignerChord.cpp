@@ -8,6 +8,14 @@
 namespace {
 const QString kDesignerPrefix = QStringLiteral("FORMULARDESIGNER! ");
 const QString kDesignerMark = QStringLiteral("FORMULARDESIGNER");
+
+// The X keysyms Meta_L and Meta_R, which the window system reports as the
+// native key of a Qt::Key_Meta press.
+bool isAltKeyWithShift(const QKeyEvent& key) {
+    constexpr quint32 kMetaLeft = 0xffe7;
+    constexpr quint32 kMetaRight = 0xffe8;
+    return key.nativeVirtualKey() == kMetaLeft || key.nativeVirtualKey() == kMetaRight;
+}
 } // namespace
 
 DesignerChord::DesignerChord(QWidget& window) : QObject(&window), window_(window) {
@@ -31,6 +39,13 @@ DesignerChord::Keys DesignerChord::KeysOf(const QKeyEvent& key) {
         break;
     case Qt::Key_Alt:
         held |= Qt::AltModifier;
+        break;
+    case Qt::Key_Meta:
+        // With Shift held, X11's usual layouts give the Alt key its second
+        // symbol, Meta_L (Meta_R on the right): that press is the Alt of the
+        // chord. Elsewhere Meta is the system key and stays out of it.
+        if (isAltKeyWithShift(key))
+            held |= Qt::AltModifier;
         break;
     default:
         break;

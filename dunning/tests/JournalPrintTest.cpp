@@ -5,6 +5,7 @@
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/util/TextHelpers.h"
 #include "dunning/JournalExport.h"

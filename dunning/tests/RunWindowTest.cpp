@@ -3,6 +3,7 @@
 // reconciliation before the run and the collection report on F8.
 #include "core/base/Registry.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/DateInput.h"
 #include "dunning/frmInkassomeldung.h"
 #include "dunning/frmMahnLauf.h"
 #include "dunning/tests/DunningFixture.h"

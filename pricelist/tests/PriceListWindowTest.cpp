@@ -1,5 +1,6 @@
 #include "core/binding/FilterRowGrid.h"
 #include "core/binding/FilterRowModel.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/WindowCatalog.h"
 #include "pricelist/Install.h"
 #include "pricelist/clsPL.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -187,7 +187,7 @@ TEST_F(PriceListWindow, NewEntryIsCheckedFormattedAndSaved) {
                    EXPECT_EQ(box(editor, "txtPRLAlpha0")->text(), "0007");
                    box(editor, "txtPRLAlpha1")->setText("Sonderreinigung");
                    box(editor, "txtPRLZahl0")->setText("12,00");
-                   auto* date = qobject_cast<QDateEdit*>(editor.Control("DTPicker1"));
+                   auto* date = qobject_cast<DateInput*>(editor.Control("DTPicker1"));
                    date->setDate(QDate(2027, 1, 1));
                    EXPECT_TRUE(box(editor, "txtPRLZahl8")->isEnabled());
                    EXPECT_FALSE(editor.Speichern()); // a date without new prices
@@ -196,7 +196,7 @@ TEST_F(PriceListWindow, NewEntryIsCheckedFormattedAndSaved) {
                        QString::fromUtf8(
                            "Sie haben bei 'Neue Preise gültig ab' ein Datum eingegeben, aber keine neuen "
                            "Preise eingegeben!"));
-                   date->setDate(date->minimumDate());
+                   date->clear();
                    EXPECT_FALSE(box(editor, "txtPRLZahl8")->isEnabled());
                    EXPECT_TRUE(editor.Speichern());
                    EXPECT_EQ(interaction().messageTexts().value(1), "Speichern erfolgreich!");

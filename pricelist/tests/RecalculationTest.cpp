@@ -1,12 +1,12 @@
 #include "pricelist/Recalculation.h"
 
+#include "core/ui/DateInput.h"
 #include "pricelist/CustomerAmountsWindow.h"
 #include "pricelist/PriceChangeChoice.h"
 #include "pricelist/frmPreislisteNeuBerechnen.h"
 #include "pricelist/tests/support/PriceListFixture.h"
 
 #include <QDate>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 

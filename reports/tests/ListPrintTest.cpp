@@ -9,11 +9,13 @@
 #include "reports/engine/ReportPreview.h"
 #include "testsupport/PdfText.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <functional>
 
 using namespace ReportEngine;
@@ -235,6 +237,22 @@ TEST_F(PrintTest, ListPrintResultTellsWhetherTheDocumentReachedItsMedium) {
     // An archived PDF is written under a hidden name until it is complete.
     EXPECT_EQ(QDir(env.file("PDFDateien")).entryList(QDir::Files | QDir::Hidden), QStringList())
         << "only the blocking folder is left";
+}
+
+TEST_F(PrintTest, ProgressIsClosedBeforeThePreviewOpens) {
+    const QString project = writeProject("kunden.lst", kCustomerList);
+    clsLLDesign print;
+    print.SetOptionenDialog(false);
+    print.SetPreview(true);
+    interaction().answerDialog([](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<ReportPreview*>(&dialog), nullptr);
+        // A progress dialog left open would come up over the preview once its delay ran out.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            EXPECT_EQ(qobject_cast<QProgressDialog*>(widget), nullptr) << widget->windowTitle().toStdString();
+        return int(QDialog::Accepted);
+    });
+    PrintRequest request{.project = project, .sql = kAll, .dataset = "Kunden", .year = 2003};
+    EXPECT_EQ(print.DruckListe(request), 0);
 }
 
 TEST_F(PrintTest, SqlResultFormShowsColumnNamesAndValues) {

@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QProgressBar>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -74,8 +75,60 @@ TEST_F(ServiceWindows, TheGenerationRunsFromCommandTargetAndStopsAfterTheCurrent
     window->press("ENTER"); // completes the run
     for (const qint64 customer : customers)
         EXPECT_EQ(performed(customer, 2026), "1010/2:K+ 1010/5:K+");
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList{QString::fromUtf8("Fertig! Es sind keine Fehler aufgetreten!")});
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts()[0].startsWith("Fertig! Es sind keine Fehler aufgetreten!"));
+}
+
+TEST_F(ServiceWindows, TheGenerationTellsWhatItWroteOrWhyItWroteNothing) {
+    frmDL_Ist_Erzeugen window;
+    window.DTPicker1->setDate(QDate(2026, 1, 1));
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        bool overwrite;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {"a firm without customers", [] {}, true,
+         "Ist-Leistungen erzeugen: nichts zu tun.\r\nEs gibt keinen Kunden, dessen Leistungen erzeugt werden "
+         "(Ratenzahler ausgenommen).\r\n\r\nKunden bearbeitet: 0\r\nKunden mit erzeugten Leistungen: 0\r\n"
+         "Leistungsmonate erzeugt oder neu geschrieben: 0"},
+        {"a customer whose plan is due in another year",
+         [this] {
+             addPlan(addCustomer("100", {{"AbrechArt", 0}}), "1010", {{2, "K"}}, 2, 2027);
+         },
+         true,
+         "Ist-Leistungen erzeugen: nichts zu tun.\r\nKeiner der 1 Kunden hat eine Soll-Leistung, die 2026 "
+         "fällig ist.\r\n\r\nKunden bearbeitet: 1\r\nKunden mit erzeugten Leistungen: 0\r\n"
+         "Leistungsmonate erzeugt oder neu geschrieben: 0"},
+        {"a plan never generated, without overwriting",
+         [this] {
+             addPlan(addCustomer("200", {{"AbrechArt", 0}}), "1010", {{2, "K"}, {5, "k"}});
+         },
+         false,
+         "Ist-Leistungen erzeugen: nichts zu tun.\r\nOhne \"Bereits bestehende Leistungen überschreiben?\" "
+         "werden nur Soll-Monate erzeugt, die zuletzt für ein früheres Jahr erzeugt wurden; die 2 für 2026 "
+         "fälligen sind schon erzeugt oder wurden noch nie erzeugt.\r\n\r\nKunden bearbeitet: 2\r\n"
+         "Kunden mit erzeugten Leistungen: 0\r\nLeistungsmonate erzeugt oder neu geschrieben: 0\r\n"
+         "Fällige Soll-Monate nicht übernommen: 2"},
+        {"the same plan, overwriting", [] {}, true,
+         "Fertig! Es sind keine Fehler aufgetreten!\r\n\r\nKunden bearbeitet: 2\r\n"
+         "Kunden mit erzeugten Leistungen: 1\r\nLeistungsmonate erzeugt oder neu geschrieben: 2"},
+        {"every month already invoiced, overwriting",
+         [] { RunRawSql("UPDATE DLIstDetail SET Fakturiert = True;"); }, true,
+         "Ist-Leistungen erzeugen: nichts zu tun.\r\nDie 2 für 2026 fälligen Soll-Monate sind schon "
+         "tarifberechnet oder fakturiert und bleiben unverändert.\r\n\r\nKunden bearbeitet: 2\r\n"
+         "Kunden mit erzeugten Leistungen: 0\r\nLeistungsmonate erzeugt oder neu geschrieben: 0\r\n"
+         "Fällige Soll-Monate nicht übernommen: 2"},
+    };
+    for (const Step& step : steps) {
+        step.before();
+        interaction().clear();
+        window.chkUeberschreiben->setChecked(step.overwrite);
+        window.press("ENTER");
+        EXPECT_EQ(interaction().messageTexts(), QStringList{QString::fromUtf8(step.expected)}) << step.what;
+    }
+    EXPECT_EQ(count("DLIstDetail"), 2);
 }
 
 TEST_F(ServiceWindows, TheGenerationSaysSoWhenACustomerFailed) {
@@ -87,8 +140,9 @@ TEST_F(ServiceWindows, TheGenerationSaysSoWhenACustomerFailed) {
     window.DTPicker1->setDate(QDate(2026, 1, 1));
     window.chkUeberschreiben->setChecked(true);
     window.press("ENTER");
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList{QString::fromUtf8("Fertig! Es sind Fehler aufgetreten! Siehe Fehlerlog!")});
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(
+        interaction().messageTexts()[0].startsWith("Fertig! Es sind Fehler aufgetreten! Siehe Fehlerlog!"));
     EXPECT_EQ(count("DLIstDetail"), 1);
 }
 

@@ -128,14 +128,10 @@ TEST_F(WindowWalk, EveryWindowOpensWithTheCursorWhereTypingStarts) {
 
 // A date is typed as the office writes it: every date field of every window
 // takes "12.03.2026", "12.3.26" and "12032026" and refuses an impossible day.
-// In the services, tariff, billing and account windows no date with a day is
-// left to a spin box that only takes the arrow keys; the price-list, dunning
-// and tour windows below still use one.
+// No date with a day is left to a spin box that only takes the arrow keys,
+// and no date field is capped below its own size: a cut date loses its first
+// digit and "08.12.2026" reads as "8.12.2026".
 TEST_F(WindowWalk, EveryDateFieldTakesATypedDate) {
-    const QStringList elsewhere{QStringLiteral("frmPRLDetail"),          QStringLiteral("frmPreislisteNeuBerechnen"),
-                                QStringLiteral("frmJournalDruck"),       QStringLiteral("frmMahnLauf"),
-                                QStringLiteral("frmMahnung"),            QStringLiteral("frmPlanTermineKopieren"),
-                                QStringLiteral("frmTermineKopierenPlan")};
     struct Typed {
         const char* text;
         QDate date; // invalid: refused
@@ -145,15 +141,21 @@ TEST_F(WindowWalk, EveryDateFieldTakesATypedDate) {
                            {"12032026", QDate(2026, 3, 12)},
                            {"31.02.2026", QDate()}};
     QStringList spinBoxes;
+    QStringList cut;
     int fields = 0;
     walk([&](const QString& name, QWidget& window) {
         for (const QDateEdit* spin : window.findChildren<QDateEdit*>())
-            if (spin->displayFormat().contains(QLatin1Char('d')) && !elsewhere.contains(name))
+            if (spin->displayFormat().contains(QLatin1Char('d')))
                 spinBoxes << name + QStringLiteral(": ") + spin->objectName();
         for (DateInput* field : window.findChildren<DateInput*>()) {
             if (!field->showsDate() || field->isReadOnly())
                 continue;
             ++fields;
+            if (field->maximumWidth() < field->sizeHint().width())
+                cut << QStringLiteral("%1: %2 %3 < %4")
+                           .arg(name, field->objectName())
+                           .arg(field->maximumWidth())
+                           .arg(field->sizeHint().width());
             for (const Typed& typed : forms) {
                 SCOPED_TRACE(QString(name + QLatin1Char(' ') + field->objectName() + QLatin1Char(' ') +
                                      QLatin1String(typed.text))
@@ -169,6 +171,7 @@ TEST_F(WindowWalk, EveryDateFieldTakesATypedDate) {
     });
     EXPECT_GT(fields, 30);
     EXPECT_TRUE(spinBoxes.isEmpty()) << spinBoxes.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();
 }
 
 // Where the cursor stands matters more in the editors a firm starts with.

@@ -1,3 +1,4 @@
+#include "core/ui/DateInput.h"
 #include "services/HolidayPanel.h"
 #include "services/tests/support/RawSql.h"
 #include "tours/PlannedDatesFromTours.h"

@@ -1,0 +1,336 @@
+// The calendar on a firm with 10,000 and 50,000 appointments over five years
+// (2023 to 2027), one in 25 of them a series of one of the six types with
+// three exceptions each (one moved by hours, one deleted, one moved a day),
+// a fifth of the single appointments with a reminder. Each beside its anchor:
+// the appointments of a month with the series expanded (and the peak memory
+// at both sizes) beside the same three queries through SQLite's C API and a
+// plain libical iterator loop over the same rules; one tick of the reminder
+// watcher beside the C API query of the reminders due in its look-ahead;
+// saving a series with 50 exceptions.
+#include "bench/firm/BenchFirm.h"
+#include "bench/firm/BenchMain.h"
+#include "bench/firm/PeakMemory.h"
+#include "bench/firm/PreparedStatement.h"
+#include "calendar/CalendarStore.h"
+#include "calendar/RecurrenceRule.h"
+#include "calendar/ReminderWatcher.h"
+#include "core/base/AppPath.h"
+#include "core/base/Clock.h"
+#include "core/base/Registry.h"
+#include "core/db/DatabaseFile.h"
+#include "RuvolVersion.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <QFile>
+#include <QHash>
+#include <benchmark/benchmark.h>
+#include <libical/ical.h>
+#include <sqlite3.h>
+
+namespace {
+
+// The benchmark's "now": the middle of the five years.
+const QDateTime kNow = Clock::wallClock(QDate(2025, 6, 15), QTime(10, 0));
+constexpr int kRevision = 1;
+
+QByteArray iso(const QDateTime& moment) {
+    return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toLatin1();
+}
+
+RecurrencePattern patternOf(int s, const QDate& start) {
+    RecurrencePattern p;
+    p.RecurrencePatternID = s + 1;
+    p.Type = 1 + s % 6;
+    p.PatternStartDate = start;
+    p.EventStartTime = QTime(7 + s % 10, (s % 2) * 30);
+    p.EventDuration = 30 + 30 * (s % 4);
+    p.Interval = 1 + s % 3;
+    p.EveryWorkday = p.Type == RecursDaily && s % 4 == 0;
+    p.Mask = p.Type == RecursDaily ? 0 : (1 << (s % 7)) | (p.Type == RecursWeekly ? 1 << ((s + 3) % 7) : 0);
+    p.DayOfMonth = 1 + s % 28;
+    p.Which = 1 + s % 5;
+    p.MonthOfYear = 1 + s % 12;
+    p.PatternEndMethod = s % 3;
+    p.PatternEndDate = start.addYears(1);
+    p.PatternEndAfterOccurrences = 20;
+    return p;
+}
+
+void bindText(sqlite3_stmt* st, int i, const QByteArray& text) {
+    sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// The calendar of the firm: appointments spread evenly over five years.
+void fillCalendar(DatabaseFile& file, int appointments) {
+    sqlite3* db = file.handle();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    PreparedStatement event(
+        db, "INSERT INTO CalendarEvents (EventID, Subject, Location, Body, IsMeeting, IsPrivate, IsAllDayEvent, "
+            "IsReminder, ISRecurrenceExceptionDeleted, LabelID, BusyStatus, ImportanceLevel, "
+            "ReminderMinutesBeforeStart, ScheduleID, StartDateTime, EndDateTime, RemainderSoundFile, "
+            "RecurrenceState, RecurrencePatternID, RExceptionStartTimeOrig, RExceptionEndTimeOrig, ReminderNextDue) "
+            "VALUES (?1, ?2, ?3, '', 0, 0, 0, ?4, ?5, ?6, 2, 1, 15, 1, ?7, ?8, '', ?9, ?10, ?11, ?12, ?13)");
+    PreparedStatement pattern(
+        db, "INSERT INTO CalendarRecurrencePatterns (RecurrencePatternID, MasterEventID, EventStartTime, "
+            "EventDuration, PatternStartDate, PatternEndMethod, PatternEndDate, PatternEndAfterOccurrences, "
+            "OptionsData1, OptionsData2, OptionsData3, OptionsData4) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    const QDateTime first = Clock::wallClock(QDate(2023, 1, 2), QTime(0, 0));
+    const qint64 span = first.secsTo(Clock::wallClock(QDate(2028, 1, 1), QTime(0, 0)));
+    const int seriesCount = appointments / 25;
+    int nextId = 1;
+    const auto addEvent = [&](const QString& subject, const QDateTime& begin, const QDateTime& end, bool reminder,
+                              bool deleted, int state, int patternId, const QDateTime& origBegin,
+                              const QDateTime& origEnd, const QDateTime& due) {
+        sqlite3_bind_int(event, 1, nextId++);
+        bindText(event, 2, subject.toUtf8());
+        bindText(event, 3, QByteArray("Linz"));
+        sqlite3_bind_int(event, 4, reminder ? 1 : 0);
+        sqlite3_bind_int(event, 5, deleted ? 1 : 0);
+        sqlite3_bind_int(event, 6, nextId % 11);
+        bindText(event, 7, iso(begin));
+        bindText(event, 8, iso(end));
+        sqlite3_bind_int(event, 9, state);
+        sqlite3_bind_int(event, 10, patternId);
+        for (auto [i, moment] : {std::pair{11, origBegin}, {12, origEnd}, {13, due}}) {
+            if (moment.isValid())
+                bindText(event, i, iso(moment));
+            else
+                sqlite3_bind_null(event, i);
+        }
+        event.run(db);
+    };
+    for (int i = 0; i < appointments - seriesCount; ++i) {
+        const QDateTime day = first.addSecs(span * i / (appointments - seriesCount));
+        const QDateTime begin = Clock::wallClock(day.date(), QTime(7 + i % 10, (i % 4) * 15));
+        const bool reminder = i % 5 == 0;
+        const QDateTime due = begin.addSecs(-15 * 60);
+        addEvent(QStringLiteral("Kehrung %1").arg(i), begin, begin.addSecs(60 * (30 + 30 * (i % 4))), reminder,
+                 false, RecurrenceSingle, 0, {}, {},
+                 reminder && due > kNow.addSecs(-3600) ? due : QDateTime());
+    }
+    for (int s = 0; s < seriesCount; ++s) {
+        const QDate start = first.addSecs(span * s / seriesCount).date();
+        const RecurrencePattern p = patternOf(s, start);
+        const QDateTime begin = Clock::wallClock(start, p.EventStartTime);
+        const int masterId = nextId;
+        // A few series are due now; the others remind of a later occurrence.
+        const QDateTime due = s % 400 == 0 ? kNow.addSecs(-600) : kNow.addDays(1 + s % 30);
+        addEvent(QStringLiteral("Serie %1").arg(s), begin, begin.addSecs(60 * p.EventDuration), s % 2 == 0, false,
+                 RecurrenceMaster, p.RecurrencePatternID, {}, {}, s % 2 == 0 ? due : QDateTime());
+        const CalendarStore::Options o = CalendarStore::packOptions(p);
+        const int values[] = {p.RecurrencePatternID, masterId};
+        sqlite3_bind_int(pattern, 1, values[0]);
+        sqlite3_bind_int(pattern, 2, values[1]);
+        bindText(pattern, 3, "1899-12-30 " + p.EventStartTime.toString(QStringLiteral("hh:mm:ss")).toLatin1());
+        sqlite3_bind_int(pattern, 4, p.EventDuration);
+        bindText(pattern, 5, start.toString(Qt::ISODate).toLatin1());
+        sqlite3_bind_int(pattern, 6, p.PatternEndMethod);
+        bindText(pattern, 7, p.PatternEndDate.toString(Qt::ISODate).toLatin1());
+        sqlite3_bind_int(pattern, 8, p.PatternEndAfterOccurrences);
+        sqlite3_bind_int(pattern, 9, o.Data1);
+        sqlite3_bind_int(pattern, 10, o.Data2);
+        sqlite3_bind_int(pattern, 11, o.Data3);
+        sqlite3_bind_int(pattern, 12, o.Data4);
+        pattern.run(db);
+        const QList<QDateTime> starts = RecurrenceRule::occurrenceStarts(p, begin, begin.addYears(2), 3);
+        for (int k = 0; k < starts.size(); ++k) {
+            const QDateTime orig = starts[k], origEnd = orig.addSecs(60 * p.EventDuration);
+            const QDateTime moved = k == 0 ? orig.addSecs(7200) : orig.addDays(1);
+            addEvent(QStringLiteral("Ausnahme %1").arg(s), moved, moved.addSecs(60 * p.EventDuration), false, k == 1,
+                     RecurrenceException, p.RecurrencePatternID, orig, origEnd, {});
+        }
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("calendar fill: %s", sqlite3_errmsg(db));
+}
+
+TestEnvironment& environment() {
+    static TestEnvironment env;
+    return env;
+}
+
+// The firm with that many appointments as company 1.
+QString useFirm(int appointments) {
+    static QHash<int, QString> copies;
+    environment();
+    if (!copies.contains(appointments)) {
+        const QString firm =
+            BenchFirm::BuildOnce(QStringLiteral("calendar-%1-v%2-r%3.db").arg(appointments).arg(RUVOL_VERSION).arg(kRevision),
+                                 [appointments](DatabaseFile& file) { fillCalendar(file, appointments); });
+        const QString copy = Globales::AppFile(QStringLiteral("calendar%1.db").arg(appointments));
+        if (!QFile::copy(firm, copy))
+            qFatal("cannot copy the calendar firm");
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        copies.insert(appointments, copy);
+    }
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       copies.value(appointments));
+    Clock::fix(kNow);
+    return copies.value(appointments);
+}
+
+QDateTime monthOf(int step) { return Clock::wallClock(QDate(2024, 1, 1).addMonths(step % 36), QTime(0, 0)); }
+
+// --- The appointments of a month ---------------------------------------------------------
+
+void MonthWithSeries(benchmark::State& state) {
+    useFirm(int(state.range(0)));
+    CalendarStore store;
+    int step = 0;
+    qint64 events = 0;
+    PeakMemory::Growth growth;
+    for (auto _ : state) {
+        const QDateTime from = monthOf(step++);
+        events += store.RetrieveEvents(from, from.addMonths(1)).size();
+    }
+    state.counters["events"] = double(events) / double(state.iterations());
+    state.counters["peakMB"] = growth.megabytes();
+}
+BENCHMARK(MonthWithSeries)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(36);
+
+// The anchor: the same three reads through the C API, each series' rule run
+// by libical's iterator over the month.
+void AnchorMonthWithSeries(benchmark::State& state) {
+    const auto file = DatabaseFile::open(useFirm(int(state.range(0))));
+    sqlite3* db = file->handle();
+    PreparedStatement singles(db, "SELECT * FROM CalendarEvents WHERE RecurrenceState IN (0, 3) "
+                                  "AND ISRecurrenceExceptionDeleted = 0 AND StartDateTime < ?2 "
+                                  "AND (EndDateTime > ?1 OR StartDateTime >= ?1)");
+    PreparedStatement masters(db, "SELECT e.*, p.* FROM CalendarEvents e JOIN CalendarRecurrencePatterns p "
+                                  "ON e.RecurrencePatternID = p.RecurrencePatternID "
+                                  "WHERE e.RecurrenceState = 1 AND p.PatternStartDate < ?1");
+    PreparedStatement moved(db, "SELECT RecurrencePatternID, RExceptionStartTimeOrig FROM CalendarEvents "
+                                "WHERE RecurrenceState = 3 AND RExceptionStartTimeOrig >= ?1 "
+                                "AND RExceptionStartTimeOrig < ?2");
+    int step = 0;
+    qint64 events = 0;
+    PeakMemory::Growth growth;
+    for (auto _ : state) {
+        const QDateTime from = monthOf(step++), to = from.addMonths(1);
+        const QByteArray f = iso(from), t = iso(to);
+        bindText(singles, 1, f);
+        bindText(singles, 2, t);
+        while (singles.row()) {
+            ++events;
+            for (int c = 0; c < sqlite3_column_count(singles); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(singles, c));
+        }
+        sqlite3_reset(singles);
+        bindText(moved, 1, iso(from.addDays(-3)));
+        bindText(moved, 2, t);
+        while (moved.row())
+            benchmark::DoNotOptimize(sqlite3_column_text(moved, 1));
+        sqlite3_reset(moved);
+        bindText(masters, 1, t);
+        const icaltimetype rangeStart = icaltime_from_string(from.toString(QStringLiteral("yyyyMMdd'T'hhmmss")).toLatin1());
+        while (masters.row()) {
+            for (int c = 0; c < sqlite3_column_count(masters); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(masters, c));
+            const int n = sqlite3_column_count(masters);
+            RecurrencePattern p;
+            p.PatternStartDate = QDate::fromString(
+                QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(masters, n - 9))).left(10),
+                Qt::ISODate);
+            p.EventStartTime = QTime(9, 0);
+            CalendarStore::unpackOptions({sqlite3_column_int(masters, n - 5), sqlite3_column_int(masters, n - 4),
+                                          sqlite3_column_int(masters, n - 3), sqlite3_column_int(masters, n - 2)},
+                                         p);
+            p.PatternEndMethod = sqlite3_column_int(masters, n - 8);
+            p.PatternEndDate = QDate::fromString(
+                QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(masters, n - 7))).left(10),
+                Qt::ISODate);
+            p.PatternEndAfterOccurrences = sqlite3_column_int(masters, n - 6);
+            const icalrecurrencetype rule = icalrecurrencetype_from_string(RecurrenceRule::ruleText(p).constData());
+            icaltimetype dtstart = icaltime_from_string(
+                p.PatternStartDate.toString(QStringLiteral("yyyyMMdd'T'090000")).toLatin1());
+            icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
+            if (rule.count == 0 && icaltime_compare(rangeStart, dtstart) > 0)
+                icalrecur_iterator_set_start(it, rangeStart);
+            for (icaltimetype o = icalrecur_iterator_next(it); !icaltime_is_null_time(o);
+                 o = icalrecur_iterator_next(it)) {
+                if (o.year * 100 + o.month > to.date().year() * 100 + to.date().month() - 1)
+                    break;
+                if (icaltime_compare(o, rangeStart) >= 0)
+                    ++events;
+            }
+            icalrecur_iterator_free(it);
+        }
+        sqlite3_reset(masters);
+    }
+    state.counters["events"] = double(events) / double(state.iterations());
+    state.counters["peakMB"] = growth.megabytes();
+}
+BENCHMARK(AnchorMonthWithSeries)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(36);
+
+// --- The reminder watcher ----------------------------------------------------------------
+
+void WatcherTick(benchmark::State& state) {
+    useFirm(50000);
+    CalendarStore store;
+    ReminderWatcher watcher(store);
+    for (auto _ : state)
+        watcher.tick();
+    state.counters["due"] = double(watcher.Reminders().size());
+}
+BENCHMARK(WatcherTick)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void AnchorWatcherTick(benchmark::State& state) {
+    const auto file = DatabaseFile::open(useFirm(50000));
+    PreparedStatement due(file->handle(),
+                          "SELECT * FROM CalendarEvents WHERE ReminderNextDue < ?1 AND IsReminder <> 0 "
+                          "AND RecurrenceState IN (0, 1, 3) AND ISRecurrenceExceptionDeleted = 0 "
+                          "ORDER BY ReminderNextDue");
+    const QByteArray lookAhead = iso(kNow.addSecs(120));
+    int rows = 0;
+    for (auto _ : state) {
+        bindText(due, 1, lookAhead);
+        while (due.row()) {
+            ++rows;
+            for (int c = 0; c < sqlite3_column_count(due); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(due, c));
+        }
+        sqlite3_reset(due);
+    }
+    state.counters["due"] = double(rows) / double(state.iterations());
+}
+BENCHMARK(AnchorWatcherTick)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// --- Saving a series ---------------------------------------------------------------------
+
+void SaveSeriesWith50Exceptions(benchmark::State& state) {
+    useFirm(50000);
+    CalendarStore store;
+    int s = 0;
+    for (auto _ : state) {
+        RecurrencePattern p = patternOf(1, QDate(2025, 7, 1).addDays(s++));
+        p.Type = RecursDaily;
+        p.EveryWorkday = false;
+        p.PatternEndMethod = EndNever;
+        const QDateTime begin = Clock::wallClock(p.PatternStartDate, p.EventStartTime);
+        for (const QDateTime& start : RecurrenceRule::occurrenceStarts(p, begin, begin.addYears(1), 50)) {
+            CalendarEvent ex;
+            ex.RecurrenceState = RecurrenceException;
+            ex.Subject = QStringLiteral("verlegt");
+            ex.RExceptionStartTimeOrig = start;
+            ex.RExceptionEndTimeOrig = start.addSecs(60 * p.EventDuration);
+            ex.StartDateTime = start.addSecs(3600);
+            ex.EndDateTime = ex.RExceptionEndTimeOrig.addSecs(3600);
+            p.Exceptions.push_back(ex);
+        }
+        CalendarEvent master = store.CreateEvent();
+        master.Subject = QStringLiteral("Serie mit Ausnahmen");
+        master.StartDateTime = begin;
+        master.EndDateTime = begin.addSecs(60 * p.EventDuration);
+        master.setPattern(p);
+        if (!store.AddEvent(master))
+            state.SkipWithError("the series was not saved");
+    }
+}
+BENCHMARK(SaveSeriesWith50Exceptions)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}

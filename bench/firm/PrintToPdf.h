@@ -1,0 +1,45 @@
+#pragma once
+
+#include "bench/firm/PeakMemory.h"
+#include "reports/PrintOptionsDialog.h"
+#include "testsupport/ScriptedInteraction.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <functional>
+
+// A print to a PDF file as the office starts it: the print options answered
+// with the PDF medium and the file dialog with the file.
+namespace PrintToPdf {
+
+inline void AnswerWithPdf(ScriptedInteraction& interaction, const QString& pdf) {
+    interaction.answerDialog([](QDialog& dialog) {
+        if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
+            options->setMedium(QStringLiteral("PDF"));
+        return int(QDialog::Accepted);
+    });
+    interaction.answerFile(pdf);
+}
+
+// Runs `print` with the timing resumed for it alone (the state is paused
+// before and after) and answers it with `pdf`. Returns how far the print
+// grew the peak memory, in MB; a print that wrote no PDF skips the
+// benchmark with the messages it showed.
+inline double Timed(benchmark::State& state, ScriptedInteraction& interaction, const QString& pdf,
+                    const std::function<void()>& print) {
+    AnswerWithPdf(interaction, pdf);
+    const PeakMemory::Growth growth;
+    state.ResumeTiming();
+    print();
+    state.PauseTiming();
+    const double grownMb = growth.megabytes();
+    if (QFileInfo(pdf).size() == 0) {
+        const QString why = QStringLiteral("no PDF: ") + interaction.messageTexts().join(QStringLiteral(" / "));
+        state.SkipWithError(why.toStdString().c_str());
+    }
+    return grownMb;
+}
+
+} // namespace PrintToPdf

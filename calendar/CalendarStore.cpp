@@ -1,0 +1,660 @@
+#include "calendar/CalendarStore.h"
+
+#include "calendar/RecurrenceRule.h"
+#include "core/base/Clock.h"
+#include "core/db/SqlLiterals.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
+#include "core/util/ValueReading.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// Jet keeps a time of day as a moment of its zero day.
+const QDate kZeroDay(1899, 12, 30);
+
+// How far back a series' pending occurrence is looked for: a snooze moves
+// the reminder past its occurrence by at most a few weeks, and a reminder
+// nobody answered for over a year is history.
+constexpr qint64 kSnoozeReachSeconds = 28LL * 24 * 3600;
+constexpr qint64 kOldestPendingSeconds = 400LL * 24 * 3600;
+
+QDateTime dateTimeOf(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    const auto moment = Globales::ReadDateTime(value);
+    return moment ? *moment : QDateTime();
+}
+
+QVariant storedMoment(const QDateTime& moment) {
+    return moment.isValid() ? QVariant(moment) : QVariant();
+}
+
+QVariant storedDate(const QDate& date) {
+    return date.isValid() ? QVariant(Clock::wallClock(date, QTime(0, 0))) : QVariant();
+}
+
+qint32 intOf(const QVariant& value) { return value.isNull() ? 0 : value.toInt(); }
+bool flagOf(const QVariant& value) { return intOf(value) != 0; }
+
+QString list(const char* columns) { return QString::fromLatin1(columns); }
+
+// The pattern columns of the series query, read under their own names.
+const QString kPatternColumns = list(
+    "p.MasterEventID, p.EventStartTime, p.EventDuration, p.PatternStartDate, p.PatternEndMethod, "
+    "p.PatternEndDate, p.PatternEndAfterOccurrences, p.OptionsData1, p.OptionsData2, p.OptionsData3, "
+    "p.OptionsData4");
+
+QDateTime occurrenceEnd(const QDateTime& start, const RecurrencePattern& p) {
+    return start.addSecs(qint64(qMax(0, p.EventDuration)) * 60);
+}
+
+bool touches(const QDateTime& start, const QDateTime& end, const QDateTime& from, const QDateTime& to) {
+    return start < to && (end > from || start >= from);
+}
+
+CalendarEvent occurrenceOf(const CalendarEvent& master, const RecurrencePattern& p, const QDateTime& start) {
+    CalendarEvent o = master;
+    o.Recurrence.clear();
+    o.RecurrenceState = RecurrenceOccurrence;
+    o.RecurrencePatternID = p.RecurrencePatternID;
+    o.StartDateTime = start;
+    o.EndDateTime = occurrenceEnd(start, p);
+    o.RExceptionStartTimeOrig = o.StartDateTime;
+    o.RExceptionEndTimeOrig = o.EndDateTime;
+    return o;
+}
+
+} // namespace
+
+CalendarStore::CalendarStore() : db_(std::make_unique<clsDatabase>()) {}
+CalendarStore::CalendarStore(const QString& databaseFile) : db_(std::make_unique<clsDatabase>(databaseFile)) {}
+CalendarStore::~CalendarStore() = default;
+
+bool CalendarStore::isOpen() const { return db_->IsOpen(); }
+clsDatabase& CalendarStore::database() { return *db_; }
+
+CalendarEvent CalendarStore::CreateEvent() const {
+    CalendarEvent e;
+    e.ScheduleID = Schedules().isEmpty() ? 0 : Schedules().first().ID;
+    return e;
+}
+
+const QList<CalendarLabel>& CalendarStore::LabelList() {
+    static const QList<CalendarLabel> labels = {
+        {0, QStringLiteral("Keine"), QColor(255, 255, 255)},
+        {1, QStringLiteral("Wichtig"), QColor(255, 148, 132)},
+        {2, QStringLiteral("Geschäftlich"), QColor(132, 156, 231)},
+        {3, QStringLiteral("Persönlich"), QColor(165, 222, 99)},
+        {4, QStringLiteral("Urlaub"), QColor(231, 231, 214)},
+        {5, QStringLiteral("Teilnahme erforderlich"), QColor(255, 181, 115)},
+        {6, QStringLiteral("Reise erforderlich"), QColor(132, 239, 247)},
+        {7, QStringLiteral("Vorbereitung erforderlich"), QColor(214, 206, 132)},
+        {8, QStringLiteral("Geburtstag"), QColor(198, 165, 247)},
+        {9, QStringLiteral("Jahrestag"), QColor(165, 206, 198)},
+        {10, QStringLiteral("Telefonanruf"), QColor(255, 231, 115)},
+    };
+    return labels;
+}
+
+const QList<CalendarSchedule>& CalendarStore::Schedules() {
+    static const QList<CalendarSchedule> schedules = {{1, QStringLiteral("Standard")}};
+    return schedules;
+}
+
+CalendarEvent CalendarStore::asException(const CalendarEvent& occurrence) {
+    CalendarEvent e = occurrence;
+    e.Recurrence.clear();
+    if (e.RecurrenceState == RecurrenceOccurrence) {
+        e.EventID = 0;
+        e.RecurrenceState = RecurrenceException;
+        if (!e.RExceptionStartTimeOrig.isValid()) {
+            e.RExceptionStartTimeOrig = e.StartDateTime;
+            e.RExceptionEndTimeOrig = e.EndDateTime;
+        }
+    }
+    return e;
+}
+
+// ---- options ------------------------------------------------------------
+
+CalendarStore::Options CalendarStore::packOptions(const RecurrencePattern& p) {
+    Options o;
+    o.Data1 = p.Type;
+    o.Data2 = p.Type <= RecursMonthNth ? qMax(1, p.Interval) : 0;
+    o.Data3 = p.Type == RecursDaily ? (p.EveryWorkday ? 1 : 0) : (p.Mask & DayMask::AnyDay);
+    o.Data4 = p.DayOfMonth + 100 * p.Which + 10000 * p.MonthOfYear;
+    return o;
+}
+
+bool CalendarStore::unpackOptions(const Options& o, RecurrencePattern& p) {
+    if (o.Data1 < RecursDaily || o.Data1 > RecursYearNth || o.Data2 < 0 || o.Data3 < 0 || o.Data4 < 0)
+        return false;
+    const qint32 day = o.Data4 % 100, which = (o.Data4 / 100) % 100, month = o.Data4 / 10000;
+    switch (o.Data1) {
+    case RecursDaily:
+        if (o.Data3 > 1)
+            return false;
+        break;
+    case RecursWeekly:
+        if (o.Data3 > DayMask::AnyDay)
+            return false;
+        break;
+    case RecursMonthly:
+        if (day < 1 || day > 31)
+            return false;
+        break;
+    case RecursMonthNth:
+        if (which < 1 || which > 5 || o.Data3 < 1 || o.Data3 > DayMask::AnyDay)
+            return false;
+        break;
+    case RecursYearly:
+        // A date no year has (30 February) would never occur.
+        if (month < 1 || month > 12 || day < 1 || day > QDate(2000, month, 1).daysInMonth())
+            return false;
+        break;
+    case RecursYearNth:
+        if (which < 1 || which > 5 || o.Data3 < 1 || o.Data3 > DayMask::AnyDay || month < 1 || month > 12)
+            return false;
+        break;
+    }
+    p.Type = o.Data1;
+    // An interval of 0 means every day, week or month.
+    p.Interval = qMax(1, o.Data2);
+    p.EveryWorkday = o.Data1 == RecursDaily && o.Data3 == 1;
+    p.Mask = o.Data1 == RecursDaily ? 0 : o.Data3;
+    p.DayOfMonth = qMax(1, day);
+    p.Which = qMax(1, which);
+    p.MonthOfYear = qMax(1, month);
+    return true;
+}
+
+// ---- reading ------------------------------------------------------------
+
+CalendarEvent CalendarStore::readEvent(Recordset& r) const {
+    CalendarEvent e;
+    e.EventID = intOf(r.Value(QStringLiteral("EventID")));
+    e.Subject = r.Value(QStringLiteral("Subject")).toString();
+    e.Location = r.Value(QStringLiteral("Location")).toString();
+    e.Body = r.Value(QStringLiteral("Body")).toString();
+    e.StartDateTime = dateTimeOf(r.Value(QStringLiteral("StartDateTime")));
+    e.EndDateTime = dateTimeOf(r.Value(QStringLiteral("EndDateTime")));
+    e.IsAllDayEvent = flagOf(r.Value(QStringLiteral("IsAllDayEvent")));
+    e.LabelID = intOf(r.Value(QStringLiteral("LabelID")));
+    e.BusyStatus = intOf(r.Value(QStringLiteral("BusyStatus")));
+    e.IsPrivate = flagOf(r.Value(QStringLiteral("IsPrivate")));
+    e.IsMeeting = flagOf(r.Value(QStringLiteral("IsMeeting")));
+    e.ImportanceLevel = intOf(r.Value(QStringLiteral("ImportanceLevel")));
+    e.IsReminder = flagOf(r.Value(QStringLiteral("IsReminder")));
+    e.ReminderMinutesBeforeStart = intOf(r.Value(QStringLiteral("ReminderMinutesBeforeStart")));
+    e.RemainderSoundFile = r.Value(QStringLiteral("RemainderSoundFile")).toString();
+    e.ScheduleID = intOf(r.Value(QStringLiteral("ScheduleID")));
+    e.RecurrenceState = intOf(r.Value(QStringLiteral("RecurrenceState")));
+    e.RecurrencePatternID = intOf(r.Value(QStringLiteral("RecurrencePatternID")));
+    e.RExceptionStartTimeOrig = dateTimeOf(r.Value(QStringLiteral("RExceptionStartTimeOrig")));
+    e.RExceptionEndTimeOrig = dateTimeOf(r.Value(QStringLiteral("RExceptionEndTimeOrig")));
+    e.IsExceptionDeleted = flagOf(r.Value(QStringLiteral("ISRecurrenceExceptionDeleted")));
+    e.CustomPropertiesXMLData = r.Value(QStringLiteral("CustomPropertiesXMLData")).toString();
+    e.CustomIconsIDs = r.Value(QStringLiteral("CustomIconsIDs")).toString();
+    return e;
+}
+
+bool CalendarStore::readPattern(Recordset& r, RecurrencePattern& p) const {
+    p.MasterEventID = intOf(r.Value(QStringLiteral("MasterEventID")));
+    p.EventStartTime = dateTimeOf(r.Value(QStringLiteral("EventStartTime"))).time();
+    p.EventDuration = intOf(r.Value(QStringLiteral("EventDuration")));
+    p.PatternStartDate = dateTimeOf(r.Value(QStringLiteral("PatternStartDate"))).date();
+    p.PatternEndMethod = intOf(r.Value(QStringLiteral("PatternEndMethod")));
+    p.PatternEndDate = dateTimeOf(r.Value(QStringLiteral("PatternEndDate"))).date();
+    p.PatternEndAfterOccurrences = intOf(r.Value(QStringLiteral("PatternEndAfterOccurrences")));
+    const Options o{intOf(r.Value(QStringLiteral("OptionsData1"))), intOf(r.Value(QStringLiteral("OptionsData2"))),
+                    intOf(r.Value(QStringLiteral("OptionsData3"))), intOf(r.Value(QStringLiteral("OptionsData4")))};
+    if (!unpackOptions(o, p) || !p.PatternStartDate.isValid()) {
+        Globales::WriteLog(QStringLiteral("Terminserie %1: das Serienmuster ist ungültig (%2, %3, %4, %5); "
+                                          "nur der erste Termin wird gezeigt.")
+                               .arg(p.RecurrencePatternID)
+                               .arg(o.Data1)
+                               .arg(o.Data2)
+                               .arg(o.Data3)
+                               .arg(o.Data4),
+                           2);
+        return false;
+    }
+    return true;
+}
+
+std::vector<CalendarEvent> CalendarStore::exceptionsOf(qint32 patternId) {
+    std::vector<CalendarEvent> out;
+    auto rows = db_->GetConnection().Execute(
+        QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = 3 AND RecurrencePatternID = ") +
+        QString::number(patternId) + QStringLiteral(" ORDER BY RExceptionStartTimeOrig"));
+    for (; !rows->Eof(); rows->MoveNext())
+        out.push_back(readEvent(*rows));
+    return out;
+}
+
+std::optional<RecurrencePattern> CalendarStore::pattern(qint32 patternId) {
+    try {
+        auto rows = db_->GetConnection().Execute(
+            QStringLiteral("SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ") +
+            QString::number(patternId));
+        if (rows->Eof())
+            return std::nullopt;
+        RecurrencePattern p;
+        p.RecurrencePatternID = patternId;
+        if (!readPattern(*rows, p))
+            return std::nullopt;
+        p.Exceptions = exceptionsOf(patternId);
+        return p;
+    } catch (const AppError& e) {
+        clsErrHandler::Report(e);
+        return std::nullopt;
+    }
+}
+
+std::optional<CalendarEvent> CalendarStore::event(qint32 eventId) {
+    try {
+        auto rows = db_->GetConnection().Execute(QStringLiteral("SELECT * FROM CalendarEvents WHERE EventID = ") +
+                                                 QString::number(eventId));
+        if (rows->Eof())
+            return std::nullopt;
+        CalendarEvent e = readEvent(*rows);
+        rows.reset();
+        if (e.RecurrenceState == RecurrenceMaster) {
+            if (auto p = pattern(e.RecurrencePatternID))
+                e.setPattern(*p);
+        }
+        return e;
+    } catch (const AppError& e) {
+        clsErrHandler::Report(e);
+        return std::nullopt;
+    }
+}
+
+std::optional<CalendarEvent> CalendarStore::masterOf(const CalendarEvent& event) {
+    if (event.RecurrencePatternID == 0)
+        return std::nullopt;
+    try {
+        auto rows = db_->GetConnection().Execute(
+            QStringLiteral("SELECT EventID FROM CalendarEvents WHERE RecurrenceState = 1 AND RecurrencePatternID = ") +
+            QString::number(event.RecurrencePatternID));
+        if (rows->Eof())
+            return std::nullopt;
+        const qint32 id = intOf(rows->Value(0));
+        rows.reset();
+        return this->event(id);
+    } catch (const AppError& e) {
+        clsErrHandler::Report(e);
+        return std::nullopt;
+    }
+}
+
+QList<CalendarEvent> CalendarStore::RetrieveDayEvents(const QDate& day) {
+    const QDateTime from = Clock::wallClock(day);
+    return RetrieveEvents(from, from.addDays(1));
+}
+
+QList<CalendarEvent> CalendarStore::RetrieveEvents(const QDateTime& from, const QDateTime& to) {
+    QList<CalendarEvent> out;
+    try {
+        Connection& c = db_->GetConnection();
+        const QString fromText = Globales::SQLDateTime(from), toText = Globales::SQLDateTime(to);
+        auto rows = c.OpenForwardOnly(
+            QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState IN (0, 3) "
+                           "AND Nz(ISRecurrenceExceptionDeleted, 0) = 0 AND StartDateTime < ") +
+            toText + QStringLiteral(" AND (EndDateTime > ") + fromText + QStringLiteral(" OR StartDateTime >= ") +
+            fromText + QStringLiteral(")"));
+        for (; !rows->Eof(); rows->MoveNext()) {
+            CalendarEvent e = readEvent(*rows);
+            if (touches(e.StartDateTime, e.EndDateTime, from, to))
+                out.append(std::move(e));
+        }
+
+        // The series that may have occurrences in the range.
+        std::vector<std::pair<CalendarEvent, RecurrencePattern>> series;
+        qint32 longest = 0;
+        rows = c.OpenForwardOnly(QStringLiteral("SELECT e.*, ") + kPatternColumns +
+                                 QStringLiteral(" FROM CalendarEvents AS e INNER JOIN CalendarRecurrencePatterns AS p "
+                                                "ON e.RecurrencePatternID = p.RecurrencePatternID "
+                                                "WHERE e.RecurrenceState = 1 AND p.PatternStartDate < ") +
+                                 toText);
+        for (; !rows->Eof(); rows->MoveNext()) {
+            CalendarEvent master = readEvent(*rows);
+            RecurrencePattern p;
+            p.RecurrencePatternID = master.RecurrencePatternID;
+            if (!readPattern(*rows, p)) {
+                // Unreadable options: the master alone stands for its series.
+                if (touches(master.StartDateTime, master.EndDateTime, from, to))
+                    out.append(master);
+                continue;
+            }
+            const QDateTime reach = from.addSecs(-qint64(qMax(0, p.EventDuration)) * 60);
+            if (p.PatternEndMethod == EndByDate && p.PatternEndDate.isValid() && p.PatternEndDate < reach.date())
+                continue;
+            longest = qMax(longest, p.EventDuration);
+            series.emplace_back(std::move(master), std::move(p));
+        }
+        rows.reset();
+        if (series.empty()) {
+            std::stable_sort(out.begin(), out.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
+                return a.StartDateTime < b.StartDateTime;
+            });
+            return out;
+        }
+
+        // Occurrences replaced by an exception (changed or deleted) stay away.
+        QHash<qint32, QSet<qint64>> replaced;
+        rows = c.OpenForwardOnly(
+            QStringLiteral("SELECT RecurrencePatternID, RExceptionStartTimeOrig FROM CalendarEvents "
+                           "WHERE RecurrenceState = 3 AND RExceptionStartTimeOrig >= ") +
+            Globales::SQLDateTime(from.addSecs(-qint64(longest) * 60 - 60)) +
+            QStringLiteral(" AND RExceptionStartTimeOrig < ") + Globales::SQLDateTime(to.addSecs(60)));
+        for (; !rows->Eof(); rows->MoveNext())
+            replaced[intOf(rows->Value(0))].insert(dateTimeOf(rows->Value(1)).toSecsSinceEpoch());
+        rows.reset();
+
+        for (const auto& [master, p] : series) {
+            const auto skip = replaced.constFind(p.RecurrencePatternID);
+            const QDateTime reach = from.addSecs(-qint64(qMax(0, p.EventDuration)) * 60);
+            for (const QDateTime& start : RecurrenceRule::occurrenceStarts(p, reach, to)) {
+                if (skip != replaced.constEnd() && skip->contains(start.toSecsSinceEpoch()))
+                    continue;
+                if (touches(start, occurrenceEnd(start, p), from, to))
+                    out.append(occurrenceOf(master, p, start));
+            }
+        }
+    } catch (const AppError& e) {
+        clsErrHandler::Report(e);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const CalendarEvent& a, const CalendarEvent& b) { return a.StartDateTime < b.StartDateTime; });
+    return out;
+}
+
+// ---- writing ------------------------------------------------------------
+
+bool CalendarStore::inTransaction(const std::function<void()>& work) {
+    if (!db_->BeginTrans())
+        return false;
+    try {
+        work();
+        return db_->CommitTrans();
+    } catch (const AppError& e) {
+        db_->RollbackTrans();
+        clsErrHandler::Report(e);
+        return false;
+    }
+}
+
+QDateTime CalendarStore::nextDueOnSave(const CalendarEvent& e) const {
+    if (!e.IsReminder || e.IsExceptionDeleted)
+        return {};
+    const qint64 lead = qint64(e.ReminderMinutesBeforeStart) * 60;
+    if (e.hasPattern()) {
+        const auto next = RecurrenceRule::firstStartFrom(e.pattern(), Clock::now());
+        return next ? next->addSecs(-lead) : QDateTime();
+    }
+    return e.StartDateTime.isValid() ? e.StartDateTime.addSecs(-lead) : QDateTime();
+}
+
+void CalendarStore::writeEventRow(CalendarEvent& e) {
+    Connection& c = db_->GetConnection();
+    auto rows = c.OpenRecordset(QStringLiteral("SELECT * FROM CalendarEvents WHERE EventID = ") +
+                                QString::number(e.EventID));
+    bool rearm = true;
+    if (e.EventID == 0) {
+        rows->AddNew();
+    } else {
+        if (rows->Eof())
+            throw AppError(3021, QStringLiteral("Der Termin wurde inzwischen gelöscht."), QStringLiteral("Kalender"));
+        rearm = flagOf(rows->Value(QStringLiteral("IsReminder"))) != e.IsReminder ||
+                intOf(rows->Value(QStringLiteral("ReminderMinutesBeforeStart"))) != e.ReminderMinutesBeforeStart ||
+                dateTimeOf(rows->Value(QStringLiteral("StartDateTime"))) != e.StartDateTime ||
+                intOf(rows->Value(QStringLiteral("RecurrenceState"))) != e.RecurrenceState;
+    }
+    const auto set = [&rows](const char* column, const QVariant& value) {
+        rows->SetValue(QString::fromLatin1(column), value);
+    };
+    set("Subject", e.Subject.left(255));
+    set("Location", e.Location.left(255));
+    set("Body", e.Body);
+    set("IsMeeting", e.IsMeeting ? 1 : 0);
+    set("IsPrivate", e.IsPrivate ? 1 : 0);
+    set("IsAllDayEvent", e.IsAllDayEvent ? 1 : 0);
+    set("IsReminder", e.IsReminder ? 1 : 0);
+    set("ISRecurrenceExceptionDeleted", e.IsExceptionDeleted ? 1 : 0);
+    set("LabelID", e.LabelID);
+    set("BusyStatus", e.BusyStatus);
+    set("ImportanceLevel", e.ImportanceLevel);
+    set("ReminderMinutesBeforeStart", e.ReminderMinutesBeforeStart);
+    set("ScheduleID", e.ScheduleID);
+    set("StartDateTime", storedMoment(e.StartDateTime));
+    set("EndDateTime", storedMoment(e.EndDateTime));
+    set("RemainderSoundFile", e.RemainderSoundFile.left(255));
+    set("RecurrenceState", e.RecurrenceState);
+    set("RecurrencePatternID", e.RecurrencePatternID);
+    set("RExceptionStartTimeOrig", storedMoment(e.RExceptionStartTimeOrig));
+    set("RExceptionEndTimeOrig", storedMoment(e.RExceptionEndTimeOrig));
+    set("CustomPropertiesXMLData", e.CustomPropertiesXMLData);
+    set("CustomIconsIDs", e.CustomIconsIDs);
+    if (rearm)
+        set("ReminderNextDue", storedMoment(nextDueOnSave(e)));
+    rows->Update();
+    e.EventID = intOf(rows->Value(QStringLiteral("EventID")));
+}
+
+void CalendarStore::writePattern(CalendarEvent& master) {
+    RecurrencePattern& p = master.pattern();
+    // The master's own times are those of the series' first day.
+    master.StartDateTime = Clock::wallClock(p.PatternStartDate, p.EventStartTime);
+    master.EndDateTime = occurrenceEnd(master.StartDateTime, p);
+    auto rows = db_->GetConnection().OpenRecordset(
+        QStringLiteral("SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ") +
+        QString::number(p.RecurrencePatternID));
+    if (p.RecurrencePatternID == 0 || rows->Eof())
+        rows->AddNew();
+    const Options o = packOptions(p);
+    const auto set = [&rows](const char* column, const QVariant& value) {
+        rows->SetValue(QString::fromLatin1(column), value);
+    };
+    set("MasterEventID", master.EventID);
+    set("EventStartTime", Clock::wallClock(kZeroDay, p.EventStartTime));
+    set("EventDuration", p.EventDuration);
+    set("PatternStartDate", storedDate(p.PatternStartDate));
+    set("PatternEndMethod", p.PatternEndMethod);
+    set("PatternEndDate", storedDate(p.PatternEndDate));
+    set("PatternEndAfterOccurrences", p.PatternEndAfterOccurrences);
+    set("OptionsData1", o.Data1);
+    set("OptionsData2", o.Data2);
+    set("OptionsData3", o.Data3);
+    set("OptionsData4", o.Data4);
+    rows->Update();
+    p.RecurrencePatternID = intOf(rows->Value(QStringLiteral("RecurrencePatternID")));
+    p.MasterEventID = master.EventID;
+    master.RecurrencePatternID = p.RecurrencePatternID;
+}
+
+void CalendarStore::syncExceptions(CalendarEvent& master) {
+    RecurrencePattern& p = master.pattern();
+    QStringList kept;
+    for (CalendarEvent& ex : p.Exceptions) {
+        ex.RecurrenceState = RecurrenceException;
+        ex.RecurrencePatternID = p.RecurrencePatternID;
+        ex.Recurrence.clear();
+        writeEventRow(ex);
+        kept << QString::number(ex.EventID);
+    }
+    QString sql = QStringLiteral("DELETE FROM CalendarEvents WHERE RecurrenceState = 3 AND RecurrencePatternID = ") +
+                  QString::number(p.RecurrencePatternID);
+    if (!kept.isEmpty())
+        sql += QStringLiteral(" AND EventID NOT IN (") + kept.join(',') + QStringLiteral(")");
+    db_->GetConnection().Execute(sql);
+}
+
+void CalendarStore::removeSeries(qint32 patternId) {
+    if (patternId == 0)
+        return;
+    Connection& c = db_->GetConnection();
+    c.Execute(QStringLiteral("DELETE FROM CalendarEvents WHERE RecurrenceState = 3 AND RecurrencePatternID = ") +
+              QString::number(patternId));
+    c.Execute(QStringLiteral("DELETE FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ") +
+              QString::number(patternId));
+}
+
+void CalendarStore::writeEvent(CalendarEvent& e) {
+    if (e.RecurrenceState == RecurrenceOccurrence)
+        e = asException(e);
+    if (e.hasPattern()) {
+        e.RecurrenceState = RecurrenceMaster;
+        const bool fresh = e.EventID == 0;
+        if (fresh)
+            writeEventRow(e); // the pattern needs the master's ID
+        writePattern(e);
+        writeEventRow(e);
+        syncExceptions(e);
+        return;
+    }
+    if (e.RecurrenceState == RecurrenceMaster || (e.RecurrenceState == RecurrenceSingle && e.RecurrencePatternID)) {
+        // The series was removed: the master stays as a single appointment.
+        removeSeries(e.RecurrencePatternID);
+        e.RecurrenceState = RecurrenceSingle;
+        e.RecurrencePatternID = 0;
+    }
+    writeEventRow(e);
+}
+
+bool CalendarStore::AddEvent(CalendarEvent& event) {
+    CalendarEvent work = event;
+    work.EventID = 0;
+    if (work.hasPattern()) {
+        work.pattern().RecurrencePatternID = 0;
+        for (CalendarEvent& ex : work.pattern().Exceptions)
+            ex.EventID = 0;
+    }
+    if (!inTransaction([&] { writeEvent(work); }))
+        return false;
+    event = std::move(work);
+    return true;
+}
+
+bool CalendarStore::ChangeEvent(CalendarEvent& event) {
+    CalendarEvent work = event;
+    if (!inTransaction([&] { writeEvent(work); }))
+        return false;
+    event = std::move(work);
+    return true;
+}
+
+bool CalendarStore::DeleteEvent(const CalendarEvent& event) {
+    return inTransaction([&] {
+        Connection& c = db_->GetConnection();
+        switch (event.RecurrenceState) {
+        case RecurrenceMaster:
+            removeSeries(event.RecurrencePatternID);
+            c.Execute(QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ") + QString::number(event.EventID));
+            break;
+        case RecurrenceOccurrence:
+        case RecurrenceException: {
+            // The occurrence stays away as a deleted exception.
+            CalendarEvent gone = asException(event);
+            gone.IsExceptionDeleted = true;
+            gone.IsReminder = false;
+            writeEventRow(gone);
+            break;
+        }
+        default:
+            c.Execute(QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ") + QString::number(event.EventID));
+            break;
+        }
+    });
+}
+
+// ---- reminders ----------------------------------------------------------
+
+void CalendarStore::setNextDue(qint32 eventId, const QDateTime& moment) {
+    auto rows = db_->GetConnection().OpenRecordset(QStringLiteral("SELECT EventID, ReminderNextDue FROM CalendarEvents "
+                                                                  "WHERE EventID = ") +
+                                                   QString::number(eventId));
+    if (rows->Eof())
+        return;
+    rows->SetValue(QStringLiteral("ReminderNextDue"), storedMoment(moment));
+    rows->Update();
+}
+
+QList<DueReminder> CalendarStore::dueReminders(const QDateTime& now) {
+    QList<DueReminder> out;
+    try {
+        // The literal has whole minutes: the rows of the coming minute are
+        // read too and sorted out here.
+        auto rows = db_->GetConnection().OpenForwardOnly(
+            QStringLiteral("SELECT * FROM CalendarEvents WHERE ReminderNextDue < ") +
+            Globales::SQLDateTime(now.addSecs(120)) +
+            QStringLiteral(" AND IsReminder <> 0 AND RecurrenceState IN (0, 1, 3) "
+                           "AND Nz(ISRecurrenceExceptionDeleted, 0) = 0 ORDER BY ReminderNextDue"));
+        std::vector<std::pair<CalendarEvent, QDateTime>> due;
+        for (; !rows->Eof(); rows->MoveNext()) {
+            const QDateTime at = dateTimeOf(rows->Value(QStringLiteral("ReminderNextDue")));
+            if (at.isValid() && at <= now)
+                due.emplace_back(readEvent(*rows), at);
+        }
+        rows.reset();
+        for (auto& [e, at] : due) {
+            if (e.RecurrenceState != RecurrenceMaster) {
+                out.append({e, e.EventID, at});
+                continue;
+            }
+            auto p = pattern(e.RecurrencePatternID);
+            if (!p)
+                continue;
+            QSet<qint64> replaced;
+            for (const CalendarEvent& ex : p->Exceptions)
+                replaced.insert(ex.RExceptionStartTimeOrig.toSecsSinceEpoch());
+            // The latest occurrence whose reminder time has come.
+            const qint64 lead = qint64(e.ReminderMinutesBeforeStart) * 60;
+            const QDateTime from = std::max(at.addSecs(-kSnoozeReachSeconds), now.addSecs(-kOldestPendingSeconds));
+            std::optional<QDateTime> pending;
+            for (const QDateTime& start : RecurrenceRule::occurrenceStarts(*p, from, now.addSecs(lead + 1)))
+                if (!replaced.contains(start.toSecsSinceEpoch()))
+                    pending = start;
+            if (pending)
+                out.append({occurrenceOf(e, *p, *pending), e.EventID, at});
+        }
+    } catch (const AppError& e) {
+        clsErrHandler::Report(e);
+    }
+    return out;
+}
+
+bool CalendarStore::snoozeReminder(const DueReminder& reminder, const QDateTime& until) {
+    return inTransaction([&] { setNextDue(reminder.RowID, until); });
+}
+
+bool CalendarStore::dismissReminder(const DueReminder& reminder) {
+    QDateTime next;
+    if (reminder.Event.RecurrenceState == RecurrenceOccurrence) {
+        if (auto p = pattern(reminder.Event.RecurrencePatternID)) {
+            QSet<qint64> replaced;
+            for (const CalendarEvent& ex : p->Exceptions)
+                replaced.insert(ex.RExceptionStartTimeOrig.toSecsSinceEpoch());
+            QDateTime from = reminder.Event.StartDateTime.addSecs(1);
+            // A handful of steps past exceptions finds the next plain occurrence.
+            for (int tries = 0; tries < 1000; ++tries) {
+                const auto start = RecurrenceRule::firstStartFrom(*p, from);
+                if (!start)
+                    break;
+                if (!replaced.contains(start->toSecsSinceEpoch())) {
+                    next = start->addSecs(-qint64(reminder.Event.ReminderMinutesBeforeStart) * 60);
+                    break;
+                }
+                from = start->addSecs(1);
+            }
+        }
+    }
+    return inTransaction([&] { setNextDue(reminder.RowID, next); });
+}

@@ -1,0 +1,267 @@
+#include "CalendarFixture.h"
+
+#include "calendar/frmEditEvent.h"
+#include "calendar/frmEditRecurrence.h"
+#include "calendar/frmOccurrenceSeriesChooser.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+CalendarSelection selection(const QDateTime& begin, const QDateTime& end, bool allDay = false) {
+    return {.isValid = true, .Begin = begin, .End = end, .AllDay = allDay, .GroupIndex = 0};
+}
+
+} // namespace
+
+class EditorTest : public CalendarFixture {
+protected:
+    // Answers the next recurrence editor with the action, then presses its button.
+    void answerRecurrence(std::function<void(frmEditRecurrence&)> fill, const char* button = "OK") {
+        interaction().answerDialog([fill, button](QDialog& d) {
+            auto& r = dynamic_cast<frmEditRecurrence&>(d);
+            fill(r);
+            QPushButton* b = QString::fromLatin1(button) == QLatin1String("OK") ? r.btnOK
+                             : QString::fromLatin1(button) == QLatin1String("Abbrechen") ? r.btnCancel
+                                                                                         : r.btnRemoveRecurrence;
+            b->click();
+            return r.result();
+        });
+    }
+};
+
+TEST_F(EditorTest, NewTimedAndAllDayAppointments) {
+    {
+        frmEditEvent editor(*store);
+        editor.NewEvent(selection(at(2026, 12, 14, 9), at(2026, 12, 14, 10)));
+        EXPECT_EQ(editor.txtSubject->text(), QStringLiteral("Neuer Termin"));
+        EXPECT_EQ(editor.cmbShowTimeAs->currentText(), QStringLiteral("Gebucht"));
+        EXPECT_FALSE(editor.chkReminder->isChecked());
+        EXPECT_FALSE(editor.cmbReminder->isEnabled());
+        EXPECT_EQ(editor.cmbReminder->currentText(), QStringLiteral("15 Minuten"));
+        EXPECT_EQ(editor.cmbStartTime->count(), 47);
+        EXPECT_EQ(editor.cmbStartTime->currentText(), QStringLiteral("09:00:00"));
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Neuer Termin"));
+    }
+    frmEditEvent editor(*store);
+    editor.NewEvent(selection(at(2026, 12, 14), at(2026, 12, 16), true));
+    EXPECT_TRUE(editor.chkAllDayEvent->isChecked());
+    EXPECT_TRUE(editor.cmbStartTime->isHidden());
+    EXPECT_EQ(editor.cmbShowTimeAs->currentText(), QStringLiteral("Frei"));
+    // The last day is shown; the stored end is midnight after it.
+    EXPECT_EQ(editor.cmbEndDate->text(), QStringLiteral("15.12.2026"));
+    editor.cmdOk->click();
+    const auto stored = store->RetrieveDayEvents(QDate(2026, 12, 15));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].EndDateTime, at(2026, 12, 16));
+    EXPECT_TRUE(stored[0].IsAllDayEvent);
+}
+
+TEST_F(EditorTest, EndTimeListHasFortyEightEntriesAndPickingKeepsTheTime) {
+    frmEditEvent editor(*store);
+    editor.NewEvent(selection(at(2026, 12, 14, 9), at(2026, 12, 14, 10)));
+    for (const char* start : {"09:00:00", "23:30:00", "00:00:00"}) {
+        editor.cmbStartTime->setEditText(QString::fromLatin1(start));
+        editor.FillEndTimeList();
+        ASSERT_EQ(editor.cmbEndTime->count(), 48) << start;
+    }
+    EXPECT_EQ(editor.cmbEndTime->itemText(0), QStringLiteral("00:00:00 (0 Minuten)"));
+    EXPECT_EQ(editor.cmbEndTime->itemText(2), QStringLiteral("01:00:00 (1 Stunde)"));
+    EXPECT_EQ(editor.cmbEndTime->itemText(3), QStringLiteral("01:30:00 (1,5 Stunden)"));
+    EXPECT_EQ(editor.cmbEndTime->itemText(47), QStringLiteral("23:30:00 (23,5 Stunden)"));
+    editor.cmbEndTime->activated(3);
+    EXPECT_EQ(editor.cmbEndTime->currentText(), QStringLiteral("01:30:00"));
+    editor.cmbStartTime->setEditText(QStringLiteral("kein Wert"));
+    editor.FillEndTimeList();
+    EXPECT_EQ(editor.cmbEndTime->count(), 0);
+}
+
+// Bad entries are refused and nothing is stored.
+TEST_F(EditorTest, RefusesBadEntries) {
+    const struct {
+        const char* name;
+        std::function<void(frmEditEvent&)> spoil;
+        bool message;
+    } cases[] = {
+        {"impossible date", [](frmEditEvent& e) { e.cmbStartDate->setText(QStringLiteral("31.02.2026")); }, false},
+        {"impossible time", [](frmEditEvent& e) { e.cmbEndTime->setEditText(QStringLiteral("25:61")); }, false},
+        {"end before begin", [](frmEditEvent& e) { e.cmbEndDate->setText(QStringLiteral("13.12.2026")); }, true},
+        {"reminder text", [](frmEditEvent& e) {
+             e.chkReminder->setChecked(true);
+             e.cmbReminder->setEditText(QStringLiteral("irgendwann"));
+         }, true},
+    };
+    for (const auto& c : cases) {
+        interaction().clear();
+        frmEditEvent editor(*store);
+        editor.NewEvent(selection(at(2026, 12, 14, 9), at(2026, 12, 14, 10)));
+        c.spoil(editor);
+        editor.cmdOk->click();
+        EXPECT_EQ(editor.result(), QDialog::Rejected) << c.name;
+        EXPECT_EQ(interaction().messageTexts().size(), c.message ? 1 : 0) << c.name;
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM CalendarEvents")), 0) << c.name;
+    }
+}
+
+TEST_F(EditorTest, ReminderIsReadAndShownFromTheTable) {
+    frmEditEvent editor(*store);
+    editor.NewEvent(selection(at(2026, 12, 14, 9), at(2026, 12, 14, 10)));
+    editor.chkReminder->setChecked(true);
+    editor.cmbReminder->setEditText(QStringLiteral("20 Minuten"));
+    editor.cmdOk->click();
+    const CalendarEvent stored = store->RetrieveDayEvents(QDate(2026, 12, 14)).value(0);
+    EXPECT_TRUE(stored.IsReminder);
+    EXPECT_EQ(stored.ReminderMinutesBeforeStart, 20);
+    EXPECT_TRUE(stored.RemainderSoundFile.endsWith(QStringLiteral("reminder.wav")));
+
+    frmEditEvent again(*store);
+    again.ModifyEvent(stored);
+    EXPECT_EQ(again.windowTitle(), QStringLiteral("Neuer Termin - Termin- und Ereignisdetails"));
+    // Minutes outside the table show an empty text.
+    EXPECT_EQ(again.cmbReminder->currentText(), QString());
+}
+
+TEST_F(EditorTest, OneOccurrenceSavedBecomesAnException) {
+    RecurrencePattern p;
+    p.Type = RecursWeekly;
+    p.Mask = DayMask::Monday;
+    p.PatternStartDate = QDate(2026, 12, 7);
+    p.EventStartTime = QTime(8, 0);
+    p.EventDuration = 30;
+    const CalendarEvent master = series(QStringLiteral("Montagsrunde"), p);
+    const auto occurrence = store->RetrieveDayEvents(QDate(2026, 12, 14)).value(0);
+    ASSERT_EQ(occurrence.RecurrenceState, RecurrenceOccurrence);
+
+    frmEditEvent editor(*store);
+    editor.ModifyEvent(occurrence);
+    editor.txtSubject->setText(QStringLiteral("Montagsrunde später"));
+    editor.cmbStartTime->setEditText(QStringLiteral("10:00:00"));
+    editor.cmbEndTime->setEditText(QStringLiteral("10:30:00"));
+    editor.cmdOk->click();
+
+    const auto day = store->RetrieveDayEvents(QDate(2026, 12, 14));
+    ASSERT_EQ(day.size(), 1);
+    EXPECT_EQ(day[0].RecurrenceState, RecurrenceException);
+    EXPECT_EQ(day[0].StartDateTime, at(2026, 12, 14, 10));
+    EXPECT_EQ(day[0].RExceptionStartTimeOrig, at(2026, 12, 14, 8));
+    EXPECT_EQ(store->RetrieveDayEvents(QDate(2026, 12, 21)).value(0).Subject, QStringLiteral("Montagsrunde"));
+    EXPECT_EQ(store->event(master.EventID)->pattern().Exceptions.size(), 1u);
+}
+
+TEST_F(EditorTest, RecurrenceEditorShowsANewSeriesOfASingleAppointment) {
+    frmEditEvent editor(*store);
+    editor.NewEvent(selection(at(2026, 12, 14, 9), at(2026, 12, 14, 10, 30)));
+    answerRecurrence([](frmEditRecurrence& r) {
+        EXPECT_EQ(r.cmbEventStartTime->currentText(), QStringLiteral("09:00"));
+        EXPECT_EQ(r.cmbEventDuration->currentText(), QStringLiteral("90 Minuten"));
+        EXPECT_EQ(r.lblEventEnd->text(), QStringLiteral("10:30"));
+        EXPECT_FALSE(r.btnRemoveRecurrence->isEnabled());
+        EXPECT_EQ(r.cmbEventStartTime->count(), 49);
+        r.optMonthly->setChecked(true);
+        r.optMonthlyThe->setChecked(true);
+        r.cmbMonthlyWhich->setCurrentIndex(1);
+        r.cmbMonthlyDayOfWeek->setCurrentIndex(4); // Montag
+        r.txtMonthlyInterval2->setText(QStringLiteral("0"));
+        r.optEndAfter->setChecked(true);
+        r.txtOccurrences->setText(QStringLiteral("3"));
+    });
+    editor.btnRecurrence->click();
+    // A master's times belong to the recurrence editor.
+    EXPECT_TRUE(editor.cmbStartDate->isHidden());
+    EXPECT_TRUE(editor.chkAllDayEvent->isHidden());
+    editor.cmdOk->click();
+    ASSERT_EQ(editor.result(), QDialog::Accepted);
+
+    const auto stored = store->event(editor.event().EventID);
+    ASSERT_TRUE(stored && stored->hasPattern());
+    EXPECT_EQ(stored->pattern().Type, RecursMonthNth);
+    EXPECT_EQ(stored->pattern().Interval, 1); // "0" is stored as 1
+    EXPECT_EQ(startsOf(store->RetrieveEvents(at(2026, 12, 1), at(2027, 12, 1))),
+              (QList{at(2026, 12, 14, 9), at(2027, 1, 11, 9), at(2027, 2, 8, 9)}));
+}
+
+TEST_F(EditorTest, RecurrenceEditorCancelRemoveAndTheExceptionsQuestion) {
+    // Cancelling the recurrence of a single appointment leaves it single.
+    {
+        frmEditEvent editor(*store);
+        editor.NewEvent(selection(at(2026, 12, 14, 9), at(2026, 12, 14, 10)));
+        answerRecurrence([](frmEditRecurrence&) {}, "Abbrechen");
+        editor.btnRecurrence->click();
+        EXPECT_EQ(editor.event().RecurrenceState, RecurrenceSingle);
+        EXPECT_FALSE(editor.cmbStartDate->isHidden());
+    }
+    RecurrencePattern p;
+    p.Type = RecursMonthNth;
+    p.Which = 1;
+    p.Mask = DayMask::Weekend;
+    p.PatternStartDate = QDate(2026, 1, 1);
+    CalendarEvent ex;
+    ex.RecurrenceState = RecurrenceException;
+    ex.IsExceptionDeleted = true;
+    ex.RExceptionStartTimeOrig = at(2026, 2, 1, 9);
+    p.Exceptions = {ex};
+    const CalendarEvent master = series(QStringLiteral("Wochenende"), p);
+    const CalendarEvent occurrence = store->RetrieveDayEvents(QDate(2026, 3, 1)).value(0);
+
+    frmEditEvent editor(*store);
+    editor.ModifyEvent(occurrence);
+    answerRecurrence([this](frmEditRecurrence& r) {
+        EXPECT_EQ(r.cmbMonthlyDayOfWeek->currentText(), QStringLiteral("Wochenende"));
+        EXPECT_TRUE(r.btnRemoveRecurrence->isEnabled());
+        interaction().answerMessage(MsgResult::Cancel);
+        r.btnOK->click();
+        EXPECT_FALSE(r.result() == QDialog::Accepted); // still open
+        EXPECT_EQ(r.m_pMasterEvent.pattern().Exceptions.size(), 1u);
+        interaction().answerMessage(MsgResult::OK);
+    });
+    editor.btnRecurrence->click();
+    EXPECT_EQ(interaction().messageTexts().size(), 2);
+    EXPECT_EQ(interaction().messageTexts().value(0),
+              QStringLiteral("Alle Ausnahmen dieser Terminserie gehen verloren. Fortfahren?"));
+    // The editor went on with the series' master, its exceptions gone.
+    EXPECT_EQ(editor.event().EventID, master.EventID);
+    EXPECT_TRUE(editor.event().pattern().Exceptions.empty());
+
+    answerRecurrence([](frmEditRecurrence&) {}, "Serie entfernen");
+    editor.btnRecurrence->click();
+    EXPECT_EQ(editor.event().RecurrenceState, RecurrenceSingle);
+    EXPECT_FALSE(editor.cmbStartDate->isHidden());
+    editor.cmdOk->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM CalendarEvents")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM CalendarRecurrencePatterns")), 0);
+}
+
+TEST(RecurrenceLists, WeekdayMaskAndIndex) {
+    const std::pair<int, int> table[] = {{0, 127}, {1, 62}, {2, 65}, {3, 1}, {4, 2},
+                                         {5, 4},   {6, 8},  {7, 16}, {8, 32}, {9, 64}};
+    for (const auto& [index, mask] : table) {
+        EXPECT_EQ(frmEditRecurrence::index2WhichDayMask(index), mask);
+        EXPECT_EQ(frmEditRecurrence::WhichDayMask2index(mask), index);
+    }
+    EXPECT_EQ(frmEditRecurrence::index2WhichDayMask(10), 0);
+    EXPECT_EQ(frmEditRecurrence::WhichDayMask2index(3), 0);        // not in the table: "Tag"
+    EXPECT_EQ(frmEditRecurrence::WhichDayMask2index(65 + 128), 2); // only the low seven bits count
+}
+
+TEST_F(EditorTest, ChooserTextsAndAnswer) {
+    frmOccurrenceSeriesChooser chooser;
+    chooser.m_bDeleteRequest = true;
+    chooser.m_strEventSubject = QStringLiteral("Kehrung");
+    interaction().answerDialog([](QDialog& d) {
+        auto& c = dynamic_cast<frmOccurrenceSeriesChooser&>(d);
+        EXPECT_EQ(c.txtAction->text(), QStringLiteral("Möchten Sie nur diesen Termin oder die Terminserie löschen?"));
+        EXPECT_EQ(c.optSeries->text(), QStringLiteral("Die Terminserie löschen"));
+        EXPECT_EQ(c.txtDescription->text(), QStringLiteral("'Kehrung' ist eine Terminserie."));
+        EXPECT_TRUE(c.optOccurrence->isChecked());
+        c.optSeries->setChecked(true);
+        c.findChildren<QPushButton*>().value(0)->click();
+        return c.result();
+    });
+    EXPECT_TRUE(chooser.ask());
+    EXPECT_FALSE(chooser.m_bOcurrence);
+}
