@@ -8,6 +8,8 @@
 #include "tours/clsKehrtourDatum.h"
 #include "tours/frmPlanTermineKopieren.h"
 #include "tours/frmTermineKopierenPlan.h"
+#include "tours/frmTermineZeitbedarf.h"
+#include "tours/frmTerminplan.h"
 
 #include <QTreeWidget>
 
@@ -40,6 +42,12 @@ void install() {
     // Command 261.
     WindowCatalog::registerWindow(QStringLiteral("frmPlanTermineKopieren"), WindowPresentation::MdiChild,
                                   [] { return new frmPlanTermineKopieren; });
+    // Command 210 (Ctrl+T).
+    WindowCatalog::registerWindow(QStringLiteral("frmTerminplan"), WindowPresentation::MdiChild,
+                                  [] { return new frmTerminplan; });
+    // Command 270.
+    WindowCatalog::registerWindow(QStringLiteral("frmTermineZeitbedarf"), WindowPresentation::MdiChild,
+                                  [] { return new frmTermineZeitbedarf; });
     CustomerDetailHooks::AddRefreshHook(listTourDates);
 }
 

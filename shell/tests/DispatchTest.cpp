@@ -85,9 +85,8 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"tours",
-     {"frmTerminplan", "frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck",
-      "frmKehrplanDatum", "frmKehrplanStrasse", "frmKehrplanOrtStrasse", "frmKehrplanKNR",
-      "frmTermineZeitbedarf"}},
+     {"frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck", "frmKehrplanDatum",
+      "frmKehrplanStrasse", "frmKehrplanOrtStrasse", "frmKehrplanKNR"}},
     {"findings",
      {"frmBefundDruck", "frmMaengelstatistik", "clsMangelGruppe.ShowDetail", "clsMangelStamm.ShowDetail",
       "frmLNRAusTVLErzeugen",

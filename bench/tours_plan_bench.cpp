@@ -1,0 +1,312 @@
+// The appointment plan on the benchmark firm (20,000 customers on 20 tours,
+// 200,000 planned lines with 800,000 planned months): showing the plan of one
+// tour and the whole plan (with the peak memory at half and full size and
+// the time to scroll to the end), assigning a tour to 1,000 marked rows and
+// a date to the whole plan, automatic times for about 5,000 pairs, and the
+// time requirements of a range of customers. Each beside an anchor that runs
+// the same statements through SQLite's C API (rows into a plain vector,
+// updates prepared and bound).
+#include "bench/firm/BenchMain.h"
+#include "bench/firm/PeakMemory.h"
+#include "bench/firm/PreparedStatement.h"
+#include "bench/services/BenchServices.h"
+#include "core/base/Clock.h"
+#include "core/db/Connection.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/clsDatabase.h"
+#include "tariff/clsTarifberechnung.h"
+#include "tours/ZeitbedarfLauf.h"
+#include "tours/clsTerminplan.h"
+
+#include <QElapsedTimer>
+#include <QTableView>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+BenchServices::DefaultFirm& fixture() {
+    return BenchServices::SharedDefaultFirm();
+}
+
+void freshFirm() {
+    BenchServices::InstallAsCompany(fixture().firm);
+}
+
+std::shared_ptr<DatabaseFile> companyFile() {
+    return DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
+}
+
+void exec(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("%s: %s", sql, sqlite3_errmsg(db));
+}
+
+const char* const kOrder = " ORDER BY DS.KNR, DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr";
+
+// The plan statement as SQLite reads it: the outer joins of the price list
+// and construction type, the inner joins of tour and journeyman.
+QByteArray anchorPlanSql(const char* where) {
+    return QByteArrayLiteral(
+               "SELECT DS.ID, DS.KNR, DS.MATCHCODE, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, DS.PLZ, DS.ORT, DS.TEL, "
+               "DS.Ortsklasse, DS.CODE2a, DS.CODE2b, DS.CODE2c, DS.CODE2d, DS.CODE2e, DS.CODE2f, DS.CODE2g, "
+               "DS.CODE2h, DS.CODE2i, DS.CODE2j, Kehrtour.KurzBez, Kehrtour.Bezeichnung, GS.Geselle_Nummer, "
+               "GS.Geselle_Rufname, DS.IstDatumErforderlich, DLSoll.LNR, DLSoll.Gruppe, DLSoll.Z1, BA.BANummer, "
+               "BA.BAKurztext, DLSoll.ID, DLSollDetail.Monat, DLSollDetail.Datum, DLSollDetail.SollVorgabe, "
+               "DLSollDetail.Jahr, DLSollDetail.Intervall, PL.LNR, PL.Bezeichnung, PL.Zeit1, PL.Zeit2, PL.Zeit3, "
+               "PL.ZeitZuschlag1, PL.ZeitZuschlag2, PL.ZeitZuschlag3 "
+               "FROM DLSoll INNER JOIN DS ON DS.ID = DLSoll.KundenNr INNER JOIN DLSollDetail ON DLSoll.ID = "
+               "DLSollDetail.ID_DLSOLL INNER JOIN Kehrtour ON Kehrtour.ID = DS.KehrtourID INNER JOIN GS ON "
+               "DS.Stammgeselle = GS.ID LEFT JOIN BA ON BA.ID = DLSoll.Bauart LEFT JOIN PL ON PL.ID = DLSoll.PL_ID ") +
+           where + kOrder;
+}
+
+// The rows of the statement into a vector of their values.
+size_t anchorRead(sqlite3* db, const QByteArray& sql) {
+    PreparedStatement plan(db, sql.constData());
+    std::vector<std::vector<QVariant>> rows;
+    while (plan.row()) {
+        std::vector<QVariant> row;
+        row.reserve(45);
+        for (int c = 0; c < 45; ++c) {
+            switch (sqlite3_column_type(plan, c)) {
+            case SQLITE_INTEGER:
+                row.emplace_back(qint64(sqlite3_column_int64(plan, c)));
+                break;
+            case SQLITE_FLOAT:
+                row.emplace_back(sqlite3_column_double(plan, c));
+                break;
+            case SQLITE_NULL:
+                row.emplace_back();
+                break;
+            default:
+                row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, c))));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows.size();
+}
+
+// Shows the plan of the WHERE text in the grid as the window does and reads
+// its first screen of cells.
+int showPlan(clsTerminplan& plan, QTableView& grid, const QString& where) {
+    plan.SQLWhere(where);
+    if (!plan.Requery())
+        return -1;
+    plan.Container(&grid);
+    plan.FillContainer(false);
+    QAbstractItemModel* model = grid.model();
+    for (int r = 0; r < qMin(40, model->rowCount()); ++r)
+        for (int c = 0; c < model->columnCount(); ++c)
+            benchmark::DoNotOptimize(model->index(r, c).data());
+    return model->rowCount();
+}
+
+// --- Showing the plan ---------------------------------------------------------------------------
+
+void PlanOfOneTour(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    QTableView grid;
+    clsTerminplan plan;
+    int rows = 0;
+    for (auto _ : state)
+        rows = showPlan(plan, grid, QStringLiteral("WHERE (DS.KehrtourID = 1) "));
+    state.counters["rows"] = rows;
+}
+BENCHMARK(PlanOfOneTour)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void AnchorPlanOfOneTour(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    const std::shared_ptr<DatabaseFile> file = companyFile();
+    size_t rows = 0;
+    for (auto _ : state)
+        rows = anchorRead(file->handle(), anchorPlanSql("WHERE DS.KehrtourID = 1"));
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(AnchorPlanOfOneTour)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Arg 0: half the customers, 1: all.
+const char* wholeWhere(int64_t half) {
+    return half == 0 ? "WHERE (DS.ID <= 10000) " : "WHERE (DS.ID > 0) ";
+}
+
+void WholePlan(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    PeakMemory::resetPeak();
+    const long before = PeakMemory::readKb("VmRSS:");
+    int rows = 0;
+    double scrollMs = 0;
+    for (auto _ : state) {
+        QTableView grid;
+        clsTerminplan plan;
+        rows = showPlan(plan, grid, QString::fromLatin1(wholeWhere(state.range(0))));
+        // Scrolling to the end: the last screen of cells.
+        QElapsedTimer scroll;
+        scroll.start();
+        QAbstractItemModel* model = grid.model();
+        for (int r = qMax(0, model->rowCount() - 40); r < model->rowCount(); ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                benchmark::DoNotOptimize(model->index(r, c).data());
+        scrollMs = double(scroll.nsecsElapsed()) / 1e6;
+    }
+    state.counters["rows"] = rows;
+    state.counters["scrollEndMs"] = scrollMs;
+    state.counters["peakGrowthKB"] = double(PeakMemory::readKb("VmHWM:") - before);
+}
+BENCHMARK(WholePlan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void AnchorWholePlan(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    const std::shared_ptr<DatabaseFile> file = companyFile();
+    PeakMemory::resetPeak();
+    const long before = PeakMemory::readKb("VmRSS:");
+    size_t rows = 0;
+    for (auto _ : state)
+        rows = anchorRead(file->handle(), anchorPlanSql(state.range(0) == 0 ? "WHERE DS.ID <= 10000" : "WHERE DS.ID > 0"));
+    state.counters["rows"] = double(rows);
+    state.counters["peakGrowthKB"] = double(PeakMemory::readKb("VmHWM:") - before);
+}
+BENCHMARK(AnchorWholePlan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// --- Assignments --------------------------------------------------------------------------------
+
+void AssignTourToThousandMarkedRows(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    QTableView grid;
+    clsTerminplan plan;
+    showPlan(plan, grid, QStringLiteral("WHERE (DS.KehrtourID = 1) "));
+    plan.Markieren(1000, 1);
+    long tour = 2;
+    for (auto _ : state) {
+        plan.UpdateKehrtourSelektierte(tour);
+        tour = tour == 2 ? 1 : 2;
+    }
+    state.counters["rows"] = double(plan.MarkierteZeilen().size());
+}
+BENCHMARK(AssignTourToThousandMarkedRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void AnchorAssignTourToThousandMarkedRows(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    const std::shared_ptr<DatabaseFile> file = companyFile();
+    sqlite3* db = file->handle();
+    std::vector<qint64> customers;
+    {
+        PreparedStatement rows(db, anchorPlanSql("WHERE DS.KehrtourID = 1").constData());
+        while (customers.size() < 1000 && rows.row())
+            customers.push_back(sqlite3_column_int64(rows, 0));
+    }
+    PreparedStatement update(db, "UPDATE DS SET KehrtourID = ?1 WHERE DS.ID = ?2");
+    int tour = 2;
+    for (auto _ : state) {
+        exec(db, "BEGIN IMMEDIATE");
+        for (qint64 id : customers) {
+            sqlite3_bind_int(update, 1, tour);
+            sqlite3_bind_int64(update, 2, id);
+            update.run(db);
+        }
+        exec(db, "COMMIT");
+        tour = tour == 2 ? 1 : 2;
+    }
+}
+BENCHMARK(AnchorAssignTourToThousandMarkedRows)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void AssignDateToWholePlan(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    clsTerminplan plan;
+    plan.SQLWhere(QStringLiteral("WHERE (DS.ID > 0) "));
+    int day = 1;
+    for (auto _ : state)
+        plan.UpdateDatumAlle(QDateTime(QDate(2026, 4, day++), QTime(8, 30), Qt::UTC), true);
+}
+BENCHMARK(AssignDateToWholePlan)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void AnchorAssignDateToWholePlan(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    const std::shared_ptr<DatabaseFile> file = companyFile();
+    sqlite3* db = file->handle();
+    PreparedStatement update(
+        db, "UPDATE DLSollDetail SET Datum = ?1 WHERE rowid IN (SELECT DLSollDetail.rowid FROM DLSoll INNER JOIN DS "
+            "ON DS.ID = DLSoll.KundenNr INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL INNER JOIN "
+            "Kehrtour ON Kehrtour.ID = DS.KehrtourID INNER JOIN GS ON DS.Stammgeselle = GS.ID WHERE DS.ID > 0)");
+    int day = 1;
+    for (auto _ : state) {
+        exec(db, "BEGIN IMMEDIATE");
+        const QByteArray date = QDateTime(QDate(2026, 4, day++), QTime(8, 30), Qt::UTC)
+                                    .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                    .toUtf8();
+        sqlite3_bind_text(update, 1, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+        update.run(db);
+        state.counters["months"] = double(sqlite3_changes(db));
+        exec(db, "COMMIT");
+    }
+}
+BENCHMARK(AnchorAssignDateToWholePlan)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// --- Automatic times ------------------------------------------------------------------------------
+
+void AutomaticTimes(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    clsTerminplan plan;
+    plan.SQLWhere(QStringLiteral("WHERE (DS.ID <= 500) "));
+    plan.DatumStart(QDateTime(QDate(2026, 3, 2), QTime(7, 0), Qt::UTC));
+    plan.DatumEnde(QDateTime(QDate(2027, 12, 31), QTime(17, 0), Qt::UTC));
+    plan.FixesIntervall(false);
+    plan.Intervall(20);
+    for (auto _ : state)
+        plan.UpdateZeitAutomatikAlle();
+    clsDatabase db;
+    state.counters["pairs"] = double(db.GetConnection().CountRows(
+        QStringLiteral("SELECT DISTINCT DS.ID, DLSollDetail.Monat FROM DS INNER JOIN DLSoll ON DS.ID = "
+                       "DLSoll.KundenNr INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE DS.ID <= 500")));
+}
+BENCHMARK(AutomaticTimes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- Time requirements ----------------------------------------------------------------------------
+
+void TimeRequirementsOfARange(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    int customers = 0;
+    for (auto _ : state) {
+        const ZeitbedarfLauf::Ergebnis result =
+            ZeitbedarfLauf::Berechnen(QStringLiteral("[Erster]"), QStringLiteral("002000"),
+                                      [](int, int, const QString&) { return true; });
+        customers = result.Berechnet;
+    }
+    state.counters["customers"] = customers;
+}
+BENCHMARK(TimeRequirementsOfARange)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The anchor: the engine's own calls in a plain loop over the same customers.
+void AnchorTimeRequirementsOfARange(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    clsDatabase db;
+    for (auto _ : state) {
+        clsTarifberechnung engine;
+        engine.Database(db);
+        engine.Jahr(Clock::today().year());
+        engine.VerwendeSoll(true);
+        for (long id = 1; id <= 2000; ++id) {
+            engine.KundeID(id);
+            engine.BerechneZeitBedarf();
+        }
+    }
+}
+BENCHMARK(AnchorTimeRequirementsOfARange)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}
