@@ -7,6 +7,7 @@
 #include "customers/Install.h"
 #include "dunning/Install.h"
 #include "findings/Install.h"
+#include "handheld/Install.h"
 #include "installations/Install.h"
 #include "ledger/Install.h"
 #include "pricelist/Install.h"
@@ -37,6 +38,7 @@ void InstallAll() {
     tours::install();
     sweepcards::install();
     findings::install();
+    handheld::install();
     ShellWindows::install();
 }
 

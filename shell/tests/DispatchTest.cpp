@@ -94,9 +94,7 @@ const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
      {"frmBefundDruck", "frmMaengelstatistik", "clsMangelGruppe.ShowDetail", "clsMangelStamm.ShowDetail",
       "frmLNRAusTVLErzeugen",
       "frmMain.KesseldatenInBefunde", "frmMain.TVLOOEDatenImportieren"}},
-    {"handheld",
-     {"frmElektronischeKK", "Globales.GesellendatenbankenKomprimieren",
-      "Globales.GesellendatenbankenAktualisieren", "Globales.GesellendatenbankenNetzwerkAktualisieren"}},
+    {"handheld", {"frmElektronischeKK"}},
     {"calendar", {"frmMain.ErinnerungenInKalender"}},
 };
 
