@@ -101,7 +101,8 @@ void BM_SaveTablesAnchorCApiAndXmlWriter(benchmark::State& state) {
             xml.writeStartElement(QStringLiteral("xml"));
             xml.writeStartElement(QStringLiteral("rs:data"));
             sqlite3_stmt* rows = nullptr;
-            sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table.toUtf8() + "\"").constData(), -1, &rows, nullptr);
+            const QByteArray select = QByteArray("SELECT * FROM \"") + table.toUtf8() + '"';
+            sqlite3_prepare_v2(db, select.constData(), -1, &rows, nullptr);
             const int columns = sqlite3_column_count(rows);
             QStringList names;
             for (int c = 0; c < columns; ++c)
@@ -179,7 +180,8 @@ void BM_CompactAnchorVacuumIntoAndCheck(benchmark::State& state) {
             sqlite3* db = nullptr;
             sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
             JetFunctions::registerAll(db);
-            sqlite3_exec(db, ("VACUUM INTO '" + copy + "'").constData(), nullptr, nullptr, nullptr);
+            const QByteArray vacuum = QByteArray("VACUUM INTO '") + copy + '\'';
+            sqlite3_exec(db, vacuum.constData(), nullptr, nullptr, nullptr);
             sqlite3_close_v2(db);
             sqlite3_open_v2(copy.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
             JetFunctions::registerAll(db);
