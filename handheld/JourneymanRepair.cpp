@@ -11,7 +11,6 @@
 #include "core/tools/DatabaseSnapshot.h"
 #include "core/ui/ShowMessage.h"
 #include "customers/HandheldServices.h"
-#include "handheld/HandheldForeignKeysOff.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reference/clsGS.h"
 
@@ -96,7 +95,7 @@ void rebuildKey(sqlite3* db, const QString& table) {
 
 void rebuildKeys(SqliteConnection& connection, QStringList& failures) {
     DatabaseFile& file = connection.file();
-    const HandheldForeignKeysOff foreignKeysOff(file.handle());
+    const ForeignKeysOff foreignKeysOff(file.handle());
     connection.BeginTrans();
     for (const QString& table : kRepairedTables) {
         try {

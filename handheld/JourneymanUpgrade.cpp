@@ -6,10 +6,10 @@
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/TableDefinition.h"
+#include "core/db/TableRebuild.h"
 #include "core/ui/ShowMessage.h"
 #include "customers/HandheldServices.h"
 #include "handheld/JourneymanLayout.h"
-#include "handheld/HandheldForeignKeysOff.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reference/clsGS.h"
 
@@ -201,7 +201,7 @@ QStringList Apply(clsEKKDatabase& database) {
     if (!connection)
         return {database.LastError()};
     JetAlterTable::install();
-    const HandheldForeignKeysOff foreignKeysOff(connection->file().handle());
+    const ForeignKeysOff foreignKeysOff(connection->file().handle());
     try {
         connection->BeginTrans();
     } catch (const AppError& error) {
