@@ -136,8 +136,17 @@ void BM_SaveTablesAnchorCApiAndXmlWriter(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveTablesAnchorCApiAndXmlWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The files of the layout before the upgrade, with the XML copies of their
+// last export in each journeyman's folder.
 void BM_NetworkUpgradeTenFiles(benchmark::State& state) {
     HandheldOffice office;
+    office.placeFiles(true);
+    for (int number = 1; number <= JourneymanFiles::kJourneymen; ++number) {
+        clsEKKDatabase database;
+        database.SetDatenBankNummer(number);
+        if (!database.DBInitialize() || !database.SaveTablesAsXML({}))
+            state.SkipWithError("no XML copies");
+    }
     for (auto _ : state) {
         state.PauseTiming();
         office.placeFiles(true);

@@ -116,11 +116,14 @@ void upgradeOne(int number, bool network, QString& messages) {
         messages += QStringLiteral("\n") + label + QStringLiteral(": ") + database.LastError();
         return;
     }
-    for (const QString& failure : JourneymanUpgrade::Apply(database))
+    const JourneymanUpgrade::Outcome outcome = JourneymanUpgrade::Apply(database);
+    for (const QString& failure : outcome.failures)
         messages += QStringLiteral("\n") + label + QStringLiteral(": ") + failure;
+    // The copies of the tables the upgrade left alone are still current.
     QString saveError;
-    if (!database.Close(true, &saveError))
+    if (!outcome.changedTables.isEmpty() && !database.SaveTablesAsXML(outcome.changedTables, &saveError))
         messages += QStringLiteral("\n") + label + QStringLiteral(": ") + saveError;
+    database.Close(false);
 }
 
 } // namespace
@@ -195,17 +198,18 @@ QList<Step> Steps() {
     };
 }
 
-QStringList Apply(clsEKKDatabase& database) {
-    QStringList failures;
+Outcome Apply(clsEKKDatabase& database) {
+    Outcome outcome;
+    QStringList& failures = outcome.failures;
     SqliteConnection* connection = database.Sqlite();
     if (!connection)
-        return {database.LastError()};
+        return {{database.LastError()}, {}};
     JetAlterTable::install();
     const ForeignKeysOff foreignKeysOff(connection->file().handle());
     try {
         connection->BeginTrans();
     } catch (const AppError& error) {
-        return {error.err.Description};
+        return {{error.err.Description}, {}};
     }
     for (const Step& step : Steps()) {
         if (inPlace(*connection, step))
@@ -214,6 +218,8 @@ QStringList Apply(clsEKKDatabase& database) {
             connection->BeginTrans();
             connection->Execute(step.sql);
             connection->CommitTrans();
+            if (!outcome.changedTables.contains(step.table, Qt::CaseInsensitive))
+                outcome.changedTables.append(step.table);
         } catch (const AppError& error) {
             failures.append(error.err.Description);
             try {
@@ -222,8 +228,10 @@ QStringList Apply(clsEKKDatabase& database) {
             } catch (const AppError&) {
                 // the failure of the statement is the one to report
             }
-            if (!connection->TransactionInProgress())
-                return failures; // the database took the whole run back
+            if (!connection->TransactionInProgress()) {
+                outcome.changedTables.clear();
+                return outcome; // the database took the whole run back
+            }
         }
         connection->file().schemaChanged();
     }
@@ -231,8 +239,9 @@ QStringList Apply(clsEKKDatabase& database) {
         connection->CommitTrans();
     } catch (const AppError& error) {
         failures.append(error.err.Description);
+        outcome.changedTables.clear();
     }
-    return failures;
+    return outcome;
 }
 
 } // namespace JourneymanUpgrade

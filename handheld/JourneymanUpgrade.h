@@ -21,11 +21,15 @@ struct Step {
 // program's ("7.1.0").
 QList<Step> Steps();
 
+struct Outcome {
+    QStringList failures;      // one description each
+    QStringList changedTables; // the tables a statement that ran changed
+};
+
 // Applies the statements to the open file in one transaction, each in a
 // savepoint of its own. A statement whose change is in place already is not
-// run. Returns the failures, one description each; the statements that
-// succeeded are kept.
-QStringList Apply(clsEKKDatabase& database);
+// run; the statements that succeeded are kept.
+Outcome Apply(clsEKKDatabase& database);
 
 } // namespace JourneymanUpgrade
 

@@ -208,7 +208,7 @@ bool clsEKKDatabase::Close(bool saveTables, QString* error) {
     bool saved = true;
     if (connection_ && saveTables && IsDirty()) {
         QString reason;
-        saved = SaveTablesAsXML(reason);
+        saved = writeTablesAsXml(nullptr, reason);
         if (!saved) {
             reportFailure(DbError::Provider, reason);
             if (error)
@@ -240,7 +240,18 @@ QString clsEKKDatabase::xmlFolder(QString& error) const {
     return folder;
 }
 
-bool clsEKKDatabase::SaveTablesAsXML(QString& error) {
+bool clsEKKDatabase::SaveTablesAsXML(const QStringList& changedTables, QString* error) {
+    QString reason;
+    const bool saved = connection_ && writeTablesAsXml(&changedTables, reason);
+    if (!saved && connection_) {
+        reportFailure(DbError::Provider, reason);
+        if (error)
+            *error = reason;
+    }
+    return saved;
+}
+
+bool clsEKKDatabase::writeTablesAsXml(const QStringList* changed, QString& error) {
     const QString folder = xmlFolder(error);
     if (folder.isEmpty())
         return error.isEmpty();
@@ -250,8 +261,11 @@ bool clsEKKDatabase::SaveTablesAsXML(QString& error) {
         return false;
     }
     try {
-        for (const QString& table : tablesOf(connection_->file()))
-            saveTable(*connection_, table, folder + table + QStringLiteral(".xml"));
+        for (const QString& table : tablesOf(connection_->file())) {
+            const QString file = folder + table + QStringLiteral(".xml");
+            if (!changed || changed->contains(table, Qt::CaseInsensitive) || !QFileInfo::exists(file))
+                saveTable(*connection_, table, file);
+        }
         return true;
     } catch (const AppError& failure) {
         error = failure.err.Description;

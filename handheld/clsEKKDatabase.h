@@ -68,11 +68,18 @@ public:
     // reported), when the save failed; the file itself stays as it is.
     bool Close(bool saveTables, QString* error = nullptr);
 
+    // Saves the named tables, and every table that has no XML file yet, as
+    // XML files: for a caller that knows what it changed. False, with the
+    // reason in *error, when the save failed.
+    bool SaveTablesAsXML(const QStringList& changedTables, QString* error = nullptr);
+
     // The setting that names the file of a journeyman: "DBGesellen" + NN.
     static QString SettingKey(int number);
 
 private:
-    bool SaveTablesAsXML(QString& error);
+    // Every table when `changed` is null, else those it names and those
+    // without a file.
+    bool writeTablesAsXml(const QStringList* changed, QString& error);
     QString xmlFolder(QString& error) const;
     void reportFailure(qint32 number, const QString& text);
 

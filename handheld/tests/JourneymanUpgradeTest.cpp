@@ -46,7 +46,7 @@ QStringList applyTo(int number) {
     clsEKKDatabase database;
     database.SetDatenBankNummer(number);
     EXPECT_TRUE(database.DBInitialize());
-    return JourneymanUpgrade::Apply(database);
+    return JourneymanUpgrade::Apply(database).failures;
 }
 
 } // namespace
@@ -129,7 +129,15 @@ TEST_F(JourneymanUpgradeRun, NetworkRunCreatesAMissingFileAfterAskingAndCollects
 
 TEST_F(JourneymanUpgradeRun, SingleJourneymanRunTellsHowToCopyTheFileWithoutTheDeviceLink) {
     addJourneyman(1);
+    addJourneyman(7);
     createDatabase(7);
+    exec(databaseOf(7), {"INSERT INTO Optionen (GeselleID) VALUES (7)"});
+    // The copy of a table the upgrade leaves alone stays; missing ones are written.
+    QDir().mkpath(env.file(QStringLiteral("GES_7")));
+    QFile untouched(env.file(QStringLiteral("GES_7/Signatur.xml")));
+    ASSERT_TRUE(untouched.open(QIODevice::WriteOnly));
+    untouched.write("vom letzten Export");
+    untouched.close();
     interaction().answerMessage(6);
     Globales::GesellendatenbankenAktualisieren(false, 7);
     const auto& asked = interaction().requests();
@@ -138,4 +146,10 @@ TEST_F(JourneymanUpgradeRun, SingleJourneymanRunTellsHowToCopyTheFileWithoutTheD
     EXPECT_TRUE(asked[1].text.contains(QStringLiteral("ActiveSync ist auf diesem System nicht verfügbar")));
     EXPECT_TRUE(asked[1].text.contains(QStringLiteral("- Prozedur für alle PocketPCs wiederholen!")));
     EXPECT_FALSE(QFileInfo::exists(databaseOf(1))) << "only journeyman 7 was meant; no file is created";
+    ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(untouched.readAll(), QByteArray("vom letzten Export"));
+    QFile options(env.file(QStringLiteral("GES_7/Optionen.xml")));
+    ASSERT_TRUE(options.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(options.readAll().contains(programVersionText().toUtf8()));
+    EXPECT_TRUE(QFileInfo::exists(env.file(QStringLiteral("GES_7/Kunden.xml"))));
 }
