@@ -1,4 +1,5 @@
 #include "shell/ProgramVersion.h"
+#include "RuvolVersion.h"
 
 #include "core/ui/ShowMessage.h"
 

@@ -1,4 +1,5 @@
 #include "core/db/SchemaUpgrade.h"
+#include "RuvolVersion.h"
 
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"

@@ -2,6 +2,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/frmMsgBox.h"
 #include "core/base/AppPath.h"
+#include "RuvolVersion.h"
 #include "core/base/ProcessValues.h"
 #include "testsupport/TestEnvironment.h"
 

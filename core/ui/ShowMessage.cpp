@@ -1,4 +1,5 @@
 #include "core/ui/ShowMessage.h"
+#include "RuvolVersion.h"
 
 #include "core/ui/Interaction.h"
 #include "core/ui/clsLogging.h"
