@@ -4,6 +4,7 @@
 #include "accounts/CremulDatentraeger.h"
 #include "accounts/PaymentAllocation.h"
 #include "core/base/Clock.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
@@ -33,19 +34,24 @@ struct Customer {
     QString name;
 };
 
+// The moment a line was handled, kept to the minute.
+QDateTime handledMoment(const QDateTime& now) {
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
+}
+
 // The customer whose number is the reference, compared as it stands.
 Customer customerOf(Connection& connection, const QString& reference) {
     if (reference.isEmpty())
         return {};
-    RecordsetPtr row = connection.Execute(QStringLiteral("SELECT ID, Name1, Vorname FROM DS WHERE KNR = ") +
-                                          SqlValue::Text(reference));
-    if (row->Eof())
+    BoundStatement row(connection, QStringLiteral("SELECT ID, Name1, Vorname FROM DS WHERE KNR = ?"));
+    row.query(reference);
+    if (!row.next())
         return {};
-    QString name = row->Value(1).toString();
-    const QString firstName = row->Value(2).toString();
+    QString name = row.text(1);
+    const QString firstName = row.text(2);
     if (!firstName.isEmpty())
         name += QLatin1Char(' ') + firstName;
-    return {long(row->Value(0).toLongLong()), name};
+    return {long(row.integer(0)), name};
 }
 
 } // namespace
@@ -167,16 +173,13 @@ bool BankImportRun::Run(const Progress& progress) {
 }
 
 void BankImportRun::recordHandled(Connection& connection, int message, int line, bool posted, bool last) {
-    const QString interchange = SqlValue::Text(file_.InterchangeNr());
-    const QString now = SqlValue::Moment(Clock::now());
-    connection.Execute(QStringLiteral("INSERT INTO CREMULZahlungErledigt (InterchangeNr, Nachricht, Zeile, "
-                                      "Gebucht, Datum) VALUES (") +
-                       interchange + QStringLiteral(", ") + SqlValue::Whole(message) + QStringLiteral(", ") +
-                       SqlValue::Whole(line) + QStringLiteral(", ") +
-                       (posted ? QStringLiteral("True") : QStringLiteral("False")) + QStringLiteral(", ") + now +
-                       QLatin1Char(')'));
+    BoundStatement(connection,
+                   QStringLiteral("INSERT INTO CREMULZahlungErledigt (InterchangeNr, Nachricht, Zeile, "
+                                  "Gebucht, Datum) VALUES (?, ?, ?, ?, ?)"))
+        .execute(file_.InterchangeNr(), message, line, posted, handledMoment(Clock::now()));
     if (!last)
         return;
+    const QString interchange = SqlValue::Text(file_.InterchangeNr());
     // The moment the first line was handled stands for the interchange.
     connection.Execute(QStringLiteral("INSERT INTO CREMULErledigt (InterchangeNr, Datum) SELECT ") + interchange +
                        QStringLiteral(", Min(Datum) FROM CREMULZahlungErledigt WHERE InterchangeNr = ") +

@@ -3,12 +3,12 @@
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/ConfirmedChange.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "services/SqlValue.h"
-#include "services/TransactionScope.h"
 
 namespace {
 
@@ -58,35 +58,34 @@ bool BillingReset::finalSettlement() {
 bool BillingReset::Run(int jahr, int monat) {
     count_ = 0;
     monthStatement_.clear();
-    Globales::MouseBusy();
-    bool committed = false;
-    try {
-        TransactionScope transaction(db_.GetConnection());
+    // Counted by writing and rolling back; the user is asked with no
+    // transaction open; then written again, committed only for as many rows
+    // as agreed.
+    ConfirmedChange change(ConfirmedChange::Steps{.write = [this, jahr,
+                                                            monat](clsDatabase&) -> std::optional<long> {
         const long earlier = finalSettlement() ? 0 : execute(EarlierBilledStatement(jahr, monat));
         const QString unbilled = UnbilledFromStatement(jahr, monat);
         const long services = execute(unbilled);
         const long customer = execute(BilledUpToStatement(jahr, monat));
         // A month with services counts its service rows (the customer row
         // goes with them); without any, the customer row alone.
-        count_ = (services > 0 ? services : customer) + earlier;
         monthStatement_ = services > 0 ? unbilled + QStringLiteral(";\r\n") + BilledUpToStatement(jahr, monat)
                                        : BilledUpToStatement(jahr, monat);
+        return (services > 0 ? services : customer) + earlier;
+    }});
+    Globales::MouseBusy();
+    const ConfirmedChange::Result result = change.Run(db_, [](long count) {
         Globales::MouseNormal();
         const QString question =
             Globales::AktuelleSprache == 1
-                ? QStringLiteral("Vuole davvero annullare %1 clienti/prestazioni?").arg(count_)
+                ? QStringLiteral("Vuole davvero annullare %1 clienti/prestazioni?").arg(count)
                 : QStringLiteral("Es werden %1 Kunden/Leistungen umgesetzt. Wollen Sie das wirklich?")
-                      .arg(count_);
-        if (Globales::AskYesNo(question) != MsgResult::Yes)
-            return false;
-        transaction.commit();
-        committed = true;
-    } catch (const AppError& error) {
-        Globales::MouseNormal();
-        clsErrHandler::Report(error);
-        return false;
-    }
-    if (!committed)
+                      .arg(count);
+        return Globales::AskYesNo(question) == MsgResult::Yes;
+    });
+    Globales::MouseNormal();
+    count_ = change.count();
+    if (result != ConfirmedChange::Result::Done)
         return false;
     Globales::ShowMessage(
         LangText{"Das Rücksetzen war erfolgreich!", "L'annullamento ha avuto successo!"}.text(),

@@ -52,6 +52,13 @@ const LangText kNewCreditItem{
     "risponde "
     "di 'no' a questa domanda puó continuare con questa registrazione."};
 
+const LangText kChangedMeanwhile{"Inzwischen wurden die Offenen Posten dieses Kunden an einem anderen "
+                                 "Arbeitsplatz geändert. Es wurde nichts "
+                                 "gebucht; bitte prüfen Sie die Posten und buchen Sie erneut.",
+                                 "Nel frattempo le partite aperte di questo cliente sono state modificate su "
+                                 "un'altra postazione. Non è stato "
+                                 "registrato nulla; controllare le partite e registrare di nuovo."};
+
 void stop(const LangText& text) {
     Globales::ShowMessage(text.text(), MsgStyle::Critical, QString());
 }
@@ -208,7 +215,48 @@ BookingEntry::Result BookingEntry::Book(const EntryValues& entry) {
             -display);
     }
     const QList<Item> allocation = items(rows);
-    return inTransaction([&] { return allocate(entry, payment, allocation); }, -display);
+    // The remainder is found by writing the lines and taking them back at
+    // once, so the inquiry is asked with no transaction open and the other
+    // workstations save meanwhile. The entry is then written only while the
+    // items leave the remainder the user answered for.
+    const std::optional<Allocation> counted = tryAllocation(entry, payment, allocation);
+    if (!counted)
+        return {.outcome = Outcome::Failed};
+    std::optional<int> choice;
+    if (!counted->remainder.isZero()) {
+        choice = inquiry_ ? inquiry_(counted->remainder, firm_.Waehrung) : std::nullopt;
+        if (!choice)
+            return {.outcome = Outcome::Cancelled};
+    }
+    bool changedMeanwhile = false;
+    Result result = inTransaction(
+        [&] {
+            const Allocation now = allocate(entry, payment, allocation);
+            if (now.remainder != counted->remainder) {
+                changedMeanwhile = true;
+                return false;
+            }
+            return now.remainder.isZero() || resolveRemainder(entry, *now.last, now.remainder, *choice);
+        },
+        -display);
+    if (changedMeanwhile) {
+        stop(kChangedMeanwhile);
+        result.outcome = Outcome::Returned;
+    }
+    return result;
+}
+
+std::optional<BookingEntry::Allocation>
+BookingEntry::tryAllocation(const EntryValues& entry, const LedgerAmount& payment, const QList<Item>& items) {
+    std::optional<Allocation> allocation;
+    try {
+        TransactionScope transaction(batch_.Database().GetConnection());
+        allocation = allocate(entry, payment, items);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+    }
+    workingCopy_.Model().Requery();
+    return allocation;
 }
 
 BookingEntry::Result BookingEntry::CreditItem(const EntryValues& entry) {
@@ -246,7 +294,8 @@ void BookingEntry::bookCreditItem(const EntryValues& entry, const LedgerAmount& 
         lineOf(entry, type, code, payment, QString(), idbop, {entry.KontoForderungen, entry.KontoErloese}));
 }
 
-bool BookingEntry::allocate(const EntryValues& entry, const LedgerAmount& payment, const QList<Item>& items) {
+BookingEntry::Allocation BookingEntry::allocate(const EntryValues& entry, const LedgerAmount& payment,
+                                                const QList<Item>& items) {
     const QString code = LineCode(entry.BookingType);
     LedgerAmount rest = payment;
     Cents remainder;
@@ -267,20 +316,17 @@ bool BookingEntry::allocate(const EntryValues& entry, const LedgerAmount& paymen
         batch_.AppendLine(lineOf(entry, entry.BookingType, code, placed, item.belegNr, item.idbop, accounts));
         rest = left;
     }
-    if (!last || remainder.isZero())
-        return true;
-    return resolveRemainder(entry, *last, remainder);
+    if (!last)
+        return {};
+    return {.remainder = remainder, .last = *last};
 }
 
-bool BookingEntry::resolveRemainder(const EntryValues& entry, const Item& last, Cents remainder) {
-    const std::optional<int> choice = inquiry_ ? inquiry_(remainder, firm_.Waehrung) : std::nullopt;
-    if (!choice)
-        return false;
+bool BookingEntry::resolveRemainder(const EntryValues& entry, const Item& last, Cents remainder, int choice) {
     const QString code = LineCode(entry.BookingType);
     const Accounts accounts = accountsOf(entry, last);
     if (remainder > Cents()) {
         const LedgerAmount excess = both(remainder);
-        switch (*choice) {
+        switch (choice) {
         case AsDunningFee:
             // The excess is charged as a fee and paid by the same amount.
             batch_.AppendLine(lineOf(entry, Mahnspesen, LedgerCode::M, excess, QString(), last.idbop,
@@ -299,12 +345,12 @@ bool BookingEntry::resolveRemainder(const EntryValues& entry, const Item& last, 
         }
     }
     const LedgerAmount shortfall = both(-remainder);
-    switch (*choice) {
+    switch (choice) {
     case AsAllowance:
     case AsDiscount: {
         workingCopy_.ChangeOP(last.idbop, shortfall, entry.BelegDatum);
         workingCopy_.Ausgleichen(last.idbop);
-        const bool allowance = *choice == AsAllowance;
+        const bool allowance = choice == AsAllowance;
         batch_.AppendLine(lineOf(entry, allowance ? Nachlass : Skonto,
                                  allowance ? LedgerCode::N : LedgerCode::S, shortfall, QString(), last.idbop,
                                  accounts));

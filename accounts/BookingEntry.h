@@ -45,8 +45,9 @@ struct EntryFirm {
 // new item; a payment, cash receipt, allowance or discount is allocated to
 // the marked items, or, after asking, to all items from the oldest on, or
 // becomes a credit item. A remainder is resolved through the booking
-// inquiry. An entry's lines and working-copy changes are written in one
-// transaction: all of it or, on an error or a cancelled inquiry, nothing.
+// inquiry, asked with no transaction open. An entry's lines and working-copy
+// changes are written in one transaction: all of it or, on an error, a
+// cancelled inquiry or items changed meanwhile, nothing.
 //
 // The batch and the working copy must work on one database object.
 class BookingEntry {
@@ -90,6 +91,11 @@ private:
         qint32 receivables = 0;
         qint32 revenue = 0;
     };
+    // What an allocation leaves: the remainder and the last item it reached.
+    struct Allocation {
+        Cents remainder{};
+        std::optional<Item> last{};
+    };
 
     LedgerAmount both(Cents displayAmount) const;
     Cents converted(Cents displayAmount) const;
@@ -104,8 +110,12 @@ private:
     // The steps, inside the entry's transaction; false: cancel the entry.
     void bookCharge(const EntryValues& entry, const LedgerAmount& payment);
     void bookCreditItem(const EntryValues& entry, const LedgerAmount& payment, const QString& code);
-    bool allocate(const EntryValues& entry, const LedgerAmount& payment, const QList<Item>& items);
-    bool resolveRemainder(const EntryValues& entry, const Item& last, Cents remainder);
+    Allocation allocate(const EntryValues& entry, const LedgerAmount& payment, const QList<Item>& items);
+    // The allocation written and taken back: its remainder; nullopt after a
+    // reported error.
+    std::optional<Allocation> tryAllocation(const EntryValues& entry, const LedgerAmount& payment,
+                                            const QList<Item>& items);
+    bool resolveRemainder(const EntryValues& entry, const Item& last, Cents remainder, int choice);
 
     template <typename Steps> Result inTransaction(Steps steps, Cents controlTotal);
 

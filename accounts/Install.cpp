@@ -49,10 +49,8 @@ void install() {
                                   [] { return new frmLNRKundenStatistik(); });
     // The customer editor shows the balance and refuses to delete a
     // customer whose balance is not 0.
-    CustomerHooks::SetBalanceHook([](long customerId) {
-        clsKT sheet;
-        sheet.KundeIDOhneInit(customerId);
-        const clsKT::Balances balances = sheet.Salden();
+    CustomerHooks::SetBalanceHook([](Connection& connection, long customerId) {
+        const clsKT::Balances balances = clsKT::SaldenOf(connection, customerId);
         return CustomerHooks::Balances{balances.euro.toDouble(), balances.schilling.toDouble()};
     });
 }

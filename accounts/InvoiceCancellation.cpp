@@ -1,5 +1,6 @@
 #include "accounts/InvoiceCancellation.h"
 
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
@@ -25,22 +26,20 @@ struct OpenItem {
 // The one unsettled item of the invoice; nothing when there is none or more
 // than one, since settling a guess would cancel the wrong document.
 std::optional<OpenItem> singleUnsettledItem(Connection& connection, const Request& request) {
-    RecordsetPtr rows = connection.Execute(
-        QStringLiteral(
-            "SELECT OP.ID, OP.Betrag, OP.BetragATS, DS.Name1, DS.Vorname, DS.Str FROM DS INNER JOIN OP "
-            "ON DS.ID = OP.KundenNr WHERE OP.BelegNr = ") +
-        SqlValue::Whole(request.BelegNr) + QStringLiteral(" AND OP.KundenNr = ") +
-        SqlValue::Whole(request.KundenNr) + QStringLiteral(" AND OP.BelegArt = ") +
-        SqlValue::Text(request.BelegArt) + QStringLiteral(" AND OP.AusgleichsKZ = False"));
-    if (rows->Eof())
+    BoundStatement rows(
+        connection,
+        QStringLiteral("SELECT OP.ID, OP.Betrag, OP.BetragATS, DS.Name1, DS.Vorname, DS.Str FROM DS "
+                       "INNER JOIN OP ON DS.ID = OP.KundenNr WHERE OP.BelegNr = ? AND OP.KundenNr = ? "
+                       "AND OP.BelegArt = ? AND OP.AusgleichsKZ = False"));
+    rows.query(request.BelegNr, qint64(request.KundenNr), request.BelegArt);
+    if (!rows.next())
         return std::nullopt;
-    OpenItem item{.id = rows->Value(0).toLongLong(),
-                  .amount = {Cents::fromValueOrZero(rows->Value(1)), Cents::fromValueOrZero(rows->Value(2))},
-                  .name1 = rows->Value(3).toString(),
-                  .vorname = rows->Value(4).toString(),
-                  .str = rows->Value(5).toString()};
-    rows->MoveNext();
-    if (!rows->Eof())
+    const OpenItem item{.id = rows.integer(0),
+                        .amount = {rows.amount(1), rows.amount(2)},
+                        .name1 = rows.text(3),
+                        .vorname = rows.text(4),
+                        .str = rows.text(5)};
+    if (rows.next())
         return std::nullopt;
     return item;
 }
@@ -48,22 +47,18 @@ std::optional<OpenItem> singleUnsettledItem(Connection& connection, const Reques
 // Marks the invoice document; the rows of every member of a collective
 // invoice carry the main customer and the number.
 long markDocument(Connection& connection, const Request& request) {
-    long rows = 0;
-    const QString number = SqlValue::Whole(request.BelegNr);
-    const QString customer = SqlValue::Whole(request.KundenNr);
     if (request.BelegArt == LedgerCode::RR)
-        connection.Execute(
-            QStringLiteral("UPDATE RG SET RGAusgegeben = True, RGBankbeleg = True, RGBankDatum = Now(), "
-                           "RGDruckDatum = Now(), Storniert = True WHERE RGRechNr = ") +
-                number + QStringLiteral(" AND RGKundenNr = ") + customer,
-            &rows);
-    else if (request.BelegArt == LedgerCode::RA)
-        connection.Execute(
-            QStringLiteral("UPDATE AR SET Gedruckt = True, Bankbeleg = True, Storniert = True WHERE "
-                           "BelegNr = ") +
-                number + QStringLiteral(" AND KundenID = ") + customer,
-            &rows);
-    return rows;
+        return BoundStatement(connection,
+                              QStringLiteral("UPDATE RG SET RGAusgegeben = True, RGBankbeleg = True, "
+                                             "RGBankDatum = Now(), RGDruckDatum = Now(), Storniert = "
+                                             "True WHERE RGRechNr = ? AND RGKundenNr = ?"))
+            .execute(request.BelegNr, qint64(request.KundenNr));
+    if (request.BelegArt == LedgerCode::RA)
+        return BoundStatement(connection,
+                              QStringLiteral("UPDATE AR SET Gedruckt = True, Bankbeleg = True, "
+                                             "Storniert = True WHERE BelegNr = ? AND KundenID = ?"))
+            .execute(request.BelegNr, qint64(request.KundenNr));
+    return 0;
 }
 
 // Net and VAT of the journal line the invoice was booked with (found by the
@@ -159,12 +154,13 @@ Result Cancel(clsDatabase& db, JournalPage& page, const Request& request) {
                                               .BuchungsText = BookingText(item->name1, item->vorname,
                                                                           item->str, request.Begruendung),
                                               .Buchungsdatum = request.Datum});
-        long ticked = 0;
-        connection.Execute(QStringLiteral("UPDATE KT SET Storniert = True, StornoGrund = ") +
-                               (reason.isEmpty() ? QStringLiteral("NULL") : SqlValue::Text(reason)) +
-                               QStringLiteral(" WHERE ID = ") + SqlValue::Whole(request.KTID) +
-                               QStringLiteral(" AND KundenNr = ") + SqlValue::Whole(request.KundenNr),
-                           &ticked);
+        const long ticked =
+            BoundStatement(
+                connection,
+                QStringLiteral(
+                    "UPDATE KT SET Storniert = True, StornoGrund = ? WHERE ID = ? AND KundenNr = ?"))
+                .execute(reason.isEmpty() ? std::nullopt : std::optional(reason), request.KTID,
+                         qint64(request.KundenNr));
         expectOneRow(ticked, QStringLiteral("Die Kontozeile der Rechnung"));
         transaction.commit();
         page.Committed();

@@ -1,5 +1,6 @@
 #include "accounts/PaymentAllocation.h"
 
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "services/SqlValue.h"
 
@@ -22,20 +23,20 @@ Cents openIn(const Candidate& item, bool euro) {
 } // namespace
 
 QList<Candidate> ReadCandidates(Connection& connection, long customerId, bool withCollectionItems) {
-    QString sql = QStringLiteral("SELECT ID, BelegNr, Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM OP "
-                                 "WHERE OP.AusgleichsKZ = False AND OP.KundenNr = ") +
-                  SqlValue::Whole(customerId);
-    if (!withCollectionItems)
-        sql += QStringLiteral(" AND OP.Inkasso = False");
-    sql += QStringLiteral(" ORDER BY OP.BelegDatum, OP.BelegNr, OP.LfdNr, OP.ID");
+    // Read for every line a posting run books: the same text each time.
+    BoundStatement rows(
+        connection,
+        QStringLiteral("SELECT ID, BelegNr, Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM OP "
+                       "WHERE OP.AusgleichsKZ = False AND OP.KundenNr = ?") +
+            (withCollectionItems ? QString() : QStringLiteral(" AND OP.Inkasso = False")) +
+            QStringLiteral(" ORDER BY OP.BelegDatum, OP.BelegNr, OP.LfdNr, OP.ID"));
+    rows.query(customerId);
     QList<Candidate> items;
-    for (RecordsetPtr row = connection.OpenForwardOnly(sql); !row->Eof(); row->MoveNext()) {
-        const QVariant number = row->Value(1);
-        items.append({.id = row->Value(0).toLongLong(),
-                      .belegNr = number.isNull() ? QStringLiteral("0") : number.toString(),
-                      .claimed = {Cents::fromValueOrZero(row->Value(2)), Cents::fromValueOrZero(row->Value(4))},
-                      .paid = {Cents::fromValueOrZero(row->Value(3)), Cents::fromValueOrZero(row->Value(5))}});
-    }
+    while (rows.next())
+        items.append({.id = rows.integer(0),
+                      .belegNr = rows.isNull(1) ? QStringLiteral("0") : rows.value(1).toString(),
+                      .claimed = {rows.amount(2), rows.amount(4)},
+                      .paid = {rows.amount(3), rows.amount(5)}});
     return items;
 }
 

@@ -4,6 +4,7 @@
 #include "accounts/InvoiceDisplay.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
@@ -12,14 +13,6 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "services/SqlValue.h"
-
-namespace {
-
-QString nullableText(const QVariant& value) {
-    return value.isNull() ? QString() : value.toString();
-}
-
-} // namespace
 
 clsKT::clsKT() {
     try {
@@ -45,23 +38,24 @@ bool clsKT::KundeID(long customerId) {
     try {
         if (!db_)
             throw AppError(3704, QStringLiteral("Keine Verbindung zur Datenbank."), QStringLiteral("clsKT"));
-        RecordsetPtr rows = db_->GetConnection().OpenForwardOnly(
-            QStringLiteral(
-                "SELECT ID, BelegDatum, BK, BelegNr, BelegArt, RechNr, Betrag, BetragATS, Journalzeile, "
-                "Storniert, StornoGrund FROM KT WHERE KundenNr = ") +
-            SqlValue::Whole(customerId) + QStringLiteral(" ORDER BY BelegDatum DESC, LfdNr DESC"));
-        for (; !rows->Eof(); rows->MoveNext())
-            lines_.append({.ID = rows->Value(0).toLongLong(),
-                           .BelegDatum = rows->Value(1).toDate(),
-                           .BK = nullableText(rows->Value(2)),
-                           .BelegNr = rows->Value(3),
-                           .BelegArt = nullableText(rows->Value(4)),
-                           .RechNr = nullableText(rows->Value(5)),
-                           .Betrag = Cents::fromValueOrZero(rows->Value(6)),
-                           .BetragATS = Cents::fromValueOrZero(rows->Value(7)),
-                           .Journalzeile = rows->Value(8),
-                           .Storniert = rows->Value(9).toBool(),
-                           .StornoGrund = nullableText(rows->Value(10))});
+        BoundStatement rows(
+            db_->GetConnection(),
+            QStringLiteral("SELECT ID, BelegDatum, BK, BelegNr, BelegArt, RechNr, Betrag, BetragATS, "
+                           "Journalzeile, Storniert, StornoGrund FROM KT WHERE KundenNr = ? ORDER BY "
+                           "BelegDatum DESC, LfdNr DESC"));
+        rows.query(customerId);
+        while (rows.next())
+            lines_.append({.ID = rows.integer(0),
+                           .BelegDatum = rows.date(1),
+                           .BK = rows.text(2),
+                           .BelegNr = rows.value(3),
+                           .BelegArt = rows.text(4),
+                           .RechNr = rows.text(5),
+                           .Betrag = rows.amount(6),
+                           .BetragATS = rows.amount(7),
+                           .Journalzeile = rows.value(8),
+                           .Storniert = rows.flag(9),
+                           .StornoGrund = rows.text(10)});
         read = true;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -93,17 +87,21 @@ const AccountSheetLine* clsKT::SelectedLine() const {
 }
 
 clsKT::Balances clsKT::Salden() {
+    if (!db_)
+        return {};
+    return SaldenOf(db_->GetConnection(), customerId_);
+}
+
+clsKT::Balances clsKT::SaldenOf(Connection& connection, long customerId) {
     // Errors yield no balance rather than a message: the customer window
     // reads it on every customer it shows.
     try {
-        if (!db_)
+        BoundStatement sums(connection,
+                            QStringLiteral("SELECT Sum(Betrag), Sum(BetragATS) FROM KT WHERE KundenNr = ?"));
+        sums.query(customerId);
+        if (!sums.next())
             return {};
-        RecordsetPtr sums = db_->GetConnection().Execute(
-            QStringLiteral("SELECT Sum(Betrag), Sum(BetragATS) FROM KT WHERE KundenNr = ") +
-            SqlValue::Whole(customerId_));
-        if (sums->Eof())
-            return {};
-        return {Cents::fromValueOrZero(sums->Value(0)), Cents::fromValueOrZero(sums->Value(1))};
+        return {sums.amount(0), sums.amount(1)};
     } catch (const AppError&) {
         return {};
     }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 
+class Connection;
 class JournalPage;
 class clsDatabase;
 
@@ -61,6 +62,9 @@ public:
         Cents schilling{};
     };
     Balances Salden();
+    // The balance of a customer read on a connection of the caller; no
+    // balance when it cannot be read.
+    static Balances SaldenOf(Connection& connection, long customerId);
 
     // Billing period start of the fee invoice of the selected line: month
     // and year, each -1 when unknown; unchanged after a failure (reported).

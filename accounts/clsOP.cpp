@@ -237,7 +237,8 @@ QList<qint64> clsOP::SelectedIDs() const {
     return ids;
 }
 
-template <typename Write> QString clsOP::change(Write write, const QString& success, const QString& failure) {
+template <typename Write>
+QString clsOP::change(Write write, const QString& success, const QString& failure, const bool* rollBack) {
     QString result = success;
     try {
         if (!db_)
@@ -245,7 +246,8 @@ template <typename Write> QString clsOP::change(Write write, const QString& succ
         Connection& connection = db_->GetConnection();
         TransactionScope scope(connection);
         const std::optional<QString> answer = write(connection);
-        scope.commit();
+        if (!rollBack || !*rollBack)
+            scope.commit();
         if (answer)
             result = *answer;
     } catch (const AppError& error) {
@@ -255,25 +257,66 @@ template <typename Write> QString clsOP::change(Write write, const QString& succ
     return result;
 }
 
+namespace {
+
+// The marked items as the settling question weighs them: how many are there
+// and what they leave open together (null without any amount).
+struct MarkedItems {
+    qint64 count = 0;
+    QVariant open;
+    bool operator==(const MarkedItems& other) const {
+        return count == other.count && open.isNull() == other.open.isNull() &&
+               Cents::fromValueOrZero(open) == Cents::fromValueOrZero(other.open);
+    }
+};
+
+MarkedItems markedItems(Connection& connection, const QString& ids) {
+    const RecordsetPtr sum = connection.Execute(
+        QStringLiteral("SELECT Count(*) AS Anzahl, Sum(Round([Betrag], 2) - Round([Zahlungsbetrag], 2)) AS "
+                       "OffenerBetrag FROM OP WHERE ID IN (") +
+        ids + QStringLiteral(");"));
+    if (sum->Eof())
+        return {};
+    return {sum->Value(QStringLiteral("Anzahl")).toLongLong(), sum->Value(QStringLiteral("OffenerBetrag"))};
+}
+
+} // namespace
+
 QString clsOP::OPsLoeschen() {
     const QList<qint64> ids = SelectedIDs();
     if (ids.isEmpty())
         return QStringLiteral("Markieren Sie zuerst einen OP - oder mehrere OPs, deren Saldo 0,00 ergibt!");
-    return change(
+    const QString failure =
+        QStringLiteral("Die Offenen Posten konnten wegen eines Fehlers nicht ausgeziffert werden!");
+    // Weighed and asked with no transaction open, so that other
+    // workstations save meanwhile; settled only while the items are still
+    // as the question showed them.
+    MarkedItems asked;
+    try {
+        if (!db_)
+            throw AppError(-1, QStringLiteral("Keine Verbindung zur Datenbank."), QStringLiteral("clsOP"));
+        asked = markedItems(db_->GetConnection(), idList(ids));
+    } catch (const AppError& error) {
+        return failure + QStringLiteral("\r\n\r\n") + error.err.Description;
+    }
+    const bool balanced = !asked.open.isNull() && Cents::fromValueOrZero(asked.open).isZero();
+    const QString question =
+        balanced ? QStringLiteral("Die markierten Offenen Posten heben sich auf. Sie können diese OPs "
+                                  "gegeneinander ausziffern. Möchten Sie die OPs jetzt ausziffern?")
+                 : QStringLiteral("Die markierten Offenen Posten heben sich NICHT auf. Sie sollten diese OPs "
+                                  "daher NICHT ausziffern. Möchten Sie die OPs trotzdem ausziffern?");
+    if (Globales::AskYesNo(question) != MsgResult::Yes)
+        return QStringLiteral("Das Ausziffern wurde vom Benutzer abgebrochen!");
+    bool changedMeanwhile = false;
+    const QString result = change(
         [&](Connection& connection) -> std::optional<QString> {
-            const RecordsetPtr sum = connection.Execute(
-                QStringLiteral("SELECT Sum(Round([Betrag], 2) - Round([Zahlungsbetrag], 2)) AS OffenerBetrag FROM "
-                               "OP WHERE ID IN (") +
-                idList(ids) + QStringLiteral(");"));
-            const QVariant open = sum->Eof() ? QVariant() : sum->Value(QStringLiteral("OffenerBetrag"));
-            const bool balanced = open.isValid() && !open.isNull() && Cents::fromValueOrZero(open).isZero();
-            const QString question =
-                balanced ? QStringLiteral("Die markierten Offenen Posten heben sich auf. Sie können diese OPs "
-                                          "gegeneinander ausziffern. Möchten Sie die OPs jetzt ausziffern?")
-                         : QStringLiteral("Die markierten Offenen Posten heben sich NICHT auf. Sie sollten diese OPs "
-                                          "daher NICHT ausziffern. Möchten Sie die OPs trotzdem ausziffern?");
-            if (Globales::AskYesNo(question) != MsgResult::Yes)
-                return QStringLiteral("Das Ausziffern wurde vom Benutzer abgebrochen!");
+            if (!(markedItems(connection, idList(ids)) == asked)) {
+                changedMeanwhile = true;
+                return QStringLiteral(
+                    "Inzwischen wurden die markierten Offenen Posten an einem anderen "
+                    "Arbeitsplatz geändert. Es wurde nichts ausgeziffert; bitte prüfen Sie die "
+                    "Posten und ziffern Sie erneut aus.");
+            }
             // Only the settled flag: amounts, payments and the payment date
             // stay, and nothing is written to the account sheet or journal.
             LedgerPosting posting(*db_, Ledger::Writer::BookingBatch);
@@ -281,8 +324,8 @@ QString clsOP::OPsLoeschen() {
                 posting.SettleFlagOnly(id);
             return std::nullopt;
         },
-        QStringLiteral("Das Ausziffern war erfolgreich!"),
-        QStringLiteral("Die Offenen Posten konnten wegen eines Fehlers nicht ausgeziffert werden!"));
+        QStringLiteral("Das Ausziffern war erfolgreich!"), failure, &changedMeanwhile);
+    return result;
 }
 
 QString clsOP::Inkasso() {

@@ -103,7 +103,11 @@ private:
     Cents total(const QString& where);
     // Runs one list operation in a transaction; the failure text, two line
     // breaks and the error's description when it fails.
-    template <typename Write> QString change(Write write, const QString& success, const QString& failure);
+    // `rollBack`, when set by the write, takes the write back instead of
+    // committing it (its answer is still the result).
+    template <typename Write>
+    QString change(Write write, const QString& success, const QString& failure,
+                   const bool* rollBack = nullptr);
 
     InstanceRegistration registration_{QStringLiteral("clsOP")};
     std::unique_ptr<clsDatabase> db_;

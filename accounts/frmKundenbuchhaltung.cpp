@@ -25,6 +25,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
+#include "core/util/TypedAmount.h"
 #include "core/util/ValueReading.h"
 #include "customers/clsDS.h"
 #include "reference/clsBanken.h"
@@ -508,7 +509,16 @@ void frmKundenbuchhaltung::BuchungsartGewaehlt() {
 }
 
 void frmKundenbuchhaltung::BetragVerlassen() {
-    const std::optional<double> value = Globales::ReadNumberText(txtBetrag->text());
+    // An empty box is no amount; anything else is read as typed or refused
+    // (both amounts are then 0), never misread, rounded or cut.
+    std::optional<double> value;
+    if (!txtBetrag->text().trimmed().isEmpty()) {
+        const TypedAmount::Reading read =
+            TypedAmount::Read(txtBetrag->text(), {.name = LangText{"Betrag", "Importo"}.text()});
+        if (!read.value)
+            Globales::ShowMessage(read.refusal, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        value = read.value;
+    }
     const Cents typed = value ? Cents::fromAmount(*value) : Cents();
     if (!value)
         txtBetrag->setText(QStringLiteral("0,00"));

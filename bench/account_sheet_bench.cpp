@@ -143,11 +143,12 @@ BENCHMARK(AnchorAccountSheet)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // --- The balance the customer window reads ----------------------------------------------
 
+// On the connection of the customer window (the program's).
 void BalanceHook(benchmark::State& state) {
-    fixture();
+    Connection& connection = fixture().program->GetConnection();
     long customer = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(CustomerHooks::BalanceOf(customer));
+        benchmark::DoNotOptimize(CustomerHooks::BalanceOf(connection, customer));
         customer = customer % kCustomers + 1;
     }
 }

@@ -6,10 +6,10 @@
 // and writes through prepared statements of SQLite's C API with a commit per
 // customer; the selection alone; the peak memory of the run at 5,000 and
 // 20,000 customers; and one customer's invoice (the quick invoice's case).
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/BillingAnchor.h"
-#include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/ledger/BenchLedger.h"
 #include "bench/services/BenchServices.h"
@@ -112,40 +112,93 @@ qint64 countOf(clsDatabase& db, const QString& sql) {
     return db.GetConnection().Execute(sql)->Value(0).toLongLong();
 }
 
+qint64 countIn(sqlite3* db, const char* sql) {
+    PreparedStatement statement(db, sql);
+    statement.row();
+    return sqlite3_column_int64(statement, 0);
+}
+
+// What a billing run left: its invoices, their lines and the months still
+// unbilled; the program and its anchors must leave the same.
+QString billedCounts(const QString& path) {
+    SqliteConnection connection(path);
+    sqlite3* db = connection.file().handle();
+    return QStringLiteral("invoices %1, lines %2, unbilled months %3")
+        .arg(countIn(db, "SELECT Count(*) FROM RG"))
+        .arg(countIn(db, "SELECT Count(*) FROM RGDetail"))
+        .arg(countIn(db, "SELECT Count(*) FROM DLIstDetail WHERE Fakturiert = 0"));
+}
+
+QList<qint64> anchorCustomers(sqlite3* db) {
+    PreparedStatement select(db, "SELECT ID FROM DS WHERE Grossrechnung = 0 AND (AbhaengigVon IS NULL OR "
+                                 "AbhaengigVon = '') AND NichtAbrechnen = 0 ORDER BY KNR");
+    QList<qint64> ids;
+    while (select.row())
+        ids << sqlite3_column_int64(select, 0);
+    return ids;
+}
+
+// The anchor's run over every single customer: a commit per customer, or
+// (the floor) all of them in one transaction.
+void anchorRun(const QString& path, bool commitEach) {
+    SqliteConnection connection(path);
+    sqlite3* db = connection.file().handle();
+    BillingAnchor anchor(db);
+    anchor.commitEach = commitEach;
+    const QList<qint64> customers = anchorCustomers(db);
+    anchor.readRunArrears();
+    if (!commitEach)
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (qint64 id : customers)
+        anchor.bill(id);
+    if (!commitEach)
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// The run over every single customer through clsFakturierung, in rounds with
+// its anchor (a commit per customer, as the program commits) and the floor
+// (the anchor's rows in one transaction); each on a fresh copy of the firm.
 void RunAllSingleCustomers(benchmark::State& state) {
     fixture();
     const int customers = int(state.range(0));
-    double invoices = 0;
-    double growthMb = 0;
+    QString path;
     double medianMs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        clsDatabase db(freshCompany(customers));
-        clsFakturierung run(db);
-        setUp(run, QStringLiteral("[Erster]"), QStringLiteral("[Letzter]"));
-        QList<qint64> marks;
-        QElapsedTimer clock;
-        QObject::connect(&run, &clsFakturierung::BearbeiteProzent, [&](qint16) { marks << clock.nsecsElapsed(); });
-        PeakMemory::resetPeak();
-        const long before = PeakMemory::readKb("VmRSS:");
-        state.ResumeTiming();
-        clock.start();
-        run.StarteFakturierung(false);
-        state.PauseTiming();
-        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
-        QList<qint64> durations;
-        for (int i = 1; i < marks.size(); ++i)
-            durations << marks[i] - marks[i - 1];
-        std::sort(durations.begin(), durations.end());
-        medianMs = durations.isEmpty() ? 0 : double(durations[durations.size() / 2]) / 1e6;
-        invoices = double(countOf(db, QStringLiteral("SELECT Count(*) FROM RG")));
-        state.ResumeTiming();
-    }
-    state.counters["invoices"] = invoices;
-    state.counters["peak_growth_MB"] = growthMb;
+    const auto fresh = [&path, customers] { path = freshCompany(customers); };
+    const auto counts = [&path] { return billedCounts(path); };
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"),
+        .prepare = fresh,
+        .run =
+            [&path, &medianMs] {
+                clsDatabase db(path);
+                clsFakturierung run(db);
+                setUp(run, QStringLiteral("[Erster]"), QStringLiteral("[Letzter]"));
+                QList<qint64> marks;
+                QElapsedTimer clock;
+                clock.start();
+                QObject::connect(&run, &clsFakturierung::BearbeiteProzent,
+                                 [&](qint16) { marks << clock.nsecsElapsed(); });
+                run.StarteFakturierung(false);
+                QList<qint64> durations;
+                for (int i = 1; i < marks.size(); ++i)
+                    durations << marks[i] - marks[i - 1];
+                std::sort(durations.begin(), durations.end());
+                medianMs = durations.isEmpty() ? 0 : double(durations[durations.size() / 2]) / 1e6;
+            },
+        .check = counts};
+    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"),
+                                       .prepare = fresh,
+                                       .run = [&path] { anchorRun(path, true); },
+                                       .check = counts};
+    const AlternatingRuns::Side floor{.name = QStringLiteral("floor"),
+                                      .prepare = fresh,
+                                      .run = [&path] { anchorRun(path, false); },
+                                      .check = counts};
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("billing run, %1 customers").arg(customers),
+                                    {program, anchor, floor});
     state.counters["median_customer_ms"] = medianMs;
 }
-BENCHMARK(RunAllSingleCustomers)->Arg(5000)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(RunAllSingleCustomers)->Arg(5000)->Arg(20000)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 // The selection of a run alone: the date check, the customer set and the
 // arrears of the range.
@@ -185,30 +238,7 @@ void OneCustomer(benchmark::State& state) {
 }
 BENCHMARK(OneCustomer)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// --- The anchor: the same reads and writes through the C API ------------------
-
-QList<qint64> anchorCustomers(sqlite3* db) {
-    PreparedStatement select(db, "SELECT ID FROM DS WHERE Grossrechnung = 0 AND (AbhaengigVon IS NULL OR "
-                                 "AbhaengigVon = '') AND NichtAbrechnen = 0 ORDER BY KNR");
-    QList<qint64> ids;
-    while (select.row())
-        ids << sqlite3_column_int64(select, 0);
-    return ids;
-}
-
-void AnchorAllSingleCustomersCApi(benchmark::State& state) {
-    fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        SqliteConnection connection(freshCompany(20000));
-        sqlite3* db = connection.file().handle();
-        state.ResumeTiming();
-        BillingAnchor anchor(db);
-        for (qint64 id : anchorCustomers(db))
-            anchor.bill(id);
-    }
-}
-BENCHMARK(AnchorAllSingleCustomersCApi)->Unit(benchmark::kSecond)->Iterations(1);
+// --- One customer's invoice through the C API ----------------------------------
 
 void AnchorOneCustomerCApi(benchmark::State& state) {
     fixture();
@@ -218,6 +248,8 @@ void AnchorOneCustomerCApi(benchmark::State& state) {
     qint64 id = 2000;
     for (auto _ : state)
         anchor.bill(id++);
+    state.counters["lines"] = double(countIn(db, "SELECT Count(*) FROM RGDetail")) /
+                              double(std::max<qint64>(1, countIn(db, "SELECT Count(*) FROM RG")));
 }
 BENCHMARK(AnchorOneCustomerCApi)->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -290,7 +322,13 @@ struct CollectiveAnchor {
           members(db, "SELECT ID, KNR, Name1, Name2, TarifberJahr, TarifberMonat, Reihenfolge FROM DS WHERE ID = ?1 "
                       "OR AbhaengigVon = ?2 ORDER BY AbhaengigVon, Reihenfolge, KNR"),
           memberRow(db, "INSERT INTO RG (RGKundenNr, RGUnterKundenNr, RGReihenfolge, RueckstandBisDatum) VALUES "
-                        "(?1, ?2, ?3, '2027-01-15')") {}
+                        "(?1, ?2, ?3, '2027-01-15')") {
+        // The groups of the benchmark carry no arrears.
+        for (int k : {4, 5})
+            sqlite3_bind_double(anchor.header, k, 0);
+        for (int k : {5, 6})
+            sqlite3_bind_double(anchor.journal, k, 0);
+    }
 
     void bill(qint64 id) {
         sqlite3* db = anchor.db;

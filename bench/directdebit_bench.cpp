@@ -46,7 +46,7 @@ const QDate kDebitBenchDay(2026, 12, 14);
 
 QString debitFirmName() {
     const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
-    return QStringLiteral("directdebit-%1-v%2.%3.%4-r2.db")
+    return QStringLiteral("directdebit-%1-v%2.%3.%4-r3.db")
         .arg(kDebitCustomers)
         .arg(version.major)
         .arg(version.minor)
@@ -95,6 +95,11 @@ void fillDebits(DatabaseFile& file) {
             "ZahlungATS, AusgleichsKZ, Mahnstufe) SELECT RGKundenNr, RGRechDatum, 0, RGRechNr, 'RR', "
             "RGBruttoEUR, "
             "RGBruttoATS, 0, 0, 0, 0 FROM RG;"
+            // The arrears every tenth invoice carries: an older invoice still open.
+            "INSERT INTO OP (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, "
+            "Zahlungsbetrag, ZahlungATS, AusgleichsKZ, Mahnstufe) SELECT RGKundenNr, '2026-05-02', 0, "
+            "40000 + RGKundenNr, 'RR', RGRueckGutEUR, RGRueckGutATS, 0, 0, 0, 0 FROM RG WHERE RGRueckGutEUR "
+            "<> 0;"
             "INSERT INTO AR (ID, BelegNr, Datum, KundenID, BankID, Mwst1, Mwst1MwstEUR, Mwst1MwstATS, "
             "WarenwertEUR, "
             "WarenwertATS, EndBetragEUR, EndBetragATS, RueckGutEUR, RueckGutATS, Gedruckt, Rechnungsart, "

@@ -5,7 +5,10 @@
 // SQLite's C API; the register list of the due checks of a year to a PDF
 // file beside the same rows painted with QPdfWriter; the measurement export
 // of the whole firm beside the same rows read through the C API and written
-// with QFile.
+// with QFile; the chimney and installation lists of a customer, the
+// installation editor on a row, the manufacturer drop-down and a type-ahead
+// keystroke, beside the same reads through the C API (speed and the growth
+// of the peak memory at a tenth and at the whole firm).
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
@@ -17,7 +20,14 @@
 #include "core/util/DateHelpers.h"
 #include "core/util/Format.h"
 #include "core/util/TextHelpers.h"
+#include "core/lookup/clsAutoComplete.h"
+#include "core/ui/AutoFillImageCombo.h"
+#include "findings/CataloguePick.h"
 #include "findings/MeasurementExport.h"
+#include "findings/clsBefundAnlage.h"
+#include "findings/clsBefundFang.h"
+#include "findings/frmBefundeAnlage.h"
+#include "findings/frmBefundeFang.h"
 #include "findings/RegisterListPrint.h"
 #include "findings/clsEvidenz.h"
 #include "findings/frmEvidenz.h"
@@ -28,7 +38,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPageLayout>
+#include <QTableView>
 #include <QPainter>
 #include <QPdfWriter>
 #include <benchmark/benchmark.h>
@@ -358,6 +373,207 @@ void AnchorMeasurementExport(benchmark::State& state) {
     state.counters["kb"] = double(QFileInfo(path).size() / 1024);
 }
 BENCHMARK(AnchorMeasurementExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- Chimney and installation findings ----------------------------------------------------
+
+constexpr int kListSteps = 200;
+
+// Every cell of the rows a grid shows.
+int readGrid(RecordsetModel& model) {
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            benchmark::DoNotOptimize(model.index(row, column).data());
+    return model.rowCount();
+}
+
+// The findings window moves to the next customer: both lists read his rows
+// and their grids show them.
+void OpenFindingLists(benchmark::State& state) {
+    const int customers = int(state.range(0));
+    useFirm(customers);
+    clsBefundFang chimneys;
+    clsBefundAnlage installations;
+    QTableView chimneyGrid, installationGrid;
+    chimneys.Container(&chimneyGrid);
+    installations.Container(&installationGrid);
+    long customer = firstCustomer(customers);
+    int rows = 0;
+    const PeakMemory::Growth growth;
+    for (auto _ : state) {
+        chimneys.KundeChange(++customer);
+        installations.KundeChange(customer);
+        rows += readGrid(chimneys.Model()) + readGrid(installations.Model());
+    }
+    state.counters["rows"] = rows;
+    state.counters["peak_growth_mb"] = growth.megabytes();
+}
+BENCHMARK(OpenFindingLists)->Arg(2000)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kListSteps);
+
+// The anchor: the same rows with every column through the C API.
+void AnchorFindingLists(benchmark::State& state) {
+    const int customers = int(state.range(0));
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(customers));
+    PreparedStatement chimneys(file->handle(), "SELECT * FROM BefundFang WHERE IDKunde = ?1 ORDER BY Fangnummer");
+    PreparedStatement installations(file->handle(),
+                                    "SELECT * FROM BefundAnlage WHERE IDKunde = ?1 ORDER BY AnlageNummer");
+    long customer = firstCustomer(customers);
+    int rows = 0;
+    const PeakMemory::Growth growth;
+    for (auto _ : state) {
+        ++customer;
+        for (PreparedStatement* list : {&chimneys, &installations}) {
+            sqlite3_bind_int64(*list, 1, customer);
+            while (list->row()) {
+                ++rows;
+                for (int c = 0; c < sqlite3_column_count(*list); ++c)
+                    benchmark::DoNotOptimize(sqlite3_column_text(*list, c));
+            }
+            sqlite3_reset(*list);
+        }
+    }
+    state.counters["rows"] = rows;
+    state.counters["peak_growth_mb"] = growth.megabytes();
+}
+BENCHMARK(AnchorFindingLists)->Arg(2000)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kListSteps);
+
+// "?" on a customer's first installation: the editor with its manufacturer
+// drop-down, the model list of the row's manufacturer and every bound field.
+void OpenInstallationEditor(benchmark::State& state) {
+    const int customers = int(state.range(0));
+    useFirm(customers);
+    clsBefundAnlage installations;
+    long customer = firstCustomer(customers);
+    const PeakMemory::Growth growth;
+    for (auto _ : state) {
+        installations.KundeID(++customer);
+        frmBefundeAnlage editor(installations, false);
+        benchmark::DoNotOptimize(editor.Modell()->count());
+    }
+    state.counters["peak_growth_mb"] = growth.megabytes();
+}
+BENCHMARK(OpenInstallationEditor)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+constexpr const char* kManufacturersWithCounts =
+    "SELECT H.IDHersteller, H.IDFabrikat, H.Filter, H.Listenbezeichnung1, H.Listenbezeichnung2, "
+    "H.Listenbezeichnung3, H.Firmenbezeichnung, H.Zusatz, H.Strasse, H.PLZOrt, Count(D.IDHersteller) "
+    "FROM %1Her H LEFT JOIN %1Dat D ON H.IDHersteller = D.IDHersteller GROUP BY H.IDHersteller, H.IDFabrikat, "
+    "H.Filter, H.Listenbezeichnung1, H.Listenbezeichnung2, H.Listenbezeichnung3, H.Firmenbezeichnung, H.Zusatz, "
+    "H.Strasse, H.PLZOrt ORDER BY H.Listenbezeichnung1";
+
+// Reads the grouped manufacturers and makes each item's text.
+void readManufacturers(sqlite3* db, const char* part) {
+    const QByteArray sql = QString::fromLatin1(kManufacturersWithCounts).arg(QLatin1String(part)).toUtf8();
+    PreparedStatement makers(db, sql.constData());
+    while (makers.row())
+        benchmark::DoNotOptimize(columnText(makers, 3) + QStringLiteral(" (") + columnText(makers, 6) +
+                                 QStringLiteral(", ") + columnText(makers, 9) + QLatin1Char(')') +
+                                 QString::number(sqlite3_column_int(makers, 10)));
+}
+
+// The anchor of the editor: the customer's rows, the grouped manufacturers
+// and the model list of the first row's manufacturer through the C API.
+void AnchorInstallationEditor(benchmark::State& state) {
+    const int customers = int(state.range(0));
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(customers));
+    PreparedStatement rows(file->handle(), "SELECT * FROM BefundAnlage WHERE IDKunde = ?1 ORDER BY AnlageNummer");
+    PreparedStatement models(file->handle(),
+                             "SELECT * FROM KesaFeuDat WHERE IDHersteller = ?1 ORDER BY Listenbezeichnung1");
+    long customer = firstCustomer(customers);
+    const PeakMemory::Growth growth;
+    for (auto _ : state) {
+        sqlite3_bind_int64(rows, 1, ++customer);
+        qint64 maker = 0;
+        for (bool first = true; rows.row(); first = false) {
+            if (first)
+                maker = sqlite3_column_int64(rows, 2);
+            for (int c = 0; c < sqlite3_column_count(rows); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(rows, c));
+        }
+        sqlite3_reset(rows);
+        readManufacturers(file->handle(), "KesaFeu");
+        sqlite3_bind_int64(models, 1, maker);
+        while (models.row())
+            benchmark::DoNotOptimize(columnText(models, 3));
+        sqlite3_reset(models);
+    }
+    state.counters["peak_growth_mb"] = growth.megabytes();
+}
+BENCHMARK(AnchorInstallationEditor)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The chimney editor's manufacturer drop-down: 2,000 manufacturers with the
+// number of their models.
+void FillManufacturerDropDown(benchmark::State& state) {
+    useFirm(int(state.range(0)));
+    QWidget form;
+    auto* makers = new AutoFillImageCombo(&form);
+    auto* models = new QComboBox(&form);
+    clsDatabase db;
+    const BefundFangRows rows;
+    CataloguePick pick(QStringLiteral("KesaSchHer"), QStringLiteral("KesaSchDat"), {});
+    pick.Attach(makers, models, {}, rows, db, [] { return false; });
+    const PeakMemory::Growth growth;
+    for (auto _ : state)
+        pick.FillComboHersteller();
+    state.counters["items"] = makers->ComboProperties()->count();
+    state.counters["peak_growth_mb"] = growth.megabytes();
+}
+BENCHMARK(FillManufacturerDropDown)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void AnchorManufacturerStatement(benchmark::State& state) {
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
+    const PeakMemory::Growth growth;
+    for (auto _ : state)
+        readManufacturers(file->handle(), "KesaSch");
+    state.counters["peak_growth_mb"] = growth.megabytes();
+}
+BENCHMARK(AnchorManufacturerStatement)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One key typed into a description box of the chimney editor, whose
+// type-ahead holds what all chimneys hold (40,000 model texts among them):
+// "modell 1234" key by key.
+void TypeAheadKeystroke(benchmark::State& state) {
+    useFirm(int(state.range(0)));
+    clsBefundFang chimneys;
+    chimneys.KundeID(firstCustomer(int(state.range(0))));
+    frmBefundeFang editor(chimneys, true);
+    auto* box = qobject_cast<QLineEdit*>(editor.Field(QStringLiteral("Bezeichnung4")));
+    editor.TypeAhead().SetAutoCompleteTextbox(box);
+    state.counters["values"] = editor.TypeAhead().GetList().size();
+    const QString typed = QStringLiteral("modell 1234");
+    int i = 0;
+    const PeakMemory::Growth growth;
+    for (auto _ : state) {
+        if (i == typed.size()) {
+            state.PauseTiming();
+            box->clear();
+            i = 0;
+            state.ResumeTiming();
+        }
+        QKeyEvent key(QEvent::KeyPress, typed.at(i).toUpper().unicode(), Qt::NoModifier, typed.mid(i, 1));
+        QCoreApplication::sendEvent(box, &key);
+        ++i;
+    }
+    state.counters["peak_growth_mb"] = growth.megabytes();
+}
+BENCHMARK(TypeAheadKeystroke)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(220);
+
+// The anchor: the first value of the column that starts with what is typed.
+void AnchorPrefixQuery(benchmark::State& state) {
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
+    PreparedStatement first(file->handle(),
+                            "SELECT Bezeichnung4 FROM BefundFang WHERE substr(Bezeichnung4, 1, length(?1)) = ?1 "
+                            "ORDER BY Bezeichnung4 LIMIT 1");
+    const QByteArray typed = "Modell 1234";
+    int i = 0;
+    for (auto _ : state) {
+        i = i % typed.size() + 1;
+        sqlite3_bind_text(first, 1, typed.constData(), i, SQLITE_STATIC);
+        if (first.row())
+            benchmark::DoNotOptimize(sqlite3_column_text(first, 0));
+        sqlite3_reset(first);
+    }
+}
+BENCHMARK(AnchorPrefixQuery)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(220);
 
 } // namespace
 

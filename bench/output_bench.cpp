@@ -2,15 +2,16 @@
 // invoices of ten lines, 100,000 older ones, 20,000 customers all lagging
 // behind their calculated month): the count (F7) and the first
 // page of the invoice list (F8) beside the same queries through SQLite's C
-// API; A4 invoices as protected PDF files only through the per-invoice loop
-// beside the same rows read through the C API and painted with QPdfWriter
-// into one protected file each (peak memory at 1,000 and 10,000 invoices);
-// the slips for A4 invoices as one card job beside the QPdfWriter anchor;
-// the billing proposal of 20,000 customers to a PDF file beside the same
-// rows read through the C API and painted with QPdfWriter.
+// API; in rounds alternating with their anchors: A4 invoices as protected
+// PDF files only through the per-invoice loop beside the same rows read
+// through the C API and painted with QPdfWriter into one protected file each
+// (peak memory at 1,000 and 10,000 invoices), the slips for A4 invoices as
+// one card job beside the QPdfWriter anchor, and the billing proposal of
+// 20,000 customers to a PDF file beside the same rows read through the C API
+// and painted with QPdfWriter.
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
-#include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
 #include "billing/InvoiceOutputKinds.h"
 #include "billing/InvoiceOutputRun.h"
@@ -273,245 +274,250 @@ BENCHMARK(ListF8FirstPageCApi)->Unit(benchmark::kMillisecond);
 
 // --- A4 invoices as protected PDF files -----------------------------------------
 
+// The number of PDF files in a folder: one per printed invoice.
+QString filesIn(const QString& folder) {
+    return QStringLiteral("files %1").arg(QDir(folder).entryList(QDir::Files).size());
+}
+
+// The program's per-invoice loop; the median time of an invoice goes to
+// medianMs.
+void printA4Invoices(int count, double& medianMs) {
+    answerOptionsWithArchive();
+    clsDatabase db;
+    LLDesignInvoicePrinter printer;
+    clsFormulare forms;
+    InvoiceOutputRun run(printer, db.GetConnection(), forms);
+    InvoiceOutputRun::Settings settings;
+    settings.selection = newInvoices(InvoiceOutputKinds::A4Invoice, count);
+    settings.pdf = true;
+    settings.pdfOnly = true;
+    QList<qint64> marks;
+    QElapsedTimer clock;
+    run.progress = [&](const QString&, int, int) { marks << clock.nsecsElapsed(); };
+    clock.start();
+    run.Start(settings);
+    QList<qint64> durations;
+    for (int i = 1; i < marks.size(); ++i)
+        durations << marks[i] - marks[i - 1];
+    std::sort(durations.begin(), durations.end());
+    medianMs = durations.isEmpty() ? 0 : double(durations[durations.size() / 2]) / 1e6;
+}
+
+// The same invoices read through the C API, each painted into a file of its
+// own in the faces the shipped layout uses (the firm line and the title in
+// bold, the column titles and the total in bold, body and foot in the
+// regular face): head, address, one row per line, totals, bank and UID;
+// then protected.
+void paintA4Invoices(int count, const QString& folder) {
+    SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
+    sqlite3* db = connection.file().handle();
+    PreparedStatement headers(db, "SELECT RG.ID, RG.RGRechNr, RG.RGRechDatum, DS.KNR, DS.Name1, DS.Vorname, "
+                                  "DS.Str, DS.PLZ, DS.Ort, RG.RGNettoEUR, RG.RGMwStEUR, RG.RGBruttoEUR, "
+                                  "Banken.BankText, Banken.BankBLZ, Banken.BankKontonummer FROM (RG INNER JOIN "
+                                  "DS ON DS.ID = RG.RGKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID "
+                                  "WHERE RG.RGRechNr BETWEEN ?1 AND ?2 AND RG.RGAusgegeben = 0 AND "
+                                  "DS.Rechnungsformular = 2 ORDER BY RG.RGRechNr");
+    PreparedStatement lines(db, "SELECT RGDET_Preislistetext, RGDET_Menge, RGDET_EinzelPreis, RGDET_Betrag "
+                                "FROM RGDetail WHERE IDRG = ?1 ORDER BY RGDET_Zeile");
+    sqlite3_bind_int(headers, 1, kOlder + 1);
+    sqlite3_bind_int(headers, 2, kOlder + 2 * count);
+    const auto text = [](sqlite3_stmt* s, int c) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+    };
+    const auto face = [](int size, bool bold) {
+        QFont font(QStringLiteral("DejaVu Sans"), size);
+        font.setBold(bold);
+        return font;
+    };
+    const QFont firm = face(12, true), title = face(14, true), address = face(10, false), small = face(8, false),
+                body = face(9, false), bold = face(9, true);
+    while (headers.row()) {
+        const QString path = QDir(folder).filePath(QStringLiteral("Rechnung_%1.pdf").arg(sqlite3_column_int(headers, 1)));
+        {
+            QPdfWriter writer(path);
+            writer.setResolution(600);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+            QPainter painter(&writer);
+            const double s = writer.resolution() / 25.4;
+            const auto at = [&](const QFont& font, double x, double y, const QString& t,
+                                Qt::Alignment a = Qt::AlignLeft) {
+                painter.setFont(font);
+                painter.drawText(QRectF(x * s, y * s, 60 * s, 6 * s), a | Qt::AlignTop, t);
+            };
+            at(firm, 20, 15, QStringLiteral("Rauchfangkehrer"));
+            at(small, 20, 21, QStringLiteral("Hauptstraße 1, 1010 Wien"));
+            at(address, 20, 55, text(headers, 5) + ' ' + text(headers, 4));
+            at(address, 20, 60, text(headers, 6));
+            at(address, 20, 65, text(headers, 7) + ' ' + text(headers, 8));
+            at(title, 20, 80, QStringLiteral("Rechnung"));
+            at(address, 135, 55, QStringLiteral("Rechnung Nr. ") + text(headers, 1), Qt::AlignRight);
+            at(address, 135, 60, text(headers, 2), Qt::AlignRight);
+            at(bold, 20, 89, QStringLiteral("Leistung"));
+            at(bold, 80, 89, QStringLiteral("Menge"), Qt::AlignRight);
+            at(bold, 105, 89, QStringLiteral("Preis"), Qt::AlignRight);
+            at(bold, 135, 89, QStringLiteral("Betrag"), Qt::AlignRight);
+            sqlite3_bind_int64(lines, 1, sqlite3_column_int64(headers, 0));
+            double y = 95;
+            while (lines.row()) {
+                at(body, 20, y, text(lines, 0));
+                at(body, 80, y, QString::number(sqlite3_column_double(lines, 1), 'f', 2), Qt::AlignRight);
+                at(body, 105, y, QString::number(sqlite3_column_double(lines, 2), 'f', 2), Qt::AlignRight);
+                at(body, 135, y, QString::number(sqlite3_column_double(lines, 3), 'f', 2), Qt::AlignRight);
+                y += 5;
+            }
+            sqlite3_reset(lines);
+            at(body, 135, y + 5, QString::number(sqlite3_column_double(headers, 9), 'f', 2), Qt::AlignRight);
+            at(body, 135, y + 10, QString::number(sqlite3_column_double(headers, 10), 'f', 2), Qt::AlignRight);
+            at(bold, 80, y + 15, QStringLiteral("Gesamtbetrag EUR"));
+            at(bold, 135, y + 15, QString::number(sqlite3_column_double(headers, 11), 'f', 2), Qt::AlignRight);
+            at(small, 20, y + 30, text(headers, 12) + ' ' + text(headers, 13) + ' ' + text(headers, 14));
+            at(small, 135, y + 30, QStringLiteral("UID-Nr.: ATU12345678"), Qt::AlignRight);
+        }
+        protectWithQpdf(path);
+    }
+}
+
+// The per-invoice loop in rounds with the anchor, each on a fresh copy of
+// the firm; both leave one file per invoice.
 void A4InvoicesPdfOnly(benchmark::State& state) {
     fixture();
     const int count = int(state.range(0));
-    double medianMs = 0, growthMb = 0, files = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        installFirm();
-        QDir(Globales::AppFile(QStringLiteral("PDFDateien"))).removeRecursively();
-        answerOptionsWithArchive();
-        clsDatabase db;
-        LLDesignInvoicePrinter printer;
-        clsFormulare forms;
-        InvoiceOutputRun run(printer, db.GetConnection(), forms);
-        InvoiceOutputRun::Settings settings;
-        settings.selection = newInvoices(InvoiceOutputKinds::A4Invoice, count);
-        settings.pdf = true;
-        settings.pdfOnly = true;
-        QList<qint64> marks;
-        QElapsedTimer clock;
-        run.progress = [&](const QString&, int, int) { marks << clock.nsecsElapsed(); };
-        PeakMemory::resetPeak();
-        const long before = PeakMemory::readKb("VmRSS:");
-        state.ResumeTiming();
-        clock.start();
-        const InvoiceOutputRun::Outcome outcome = run.Start(settings);
-        state.PauseTiming();
-        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
-        QList<qint64> durations;
-        for (int i = 1; i < marks.size(); ++i)
-            durations << marks[i] - marks[i - 1];
-        std::sort(durations.begin(), durations.end());
-        medianMs = durations.isEmpty() ? 0 : double(durations[durations.size() / 2]) / 1e6;
-        files = double(QDir(Globales::AppFile(QStringLiteral("PDFDateien"))).entryList(QDir::Files).size());
-        state.counters["printed"] = outcome.printed;
-        state.ResumeTiming();
-    }
-    state.counters["files"] = files;
+    const QString archive = Globales::AppFile(QStringLiteral("PDFDateien"));
+    QTemporaryDir painted;
+    double medianMs = 0;
+    const AlternatingRuns::Side program{.name = QStringLiteral("program"),
+                                        .prepare =
+                                            [&archive] {
+                                                installFirm();
+                                                QDir(archive).removeRecursively();
+                                            },
+                                        .run = [count, &medianMs] { printA4Invoices(count, medianMs); },
+                                        .check = [&archive] { return filesIn(archive); }};
+    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"),
+                                       .prepare =
+                                           [&painted] {
+                                               installFirm();
+                                               QDir(painted.path()).removeRecursively();
+                                               QDir().mkpath(painted.path());
+                                           },
+                                       .run = [count, &painted] { paintA4Invoices(count, painted.path()); },
+                                       .check = [&painted] { return filesIn(painted.path()); }};
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("A4 invoices, %1").arg(count), {program, anchor});
     state.counters["median_invoice_ms"] = medianMs;
-    state.counters["peak_growth_MB"] = growthMb;
 }
-BENCHMARK(A4InvoicesPdfOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
-
-// The same invoices read through the C API, each painted into a file of its
-// own: head, address, one row per line, totals, bank and UID; then protected.
-void A4InvoicesPdfOnlyQPdfWriter(benchmark::State& state) {
-    fixture();
-    installFirm();
-    const int count = int(state.range(0));
-    QTemporaryDir dir;
-    SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
-    sqlite3* db = connection.file().handle();
-    for (auto _ : state) {
-        PreparedStatement headers(db, "SELECT RG.ID, RG.RGRechNr, RG.RGRechDatum, DS.KNR, DS.Name1, DS.Vorname, "
-                                      "DS.Str, DS.PLZ, DS.Ort, RG.RGNettoEUR, RG.RGMwStEUR, RG.RGBruttoEUR, "
-                                      "Banken.BankText, Banken.BankBLZ, Banken.BankKontonummer FROM (RG INNER JOIN "
-                                      "DS ON DS.ID = RG.RGKundenNr) LEFT JOIN Banken ON RG.RGBank = Banken.BankID "
-                                      "WHERE RG.RGRechNr BETWEEN ?1 AND ?2 AND RG.RGAusgegeben = 0 AND "
-                                      "DS.Rechnungsformular = 2 ORDER BY RG.RGRechNr");
-        PreparedStatement lines(db, "SELECT RGDET_Preislistetext, RGDET_Menge, RGDET_EinzelPreis, RGDET_Betrag "
-                                    "FROM RGDetail WHERE IDRG = ?1 ORDER BY RGDET_Zeile");
-        sqlite3_bind_int(headers, 1, kOlder + 1);
-        sqlite3_bind_int(headers, 2, kOlder + 2 * count);
-        const auto text = [](sqlite3_stmt* s, int c) {
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
-        };
-        while (headers.row()) {
-            const QString path = dir.filePath(QStringLiteral("Rechnung_%1.pdf").arg(sqlite3_column_int(headers, 1)));
-            {
-                QPdfWriter writer(path);
-                writer.setResolution(600);
-                writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-                QPainter painter(&writer);
-                const double s = writer.resolution() / 25.4;
-                painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-                const auto at = [&](double x, double y, const QString& t, Qt::Alignment a = Qt::AlignLeft) {
-                    painter.drawText(QRectF(x * s, y * s, 60 * s, 6 * s), a | Qt::AlignTop, t);
-                };
-                at(20, 15, QStringLiteral("Rauchfangkehrer"));
-                at(20, 55, text(headers, 5) + ' ' + text(headers, 4));
-                at(20, 60, text(headers, 6));
-                at(20, 65, text(headers, 7) + ' ' + text(headers, 8));
-                at(135, 55, QStringLiteral("Rechnung Nr. ") + text(headers, 1), Qt::AlignRight);
-                at(135, 60, text(headers, 2), Qt::AlignRight);
-                sqlite3_bind_int64(lines, 1, sqlite3_column_int64(headers, 0));
-                double y = 95;
-                while (lines.row()) {
-                    at(20, y, text(lines, 0));
-                    at(80, y, QString::number(sqlite3_column_double(lines, 1), 'f', 2), Qt::AlignRight);
-                    at(105, y, QString::number(sqlite3_column_double(lines, 2), 'f', 2), Qt::AlignRight);
-                    at(135, y, QString::number(sqlite3_column_double(lines, 3), 'f', 2), Qt::AlignRight);
-                    y += 5;
-                }
-                sqlite3_reset(lines);
-                at(135, y + 5, QString::number(sqlite3_column_double(headers, 9), 'f', 2), Qt::AlignRight);
-                at(135, y + 10, QString::number(sqlite3_column_double(headers, 10), 'f', 2), Qt::AlignRight);
-                at(135, y + 15, QString::number(sqlite3_column_double(headers, 11), 'f', 2), Qt::AlignRight);
-                at(20, y + 30, text(headers, 12) + ' ' + text(headers, 13) + ' ' + text(headers, 14));
-                at(135, y + 30, QStringLiteral("UID-Nr.: ATU12345678"), Qt::AlignRight);
-            }
-            protectWithQpdf(path);
-        }
-    }
-}
-BENCHMARK(A4InvoicesPdfOnlyQPdfWriter)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(A4InvoicesPdfOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 // --- Slips for A4 invoices as one card job -----------------------------------------
+
+// The slips of the A4 customers' invoices (the form mark), every other
+// invoice: the same invoices as the anchor paints.
+double printSlips(int count) {
+    clsDatabase db;
+    answerOptionsWithArchive();
+    LLDesignInvoicePrinter printer;
+    clsFormulare forms;
+    InvoiceOutputRun run(printer, db.GetConnection(), forms);
+    InvoiceOutputRun::Settings settings;
+    settings.selection = newInvoices(InvoiceOutputKinds::SlipForA4, count);
+    settings.selection.byFormMark = true;
+    settings.pdf = true;
+    settings.pdfOnly = true;
+    return double(run.Start(settings).marked.size());
+}
+
+int paintSlips(int count, const QString& path) {
+    SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
+    sqlite3* db = connection.file().handle();
+    PreparedStatement slips(db, "SELECT RG.RGRechNr, RG.RGRechDatum, DS.KNR, DS.Name1, DS.Vorname, DS.Str, "
+                                "DS.PLZ, DS.Ort, RG.RGBruttoEUR, Banken.BankBLZ, Banken.BankKontonummer FROM "
+                                "(RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN Banken ON RG.RGBank = "
+                                "Banken.BankID WHERE RG.RGRechNr BETWEEN ?1 AND ?2 AND DS.Rechnungsformular "
+                                "= 2 ORDER BY RG.RGRechNr");
+    sqlite3_bind_int(slips, 1, kOlder + 1);
+    sqlite3_bind_int(slips, 2, kOlder + 2 * count); // every other invoice is an A4 customer's
+    int painted = 0;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(210, 105), QPageSize::Millimeter), QPageLayout::Portrait,
+                                         QMarginsF()));
+        QPainter painter(&writer);
+        const double s = writer.resolution() / 25.4;
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        bool first = true;
+        while (slips.row()) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            ++painted;
+            for (int c = 0; c < 11; ++c)
+                painter.drawText(QRectF(8 * s, (8 + c * 8) * s, 190 * s, 6 * s), Qt::AlignLeft,
+                                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(slips, c))));
+        }
+    }
+    protectWithQpdf(path);
+    return painted;
+}
 
 void SlipsForA4AsOneCardJob(benchmark::State& state) {
     fixture();
     const int count = int(state.range(0));
-    double growthMb = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        installFirm();
-        clsDatabase db;
-        db.GetConnection().Execute(QStringLiteral("UPDATE RG SET RGAusgegeben = True"));
-        QDir(Globales::AppFile(QStringLiteral("PDFDateien"))).removeRecursively();
-        answerOptionsWithArchive();
-        LLDesignInvoicePrinter printer;
-        clsFormulare forms;
-        InvoiceOutputRun run(printer, db.GetConnection(), forms);
-        InvoiceOutputRun::Settings settings;
-        // The slips of the A4 customers' invoices (the form mark), every
-        // other invoice: the same invoices as the anchor paints.
-        settings.selection = newInvoices(InvoiceOutputKinds::SlipForA4, count);
-        settings.selection.byFormMark = true;
-        settings.pdf = true;
-        settings.pdfOnly = true;
-        PeakMemory::resetPeak();
-        const long before = PeakMemory::readKb("VmRSS:");
-        state.ResumeTiming();
-        const InvoiceOutputRun::Outcome outcome = run.Start(settings);
-        state.PauseTiming();
-        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
-        state.counters["marked"] = double(outcome.marked.size());
-        qint64 archived = 0;
-        for (const QFileInfo& file :
-             QDir(Globales::AppFile(QStringLiteral("PDFDateien"))).entryInfoList(QDir::Files))
-            archived += file.size();
-        state.counters["pdf_MB"] = double(archived) / 1e6;
-        state.ResumeTiming();
-    }
-    state.counters["peak_growth_MB"] = growthMb;
-}
-BENCHMARK(SlipsForA4AsOneCardJob)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
-
-void SlipsForA4QPdfWriter(benchmark::State& state) {
-    fixture();
-    installFirm();
-    const int count = int(state.range(0));
     QTemporaryDir dir;
-    SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
-    sqlite3* db = connection.file().handle();
-    int painted = 0;
-    for (auto _ : state) {
-        PreparedStatement slips(db, "SELECT RG.RGRechNr, RG.RGRechDatum, DS.KNR, DS.Name1, DS.Vorname, DS.Str, "
-                                    "DS.PLZ, DS.Ort, RG.RGBruttoEUR, Banken.BankBLZ, Banken.BankKontonummer FROM "
-                                    "(RG INNER JOIN DS ON DS.ID = RG.RGKundenNr) LEFT JOIN Banken ON RG.RGBank = "
-                                    "Banken.BankID WHERE RG.RGRechNr BETWEEN ?1 AND ?2 AND DS.Rechnungsformular "
-                                    "= 2 ORDER BY RG.RGRechNr");
-        sqlite3_bind_int(slips, 1, kOlder + 1);
-        sqlite3_bind_int(slips, 2, kOlder + 2 * count); // every other invoice is an A4 customer's
-        const QString path = dir.filePath(QStringLiteral("ZSRechnungA4.pdf"));
-        {
-            QPdfWriter writer(path);
-            writer.setResolution(600);
-            writer.setPageLayout(QPageLayout(QPageSize(QSizeF(210, 105), QPageSize::Millimeter),
-                                             QPageLayout::Portrait, QMarginsF()));
-            QPainter painter(&writer);
-            const double s = writer.resolution() / 25.4;
-            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-            bool first = true;
-            while (slips.row()) {
-                if (!first)
-                    writer.newPage();
-                first = false;
-                ++painted;
-                for (int c = 0; c < 11; ++c)
-                    painter.drawText(QRectF(8 * s, (8 + c * 8) * s, 190 * s, 6 * s), Qt::AlignLeft,
-                                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(slips, c))));
-            }
-        }
-        protectWithQpdf(path);
-    }
-    state.counters["painted"] = painted;
+    double slips = 0;
+    double painted = 0;
+    const AlternatingRuns::Side program{.name = QStringLiteral("program"),
+                                        .prepare =
+                                            [] {
+                                                installFirm();
+                                                clsDatabase().GetConnection().Execute(
+                                                    QStringLiteral("UPDATE RG SET RGAusgegeben = True"));
+                                                QDir(Globales::AppFile(QStringLiteral("PDFDateien")))
+                                                    .removeRecursively();
+                                            },
+                                        .run = [count, &slips] { slips = printSlips(count); },
+                                        .check = [&slips] { return QStringLiteral("slips %1").arg(slips); }};
+    const AlternatingRuns::Side anchor{
+        .name = QStringLiteral("anchor"),
+        .prepare = installFirm,
+        .run = [count, &dir, &painted] { painted = paintSlips(count, dir.filePath(QStringLiteral("ZSRechnungA4.pdf"))); },
+        .check = [&painted] { return QStringLiteral("slips %1").arg(painted); }};
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("slips for A4 invoices, %1").arg(count), {program, anchor});
 }
-BENCHMARK(SlipsForA4QPdfWriter)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(SlipsForA4AsOneCardJob)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 // --- The billing proposal -------------------------------------------------------------
 
-void ProposalToPdf(benchmark::State& state) {
-    fixture();
-    installFirm();
-    ProposalDatasets::Register();
-    double customers = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString pdf = Globales::AppFile(QStringLiteral("vorschlag.pdf"));
-        fixture().env.interaction().answerDialog([](QDialog& dialog) {
-            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
-                options->setMedium(QStringLiteral("PDF"));
-            return int(QDialog::Accepted);
-        });
-        fixture().env.interaction().answerFile(pdf);
-        clsLLVariablen items;
-        frmFakturenVorschlag::AddVariables(items, QStringLiteral("[Erster]"), QStringLiteral("[Letzter]"),
-                                           QDate(2027, 1, 8), {});
-        clsLLDesign design;
-        design.SetPreview(false);
-        design.SetParameter1(QDate(2027, 1, 8));
-        design.SetParameter2(QStringLiteral(" "));
-        PrintRequest request{.project = Globales::AppFile(QStringLiteral("Fakturenvorschlag.lst")),
-                             .sql = frmFakturenVorschlag::ProposalStatement(QStringLiteral(" "), {}, false),
-                             .dataset = QStringLiteral("FakturVorschlag"),
-                             .variables = &items,
-                             .year = 2003};
-        state.ResumeTiming();
-        const qint32 result = design.DruckListe(request);
-        state.PauseTiming();
-        customers = result == 0 ? double(QFile(pdf).size()) : -1;
-        state.ResumeTiming();
-    }
-    state.counters["pdf_bytes"] = customers;
+qint32 printProposal(const QString& pdf) {
+    fixture().env.interaction().answerDialog([](QDialog& dialog) {
+        if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
+            options->setMedium(QStringLiteral("PDF"));
+        return int(QDialog::Accepted);
+    });
+    fixture().env.interaction().answerFile(pdf);
+    clsLLVariablen items;
+    frmFakturenVorschlag::AddVariables(items, QStringLiteral("[Erster]"), QStringLiteral("[Letzter]"),
+                                       QDate(2027, 1, 8), {});
+    clsLLDesign design;
+    design.SetPreview(false);
+    design.SetParameter1(QDate(2027, 1, 8));
+    design.SetParameter2(QStringLiteral(" "));
+    PrintRequest request{.project = Globales::AppFile(QStringLiteral("Fakturenvorschlag.lst")),
+                         .sql = frmFakturenVorschlag::ProposalStatement(QStringLiteral(" "), {}, false),
+                         .dataset = QStringLiteral("FakturVorschlag"),
+                         .variables = &items,
+                         .year = 2003};
+    return design.DruckListe(request);
 }
-BENCHMARK(ProposalToPdf)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The same rows read through the C API (the customers' open items summed as
 // arrears up to the proposal's date, the lagging customers, each one's
 // services a run would bill) and painted with QPdfWriter as the shipped
 // project lays them out: a head and foot on every page, a row per customer
 // and one per service line.
-void ProposalToPdfQPdfWriter(benchmark::State& state) {
-    fixture();
-    installFirm();
-    QTemporaryDir dir;
+void paintProposal(const QString& path) {
     SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
     sqlite3* db = connection.file().handle();
-    double bytes = 0;
-    for (auto _ : state) {
+    {
         QHash<qint64, qint64> arrearsCents;
         {
             PreparedStatement items(db,
@@ -542,7 +548,6 @@ void ProposalToPdfQPdfWriter(benchmark::State& state) {
         const auto text = [](sqlite3_stmt* s, int c) {
             return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
         };
-        const QString path = dir.filePath(QStringLiteral("vorschlag.pdf"));
         {
             QPdfWriter writer(path);
             writer.setResolution(600);
@@ -613,11 +618,28 @@ void ProposalToPdfQPdfWriter(benchmark::State& state) {
             newPageFor(0);
             foot();
         }
-        bytes = double(QFile(path).size());
     }
+}
+
+// The proposal in rounds with its anchor, each on a fresh copy of the firm.
+void ProposalToPdf(benchmark::State& state) {
+    fixture();
+    ProposalDatasets::Register();
+    QTemporaryDir dir;
+    const QString pdf = Globales::AppFile(QStringLiteral("vorschlag.pdf"));
+    const QString painted = dir.filePath(QStringLiteral("vorschlag.pdf"));
+    double bytes = 0;
+    const AlternatingRuns::Side program{.name = QStringLiteral("program"),
+                                        .prepare = installFirm,
+                                        .run = [&pdf, &bytes] {
+                                            bytes = printProposal(pdf) == 0 ? double(QFile(pdf).size()) : -1;
+                                        }};
+    const AlternatingRuns::Side anchor{
+        .name = QStringLiteral("anchor"), .prepare = installFirm, .run = [&painted] { paintProposal(painted); }};
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("billing proposal"), {program, anchor});
     state.counters["pdf_bytes"] = bytes;
 }
-BENCHMARK(ProposalToPdfQPdfWriter)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(ProposalToPdf)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

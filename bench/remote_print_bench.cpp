@@ -2,8 +2,9 @@
 // invoices of ten lines; built by output_bench, whose firm this one reads):
 // sending 10,000 of them (data and firm files, AES archive, upload to a TLS
 // server on loopback, marks) beside the same rows read through SQLite's C
-// API, written with QXmlStreamWriter and packed with libzip directly, with
-// the peak memory growth of the sending; receiving that archive (unpacking,
+// API, written with QXmlStreamWriter, packed with libzip directly, uploaded
+// to the same server and marked, with the peak memory growth of the
+// sending; receiving that archive (unpacking,
 // count and total) beside one QXmlStreamReader pass; printing 1,000 received
 // invoices from the two rowset files to a PDF file with the general layout
 // beside the same rows read from the data file and painted with QPdfWriter,
@@ -22,6 +23,7 @@
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
+#include "core/settings/FtpClient.h"
 #include "core/ui/Interaction.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/RowsetFileRecordset.h"
@@ -31,6 +33,7 @@
 #include "testsupport/ScriptedInteraction.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -131,9 +134,15 @@ void SendTenThousand(benchmark::State& state) {
 }
 BENCHMARK(SendTenThousand)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The same rows through the C API into a rowset-like file, then packed.
+// The same rows through the C API into a rowset-like file, the firm's row
+// into another, both packed, uploaded to the same server and the invoices
+// marked as output, as the program does.
 void SendAnchor(benchmark::State& state) {
-    fixture();
+    Fixture& f = fixture();
+    if (!f.server.ok()) {
+        state.SkipWithError(qPrintable(f.server.error()));
+        return;
+    }
     installFirm();
     SqliteConnection connection(clsDatabase::CompanyDatabasePath(1));
     sqlite3* handle = connection.file().handle();
@@ -155,35 +164,65 @@ void SendAnchor(benchmark::State& state) {
         "RG.RGUnterKundenNr LEFT JOIN Banken ON RG.RGBank = Banken.BankID INNER JOIN RGDetail ON RG.ID = "
         "RGDetail.IDRG WHERE RG.RGRechNr BETWEEN ?1 AND ?2 AND RG.RGUnterKundenNr = 0 ORDER BY RG.RGRechNr, "
         "RG.RGReihenfolge, RGDetail.RGDET_Zeile");
+    PreparedStatement firm(handle, "SELECT * FROM FS");
+    PreparedStatement mark(handle, "UPDATE RG SET RGAusgegeben = -1, RGDruckdatum = ?2, RGLetztesDruckformat = 1 "
+                                   "WHERE ID = ?1");
     const QString data = Globales::AppFile(QStringLiteral("anchor.xml"));
+    const QString firmFile = Globales::AppFile(QStringLiteral("anchorfs.xml"));
     const QString archive = Globales::AppFile(QStringLiteral("anchor.zip"));
-    int written = 0;
-    for (auto _ : state) {
-        QFile file(data);
+    // Every column of every row as an attribute, the Nulls left out.
+    const auto writeRows = [](PreparedStatement& statement, const QString& path, const auto& eachRow) {
+        QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         QXmlStreamWriter xml(&file);
         xml.writeStartDocument();
         xml.writeStartElement(QStringLiteral("data"));
+        const int columns = sqlite3_column_count(statement);
+        while (statement.row()) {
+            xml.writeEmptyElement(QStringLiteral("row"));
+            for (int i = 0; i < columns; ++i)
+                if (sqlite3_column_type(statement, i) != SQLITE_NULL)
+                    xml.writeAttribute(
+                        QStringLiteral("c%1").arg(i),
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i))));
+            eachRow(statement);
+        }
+        sqlite3_reset(statement);
+        xml.writeEndDocument();
+    };
+    int written = 0;
+    qsizetype marked = 0;
+    for (auto _ : state) {
         sqlite3_bind_int(rows, 1, kFirstNew);
         sqlite3_bind_int(rows, 2, kFirstNew + kSent - 1);
         written = 0;
-        const int columns = sqlite3_column_count(rows);
-        while (rows.row()) {
-            xml.writeEmptyElement(QStringLiteral("row"));
-            for (int i = 0; i < columns; ++i)
-                if (sqlite3_column_type(rows, i) != SQLITE_NULL)
-                    xml.writeAttribute(
-                        QStringLiteral("c%1").arg(i),
-                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, i))));
+        QList<qint64> invoices;
+        writeRows(rows, data, [&](sqlite3_stmt* row) {
+            const qint64 id = sqlite3_column_int64(row, 0);
+            if (invoices.isEmpty() || invoices.last() != id)
+                invoices << id;
             ++written;
+        });
+        writeRows(firm, firmFile, [](sqlite3_stmt*) {});
+        if (RemotePrintArchive::Pack(archive, {data, firmFile}, QStringLiteral("74mqT26bnW8")).code != 0)
+            state.SkipWithError("not packed");
+        FtpClient ftp(serverAccount(f));
+        if (!ftp.connect() || !ftp.changeFolder(QStringLiteral("/")) ||
+            !ftp.upload(archive, QFileInfo(archive).fileName()))
+            state.SkipWithError(qPrintable(ftp.lastError()));
+        ftp.disconnect();
+        const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+        sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (qint64 id : std::as_const(invoices)) {
+            sqlite3_bind_int64(mark, 1, id);
+            sqlite3_bind_text(mark, 2, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+            mark.run(handle);
         }
-        sqlite3_reset(rows);
-        xml.writeEndDocument();
-        file.close();
-        benchmark::DoNotOptimize(
-            RemotePrintArchive::Pack(archive, {data}, QStringLiteral("74mqT26bnW8")).code);
+        sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+        marked = invoices.size();
     }
     state.counters["rows"] = written;
+    state.counters["invoices"] = double(marked);
 }
 BENCHMARK(SendAnchor)->Unit(benchmark::kMillisecond)->Iterations(2);
 

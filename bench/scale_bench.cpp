@@ -11,7 +11,8 @@
 //                        the same statement, shown in a table view
 //   direct-sql         the direct-SQL result window over a join of every
 //                      measurement with its installation and customer
-//                      | SQLite running the statement, every value read
+//                      | a plain list window: the count and the first page
+//                        of the same statement, shown in a table view
 //   list-print         the customer list print (the shipped one-line list,
 //                      seven fields a row) into a PDF file
 //                      | QPdfWriter painting the same rows from the same
@@ -22,7 +23,8 @@
 //
 // Usage: scale_bench CASE [--customers N] [--pairs P] [--side a|b]
 // Without --side: one warm-up of each side, then P pairs (A then B), each
-// pair and the medians printed with the ratio A/B and A's memory growth
+// pair and the medians printed with the ratio A/B (also of the processor
+// times, which a loaded machine stretches less) and A's memory growth
 // (peak resident set during the run, and the heap still held after it).
 // With --side: that side once (for timing whole processes from outside);
 // --repeat R runs it R times (for a profiler).
@@ -69,6 +71,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -102,6 +105,7 @@ void resetPeak() {
 
 struct Run {
     double seconds = 0;
+    double cpuSeconds = 0;   // the process's processor time: waiting on a loaded machine does not stretch it
     double peakGrowthMb = 0; // peak resident set above the start
     double heapHeldMb = 0;   // heap still in use after the run
 };
@@ -111,10 +115,12 @@ Run measure(const std::function<void()>& work) {
     const double rss = statusMegabytes("VmRSS:");
     const double heap = heapMegabytes();
     QElapsedTimer timer;
+    const std::clock_t cpuStart = std::clock();
     timer.start();
     work();
     Run run;
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    run.cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     run.peakGrowthMb = qMax(0.0, statusMegabytes("VmHWM:") - rss);
     run.heapHeldMb = heapMegabytes() - heap;
     return run;
@@ -370,6 +376,18 @@ const QString kInstallationList = QStringLiteral(
     "DS.Str "
     "FROM DS INNER JOIN KDKesseldaten ON DS.ID = KDKesseldaten.KundenID ORDER BY DS.KNR, KeNr, Datum;");
 
+// A plain list window over a statement: its count and first page in a
+// table view, shown and painted once.
+void showPlainList(sqlite3* db, const QString& sql) {
+    QWidget window;
+    auto* view = new QTableView(&window);
+    PlainListModel model(db, sql);
+    view->setModel(&model);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    showAndPaint(window);
+}
+
 Case installationList(Firm& firm) {
     auto* db = openRaw(firm.path);
     const QString sql = sqliteText(kInstallationList);
@@ -378,15 +396,7 @@ Case installationList(Firm& firm) {
                 showAndPaint(*window);
                 delete window;
             },
-            [db, sql] {
-                QWidget window;
-                auto* view = new QTableView(&window);
-                PlainListModel model(db, sql);
-                view->setModel(&model);
-                auto* layout = new QVBoxLayout(&window);
-                layout->addWidget(view);
-                showAndPaint(window);
-            }};
+            [db, sql] { showPlainList(db, sql); }};
 }
 
 const QString kMeasurementJoin =
@@ -404,7 +414,7 @@ Case directSql(Firm& firm) {
                 result.SetErgebnisRecordset(std::move(records));
                 showAndPaint(result);
             },
-            [db, sql] { readAll(db, sql); }};
+            [db, sql] { showPlainList(db, sql); }};
 }
 
 QString shippedForm(const QString& name) {
@@ -583,22 +593,24 @@ int main(int argc, char** argv) {
     }
     c.ours();
     c.reference();
-    QVector<double> ours, reference, ratios, peaks, held;
+    QVector<double> ours, reference, ratios, cpuRatios, peaks, held;
     for (int p = 0; p < pairs; ++p) {
         const Run a = measure(c.ours);
         const Run b = measure(c.reference);
         ours << a.seconds;
         reference << b.seconds;
         ratios << a.seconds / b.seconds;
+        cpuRatios << a.cpuSeconds / std::max(b.cpuSeconds, 1e-9);
         peaks << a.peakGrowthMb;
         held << a.heapHeldMb;
-        std::printf("%s %d customers, pair %d: %.3f s | reference %.3f s | ratio %.2f | peak +%.1f MB, heap "
-                    "held %+.1f MB (reference peak +%.1f MB)\n",
+        std::printf("%s %d customers, pair %d: %.3f s | reference %.3f s | ratio %.2f (cpu %.2f) | peak +%.1f MB, "
+                    "heap held %+.1f MB (reference peak +%.1f MB)\n",
                     qPrintable(which), customers, p + 1, a.seconds, b.seconds, a.seconds / b.seconds,
-                    a.peakGrowthMb, a.heapHeldMb, b.peakGrowthMb);
+                    cpuRatios.last(), a.peakGrowthMb, a.heapHeldMb, b.peakGrowthMb);
     }
     std::printf(
-        "%s %d customers, median of %d pairs: %.3f s | reference %.3f s | ratio %.2f | peak +%.1f MB\n",
-        qPrintable(which), customers, pairs, median(ours), median(reference), median(ratios), median(peaks));
+        "%s %d customers, median of %d pairs: %.3f s | reference %.3f s | ratio %.2f (cpu %.2f) | peak +%.1f MB\n",
+        qPrintable(which), customers, pairs, median(ours), median(reference), median(ratios), median(cpuRatios),
+        median(peaks));
     return 0;
 }

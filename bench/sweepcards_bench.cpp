@@ -6,7 +6,11 @@
 // and its cancel), beside the same data read through the C API and its text
 // drawn with QPdfWriter, with the growth of the peak memory at 2,000 and
 // 20,000 customers ("peakGrowthMB"); and the print dialog opening with its
-// saved settings.
+// saved settings. The priced cards: 1,000, 2,000 and 20,000 customers
+// priced by the tariff engine and printed to a PDF file, beside the same
+// tariff calls, one read of each customer's priced lines and the anchor's
+// drawing with the values; and the store reads and cells of one customer's
+// card.
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
@@ -17,10 +21,13 @@
 #include "core/db/clsDatabase.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
+#include "sweepcards/PricedCards.h"
 #include "sweepcards/ServiceCrosstab.h"
+#include "sweepcards/SweepJob.h"
 #include "sweepcards/SweepDocuments.h"
 #include "sweepcards/SweepSql.h"
 #include "sweepcards/frmKKDruck.h"
+#include "tariff/clsTarifberechnung.h"
 #include "testsupport/ScriptedInteraction.h"
 
 #include <QApplication>
@@ -36,6 +43,7 @@
 namespace {
 
 const QString kForm = QStringLiteral("Kehrkartei Klein (12 Monate/Seite)");
+const QString kPricedForm = QStringLiteral("Kehrkartei Zandl Ottmar");
 const QString kCriterion = QStringLiteral(" AND (DS.KehrkarteiDrucken=TRUE) ");
 constexpr int kYear = 2026;
 
@@ -52,6 +60,10 @@ void freshFirm() {
     QFile::remove(project);
     QFile::copy(QStringLiteral(RUVOL_SOURCE_FORMS "/KehrkarteiKlein12.crd"), project);
     clsFormulare().Add(kForm, project, false, kForm);
+    const QString priced = Globales::AppFile(QStringLiteral("KehrkarteiZandl.crd"));
+    QFile::remove(priced);
+    QFile::copy(QStringLiteral(RUVOL_SOURCE_FORMS "/KehrkarteiZandl.crd"), priced);
+    clsFormulare().Add(kPricedForm, priced, false, kPricedForm);
 }
 
 QString knr(int customer) {
@@ -190,6 +202,7 @@ void CardsToPdf(benchmark::State& state) {
     freshFirm();
     const clsDatabase open; // the main window keeps the file open
     const int customers = int(state.range(0));
+    const bool priced = state.range(1) != 0;
     const QString pdf = Globales::AppFile(QStringLiteral("karten.pdf"));
     double growthMb = 0;
     for (auto _ : state) {
@@ -207,12 +220,16 @@ void CardsToPdf(benchmark::State& state) {
         state.ResumeTiming();
         SweepDocuments print;
         print.SetParameter1(kCriterion);
-        print.DruckKehrunterlagen({.strWelcheListe = kForm,
-                                   .iJahr = kYear,
-                                   .MonatVon = 1,
-                                   .MonatBis = 12,
-                                   .strKNRVon = knr(1),
-                                   .strKNRBis = knr(customers)});
+        const SweepArguments a{.strWelcheListe = priced ? kPricedForm : kForm,
+                               .iJahr = kYear,
+                               .MonatVon = 1,
+                               .MonatBis = 12,
+                               .strKNRVon = knr(1),
+                               .strKNRBis = knr(customers)};
+        if (priced)
+            print.DruckKehrunterlagenMitPreisProX(a);
+        else
+            print.DruckKehrunterlagen(a);
         state.PauseTiming();
         growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
         if (!QFile::exists(pdf))
@@ -222,7 +239,16 @@ void CardsToPdf(benchmark::State& state) {
     }
     state.counters["peakGrowthMB"] = growthMb;
 }
-BENCHMARK(CardsToPdf)->Arg(1000)->Arg(2000)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
+// The second argument 1: the priced cards.
+BENCHMARK(CardsToPdf)
+    ->Args({1000, 0})
+    ->Args({2000, 0})
+    ->Args({20000, 0})
+    ->Args({1000, 1})
+    ->Args({2000, 1})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // The same customers read through the C API and each card's text drawn on a
 // page of its own: head, addresses, tour, month names, and per row its
@@ -232,7 +258,15 @@ void AnchorCardsToPdf(benchmark::State& state) {
     freshFirm();
     const std::shared_ptr<DatabaseFile> file = companyFile();
     const int customers = int(state.range(0));
+    const bool priced = state.range(1) != 0;
     const QString pdf = Globales::AppFile(QStringLiteral("anker.pdf"));
+    // The priced anchor runs the same tariff calls and reads each customer's
+    // priced lines once, in a plain loop.
+    clsDatabase db;
+    clsTarifberechnung engine;
+    engine.Database(db);
+    PreparedStatement stored(file->handle(),
+                             "SELECT DLSoll_ID, Monat, Betrag + Hauptgebuehr FROM DLSollPauschal WHERE KundenNr = ?1");
     for (auto _ : state) {
         Anchor anchor(file->handle());
         QPdfWriter writer(pdf);
@@ -250,6 +284,19 @@ void AnchorCardsToPdf(benchmark::State& state) {
         bool first = true;
         anchor.customers(knr(1).toUtf8(), knr(customers).toUtf8(),
                          [&](sqlite3_stmt* row, const AnchorCrosstab& crosstab, int due) {
+                             QMap<int, double> values; // per month: the customer's priced lines
+                             if (priced) {
+                                 const qint64 id = sqlite3_column_int64(row, 0);
+                                 engine.Jahr(kYear);
+                                 engine.Permanent(false);
+                                 engine.VerwendeSoll(true);
+                                 engine.KundeID(long(id));
+                                 engine.BerechneTarifFuerKunden(0, 0);
+                                 sqlite3_bind_int64(stored, 1, id);
+                                 while (stored.row())
+                                     values[sqlite3_column_int(stored, 1)] += sqlite3_column_double(stored, 2);
+                                 sqlite3_reset(stored);
+                             }
                              const int cards = CardSpread::Cards(due, int(crosstab.keys.size()), 7);
                              for (int card = 0; card < cards; ++card) {
                                  if (!first)
@@ -260,24 +307,91 @@ void AnchorCardsToPdf(benchmark::State& state) {
                                           QString::fromUtf8(reinterpret_cast<const char*>(
                                               sqlite3_column_text(row, c))),
                                           7);
-                                 for (int m = 1; m <= 12; ++m)
+                                 for (int m = 1; m <= 12; ++m) {
                                      draw(69 + m * 11, 62, 11, SweepDocuments::MonatsName(m), 6);
+                                     if (priced)
+                                         draw(69 + m * 11, 150, 11, QString::number(values.value(m), 'f', 2), 6);
+                                 }
                                  for (int r = 1; r <= 8; ++r) {
                                      const int column = CardSpread::Column(card, r, 7, int(crosstab.keys.size()));
                                      const QString key = column >= 0 ? crosstab.keys.at(column) : QString();
                                      const QStringList parts = key.split(QLatin1Char('|'));
                                      for (int p = 1; p <= 6; ++p)
                                          draw(7 + p * 10, 66 + r * 9, 10, parts.value(p), 6);
-                                     for (int m = 1; m <= 12; ++m)
+                                     for (int m = 1; m <= 12; ++m) {
                                          draw(69 + m * 11, 66 + r * 9, 11,
                                               crosstab.months.value(m).value(key), 7);
+                                         if (priced && !key.isEmpty())
+                                             draw(69 + m * 11, 69 + r * 9, 11,
+                                                  QString::number(values.value(m), 'f', 2), 5);
+                                     }
                                  }
                              }
                          });
     }
     state.counters["fileMB"] = double(QFile(pdf).size()) / 1048576.0;
 }
-BENCHMARK(AnchorCardsToPdf)->Arg(1000)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(AnchorCardsToPdf)
+    ->Args({1000, 0})
+    ->Args({20000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// --- The store reads of one priced card -----------------------------------------------------
+
+// A job that only takes the names.
+class DiscardingJob final : public SweepJob {
+public:
+    void clearVariables() override {}
+    void defineVariable(const QString& name, const QString& content, int) override {
+        benchmark::DoNotOptimize(name.size() + content.size());
+    }
+    void defineField(const QString&, const QString&, int) override {}
+    void defineAll(const ReportEngine::ReportNames&) override {}
+    void design(const Project&) override {}
+    int start(const Project&) override { return 0; }
+    bool progress(const QString&, int) override { return true; }
+    int printCard() override { return 0; }
+    int printRow() override { return 0; }
+    int printRowsEnd() override { return 0; }
+    int finish() override { return 0; }
+    void abort() override {}
+};
+
+// A priced customer's crosstab, count and stored lines read, and every cell
+// of its cards defined: what a priced card reads besides the pricing. With
+// the argument 0 the same cards without prices: the difference is the
+// store's reads and lookups.
+void PricedCardStoreReads(benchmark::State& state) {
+    fixture();
+    freshFirm();
+    clsDatabase db;
+    Connection& connection = db.GetConnection();
+    clsTarifberechnung engine;
+    engine.Database(db);
+    engine.Jahr(kYear);
+    engine.Permanent(false);
+    engine.VerwendeSoll(true);
+    const SweepArguments a{.strWelcheListe = kPricedForm, .iJahr = kYear};
+    PricedGrid grid(a, {.rows = 7, .months = 12, .monthTotals = true}, connection);
+    DiscardingJob job;
+    constexpr int kCustomers = 200;
+    for (int customer = 1; customer <= kCustomers; ++customer) {
+        engine.KundeID(customer);
+        engine.BerechneTarifFuerKunden(0, 0);
+    }
+    int customer = 1;
+    for (auto _ : state) {
+        RecordsetPtr row =
+            connection.Execute(QStringLiteral("SELECT ID, KNR FROM DS WHERE ID = %1").arg(customer));
+        grid.read(*row, state.range(0) ? &engine.DLSollPauschal() : nullptr);
+        for (int card = 0; card < grid.cards(); ++card)
+            grid.defineCard(job, card);
+        customer = customer % kCustomers + 1;
+    }
+}
+BENCHMARK(PricedCardStoreReads)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 // --- The print dialog -------------------------------------------------------------------------
 

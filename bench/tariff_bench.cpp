@@ -3,10 +3,12 @@
 // permanent run of the year over all customers through TariffRun (also for
 // a Tirol and an Oberösterreich firm of the same size, whose rules ask the
 // database per customer: Tirol counts each sweep line's months, Oberösterreich
-// the customer's sweep months) and through its window, beside an anchor that makes the selection and the row updates
-// of the same months through prepared statements of SQLite's C API with a
-// commit per customer, and the selection alone; then a store-mode pricing of
-// one customer's plan.
+// the customer's sweep months), in rounds alternating with an anchor that
+// makes the selection and the row updates of the same months through
+// prepared statements of SQLite's C API with a commit per customer; the run
+// through its window, and the anchor's selection alone; then a store-mode
+// pricing of one customer's plan.
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/services/BenchServices.h"
@@ -57,53 +59,65 @@ qint64 pricedMonths(clsDatabase& db) {
         .toLongLong();
 }
 
-void permanentRunAllCustomers(benchmark::State& state, const QString& firm) {
+void anchorRun(sqlite3* db, bool write);
+
+// The permanent run of the year over all customers through TariffRun, in
+// rounds with the anchor on the same firm, each on a fresh copy of it.
+void permanentRunAllCustomers(benchmark::State& state, const QString& firm, const QString& title) {
+    QString path;
     double medianMs = 0;
     double customers = 0;
     double priced = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString path = freshFirm(firm);
-        clsDatabase db(path);
-        TariffRun run(db);
-        QList<qint64> starts;
-        QElapsedTimer clock;
-        QObject::connect(&run, &TariffRun::Kunde,
-                         [&](int, int, const QString&) { starts << clock.nsecsElapsed(); });
-        state.ResumeTiming();
-        clock.start();
-        const TariffRun::Result result = run.Run({.BisMonat = QDate(kYear, 12, 1)});
-        starts << clock.nsecsElapsed();
-        state.PauseTiming();
-        QList<qint64> durations;
-        for (int i = 1; i < starts.size(); ++i)
-            durations << starts[i] - starts[i - 1];
-        std::sort(durations.begin(), durations.end());
-        medianMs = durations.isEmpty() ? 0 : durations[durations.size() / 2] / 1e6;
-        customers = result.count(TariffOutcome::Priced);
-        priced = static_cast<double>(pricedMonths(db));
-        if (result.count(TariffOutcome::Failed) > 0)
-            state.SkipWithError("customers failed");
-        state.ResumeTiming();
-    }
+    bool failed = false;
+    const auto fresh = [&path, &firm] { path = freshFirm(firm); };
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"),
+        .prepare = fresh,
+        .run =
+            [&] {
+                clsDatabase db(path);
+                TariffRun run(db);
+                QList<qint64> starts;
+                QElapsedTimer clock;
+                QObject::connect(&run, &TariffRun::Kunde,
+                                 [&](int, int, const QString&) { starts << clock.nsecsElapsed(); });
+                clock.start();
+                const TariffRun::Result result = run.Run({.BisMonat = QDate(kYear, 12, 1)});
+                starts << clock.nsecsElapsed();
+                QList<qint64> durations;
+                for (int i = 1; i < starts.size(); ++i)
+                    durations << starts[i] - starts[i - 1];
+                std::sort(durations.begin(), durations.end());
+                medianMs = durations.isEmpty() ? 0 : durations[durations.size() / 2] / 1e6;
+                customers = result.count(TariffOutcome::Priced);
+                priced = static_cast<double>(pricedMonths(db));
+                failed = failed || result.count(TariffOutcome::Failed) > 0;
+            }};
+    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"), .prepare = fresh, .run = [&path] {
+                                           SqliteConnection connection(path);
+                                           anchorRun(connection.file().handle(), true);
+                                       }};
+    AlternatingRuns::RunAsBenchmark(state, title, {program, anchor});
+    if (failed)
+        state.SkipWithError("customers failed");
     state.counters["customers"] = customers;
     state.counters["months"] = priced;
     state.counters["median_ms"] = medianMs;
 }
 void PermanentRunAllCustomers(benchmark::State& state) {
-    permanentRunAllCustomers(state, fixture().firm);
+    permanentRunAllCustomers(state, fixture().firm, QStringLiteral("tariff run, Wien"));
 }
-BENCHMARK(PermanentRunAllCustomers)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(PermanentRunAllCustomers)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 void PermanentRunAllCustomersTirol(benchmark::State& state) {
-    permanentRunAllCustomers(state, firmInState(6));
+    permanentRunAllCustomers(state, firmInState(6), QStringLiteral("tariff run, Tirol"));
 }
-BENCHMARK(PermanentRunAllCustomersTirol)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(PermanentRunAllCustomersTirol)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 void PermanentRunAllCustomersOberoesterreich(benchmark::State& state) {
-    permanentRunAllCustomers(state, firmInState(4));
+    permanentRunAllCustomers(state, firmInState(4), QStringLiteral("tariff run, Oberoesterreich"));
 }
-BENCHMARK(PermanentRunAllCustomersOberoesterreich)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(PermanentRunAllCustomersOberoesterreich)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 // The same run started from its window (headless; the backup question is
 // answered "Nein").
@@ -179,17 +193,6 @@ void anchorRun(sqlite3* db, bool write) {
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
 }
-
-void AnchorPermanentRunCApi(benchmark::State& state) {
-    fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        SqliteConnection connection(freshFirm());
-        state.ResumeTiming();
-        anchorRun(connection.file().handle(), true);
-    }
-}
-BENCHMARK(AnchorPermanentRunCApi)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The selection part of the anchor alone.
 void AnchorSelectionOnlyCApi(benchmark::State& state) {

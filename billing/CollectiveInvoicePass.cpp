@@ -59,14 +59,14 @@ std::vector<CollectiveInvoicePass::Member> CollectiveInvoicePass::members(const 
         const long id = long(rows->Value(0).toLongLong());
         rows_.SetTirolFees({id});
         list.push_back({.ID = id,
-                     .KNR = rows->Value(1).toString(),
-                     .Name = rows->Value(2).toString() + QLatin1Char(' ') + rows->Value(3).toString(),
-                     .TarifJahr = rows->Value(4).isNull() ? 0 : rows->Value(4).toInt(),
-                     .TarifMonat = rows->Value(5).isNull() ? 0 : rows->Value(5).toInt(),
-                     .Reihenfolge = rows->Value(6),
-                     .lines = rows_.Lines({id}, run_.settings.Termine != 0 || run_.ohneVerbuchen
-                                                    ? QStringLiteral("DLIstDetail.Datum")
-                                                    : QString())});
+                        .KNR = rows->Value(1).toString(),
+                        .Name = rows->Value(2).toString() + QLatin1Char(' ') + rows->Value(3).toString(),
+                        .TarifJahr = rows->Value(4).isNull() ? 0 : rows->Value(4).toInt(),
+                        .TarifMonat = rows->Value(5).isNull() ? 0 : rows->Value(5).toInt(),
+                        .Reihenfolge = rows->Value(6),
+                        .lines = rows_.Lines({id}, run_.settings.Termine != 0 || run_.ohneVerbuchen
+                                                       ? InvoiceRows::Dates::Each
+                                                       : InvoiceRows::Dates::None)});
     }
     return list;
 }
@@ -171,16 +171,12 @@ void CollectiveInvoicePass::billMember(Group& group, const Member& member, Invoi
 
     InvoiceTotals totals(run_.firm);
     const QString knr = QStringLiteral("Grossrechnung (") + head.KNR + QStringLiteral("): ") + member.KNR;
-    for (const RecordsetPtr& lines = member.lines; !lines->Eof(); lines->MoveNext()) {
+    for (const InvoiceLine& line : member.lines) {
         if (run_.bearbeiteKunde)
             run_.bearbeiteKunde(knr, member.Name);
-        totals.AddLine({.SumBetrag = lines->Value(InvoiceRows::Betrag),
-                        .SumHauptGebuehr = lines->Value(InvoiceRows::HauptGebuehr),
-                        .SumZuschlag = lines->Value(InvoiceRows::Zuschlag),
-                        .SumRabatt = lines->Value(InvoiceRows::Rabatt),
-                        .LNRNr = lines->Value(InvoiceRows::LNRNr).toString()});
-        rows_.WriteLine(rgId, head.Kundensprache, lines, ++run_.lastLine, true);
-        rows_.MarkBilled(lines->Value(InvoiceRows::DLIstID).toLongLong());
+        totals.AddLine(line.sums());
+        rows_.WriteLine(rgId, head.Kundensprache, line, ++run_.lastLine, true);
+        rows_.MarkBilled(line.DLIstID);
     }
     totals.ComputeBonus(run_.settings.BonusProzent);
     totals.ApplyVatStep();
@@ -285,7 +281,7 @@ BillingPass::Outcome CollectiveInvoicePass::BillCustomer(long kundenId) {
     const std::vector<Member> list = members(group.head);
     QList<const Member*> withLines;
     for (const Member& member : list)
-        if (!member.lines->Eof())
+        if (!member.lines.isEmpty())
             withLines.append(&member);
     if (withLines.isEmpty()) {
         // No number is drawn, and an invoice billed again keeps its lines.

@@ -31,7 +31,7 @@ private:
         int TarifJahr = 0;
         int TarifMonat = 0;
         QVariant Reihenfolge{};
-        RecordsetPtr lines{};
+        QList<InvoiceLine> lines{};
     };
     struct Head {
         long ID = 0;

@@ -72,11 +72,17 @@ private:
     bool written_ = true;
 };
 
+bool digitsOnly(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 QString contentError(const DirDebWriter& w) {
     if (w.AnzahlLastschriften() == 0)
         return QStringLiteral("Die Datei enthält keine Lastschrift.");
     if (w.Kontonummer().trimmed().isEmpty() || w.Bankleitzahl().trimmed().isEmpty())
         return QStringLiteral("Bankleitzahl und Kontonummer des Auftraggebers fehlen.");
+    if (const QString account = AccountError(w.Kontonummer(), w.Bankleitzahl()); !account.isEmpty())
+        return QStringLiteral("Auftraggeber: ") + account;
     for (const DirDebAuftrag& group : w.Auftraege()) {
         if (group.Waehrung() != 0 && group.Waehrung() != 1)
             return QStringLiteral("Auftrag %1: unbekannte Währung %2.")
@@ -91,6 +97,8 @@ QString contentError(const DirDebWriter& w) {
                 return who + QStringLiteral(": die Währung weicht von der des Auftrags ab.");
             if (a.konto.trimmed().isEmpty() || a.bankleitzahl.trimmed().isEmpty())
                 return who + QStringLiteral(": Bankleitzahl oder Kontonummer fehlt.");
+            if (const QString account = AccountError(a.konto, a.bankleitzahl); !account.isEmpty())
+                return who + QStringLiteral(": ") + account;
         }
     }
     return {};
@@ -186,6 +194,24 @@ QString Element(const QString& text, int maxLength) {
         out += c;
     }
     return out;
+}
+
+QString AccountError(const QString& kontonummer, const QString& bankleitzahl) {
+    constexpr int kAccountDigits = 35;
+    constexpr int kBankCodeDigits = 11;
+    if (kontonummer.isEmpty() || !digitsOnly(kontonummer))
+        return QStringLiteral("Die Kontonummer '%1' besteht nicht nur aus Ziffern.").arg(kontonummer);
+    if (kontonummer.size() > kAccountDigits)
+        return QStringLiteral("Die Kontonummer '%1' hat mehr als %2 Stellen.")
+            .arg(kontonummer)
+            .arg(kAccountDigits);
+    if (bankleitzahl.isEmpty() || !digitsOnly(bankleitzahl))
+        return QStringLiteral("Die Bankleitzahl '%1' besteht nicht nur aus Ziffern.").arg(bankleitzahl);
+    if (bankleitzahl.size() > kBankCodeDigits)
+        return QStringLiteral("Die Bankleitzahl '%1' hat mehr als %2 Stellen.")
+            .arg(bankleitzahl)
+            .arg(kBankCodeDigits);
+    return {};
 }
 
 QString ContentError(const DirDebWriter& writer) {

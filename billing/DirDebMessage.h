@@ -13,6 +13,12 @@ namespace DirDebMessage {
 // amount that is not positive, a missing bank account ...); empty when they can.
 QString ContentError(const DirDebWriter& writer);
 
+// Why an account number and bank code cannot stand in the file's account
+// element: both are digits alone, the account at most 35 of them and the
+// bank code at most 11 (the element's lengths; a longer value is refused,
+// never cut). Empty when they can.
+QString AccountError(const QString& kontonummer, const QString& bankleitzahl);
+
 // Writes the interchange of the writer's groups and debits in ISO 8859-1 to
 // the device, a piece at a time; its content must have passed ContentError.
 // False when the device refused a piece (its errorString tells why).

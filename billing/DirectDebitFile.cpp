@@ -3,9 +3,12 @@
 #include "billing/DirDebAuftrag.h"
 #include "billing/DirDebWriter.h"
 #include "core/base/AppPath.h"
+#include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
+#include "core/db/DatabaseAccessLock.h"
 #include "core/db/Recordset.h"
+#include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/settings/clsOption.h"
@@ -18,6 +21,8 @@
 #include "ledger/LedgerPosting.h"
 #include "services/TransactionScope.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +41,10 @@ void warnAboutFile(const LangText& text, const QString& tail) {
 
 QString fileOption(const char* key, const char* fallback) {
     return clsOption().TextBoxRegistryValue(QString::fromLatin1(key), QString::fromUtf8(fallback));
+}
+
+QString temporaryOf(const QString& target) {
+    return target + QStringLiteral(".neu");
 }
 
 bool isPlainFileName(const QString& name) {
@@ -63,15 +72,23 @@ QString Zielordner() {
     return QDir::fromNativeSeparators(stored);
 }
 
-std::optional<QString> Zieldatei() {
-    const QString folder = Zielordner();
+std::optional<QString> ConfiguredTarget(bool tell) {
     const QString name = fileOption("DTADateiname", "DTAus.txt").trimmed();
     if (!isPlainFileName(name)) {
-        warnAboutFile({"Der Dateiname der DTA-Datei darf keinen Ordner enthalten: ",
-                       "Il nome del file bancario non può contenere una cartella: "},
-                      QStringLiteral("'%1'").arg(name));
+        if (tell)
+            warnAboutFile({"Der Dateiname der DTA-Datei darf keinen Ordner enthalten: ",
+                           "Il nome del file bancario non può contenere una cartella: "},
+                          QStringLiteral("'%1'").arg(name));
         return std::nullopt;
     }
+    return QDir(Zielordner()).filePath(name);
+}
+
+std::optional<QString> Zieldatei() {
+    const std::optional<QString> configured = ConfiguredTarget(true);
+    if (!configured)
+        return std::nullopt;
+    const QString folder = Zielordner();
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isWritable()) {
         warnAboutFile(
@@ -80,7 +97,7 @@ std::optional<QString> Zieldatei() {
             QStringLiteral("'%1'").arg(QDir::toNativeSeparators(folder)));
         return std::nullopt;
     }
-    const QString target = QDir(folder).filePath(name);
+    const QString target = *configured;
     if (QFileInfo::exists(target) &&
         Globales::AskYesNoDefaultNo(LangText{
             "Die DTA-Datei '%1' ist bereits vorhanden. Sie kann Lastschriften enthalten, die schon gebucht, "
@@ -146,13 +163,19 @@ Schreiber NeuerSchreiber(Connection& connection, int bankId, int waehrung) {
     return {.writer = std::move(writer), .auftrag = &group};
 }
 
+namespace {
+
+// Writes the writer's message beside the target under a temporary name and
+// asks to retry after a failure; the temporary file, or nullopt when the user
+// gave up (nothing is left on disk then). Runs under the collection lock,
+// after the recovery: what lies under the temporary name holds no booked debit.
 std::optional<QString> WriteTemporary(const DirDebWriter& writer, const QString& target,
                                       const ErrorReport& report) {
     if (const QString fehler = writer.ContentError(); !fehler.isEmpty()) {
         report(fehler);
         return std::nullopt;
     }
-    const QString temporary = target + QStringLiteral(".neu");
+    const QString temporary = temporaryOf(target);
     while (true) {
         QFile::remove(temporary);
         QFile file(temporary);
@@ -171,18 +194,325 @@ std::optional<QString> WriteTemporary(const DirDebWriter& writer, const QString&
     }
 }
 
-bool BookInOneTransaction(clsDatabase& db, const std::function<void(LedgerPosting&, Connection&)>& book,
-                          const ErrorReport& report) {
+// After the commit the temporary file takes the target's name; false, after
+// telling the user where the file lies, when it cannot.
+bool PutInPlace(const QString& temporary, const QString& target, const ErrorReport& report) {
+    QFile::remove(target);
+    if (QFile::rename(temporary, target))
+        return true;
+    report(LangText{"Die Buchungen sind gespeichert, die Datei liegt unter '%1'. Sie wird beim nächsten "
+                    "Bankeinzug oder Programmstart an ihren Platz gelegt.",
+                    "Le registrazioni sono salvate, il file si trova in '%1'. Sarà messo al suo posto al "
+                    "prossimo addebito o avvio del programma."}
+               .text()
+               .arg(QDir::toNativeSeparators(temporary)));
+    return false;
+}
+
+const QString kRunTable = QStringLiteral("Bankeinzugslauf");
+
+QByteArray fileHash(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result().toHex();
+}
+
+Cents atMost(Cents value, Cents high) {
+    return value < high ? value : high;
+}
+
+Cents atLeast(Cents value, Cents low) {
+    return value > low ? value : low;
+}
+
+// The part of the arrears (positive) or credit (negative) still there when
+// the customer's other unsettled items come to `other`.
+Cents stillThere(Cents printed, Cents other) {
+    if (printed > Cents())
+        return atLeast(atMost(other, printed), Cents());
+    if (printed < Cents())
+        return atMost(atLeast(other, printed), Cents());
+    return Cents();
+}
+
+LedgerAmount plus(const LedgerAmount& a, const LedgerAmount& b) {
+    return {a.EUR + b.EUR, a.ATS + b.ATS};
+}
+
+LedgerAmount minus(const LedgerAmount& a, const LedgerAmount& b) {
+    return {a.EUR - b.EUR, a.ATS - b.ATS};
+}
+
+struct Unsettled {
+    QHash<long, LedgerAmount> balance;                   // per customer, every unsettled item
+    QHash<LedgerDocument, QList<ClaimedItem>> documents; // the items of the documents' code
+};
+
+Unsettled unsettledItems(Connection& connection, const QList<qint64>& customers,
+                         const QString& itemCondition) {
+    Unsettled found;
+    for (qsizetype at = 0; at < customers.size(); at += kIdsPerStatement) {
+        for (const RecordsetPtr rows = connection.OpenForwardOnly(
+                 QStringLiteral(
+                     "SELECT ID, KundenNr, BelegNr, Betrag, Zahlungsbetrag, BetragATS, ZahlungATS, "
+                     "IIf(") +
+                 itemCondition +
+                 QStringLiteral(", 1, 0) AS Eigen FROM OP WHERE AusgleichsKZ = False AND KundenNr IN (") +
+                 IdList(customers.mid(at, kIdsPerStatement)) + QStringLiteral(") ORDER BY ID"));
+             !rows->Eof(); rows->MoveNext()) {
+            const long customer = long(rows->Value(1).toLongLong());
+            const LedgerAmount open{
+                Cents::fromValueOrZero(rows->Value(3)) - Cents::fromValueOrZero(rows->Value(4)),
+                Cents::fromValueOrZero(rows->Value(5)) - Cents::fromValueOrZero(rows->Value(6))};
+            found.balance[customer] = plus(found.balance.value(customer), open);
+            if (rows->Value(7).toInt() != 0)
+                found.documents[{customer, rows->Value(2).toLongLong()}].append(
+                    {rows->Value(0).toLongLong(), open});
+        }
+    }
+    return found;
+}
+
+void tellAboutFile(const QString& text) {
+    Globales::ShowMessage(text, MsgStyle::Exclamation, kFileTitle);
+}
+
+// A free name beside the target for a recovered file: "<name>_<run>.<suffix>".
+QString besideTarget(const QString& target, qint64 run) {
+    const QFileInfo info(target);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString candidate =
+        info.dir().filePath(info.completeBaseName() + QStringLiteral("_%1").arg(run) + suffix);
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate =
+            info.dir().filePath(info.completeBaseName() + QStringLiteral("_%1_%2").arg(run).arg(n) + suffix);
+    return candidate;
+}
+
+struct RecordedRun {
+    qint64 id = 0;
+    QDateTime zeitpunkt;
+    QString datei;
+    int anzahl = 0;
+    double summe = 0;
+    QByteArray hash;
+};
+
+QList<RecordedRun> unplacedRuns(Connection& connection) {
+    QList<RecordedRun> runs;
+    for (const RecordsetPtr rows = connection.OpenForwardOnly(
+             QStringLiteral("SELECT ID, Zeitpunkt, Datei, Anzahl, Summe, Pruefsumme FROM ") + kRunTable +
+             QStringLiteral(" WHERE Abgelegt = False ORDER BY ID"));
+         !rows->Eof(); rows->MoveNext())
+        runs.append({.id = rows->Value(0).toLongLong(),
+                     .zeitpunkt = rows->Value(1).toDateTime(),
+                     .datei = rows->Value(2).toString(),
+                     .anzahl = rows->Value(3).toInt(),
+                     .summe = rows->Value(4).toDouble(),
+                     .hash = rows->Value(5).toString().toLatin1()});
+    return runs;
+}
+
+void markPlaced(Connection& connection, qint64 run, const QString& path) {
+    connection.Execute(QStringLiteral("UPDATE ") + kRunTable +
+                       QStringLiteral(" SET Abgelegt = True, Datei = ") + Globales::SQLString(path) +
+                       QStringLiteral(" WHERE ID = ") + QString::number(run));
+}
+
+// Puts a committed run's temporary file in place: under the target's name
+// when it is free, else under a free name beside it. The path it has now;
+// empty when it could not be moved.
+QString placeRecovered(const QString& temporary, const QString& target, qint64 run) {
+    if (!QFileInfo::exists(target) && QFile::rename(temporary, target))
+        return target;
+    const QString beside = besideTarget(target, run);
+    return QFile::rename(temporary, beside) ? beside : QString();
+}
+
+QString runText(const RecordedRun& run) {
+    return LangText{
+        "Die Bankeinzugsdatei vom %1 (%2 Lastschriften, Summe %3) war gebucht, aber noch nicht "
+        "abgelegt. ",
+        "Il file di addebito del %1 (%2 addebiti, totale %3) era registrato ma non ancora salvato. "}
+        .text()
+        .arg(Globales::Format(run.zeitpunkt, QStringLiteral("dd.MM.yyyy hh:mm")))
+        .arg(run.anzahl)
+        .arg(Globales::Format(run.summe, QStringLiteral("#,##0.00")));
+}
+
+} // namespace
+
+std::unique_ptr<DatabaseAccessLock> CollectionLock(clsDatabase& db) {
+    auto lock = std::make_unique<DatabaseAccessLock>(db.FileName(), QStringLiteral("bankeinzug"));
+    if (!lock->refused())
+        return lock;
+    Globales::ShowMessage(
+        LangText{"Ein anderer Arbeitsplatz erstellt gerade eine Bankeinzugsdatei. Bitte starten Sie den "
+                 "Bankeinzug erneut, wenn er fertig ist. Es wurde nichts geschrieben.",
+                 "Un'altra postazione sta creando un file di addebito bancario. Avviare di nuovo l'addebito "
+                 "quando avrà finito. Non è stato scritto nulla."}
+            .text(),
+        MsgStyle::Information, kFileTitle);
+    return nullptr;
+}
+
+QString IdList(const QList<qint64>& ids) {
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (const qint64 id : ids)
+        texts << QString::number(id);
+    return texts.join(QLatin1Char(','));
+}
+
+QList<Claim> Claims(Connection& connection, const QList<Request>& requests, const QString& itemCondition) {
+    QList<qint64> customers;
+    for (const Request& request : requests)
+        customers.append(request.kundenId);
+    std::sort(customers.begin(), customers.end());
+    customers.erase(std::unique(customers.begin(), customers.end()), customers.end());
+    const Unsettled unsettled = unsettledItems(connection, customers, itemCondition);
+
+    // What the customer's items claim beside the documents of the run: the
+    // arrears and credits printed on them are taken from there.
+    QHash<long, LedgerAmount> other = unsettled.balance;
+    QSet<LedgerDocument> counted;
+    for (const Request& request : requests) {
+        const LedgerDocument document{request.kundenId, request.belegNr};
+        if (counted.contains(document))
+            continue;
+        counted.insert(document);
+        for (const ClaimedItem& item : unsettled.documents.value(document))
+            other[request.kundenId] = minus(other.value(request.kundenId), item.open);
+    }
+
+    QList<Claim> claims;
+    claims.reserve(requests.size());
+    QSet<LedgerDocument> claimed;
+    for (const Request& request : requests) {
+        const LedgerDocument document{request.kundenId, request.belegNr};
+        Claim claim;
+        // A document listed twice is collected once.
+        if (!claimed.contains(document))
+            claim.items = unsettled.documents.value(document);
+        claimed.insert(document);
+        claim.open = !claim.items.isEmpty();
+        if (claim.open) {
+            LedgerAmount open;
+            for (const ClaimedItem& item : claim.items)
+                open = plus(open, item.open);
+            claim.eigen = {atLeast(atMost(request.eigen.EUR, open.EUR), Cents()),
+                           atLeast(atMost(request.eigen.ATS, open.ATS), Cents())};
+            LedgerAmount& rest = other[request.kundenId];
+            claim.rueckGut = {stillThere(request.rueckGut.EUR, rest.EUR),
+                              stillThere(request.rueckGut.ATS, rest.ATS)};
+            rest = minus(rest, claim.rueckGut);
+        }
+        claims.append(claim);
+    }
+    return claims;
+}
+
+QSet<long> BookDebits(LedgerPosting& posting, const Collection& collection, const QDate& day) {
+    posting.DrawNumbersForRun(int(collection.debited.size()));
+    QList<qint64> settled;
+    for (const qsizetype at : collection.debited) {
+        const Claim& claim = collection.claims[at];
+        LedgerAmount open;
+        for (const ClaimedItem& item : claim.items)
+            open = plus(open, item.open);
+        if (open == claim.eigen) {
+            for (const ClaimedItem& item : claim.items)
+                settled.append(item.id);
+            continue;
+        }
+        // Less than the items claim: paid into them one after the other.
+        LedgerAmount rest = claim.eigen;
+        for (const ClaimedItem& item : claim.items) {
+            const LedgerAmount paid{atLeast(atMost(rest.EUR, item.open.EUR), Cents()),
+                                    atLeast(atMost(rest.ATS, item.open.ATS), Cents())};
+            if (paid.EUR.isZero() && paid.ATS.isZero())
+                continue;
+            posting.ApplyPayment(item.id, paid, day);
+            rest = minus(rest, paid);
+        }
+    }
+    posting.SettleAllByPayment(settled, day);
+    QSet<long> arrears;
+    for (const qsizetype at : collection.debited) {
+        const Request& request = collection.requests[at];
+        const Claim& claim = collection.claims[at];
+        if (!claim.rueckGut.EUR.isZero() || !claim.rueckGut.ATS.isZero()) {
+            posting.AddOpenItem({.KundenNr = request.kundenId,
+                                 .BelegDatum = day,
+                                 .BelegNr = request.belegNr,
+                                 .BelegArt = LedgerCode::EB,
+                                 .Zahlung = claim.rueckGut,
+                                 .ZahlDatum = day});
+            arrears.insert(request.kundenId);
+        }
+        posting.AddSheetLine({.KundenNr = request.kundenId,
+                              .BelegDatum = day,
+                              .BelegNr = request.belegNr,
+                              .BelegArt = LedgerCode::EB,
+                              .Betrag = -claim.collected(),
+                              .RechNr = QString::number(request.belegNr),
+                              .RunningNumber = true},
+                             JournalEntry{.Herkunft = LedgerCode::OriginDirectDebit,
+                                          .Art = collection.kind.journalArt,
+                                          .BankNr = collection.bank,
+                                          .BuchungsText = collection.kind.text,
+                                          .Buchungsdatum = day});
+    }
+    return arrears;
+}
+
+namespace {
+
+enum class Booking { Booked, ChangedMeanwhile, Failed };
+
+struct FileRecord {
+    QString path;
+    int debits = 0;
+    Cents total;
+    QByteArray hash;
+};
+
+// Reads the file's documents again under the write lock and books them
+// with the record of the file, all in one transaction.
+Booking bookCollection(clsDatabase& db, const Collection& collection, const std::optional<FileRecord>& file,
+                       QSet<long>& arrears, qint64& runId, const ErrorReport& report) {
     JournalPage page;
     try {
         Connection& connection = db.GetConnection();
         TransactionScope transaction(connection);
+        if (collection.stillUnmarked && !collection.stillUnmarked(connection))
+            return Booking::ChangedMeanwhile;
+        if (Claims(connection, collection.requests, collection.kind.itemCondition) != collection.claims)
+            return Booking::ChangedMeanwhile;
         LedgerPosting posting(db, Ledger::Writer::DirectDebit);
         posting.SetJournalPage(page);
-        book(posting, connection);
+        if (!collection.debited.isEmpty())
+            arrears = BookDebits(posting, collection, Clock::today());
+        if (collection.mark)
+            collection.mark(connection);
+        if (file) {
+            connection.Execute(
+                QStringLiteral("INSERT INTO ") + kRunTable +
+                QStringLiteral(" (Zeitpunkt, Datei, Anzahl, Summe, Pruefsumme, Abgelegt) VALUES (") +
+                Globales::SQLDateTime(Clock::now()) + QStringLiteral(", ") + Globales::SQLString(file->path) +
+                QStringLiteral(", ") + QString::number(file->debits) + QStringLiteral(", ") +
+                file->total.toPlainText() + QStringLiteral(", ") +
+                Globales::SQLString(QString::fromLatin1(file->hash)) + QStringLiteral(", False)"));
+            runId =
+                connection.Execute(QStringLiteral("SELECT Max(ID) FROM ") + kRunTable)->Value(0).toLongLong();
+        }
         transaction.commit();
         page.Committed();
-        return true;
+        return Booking::Booked;
     } catch (const AppError& error) {
         page.RolledBack();
         clsErrHandler::Report(error);
@@ -190,82 +520,149 @@ bool BookInOneTransaction(clsDatabase& db, const std::function<void(LedgerPostin
         page.RolledBack();
         report(QString::fromUtf8(error.what()));
     }
-    return false;
+    return Booking::Failed;
 }
 
-QHash<LedgerDocument, QList<qint64>>
-OpenItemsOf(Connection& connection, const QList<LedgerDocument>& documents, const QString& condition) {
-    QSet<LedgerDocument> wanted;
-    QList<long> customers;
-    for (const LedgerDocument& document : documents) {
-        wanted.insert(document);
-        customers.append(document.first);
+void tellChangedMeanwhile() {
+    Globales::ShowMessage(
+        LangText{
+            "Inzwischen hat ein anderer Arbeitsplatz Rechnungen dieser Auswahl eingezogen oder Zahlungen "
+            "dazu gebucht. Es wurde nichts gebucht und keine Datei geschrieben; bitte starten Sie den "
+            "Bankeinzug erneut.",
+            "Nel frattempo un'altra postazione ha incassato fatture di questa selezione o registrato "
+            "pagamenti. Non è stato registrato nulla e non è stato scritto nessun file; avviare di nuovo "
+            "l'addebito bancario."}
+            .text(),
+        MsgStyle::Exclamation, kFileTitle);
+}
+
+} // namespace
+
+std::function<void()> afterCommitHook;
+
+Written WriteAndBook(clsDatabase& db, const DirDebWriter& writer, const QString& target,
+                     const Collection& collection, const ErrorReport& report) {
+    Written written;
+    const std::optional<QString> temporary = WriteTemporary(writer, target, report);
+    if (!temporary)
+        return written;
+    Cents total;
+    for (const DirDebAuftrag& group : writer.Auftraege())
+        total += group.Summe();
+    const FileRecord file{
+        .path = target, .debits = writer.AnzahlLastschriften(), .total = total, .hash = fileHash(*temporary)};
+    qint64 runId = 0;
+    switch (bookCollection(db, collection, file, written.arrearsCustomers, runId, report)) {
+    case Booking::Booked:
+        break;
+    case Booking::ChangedMeanwhile:
+        QFile::remove(*temporary);
+        tellChangedMeanwhile();
+        written.result = Result::ChangedMeanwhile;
+        return written;
+    case Booking::Failed:
+        QFile::remove(*temporary);
+        return written;
     }
-    std::sort(customers.begin(), customers.end());
-    customers.erase(std::unique(customers.begin(), customers.end()), customers.end());
-    QHash<LedgerDocument, QList<qint64>> items;
-    for (qsizetype at = 0; at < customers.size(); at += kIdsPerStatement) {
-        QStringList slice;
-        for (long customer : customers.mid(at, kIdsPerStatement))
-            slice << QString::number(customer);
-        for (const RecordsetPtr rows = connection.OpenForwardOnly(
-                 QStringLiteral("SELECT ID, KundenNr, BelegNr FROM OP WHERE KundenNr IN (") +
-                 slice.join(QLatin1Char(',')) + QStringLiteral(") AND ") + condition);
-             !rows->Eof(); rows->MoveNext()) {
-            const LedgerDocument document{long(rows->Value(1).toLongLong()), rows->Value(2).toLongLong()};
-            if (wanted.contains(document))
-                items[document].append(rows->Value(0).toLongLong());
+    if (afterCommitHook)
+        afterCommitHook();
+    if (!PutInPlace(*temporary, target, report)) {
+        written.result = Result::BookedNotPlaced;
+        return written;
+    }
+    try {
+        markPlaced(db.GetConnection(), runId, target);
+    } catch (const AppError& error) {
+        // The file is in place; the next recovery finds it there by its checksum.
+        clsErrHandler::Report(error);
+    }
+    written.result = Result::Written;
+    return written;
+}
+
+bool MarkOnly(clsDatabase& db, const std::function<void(Connection&)>& mark, const ErrorReport& report) {
+    Collection marks;
+    marks.mark = mark;
+    QSet<long> none;
+    qint64 runId = 0;
+    return bookCollection(db, marks, std::nullopt, none, runId, report) == Booking::Booked;
+}
+
+bool RecoverFiles(clsDatabase& db, const QString& target) {
+    try {
+        Connection& connection = db.GetConnection();
+        const QList<RecordedRun> runs = unplacedRuns(connection);
+        const QString targetTemporary = target.isEmpty() ? QString() : temporaryOf(target);
+        const QByteArray targetTemporaryHash =
+            targetTemporary.isEmpty() || !QFileInfo::exists(targetTemporary) ? QByteArray()
+                                                                             : fileHash(targetTemporary);
+        bool targetTemporaryTaken = false;
+        for (const RecordedRun& run : runs) {
+            if (run.hash.isEmpty())
+                continue;
+            // The run's own temporary file, or the target's when the run
+            // wrote it under another spelling of the same folder.
+            QString temporary = temporaryOf(run.datei);
+            QString placeAt = run.datei;
+            if (!QFileInfo::exists(temporary) || fileHash(temporary) != run.hash) {
+                temporary.clear();
+                if (!targetTemporaryTaken && targetTemporaryHash == run.hash) {
+                    temporary = targetTemporary;
+                    placeAt = target;
+                }
+            }
+            if (temporary.isEmpty()) {
+                // Put in place already, only not recorded so.
+                if (QFileInfo::exists(run.datei) && fileHash(run.datei) == run.hash)
+                    markPlaced(connection, run.id, run.datei);
+                continue; // else the file lies where this workstation cannot see it
+            }
+            if (temporary == targetTemporary)
+                targetTemporaryTaken = true;
+            if (QFileInfo::exists(placeAt) && fileHash(placeAt) == run.hash) {
+                QFile::remove(temporary);
+                markPlaced(connection, run.id, placeAt);
+                continue;
+            }
+            const QString placed = placeRecovered(temporary, placeAt, run.id);
+            if (placed.isEmpty()) {
+                tellAboutFile(
+                    runText(run) +
+                    LangText{"Sie liegt unter '%1' und konnte nicht umbenannt werden. Bitte übergeben "
+                             "Sie diese Datei der Bank.",
+                             "Si trova in '%1' e non ha potuto essere rinominato. Consegnare questo "
+                             "file alla banca."}
+                        .text()
+                        .arg(QDir::toNativeSeparators(temporary)));
+                return false;
+            }
+            markPlaced(connection, run.id, placed);
+            tellAboutFile(runText(run) +
+                          LangText{"Sie liegt jetzt unter '%1'. Bitte übergeben Sie diese Datei der Bank.",
+                                   "Ora si trova in '%1'. Consegnare questo file alla banca."}
+                              .text()
+                              .arg(QDir::toNativeSeparators(placed)));
         }
-    }
-    return items;
-}
-
-QSet<long> BookDebits(LedgerPosting& posting, Connection& connection, const QList<Booking>& debits,
-                      const BookingKind& kind, const QDate& day) {
-    posting.DrawNumbersForRun(int(debits.size()));
-    QList<LedgerDocument> documents;
-    documents.reserve(debits.size());
-    for (const Booking& debit : debits)
-        documents.append({debit.kundenId, debit.belegNr});
-    const QHash<LedgerDocument, QList<qint64>> items = OpenItemsOf(connection, documents, kind.itemCondition);
-    QList<qint64> settled;
-    for (const LedgerDocument& document : documents)
-        settled.append(items.value(document));
-    posting.SettleAllByPayment(settled, day);
-    QSet<long> arrears;
-    for (const Booking& debit : debits) {
-        if (!debit.rueckGut.EUR.isZero() || !debit.rueckGut.ATS.isZero()) {
-            posting.AddOpenItem({.KundenNr = debit.kundenId,
-                                 .BelegDatum = day,
-                                 .BelegNr = debit.belegNr,
-                                 .BelegArt = LedgerCode::EB,
-                                 .Zahlung = debit.rueckGut,
-                                 .ZahlDatum = day});
-            arrears.insert(debit.kundenId);
-        }
-        posting.AddSheetLine({.KundenNr = debit.kundenId,
-                              .BelegDatum = day,
-                              .BelegNr = debit.belegNr,
-                              .BelegArt = LedgerCode::EB,
-                              .Betrag = -debit.collected,
-                              .RechNr = QString::number(debit.belegNr),
-                              .RunningNumber = true},
-                             JournalEntry{.Herkunft = LedgerCode::OriginDirectDebit,
-                                          .Art = kind.journalArt,
-                                          .BankNr = debit.bank,
-                                          .BuchungsText = kind.text,
-                                          .Buchungsdatum = day});
-    }
-    return arrears;
-}
-
-bool PutInPlace(const QString& temporary, const QString& target, const ErrorReport& report) {
-    QFile::remove(target);
-    if (QFile::rename(temporary, target))
+        // What is left under the temporary name holds no booked debit.
+        if (!targetTemporary.isEmpty() && !targetTemporaryTaken && QFileInfo::exists(targetTemporary))
+            QFile::remove(targetTemporary);
         return true;
-    report(QStringLiteral("Die Buchungen sind gespeichert, die Datei liegt unter '%1'.")
-               .arg(QDir::toNativeSeparators(temporary)));
-    return false;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+void RecoverAtStart() {
+    try {
+        clsDatabase db;
+        DatabaseAccessLock lock(db.FileName(), QStringLiteral("bankeinzug"));
+        if (lock.refused())
+            return; // a collection runs elsewhere; it recovers on its own
+        RecoverFiles(db, ConfiguredTarget(false).value_or(QString()));
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+    }
 }
 
 } // namespace DirectDebitFile

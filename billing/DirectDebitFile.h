@@ -2,6 +2,7 @@
 
 #include "ledger/LedgerPosting.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -14,20 +15,28 @@
 
 class clsDatabase;
 class Connection;
+class DatabaseAccessLock;
 class DirDebAuftrag;
 class DirDebWriter;
 
-// The steps every direct-debit run shares. The debits are collected in
-// memory and the message is written from them under a temporary name beside
-// its target; then the bookings and marks go into one transaction, and only
-// after the commit the file takes its name. So a file on disk always
-// matches bookings, and a failed run leaves neither.
+// The steps every direct-debit run shares. One collection runs at a time
+// over a company database. Its debits are collected in memory and the
+// message is written from them under a temporary name beside its target;
+// then the bookings, the marks and the record of the run (file, debits,
+// total, checksum) go into one transaction, which first reads again what
+// the file holds; only after the commit the file takes its name. A file
+// whose run committed is never lost: a run stopped between the commit and
+// the rename leaves its temporary file, which the next run, or the next
+// start, puts in place.
 namespace DirectDebitFile {
 
 // Ids listed in one statement. A list of this many literals still shares one
 // prepared translation with the statements like it; a longer one would be
 // translated anew each time.
 constexpr qsizetype kIdsPerStatement = 250;
+
+// The IDs as a list for "IN (...)".
+QString IdList(const QList<qint64>& ids);
 
 // How a run words a failure of the file: the reason comes from the writer or
 // the file system.
@@ -37,9 +46,17 @@ using ErrorReport = std::function<void(const QString& reason)>;
 // it would copy older payment values back over the items a debit settles.
 bool RefusedForPendingBatch(Connection& connection);
 
+// The lock of the collection, held for the whole run; null, after telling
+// the user, while another workstation collects.
+std::unique_ptr<DatabaseAccessLock> CollectionLock(clsDatabase& db);
+
 // The file's folder: the stored one, the program folder for the stored
 // default "C:\" or nothing stored.
 QString Zielordner();
+
+// The file's path as the settings name it; nullopt when its name holds a
+// folder (told when `tell` is set).
+std::optional<QString> ConfiguredTarget(bool tell);
 
 // The file's path once its name holds no folder, its folder exists and can
 // be written, and the user agreed to replace a file already there (it may
@@ -61,35 +78,40 @@ struct Schreiber {
 };
 Schreiber NeuerSchreiber(Connection& connection, int bankId, int waehrung);
 
-// Writes the writer's message beside the target under a temporary name and
-// asks to retry after a failure; the temporary file, or nullopt when the user
-// gave up (nothing is left on disk then).
-std::optional<QString> WriteTemporary(const DirDebWriter& writer, const QString& target,
-                                      const ErrorReport& report);
-
-// Runs `book` in one transaction, with a journal page drawn on its first
-// journal line and kept only when the transaction commits; false when it
-// failed (reported, everything rolled back).
-bool BookInOneTransaction(clsDatabase& db, const std::function<void(LedgerPosting&, Connection&)>& book,
-                          const ErrorReport& report);
-
 // A document of the ledger: customer (DS.ID) and document number.
 using LedgerDocument = std::pair<long, qint64>;
-// The open items of these documents that `condition` picks by their code,
-// read for many documents at once.
-QHash<LedgerDocument, QList<qint64>>
-OpenItemsOf(Connection& connection, const QList<LedgerDocument>& documents, const QString& condition);
 
-// One debit as the ledger books it: the document collected, the bank it is
-// collected to, the whole amount and the arrears (positive) or credit
-// (negative) it includes.
-struct Booking {
+// A document a run wants to collect, with the amounts it carries: its own
+// (gross and bonus, or the end amount) and the arrears (positive) or
+// credit (negative) printed on it.
+struct Request {
     long kundenId = 0;
     qint64 belegNr = 0;
-    int bank = 0;
-    LedgerAmount collected{};
+    LedgerAmount eigen{};
     LedgerAmount rueckGut{};
 };
+// What the ledger lets a run collect for a document now. Its own amount
+// goes up to what its unsettled items still claim; the arrears up to what
+// the customer's other unsettled items still claim, a credit down to the
+// credit still there. A document without an unsettled item is not open and
+// is not collected.
+struct ClaimedItem {
+    qint64 id = 0;
+    LedgerAmount open{};
+    friend bool operator==(const ClaimedItem&, const ClaimedItem&) = default;
+};
+struct Claim {
+    bool open = false;
+    LedgerAmount eigen{};
+    LedgerAmount rueckGut{};
+    QList<ClaimedItem> items{}; // the unsettled items of the document, by ID
+    LedgerAmount collected() const { return {eigen.EUR + rueckGut.EUR, eigen.ATS + rueckGut.ATS}; }
+    friend bool operator==(const Claim&, const Claim&) = default;
+};
+// The claims of the requests, in their order; `itemCondition` picks the
+// documents' items by their code.
+QList<Claim> Claims(Connection& connection, const QList<Request>& requests, const QString& itemCondition);
+
 // How a run books its debits: the condition that picks the documents' open
 // items, the journal kind and the booking text.
 struct BookingKind {
@@ -97,15 +119,66 @@ struct BookingKind {
     QString journalArt;
     QString text;
 };
-// Books the debits on `day`: the documents' open items settled, the arrears
-// or credit as an "EB" item of its own (so the older items are not dunned
-// again), and the "EB" sheet line with its journal line and the day's
-// running number. Returns the customers whose arrears or credit was booked.
-QSet<long> BookDebits(LedgerPosting& posting, Connection& connection, const QList<Booking>& debits,
-                      const BookingKind& kind, const QDate& day);
 
-// After the commit the temporary file takes the target's name; false, after
-// telling the user where the file lies, when it cannot.
-bool PutInPlace(const QString& temporary, const QString& target, const ErrorReport& report);
+// One collection ready to be booked: the documents the run weighed with
+// their claims as it read them (checked again before booking), which of
+// them the file debits (in its order), the bank, and what the caller checks
+// and marks on its own documents.
+struct Collection {
+    QList<Request> requests{};
+    QList<Claim> claims{};
+    QList<qsizetype> debited{};
+    int bank = 0;
+    BookingKind kind{};
+    // Whether the documents are still unmarked as the run read them.
+    std::function<bool(Connection&)> stillUnmarked{};
+    // Marks the documents (those of the file and any the run marks without
+    // a debit).
+    std::function<void(Connection&)> mark{};
+};
+
+// Books the debits on `day`: each document's unsettled items settled, the
+// arrears or credit as an "EB" item of its own (so the older items are not
+// dunned again), and the "EB" sheet line with its journal line and the
+// day's running number. Returns the customers whose arrears or credit was
+// booked.
+QSet<long> BookDebits(LedgerPosting& posting, const Collection& collection, const QDate& day);
+
+// How a collection ended.
+enum class Result {
+    Written,          // booked, and the file has its name
+    BookedNotPlaced,  // booked; the user was told where the file lies
+    ChangedMeanwhile, // another workstation collected or booked meanwhile: nothing booked (told)
+    Stopped,          // nothing booked, no file (told)
+};
+struct Written {
+    Result result = Result::Stopped;
+    QSet<long> arrearsCustomers{};
+};
+// Writes the writer's message under the target's temporary name (asking to
+// retry after a failure), books the collection with the
+// record of the file in one transaction and puts the file in place.
+Written WriteAndBook(clsDatabase& db, const DirDebWriter& writer, const QString& target,
+                     const Collection& collection, const ErrorReport& report);
+
+// Books marks alone (a run whose documents have nothing to collect); false
+// when it failed (reported, rolled back).
+bool MarkOnly(clsDatabase& db, const std::function<void(Connection&)>& mark, const ErrorReport& report);
+
+// Puts the files of committed runs in place that never took their name
+// (kept as the temporary file of their target); a temporary file of
+// `target` that belongs to no committed run is removed. The user is told
+// where a recovered file lies. False, after telling the user, when a file
+// of a committed run is there and could not be put in place. Runs only
+// under the collection lock.
+bool RecoverFiles(clsDatabase& db, const QString& target);
+
+// The whole recovery as the start runs it: under the collection lock when
+// it is free, for the target the settings name. Errors are reported.
+void RecoverAtStart();
+
+// Called right after the commit, before the file takes its name: tests stop
+// a run there.
+extern std::function<void()> afterCommitHook;
 
 } // namespace DirectDebitFile

@@ -1,11 +1,13 @@
 #include "billing/FeeInvoiceDirectDebit.h"
 
 #include "billing/DatentraegerProtokoll.h"
+#include "billing/DirDebMessage.h"
 #include "billing/DirDebWriter.h"
 #include "billing/DirectDebitFile.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
+#include "core/db/DatabaseAccessLock.h"
 #include "core/db/Recordset.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
@@ -161,14 +163,27 @@ QString feeLineKey(int number) {
     return number < keys.size() ? keys[number] : QStringLiteral("#%1").arg(number);
 }
 
+// Fee invoices are collected from their invoice item.
+const QString kFeeItems = QStringLiteral("BelegArt = 'RR'");
+
+// How many of the invoices still have no bank document.
+qsizetype countUnmarked(Connection& connection, const QList<qint64>& ids) {
+    qsizetype unmarked = 0;
+    for (qsizetype at = 0; at < ids.size(); at += DirectDebitFile::kIdsPerStatement)
+        unmarked +=
+            connection
+                .Execute(QStringLiteral("SELECT Count(*) FROM RG WHERE RGBankbeleg = False AND ID IN (") +
+                         DirectDebitFile::IdList(ids.mid(at, DirectDebitFile::kIdsPerStatement)) +
+                         QLatin1Char(')'))
+                ->Value(0)
+                .toLongLong();
+    return unmarked;
+}
+
 QString feeMarkStatement(const QList<qint64>& ids) {
-    QStringList texts;
-    texts.reserve(ids.size());
-    for (qint64 id : ids)
-        texts << QString::number(id);
     return QStringLiteral("UPDATE RG SET RGAusgegeben = True, RGBankbeleg = True, RGBankDatum = Now(), "
                           "RGDruckdatum = Now(), RGLetztesDruckformat = 0 WHERE ID IN (") +
-           texts.join(QLatin1Char(',')) + QLatin1Char(')');
+           DirectDebitFile::IdList(ids) + QLatin1Char(')');
 }
 
 } // namespace
@@ -220,11 +235,6 @@ struct FeeInvoiceDirectDebit::Header {
     }
 };
 
-struct FeeInvoiceDirectDebit::Debit {
-    qint64 rgId = 0;
-    DirectDebitFile::Booking booking;
-};
-
 FeeInvoiceDirectDebit::FeeInvoiceDirectDebit(clsDatabase& db) : db_(db) {}
 FeeInvoiceDirectDebit::~FeeInvoiceDirectDebit() = default;
 
@@ -235,9 +245,13 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
     writer_.reset();
     auftrag_ = nullptr;
     ohneBank_.clear();
-    debits_.clear();
+    ausgelassen_.clear();
     arrearsCustomers_.clear();
     if (DirectDebitFile::RefusedForPendingBatch(db_.GetConnection()))
+        return outcome;
+    const std::unique_ptr<DatabaseAccessLock> lock = DirectDebitFile::CollectionLock(db_);
+    if (!lock ||
+        !DirectDebitFile::RecoverFiles(db_, DirectDebitFile::ConfiguredTarget(false).value_or(QString())))
         return outcome;
     const std::optional<QString> where = selection.Where();
     if (!where) {
@@ -288,67 +302,119 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
     auftrag_ = schreiber.auftrag;
 
     // Invoices whose total is not above 0 are marked without a debit;
-    // customers without bank details stay unmarked, to be collected once
-    // their details are complete.
-    const bool detail = detailCode == 1 || detailCode == 3;
-    QList<qint64> marks;
-    // The invoices are read as a stream, a slice at a time with their lines,
-    // so the run holds only the debits in memory.
-    RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(headerStatement(*where));
-    for (int position = 0; !rows->Eof();) {
-        QList<Header> slice;
-        for (; !rows->Eof() && slice.size() < DirectDebitFile::kIdsPerStatement; rows->MoveNext())
-            slice.append(headerOf(*rows));
-        QList<const Header*> debited;
-        for (const Header& header : slice) {
+    // invoices left out (bank details missing or impossible, nothing open
+    // any more) stay unmarked, to be collected once that is mended.
+    // The marks go in invoice order: by the position of each invoice.
+    QMap<int, qint64> marked;
+    QList<Header> candidates;
+    QList<int> candidatePositions;
+    {
+        RecordsetPtr rows = db_.GetConnection().OpenForwardOnly(headerStatement(*where));
+        for (int position = 0; !rows->Eof(); rows->MoveNext()) {
+            Header header = headerOf(*rows);
             const int at = position++;
             if (header.rechNr.isNull())
                 continue;
             if (progress)
                 progress(feeProgressText(at, selected, header.rechNr.toLongLong(), header.name1), at,
                          selected);
-            // Nothing to collect in the file's currency: marked, not debited.
             if ((waehrung_ == 1 ? header.eur : header.ats).collected() <= Cents()) {
-                marks.append(header.id);
+                marked.insert(at, header.id);
                 continue;
             }
             if (header.kto.isEmpty() || header.blz.isEmpty()) {
                 ohneBank_ += QStringLiteral("\r\n") + header.knr + QLatin1Char(' ') + header.name1;
                 continue;
             }
-            debited.append(&header);
-            marks.append(header.id);
-        }
-        const QHash<qint64, QList<FeeInvoiceRemittance::Line>> lines =
-            detail ? readLines(debited) : QHash<qint64, QList<FeeInvoiceRemittance::Line>>{};
-        const QList<FeeInvoiceRemittance::Line> none;
-        for (const Header* header : debited) {
-            const auto found = lines.constFind(header->id);
-            addDebit(*header, detail ? (found != lines.cend() ? &*found : &none) : nullptr, nachlassText);
+            if (const QString account = DirDebMessage::AccountError(header.kto, header.blz);
+                !account.isEmpty()) {
+                leaveOut(header, account);
+                continue;
+            }
+            candidates.append(std::move(header));
+            candidatePositions.append(at);
         }
     }
-    rows.reset();
 
-    if (!debits_.isEmpty()) {
+    DirectDebitFile::Collection collection{.bank = bankId};
+    for (const Header& header : candidates)
+        collection.requests.append(
+            {.kundenId = header.kundenId,
+             .belegNr = header.rechNr.toLongLong(),
+             .eigen = {header.eur.brutto + header.eur.bonus, header.ats.brutto + header.ats.bonus},
+             .rueckGut = {header.eur.rueckGut, header.ats.rueckGut}});
+    collection.claims = DirectDebitFile::Claims(db_.GetConnection(), collection.requests, kFeeItems);
+    QList<const Header*> debited;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const DirectDebitFile::Claim& claim = collection.claims[i];
+        const Header& header = candidates[i];
+        if (!claim.open) {
+            leaveOut(header,
+                     LangText{"Rechnung %1 ist bereits bezahlt.", "La fattura %1 è già pagata."}.text().arg(
+                         header.rechNr.toLongLong()));
+            continue;
+        }
+        if ((waehrung_ == 1 ? claim.collected().EUR : claim.collected().ATS) <= Cents()) {
+            leaveOut(header, LangText{"Bei Rechnung %1 ist nichts mehr offen.",
+                                      "Per la fattura %1 non resta nulla da pagare."}
+                                 .text()
+                                 .arg(header.rechNr.toLongLong()));
+            continue;
+        }
+        collection.debited.append(i);
+        debited.append(&header);
+        marked.insert(candidatePositions[i], header.id);
+    }
+    const QList<qint64> marks = marked.values();
+    // The lines are read a slice of invoices at a time.
+    const bool detail = detailCode == 1 || detailCode == 3;
+    const QList<FeeInvoiceRemittance::Line> none;
+    for (qsizetype at = 0; at < debited.size(); at += DirectDebitFile::kIdsPerStatement) {
+        const QList<const Header*> slice = debited.mid(at, DirectDebitFile::kIdsPerStatement);
+        const QHash<qint64, QList<FeeInvoiceRemittance::Line>> lines =
+            detail ? readLines(slice) : QHash<qint64, QList<FeeInvoiceRemittance::Line>>{};
+        for (qsizetype i = 0; i < slice.size(); ++i) {
+            const auto found = lines.constFind(slice[i]->id);
+            addDebit(*slice[i], collection.claims[collection.debited[at + i]],
+                     detail ? (found != lines.cend() ? &*found : &none) : nullptr, nachlassText);
+        }
+    }
+
+    const QList<qint64> debitedIds = [&debited] {
+        QList<qint64> ids;
+        for (const Header* header : debited)
+            ids.append(header->id);
+        return ids;
+    }();
+    collection.kind = {.itemCondition = kFeeItems,
+                       .journalArt = LedgerCode::KindFee,
+                       .text = QString(QStringLiteral("Datenträger Ref.") + auftrag_->Referenz()).left(40)};
+    collection.stillUnmarked = [debitedIds](Connection& connection) {
+        return countUnmarked(connection, debitedIds) == debitedIds.size();
+    };
+    collection.mark = [marks](Connection& connection) {
+        for (qsizetype at = 0; at < marks.size(); at += DirectDebitFile::kIdsPerStatement)
+            connection.Execute(feeMarkStatement(marks.mid(at, DirectDebitFile::kIdsPerStatement)));
+    };
+
+    if (!debited.isEmpty()) {
         const std::optional<QString> target = DirectDebitFile::Zieldatei();
         if (!target || !DirectDebitFile::ConfirmDebits(*writer_, *target))
             return outcome;
         const QFileInfo targetInfo(*target);
         writer_->setDateiPfad(QDir::toNativeSeparators(targetInfo.absolutePath() + QLatin1Char('/')));
         writer_->setDateiname(targetInfo.fileName());
-        const std::optional<QString> temporary =
-            DirectDebitFile::WriteTemporary(*writer_, *target, reportFeeDebitError);
-        if (!temporary)
+        const DirectDebitFile::Written written =
+            DirectDebitFile::WriteAndBook(db_, *writer_, *target, collection, reportFeeDebitError);
+        if (written.result == DirectDebitFile::Result::Stopped ||
+            written.result == DirectDebitFile::Result::ChangedMeanwhile)
             return outcome;
-        if (!book(debits_, marks)) {
-            QFile::remove(*temporary);
-            return outcome;
-        }
-        outcome.debits = int(debits_.size());
+        arrearsCustomers_ = written.arrearsCustomers;
+        outcome.debits = int(debited.size());
         outcome.total = writer_->Auftraege().empty() ? Cents() : writer_->Auftraege().front().Summe();
         outcome.target = *target;
         outcome.marked = marks;
-        if (DirectDebitFile::PutInPlace(*temporary, *target, reportFeeDebitError)) {
+        if (written.result == DirectDebitFile::Result::Written) {
             RunReport report({"Bankeinzug", "Addebito bancario"});
             report.Count({"Lastschriften geschrieben und als bezahlt gebucht", "Addebiti scritti e registrati"},
                          outcome.debits);
@@ -363,7 +429,7 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
             Globales::DatentraegerProtokollDrucken(*writer_, designer);
         }
     } else if (!marks.isEmpty()) {
-        if (!book({}, marks))
+        if (!DirectDebitFile::MarkOnly(db_, collection.mark, reportFeeDebitError))
             return outcome;
         outcome.marked = marks;
     }
@@ -377,10 +443,21 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
                      "fatture non sono state registrate su supporto dati!"}
                 .text() +
             QStringLiteral("\r\n") + ohneBank_);
+    if (!ausgelassen_.isEmpty())
+        tellFeeDebit(
+            LangText{"Folgende Rechnungen wurden NICHT auf den Datenträger überspielt und NICHT gebucht:",
+                     "Le seguenti fatture NON sono state registrate su supporto dati né contabilizzate:"}
+                .text() +
+            QStringLiteral("\r\n") + ausgelassen_);
     if (!arrearsCustomers_.isEmpty())
         tellFeeDebit(QStringLiteral("Bei %1 Kunden wurden Guthaben/Rückstände berücksichtigt.")
                          .arg(arrearsCustomers_.size()));
     return outcome;
+}
+
+void FeeInvoiceDirectDebit::leaveOut(const Header& header, const QString& reason) {
+    ausgelassen_ +=
+        QStringLiteral("\r\n") + header.knr + QLatin1Char(' ') + header.name1 + QStringLiteral(": ") + reason;
 }
 
 namespace {
@@ -519,46 +596,23 @@ FeeInvoiceDirectDebit::readLines(const QList<const Header*>& invoices) {
     return lines;
 }
 
-void FeeInvoiceDirectDebit::addDebit(const Header& header, const QList<FeeInvoiceRemittance::Line>* lines,
+void FeeInvoiceDirectDebit::addDebit(const Header& header, const DirectDebitFile::Claim& claim,
+                                     const QList<FeeInvoiceRemittance::Line>* lines,
                                      const QString& nachlassText) {
     const bool euro = waehrung_ == 1;
     const Header::Amounts& amounts = euro ? header.eur : header.ats;
+    const Cents collected = euro ? claim.collected().EUR : claim.collected().ATS;
     DirDebLastschriften& debits = auftrag_->Lastschriften();
     DirDebLastschrift& debit =
-        debits.Add(QStringLiteral("#%1").arg(debits.Count()), amounts.collected(), waehrung_,
-                   header.abrechZeitraum, header.kto, header.payer(), header.knr, header.blz);
-    const QStringList texts = FeeInvoiceRemittance::Lines(
+        debits.Add(QStringLiteral("#%1").arg(debits.Count()), collected, waehrung_, header.abrechZeitraum,
+                   header.kto, header.payer(), header.knr, header.blz);
+    QStringList texts = FeeInvoiceRemittance::Lines(
         header.invoice(euro), lines ? *lines : QList<FeeInvoiceRemittance::Line>{},
         {.detail = lines != nullptr, .euro = euro, .nachlassText = nachlassText});
+    // Paid in part meanwhile: the statement says what is taken.
+    if (collected != amounts.collected())
+        texts << (euro ? QStringLiteral("Einzugsbetrag EUR  ") : QStringLiteral("Einzugsbetrag ATS  ")) +
+                     Globales::FormatFixedWidth(collected.toDouble(), QStringLiteral("0.00"), 10);
     for (int i = 0; i < texts.size(); ++i)
         debit.Textzeilen().Add(feeLineKey(i + 1), texts[i]);
-    debits_.append({.rgId = header.id,
-                    .booking = {.kundenId = header.kundenId,
-                                .belegNr = header.rechNr.toLongLong(),
-                                .bank = header.bank,
-                                .collected = {header.eur.collected(), header.ats.collected()},
-                                .rueckGut = {header.eur.rueckGut, header.ats.rueckGut}}});
-}
-
-bool FeeInvoiceDirectDebit::book(const QList<Debit>& debits, const QList<qint64>& marks) {
-    const DirectDebitFile::BookingKind kind{
-        .itemCondition = QStringLiteral("BelegArt = 'RR'"),
-        .journalArt = LedgerCode::KindFee,
-        .text = QString(QStringLiteral("Datenträger Ref.") + auftrag_->Referenz()).left(40)};
-    QSet<long> arrears;
-    const bool booked = DirectDebitFile::BookInOneTransaction(
-        db_,
-        [&](LedgerPosting& posting, Connection& connection) {
-            QList<DirectDebitFile::Booking> bookings;
-            bookings.reserve(debits.size());
-            for (const Debit& d : debits)
-                bookings.append(d.booking);
-            arrears = DirectDebitFile::BookDebits(posting, connection, bookings, kind, Clock::today());
-            for (qsizetype at = 0; at < marks.size(); at += DirectDebitFile::kIdsPerStatement)
-                connection.Execute(feeMarkStatement(marks.mid(at, DirectDebitFile::kIdsPerStatement)));
-        },
-        reportFeeDebitError);
-    if (booked)
-        arrearsCustomers_ = arrears;
-    return booked;
 }

@@ -15,6 +15,9 @@
 
 class clsDatabase;
 class Recordset;
+namespace DirectDebitFile {
+struct Claim;
+}
 class DirDebAuftrag;
 class DirDebWriter;
 
@@ -60,9 +63,11 @@ QStringList Lines(const Invoice& invoice, const QList<Line>& lines, const Option
 // The bank collection of fee invoices: the selected invoices of one bank
 // become the debits of one file and are booked as paid (open item settled,
 // arrears or credit as an item of their own, journal and account-sheet
-// line) and marked printed with bank document. The file is complete on disk
-// before the bookings and marks are written in one transaction, and takes
-// its name only after the commit.
+// line) and marked printed with bank document. Each debit takes at most what
+// the invoice's item still claims; a paid invoice and a customer whose bank
+// details are missing or cannot stand in the file are left out and listed.
+// The file is complete on disk before the bookings and marks are written in
+// one transaction, and takes its name only after the commit.
 class FeeInvoiceDirectDebit {
 public:
     struct Outcome {
@@ -89,26 +94,28 @@ public:
     const DirDebWriter* writer() const { return writer_.get(); }
     // "CR LF KNR Name1" of each customer left out for lacking bank details.
     QString KundenOhneBankdaten() const { return ohneBank_; }
+    // "CR LF KNR Name1: reason" of each invoice left out for another reason
+    // (impossible bank details, nothing open any more).
+    QString Ausgelassen() const { return ausgelassen_; }
 
 private:
     struct Header;
-    struct Debit;
     // The selected invoices in invoice-number order, with their customers.
     static QString headerStatement(const QString& where);
     static Header headerOf(Recordset& row);
     // The lines of these invoices as the remittance text lists them, by RG.ID.
     QHash<qint64, QList<FeeInvoiceRemittance::Line>> readLines(const QList<const Header*>& invoices);
-    // Adds the invoice's debit with its remittance lines; its invoice lines
-    // are listed when given.
-    void addDebit(const Header& header, const QList<FeeInvoiceRemittance::Line>* lines,
-                  const QString& nachlassText);
-    bool book(const QList<Debit>& debits, const QList<qint64>& marks);
+    // Adds the invoice's debit of what its claim lets the run collect, with
+    // its remittance lines; its invoice lines are listed when given.
+    void addDebit(const Header& header, const DirectDebitFile::Claim& claim,
+                  const QList<FeeInvoiceRemittance::Line>* lines, const QString& nachlassText);
+    void leaveOut(const Header& header, const QString& reason);
 
     clsDatabase& db_;
     std::unique_ptr<DirDebWriter> writer_;
     DirDebAuftrag* auftrag_ = nullptr;
     QString ohneBank_;
+    QString ausgelassen_;
     int waehrung_ = 1;
-    QList<Debit> debits_;
     QSet<long> arrearsCustomers_;
 };

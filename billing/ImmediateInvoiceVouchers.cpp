@@ -87,6 +87,16 @@ QString PrintStatement(Kind kind, const QList<qint64>& ids) {
            QStringLiteral(") ORDER BY AR.BelegNr, AR.ID");
 }
 
+qint64 CountWithoutBankbeleg(Connection& connection, const QList<qint64>& ids) {
+    if (ids.isEmpty())
+        return 0;
+    return connection
+        .Execute(QStringLiteral("SELECT Count(*) FROM AR WHERE Bankbeleg = False AND ID IN (") + idList(ids) +
+                 QStringLiteral(")"))
+        ->Value(0)
+        .toLongLong();
+}
+
 void MarkBankbeleg(Connection& connection, const QList<qint64>& ids) {
     if (!ids.isEmpty())
         connection.Execute(QStringLiteral("UPDATE AR SET Bankbeleg = True WHERE ID IN (") + idList(ids) +

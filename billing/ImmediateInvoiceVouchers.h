@@ -47,6 +47,8 @@ qint64 Count(Connection& connection, const Selection& selection);
 QList<qint64> SelectedIds(Connection& connection, const Selection& selection);
 // The print statement of those documents.
 QString PrintStatement(Kind kind, const QList<qint64>& ids);
+// How many of these documents have no bank voucher yet.
+qint64 CountWithoutBankbeleg(Connection& connection, const QList<qint64>& ids);
 // Marks the bank vouchers of these documents as produced.
 void MarkBankbeleg(Connection& connection, const QList<qint64>& ids);
 

@@ -2,6 +2,7 @@
 
 #include "billing/InvoiceLineTexts.h"
 #include "core/base/Clock.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
@@ -9,7 +10,6 @@
 #include "core/util/AppError.h"
 #include "core/util/DateHelpers.h"
 #include "core/util/Format.h"
-#include "services/RowInserter.h"
 #include "services/SqlValue.h"
 
 #include <QStringList>
@@ -18,31 +18,51 @@ namespace {
 
 constexpr qint32 kNoNumber = 5;
 constexpr int kZusatztextWidth = 100;
-constexpr int kRenewInsertersEvery = 100;
-
-QString dateLiteral(const QDate& value) {
-    return Globales::SQLDate(value.isValid() ? QVariant(value) : QVariant());
-}
-
-QString amountLiteral(Cents value) {
-    return SqlValue::Amount(value);
-}
-
-QVariant rounded(const QVariant& sum) {
-    if (sum.isNull())
-        return {};
-    return Cents::fromValueOrZero(sum).toDouble();
-}
-
-QVariant exactOrZero(const QVariant& sum) {
-    return sum.isNull() ? QVariant(0.0) : QVariant(sum.toDouble());
-}
 
 QString boolean(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+// "?, ?, ?" for a list of that many values.
+QString placeholders(qsizetype count) {
+    return QStringLiteral("?, ").repeated(count).chopped(2);
+}
+
+std::optional<Cents> rounded(const std::optional<double>& sum) {
+    if (!sum)
+        return std::nullopt;
+    return Cents::fromAmount(*sum);
+}
+
+double exactOrZero(const std::optional<double>& sum) {
+    return sum.value_or(0.0);
+}
+
+QVariant sumValue(const std::optional<double>& sum) {
+    return sum ? QVariant(*sum) : QVariant();
+}
+
+std::optional<double> optionalNumber(const BoundStatement& row, int column) {
+    if (row.isNull(column))
+        return std::nullopt;
+    return row.number(column);
+}
+
+std::optional<qint64> optionalWhole(const BoundStatement& row, int column) {
+    if (row.isNull(column))
+        return std::nullopt;
+    return row.integer(column);
+}
+
 } // namespace
+
+LineSums InvoiceLine::sums() const {
+    return {.SumBetrag = sumValue(Betrag),
+            .SumHauptGebuehr = sumValue(HauptGebuehr),
+            .SumZuschlag = sumValue(Zuschlag),
+            .SumRabatt = sumValue(Rabatt),
+            .LNRNr = LNRNr.value_or(QString())};
+}
 
 InvoiceRows::InvoiceRows(BillingRunContext& run) : run_(run) {}
 
@@ -55,6 +75,13 @@ InvoiceRows::~InvoiceRows() = default;
 
 Connection& InvoiceRows::connection() {
     return run_.db.GetConnection();
+}
+
+BoundStatement& InvoiceRows::statement(const QString& jetSql) {
+    std::unique_ptr<BoundStatement>& kept = statements_[jetSql];
+    if (!kept)
+        kept = std::make_unique<BoundStatement>(connection(), jetSql);
+    return *kept;
 }
 
 QList<long> InvoiceRows::Selection(Connection& connection, const BillingSettings& settings, bool grossrechnung) {
@@ -74,12 +101,6 @@ QString InvoiceRows::SelectionCondition(const BillingSettings& settings, bool gr
 
 void InvoiceRows::StartCustomer() {
     marked_.clear();
-    if (++customersSinceRenewal_ >= kRenewInsertersEvery) {
-        customersSinceRenewal_ = 0;
-        invoices_.reset();
-        invoiceLines_.reset();
-        posting_.reset();
-    }
 }
 
 PaymentTerm InvoiceRows::Term(const QVariant& zbId) {
@@ -90,12 +111,14 @@ PaymentTerm InvoiceRows::Term(const QVariant& zbId) {
     if (known != terms_.constEnd())
         return *known;
     PaymentTerm term;
-    RecordsetPtr row = connection().Execute(
-        QStringLiteral("SELECT FaelligNetto, FaelligSkonto, Skonto FROM ZB WHERE ID = ") + SqlValue::Whole(id));
-    if (!row->Eof())
-        term = {.TageNetto = qint16(row->Value(0).toInt()),
-                .TageSkonto = qint16(row->Value(1).toInt()),
-                .SkontoProzent = qint16(WholeHalfEven(Cents::fromValueOrZero(row->Value(2))))};
+    BoundStatement& row =
+        statement(QStringLiteral("SELECT FaelligNetto, FaelligSkonto, Skonto FROM ZB WHERE ID = ?"));
+    row.query(id);
+    if (row.next())
+        term = {.TageNetto = qint16(row.integer(0)),
+                .TageSkonto = qint16(row.integer(1)),
+                .SkontoProzent = qint16(WholeHalfEven(row.amount(2)))};
+    row.finish();
     terms_.insert(id, term);
     return term;
 }
@@ -105,11 +128,15 @@ void InvoiceRows::SetTirolFees(const QList<long>& ids) {
     // them.
     if (!run_.firm.tirol() || run_.firm.HauptgebuehrFaktor == 0)
         return;
-    connection().Execute(QStringLiteral("UPDATE DLIstDetail SET HauptGebuehr = Betrag * ") +
-                         SqlValue::Number(run_.firm.HauptgebuehrFaktor) +
-                         QStringLiteral(" WHERE HauptGebuehr <> 0 AND") + UnbilledMonths() +
-                         QStringLiteral("AND ID_DLIst IN (SELECT ID FROM DLIst WHERE KundenNr IN (") + Ids(ids) +
-                         QStringLiteral("))"));
+    BoundStatement& fees = statement(
+        QStringLiteral("UPDATE DLIstDetail SET HauptGebuehr = Betrag * ? WHERE "
+                       "HauptGebuehr <> 0 AND") +
+        UnbilledMonths() + QStringLiteral("AND ID_DLIst IN (SELECT ID FROM DLIst WHERE KundenNr IN (") +
+        placeholders(ids.size()) + QStringLiteral("))"));
+    fees.bind(0, run_.firm.HauptgebuehrFaktor);
+    for (qsizetype k = 0; k < ids.size(); ++k)
+        fees.bind(int(k + 1), qint64(ids[k]));
+    fees.execute();
 }
 
 QString InvoiceRows::Ids(const QList<long>& ids) {
@@ -119,9 +146,14 @@ QString InvoiceRows::Ids(const QList<long>& ids) {
     return texts.join(QStringLiteral(", "));
 }
 
-RecordsetPtr InvoiceRows::Lines(const QList<long>& ids, const QString& datum) {
+QList<InvoiceLine> InvoiceRows::Lines(const QList<long>& ids, Dates dates) {
+    // The dependants' dates: Null for the first customer's own lines.
+    const QString datum = dates == Dates::None ? QString()
+                          : dates == Dates::Each
+                              ? QStringLiteral("DLIstDetail.Datum")
+                              : QStringLiteral("IIf(DLIst.KundenNr = ?, Null, DLIstDetail.Datum)");
     const QString byDate = datum.isEmpty() ? QString() : QStringLiteral(", ") + datum;
-    return connection().Execute(
+    BoundStatement& rows = statement(
         QStringLiteral("SELECT DLIst.KundenNr, First(DLIst.DLIst_AlternativText), DLIst.ID, ") +
         (datum.isEmpty() ? QStringLiteral("Null") : datum) +
         QStringLiteral(", DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, Sum(DLIstDetail.Z1), "
@@ -132,9 +164,45 @@ RecordsetPtr InvoiceRows::Lines(const QList<long>& ids, const QString& datum) {
                        "FROM ((DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst) "
                        "LEFT JOIN PL ON DLIst.PL_ID = PL.ID) LEFT JOIN BA ON DLIst.Bauart = BA.ID "
                        "WHERE DLIst.KundenNr IN (") +
-        Ids(ids) + QStringLiteral(") AND") + UnbilledMonths() +
+        placeholders(ids.size()) + QStringLiteral(") AND") + UnbilledMonths() +
         QStringLiteral("GROUP BY DLIst.KundenNr, DLIst.ID, DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr") + byDate +
         QStringLiteral(" ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, DLIst.ID") + byDate);
+    // The values in the order their ?s stand: the first customer in the
+    // date of the column list, the customers, then the first customer again
+    // in the dates of GROUP BY and ORDER BY.
+    const bool firstUndated = dates == Dates::OthersThanFirst && !ids.isEmpty();
+    int k = 0;
+    if (firstUndated)
+        rows.bind(k++, qint64(ids.first()));
+    for (long id : ids)
+        rows.bind(k++, qint64(id));
+    if (firstUndated) {
+        rows.bind(k++, qint64(ids.first()));
+        rows.bind(k++, qint64(ids.first()));
+    }
+    rows.query();
+    QList<InvoiceLine> lines;
+    while (rows.next())
+        lines.append({.KundenNr = rows.integer(0),
+                      .AlternativText = rows.text(1),
+                      .DLIstID = rows.integer(2),
+                      .Datum = rows.value(3),
+                      .Gruppe = optionalWhole(rows, 4),
+                      .LNRNr = rows.isNull(5) ? std::nullopt : std::optional(rows.text(5)),
+                      .LfdNr = optionalWhole(rows, 6),
+                      .Menge = rows.value(7),
+                      .EinzelPreis = optionalNumber(rows, 8),
+                      .Anzahl = rows.integer(9),
+                      .Zuschlag = optionalNumber(rows, 10),
+                      .Rabatt = optionalNumber(rows, 11),
+                      .Betrag = optionalNumber(rows, 12),
+                      .HauptGebuehr = optionalNumber(rows, 13),
+                      .Teiler = rows.value(14),
+                      .Bezeichnung = rows.text(15),
+                      .Tariftext = rows.text(16),
+                      .BAText = rows.text(17),
+                      .BAText2 = rows.text(18)});
+    return lines;
 }
 
 QString InvoiceRows::Months(const QList<long>& ids, const QVariant& kundensprache, bool regionalNames) {
@@ -157,46 +225,41 @@ QString InvoiceRows::Months(const QList<long>& ids, const QVariant& kundensprach
     return names.join(QLatin1Char('/'));
 }
 
-void InvoiceRows::WriteLine(qint64 rgId, const QVariant& kundensprache, const RecordsetPtr& row, int zeile,
+void InvoiceRows::WriteLine(qint64 rgId, const QVariant& kundensprache, const InvoiceLine& line, int zeile,
                             bool exact) {
     // Provisional invoices carry the German texts as they stand.
     const bool provisional = run_.ohneVerbuchen;
-    const InvoiceLineTexts texts = InvoiceLineTexts::Of({.Teiler = provisional ? QVariant() : row->Value(Teiler),
-                                                         .BAText = row->Value(BAText).toString(),
-                                                         .BAText2 = row->Value(BAText2).toString(),
-                                                         .Bezeichnung = row->Value(Bezeichnung).toString(),
-                                                         .Tariftext = row->Value(Tariftext).toString()},
+    const InvoiceLineTexts texts = InvoiceLineTexts::Of({.Teiler = provisional ? QVariant() : line.Teiler,
+                                                         .BAText = line.BAText,
+                                                         .BAText2 = line.BAText2,
+                                                         .Bezeichnung = line.Bezeichnung,
+                                                         .Tariftext = line.Tariftext},
                                                         run_.firm.TeilerAusweisen && !provisional,
                                                         provisional ? QVariant(0) : kundensprache);
-    const QVariant fee = row->Value(HauptGebuehr);
-    QVariant feeValue;
-    if (!exact)
-        feeValue = fee.isNull() ? QVariant(0.0) : rounded(fee);
-    else
-        feeValue = run_.firm.tirol() ? exactOrZero(fee) : QVariant(0.0);
-    auto sum = [&](int column) { return exact ? exactOrZero(row->Value(column)) : rounded(row->Value(column)); };
+    BoundStatement& insert = statement(QStringLiteral(
+        "INSERT INTO RGDetail (IDRG, RGDET_Zeile, RGDET_Gruppe, RGDET_LNR, RGDET_LfdNr, "
+        "RGDET_AlternativText, "
+        "RGDET_Bauarttext, RGDET_Preislistetext, RGDET_PreislisteTariftext, RGDet_Datum, RGDET_Betrag, "
+        "RGDET_EinzelPreis, RGDET_Zuschlag, RGDET_Rabatt, RGDET_Anzahl, RGDET_Menge, "
+        "RGDET_Haupueberpruefung, "
+        "UmgerechnetEuro) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const bool withDate = run_.settings.Termine == 1 || provisional;
-    if (!invoiceLines_)
-        invoiceLines_ =
-            std::make_unique<RowInserter>(connection(), QStringLiteral("RGDetail"), QStringLiteral("ID_RGDetail"));
-    invoiceLines_->insert({{"IDRG", rgId},
-                           {"RGDET_Zeile", zeile},
-                           {"RGDET_Gruppe", row->Value(Gruppe)},
-                           {"RGDET_LNR", row->Value(LNRNr)},
-                           {"RGDET_LfdNr", row->Value(LfdNr)},
-                           {"RGDET_AlternativText", row->Value(AlternativText).toString()},
-                           {"RGDET_Bauarttext", texts.Bauarttext},
-                           {"RGDET_Preislistetext", texts.Preislistetext},
-                           {"RGDET_PreislisteTariftext", texts.Tariftext},
-                           {"RGDet_Datum", withDate ? row->Value(Datum) : QVariant()},
-                           {"RGDET_Betrag", sum(Betrag)},
-                           {"RGDET_EinzelPreis", sum(EinzelPreis)},
-                           {"RGDET_Zuschlag", sum(Zuschlag)},
-                           {"RGDET_Rabatt", sum(Rabatt)},
-                           {"RGDET_Anzahl", row->Value(Anzahl)},
-                           {"RGDET_Menge", row->Value(Menge)},
-                           {"RGDET_Haupueberpruefung", feeValue},
-                           {"UmgerechnetEuro", false}});
+    const QVariant datum = withDate ? line.Datum : QVariant();
+    if (exact) {
+        // A collective invoice's members keep their sums as they are; only
+        // Tirol's main-inspection fee goes onto the line.
+        const double fee = run_.firm.tirol() ? exactOrZero(line.HauptGebuehr) : 0.0;
+        insert.execute(rgId, zeile, line.Gruppe, line.LNRNr, line.LfdNr, line.AlternativText,
+                       texts.Bauarttext, texts.Preislistetext, texts.Tariftext, datum,
+                       exactOrZero(line.Betrag), exactOrZero(line.EinzelPreis), exactOrZero(line.Zuschlag),
+                       exactOrZero(line.Rabatt), line.Anzahl, line.Menge, fee, false);
+        return;
+    }
+    const Cents fee = rounded(line.HauptGebuehr).value_or(Cents());
+    insert.execute(rgId, zeile, line.Gruppe, line.LNRNr, line.LfdNr, line.AlternativText, texts.Bauarttext,
+                   texts.Preislistetext, texts.Tariftext, datum, rounded(line.Betrag),
+                   rounded(line.EinzelPreis), rounded(line.Zuschlag), rounded(line.Rabatt), line.Anzahl,
+                   line.Menge, fee, false);
 }
 
 void InvoiceRows::MarkBilled(qint64 dlIstId) {
@@ -206,15 +269,23 @@ void InvoiceRows::MarkBilled(qint64 dlIstId) {
     if (run_.ohneVerbuchen || marked_.contains(dlIstId))
         return;
     marked_.insert(dlIstId);
-    connection().Execute(QStringLiteral("UPDATE DLIstDetail SET Fakturiert = True WHERE ID_DLIst = ") +
-                         SqlValue::Whole(dlIstId) +
-                         QStringLiteral(" AND Tarifberechnet = True AND Durchgefuehrt = True"));
+    statement(
+        QStringLiteral("UPDATE DLIstDetail SET Fakturiert = True WHERE ID_DLIst = ? AND Tarifberechnet = "
+                       "True AND Durchgefuehrt = True"))
+        .execute(dlIstId);
 }
 
 qint64 InvoiceRows::AddRow(const QList<std::pair<QString, QVariant>>& values) {
-    if (!invoices_)
-        invoices_ = std::make_unique<RowInserter>(connection(), QStringLiteral("RG"), QStringLiteral("ID"));
-    return invoices_->insert(values);
+    QStringList columns;
+    for (const auto& [column, value] : values)
+        columns << column;
+    BoundStatement& insert =
+        statement(QStringLiteral("INSERT INTO RG (") + columns.join(QStringLiteral(", ")) +
+                  QStringLiteral(") VALUES (") + placeholders(values.size()) + QLatin1Char(')'));
+    for (qsizetype k = 0; k < values.size(); ++k)
+        insert.bind(int(k), values[k].second);
+    insert.execute();
+    return insert.lastInsertId();
 }
 
 QStringList InvoiceRows::OutputFlags(bool barzahler) {
@@ -222,7 +293,7 @@ QStringList InvoiceRows::OutputFlags(bool barzahler) {
         return {QStringLiteral("RGAusgegeben = False"), QStringLiteral("RGBankbeleg = False")};
     // A cash payer's invoice counts as output already and needs no bank
     // document.
-    const QString today = dateLiteral(Clock::today());
+    const QString today = Globales::SQLDate(QVariant(Clock::today()));
     return {QStringLiteral("RGAusgegeben = True"), QStringLiteral("RGBankbeleg = True"),
             QStringLiteral("RGBankDatum = ") + today, QStringLiteral("RGDruckdatum = ") + today};
 }
@@ -231,51 +302,74 @@ void InvoiceRows::Complete(qint64 rgId, const Completion& row) {
     const BillingSettings& s = run_.settings;
     const InvoiceTotals::Amounts& ats = row.totals->ATS();
     const InvoiceTotals::Amounts& eur = row.totals->EUR();
-    QStringList set = {QStringLiteral("RGRechNr = ") + SqlValue::Whole(row.RechNr)};
-    if (row.placeAsHeader)
-        set << QStringLiteral("RGUnterKundenNr = 0") << QStringLiteral("RGReihenfolge = 0");
-    set << QStringLiteral("RGDruckIstTermine = ") + SqlValue::Whole(s.Termine)
-        << QStringLiteral("RGMonate = ") + SqlValue::Text(row.Monate)
-        << QStringLiteral("RGTextierung = ") + SqlValue::Whole(s.Textierung)
-        << QStringLiteral("RGRechDatum = ") + dateLiteral(s.Rechnungsdatum)
-        << QStringLiteral("RGAbrechZeitraum = ") + SqlValue::Text(row.Zeitraum.left(kPeriodWidth));
+    // The columns set and their values; the statement's text depends only on
+    // which columns an invoice sets, so a run prepares a few forms of it.
+    QStringList set;
+    QList<QVariant> values;
+    const auto column = [&](const char* name, const QVariant& value) {
+        set << QLatin1String(name) + QStringLiteral(" = ?");
+        values << value;
+    };
+    const auto amount = [&](const char* name, Cents value) { column(name, value.toDouble()); };
+    column("RGRechNr", qint64(row.RechNr));
+    if (row.placeAsHeader) {
+        column("RGUnterKundenNr", 0);
+        column("RGReihenfolge", 0);
+    }
+    column("RGDruckIstTermine", qint64(s.Termine));
+    column("RGMonate", row.Monate);
+    column("RGTextierung", qint64(s.Textierung));
+    column("RGRechDatum", s.Rechnungsdatum.isValid() ? QVariant(s.Rechnungsdatum) : QVariant());
+    column("RGAbrechZeitraum", row.Zeitraum.left(kPeriodWidth));
     if (row.period) {
         const BillingPeriod& p = *row.period;
-        set << QStringLiteral("MonatVon = ") + SqlValue::Whole(p.MonatVon())
-            << QStringLiteral("JahrVon = ") + SqlValue::Whole(p.JahrVon())
-            << QStringLiteral("MonatBis = ") + SqlValue::Whole(p.TarifMonat)
-            << QStringLiteral("JahrBis = ") + SqlValue::Whole(p.TarifJahr);
+        column("MonatVon", qint64(p.MonatVon()));
+        column("JahrVon", qint64(p.JahrVon()));
+        column("MonatBis", qint64(p.TarifMonat));
+        column("JahrBis", qint64(p.TarifJahr));
     }
-    set << QStringLiteral("RGMwStATS = ") + amountLiteral(ats.MwSt) << QStringLiteral("RGNettoATS = ") + amountLiteral(ats.Netto)
-        << QStringLiteral("RGBruttoATS = ") + amountLiteral(ats.Brutto)
-        << QStringLiteral("RGRabattATS = ") + amountLiteral(ats.Rabatt)
-        << QStringLiteral("RGZuschlagATS = ") + amountLiteral(ats.Zuschlag)
-        << QStringLiteral("RGRueckGutATS = ") + amountLiteral(row.arrears.ATS)
-        << QStringLiteral("RGMwStEUR = ") + amountLiteral(eur.MwSt) << QStringLiteral("RGBruttoEUR = ") + amountLiteral(eur.Brutto)
-        << QStringLiteral("RGNettoEUR = ") + amountLiteral(eur.Netto)
-        << QStringLiteral("RGRabattEUR = ") + amountLiteral(eur.Rabatt)
-        << QStringLiteral("RGZuschlagEUR = ") + amountLiteral(eur.Zuschlag)
-        << QStringLiteral("RGRueckGutEUR = ") + amountLiteral(row.arrears.EUR)
-        << QStringLiteral("RGBonusATS = ") + amountLiteral(row.totals->Bonus().ATS)
-        << QStringLiteral("RGBonusEUR = ") + amountLiteral(row.totals->Bonus().EUR)
-        << QStringLiteral("RGTageNetto = ") + SqlValue::Whole(row.term.TageNetto)
-        << QStringLiteral("RGTageSkonto = ") + SqlValue::Whole(row.term.TageSkonto)
-        << QStringLiteral("RGSkontoProzent = ") + SqlValue::Whole(row.term.SkontoProzent)
-        << QStringLiteral("RGBank = ") + SqlValue::Whole(s.BankNr);
-    if (row.Barzahler)
-        set << OutputFlags(true);
-    set << QStringLiteral("RGLetztesDruckformat = ") +
-               (row.Rechnungsformular.isNull() ? QStringLiteral("Null")
-                                               : SqlValue::Whole(row.Rechnungsformular.toInt()))
-        << QStringLiteral("RGHauptueberpruefungATS = ") + amountLiteral(ats.Hauptgebuehr)
-        << QStringLiteral("RGHauptueberpruefungEUR = ") + amountLiteral(eur.Hauptgebuehr);
+    amount("RGMwStATS", ats.MwSt);
+    amount("RGNettoATS", ats.Netto);
+    amount("RGBruttoATS", ats.Brutto);
+    amount("RGRabattATS", ats.Rabatt);
+    amount("RGZuschlagATS", ats.Zuschlag);
+    amount("RGRueckGutATS", row.arrears.ATS);
+    amount("RGMwStEUR", eur.MwSt);
+    amount("RGBruttoEUR", eur.Brutto);
+    amount("RGNettoEUR", eur.Netto);
+    amount("RGRabattEUR", eur.Rabatt);
+    amount("RGZuschlagEUR", eur.Zuschlag);
+    amount("RGRueckGutEUR", row.arrears.EUR);
+    amount("RGBonusATS", row.totals->Bonus().ATS);
+    amount("RGBonusEUR", row.totals->Bonus().EUR);
+    column("RGTageNetto", qint64(row.term.TageNetto));
+    column("RGTageSkonto", qint64(row.term.TageSkonto));
+    column("RGSkontoProzent", qint64(row.term.SkontoProzent));
+    column("RGBank", qint64(s.BankNr));
+    if (row.Barzahler) {
+        // A cash payer's invoice counts as output already and needs no bank
+        // document.
+        const QDate today = Clock::today();
+        column("RGAusgegeben", true);
+        column("RGBankbeleg", true);
+        column("RGBankDatum", today);
+        column("RGDruckdatum", today);
+    }
+    column("RGLetztesDruckformat",
+           row.Rechnungsformular.isNull() ? QVariant() : QVariant(qint64(row.Rechnungsformular.toInt())));
+    amount("RGHauptueberpruefungATS", ats.Hauptgebuehr);
+    amount("RGHauptueberpruefungEUR", eur.Hauptgebuehr);
     if (!s.Zusatztext1.isEmpty())
-        set << QStringLiteral("RGZusatztext1 = ") + SqlValue::Text(s.Zusatztext1.left(kZusatztextWidth));
+        column("RGZusatztext1", s.Zusatztext1.left(kZusatztextWidth));
     if (!s.Zusatztext2.isEmpty())
-        set << QStringLiteral("RGZusatztext2 = ") + SqlValue::Text(s.Zusatztext2.left(kZusatztextWidth));
-    set << QStringLiteral("RGHauptueberpruefungAusweisen = ") + boolean(s.Hauptueberpruefung);
-    connection().Execute(QStringLiteral("UPDATE RG SET ") + set.join(QStringLiteral(", ")) +
-                         QStringLiteral(" WHERE ID = ") + SqlValue::Whole(rgId));
+        column("RGZusatztext2", s.Zusatztext2.left(kZusatztextWidth));
+    column("RGHauptueberpruefungAusweisen", s.Hauptueberpruefung);
+    BoundStatement& update = statement(QStringLiteral("UPDATE RG SET ") + set.join(QStringLiteral(", ")) +
+                                       QStringLiteral(" WHERE ID = ?"));
+    for (qsizetype k = 0; k < values.size(); ++k)
+        update.bind(int(k), values[k]);
+    update.bind(int(values.size()), rgId);
+    update.execute();
 }
 
 qint32 InvoiceRows::DrawInvoiceNumber() {

@@ -4,45 +4,51 @@
 #include "billing/BillingRunContext.h"
 #include "billing/InvoiceBooking.h"
 #include "billing/InvoiceTotals.h"
-#include "core/db/Recordset.h"
 
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QVariant>
+#include <map>
 #include <memory>
+#include <optional>
 
+class BoundStatement;
 class Connection;
-class RowInserter;
 class clsFS;
+
+// One line of an invoice as the line query groups a customer's unbilled
+// months of one service: its texts and the sums of its months.
+struct InvoiceLine {
+    qint64 KundenNr = 0;
+    QString AlternativText{};
+    qint64 DLIstID = 0;
+    QVariant Datum{}; // the service date when listed per date
+    std::optional<qint64> Gruppe{};
+    std::optional<QString> LNRNr{};
+    std::optional<qint64> LfdNr{};
+    QVariant Menge{}; // the sum of the quantities as the database gives it
+    std::optional<double> EinzelPreis{};
+    qint64 Anzahl = 0;
+    std::optional<double> Zuschlag{};
+    std::optional<double> Rabatt{};
+    std::optional<double> Betrag{};
+    std::optional<double> HauptGebuehr{};
+    QVariant Teiler{};
+    QString Bezeichnung{};
+    QString Tariftext{};
+    QString BAText{};
+    QString BAText2{};
+
+    // The sums the invoice's totals take.
+    LineSums sums() const;
+};
 
 // The invoice rows, lines and bookings of one billing pass: the line query
 // of a customer's unbilled services, the line and row writers, the payment
 // terms and the ledger writer, kept over the customers of the pass.
 class InvoiceRows {
 public:
-    // Column positions of the line query.
-    enum Line {
-        KundenNr,
-        AlternativText,
-        DLIstID,
-        Datum,
-        Gruppe,
-        LNRNr,
-        LfdNr,
-        Menge,
-        EinzelPreis,
-        Anzahl,
-        Zuschlag,
-        Rabatt,
-        Betrag,
-        HauptGebuehr,
-        Teiler,
-        Bezeichnung,
-        Tariftext,
-        BAText,
-        BAText2
-    };
-
     // The columns that finish an invoice row once its lines are written.
     struct Completion {
         qint32 RechNr = 0;
@@ -73,8 +79,7 @@ public:
 
     Connection& connection();
     BillingRunContext& run() { return run_; }
-    // Called once per customer: forgets the services marked and, now and
-    // then, renews the inserters, which keep every row they added.
+    // Called once per customer: forgets the services marked.
     void StartCustomer();
 
     PaymentTerm Term(const QVariant& zbId);
@@ -82,16 +87,21 @@ public:
     // the firm's percent of their amount, inside the customer's transaction.
     void SetTirolFees(const QList<long>& ids);
     static QString Ids(const QList<long>& ids);
+    // How the lines list the service dates: not at all, each date a line of
+    // its own, or so for all but the first customer's (a main customer's
+    // dependants).
+    enum class Dates { None, Each, OthersThanFirst };
     // The unbilled, calculated, performed months of the customers grouped
-    // into invoice lines, per service date by `datum` (empty: not by date).
-    RecordsetPtr Lines(const QList<long>& ids, const QString& datum);
+    // into invoice lines. They are read to the end before any is written:
+    // writing a line marks its months billed, which the query selects by.
+    QList<InvoiceLine> Lines(const QList<long>& ids, Dates dates);
     // The months of the lines for service dates shown as month names: by
     // the program's table in the customer's language, or as the regional
     // abbreviations ("MMM"); empty unless the run shows month names.
     QString Months(const QList<long>& ids, const QVariant& kundensprache, bool regionalNames);
-    // Texts and amounts of the line query's current row; `exact` keeps the
-    // sums unrounded.
-    void WriteLine(qint64 rgId, const QVariant& kundensprache, const RecordsetPtr& row, int zeile, bool exact);
+    // The texts and amounts of a line; `exact` keeps the sums unrounded.
+    void WriteLine(qint64 rgId, const QVariant& kundensprache, const InvoiceLine& line, int zeile,
+                   bool exact);
     void MarkBilled(qint64 dlIstId);
     // Adds an invoice row; returns its ID.
     qint64 AddRow(const QList<std::pair<QString, QVariant>>& values);
@@ -104,12 +114,15 @@ public:
     LedgerPosting& Posting();
 
 private:
+    // The run's statement of a text, prepared on first use.
+    BoundStatement& statement(const QString& jetSql);
+
     BillingRunContext& run_;
     std::unique_ptr<clsFS> fs_;
     std::unique_ptr<LedgerPosting> posting_;
-    std::unique_ptr<RowInserter> invoices_;
-    std::unique_ptr<RowInserter> invoiceLines_;
+    // By text; a run uses a handful (the line query per date grouping, the
+    // forms of an invoice row's completion).
+    std::map<QString, std::unique_ptr<BoundStatement>> statements_;
     QHash<qint64, PaymentTerm> terms_;
     QSet<qint64> marked_;
-    int customersSinceRenewal_ = 0;
 };

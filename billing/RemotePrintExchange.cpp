@@ -6,6 +6,7 @@
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
 #include "core/db/RowsetXml.h"
+#include "core/db/SqlLiterals.h"
 #include "core/settings/PasswordStore.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/Interaction.h"
@@ -20,12 +21,15 @@
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
+#include "services/RowInserter.h"
+#include "services/TransactionScope.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -37,68 +41,9 @@ const QString kExchangePasswordKey = QStringLiteral("FerndruckPasswort");
 const QString kExchangeDefaultPassword = QStringLiteral("74mqT26bnW8");
 const QString kExchangeAmounts = QStringLiteral("#,##0.00;-#,##0.00;0;0");
 constexpr int kMarkedPerStatement = 500;
-
-// Hands every call to the query's recordset and notes the invoice of each
-// row the rowset writer passes, so that exactly the invoices written into
-// the data file are marked afterwards.
-class SentInvoicesRecordset final : public Recordset {
-public:
-    SentInvoicesRecordset(Recordset& rows, QList<qint64>& ids)
-        : rows_(rows), ids_(ids), idColumn_(rows.FieldIndex(QStringLiteral("RG.ID"))) {}
-
-    bool Eof() const override { return rows_.Eof(); }
-    bool Bof() const override { return rows_.Bof(); }
-    void MoveFirst() override { rows_.MoveFirst(); }
-    void MoveLast() override { rows_.MoveLast(); }
-    void MoveNext() override {
-        note();
-        rows_.MoveNext();
-    }
-    void MovePrevious() override { rows_.MovePrevious(); }
-    void Move(int rows) override { rows_.Move(rows); }
-    int RecordCount() const override { return rows_.RecordCount(); }
-    int AbsolutePosition() const override { return rows_.AbsolutePosition(); }
-    void SetAbsolutePosition(int position) override { rows_.SetAbsolutePosition(position); }
-    int FieldCount() const override { return rows_.FieldCount(); }
-    Field FieldAt(int index) const override { return rows_.FieldAt(index); }
-    int FieldIndex(const QString& name) const override { return rows_.FieldIndex(name); }
-    QStringList FieldNames() const override { return rows_.FieldNames(); }
-    QVariant Value(const QString& name) const override { return rows_.Value(name); }
-    QVariant Value(int index) const override { return rows_.Value(index); }
-    void SetValue(const QString& name, const QVariant& value) override { rows_.SetValue(name, value); }
-    void AddNew() override { rows_.AddNew(); }
-    void Update() override { rows_.Update(); }
-    void CancelUpdate() override { rows_.CancelUpdate(); }
-    void Delete() override { rows_.Delete(); }
-    bool EditMode() const override { return rows_.EditMode(); }
-    bool Find(const QString& criteria, int skipRows, bool forward) override {
-        return rows_.Find(criteria, skipRows, forward);
-    }
-    void SetFilter(const QString& criteria) override { rows_.SetFilter(criteria); }
-    QString Filter() const override { return rows_.Filter(); }
-    void SetSort(const QString& orderBy) override { rows_.SetSort(orderBy); }
-    QString Sort() const override { return rows_.Sort(); }
-    void Requery() override { rows_.Requery(); }
-    QVariant Bookmark() const override { return rows_.Bookmark(); }
-    void SetBookmark(const QVariant& bookmark) override { rows_.SetBookmark(bookmark); }
-    void Close() override { rows_.Close(); }
-    bool IsOpen() const override { return rows_.IsOpen(); }
-    QString Source() const override { return rows_.Source(); }
-
-private:
-    // Rows come in invoice order: an invoice's lines follow each other.
-    void note() {
-        if (idColumn_ < 0 || rows_.Eof())
-            return;
-        const qint64 id = rows_.Value(idColumn_).toLongLong();
-        if (ids_.isEmpty() || ids_.last() != id)
-            ids_.append(id);
-    }
-
-    Recordset& rows_;
-    QList<qint64>& ids_;
-    int idColumn_;
-};
+constexpr long kExchangeSlowestBytesPerSecond = 1024;
+constexpr int kExchangeTransferSeconds = 300;
+constexpr qint64 kExchangeMaxArchiveBytes = 200LL * 1024 * 1024;
 
 // Writes a query's rows into a rowset file as they are read; throws AppError.
 void writeRowsetFile(Recordset& rows, const QString& path) {
@@ -124,6 +69,27 @@ QString sentIdList(const QList<qint64>& ids) {
     return QLatin1Char('(') + texts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
+// The invoices a sending claimed, as a condition on RG.
+QString claimedBy(const QString& stamp) {
+    return QStringLiteral("RG.ID IN (SELECT RGID FROM FerndruckRechnung WHERE Stempel = ") +
+           Globales::SQLString(stamp) + QLatin1Char(')');
+}
+
+// This workstation, as its sendings are recorded: a sending left open is
+// taken up only where its archive lies.
+QString thisWorkstation() {
+    const QString workstation =
+        QSysInfo::machineHostName() + QLatin1Char('|') + QDir::toNativeSeparators(Globales::AppPath());
+    return workstation.left(255);
+}
+
+QList<qint64> idsOf(Connection& connection, const QString& sql) {
+    QList<qint64> ids;
+    for (RecordsetPtr rows = connection.OpenForwardOnly(sql); !rows->Eof(); rows->MoveNext())
+        ids.append(rows->Value(0).toLongLong());
+    return ids;
+}
+
 void informExchange(const QString& text) {
     Globales::ShowMessage(text, MsgStyle::Information, kExchangeTitle);
 }
@@ -143,6 +109,11 @@ FtpClient::Settings RemotePrintExchange::AccountFromSettings() {
     settings.password = ArchivePassword();
     settings.allowPlain = option.CheckBoxRegistryValue(QStringLiteral("FerndruckUnverschluesselt"), 0) == 1;
     settings.caFile = option.TextBoxRegistryValue(QStringLiteral("FerndruckZertifikat"), QString()).trimmed();
+    // A real archive is a few megabytes and comes at line speed: a server
+    // that crawls or sends far more is cut off, not waited for.
+    settings.slowestBytesPerSecond = kExchangeSlowestBytesPerSecond;
+    settings.transferSeconds = kExchangeTransferSeconds;
+    settings.maxDownloadBytes = kExchangeMaxArchiveBytes;
     return settings;
 }
 
@@ -236,17 +207,35 @@ RemotePrintExchange::Sent RemotePrintExchange::FerndruckSenden(Connection& conne
     const FtpClient::Settings server = usableAccount(false);
     if (server.server.isEmpty() || server.user.isEmpty())
         return sent;
+    try {
+        if (!takeUpOpenSendings(connection, server))
+            return sent;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return sent;
+    }
     const QString stamp = RemotePrintNames::NewStamp(Clock::now());
     const QString dataFile = Globales::AppFile(RemotePrintNames::DataFile(stamp));
     const QString firmFile = Globales::AppFile(RemotePrintNames::FirmFile(stamp));
     const QString archive = Globales::AppFile(RemotePrintNames::ArchiveFile(stamp));
-    QList<qint64> written;
+    bool claimed = false;
     try {
         step(QStringLiteral("Ausgabe der Rechnungen und Rechnungsdetaildaten"), 0);
+        bool noneSelected = false;
+        if (!claim(connection, where, stamp, noneSelected)) {
+            informExchange(noneSelected
+                               ? QStringLiteral("Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.")
+                               : QString::fromUtf8("Es gibt keine Rechnungen zu senden: Die gewählten "
+                                                   "Rechnungen werden gerade von einem anderen Arbeitsplatz "
+                                                   "gesendet. Es wurden keine Daten übertragen."));
+            step(QString::fromUtf8("Ausgabe abgebrochen. Daten wurden NICHT übertragen!"), 5);
+            return sent;
+        }
+        claimed = true;
         {
-            RecordsetPtr rows = connection.OpenForwardOnly(InvoiceStatement(where));
-            SentInvoicesRecordset noting(*rows, written);
-            writeRowsetFile(noting, dataFile);
+            RecordsetPtr rows =
+                connection.OpenForwardOnly(InvoiceStatement(QStringLiteral(" WHERE ") + claimedBy(stamp)));
+            writeRowsetFile(*rows, dataFile);
         }
         step(QStringLiteral("Ausgabe der Firmenstammdaten/Einstellungen"), 1);
         {
@@ -257,6 +246,7 @@ RemotePrintExchange::Sent RemotePrintExchange::FerndruckSenden(Connection& conne
         const RemotePrintArchive::Result packed =
             RemotePrintArchive::Pack(archive, {dataFile, firmFile}, ArchivePassword());
         if (packed.code != 0) {
+            release(connection, stamp);
             clsErrHandler::Report(AppError(packed.code, packed.detail, QStringLiteral("XCeedZIP")));
             return sent;
         }
@@ -269,55 +259,178 @@ RemotePrintExchange::Sent RemotePrintExchange::FerndruckSenden(Connection& conne
                 ") wurde erfolgreich erstellt. Soll die Datei jetzt an den Server übertragen werden? "
                 "Stellen Sie sicher, dass Sie über eine Internetverbindung verfügen.");
         if (Globales::AskYesNo(question) != MsgResult::Yes) {
+            release(connection, stamp);
             step(QString::fromUtf8("Ausgabe abgebrochen. Daten wurden NICHT übertragen!"), 5);
             return sent;
         }
-        FtpClient ftp(server);
-        ftp.onReply = [this](const QString& line) { tell(QStringLiteral("Server: ") + line); };
-        if (!ftp.connect()) {
-            tell(QStringLiteral("Server: ") + ftp.lastError());
-            informExchange(
-                QString::fromUtf8("Es konnte keine FTP-Serververbindung hergestellt werden. Überprüfen "
-                                  "Sie Ihre Internetverbindung!"));
+        if (!upload(server, archive)) {
+            release(connection, stamp);
             return sent;
         }
-        const QString name = QFileInfo(archive).fileName();
-        if (!ftp.changeFolder(QStringLiteral("/")) || !ftp.upload(archive, name)) {
-            const QString why = ftp.lastError();
-            ftp.disconnect();
-            throw AppError(
-                75,
-                QString::fromUtf8("Die Datei '%1' konnte nicht an den Server übertragen werden: %2")
-                    .arg(name, why),
-                QStringLiteral("FerndruckSenden"));
-        }
-        tell(QStringLiteral("Transfer abgeschlossen: ") + name + QStringLiteral(" -> /") + name);
-        ftp.disconnect();
         sent.uploaded = true;
+        if (afterUpload)
+            afterUpload();
         step(QStringLiteral("Aktualisieren von 'Ausgegeben' und 'Druckdatum' der übertragenen Daten"), 4);
-        if (markSent(connection, written))
-            sent.marked = written;
+        sent.marked = complete(connection, stamp);
         step(QStringLiteral("Fertig!"), 5);
     } catch (const AppError& error) {
+        // Not uploaded: the invoices go back to be sent. Uploaded: the claim
+        // stays, and the next sending of this workstation completes it.
+        if (claimed && !sent.uploaded) {
+            try {
+                release(connection, stamp);
+            } catch (const AppError&) {
+                // The claim stays; the next sending takes it up.
+            }
+        }
         clsErrHandler::Report(error);
     }
     return sent;
 }
 
-bool RemotePrintExchange::markSent(Connection& connection, const QList<qint64>& ids) {
-    if (ids.isEmpty())
-        return true;
-    connection.BeginTrans();
-    try {
-        for (qsizetype at = 0; at < ids.size(); at += kMarkedPerStatement)
-            connection.Execute(QStringLiteral("UPDATE RG SET RGAusgegeben = True, RGDruckdatum = Now(), "
-                                              "RGLetztesDruckformat = 1 WHERE ID IN ") +
-                               sentIdList(ids.mid(at, kMarkedPerStatement)));
-    } catch (...) {
-        connection.RollbackTrans();
-        throw;
+std::optional<QList<qint64>> RemotePrintExchange::claim(Connection& connection, const QString& where,
+                                                        const QString& stamp, bool& noneSelected) {
+    TransactionScope transaction(connection);
+    // The invoices of the data file: its joins, each invoice once.
+    const QString statement = InvoiceStatement(where);
+    const qsizetype from = statement.indexOf(QStringLiteral(" FROM "));
+    const qsizetype order = statement.lastIndexOf(QStringLiteral(" ORDER BY "));
+    const QList<qint64> selected =
+        idsOf(connection, QStringLiteral("SELECT DISTINCT RG.ID") + statement.mid(from, order - from));
+    QSet<qint64> taken;
+    for (qsizetype at = 0; at < selected.size(); at += kMarkedPerStatement)
+        for (const qint64 id :
+             idsOf(connection, QStringLiteral("SELECT RGID FROM FerndruckRechnung WHERE RGID IN ") +
+                                   sentIdList(selected.mid(at, kMarkedPerStatement))))
+            taken.insert(id);
+    noneSelected = selected.isEmpty();
+    QList<qint64> claimed;
+    for (const qint64 id : selected)
+        if (!taken.contains(id))
+            claimed.append(id);
+    // Nothing left to send: none selected, or all taken by another sending.
+    if (claimed.isEmpty())
+        return std::nullopt;
+    RowInserter rows(connection, QStringLiteral("FerndruckRechnung"), QStringLiteral("ID"));
+    for (const qint64 id : claimed)
+        rows.insert({{"Stempel", stamp}, {"RGID", id}});
+    RowInserter sending(connection, QStringLiteral("Ferndrucksendung"), QStringLiteral("ID"));
+    sending.insert({{"Stempel", stamp},
+                    {"Arbeitsplatz", thisWorkstation()},
+                    {"Zeitpunkt", Clock::now()},
+                    {"Anzahl", qint64(claimed.size())},
+                    {"Abgeschlossen", false}});
+    transaction.commit();
+    return claimed;
+}
+
+void RemotePrintExchange::release(Connection& connection, const QString& stamp) {
+    TransactionScope transaction(connection);
+    connection.Execute(QStringLiteral("DELETE FROM FerndruckRechnung WHERE Stempel = ") +
+                       Globales::SQLString(stamp));
+    connection.Execute(QStringLiteral("DELETE FROM Ferndrucksendung WHERE Stempel = ") +
+                       Globales::SQLString(stamp));
+    transaction.commit();
+}
+
+QList<qint64> RemotePrintExchange::complete(Connection& connection, const QString& stamp) {
+    TransactionScope transaction(connection);
+    const QList<qint64> ids =
+        idsOf(connection, QStringLiteral("SELECT RGID FROM FerndruckRechnung WHERE Stempel = ") +
+                              Globales::SQLString(stamp) + QStringLiteral(" ORDER BY RGID"));
+    for (qsizetype at = 0; at < ids.size(); at += kMarkedPerStatement)
+        connection.Execute(QStringLiteral("UPDATE RG SET RGAusgegeben = True, RGDruckdatum = Now(), "
+                                          "RGLetztesDruckformat = 1 WHERE ID IN ") +
+                           sentIdList(ids.mid(at, kMarkedPerStatement)));
+    connection.Execute(QStringLiteral("DELETE FROM FerndruckRechnung WHERE Stempel = ") +
+                       Globales::SQLString(stamp));
+    connection.Execute(QStringLiteral("UPDATE Ferndrucksendung SET Abgeschlossen = True WHERE Stempel = ") +
+                       Globales::SQLString(stamp));
+    transaction.commit();
+    return ids;
+}
+
+bool RemotePrintExchange::upload(const FtpClient::Settings& server, const QString& archive) {
+    FtpClient ftp(server);
+    ftp.onReply = [this](const QString& line) { tell(QStringLiteral("Server: ") + line); };
+    if (!ftp.connect()) {
+        tell(QStringLiteral("Server: ") + ftp.lastError());
+        informExchange(
+            QString::fromUtf8("Es konnte keine FTP-Serververbindung hergestellt werden. Überprüfen "
+                              "Sie Ihre Internetverbindung!"));
+        return false;
     }
-    connection.CommitTrans();
+    const QString name = QFileInfo(archive).fileName();
+    if (!ftp.changeFolder(QStringLiteral("/")) || !ftp.upload(archive, name)) {
+        const QString why = ftp.lastError();
+        ftp.disconnect();
+        clsErrHandler::Report(
+            AppError(75,
+                     QString::fromUtf8("Die Datei '%1' konnte nicht an den Server übertragen werden: %2")
+                         .arg(name, why),
+                     QStringLiteral("FerndruckSenden")));
+        return false;
+    }
+    tell(QStringLiteral("Transfer abgeschlossen: ") + name + QStringLiteral(" -> /") + name);
+    ftp.disconnect();
+    return true;
+}
+
+bool RemotePrintExchange::takeUpOpenSendings(Connection& connection, const FtpClient::Settings& server) {
+    struct Open {
+        QString stamp;
+        QDateTime zeitpunkt;
+        int anzahl = 0;
+    };
+    QList<Open> open;
+    for (RecordsetPtr rows = connection.OpenForwardOnly(
+             QStringLiteral(
+                 "SELECT Stempel, Zeitpunkt, Anzahl FROM Ferndrucksendung WHERE Abgeschlossen = False "
+                 "AND Arbeitsplatz = ") +
+             Globales::SQLString(thisWorkstation()) + QStringLiteral(" ORDER BY ID"));
+         !rows->Eof(); rows->MoveNext())
+        open.append({rows->Value(0).toString(), rows->Value(1).toDateTime(), rows->Value(2).toInt()});
+    std::optional<QStringList> onServer;
+    for (const Open& sending : open) {
+        const QString archive = Globales::AppFile(RemotePrintNames::ArchiveFile(sending.stamp));
+        if (!QFileInfo::exists(archive)) {
+            release(connection, sending.stamp); // stopped before its archive was made
+            continue;
+        }
+        const QString name = QFileInfo(archive).fileName();
+        if (!onServer) {
+            FtpClient ftp(server);
+            if (!ftp.connect() || !ftp.changeFolder(QStringLiteral("/")) || !(onServer = ftp.list())) {
+                informExchange(
+                    QString::fromUtf8("Die frühere Sendung '%1' ist nicht abgeschlossen, und der Server "
+                                      "ist nicht erreichbar (%2). Es wurden keine Daten übertragen.")
+                        .arg(QDir::toNativeSeparators(archive), ftp.lastError()));
+                return false;
+            }
+        }
+        if (onServer->contains(name)) {
+            complete(connection, sending.stamp);
+            tell(QString::fromUtf8("Frühere Sendung abgeschlossen: ") + name);
+            continue;
+        }
+        const int answer = Globales::ShowMessage(
+            QString::fromUtf8(
+                "Die Sendung '%1' vom %2 mit %3 Rechnungen wurde nicht abgeschlossen und liegt nicht "
+                "(mehr) auf dem Server. Hat der Druckdienst sie schon abgeholt, würden die Rechnungen "
+                "ein zweites Mal gedruckt.\r\n\r\nJa: die Sendung jetzt übertragen.\r\nNein: die "
+                "Sendung als übertragen abschließen.\r\nAbbrechen: später entscheiden.")
+                .arg(QDir::toNativeSeparators(archive),
+                     Globales::Format(sending.zeitpunkt, QStringLiteral("dd.MM.yyyy hh:mm")))
+                .arg(sending.anzahl),
+            MsgStyle::YesNoCancel | MsgStyle::Question, kExchangeTitle);
+        if (answer == MsgResult::Yes) {
+            if (!upload(server, archive))
+                return false;
+        } else if (answer != MsgResult::No) {
+            return false;
+        }
+        complete(connection, sending.stamp);
+    }
     return true;
 }
 

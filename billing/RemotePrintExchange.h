@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Connection;
 class Recordset;
@@ -48,7 +49,15 @@ public:
         QList<qint64> marked;  // RG.ID of the invoices marked output
     };
     // Sends the invoices the WHERE clause of the output selection chooses.
+    // They are claimed for the sending in one short transaction first, so a
+    // second workstation finds them taken; only the claimed ones are packed,
+    // and they are marked sent once the archive is on the server. A sending
+    // of this workstation left open (stopped after its claim) is taken up
+    // first: completed when its archive is on the server, else offered again.
     Sent FerndruckSenden(Connection& connection, const QString& where);
+    // Called right after the upload, before the invoices are marked: tests
+    // stop a sending there.
+    std::function<void()> afterUpload;
 
     // One pass over the server: fetches, prints and removes each waiting
     // archive. False when the pass ended on an error the user was told of
@@ -75,5 +84,17 @@ private:
     void tell(const QString& line) const;
     void step(const QString& label, int value) const;
     FtpClient::Settings usableAccount(bool silent) const;
-    bool markSent(Connection& connection, const QList<qint64>& ids);
+    // The invoices of the selection not claimed by another sending, claimed
+    // under the stamp; nullopt when none is left (`noneSelected` when the
+    // selection itself is empty).
+    std::optional<QList<qint64>> claim(Connection& connection, const QString& where, const QString& stamp,
+                                       bool& noneSelected);
+    // Gives the claimed invoices back (nothing reached the server).
+    void release(Connection& connection, const QString& stamp);
+    // Marks the claimed invoices sent and ends the claim; their RG.ID.
+    QList<qint64> complete(Connection& connection, const QString& stamp);
+    bool upload(const FtpClient::Settings& server, const QString& archive);
+    // Completes or offers again the sendings of this workstation left open;
+    // false when the sending is to stop (told).
+    bool takeUpOpenSendings(Connection& connection, const FtpClient::Settings& server);
 };

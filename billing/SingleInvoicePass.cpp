@@ -2,6 +2,7 @@
 
 #include "billing/InvoiceTotals.h"
 #include "billing/RepeatInvoice.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
@@ -11,6 +12,26 @@
 #include "services/TransactionScope.h"
 
 #include <QStringList>
+
+// The statements the pass runs for every customer.
+struct SingleInvoicePass::Statements {
+    explicit Statements(Connection& connection)
+        : customer(connection,
+                   QStringLiteral(
+                       "SELECT KNR, Name1, Name2, FaktJahr, FaktMonat, TarifberJahr, TarifberMonat, "
+                       "HauptNeben, AbhaengigVon, Kundensprache, ZahlBedRFK, Barzahler, Rechnungsformular "
+                       "FROM DS WHERE ID = ?")),
+          dependents(connection,
+                     QStringLiteral("SELECT ID FROM DS WHERE AbhaengigVon = ? AND Grossrechnung = False")),
+          marks(connection, QStringLiteral("UPDATE DS SET FaktJahr = ?, FaktMonat = ? WHERE ID = ?")),
+          dependentMarks(connection,
+                         QStringLiteral("UPDATE DS SET FaktJahr = ?, FaktMonat = ? WHERE AbhaengigVon = ?")) {
+    }
+    BoundStatement customer;
+    BoundStatement dependents;
+    BoundStatement marks;
+    BoundStatement dependentMarks;
+};
 
 SingleInvoicePass::SingleInvoicePass(BillingRunContext& run) : run_(run), rows_(run) {}
 
@@ -48,57 +69,60 @@ QString SingleInvoicePass::DateCheckText(Connection& connection, const BillingSe
     return text;
 }
 
+SingleInvoicePass::Statements& SingleInvoicePass::statements() {
+    if (!statements_)
+        statements_ = std::make_unique<Statements>(connection());
+    return *statements_;
+}
+
 QList<long> SingleInvoicePass::dependentsOf(const QString& knr) {
     QList<long> ids;
-    RecordsetPtr rows = connection().Execute(QStringLiteral("SELECT ID FROM DS WHERE AbhaengigVon = ") +
-                                             SqlValue::Text(knr) + QStringLiteral(" AND Grossrechnung = False"));
-    for (; !rows->Eof(); rows->MoveNext())
-        ids.append(long(rows->Value(0).toLongLong()));
+    BoundStatement& rows = statements().dependents;
+    rows.query(knr);
+    while (rows.next())
+        ids.append(long(rows.integer(0)));
     return ids;
 }
 
 bool SingleInvoicePass::readCustomer(long kundenId, Customer& customer) {
-    RecordsetPtr row = connection().Execute(
-        QStringLiteral("SELECT KNR, Name1, Name2, FaktJahr, FaktMonat, TarifberJahr, TarifberMonat, HauptNeben, "
-                       "AbhaengigVon, Kundensprache, ZahlBedRFK, Barzahler, Rechnungsformular FROM DS WHERE ID = ") +
-        SqlValue::Whole(kundenId));
-    if (row->Eof())
+    BoundStatement& row = statements().customer;
+    row.query(qint64(kundenId));
+    if (!row.next())
         return false;
     customer = {.ID = kundenId,
-                .KNR = row->Value(0).toString(),
-                .Name1 = row->Value(1).toString(),
-                .Name2 = row->Value(2).toString(),
-                .period = BillingPeriod::FromMarks(row->Value(3), row->Value(4), row->Value(5), row->Value(6),
-                                                  run_.ohneVerbuchen),
-                .mainWithDependents = row->Value(7).toBool() && row->Value(8).toString().isEmpty(),
-                .Kundensprache = row->Value(9),
-                .ZahlBedRFK = row->Value(10),
-                .Barzahler = row->Value(11).toBool(),
-                .Rechnungsformular = row->Value(12)};
+                .KNR = row.text(0),
+                .Name1 = row.text(1),
+                .Name2 = row.text(2),
+                .period = BillingPeriod::FromMarks(row.value(3), row.value(4), row.value(5), row.value(6),
+                                                   run_.ohneVerbuchen),
+                .mainWithDependents = row.flag(7) && row.text(8).isEmpty(),
+                .Kundensprache = row.value(9),
+                .ZahlBedRFK = row.value(10),
+                .Barzahler = row.flag(11),
+                .Rechnungsformular = row.value(12)};
+    row.finish();
     if (customer.mainWithDependents)
         customer.dependents = dependentsOf(customer.KNR);
     return true;
 }
 
 void SingleInvoicePass::advanceMarks(const Customer& customer) {
-    const QString marks = QStringLiteral("UPDATE DS SET FaktJahr = ") + SqlValue::Whole(customer.period.TarifJahr) +
-                          QStringLiteral(", FaktMonat = ") + SqlValue::Whole(customer.period.TarifMonat);
+    const qint64 jahr = customer.period.TarifJahr;
+    const qint64 monat = customer.period.TarifMonat;
     if (customer.mainWithDependents)
-        connection().Execute(marks + QStringLiteral(" WHERE AbhaengigVon = ") + SqlValue::Text(customer.KNR));
-    connection().Execute(marks + QStringLiteral(" WHERE ID = ") + SqlValue::Whole(customer.ID));
+        statements().dependentMarks.execute(jahr, monat, customer.KNR);
+    statements().marks.execute(jahr, monat, qint64(customer.ID));
 }
 
-
-QString SingleInvoicePass::lineDate(const Customer& customer) const {
+InvoiceRows::Dates SingleInvoicePass::lineDates(const Customer& customer) const {
     // A main customer's dependents are listed per service date; its own
     // lines follow the run's setting. Provisional invoices list every line
     // per date.
     if (run_.settings.Termine != 0 || run_.ohneVerbuchen)
-        return QStringLiteral("DLIstDetail.Datum");
+        return InvoiceRows::Dates::Each;
     if (!customer.dependents.isEmpty())
-        return QStringLiteral("IIf(DLIst.KundenNr = ") + SqlValue::Whole(customer.ID) +
-               QStringLiteral(", Null, DLIstDetail.Datum)");
-    return {};
+        return InvoiceRows::Dates::OthersThanFirst;
+    return InvoiceRows::Dates::None;
 }
 
 QString SingleInvoicePass::periodText(const Customer& customer) const {
@@ -165,8 +189,8 @@ BillingPass::Outcome SingleInvoicePass::BillCustomer(long kundenId) {
         return Outcome::Skipped;
 
     rows_.SetTirolFees(customer.ids());
-    RecordsetPtr lines = rows_.Lines(customer.ids(), lineDate(customer));
-    if (lines->Eof()) {
+    const QList<InvoiceLine> lines = rows_.Lines(customer.ids(), lineDates(customer));
+    if (lines.isEmpty()) {
         // Refused before the old lines are touched: there is nothing to
         // rebuild the invoice from.
         if (run_.repeat && run_.repeat->fehler)
@@ -198,17 +222,13 @@ BillingPass::Outcome SingleInvoicePass::BillCustomer(long kundenId) {
     InvoiceTotals totals(run_.firm);
     const QString name = customer.Name1 + QLatin1Char(' ') + customer.Name2;
     int zeile = 0;
-    for (; !lines->Eof(); lines->MoveNext()) {
+    for (const InvoiceLine& line : lines) {
         if (run_.bearbeiteKunde)
             run_.bearbeiteKunde(customer.KNR, name);
         ++zeile;
-        totals.AddLine({.SumBetrag = lines->Value(InvoiceRows::Betrag),
-                        .SumHauptGebuehr = lines->Value(InvoiceRows::HauptGebuehr),
-                        .SumZuschlag = lines->Value(InvoiceRows::Zuschlag),
-                        .SumRabatt = lines->Value(InvoiceRows::Rabatt),
-                        .LNRNr = lines->Value(InvoiceRows::LNRNr).toString()});
-        rows_.WriteLine(invoice.rgId, customer.Kundensprache, lines, zeile, false);
-        rows_.MarkBilled(lines->Value(InvoiceRows::DLIstID).toLongLong());
+        totals.AddLine(line.sums());
+        rows_.WriteLine(invoice.rgId, customer.Kundensprache, line, zeile, false);
+        rows_.MarkBilled(line.DLIstID);
     }
     run_.lastLine = zeile;
 

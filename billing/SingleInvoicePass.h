@@ -6,6 +6,7 @@
 #include "billing/InvoiceRows.h"
 
 #include <QList>
+#include <memory>
 
 class Connection;
 
@@ -48,10 +49,12 @@ private:
         LedgerAmount arrears{};
     };
 
+    struct Statements;
     Connection& connection() { return rows_.connection(); }
+    Statements& statements();
     bool readCustomer(long kundenId, Customer& customer);
     QList<long> dependentsOf(const QString& knr);
-    QString lineDate(const Customer& customer) const;
+    InvoiceRows::Dates lineDates(const Customer& customer) const;
     QString periodText(const Customer& customer) const;
     qint64 invoiceRow(long kundenId);
     void book(const Invoice& invoice, const Customer& customer, const InvoiceTotals& totals);
@@ -59,4 +62,5 @@ private:
 
     BillingRunContext& run_;
     InvoiceRows rows_;
+    std::unique_ptr<Statements> statements_;
 };

@@ -293,10 +293,7 @@ void frmFakturierung::handOver(clsFakturierung& run, qint32 journalnummer) {
     run.Rechnungsdatum(dtpRechnungsdatum->date());
     run.Journalnummer(journalnummer);
     run.RueckstandDatum(dtpRueckstand->date());
-    const std::optional<double> bonus = Globales::ReadNumberText(txtBonus->text().trimmed());
-    if (!bonus)
-        txtBonus->setText(QStringLiteral("0"));
-    run.BonusProzent(TypedSingle(bonus.value_or(0.0)));
+    run.BonusProzent(TypedSingle(bonusPercent().value.value_or(0.0)));
     run.AbrechnungszeitraumLtVKZ(optVKZKunde->isChecked());
     run.AbrechnungszeitraumText(txtVKZ->text());
     run.Zusatztext1(txtZusatz1->text());
@@ -305,6 +302,13 @@ void frmFakturierung::handOver(clsFakturierung& run, qint32 journalnummer) {
     run.Termine(qint16(selectedCode(cmbDruckTermin)));
     run.Hauptueberpruefung(!chkHauptUeberpruefung->isHidden() && chkHauptUeberpruefung->isChecked());
     run.ColWhere(KriterienBedingungen());
+}
+
+TypedAmount::Reading frmFakturierung::bonusPercent() const {
+    if (txtBonus->text().trimmed().isEmpty())
+        return {0.0, QString()};
+    return TypedAmount::Read(txtBonus->text(),
+                             {.name = QStringLiteral("Bonus"), .decimals = 2, .min = 0, .max = 100});
 }
 
 void frmFakturierung::setBusy(bool busy) {
@@ -385,6 +389,12 @@ void frmFakturierung::FakturierungStarten() {
     for (DateInput* date : {dtpRechnungsdatum, dtpRueckstand})
         if (!date->acceptInput())
             return;
+    // A bonus that cannot be meant is refused before anything is billed.
+    if (const TypedAmount::Reading bonus = bonusPercent(); !bonus.value) {
+        Globales::ShowMessage(bonus.refusal, MsgStyle::Exclamation, kBillingTitle);
+        txtBonus->setFocus();
+        return;
+    }
     setBusy(true);
     const auto done = qScopeGuard([this] { setBusy(false); });
     if (!journalNumberForStart())

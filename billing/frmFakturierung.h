@@ -2,6 +2,7 @@
 
 #include "billing/clsFakturierung.h"
 #include "core/ui/RunReport.h"
+#include "core/util/TypedAmount.h"
 #include "services/ServiceToolWindow.h"
 
 #include <QDate>
@@ -68,6 +69,8 @@ private:
     void buildControls();
     void fillCodeLists();
     void handOver(clsFakturierung& run, qint32 journalnummer);
+    // The bonus typed, in percent from 0 to 100; empty counts as 0.
+    TypedAmount::Reading bonusPercent() const;
     bool journalNumberForStart();
     bool backupAnswered();
     void connectProgress(clsFakturierung& run);

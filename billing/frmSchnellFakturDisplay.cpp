@@ -10,6 +10,7 @@
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Format.h"
+#include "core/util/TypedAmount.h"
 #include "core/util/Validators.h"
 #include "core/util/ValueReading.h"
 #include "ledger/CashPayerRow.h"
@@ -180,13 +181,18 @@ bool frmSchnellFakturDisplay::ZahlungBuchen() {
         txtZahlbetrag->setFocus();
         return false;
     }
-    const std::optional<double> amount = Globales::ReadNumberText(txtZahlbetrag->text());
-    if (!amount)
+    const TypedAmount::Reading amount =
+        TypedAmount::Read(txtZahlbetrag->text(), {.name = QStringLiteral("Zahlbetrag")});
+    if (!amount.value) {
+        Globales::ShowMessage(amount.refusal, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        txtZahlbetrag->setFocus();
         return false;
+    }
     Globales::SaveControlsToRegistry(Globales::ControlsOf(this));
     // The batch holds the day of payment, no time of day.
-    const qint64 id = CashPayerRow::Add(txtBelegnummer->text(), long(kundeId_), long(geselle_),
-                                        Clock::wallClock(dtpZahlDatum->date()), Cents::fromAmount(*amount));
+    const qint64 id =
+        CashPayerRow::Add(txtBelegnummer->text(), long(kundeId_), long(geselle_),
+                          Clock::wallClock(dtpZahlDatum->date()), Cents::fromAmount(*amount.value));
     if (id <= 0)
         return false;
     for (QWidget* control : {static_cast<QWidget*>(txtBelegnummer), static_cast<QWidget*>(txtZahlbetrag),

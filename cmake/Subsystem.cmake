@@ -43,7 +43,8 @@ function(ruvol_subsystem name)
     endif()
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
-    list(FILTER tests EXCLUDE REGEX "/tests/support/")
+    # tests/walk/: small windows to try a part by hand, built on their own.
+    list(FILTER tests EXCLUDE REGEX "/tests/(support|walk)/")
     if(tests)
       add_executable(ruvol_${name}_tests ${tests} ${CMAKE_SOURCE_DIR}/testsupport/test_main.cpp)
       target_link_libraries(ruvol_${name}_tests PRIVATE ruvol_${name} ruvol_testsupport ${fixture_libs}

@@ -70,10 +70,19 @@ QString Objection(clsDatabase& db, long customerId) {
     return CustomerHooks::DeletionObjection(customerId);
 }
 
-long Delete(clsDatabase& db, long customerId) {
+long Delete(clsDatabase& db, long customerId, QString* objection) {
     Connection& connection = db.GetConnection();
     connection.BeginTrans();
     try {
+        // Checked again under the write lock: another workstation may have
+        // billed or booked the customer since the first check.
+        const QString reason = Objection(db, customerId);
+        if (!reason.isEmpty()) {
+            connection.RollbackTrans();
+            if (objection)
+                *objection = reason;
+            return 0;
+        }
         for (const char* sql : kDependents)
             connection.Execute(withId(sql, customerId));
         CustomerHooks::DeleteDependents(connection, customerId);

@@ -20,8 +20,10 @@ namespace CustomerDeletion {
 // customer may go. Throws AppError when a table cannot be read.
 QString Objection(clsDatabase& db, long customerId);
 
-// Deletes the customer and its dependent rows in one transaction; returns the
-// number of DS rows deleted (0 or 1). Throws AppError after rolling back.
-long Delete(clsDatabase& db, long customerId);
+// Deletes the customer and its dependent rows in one transaction, which
+// first asks Objection again; returns the number of DS rows deleted (0 or
+// 1), with the objection in `objection` when it refused. Throws AppError
+// after rolling back.
+long Delete(clsDatabase& db, long customerId, QString* objection = nullptr);
 
 } // namespace CustomerDeletion

@@ -22,8 +22,8 @@ Hooks& hooks() {
 
 void SetBalanceHook(BalanceHook hook) { hooks().balance = std::move(hook); }
 
-Balances BalanceOf(long customerId) {
-    return hooks().balance ? hooks().balance(customerId) : Balances{};
+Balances BalanceOf(Connection& connection, long customerId) {
+    return hooks().balance ? hooks().balance(connection, customerId) : Balances{};
 }
 
 void AddDeletionGuardHook(DeletionGuardHook hook) { hooks().guards.append(std::move(hook)); }

@@ -12,14 +12,16 @@ class Connection;
 // objects.
 namespace CustomerHooks {
 
-// The customer's account balance in euro and in schilling (accounts).
+// The customer's account balance in euro and in schilling (accounts), read
+// on the caller's connection: the customer window reads it for every
+// customer it shows.
 struct Balances {
     double euro = 0.0;
     double schilling = 0.0;
 };
-using BalanceHook = std::function<Balances(long customerId)>;
+using BalanceHook = std::function<Balances(Connection& connection, long customerId)>;
 void SetBalanceHook(BalanceHook hook);
-Balances BalanceOf(long customerId);
+Balances BalanceOf(Connection& connection, long customerId);
 
 // A subsystem's objection to deleting a customer: the reason in the user's
 // language, or an empty text when it has none. Several may be installed.

@@ -17,6 +17,7 @@ namespace {
 
 const QString kServices = QStringLiteral("Leistungen");
 const QString kInstallations = QStringLiteral("Kesseldaten");
+const QString kDueMonths = QStringLiteral("SollLeistungen.Leistungsmonate");
 
 QString today() {
     return Clock::today().toString(QStringLiteral("dd.MM.yyyy"));
@@ -67,9 +68,10 @@ public:
 
     bool printDetail(ListPrintContext& c, int& result) override {
         result = 0;
-        const qint64 firstColumn = firstColumnId(c);
-        DatasetRows::Field(c, QStringLiteral("SollLeistungen.Leistungsmonate"), dueMonths(c, firstColumn),
-                           ValueType::Text);
+        // The due months cost a query per customer: only for a layout that
+        // shows them.
+        if (DatasetRows::Reads(c, kDueMonths))
+            DatasetRows::Field(c, kDueMonths, dueMonths(c, firstColumnId(c)), ValueType::Text);
         const qint64 customer = infoLines_ ? infoLineCustomer(c) : 0;
         if (infoLines_ && carriedInfoLine_)
             defineCarriedInfoLine(c, customer);

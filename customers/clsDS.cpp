@@ -850,14 +850,16 @@ int clsDS::Loeschen() {
     if (id == 0)
         return KeinKunde;
     // Both currencies: a schilling remainder is as real as a euro one.
-    const CustomerHooks::Balances balance = CustomerHooks::BalanceOf(id);
+    const CustomerHooks::Balances balance = CustomerHooks::BalanceOf(d->db->GetConnection(), id);
     if (roundedToCents(balance.euro) != 0.0 || roundedToCents(balance.schilling) != 0.0)
         return SaldoUngleichNull;
     try {
         d->loeschenGrund = CustomerDeletion::Objection(*d->db, id);
         if (!d->loeschenGrund.isEmpty())
             return Verweigert;
-        const long deleted = CustomerDeletion::Delete(*d->db, id);
+        const long deleted = CustomerDeletion::Delete(*d->db, id, &d->loeschenGrund);
+        if (!d->loeschenGrund.isEmpty())
+            return Verweigert;
         if (deleted > 0)
             Globales::WriteLog(QStringLiteral("DELETE FROM DS WHERE ID = ") + QString::number(id) +
                                    QStringLiteral(";\nEs wurden ") + QString::number(deleted) +

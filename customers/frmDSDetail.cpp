@@ -153,6 +153,25 @@ QIcon cashPayerPicture(int size) {
     return QIcon(picture);
 }
 
+// An indicator's picture, made once per style and size: every customer
+// window shows the same ones. The pictures stay until the program ends.
+QIcon indicatorPicture(QStyle* style, QStyle::StandardPixmap kind, int size) {
+    struct Key {
+        const QStyle* style;
+        int kind;
+        int size;
+        bool operator==(const Key&) const = default;
+    };
+    static auto* made = new QList<std::pair<Key, QIcon>>;
+    const Key key{style, int(kind), size};
+    for (const auto& [known, picture] : std::as_const(*made))
+        if (known == key)
+            return picture;
+    const QIcon picture = kind == QStyle::SP_CustomBase ? cashPayerPicture(size) : style->standardIcon(kind);
+    made->append({key, picture});
+    return picture;
+}
+
 const char* const kWeekdayTexts[] = {"Mo", "Di", "Mi", "Do", "Fr"};
 
 const QString kSaldoPattern = QStringLiteral("#,##0.00;-#,##0.00;0;0");
@@ -239,9 +258,7 @@ void frmDSDetail::buildToolbars() {
     tbSonstiges->setIconSize(QSize(pictureSize, pictureSize));
     for (const Indicator& indicator : kIndicators) {
         const QString name = QString::fromLatin1(indicator.key);
-        const QIcon picture = indicator.picture == QStyle::SP_CustomBase
-                                  ? cashPayerPicture(pictureSize)
-                                  : style()->standardIcon(indicator.picture);
+        const QIcon picture = indicatorPicture(style(), indicator.picture, pictureSize);
         QAction* action = tbSonstiges->addAction(picture, QString::fromUtf8(indicator.tip));
         action->setObjectName(name);
         action->setEnabled(false);
@@ -1059,7 +1076,8 @@ void frmDSDetail::updateIndicators() {
 void frmDSDetail::showBalance() {
     if (!customers_)
         return;
-    const CustomerHooks::Balances balance = CustomerHooks::BalanceOf(customers_->KundeID());
+    const CustomerHooks::Balances balance =
+        CustomerHooks::BalanceOf(customers_->database().GetConnection(), customers_->KundeID());
     if (currencyText_ != QLatin1String("EUR")) {
         txtSaldo->setText(Globales::Format(balance.schilling, kSaldoPattern));
     } else {

@@ -72,13 +72,9 @@ DunningLetter DunningLetter::Compute(long customerId, const QString& bookingName
     }
     if (rules.feeAndInterest)
         letter.fee = firm.FeeFor(letter.Mahnstufe);
-    if (rules.alwaysKept) {
-        letter.kept = true;
-        return letter;
-    }
     // A customer in credit gets no letter, whatever fee and interest add.
     const Cents open = firm.inCompanyCurrency(letter.open);
     const Cents total = open + firm.inCompanyCurrency(letter.fee) + firm.inCompanyCurrency(letter.interest);
-    letter.kept = open > Cents() && total > firm.BagatellMahnung;
+    letter.kept = open > Cents() && (!rules.pettyLimit || total > firm.BagatellMahnung);
     return letter;
 }

@@ -30,8 +30,9 @@ struct DunningRules {
     // Fee and interest are booked to the customer's account when the firm
     // books dunning fees.
     bool booking = true;
-    // Every letter is kept: no petty limit, no test for nothing open.
-    bool alwaysKept = false;
+    // A letter must exceed the firm's petty limit (a payment reminder need
+    // not). A letter with nothing owed is never kept.
+    bool pettyLimit = true;
     // The reconciliation of account sheets and open items runs first.
     bool reconcileFirst = false;
 };
@@ -74,10 +75,10 @@ struct DunningLetter {
     // The letter of a customer's due items on `today`. Items are raised
     // when something is open on them; interest runs from the document date
     // less the grace days on a 360-day year, for items whose level reaches
-    // the interest level and nothing of which is a credit. Unless the rules
-    // keep every letter, a letter is dropped when its open sum (company
-    // currency) is 0 or less, or when open sum, fee and interest together do
-    // not exceed the petty limit.
+    // the interest level and nothing of which is a credit. A letter is
+    // dropped when its open sum (company currency) is 0 or less, or when
+    // open sum, fee and interest together do
+    // not exceed the petty limit (when the rules apply it).
     static DunningLetter Compute(long customerId, const QString& bookingName, const QList<DueItem>& items,
                                  const DunningFirm& firm, const DunningRules& rules, const QDate& today);
 };

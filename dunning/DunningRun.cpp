@@ -75,6 +75,7 @@ QString DunningRun::SelectionSql(const Request& request, const DunningFirm& firm
 int DunningRun::MahnlaufDurchfuehren(const Request& request, const Progress& progress) {
     failures_ = 0;
     stopped_ = false;
+    letterIds_.clear();
     if (request.rules.reconcileFirst)
         Globales::KTOPDifferenzAusgleichen(true);
     today_ = Clock::today();
@@ -135,9 +136,10 @@ bool DunningRun::dunCustomer(LedgerPosting& posting, const Customer& customer, c
         TransactionScope transaction(db_.GetConnection());
         if (dunnedMeanwhile(customer))
             return false;
-        writeLetter(posting, letter, request);
+        const qint64 id = writeLetter(posting, letter, request);
         transaction.commit();
         page_.Committed();
+        letterIds_ << id;
         return true;
     } catch (const AppError& error) {
         // The customer is rolled back as a whole; the error is told once the
@@ -162,7 +164,7 @@ bool DunningRun::dunnedMeanwhile(const Customer& customer) {
     return stamp.toDateTime() != customer.lastDunning.toDateTime();
 }
 
-void DunningRun::writeLetter(LedgerPosting& posting, const DunningLetter& letter, const Request& request) {
+qint64 DunningRun::writeLetter(LedgerPosting& posting, const DunningLetter& letter, const Request& request) {
     Connection& connection = db_.GetConnection();
     const QString customer = SqlValue::Whole(letter.customerId);
     RowInserter letters(connection, QStringLiteral("Mahnung"), QStringLiteral("ID"));
@@ -202,7 +204,7 @@ void DunningRun::writeLetter(LedgerPosting& posting, const DunningLetter& letter
 
     const LedgerAmount charge = letter.charge();
     if (!request.rules.booking || !firm_.CodeMahnspesen || (charge.EUR.isZero() && charge.ATS.isZero()))
-        return;
+        return id;
     posting.AddOpenItem({.KundenNr = letter.customerId,
                          .BelegDatum = today_,
                          .BelegArt = LedgerCode::M,
@@ -221,4 +223,5 @@ void DunningRun::writeLetter(LedgerPosting& posting, const DunningLetter& letter
                      .BuchungsText = QString(letter.bookingName + QStringLiteral(" (Mahnspesen/Mahnzinsen)"))
                                          .left(kRunBookingTextWidth),
                      .Buchungsdatum = today_});
+    return id;
 }

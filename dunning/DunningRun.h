@@ -54,10 +54,12 @@ public:
     // and whether it was stopped before its end.
     int Failures() const { return failures_; }
     bool Stopped() const { return stopped_; }
+    // Mahnung.ID of the letters the last run kept, in run order.
+    const QList<qint64>& LetterIds() const { return letterIds_; }
 
 private:
     struct Customer;
-    void writeLetter(LedgerPosting& posting, const DunningLetter& letter, const Request& request);
+    qint64 writeLetter(LedgerPosting& posting, const DunningLetter& letter, const Request& request);
     bool dunCustomer(LedgerPosting& posting, const Customer& customer, const Request& request);
     bool dunnedMeanwhile(const Customer& customer);
 
@@ -65,6 +67,7 @@ private:
     JournalPage& page_;
     DunningFirm firm_{};
     QDate today_;
+    QList<qint64> letterIds_;
     int failures_ = 0;
     bool stopped_ = false;
 };

@@ -5,7 +5,11 @@
 #include "dunning/frmJournalDruck.h"
 #include "dunning/frmKontendruck.h"
 #include "dunning/frmMahnLauf.h"
+#include "dunning/frmMahnliste.h"
 #include "dunning/frmMahnung.h"
+#include "dunning/frmMahnungDirekt.h"
+#include "dunning/frmOPStatistik.h"
+#include "dunning/frmZahlungserinnerung.h"
 
 namespace dunning {
 
@@ -22,6 +26,17 @@ void install() {
     // Command 592 (Ctrl+Shift+G).
     WindowCatalog::registerWindow(QStringLiteral("frmMahnung"), WindowPresentation::MdiChild,
                                   [] { return new frmMahnung(); });
+    // Command 540 (Ctrl+O).
+    WindowCatalog::registerWindow(QStringLiteral("frmMahnliste"), WindowPresentation::MdiChild,
+                                  [] { return new frmMahnliste(); });
+    // Command 570, one window at a time.
+    WindowCatalog::registerWindow(QStringLiteral("frmOPStatistik"), WindowPresentation::MdiChild,
+                                  [] { return new frmOPStatistik(); });
+    // Opened modally from a customer's open items (F4) for that customer.
+    WindowCatalog::registerWindow(QStringLiteral("frmMahnungDirekt"), WindowPresentation::Modal,
+                                  [] { return new frmMahnungDirekt(); });
+    WindowCatalog::registerWindow(QStringLiteral("frmZahlungserinnerung"), WindowPresentation::Modal,
+                                  [] { return new frmZahlungserinnerung(); });
     // Opened modally from the dunning run window (F8).
     WindowCatalog::registerWindow(QStringLiteral("frmInkassomeldung"), WindowPresentation::Modal,
                                   [] { return new frmInkassomeldung(); });

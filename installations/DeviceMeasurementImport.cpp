@@ -37,7 +37,8 @@ QList<std::pair<QString, QVariant>> importMeasurementColumns(const clsZIVMessung
         {QStringLiteral("CO"), QVariant::fromValue(static_cast<qint64>(roundHalfEven(coValue(record))))},
         {QStringLiteral("MCO2"), record.number(52)},
         {QStringLiteral("Zug"), QVariant::fromValue(static_cast<qint64>(roundHalfEven(record.number(80))))},
-        {QStringLiteral("Mav"), record.number(90)},
+        // A record without a loss value stays without one.
+        {QStringLiteral("Mav"), record.hasValue(90) ? QVariant(record.number(90)) : QVariant()},
         {QStringLiteral("Mkt"), record.number(42)},
         {QStringLiteral("Text2"), comment},
         {QStringLiteral("Luft"), airRatio(record)},
@@ -84,14 +85,17 @@ void importSetValue(Recordset& rs, const QString& column, const QVariant& value)
 }
 
 // The assessment of the measurement window, on the device's values: an
-// unset CO2 content or loss is not checked.
+// unset CO2 content is not checked; a measurement without a loss value was
+// not measured and never passes.
 bool importPasses(const FlueGas::Targets& targets, const clsZIVMessung& record) {
     using namespace DeviceRecordValues;
+    if (!record.hasValue(90))
+        return false;
     const FlueGas::Observation observed{oilFound(record), double(sootNumber(record)),
                                         record.isSet(52) ? std::optional<double>(record.number(52))
                                                          : std::nullopt};
     return FlueGas::EntsprichtBestimmungen(observed, targets, [&record]() -> std::optional<double> {
-        return record.isSet(90) ? std::optional<double>(record.number(90)) : std::nullopt;
+        return std::optional<double>(record.number(90));
     });
 }
 
@@ -119,6 +123,9 @@ QString DeviceMeasurementImport::importRecord(Connection& connection, const clsZ
         return LangText{"Keine Anlage %2 beim Kunden '%1'", "Nessun impianto %2 per il cliente '%1'"}
             .text()
             .arg(id.customerNumber, QString::number(*id.lineNumber));
+    if (record.hasValue(90) && record.number(90) < 0)
+        return LangText{"Negativer Abgasverlust: '%1'", "Perdita di fumi negativa: '%1'"}.text().arg(
+            record.text(90));
     const long installationId = found->Value(0).toLongLong();
     const FlueGas::Targets targets{Globales::ReadNumber(found->Value(2)),
                                    Globales::ReadNumber(found->Value(3)),

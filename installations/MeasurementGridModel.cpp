@@ -28,6 +28,10 @@ QVariant MeasurementGridModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() ||
         (index.column() != kMeasurementOkColumn && index.column() != kMeasurementOilColumn))
         return RecordsetModel::data(index, role);
+    // A measurement without a loss value (a device record that had none)
+    // was not measured, whatever else it holds.
+    if (index.column() == kMeasurementOkColumn && Value(index.row(), QStringLiteral("Mav")).isNull())
+        return QStringLiteral("nicht gemessen");
     const QVariant value = Value(index.row(), index.column() == kMeasurementOkColumn ? QStringLiteral("OK")
                                                                                      : QStringLiteral("OEL"));
     const std::optional<double> number = Globales::ReadNumber(value);

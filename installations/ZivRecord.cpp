@@ -10,6 +10,8 @@ void ZivRecord::setField(int field, const QVariant& value) {
     if (!stored)
         return;
     fields_.insert(field, *stored);
+    if (!value.isValid() || value.toString().trimmed().isEmpty())
+        givenEmpty_.append(field);
     if (ZivFields::takesValue(type, value, kind_))
         return;
     const LangText reason =

@@ -22,6 +22,8 @@ public:
     // The stored text, or the empty value of the field's type.
     QVariant field(int field) const;
     bool isSet(int field) const { return fields_.contains(field); }
+    // Whether the field was given a value: set, and not as an empty line.
+    bool hasValue(int field) const { return fields_.contains(field) && !givenEmpty_.contains(field); }
     // The stored text ("" when never set).
     QString text(int field) const { return fields_.value(field); }
     // A number field as a number; 0 when it was never set.
@@ -34,5 +36,6 @@ public:
 private:
     ZivFields::RecordKind kind_;
     QMap<int, QString> fields_;
+    QList<int> givenEmpty_; // set from an empty line: stored as the type's empty value
     QStringList damage_;
 };

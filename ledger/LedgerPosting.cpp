@@ -1,13 +1,13 @@
 #include "ledger/LedgerPosting.h"
 
 #include "core/base/LangText.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/util/AppError.h"
 #include "ledger/JournalPage.h"
-#include "services/RowInserter.h"
 #include "services/SqlValue.h"
 
 #include <QSet>
@@ -19,8 +19,6 @@ namespace {
 const QString kSource = QStringLiteral("LedgerPosting");
 constexpr qint32 kRefused = 5; // invalid procedure call
 constexpr int kJournalTextWidth = 80;
-// Rows an inserter adds before a fresh one takes over.
-constexpr int kRowsPerInserter = 256;
 // Items settled by one statement: a list of this many ids still shares one
 // prepared translation with the statements like it.
 constexpr qsizetype kItemsPerRead = 250;
@@ -48,11 +46,63 @@ LedgerAmount signedLike(const LedgerAmount& value, const LedgerAmount& gross) {
     return {signedLike(value.EUR, gross.EUR), signedLike(value.ATS, gross.ATS)};
 }
 
+std::optional<QString> nonEmpty(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
 int signOf(Cents value) {
     return value.isZero() ? 0 : (value.isNegative() ? -1 : 1);
 }
 
 } // namespace
+
+struct LedgerPosting::Statements {
+    explicit Statements(Connection& connection)
+        : item(connection,
+               QStringLiteral(
+                   "INSERT INTO OP (KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, "
+                   "BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, ZahlDatum, FaelligDatumnetto, "
+                   "FaelligDatumSkto, Skonto, Konto_Forderungen, Inkasso) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                   "0, ?, ?, ?, ?, ?, ?, False)")),
+          sheetLine(
+              connection,
+              QStringLiteral(
+                  "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, "
+                  "BK, RechNr, Journalzeile, Storniert, StornoGrund) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                  "?, False, ?)")),
+          journalLine(connection,
+                      QStringLiteral(
+                          "INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, "
+                          "BankNr, KundenNr, Belegnummer, Belegdatum, Bezugsnummern, BruttoATS, NettoATS, "
+                          "MwStATS, RueckstandGuthabenATS, SkontoATS, BruttoEUR, NettoEUR, MwStEUR, "
+                          "RueckstandGuthabenEUR, SkontoEUR, BuchungsText, Buchungsdatum, "
+                          "Konto_Forderungen, Konto_Erloese, Konto_Mehrwertsteuer, JournalGedruckt) VALUES "
+                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, False)")),
+          highestRunningNumber(connection, QStringLiteral("SELECT Max(lfdNr) FROM KT WHERE BelegDatum = ?")),
+          itemAmounts(
+              connection,
+              QStringLiteral("SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM OP WHERE ID = ?")) {}
+
+    // The update of an item's payment columns, in the form that sets what
+    // the payment changes.
+    BoundStatement& payment(Connection& connection, bool settled, bool dated) {
+        std::unique_ptr<BoundStatement>& form = payments[(settled ? 2 : 0) + (dated ? 1 : 0)];
+        if (!form)
+            form = std::make_unique<BoundStatement>(
+                connection, QStringLiteral("UPDATE OP SET Zahlungsbetrag = ?, ZahlungATS = ?") +
+                                (settled ? QStringLiteral(", AusgleichsKZ = True") : QString()) +
+                                (dated ? QStringLiteral(", ZahlDatum = ?") : QString()) +
+                                QStringLiteral(" WHERE ID = ?"));
+        return *form;
+    }
+
+    BoundStatement item;
+    BoundStatement sheetLine;
+    BoundStatement journalLine;
+    BoundStatement highestRunningNumber;
+    BoundStatement itemAmounts;
+    std::unique_ptr<BoundStatement> payments[4];
+};
 
 LedgerPosting::LedgerPosting(clsDatabase& callersDatabase, Ledger::Writer writer)
     : db_(callersDatabase), writer_(writer) {}
@@ -82,14 +132,10 @@ clsFS& LedgerPosting::firm() {
     return *fs_;
 }
 
-RowInserter& LedgerPosting::inserter(Inserter& slot, const QString& table, const QString& keyColumn) {
-    if (!slot.rows || slot.added >= kRowsPerInserter) {
-        slot.rows.reset();
-        slot.rows = std::make_unique<RowInserter>(connection(), table, keyColumn);
-        slot.added = 0;
-    }
-    ++slot.added;
-    return *slot.rows;
+LedgerPosting::Statements& LedgerPosting::statements() {
+    if (!statements_)
+        statements_ = std::make_unique<Statements>(connection());
+    return *statements_;
 }
 
 Connection& LedgerPosting::connection() {
@@ -116,27 +162,14 @@ qint64 LedgerPosting::AddOpenItem(const OpenItemEntry& item) {
     requireTransaction();
     if (!Ledger::MayWriteItem(writer_, item.BelegArt))
         refuse(QStringLiteral("Ein Offener Posten der Belegart \"") + item.BelegArt + QLatin1Char('"'));
-    RowInserter& items = inserter(items_, QStringLiteral("OP"), QStringLiteral("ID"));
     const QDate dueNet = item.FaelligDatumNetto.isValid() ? item.FaelligDatumNetto : item.BelegDatum;
     // The booking window's zero date stands for "no cash discount".
     const QDate dueDiscount = item.FaelligDatumSkto.isValid() ? item.FaelligDatumSkto : QDate(1899, 12, 30);
-    return items.insert({{"KundenNr", qint64(item.KundenNr)},
-                         {"BelegDatum", dateValue(item.BelegDatum)},
-                         {"LfdNr", item.LfdNr},
-                         {"BelegNr", item.BelegNr},
-                         {"BelegArt", item.BelegArt},
-                         {"Betrag", item.Betrag.EUR.toDouble()},
-                         {"Zahlungsbetrag", item.Zahlung.EUR.toDouble()},
-                         {"BetragATS", item.Betrag.ATS.toDouble()},
-                         {"ZahlungATS", item.Zahlung.ATS.toDouble()},
-                         {"Mahnstufe", 0},
-                         {"AusgleichsKZ", item.Ausgeglichen},
-                         {"ZahlDatum", dateValue(item.ZahlDatum)},
-                         {"FaelligDatumnetto", dateValue(dueNet)},
-                         {"FaelligDatumSkto", dateValue(dueDiscount)},
-                         {"Skonto", item.Skonto},
-                         {"Konto_Forderungen", item.KontoForderungen},
-                         {"Inkasso", false}});
+    BoundStatement& insert = statements().item;
+    insert.execute(qint64(item.KundenNr), item.BelegDatum, item.LfdNr, item.BelegNr, item.BelegArt,
+                   item.Betrag.EUR, item.Zahlung.EUR, item.Betrag.ATS, item.Zahlung.ATS, item.Ausgeglichen,
+                   item.ZahlDatum, dueNet, dueDiscount, item.Skonto, item.KontoForderungen);
+    return insert.lastInsertId();
 }
 
 qint32 LedgerPosting::nextRunningNumber(const QDate& date) {
@@ -145,10 +178,10 @@ qint32 LedgerPosting::nextRunningNumber(const QDate& date) {
         return ++lastRunningNumber_;
     // Inside the caller's transaction, which holds the write lock: no other
     // workstation can take the same number before this one commits.
-    RecordsetPtr highest =
-        connection().Execute(QStringLiteral("SELECT Max(lfdNr) FROM KT WHERE BelegDatum = ") + dateLiteral(date));
-    const QVariant value = highest->Eof() ? QVariant() : highest->Value(0);
-    const qint32 next = (value.isNull() ? 0 : value.toInt()) + 1;
+    BoundStatement& highest = statements().highestRunningNumber;
+    highest.query(date);
+    const qint32 next = (highest.next() ? qint32(highest.integer(0)) : 0) + 1;
+    highest.finish();
     if (countRunningNumbers_) {
         runningDate_ = date;
         lastRunningNumber_ = next;
@@ -213,20 +246,11 @@ SheetPosting LedgerPosting::AddSheetLine(const SheetLineEntry& entry, const std:
         posted.Journalzeile = drawJournalLine();
         insertJournalLine(line, *journal, posted.JournalNummer, posted.Journalzeile);
     }
-    posted.KTID =
-        inserter(lines_, QStringLiteral("KT"), QStringLiteral("ID"))
-            .insert({{"KundenNr", qint64(line.KundenNr)},
-                     {"BelegDatum", dateValue(line.BelegDatum)},
-                     {"lfdNr", posted.lfdNr},
-                     {"BelegNr", line.BelegNr},
-                     {"BelegArt", line.BelegArt},
-                     {"Betrag", line.Betrag.EUR.toDouble()},
-                     {"BetragATS", line.Betrag.ATS.toDouble()},
-                     {"BK", line.BK.isEmpty() ? QVariant() : QVariant(line.BK)},
-                     {"RechNr", line.RechNr},
-                     {"Journalzeile", posted.Journalzeile},
-                     {"Storniert", false},
-                     {"StornoGrund", line.StornoGrund.isEmpty() ? QVariant() : QVariant(line.StornoGrund)}});
+    BoundStatement& insert = statements().sheetLine;
+    insert.execute(qint64(line.KundenNr), line.BelegDatum, posted.lfdNr, line.BelegNr, line.BelegArt,
+                   line.Betrag.EUR, line.Betrag.ATS, nonEmpty(line.BK), line.RechNr, posted.Journalzeile,
+                   nonEmpty(line.StornoGrund));
+    posted.KTID = insert.lastInsertId();
     return posted;
 }
 
@@ -235,74 +259,40 @@ void LedgerPosting::insertJournalLine(const SheetLineEntry& line, const JournalE
     const LedgerAmount& gross = line.Betrag;
     const LedgerAmount net = signedLike(journal.Netto, gross);
     const LedgerAmount vat = signedLike(journal.MwSt, gross);
-    // A run books thousands of lines: the values are bound to one prepared
-    // insert instead of going through the statement translator line by line.
-    RowInserter& journalLines = inserter(journalLines_, QStringLiteral("Journal"), QString());
-    const auto text = [](const QString& value) {
-        return QVariant(value.isNull() ? QStringLiteral("") : value);
-    };
-    journalLines.insert({{"JournalNummer", nummer},
-                         {"Journalzeile", zeile},
-                         {"JournalHerkunft", text(journal.Herkunft)},
-                         {"JournalArt", text(journal.Art)},
-                         {"BankNr", qint64(journal.BankNr)},
-                         {"KundenNr", qint64(line.KundenNr)},
-                         {"Belegnummer", qint64(line.BelegNr)},
-                         {"Belegdatum", dateValue(line.BelegDatum)},
-                         {"Bezugsnummern", text(journal.Bezugsnummern)},
-                         {"BruttoATS", gross.ATS.toDouble()},
-                         {"NettoATS", net.ATS.toDouble()},
-                         {"MwStATS", vat.ATS.toDouble()},
-                         {"RueckstandGuthabenATS", journal.RueckstandGuthaben.ATS.toDouble()},
-                         {"SkontoATS", journal.Skonto.ATS.toDouble()},
-                         {"BruttoEUR", gross.EUR.toDouble()},
-                         {"NettoEUR", net.EUR.toDouble()},
-                         {"MwStEUR", vat.EUR.toDouble()},
-                         {"RueckstandGuthabenEUR", journal.RueckstandGuthaben.EUR.toDouble()},
-                         {"SkontoEUR", journal.Skonto.EUR.toDouble()},
-                         {"BuchungsText", text(journal.BuchungsText.left(kJournalTextWidth))},
-                         {"Buchungsdatum", dateValue(journal.Buchungsdatum)},
-                         {"Konto_Forderungen", qint64(journal.KontoForderungen)},
-                         {"Konto_Erloese", qint64(journal.KontoErloese)},
-                         {"Konto_Mehrwertsteuer", qint64(journal.KontoMehrwertsteuer)},
-                         {"JournalGedruckt", false}});
+    // Texts are never Null in the journal.
+    statements().journalLine.execute(
+        nummer, zeile, journal.Herkunft, journal.Art, qint64(journal.BankNr), qint64(line.KundenNr),
+        line.BelegNr, line.BelegDatum, journal.Bezugsnummern, gross.ATS, net.ATS, vat.ATS,
+        journal.RueckstandGuthaben.ATS, journal.Skonto.ATS, gross.EUR, net.EUR, vat.EUR,
+        journal.RueckstandGuthaben.EUR, journal.Skonto.EUR, journal.BuchungsText.left(kJournalTextWidth),
+        journal.Buchungsdatum, qint64(journal.KontoForderungen), qint64(journal.KontoErloese),
+        qint64(journal.KontoMehrwertsteuer));
 }
 
-namespace {
-
-struct ItemAmounts {
-    LedgerAmount claimed;
-    LedgerAmount paid;
-};
-
-ItemAmounts readItem(Connection& connection, qint64 itemId) {
-    RecordsetPtr row = connection.Execute(
-        QStringLiteral("SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM OP WHERE ID = ") +
-        SqlValue::Whole(itemId));
-    if (row->Eof())
+LedgerPosting::ItemAmounts LedgerPosting::readItem(qint64 itemId) {
+    BoundStatement& row = statements().itemAmounts;
+    row.query(itemId);
+    if (!row.next())
         throw AppError(kRefused,
                        QStringLiteral("Der Offene Posten ") + QString::number(itemId) +
                            QStringLiteral(" ist nicht (mehr) vorhanden."),
                        kSource);
-    return {{Cents::fromValueOrZero(row->Value(0)), Cents::fromValueOrZero(row->Value(2))},
-            {Cents::fromValueOrZero(row->Value(1)), Cents::fromValueOrZero(row->Value(3))}};
+    const ItemAmounts item{{row.amount(0), row.amount(2)}, {row.amount(1), row.amount(3)}};
+    row.finish();
+    return item;
 }
 
-} // namespace
-
 void LedgerPosting::writePayment(qint64 itemId, const LedgerAmount& paid, bool settled, const QDate& date) {
-    QString sql = QStringLiteral("UPDATE OP SET Zahlungsbetrag = ") + amount(paid.EUR) +
-                  QStringLiteral(", ZahlungATS = ") + amount(paid.ATS);
-    if (settled)
-        sql += QStringLiteral(", AusgleichsKZ = True");
+    BoundStatement& update = statements().payment(connection(), settled, date.isValid());
     if (date.isValid())
-        sql += QStringLiteral(", ZahlDatum = ") + dateLiteral(date);
-    connection().Execute(sql + QStringLiteral(" WHERE ID = ") + SqlValue::Whole(itemId));
+        update.execute(paid.EUR, paid.ATS, date, itemId);
+    else
+        update.execute(paid.EUR, paid.ATS, itemId);
 }
 
 void LedgerPosting::ApplyPayment(qint64 itemId, const LedgerAmount& payment, const QDate& date) {
     requireTransaction();
-    const ItemAmounts item = readItem(connection(), itemId);
+    const ItemAmounts item = readItem(itemId);
     const Cents openBefore = item.claimed.EUR - item.paid.EUR;
     const LedgerAmount paid = {item.paid.EUR + payment.EUR, item.paid.ATS + payment.ATS};
     const Cents openAfter = item.claimed.EUR - paid.EUR;
@@ -312,13 +302,13 @@ void LedgerPosting::ApplyPayment(qint64 itemId, const LedgerAmount& payment, con
 
 void LedgerPosting::CarryPayment(qint64 itemId, const LedgerAmount& payment, bool settled, const QDate& date) {
     requireTransaction();
-    const ItemAmounts item = readItem(connection(), itemId);
+    const ItemAmounts item = readItem(itemId);
     writePayment(itemId, {item.paid.EUR + payment.EUR, item.paid.ATS + payment.ATS}, settled, date);
 }
 
 LedgerAmount LedgerPosting::SettleByPayment(qint64 itemId, const QDate& date) {
     requireTransaction();
-    const ItemAmounts item = readItem(connection(), itemId);
+    const ItemAmounts item = readItem(itemId);
     writePayment(itemId, item.claimed, true, date);
     return {item.claimed.EUR - item.paid.EUR, item.claimed.ATS - item.paid.ATS};
 }
@@ -345,13 +335,13 @@ void LedgerPosting::SettleAllByPayment(const QList<qint64>& itemIds, const QDate
         connection().Execute(settle + ids.join(QLatin1Char(',')) + QLatin1Char(')'), &touched);
         if (touched != slice.size())
             for (qint64 id : itemIds.mid(at, kItemsPerRead))
-                readItem(connection(), id); // reports the first item that is gone
+                readItem(id); // reports the first item that is gone
     }
 }
 
 void LedgerPosting::SettleFlagOnly(qint64 itemId) {
     requireTransaction();
-    readItem(connection(), itemId);
+    readItem(itemId);
     connection().Execute(QStringLiteral("UPDATE OP SET AusgleichsKZ = True WHERE ID = ") + SqlValue::Whole(itemId));
 }
 
@@ -402,6 +392,7 @@ bool LedgerPosting::RewriteInvoiceAmounts(const InvoiceRewrite& invoice) {
 }
 
 bool LedgerPosting::BookingBatchPending(Connection& connection) {
-    RecordsetPtr rows = connection.Execute(QStringLiteral("SELECT TOP 1 ID FROM Buchungsstapel"));
-    return !rows->Eof();
+    BoundStatement rows(connection, QStringLiteral("SELECT TOP 1 ID FROM Buchungsstapel"));
+    rows.query();
+    return rows.next();
 }

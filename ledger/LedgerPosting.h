@@ -13,7 +13,6 @@ class clsDatabase;
 class clsFS;
 class Connection;
 class JournalPage;
-class RowInserter;
 
 // An amount in both currencies of the ledger, each as the caller computed it.
 struct LedgerAmount {
@@ -170,13 +169,16 @@ private:
     qint32 journalNummer();
     qint32 drawJournalLine();
     clsFS& firm();
-    // A RowInserter keeps every row it added; a fresh one is started now and
-    // then, so a run of thousands of lines holds only a few hundred of them.
-    struct Inserter {
-        std::unique_ptr<RowInserter> rows;
-        int added = 0;
+    // The statements of the postings, prepared on first use and kept for
+    // the object's life: a run posts thousands of rows through them.
+    struct Statements;
+    Statements& statements();
+    struct ItemAmounts {
+        LedgerAmount claimed;
+        LedgerAmount paid;
     };
-    RowInserter& inserter(Inserter& slot, const QString& table, const QString& keyColumn);
+    // Throws when the item is not there.
+    ItemAmounts readItem(qint64 itemId);
     void insertJournalLine(const SheetLineEntry& line, const JournalEntry& journal, qint32 nummer, qint32 zeile);
     void writePayment(qint64 itemId, const LedgerAmount& paid, bool settled, const QDate& date);
 
@@ -185,9 +187,7 @@ private:
     std::unique_ptr<clsFS> fs_;
     std::optional<qint32> journalNummer_;
     JournalPage* page_ = nullptr;
-    Inserter items_;
-    Inserter lines_;
-    Inserter journalLines_;
+    std::unique_ptr<Statements> statements_;
     // DrawNumbersForRun: the journal lines asked for and not drawn yet, the
     // next one drawn, and the last running number handed out per day.
     int runJournalLines_ = 0;

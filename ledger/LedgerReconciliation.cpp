@@ -91,21 +91,32 @@ QString LedgerReconciliation::DifferenceList(const QList<Difference>& difference
 int LedgerReconciliation::WriteBalancingItems(clsDatabase& db, const QList<Difference>& differences, int waehrung,
                                               double euroFactor, const QDate& today) {
     TransactionScope transaction(db.GetConnection());
+    // Read again under the write lock: another workstation may have
+    // balanced a customer since the differences were shown. Only what is
+    // still there is balanced, by what it is now.
+    QMap<long, Cents> now;
+    for (const Difference& difference : Differences(db.GetConnection(), waehrung))
+        now.insert(difference.KundenNr, difference.Betrag);
     LedgerPosting posting(db, Ledger::Writer::Reconciliation);
-    for (const Difference& difference : differences) {
-        const LedgerAmount amount = waehrung == 0
-                                        ? LedgerAmount{difference.Betrag.dividedBy(euroFactor), difference.Betrag}
-                                        : LedgerAmount{difference.Betrag, difference.Betrag.times(euroFactor)};
-        posting.AddOpenItem({.KundenNr = difference.KundenNr,
+    int written = 0;
+    for (const Difference& agreed : differences) {
+        const auto still = now.constFind(agreed.KundenNr);
+        if (still == now.cend())
+            continue;
+        const Cents betrag = still.value();
+        const LedgerAmount amount = waehrung == 0 ? LedgerAmount{betrag.dividedBy(euroFactor), betrag}
+                                                  : LedgerAmount{betrag, betrag.times(euroFactor)};
+        posting.AddOpenItem({.KundenNr = agreed.KundenNr,
                              .BelegDatum = today,
                              .BelegNr = LedgerCode::BalancingDocumentNumber,
                              .BelegArt = LedgerCode::MA,
                              .Betrag = amount,
                              .FaelligDatumNetto = today,
                              .FaelligDatumSkto = today});
+        ++written;
     }
     transaction.commit();
-    return int(differences.size());
+    return written;
 }
 
 namespace Globales {

@@ -31,10 +31,11 @@ public:
     static QString DifferenceList(const QList<Difference>& differences);
 
     // Writes one balancing item ("MA", document number 99999, dated today)
-    // per difference, all in one transaction: either all are written or,
-    // on a failure, none (the error is thrown). The derived currency is the
-    // difference converted by the euro factor, rounded to cents. Returns the
-    // number written.
+    // per difference the user agreed to that is still there, of the amount
+    // it has now (read again in the transaction), all in one transaction:
+    // either all are written or, on a failure, none (the error is thrown).
+    // The derived currency is the difference converted by the euro factor,
+    // rounded to cents. Returns the number written.
     static int WriteBalancingItems(clsDatabase& db, const QList<Difference>& differences, int waehrung,
                                    double euroFactor, const QDate& today);
 };

@@ -529,8 +529,18 @@ int clsPL::Loeschen() {
     const qint64 id = key.toLongLong();
     if (entryInUse(id))
         return 2;
-    db_->GetConnection().Execute(QStringLiteral("DELETE * FROM PL WHERE ID = ") + QString::number(id) +
-                                 QLatin1Char(';'));
+    // The check again in the delete itself: a service may have taken the
+    // entry since.
+    const QString number = QString::number(id);
+    long deleted = 0;
+    db_->GetConnection().Execute(QStringLiteral("DELETE FROM PL WHERE ID = ") + number +
+                                     QStringLiteral(" AND NOT EXISTS (SELECT ID FROM DLSoll WHERE PL_ID = ") +
+                                     number +
+                                     QStringLiteral(") AND NOT EXISTS (SELECT ID FROM DLIst WHERE PL_ID = ") +
+                                     number + QStringLiteral(");"),
+                                 &deleted);
+    if (deleted == 0 && entryInUse(id))
+        return 2;
     afterWrite();
     refillContainer();
     Q_EMIT HasChanged();

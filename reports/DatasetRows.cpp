@@ -41,6 +41,10 @@ std::shared_ptr<clsLLVariable> switchOf(const ListPrintContext& c, const QString
 
 } // namespace
 
+bool DatasetRows::Reads(const ListPrintContext& c, const QString& name) {
+    return !c.usedNames || c.usedNames->contains(name.toLower());
+}
+
 void DatasetRows::SetLineKind(ListPrintContext& c, const QString& kind) {
     Field(c, QStringLiteral("ZeilenArt"), kind, ValueType::Text);
 }

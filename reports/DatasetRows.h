@@ -16,6 +16,8 @@ class DatasetRows {
 public:
     // The text field "ZeilenArt" that tells the layout the kind of the next row.
     static void SetLineKind(ListPrintContext& c, const QString& kind);
+    // Whether the layout reads the name (every name when it is not known).
+    static bool Reads(const ListPrintContext& c, const QString& name);
     static void Field(ListPrintContext& c, const QString& name, const QVariant& value, int type);
     static void Variable(ListPrintContext& c, const QString& name, const QVariant& value, int type);
 

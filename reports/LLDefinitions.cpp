@@ -66,8 +66,12 @@ struct Definer {
     ReportNames& names;
     Target target;
     void define(const QString& name, const QString& content, int type) const {
+        define(name, ReportNames::keyOf(name), content, type);
+    }
+    void define(const QString& name, const QString& key, const QString& content, int type) const {
         const ReportValue value = ReportValue::fromContent(content, type);
-        target == Target::Fields ? names.defineField(name, value) : names.defineVariable(name, value);
+        target == Target::Fields ? names.defineField(name, key, value)
+                                 : names.defineVariable(name, key, value);
     }
     void defineImage(const QString& name, const QImage& image) const {
         const ReportValue value = ReportValue::fromImage(image);
@@ -116,61 +120,85 @@ void defineBarcode(const Definer& d, const QString& name, const QVariant& value)
     d.define(name, digits.left(2) + '|' + digits.mid(2, 5) + '|' + digits.mid(7, 5), ValueType::Barcode);
 }
 
-void defineValue(const Definer& d, const Field& f, const QString& name, const QString& dataset, bool msDate) {
+} // namespace
+
+// A column's report name and what its name says of the column: worked out
+// once per print, not for every row.
+struct ColumnName {
+    QString name;
+    QString key;
+    bool signature = false; // "Unterschrift"
+    bool picture = false;
+    bool barcode = false; // a variable named "EAN..."
+    bool rtf = false;
+
+    ColumnName(const Field& field, const QString& reportName, Target target)
+        : name(reportName), key(ReportNames::keyOf(reportName)),
+          signature(field.Name == QLatin1String("Unterschrift")), picture(isPicture(reportName, target)),
+          barcode(target == Target::Variables && reportName.toUpper().startsWith(QLatin1String("EAN"))),
+          rtf(reportName.contains(QLatin1String("RTF"))) {}
+};
+
+namespace {
+
+void defineValue(const Definer& d, const Field& f, const ColumnName& n, const QString& dataset, bool msDate) {
     const QVariant& v = f.Value;
+    const QString& name = n.name;
     const bool fields = d.target == Target::Fields;
     switch (classOf(f.Type)) {
     case ColumnClass::Number:
-        if (f.Name == QLatin1String("Unterschrift"))
+        if (n.signature)
             defineSignature(d, name, dataset, v);
         else {
             const std::optional<double> number = Globales::ReadNumber(v);
-            d.define(name, number ? invariantNumber(*number) : QStringLiteral("0"), ValueType::Number);
+            d.define(name, n.key, number ? invariantNumber(*number) : QStringLiteral("0"), ValueType::Number);
         }
         break;
     case ColumnClass::Date: {
         const std::optional<QDateTime> moment = Globales::ReadDateTime(v);
         if (msDate)
-            d.define(name, moment ? dayNumber(v) : (fields ? QStringLiteral("0") : QStringLiteral("1E+100")),
+            d.define(name, n.key,
+                     moment ? dayNumber(v) : (fields ? QStringLiteral("0") : QStringLiteral("1E+100")),
                      ValueType::DayNumber);
         else if (!moment)
-            d.define(name, fields ? QString() : QStringLiteral("-"), ValueType::Text);
+            d.define(name, n.key, fields ? QString() : QStringLiteral("-"), ValueType::Text);
         else if (fields && moment->date() == QDate(1899, 12, 30))
-            d.define(name, QString(), ValueType::Text);
+            d.define(name, n.key, QString(), ValueType::Text);
         else
-            d.define(name, moment->date().toString(QStringLiteral("dd.MM.yyyy")), ValueType::Text);
+            d.define(name, n.key, moment->date().toString(QStringLiteral("dd.MM.yyyy")), ValueType::Text);
         break;
     }
     case ColumnClass::ShortText: {
         const QString text = isNull(v) ? QString() : v.toString();
-        if (isPicture(name, d.target)) {
-            d.define(name, text, ValueType::Drawing);
+        if (n.picture) {
+            d.define(name, n.key, text, ValueType::Drawing);
             if (fields)
                 d.define(name + QStringLiteral("_Bez"), text, ValueType::Text);
-        } else if (!fields && name.toUpper().startsWith(QLatin1String("EAN")))
+        } else if (n.barcode)
             defineBarcode(d, name, v);
-        else if (fields && name.contains(QLatin1String("RTF")))
-            d.define(name, RtfConverter::singleApostrophes(text), ValueType::Rtf);
+        else if (fields && n.rtf)
+            d.define(name, n.key, RtfConverter::singleApostrophes(text), ValueType::Rtf);
         else
-            d.define(name, text, ValueType::Text);
+            d.define(name, n.key, text, ValueType::Text);
         break;
     }
     case ColumnClass::Boolean:
-        d.define(name, !isNull(v) && v.toBool() ? QStringLiteral("T") : QStringLiteral("F"),
+        d.define(name, n.key, !isNull(v) && v.toBool() ? QStringLiteral("T") : QStringLiteral("F"),
                  ValueType::Boolean);
         break;
     case ColumnClass::Time: {
         const std::optional<QDateTime> moment = Globales::ReadDateTime(v);
-        d.define(name, moment ? moment->time().toString(QStringLiteral("hh:mm")) : QStringLiteral("12:45"),
+        d.define(name, n.key,
+                 moment ? moment->time().toString(QStringLiteral("hh:mm")) : QStringLiteral("12:45"),
                  ValueType::Text);
         break;
     }
     case ColumnClass::LongText: {
         const QString text = isNull(v) ? QString() : v.toString();
-        if (name.contains(QLatin1String("RTF")))
-            d.define(name, RtfConverter::singleApostrophes(text), ValueType::Rtf);
+        if (n.rtf)
+            d.define(name, n.key, RtfConverter::singleApostrophes(text), ValueType::Rtf);
         else
-            d.define(name, ReduceLineBreaks(text), ValueType::Text);
+            d.define(name, n.key, ReduceLineBreaks(text), ValueType::Text);
         break;
     }
     case ColumnClass::None:
@@ -227,7 +255,7 @@ void DefiniereAusRecordset(ReportNames& names, const Recordset& record, const QS
     const Definer d{names, target};
     for (int i = 0; i < record.FieldCount(); ++i) {
         const Field field = record.FieldAt(i);
-        defineValue(d, field, reportName(dataset, field.Name), dataset, msDate);
+        defineValue(d, field, ColumnName(field, reportName(dataset, field.Name), target), dataset, msDate);
     }
 }
 
@@ -253,7 +281,7 @@ RecordDefinitions::RecordDefinitions(const Recordset& record, const QString& dat
             !usedNames->contains(lower + QStringLiteral("_bez")) &&
             !(field.Name == QLatin1String("Unterschrift") && usedNames->contains(checkNumber)))
             continue;
-        columns_.append({i, field, name});
+        columns_.append({i, field, std::make_shared<const ColumnName>(field, name, target)});
     }
 }
 
@@ -262,7 +290,7 @@ void RecordDefinitions::define(ReportNames& names, const Recordset& record) cons
     for (const Column& column : columns_) {
         Field field = column.field;
         field.Value = record.Value(column.index);
-        defineValue(d, field, column.name, dataset_, msDate_);
+        defineValue(d, field, *column.name, dataset_, msDate_);
     }
 }
 

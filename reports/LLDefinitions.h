@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QVector>
+#include <memory>
 
 class Recordset;
 namespace ReportEngine {
@@ -17,6 +18,7 @@ class ReportNames;
 namespace LLDefinitions {
 
 enum class Target { Variables, Fields };
+struct ColumnName;
 
 // The record's values (date mode msDate: dates as day numbers, else "dd.MM.yyyy" text).
 void DefiniereAusRecordset(ReportEngine::ReportNames& names, const Recordset& record, const QString& dataset,
@@ -44,8 +46,8 @@ public:
 private:
     struct Column {
         int index;
-        Field field;  // name, type and size; the value is read per record
-        QString name; // the report name
+        Field field; // name, type and size; the value is read per record
+        std::shared_ptr<const ColumnName> name;
     };
     QVector<Column> columns_;
     QString dataset_;

@@ -697,17 +697,21 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     // The firm's fields are the same on every row: worked out once.
     ReportNames firmNames;
     DefiniereFirmenstamm(firmNames, true, used);
-    QVector<QPair<QString, ReportValue>> firmFields;
+    struct FirmField {
+        QString name, key;
+        ReportValue value;
+    };
+    QVector<FirmField> firmFields;
     for (const QString& name : firmNames.fieldNames())
-        firmFields.append({name, *firmNames.field(name)});
+        firmFields.append({name, ReportNames::keyOf(name), *firmNames.field(name)});
     QString mailTo;
     job.print();
     int number = 0;
     for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
         ++number;
         recordNames.define(job.names(), *records);
-        for (const auto& [name, value] : std::as_const(firmFields))
-            job.names().defineField(name, value);
+        for (const FirmField& field : std::as_const(firmFields))
+            job.names().defineField(field.name, field.key, field.value);
         if (truncation)
             defineTruncation(job.names(), *records, dataset, true);
         handling->defineRecord(context);

@@ -4,6 +4,7 @@
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/ConfirmedChange.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "customers/CustomerRange.h"
@@ -117,34 +118,47 @@ ServiceMassChange::NumberChange ServiceMassChange::ChangeServiceNumber(const QSt
                     yearRange(QStringLiteral("Jahr")) +
                     QStringLiteral("AND (Tarifberechnet = True OR Fakturiert = True))");
         }
-        QList<std::pair<qint64, QString>> lines;
-        for (RecordsetPtr rows = connection.OpenForwardOnly(query); !rows->Eof(); rows->MoveNext())
-            lines.append({rows->Value(0).toLongLong(), rows->Value(1).toString()});
-        if (lines.isEmpty())
-            return result;
-
-        QHash<QString, qint64> entryOf; // resulting number -> price-list entry
-        TransactionScope transaction(connection);
-        const QString update = QStringLiteral("UPDATE %1 SET %2 = %3, PL_ID = %4 WHERE ID = %5");
-        for (int i = 0; i < lines.size(); ++i) {
-            const QString number = ResultingNumber(lines[i].second, newNumber);
-            auto entry = entryOf.constFind(number);
-            if (entry == entryOf.cend()) {
-                const qint64 own = prices.LeistungsnummerToID(number);
-                entry = entryOf.insert(number, own != 0 ? own : lookupId);
-            }
-            connection.Execute(update.arg(table, column, Globales::SQLString(number))
-                                   .arg(entry.value())
-                                   .arg(lines[i].first));
-            if (progress && (i % 500 == 0 || i + 1 == lines.size()) && !progress(i + 1, int(lines.size()))) {
-                result.cancelled = true;
-                return result;
-            }
-        }
-        if (!confirm || confirm(long(lines.size()))) {
-            transaction.commit();
-            result.changed = long(lines.size());
-        }
+        const auto readLines = [&query](Connection& from) {
+            QList<std::pair<qint64, QString>> lines;
+            for (RecordsetPtr rows = from.OpenForwardOnly(query); !rows->Eof(); rows->MoveNext())
+                lines.append({rows->Value(0).toLongLong(), rows->Value(1).toString()});
+            return lines;
+        };
+        long agreed = 0;
+        ConfirmedChange change(ConfirmedChange::Steps{
+            .count = [&](clsDatabase&) -> std::optional<long> { return long(readLines(connection).size()); },
+            .write = [&](clsDatabase&) -> std::optional<long> {
+                // Read again under the write lock: the lines agreed to, or
+                // their new number for the message.
+                const QList<std::pair<qint64, QString>> lines = readLines(connection);
+                if (long(lines.size()) != agreed)
+                    return long(lines.size());
+                QHash<QString, qint64> entryOf; // resulting number -> price-list entry
+                const QString update = QStringLiteral("UPDATE %1 SET %2 = %3, PL_ID = %4 WHERE ID = %5");
+                for (int i = 0; i < lines.size(); ++i) {
+                    const QString number = ResultingNumber(lines[i].second, newNumber);
+                    auto entry = entryOf.constFind(number);
+                    if (entry == entryOf.cend()) {
+                        const qint64 own = prices.LeistungsnummerToID(number);
+                        entry = entryOf.insert(number, own != 0 ? own : lookupId);
+                    }
+                    connection.Execute(update.arg(table, column, Globales::SQLString(number))
+                                           .arg(entry.value())
+                                           .arg(lines[i].first));
+                    if (progress && (i % 500 == 0 || i + 1 == lines.size()) &&
+                        !progress(i + 1, int(lines.size()))) {
+                        result.cancelled = true;
+                        return std::nullopt;
+                    }
+                }
+                return long(lines.size());
+            }});
+        const ConfirmedChange::Result done = change.Run(*db_, [&](long count) {
+            agreed = count;
+            return count > 0 && (!confirm || confirm(count));
+        });
+        if (done == ConfirmedChange::Result::Done)
+            result.changed = change.count();
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         result.changed = 0;
@@ -178,20 +192,10 @@ long ServiceMassChange::MoveMonth(int from, int to, const Confirm& confirm) {
                         .arg(to) +
                     yearRange(QStringLiteral("Jahr")) + QStringLiteral(")") + Conditions();
     }
-    try {
-        Connection& connection = db_->GetConnection();
-        TransactionScope transaction(connection);
-        long touched = 0;
-        connection.Execute(statement, &touched);
-        if (touched <= 0 || !confirm || confirm(touched)) {
-            transaction.commit();
-            return std::max(touched, 0L);
-        }
-        return 0;
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-        return 0;
-    }
+    ConfirmedChange change({statement});
+    const ConfirmedChange::Result done =
+        change.Run(*db_, [&confirm](long touched) { return touched > 0 && (!confirm || confirm(touched)); });
+    return done == ConfirmedChange::Result::Done ? change.count() : 0;
 }
 
 long ServiceMassChange::ChangePattern(const QString& search, const QString& target, const Progress& progress,

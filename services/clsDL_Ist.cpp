@@ -1,6 +1,7 @@
 #include "services/clsDL_Ist.h"
 
 #include "core/base/LangText.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
@@ -299,28 +300,44 @@ QList<clsDL_Ist::MonthWrite> clsDL_Ist::SchreibeMonate(const QList<Monatseintrag
 }
 
 bool clsDL_Ist::SchreibeTarifwerte(const Tarifwerte& werte) {
-    QString sql = QStringLiteral("UPDATE DLIstDetail SET Tarifberechnet = True");
+    // The parts the update sets decide its form.
+    const int form = (werte.MitBetraegen ? 1 : 0) | (werte.Geselle != 0 ? 2 : 0) |
+                     (werte.HauptGebuehr ? 4 : 0) | (werte.Teiler ? 8 : 0) | (werte.Z1 ? 16 : 0) |
+                     (werte.Durchgefuehrt ? 32 : 0);
+    std::unique_ptr<BoundStatement>& update = tariffWrites_[form];
+    if (!update) {
+        QString sql = QStringLiteral("UPDATE DLIstDetail SET Tarifberechnet = True");
+        if (werte.MitBetraegen)
+            sql += QStringLiteral(", Preis = ?, Betrag = ?, Zuschlag = ?, Rabatt = ?");
+        if (werte.Geselle != 0)
+            sql += QStringLiteral(", Geselle = ?");
+        if (werte.HauptGebuehr)
+            sql += QStringLiteral(", HauptGebuehr = ?");
+        if (werte.Teiler)
+            sql += QStringLiteral(", Teiler = ?");
+        if (werte.Z1)
+            sql += QStringLiteral(", Z1 = ?");
+        if (werte.Durchgefuehrt)
+            sql += QStringLiteral(", Durchgefuehrt = ?");
+        update = std::make_unique<BoundStatement>(
+            db_->GetConnection(), sql + QStringLiteral(" WHERE ID_DLDetail = ? AND Fakturiert = False"));
+    }
+    int k = 0;
     if (werte.MitBetraegen)
-        sql += QStringLiteral(", Preis = ") + SqlValue::Amount(werte.Preis) + QStringLiteral(", Betrag = ") +
-               SqlValue::Amount(werte.Betrag) + QStringLiteral(", Zuschlag = ") +
-               SqlValue::Amount(werte.Zuschlag) + QStringLiteral(", Rabatt = ") +
-               SqlValue::Amount(werte.Rabatt);
+        for (const Cents amount : {werte.Preis, werte.Betrag, werte.Zuschlag, werte.Rabatt})
+            update->bind(k++, amount);
     if (werte.Geselle != 0)
-        sql += QStringLiteral(", Geselle = ") + SqlValue::Whole(werte.Geselle);
+        update->bind(k++, werte.Geselle);
     if (werte.HauptGebuehr)
-        sql += QStringLiteral(", HauptGebuehr = ") + SqlValue::Amount(*werte.HauptGebuehr);
+        update->bind(k++, *werte.HauptGebuehr);
     if (werte.Teiler)
-        sql += QStringLiteral(", Teiler = ") + SqlValue::Whole(*werte.Teiler);
+        update->bind(k++, *werte.Teiler);
     if (werte.Z1)
-        sql += QStringLiteral(", Z1 = ") + SqlValue::Whole(*werte.Z1);
+        update->bind(k++, *werte.Z1);
     if (werte.Durchgefuehrt)
-        sql += *werte.Durchgefuehrt ? QStringLiteral(", Durchgefuehrt = True")
-                                    : QStringLiteral(", Durchgefuehrt = False");
-    sql += QStringLiteral(" WHERE ID_DLDetail = ") + SqlValue::Whole(werte.DetailID) +
-           QStringLiteral(" AND Fakturiert = False;");
-    long changed = 0;
-    db_->GetConnection().Execute(sql, &changed);
-    return changed > 0;
+        update->bind(k++, *werte.Durchgefuehrt);
+    update->bind(k, werte.DetailID);
+    return update->execute() > 0;
 }
 
 // --- Processing marks ---------------------------------------------------------

@@ -7,11 +7,13 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <map>
 #include <memory>
 #include <optional>
 
 class QAbstractItemModel;
 class QAbstractItemView;
+class BoundStatement;
 class Connection;
 class clsDatabase;
 class IstLeistungenModel;
@@ -305,6 +307,9 @@ private:
 
     InstanceRegistration registration_{QStringLiteral("clsDL_Ist")};
     std::unique_ptr<clsDatabase> ownDb_;
+    // SchreibeTarifwerte's update in each form it took, by the parts it
+    // sets: a tariff run writes thousands of months through a few of them.
+    std::map<int, std::unique_ptr<BoundStatement>> tariffWrites_;
     clsDatabase* db_;
     qint64 kundeId_ = 0;
     int jahr_ = 0;

@@ -1,6 +1,7 @@
 #include "shell/StartChecks.h"
 
 #include "accounts/clsBuchungen.h"
+#include "billing/DirectDebitFile.h"
 #include "billing/clsFakturierung.h"
 #include "core/base/ProcessValues.h"
 #include "core/db/CompanyDatabaseCreation.h"
@@ -114,6 +115,19 @@ void DuplicateCustomerNumbers(StartTrace& trace) {
         trace.line(error.err.Description);
     } catch (const std::exception& error) {
         qWarning("Start check of the customer numbers failed: %s", error.what());
+    }
+}
+
+void BankCollectionFiles(StartTrace& trace) {
+    try {
+        if (CompanyDatabaseCreation::inspect(clsDatabase::CurrentCompanyDatabasePath()) !=
+            CompanyDatabaseCreation::FileState::CompanyDatabase)
+            return;
+        DirectDebitFile::RecoverAtStart();
+    } catch (const AppError& error) {
+        trace.line(error.err.Description);
+    } catch (const std::exception& error) {
+        qWarning("Start check of the bank-collection files failed: %s", error.what());
     }
 }
 

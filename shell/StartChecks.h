@@ -25,4 +25,8 @@ bool BookingBatch(StartTrace& trace);
 // message; once they are renumbered the index is added.
 void DuplicateCustomerNumbers(StartTrace& trace);
 
+// Bank-collection files whose run was booked but stopped before the file
+// took its name: put in place, and the office told where they lie.
+void BankCollectionFiles(StartTrace& trace);
+
 } // namespace StartChecks

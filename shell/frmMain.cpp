@@ -211,6 +211,7 @@ void frmMain::Load(QWidget* splash) {
     panes_->create(trace_);
     show();
     trace_.line(QStringLiteral("Fenster anzeigen..."));
+    StartChecks::BankCollectionFiles(trace_);
     if (StartChecks::UnprintedInvoices(trace_))
         OpenBillingStep(70);
     StartChecks::CustomerReminders(trace_);

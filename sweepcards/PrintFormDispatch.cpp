@@ -15,6 +15,39 @@ void standardCards(SweepDocuments& print, const SweepArguments& a, bool testPrin
         print.DruckKehrunterlagen(a);
 }
 
+void pricedCards(SweepDocuments& print, const SweepArguments& a, bool testPrint) {
+    if (testPrint) {
+        print.ProbeDruckKehrunterlagen(a);
+        return;
+    }
+    SweepArguments priced = a;
+    priced.UserCode = 0;
+    priced.BoolUnberechnete = false;
+    print.DruckKehrunterlagenMitPreisProX(priced);
+}
+
+void salzburgPricedCards(SweepDocuments& print, const SweepArguments& a, bool testPrint) {
+    if (testPrint)
+        print.ProbeDruckKehrunterlagen(a);
+    else
+        print.DruckKehrunterlagenMitPreisProX(a);
+}
+
+void installationCards(SweepDocuments& print, const SweepArguments& a, bool testPrint) {
+    if (testPrint)
+        print.ProbeDruckKehrunterlagen(a);
+    else
+        print.DruckKehrunterlagenWiesenhalter(a);
+}
+
+void registerCards(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKehrunterlagenMitPreisUndEvidenz(a);
+}
+
+void registerBacks(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKKEvidenz(a);
+}
+
 void deliveryNote(SweepDocuments& print, const SweepArguments& a, bool) {
     DeliveryNote::DruckeLieferschein(print, a);
 }
@@ -24,6 +57,8 @@ void deliveryNote(SweepDocuments& print, const SweepArguments& a, bool) {
 const QHash<int, Routine>& routines() {
     static const QHash<int, Routine> table{
         {1, standardCards}, {2, standardCards}, {5, standardCards}, {28, standardCards}, {29, deliveryNote},
+        {6, installationCards}, {7, pricedCards}, {8, pricedCards}, {9, registerBacks}, {11, registerCards},
+        {25, salzburgPricedCards}, {26, salzburgPricedCards},
     };
     return table;
 }

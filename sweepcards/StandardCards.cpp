@@ -44,7 +44,7 @@ public:
                            SweepVariables::Boolean(customer.Value(QStringLiteral("NichtAbrechnen"))),
                            Type::Boolean);
         job.defineVariable(QStringLiteral("Kehrkartei.Kesselnummern"),
-                           switches_.bundesland == 5 ? kesselnummern(id) : QString(), Type::Text);
+                           switches_.bundesland == 5 ? SweepDocuments::Kesselnummern(connection_, id) : QString(), Type::Text);
         readDates(id);
         defineInfoLines(job, id);
 
@@ -67,29 +67,6 @@ public:
     }
 
 private:
-    // The four highest boiler numbers: "*, " when there are more than
-    // three, the second and third, and the highest with five digits.
-    QString kesselnummern(qint64 id) {
-        QString numbers;
-        try {
-            RecordsetPtr boilers = connection_.Execute(
-                QStringLiteral("SELECT KeNr FROM KDKesseldaten WHERE KundenID = %1 ORDER BY KENR Desc;")
-                    .arg(id));
-            for (int n = 0; n < 4 && !boilers->Eof(); ++n, boilers->MoveNext()) {
-                const QVariant keNr = boilers->Value(0);
-                if (n == 0)
-                    numbers = Globales::Format(keNr, QStringLiteral("00000"));
-                else if (n < 3)
-                    numbers = textOf(keNr) + QStringLiteral(", ") + numbers;
-                else
-                    numbers = QStringLiteral("*, ") + numbers;
-            }
-        } catch (const AppError&) {
-            return QString(); // a customer whose boilers cannot be read shows none
-        }
-        return numbers;
-    }
-
     // Performed dates of the year before (user code 59) or planned dates
     // (16) by service number, running number and month; the first date of a
     // key stays.
@@ -99,13 +76,7 @@ private:
             return;
         const QString sql =
             switches_.code59
-                ? QStringLiteral(
-                      "SELECT DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.Monat, DLIstDetail.Datum FROM DLIst "
-                      "INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE "
-                      "(((DLIstDetail.Datum) Is Not Null) AND ((DLIstDetail.Jahr)=(%1-1))) AND "
-                      "KundenNr = %2;")
-                      .arg(a_.iJahr)
-                      .arg(id)
+                ? SweepSql::PerformedDatesOfYearBefore(id, a_.iJahr)
                 : QStringLiteral(
                       "SELECT DLSoll.LNR, DLSoll.lfdNr, DLSollDetail.Monat, DLSollDetail.Datum FROM "
                       "DLSoll INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE "
@@ -271,4 +242,24 @@ void SweepDocuments::ProbeDruckKehrunterlagen(const SweepArguments& a) {
         if (job)
             job->abort();
     }
+}
+
+QString SweepDocuments::Kesselnummern(Connection& connection, qint64 id) {
+    QString numbers;
+    try {
+        RecordsetPtr boilers = connection.Execute(
+            QStringLiteral("SELECT KeNr FROM KDKesseldaten WHERE KundenID = %1 ORDER BY KENR Desc;").arg(id));
+        for (int n = 0; n < 4 && !boilers->Eof(); ++n, boilers->MoveNext()) {
+            const QVariant keNr = boilers->Value(0);
+            if (n == 0)
+                numbers = Globales::Format(keNr, QStringLiteral("00000"));
+            else if (n < 3)
+                numbers = textOf(keNr) + QStringLiteral(", ") + numbers;
+            else
+                numbers = QStringLiteral("*, ") + numbers;
+        }
+    } catch (const AppError&) {
+        return QString(); // a customer whose boilers cannot be read shows none
+    }
+    return numbers;
 }

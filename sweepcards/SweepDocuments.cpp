@@ -167,6 +167,12 @@ void SweepDocuments::DefiniereKundenVariablen(SweepJob& job, const Recordset& cu
             variable.type);
 }
 
+void SweepDocuments::DefiniereKundenDesign(SweepJob& job) {
+    for (const CustomerVariable& variable : kCustomerVariables)
+        job.defineVariable(QString::fromLatin1(variable.name), QString::fromUtf8(variable.sample),
+                           variable.type);
+}
+
 QString SweepDocuments::MonatsName(int month) {
     return RegionalLocale::ofFirmLanguage().toString(QDate(2000, month, 1), QStringLiteral("MMM"));
 }
@@ -197,9 +203,7 @@ QString SweepDocuments::BauartAusSpaltenname(const QString& column) {
 void SweepDocuments::DefiniereKehrkarteiDesign(SweepJob& job, int months, int rows) {
     job.clearVariables();
     DefiniereFirmenstammVariablen(job);
-    for (const CustomerVariable& variable : kCustomerVariables)
-        job.defineVariable(QString::fromLatin1(variable.name), QString::fromUtf8(variable.sample),
-                           variable.type);
+    DefiniereKundenDesign(job);
     job.defineVariable(QStringLiteral("Kunde.NichtAbrechnen"), QStringLiteral("F"), Type::Boolean);
     const int infoLines = switches_.code56 ? 4 : 3;
     for (int n = 1; n <= infoLines; ++n)
@@ -267,7 +271,9 @@ void SweepDocuments::RunCardCourse(const SweepArguments& a, const CardCourse& co
             clsMousepointer pointer;
             pointer.Hourglass();
             customers = Database().GetConnection().OpenRecordset(
-                SweepSql::CustomerSelection(a.strKNRVon, a.strKNRBis, parameter1_, switches_.code51));
+                course.order.isEmpty()
+                    ? SweepSql::CustomerSelection(a.strKNRVon, a.strKNRBis, parameter1_, switches_.code51)
+                    : SweepSql::CustomerSelection(a.strKNRVon, a.strKNRBis, parameter1_, course.order));
         }
         DefiniereFirmenstammVariablen(*job);
         job->defineVariable(QStringLiteral("Kehrkartei.Zusatzzeile1"), a.Zusatztext1 + QLatin1Char(' '),

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class Connection;
 class clsDatabase;
 class clsLLDesign;
 
@@ -55,6 +56,11 @@ public:
     // The customer variables every card routine defines ("Kunde." + name)
     // from a row of the customer selection.
     static void DefiniereKundenVariablen(SweepJob& job, const Recordset& customer);
+    // The boiler numbers of a customer's card: the highest with five digits,
+    // the second and third before it, and "*, " in front when there are more.
+    static QString Kesselnummern(Connection& connection, qint64 customerId);
+    // The same names with the designer's samples.
+    static void DefiniereKundenDesign(SweepJob& job);
     // The short month names of the firm's language ("Jän", "gen") for
     // "Kehrkartei.Monat" + position.
     static QString MonatsName(int month);
@@ -78,6 +84,9 @@ public:
         // once it is announced in the progress box: 0, or the engine's code
         // of a failure (reported) that ends the print.
         std::function<int(SweepJob&, const Recordset& customer)> printCustomer;
+        // The customers' order (" ORDER BY ...;"); empty: by KNR, or by the
+        // classification codes with user code 51.
+        QString order{};
     };
     void RunCardCourse(const SweepArguments& a, const CardCourse& course);
 
@@ -85,6 +94,31 @@ public:
     void DruckKehrunterlagen(const SweepArguments& a);
     // One card of 60 "X" in both additional lines, always to the preview.
     void ProbeDruckKehrunterlagen(const SweepArguments& a);
+
+    // --- Priced sweep cards ----------------------------------------------------------------
+    // Priced per customer by the tariff engine before its cards print; the
+    // customers in matchcode order for "Kehrkartei Olsburger".
+    void DruckKehrunterlagenMitPreisProX(const SweepArguments& a);
+    // The same with plainer cards priced from the plan's heads; not offered
+    // in the dialog.
+    void DruckKehrUnterlagenMitPreisProMonat(const SweepArguments& a);
+    // Priced cards with the first three installations and their latest measurements.
+    void DruckKehrunterlagenWiesenhalter(const SweepArguments& a);
+    // Priced cards of twelve months and eleven rows with the customer's
+    // inspection register and fifteen info lines.
+    void DruckKehrunterlagenMitPreisUndEvidenz(const SweepArguments& a);
+    // The register card back: address, info lines and the inspection register,
+    // as many backs per customer as it has cards.
+    void DruckKKEvidenz(const SweepArguments& a);
+    // The designer's sets of these cards.
+    void DefiniereKehrkarteiPreisDesign(SweepJob& job, int months, int rows);
+    void DefiniereKehrkarteiPreisEvidenzDesign(SweepJob& job, int months, int rows);
+    void DefiniereEvidenzKehrkarteiDesign(SweepJob& job);
+    // The number of card backs for a customer's due services: as many as its
+    // cards of seven rows (eleven with user code 56), at most three.
+    int EvidenzRueckseiten(int dueServices) const;
+    // False, after telling the user, when no project is registered under the key.
+    static bool FormularVorhanden(const QString& formKey, const QString& message);
 
 private:
     std::unique_ptr<SweepJob> openJob();

@@ -35,6 +35,15 @@ bool isServiceNumber(const QString& text) {
 
 QString CustomerSelection(const QString& strKNRVon, const QString& strKNRBis, const QString& criterion,
                           bool byCodes) {
+    return CustomerSelection(
+        strKNRVon, strKNRBis, criterion,
+        byCodes ? QStringLiteral(" ORDER BY Code2a,Code2b,Code2c,Code2d,Code2e,Code2f,Code2g,Code2h,Code2i,"
+                                 "Code2j,KNR;")
+                : QStringLiteral(" ORDER BY KNR;"));
+}
+
+QString CustomerSelection(const QString& strKNRVon, const QString& strKNRBis, const QString& criterion,
+                          const QString& orderBy) {
     // The planned lines are not joined: they add nothing to a customer's row
     // and would only be folded away again, and the criteria reach them
     // through subqueries of their own.
@@ -44,11 +53,7 @@ QString CustomerSelection(const QString& strKNRVon, const QString& strKNRBis, co
                           "WHERE (((((DS.Grossrechnung)=False) AND ((DS.AbhaengigVon)='' Or "
                           "(DS.AbhaengigVon) Is Null)) OR (((DS.Grossrechnung)=True)))") +
            CustomerRange::AndCondition(strKNRVon, strKNRBis, QStringLiteral("DS.KNR")) +
-           QStringLiteral(") ") + criterion +
-           (byCodes
-                ? QStringLiteral(" ORDER BY Code2a,Code2b,Code2c,Code2d,Code2e,Code2f,Code2g,Code2h,Code2i,"
-                                 "Code2j,KNR;")
-                : QStringLiteral(" ORDER BY KNR;"));
+           QStringLiteral(") ") + criterion + orderBy;
 }
 
 QString DueTest(int year) {
@@ -65,19 +70,17 @@ QString DueServiceCount(qint64 customerId, const QString& knr, int year, const Q
            ownLinesAndDependants(customerId, knr) + QStringLiteral(" AND ") + DueTest(year) + strLNR;
 }
 
-QString StandardCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR,
-                         bool italian) {
+namespace {
+
+// The crosstab of the card routines: one row per month and due remainder,
+// one column per service of the customer and its dependants.
+QString cardCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR,
+                     const QString& cell, const QString& key) {
     const QString J = QString::number(year);
-    const QString key =
-        QStringLiteral("[KNR] & '|' & [LNR] & '|' & [lfdNr] & '|' & [BA].[%1] & '|' & [Z1] & '|' & "
-                       "DLSoll.TextFeld1 & '|' & DLSoll.TextFeld2")
-            .arg(italian ? QStringLiteral("BAKurztext2") : QStringLiteral("BAKurztext"));
     const QString due =
         QStringLiteral("(((%1-[Jahr]) Mod [Intervall])=0 Or ((%1-[Jahr]) Mod [Intervall]) Is Null)").arg(J);
-    return QStringLiteral(
-               "TRANSFORM First([SollVorgabe] & IIf([DLSoll].[Z1]>1,right('   ' & [DLSoll].[Z1],3),'')) "
-               "AS SollVorgabeText SELECT DLSollDetail.Monat, (") +
-           J +
+    return QStringLiteral("TRANSFORM First(") + cell +
+           QStringLiteral(") AS SollVorgabeText SELECT DLSollDetail.Monat, (") + J +
            // The construction types are joined last, as the lines' outer join,
            // so that the database starts from the customer's lines.
            QStringLiteral(
@@ -89,6 +92,40 @@ QString StandardCrosstab(qint64 customerId, const QString& knr, int year, const 
            QStringLiteral(" GROUP BY DLSollDetail.Monat, (") + J +
            QStringLiteral("-[Jahr]) Mod [Intervall], DLSollDetail.Monat ORDER BY DLSollDetail.Monat,") + key +
            QStringLiteral(" PIVOT ") + key + QLatin1Char(';');
+}
+
+QString cardKey(const QString& bauart) {
+    return QStringLiteral("[KNR] & '|' & [LNR] & '|' & [lfdNr] & '|' & [BA].[%1] & '|' & [Z1] & '|' & "
+                          "DLSoll.TextFeld1 & '|' & DLSoll.TextFeld2")
+        .arg(bauart);
+}
+
+} // namespace
+
+QString StandardCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR,
+                         bool italian) {
+    return cardCrosstab(customerId, knr, year, strLNR,
+                        QStringLiteral("[SollVorgabe] & IIf([DLSoll].[Z1]>1,right('   ' & [DLSoll].[Z1],3),'')"),
+                        cardKey(italian ? QStringLiteral("BAKurztext2") : QStringLiteral("BAKurztext")));
+}
+
+QString PricedCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR, PricedKey key,
+                       int quantityPad) {
+    const QString cell = QStringLiteral("[DLSoll.ID]& ';' & [SollVorgabe] & IIf([DLSoll].[Z1]>1,right('%1' & "
+                                        "[DLSoll].[Z1],3),'')")
+                             .arg(QString(quantityPad, QLatin1Char(' ')));
+    return cardCrosstab(customerId, knr, year, strLNR, cell,
+                        key == PricedKey::Card ? cardKey(QStringLiteral("BAKurztext"))
+                                               : QStringLiteral("[LNR] & '/' & [lfdNr] & '|' & [BA].[BAKurztext]"));
+}
+
+QString PerformedDatesOfYearBefore(qint64 customerId, int year) {
+    return QStringLiteral("SELECT DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.Monat, DLIstDetail.Datum FROM DLIst "
+                          "INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE "
+                          "(((DLIstDetail.Datum) Is Not Null) AND ((DLIstDetail.Jahr)=(%1-1))) AND "
+                          "KundenNr = %2;")
+        .arg(year)
+        .arg(customerId);
 }
 
 std::optional<QString> ExcludedServices(const QString& text, QString* refused) {

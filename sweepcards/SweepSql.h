@@ -15,6 +15,9 @@ namespace SweepSql {
 // byCodes by Code2a to Code2j and then KNR.
 QString CustomerSelection(const QString& strKNRVon, const QString& strKNRBis, const QString& criterion,
                           bool byCodes);
+// The same in the order given (" ORDER BY ...;").
+QString CustomerSelection(const QString& strKNRVon, const QString& strKNRBis, const QString& criterion,
+                          const QString& orderBy);
 
 // A planned month is due in a year when the year is not before its first
 // year and the years since are a multiple of its interval (an entry without
@@ -32,6 +35,18 @@ QString DueServiceCount(qint64 customerId, const QString& knr, int year, const Q
 // month code with the quantity above 1.
 QString StandardCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR,
                          bool italian);
+
+// The dates on which the customer's own services were performed in the
+// year before: service number, running number, month and date.
+QString PerformedDatesOfYearBefore(qint64 customerId, int year);
+
+// The crosstab of the priced cards: as the standard cards', with each cell
+// "DLSoll.ID;" before the month code and the quantity above 1 right-aligned
+// in `quantityPad` + 1 characters (at most three); keyed as the standard
+// cards (Card) or "LNR/lfdNr|construction type" (Monthly).
+enum class PricedKey { Card, Monthly };
+QString PricedCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR, PricedKey key,
+                       int quantityPad);
 
 // The excluded service numbers typed as "xxxx-yyyy;aaaa": each entry a
 // service number or a range of them, as the condition " AND NOT ((LNR

@@ -9,6 +9,10 @@ QString Number(double value) {
     return QString::number(value, 'g', 15);
 }
 
+QString Text(const QVariant& value) {
+    return value.isValid() && !value.isNull() ? value.toString() : QString();
+}
+
 QString Boolean(const QVariant& value) {
     return value.isValid() && !value.isNull() && value.toDouble() != 0 ? QStringLiteral("T")
                                                                        : QStringLiteral("F");

@@ -10,6 +10,8 @@
 namespace SweepVariables {
 
 QString Number(double value);
+// The value's text; empty for Null.
+QString Text(const QVariant& value);
 // "T" for a true Yes/No value, else "F" (also for Null).
 QString Boolean(const QVariant& value);
 QString Date(const QDate& date);

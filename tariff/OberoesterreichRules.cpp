@@ -1,5 +1,6 @@
 #include "tariff/OberoesterreichRules.h"
 
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "services/DueRule.h"
@@ -19,17 +20,18 @@ Cents sweepAmount(UnitRate zuschlag, int units) {
 } // namespace
 
 int OberoesterreichRules::BerechneAnzMonateOOE(TariffContext& context, int jahr, qint64 kundeId) {
-    RecordsetPtr rows = context.database().GetConnection().Execute(
-        QStringLiteral("SELECT DISTINCT DLIstDetail.Monat FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
-                       "DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = ") +
-        SqlValue::Whole(kundeId) + QStringLiteral(" AND DLIstDetail.Jahr = ") + SqlValue::Whole(jahr) +
-        QStringLiteral(" AND DLIstDetail.Monat <> 0 AND DLIst.LNRNr BETWEEN '1000' AND '4999'") +
-        (context.OOETarifAlleZaehlen ? QString() : QStringLiteral(" AND DLIstDetail.Durchgefuehrt = True")) +
-        QLatin1Char(';'));
-    int months = 0;
-    for (; !rows->Eof(); rows->MoveNext())
-        ++months;
-    return months;
+    // Asked for every customer of a run: the same text each time.
+    BoundStatement rows(
+        context.database().GetConnection(),
+        QStringLiteral(
+            "SELECT Count(*) FROM (SELECT DISTINCT DLIstDetail.Monat FROM DLIst INNER JOIN DLIstDetail ON "
+            "DLIst.ID = DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = ? AND DLIstDetail.Jahr = ? AND "
+            "DLIstDetail.Monat <> 0 AND DLIst.LNRNr BETWEEN '1000' AND '4999'") +
+            (context.OOETarifAlleZaehlen ? QString()
+                                         : QStringLiteral(" AND DLIstDetail.Durchgefuehrt = True")) +
+            QLatin1Char(')'));
+    rows.query(kundeId, jahr);
+    return rows.next() ? int(rows.integer(0)) : 0;
 }
 
 int OberoesterreichRules::BerechneAnzMonateOOENurSpeicher(TariffContext& context, int jahr, qint64 kundeId) {

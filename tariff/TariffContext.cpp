@@ -1,5 +1,6 @@
 #include "tariff/TariffContext.h"
 
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"
@@ -10,16 +11,49 @@
 #include <algorithm>
 #include <cmath>
 
+struct TariffContext::Statements {
+    explicit Statements(Connection& connection)
+        : customer(connection,
+                   QStringLiteral("SELECT Ortsklasse, Stammgeselle, Pro, AnzAkonto, TE, GewerbePrivat, "
+                                  "Feuerbeschau FROM DS WHERE ID = ?")),
+          calculatedAgain(connection,
+                          QStringLiteral("UPDATE DLIstDetail SET Tarifberechnet = True WHERE ID_DLDetail = "
+                                         "? AND Fakturiert = False")),
+          earlierPriced(
+              connection,
+              QStringLiteral("SELECT DLIstDetail.ID_DLDetail, DLIst.PL_ID, DLIst.LNRNr, DLIst.lfdNr, "
+                             "DLIstDetail.Jahr, DLIstDetail.Monat, DLIstDetail.IstVorgabe, DLIstDetail.Z1, "
+                             "DLIstDetail.Betrag, DLIstDetail.Durchgefuehrt, DLIstDetail.TarifErzeugt, "
+                             "DLIstDetail.Fakturiert FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
+                             "DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = ? AND DLIstDetail.Jahr BETWEEN ? "
+                             "AND ? AND DLIstDetail.Tarifberechnet = True ORDER BY DLIst.Gruppe, "
+                             "DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.Jahr, DLIstDetail.Monat")),
+          monthRow(connection,
+                   QStringLiteral("SELECT ID_DLDetail, Fakturiert, Z1, Rabatt, Zuschlag, HauptGebuehr, "
+                                  "Betrag FROM DLIstDetail WHERE ID_DLIst = ? AND Jahr = ? AND Monat = ? "
+                                  "ORDER BY ID_DLDetail")) {}
+    BoundStatement customer;
+    BoundStatement calculatedAgain;
+    BoundStatement earlierPriced;
+    BoundStatement monthRow;
+};
+
 TariffContext::TariffContext(clsDatabase& database, clsDLSollPauschal& store)
     : db_(database), store_(store), servicePL_(database), codePL_(database), writer_(database) {}
 
+TariffContext::~TariffContext() = default;
+
+TariffContext::Statements& TariffContext::statements() {
+    if (!statements_)
+        statements_ = std::make_unique<Statements>(db_.GetConnection());
+    return *statements_;
+}
+
 bool TariffContext::readCustomer(qint64 id) {
     KundeID = id;
-    RecordsetPtr row = db_.GetConnection().Execute(
-        QStringLiteral("SELECT Ortsklasse, Stammgeselle, Pro, AnzAkonto, TE, GewerbePrivat, Feuerbeschau "
-                       "FROM DS WHERE ID = ") +
-        SqlValue::Whole(id) + QLatin1Char(';'));
-    hasCustomer_ = !row->Eof();
+    BoundStatement& row = statements().customer;
+    row.query(id);
+    hasCustomer_ = row.next();
     if (!hasCustomer_) {
         Ortsklasse = 1;
         Stammgeselle = 0;
@@ -30,13 +64,14 @@ bool TariffContext::readCustomer(qint64 id) {
         Feuerbeschau = 0;
         return false;
     }
-    Ortsklasse = row->Value(0).isNull() ? 1 : row->Value(0).toInt();
-    Stammgeselle = row->Value(1).toLongLong();
-    Pro = row->Value(2).toDouble();
-    AnzAkonto = row->Value(3).toInt();
-    TE = row->Value(4);
-    GewerbePrivat = row->Value(5).toInt();
-    Feuerbeschau = row->Value(6).toInt();
+    Ortsklasse = row.isNull(0) ? 1 : row.value(0).toInt();
+    Stammgeselle = row.value(1).toLongLong();
+    Pro = row.value(2).toDouble();
+    AnzAkonto = row.value(3).toInt();
+    TE = row.value(4);
+    GewerbePrivat = row.value(5).toInt();
+    Feuerbeschau = row.value(6).toInt();
+    row.finish();
     return true;
 }
 
@@ -55,9 +90,7 @@ void TariffContext::finishCustomer() {
             continue;
         // Its source was not priced again: the charge it carries stands. Only
         // the calculated mark comes back; the amounts are those stored.
-        db_.GetConnection().Execute(
-            QStringLiteral("UPDATE DLIstDetail SET Tarifberechnet = True WHERE ID_DLDetail = ") +
-            SqlValue::Whole(id) + QStringLiteral(" AND Fakturiert = False;"));
+        statements().calculatedAgain.execute(id);
     }
     rebuilt_.clear();
 }
@@ -74,34 +107,25 @@ QList<TariffContext::PricedRow> TariffContext::earlierPricedRows(const QList<Tar
     QList<PricedRow> found;
     if (months.isEmpty())
         return found;
-    RecordsetPtr rows = db_.GetConnection().Execute(
-        QStringLiteral("SELECT DLIstDetail.ID_DLDetail, DLIst.PL_ID, DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.Jahr, "
-                       "DLIstDetail.Monat, DLIstDetail.IstVorgabe, DLIstDetail.Z1, DLIstDetail.Betrag, "
-                       "DLIstDetail.Durchgefuehrt, DLIstDetail.TarifErzeugt, DLIstDetail.Fakturiert "
-                       "FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst "
-                       "WHERE DLIst.KundenNr = ") +
-        SqlValue::Whole(KundeID) + QStringLiteral(" AND DLIstDetail.Jahr BETWEEN ") + SqlValue::Whole(first) +
-        QStringLiteral(" AND ") + SqlValue::Whole(last) +
-        QStringLiteral(" AND DLIstDetail.Tarifberechnet = True ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, "
-                       "DLIstDetail.Jahr, DLIstDetail.Monat;"));
-    for (; !rows->Eof(); rows->MoveNext()) {
-        const int jahr = rows->Value(4).toInt();
-        const int monat = rows->Value(5).toInt();
+    BoundStatement& rows = statements().earlierPriced;
+    rows.query(KundeID, first, last);
+    while (rows.next()) {
+        const int jahr = rows.value(4).toInt();
+        const int monat = rows.value(5).toInt();
         if (!months.contains({jahr, monat}))
             continue;
-        const QVariant invoiced = rows->Value(11);
-        found.append({.ID = rows->Value(0).toLongLong(),
-                      .PL_ID = rows->Value(1).toLongLong(),
-                      .LNR = rows->Value(2).toString(),
-                      .lfdNr = rows->Value(3).toInt(),
+        found.append({.ID = rows.value(0).toLongLong(),
+                      .PL_ID = rows.value(1).toLongLong(),
+                      .LNR = rows.value(2).toString(),
+                      .lfdNr = rows.value(3).toInt(),
                       .Jahr = jahr,
                       .Monat = monat,
-                      .Vorgabe = rows->Value(6).toString(),
-                      .Z1 = rows->Value(7).toInt(),
-                      .Betrag = Cents::fromValueOrZero(rows->Value(8)),
-                      .Durchgefuehrt = rows->Value(9).toBool(),
-                      .TarifErzeugt = rows->Value(10).toBool(),
-                      .Fakturiert = invoiced.isNull() || invoiced.toBool()});
+                      .Vorgabe = rows.value(6).toString(),
+                      .Z1 = rows.value(7).toInt(),
+                      .Betrag = rows.amount(8),
+                      .Durchgefuehrt = rows.flag(9),
+                      .TarifErzeugt = rows.flag(10),
+                      .Fakturiert = rows.isNull(11) || rows.flag(11)});
     }
     return found;
 }
@@ -270,19 +294,21 @@ qint64 TariffContext::SchreibeDLIstKopf(const Kopf& kopf) {
 
 TariffContext::MetRow TariffContext::meetMonthRow(const Monat& monat) {
     MetRow met;
-    met.row = db_.GetConnection().Execute(
-        QStringLiteral("SELECT ID_DLDetail, Fakturiert, Z1, Rabatt, Zuschlag, HauptGebuehr, Betrag "
-                       "FROM DLIstDetail WHERE ID_DLIst = ") +
-        SqlValue::Whole(monat.HeaderID) + QStringLiteral(" AND Jahr = ") + SqlValue::Whole(monat.Jahr) +
-        QStringLiteral(" AND Monat = ") + SqlValue::Whole(monat.Monat) + QStringLiteral(" ORDER BY ID_DLDetail;"));
-    met.exists = !met.row->Eof();
+    BoundStatement& row = statements().monthRow;
+    row.query(monat.HeaderID, monat.Jahr, monat.Monat);
+    met.exists = row.next();
     if (!met.exists)
         return met;
-    const QVariant invoiced = met.row->Value(1);
-    met.invoiced = invoiced.isNull() || invoiced.toBool();
+    met.invoiced = row.isNull(1) || row.flag(1);
+    const qint64 id = row.integer(0);
+    met.Z1 = row.value(2).toInt();
+    met.Rabatt = row.amount(3);
+    met.Zuschlag = row.amount(4);
+    met.HauptGebuehr = row.amount(5);
+    met.Betrag = row.amount(6);
+    row.finish();
     if (met.invoiced)
         return met;
-    const qint64 id = met.row->Value(0).toLongLong();
     met.fresh = rebuilt_.contains(id) && !rewritten_.contains(id);
     rewritten_.insert(id);
     return met;
@@ -301,12 +327,11 @@ void TariffContext::SchreibeDLIstDetail(const Monat& monat) {
     // A row of an earlier run that this run rebuilds starts afresh; any
     // other row, and this run's own, takes the new values added.
     if (met.exists && !met.fresh) {
-        const RecordsetPtr& found = met.row;
-        betrag += Cents::fromValueOrZero(found->Value(6));
-        menge += found->Value(2).toInt();
-        rabatt += Cents::fromValueOrZero(found->Value(3));
-        zuschlag += Cents::fromValueOrZero(found->Value(4));
-        gebuehr += Cents::fromValueOrZero(found->Value(5));
+        betrag += met.Betrag;
+        menge += met.Z1;
+        rabatt += met.Rabatt;
+        zuschlag += met.Zuschlag;
+        gebuehr += met.HauptGebuehr;
         preis = menge == 0 ? betrag : betrag.dividedBy(menge);
     }
     if (monat.EineEinheit) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/db/Recordset.h"
 #include "core/util/Cents.h"
 #include "pricelist/clsPL.h"
 #include "services/clsDL_Ist.h"
@@ -10,8 +9,10 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class BoundStatement;
 class clsDatabase;
 class clsDLSollPauschal;
 struct TariffLine;
@@ -23,6 +24,7 @@ struct TariffLine;
 class TariffContext {
 public:
     TariffContext(clsDatabase& database, clsDLSollPauschal& store);
+    ~TariffContext();
     TariffContext(const TariffContext&) = delete;
     TariffContext& operator=(const TariffContext&) = delete;
 
@@ -185,12 +187,21 @@ private:
     // invoiced one is left alone. fresh: a row of an earlier run that this
     // run rebuilds (from now on it counts as written by this run).
     struct MetRow {
-        RecordsetPtr row{};
         bool exists = false;
         bool invoiced = false;
         bool fresh = false;
+        // What the row holds already.
+        int Z1 = 0;
+        Cents Rabatt{};
+        Cents Zuschlag{};
+        Cents HauptGebuehr{};
+        Cents Betrag{};
     };
     MetRow meetMonthRow(const Monat& monat);
+    // The statements run for every customer and month row, prepared on
+    // first use and kept for the run.
+    struct Statements;
+    Statements& statements();
 
     clsDatabase& db_;
     clsDLSollPauschal& store_;
@@ -201,4 +212,5 @@ private:
     QSet<qint64> rebuilt_;   // the engine's own rows the line set brought back unpriced
     QSet<qint64> rewritten_; // of those, the ones this run wrote again
     QString log_;
+    std::unique_ptr<Statements> statements_;
 };

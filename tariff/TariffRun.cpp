@@ -1,5 +1,6 @@
 #include "tariff/TariffRun.h"
 
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
@@ -93,6 +94,8 @@ TariffRun::Result TariffRun::Run(const Settings& settings) {
         emit Fehler(error);
     });
     Connection& connection = db_.GetConnection();
+    BoundStatement moveTariffMonth(
+        connection, QStringLiteral("UPDATE DS SET TarifberJahr = ?, TarifberMonat = ? WHERE ID = ?"));
     // The window system runs between customers, often enough for the window
     // to show the progress and take a cancel, seldom enough not to slow the
     // run down with repainting.
@@ -132,10 +135,7 @@ TariffRun::Result TariffRun::Run(const Settings& settings) {
             }
             if (done.Outcome != TariffOutcome::Failed &&
                 (newJahr != customer.TarifberJahr || newMonat != customer.TarifberMonat))
-                connection.Execute(QStringLiteral("UPDATE DS SET TarifberJahr = ") +
-                                   SqlValue::Whole(newJahr) + QStringLiteral(", TarifberMonat = ") +
-                                   SqlValue::Whole(newMonat) + QStringLiteral(" WHERE ID = ") +
-                                   SqlValue::Whole(customer.ID) + QLatin1Char(';'));
+                moveTariffMonth.execute(newJahr, newMonat, customer.ID);
             if (done.Outcome != TariffOutcome::Failed)
                 transaction.commit();
         } catch (const AppError& error) {

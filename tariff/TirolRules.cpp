@@ -70,9 +70,12 @@ int TirolRules::pricingMonth(const TariffContext& context, const TariffLine& lin
 void TirolRules::beginRun(TariffContext& context, const QList<TariffLine>& lines, bool permanent) {
     TirolCodeRules::beginRun(context, lines, permanent);
     permanent_ = permanent;
-    counter_ = std::make_unique<clsTarifTirol>(context.database());
+    // One counter serves every customer of the run: its special sweep codes
+    // are read once, its counts are the customer's.
+    if (!counter_ || &counter_->database() != &context.database())
+        counter_ = std::make_unique<clsTarifTirol>(context.database());
     counter_->Kehrbuchstabe(context.KehrKennung);
-    counter_->KundenID(context.KundeID);
+    counter_->StartCustomer(context.KundeID);
 }
 
 // A sweep line sets its column by its count; every other line prices in the

@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/ConfirmedChange.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
@@ -175,6 +176,27 @@ QList<std::pair<QString, QString>> TyrolChange2002::lowerCasing(const Settings& 
     return statements;
 }
 
+TyrolChange2002::Changes TyrolChange2002::countChanges(const Settings& settings, QList<Head>& heads) {
+    Connection& connection = db_.GetConnection();
+    Changes changes;
+    heads.clear();
+    if (settings.AutoBC && settings.G.checked) {
+        heads = headsToAdd(settings, true);
+        changes.SollKoepfe = static_cast<int>(heads.size());
+        const QList<Head> performed = headsToAdd(settings, false);
+        changes.IstKoepfe = static_cast<int>(performed.size());
+        heads += performed;
+    }
+    if (settings.Klein)
+        for (const auto& [planned, performed] : lowerCasing(settings, true)) {
+            changes.SollKlein += connection.Execute(planned)->Value(0).toLongLong();
+            changes.IstKlein += connection.Execute(performed)->Value(0).toLongLong();
+        }
+    changes.Firmenstamm = settings.FS1;
+    changes.Preisliste = settings.PRL;
+    return changes;
+}
+
 std::optional<TyrolChange2002::Changes> TyrolChange2002::TarifAenderungAusfuehren(const Settings& settings,
                                                                                   const Confirm& confirm) {
     emit Fortschritt(0, QStringLiteral("Bereite Änderungen vor..."));
@@ -185,26 +207,19 @@ std::optional<TyrolChange2002::Changes> TyrolChange2002::TarifAenderungAusfuehre
             return std::nullopt;
         }
         Connection& connection = db_.GetConnection();
-        TransactionScope transaction(connection);
-        Changes changes;
+        // Counted with no transaction open, so that other workstations save
+        // while the question is read; counted again under the write lock.
         QList<Head> heads;
-        if (settings.AutoBC && settings.G.checked) {
-            heads = headsToAdd(settings, true);
-            changes.SollKoepfe = static_cast<int>(heads.size());
-            const QList<Head> performed = headsToAdd(settings, false);
-            changes.IstKoepfe = static_cast<int>(performed.size());
-            heads += performed;
-        }
-        if (settings.Klein)
-            for (const auto& [planned, performed] : lowerCasing(settings, true)) {
-                changes.SollKlein += connection.Execute(planned)->Value(0).toLongLong();
-                changes.IstKlein += connection.Execute(performed)->Value(0).toLongLong();
-            }
-        changes.Firmenstamm = settings.FS1;
-        changes.Preisliste = settings.PRL;
+        const Changes changes = countChanges(settings, heads);
         emit Fortschritt(1, QStringLiteral("Bereite Änderungen vor..."));
         if (!confirm(QStringLiteral("Es werden geändert: ") + changes.text() + QStringLiteral(". OK?")))
             return std::nullopt;
+        TransactionScope transaction(connection);
+        const Changes now = countChanges(settings, heads);
+        if (!(now == changes)) {
+            ConfirmedChange::TellChangedMeanwhile(now.rows(), changes.rows());
+            return std::nullopt;
+        }
         emit Fortschritt(2, QStringLiteral("Erzeuge 'B' und 'C' - SOLL-Leistungen"));
         for (const Head& head : std::as_const(heads))
             addHead(head, settings);

@@ -49,6 +49,8 @@ public:
         bool Firmenstamm = false;
         bool Preisliste = false;
         QString text() const;
+        long rows() const { return SollKoepfe + IstKoepfe + SollKlein + IstKlein; }
+        friend bool operator==(const Changes&, const Changes&) = default;
     };
     using Confirm = std::function<bool(const QString& question)>;
 
@@ -77,6 +79,8 @@ private:
         QString code{};
         double count = 0;
     };
+    // What the run changes; the heads it adds in `heads`.
+    Changes countChanges(const Settings& settings, QList<Head>& heads);
     QList<Head> headsToAdd(const Settings& settings, bool planned);
     QList<std::pair<QString, QString>> lowerCasing(const Settings& settings, bool count);
     void addHead(const Head& head, const Settings& settings);

@@ -2,10 +2,10 @@
 
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/ConfirmedChange.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsLogging.h"
 #include "pricelist/ServiceRelink.h"
-#include "services/TransactionScope.h"
 #include "services/clsDL_Soll.h"
 #include "tariff/JoinColumnInChunks.h"
 
@@ -29,24 +29,26 @@ TyrolChange2005::TyrolChange2005(clsDatabase& database) : db_(database) {}
 long TyrolChange2005::deleteConfirmed(const QString& countSql, const QString& deleteSql, const QString& question,
                                       const Confirm& confirm, const std::function<void()>& alsoInside,
                                       const QString& logText) {
-    try {
-        Connection& connection = db_.GetConnection();
-        TransactionScope transaction(connection);
-        const long rows = connection.Execute(countSql)->Value(0).toLongLong();
-        if (rows == 0)
-            return 0;
-        if (!confirm(question.arg(rows)))
-            return 0;
-        long deleted = 0;
-        connection.Execute(deleteSql, &deleted);
-        if (alsoInside)
-            alsoInside();
-        transaction.commit();
-        logChange(logText.arg(deleted));
-        return deleted;
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
+    Connection& connection = db_.GetConnection();
+    ConfirmedChange change(
+        ConfirmedChange::Steps{.count = [&](clsDatabase&) -> std::optional<long> {
+                                   return long(connection.Execute(countSql)->Value(0).toLongLong());
+                               },
+                               .write = [&](clsDatabase&) -> std::optional<long> {
+                                   long deleted = 0;
+                                   connection.Execute(deleteSql, &deleted);
+                                   if (alsoInside)
+                                       alsoInside();
+                                   return deleted;
+                               }});
+    switch (change.Run(db_, [&](long rows) { return rows > 0 && confirm(question.arg(rows)); })) {
+    case ConfirmedChange::Result::Done:
+        logChange(logText.arg(change.count()));
+        return change.count();
+    case ConfirmedChange::Result::Failed:
         return -1;
+    default:
+        return 0;
     }
 }
 
@@ -97,21 +99,30 @@ long TyrolChange2005::EntferneIst(const Confirm& confirm) {
 bool TyrolChange2005::ErzeugeIst2005(clsDL_Soll& plan, const Confirm& confirm) {
     try {
         Connection& connection = db_.GetConnection();
-        {
-            TransactionScope transaction(connection);
-            const long rows =
-                connection.Execute(QStringLiteral("SELECT Count(*) FROM DLISTDETAIL WHERE ") + kPerformed2005)
-                    ->Value(0)
-                    .toLongLong();
-            if (!confirm(QStringLiteral("Es werden %1 IST-Leistungen des Jahres 2005 gelöscht und aus den "
-                                        "SOLL-Leistungen neu erzeugt. OK?")
-                             .arg(rows)))
-                return false;
-            connection.Execute(QStringLiteral("DELETE * FROM DLISTDETAIL WHERE ") + kPerformed2005);
-            connection.Execute(QStringLiteral("UPDATE DLSollDetail SET IstErzeugtJahr=2004 WHERE IstErzeugtJahr <> 2004"));
-            transaction.commit();
-            logChange(QStringLiteral("%1 IST-Monate 2005 gelöscht, werden neu erzeugt").arg(rows));
-        }
+        ConfirmedChange change(ConfirmedChange::Steps{
+            .count = [&](clsDatabase&) -> std::optional<long> {
+                return long(
+                    connection
+                        .Execute(QStringLiteral("SELECT Count(*) FROM DLISTDETAIL WHERE ") + kPerformed2005)
+                        ->Value(0)
+                        .toLongLong());
+            },
+            .write = [&](clsDatabase&) -> std::optional<long> {
+                long deleted = 0;
+                connection.Execute(QStringLiteral("DELETE * FROM DLISTDETAIL WHERE ") + kPerformed2005,
+                                   &deleted);
+                connection.Execute(QStringLiteral(
+                    "UPDATE DLSollDetail SET IstErzeugtJahr=2004 WHERE IstErzeugtJahr <> 2004"));
+                return deleted;
+            }});
+        if (change.Run(db_, [&](long rows) {
+                return confirm(
+                    QStringLiteral("Es werden %1 IST-Leistungen des Jahres 2005 gelöscht und aus den "
+                                   "SOLL-Leistungen neu erzeugt. OK?")
+                        .arg(rows));
+            }) != ConfirmedChange::Result::Done)
+            return false;
+        logChange(QStringLiteral("%1 IST-Monate 2005 gelöscht, werden neu erzeugt").arg(change.count()));
         const bool generated = plan.Erzeuge_Ist_Saetze_Alle_Kunden(2005, false);
         logChange(generated ? QStringLiteral("IST-Leistungen 2005 neu erzeugt")
                             : QStringLiteral("Erzeugung der IST-Leistungen 2005 nicht vollständig"));

@@ -79,17 +79,9 @@ bool clsDLSollPauschal::Initialize(qint64 kundenId, int code) {
         (code == 59 ? QStringLiteral(" AND ((P.LNR BETWEEN '1000' AND '2999') OR P.LNR = '9998')")
                     : QString()) +
         QStringLiteral(" ORDER BY P.Gruppe, P.LNR, P.lfdNr;");
-    RecordsetPtr rows;
-    for (int attempt = 1; !rows; ++attempt) {
-        try {
-            rows = db_->GetConnection().Execute(sql);
-        } catch (const AppError& error) {
-            if (attempt == kReadAttempts) {
-                clsErrHandler::Report(error);
-                return false;
-            }
-        }
-    }
+    RecordsetPtr rows = read(sql);
+    if (!rows)
+        return false;
     for (; !rows->Eof(); rows->MoveNext()) {
         const int gruppe = rows->Value(0).toInt();
         const QString lnr = rows->Value(1).toString();
@@ -168,28 +160,63 @@ void clsDLSollPauschal::FillContainer() {
 
 // --- Gross values ---------------------------------------------------------------
 
-std::optional<Cents> clsDLSollPauschal::value(const QString& sql) {
-    einzelPreis_ = Cents();
-    RecordsetPtr rows;
-    for (int attempt = 1; !rows; ++attempt) {
+// Null after an error, which was reported.
+RecordsetPtr clsDLSollPauschal::read(const QString& sql) {
+    for (int attempt = 1;; ++attempt) {
         try {
-            rows = db_->GetConnection().Execute(sql);
+            return db_->GetConnection().Execute(sql);
         } catch (const AppError& error) {
             if (attempt == kReadAttempts) {
                 clsErrHandler::Report(error);
-                return std::nullopt;
+                return nullptr;
             }
         }
     }
+}
+
+std::optional<Cents> clsDLSollPauschal::value(const QString& sql) {
+    einzelPreis_ = Cents();
+    RecordsetPtr rows = read(sql);
+    if (!rows)
+        return std::nullopt;
+    QList<Wertzeile> zeilen;
+    for (; !rows->Eof(); rows->MoveNext())
+        zeilen.append({.Betrag = rows->Value(0).toDouble(),
+                       .Hauptgebuehr = rows->Value(1).toDouble(),
+                       .Menge = rows->Value(2).toDouble()});
+    return WertAus(zeilen);
+}
+
+Cents clsDLSollPauschal::WertAus(const QList<Wertzeile>& zeilen) {
     Cents sum;
     double menge = 0;
-    for (; !rows->Eof(); rows->MoveNext()) {
-        sum += Cents::fromAmount(rows->Value(0).toDouble() + rows->Value(1).toDouble());
-        menge = rows->Value(2).toDouble();
+    for (const Wertzeile& zeile : zeilen) {
+        sum += Cents::fromAmount(zeile.Betrag + zeile.Hauptgebuehr);
+        menge = zeile.Menge;
     }
     const Cents result = netto_ ? sum.times(1.0 + mehrwertsteuer_ / 100.0) : sum;
     einzelPreis_ = result.dividedBy(menge == 0 ? 1 : menge);
     return result;
+}
+
+std::optional<QList<clsDLSollPauschal::Wertzeile>> clsDLSollPauschal::WertzeilenDesKunden(qint64 kundenNr) {
+    const QString id = SqlValue::Whole(kundenNr);
+    RecordsetPtr rows = read(
+        QStringLiteral("SELECT DLSoll_ID, KundenNr, Monat, Betrag, Hauptgebuehr, Menge FROM DLSollPauschal "
+                       "WHERE KundenNr IN (SELECT ID FROM DS WHERE ID = ") +
+        id + QStringLiteral(" OR AbhaengigVon IN (SELECT KNR FROM DS WHERE ID = ") + id +
+        QStringLiteral("));"));
+    if (!rows)
+        return std::nullopt;
+    QList<Wertzeile> zeilen;
+    for (; !rows->Eof(); rows->MoveNext())
+        zeilen.append({.DLSoll_ID = rows->Value(0).toLongLong(),
+                       .KundenNr = rows->Value(1).toLongLong(),
+                       .Monat = rows->Value(2).toInt(),
+                       .Betrag = rows->Value(3).toDouble(),
+                       .Hauptgebuehr = rows->Value(4).toDouble(),
+                       .Menge = rows->Value(5).toDouble()});
+    return zeilen;
 }
 
 std::optional<Cents> clsDLSollPauschal::LeistungWertBrutto(qint64 dlSollId, int monat, int /*jahr*/) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/Recordset.h"
 #include "core/util/Cents.h"
 #include "core/util/InstanceList.h"
 
@@ -72,6 +73,22 @@ public:
     std::optional<Cents> LeistungWertBrutto(qint64 dlSollId, int monat, int jahr);
     std::optional<Cents> LeistungMonatBrutto(qint64 kundenNr, int monat);
     std::optional<Cents> LeistungWertBruttoNurDLSOLL(qint64 dlSollId, int jahr);
+    // A stored line as the value calls count it.
+    struct Wertzeile {
+        qint64 DLSoll_ID = 0;
+        qint64 KundenNr = 0;
+        int Monat = 0;
+        double Betrag = 0;
+        double Hauptgebuehr = 0;
+        double Menge = 0;
+    };
+    // Every stored line of a customer and of the customers that depend on
+    // it, in the order they were stored: a print that shows many values of
+    // one customer reads them once. Nullopt when the store could not be read
+    // (reported).
+    std::optional<QList<Wertzeile>> WertzeilenDesKunden(qint64 kundenNr);
+    // The gross value of lines by the rule of the value calls; sets EinzelPreis.
+    Cents WertAus(const QList<Wertzeile>& zeilen);
     // The unit price of the last value call: its value per quantity of the
     // last line read (0 counting as 1).
     Cents EinzelPreis() const { return einzelPreis_; }
@@ -100,6 +117,7 @@ public:
     const QList<Gruppe>& Gruppen() const { return groups_; }
 
 private:
+    RecordsetPtr read(const QString& sql);
     std::optional<Cents> value(const QString& sql);
     void readFirm();
 

@@ -1,6 +1,7 @@
 #include "tariff/clsTarifTirol.h"
 
 #include "core/base/Clock.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"
@@ -30,15 +31,19 @@ QString clsTarifTirol::codeCondition(const QString& column) const {
     return QStringLiteral("(%1 OR Asc(%2) IN (%3))").arg(letter, column, specialCodes_.join(QLatin1Char(',')));
 }
 
-std::optional<int> clsTarifTirol::count(const QString& key, const QString& sql) {
+std::optional<int> clsTarifTirol::count(const QString& key, const QString& sql, const QVariantList& values) {
     const auto cached = cache_.constFind(key);
     if (cached != cache_.constEnd())
         return *cached;
     try {
-        RecordsetPtr rows = db_.GetConnection().Execute(sql);
-        if (rows->Eof())
+        // The same text for every line of every customer: prepared once.
+        BoundStatement rows(db_.GetConnection(), sql);
+        for (qsizetype k = 0; k < values.size(); ++k)
+            rows.bind(int(k), values[k]);
+        rows.query();
+        if (!rows.next())
             return std::nullopt;
-        const int n = rows->Value(0).toInt();
+        const int n = int(rows.integer(0));
         cache_.insert(key, n);
         return n;
     } catch (const AppError&) {
@@ -49,13 +54,12 @@ std::optional<int> clsTarifTirol::count(const QString& key, const QString& sql) 
 std::optional<int> clsTarifTirol::GetAnzahlIst(int jahr, const QString& lnr, int lfdNr) {
     const QString key = QStringLiteral("#%1%2%3").arg(jahr, 4, 10, QLatin1Char('0')).arg(lnr).arg(
         lfdNr, 3, 10, QLatin1Char('0'));
-    return count(key, QStringLiteral("SELECT Count(*) AS ANZID FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
-                                     "DLIstDetail.ID_DLIst WHERE DLIstDetail.Jahr = ") +
-                          SqlValue::Whole(jahr) + QStringLiteral(" AND ") +
-                          codeCondition(QStringLiteral("DLIstDetail.IstVorgabe")) +
-                          QStringLiteral(" AND DLIst.KundenNr = ") + SqlValue::Whole(kundenId_) +
-                          QStringLiteral(" AND DLIst.LNRNr = ") + SqlValue::Text(lnr) +
-                          QStringLiteral(" AND DLIst.lfdNr = ") + SqlValue::Whole(lfdNr) + QLatin1Char(';'));
+    return count(key,
+                 QStringLiteral("SELECT Count(*) AS ANZID FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
+                                "DLIstDetail.ID_DLIst WHERE DLIstDetail.Jahr = ? AND ") +
+                     codeCondition(QStringLiteral("DLIstDetail.IstVorgabe")) +
+                     QStringLiteral(" AND DLIst.KundenNr = ? AND DLIst.LNRNr = ? AND DLIst.lfdNr = ?"),
+                 {jahr, qint64(kundenId_), lnr, lfdNr});
 }
 
 std::optional<int> clsTarifTirol::GetAnzahlSoll(const QString& lnr, int lfdNr) {
@@ -63,10 +67,10 @@ std::optional<int> clsTarifTirol::GetAnzahlSoll(const QString& lnr, int lfdNr) {
                             .arg(Clock::today().year(), 4, 10, QLatin1Char('0'))
                             .arg(lnr)
                             .arg(lfdNr, 3, 10, QLatin1Char('0'));
-    return count(key, QStringLiteral("SELECT Count(*) AS ANZID FROM DLSoll INNER JOIN DLSollDetail ON DLSoll.ID = "
-                                     "DLSollDetail.ID_DLSoll WHERE ") +
-                          codeCondition(QStringLiteral("DLSollDetail.SollVorgabe")) +
-                          QStringLiteral(" AND DLSoll.KundenNr = ") + SqlValue::Whole(kundenId_) +
-                          QStringLiteral(" AND DLSoll.LNR = ") + SqlValue::Text(lnr) +
-                          QStringLiteral(" AND DLSoll.lfdNr = ") + SqlValue::Whole(lfdNr) + QLatin1Char(';'));
+    return count(key,
+                 QStringLiteral("SELECT Count(*) AS ANZID FROM DLSoll INNER JOIN DLSollDetail ON DLSoll.ID = "
+                                "DLSollDetail.ID_DLSoll WHERE ") +
+                     codeCondition(QStringLiteral("DLSollDetail.SollVorgabe")) +
+                     QStringLiteral(" AND DLSoll.KundenNr = ? AND DLSoll.LNR = ? AND DLSoll.lfdNr = ?"),
+                 {qint64(kundenId_), lnr, lfdNr});
 }

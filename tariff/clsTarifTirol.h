@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <optional>
 
 class clsDatabase;
@@ -10,8 +11,9 @@ class clsDatabase;
 // Counts how often a customer's service line is swept: the month rows of
 // the line whose code is the sweep letter or the code of a special sweep
 // entry (a special number that is priced as a sweep), compared by the
-// character (a lower-case letter is listed, not swept). Counts are kept
-// for the life of the counter, which is one customer's run.
+// character (a lower-case letter is listed, not swept). The special sweep
+// codes are read when the counter is made; counts are kept for the
+// customer being priced.
 class clsTarifTirol {
 public:
     explicit clsTarifTirol(clsDatabase& database);
@@ -22,13 +24,24 @@ public:
     // Planned month rows of the line, of every start year and interval.
     std::optional<int> GetAnzahlSoll(const QString& lnr, int lfdNr);
 
-    void Kehrbuchstabe(const QString& letter) { kehrbuchstabe_ = letter; }
+    void Kehrbuchstabe(const QString& letter) {
+        if (letter != kehrbuchstabe_)
+            cache_.clear();
+        kehrbuchstabe_ = letter;
+    }
     QString Kehrbuchstabe() const { return kehrbuchstabe_; }
     void KundenID(qint64 id) { kundenId_ = id; }
     qint64 KundenID() const { return kundenId_; }
+    // Counts anew for this customer.
+    void StartCustomer(qint64 id) {
+        kundenId_ = id;
+        cache_.clear();
+    }
+    clsDatabase& database() const { return db_; }
 
 private:
-    std::optional<int> count(const QString& key, const QString& sql);
+    // The count of a statement with ?s for the values, kept under the key.
+    std::optional<int> count(const QString& key, const QString& sql, const QVariantList& values);
     QString codeCondition(const QString& column) const;
 
     clsDatabase& db_;

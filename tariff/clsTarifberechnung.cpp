@@ -1,6 +1,7 @@
 #include "tariff/clsTarifberechnung.h"
 
 #include "core/base/Clock.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
@@ -11,11 +12,11 @@
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
 #include "tariff/CalculationDisplay.h"
+#include "tariff/RuleSetForRegion.h"
 #include "tariff/TariffContext.h"
 #include "tariff/TariffLine.h"
-#include "tariff/TimeNeed.h"
-#include "tariff/RuleSetForRegion.h"
 #include "tariff/TariffRuleSet.h"
+#include "tariff/TimeNeed.h"
 #include "tariff/clsDLSollPauschal.h"
 
 #include <QDialog>
@@ -55,6 +56,8 @@ void clsTarifberechnung::initialise() {
         ownDb_ = std::make_unique<clsDatabase>();
         db_ = ownDb_.get();
     }
+    for (std::unique_ptr<BoundStatement>& rows : permanentLines_)
+        rows.reset();
     store_ = std::make_unique<clsDLSollPauschal>(*db_);
     context_ = std::make_unique<TariffContext>(*db_, *store_);
     clsFS fs(*db_);
@@ -174,15 +177,47 @@ enum LineColumn {
     cCount
 };
 
+// A line set's rows as a recordset gives them, its columns found by name.
+class RecordsetLineRows {
+public:
+    explicit RecordsetLineRows(const RecordsetPtr& rows) : rows_(rows) {
+        for (int c = 0; c < cCount; ++c)
+            at_[c] = rows->FieldIndex(QString::fromLatin1(kLineColumns[c]));
+    }
+    bool next() {
+        if (started_)
+            rows_->MoveNext();
+        started_ = true;
+        return !rows_->Eof();
+    }
+    QVariant value(int column) const { return at_[column] < 0 ? QVariant() : rows_->Value(at_[column]); }
+
+private:
+    const RecordsetPtr& rows_;
+    int at_[cCount];
+    bool started_ = false;
+};
+
+// A line set's rows read by a statement that selects the columns in their
+// order, the planned ones' interval left out.
+class BoundLineRows {
+public:
+    explicit BoundLineRows(BoundStatement& rows) : rows_(rows) {}
+    bool next() { return rows_.next(); }
+    QVariant value(int column) const {
+        return column < rows_.columnCount() ? rows_.value(column) : QVariant();
+    }
+
+private:
+    BoundStatement& rows_;
+};
+
 // Reads a line set into memory; a planned month is kept only when it is
 // due in the year.
-QList<TariffLine> readLines(const RecordsetPtr& rows, std::optional<int> dueIn = std::nullopt) {
-    int at[cCount];
-    for (int c = 0; c < cCount; ++c)
-        at[c] = rows->FieldIndex(QString::fromLatin1(kLineColumns[c]));
-    auto value = [&rows, &at](int column) { return at[column] < 0 ? QVariant() : rows->Value(at[column]); };
+template <class Rows> QList<TariffLine> readLineRows(Rows& rows, std::optional<int> dueIn = std::nullopt) {
+    auto value = [&rows](int column) { return rows.value(column); };
     QList<TariffLine> lines;
-    for (; !rows->Eof(); rows->MoveNext()) {
+    while (rows.next()) {
         if (dueIn && !DueRule::IsDue(*dueIn, value(cJahr).toInt(), value(cIntervall).toInt()))
             continue;
         lines.append({.ID = value(cID).toLongLong(),
@@ -207,34 +242,48 @@ QList<TariffLine> readLines(const RecordsetPtr& rows, std::optional<int> dueIn =
     return lines;
 }
 
+QList<TariffLine> readLines(const RecordsetPtr& rows, std::optional<int> dueIn = std::nullopt) {
+    RecordsetLineRows lineRows(rows);
+    return readLineRows(lineRows, dueIn);
+}
+
 } // namespace
 
 QList<TariffLine> clsTarifberechnung::readPermanentLines() {
     const TariffContext& c = context();
-    const QString year = SqlValue::Whole(c.Jahr);
-    const QString months = QStringLiteral("DLIstDetail.Monat BETWEEN ") + SqlValue::Whole(c.MonatVon) +
-                           QStringLiteral(" AND ") + SqlValue::Whole(c.MonatBis);
-    const QString thisYear =
-        QStringLiteral("(DLIstDetail.Jahr = ") + year + QStringLiteral(" AND ") + months + QLatin1Char(')');
-    // Unless told otherwise, done months of earlier years (month 0 aside) too.
-    const QString period = nurDiesesJahr_ ? thisYear
-                                          : QStringLiteral("((DLIstDetail.Jahr < ") + year +
-                                                QStringLiteral(" AND DLIstDetail.Monat <> 0) OR ") +
-                                                thisYear + QLatin1Char(')');
-    return readLines(db_->GetConnection().OpenForwardOnly(
-        QStringLiteral(
-            "SELECT DLIstDetail.ID_DLDetail AS ID, DLIst.ID AS HeaderID, DLIst.PL_ID, DLIst.LNRNr AS LNR, "
-            "DLIst.lfdNr, DLIst.Gruppe, DLIst.Bauart, DLIstDetail.Jahr, DLIstDetail.Monat, "
-            "DLIstDetail.IstVorgabe AS Vorgabe, DLIstDetail.Datum, DLIstDetail.Z1, DLIstDetail.Preis, "
-            "DLIstDetail.Zuschlag, DLIstDetail.Rabatt, DLIst.ZuschlagProzent, DLIstDetail.Geselle, "
-            "DLIstDetail.TarifErzeugt "
-            "FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE ") +
-        period +
-        QStringLiteral(" AND DLIstDetail.Durchgefuehrt = True AND DLIstDetail.Tarifberechnet = False AND "
-                       "DLIstDetail.Fakturiert = False AND DLIst.KundenNr = ") +
-        SqlValue::Whole(c.KundeID) +
-        QStringLiteral(" ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.IstVorgabe DESC, "
-                       "DLIstDetail.Jahr, DLIstDetail.Monat;")));
+    // Read for every customer of a run: prepared once per form.
+    std::unique_ptr<BoundStatement>& rows = permanentLines_[nurDiesesJahr_ ? 1 : 0];
+    if (!rows) {
+        const QString thisYear =
+            QStringLiteral("(DLIstDetail.Jahr = ? AND DLIstDetail.Monat BETWEEN ? AND ?)");
+        // Unless told otherwise, done months of earlier years (month 0 aside) too.
+        const QString period =
+            nurDiesesJahr_ ? thisYear
+                           : QStringLiteral("((DLIstDetail.Jahr < ? AND DLIstDetail.Monat <> 0) OR ") +
+                                 thisYear + QLatin1Char(')');
+        rows = std::make_unique<BoundStatement>(
+            db_->GetConnection(),
+            QStringLiteral(
+                "SELECT DLIstDetail.ID_DLDetail AS ID, DLIst.ID AS HeaderID, DLIst.PL_ID, DLIst.LNRNr AS "
+                "LNR, "
+                "DLIst.lfdNr, DLIst.Gruppe, DLIst.Bauart, DLIstDetail.Jahr, DLIstDetail.Monat, "
+                "DLIstDetail.IstVorgabe AS Vorgabe, DLIstDetail.Datum, DLIstDetail.Z1, DLIstDetail.Preis, "
+                "DLIstDetail.Zuschlag, DLIstDetail.Rabatt, DLIst.ZuschlagProzent, DLIstDetail.Geselle, "
+                "DLIstDetail.TarifErzeugt "
+                "FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = DLIstDetail.ID_DLIst WHERE ") +
+                period +
+                QStringLiteral(
+                    " AND DLIstDetail.Durchgefuehrt = True AND DLIstDetail.Tarifberechnet = False AND "
+                    "DLIstDetail.Fakturiert = False AND DLIst.KundenNr = ? ORDER BY DLIst.Gruppe, "
+                    "DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.IstVorgabe DESC, DLIstDetail.Jahr, "
+                    "DLIstDetail.Monat"));
+    }
+    if (nurDiesesJahr_)
+        rows->query(c.Jahr, c.MonatVon, c.MonatBis, c.KundeID);
+    else
+        rows->query(c.Jahr, c.Jahr, c.MonatVon, c.MonatBis, c.KundeID);
+    BoundLineRows lineRows(*rows);
+    return readLineRows(lineRows);
 }
 
 QList<TariffLine> clsTarifberechnung::readStoreLines() {

@@ -14,6 +14,7 @@ class CalculationDisplay;
 class QStandardItemModel;
 class clsDatabase;
 class clsDLSollPauschal;
+class BoundStatement;
 class TariffContext;
 class TariffRuleSet;
 struct TariffLine;
@@ -112,6 +113,9 @@ private:
     clsDatabase* db_ = nullptr;
     std::unique_ptr<clsDLSollPauschal> store_;
     std::unique_ptr<TariffContext> context_;
+    // The performed months of a customer, this year's only ([1]) or with
+    // the earlier years' ([0]).
+    std::unique_ptr<BoundStatement> permanentLines_[2];
     // The rule set of the region it was made for; made again when the
     // region changes.
     std::unique_ptr<TariffRuleSet> rules_;

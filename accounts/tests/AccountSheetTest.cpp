@@ -104,7 +104,7 @@ TEST_F(AccountSheet, BalanceCountsEveryLineWhateverItsCode) {
     EXPECT_EQ(sheet.Saldo(), Cents());
 
     accounts::install();
-    const CustomerHooks::Balances hook = CustomerHooks::BalanceOf(anna);
+    const CustomerHooks::Balances hook = CustomerHooks::BalanceOf(db->GetConnection(), anna);
     EXPECT_DOUBLE_EQ(hook.euro, 25.05);
     EXPECT_DOUBLE_EQ(hook.schilling, 344.70);
 }

@@ -218,6 +218,57 @@ void Fill(DatabaseFile& file, const Size& size) {
                             "150 + i % 90, 8 + (i % 50) * 0.1, i % 200, (i % 200) / 1.25, 5 + (i % 40) * 0.1, "
                             "95 - (i % 40) * 0.1, -(i % 30), '0-' || (i % 3), 0 "
                             "FROM r WHERE l <= c % 3 + 1"));
+    // The manufacturer catalogue, chimney and installation part alike: 2,000
+    // manufacturers, the first 1,900 with 21 or 22 models each (40,000 in
+    // all), the last hundred without models.
+    for (const char* part : {"Sch", "Feu"}) {
+        const QString makers = QStringLiteral("Kesa%1Her").arg(QLatin1String(part));
+        const QString models = QStringLiteral("Kesa%1Dat").arg(QLatin1String(part));
+        Exec(file, numbers(2000) + QStringLiteral("o(k, t) AS (") + valuesOf(kTowns, 40) +
+                       QStringLiteral(") INSERT INTO ") + makers +
+                       QStringLiteral(" (IDHersteller, IDFabrikat, Filter, Listenbezeichnung1, Listenbezeichnung2, "
+                                      "Firmenbezeichnung, Zusatz, Strasse, PLZOrt) "
+                                      "SELECT i, 0, 'F', printf('Hersteller %04d', (i * 7919) % 2000), 'Werk ' || i, "
+                                      "'Firma ' || i || ' GmbH', '', 'Industriestraße ' || (i % 90 + 1), "
+                                      "printf('%04d ', 1000 + (i * 37) % 8000) || o.t FROM n "
+                                      "JOIN o ON o.k = i % 40"));
+        Exec(file, numbers(40000) + QStringLiteral("g(j) AS (SELECT 1) INSERT INTO ") + models +
+                       QStringLiteral(" (IDHersteller, IDFabrikat, Filter, Listenbezeichnung1, Listenbezeichnung2, "
+                                      "Listenbezeichnung3, Zusatzinformation) "
+                                      "SELECT (i - 1) % 1900 + 1, i, 'F', printf('Modell %05d', i), "
+                                      "'Ø ' || (12 + i % 10 * 2), 'Systemausführung ' || (i % 7), "
+                                      "'Zulassung Z-' || i FROM n"));
+    }
+    // Two chimneys and three installations per customer, with the model texts
+    // typed in; three of every five rows were picked from the catalogue.
+    Exec(file, numbers(size.customers * 2) +
+                   QStringLiteral("g(j) AS (SELECT 1) INSERT INTO BefundFang (IDKunde, IDHersteller, IDFabrikat, Bezeichnung1, "
+                                  "Bezeichnung2, Bezeichnung3, Bezeichnung4, Bezeichnung5, Bezeichnung6, "
+                                  "Temperaturklasse, Druckklasse, Pruefzeichen, Fangnummer, LichteWeite, Hoehe, "
+                                  "FangSohle, Fangart, Bauart, AusfuehrungM7515, Waermegedaemmt, "
+                                  "DatumLetzteDichtheitspruefung, IntervallDichtheitspruefung) "
+                                  "SELECT (i - 1) / 2 + 1, CASE WHEN i % 5 < 3 THEN (i - 1) % 1900 + 1 END, "
+                                  "CASE WHEN i % 5 < 3 THEN i END, 'Firma ' || ((i - 1) % 1900 + 1) || ' GmbH', "
+                                  "printf('Hersteller %04d', i % 2000), 'Systemfang', printf('Modell %05d', i), "
+                                  "'Ø ' || (12 + i % 10 * 2), 'Systemausführung ' || (i % 7), 'T400', 'N1', "
+                                  "'CE-' || (i % 900), (i - 1) % 2 + 1, 14 + i % 10, 6 + i % 12, 'Keller', "
+                                  "'Zug ' || (i % 3), 'Dreischalig', -1, -1, "
+                                  "printf('2024-%02d-%02d', 1 + i % 12, 1 + i % 28), 60 FROM n"));
+    Exec(file, numbers(size.customers * 3) +
+                   QStringLiteral("g(j) AS (SELECT 1) INSERT INTO BefundAnlage (IDKunde, IDHersteller, IDFabrikat, AnlageNummer, "
+                                  "Bezeichnung1, Bezeichnung2, Bezeichnung4, Bezeichnung5, Kategorie, "
+                                  "BrennstoffBezeichnung, NennwaermeleistungVL, Fangnummer, OEFG, AnlageBaujahr, "
+                                  "Waermegedaemmt, TypenschildCE, Nebenlufteinrichtung, AnlageInBetrieb, "
+                                  "AnlageAbgasmessung, DatumLetzteUeberpruefung, IntervallUeberpruefung, "
+                                  "DatumLetzteMessung, IntervallMessung, LagerungBehaelterDicht, "
+                                  "AbnahmeOOE_MaengelKeine) "
+                                  "SELECT (i - 1) / 3 + 1, CASE WHEN i % 5 < 3 THEN (i - 1) % 1900 + 1 END, "
+                                  "CASE WHEN i % 5 < 3 THEN (i * 7) % 40000 + 1 END, (i - 1) % 3 + 1, "
+                                  "'Firma ' || ((i - 1) % 1900 + 1) || ' GmbH', printf('Hersteller %04d', i % 2000), "
+                                  "printf('Modell %05d', (i * 7) % 40000 + 1), 'Ø 18', 'Heizkessel', 'Heizöl EL', "
+                                  "10 + i % 30, 1 + i % 2, 1 + i % 3, 1990 + i % 35, -1, -1, 0, -1, -1, "
+                                  "printf('2025-%02d-%02d', 1 + i % 12, 1 + i % 28), 12, "
+                                  "printf('2025-%02d-%02d', 1 + (i * 5) % 12, 1 + i % 28), 24, '-1', -1 FROM n"));
     file.exec(QStringLiteral("ANALYZE"));
 }
 

@@ -10,7 +10,8 @@ class DatabaseFile;
 // program's own creation routine, filled with bulk SQL. Twenty four-weekly
 // sweep tours with their dates of 2025 and 2026, the customers spread over
 // them; per customer three installations, ten flue-gas measurements and one
-// to three register lines; names drawn from 24 surnames and 40 towns, so
+// to three register lines, two chimneys and three installations of the
+// findings and a manufacturer catalogue; names drawn from 24 surnames and 40 towns, so
 // sorting and searching meet the duplicates of a real region. Benchmarks of
 // other subsystems add their tables to Fill (and raise kRevision).
 namespace BenchFirm {
@@ -34,7 +35,7 @@ QString Ensure(const Size& size);
 QString BuildOnce(const QString& fileName, const std::function<void(DatabaseFile&)>& fill);
 
 // Raised whenever Fill changes, so that kept firms are built again.
-constexpr int kRevision = 3;
+constexpr int kRevision = 4;
 
 // Fills an empty company database (as CompanyDatabaseCreation::create left
 // it) with the customers, installations and measurements of a firm.

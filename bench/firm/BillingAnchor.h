@@ -3,33 +3,43 @@
 #include "bench/firm/PreparedStatement.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <sqlite3.h>
 
 // The billing of one customer through prepared statements of SQLite's C API,
-// with a commit per customer: the customer, its dependants and payment term,
-// the invoice and journal numbers drawn, the invoice row, its lines from the
-// done and priced months (each marked billed), the header's totals, the
-// journal, account-sheet and open-item lines and the customer's marks. The
-// anchor of the billing run and of the quick invoice's billing step; the
-// invoice date is 15 January 2027, the journal 77, the bank 1.
+// with a commit per customer, writing what the program's single-invoice pass
+// writes: the customer, its dependants (whose lines go onto the main
+// customer's invoice, per service date) and payment term, the invoice and
+// journal numbers drawn, the invoice row, its lines from the done and priced
+// months (each service marked billed once), the header's totals and
+// arrears, the journal, account-sheet and open-item lines and the marks of
+// the customer and its dependants. Before a run over many customers the
+// arrears of all of them are read once (readRunArrears), as the program
+// does; otherwise each bill reads its customer's. The anchor of the billing
+// run and of the quick invoice's billing step; the invoice date is 15
+// January 2027, the journal 77, the bank 1.
 struct BillingAnchor {
     explicit BillingAnchor(sqlite3* db)
         : db(db),
+          dateCheck(db, "SELECT ID FROM DS WHERE IstDatumErforderlich <> 0 AND NichtAbrechnen = 0 LIMIT 1"),
           customer(
               db,
               "SELECT KNR, Name1, Name2, FaktJahr, FaktMonat, TarifberJahr, TarifberMonat, HauptNeben, "
               "AbhaengigVon, Kundensprache, ZahlBedRFK, Barzahler, Rechnungsformular FROM DS WHERE ID = ?1"),
           dependents(db, "SELECT ID FROM DS WHERE AbhaengigVon = ?1 AND Grossrechnung = 0"),
           term(db, "SELECT FaelligNetto, FaelligSkonto, Skonto FROM ZB WHERE ID = ?1"),
-          lines(db,
-                "SELECT DLIst.KundenNr, DLIst.DLIst_AlternativText, DLIst.ID, NULL, DLIst.Gruppe, "
-                "DLIst.LNRNr, DLIst.lfdNr, Sum(d.Z1), Sum(d.Preis * d.Z1) / Sum(d.Z1), Count(d.ID_DLDetail), "
-                "Sum(d.Zuschlag), Sum(d.Rabatt), Sum(d.Betrag), Sum(d.HauptGebuehr), Max(d.Teiler), "
-                "PL.Bezeichnung, PL.Tariftext, BA.BAText, BA.BAText2 FROM ((DLIst INNER JOIN DLIstDetail d "
-                "ON DLIst.ID = d.ID_DLIst) LEFT JOIN PL ON DLIst.PL_ID = PL.ID) LEFT JOIN BA ON "
-                "DLIst.Bauart = BA.ID WHERE DLIst.KundenNr = ?1 AND d.Durchgefuehrt <> 0 AND "
-                "d.Tarifberechnet <> 0 AND d.Fakturiert = 0 GROUP BY DLIst.KundenNr, DLIst.ID, DLIst.Gruppe, "
-                "DLIst.LNRNr, DLIst.lfdNr ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, DLIst.ID"),
+          runArrears(
+              db, "SELECT OP.KundenNr, OP.BelegDatum < '2027-01-16', OP.Betrag - OP.Zahlungsbetrag, "
+                  "OP.BetragATS - OP.ZahlungATS FROM DS JOIN OP ON DS.ID = OP.KundenNr WHERE OP.Inkasso = 0 "
+                  "AND OP.AusgleichsKZ = 0 AND DS.Rechnungsformular <> 0 AND DS.NichtAbrechnen = 0 ORDER BY "
+                  "OP.KundenNr"),
+          customerArrears(
+              db, "SELECT OP.KundenNr, OP.BelegDatum < '2027-01-16', OP.Betrag - OP.Zahlungsbetrag, "
+                  "OP.BetragATS - OP.ZahlungATS FROM DS JOIN OP ON DS.ID = OP.KundenNr WHERE "
+                  "OP.Inkasso = 0 AND OP.AusgleichsKZ = 0 AND DS.Rechnungsformular <> 0 AND DS.ID = ?1 "
+                  "ORDER BY OP.KundenNr"),
+          lines(db, linesSql(false).constData()), groupLines(db, linesSql(true).constData()),
           readNumber(db, "SELECT ID, RechnungNummer FROM FS"),
           writeNumber(db, "UPDATE FS SET RechnungNummer = ?2 WHERE ID = ?1"),
           readLine(db, "SELECT ID, JournalZeile FROM FS"),
@@ -51,8 +61,8 @@ struct BillingAnchor {
               "UPDATE RG SET RGRechNr = ?2, RGUnterKundenNr = 0, RGReihenfolge = 0, RGDruckIstTermine = 0, "
               "RGMonate = '', RGTextierung = 0, RGRechDatum = '2027-01-15', RGAbrechZeitraum = '', "
               "MonatVon = 1, JahrVon = 2026, MonatBis = 12, JahrBis = 2026, RGMwStATS = ?3, RGNettoATS = ?3, "
-              "RGBruttoATS = ?3, RGRabattATS = 0, RGZuschlagATS = 0, RGRueckGutATS = 0, RGMwStEUR = ?3, "
-              "RGBruttoEUR = ?3, RGNettoEUR = ?3, RGRabattEUR = 0, RGZuschlagEUR = 0, RGRueckGutEUR = 0, "
+              "RGBruttoATS = ?3, RGRabattATS = 0, RGZuschlagATS = 0, RGRueckGutATS = ?5, RGMwStEUR = ?3, "
+              "RGBruttoEUR = ?3, RGNettoEUR = ?3, RGRabattEUR = 0, RGZuschlagEUR = 0, RGRueckGutEUR = ?4, "
               "RGBonusATS = 0, RGBonusEUR = 0, RGTageNetto = 14, RGTageSkonto = 0, RGSkontoProzent = 0, "
               "RGBank = 1, RGLetztesDruckformat = 1, RGHauptueberpruefungATS = 0, "
               "RGHauptueberpruefungEUR = 0, RGHauptueberpruefungAusweisen = 0 WHERE ID = ?1"),
@@ -64,7 +74,7 @@ struct BillingAnchor {
               "RueckstandGuthabenATS, SkontoATS, BruttoEUR, NettoEUR, MwStEUR, RueckstandGuthabenEUR, "
               "SkontoEUR, BuchungsText, Buchungsdatum, Konto_Forderungen, Konto_Erloese, "
               "Konto_Mehrwertsteuer, JournalGedruckt) VALUES (77, ?1, 'FA', 'RFK', 1, ?2, ?3, "
-              "'2027-01-15', '', ?4, ?4, ?4, 0, 0, ?4, ?4, ?4, 0, 0, 'RfkRech', '2027-01-15', 0, 0, 0, 0)"),
+              "'2027-01-15', '', ?4, ?4, ?4, ?6, 0, ?4, ?4, ?4, ?5, 0, 'RfkRech', '2027-01-15', 0, 0, 0, 0)"),
           sheet(db,
                 "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, RechNr, "
                 "Journalzeile, Storniert) VALUES (?1, '2027-01-15', ?2, ?3, 'RR', ?4, ?4, '', ?5, 0)"),
@@ -75,6 +85,69 @@ struct BillingAnchor {
                "'2027-01-29', '2027-01-15', 0, 0, 0)"),
           marks(db, "UPDATE DS SET FaktJahr = 2026, FaktMonat = 12 WHERE ID = ?1"),
           dependentMarks(db, "UPDATE DS SET FaktJahr = 2026, FaktMonat = 12 WHERE AbhaengigVon = ?1") {}
+
+    // The grouped lines of a customer; with its dependants (?2 the main
+    // customer's number), theirs listed per service date.
+    static QByteArray linesSql(bool withDependents) {
+        const QByteArray date =
+            withDependents ? "CASE WHEN DLIst.KundenNr = ?1 THEN NULL ELSE d.Datum END" : "NULL";
+        const QByteArray customers =
+            withDependents
+                ? "(DLIst.KundenNr = ?1 OR DLIst.KundenNr IN (SELECT ID FROM DS WHERE AbhaengigVon = ?2 "
+                  "AND Grossrechnung = 0))"
+                : "DLIst.KundenNr = ?1";
+        const QByteArray byDate = withDependents ? ", " + date : QByteArray();
+        return "SELECT DLIst.KundenNr, DLIst.DLIst_AlternativText, DLIst.ID, " + date +
+               ", DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, Sum(d.Z1), Sum(d.Preis * d.Z1) / Sum(d.Z1), "
+               "Count(d.ID_DLDetail), Sum(d.Zuschlag), Sum(d.Rabatt), Sum(d.Betrag), Sum(d.HauptGebuehr), "
+               "Max(d.Teiler), PL.Bezeichnung, PL.Tariftext, BA.BAText, BA.BAText2 FROM ((DLIst INNER JOIN "
+               "DLIstDetail d ON DLIst.ID = d.ID_DLIst) LEFT JOIN PL ON DLIst.PL_ID = PL.ID) LEFT JOIN BA ON "
+               "DLIst.Bauart = BA.ID WHERE " +
+               customers +
+               " AND d.Durchgefuehrt <> 0 AND d.Tarifberechnet <> 0 AND d.Fakturiert = 0 GROUP BY "
+               "DLIst.KundenNr, "
+               "DLIst.ID, DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr" +
+               byDate + " ORDER BY DLIst.Gruppe, DLIst.LNRNr, DLIst.lfdNr, DLIst.ID" + byDate;
+    }
+
+    struct Arrears {
+        double eur = 0, ats = 0;           // every open item
+        double eurDated = 0, atsDated = 0; // those up to the invoice date
+        bool dated = false;
+        // What the invoice carries: all of it when the customer is in
+        // credit, else what was due up to the date.
+        std::pair<double, double> carried() const {
+            if (ats < 0)
+                return {eur, ats};
+            return ats != 0 && dated ? std::pair{eurDated, atsDated} : std::pair{0.0, 0.0};
+        }
+    };
+
+    static void addArrears(QHash<qint64, Arrears>& sums, PreparedStatement& items) {
+        while (items.row()) {
+            Arrears& sum = sums[sqlite3_column_int64(items, 0)];
+            const double eur = sqlite3_column_double(items, 2);
+            const double ats = sqlite3_column_double(items, 3);
+            sum.eur += eur;
+            sum.ats += ats;
+            if (sqlite3_column_int(items, 1) != 0) {
+                sum.eurDated += eur;
+                sum.atsDated += ats;
+                sum.dated = true;
+            }
+        }
+        sqlite3_reset(items);
+    }
+
+    // What a run reads before it bills: the date check, and the arrears of
+    // every customer once.
+    void readRunArrears() {
+        dateCheck.row();
+        sqlite3_reset(dateCheck);
+        arrears.clear();
+        addArrears(arrears, runArrears);
+        arrearsOfRun = true;
+    }
 
     int draw(PreparedStatement& read, PreparedStatement& write) {
         read.row();
@@ -87,61 +160,88 @@ struct BillingAnchor {
         return next;
     }
 
-    // The customer's lines onto the invoice row, each marked billed; returns
-    // their sum.
-    double writeLines(qint64 id, qint64 rg, int& zeile) {
-        sqlite3_bind_int64(lines, 1, id);
+    // The lines of the statement's rows onto the invoice row, each service
+    // marked billed once; returns their sum.
+    double writeLines(PreparedStatement& rows, qint64 rg, int& zeile) {
         double total = 0;
-        while (lines.row()) {
-            const double betrag = sqlite3_column_double(lines, 12);
+        marked.clear();
+        while (rows.row()) {
+            const double betrag = sqlite3_column_double(rows, 12);
             total += betrag;
             sqlite3_bind_int64(insertLine, 1, rg);
             sqlite3_bind_int(insertLine, 2, ++zeile);
             for (int column : {4, 5, 6})
-                sqlite3_bind_value(insertLine, column - 1, sqlite3_column_value(lines, column));
+                sqlite3_bind_value(insertLine, column - 1, sqlite3_column_value(rows, column));
             for (int column = 6; column <= 8; ++column)
-                sqlite3_bind_value(insertLine, column, sqlite3_column_value(lines, 15 + (column - 6) % 2));
+                sqlite3_bind_value(insertLine, column, sqlite3_column_value(rows, 15 + (column - 6) % 2));
             sqlite3_bind_double(insertLine, 9, betrag);
-            sqlite3_bind_value(insertLine, 10, sqlite3_column_value(lines, 8));
-            sqlite3_bind_value(insertLine, 11, sqlite3_column_value(lines, 10));
-            sqlite3_bind_value(insertLine, 12, sqlite3_column_value(lines, 11));
-            sqlite3_bind_value(insertLine, 13, sqlite3_column_value(lines, 9));
-            sqlite3_bind_value(insertLine, 14, sqlite3_column_value(lines, 7));
+            sqlite3_bind_value(insertLine, 10, sqlite3_column_value(rows, 8));
+            sqlite3_bind_value(insertLine, 11, sqlite3_column_value(rows, 10));
+            sqlite3_bind_value(insertLine, 12, sqlite3_column_value(rows, 11));
+            sqlite3_bind_value(insertLine, 13, sqlite3_column_value(rows, 9));
+            sqlite3_bind_value(insertLine, 14, sqlite3_column_value(rows, 7));
             insertLine.run(db);
-            sqlite3_bind_int64(markBilled, 1, sqlite3_column_int64(lines, 2));
-            markBilled.run(db);
+            const qint64 service = sqlite3_column_int64(rows, 2);
+            if (!marked.contains(service)) {
+                marked.insert(service);
+                sqlite3_bind_int64(markBilled, 1, service);
+                markBilled.run(db);
+            }
         }
-        sqlite3_reset(lines);
+        sqlite3_reset(rows);
         return total;
     }
 
+    // A customer's own lines alone (a member of a collective invoice).
+    double writeLines(qint64 id, qint64 rg, int& zeile) {
+        sqlite3_bind_int64(lines, 1, id);
+        return writeLines(lines, rg, zeile);
+    }
+
     void bill(qint64 id) {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (commitEach)
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (!arrearsOfRun) {
+            arrears.clear();
+            sqlite3_bind_int64(customerArrears, 1, id);
+            addArrears(arrears, customerArrears);
+        }
         sqlite3_bind_int64(customer, 1, id);
         customer.row();
         const QByteArray knr(reinterpret_cast<const char*>(sqlite3_column_text(customer, 0)));
-        const bool main = sqlite3_column_int(customer, 7) != 0;
+        const bool main = sqlite3_column_int(customer, 7) != 0 && sqlite3_column_bytes(customer, 8) == 0;
         const qint64 zb = sqlite3_column_int64(customer, 10);
         sqlite3_reset(customer);
+        bool withDependents = false;
         if (main) {
             sqlite3_bind_text(dependents, 1, knr.constData(), -1, SQLITE_TRANSIENT);
-            while (dependents.row()) {
-            }
+            while (dependents.row())
+                withDependents = true;
             sqlite3_reset(dependents);
         }
-        sqlite3_bind_int64(term, 1, zb);
-        term.row();
-        sqlite3_reset(term);
+        if (!terms.contains(zb)) {
+            sqlite3_bind_int64(term, 1, zb);
+            term.row();
+            terms.insert(zb, sqlite3_column_int(term, 0));
+            sqlite3_reset(term);
+        }
+        const auto [arrearsEur, arrearsAts] = arrears.value(id).carried();
         sqlite3_exec(db, "SAVEPOINT invoice", nullptr, nullptr, nullptr);
         const int number = draw(readNumber, writeNumber);
         sqlite3_bind_int64(insertInvoice, 1, id);
         insertInvoice.run(db);
         const qint64 rg = sqlite3_last_insert_rowid(db);
         int zeile = 0;
-        const double total = writeLines(id, rg, zeile);
+        PreparedStatement& rows = withDependents ? groupLines : lines;
+        sqlite3_bind_int64(rows, 1, id);
+        if (withDependents)
+            sqlite3_bind_text(rows, 2, knr.constData(), -1, SQLITE_TRANSIENT);
+        const double total = writeLines(rows, rg, zeile);
         sqlite3_bind_int64(header, 1, rg);
         sqlite3_bind_int(header, 2, number);
         sqlite3_bind_double(header, 3, total);
+        sqlite3_bind_double(header, 4, arrearsEur);
+        sqlite3_bind_double(header, 5, arrearsAts);
         header.run(db);
         runningNumber.row();
         const int lfd = sqlite3_column_int(runningNumber, 0) + 1;
@@ -151,6 +251,8 @@ struct BillingAnchor {
         sqlite3_bind_int64(journal, 2, id);
         sqlite3_bind_int(journal, 3, number);
         sqlite3_bind_double(journal, 4, total);
+        sqlite3_bind_double(journal, 5, arrearsEur);
+        sqlite3_bind_double(journal, 6, arrearsAts);
         journal.run(db);
         sqlite3_bind_int64(sheet, 1, id);
         sqlite3_bind_int(sheet, 2, lfd);
@@ -170,11 +272,19 @@ struct BillingAnchor {
         sqlite3_bind_int64(marks, 1, id);
         marks.run(db);
         sqlite3_exec(db, "RELEASE invoice", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (commitEach)
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
 
     sqlite3* db;
-    PreparedStatement customer, dependents, term, lines, readNumber, writeNumber, readLine, writeLine,
-        insertInvoice, insertLine, markBilled, header, runningNumber, journal, sheet, item, marks,
-        dependentMarks;
+    PreparedStatement dateCheck, customer, dependents, term, runArrears, customerArrears, lines, groupLines,
+        readNumber, writeNumber, readLine, writeLine, insertInvoice, insertLine, markBilled, header,
+        runningNumber, journal, sheet, item, marks, dependentMarks;
+    QHash<qint64, Arrears> arrears;
+    bool arrearsOfRun = false;
+    QHash<qint64, int> terms;
+    QSet<qint64> marked;
+    // Off for the floor: every customer in the one transaction the caller
+    // began and commits.
+    bool commitEach = true;
 };

@@ -1,16 +1,25 @@
 #include "billing/FeeInvoiceDirectDebit.h"
 
+#include "billing/DirDebMessage.h"
 #include "billing/DirDebWriter.h"
+#include "billing/DirectDebitFile.h"
 #include "billing/InvoiceOutputKinds.h"
 #include "core/base/Clock.h"
+#include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
 #include "ledger/tests/support/LedgerCheck.h"
 #include "ledger/tests/support/LedgerFixture.h"
 #include "services/TransactionScope.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -485,6 +494,321 @@ TEST_F(FeeInvoiceDirectDebitTest, AWriteRefusedChangesNothing) {
     EXPECT_EQ(messages[2], "Soll die Ausgabe erneut versucht werden?");
     EXPECT_EQ(ledgerState(), before);
     EXPECT_FALSE(QFile::exists(bankFile()));
+}
+
+// ---------------------------------------------------------------- what a debit may take
+
+class FeeInvoiceCollection : public FeeInvoiceDirectDebitTest {
+protected:
+    static LedgerAmount twoCurrencies(qint64 cents) { return both(cents, qRound64(double(cents) * 13.7603)); }
+    // A payment posted onto an item of the customer's document, with its
+    // account-sheet line; the item is settled once nothing is left open.
+    void pay(long customer, qint64 belegNr, qint64 cents) {
+        const LedgerAmount paid = twoCurrencies(cents);
+        exec(QString("UPDATE OP SET Zahlungsbetrag = Zahlungsbetrag + %1, ZahlungATS = ZahlungATS + %2 "
+                     "WHERE KundenNr = %3 AND BelegNr = %4")
+                 .arg(paid.EUR.toPlainText(), paid.ATS.toPlainText())
+                 .arg(customer)
+                 .arg(belegNr));
+        exec(QString("UPDATE OP SET AusgleichsKZ = True WHERE KundenNr = %1 AND BelegNr = %2 AND "
+                     "Round(Betrag - Zahlungsbetrag, 2) <= 0")
+                 .arg(customer)
+                 .arg(belegNr));
+        addSheetLine(customer, LedgerCode::Z, -paid, kBilledDay);
+    }
+    long debtor(const QString& knr, const QString& name) {
+        return addCustomer(knr, name,
+                           {{"KTO", QString("4711" + knr)}, {"BLZ", "20111"}, {"Rechnungsformular", 0}});
+    }
+    // The amount of the customer's debit in the last run; 0 without one.
+    static qint64 debitOf(const FeeInvoiceDirectDebit& run, const QString& knr) {
+        if (!run.writer())
+            return 0;
+        for (const DirDebLastschrift& debit : run.writer()->Auftraege().front().Lastschriften())
+            if (debit.angaben().kundennummer == knr)
+                return debit.Betrag().cents();
+        return 0;
+    }
+    static QByteArray bytesOf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(FeeInvoiceCollection, ImpossibleBankDetailsAreLeftOutListedAndNotBooked) {
+    const struct {
+        const char* kto;
+        qint64 blz;
+        const char* reason;
+    } cases[] = {
+        {"12AB34", 32000, "Die Kontonummer '12AB34' besteht nicht nur aus Ziffern."},
+        {"12 34 56", 32000, "Die Kontonummer '12 34 56' besteht nicht nur aus Ziffern."},
+        {"../../etc", 32000, "Die Kontonummer '../../etc' besteht nicht nur aus Ziffern."},
+        {"111222", -32000, "Die Bankleitzahl '-32000' besteht nicht nur aus Ziffern."},
+    };
+    QStringList listed;
+    QList<qint64> refused;
+    int knr = 2001;
+    for (const auto& c : cases) {
+        const long customer = addCustomer(QString::number(knr), "Konto",
+                                          {{"KTO", c.kto}, {"BLZ", c.blz}, {"Rechnungsformular", 0}});
+        refused << invoice(customer, knr, 5000);
+        listed << QString("%1 Konto: %2").arg(knr).arg(QString::fromUtf8(c.reason));
+        ++knr;
+    }
+    const qint64 good = invoice(huber, 10, 10000);
+    answerWrittenWithoutProtocol();
+
+    FeeInvoiceDirectDebit run(*db);
+    const FeeInvoiceDirectDebit::Outcome outcome = runDebit(run);
+    EXPECT_EQ(outcome.debits, 1);
+    EXPECT_EQ(outcome.marked, QList<qint64>{good});
+    for (qint64 id : refused)
+        EXPECT_EQ(marks(id), "-/0/-/-");
+    const QByteArray bytes = bytesOf(bankFile());
+    EXPECT_TRUE(bytes.contains("FII+OR+111222+32000:25:131"));
+    for (const char* bad : {"12AB34", "12 34 56", "etc", "-32000"})
+        EXPECT_FALSE(bytes.contains(bad)) << bad;
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 1);
+    EXPECT_EQ(interaction().messageTexts().last(),
+              QString::fromUtf8("Folgende Rechnungen wurden NICHT auf den Datenträger überspielt und NICHT "
+                                "gebucht:\r\n\r\n") +
+                  listed.join("\r\n"));
+    EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
+
+    // The writer refuses what the file's account elements cannot hold.
+    const struct {
+        QString konto, blz;
+        bool fits;
+    } elements[] = {
+        {QString(35, '9'), QString(11, '9'), true},
+        {QString(36, '9'), "20111", false},
+        {"111222", QString(12, '9'), false},
+        {"", "20111", false},
+    };
+    for (const auto& e : elements)
+        EXPECT_EQ(DirDebMessage::AccountError(e.konto, e.blz).isEmpty(), e.fits) << e.konto.toStdString();
+}
+
+// Each debit takes at most what the invoice's item still claims, and the
+// arrears or credit printed on the invoice only while it is still there.
+TEST_F(FeeInvoiceCollection, ADebitTakesWhatTheItemStillClaims) {
+    const struct {
+        const char* what;
+        qint64 gross;
+        qint64 rueckGut;
+        std::function<void(long customer, qint64 number)> meanwhile;
+        qint64 debited; // 0: left out
+    } cases[] = {
+        {"open", 10000, 0, {}, 10000},
+        {"partly paid", 10000, 0, [this](long c, qint64 n) { pay(c, n, 4000); }, 6000},
+        {"paid by transfer", 4430, 0, [this](long c, qint64 n) { pay(c, n, 4430); }, 0},
+        {"the arrears paid meanwhile", 10000, 1200,
+         [this](long c, qint64) {
+             arrears(c, 1200);
+             pay(c, 900, 1200);
+         },
+         10000},
+        {"a credit still there", 5000, -2000,
+         [this](long c, qint64) {
+             addItem(c, LedgerCode::Z, {}, QDate(2026, 6, 1),
+                     {{"Zahlungsbetrag", 20.0}, {"ZahlungATS", twoCurrencies(2000).ATS.toDouble()}});
+             addSheetLine(c, LedgerCode::Z, -twoCurrencies(2000), QDate(2026, 6, 1));
+         },
+         3000},
+    };
+    QList<std::pair<QString, qint64>> invoices; // customer number, RG.ID
+    int number = 30;
+    for (const auto& c : cases) {
+        const QString knr = QString::number(3000 + number);
+        const long customer = debtor(knr, QString::fromUtf8(c.what));
+        invoices.append({knr, invoice(customer, number, c.gross, c.rueckGut)});
+        if (c.meanwhile)
+            c.meanwhile(customer, number);
+        ++number;
+    }
+    ASSERT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
+    answerWrittenWithoutProtocol();
+    FeeInvoiceDirectDebit run(*db);
+    const FeeInvoiceDirectDebit::Outcome outcome = runDebit(run);
+    EXPECT_EQ(outcome.debits, 4);
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(debitOf(run, invoices[i].first), cases[i].debited);
+        EXPECT_EQ(marks(invoices[i].second), cases[i].debited != 0 ? "A/0/B/D" : "-/0/-/-");
+        EXPECT_EQ(count("KT", QString("BelegArt = 'EB' AND RechNr = '%1'").arg(30 + i)),
+                  cases[i].debited != 0 ? 1 : 0);
+    }
+    EXPECT_TRUE(interaction().messageTexts().contains(QString::fromUtf8(
+        "Folgende Rechnungen wurden NICHT auf den Datenträger überspielt und NICHT gebucht:\r\n\r\n"
+        "3032 paid by transfer: Rechnung 32 ist bereits bezahlt.")));
+    EXPECT_TRUE(bytesOf(bankFile()).contains("Einzugsbetrag EUR       60,00"));
+    EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
+}
+
+// What the file holds is read again under the write lock: a payment or a
+// collection of another workstation since the selection stops the run.
+TEST_F(FeeInvoiceCollection, AChangeSinceTheSelectionBooksNothing) {
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"a payment posted", [this] { pay(moser, 12, 1000); }},
+        {"collected elsewhere", [this] { exec("UPDATE RG SET RGBankbeleg = True WHERE RGRechNr = 12"); }},
+    };
+    invoice(huber, 10, 10000);
+    invoice(moser, 12, 3000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransactionScope restore(db->GetConnection());
+        QFile older(bankFile());
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older file");
+        older.close();
+        interaction().clear();
+        // Asked whether the older file may be replaced: meanwhile another
+        // workstation books.
+        interaction().answerMessageWith([&c](const QString&) {
+            c.meanwhile();
+            return int(MsgResult::Yes);
+        });
+        interaction().answerMessage(MsgResult::Yes); // write and book
+        FeeInvoiceDirectDebit run(*db);
+        EXPECT_TRUE(runDebit(run).stopped);
+        EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 0);
+        EXPECT_EQ(count("Bankeinzugslauf"), 0);
+        EXPECT_EQ(bytesOf(bankFile()), "older file");
+        EXPECT_FALSE(QFile::exists(bankFile() + ".neu"));
+        EXPECT_TRUE(interaction().messageTexts().last().startsWith(QString::fromUtf8(
+            "Inzwischen hat ein anderer Arbeitsplatz Rechnungen dieser Auswahl eingezogen")));
+        EXPECT_EQ(count("RG", "RGAusgegeben = True"), 0);
+        EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
+    }
+}
+
+// ---------------------------------------------------------------- two workstations
+
+const char* const kCollectingWorkstation = "RUVOL_COLLECTING_WORKSTATION";
+
+// Runs only as the second workstation of the tests below: collects on the
+// given database into the given folder, holding still after its first
+// invoice until told to go on ("hold"), or dying right after its commit
+// ("kill").
+TEST_F(FeeInvoiceCollection, SecondWorkstationCollects) {
+    const QStringList arguments = qEnvironmentVariable(kCollectingWorkstation).split('|');
+    if (arguments.size() != 3)
+        GTEST_SKIP() << "runs only as the second workstation of the collection tests";
+    const QString database = arguments[0], folder = arguments[1], mode = arguments[2];
+    Registry::setValue("Options\\TextBox_Values", "DBDatenquelle01", database);
+    clsOption().LetTextBoxRegistryValue(folder, "DTADateiPfad");
+    clsDatabase shared(database);
+    FeeInvoiceDirectDebit run(shared);
+    if (mode == "kill") {
+        DirectDebitFile::afterCommitHook = [] { ::kill(::getpid(), SIGKILL); };
+        interaction().answerMessage(MsgResult::Yes); // write and book
+        runDebit(run);
+        ADD_FAILURE() << "alive after the commit";
+        return;
+    }
+    run.progress = [folder](const QString&, int position, int) {
+        if (position != 0)
+            return;
+        QFile started(folder + "/started");
+        started.open(QIODevice::WriteOnly);
+        started.close();
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(folder + "/go") && waited.elapsed() < 30000)
+            QThread::msleep(10);
+    };
+    answerWrittenWithoutProtocol();
+    EXPECT_EQ(runDebit(run).debits, 3) << interaction().messageTexts().join(" | ").toStdString();
+}
+
+TEST_F(FeeInvoiceCollection, TwoWorkstationsCollectingAtOnceWriteOneFile) {
+    invoice(huber, 10, 10000);
+    invoice(moser, 12, 3000);
+    invoice(moser, 13, 2500);
+    QProcess second;
+    SecondProcess::start(second, kCollectingWorkstation, db->FileName() + "|" + bankFolder() + "|hold",
+                         "FeeInvoiceCollection.SecondWorkstationCollects");
+    ASSERT_TRUE(second.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(bankFolder() + "/started") && waited.elapsed() < 30000)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(bankFolder() + "/started"));
+
+    FeeInvoiceDirectDebit run(*db);
+    EXPECT_TRUE(runDebit(run).stopped);
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QString::fromUtf8("Ein anderer Arbeitsplatz erstellt gerade eine Bankeinzugsdatei. "
+                                            "Bitte starten Sie den Bankeinzug erneut, wenn er fertig ist. Es "
+                                            "wurde nichts geschrieben.")});
+    QFile go(bankFolder() + "/go");
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    ASSERT_TRUE(SecondProcess::passed(second));
+
+    EXPECT_EQ(count("RG", "RGBankbeleg = True"), 3);
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 3);
+    EXPECT_EQ(count("Journal", "JournalHerkunft = 'EB'"), 3);
+    EXPECT_EQ(count("Bankeinzugslauf", "Abgelegt = True AND Anzahl = 3 AND Summe = 155"), 1);
+    EXPECT_TRUE(bytesOf(bankFile()).contains("CNT+2:3'"));
+    EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
+}
+
+// A workstation killed after booking and before its file took its name:
+// the file of the booked debits is put in place at the next start, beside
+// a file of that name already there; what lies under the temporary name
+// without a committed run goes, and nothing is booked twice.
+TEST_F(FeeInvoiceCollection, AFileOfBookedDebitsIsNeverLost) {
+    invoice(huber, 10, 10000);
+    invoice(moser, 12, 3000);
+    QProcess second;
+    SecondProcess::start(second, kCollectingWorkstation, db->FileName() + "|" + bankFolder() + "|kill",
+                         "FeeInvoiceCollection.SecondWorkstationCollects");
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::CrashExit) << second.readAll().toStdString();
+
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 2);
+    EXPECT_EQ(count("Bankeinzugslauf", "Abgelegt = False"), 1);
+    EXPECT_FALSE(QFile::exists(bankFile()));
+    const QByteArray booked = bytesOf(bankFile() + ".neu");
+    ASSERT_TRUE(booked.contains("CNT+2:2'"));
+    QFile other(bankFile()); // a file the office put there meanwhile
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("another file");
+    other.close();
+
+    DirectDebitFile::RecoverAtStart();
+    const qint64 run = scalar("SELECT ID FROM Bankeinzugslauf").toLongLong();
+    const QString beside = bankFolder() + QString("/DTAus_%1.txt").arg(run);
+    EXPECT_EQ(bytesOf(beside), booked);
+    EXPECT_EQ(bytesOf(bankFile()), "another file");
+    EXPECT_FALSE(QFile::exists(bankFile() + ".neu"));
+    EXPECT_EQ(count("Bankeinzugslauf", "Abgelegt = True"), 1);
+    EXPECT_EQ(scalar("SELECT Datei FROM Bankeinzugslauf").toString(), beside);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().endsWith(
+        QString::fromUtf8("Sie liegt jetzt unter '%1'. Bitte übergeben Sie diese Datei der Bank.")
+            .arg(QDir::toNativeSeparators(beside))))
+        << interaction().messageTexts().first().toStdString();
+
+    QFile stray(bankFile() + ".neu");
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write("no run of ours");
+    stray.close();
+    interaction().clear();
+    FeeInvoiceDirectDebit again(*db);
+    EXPECT_TRUE(runDebit(again).stopped);
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QString::fromUtf8("Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.\r\n"
+                                            "Keine Rechnung erfüllt \"Nur bisher ungedruckte ausgeben\".")});
+    EXPECT_FALSE(QFile::exists(bankFile() + ".neu"));
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 2);
+    EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
 }
 
 } // namespace

@@ -274,6 +274,9 @@ TEST_F(ImmediateInvoiceVouchersTest, DirectDebitBooksWritesAndMarksTheCollectedI
 
 TEST_F(ImmediateInvoiceVouchersTest, ASchillingFirmDebitsTheSchillingColumnsAndBooksBoth) {
     exec("UPDATE FS SET AngezeigteWaehrung = 0");
+    // The credit the invoice carries: an older payment item still open.
+    addItem(huber, LedgerCode::Z, {Cents::fromCents(-1000), Cents::fromCents(-13760)}, kInvoiceDay);
+    addSheetLine(huber, LedgerCode::Z, {Cents::fromCents(-1000), Cents::fromCents(-13760)}, kInvoiceDay);
     invoice(huber, 10, 10000, -1000);
     answerWrittenWithoutProtocol();
     ImmediateInvoiceDirectDebit run(*db);

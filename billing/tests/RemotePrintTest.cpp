@@ -4,6 +4,7 @@
 #include "billing/RemotePrintExchange.h"
 #include "billing/RemotePrintNames.h"
 #include "billing/frmFakturaAusgabe.h"
+#include "core/base/AppPath.h"
 #include "core/base/Clock.h"
 #include "core/base/Registry.h"
 #include "core/db/RowsetXml.h"
@@ -16,17 +17,22 @@
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportPreview.h"
 #include "testsupport/LoopbackServer.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 #include <thread>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -471,4 +477,165 @@ TEST_F(RemotePrint, OutputKindTenAndPollingWindowWorkTogether) {
     service.button("F9FTP")->trigger();
     EXPECT_FALSE(service.TimerFTPCheck->isActive());
     EXPECT_TRUE(service.txtRSSFeed->isHidden());
+}
+
+// ---------------------------------------------------------------- two workstations, kills, hostile servers
+
+namespace {
+
+const char* const kSendingWorkstation = "RUVOL_SENDING_WORKSTATION";
+
+QStringList serverNames(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+// Runs only as the second workstation of the tests below, on the first
+// one's database and server: "send" sends the selection; "kill" does too
+// from the first one's program folder and dies right after the upload.
+TEST_F(RemotePrint, SecondWorkstationSends) {
+    const QStringList arguments = qEnvironmentVariable(kSendingWorkstation).split('|');
+    if (arguments.size() != 6)
+        GTEST_SKIP() << "runs only as the second workstation of the remote-print tests";
+    const QString database = arguments[0], mode = arguments[5];
+    Registry::setValue("Options\\TextBox_Values", "DBDatenquelle01", database);
+    FtpClient::Settings account = RemotePrintExchange::AccountFromSettings();
+    account.port = arguments[1].toInt();
+    account.caFile = arguments[2];
+    exchange.account = [account] { return account; };
+    clsDatabase shared(database);
+    if (mode == "kill") {
+        Globales::SetAppPath(arguments[4]);
+        exchange.afterUpload = [] { ::kill(::getpid(), SIGKILL); };
+        interaction().answerMessage(MsgResult::Yes);
+        exchange.FerndruckSenden(shared.GetConnection(), arguments[3]);
+        ADD_FAILURE() << "alive after the upload";
+        return;
+    }
+    const RemotePrintExchange::Sent sent = exchange.FerndruckSenden(shared.GetConnection(), arguments[3]);
+    EXPECT_TRUE(sent.archive.isEmpty());
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{QString::fromUtf8("Es gibt keine Rechnungen zu senden: Die gewählten Rechnungen werden "
+                                      "gerade von einem anderen Arbeitsplatz gesendet. Es wurden keine Daten "
+                                      "übertragen.")});
+}
+
+TEST_F(RemotePrint, TwoWorkstationsSendingAtOnceSendOneArchive) {
+    const qint64 first = invoice(anna, 10, 2, 120.0);
+    const qint64 second = invoice(bert, 11, 1, 30.0);
+    // While this workstation asks whether to upload, the other one sends the
+    // same selection.
+    interaction().answerMessageWith([this](const QString&) {
+        QProcess other;
+        SecondProcess::start(other, kSendingWorkstation,
+                             QStringList{db->FileName(), QString::number(server->port()),
+                                         server->certificateFile(), selection(), env.folder(), "send"}
+                                 .join('|'),
+                             "RemotePrint.SecondWorkstationSends");
+        EXPECT_TRUE(SecondProcess::passed(other));
+        return int(MsgResult::Yes);
+    });
+    const RemotePrintExchange::Sent sent = exchange.FerndruckSenden(db->GetConnection(), selection());
+    EXPECT_TRUE(sent.uploaded);
+    EXPECT_EQ(sent.marked, (QList<qint64>{first, second}));
+    EXPECT_EQ(serverFiles().size(), 1);
+    EXPECT_EQ(marks(first), "A/1/D");
+    EXPECT_EQ(scalar("SELECT Count(*) FROM FerndruckRechnung").toInt(), 0);
+}
+
+// Killed between the upload and the marking, a sending is completed by the
+// next one of this workstation: by itself when its archive is on the
+// server, after asking when the print service took it already. It is never
+// packed a second time.
+TEST_F(RemotePrint, ASendingKilledAfterItsUploadIsCompletedNotSentAgain) {
+    const struct {
+        const char* what;
+        bool fetchedMeanwhile; // the print service took the archive already
+    } cases[] = {{"archive still on the server", false}, {"archive fetched by the print service", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetServer();
+        interaction().clear();
+        exec("DELETE FROM RGDetail");
+        exec("DELETE FROM RG");
+        const qint64 id = invoice(anna, 10, 1, 80.0);
+        QProcess killed;
+        SecondProcess::start(killed, kSendingWorkstation,
+                             QStringList{db->FileName(), QString::number(server->port()),
+                                         server->certificateFile(), selection(), env.folder(), "kill"}
+                                 .join('|'),
+                             "RemotePrint.SecondWorkstationSends");
+        ASSERT_TRUE(killed.waitForStarted());
+        ASSERT_TRUE(killed.waitForFinished(60000));
+        EXPECT_EQ(killed.exitStatus(), QProcess::CrashExit) << killed.readAll().toStdString();
+        ASSERT_EQ(serverFiles().size(), 1);
+        const QString archive = serverFiles().first();
+        EXPECT_EQ(marks(id), "-/1/-");
+        if (c.fetchedMeanwhile) {
+            QFile::remove(QDir(home->path()).filePath(archive));
+            interaction().answerMessage(MsgResult::No); // finish it as sent
+        }
+
+        const RemotePrintExchange::Sent again = exchange.FerndruckSenden(db->GetConnection(), selection());
+        EXPECT_TRUE(again.archive.isEmpty());
+        EXPECT_EQ(marks(id), "A/1/D");
+        EXPECT_EQ(serverFiles(), c.fetchedMeanwhile ? QStringList{} : QStringList{archive});
+        const QStringList messages = interaction().messageTexts();
+        EXPECT_EQ(messages.last(), "Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.");
+        EXPECT_EQ(messages.size(), c.fetchedMeanwhile ? 2 : 1) << messages.join(" | ").toStdString();
+        EXPECT_EQ(scalar("SELECT Count(*) FROM Ferndrucksendung WHERE Abgeschlossen = False").toInt(), 0);
+    }
+}
+
+// A server that crawls or sends far more than an archive is cut off with a
+// message that says so; the archive stays on the server.
+TEST_F(RemotePrint, ASlowOrOversizedArchiveIsRefusedWithItsReason) {
+    invoice(anna, 10, 2, 120.0);
+    QTemporaryDir slowHome;
+    const QString archive = RemotePrintNames::ArchiveFile(kStampA);
+    ASSERT_TRUE(QFile::copy(QDir(home->path()).filePath(putArchive(kStampA)),
+                            QDir(slowHome.path()).filePath(archive)));
+    LoopbackScript slow(QStringLiteral("ftp_server.py"), {slowHome.path(), kExchangeUser, kExchangePassword,
+                                                          QStringLiteral("--send-limit=64")});
+    ASSERT_TRUE(slow.ok()) << slow.error().toStdString();
+
+    const struct {
+        const char* what;
+        std::function<FtpClient::Settings()> account;
+        const QString& folder;
+        const char* message;
+    } cases[] = {
+        {"too slow",
+         [&slow] {
+             FtpClient::Settings account = RemotePrintExchange::AccountFromSettings();
+             account.port = slow.port();
+             account.allowPlain = true;
+             account.timeoutSeconds = 1;
+             return account;
+         },
+         slowHome.path(), "Der FTP-Server antwortet zu langsam; die Übertragung wurde abgebrochen"},
+        {"too large",
+         [] {
+             FtpClient::Settings account = RemotePrintExchange::AccountFromSettings();
+             account.maxDownloadBytes = 100;
+             return account;
+         },
+         home->path(), "Die Datei auf dem FTP-Server ist größer als 100 Byte und wurde nicht geladen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        interaction().clear();
+        exchange.account = c.account;
+        QElapsedTimer took;
+        took.start();
+        bool design = false;
+        EXPECT_FALSE(exchange.FerndruckServerPruefen(design));
+        EXPECT_LT(took.elapsed(), 15000);
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_TRUE(interaction().messageTexts().first().startsWith(QString::fromUtf8(c.message)))
+            << interaction().messageTexts().first().toStdString();
+        EXPECT_EQ(serverNames(c.folder), QStringList{archive});
+    }
 }

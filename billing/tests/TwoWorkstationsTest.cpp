@@ -1,5 +1,6 @@
 #include "billing/tests/BillingFixture.h"
 #include "core/db/clsDatabase.h"
+#include "customers/CustomerDeletion.h"
 #include "testsupport/SecondProcess.h"
 
 #include <QProcess>
@@ -68,6 +69,28 @@ TEST_F(TwoWorkstations, AKilledRunStartedAgainBillsEachCustomerOnce) {
     EXPECT_EQ(scalar("SELECT Min(RGRechNr) & '-' & Max(RGRechNr) FROM RG").toString(),
               QStringLiteral("101-%1").arg(100 + kMany));
     EXPECT_EQ(count("DLIstDetail", "Fakturiert = False"), 0);
+    expectLedgerConsistent();
+}
+
+// The delete asks again inside its transaction whether the customer has a
+// financial history: one billed by another workstation since the first
+// check stays, with his invoice and its bookings.
+TEST_F(TwoWorkstations, ACustomerBilledBesideTheDeleteStays) {
+    const long id = customer(QStringLiteral("1010"));
+    service(id, "1010", {{2025, 3, 10.00}});
+    ASSERT_TRUE(CustomerDeletion::Objection(*db, id).isEmpty());
+    QProcess second;
+    SecondProcess::start(second, kSecondWorkstation, db->FileName(), "TwoWorkstations.SecondWorkstation");
+    ASSERT_TRUE(SecondProcess::passed(second));
+
+    QString objection;
+    EXPECT_EQ(CustomerDeletion::Delete(*db, id, &objection), 0);
+    EXPECT_EQ(objection,
+              QString::fromUtf8("Der Kunde, den Sie markiert haben, hat noch Rechnungen! Sie können diesen "
+                                "Kunden nicht löschen!"));
+    EXPECT_EQ(count("DS", QStringLiteral("ID = %1").arg(id)), 1);
+    EXPECT_EQ(count("RG"), 1);
+    EXPECT_EQ(count("DLIst", QStringLiteral("KundenNr = %1").arg(id)), 1);
     expectLedgerConsistent();
 }
 

@@ -1,5 +1,7 @@
 #include "core/binding/ControlBinding.h"
 
+#include "core/binding/BoundValues.h"
+
 #include "core/binding/ChangedSinceRead.h"
 #include "core/db/DbErrors.h"
 #include "core/db/Recordset.h"
@@ -52,7 +54,8 @@ Kind kindOf(const QWidget* control) {
     if (qobject_cast<const QLineEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control))
         return Kind::TextBox;
     if (const auto* combo = qobject_cast<const QComboBox*>(control))
-        return combo->isEditable() ? Kind::EditCombo : Kind::ListCombo;
+        return combo->isEditable() && !combo->property("itemDataIsValue").toBool() ? Kind::EditCombo
+                                                                                  : Kind::ListCombo;
     if (qobject_cast<const QDateTimeEdit*>(control))
         return Kind::DatePicker;
     if (qobject_cast<const QLabel*>(control))
@@ -152,12 +155,14 @@ std::optional<bool> truthOf(const QVariant& value) {
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
     const QString text = value.toString().trimmed();
-    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-        text.compare(QLatin1String("wahr"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
-        text.compare(QLatin1String("falsch"), Qt::CaseInsensitive) == 0)
-        return false;
+    // Text columns bound to check boxes hold what older versions wrote:
+    // "-1"/"0", "True"/"False", "Wahr"/"Falsch" or "Ja"/"Nein".
+    for (const char* yes : {"true", "wahr", "ja"})
+        if (text.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
+            return true;
+    for (const char* no : {"false", "falsch", "nein"})
+        if (text.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
+            return false;
     if (const std::optional<double> number = Globales::ReadNumber(value))
         return *number != 0;
     return std::nullopt;
@@ -361,8 +366,7 @@ bool showsNoDate(QWidget* control) {
 
 // A list with nothing chosen stands for Null in a new row and 0 in a stored one.
 bool isNothingChosen(QWidget* control) {
-    const auto* combo = qobject_cast<const QComboBox*>(control);
-    return combo && !combo->isEditable() && combo->currentIndex() < 0;
+    return kindOf(control) == Kind::ListCombo && static_cast<const QComboBox*>(control)->currentIndex() < 0;
 }
 
 QVariant typedValue(char16_t letter, const QVariant& value) {
@@ -711,6 +715,37 @@ void ForgetShownValue(QWidget* control) {
         control->setProperty(kShownValue, QVariant());
 }
 
+QList<std::pair<QString, QVariant>> ValuesToStore(const QList<QWidget*>& controls, const QString& table,
+                                                  bool adding) {
+    QList<std::pair<QString, QVariant>> values;
+    forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
+        // a stored row keeps what nobody changed
+        if (adding || changedSinceShown(control))
+            values.append({tag.DBField(), TypedValueOfControl(tag, control, adding)});
+        return true;
+    });
+    return values;
+}
+
+std::optional<qint64> WholeNumberOfField(QWidget* control) {
+    clsTag tag;
+    tag.TagDivide(TagOf(control));
+    const QString typed = typedText(control).value_or(QString()).trimmed();
+    const std::optional<double> number = typed.isEmpty() ? std::nullopt : typedNumber(typed);
+    if (number && *number == std::round(*number) && std::fabs(*number) < 2147483648.0)
+        return qint64(*number);
+    const QString caption = fieldCaption(control, tag);
+    ShowMessage(number ? refusalText("Im Feld \"%1\" ist nur eine ganze Zahl möglich.",
+                                     "Il campo \"%1\" accetta solo numeri interi.", caption)
+                       : refusalText("Bitte geben Sie im Feld \"%1\" eine Zahl ein.",
+                                     "Il campo \"%1\" deve contenere un numero.", caption),
+                MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+    control->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
+    return std::nullopt;
+}
+
 bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table, Recordset& record,
                           bool adding, bool* duplicateKey) {
     if (duplicateKey)
@@ -720,14 +755,11 @@ bool SaveControlsToRecord(const QList<QWidget*>& controls, const QString& table,
     try {
         if (!adding && DecideOnOtherChanges(controls, table, record) != SaveDecision::Save)
             return false;
+        const QList<std::pair<QString, QVariant>> values = ValuesToStore(controls, table, adding);
         if (adding)
             record.AddNew();
-        forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
-            // a stored row keeps what nobody changed
-            if (adding || changedSinceShown(control))
-                record.SetValue(tag.DBField(), TypedValueOfControl(tag, control, adding));
-            return true;
-        });
+        for (const auto& [field, value] : values)
+            record.SetValue(field, value);
         record.Update();
         RememberShownValues(controls, table);
         // The next save compares with what this one stored.

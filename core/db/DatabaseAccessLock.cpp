@@ -35,11 +35,15 @@ ProcessLocks& processLocks() {
     return locks;
 }
 
+QString lockFileNamed(const QString& databasePath, const QString& name) {
+    return Globales::ResolvedPath(UserPresence::folderOf(databasePath) + QLatin1Char('/') + name +
+                                  QStringLiteral(".lock"));
+}
+
 QString lockFileOf(const QString& databasePath, DatabaseAccessLock::Kind kind) {
-    return Globales::ResolvedPath(UserPresence::folderOf(databasePath) +
-                                  (kind == DatabaseAccessLock::Kind::Creation
-                                       ? QStringLiteral("/anlegen.lock")
-                                       : QStringLiteral("/zugriff.lock")));
+    return lockFileNamed(databasePath, kind == DatabaseAccessLock::Kind::Creation
+                                           ? QStringLiteral("anlegen")
+                                           : QStringLiteral("zugriff"));
 }
 
 enum class Attempt { Locked, Busy, NoLocks };
@@ -123,6 +127,15 @@ Attempt lockWaiting(int descriptor, bool exclusive, int waitMilliseconds) {
 
 DatabaseAccessLock::DatabaseAccessLock(const QString& databasePath, Kind kind, int waitMilliseconds)
     : key_(lockFileOf(databasePath, kind)), kind_(kind) {
+    take(waitMilliseconds);
+}
+
+DatabaseAccessLock::DatabaseAccessLock(const QString& databasePath, const QString& task, int waitMilliseconds)
+    : key_(lockFileNamed(databasePath, task)), kind_(Kind::Task) {
+    take(waitMilliseconds);
+}
+
+void DatabaseAccessLock::take(int waitMilliseconds) {
     ProcessLocks& locks = processLocks();
     const QMutexLocker guard(&locks.mutex);
     HeldLock& held = locks.byFile[key_];

@@ -14,12 +14,16 @@
 // creation of a company database holds a lock of its own while it decides
 // and builds, so two workstations never both replace a file.
 //
+// A task that must run on one workstation at a time (the bank collection,
+// which writes one file and books what it holds) holds a task lock of its
+// own name, exclusively, for as long as it runs.
+//
 // In one process the locks are counted, on one descriptor per lock file: the
 // operating system keeps one lock per process and file, and closing any
 // descriptor of the file would end it.
 class DatabaseAccessLock {
 public:
-    enum class Kind { Use, Restore, Creation };
+    enum class Kind { Use, Restore, Creation, Task };
     enum class State {
         Held,
         Refused,     // another holder stands in the way (also in this process)
@@ -30,6 +34,8 @@ public:
     // Takes the lock, waiting up to `waitMilliseconds` for a holder that
     // stands in the way.
     DatabaseAccessLock(const QString& databasePath, Kind kind, int waitMilliseconds = 0);
+    // The exclusive lock of a task; `task` names its lock file (letters only).
+    DatabaseAccessLock(const QString& databasePath, const QString& task, int waitMilliseconds = 0);
     ~DatabaseAccessLock();
     DatabaseAccessLock(const DatabaseAccessLock&) = delete;
     DatabaseAccessLock& operator=(const DatabaseAccessLock&) = delete;
@@ -46,6 +52,8 @@ public:
     static bool heldByOthers(const QString& databasePath);
 
 private:
+    void take(int waitMilliseconds);
+
     QString key_;
     Kind kind_;
     State state_ = State::Refused;

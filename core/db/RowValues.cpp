@@ -124,6 +124,21 @@ QVariant make(const Stored& stored, JetType jet) {
     return QVariant(std::move(text));
 }
 
+bool holdsWholeNumber(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::Char:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVariant read(sqlite3_stmt* stmt, int c, JetType jet) {
     return make(capture(stmt, c, jet), jet);
 }

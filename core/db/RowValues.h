@@ -27,6 +27,9 @@ struct Stored {
 Stored capture(sqlite3_stmt* statement, int c, JetType jet);
 QVariant make(const Stored& stored, JetType jet);
 
+// Whether a value to be stored holds a whole number (of any width; bool aside).
+bool holdsWholeNumber(const QVariant& value);
+
 // "YYYY-MM-DD" or "YYYY-MM-DD hh:mm:ss" (or with T) without the cost of a
 // general parser; an invalid QVariant when the text is neither.
 QVariant parseIsoDate(const char* text, int size);

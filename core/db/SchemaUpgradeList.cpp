@@ -471,6 +471,16 @@ constexpr Entry kStatements[] = {
     {441, u"CREATE INDEX [Journalzeile] ON Journal (Journalzeile ASC);"},
     // The collection-agency report reads the dunning history of each item.
     {442, u"CREATE INDEX [OPID] ON MahnungDetail (OPID ASC);"},
+    // Each bank-collection file booked: where it was written, its debits,
+    // total and checksum, and whether it took its name, so a file whose run
+    // was stopped after the booking is put in place later and never lost.
+    {443, u"CREATE TABLE Bankeinzugslauf (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Zeitpunkt DATE NULL, Datei TEXT(255) NULL, Anzahl LONG, Summe DOUBLE, Pruefsumme TEXT(64) NULL, Abgelegt LOGICAL);"},
+    // The remote-print sendings and the invoices each has claimed: a
+    // second workstation finds claimed invoices taken, and a sending stopped
+    // after its upload is completed, never packed again.
+    {444, u"CREATE TABLE Ferndrucksendung (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Stempel TEXT(60) NULL, Arbeitsplatz TEXT(255) NULL, Zeitpunkt DATE NULL, Anzahl LONG, Abgeschlossen LOGICAL);"},
+    {445, u"CREATE TABLE FerndruckRechnung (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Stempel TEXT(60) NULL, RGID LONG);"},
+    {446, u"CREATE UNIQUE INDEX [FerndruckRGID] ON FerndruckRechnung (RGID ASC);"},
 };
 
 } // namespace

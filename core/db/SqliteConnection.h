@@ -37,6 +37,7 @@ public:
     QString FileName() const override;
 
     DatabaseFile& file() const { return *file_; }
+    const std::shared_ptr<DatabaseFile>& fileShared() const { return file_; }
 
 private:
     long countSelected(const QString& sql);

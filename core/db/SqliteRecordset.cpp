@@ -76,17 +76,11 @@ QVariant storageValue(const QVariant& value, JetType jet) {
                                .arg(value.toString()));
         return JetFunctions::isoText(*moment);
     }
+    if (RowValues::holdsWholeNumber(value))
+        return value.toLongLong();
     switch (id) {
     case QMetaType::Bool:
         return qlonglong(value.toBool() ? -1 : 0);
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::Char:
-        return value.toLongLong();
     case QMetaType::Double:
     case QMetaType::Float:
         if (isIntegerType(jet))

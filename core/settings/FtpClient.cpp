@@ -4,19 +4,35 @@
 #include "core/settings/PasswordStore.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/clsLogging.h"
+#include "core/util/FileNames.h"
 
 #include <QFile>
 #include <QUrl>
+#include <algorithm>
 #include <curl/curl.h>
 
 namespace {
 
+// Where a transfer's bytes go, and how many it may bring.
+struct FtpSink {
+    QFile* file = nullptr;
+    QByteArray* memory = nullptr;
+    qint64* received = nullptr;
+    qint64 limit = 0; // 0: none
+    bool* tooLarge = nullptr;
+};
+
 size_t ftpReceive(char* data, size_t size, size_t count, void* target) {
     const size_t bytes = size * count;
-    auto* sink = static_cast<std::pair<QFile*, QByteArray*>*>(target);
-    if (sink->first)
-        return sink->first->write(data, qint64(bytes)) == qint64(bytes) ? bytes : 0;
-    sink->second->append(data, qsizetype(bytes));
+    auto* sink = static_cast<FtpSink*>(target);
+    *sink->received += qint64(bytes);
+    if (sink->limit > 0 && *sink->received > sink->limit) {
+        *sink->tooLarge = true;
+        return 0; // ends the transfer
+    }
+    if (sink->file)
+        return sink->file->write(data, qint64(bytes)) == qint64(bytes) ? bytes : 0;
+    sink->memory->append(data, qsizetype(bytes));
     return bytes;
 }
 
@@ -120,9 +136,14 @@ bool FtpClient::connect() {
                 if (!line.trimmed().isEmpty() && IsLoggableReply(line.trimmed()))
                     onReply(line.trimmed());
         };
-    // A transfer that stalls ends instead of holding up the run.
-    curl_easy_setopt(session_->handle(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+    // A transfer that stalls or crawls ends instead of holding up the run.
+    curl_easy_setopt(session_->handle(), CURLOPT_LOW_SPEED_LIMIT,
+                     std::max(settings_.slowestBytesPerSecond, 1L));
     curl_easy_setopt(session_->handle(), CURLOPT_LOW_SPEED_TIME, long(settings_.timeoutSeconds));
+    curl_easy_setopt(session_->handle(), CURLOPT_TIMEOUT, long(std::max(settings_.transferSeconds, 0)));
+    if (settings_.maxDownloadBytes > 0)
+        curl_easy_setopt(session_->handle(), CURLOPT_MAXFILESIZE_LARGE,
+                         curl_off_t(settings_.maxDownloadBytes));
     folder_.clear();
     absolute_ = false;
     connected_ = true; // run() needs the session; taken back on a failure
@@ -164,7 +185,13 @@ bool FtpClient::run(const QByteArray& url, Transfer transfer, const char* comman
     curl_easy_setopt(curl, CURLOPT_NOBODY, long(transfer == Transfer::None));
     curl_easy_setopt(curl, CURLOPT_UPLOAD, long(transfer == Transfer::Upload));
     curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, long(transfer == Transfer::List));
-    std::pair<QFile*, QByteArray*> sink{transfer == Transfer::Download ? file_ : nullptr, &received_};
+    receivedBytes_ = 0;
+    tooLarge_ = false;
+    FtpSink sink{.file = transfer == Transfer::Download ? file_ : nullptr,
+                 .memory = &received_,
+                 .received = &receivedBytes_,
+                 .limit = transfer == Transfer::Download ? settings_.maxDownloadBytes : 0,
+                 .tooLarge = &tooLarge_};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &ftpReceive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     if (transfer == Transfer::Upload) {
@@ -184,7 +211,15 @@ bool FtpClient::run(const QByteArray& url, Transfer transfer, const char* comman
         return true;
     // libcurl opens the connection again for the next request when this one
     // broke it, so one failure does not end a long run of uploads.
-    lastError_ = session_->errorText();
+    if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED)
+        lastError_ = QStringLiteral("Die Datei auf dem FTP-Server ist größer als %1 und wurde nicht geladen.")
+                         .arg(Globales::FormatFileSize(double(settings_.maxDownloadBytes)));
+    else if (code == CURLE_OPERATION_TIMEDOUT)
+        lastError_ =
+            QStringLiteral("Der FTP-Server antwortet zu langsam; die Übertragung wurde abgebrochen (%1).")
+                .arg(session_->errorText());
+    else
+        lastError_ = session_->errorText();
     logReplies(QStringLiteral("FTP-Server: ") + lastError_, clsLogging::Warning);
     return false;
 }

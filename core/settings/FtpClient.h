@@ -29,6 +29,13 @@ public:
         bool allowPlain = false; // no TLS at all; the password travels in clear
         QString caFile;          // certificates trusted for the server; empty: the system's
         int timeoutSeconds = 20;
+        // A transfer ends when it stays below this many bytes a second for
+        // timeoutSeconds, or when it takes longer than transferSeconds
+        // (0: no such limit); a download ends once it passes
+        // maxDownloadBytes (0: no limit). lastError() says which.
+        long slowestBytesPerSecond = 1;
+        int transferSeconds = 0;
+        qint64 maxDownloadBytes = 0;
     };
 
     explicit FtpClient(Settings settings);
@@ -102,4 +109,6 @@ private:
     // What a transfer reads or writes.
     QFile* file_ = nullptr;
     QByteArray received_;
+    qint64 receivedBytes_ = 0;
+    bool tooLarge_ = false;
 };

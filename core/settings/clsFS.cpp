@@ -3,6 +3,7 @@
 #include "core/base/ProcessValues.h"
 #include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
@@ -257,17 +258,21 @@ qint32 clsFS::draw(const QString& columnName, const NextValue& next) {
     try {
         // Read inside the transaction: the value another workstation or
         // another object stored a moment ago counts, not this object's copy.
-        RecordsetPtr current =
-            connection.Execute(QStringLiteral("SELECT ID, ") + columnName + QStringLiteral(" FROM FS"));
-        if (current->Eof())
+        // A run draws a number per customer: the statements are bound.
+        BoundStatement current(connection,
+                               QStringLiteral("SELECT ID, ") + columnName + QStringLiteral(" FROM FS"));
+        current.query();
+        if (!current.next())
             throw AppError(kNoCurrentRecord,
                            QString::fromUtf8(Globales::Lang("Die Firmendaten (Tabelle FS) fehlen.",
                                                             "Mancano i dati della ditta (tabella FS).")),
                            kSource);
-        const qint64 id = current->Value(0).toLongLong();
-        const qint64 value = next(current->Value(1));
-        connection.Execute(
-            QStringLiteral("UPDATE FS SET %1 = %2 WHERE ID = %3").arg(columnName).arg(value).arg(id));
+        const qint64 id = current.integer(0);
+        const qint64 value = next(current.value(1));
+        current.finish();
+        BoundStatement(connection,
+                       QStringLiteral("UPDATE FS SET ") + columnName + QStringLiteral(" = ? WHERE ID = ?"))
+            .execute(value, id);
         connection.CommitTrans();
         for (Field& field : row_)
             if (field.Name.compare(columnName, Qt::CaseInsensitive) == 0)

@@ -54,6 +54,14 @@ TEST_F(AutoFillCombo, TypingCompletesFromTheFirstMatchingItem) {
     EXPECT_EQ(events, (QStringList{"before", "after"}));
 }
 
+// Keys typed in a window go to the combo that has the focus, not to its
+// edit field.
+TEST_F(AutoFillCombo, KeysTypedIntoTheComboComplete) {
+    QTest::keyClicks(combo.ComboProperties(), QStringLiteral("gle"));
+    EXPECT_EQ(edit().text(), QStringLiteral("gleisdorf"));
+    EXPECT_EQ(combo.SelectedItem(), 1);
+}
+
 TEST_F(AutoFillCombo, LimitToListDecidesAboutTextNoItemStartsWith) {
     struct Case {
         bool limit;

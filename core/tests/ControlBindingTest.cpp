@@ -194,6 +194,35 @@ TEST_F(ControlBindingTest, ColumnsAreShownByTypeAndControl) {
     EXPECT_EQ(label->text(), "Graz");
 }
 
+// Text columns bound to check boxes hold the yes/no texts of every older
+// version; a tick goes back as the Boolean the binding writes (-1 / 0).
+TEST_F(ControlBindingTest, YesNoTextsOfATextColumnTickACheckBox) {
+    struct Case {
+        const char* stored;
+        bool ticked;
+    };
+    const Case cases[] = {{"-1", true},    {"0", false},      {"True", true},  {"false", false},
+                          {"WAHR", true},  {"Falsch", false}, {"Ja", true},    {"nein", false},
+                          {" ja ", true},  {"NEIN", false}};
+    QWidget form;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        MemoryRecordset row({{"Dicht", AdoType::VarWChar}}, {{QString::fromLatin1(c.stored)}});
+        auto* check = add<QCheckBox>(form, "DB;T;Dicht;B");
+        check->setChecked(!c.ticked);
+        Globales::SetControlFromField(check, "Dicht", row);
+        EXPECT_EQ(check->isChecked(), c.ticked);
+        clsTag tag;
+        tag.TagDivide(Globales::TagOf(check));
+        EXPECT_EQ(Globales::TypedValueOfControl(tag, check), QVariant(c.ticked));
+    }
+    MemoryRecordset unknown({{"Dicht", AdoType::VarWChar}}, {{QStringLiteral("vielleicht")}});
+    auto* check = add<QCheckBox>(form, "DB;T;Dicht;B");
+    check->setChecked(true);
+    Globales::SetControlFromField(check, "Dicht", unknown);
+    EXPECT_TRUE(check->isChecked()) << "a text that means neither leaves the box as it was";
+}
+
 TEST_F(ControlBindingTest, RegistryBoundControlsSurviveARoundTrip) {
     QWidget form;
     QLineEdit* name = lineEdit(form, "RG;Controls\\Test;Name", "Huber");

@@ -1,6 +1,7 @@
 #include "core/base/AppPath.h"
 #include "core/base/ProcessValues.h"
 #include "core/base/Registry.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
@@ -145,6 +146,7 @@ TEST_F(DatabaseTest, ATransactionBelongsToTheObjectThatBeganIt) {
         {"statement",
          [](Connection& c) { c.Execute("INSERT INTO Zaehler (Name, Wert) VALUES ('fremd', 1)"); }},
         {"statement of several steps", [](Connection& c) { c.Execute("SELECT * INTO Kopie FROM Zaehler"); }},
+        {"bound statement", [](Connection& c) { BoundStatement(c, "UPDATE Zaehler SET Wert = ?").execute(7); }},
         {"BeginTrans", [](Connection& c) { c.BeginTrans(); }},
         {"recordset Update",
          [](Connection& c) {

@@ -1,6 +1,7 @@
 #include "core/util/Validators.h"
 
 #include "core/ui/LineEditBox.h"
+#include "core/util/TypedAmount.h"
 #include "core/util/ValueReading.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -86,7 +87,9 @@ TEST_F(ValidatorsTest, APointGroupsThousandsOnlyBeforeExactlyThreeDigits) {
          {Case{"1.030", 1030}, Case{"1.234.567", 1234567}, Case{"-12.500", -12500}, Case{"12.5", 12.5},
           Case{"1.03", 1.03}, Case{"1.0305", 1.0305}, Case{"0.125", 0.125}, Case{"1234.567", 1234.567},
           Case{"1.030,5", 1030.5}, Case{"1,030", 1.03}, Case{"1.2345.678", std::nullopt},
-          Case{"12.50.000", std::nullopt}, Case{"1.000.00", std::nullopt}, Case{"abc", std::nullopt}}) {
+          Case{"12.50.000", std::nullopt}, Case{"1.000.00", std::nullopt}, Case{"abc", std::nullopt},
+          Case{"1.234,56", 1234.56}, Case{"1,234.56", std::nullopt}, Case{"1.23,4", std::nullopt},
+          Case{"1,2,3", std::nullopt}}) {
         const std::optional<double> read = Globales::ReadNumberText(c.text);
         EXPECT_EQ(read.has_value(), c.number.has_value()) << c.text;
         if (read && c.number) {
@@ -96,6 +99,40 @@ TEST_F(ValidatorsTest, APointGroupsThousandsOnlyBeforeExactlyThreeDigits) {
     RecordingBox grouped("1.030", "DB;PL;Menge;N2");
     EXPECT_FALSE(Globales::ValidateDecimalField(grouped));
     EXPECT_EQ(grouped.text(), "1.030,00");
+}
+
+// A typed amount is read as written or refused with the field's name: never
+// misread, rounded or cut to the range.
+TEST_F(ValidatorsTest, ATypedAmountIsReadAsWrittenOrRefused) {
+    const TypedAmount::Field amount{.name = QStringLiteral("Betrag")};
+    const TypedAmount::Field bonus{.name = QStringLiteral("Bonus"), .decimals = 2, .min = 0, .max = 100};
+    const struct {
+        const char* text;
+        const TypedAmount::Field& field;
+        std::optional<double> value;
+        const char* refusal;
+    } cases[] = {
+        {"1.234,56", amount, 1234.56, nullptr},
+        {"12,500", amount, 12.5, nullptr},
+        {"-44,3", amount, -44.3, nullptr},
+        {"1,234.56", amount, std::nullopt,
+         "Im Feld \"Betrag\" ist \"1,234.56\" kein Betrag in der Schreibweise dieses Arbeitsplatzes (zum "
+         "Beispiel 1.234,50)."},
+        {"12,345", amount, std::nullopt, "Im Feld \"Betrag\" sind höchstens 2 Nachkommastellen möglich."},
+        {"1e12", amount, std::nullopt,
+         "Im Feld \"Betrag\" sind nur Werte von -99.999.999,99 bis 99.999.999,99 möglich."},
+        {"", amount, std::nullopt,
+         "Im Feld \"Betrag\" ist \"\" kein Betrag in der Schreibweise dieses Arbeitsplatzes (zum Beispiel "
+         "1.234,50)."},
+        {"12,5", bonus, 12.5, nullptr},
+        {"100,5", bonus, std::nullopt, "Im Feld \"Bonus\" sind nur Werte von 0,00 bis 100,00 möglich."},
+        {"-1", bonus, std::nullopt, "Im Feld \"Bonus\" sind nur Werte von 0,00 bis 100,00 möglich."},
+    };
+    for (const auto& c : cases) {
+        const TypedAmount::Reading read = TypedAmount::Read(QString::fromUtf8(c.text), c.field);
+        EXPECT_EQ(read.value, c.value) << c.text;
+        EXPECT_EQ(read.refusal, c.refusal ? QString::fromUtf8(c.refusal) : QString()) << c.text;
+    }
 }
 
 TEST_F(ValidatorsTest, DecimalBoxTakesItsPatternFromTheTag) {

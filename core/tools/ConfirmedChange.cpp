@@ -4,55 +4,93 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
 
-ConfirmedChange::ConfirmedChange(QStringList statements, int countedStatement)
-    : statements_(std::move(statements)),
-      counted_(countedStatement < 0 ? int(statements_.size()) - 1 : countedStatement) {}
+namespace {
 
-long ConfirmedChange::runCounting(clsDatabase& db) {
-    if (!db.BeginTrans())
-        return -1;
-    long counted = 0;
-    for (int i = 0; i < statements_.size(); ++i) {
-        long error = 0;
-        long affected = 0;
-        db.ADORecordset(statements_[i], &error, &affected);
-        if (error != 0) {
-            db.RollbackTrans();
-            return -1;
+// Runs the statements one after the other; the counted statement's rows.
+ConfirmedChange::Step statementsStep(QStringList statements, int counted) {
+    return [statements = std::move(statements), counted](clsDatabase& db) -> std::optional<long> {
+        long rows = 0;
+        for (int i = 0; i < statements.size(); ++i) {
+            long error = 0;
+            long affected = 0;
+            db.ADORecordset(statements[i], &error, &affected);
+            if (error != 0)
+                return std::nullopt;
+            if (i == counted)
+                rows = affected;
         }
-        if (i == counted_)
-            counted = affected;
+        return rows;
+    };
+}
+
+} // namespace
+
+ConfirmedChange::ConfirmedChange(QStringList statements, int countedStatement) {
+    const int counted = countedStatement < 0 ? int(statements.size()) - 1 : countedStatement;
+    steps_.write = statementsStep(std::move(statements), counted);
+}
+
+ConfirmedChange::ConfirmedChange(Steps steps) : steps_(std::move(steps)) {}
+
+std::optional<long> ConfirmedChange::writeInTransaction(clsDatabase& db) {
+    if (!db.BeginTrans())
+        return std::nullopt;
+    std::optional<long> rows;
+    try {
+        rows = steps_.write(db);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        rows.reset();
     }
-    return counted;
+    if (!rows && db.TransactionInProgress())
+        db.RollbackTrans();
+    return rows;
 }
 
 ConfirmedChange::Result ConfirmedChange::Run(clsDatabase& db, const Ask& ask) {
-    count_ = runCounting(db);
-    if (count_ < 0)
+    std::optional<long> counted;
+    if (steps_.count) {
+        try {
+            counted = steps_.count(db);
+        } catch (const AppError& error) {
+            clsErrHandler::Report(error);
+        }
+    } else {
+        counted = writeInTransaction(db);
+        if (counted)
+            db.RollbackTrans(); // counted only; the lock goes before the question
+    }
+    if (!counted)
         return Result::Failed;
-    db.RollbackTrans(); // counted only; the lock goes before the question
+    count_ = *counted;
     if (!ask(count_))
         return Result::Declined;
     const long agreed = count_;
-    count_ = runCounting(db);
-    if (count_ < 0)
+    const std::optional<long> written = writeInTransaction(db);
+    if (!written)
         return Result::Failed;
+    count_ = *written;
     if (count_ != agreed) {
         db.RollbackTrans();
-        Globales::ShowMessage(
-            QString::fromUtf8(
-                Globales::Lang(
-                    "Inzwischen wurden Daten an einem anderen Arbeitsplatz geändert: Die Anweisung "
-                    "betrifft jetzt %1 statt %2 Datensätze. Es wurde nichts geändert; bitte führen "
-                    "Sie sie erneut aus.",
-                    "Nel frattempo i dati sono stati modificati su un'altra postazione: "
-                    "l'istruzione riguarda ora %1 record invece di %2. Non è stato modificato "
-                    "nulla; eseguirla di nuovo."))
-                .arg(count_)
-                .arg(agreed),
-            MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        TellChangedMeanwhile(count_, agreed);
         return Result::ChangedMeanwhile;
     }
     return db.CommitTrans() ? Result::Done : Result::Failed;
+}
+
+void ConfirmedChange::TellChangedMeanwhile(long now, long agreed) {
+    Globales::ShowMessage(
+        QString::fromUtf8(
+            Globales::Lang("Inzwischen wurden Daten an einem anderen Arbeitsplatz geändert: Die Anweisung "
+                           "betrifft jetzt %1 statt %2 Datensätze. Es wurde nichts geändert; bitte führen "
+                           "Sie sie erneut aus.",
+                           "Nel frattempo i dati sono stati modificati su un'altra postazione: "
+                           "l'istruzione riguarda ora %1 record invece di %2. Non è stato modificato "
+                           "nulla; eseguirla di nuovo."))
+            .arg(now)
+            .arg(agreed),
+        MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
 }

@@ -28,6 +28,9 @@ AutoFillImageCombo::AutoFillImageCombo(QWidget* parent)
     cboImageCombo_->setCompleter(nullptr);                // we complete ourselves
     cboImageCombo_->setInsertPolicy(QComboBox::NoInsert); // Enter never adds an item
     cboImageCombo_->lineEdit()->installEventFilter(this);
+    // A key typed into the window reaches the combo, which hands it to its
+    // edit field directly, past the field's event filters.
+    cboImageCombo_->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -50,7 +53,7 @@ QVariantMap AutoFillImageCombo::WriteProperties() const {
 }
 
 bool AutoFillImageCombo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cboImageCombo_->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == cboImageCombo_->lineEdit() || watched == cboImageCombo_) && event->type() == QEvent::KeyPress) {
         Q_EMIT BeforeKeyPress();
         if (handleKey(static_cast<const QKeyEvent&>(*event)))
             return true;

@@ -331,6 +331,10 @@ int AddScrollingTab(QTabWidget* tabs, QWidget* page, const QString& caption) {
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidget(page);
+    // The viewport paints the page's background already, in the same
+    // colour; the page filling its own, often taller than the viewport,
+    // would paint it twice.
+    page->setAutoFillBackground(false);
     return tabs->addTab(scroller, caption);
 }
 

@@ -89,6 +89,15 @@ Cents timesDecimal(qint64 cents, const std::optional<DecimalValue>& factor, int 
 } // namespace
 
 Cents Cents::fromAmount(double amount) {
+    // Nearly every amount read is within a thousandth of a cent of whole
+    // cents; below a billion its decimal value (15 digits) then rounds to
+    // those cents, so the digits need not be written out.
+    if (std::fabs(amount) < 1e9) {
+        const double scaled = amount * 100;
+        const double nearest = std::nearbyint(scaled);
+        if (std::fabs(scaled - nearest) <= 1e-3)
+            return fromCents(qint64(nearest));
+    }
     return fromDecimal(decimalValue(amount, 15));
 }
 

@@ -156,6 +156,15 @@ std::optional<double> ReadNumberText(const QString& input) {
         return std::nullopt;
     const RegionalFormats& formats = RegionalFormats::current();
     if (formats.decimalPoint != QLatin1String(".") && text.contains(formats.decimalPoint)) {
+        // With the decimal comma a point may only group the thousands before
+        // it: "1.234,56", never "1,234.56" or "1.23,4".
+        if (formats.groupSeparator == QLatin1String(".")) {
+            const qsizetype sign = text.indexOf(formats.decimalPoint);
+            const QString whole = text.left(sign);
+            if (text.indexOf(QLatin1Char('.'), sign) >= 0 ||
+                (whole.contains(QLatin1Char('.')) && !groupsThousandsWithPoints(whole)))
+                return std::nullopt;
+        }
         QString plain = withoutGroupSeparators(text, formats);
         plain.replace(formats.decimalPoint, QStringLiteral("."));
         return finiteNumber(plain);

@@ -403,7 +403,7 @@ TEST_F(CustomerDetailWindow, FirmDecidesWhichControlsAreShown) {
 }
 
 TEST_F(CustomerDetailWindow, TabCaptionsAndBalanceDisplay) {
-    CustomerHooks::SetBalanceHook([](long) { return CustomerHooks::Balances{12.5, 0.0}; });
+    CustomerHooks::SetBalanceHook([](Connection&, long) { return CustomerHooks::Balances{12.5, 0.0}; });
     clsDS customers;
     auto window = open(customers, first);
     EXPECT_EQ(window->SSTabDS->count(), 9);
@@ -415,7 +415,7 @@ TEST_F(CustomerDetailWindow, TabCaptionsAndBalanceDisplay) {
     EXPECT_EQ(window->lblVerarbeitung->text(), "2009/12 - 2009/12");
 
     exec("UPDATE FS SET Code_Sprache = 1;"); // the firm settings carry the language
-    CustomerHooks::SetBalanceHook([](long) { return CustomerHooks::Balances{}; });
+    CustomerHooks::SetBalanceHook([](Connection&, long) { return CustomerHooks::Balances{}; });
     clsDS italian;
     auto other = open(italian, first);
     EXPECT_EQ(other->SSTabDS->tabText(0), "Dati anagrafici (&1)");

@@ -155,11 +155,11 @@ TEST_F(CustomerWrites, DeleteChecksBalancesHooksAndSelection) {
     EXPECT_EQ(customers.Loeschen(), clsDS::KeinKunde); // no row chosen
 
     select(customers, grid, maier);
-    CustomerHooks::SetBalanceHook([](long) { return CustomerHooks::Balances{0.004, 0.0}; });
+    CustomerHooks::SetBalanceHook([](Connection&, long) { return CustomerHooks::Balances{0.004, 0.0}; });
     CustomerHooks::AddDeletionGuardHook([](long) { return QStringLiteral("hat Anlagen"); });
     EXPECT_EQ(customers.Loeschen(), clsDS::Verweigert); // half a cent counts as balanced
     EXPECT_EQ(customers.LoeschenGrund(), QStringLiteral("hat Anlagen"));
-    CustomerHooks::SetBalanceHook([](long) { return CustomerHooks::Balances{0.0, -12.5}; });
+    CustomerHooks::SetBalanceHook([](Connection&, long) { return CustomerHooks::Balances{0.0, -12.5}; });
     EXPECT_EQ(customers.Loeschen(), clsDS::SaldoUngleichNull); // the schilling balance counts too
 
     CustomerHooks::Reset();

@@ -1,6 +1,10 @@
 #include "dunning/tests/DunningFixture.h"
 
 #include "core/db/clsDatabase.h"
+#include "reports/clsFormulare.h"
+
+#include <QDir>
+#include <QFile>
 
 DunningFixture::DunningFixture() {
     exec("INSERT INTO Banken (BankID, BankLfdNr, BankKuerzel, BankText, BankBLZ, BankKontonummer) VALUES "
@@ -65,4 +69,24 @@ QVariant DunningFixture::letterValue(long customer, const QString& column) {
 QVariant DunningFixture::itemValue(qint64 item, const QString& column) {
     return scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM OP WHERE ID = ") +
                   QString::number(item));
+}
+
+void DunningFixture::installForms(const QStringList& prefixes) {
+    const QDir shipped(QStringLiteral(RUVOL_FORMS_DIR));
+    QFile seed(shipped.filePath("Formulare.txt"));
+    if (!seed.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "no Formulare.txt";
+    QByteArray lines;
+    for (const QByteArray& line : seed.readAll().split('\n'))
+        for (const QString& prefix : prefixes)
+            if (line.startsWith(prefix.toUtf8())) {
+                lines += line + '\n';
+                const QString file = QString::fromUtf8(line.mid(line.indexOf(';') + 1).trimmed());
+                QFile::copy(shipped.filePath(file), env.file(file));
+            }
+    QFile local(env.file("Formulare.txt"));
+    if (!local.open(QIODevice::WriteOnly) || local.write(lines) != lines.size())
+        ADD_FAILURE() << "cannot write Formulare.txt";
+    local.close();
+    clsFormulare();
 }

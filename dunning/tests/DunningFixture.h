@@ -31,5 +31,10 @@ protected:
     QVariant letterValue(long customer, const QString& column);
     QVariant itemValue(qint64 item, const QString& column);
 
+    // The lines of the shipped form registry that begin with one of the
+    // prefixes, with their default projects in the program folder,
+    // registered as a first start does.
+    void installForms(const QStringList& prefixes);
+
     JournalPage page;
 };

@@ -41,24 +41,7 @@ class ReminderLettersTest : public DunningFixture {
 protected:
     // The dunning lines of the shipped seed with their default projects in
     // the program folder, registered as a first start does.
-    ReminderLettersTest() {
-        const QDir shipped(QStringLiteral(RUVOL_FORMS_DIR));
-        QFile seed(shipped.filePath("Formulare.txt"));
-        if (!seed.open(QIODevice::ReadOnly))
-            ADD_FAILURE() << "no Formulare.txt";
-        QByteArray dunningLines;
-        for (const QByteArray& line : seed.readAll().split('\n'))
-            if (line.startsWith("Mahnung ")) {
-                dunningLines += line + '\n';
-                const QString file = QString::fromUtf8(line.mid(line.indexOf(';') + 1).trimmed());
-                QFile::copy(shipped.filePath(file), env.file(file));
-            }
-        QFile local(env.file("Formulare.txt"));
-        if (!local.open(QIODevice::WriteOnly) || local.write(dunningLines) != dunningLines.size())
-            ADD_FAILURE() << "cannot write Formulare.txt";
-        local.close();
-        clsFormulare();
-    }
+    ReminderLettersTest() { installForms({QStringLiteral("Mahnung ")}); }
     ~ReminderLettersTest() override { LetterOutput::SetPrinter({}); }
 
     // A letter as the dunning run leaves it; returns its ID.

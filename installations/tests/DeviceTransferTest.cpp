@@ -54,7 +54,8 @@ const QList<QByteArray> measured812 = {
     " 25G812/2", " 23G20261201", " 22G0930", " 41G180.5", " 40G20",
     " 42G65",    " 52G11.2",     " 53G45",   " 90G7.5",   " 80G0.4",
     " 81G1",     " 82G2",        " 84G1",    " 32G1",     " 29GMessung mit Sonde Nr. 4711 des Geräts XYZ"};
-const QList<QByteArray> measured812by26 = {" 25G812", " 26G3", " 23G20261202", " 41G150", " 84G1", " 52G9"};
+const QList<QByteArray> measured812by26 = {" 25G812", " 26G3", " 23G20261202", " 41G150",
+                                           " 84G1",   " 52G9", " 90G6.1"};
 const QList<QByteArray> unknownCustomer = {" 25G999/1", " 23G20261201", " 41G170"};
 
 } // namespace
@@ -150,6 +151,44 @@ TEST_F(DeviceTransfer, MeasurementImportAssignsAssessesAndLogsTheRest) {
     // The installation without targets passes whatever its values.
     EXPECT_TRUE(
         scalar(QStringLiteral("SELECT OK FROM KDMessdaten WHERE KDID = %1;").arg(installation3)).toBool());
+}
+
+// A record without a loss value keeps none and is never assessed as
+// passing; a negative loss is no measurement and goes to the log.
+TEST_F(DeviceTransfer, TheLossLineDecidesWhatIsStoredAndAssessed) {
+    const struct {
+        const char* what;
+        QList<QByteArray> lossLine;
+        QVariant stored; // Null: stored without a loss value
+        bool passes;
+    } cases[] = {
+        {"a loss", {" 90G6.1"}, 6.1, true},
+        {"no loss line", {}, QVariant(), false},
+        {"an empty loss line", {" 90G"}, QVariant(), false},
+        {"a loss of 0", {" 90G0"}, 0.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM KDMessdaten;"));
+        interaction().clear();
+        DeviceMeasurementImport().run(
+            *records({QList<QByteArray>{" 25G812", " 26G3", " 23G20261202", " 41G150", " 84G1", " 52G9"} +
+                      c.lossLine}));
+        RecordsetPtr row = db->GetConnection().Execute(QStringLiteral("SELECT Mav, OK FROM KDMessdaten;"));
+        ASSERT_FALSE(row->Eof());
+        EXPECT_EQ(row->Value(0).isNull(), c.stored.isNull());
+        if (!c.stored.isNull()) {
+            EXPECT_DOUBLE_EQ(row->Value(0).toDouble(), c.stored.toDouble());
+        }
+        EXPECT_EQ(row->Value(1).toBool(), c.passes);
+    }
+
+    exec(QStringLiteral("DELETE FROM KDMessdaten;"));
+    interaction().clear();
+    DeviceMeasurementImport().run(
+        *records({{" 25G812", " 26G3", " 23G20261202", " 41G150", " 84G1", " 90G-2.5"}}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM KDMessdaten;")).toInt(), 0);
+    EXPECT_TRUE(logHolds(DeviceSettings::measurementRejects(), "Negativer Abgasverlust: '-2.5'"));
 }
 
 TEST_F(DeviceTransfer, ReadingTheSameRecordsAgainTakesNothingTwice) {

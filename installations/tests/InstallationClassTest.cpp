@@ -239,9 +239,10 @@ TEST_F(MeasurementClassTest, NewestFirstGridFindAndDelete) {
     addLookupRows();
     const long customer = addCustomer("1", "Huber");
     const long installation = addInstallation(customer, 1);
-    for (const char* values : {"#03/01/2026#, 1, True, False, 12.5, 1", "#05/01/2026#, 2, False, True, 11, 7",
-                               "#05/01/2026#, 1, True, False, 10, Null"})
-        exec(QString("INSERT INTO KDMessdaten (KDID, MDDat, Nr, OK, OEL, MCO2, Mes) VALUES (%1, %2)")
+    for (const char* values :
+         {"#03/01/2026#, 1, True, False, 12.5, 1, 7.1", "#05/01/2026#, 2, False, True, 11, 7, 8.2",
+          "#05/01/2026#, 1, True, False, 10, Null, Null"})
+        exec(QString("INSERT INTO KDMessdaten (KDID, MDDat, Nr, OK, OEL, MCO2, Mes, Mav) VALUES (%1, %2)")
                  .arg(installation)
                  .arg(QString::fromLatin1(values)));
     clsKDMD measurements;
@@ -260,6 +261,7 @@ TEST_F(MeasurementClassTest, NewestFirstGridFindAndDelete) {
     EXPECT_EQ(cell(2, 8), "Regelmessung");
     EXPECT_EQ(cell(0, 8), "") << "no occasion";
     EXPECT_EQ(cell(1, 3), "Nein");
+    EXPECT_EQ(cell(0, 3), "nicht gemessen") << "no loss value";
     EXPECT_EQ(cell(1, 6), "Ja");
     EXPECT_EQ(cell(1, 8), "") << "an occasion the table lacks";
 

@@ -1,3 +1,4 @@
+#include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/RtfPrintHook.h"
 #include "core/util/AppError.h"
@@ -6,7 +7,9 @@
 #include "ledger/tests/support/LedgerCheck.h"
 #include "ledger/tests/support/LedgerFixture.h"
 #include "services/tests/support/RawSql.h"
+#include "testsupport/SecondProcess.h"
 
+#include <QProcess>
 #include <optional>
 
 namespace {
@@ -157,6 +160,55 @@ TEST_F(Reconciliation, AFailureAtTheSecondBalancingItemWritesNone) {
     Globales::KTOPDifferenzAusgleichen(false);
     EXPECT_EQ(count("OP"), 0);
     EXPECT_TRUE(interaction().messageTexts().last().startsWith("Es wurde kein Ausgleichs-OP-Satz angelegt."));
+}
+
+const char* const kBalancingWorkstation = "RUVOL_BALANCING_WORKSTATION";
+
+// Runs only as the second workstation of the test below: balances every
+// difference it finds.
+TEST_F(Reconciliation, SecondWorkstationBalances) {
+    const QString file = qEnvironmentVariable(kBalancingWorkstation);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the second workstation of the reconciliation test";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), file);
+    interaction().answerMessage(7); // no list
+    interaction().answerMessage(6); // balance
+    Globales::KTOPDifferenzAusgleichen(false);
+    EXPECT_EQ(interaction().messageTexts().last(), "Es wurden 1 Ausgleichs-OP-Sätze angelegt.");
+}
+
+// The differences are read again when the balancing items are written: what
+// another workstation balanced meanwhile is not balanced twice, and what
+// changed is balanced by what it is now.
+TEST_F(Reconciliation, BalancesOnlyWhatIsStillThereWhenItWrites) {
+    const long a = addCustomer("1000", "Anna");
+    addSheetLine(a, "RR", both(12000, 165124), kBookingDay);
+    addItem(a, "RR", both(10000, 137603), kBookingDay);
+    interaction().answerMessage(7);
+    interaction().answerMessageWith([this](const QString&) {
+        QProcess second;
+        SecondProcess::start(second, kBalancingWorkstation, db->FileName(),
+                             "Reconciliation.SecondWorkstationBalances");
+        EXPECT_TRUE(SecondProcess::passed(second));
+        return 6;
+    });
+    Globales::KTOPDifferenzAusgleichen(false);
+    EXPECT_EQ(interaction().messageTexts().last(), "Es wurden 0 Ausgleichs-OP-Sätze angelegt.");
+    EXPECT_EQ(count("OP", "BelegArt = 'MA' AND Betrag = 20"), 1);
+    EXPECT_TRUE(differences().isEmpty());
+    EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
+
+    addSheetLine(a, "RR", both(1000, 13760), kBookingDay);
+    interaction().clear();
+    interaction().answerMessage(7);
+    interaction().answerMessageWith([this, a](const QString&) {
+        addSheetLine(a, "RR", both(500, 6880), kBookingDay);
+        return 6;
+    });
+    Globales::KTOPDifferenzAusgleichen(false);
+    EXPECT_EQ(count("OP", "BelegArt = 'MA' AND Betrag = 15"), 1);
+    EXPECT_TRUE(differences().isEmpty());
+    EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
 }
 
 } // namespace

@@ -12,8 +12,9 @@ ReportExpression::ReportExpression(const ReportNames& names) : names_(names) {
     environment_.setResolver([this](const QString& name) -> ExpressionEnvironment::Getter {
         if (!names_.find(name))
             return {};
-        return [this, name]() -> QVariant {
-            const ReportValue* v = names_.find(name);
+        // Read at every row: the key is worked out once.
+        return [this, lookup = ReportNames::lookupOf(name)]() -> QVariant {
+            const ReportValue* v = names_.find(lookup);
             if (!v)
                 return QVariant();
             if (v->type == ValueType::Bitmap)

@@ -3,12 +3,15 @@
 namespace ReportEngine {
 namespace {
 
-void defineIn(QHash<QString, ReportValue>& table, QStringList& order, const QString& name,
+void defineIn(QHash<QString, ReportValue>& table, QStringList& order, const QString& name, const QString& key,
               const ReportValue& value) {
-    const QString key = name.toLower();
-    if (!table.contains(key))
+    auto it = table.find(key);
+    if (it == table.end()) {
         order.append(name);
-    table.insert(key, value);
+        table.insert(key, value);
+    } else {
+        *it = value;
+    }
 }
 
 const QString kVariablePrefix = QStringLiteral("Variable.");
@@ -28,11 +31,33 @@ QString ReportNames::variableReference(const QString& name) {
 }
 
 void ReportNames::defineVariable(const QString& name, const ReportValue& value) {
-    defineIn(variables_, variableOrder_, name, value);
+    defineIn(variables_, variableOrder_, name, keyOf(name), value);
 }
 
 void ReportNames::defineField(const QString& name, const ReportValue& value) {
-    defineIn(fields_, fieldOrder_, name, value);
+    defineIn(fields_, fieldOrder_, name, keyOf(name), value);
+}
+
+void ReportNames::defineVariable(const QString& name, const QString& key, const ReportValue& value) {
+    defineIn(variables_, variableOrder_, name, key, value);
+}
+
+void ReportNames::defineField(const QString& name, const QString& key, const ReportValue& value) {
+    defineIn(fields_, fieldOrder_, name, key, value);
+}
+
+ReportNames::Lookup ReportNames::lookupOf(const QString& name) {
+    Lookup lookup;
+    lookup.key = keyOf(nameRead(name, &lookup.onlyVariable));
+    return lookup;
+}
+
+const ReportValue* ReportNames::find(const Lookup& lookup) const {
+    if (!lookup.onlyVariable)
+        if (auto it = fields_.constFind(lookup.key); it != fields_.constEnd())
+            return &it.value();
+    auto it = variables_.constFind(lookup.key);
+    return it == variables_.constEnd() ? nullptr : &it.value();
 }
 
 void ReportNames::clear() {

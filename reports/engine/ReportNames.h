@@ -29,6 +29,21 @@ public:
     const ReportValue* variable(const QString& name) const;
     const ReportValue* field(const QString& name) const;
 
+    // The key a name is kept and looked up under. A caller that defines or
+    // reads the same names row after row works the keys out once and hands
+    // them in with the names.
+    static QString keyOf(const QString& name) { return name.toLower(); }
+    void defineVariable(const QString& name, const QString& key, const ReportValue& value);
+    void defineField(const QString& name, const QString& key, const ReportValue& value);
+    // What a name in an expression reads, worked out once: its key and
+    // whether the "Variable." prefix passes over a field of the same name.
+    struct Lookup {
+        QString key;
+        bool onlyVariable = false;
+    };
+    static Lookup lookupOf(const QString& name);
+    const ReportValue* find(const Lookup& lookup) const;
+
     // Names in the order they were first defined (the designer lists them).
     QStringList variableNames() const { return variableOrder_; }
     QStringList fieldNames() const { return fieldOrder_; }

@@ -346,13 +346,7 @@ TEST_F(ShippedCardProject, PrintsTheCardsToAPdfFile) {
     SweepArguments a = cardArguments(kKlein6);
     a.Variablen = &variablen;
     const QString pdf = env.file("karten.pdf");
-    interaction().answerDialog([](QDialog& dialog) {
-        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-        if (options)
-            options->setMedium("PDF");
-        return int(options ? QDialog::Accepted : QDialog::Rejected);
-    });
-    interaction().answerFile(pdf);
+    printNextToPdf(pdf);
     SweepDocuments documents;
     documents.SetParameter1(dialogCriterion());
     documents.DruckKehrunterlagen(a);

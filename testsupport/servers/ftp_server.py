@@ -1,8 +1,9 @@
 """Loopback FTP server of the tests and benchmarks, with explicit TLS.
 
-Usage: ftp_server.py HOME USER PASSWORD [CERTFILE KEYFILE]
+Usage: ftp_server.py HOME USER PASSWORD [CERTFILE KEYFILE] [--send-limit=BYTES]
 With a certificate the server takes AUTH TLS and requires it for the login
-and the data; without one it speaks plain FTP. The user may read, write,
+and the data; without one it speaks plain FTP, and with --send-limit it
+sends its data at most that many bytes a second (a slow server). The user may read, write,
 make folders and delete below HOME. Prints "READY <port>" once it accepts
 connections; ends when stdin closes.
 """
@@ -11,7 +12,7 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.log import config_logging
 from pyftpdlib.servers import FTPServer
 
@@ -30,20 +31,26 @@ class DataHandler(TLS_DTPHandler):
 
 
 def main():
-    home, user, password = sys.argv[1:4]
+    options = [a for a in sys.argv[1:] if a.startswith("--")]
+    arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
+    home, user, password = arguments[0:3]
     # Quiet: nobody reads the server's log, and a full pipe would stop it.
     config_logging(level=logging.ERROR)
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, home, perm="elradfmw")
-    if len(sys.argv) > 5:
+    send_limit = [int(o.split("=", 1)[1]) for o in options if o.startswith("--send-limit=")]
+    if len(arguments) > 4:
         handler = TLS_FTPHandler
         handler.dtp_handler = DataHandler
-        handler.certfile = sys.argv[4]
-        handler.keyfile = sys.argv[5]
+        handler.certfile = arguments[3]
+        handler.keyfile = arguments[4]
         handler.tls_control_required = True
         handler.tls_data_required = True
     else:
         handler = FTPHandler
+        if send_limit:
+            ThrottledDTPHandler.write_limit = send_limit[0]
+            handler.dtp_handler = ThrottledDTPHandler
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0  # refuse a wrong password at once
     server = FTPServer(("127.0.0.1", 0), handler)

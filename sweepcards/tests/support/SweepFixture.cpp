@@ -1,5 +1,6 @@
 #include "sweepcards/tests/support/SweepFixture.h"
 
+#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 
 #include <QDir>
@@ -44,4 +45,14 @@ void SweepFixture::registerShippedForm(const QString& formKey, const QString& fi
                                 .dir()
                                 .absoluteFilePath(QStringLiteral("../../../forms/") + fileName);
     clsFormulare().Add(formKey, shipped, preview, formKey);
+}
+
+void SweepFixture::printNextToPdf(const QString& pdf) {
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        if (options)
+            options->setMedium("PDF");
+        return int(options ? QDialog::Accepted : QDialog::Rejected);
+    });
+    interaction().answerFile(pdf);
 }

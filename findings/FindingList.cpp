@@ -1,0 +1,266 @@
+#include "findings/FindingList.h"
+
+#include "core/binding/ChangedSinceRead.h"
+#include "core/binding/BoundValues.h"
+#include "core/binding/ControlBinding.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/ControlTags.h"
+#include "core/ui/GridHelpers.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/ui/clsTag.h"
+#include "core/util/AppError.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+struct Busy {
+    Busy() { Globales::MouseBusy(); }
+    ~Busy() { Globales::MouseNormal(); }
+};
+
+// A list whose item data is the value (a catalogue pick) with nothing chosen.
+bool isUnpickedList(const QWidget* control) {
+    const auto* list = qobject_cast<const QComboBox*>(control);
+    return list && !list->isEditable() && list->currentIndex() < 0;
+}
+
+} // namespace
+
+FindingList::FindingList(std::unique_ptr<FindingRows> rows, QString orderColumn, QList<RecordsetColumn> columns,
+                         const QString& className)
+    : rows_(std::move(rows)), orderColumn_(std::move(orderColumn)), db_(std::make_unique<clsDatabase>()),
+      registration_(className) {
+    model_.SetColumns(columns);
+    model_.SetKeyField(QStringLiteral("ID"));
+    try {
+        records_ = db_->GetConnection().OpenRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + rows_->Table());
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+    }
+}
+
+FindingList::~FindingList() {
+    model_.SetRecordset(nullptr);
+}
+
+void FindingList::reopen() {
+    try {
+        RecordsetPtr rows = db_->GetConnection().OpenRecordset(
+            QStringLiteral("SELECT * FROM ") + rows_->Table() + QStringLiteral(" WHERE IDKunde=") +
+            QString::number(kundeId_) + QStringLiteral(" ORDER BY ") + orderColumn_ + QStringLiteral(" ASC;"));
+        model_.SetRecordset(rows.get());
+        records_ = std::move(rows);
+        if (records_->RecordCount() > 0)
+            records_->MoveFirst();
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+    }
+}
+
+void FindingList::KundeID(long id) {
+    kundeId_ = id;
+    reopen();
+}
+
+void FindingList::KundeChange(long id) {
+    KundeID(id);
+    setUpGrid();
+    FillContainer();
+}
+
+long FindingList::CurrentID() const {
+    try {
+        if (!records_ || records_->RecordCount() == 0 || records_->Eof() || records_->Bof())
+            return 0;
+        return long(records_->Value(QStringLiteral("ID")).toLongLong());
+    } catch (const AppError&) {
+        return 0;
+    }
+}
+
+void FindingList::Container(QTableView* grid) {
+    grid_ = grid;
+    setUpGrid();
+}
+
+void FindingList::setUpGrid() {
+    if (!grid_)
+        return;
+    if (grid_->model() != &model_) {
+        grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid_->setAlternatingRowColors(true);
+        grid_->verticalHeader()->hide();
+        RecordsetModel::ShowIn(*grid_, model_);
+        Globales::LoadCoolGridColumnWidths(grid_);
+        connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this] { Globales::SaveCoolGridColumnWidths(grid_); });
+    }
+}
+
+void FindingList::FillContainer() {
+    if (grid_)
+        model_.Refresh();
+}
+
+void FindingList::FillForm() {
+    if (!records_ || records_->Eof() || records_->Bof())
+        return;
+    Globales::FillControlsFromRecord(controls_, rows_->Table(), *records_);
+}
+
+void FindingList::FillNeu() {
+    clsTag tag;
+    for (QWidget* control : controls_) {
+        tag.TagDivide(Globales::TagOf(control));
+        auto* box = qobject_cast<QLineEdit*>(control);
+        if (!box || tag.Location() != u"DB" || tag.DBTable() != rows_->Table())
+            continue;
+        if (tag.ControlType() == u"N")
+            box->setText(control->property("emptyWhenNew").toBool() ? QString() : QStringLiteral("0"));
+        else if (tag.ControlType() == u"A")
+            box->clear();
+    }
+}
+
+ColumnValues FindingList::valuesToStore(bool adding) const {
+    ColumnValues values;
+    for (const auto& [control, field] : Globales::BoundFields(controls_, rows_->Table())) {
+        if (isUnpickedList(control))
+            continue;
+        const ColumnValues one = Globales::ValuesToStore({control}, rows_->Table(), adding);
+        values.append(one);
+    }
+    return values;
+}
+
+void FindingList::reload(long id) {
+    reopen();
+    if (findId(id))
+        FillForm();
+}
+
+bool FindingList::store(bool adding) {
+    if (controls_.isEmpty())
+        return false;
+    const long id = adding ? 0 : CurrentID();
+    if (!adding && id == 0)
+        return false;
+    if (!Globales::FieldsCanBeStored(controls_, rows_->Table(), records_.get()))
+        return false;
+    if (!adding && Globales::DecideOnOtherChanges(controls_, rows_->Table(), db_->GetConnection(), id,
+                                                  [this, id] { reload(id); }) != Globales::SaveDecision::Save)
+        return false;
+    const ColumnValues values = valuesToStore(adding);
+    long stored = id;
+    if (!db_->BeginTrans())
+        return false;
+    try {
+        if (adding)
+            stored = long(rows_->Insert(db_->GetConnection(), values));
+        else if (!rows_->Update(db_->GetConnection(), id, values)) {
+            db_->RollbackTrans();
+            Globales::ShowMessage(QStringLiteral("Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz "
+                                                 "gelöscht. Es wurde nichts gespeichert."),
+                                  MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+            return false;
+        }
+    } catch (const AppError& error) {
+        db_->RollbackTrans();
+        clsErrHandler::Report(error);
+        return false;
+    }
+    if (!db_->CommitTrans())
+        return false;
+    changed_ = true;
+    reopen();
+    if (findId(stored)) {
+        // The next save compares with what this one stored.
+        Globales::RememberShownValues(controls_, rows_->Table());
+        Globales::RememberRowAsRead(controls_, rows_->Table(), *records_);
+    }
+    return true;
+}
+
+bool FindingList::CreateFromForm() {
+    return store(true);
+}
+
+bool FindingList::SaveFromForm() {
+    return store(false);
+}
+
+bool FindingList::findId(long id) {
+    try {
+        if (!records_ || records_->RecordCount() == 0)
+            return false;
+        records_->MoveFirst();
+        return records_->Find(QStringLiteral("ID = ") + QString::number(id));
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+void FindingList::openEditor(bool neu) {
+    std::unique_ptr<QDialog> editor;
+    {
+        Busy busy;
+        editor = NewEditor(neu);
+    }
+    changed_ = false;
+    Interaction::current().runModal(*editor);
+    editor.reset();
+    if (changed_) {
+        Busy busy;
+        const long current = CurrentID();
+        reopen();
+        findId(current);
+        setUpGrid();
+        FillContainer();
+    }
+    changed_ = false;
+}
+
+void FindingList::ShowNeu() {
+    openEditor(true);
+}
+
+void FindingList::ShowDetail(int gridRow) {
+    if (gridRow >= 0) {
+        const long id = long(model_.KeyAt(gridRow).toLongLong());
+        if (id == 0)
+            return;
+        if (!findId(id)) {
+            reopen(); // changed at another workstation: read again
+            if (!findId(id))
+                return;
+        }
+    }
+    if (CurrentID() == 0)
+        return;
+    openEditor(false);
+}
+
+void FindingList::Delete(int gridRow) {
+    Busy busy;
+    const long id = gridRow >= 0 ? long(model_.KeyAt(gridRow).toLongLong()) : CurrentID();
+    if (id == 0)
+        return;
+    try {
+        rows_->Delete(db_->GetConnection(), id);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+    }
+    reopen();
+    setUpGrid();
+    FillContainer();
+}
