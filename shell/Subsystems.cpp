@@ -8,6 +8,7 @@
 #include "customers/Install.h"
 #include "dunning/Install.h"
 #include "findings/Install.h"
+#include "handheld/Install.h"
 #include "installations/Install.h"
 #include "ledger/Install.h"
 #include "pricelist/Install.h"
@@ -38,6 +39,7 @@ void InstallAll() {
     tours::install();
     sweepcards::install();
     findings::install();
+    handheld::install();
     calendar::install();
     ShellWindows::install();
 }

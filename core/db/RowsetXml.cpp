@@ -16,6 +16,7 @@ const QString kTypeNs = QStringLiteral("uuid:C2F41010-65B3-11d1-A29F-00AA00C1488
 const QString kRowsetNs = QStringLiteral("urn:schemas-microsoft-com:rowset");
 const QString kRowNs = QStringLiteral("#RowsetSchema");
 constexpr int kMemoSize = 536870910;
+constexpr int kBinarySize = 1073741823;
 
 // How a column type is declared: the data type's name and its length.
 struct TypeDeclaration {
@@ -38,6 +39,7 @@ const TypeDeclaration kDeclarations[] = {
     {AdoType::Date, "dateTime", 16, 0, "variantdate"},
     {AdoType::VarWChar, "string", 0, 0, nullptr},
     {AdoType::LongVarWChar, "string", kMemoSize, 0, nullptr},
+    {AdoType::LongVarBinary, "bin.hex", kBinarySize, 0, nullptr},
 };
 
 const TypeDeclaration& declarationOf(AdoType type) {
@@ -71,6 +73,8 @@ QString textOf(const QVariant& value, AdoType type) {
                                      : value.toDateTime();
         return moment.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
     }
+    case AdoType::LongVarBinary:
+        return QString::fromLatin1(value.toByteArray().toHex());
     default:
         return value.toString();
     }
@@ -134,7 +138,7 @@ void writeSchema(QXmlStreamWriter& xml, const Recordset& rows, const QString& ta
         if (declaration.precision > 0)
             xml.writeAttribute(kRowsetNs, QStringLiteral("precision"),
                                QString::number(declaration.precision));
-        if (field.Type == AdoType::LongVarWChar)
+        if (field.Type == AdoType::LongVarWChar || field.Type == AdoType::LongVarBinary)
             xml.writeAttribute(kRowsetNs, QStringLiteral("long"), QStringLiteral("true"));
         else if (declaration.length > 0)
             xml.writeAttribute(kRowsetNs, QStringLiteral("fixedlength"), QStringLiteral("true"));
@@ -168,6 +172,8 @@ AdoType typeOfName(const QString& name, const QString& dbtype) {
         return AdoType::Boolean;
     if (n.startsWith(QLatin1String("date")))
         return AdoType::Date;
+    if (n == QLatin1String("bin.hex"))
+        return AdoType::LongVarBinary;
     return AdoType::VarWChar;
 }
 
@@ -208,6 +214,15 @@ std::optional<QVariant> valueOf(QStringView text, AdoType type) {
         }
         moment.setTimeSpec(Qt::UTC);
         return moment.time() == QTime(0, 0) ? QVariant(moment.date()) : QVariant(moment);
+    }
+    case AdoType::LongVarBinary: {
+        const QStringView t = text.trimmed();
+        if (t.size() % 2 != 0)
+            return std::nullopt;
+        for (QChar c : t)
+            if (!(c.isDigit() && c.unicode() < 128) && !(c >= u'a' && c <= u'f') && !(c >= u'A' && c <= u'F'))
+                return std::nullopt;
+        return QVariant(QByteArray::fromHex(t.toLatin1()));
     }
     default:
         return QVariant(text.toString());

@@ -137,24 +137,6 @@ ColumnChange columnChange(const UpgradeStatement& statement) {
 // larger one gets each column added in place, which copies no rows.
 constexpr int kRowsForAddingByRebuild = 2000;
 
-// Switches the handle's foreign keys off for the run: a table rebuild inside
-// the run's transaction needs them off, and they can only be switched
-// outside a transaction.
-class ForeignKeysOffForRun {
-public:
-    explicit ForeignKeysOffForRun(sqlite3* db) : db_(db) {
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, -1, &previous_);
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, 0, nullptr);
-    }
-    ~ForeignKeysOffForRun() { sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, previous_, nullptr); }
-    ForeignKeysOffForRun(const ForeignKeysOffForRun&) = delete;
-    ForeignKeysOffForRun& operator=(const ForeignKeysOffForRun&) = delete;
-
-private:
-    sqlite3* db_;
-    int previous_ = 1;
-};
-
 // Errors that say the database file itself cannot be used, not the statement.
 bool isDatabaseFailure(int code) {
     switch (code & 0xff) {
@@ -327,7 +309,8 @@ SchemaUpgrade::Start SchemaUpgrade::decide(Connection& connection, Mode mode, QS
 void SchemaUpgrade::runInTransaction(SqliteConnection& connection, const CatalogueImport& catalogueImport,
                                      Mode mode) {
     DatabaseFile& file = connection.file();
-    const ForeignKeysOffForRun foreignKeysOff(file.handle());
+    // A table rebuild inside the run's transaction needs them off.
+    const ForeignKeysOff foreignKeysOff(file.handle());
     // The write lock for the whole run: another workstation starting at the
     // same moment waits here and then finds the work done.
     connection.BeginTrans();

@@ -7,25 +7,18 @@
 
 namespace {
 
-// Foreign keys switched off for the life of the object, as before afterwards.
-class ForeignKeysOff {
-public:
-    explicit ForeignKeysOff(sqlite3* db) : db_(db) {
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, -1, &previous_);
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, 0, nullptr);
-    }
-    ~ForeignKeysOff() { sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, previous_, nullptr); }
-    ForeignKeysOff(const ForeignKeysOff&) = delete;
-    ForeignKeysOff& operator=(const ForeignKeysOff&) = delete;
-
-private:
-    sqlite3* db_;
-    int previous_ = 1;
-};
-
 const char* const kKeptRows = "ruvol_umbau_zeilen";
 
 } // namespace
+
+ForeignKeysOff::ForeignKeysOff(sqlite3* db) : db_(db) {
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, -1, &previous_);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, 0, nullptr);
+}
+
+ForeignKeysOff::~ForeignKeysOff() {
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FKEY, previous_, nullptr);
+}
 
 void TableRebuild::exec(sqlite3* db, const QString& sql) {
     char* message = nullptr;

@@ -17,6 +17,21 @@ class TableDefinition;
 // a new counter column numbers the rows in their order. The counter of an
 // AUTOINCREMENT table keeps its highest value. All or nothing: on any error
 // the table is left as it was and AppError is thrown.
+// Foreign keys switched off on a handle for the life of the object, as
+// before afterwards. A rebuild inside a transaction needs them off, and they
+// can only be switched before the transaction begins.
+class ForeignKeysOff {
+public:
+    explicit ForeignKeysOff(sqlite3* db);
+    ~ForeignKeysOff();
+    ForeignKeysOff(const ForeignKeysOff&) = delete;
+    ForeignKeysOff& operator=(const ForeignKeysOff&) = delete;
+
+private:
+    sqlite3* db_;
+    int previous_ = 1;
+};
+
 class TableRebuild {
 public:
     explicit TableRebuild(sqlite3* db) : db_(db) {}

@@ -154,3 +154,29 @@ TEST_F(RowsetXmlTest, OnlyTheChosenColumnsAreConverted) {
 }
 
 } // namespace
+
+TEST_F(RowsetXmlTest, BytesTravelAsHexAndBadHexIsRefused) {
+    DbTest::run(*connection, {"CREATE TABLE Sig (ID COUNTER PRIMARY KEY, Bild LONGBINARY)"});
+    const QByteArray image = QByteArray::fromHex("00ff10ab7f80");
+    RecordsetPtr rows = connection->OpenRecordset("SELECT * FROM Sig");
+    rows->AddNew();
+    rows->SetValue("Bild", image);
+    rows->Update();
+    const QByteArray bytes = written("SELECT ID, Bild FROM Sig");
+    EXPECT_TRUE(bytes.contains("Bild=\"00ff10ab7f80\""));
+    const auto read = [](const QByteArray& data) {
+        QBuffer in;
+        in.setData(data);
+        in.open(QIODevice::ReadOnly);
+        return RowsetXml::Read(in);
+    };
+    const auto table = read(bytes);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->columns.at(1).type, AdoType::LongVarBinary);
+    EXPECT_EQ(table->rows.at(0).at(1).toByteArray(), image);
+    for (const char* bad : {"00ff10ab7f8", "00ff10ab7fxz"}) {
+        QByteArray broken = bytes;
+        broken.replace("00ff10ab7f80", bad);
+        EXPECT_FALSE(read(broken)) << bad;
+    }
+}

@@ -91,9 +91,7 @@ const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
      {"frmBefundDruck", "frmMaengelstatistik", "clsMangelGruppe.ShowDetail", "clsMangelStamm.ShowDetail",
       "frmLNRAusTVLErzeugen",
       "frmMain.KesseldatenInBefunde", "frmMain.TVLOOEDatenImportieren"}},
-    {"handheld",
-     {"frmElektronischeKK", "Globales.GesellendatenbankenKomprimieren",
-      "Globales.GesellendatenbankenAktualisieren", "Globales.GesellendatenbankenNetzwerkAktualisieren"}},
+    {"handheld", {"frmElektronischeKK"}},
     {"calendar", {"frmMain.ErinnerungenInKalender"}},
 };
 

@@ -1,0 +1,38 @@
+#include "handheld/Install.h"
+
+#include "core/db/JetAlterTable.h"
+#include "core/ui/WindowCatalog.h"
+#include "handheld/JourneymanRepair.h"
+#include "handheld/JourneymanUpgrade.h"
+#include "handheld/clsEKKDatabase.h"
+#include "reports/HandheldDatabase.h"
+
+#include <memory>
+
+namespace handheld {
+
+void install() {
+    // The upgrade adds several columns in one statement.
+    JetAlterTable::install();
+    // Command 1250.
+    WindowCatalog::registerRoutine(QStringLiteral("Globales.GesellendatenbankenKomprimieren"),
+                                   [](int) { Globales::GesellendatenbankenReparieren(); });
+    // Command 1260: every journeyman; the entries of submenu 1270: the one chosen.
+    WindowCatalog::registerRoutine(QStringLiteral("Globales.GesellendatenbankenAktualisieren"),
+                                   [](int) { Globales::GesellendatenbankenAktualisieren(false, 0); });
+    WindowCatalog::registerRoutine(QStringLiteral("Globales.GesellendatenbankenAktualisieren.Geselle"),
+                                   [](int number) { Globales::GesellendatenbankenAktualisieren(false, number); });
+    // Command 1280.
+    WindowCatalog::registerRoutine(QStringLiteral("Globales.GesellendatenbankenNetzwerkAktualisieren"),
+                                   [](int) { Globales::GesellendatenbankenAktualisieren(true, 0); });
+    // The handheld lists of the report engine print from the journeyman's file.
+    HandheldDatabase::Install([](int number) -> std::shared_ptr<Connection> {
+        auto database = std::make_shared<clsEKKDatabase>();
+        database->SetDatenBankNummer(number);
+        if (!database->DBInitialize())
+            return nullptr;
+        return std::shared_ptr<Connection>(database, database->GetConnection());
+    });
+}
+
+} // namespace handheld

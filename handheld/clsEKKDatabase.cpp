@@ -1,0 +1,294 @@
+#include "handheld/clsEKKDatabase.h"
+
+#include "core/base/Registry.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/DbErrors.h"
+#include "core/db/RowsetXml.h"
+#include "core/db/SqlLiterals.h"
+#include "core/db/SqliteConnection.h"
+#include "core/db/UserPresence.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
+#include "customers/HandheldServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kOptions = QStringLiteral("Options\\TextBox_Values");
+const QString kSource = QStringLiteral("clsEKKDatabase");
+
+// The tables of the file in name order, the engine's own left out.
+QStringList tablesOf(DatabaseFile& file) {
+    QStringList names;
+    Statement list(file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                        "ORDER BY name COLLATE NOCASE"));
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+        if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive) &&
+            !name.startsWith(QLatin1String("MSYS"), Qt::CaseInsensitive))
+            names.append(name);
+    }
+    return names;
+}
+
+// Writes one table into its file under a temporary name and gives it the
+// real name only when complete, so a reader never sees half a file.
+void saveTable(Connection& connection, const QString& table, const QString& path) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        DbError::raise(DbError::Provider, QStringLiteral("Die Datei '%1' kann nicht geschrieben werden: %2")
+                                              .arg(QDir::toNativeSeparators(path), out.errorString()));
+    RecordsetPtr rows = connection.OpenForwardOnly(QStringLiteral("SELECT * FROM [%1]").arg(table));
+    RowsetXml::Write(*rows, table, out);
+    if (!out.commit())
+        DbError::raise(DbError::Provider, QStringLiteral("Die Datei '%1' kann nicht geschrieben werden: %2")
+                                              .arg(QDir::toNativeSeparators(path), out.errorString()));
+}
+
+} // namespace
+
+clsEKKDatabase::clsEKKDatabase() = default;
+
+clsEKKDatabase::~clsEKKDatabase() {
+    Close(true);
+}
+
+QString clsEKKDatabase::SettingKey(int number) {
+    return QStringLiteral("DBGesellen") + QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+QString clsEKKDatabase::DatenbankName() const {
+    return connection_ ? connection_->FileName() : QString();
+}
+
+bool clsEKKDatabase::DBInitialize() {
+    Close(true);
+    lastError_.clear();
+    const QString path = HandheldServices::DatabasePath(number_);
+    try {
+        connection_ = std::make_unique<SqliteConnection>(path);
+        presence_ = std::make_unique<UserPresence>(connection_->FileName());
+        changesAtOpen_ = sqlite3_total_changes64(connection_->file().handle());
+        dirty_ = false;
+        Registry::setValue(kOptions, SettingKey(number_), QDir::toNativeSeparators(connection_->FileName()));
+        return true;
+    } catch (const AppError& error) {
+        presence_.reset();
+        connection_.reset();
+        reportFailure(error.err.Number, QStringLiteral("Die Gesellendatenbank '%1' kann nicht geöffnet werden: %2")
+                                            .arg(QDir::toNativeSeparators(path), error.err.Description));
+        return false;
+    }
+}
+
+bool clsEKKDatabase::IsOpen() const {
+    return connection_ != nullptr;
+}
+
+Connection* clsEKKDatabase::GetConnection() const {
+    return connection_.get();
+}
+
+void clsEKKDatabase::reportFailure(qint32 number, const QString& text) {
+    lastError_ = text;
+    if (ZeigeFehler)
+        clsErrHandler::Report(AppError(number, text, kSource));
+    else
+        Globales::WriteLog(kSource + QStringLiteral(": ") + text, 2);
+}
+
+RecordsetPtr clsEKKDatabase::ADORecordset(const QString& sql, long* errorNumber, long* recordsAffected) {
+    if (errorNumber)
+        *errorNumber = 0;
+    try {
+        if (!connection_)
+            DbError::raise(DbError::Closed, QStringLiteral("Die Gesellendatenbank ist nicht geöffnet."));
+        long affected = 0;
+        RecordsetPtr rows = connection_->Execute(sql, &affected);
+        if (recordsAffected)
+            *recordsAffected = affected;
+        return rows;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        if (errorNumber)
+            *errorNumber = error.err.Number;
+        return nullptr;
+    }
+}
+
+namespace {
+
+template <typename Step> bool reported(Step step) {
+    try {
+        step();
+        return true;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+}
+
+void requireOpen(const std::unique_ptr<SqliteConnection>& connection) {
+    if (!connection)
+        DbError::raise(DbError::Closed, QStringLiteral("Die Gesellendatenbank ist nicht geöffnet."));
+}
+
+} // namespace
+
+bool clsEKKDatabase::BeginTrans() {
+    return reported([this] {
+        requireOpen(connection_);
+        connection_->BeginTrans();
+    });
+}
+
+bool clsEKKDatabase::CommitTrans() {
+    return reported([this] {
+        requireOpen(connection_);
+        connection_->CommitTrans();
+    });
+}
+
+bool clsEKKDatabase::RollbackTrans() {
+    return reported([this] {
+        requireOpen(connection_);
+        connection_->RollbackTrans();
+    });
+}
+
+QStringList clsEKKDatabase::Structure() {
+    QStringList tables;
+    QStringList queries;
+    if (!connection_)
+        return tables;
+    Statement list(connection_->file(), QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN "
+                                                       "('table', 'view') ORDER BY name COLLATE NOCASE"));
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+        if (QLatin1String(reinterpret_cast<const char*>(sqlite3_column_text(list, 1))) == QLatin1String("view"))
+            queries.append(name + QStringLiteral(";2"));
+        else
+            tables.append(name + (name.startsWith(QLatin1String("sqlite_")) ? QStringLiteral(";SYSTEM TABLE")
+                                                                           : QStringLiteral(";TABLE")));
+    }
+    return tables + queries;
+}
+
+void clsEKKDatabase::UserRoster(QString& text, int& count) const {
+    text.clear();
+    count = 0;
+    if (!connection_)
+        return;
+    for (const UserPresence::Entry& entry : UserPresence::entries(connection_->FileName())) {
+        text += entry.rosterText() + QStringLiteral("\r\n");
+        ++count;
+    }
+}
+
+bool clsEKKDatabase::IsDirty() const {
+    if (dirty_)
+        return true;
+    // The handle counts every row written, whatever the statement's text
+    // looked like; a schema change alone writes no row.
+    return connection_ && sqlite3_total_changes64(connection_->file().handle()) != changesAtOpen_;
+}
+
+void clsEKKDatabase::SetIsDirty(bool dirty) {
+    dirty_ = dirty;
+    if (!dirty && connection_)
+        changesAtOpen_ = sqlite3_total_changes64(connection_->file().handle());
+}
+
+bool clsEKKDatabase::Close(bool saveTables, QString* error) {
+    bool saved = true;
+    if (connection_ && saveTables && IsDirty()) {
+        QString reason;
+        saved = writeTablesAsXml(nullptr, reason);
+        if (!saved) {
+            reportFailure(DbError::Provider, reason);
+            if (error)
+                *error = reason;
+        }
+    }
+    presence_.reset();
+    connection_.reset();
+    return saved;
+}
+
+QString clsEKKDatabase::xmlFolder(QString& error) const {
+    clsDatabase company;
+    long failed = 0;
+    RecordsetPtr rows = company.ADORecordset(QStringLiteral("SELECT top 1 EKKPfad FROM GS Where Geselle_Nummer = ") +
+                                                 Globales::SQLString(number_),
+                                             &failed);
+    if (!rows || failed != 0) {
+        error = QStringLiteral("Der Ordner der Gesellendatenbank %1 kann nicht gelesen werden.").arg(number_);
+        return QString();
+    }
+    if (rows->Eof())
+        return QString(); // a journeyman without a row keeps no copies
+    QString folder = rows->Value(QStringLiteral("EKKPfad")).toString().trimmed();
+    if (folder.isEmpty())
+        return QString();
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+bool clsEKKDatabase::SaveTablesAsXML(const QStringList& changedTables, QString* error) {
+    QString reason;
+    const bool saved = connection_ && writeTablesAsXml(&changedTables, reason);
+    if (!saved && connection_) {
+        reportFailure(DbError::Provider, reason);
+        if (error)
+            *error = reason;
+    }
+    return saved;
+}
+
+bool clsEKKDatabase::writeTablesAsXml(const QStringList* changed, QString& error) {
+    const QString folder = xmlFolder(error);
+    if (folder.isEmpty())
+        return error.isEmpty();
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("Der Ordner '%1' für die XML-Dateien der Gesellendatenbank kann nicht angelegt werden.")
+                    .arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    try {
+        for (const QString& table : tablesOf(connection_->file())) {
+            const QString file = folder + table + QStringLiteral(".xml");
+            if (!changed || changed->contains(table, Qt::CaseInsensitive) || !QFileInfo::exists(file))
+                saveTable(*connection_, table, file);
+        }
+        return true;
+    } catch (const AppError& failure) {
+        error = failure.err.Description;
+        return false;
+    }
+}
+
+namespace Globales {
+
+QString RemoveText(const QString& text, const QString& part) {
+    if (part.isEmpty())
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        if (QStringView(text).mid(at).startsWith(part)) {
+            at += part.size();
+            continue;
+        }
+        result.append(text.at(at));
+        ++at;
+    }
+    return result;
+}
+
+} // namespace Globales

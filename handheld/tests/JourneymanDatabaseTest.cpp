@@ -1,0 +1,265 @@
+#include "JourneymanFixture.h"
+
+#include "core/base/AppPath.h"
+#include "core/base/Registry.h"
+#include "core/db/Connection.h"
+#include "core/db/RowsetXml.h"
+#include "handheld/clsEKKDatabase.h"
+#include "reports/HandheldDatabase.h"
+#include "handheld/Install.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// Values compare by kind: the XML gives yes/no as a Boolean and whole
+// numbers as numbers whatever the database handed out.
+bool sameValue(const QVariant& got, const QVariant& want) {
+    if (got.isNull() || want.isNull())
+        return got.isNull() == want.isNull();
+    if (got.typeId() == QMetaType::Bool || want.typeId() == QMetaType::Bool)
+        return got.toBool() == want.toBool();
+    if (want.typeId() == QMetaType::QByteArray)
+        return got.toByteArray() == want.toByteArray();
+    bool wantNumber = false;
+    bool gotNumber = false;
+    const double w = want.toDouble(&wantNumber);
+    const double g = got.toDouble(&gotNumber);
+    if (wantNumber && gotNumber && want.typeId() != QMetaType::QString)
+        return qAbs(w - g) < 1e-9;
+    if (want.typeId() == QMetaType::QDateTime || got.typeId() == QMetaType::QDateTime)
+        return got.toDateTime() == want.toDateTime();
+    return got.toString() == want.toString();
+}
+
+QString settingOf(int number) {
+    return Registry::value(QStringLiteral("Options\\TextBox_Values"), clsEKKDatabase::SettingKey(number));
+}
+
+} // namespace
+
+using JourneymanDatabase = JourneymanTest;
+
+TEST_F(JourneymanDatabase, FileAndSettingFollowTheJourneymanNumber) {
+    const struct {
+        int number;
+        const char* key;
+        const char* file;
+    } cases[] = {{5, "DBGesellen05", "Ges05.db"}, {12, "DBGesellen12", "Ges12.db"}, {100, "DBGesellen100", "Ges100.db"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(clsEKKDatabase::SettingKey(c.number), QLatin1String(c.key));
+        EXPECT_EQ(databaseOf(c.number), Globales::AppFile(QLatin1String(c.file)));
+        EXPECT_TRUE(settingOf(c.number).isEmpty());
+        createDatabase(c.number);
+        clsEKKDatabase database;
+        database.SetDatenBankNummer(c.number);
+        ASSERT_TRUE(database.DBInitialize()) << c.number;
+        // The default becomes explicit once the file was opened.
+        EXPECT_EQ(QFileInfo(settingOf(c.number)).canonicalFilePath(),
+                  QFileInfo(Globales::AppFile(QLatin1String(c.file))).canonicalFilePath());
+        EXPECT_EQ(database.DatenbankName(), settingOf(c.number));
+    }
+}
+
+TEST_F(JourneymanDatabase, AFileThatCannotBeOpenedIsReportedWithItsPath) {
+    QFile garbage(databaseOf(3));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    for (int number : {2, 3}) { // 2 has no file, 3 is no database
+        for (bool shown : {false, true}) {
+            interaction().clear();
+            clsEKKDatabase database;
+            database.ZeigeFehler = shown;
+            database.SetDatenBankNummer(number);
+            EXPECT_FALSE(database.DBInitialize());
+            EXPECT_FALSE(database.IsOpen());
+            EXPECT_EQ(database.GetConnection(), nullptr);
+            EXPECT_TRUE(database.LastError().contains(QDir::toNativeSeparators(databaseOf(number))))
+                << database.LastError().toStdString();
+            ASSERT_EQ(interaction().requests().size(), shown ? 1 : 0);
+            if (shown) {
+                EXPECT_TRUE(interaction().requests().first().text.contains(database.LastError()));
+            }
+        }
+    }
+    EXPECT_EQ(QFileInfo(databaseOf(3)).size(), 4096);
+}
+
+TEST_F(JourneymanDatabase, AnyWrittenRowMakesItDirtyWhateverTheStatementLooksLike) {
+    const QString path = createDatabase(1);
+    const struct {
+        const char* sql;
+        bool dirty;
+    } cases[] = {
+        {"delete from Textbausteine", true},
+        {" DELETE FROM Textbausteine", true},
+        {"  update Textbausteine set Textbaustein = 'neu'", true},
+        {"INSERT INTO Textbausteine (Textbaustein) VALUES ('b')", true},
+        {"SELECT * FROM Textbausteine", false},
+        {"DELETE FROM Textbausteine WHERE ID = -1", false},
+        {"ALTER TABLE Textbausteine ADD COLUMN Kurz TEXT(5)", false},
+        {"CREATE TABLE Neu (ID LONG)", false},
+    };
+    for (const auto& c : cases) {
+        exec(path, {"DELETE FROM Textbausteine", "INSERT INTO Textbausteine (Textbaustein) VALUES ('a')"});
+        clsEKKDatabase database;
+        database.SetDatenBankNummer(1);
+        ASSERT_TRUE(database.DBInitialize());
+        EXPECT_FALSE(database.IsDirty());
+        database.ADORecordset(QLatin1String(c.sql));
+        EXPECT_EQ(database.IsDirty(), c.dirty) << c.sql;
+        database.Close(false);
+        if (QString::fromLatin1(c.sql).startsWith(QLatin1String("ALTER")))
+            exec(path, {"ALTER TABLE Textbausteine DROP COLUMN Kurz"});
+        if (QString::fromLatin1(c.sql).startsWith(QLatin1String("CREATE")))
+            exec(path, {"DROP TABLE Neu"});
+    }
+    clsEKKDatabase writer;
+    writer.SetDatenBankNummer(1);
+    ASSERT_TRUE(writer.DBInitialize());
+    writer.SetIsDirty(true);
+    EXPECT_TRUE(writer.IsDirty());
+}
+
+TEST_F(JourneymanDatabase, ChangedFileIsSavedTableByTableAsXmlThatReadsBackEqual) {
+    addJourneyman(4, env.file(QStringLiteral("ekk/ges4"))); // no trailing separator, folder missing
+    const QString path = createDatabase(4);
+    const QByteArray signature = QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200ff00");
+    {
+        SqliteConnection connection(path);
+        connection.Execute("INSERT INTO Kunden (ID, KNR, Name, Barzahler, GuthabenRueckstand, Termin, Anmerkung) "
+                           "VALUES (17, '0815', 'Müller Jörg', True, -12.5, #12/31/2999#, NULL)");
+        RecordsetPtr rs = connection.OpenRecordset("SELECT * FROM Signatur");
+        rs->AddNew();
+        rs->SetValue("KundenID", 17);
+        rs->SetValue("Jahr", 2026);
+        rs->SetValue("Unterschrift", signature);
+        rs->Update();
+    }
+    const QString folder = env.file(QStringLiteral("ekk/ges4/"));
+    {
+        clsEKKDatabase reader;
+        reader.SetDatenBankNummer(4);
+        ASSERT_TRUE(reader.DBInitialize());
+        reader.ADORecordset("SELECT * FROM Kunden");
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "an instance that only read writes nothing";
+    {
+        clsEKKDatabase writer;
+        writer.SetDatenBankNummer(4);
+        ASSERT_TRUE(writer.DBInitialize());
+        writer.ADORecordset("UPDATE Kunden SET Name2 = 'Hof' WHERE ID = 17");
+    }
+    QStringList expected;
+    for (const QString& table : JourneymanLayout::TableNames())
+        expected << table + QStringLiteral(".xml");
+    expected.sort(Qt::CaseInsensitive);
+    QStringList written = QDir(folder).entryList(QDir::Files);
+    written.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(written, expected);
+
+    const auto readBack = [&](const QString& table) {
+        QFile file(folder + table + QStringLiteral(".xml"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QString error;
+        std::optional<RowsetXml::Table> read = RowsetXml::Read(file, &error);
+        EXPECT_TRUE(read.has_value()) << error.toStdString();
+        return read.value_or(RowsetXml::Table{});
+    };
+    for (const QString& table : {QStringLiteral("Kunden"), QStringLiteral("Signatur")}) {
+        const RowsetXml::Table read = readBack(table);
+        const QList<QVariantList> stored = rows(path, QStringLiteral("SELECT * FROM ") + table);
+        ASSERT_EQ(read.rows.size(), stored.size()) << table.toStdString();
+        for (int r = 0; r < stored.size(); ++r)
+            for (int c = 0; c < stored[r].size(); ++c) {
+                EXPECT_TRUE(sameValue(read.rows[r].value(c), stored[r][c]))
+                    << read.columns[c].name.toStdString() << ": " << read.rows[r].value(c).toString().toStdString()
+                    << " / " << stored[r][c].toString().toStdString();
+            }
+    }
+    const RowsetXml::Table customers = readBack(QStringLiteral("Kunden"));
+    ASSERT_EQ(customers.rows.size(), 1);
+    EXPECT_EQ(customers.rows[0].value(2).toString(), QStringLiteral("0815")); // KNR stays text
+    EXPECT_EQ(customers.rows[0].value(3).toString(), QStringLiteral("Müller Jörg"));
+    EXPECT_EQ(readBack(QStringLiteral("Signatur")).rows.value(0).value(4).toByteArray(), signature);
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.xml.*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(JourneymanDatabase, AnXmlFolderThatCannotBeWrittenIsReportedAndTheFileStaysAsItIs) {
+    const QString blocked = env.file(QStringLiteral("blockiert"));
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // a file where the folder should be
+    file.close();
+    addJourneyman(6, blocked + QStringLiteral("/GES_6"));
+    const QString path = createDatabase(6);
+    clsEKKDatabase database;
+    database.ZeigeFehler = false;
+    database.SetDatenBankNummer(6);
+    ASSERT_TRUE(database.DBInitialize());
+    database.ADORecordset("INSERT INTO Textbausteine (Textbaustein) VALUES ('Guten Tag')");
+    QString error;
+    EXPECT_FALSE(database.Close(true, &error));
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(blocked))) << error.toStdString();
+    EXPECT_EQ(rows(path, "SELECT Textbaustein FROM Textbausteine").value(0).value(0).toString(),
+              QStringLiteral("Guten Tag"));
+}
+
+TEST_F(JourneymanDatabase, TransactionFailuresAreReportedAndReturned) {
+    createDatabase(1);
+    clsEKKDatabase database;
+    database.SetDatenBankNummer(1);
+    EXPECT_FALSE(database.BeginTrans()); // not open yet
+    ASSERT_EQ(interaction().requests().size(), 1);
+    ASSERT_TRUE(database.DBInitialize());
+    EXPECT_FALSE(database.CommitTrans()); // none begun
+    EXPECT_TRUE(database.BeginTrans());
+    database.ADORecordset("INSERT INTO Textbausteine (Textbaustein) VALUES ('x')");
+    EXPECT_TRUE(database.RollbackTrans());
+    EXPECT_TRUE(rows(databaseOf(1), "SELECT * FROM Textbausteine").isEmpty());
+    EXPECT_EQ(interaction().requests().size(), 2);
+}
+
+TEST_F(JourneymanDatabase, StructureAndRosterDescribeTheOpenFile) {
+    createDatabase(1);
+    clsEKKDatabase database;
+    database.SetDatenBankNummer(1);
+    ASSERT_TRUE(database.DBInitialize());
+    for (const QString& table : JourneymanLayout::TableNames())
+        EXPECT_TRUE(database.Structure().contains(table + QStringLiteral(";TABLE"))) << table.toStdString();
+    QString roster;
+    int count = 0;
+    database.UserRoster(roster, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(roster.endsWith(QStringLiteral("\r\n")));
+}
+
+TEST_F(JourneymanDatabase, PrintsReachTheJourneymansFileThroughTheInstalledOpener) {
+    handheld::install();
+    createDatabase(8);
+    exec(databaseOf(8), {"INSERT INTO Kunden (ID, KNR) VALUES (3, '100')"});
+    {
+        std::shared_ptr<Connection> connection = HandheldDatabase::Open(8);
+        ASSERT_TRUE(connection);
+        EXPECT_EQ(connection->Execute("SELECT KNR FROM Kunden")->Value(0).toString(), QStringLiteral("100"));
+    }
+    EXPECT_FALSE(HandheldDatabase::Open(9));
+    EXPECT_EQ(interaction().requests().size(), 1);
+    HandheldDatabase::Install(nullptr);
+}
+
+TEST(RemoveText, SkipsEachOccurrenceWholeFromTheLeft) {
+    const struct {
+        const char* text;
+        const char* part;
+        const char* result;
+    } cases[] = {
+        {"\"Barzahler\"", "\"", "Barzahler"}, {"aaa", "aa", "a"}, {"abcabc", "bc", "aa"}, {"abc", "", "abc"},
+        {"", "x", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Globales::RemoveText(QString::fromUtf8(c.text), QString::fromUtf8(c.part)),
+                  QString::fromUtf8(c.result))
+            << c.text;
+}
