@@ -6,17 +6,6 @@
 struct sqlite3;
 class TableDefinition;
 
-// Rebuilds a table in a new form, the way SQLite changes what ALTER TABLE
-// cannot: foreign keys off (outside any transaction; inside one they must be
-// off already, and the rebuild becomes a savepoint), then in one
-// transaction the rows set aside in a temporary table, the table dropped and
-// created in its new form, the rows put back, the indexes created again and
-// the foreign keys checked; then
-// foreign keys back on. Columns of the new form that the old one had keep
-// their values (converted by the new declaration); new columns start empty,
-// a new counter column numbers the rows in their order. The counter of an
-// AUTOINCREMENT table keeps its highest value. All or nothing: on any error
-// the table is left as it was and AppError is thrown.
 // Foreign keys switched off on a handle for the life of the object, as
 // before afterwards. A rebuild inside a transaction needs them off, and they
 // can only be switched before the transaction begins.
@@ -32,6 +21,17 @@ private:
     int previous_ = 1;
 };
 
+// Rebuilds a table in a new form, the way SQLite changes what ALTER TABLE
+// cannot: foreign keys off (outside any transaction; inside one they must be
+// off already, and the rebuild becomes a savepoint), then in one
+// transaction the rows set aside in a temporary table, the table dropped and
+// created in its new form, the rows put back, the indexes created again and
+// the foreign keys checked; then
+// foreign keys back on. Columns of the new form that the old one had keep
+// their values (converted by the new declaration); new columns start empty,
+// a new counter column numbers the rows in their order. The counter of an
+// AUTOINCREMENT table keeps its highest value. All or nothing: on any error
+// the table is left as it was and AppError is thrown.
 class TableRebuild {
 public:
     explicit TableRebuild(sqlite3* db) : db_(db) {}
