@@ -85,6 +85,8 @@ protected:
     // The modal editor of one row; it hands its controls back through
     // FormControls while it loads.
     virtual std::unique_ptr<QDialog> NewEditor(bool neu) = 0;
+    // The statement reading the customer's rows in their order.
+    virtual QString RowsQuery(long kundeId) const;
 
 private:
     void reopen();
