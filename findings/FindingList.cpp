@@ -116,18 +116,22 @@ void FindingList::FillForm() {
     Globales::FillControlsFromRecord(controls_, rows_->Table(), *records_);
 }
 
-void FindingList::FillNeu() {
+void PrepareNewBoxes(const QList<QWidget*>& controls, const QString& table) {
     clsTag tag;
-    for (QWidget* control : controls_) {
+    for (QWidget* control : controls) {
         tag.TagDivide(Globales::TagOf(control));
         auto* box = qobject_cast<QLineEdit*>(control);
-        if (!box || tag.Location() != u"DB" || tag.DBTable() != rows_->Table())
+        if (!box || tag.Location() != u"DB" || tag.DBTable() != table)
             continue;
         if (tag.ControlType() == u"N")
             box->setText(control->property("emptyWhenNew").toBool() ? QString() : QStringLiteral("0"));
         else if (tag.ControlType() == u"A")
             box->clear();
     }
+}
+
+void FindingList::FillNeu() {
+    PrepareNewBoxes(controls_, rows_->Table());
 }
 
 ColumnValues FindingList::valuesToStore(bool adding) const {

@@ -9,6 +9,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsTag.h"
 #include "core/util/AppError.h"
+#include "findings/FindingList.h"
 #include "findings/BusyPointer.h"
 #include "findings/frmBefundAP.h"
 
@@ -141,17 +142,7 @@ void clsBefundAP::FillForm() {
 }
 
 void clsBefundAP::FillNeu() {
-    clsTag tag;
-    for (QWidget* control : controls_) {
-        tag.TagDivide(Globales::TagOf(control));
-        auto* box = qobject_cast<QLineEdit*>(control);
-        if (!box || tag.Location() != u"DB" || tag.DBTable() != kAddresseeTable)
-            continue;
-        if (tag.ControlType() == u"N")
-            box->setText(QStringLiteral("0"));
-        else if (tag.ControlType() == u"A")
-            box->clear();
-    }
+    PrepareNewBoxes(controls_, kAddresseeTable);
 }
 
 bool clsBefundAP::CreateFromForm() {

@@ -8,6 +8,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsTag.h"
 #include "core/util/AppError.h"
+#include "findings/FindingList.h"
 
 #include <QLineEdit>
 
@@ -50,17 +51,7 @@ void clsBefundung::FillForm() {
 }
 
 void clsBefundung::FillNeu() {
-    clsTag tag;
-    for (QWidget* control : controls_) {
-        tag.TagDivide(Globales::TagOf(control));
-        auto* box = qobject_cast<QLineEdit*>(control);
-        if (!box || tag.Location() != u"DB" || tag.DBTable() != kRecordTable)
-            continue;
-        if (tag.ControlType() == u"N")
-            box->setText(QStringLiteral("0"));
-        else if (tag.ControlType() == u"A")
-            box->clear();
-    }
+    PrepareNewBoxes(controls_, kRecordTable);
 }
 
 bool clsBefundung::CreateFromForm() {
