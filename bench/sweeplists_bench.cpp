@@ -9,20 +9,18 @@
 // API; and the timed list's appointments of 20,000 customers.
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
-#include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/PrintToPdf.h"
 #include "bench/ledger/BenchLedger.h"
 #include "bench/services/BenchServices.h"
 #include "core/base/AppPath.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
 #include "ledger/clsRueckstaende.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "sweepcards/AppointmentPlan.h"
 #include "sweepcards/SweepDocuments.h"
 #include "tariff/clsTarifberechnung.h"
-#include "testsupport/ScriptedInteraction.h"
 
 #include <QFile>
 #include <QMap>
@@ -72,16 +70,6 @@ QString knr(int customer) {
     return QStringLiteral("%1").arg(customer, 6, 10, QLatin1Char('0'));
 }
 
-void printNextToPdf(const QString& pdf) {
-    ScriptedInteraction& interaction = fixture().env.interaction();
-    interaction.answerDialog([](QDialog& dialog) {
-        if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
-            options->setMedium(QStringLiteral("PDF"));
-        return int(QDialog::Accepted);
-    });
-    interaction.answerFile(pdf);
-}
-
 // --- The lists to a PDF file ------------------------------------------------------------------
 
 // Arguments: 0 the plain list, 1 the priced list; the number of customers.
@@ -95,10 +83,6 @@ void ListToPdf(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(pdf);
-        printNextToPdf(pdf);
-        PeakMemory::resetPeak();
-        const long before = PeakMemory::readKb("VmRSS:");
-        state.ResumeTiming();
         SweepDocuments print;
         print.SetParameter1(kCriterion);
         const SweepArguments a{.strWelcheListe = QStringLiteral("Kehrliste"),
@@ -107,14 +91,12 @@ void ListToPdf(benchmark::State& state) {
                                .MonatBis = 12,
                                .strKNRVon = knr(1),
                                .strKNRBis = knr(customers)};
-        if (priced)
-            print.DruckKehrListePreis(a);
-        else
-            print.DruckKehrListe(a);
-        state.PauseTiming();
-        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
-        if (!QFile::exists(pdf))
-            state.SkipWithError("no PDF file written");
+        growthMb = PrintToPdf::Timed(state, fixture().env.interaction(), pdf, [&] {
+            if (priced)
+                print.DruckKehrListePreis(a);
+            else
+                print.DruckKehrListe(a);
+        });
         state.counters["fileMB"] = double(QFile(pdf).size()) / 1048576.0;
         state.ResumeTiming();
     }
