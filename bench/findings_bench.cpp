@@ -34,6 +34,7 @@
 #include "findings/clsMangelStamm.h"
 #include "findings/frmBefunde.h"
 #include "findings/frmMaengelstatistik.h"
+#include "reports/ListPrinting.h"
 #include "bench/firm/PrintToPdf.h"
 #include "core/ui/DateInput.h"
 #include "accounts/SelectionPeriod.h"
@@ -688,6 +689,8 @@ BENCHMARK(AnchorFindingsWindow)->Arg(2000)->Arg(5000)->Arg(kFirm)->Unit(benchmar
 void DefectStatisticsToPdf(benchmark::State& state) {
     useFirm(int(state.range(0)));
     const QString pdf = Globales::AppFile(QStringLiteral("maengel.pdf"));
+    // The report layer prints the list, as the program installs it at start.
+    const ListPrint::Printer before = ListPrint::Install(ListPrinting::PrintJob);
     frmMaengelstatistik window;
     window.Zeitraum().option(PeriodPresets::OwnPeriod)->setChecked(true);
     window.Von()->setDate(QDate(2025, 1, 1));
@@ -697,8 +700,11 @@ void DefectStatisticsToPdf(benchmark::State& state) {
         state.PauseTiming();
         QFile::remove(pdf);
         grown = PrintToPdf::Timed(state, environment().interaction(), pdf, [&] { window.StatistikDrucken(); });
+        if (state.error_occurred())
+            break;
         state.ResumeTiming();
     }
+    ListPrint::Install(before);
     state.counters["peak_growth_mb"] = grown;
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
 }
