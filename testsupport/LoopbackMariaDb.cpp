@@ -1,4 +1,4 @@
-#include "core/tests/LoopbackServers.h"
+#include "testsupport/LoopbackMariaDb.h"
 
 #include <QDir>
 #include <QElapsedTimer>
