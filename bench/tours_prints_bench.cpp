@@ -10,6 +10,7 @@
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/PrintToPdf.h"
 #include "bench/services/BenchServices.h"
 #include "core/base/AppPath.h"
 #include "core/db/Connection.h"
@@ -17,7 +18,6 @@
 #include "core/db/JetTranslator.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/TextHelpers.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "services/ServicePrint.h"
 #include "testsupport/LoopbackMariaDb.h"
@@ -52,8 +52,8 @@ void datedFirm() {
         return;
     BenchServices::InstallAsCompany(fixture().firm);
     const clsDatabase open;
-    PlannedDatesFromTours::Copy({kYear, QDate(kYear, 1, 1), QDate(kYear + 1, 1, 31),
-                                 PlannedDatesFromTours::Overwrite::All, QDate()});
+    PlannedDatesFromTours::Copy(
+        {kYear, QDate(kYear, 1, 1), QDate(kYear + 1, 1, 31), PlannedDatesFromTours::Overwrite::All, QDate()});
     for (const auto& [key, file] : {std::pair{"Termin-/Kehrplan", "TerminKehrplan.lst"},
                                     {"Kehrliste Strasse", "KehrlisteStrasse.lst"}}) {
         const QString project = Globales::AppFile(QString::fromLatin1(file));
@@ -87,7 +87,8 @@ QString statement(int64_t which) {
     case 3:
         return AddressNotices(wholeYear());
     case 4:
-        return DayPlan(wholeYear(), {.monat = 3, .tagVon = 1, .tagBis = 31, .geplant = true, .mitLeistungen = true});
+        return DayPlan(wholeYear(),
+                       {.monat = 3, .tagVon = 1, .tagBis = 31, .geplant = true, .mitLeistungen = true});
     case 5:
         return MonthPlan(wholeYear(), 1, 12, false);
     default:
@@ -117,7 +118,8 @@ BENCHMARK(Statements)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iteratio
 void AnchorStatements(benchmark::State& state) {
     datedFirm();
     const std::shared_ptr<DatabaseFile> file = companyFile();
-    const QByteArray sql = JetTranslator(&file->catalogue()).translateUncached(statement(state.range(0))).sql.toUtf8();
+    const QByteArray sql =
+        JetTranslator(&file->catalogue()).translateUncached(statement(state.range(0))).sql.toUtf8();
     int rows = 0;
     for (auto _ : state) {
         PreparedStatement r(file->handle(), sql.constData());
@@ -148,7 +150,8 @@ BENCHMARK(TextExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 void AnchorTextExport(benchmark::State& state) {
     datedFirm();
     const std::shared_ptr<DatabaseFile> file = companyFile();
-    const QByteArray sql = JetTranslator(&file->catalogue()).translateUncached(ExportRows(wholeYear(), false)).sql.toUtf8();
+    const QByteArray sql =
+        JetTranslator(&file->catalogue()).translateUncached(ExportRows(wholeYear(), false)).sql.toUtf8();
     const QString path = Globales::AppFile(QStringLiteral("Anker.txt"));
     for (auto _ : state) {
         QSaveFile out(path);
@@ -185,8 +188,12 @@ LoopbackMariaDb& server() {
 }
 
 AppointmentExport::MySqlTarget target() {
-    return {.server = QStringLiteral("127.0.0.1"), .user = QStringLiteral("ruvol"), .password = QStringLiteral("geheim"),
-            .database = QStringLiteral("termine"), .port = server().port(), .table = QStringLiteral("tblWeb")};
+    return {{.server = QStringLiteral("127.0.0.1"),
+             .user = QStringLiteral("ruvol"),
+             .password = QStringLiteral("geheim"),
+             .database = QStringLiteral("termine"),
+             .port = server().port(),
+             .table = QStringLiteral("tblWeb")}};
 }
 
 void MySqlExport(benchmark::State& state) {
@@ -210,18 +217,21 @@ BENCHMARK(MySqlExport)->Unit(benchmark::kMillisecond)->Iterations(2);
 void AnchorMySqlExport(benchmark::State& state) {
     datedFirm();
     const std::shared_ptr<DatabaseFile> file = companyFile();
-    const QByteArray sql = JetTranslator(&file->catalogue()).translateUncached(ExportRows(wholeYear(), true)).sql.toUtf8();
+    const QByteArray sql =
+        JetTranslator(&file->catalogue()).translateUncached(ExportRows(wholeYear(), true)).sql.toUtf8();
     const AppointmentExport::MySqlTarget t = target();
     server().exec(QStringLiteral("DROP TABLE IF EXISTS termine.tblAnker"));
-    server().exec(QStringLiteral("CREATE TABLE termine.tblAnker (KundenNr VARCHAR(13) NOT NULL, Titel VARCHAR(15), "
-                                 "Vorname VARCHAR(50), NAME1 VARCHAR(35) NOT NULL, NAME2 VARCHAR(35), NAME3 VARCHAR(35), "
-                                 "STR VARCHAR(35) NOT NULL, PLZ VARCHAR(8) NOT NULL, ORT VARCHAR(35) NOT NULL, EMAIL "
-                                 "VARCHAR(50), TEL VARCHAR(25), TEL2 VARCHAR(25), TEL3 VARCHAR(25), CODE2 VARCHAR(10), "
-                                 "Datum DATETIME NOT NULL)"));
+    server().exec(QStringLiteral(
+        "CREATE TABLE termine.tblAnker (KundenNr VARCHAR(13) NOT NULL, Titel VARCHAR(15), "
+        "Vorname VARCHAR(50), NAME1 VARCHAR(35) NOT NULL, NAME2 VARCHAR(35), NAME3 VARCHAR(35), "
+        "STR VARCHAR(35) NOT NULL, PLZ VARCHAR(8) NOT NULL, ORT VARCHAR(35) NOT NULL, EMAIL "
+        "VARCHAR(50), TEL VARCHAR(25), TEL2 VARCHAR(25), TEL3 VARCHAR(25), CODE2 VARCHAR(10), "
+        "Datum DATETIME NOT NULL)"));
     long sent = 0;
     for (auto _ : state) {
         MYSQL* mysql = mysql_init(nullptr);
-        mysql_real_connect(mysql, "127.0.0.1", "ruvol", "geheim", "termine", unsigned(t.port), nullptr, 0);
+        mysql_real_connect(mysql, "127.0.0.1", "ruvol", "geheim", "termine", unsigned(t.connection.port),
+                           nullptr, 0);
         mysql_query(mysql, "DELETE FROM tblAnker");
         mysql_query(mysql, "START TRANSACTION");
         MYSQL_STMT* insert = mysql_stmt_init(mysql);
@@ -265,20 +275,8 @@ void printToPdf(benchmark::State& state, const ServicePrint::Job& job) {
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(pdf);
-        ScriptedInteraction& interaction = fixture().env.interaction();
-        interaction.answerDialog([](QDialog& dialog) {
-            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
-                options->setMedium(QStringLiteral("PDF"));
-            return int(QDialog::Accepted);
-        });
-        interaction.answerFile(pdf);
-        PeakMemory::resetPeak();
-        const long before = PeakMemory::readKb("VmRSS:");
-        state.ResumeTiming();
-        if (!ServicePrint::PrintThroughEngine(job))
-            state.SkipWithError("not printed");
-        state.PauseTiming();
-        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
+        growthMb = PrintToPdf::Timed(state, fixture().env.interaction(), pdf,
+                                     [&job] { ServicePrint::PrintThroughEngine(job); });
         state.counters["fileMB"] = double(QFile(pdf).size()) / 1048576.0;
         state.ResumeTiming();
     }
@@ -296,15 +294,18 @@ void NoticesToPdf(benchmark::State& state) {
     Selection selection = wholeYear();
     selection.knrVon = knr(1);
     selection.knrBis = knr(int(state.range(0)));
-    printToPdf(state, {.formKey = QStringLiteral("Termin-/Kehrplan"), .sql = PlannedDates(selection),
-                       .dataset = QStringLiteral("Terminplan"), .msDate = true});
+    printToPdf(state, {.formKey = QStringLiteral("Termin-/Kehrplan"),
+                       .sql = PlannedDates(selection),
+                       .dataset = QStringLiteral("Terminplan"),
+                       .msDate = true});
 }
 BENCHMARK(NoticesToPdf)->Arg(1000)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1);
 
 void StreetListToPdf(benchmark::State& state) {
     datedFirm();
     const clsDatabase open;
-    printToPdf(state, {.formKey = QStringLiteral("Kehrliste Strasse"), .sql = SweepListByStreet({}, {}, {}),
+    printToPdf(state, {.formKey = QStringLiteral("Kehrliste Strasse"),
+                       .sql = SweepListByStreet({}, {}, {}),
                        .dataset = QStringLiteral("KehrlisteStrasse")});
 }
 BENCHMARK(StreetListToPdf)->Unit(benchmark::kSecond)->Iterations(1);
@@ -316,7 +317,8 @@ void AnchorNoticesToPdf(benchmark::State& state) {
     Selection selection = wholeYear();
     selection.knrVon = knr(1);
     selection.knrBis = knr(int(state.range(0)));
-    const QByteArray sql = JetTranslator(&file->catalogue()).translateUncached(PlannedDates(selection)).sql.toUtf8();
+    const QByteArray sql =
+        JetTranslator(&file->catalogue()).translateUncached(PlannedDates(selection)).sql.toUtf8();
     const QString pdf = Globales::AppFile(QStringLiteral("anker.pdf"));
     for (auto _ : state) {
         QPdfWriter writer(pdf);
@@ -334,8 +336,9 @@ void AnchorNoticesToPdf(benchmark::State& state) {
                     writer.newPage();
                 customer = knr;
                 for (int c = 0; c < 9; ++c)
-                    painter.drawText(QPointF(20 * mm, (20 + 5 * c) * mm),
-                                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(r, c))));
+                    painter.drawText(
+                        QPointF(20 * mm, (20 + 5 * c) * mm),
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(r, c))));
                 y = 110;
             }
             painter.drawText(QPointF(20 * mm, y * mm),

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
-#include <mysql.h>
 #include <arpa/inet.h>
+#include <mysql.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>

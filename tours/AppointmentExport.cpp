@@ -29,9 +29,10 @@ constexpr int kYes = 6;
 constexpr qsizetype kFlushBytes = 1 << 16;
 const QString kTitle = QStringLiteral("Ruvol 7100");
 // The columns of the text file as other programs read them.
-const QString kTextHeader = QStringLiteral("KundenNr\tTitel\tVorname\tNAME1\tNAME2\tNAME3\tSTR\tPLZ\tORT\tEMAIL\t"
-                                          "TEL\tTEL2\tTEL3\tDatum\tRechTitel\tKehrplanREADR\tRechVorname\t"
-                                          "RechNAME1\tRechNAME2\tRechNAME3\tRechSTR\tRPLZ\tRechORT");
+const QString kTextHeader =
+    QStringLiteral("KundenNr\tTitel\tVorname\tNAME1\tNAME2\tNAME3\tSTR\tPLZ\tORT\tEMAIL\t"
+                   "TEL\tTEL2\tTEL3\tDatum\tRechTitel\tKehrplanREADR\tRechVorname\t"
+                   "RechNAME1\tRechNAME2\tRechNAME3\tRechSTR\tRPLZ\tRechORT");
 
 void inform(const QString& text) {
     Globales::ShowMessage(text, MsgStyle::Information, kTitle);
@@ -62,7 +63,9 @@ QString textOf(const Field& field) {
 } // namespace
 
 QString TextFileName(int jahr, const QDate& today) {
-    return QStringLiteral("Termine_%1_%2.txt").arg(jahr, 4, 10, QLatin1Char('0')).arg(today.toString(QStringLiteral("yyyyMMdd")));
+    return QStringLiteral("Termine_%1_%2.txt")
+        .arg(jahr, 4, 10, QLatin1Char('0'))
+        .arg(today.toString(QStringLiteral("yyyyMMdd")));
 }
 
 void WriteText(Connection& connection, const PlanPrintStatements::Selection& selection, const QString& path) {
@@ -94,8 +97,8 @@ void WriteText(Connection& connection, const PlanPrintStatements::Selection& sel
 QString ExportTermineText(Connection& connection, const PlanPrintStatements::Selection& selection) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString proposed = QDir(folder).filePath(TextFileName(selection.jahr, Clock::today()));
-    const QString path = Interaction::current().saveFileName(
-        QStringLiteral("Export Termine ASCII"), proposed, QStringLiteral("Textdateien (*.txt)"));
+    const QString path = Interaction::current().saveFileName(QStringLiteral("Export Termine ASCII"), proposed,
+                                                             QStringLiteral("Textdateien (*.txt)"));
     if (path.isEmpty())
         return {};
     if (QFileInfo::exists(path) &&
@@ -111,14 +114,18 @@ QString ExportTermineText(Connection& connection, const PlanPrintStatements::Sel
 MySqlTarget ConfiguredTarget() {
     clsOption options;
     MySqlTarget target;
-    target.server = options.TextBoxRegistryValue(QStringLiteral("mySQLServer")).trimmed();
-    target.user = options.TextBoxRegistryValue(QStringLiteral("mySQLUser"));
-    target.password = Globales::StoredPassword(QStringLiteral("mySQLPasswort"));
-    target.database = options.TextBoxRegistryValue(QStringLiteral("mySQLDatenbank"), QStringLiteral("default"));
+    target.connection.server = options.TextBoxRegistryValue(QStringLiteral("mySQLServer")).trimmed();
+    target.connection.user = options.TextBoxRegistryValue(QStringLiteral("mySQLUser"));
+    target.connection.password = Globales::StoredPassword(QStringLiteral("mySQLPasswort"));
+    target.connection.database =
+        options.TextBoxRegistryValue(QStringLiteral("mySQLDatenbank"), QStringLiteral("default"));
     bool number = false;
-    const int port = options.TextBoxRegistryValue(QStringLiteral("mySQLPort"), QStringLiteral("3306")).trimmed().toInt(&number);
-    target.port = number ? port : 0;
-    target.table = options.TextBoxRegistryValue(QStringLiteral("mySQLTabelleTermine"), QStringLiteral("tblTermine"));
+    const int port = options.TextBoxRegistryValue(QStringLiteral("mySQLPort"), QStringLiteral("3306"))
+                         .trimmed()
+                         .toInt(&number);
+    target.connection.port = number ? port : 0;
+    target.connection.table =
+        options.TextBoxRegistryValue(QStringLiteral("mySQLTabelleTermine"), QStringLiteral("tblTermine"));
     target.nurTls = options.CheckBoxRegistryValue(QStringLiteral("mySQLNurTLS"), 0) == 1;
     return target;
 }
@@ -131,7 +138,7 @@ public:
     explicit ServerConnection(const MySqlTarget& target) : mysql_(mysql_init(nullptr)) {
         if (!mysql_)
             return;
-        const unsigned int timeout = unsigned(target.timeoutSeconds);
+        const unsigned int timeout = unsigned(target.connection.timeoutSeconds);
         mysql_options(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
         mysql_options(mysql_, MYSQL_OPT_READ_TIMEOUT, &timeout);
         mysql_options(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
@@ -142,10 +149,12 @@ public:
             const my_bool enforce = 1;
             mysql_options(mysql_, MYSQL_OPT_SSL_ENFORCE, &enforce);
         }
-        const QByteArray server = target.server.toUtf8(), user = target.user.toUtf8(),
-                         password = target.password.toUtf8(), database = target.database.toUtf8();
-        connected_ = mysql_real_connect(mysql_, server.constData(), user.constData(), password.constData(),
-                                        database.constData(), unsigned(target.port), nullptr, 0) != nullptr;
+        const QByteArray server = target.connection.server.toUtf8(), user = target.connection.user.toUtf8(),
+                         password = target.connection.password.toUtf8(),
+                         database = target.connection.database.toUtf8();
+        connected_ =
+            mysql_real_connect(mysql_, server.constData(), user.constData(), password.constData(),
+                               database.constData(), unsigned(target.connection.port), nullptr, 0) != nullptr;
         if (connected_ && target.nurTls && !mysql_get_ssl_cipher(mysql_)) {
             connected_ = false;
             plainRefused_ = true;
@@ -213,22 +222,21 @@ QString quoted(const QString& name) {
     return QLatin1Char('`') + name + QLatin1Char('`');
 }
 
-const char* const kColumns[] = {"KundenNr VARCHAR(13) NOT NULL", "Titel VARCHAR(15) NULL",
-                                "Vorname VARCHAR(50) NULL",      "NAME1 VARCHAR(35) NOT NULL",
-                                "NAME2 VARCHAR(35) NULL",        "NAME3 VARCHAR(35) NULL",
-                                "STR VARCHAR(35) NOT NULL",      "PLZ VARCHAR(8) NOT NULL",
-                                "ORT VARCHAR(35) NOT NULL",      "EMAIL VARCHAR(50) NULL",
-                                "TEL VARCHAR(25) NULL",          "TEL2 VARCHAR(25) NULL",
-                                "TEL3 VARCHAR(25) NULL",         "CODE2 VARCHAR(10) NULL",
-                                "Datum DATETIME NOT NULL"};
+const char* const kColumns[] = {
+    "KundenNr VARCHAR(13) NOT NULL", "Titel VARCHAR(15) NULL",  "Vorname VARCHAR(50) NULL",
+    "NAME1 VARCHAR(35) NOT NULL",    "NAME2 VARCHAR(35) NULL",  "NAME3 VARCHAR(35) NULL",
+    "STR VARCHAR(35) NOT NULL",      "PLZ VARCHAR(8) NOT NULL", "ORT VARCHAR(35) NOT NULL",
+    "EMAIL VARCHAR(50) NULL",        "TEL VARCHAR(25) NULL",    "TEL2 VARCHAR(25) NULL",
+    "TEL3 VARCHAR(25) NULL",         "CODE2 VARCHAR(10) NULL",  "Datum DATETIME NOT NULL"};
 constexpr int kTextColumns = 13; // KundenNr .. TEL3 as the query returns them
 
 QString createStatement(const MySqlTarget& target) {
     QStringList columns;
     for (const char* column : kColumns)
         columns << QString::fromLatin1(column);
-    return QStringLiteral("CREATE TABLE ") + quoted(target.database) + QLatin1Char('.') + quoted(target.table) +
-           QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(");");
+    return QStringLiteral("CREATE TABLE ") + quoted(target.connection.database) + QLatin1Char('.') +
+           quoted(target.connection.table) + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(");");
 }
 
 QString failedStep(const QString& what, const QString& error) {
@@ -249,7 +257,8 @@ public:
         }
         QString code;
         for (char position = 'a'; position <= 'j'; ++position) {
-            const QString letter = row.Value(QStringLiteral("Code2") + QLatin1Char(position)).toString().trimmed();
+            const QString letter =
+                row.Value(QStringLiteral("Code2") + QLatin1Char(position)).toString().trimmed();
             code += letter.isEmpty() ? QStringLiteral("-") : letter;
         }
         setText(kTextColumns, code);
@@ -295,30 +304,33 @@ private:
 
 QString rowText(const Recordset& row) {
     return row.Value(0).toString() + QStringLiteral(" ") + row.Value(QStringLiteral("NAME1")).toString() +
-           QStringLiteral(", ") + row.Value(QStringLiteral("Datum")).toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+           QStringLiteral(", ") +
+           row.Value(QStringLiteral("Datum")).toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
 }
 
 } // namespace
 
 long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selection& selection,
                         const MySqlTarget& target) {
-    if (target.server.isEmpty() || target.user.isEmpty() || target.password.isEmpty()) {
+    if (target.connection.server.isEmpty() || target.connection.user.isEmpty() ||
+        target.connection.password.isEmpty()) {
         inform(QStringLiteral("Für den Export der Termine sind noch kein mySQL-Server, Benutzer und Passwort "
                               "eingestellt. Bitte tragen Sie diese in 'Extras' - 'Optionen' auf der Seite "
                               "'mySQL-Server (Terminplanung)' ein."));
         return -1;
     }
-    for (const QString& name : {target.table, target.database})
+    for (const QString& name : {target.connection.table, target.connection.database})
         if (!MySqlCheck::IsValidTableName(name)) {
             inform(MySqlCheck::InvalidTableNameMessage(name));
             return -1;
         }
     // Read the rows first: the question names what leaves the office.
     RecordsetPtr rows = connection.Execute(PlanPrintStatements::ExportRows(selection, true));
-    if (Globales::AskYesNo(QStringLiteral("Es werden ") + QString::number(rows->RecordCount()) +
-                           QStringLiteral(" Termine mit Namen, Anschriften, Telefonnummern und E-Mail-Adressen "
-                                          "der Kunden an den Server '") +
-                           target.server + QStringLiteral("' übertragen. Wollen Sie fortfahren?")) != kYes)
+    if (Globales::AskYesNo(
+            QStringLiteral("Es werden ") + QString::number(rows->RecordCount()) +
+            QStringLiteral(" Termine mit Namen, Anschriften, Telefonnummern und E-Mail-Adressen "
+                           "der Kunden an den Server '") +
+            target.connection.server + QStringLiteral("' übertragen. Wollen Sie fortfahren?")) != kYes)
         return -1;
 
     clsMousepointer hourglass;
@@ -327,30 +339,33 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         inform(QStringLiteral("Verbindungseinstellungen fehlerhaft!!!\n\n") + server.errorText());
         return -1;
     }
-    const QString table = quoted(target.table);
-    const std::optional<QString> count = server.value(QStringLiteral("SELECT count(*) as AnzahlDS FROM ") + table +
-                                                      QLatin1Char(';'));
+    const QString table = quoted(target.connection.table);
+    const std::optional<QString> count =
+        server.value(QStringLiteral("SELECT count(*) as AnzahlDS FROM ") + table + QLatin1Char(';'));
     bool empty = false;
     if (!count) {
-        if (Globales::AskYesNo(QStringLiteral("Die Tabelle '") + target.table +
-                               QStringLiteral("' existiert nicht am Server.\nSoll die Tabelle angelegt werden?")) !=
-            kYes) {
-            inform(QStringLiteral("Die Tabelle muss Export angelegt werden, damit Daten exportiert werden können. "
-                                  "Die Verarbeitung wird daher jetzt abgebrochen!"));
+        if (Globales::AskYesNo(
+                QStringLiteral("Die Tabelle '") + target.connection.table +
+                QStringLiteral("' existiert nicht am Server.\nSoll die Tabelle angelegt werden?")) != kYes) {
+            inform(QStringLiteral(
+                "Die Tabelle muss Export angelegt werden, damit Daten exportiert werden können. "
+                "Die Verarbeitung wird daher jetzt abgebrochen!"));
             return -1;
         }
         if (!server.run(createStatement(target))) {
-            inform(failedStep(QStringLiteral("Das Anlegen der Tabelle ist nicht erfolgreich durchgeführt worden."),
-                              server.errorNumberAndText()));
+            inform(failedStep(
+                QStringLiteral("Das Anlegen der Tabelle ist nicht erfolgreich durchgeführt worden."),
+                server.errorNumberAndText()));
             return -1;
         }
     } else if (count->toLongLong() > 0) {
         if (Globales::AskYesNo(QStringLiteral("Verbindung in Ordnung, es befinden sich ") + *count +
                                QStringLiteral(" alte Termine in der Tabelle!\nSoll die Tabelle jetzt geleert "
                                               "werden?")) != kYes) {
-            inform(QStringLiteral("Die Tabelle '") + target.table +
-                   QStringLiteral("' muss vor dem erneuten Export geleert werden, damit keine doppelten "
-                                  "Termineinträge vorhanden sind. Die Verarbeitung wird daher jetzt abgebrochen!"));
+            inform(QStringLiteral("Die Tabelle '") + target.connection.table +
+                   QStringLiteral(
+                       "' muss vor dem erneuten Export geleert werden, damit keine doppelten "
+                       "Termineinträge vorhanden sind. Die Verarbeitung wird daher jetzt abgebrochen!"));
             return -1;
         }
         empty = true;
@@ -364,13 +379,15 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
     if (empty && !server.run(QStringLiteral("DELETE FROM ") + table + QLatin1Char(';'))) {
         const QString error = server.errorNumberAndText();
         server.run(QStringLiteral("ROLLBACK;"));
-        inform(failedStep(QStringLiteral("Das Leeren der Tabelle ist nicht erfolgreich durchgeführt worden."), error));
+        inform(failedStep(QStringLiteral("Das Leeren der Tabelle ist nicht erfolgreich durchgeführt worden."),
+                          error));
         return -1;
     }
-    MYSQL_STMT* insert = server.prepare(QStringLiteral("INSERT INTO ") + table +
-                                        QStringLiteral(" (KundenNr,Titel,Vorname,NAME1,NAME2,NAME3,STR,PLZ,ORT,"
-                                                       "EMAIL,TEL,TEL2,TEL3,Code2,Datum) VALUES "
-                                                       "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"));
+    MYSQL_STMT* insert =
+        server.prepare(QStringLiteral("INSERT INTO ") + table +
+                       QStringLiteral(" (KundenNr,Titel,Vorname,NAME1,NAME2,NAME3,STR,PLZ,ORT,"
+                                      "EMAIL,TEL,TEL2,TEL3,Code2,Datum) VALUES "
+                                      "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"));
     if (!insert) {
         const QString error = server.errorNumberAndText();
         server.run(QStringLiteral("ROLLBACK;"));
@@ -392,7 +409,8 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         ++transferred;
     }
     if (!server.run(QStringLiteral("COMMIT;"))) {
-        inform(QStringLiteral("Bei der Übertragung sind Fehler aufgetreten!\n\n") + server.errorNumberAndText());
+        inform(QStringLiteral("Bei der Übertragung sind Fehler aufgetreten!\n\n") +
+               server.errorNumberAndText());
         return -1;
     }
     inform(QStringLiteral("Es wurden ") + QString::number(transferred) +

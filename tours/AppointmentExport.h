@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settings/MySqlCheck.h"
 #include "tours/PlanPrintStatements.h"
 
 #include <QString>
@@ -25,15 +26,11 @@ void WriteText(Connection& connection, const PlanPrintStatements::Selection& sel
 // empty when nothing was written.
 QString ExportTermineText(Connection& connection, const PlanPrintStatements::Selection& selection);
 
+// The server, as the options dialog tests it, and whether a connection
+// without TLS is refused.
 struct MySqlTarget {
-    QString server;
-    QString user;
-    QString password;
-    QString database;
-    int port = 3306;
-    QString table;
-    bool nurTls = false; // refuse a connection without TLS
-    int timeoutSeconds = 20;
+    MySqlCheck::Settings connection;
+    bool nurTls = false;
 };
 // The target from the options ("Options\TextBox_Values", the stored
 // password, "mySQLNurTLS" among the check boxes).

@@ -18,7 +18,7 @@ struct Selection {
     int jahr = 0;
     QString knrVon = QStringLiteral("[Erster]");
     QString knrBis = QStringLiteral("[Letzter]");
-    QStringList kriterien; // WHERE fragments of the criteria dialog, in order
+    QStringList kriterien;   // WHERE fragments of the criteria dialog, in order
     bool nurKehrplan = true; // only customers with "Kehrplan zusenden"
 };
 
@@ -66,8 +66,10 @@ QString DayPlan(const Selection& selection, const DayPlanChoice& choice);
 
 // The sweep-plan lists. The date lists give one row per appointment,
 // customer and month code between the two dates.
-QString SweepListByDate(const QStringList& kriterien, const QDate& von, const QDate& bis, bool nachOrtStrasse);
-QString SweepNoticeByDate(const QStringList& kriterien, const QDate& von, const QDate& bis, bool nachOrtStrasse);
+QString SweepListByDate(const QStringList& kriterien, const QDate& von, const QDate& bis,
+                        bool nachOrtStrasse);
+QString SweepNoticeByDate(const QStringList& kriterien, const QDate& von, const QDate& bis,
+                          bool nachOrtStrasse);
 QString SweepListByCustomer(const QStringList& kriterien, const QString& knrVon, const QString& knrBis,
                             const QDate& von, const QDate& bis);
 // The street lists: one row per customer with planned services in the

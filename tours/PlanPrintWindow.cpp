@@ -76,16 +76,16 @@ void PlanPrintWindow::EinstellungenSpeichern() {
 bool PlanPrintWindow::printThroughForm(const QString& formKey, const QString& sql, clsLLVariablen* variables,
                                        bool msDate, const QString& dataset) {
     const bool design = designer()->Armed();
-    const bool printed = ServicePrint::Print(
-        {.formKey = formKey,
-         .sql = sql,
-         .dataset = dataset,
-         .variables = variables,
-         .msDate = msDate,
-         .design = design,
-         .missingMessage = QStringLiteral("Für den Druck von '") + formKey +
-                           QStringLiteral("' wurde noch kein Formular hinterlegt!"),
-         .missingStyle = MsgStyle::Information});
+    const bool printed =
+        ServicePrint::Print({.formKey = formKey,
+                             .sql = sql,
+                             .dataset = dataset,
+                             .variables = variables,
+                             .msDate = msDate,
+                             .design = design,
+                             .missingMessage = QStringLiteral("Für den Druck von '") + formKey +
+                                               QStringLiteral("' wurde noch kein Formular hinterlegt!"),
+                             .missingStyle = MsgStyle::Information});
     if (design)
         designer()->Disarm();
     return printed;
@@ -94,8 +94,8 @@ bool PlanPrintWindow::printThroughForm(const QString& formKey, const QString& sq
 std::optional<int> PlanPrintWindow::wholeNumberOf(QLineEdit* box, int min, int max) {
     const auto value = Globales::ReadNumberText(box->text().trimmed());
     if (!value || *value != std::floor(*value)) {
-        Globales::ShowMessage(QStringLiteral("Geben Sie in dieses Feld bitte eine Zahl ein!"), MsgStyle::Exclamation,
-                              QStringLiteral("Ruvol 7100"));
+        Globales::ShowMessage(QStringLiteral("Geben Sie in dieses Feld bitte eine Zahl ein!"),
+                              MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
         box->setFocus();
         return std::nullopt;
     }

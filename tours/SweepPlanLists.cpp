@@ -48,7 +48,8 @@ void SweepPlanWindow::addListToolbar(std::function<void()> print, std::function<
     setPlainKeys(keys);
 }
 
-bool SweepPlanWindow::printList(const QString& formKey, const QString& sql, const QString& dataset, bool msDate) {
+bool SweepPlanWindow::printList(const QString& formKey, const QString& sql, const QString& dataset,
+                                bool msDate) {
     const bool design = designer()->Armed();
     const bool printed = ServicePrint::Print(
         {.formKey = formKey,
@@ -56,10 +57,11 @@ bool SweepPlanWindow::printList(const QString& formKey, const QString& sql, cons
          .dataset = dataset,
          .msDate = msDate,
          .design = design,
-         .missingMessage = QStringLiteral("Es wurde kein Formular für den Druck '") + formKey +
-                           QStringLiteral("' gefunden. Bitte Überprüfen Sie Ihre Einstellungen in 'Extras' - "
-                                          "'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - "
-                                          "'Formulare initialisieren' aus!"),
+         .missingMessage =
+             QStringLiteral("Es wurde kein Formular für den Druck '") + formKey +
+             QStringLiteral("' gefunden. Bitte Überprüfen Sie Ihre Einstellungen in 'Extras' - "
+                            "'Formulare' oder führen Sie gegebenenfalls den Menüpunkt 'Extras' - "
+                            "'Formulare initialisieren' aus!"),
          .missingStyle = 64});
     if (design)
         designer()->Disarm();
@@ -96,13 +98,15 @@ void SweepPlanWindow::restoreSettings(bool withRegistry) {
 
 frmKehrplanDatum::frmKehrplanDatum(QWidget* parent)
     : SweepPlanWindow(QStringLiteral("frmKehrplanDatum"),
-                      LangText{"Kehrplanliste nach Datum", "piano di pulitura secondo data"}.text(), 258, parent) {
+                      LangText{"Kehrplanliste nach Datum", "piano di pulitura secondo data"}.text(), 258,
+                      parent) {
     addListToolbar([this] { DruckeKehrplanliste(); });
     if (QAction* print = button(QStringLiteral("F4"))) {
         auto* menu = new QMenu(this);
         QAction* list = menu->addAction(LangText{"Kehrplanliste drucken", "Stampa piano di pulitura"}.text());
         list->setObjectName(QStringLiteral("F4PLAN"));
-        QAction* notice = menu->addAction(LangText{"Kehraushang drucken", "Stampa avviso di pulitura"}.text());
+        QAction* notice =
+            menu->addAction(LangText{"Kehraushang drucken", "Stampa avviso di pulitura"}.text());
         notice->setObjectName(QStringLiteral("F4AUSH"));
         connect(list, &QAction::triggered, this, [this] { DruckeKehrplanliste(); });
         connect(notice, &QAction::triggered, this, [this] { DruckeKehraushang(); });
@@ -136,8 +140,8 @@ bool frmKehrplanDatum::DruckeKehraushang() {
 
 frmKehrplanKNR::frmKehrplanKNR(QWidget* parent)
     : SweepPlanWindow(QStringLiteral("frmKehrplanKNR"),
-                      LangText{"Kehrplanliste nach Kundennummer", "piano di pulitura secondo data"}.text(), 258,
-                      parent) {
+                      LangText{"Kehrplanliste nach Kundennummer", "piano di pulitura secondo data"}.text(),
+                      258, parent) {
     addListToolbar([this] { DruckeKehrplanliste(); }, [this] { EinstellungenSpeichern(); });
     const QString section = QStringLiteral("Controls\\KPLKNR");
     auto* form = new QFormLayout;
@@ -164,10 +168,12 @@ void frmKehrplanKNR::EinstellungenSpeichern() {
 }
 
 frmKehrplanStrasse::frmKehrplanStrasse(QWidget* parent)
-    : frmKehrplanStrasse("frmKehrplanStrasse", {"Kehrplanliste nach Strasse", "piano di pulitura secondo via"},
+    : frmKehrplanStrasse("frmKehrplanStrasse",
+                         {"Kehrplanliste nach Strasse", "piano di pulitura secondo via"},
                          QStringLiteral("Controls\\KPLStrasse"), parent) {}
 
-frmKehrplanStrasse::frmKehrplanStrasse(const char* name, LangText caption, const QString& section, QWidget* parent)
+frmKehrplanStrasse::frmKehrplanStrasse(const char* name, LangText caption, const QString& section,
+                                       QWidget* parent)
     : SweepPlanWindow(QString::fromLatin1(name), caption.text(), 259, parent) {
     addListToolbar([this] { DruckeKehrplanliste(); },
                    [this] { Globales::SaveControlsToRegistry(Globales::ControlsOf(this)); });
@@ -188,10 +194,10 @@ frmKehrplanStrasse::frmKehrplanStrasse(const char* name, LangText caption, const
 }
 
 bool frmKehrplanStrasse::DruckeKehrplanliste() {
-    return printList(kStreetList,
-                     PlanPrintStatements::SweepListByStreet(KriterienBedingungen(), txtStrVon->text(),
-                                                            txtStrBis->text()),
-                     QStringLiteral("KehrlisteStrasse"), false);
+    return printList(
+        kStreetList,
+        PlanPrintStatements::SweepListByStreet(KriterienBedingungen(), txtStrVon->text(), txtStrBis->text()),
+        QStringLiteral("KehrlisteStrasse"), false);
 }
 
 frmKehrplanOrtStrasse::frmKehrplanOrtStrasse(QWidget* parent)

@@ -22,12 +22,14 @@ const QString kPostcard = QStringLiteral("Termin-/Kehrplan Postkarte");
 } // namespace
 
 frmTerminplanDruck::frmTerminplanDruck(QWidget* parent)
-    : PlanPrintWindow(QStringLiteral("frmTerminplanDruck"),
-                      LangText{"Terminplan-/Kehrplan-Druck", "stampare prog. appuntamenti/piano di pulitura"}.text(),
-                      250, kTerminplanJahrSection, parent) {
-    addPlanToolbar([this] { DruckeTerminplan(kLetter); },
-                   {{"F8", "Export Termine ASCII", [this] { ExportTermineText(); }},
-                    {"F9", "Export der gewählten Termine in die Webseite", [this] { ExportTermineMySQL(); }}});
+    : PlanPrintWindow(
+          QStringLiteral("frmTerminplanDruck"),
+          LangText{"Terminplan-/Kehrplan-Druck", "stampare prog. appuntamenti/piano di pulitura"}.text(), 250,
+          kTerminplanJahrSection, parent) {
+    addPlanToolbar(
+        [this] { DruckeTerminplan(kLetter); },
+        {{"F8", "Export Termine ASCII", [this] { ExportTermineText(); }},
+         {"F9", "Export der gewählten Termine in die Webseite", [this] { ExportTermineMySQL(); }}});
     if (QAction* print = button(QStringLiteral("F4"))) {
         auto* menu = new QMenu(this);
         QAction* plan = menu->addAction(LangText{"Kehrplan drucken", "Stampa piano di pulitura"}.text());
@@ -44,10 +46,10 @@ frmTerminplanDruck::frmTerminplanDruck(QWidget* parent)
     chkKehrplan->setObjectName(QStringLiteral("chkKehrplan"));
     chkKehrplan->setProperty("tag", QStringLiteral("RG;%1;KehrplanZusenden;1").arg(section()));
     chkKehrplan->setChecked(true);
-    chkRechnungsadresse =
-        new QCheckBox(LangText{"Wenn vorhanden: &Rechnungsadresse verwenden.",
-                               "Se presente: usare l'indirizzo di &fatturazione."}.text(),
-                      this);
+    chkRechnungsadresse = new QCheckBox(LangText{"Wenn vorhanden: &Rechnungsadresse verwenden.",
+                                                 "Se presente: usare l'indirizzo di &fatturazione."}
+                                            .text(),
+                                        this);
     chkRechnungsadresse->setObjectName(QStringLiteral("chkRechnungsadresse"));
     chkRechnungsadresse->setProperty("tag", QStringLiteral("RG;%1;Rechnungsadresse;0").arg(section()));
     form->addRow(chkKehrplan);
@@ -77,8 +79,10 @@ bool frmTerminplanDruck::DruckeTerminplan(const QString& formKey) {
                       QStringLiteral("KehrtourJahr"), true, true, QStringLiteral("KehrtourJahr"));
         variables.Add(QStringLiteral("RechnungsadresseDrucken"),
                       chkRechnungsadresse->isChecked() ? QStringLiteral("T") : QStringLiteral("F"), Boolean,
-                      QStringLiteral("RechnungsadresseDrucken"), true, true, QStringLiteral("RechnungsadresseDrucken"));
-        return printThroughForm(formKey, PlanPrintStatements::NoticeStatement(variant, Auswahl()), &variables, true);
+                      QStringLiteral("RechnungsadresseDrucken"), true, true,
+                      QStringLiteral("RechnungsadresseDrucken"));
+        return printThroughForm(formKey, PlanPrintStatements::NoticeStatement(variant, Auswahl()), &variables,
+                                true);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return false;
@@ -97,7 +101,8 @@ void frmTerminplanDruck::ExportTermineText() {
 void frmTerminplanDruck::ExportTermineMySQL() {
     try {
         clsDatabase db;
-        AppointmentExport::ExportTermineMySQL(db.GetConnection(), Auswahl(), AppointmentExport::ConfiguredTarget());
+        AppointmentExport::ExportTermineMySQL(db.GetConnection(), Auswahl(),
+                                              AppointmentExport::ConfiguredTarget());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }

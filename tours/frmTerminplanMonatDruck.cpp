@@ -27,13 +27,15 @@ QLineEdit* numberBox(QWidget* window, const char* name, const QString& section, 
     box->setObjectName(QString::fromLatin1(name));
     if (!key)
         return box;
-    box->setProperty("tag", QStringLiteral("RG;%1;%2;%3").arg(section, QString::fromLatin1(key),
-                                                              QString::fromLatin1(fallback)));
+    box->setProperty(
+        "tag",
+        QStringLiteral("RG;%1;%2;%3").arg(section, QString::fromLatin1(key), QString::fromLatin1(fallback)));
     return box;
 }
 
 QCheckBox* servicesBox(QWidget* window, const QString& section) {
-    auto* box = new QCheckBox(LangText{"&Leistungen mitdrucken?", "Stampare anche le &prestazioni?"}.text(), window);
+    auto* box =
+        new QCheckBox(LangText{"&Leistungen mitdrucken?", "Stampare anche le &prestazioni?"}.text(), window);
     box->setObjectName(QStringLiteral("chkLeistungen"));
     box->setProperty("tag", QStringLiteral("RG;%1;LeistungenMitdrucken;").arg(section));
     return box;
@@ -54,8 +56,8 @@ bool monthLeft(QLineEdit& box, QLineEdit* lower) {
         if (ok && from >= 1 && from <= 12)
             min = from;
     }
-    return Globales::ValidateIntegerField(checked,
-                                          {.allowEmpty = false, .min = min, .max = 12.0, .pattern = QStringLiteral("0")});
+    return Globales::ValidateIntegerField(
+        checked, {.allowEmpty = false, .min = min, .max = 12.0, .pattern = QStringLiteral("0")});
 }
 
 } // namespace
@@ -100,8 +102,8 @@ bool frmTerminplanMonatDruck::DruckeMonatsplan() {
     addNumber(variables, QStringLiteral("KehrtourJahr"), selection.jahr);
     addNumber(variables, QStringLiteral("KehrtourMonatVon"), *von);
     addNumber(variables, QStringLiteral("KehrtourMonatBis"), *bis);
-    return printThroughForm(formKey, PlanPrintStatements::MonthPlan(selection, *von, *bis, services), &variables,
-                            true);
+    return printThroughForm(formKey, PlanPrintStatements::MonthPlan(selection, *von, *bis, services),
+                            &variables, true);
 }
 
 frmTerminplanTagDruck::frmTerminplanTagDruck(QWidget* parent)
@@ -180,7 +182,8 @@ bool frmTerminplanTagDruck::DruckeTagesplan() {
     addNumber(variables, QStringLiteral("KehrtourMonatVon"), choice.monat);
     addNumber(variables, QStringLiteral("KehrtourTagVon"), choice.tagVon);
     addNumber(variables, QStringLiteral("KehrtourTagBis"), choice.tagBis);
-    variables.Add(QStringLiteral("SollLeistungen"), choice.geplant ? QStringLiteral("T") : QStringLiteral("F"),
+    variables.Add(QStringLiteral("SollLeistungen"),
+                  choice.geplant ? QStringLiteral("T") : QStringLiteral("F"),
                   ReportEngine::ValueType::Boolean, QStringLiteral("SollLeistungen"), true, true,
                   QStringLiteral("SollLeistungen"));
     return printThroughForm(formKey, PlanPrintStatements::DayPlan(selection, choice), &variables, true);

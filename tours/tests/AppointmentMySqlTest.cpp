@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server_->ok()) << server_->error().toStdString();
         ASSERT_TRUE(server_->exec("DROP TABLE IF EXISTS termine.tblWeb"));
-        target.port = server_->port();
+        target.connection.port = server_->port();
     }
     long run(std::initializer_list<int> answers) {
         for (int answer : answers)
@@ -38,15 +38,24 @@ protected:
     }
 
     static LoopbackMariaDb* server_;
-    AppointmentExport::MySqlTarget target{.server = "127.0.0.1", .user = "ruvol", .password = "geheim",
-                                          .database = "termine", .table = "tblWeb", .timeoutSeconds = 10};
+    AppointmentExport::MySqlTarget target{{.server = "127.0.0.1",
+                                           .user = "ruvol",
+                                           .password = "geheim",
+                                           .database = "termine",
+                                           .table = "tblWeb",
+                                           .timeoutSeconds = 10}};
 };
 
 LoopbackMariaDb* AppointmentMySqlTest::server_ = nullptr;
 
 TEST_F(AppointmentMySqlTest, CreatesFillsAndEmptiesAfterAsking) {
-    const qint64 c = addCustomer("100", {{"Name1", "O'Brien \\ Söhne"}, {"TEL", "0662 1"}, {"Code2a", "A"},
-                                         {"Code2c", "C"}, {"STR", "Weg"}, {"PLZ", "5020"}, {"ORT", "Salzburg"}});
+    const qint64 c = addCustomer("100", {{"Name1", "O'Brien \\ Söhne"},
+                                         {"TEL", "0662 1"},
+                                         {"Code2a", "A"},
+                                         {"Code2c", "C"},
+                                         {"STR", "Weg"},
+                                         {"PLZ", "5020"},
+                                         {"ORT", "Salzburg"}});
     appointment(c, QDateTime(QDate(2025, 3, 10), QTime(8, 30)));
     appointment(c, QDateTime(QDate(2025, 9, 1), QTime(0, 0)));
     appointment(c, QDateTime(QDate(2024, 9, 1), QTime(0, 0))); // another year
@@ -65,8 +74,9 @@ TEST_F(AppointmentMySqlTest, CreatesFillsAndEmptiesAfterAsking) {
     // Rows in the table: emptied only when the user says so.
     interaction().clear();
     EXPECT_EQ(run({MsgResult::Yes, MsgResult::No}), -1);
-    EXPECT_EQ(interaction().messageTexts().at(1), "Verbindung in Ordnung, es befinden sich 2 alte Termine in der "
-                                                  "Tabelle!\nSoll die Tabelle jetzt geleert werden?");
+    EXPECT_EQ(interaction().messageTexts().at(1),
+              "Verbindung in Ordnung, es befinden sich 2 alte Termine in der "
+              "Tabelle!\nSoll die Tabelle jetzt geleert werden?");
     EXPECT_EQ(rows(), sent);
     EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), 2);
     EXPECT_EQ(rows(), sent);
@@ -84,7 +94,8 @@ TEST_F(AppointmentMySqlTest, AFailedRowLeavesTheTableAsItWas) {
     const QString before = rows();
 
     // A customer without a street fails on the table's NOT NULL column.
-    appointment(addCustomer("200", {{"PLZ", "5020"}, {"ORT", "Salzburg"}}), QDateTime(QDate(2025, 4, 1), QTime(9, 0)));
+    appointment(addCustomer("200", {{"PLZ", "5020"}, {"ORT", "Salzburg"}}),
+                QDateTime(QDate(2025, 4, 1), QTime(9, 0)));
     appointment(good, QDateTime(QDate(2025, 5, 1), QTime(9, 0)));
     interaction().clear();
     EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), -1);
@@ -99,13 +110,15 @@ TEST_F(AppointmentMySqlTest, ConnectionFailuresAreReported) {
     const struct {
         const char* user;
         bool nurTls;
-    } cases[] = {{"niemand", false}, {"ruvol", true}}; // wrong user; a server without TLS when TLS is required
+    } cases[] = {{"niemand", false},
+                 {"ruvol", true}}; // wrong user; a server without TLS when TLS is required
     for (const auto& c : cases) {
-        target.user = c.user;
+        target.connection.user = c.user;
         target.nurTls = c.nurTls;
         interaction().clear();
         EXPECT_EQ(run({MsgResult::Yes}), -1);
-        EXPECT_TRUE(interaction().messageTexts().last().startsWith("Verbindungseinstellungen fehlerhaft!!!\n\n"))
+        EXPECT_TRUE(
+            interaction().messageTexts().last().startsWith("Verbindungseinstellungen fehlerhaft!!!\n\n"))
             << c.user;
     }
 }

@@ -116,8 +116,10 @@ TEST_F(PlanPrintTest, TourDatesAreThoseOfDueMonths) {
 TEST_F(PlanPrintTest, SweepPlanCheckBoxFiltersWhereTheFirmsVariantSaysSo) {
     const qint64 tour = addTour("T1");
     addTourDate(tour, 2025, 3, march10.date());
-    const qint64 yes = addCustomer("100", {{"KehrtourID", tour}, {"KehrplanZuschicken", true}, {"STR", "Gasse"}});
-    const qint64 no = addCustomer("200", {{"KehrtourID", tour}, {"KehrplanZuschicken", false}, {"STR", "Weg"}});
+    const qint64 yes =
+        addCustomer("100", {{"KehrtourID", tour}, {"KehrplanZuschicken", true}, {"STR", "Gasse"}});
+    const qint64 no =
+        addCustomer("200", {{"KehrtourID", tour}, {"KehrplanZuschicken", false}, {"STR", "Weg"}});
     for (qint64 customer : {yes, no}) {
         appointment(customer, 3, march10);
         appointment(customer, 3, march10, "K", "1020"); // two services on one date: one row
@@ -181,8 +183,9 @@ TEST_F(PlanPrintTest, UnregisteredFormKeyPrintsNothing) {
 }
 
 TEST_F(PlanPrintTest, TextExportWritesOneLinePerAppointment) {
-    const qint64 c = addCustomer("100", {{"Name1", "Meier\tund\r\nSohn"}, {"Vorname", "Jörg"},
-                                         {"KehrplanREADR", true}, {"STR", "Gasse 1"}});
+    const qint64 c = addCustomer(
+        "100",
+        {{"Name1", "Meier\tund\r\nSohn"}, {"Vorname", "Jörg"}, {"KehrplanREADR", true}, {"STR", "Gasse 1"}});
     appointment(c, 3, march10);
     appointment(c, 4, QDateTime(QDate(2025, 4, 1), QTime(0, 0)));
     appointment(c, 5, QDateTime(QDate(2024, 5, 1), QTime(0, 0))); // another year
@@ -190,19 +193,21 @@ TEST_F(PlanPrintTest, TextExportWritesOneLinePerAppointment) {
     const QString path = dir.filePath(AppointmentExport::TextFileName(2025, QDate(2025, 3, 15)));
     EXPECT_TRUE(path.endsWith("/Termine_2025_20250315.txt"));
     clsDatabase database;
-    const QByteArray header = "KundenNr\tTitel\tVorname\tNAME1\tNAME2\tNAME3\tSTR\tPLZ\tORT\tEMAIL\tTEL\tTEL2\tTEL3\t"
-                              "Datum\tRechTitel\tKehrplanREADR\tRechVorname\tRechNAME1\tRechNAME2\tRechNAME3\t"
-                              "RechSTR\tRPLZ\tRechORT\r\n";
+    const QByteArray header =
+        "KundenNr\tTitel\tVorname\tNAME1\tNAME2\tNAME3\tSTR\tPLZ\tORT\tEMAIL\tTEL\tTEL2\tTEL3\t"
+        "Datum\tRechTitel\tKehrplanREADR\tRechVorname\tRechNAME1\tRechNAME2\tRechNAME3\t"
+        "RechSTR\tRPLZ\tRechORT\r\n";
     const auto written = [&path] {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     };
     AppointmentExport::WriteText(database.GetConnection(), year(2025), path);
-    EXPECT_EQ(written(), header +
-                             "100\t\tJ\xF6rg\tMeier und  Sohn\t\t\tGasse 1\t\t\t\t\t\t\t10.03.2025 08:00:00\t\tWahr\t"
-                             "\t\t\t\t\t\t\r\n"
-                             "100\t\tJ\xF6rg\tMeier und  Sohn\t\t\tGasse 1\t\t\t\t\t\t\t01.04.2025\t\tWahr\t"
-                             "\t\t\t\t\t\t\r\n");
+    EXPECT_EQ(written(),
+              header +
+                  "100\t\tJ\xF6rg\tMeier und  Sohn\t\t\tGasse 1\t\t\t\t\t\t\t10.03.2025 08:00:00\t\tWahr\t"
+                  "\t\t\t\t\t\t\r\n"
+                  "100\t\tJ\xF6rg\tMeier und  Sohn\t\t\tGasse 1\t\t\t\t\t\t\t01.04.2025\t\tWahr\t"
+                  "\t\t\t\t\t\t\r\n");
     AppointmentExport::WriteText(database.GetConnection(), year(2026), path);
     EXPECT_EQ(written(), header);
 }
@@ -235,8 +240,11 @@ TEST_F(PlanPrintTest, MySqlExportRefusesWithoutConfiguredServer) {
               -1);
     ASSERT_EQ(interaction().messageTexts().size(), 1);
     EXPECT_TRUE(interaction().messageTexts().first().contains("'mySQL-Server (Terminplanung)'"));
-    AppointmentExport::MySqlTarget bad{.server = "127.0.0.1", .user = "u", .password = "p",
-                                       .database = "termine", .table = "t; DROP TABLE x"};
+    AppointmentExport::MySqlTarget bad{{.server = "127.0.0.1",
+                                        .user = "u",
+                                        .password = "p",
+                                        .database = "termine",
+                                        .table = "t; DROP TABLE x"}};
     EXPECT_EQ(AppointmentExport::ExportTermineMySQL(database.GetConnection(), year(2025), bad), -1);
     EXPECT_TRUE(interaction().messageTexts().last().contains("ist ungültig"));
 }
@@ -276,13 +284,16 @@ TEST_F(PlanPrintTest, DayPlanTakesTheChosenDaysOfTheYear) {
     appointment(b, 3, QDateTime(QDate(2025, 3, 20), QTime(8, 0)));
     appointment(a, 3, QDateTime(QDate(2024, 3, 6), QTime(8, 0))); // another year
     // Performed: chosen by the entry's year, not by its date's.
-    addPerformedMonth(addPerformed(a, "1010"), 2025, 3, "K", {{"Datum", QDateTime(QDate(2024, 3, 7), QTime(9, 0))}});
-    addPerformedMonth(addPerformed(b, "1010"), 2024, 3, "K", {{"Datum", QDateTime(QDate(2025, 3, 8), QTime(9, 0))}});
+    addPerformedMonth(addPerformed(a, "1010"), 2025, 3, "K",
+                      {{"Datum", QDateTime(QDate(2024, 3, 7), QTime(9, 0))}});
+    addPerformedMonth(addPerformed(b, "1010"), 2024, 3, "K",
+                      {{"Datum", QDateTime(QDate(2025, 3, 8), QTime(9, 0))}});
     const struct {
         DayPlanChoice choice;
         const char* expected; // customer/day of each row
     } cases[] = {
-        {{.monat = 3, .tagVon = 1, .tagBis = 31, .geplant = true, .mitLeistungen = true}, "100/5 200/5 200/20"},
+        {{.monat = 3, .tagVon = 1, .tagBis = 31, .geplant = true, .mitLeistungen = true},
+         "100/5 200/5 200/20"},
         {{.monat = 3, .tagVon = 1, .tagBis = 10, .geplant = true, .nachOrtStrasse = true}, "200/5 100/5"},
         {{.monat = 3, .tagVon = 1, .tagBis = 31, .geplant = false, .mitLeistungen = true}, "100/7"},
         {{.monat = 3, .tagVon = 1, .tagBis = 31, .geplant = false}, "100/7"},
@@ -338,11 +349,13 @@ TEST_F(PlanPrintTest, SweepPlanListsSelectByDateCustomerAndStreet) {
     EXPECT_EQ(column(SweepListByDate({}, from, to, false), "SollVorgabe"), "K M K");
     EXPECT_EQ(column(SweepListByDate({"DS.KNR = '200'"}, from, to, false), "KNR"), "200");
     EXPECT_EQ(column(SweepNoticeByDate({}, from, from, true), "ORT"), "Wels Wels");
-    EXPECT_EQ(column(SweepListByCustomer({"DS.PLZ = '4020'"}, "[Erster]", "[Letzter]", from, to), "KNR"), "200");
+    EXPECT_EQ(column(SweepListByCustomer({"DS.PLZ = '4020'"}, "[Erster]", "[Letzter]", from, to), "KNR"),
+              "200");
     EXPECT_EQ(column(SweepListByStreet({}, "", ""), "STR"), "Amselweg Birkenweg Zederweg");
     EXPECT_EQ(column(SweepListByStreet({}, "", "Birkenweg"), "STR"), "Amselweg Birkenweg");
     EXPECT_EQ(column(SweepListByStreet({"DS.PLZ = '4600'"}, "B", ""), "STR"), "Zederweg");
-    EXPECT_EQ(column(SweepListByPlaceAndStreet({}, "Amselweg", "Zederweg"), "STR"), "Birkenweg Amselweg Zederweg");
+    EXPECT_EQ(column(SweepListByPlaceAndStreet({}, "Amselweg", "Zederweg"), "STR"),
+              "Birkenweg Amselweg Zederweg");
 
     RecordedPrints recorded;
     frmKehrplanKNR byNumber;
