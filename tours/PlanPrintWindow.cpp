@@ -52,6 +52,8 @@ void PlanPrintWindow::addPlanToolbar(std::function<void()> printCommand, const Q
 
 void PlanPrintWindow::addSelectionRows(QFormLayout* form) {
     DTPicker1 = datePicker("DTPicker1", "yyyy", QStringLiteral("RG;%1;Jahr;").arg(kTerminplanJahrSection));
+    // A year needs no calendar, and F4 stays the window's print key.
+    DTPicker1->setCalendarPopup(false);
     form->addRow(LangText{"Für das &Jahr", "Per l'&anno"}.text(), DTPicker1);
     form->addRow(LangText{"&Kundennummer von", "&Numero cliente da"}.text(),
                  customerRangeRow(section_, QStringLiteral("KundeVon"), QStringLiteral("KundeBis")));

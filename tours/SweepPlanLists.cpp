@@ -4,6 +4,7 @@
 #include "core/base/LangText.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowHelpers.h"
@@ -69,8 +70,8 @@ bool SweepPlanWindow::printList(const QString& formKey, const QString& sql, cons
 }
 
 QLayout* SweepPlanWindow::dateRows(bool copyOnFirstLabel) {
-    dtpVonDatum = datePicker("dtpVonDatum", "dd.MM.yyyy");
-    dtpBisDatum = datePicker("dtpBisDatum", "dd.MM.yyyy");
+    dtpVonDatum = dateField("dtpVonDatum");
+    dtpBisDatum = dateField("dtpBisDatum");
     dtpVonDatum->setDate(Clock::today());
     dtpBisDatum->setDate(Clock::today());
     QPushButton* from = labelButton(this, LangText{"&Von Datum", "&Da data"}.text(), "lblVonDatum");

@@ -3,7 +3,7 @@
 #include "core/base/LangText.h"
 #include "services/ServiceToolWindow.h"
 
-class QDateEdit;
+class DateInput;
 class QRadioButton;
 
 // The sweep-plan lists: the planned appointments of a date range (by date,
@@ -26,8 +26,8 @@ protected:
     void restoreSettings(bool withRegistry);
 
 public:
-    QDateEdit* dtpVonDatum = nullptr;
-    QDateEdit* dtpBisDatum = nullptr;
+    DateInput* dtpVonDatum = nullptr;
+    DateInput* dtpBisDatum = nullptr;
 };
 
 // "Kehrplanliste nach Datum".

@@ -41,6 +41,13 @@ QCheckBox* servicesBox(QWidget* window, const QString& section) {
     return box;
 }
 
+// "&bis" before the upper box, its shortcut leading there.
+QLabel* buddyLabel(QWidget* window, QLineEdit* box) {
+    auto* label = new QLabel(LangText{"&bis", "&a"}.text(), window);
+    label->setBuddy(box);
+    return label;
+}
+
 void addNumber(clsLLVariablen& variables, const QString& name, int value) {
     variables.Add(name, value, ReportEngine::ValueType::Number, name, true, true, name);
 }
@@ -73,7 +80,7 @@ frmTerminplanMonatDruck::frmTerminplanMonatDruck(QWidget* parent)
     txtMonatBis = numberBox(this, "txtMonatBis", section(), "MonatBis", "12");
     auto* months = new QHBoxLayout;
     months->addWidget(txtMonatVon);
-    months->addWidget(new QLabel(LangText{"&bis", "&a"}.text(), this));
+    months->addWidget(buddyLabel(this, txtMonatBis));
     months->addWidget(txtMonatBis);
     form->addRow(LangText{"Für das &Monat von", "Per il &mese da"}.text(), months);
     chkLeistungen = servicesBox(this, section());
@@ -119,7 +126,7 @@ frmTerminplanTagDruck::frmTerminplanTagDruck(QWidget* parent)
     txtTagBis = numberBox(this, "txtTagBis", section(), "TagBis", "31");
     auto* days = new QHBoxLayout;
     days->addWidget(txtTagVon);
-    days->addWidget(new QLabel(LangText{"&bis", "&a"}.text(), this));
+    days->addWidget(buddyLabel(this, txtTagBis));
     days->addWidget(txtTagBis);
     form->addRow(LangText{"Für den &Tag      von", "Per il &giorno da"}.text(), days);
     chkLeistungen = servicesBox(this, section());
