@@ -84,9 +84,6 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // commands say they are not available; every other command reaches its
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
-    {"tours",
-     {"frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck", "frmKehrplanDatum",
-      "frmKehrplanStrasse", "frmKehrplanOrtStrasse", "frmKehrplanKNR"}},
     {"findings",
      {"frmBefundDruck", "frmMaengelstatistik", "clsMangelGruppe.ShowDetail", "clsMangelStamm.ShowDetail",
       "frmLNRAusTVLErzeugen",
