@@ -8,18 +8,16 @@
 // ("peakGrowthMB"), beside the same data read through the C API and drawn
 // with QPdfWriter.
 #include "bench/firm/BenchMain.h"
-#include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/PrintToPdf.h"
 #include "bench/services/BenchServices.h"
 #include "core/base/AppPath.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
-#include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "sweepcards/FirmDocuments.h"
 #include "sweepcards/SweepDocuments.h"
-#include "testsupport/ScriptedInteraction.h"
 #include "tours/PlannedDatesFromTours.h"
 
 #include <QFile>
@@ -181,28 +179,16 @@ void FirmDocumentsToPdf(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(pdf);
-        ScriptedInteraction& interaction = fixture().env.interaction();
-        interaction.answerDialog([](QDialog& dialog) {
-            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
-                options->setMedium(QStringLiteral("PDF"));
-            return int(QDialog::Accepted);
-        });
-        interaction.answerFile(pdf);
-        PeakMemory::resetPeak();
-        const long before = PeakMemory::readKb("VmRSS:");
-        state.ResumeTiming();
         SweepDocuments print;
         print.SetParameter1(kCriterion);
         const SweepArguments a{
             .iJahr = 2026, .MonatVon = 1, .MonatBis = 3, .strKNRVon = knr(1), .strKNRBis = knr(customers)};
-        if (notices)
-            print.DruckKehrUnterlagenKastelbrunVerstaendigungMonat(a);
-        else
-            print.DruckKehrUnterlagenKastelbrunOelFest(a);
-        state.PauseTiming();
-        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
-        if (!QFile::exists(pdf))
-            state.SkipWithError("no PDF file written");
+        growthMb = PrintToPdf::Timed(state, fixture().env.interaction(), pdf, [&] {
+            if (notices)
+                print.DruckKehrUnterlagenKastelbrunVerstaendigungMonat(a);
+            else
+                print.DruckKehrUnterlagenKastelbrunOelFest(a);
+        });
         state.counters["fileMB"] = double(QFile(pdf).size()) / 1048576.0;
         state.ResumeTiming();
     }

@@ -84,10 +84,10 @@ public:
         const QList<FirmDocuments::Line> lines =
             FirmDocuments::ReadLines(*rows, int(document_.columns.size()));
         // More lines than a card has rows go on further cards instead of
-        // being left off; the notice shows no lines and is one letter.
-        const int cards = document_.grid
-                              ? qMax(1, int((lines.size() + FirmDocuments::kRows - 1) / FirmDocuments::kRows))
-                              : 1;
+        // being left off; a letter stays one letter.
+        const int cards =
+            document_.letter ? 1
+                             : qMax(1, int((lines.size() + FirmDocuments::kRows - 1) / FirmDocuments::kRows));
         for (int card = 0; card < cards; ++card) {
             job.defineVariable(QStringLiteral("Kunde.KNR"),
                                SweepVariables::Text(customer.Value(QStringLiteral("KNR"))), Type::Text);
@@ -174,6 +174,7 @@ FirmDocument GasDocument(bool notice, int month) {
             .byDate = true,
             .grid = true,
             .longDates = notice,
+            .letter = notice,
             .namesUnregisteredForm = true};
 }
 
@@ -199,6 +200,7 @@ FirmDocument MonthlyNotice(int von, int bis) {
                           .byDate = true,
                           .grid = false,
                           .longDates = true,
+                          .letter = true,
                           .namesUnregisteredForm = true};
     for (int month = von; month <= bis; ++month)
         document.columns << column(month, month - 1);

@@ -20,6 +20,7 @@ struct FirmDocument {
     bool byDate = false;            // one card per customer and planned date in the months shown
     bool grid = true;               // the lines' labels, counts and codes; else only the dates
     bool longDates = false;         // "dddd, dd.MM.yyyy" in the firm's language; else "dd.MM"
+    bool letter = false; // one letter, its grid the first lines; else as many cards as the lines fill
     // An unregistered form is reported as missing from the form registry;
     // else with the message of a form without project.
     bool namesUnregisteredForm = false;

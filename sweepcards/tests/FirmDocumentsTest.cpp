@@ -184,25 +184,29 @@ TEST_F(FirmDocuments, GasDocumentsComePerPlannedDateInMay) {
     const qint64 twice = addSweepCustomer("1000");
     addDatedPlan(twice, "1010", {{5, "G", QDate(2026, 5, 20)}});
     addDatedPlan(twice, "1020", {{5, "G", QDate(2026, 5, 4)}, {3, "K", QDate(2026, 3, 3)}});
-    addDatedPlan(addSweepCustomer("2000"), "1010", {{5, "G", QDate(2026, 5, 12)}});
+    // Eleven lines: a second gas card, but one letter.
+    const qint64 many = addSweepCustomer("2000");
+    addDatedPlan(many, "1010", {{5, "G", QDate(2026, 5, 12)}});
+    for (int n = 1; n <= 10; ++n)
+        addDatedPlan(many, QString::number(2000 + n), {{3, "K", QDate(2026, 3, n)}});
     addDatedPlan(addSweepCustomer("3000"), "1010", {{5, "G", QVariant()}});
     addDatedPlan(addSweepCustomer("4000"), "1010", {{6, "G", QDate(2026, 6, 12)}});
 
     const struct {
         int itemData;
         const char* date; // of customer 1000's letters
+        QStringList order;
     } cases[] = {
-        {21, "04.05"},
-        {22, "Montag, 04.05.2026"},
+        {21, "04.05", {"3000", "1000", "2000", "2000", "1000"}},
+        {22, "Montag, 04.05.2026", {"3000", "1000", "2000", "1000"}},
     };
     for (const auto& c : cases) {
         const RecordedJob& job = print(c.itemData);
-        ASSERT_EQ(job.cards.size(), 4) << c.itemData;
         QStringList order;
-        for (int card = 0; card < 4; ++card)
+        for (int card = 0; card < job.cards.size(); ++card)
             order << *job.value(card, "Kunde.KNR");
-        EXPECT_EQ(order, (QStringList{"3000", "1000", "2000", "1000"}));
-        EXPECT_EQ(job.cards[1], job.cards[3]);
+        ASSERT_EQ(order, c.order) << c.itemData;
+        EXPECT_EQ(job.cards[1], job.cards.last());
         EXPECT_EQ(job.value(1, "Kehrkartei.Datum0"), QString::fromUtf8(c.date)) << c.itemData;
         EXPECT_EQ(values(job, 1, "Kehrkartei.Vorgabe0_%1", 0, 2), (QStringList{"G", "G", " "}));
         EXPECT_EQ(job.value(0, "Kehrkartei.Datum0"), " ");
