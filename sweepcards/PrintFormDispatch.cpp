@@ -77,6 +77,18 @@ void infoLineCards(SweepDocuments& print, const SweepArguments& a, bool) {
     print.DruckKehrunterlagenGollmatz(a);
 }
 
+void sweepList(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKehrListe(a);
+}
+
+void pricedSweepList(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKehrListePreis(a);
+}
+
+void timedSweepList(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKehrListePreisZeit(a);
+}
+
 // One line per print form; a form without a line is offered but cannot be
 // chosen yet ("Kehrtourliste" never has a routine).
 const QHash<int, Routine>& routines() {
@@ -86,6 +98,7 @@ const QHash<int, Routine>& routines() {
         {25, salzburgPricedCards}, {26, salzburgPricedCards},
         {20, oilAndSolidFuel}, {21, gasCard}, {22, gasNotice}, {23, monthlyCard}, {24, monthlyNotice},
         {10, infoLineCards},
+        {3, sweepList}, {27, pricedSweepList}, {30, timedSweepList},
     };
     return table;
 }
