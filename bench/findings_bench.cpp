@@ -31,6 +31,15 @@
 #include "findings/RegisterListPrint.h"
 #include "findings/clsEvidenz.h"
 #include "findings/frmEvidenz.h"
+#include "findings/clsMangelStamm.h"
+#include "findings/frmBefunde.h"
+#include "findings/frmMaengelstatistik.h"
+#include "bench/firm/PrintToPdf.h"
+#include "core/ui/DateInput.h"
+#include "accounts/SelectionPeriod.h"
+#include "core/util/PeriodPresets.h"
+#include <QRadioButton>
+#include <QTreeWidget>
 #include "reports/PrintOptionsDialog.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -72,7 +81,7 @@ QString useFirm(int customers) {
         QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         copies.insert(customers, copy);
         const QDir shipped(QStringLiteral(RUVOL_SOURCE_FORMS));
-        for (const char* name : {"Formulare.txt", "PruefEvidenzListe.lst"}) {
+        for (const char* name : {"Formulare.txt", "PruefEvidenzListe.lst", "Maengelstatistik.lst"}) {
             const QString target = Globales::AppFile(QLatin1String(name));
             if (!QFile::exists(target) && !QFile::copy(shipped.filePath(QLatin1String(name)), target))
                 qFatal("cannot install %s", name);
@@ -574,6 +583,177 @@ void AnchorPrefixQuery(benchmark::State& state) {
     }
 }
 BENCHMARK(AnchorPrefixQuery)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(220);
+
+// --- Defect catalogue, findings window, defect statistics -------------------------------
+
+// The catalogue tree of the defect editor: 40 groups, 2,000 defects.
+void CatalogueTree(benchmark::State& state) {
+    useFirm(int(state.range(0)));
+    QTreeWidget tree;
+    const PeakMemory::Growth growth;
+    for (auto _ : state) {
+        clsMangelStamm catalogue;
+        catalogue.SetContainer(&tree);
+        catalogue.FillContainer();
+        benchmark::DoNotOptimize(tree.topLevelItemCount());
+    }
+    state.counters["nodes"] = tree.topLevelItemCount();
+    state.counters["peak_growth_mb"] = growth.megabytes();
+}
+BENCHMARK(CatalogueTree)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The anchor: the same rows through the C API into a plain QTreeWidget.
+void AnchorCatalogueTree(benchmark::State& state) {
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
+    QTreeWidget tree;
+    const PeakMemory::Growth growth;
+    for (auto _ : state) {
+        tree.clear();
+        PreparedStatement rows(file->handle(),
+                               "SELECT S.ID, S.gruppe, S.nummer, S.beschreibung, G.gruppename FROM MangelStamm S "
+                               "JOIN MangelGruppe G ON G.ID = S.gruppe ORDER BY G.gruppenummer, S.nummer");
+        QHash<qint64, QTreeWidgetItem*> groups;
+        while (rows.row()) {
+            QTreeWidgetItem*& group = groups[sqlite3_column_int64(rows, 1)];
+            if (!group)
+                group = new QTreeWidgetItem(&tree, {columnText(rows, 4)});
+            const QString text = columnText(rows, 3);
+            new QTreeWidgetItem(group, {columnText(rows, 2) + QStringLiteral(": ") + text.left(40) +
+                                        (text.size() > 40 ? QStringLiteral("...") : QString())});
+        }
+        benchmark::DoNotOptimize(tree.topLevelItemCount());
+    }
+    state.counters["nodes"] = tree.topLevelItemCount();
+    state.counters["peak_growth_mb"] = growth.megabytes();
+}
+BENCHMARK(AnchorCatalogueTree)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The findings window paged on through the customers as the customer
+// editor does it: the record, the three lists and the addressees.
+void PageFindingsWindow(benchmark::State& state) {
+    const int customers = int(state.range(0));
+    useFirm(customers);
+    long customer = firstCustomer(customers);
+    frmBefunde window;
+    window.setProperty("Befunde", QStringLiteral("BEFU_BAUBEF"));
+    window.setProperty("KundenID", qint64(customer));
+    window.Load();
+    int rows = 0;
+    const PeakMemory::Growth growth;
+    for (auto _ : state) {
+        window.setProperty("KundenID", qint64(++customer));
+        window.RefreshWindow();
+        for (int list = 0; list < 3; ++list)
+            rows += readGrid(window.List(list)->Model());
+    }
+    state.counters["rows"] = rows;
+    state.counters["peak_growth_mb"] = growth.megabytes();
+}
+BENCHMARK(PageFindingsWindow)->Arg(2000)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
+
+// The anchor: the same rows of a step through the C API.
+void AnchorFindingsWindow(benchmark::State& state) {
+    const int customers = int(state.range(0));
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(customers));
+    PreparedStatement record(file->handle(), "SELECT * FROM Befunde WHERE IDDS = ?1 ORDER BY ID");
+    PreparedStatement chimneys(file->handle(), "SELECT * FROM BefundFang WHERE IDKunde = ?1 ORDER BY Fangnummer");
+    PreparedStatement installations(file->handle(),
+                                    "SELECT * FROM BefundAnlage WHERE IDKunde = ?1 ORDER BY AnlageNummer");
+    PreparedStatement defects(file->handle(),
+                              "SELECT K.*, G.gruppenummer, G.gruppename FROM MangelKunde K JOIN MangelGruppe G ON "
+                              "G.ID = K.gruppe WHERE K.KundenID = ?1 ORDER BY G.gruppenummer, K.nummer, K.ID");
+    PreparedStatement addressees(file->handle(), "SELECT * FROM BefundAnsprechpartner ORDER BY APName, ID");
+    long customer = firstCustomer(customers);
+    int rows = 0;
+    const PeakMemory::Growth growth;
+    for (auto _ : state) {
+        ++customer;
+        for (PreparedStatement* list : {&record, &chimneys, &installations, &defects, &addressees}) {
+            if (list != &addressees)
+                sqlite3_bind_int64(*list, 1, customer);
+            while (list->row()) {
+                ++rows;
+                for (int c = 0; c < sqlite3_column_count(*list); ++c)
+                    benchmark::DoNotOptimize(sqlite3_column_text(*list, c));
+            }
+            sqlite3_reset(*list);
+        }
+    }
+    state.counters["rows"] = rows;
+    state.counters["peak_growth_mb"] = growth.megabytes();
+}
+BENCHMARK(AnchorFindingsWindow)->Arg(2000)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
+
+// The defect statistics of 2025 to a PDF file.
+void DefectStatisticsToPdf(benchmark::State& state) {
+    useFirm(int(state.range(0)));
+    const QString pdf = Globales::AppFile(QStringLiteral("maengel.pdf"));
+    frmMaengelstatistik window;
+    window.Zeitraum().option(PeriodPresets::OwnPeriod)->setChecked(true);
+    window.Von()->setDate(QDate(2025, 1, 1));
+    window.Bis()->setDate(QDate(2025, 12, 31));
+    double grown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(pdf);
+        grown = PrintToPdf::Timed(state, environment().interaction(), pdf, [&] { window.StatistikDrucken(); });
+        state.ResumeTiming();
+    }
+    state.counters["peak_growth_mb"] = grown;
+    state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
+}
+BENCHMARK(DefectStatisticsToPdf)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The anchor: the same grouped statement through the C API, its rows
+// painted as the project lays them out.
+void DefectStatisticsPaintedWithQPdfWriter(benchmark::State& state) {
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
+    const QString pdf = Globales::AppFile(QStringLiteral("maengel-direkt.pdf"));
+    const PeakMemory::Growth growth;
+    for (auto _ : state) {
+        PreparedStatement rows(file->handle(),
+                               "SELECT G.gruppenummer, Count(K.ID) AS n, G.gruppename, S.nummer, S.statnummer, "
+                               "S.beschreibung FROM (MangelGruppe G JOIN MangelKunde K ON G.ID = K.gruppe) JOIN "
+                               "MangelStamm S ON S.nummer = K.nummer AND G.ID = S.gruppe WHERE K.statistik <> 0 AND "
+                               "K.AufgenommenAm BETWEEN '2025-01-01' AND '2025-12-31' GROUP BY G.gruppenummer, "
+                               "G.gruppename, S.nummer, S.statnummer, S.beschreibung ORDER BY G.gruppenummer, "
+                               "Count(K.ID) DESC");
+        QPdfWriter writer(pdf);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        const double mm = writer.resolution() / 25.4;
+        QFont body(QStringLiteral("DejaVu Sans"));
+        body.setPointSizeF(8);
+        const double top = 15, bottom = 297 - 15 - 8;
+        double y = bottom;
+        int page = 0;
+        const auto text = [&](double x, double w, const QString& value) {
+            painter.drawText(QRectF((20 + x) * mm, y * mm, w * mm, 6 * mm), Qt::AlignLeft | Qt::AlignTop, value);
+        };
+        while (rows.row()) {
+            if (y + 6 > bottom) {
+                if (page++ > 0)
+                    writer.newPage();
+                y = top;
+                text(0, 175, QStringLiteral("Mängelstatistik vom 01.01.2025 bis 31.12.2025"));
+                y = top + 18;
+            }
+            painter.setFont(body);
+            text(0, 40, columnText(rows, 0) + QLatin1Char('-') + columnText(rows, 2));
+            text(40, 10, columnText(rows, 3));
+            text(50, 15, columnText(rows, 4));
+            text(65, 90, columnText(rows, 5));
+            text(155, 20, columnText(rows, 1));
+            y += 6;
+        }
+        painter.end();
+        state.counters["pages"] = page;
+    }
+    state.counters["peak_growth_mb"] = growth.megabytes();
+    state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
+}
+BENCHMARK(DefectStatisticsPaintedWithQPdfWriter)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -104,16 +104,11 @@ const ChildWindow kChildWindows[] = {
 // The editor's designer chord while a routine it started runs.
 bool designerHandedOver = false;
 
-bool openChildWindow(frmDSDetail& editor, const ChildWindow& child) {
-    // A routine takes the customer's ID only: the designer chord goes along
-    // beside it, and the editor leaves designer mode once the routine took it.
-    const bool armed = editor.designer().Armed();
-    designerHandedOver = armed;
-    // A child window that pages moves the editor along and is handed the
-    // customer the editor moved to; a window shown on its own may outlive
-    // the editor.
-    const CustomerPaging::Pager pager =
-        [guard = QPointer<frmDSDetail>(&editor)](int direction) -> std::optional<QVariantHash> {
+// A child window that pages moves the editor along and is handed the
+// customer the editor moved to; a window shown on its own may outlive the
+// editor.
+CustomerPaging::Pager pagerOf(frmDSDetail& editor) {
+    return [guard = QPointer<frmDSDetail>(&editor)](int direction) -> std::optional<QVariantHash> {
         if (!guard)
             return std::nullopt;
         const bool moved =
@@ -122,8 +117,15 @@ bool openChildWindow(frmDSDetail& editor, const ChildWindow& child) {
             return std::nullopt;
         return actionCustomerProperties(*guard, true);
     };
+}
+
+bool openChildWindow(frmDSDetail& editor, const ChildWindow& child) {
+    // A routine takes the customer's ID only: the designer chord goes along
+    // beside it, and the editor leaves designer mode once the routine took it.
+    const bool armed = editor.designer().Armed();
+    designerHandedOver = armed;
     const bool opened = OpenTarget(QString::fromLatin1(child.target), QString::fromUtf8(child.caption),
-                                   actionCustomerId(editor), actionCustomerProperties(editor), pager);
+                                   actionCustomerId(editor), actionCustomerProperties(editor), pagerOf(editor));
     const bool taken = armed && !designerHandedOver;
     designerHandedOver = false;
     if (taken)
@@ -245,7 +247,7 @@ void BefundAufrufen(frmDSDetail& editor, const QString& key) {
     if (form)
         properties.insert(QStringLiteral("Fenster"), form->window);
     OpenTarget(QStringLiteral("frmBefundung"), QStringLiteral("Befundung"), actionCustomerId(editor),
-               properties);
+               properties, pagerOf(editor));
     editor.refreshFiles(); // findings documents are linked as files
 }
 

@@ -19,10 +19,11 @@
 #include "reports/engine/ReportValue.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QXmlStreamReader>
 
 namespace CustomerDocuments {
 namespace {
@@ -51,31 +52,49 @@ QList<FindingsForm> ReadFindingsForms(const QString& path, bool keepPrevious, QS
             *error = QStringLiteral("Die Datei '") + path + QStringLiteral("' kann nicht gelesen werden.");
         return forms;
     }
-    QDomDocument document;
-    QString message;
-    int line = 0;
-    if (!document.setContent(&file, &message, &line)) {
-        if (error)
-            *error = QStringLiteral("'%1', Zeile %2: %3").arg(path).arg(line).arg(message);
-        return forms;
-    }
+    // Read as a stream, so that the entries before a fault stay. The root is
+    // the document's last child; only its "Befund" children are entries.
+    QXmlStreamReader xml(&file);
+    QSet<QString> keys;
     FindingsForm previous;
-    for (QDomElement entry = document.documentElement().firstChildElement(QStringLiteral("Befund"));
-         !entry.isNull(); entry = entry.nextSiblingElement(QStringLiteral("Befund"))) {
+    const auto fail = [&](const QString& message) {
+        if (error)
+            *error = QStringLiteral("'%1', Zeile %2: %3").arg(path).arg(xml.lineNumber()).arg(message);
+        return forms;
+    };
+    while (!xml.atEnd() && !xml.isStartElement())
+        xml.readNext();
+    while (xml.readNextStartElement()) {
+        if (xml.name() != u"Befund") {
+            xml.skipCurrentElement();
+            continue;
+        }
         FindingsForm form = keepPrevious ? previous : FindingsForm{};
-        const auto read = [&entry](const char* name, QString& target) {
-            const QDomElement element = entry.firstChildElement(QString::fromLatin1(name));
-            if (!element.isNull())
-                target = element.text();
-        };
-        read("Key", form.key);
-        read("Menue", form.menu);
-        read("Druckdatei", form.printFile);
-        read("Druckart", form.printKind);
-        read("Fenster", form.window);
+        while (xml.readNextStartElement()) {
+            const QStringView name = xml.name();
+            QString* target = name == u"Key"          ? &form.key
+                              : name == u"Menue"      ? &form.menu
+                              : name == u"Druckdatei" ? &form.printFile
+                              : name == u"Druckart"   ? &form.printKind
+                              : name == u"Fenster"    ? &form.window
+                                                      : nullptr;
+            if (target)
+                *target = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            else
+                xml.skipCurrentElement();
+        }
+        if (xml.hasError())
+            break;
+        if (keys.contains(form.key))
+            return fail(QStringLiteral("Der Schlüssel '%1' ist doppelt vorhanden.").arg(form.key));
+        keys.insert(form.key);
         forms << form;
         previous = form;
     }
+    while (!xml.hasError() && !xml.atEnd())
+        xml.readNext();
+    if (xml.hasError())
+        return fail(xml.errorString());
     return forms;
 }
 

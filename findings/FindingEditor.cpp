@@ -151,6 +151,7 @@ void FindingEditor::AttachPick(CataloguePick& pick) {
 }
 
 void FindingEditor::Speichern() {
+    BeforeSave();
     const bool saved = neu_ ? base_.CreateFromForm() : base_.SaveFromForm();
     if (!saved)
         return;

@@ -89,6 +89,8 @@ public:
 protected:
     void done(int result) override;
     FindingForm& Form() { return form_; }
+    // Completes the input just before it is stored.
+    virtual void BeforeSave() {}
     // The manufacturer and model rows (0 and 1) of the grid, the fields
     // spanning `span` columns.
     void AddProductPick(QGridLayout* grid, int span);

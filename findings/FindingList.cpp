@@ -11,6 +11,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsTag.h"
 #include "core/util/AppError.h"
+#include "findings/BusyPointer.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -19,11 +20,6 @@
 #include <QTableView>
 
 namespace {
-
-struct Busy {
-    Busy() { Globales::MouseBusy(); }
-    ~Busy() { Globales::MouseNormal(); }
-};
 
 // A list whose item data is the value (a catalogue pick) with nothing chosen.
 bool isUnpickedList(const QWidget* control) {
@@ -52,9 +48,7 @@ FindingList::~FindingList() {
 
 void FindingList::reopen() {
     try {
-        RecordsetPtr rows = db_->GetConnection().OpenRecordset(
-            QStringLiteral("SELECT * FROM ") + rows_->Table() + QStringLiteral(" WHERE IDKunde=") +
-            QString::number(kundeId_) + QStringLiteral(" ORDER BY ") + orderColumn_ + QStringLiteral(" ASC;"));
+        RecordsetPtr rows = db_->GetConnection().OpenRecordset(RowsQuery(kundeId_));
         model_.SetRecordset(rows.get());
         records_ = std::move(rows);
         if (records_->RecordCount() > 0)
@@ -62,6 +56,11 @@ void FindingList::reopen() {
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
+}
+
+QString FindingList::RowsQuery(long kundeId) const {
+    return QStringLiteral("SELECT * FROM ") + rows_->Table() + QStringLiteral(" WHERE IDKunde=") +
+           QString::number(kundeId) + QStringLiteral(" ORDER BY ") + orderColumn_ + QStringLiteral(" ASC;");
 }
 
 void FindingList::KundeID(long id) {
@@ -117,18 +116,22 @@ void FindingList::FillForm() {
     Globales::FillControlsFromRecord(controls_, rows_->Table(), *records_);
 }
 
-void FindingList::FillNeu() {
+void PrepareNewBoxes(const QList<QWidget*>& controls, const QString& table) {
     clsTag tag;
-    for (QWidget* control : controls_) {
+    for (QWidget* control : controls) {
         tag.TagDivide(Globales::TagOf(control));
         auto* box = qobject_cast<QLineEdit*>(control);
-        if (!box || tag.Location() != u"DB" || tag.DBTable() != rows_->Table())
+        if (!box || tag.Location() != u"DB" || tag.DBTable() != table)
             continue;
         if (tag.ControlType() == u"N")
             box->setText(control->property("emptyWhenNew").toBool() ? QString() : QStringLiteral("0"));
         else if (tag.ControlType() == u"A")
             box->clear();
     }
+}
+
+void FindingList::FillNeu() {
+    PrepareNewBoxes(controls_, rows_->Table());
 }
 
 ColumnValues FindingList::valuesToStore(bool adding) const {
@@ -213,14 +216,14 @@ bool FindingList::findId(long id) {
 void FindingList::openEditor(bool neu) {
     std::unique_ptr<QDialog> editor;
     {
-        Busy busy;
+        BusyPointer busy;
         editor = NewEditor(neu);
     }
     changed_ = false;
     Interaction::current().runModal(*editor);
     editor.reset();
     if (changed_) {
-        Busy busy;
+        BusyPointer busy;
         const long current = CurrentID();
         reopen();
         findId(current);
@@ -251,7 +254,7 @@ void FindingList::ShowDetail(int gridRow) {
 }
 
 void FindingList::Delete(int gridRow) {
-    Busy busy;
+    BusyPointer busy;
     const long id = gridRow >= 0 ? long(model_.KeyAt(gridRow).toLongLong()) : CurrentID();
     if (id == 0)
         return;

@@ -16,6 +16,11 @@ class QTableView;
 class QWidget;
 class clsDatabase;
 
+// Prepares the boxes bound to the table for a new row: number boxes "0"
+// (empty when marked "emptyWhenNew"), text boxes empty; boxes of another
+// type letter ("A0"), dates, check boxes and lists keep their state.
+void PrepareNewBoxes(const QList<QWidget*>& controls, const QString& table);
+
 // The rows of one findings table that belong to one customer (chimneys,
 // installations, defects), shown in a grid and edited one at a time in a
 // modal editor bound to the table by control tags. Holds its own connection
@@ -85,6 +90,8 @@ protected:
     // The modal editor of one row; it hands its controls back through
     // FormControls while it loads.
     virtual std::unique_ptr<QDialog> NewEditor(bool neu) = 0;
+    // The statement reading the customer's rows in their order.
+    virtual QString RowsQuery(long kundeId) const;
 
 private:
     void reopen();

@@ -51,3 +51,9 @@ class BefundAnlageRows : public FindingRows {
 public:
     BefundAnlageRows() : FindingRows(QStringLiteral("BefundAnlage")) {}
 };
+
+// Defects found at a customer's building.
+class MangelKundeRows : public FindingRows {
+public:
+    MangelKundeRows() : FindingRows(QStringLiteral("MangelKunde")) {}
+};

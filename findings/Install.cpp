@@ -2,8 +2,12 @@
 
 #include "core/ui/WindowCatalog.h"
 #include "findings/clsEvidenzStamm.h"
+#include "findings/clsMangelGruppe.h"
+#include "findings/clsMangelStamm.h"
+#include "findings/frmBefunde.h"
 #include "findings/frmEvidenz.h"
 #include "findings/frmEvidenzDruck.h"
+#include "findings/frmMaengelstatistik.h"
 
 #include <memory>
 
@@ -13,6 +17,17 @@ void install() {
     // Command 925: each command opens a new editor, which keeps its class alive.
     WindowCatalog::registerRoutine(QStringLiteral("clsEvidenzStamm.ShowDetail"),
                                    [](int) { std::make_shared<clsEvidenzStamm>()->ShowDetail(false); });
+    // Commands 933 and 934: the defect groups and the defect catalogue.
+    WindowCatalog::registerRoutine(QStringLiteral("clsMangelGruppe.ShowDetail"),
+                                   [](int) { std::make_shared<clsMangelGruppe>()->ShowDetail(false); });
+    WindowCatalog::registerRoutine(QStringLiteral("clsMangelStamm.ShowDetail"),
+                                   [](int) { std::make_shared<clsMangelStamm>()->ShowDetail(false); });
+    // Command 350.
+    WindowCatalog::registerWindow(QStringLiteral("frmMaengelstatistik"), WindowPresentation::MdiChild,
+                                  [] { return new frmMaengelstatistik; });
+    // The customer editor's findings forms (F5) open a customer's findings.
+    WindowCatalog::registerWindow(QStringLiteral("frmBefundung"), WindowPresentation::Modal,
+                                  [] { return new frmBefunde; });
     // Command 370.
     WindowCatalog::registerWindow(QStringLiteral("frmEvidenzDruck"), WindowPresentation::MdiChild,
                                   [] { return new frmEvidenzDruck; });

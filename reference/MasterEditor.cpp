@@ -12,6 +12,7 @@
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileInfo>
@@ -126,6 +127,8 @@ void MasterEditor::BuildFrame() {
             control = combo;
         } else if (field.kind == FieldKind::Date) {
             control = new DateInput(frame_);
+        } else if (field.kind == FieldKind::Check) {
+            control = new QCheckBox(text(field.label), frame_);
         } else {
             edit = new QLineEdit(frame_);
             if (field.maxLength > 0)
@@ -137,7 +140,7 @@ void MasterEditor::BuildFrame() {
         if (field.min && field.max)
             Globales::SetFieldRange(control, *field.min, *field.max);
         bound_.append(control);
-        auto* label = new QLabel(text(field.label), frame_);
+        auto* label = new QLabel(field.kind == FieldKind::Check ? QString() : text(field.label), frame_);
         label->setBuddy(control);
         // A long hint in a label wraps instead of squeezing every field of the frame.
         label->setWordWrap(true);

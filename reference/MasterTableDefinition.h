@@ -32,6 +32,7 @@ enum class FieldKind {
     Month,  // one-character, centred month mark; laid out in one row with its siblings
     List,   // drop-down list whose chosen item's data is stored; the table fills its items
     Date,   // date field
+    Check,  // check box captioned with the label
 };
 
 // One bound field: its label, its kind, its binding tag ("DB;table;field;type").

@@ -259,6 +259,27 @@ void Fill(DatabaseFile& file, const Size& size) {
                                   "10 + i % 30, 1 + i % 2, 1 + i % 3, 1990 + i % 35, -1, -1, 0, -1, -1, "
                                   "printf('2025-%02d-%02d', 1 + i % 12, 1 + i % 28), 12, "
                                   "printf('2025-%02d-%02d', 1 + (i * 5) % 12, 1 + i % 28), 24, '-1', -1 FROM n"));
+    // A defect catalogue of 40 groups with 50 defects each, and five defects
+    // per customer recorded over the five years 2021 to 2025, two of three
+    // picked from the catalogue and counted in the statistics.
+    Exec(file, numbers(40) + QStringLiteral("g(j) AS (SELECT 1) INSERT INTO MangelGruppe (ID, gruppenummer, gruppename, "
+                                            "gruppetext) SELECT i, i + 1, printf('Gruppe %02d', i), "
+                                            "'Mängel der Gruppe ' || i FROM n"));
+    Exec(file, numbers(2000) +
+                   QStringLiteral("g(j) AS (SELECT 1) INSERT INTO MangelStamm (gruppe, nummer, statnummer, beschreibung, "
+                                  "behebung, kritisch, behebungtage, statistik) SELECT (i - 1) / 50 + 1, "
+                                  "printf('%03d', (i - 1) % 50 + 1), i, printf('Mangel %04d: Reinigungsöffnung "
+                                  "nicht zugänglich oder undicht', i), 'Mangel beheben lassen und melden', "
+                                  "CASE WHEN i % 9 = 0 THEN -1 ELSE 0 END, 14 + i % 4 * 14, -1 FROM n"));
+    Exec(file, numbers(size.customers * 5) +
+                   QStringLiteral("g(j) AS (SELECT 1) INSERT INTO MangelKunde (KundenID, gruppe, nummer, statnummer, "
+                                  "beschreibung, behebung, kritisch, behebungtage, statistik, behebungbis, behoben, "
+                                  "AufgenommenAm, Betrifft) SELECT (i - 1) / 5 + 1, CASE WHEN i % 3 < 2 THEN "
+                                  "(i * 7) % 40 + 1 ELSE 0 END, CASE WHEN i % 3 < 2 THEN printf('%03d', (i * 13) "
+                                  "% 50 + 1) ELSE '000' END, i % 2000, 'Mangel bei der Überprüfung festgestellt', "
+                                  "'Mangel beheben lassen', 0, 28, CASE WHEN i % 3 < 2 THEN -1 ELSE 0 END, "
+                                  "date('2021-01-01', '+' || (i % 1826 + 28) || ' days'), 0, "
+                                  "date('2021-01-01', '+' || (i % 1826) || ' days'), 'Fang ' || (i % 2 + 1) FROM n"));
     file.exec(QStringLiteral("ANALYZE"));
 }
 

@@ -496,6 +496,12 @@ constexpr Entry kStatements[] = {
     {452, u"ALTER TABLE AR ADD COLUMN BelegStr TEXT(35);"},
     {453, u"ALTER TABLE AR ADD COLUMN BelegPLZ TEXT(8);"},
     {454, u"ALTER TABLE AR ADD COLUMN BelegOrt TEXT(35);"},
+    // A customer's findings (chimneys, installations, defects, the findings
+    // record) are read by his ID whenever his findings window opens or pages.
+    {455, u"CREATE INDEX [IDKunde] ON BefundFang (IDKunde ASC);"},
+    {456, u"CREATE INDEX [IDKunde] ON BefundAnlage (IDKunde ASC);"},
+    {457, u"CREATE INDEX [KundenID] ON MangelKunde (KundenID ASC);"},
+    {458, u"CREATE INDEX [IDDS] ON Befunde (IDDS ASC);"},
 };
 
 } // namespace

@@ -72,10 +72,39 @@ TEST_F(CustomerDocumentsTest, FindingsFormsKeepOrClearMissingElements) {
     const auto cleared = CustomerDocuments::ReadFindingsForms(path, false);
     EXPECT_EQ(cleared[1].menu, QString());
 
-    writeFile(path, "<Befunde><Befund><Key>BEFU_A</Key></Befund><Befund>");
-    QString error;
-    EXPECT_TRUE(CustomerDocuments::ReadFindingsForms(path, true, &error).isEmpty());
-    EXPECT_FALSE(error.isEmpty());
+}
+
+// A fault ends the reading: the entries before it stay, and the message
+// names the file and, for a key given twice, the key.
+TEST_F(CustomerDocumentsTest, FindingsFormsStopAtTheFirstFault) {
+    const QString path = env.file("Befunde.xml");
+    struct Case {
+        const char* xml;
+        QStringList keys;
+        const char* inMessage;
+    };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\"?><!-- Formulare --><?ruvol x?><Befunde><Befund><Key>A</Key></Befund>"
+         "<Befund><Key>B</Key></Befund></Befunde>",
+         {"A", "B"}, nullptr},
+        {"<Befunde><Befund><Key>BEFU_A</Key></Befund><Befund>", {"BEFU_A"}, "Befunde.xml"},
+        {"<Befunde><Befund><Key>A</Key></Befund><Befund><Key>B</Key></Befund><Befund><Key>A</Key></Befund>"
+         "<Befund><Key>C</Key></Befund></Befunde>",
+         {"A", "B"}, "'A'"},
+    };
+    for (const Case& c : cases) {
+        writeFile(path, c.xml);
+        QString error;
+        QStringList keys;
+        for (const auto& form : CustomerDocuments::ReadFindingsForms(path, false, &error))
+            keys << form.key;
+        EXPECT_EQ(keys, c.keys) << c.xml;
+        if (c.inMessage) {
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.inMessage))) << error.toStdString();
+        } else {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        }
+    }
 }
 
 TEST_F(CustomerDocumentsTest, MainInspectionFormFillsTenServiceRows) {

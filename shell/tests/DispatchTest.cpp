@@ -85,8 +85,7 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"findings",
-     {"frmBefundDruck", "frmMaengelstatistik", "clsMangelGruppe.ShowDetail", "clsMangelStamm.ShowDetail",
-      "frmLNRAusTVLErzeugen",
+     {"frmBefundDruck", "frmLNRAusTVLErzeugen",
       "frmMain.KesseldatenInBefunde", "frmMain.TVLOOEDatenImportieren"}},
     {"handheld", {"frmElektronischeKK"}},
     {"calendar", {"frmMain.ErinnerungenInKalender"}},

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/db/Recordset.h"
+#include "core/util/InstanceList.h"
+
+#include <QList>
+#include <QPointer>
+#include <memory>
+
+class QListWidget;
+class QWidget;
+class clsDatabase;
+
+// The firm's further addressees of findings documents (table
+// BefundAnsprechpartner: an authority, a municipal office), offered to
+// every customer after his own three addresses. Kept in the order of their
+// names on a connection of its own; edited one at a time in frmBefundAP.
+class clsBefundAP {
+public:
+    clsBefundAP();
+    ~clsBefundAP();
+
+    // The list to fill; setting it empties it.
+    void Container(QListWidget* list);
+    // One item per addressee: its name, its ID as item data.
+    void FillContainer();
+    // ID of the current row; 0 when there is none.
+    long APID() const;
+
+    // The editor for a new addressee / for the one with that ID; after a
+    // save the list is read and filled again.
+    void ShowNeu();
+    void ShowDetailID(long id);
+    // Deletes the addressee, without a question.
+    void DeleteID(long id);
+
+    void FormControls(const QList<QWidget*>& controls) { controls_ = controls; }
+    void FillForm();
+    void FillNeu();
+    bool CreateFromForm();
+    bool SaveFromForm();
+
+private:
+    bool findId(long id);
+    void openEditor(bool neu);
+    void refill();
+
+    std::unique_ptr<clsDatabase> db_;
+    RecordsetPtr rows_;
+    QPointer<QListWidget> list_;
+    QList<QWidget*> controls_;
+    bool changed_ = false;
+    InstanceRegistration registration_{QStringLiteral("clsBefundAP")};
+};

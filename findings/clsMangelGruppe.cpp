@@ -1,0 +1,82 @@
+#include "findings/clsMangelGruppe.h"
+
+#include "core/ui/Interaction.h"
+
+namespace {
+
+const char* const kKeepOne = "Es können nicht alle Einträge gelöscht werden. Mindestens ein Eintrag muss "
+                             "erhalten bleiben.";
+const char* const kKeepOneItalian = "Non è possibile cancellare tutte le voci. Almeno una voce deve rimanere.";
+
+} // namespace
+
+const MasterTableDefinition& clsMangelGruppe::TableDefinition() {
+    static const MasterTableDefinition definition{
+        .className = "clsMangelGruppe",
+        .table = "MangelGruppe",
+        .keyColumn = "ID",
+        .selectSql = "SELECT * FROM [MangelGruppe] ORDER BY [GruppeNummer]",
+        .windowName = "frmMangelGruppe",
+        .gridName = "cgMangelGruppe",
+        .caption = {"Mangel-Gruppen"},
+        .newRowCaption = {"Neue Zeile", "righi nouvi"},
+        .newButton = "Neue Zeile",
+        .helpContext = 253,
+        .formKey = "Mangelgruppen",
+        .dataset = "MangelGruppe",
+        .printSql = "SELECT * FROM MangelGruppe ORDER BY GruppeNummer, ID;",
+        .refuseAll = {kKeepOne, kKeepOneItalian},
+        .askDelete = {"Wollen Sie die ausgewählten Mangel-Gruppen wirklich löschen?",
+                      "Vuole veramente cancellare i gruppi di difetti scelti?"},
+        .noForm = {"Es wurde kein Formular für den Druck 'Mangelgruppen' gefunden. Bitte Überprüfen Sie Ihre "
+                   "Einstellungen in 'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt "
+                   "'Extras' - 'Formulare initialisieren' aus!",
+                   "Non é stato trovato alcun tipo di modulo per la stampa di 'Mangelgruppen'. Controllare per "
+                   "favore disposizoni in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' "
+                   "Extra'- 'inizializzare moduli'!"},
+        // The headers are German only: an Italian firm sees none.
+        .columns = {{.field = "GruppeNummer", .header = {"Nummer", ""}, .alignment = Qt::AlignRight},
+                    {.field = "GruppeName", .header = {"Gruppen-Name", ""}},
+                    {.field = "GruppeText", .header = {"Text", ""}}},
+        .fields = {{.label = "Nummer",
+                    .kind = FieldKind::Number,
+                    .tag = "DB;MangelGruppe;GruppeNummer;N",
+                    .maxLength = 10,
+                    .name = "Text1",
+                    .min = -2147483648.0,
+                    .max = 2147483647.0},
+                   {.label = "Gruppenname",
+                    .kind = FieldKind::Text,
+                    .tag = "DB;MangelGruppe;GruppeName;A",
+                    .maxLength = 30,
+                    .name = "Text2"},
+                   {.label = "Gruppenbeschreibung",
+                    .kind = FieldKind::Text,
+                    .tag = "DB;MangelGruppe;Gruppetext;A",
+                    .name = "Text3"}},
+        .options = EditorOption::LocksNumberField | EditorOption::SelectAllOnFocus | EditorOption::ChecksFormKey};
+    return definition;
+}
+
+clsMangelGruppe::clsMangelGruppe() : MasterTable(TableDefinition()) {}
+
+QString clsMangelGruppe::ComboItemText() const {
+    return CurrentValue(QStringLiteral("GruppeNummer")).toString() + QStringLiteral(" - ") +
+           CurrentValue(QStringLiteral("GruppeName")).toString();
+}
+
+bool clsMangelGruppe::MayDelete(qint64 key) {
+    const QString id = QString::number(key);
+    RecordsetPtr group = Query(
+        QStringLiteral("SELECT GruppeName, (SELECT Count(*) FROM MangelStamm WHERE Gruppe = ") + id +
+        QStringLiteral(") + (SELECT Count(*) FROM MangelKunde WHERE Gruppe = ") + id +
+        QStringLiteral(") AS Benutzt FROM MangelGruppe WHERE ID = ") + id);
+    if (group->Eof() || group->Value(QStringLiteral("Benutzt")).toLongLong() == 0)
+        return true;
+    ReportMessage(QStringLiteral("Die Mangel-Gruppe \"%1\" wird noch von %2 Mängeln des Katalogs oder bei Kunden "
+                                 "verwendet und kann nicht gelöscht werden.")
+                      .arg(group->Value(QStringLiteral("GruppeName")).toString())
+                      .arg(group->Value(QStringLiteral("Benutzt")).toLongLong()),
+                  MsgStyle::Exclamation);
+    return false;
+}

@@ -1,0 +1,163 @@
+#include "findings/clsMangelStamm.h"
+
+#include "core/util/AppError.h"
+#include "findings/clsMangelGruppe.h"
+#include "reference/MasterEditor.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QTreeWidget>
+
+namespace {
+
+// One table read, so that the rows can be written back; the group's number
+// and name come along for the order, the grid and the tree. A defect
+// without an existing group is in no list.
+const char* const kSelect =
+    "SELECT MangelStamm.*, "
+    "(SELECT GruppeNummer FROM MangelGruppe WHERE MangelGruppe.ID = MangelStamm.Gruppe) AS GruppeNummer, "
+    "(SELECT GruppeName FROM MangelGruppe WHERE MangelGruppe.ID = MangelStamm.Gruppe) AS GruppeName, "
+    "(SELECT GruppeNummer & '-' & GruppeName FROM MangelGruppe WHERE MangelGruppe.ID = MangelStamm.Gruppe) "
+    "AS GruppeAnzeige "
+    "FROM MangelStamm WHERE MangelStamm.Gruppe IN (SELECT ID FROM MangelGruppe) "
+    "ORDER BY GruppeNummer, MangelStamm.Nummer, MangelStamm.ID";
+
+const char* const kKeepOne = "Es können nicht alle Einträge gelöscht werden. Mindestens ein Eintrag muss "
+                             "erhalten bleiben.";
+const char* const kKeepOneItalian = "Non è possibile cancellare tutte le voci. Almeno una voce deve rimanere.";
+
+QString textOf(const Recordset& rows, const char* field) {
+    const QVariant value = rows.Value(QString::fromLatin1(field));
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+const MasterTableDefinition& clsMangelStamm::TableDefinition() {
+    static const MasterTableDefinition definition{
+        .className = "clsMangelStamm",
+        .table = "MangelStamm",
+        .keyColumn = "ID",
+        .selectSql = kSelect,
+        .windowName = "frmMangelStamm",
+        .gridName = "cgMangelStamm",
+        .caption = {"Stammdaten Mängel"},
+        .newRowCaption = {"Neue Zeile", "righi nouvi"},
+        .newButton = "Neue Zeile",
+        .helpContext = 253,
+        .formKey = "Mangelstamm",
+        .dataset = "Mangelstamm",
+        .printSql = "SELECT * FROM MangelGruppe INNER JOIN MangelStamm ON MangelGruppe.ID = MangelStamm.Gruppe "
+                    "ORDER BY gruppenummer, nummer;",
+        .refuseAll = {kKeepOne, kKeepOneItalian},
+        .askDelete = {"Wollen Sie die ausgewählten Mängel wirklich löschen?",
+                      "Vuole veramente cancellare i difetti scelti?"},
+        .noForm = {"Es wurde kein Formular für den Druck 'Mangelstamm' gefunden. Bitte Überprüfen Sie Ihre "
+                   "Einstellungen in 'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt "
+                   "'Extras' - 'Formulare initialisieren' aus!",
+                   "Non é stato trovato alcun tipo di modulo per la stampa di 'Mangelstamm'. Controllare per "
+                   "favore disposizoni in 'Extra'- 'moduli'oppure eventualmente eseguire il punto del menu ' "
+                   "Extra'- 'inizializzare moduli'!"},
+        .columns = {{.field = "GruppeAnzeige", .header = {"Gruppe"}},
+                    {.field = "Nummer", .header = {"Mangelnummer"}},
+                    {.field = "Beschreibung", .header = {"Beschreibung"}},
+                    {.field = "Behebung", .header = {"Behebung"}}},
+        .fields = {{.label = "Nummer", .kind = FieldKind::Text, .tag = "DB;MangelStamm;Nummer;A", .maxLength = 3,
+                    .name = "Text1"},
+                   {.label = "Gruppe", .kind = FieldKind::List, .tag = "DB;MangelStamm;Gruppe;N",
+                    .name = "cmbGruppe"},
+                   {.label = "Statistik-Nummer", .kind = FieldKind::Number, .tag = "DB;MangelStamm;StatNummer;N",
+                    .maxLength = 8, .name = "Text2", .min = 0.0, .max = 99999999.0},
+                   {.label = "In Statistik aufnehmen?", .kind = FieldKind::Check,
+                    .tag = "DB;MangelStamm;Statistik;B", .name = "Check1"},
+                   {.label = "Beschreibung/Mangeltext", .kind = FieldKind::Text,
+                    .tag = "DB;MangelStamm;Beschreibung;A", .name = "Text3"},
+                   {.label = "Behebung/Anweisung", .kind = FieldKind::Text, .tag = "DB;MangelStamm;Behebung;A",
+                    .name = "Text4"},
+                   {.label = "Behebungsfrist (Tage)", .kind = FieldKind::Number,
+                    .tag = "DB;MangelStamm;behebungtage;N", .maxLength = 8, .name = "Text5", .min = 0.0,
+                    .max = 99999999.0},
+                   {.label = "Kritischer Mangel?", .kind = FieldKind::Check, .tag = "DB;MangelStamm;kritisch;B",
+                    .name = "Check2"}},
+        .options = EditorOption::LocksNumberField | EditorOption::SelectAllOnFocus | EditorOption::HasModalTwin |
+                   EditorOption::ChecksFormKey};
+    return definition;
+}
+
+clsMangelStamm::clsMangelStamm() : MasterTable(TableDefinition()) {}
+
+QString clsMangelStamm::ComboItemText() const {
+    return CurrentValue(QStringLiteral("Nummer")).toString();
+}
+
+QString clsMangelStamm::NodeText(const QString& nummer, const QString& beschreibung) {
+    return nummer + QStringLiteral(": ") + beschreibung.left(40) +
+           (beschreibung.size() > 40 ? QStringLiteral("...") : QString());
+}
+
+qint64 clsMangelStamm::DefectIdOfKey(const QString& key) {
+    bool number = false;
+    const qint64 id = key.mid(1).toLongLong(&number);
+    return number ? id : 0;
+}
+
+void clsMangelStamm::InitContainer() {
+    if (auto* tree = qobject_cast<QTreeWidget*>(Container())) {
+        tree->clear();
+        return;
+    }
+    MasterTable::InitContainer();
+}
+
+void clsMangelStamm::FillContainer() {
+    if (auto* tree = qobject_cast<QTreeWidget*>(Container())) {
+        if (IsOpen())
+            FillTree(*tree);
+        return;
+    }
+    MasterTable::FillContainer();
+}
+
+void clsMangelStamm::FillTree(QTreeWidget& tree) {
+    tree.clear();
+    tree.setHeaderHidden(true);
+    QHash<QString, QTreeWidgetItem*> groups;
+    Recordset& rows = *Rows();
+    try {
+        if (rows.RecordCount() == 0)
+            return;
+        for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+            const QString groupKey = QStringLiteral("#GRP") + textOf(rows, "Gruppe");
+            QTreeWidgetItem*& group = groups[groupKey];
+            if (!group) {
+                group = new QTreeWidgetItem(&tree, {textOf(rows, "GruppeName")});
+                group->setData(0, KeyRole, groupKey);
+            }
+            auto* defect = new QTreeWidgetItem(group, {NodeText(textOf(rows, "Nummer"), textOf(rows, "Beschreibung"))});
+            defect->setData(0, KeyRole, QString(QStringLiteral("#") + textOf(rows, "ID")));
+        }
+    } catch (const AppError&) {
+        // the nodes read so far stay
+    }
+}
+
+void clsMangelStamm::PrepareEditor(MasterEditor& editor) {
+    groups_ = qobject_cast<QComboBox*>(editor.Control(QStringLiteral("cmbGruppe")));
+    if (!groups_)
+        return;
+    clsMangelGruppe list;
+    list.SetContainer(groups_);
+    list.FillContainer();
+    // A new row keeps the group chosen last.
+    QComboBox* groups = groups_;
+    QObject::connect(groups, &QComboBox::currentIndexChanged, groups, [this](int index) {
+        if (index >= 0)
+            lastGroup_ = index;
+    });
+    QObject::connect(&editor, &MasterEditor::newRowChanged, groups, [this, groups](bool newRow) {
+        if (newRow)
+            groups->setCurrentIndex(lastGroup_);
+        else
+            Requery(); // the group's number and name of a row just stored
+    });
+}
