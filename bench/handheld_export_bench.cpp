@@ -88,7 +88,9 @@ ExportSettings settingsFor(int journeyman) {
     return s;
 }
 
-void ExportJourneymen(benchmark::State& state) {
+// Runs `exportAll` (journeymen -> services written) on fresh empty files once
+// per iteration and reports the services and the growth of the peak memory.
+template <typename ExportAll> void measureExport(benchmark::State& state, ExportAll exportAll) {
     fixture();
     freshFirm();
     const int journeymen = int(state.range(0));
@@ -99,7 +101,16 @@ void ExportJourneymen(benchmark::State& state) {
         emptyFiles(journeymen);
         const PeakMemory::Growth peak;
         state.ResumeTiming();
-        services = 0;
+        services = exportAll(journeymen);
+        growth = peak.megabytes();
+    }
+    state.counters["services"] = services;
+    state.counters["peak_growth_mb"] = growth;
+}
+
+void ExportJourneymen(benchmark::State& state) {
+    measureExport(state, [&state](int journeymen) {
+        int services = 0;
         for (int n = 1; n <= journeymen; ++n) {
             fixture().env.interaction().answerMessage(6); // more than 100 customers: yes
             ExportRun run(settingsFor(n));
@@ -109,10 +120,8 @@ void ExportJourneymen(benchmark::State& state) {
             else
                 services += run.Ergebnisse().at(0).leistungen;
         }
-        growth = peak.megabytes();
-    }
-    state.counters["services"] = services;
-    state.counters["peak_growth_mb"] = growth;
+        return services;
+    });
 }
 BENCHMARK(ExportJourneymen)->Arg(5)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
 
@@ -335,17 +344,8 @@ private:
 };
 
 void AnchorExportJourneymen(benchmark::State& state) {
-    fixture();
-    freshFirm();
-    const int journeymen = int(state.range(0));
-    double growth = 0;
-    int services = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        emptyFiles(journeymen);
-        const PeakMemory::Growth peak;
-        state.ResumeTiming();
-        services = 0;
+    measureExport(state, [](int journeymen) {
+        int services = 0;
         clsDatabase company;
         clsTarifberechnung engine;
         engine.Database(company);
@@ -362,10 +362,8 @@ void AnchorExportJourneymen(benchmark::State& state) {
             }
             sqlite3_close(file);
         }
-        growth = peak.megabytes();
-    }
-    state.counters["services"] = services;
-    state.counters["peak_growth_mb"] = growth;
+        return services;
+    });
 }
 BENCHMARK(AnchorExportJourneymen)->Arg(5)->Arg(10)->Unit(benchmark::kSecond)->Iterations(1);
 
