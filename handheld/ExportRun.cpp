@@ -182,9 +182,10 @@ class JourneymanRun {
 public:
     JourneymanRun(const ExportSettings& settings, const ExportSelection& selection, clsDatabase& company,
                   CompanyReads& reads, clsTarifberechnung& engine, const ExportFirm& firm,
-                  const std::function<void(const QString&, int, int)>& progress)
+                  const std::function<void(const QString&, int, int)>& progress, qint64 ohneTarifjahr)
         : settings_(settings), selection_(selection), company_(company), reads_(reads), engine_(engine),
-          firm_(firm), progress_(progress), rule_(settings.Barzahlerkennung, &ruleError_) {}
+          firm_(firm), progress_(progress), ohneTarifjahr_(ohneTarifjahr),
+          rule_(settings.Barzahlerkennung, &ruleError_) {}
 
     ExportRun::Ergebnis run(qint64 geselleId, QStringList& problems);
 
@@ -206,6 +207,7 @@ private:
     clsTarifberechnung& engine_;
     const ExportFirm& firm_;
     const std::function<void(const QString&, int, int)>& progress_;
+    qint64 ohneTarifjahr_;
     QString ruleError_;
     CashPayerRule rule_;
     int value_ = 0;
@@ -437,6 +439,10 @@ ExportRun::Ergebnis JourneymanRun::run(qint64 geselleId, QStringList& problems) 
     result.exportiert = true;
     for (const QString& skipped : result.uebersprungen)
         log.line(kTab + QStringLiteral("Nicht exportiert, Ergebnisse noch nicht eingelesen: ") + skipped);
+    // Due customers the selection leaves out because their tariff was never
+    // calculated: named here so that the office can look at them.
+    if (ohneTarifjahr_ > 0)
+        log.line(kTab + QStringLiteral("Nicht exportiert, ohne Jahr der Tarifberechnung: %1 Kunden").arg(ohneTarifjahr_));
     log.line(summaryLine(settings_, *journeyman, result));
     log.line(QString(40, QLatin1Char('-')));
     log.append(ExportRun::LogPath());
@@ -482,7 +488,7 @@ bool ExportRun::ExportStarten() {
         count.finish();
 
         for (qint64 geselle : settings_.Gesellen) {
-            JourneymanRun run(settings_, *selection, company, reads, engine, firm, Fortschritt);
+            JourneymanRun run(settings_, *selection, company, reads, engine, firm, Fortschritt, ohneTarifjahr);
             ergebnisse_.append(run.run(geselle, problems));
         }
         if (ohneTarifjahr > 0)

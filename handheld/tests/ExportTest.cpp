@@ -216,6 +216,7 @@ TEST_F(Export, MoreThanAHundredCustomersNeedTheUsersYes) {
 }
 
 TEST_F(Export, ZeroCustomersStillRefreshTheFirmRowsAndTheLogSaysSo) {
+    plan(customer("300", {{"TarifberJahr", QVariant()}}), 3, "K"); // due, but never calculated
     exportWith(settings());
     EXPECT_EQ(rows("SELECT Count(*) FROM Kunden"), QStringList{"0"});
     EXPECT_EQ(rows("SELECT BAKurztext FROM Bauarten WHERE ID = " + QString::number(kamin)), QStringList{"KAM"});
@@ -224,7 +225,11 @@ TEST_F(Export, ZeroCustomersStillRefreshTheFirmRowsAndTheLogSaysSo) {
     EXPECT_TRUE(QFile::exists(AppFile("txtbausteine.txt")));
     QFile log(AppFile("EKKReport.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("\tKunden: 0\t"));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("\tKunden: 0\t"));
+    EXPECT_TRUE(text.contains("\tNicht exportiert, ohne Jahr der Tarifberechnung: 1 Kunden\r\n"));
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().at(0).startsWith("1 Kunden mit fälligen Leistungen"));
 }
 
 TEST_F(Export, TheLogBlockHasItsFixedLayout) {
