@@ -23,6 +23,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
 #include <sqlite3.h>
@@ -226,10 +227,14 @@ void AnchorMonthWithSeries(benchmark::State& state) {
                 benchmark::DoNotOptimize(sqlite3_column_text(singles, c));
         }
         sqlite3_reset(singles);
+        // The occurrences an exception replaces (moved or deleted) are not
+        // counted again: the exception row stands for them.
+        QHash<int, QSet<QByteArray>> replaced;
         bindText(moved, 1, iso(from.addDays(-3)));
         bindText(moved, 2, t);
         while (moved.row())
-            benchmark::DoNotOptimize(sqlite3_column_text(moved, 1));
+            replaced[sqlite3_column_int(moved, 0)].insert(
+                QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(moved, 1))).left(19));
         sqlite3_reset(moved);
         bindText(masters, 1, t);
         const icaltimetype rangeStart = icaltime_from_string(from.toString(QStringLiteral("yyyyMMdd'T'hhmmss")).toLatin1());
@@ -241,7 +246,11 @@ void AnchorMonthWithSeries(benchmark::State& state) {
             p.PatternStartDate = QDate::fromString(
                 QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(masters, n - 9))).left(10),
                 Qt::ISODate);
-            p.EventStartTime = QTime(9, 0);
+            p.EventStartTime = QTime::fromString(
+                QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(masters, n - 11))).right(8),
+                QStringLiteral("hh:mm:ss"));
+            const int patternId = sqlite3_column_int(masters, n - 13);
+            const auto skip = replaced.constFind(patternId);
             CalendarStore::unpackOptions({sqlite3_column_int(masters, n - 5), sqlite3_column_int(masters, n - 4),
                                           sqlite3_column_int(masters, n - 3), sqlite3_column_int(masters, n - 2)},
                                          p);
@@ -252,7 +261,8 @@ void AnchorMonthWithSeries(benchmark::State& state) {
             p.PatternEndAfterOccurrences = sqlite3_column_int(masters, n - 6);
             const icalrecurrencetype rule = icalrecurrencetype_from_string(RecurrenceRule::ruleText(p).constData());
             icaltimetype dtstart = icaltime_from_string(
-                p.PatternStartDate.toString(QStringLiteral("yyyyMMdd'T'090000")).toLatin1());
+                (p.PatternStartDate.toString(QStringLiteral("yyyyMMdd'T'")) + p.EventStartTime.toString(QStringLiteral("hhmmss")))
+                    .toLatin1());
             icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
             if (rule.count == 0 && icaltime_compare(rangeStart, dtstart) > 0)
                 icalrecur_iterator_set_start(it, rangeStart);
@@ -260,8 +270,13 @@ void AnchorMonthWithSeries(benchmark::State& state) {
                  o = icalrecur_iterator_next(it)) {
                 if (o.year * 100 + o.month > to.date().year() * 100 + to.date().month() - 1)
                     break;
-                if (icaltime_compare(o, rangeStart) >= 0)
-                    ++events;
+                if (icaltime_compare(o, rangeStart) < 0)
+                    continue;
+                if (skip != replaced.constEnd() &&
+                    skip->contains(QByteArray::asprintf("%04d-%02d-%02d %02d:%02d:%02d", o.year, o.month, o.day,
+                                                        o.hour, o.minute, o.second)))
+                    continue;
+                ++events;
             }
             icalrecur_iterator_free(it);
         }

@@ -496,6 +496,10 @@ constexpr Entry kStatements[] = {
     {452, u"ALTER TABLE AR ADD COLUMN BelegStr TEXT(35);"},
     {453, u"ALTER TABLE AR ADD COLUMN BelegPLZ TEXT(8);"},
     {454, u"ALTER TABLE AR ADD COLUMN BelegOrt TEXT(35);"},
+    // A series' exceptions are read by their pattern (every due reminder of a
+    // series, every open series): without the index each read scans all
+    // appointments.
+    {455, u"CREATE INDEX [RecurrencePatternID] ON CalendarEvents (RecurrencePatternID ASC);"},
 };
 
 } // namespace
