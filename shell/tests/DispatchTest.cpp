@@ -90,9 +90,8 @@ const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"findings",
      {"frmBefundDruck", "frmMaengelstatistik", "clsMangelGruppe.ShowDetail", "clsMangelStamm.ShowDetail",
       "frmLNRAusTVLErzeugen",
-      "frmMain.KesseldatenInBefunde", "frmMain.TVLOOEDatenImportieren"}},
+      "frmMain.TVLOOEDatenImportieren"}},
     {"handheld", {"frmElektronischeKK"}},
-    {"calendar", {"frmMain.ErinnerungenInKalender"}},
 };
 
 TEST_F(Dispatch, EveryCommandReachesItsTargetOrSaysItsSubsystemIsNotBuilt) {
