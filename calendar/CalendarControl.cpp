@@ -92,13 +92,10 @@ CalendarSelection CalendarControl::GetSelection() const {
 void CalendarControl::changeAsMeant(const CalendarEvent& event, const std::function<void(CalendarEvent&)>& change,
                                     const std::function<void(CalendarEvent& master)>& changeSeries) {
     if (event.RecurrenceState == RecurrenceOccurrence) {
-        frmOccurrenceSeriesChooser chooser(this);
-        chooser.m_bDeleteRequest = false;
-        chooser.m_bOcurrence = true;
-        chooser.m_strEventSubject = event.Subject;
-        if (!chooser.ask())
+        const auto occurrence = frmOccurrenceSeriesChooser::askForOccurrence(this, event.Subject, false);
+        if (!occurrence)
             return;
-        if (!chooser.m_bOcurrence) {
+        if (!*occurrence) {
             auto master = store_.masterOf(event);
             if (!master)
                 return;

@@ -200,13 +200,10 @@ void frmKalender::openEvent(const CalendarEvent& event) {
     guarded([&] {
         CalendarEvent target = event;
         if (event.RecurrenceState != RecurrenceSingle) {
-            frmOccurrenceSeriesChooser chooser(this);
-            chooser.m_bDeleteRequest = false;
-            chooser.m_bOcurrence = true;
-            chooser.m_strEventSubject = event.Subject;
-            if (!chooser.ask())
+            const auto occurrence = frmOccurrenceSeriesChooser::askForOccurrence(this, event.Subject, false);
+            if (!occurrence)
                 return;
-            if (!chooser.m_bOcurrence) {
+            if (!*occurrence) {
                 auto master = event.RecurrenceState == RecurrenceMaster ? store_.event(event.EventID)
                                                                         : store_.masterOf(event);
                 if (!master)
@@ -232,13 +229,10 @@ void frmKalender::mnuDeleteEvent_Click() {
 void frmKalender::deleteEvent(const CalendarEvent& event) {
     guarded([&] {
         if (event.RecurrenceState == RecurrenceOccurrence || event.RecurrenceState == RecurrenceException) {
-            frmOccurrenceSeriesChooser chooser(this);
-            chooser.m_bDeleteRequest = true;
-            chooser.m_bOcurrence = true;
-            chooser.m_strEventSubject = event.Subject;
-            if (!chooser.ask())
+            const auto occurrence = frmOccurrenceSeriesChooser::askForOccurrence(this, event.Subject, true);
+            if (!occurrence)
                 return;
-            if (!chooser.m_bOcurrence) {
+            if (!*occurrence) {
                 if (auto master = store_.masterOf(event))
                     store_.DeleteEvent(*master);
             } else {
