@@ -4,6 +4,7 @@
 #include "core/base/LangText.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "ledger/clsRueckstaende.h"
 #include "reports/clsFormulare.h"

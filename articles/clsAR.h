@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <QVariant>
 #include <memory>
 #include <optional>

@@ -145,9 +145,12 @@ void clsARDetail::Container(QTableView* grid) {
 }
 
 bool clsARDetail::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_ && event->type() == QEvent::FocusOut) {
+    // A grid being destroyed loses the focus too; by then it is no longer a
+    // table view, and there is nothing left to total.
+    const auto* grid = event->type() == QEvent::FocusOut ? qobject_cast<QTableView*>(watched) : nullptr;
+    if (grid && grid == grid_) {
         const QWidget* now = QApplication::focusWidget();
-        if (!now || !grid_->isAncestorOf(now))
+        if (!now || !grid->isAncestorOf(now))
             BerechneTabelleNeu();
     }
     return QObject::eventFilter(watched, event);

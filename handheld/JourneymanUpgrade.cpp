@@ -8,6 +8,7 @@
 #include "core/db/TableDefinition.h"
 #include "core/db/TableRebuild.h"
 #include "core/ui/ShowMessage.h"
+#include "core/util/AppError.h"
 #include "customers/HandheldServices.h"
 #include "handheld/JourneymanLayout.h"
 #include "handheld/clsEKKDatabase.h"

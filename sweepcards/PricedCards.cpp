@@ -164,7 +164,9 @@ void PricedRun::reportWhatWasNotPriced() const {
     if (unpriced_ == 0 && failures_.isEmpty())
         return;
     QString text;
-    if (unpriced_ > 0)
+    if (unpriced_ > 0 && !unpricedMessage_.isEmpty())
+        text = unpricedMessage_.arg(unpriced_);
+    else if (unpriced_ > 0)
         text = QString::fromUtf8(Globales::Lang("Für %1 Kunden konnte der Tarif nicht berechnet werden; ihre "
                                                 "Kehrkarteien zeigen keine Preise.",
                                                 "Per %1 clienti non è stato possibile calcolare la tariffa; "

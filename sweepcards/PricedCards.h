@@ -82,12 +82,16 @@ public:
     // After the print: one message with the number of customers printed
     // without prices and every failure; nothing when there is none.
     void reportWhatWasNotPriced() const;
+    // The first line of that message, with %1 for the number of customers;
+    // by default it speaks of cards.
+    void setUnpricedMessage(const QString& text) { unpricedMessage_ = text; }
 
 private:
     std::unique_ptr<clsTarifberechnung> engine_;
     QString engineError_;
     QStringList failures_;
     int unpriced_ = 0;
+    QString unpricedMessage_;
 };
 
 // The grid of a priced card: which rows and months it has, how its

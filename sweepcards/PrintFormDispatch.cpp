@@ -52,6 +52,18 @@ void deliveryNote(SweepDocuments& print, const SweepArguments& a, bool) {
     DeliveryNote::DruckeLieferschein(print, a);
 }
 
+void sweepList(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKehrListe(a);
+}
+
+void pricedSweepList(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKehrListePreis(a);
+}
+
+void timedSweepList(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKehrListePreisZeit(a);
+}
+
 // One line per print form; a form without a line is offered but cannot be
 // chosen yet ("Kehrtourliste" never has a routine).
 const QHash<int, Routine>& routines() {
@@ -59,6 +71,7 @@ const QHash<int, Routine>& routines() {
         {1, standardCards}, {2, standardCards}, {5, standardCards}, {28, standardCards}, {29, deliveryNote},
         {6, installationCards}, {7, pricedCards}, {8, pricedCards}, {9, registerBacks}, {11, registerCards},
         {25, salzburgPricedCards}, {26, salzburgPricedCards},
+        {3, sweepList}, {27, pricedSweepList}, {30, timedSweepList},
     };
     return table;
 }

@@ -95,6 +95,20 @@ public:
     // One card of 60 "X" in both additional lines, always to the preview.
     void ProbeDruckKehrunterlagen(const SweepArguments& a);
 
+    // --- Sweep lists -----------------------------------------------------------------------
+    // One section per customer with a planned month in the chosen months: the
+    // customer, the heading of its services, a row per month and its info
+    // lines, twelve services to a block.
+    void DruckKehrListe(const SweepArguments& a);
+    // The same priced per customer by the tariff engine, with the arrears.
+    void DruckKehrListePreis(const SweepArguments& a);
+    // The priced list with an appointment per customer in the window of
+    // GetZeitangabe().
+    void DruckKehrListePreisZeit(const SweepArguments& a);
+    // The designer's fields of the plain and of the priced list.
+    void DefiniereKehrlisteDesign(SweepJob& job, int columns);
+    void DefiniereKehrlistePreisDesign(SweepJob& job, int columns);
+
     // --- Priced sweep cards ----------------------------------------------------------------
     // Priced per customer by the tariff engine before its cards print; the
     // customers in matchcode order for "Kehrkartei Olsburger".

@@ -153,4 +153,8 @@ std::optional<QString> ExcludedServices(const QString& text, QString* refused) {
     return QStringLiteral(" AND NOT (") + conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+QString LinesOfCustomerAndDependants(qint64 customerId, const QString& knr) {
+    return ownLinesAndDependants(customerId, knr);
+}
+
 } // namespace SweepSql

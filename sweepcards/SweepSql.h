@@ -55,4 +55,8 @@ QString PricedCrosstab(qint64 customerId, const QString& knr, int year, const QS
 // an entry is neither a number nor a range of numbers.
 std::optional<QString> ExcludedServices(const QString& text, QString* refused = nullptr);
 
+// "DLSoll.KundenNr IN (...)": the planned lines of the customer and of the
+// customers that depend on it without a collective invoice of their own.
+QString LinesOfCustomerAndDependants(qint64 customerId, const QString& knr);
+
 } // namespace SweepSql

@@ -506,6 +506,16 @@ void frmKKDruck::StarteDruck(bool testPrint) {
         return;
     }
 
+    // The timed list plans from the first day on to the last; a window that
+    // ends before it starts has no days.
+    if (itemData == 30 && dtpDatumVon->date() > dtpDatumBis->date()) {
+        Globales::ShowMessage(QString::fromUtf8(Globales::Lang("Das Datum Von liegt nach dem Datum Bis.",
+                                                               "La data iniziale è successiva alla data finale.")),
+                              MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        dtpDatumVon->setFocus();
+        return;
+    }
+
     QString criterion = QStringLiteral(" AND (DS.KehrkarteiDrucken=TRUE) ");
     for (const QString& fragment : KriterienBedingungen())
         criterion += QStringLiteral(" AND ") + fragment + QLatin1Char(' ');

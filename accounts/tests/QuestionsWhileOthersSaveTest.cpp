@@ -3,6 +3,7 @@
 // its question open while a second process saves, then answers it.
 #include "accounts/BillingReset.h"
 #include "accounts/BookingEntry.h"
+#include "accounts/OpenItemListModel.h"
 #include "accounts/clsBuchungen.h"
 #include "accounts/clsBuchungsOP.h"
 #include "accounts/clsOP.h"

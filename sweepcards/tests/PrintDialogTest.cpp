@@ -1,6 +1,7 @@
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
 #include "core/lookup/clsTextItem.h"
+#include "reports/clsFormulare.h"
 #include "sweepcards/frmKKDruck.h"
 #include "sweepcards/tests/support/RecordedSweepJobs.h"
 #include "sweepcards/tests/support/SweepFixture.h"
@@ -95,7 +96,7 @@ TEST_F(PrintDialog, OffersTheFormsOfTheFirmInOrder) {
     ASSERT_TRUE(model);
     for (int item : {1, 2, 5, 29, 3, 4, 30}) {
         const QStandardItem* entry = model->item(window.cmbDruckForm->findData(item));
-        const bool built = item == 1 || item == 2 || item == 5 || item == 29;
+        const bool built = item != 4;
         EXPECT_EQ(entry->isEnabled(), built) << item;
         EXPECT_EQ(entry->toolTip(), built ? QString() : QString::fromUtf8("noch nicht verfügbar")) << item;
     }
@@ -304,6 +305,31 @@ TEST_F(PrintDialog, PrintsTheDeliveryNote) {
     EXPECT_TRUE(text.contains("4 1010 0 1 S"));
     EXPECT_FALSE(text.contains("9 1010"));
     EXPECT_FALSE(text.contains("Berechnet"));
+}
+
+} // namespace
+
+namespace {
+
+// The timed list takes the dialog's window; a window whose first day is
+// after its last is refused before anything prints.
+TEST_F(PrintDialog, RefusesAReversedWindowForTheTimedList) {
+    addPlan(addSweepCustomer("1000"), "1010", {{2, "K"}});
+    clsFormulare().Add("Kehrliste mit Preis und Zeitangabe", "list.lst", true, "Kehrliste mit Preis und Zeitangabe");
+    RecordedSweepJobs jobs;
+    frmKKDruck window;
+    ASSERT_TRUE(window.WaehleDruckform(30));
+    window.dtpDatumVon->setDateTime(QDateTime(QDate(2026, 3, 9), QTime(0, 0)));
+    window.dtpDatumBis->setDateTime(QDateTime(QDate(2026, 3, 8), QTime(23, 0)));
+    window.StarteDruck(false);
+    EXPECT_EQ(interaction().messageTexts(), QStringList{"Das Datum Von liegt nach dem Datum Bis."});
+    EXPECT_TRUE(jobs.jobs.isEmpty());
+    window.dtpDatumBis->setDateTime(QDateTime(QDate(2026, 3, 9), QTime(0, 0)));
+    window.StarteDruck(false);
+    ASSERT_EQ(jobs.jobs.size(), 1);
+    const QList<RecordedNames>& rows = jobs.only().rows;
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_NE(rows.first().value("Liste.GeplantesDatum").content, "1E+100");
 }
 
 } // namespace

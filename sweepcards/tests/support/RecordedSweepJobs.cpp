@@ -31,6 +31,7 @@ public:
     void design(const Project& project) override {
         record_->designed = project;
         record_->designNames = variables_;
+        record_->designNames.insert(fields_);
     }
     int start(const Project& project) override {
         record_->started = project;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-// What a sweep document's job saw instead of printing: the names defined
-// before the designer opened or at each printed card or row, exactly as
+// What a sweep document's job saw instead of printing: the names (variables
+// and fields) defined before the designer opened or at each printed card or row, exactly as
 // named (the layouts' contract is case-sensitive), and how the job ended.
 struct RecordedValue {
     QString content;
