@@ -24,11 +24,6 @@ QDateTime dayBegin(const QDate& day) {
     return Clock::wallClock(day, QTime(0, 0));
 }
 
-bool touchesDay(const CalendarEvent& e, const QDate& day) {
-    const QDateTime from = dayBegin(day), to = dayBegin(day.addDays(1));
-    return e.StartDateTime < to && (e.EndDateTime > from || e.StartDateTime >= from);
-}
-
 QString germanDay(const QDate& day, const QString& format) {
     return QLocale(QLocale::German, QLocale::Austria).toString(day, format);
 }
@@ -51,10 +46,24 @@ CalendarView::CalendarView(CalendarRangeModel& model, QWidget* parent) : QWidget
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&model_, &CalendarRangeModel::changed, this, [this] {
+        // A view the calendar does not show lays out when it is shown.
+        if (isHidden()) {
+            layoutPending_ = true;
+            return;
+        }
         layoutEvents();
         reselect();
         update();
     });
+}
+
+void CalendarView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (layoutPending_) {
+        layoutPending_ = false;
+        layoutEvents();
+        reselect();
+    }
 }
 
 QColor CalendarView::labelColor(qint32 labelId) {
@@ -465,7 +474,7 @@ void DayView::layoutEvents() {
         const int x = scaleWidth() + column * cw;
         std::vector<int> allDay, timed;
         for (int i = 0; i < events.size(); ++i) {
-            if (!touchesDay(events[i], day))
+            if (!(events[i].StartDateTime < to && (events[i].EndDateTime > from || events[i].StartDateTime >= from)))
                 continue;
             const bool wholeDays = events[i].IsAllDayEvent ||
                                    (events[i].StartDateTime <= from && events[i].EndDateTime >= to);
@@ -696,15 +705,28 @@ void MonthView::layoutEvents() {
     placed_.clear();
     more_.assign(42, 0);
     const auto& events = model_.events();
+    const QDate first = firstShown();
+    // The cells each appointment touches, in one pass over the appointments
+    // (they come by begin, so each cell lists them in that order).
+    std::vector<std::vector<int>> cells(42);
+    for (int i = 0; i < events.size(); ++i) {
+        const CalendarEvent& e = events[i];
+        qint64 from = std::max<qint64>(0, first.daysTo(e.StartDateTime.date()));
+        // An end at midnight belongs to the day before, unless the
+        // appointment is that moment only.
+        QDate lastDay = e.EndDateTime.date();
+        if (e.EndDateTime > e.StartDateTime && e.EndDateTime.time() == QTime(0, 0))
+            lastDay = lastDay.addDays(-1);
+        const qint64 to = std::min<qint64>(41, first.daysTo(std::max(lastDay, e.StartDateTime.date())));
+        for (qint64 cell = from; cell <= to; ++cell)
+            cells[size_t(cell)].push_back(i);
+    }
     const int lh = lineHeight();
     for (int cell = 0; cell < 42; ++cell) {
-        const QDate day = firstShown().addDays(cell);
         const QRect box = cellOf(cell);
-        int line = 0;
         const int lines = std::max(0, (box.height() - lh) / lh);
-        for (int i = 0; i < events.size(); ++i) {
-            if (!touchesDay(events[i], day))
-                continue;
+        int line = 0;
+        for (int i : cells[size_t(cell)]) {
             if (line < lines)
                 placed_.push_back({i, QRect(box.left() + 2, box.top() + lh + line * lh, box.width() - 4, lh - 1)});
             else

@@ -101,6 +101,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -129,6 +130,7 @@ private:
     QDateTime pressMoment_;
     QDateTime dragBegin_, dragEnd_; // the dragged appointment's new times while dragging
     bool moved_ = false;
+    bool layoutPending_ = false;
     QPoint lastPoint_;
     QPointer<QLineEdit> editor_;
     CalendarEvent editedEvent_;
