@@ -233,8 +233,8 @@ class BoilerCopy {
 public:
     explicit BoilerCopy(Connection& c)
         : c_(c), findChimney_(c, QStringLiteral("SELECT ID FROM BefundFang WHERE IDKunde = ? AND Fangnummer = ?")),
-          findInstallation_(c, QStringLiteral("SELECT ID FROM BefundAnlage WHERE IDKunde = ? AND "
-                                              "(AnlageNummer = ? OR (? IS NULL AND AnlageNummer IS NULL))")),
+          findInstallation_(c, QStringLiteral("SELECT ID FROM BefundAnlage WHERE IDKunde = ? AND AnlageNummer = ?")),
+          findUnnumbered_(c, QStringLiteral("SELECT ID FROM BefundAnlage WHERE IDKunde = ? AND AnlageNummer IS NULL")),
           latest_(c, QStringLiteral("SELECT KDMessdaten.MDDat, KDMessdaten.RZ, KDMessdaten.Mvt, KDMessdaten.Mkt, "
                                     "KDMessdaten.MCO2, KDMessdaten.CO, KDMessdaten.NOx, KDMessdaten.SO2, "
                                     "KDMessdaten.Org, KDMessdaten.Staub, KDMessdaten.Mav FROM KDMessdaten "
@@ -360,10 +360,14 @@ private:
             latest_.finish();
         }
 
-        findInstallation_.query(customer, boilerNumber, boilerNumber);
-        if (findInstallation_.next()) {
-            const qint64 id = findInstallation_.integer(0);
-            findInstallation_.finish();
+        BoundStatement& find = boilerNumber ? findInstallation_ : findUnnumbered_;
+        if (boilerNumber)
+            find.query(customer, *boilerNumber);
+        else
+            find.query(customer);
+        if (find.next()) {
+            const qint64 id = find.integer(0);
+            find.finish();
             anlage_.Update(c_, id, v.forStoredRow());
         } else {
             anlage_.Insert(c_, v.forNewRow());
@@ -374,7 +378,7 @@ private:
     Connection& c_;
     BefundFangRows fang_;
     BefundAnlageRows anlage_;
-    BoundStatement findChimney_, findInstallation_, latest_;
+    BoundStatement findChimney_, findInstallation_, findUnnumbered_, latest_;
     QHash<QString, int> installationWidths_;
 };
 

@@ -500,6 +500,10 @@ constexpr Entry kStatements[] = {
     // series, every open series): without the index each read scans all
     // appointments.
     {455, u"CREATE INDEX [RecurrencePatternID] ON CalendarEvents (RecurrencePatternID ASC);"},
+    // A customer's chimney and installation findings are read by customer
+    // (his findings window, the copy of the boiler register).
+    {456, u"CREATE INDEX [BefundFangKunde] ON BefundFang (IDKunde ASC);"},
+    {457, u"CREATE INDEX [BefundAnlageKunde] ON BefundAnlage (IDKunde ASC);"},
 };
 
 } // namespace
