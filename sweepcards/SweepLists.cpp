@@ -17,7 +17,9 @@
 #include "customers/CustomerRange.h"
 #include "ledger/clsRueckstaende.h"
 #include "reports/clsFormulare.h"
+#include "reports/LLDefinitions.h"
 #include "reports/clsLLDesign.h"
+#include "reports/engine/ReportExpression.h"
 #include "reports/engine/ReportJob.h"
 #include "reports/engine/ReportNames.h"
 #include "reports/engine/ReportProject.h"
@@ -160,9 +162,10 @@ public:
 private:
     QString formKey() const;
     void defineJobNames(SweepJob& job);
-    void printCustomers(SweepJob& job);
+    void printCustomers(SweepJob& job, const QString& projectFile);
     Section read(const Recordset& customer, clsDLSollPauschal* prices);
-    int printSection(SweepJob& job, const Recordset& customer, const Section& section);
+    int printSection(SweepJob& job, const Recordset& customer, const LLDefinitions::RecordDefinitions& fields,
+                     const Section& section);
     void blank(SweepJob& job);
     void defineHeading(SweepJob& job, const Section& section, int block);
     void defineMonth(SweepJob& job, const Section& section, int block, int month, qint64 customerId);
@@ -219,7 +222,7 @@ void ListCourse::run(const std::function<std::unique_ptr<SweepJob>()>& openJob) 
         defineJobNames(*job);
         if (job->start(project) != JobResult::Ok)
             return; // cancelled in the print options, or reported
-        printCustomers(*job);
+        printCustomers(*job, project.file);
     } catch (const AppError& error) {
         // A list cut off without a word would look complete.
         clsErrHandler::Report(error);
@@ -279,7 +282,7 @@ void ListCourse::defineDesign(SweepJob& job, int columns) {
     }
 }
 
-void ListCourse::printCustomers(SweepJob& job) {
+void ListCourse::printCustomers(SweepJob& job, const QString& projectFile) {
     std::optional<PricedRun> pricing;
     clsRueckstaende arrears(connection());
     if (priced_) {
@@ -309,6 +312,19 @@ void ListCourse::printCustomers(SweepJob& job) {
         customers = connection().OpenRecordset(
             SweepListSql::Customers(a_, documents_.Parameter1(), a_.BoolUnberechnete));
     }
+    // Only the customer columns the layout reads are handed over: a list of
+    // many customers would otherwise copy every column into every row.
+    std::optional<QSet<QString>> used;
+    {
+        ReportEngine::ReportProject project;
+        if (ReportEngine::ReportProjectFile::load(projectFile, project) ==
+            ReportEngine::ReportProjectFile::Status::Ok)
+            used = ReportEngine::ReportExpression::namesUsedBy(project);
+    }
+    std::optional<LLDefinitions::RecordDefinitions> customerFields;
+    if (!customers->Eof())
+        customerFields.emplace(*customers, QStringLiteral("Kunden"), true, LLDefinitions::Target::Fields,
+                               used ? &*used : nullptr);
     AppointmentPlanner planner(documents_.GetZeitangabe());
     const QString need = QStringLiteral("ZeitBedarf%1").arg(a_.MonatVon, 2, 10, QLatin1Char('0'));
     int unplanned = 0;
@@ -345,7 +361,7 @@ void ListCourse::printCustomers(SweepJob& job) {
             if (!section.appointment)
                 ++unplanned;
         }
-        if (printSection(job, customer, section) != JobResult::Ok) {
+        if (printSection(job, customer, *customerFields, section) != JobResult::Ok) {
             job.abort();
             return;
         }
@@ -409,10 +425,11 @@ void ListCourse::blank(SweepJob& job) {
         job.defineField(numbered("Zusatzzeile", line), QString(), Type::Text);
 }
 
-int ListCourse::printSection(SweepJob& job, const Recordset& customer, const Section& section) {
+int ListCourse::printSection(SweepJob& job, const Recordset& customer, const LLDefinitions::RecordDefinitions& fields,
+                             const Section& section) {
     const qint64 id = customer.Value(QStringLiteral("ID")).toLongLong();
     ReportEngine::ReportNames customerFields;
-    documents_.Print().DefiniereFelderAusRecordset(customerFields, customer, QStringLiteral("Kunden"), true);
+    fields.define(customerFields, customer);
     const auto satzart = [&job](const char* kind) {
         job.defineField(QStringLiteral("Liste.Satzart"), QString::fromLatin1(kind), Type::Text);
     };

@@ -449,12 +449,13 @@ TEST_F(ShippedLists, PrintTheThreeListsToPdf) {
     variablen.Add("KundeBis", "[Letzter]", Type::Text, {}, true, true);
     SweepArguments a = listArguments();
     a.Variablen = &variablen;
+    // One day until 8:00: the third customer no longer fits.
     const Zeitangabe window{.DatumVon = QDateTime(QDate(2026, 3, 2), QTime()),
-                            .DatumBis = QDateTime(QDate(2026, 3, 6), QTime()),
+                            .DatumBis = QDateTime(QDate(2026, 3, 2), QTime()),
                             .UhrzeitersterTag = QTime(7, 30),
                             .UhrzeitFolgetagVon = QTime(7, 30),
                             .UhrzeitFolgetagBis = QTime(17, 0),
-                            .UhrzeitLetzterTag = QTime(17, 0),
+                            .UhrzeitLetzterTag = QTime(8, 0),
                             .Zeitbedarf = 15};
     const struct {
         Routine routine;
@@ -465,7 +466,8 @@ TEST_F(ShippedLists, PrintTheThreeListsToPdf) {
         {&SweepDocuments::DruckKehrListePreis, "preis.pdf",
          {"Kehrliste mit Preis 2026", "Rückstand 12,50", "Rückstand 0,00", "40,00"}},
         {&SweepDocuments::DruckKehrListePreisZeit, "zeit.pdf",
-         {"Kehrliste mit Zeitangabe 2026", "Termin 02.03.2026 07:30 - 07:45", "Termin 02.03.2026 08:00 - 08:15"}},
+         {"Kehrliste mit Zeitangabe 2026", "Termin 02.03.2026 07:30 - 07:45", "Termin 02.03.2026 07:45 - 08:00",
+          "Rückstand 0,00 ohne Zeitangabe"}},
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.file);
