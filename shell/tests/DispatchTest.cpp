@@ -85,10 +85,8 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"findings",
-     {"frmBefundDruck", "frmLNRAusTVLErzeugen",
-      "frmMain.KesseldatenInBefunde", "frmMain.TVLOOEDatenImportieren"}},
+     {"frmBefundDruck", "frmLNRAusTVLErzeugen", "frmMain.TVLOOEDatenImportieren"}},
     {"handheld", {"frmElektronischeKK"}},
-    {"calendar", {"frmMain.ErinnerungenInKalender"}},
 };
 
 TEST_F(Dispatch, EveryCommandReachesItsTargetOrSaysItsSubsystemIsNotBuilt) {
