@@ -173,6 +173,10 @@ Outcome Run(clsAR& document, const Options& options) {
                   QStringLiteral("Formularart"));
     variables.Add(QStringLiteral("OhneSeite"), QStringLiteral("F"), Boolean, QStringLiteral("OhneSeite"), true,
                   true, QStringLiteral("OhneSeite"));
+    // The forms are shared with billing's repeat print, which marks its
+    // copies; printed from the document they are never a copy.
+    variables.Add(QStringLiteral("KopieDruck"), QStringLiteral("F"), Boolean, QStringLiteral("KopieDruck"), true,
+                  true, QStringLiteral("KopieDruck"));
     const Job job{.project = forms.FormularName(formKey),
                   .formKey = formKey,
                   .sql = clsAR::DruckSQL(id),

@@ -8,6 +8,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 
+#include <QHeaderView>
 #include <QTableView>
 
 namespace PickListSupport {
@@ -38,6 +39,21 @@ Models AttachSearchRow(QTableView& grid, QObject* context,
         searchRow, &FilterRowModel::FilterEdited, context, [edited](const QStringList& cells) { edited(cells); },
         Qt::QueuedConnection);
     return {records, searchRow};
+}
+
+void SwitchGrid(QObject& owner, QTableView* next, QPointer<QTableView>& grid, QPointer<RecordsetModel>& records,
+                QPointer<FilterRowModel>& searchRow) {
+    if (grid) {
+        QObject::disconnect(grid, nullptr, &owner, nullptr);
+        QObject::disconnect(grid->horizontalHeader(), nullptr, &owner, nullptr);
+    }
+    if (searchRow)
+        QObject::disconnect(searchRow, nullptr, &owner, nullptr);
+    if (records)
+        records->SetRecordset(nullptr);
+    grid = next;
+    records = nullptr;
+    searchRow = nullptr;
 }
 
 void LayOut(QTableView& grid, RecordsetModel& records, const QList<RecordsetColumn>& columns) {

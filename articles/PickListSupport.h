@@ -3,6 +3,7 @@
 #include "core/binding/RecordsetModel.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -33,6 +34,10 @@ struct Models {
 // reaches `edited` once its editor has closed.
 Models AttachSearchRow(QTableView& grid, QObject* context,
                        const std::function<void(const QStringList& cells)>& edited);
+// Lets the list object go of the grid it held (its signals, the records
+// shown there) and holds `next` instead, with nothing bound to it yet.
+void SwitchGrid(QObject& owner, QTableView* next, QPointer<QTableView>& grid, QPointer<RecordsetModel>& records,
+                QPointer<FilterRowModel>& searchRow);
 // Columns, key, the grid font of the settings and the hidden columns.
 void LayOut(QTableView& grid, RecordsetModel& records, const QList<RecordsetColumn>& columns);
 

@@ -271,17 +271,7 @@ bool clsAS::moveToId(qint64 id) {
 // --- The grid ----------------------------------------------------------------
 
 void clsAS::Container(QTableView* grid) {
-    if (grid_) {
-        disconnect(grid_, nullptr, this, nullptr);
-        disconnect(grid_->horizontalHeader(), nullptr, this, nullptr);
-    }
-    if (searchRow_)
-        disconnect(searchRow_, nullptr, this, nullptr);
-    if (records_)
-        records_->SetRecordset(nullptr);
-    grid_ = grid;
-    records_ = nullptr;
-    searchRow_ = nullptr;
+    PickListSupport::SwitchGrid(*this, grid, grid_, records_, searchRow_);
     if (grid)
         prepareGrid(*grid);
 }

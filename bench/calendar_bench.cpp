@@ -6,11 +6,15 @@
 // at both sizes) beside the same three queries through SQLite's C API and a
 // plain libical iterator loop over the same rules; one tick of the reminder
 // watcher beside the C API query of the reminders due in its look-ahead;
-// saving a series with 50 exceptions.
+// the pane's month view paged twelve months on (read and painted) beside the
+// same reads and plain QPainter calls; a refresh tick of the pane with
+// nothing changed; saving a series with 50 exceptions.
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "calendar/CalendarControl.h"
+#include "calendar/CalendarRangeModel.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/RecurrenceRule.h"
 #include "calendar/ReminderWatcher.h"
@@ -22,7 +26,11 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <functional>
 #include <QHash>
+#include <QSet>
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
 #include <sqlite3.h>
@@ -198,79 +206,185 @@ void MonthWithSeries(benchmark::State& state) {
 }
 BENCHMARK(MonthWithSeries)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(36);
 
-// The anchor: the same three reads through the C API, each series' rule run
-// by libical's iterator over the month.
+// The anchor's reads: the same three reads through the C API, each series'
+// rule run by libical's iterator over the range; an occurrence an exception
+// replaces (moved or deleted) is not counted again, the exception row stands
+// for it.
+class AnchorMonthReader {
+public:
+    explicit AnchorMonthReader(sqlite3* db)
+        : singles_(db, "SELECT * FROM CalendarEvents WHERE RecurrenceState IN (0, 3) "
+                       "AND ISRecurrenceExceptionDeleted = 0 AND StartDateTime < ?2 "
+                       "AND (EndDateTime > ?1 OR StartDateTime >= ?1)"),
+          masters_(db, "SELECT e.*, p.* FROM CalendarEvents e JOIN CalendarRecurrencePatterns p "
+                       "ON e.RecurrencePatternID = p.RecurrencePatternID "
+                       "WHERE e.RecurrenceState = 1 AND p.PatternStartDate < ?1"),
+          moved_(db, "SELECT RecurrencePatternID, RExceptionStartTimeOrig FROM CalendarEvents "
+                     "WHERE RecurrenceState = 3 AND RExceptionStartTimeOrig >= ?1 "
+                     "AND RExceptionStartTimeOrig < ?2") {}
+
+    using Sink = std::function<void(const QDateTime& start, const QString& subject)>;
+    void read(const QDateTime& from, const QDateTime& to, const Sink& sink) {
+        const QByteArray f = iso(from), t = iso(to);
+        bindText(singles_, 1, f);
+        bindText(singles_, 2, t);
+        while (singles_.row()) {
+            touchAll(singles_);
+            sink(QDateTime::fromString(QString::fromLatin1(text(singles_, 14)).left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                 QString::fromUtf8(text(singles_, 1)));
+        }
+        sqlite3_reset(singles_);
+        QHash<int, QSet<QByteArray>> replaced;
+        bindText(moved_, 1, iso(from.addDays(-3)));
+        bindText(moved_, 2, t);
+        while (moved_.row())
+            replaced[sqlite3_column_int(moved_, 0)].insert(QByteArray(text(moved_, 1)).left(19));
+        sqlite3_reset(moved_);
+        bindText(masters_, 1, t);
+        const icaltimetype rangeStart = icaltime_from_string(from.toString(QStringLiteral("yyyyMMdd'T'hhmmss")).toLatin1());
+        const icaltimetype rangeEnd = icaltime_from_string(to.toString(QStringLiteral("yyyyMMdd'T'hhmmss")).toLatin1());
+        while (masters_.row()) {
+            touchAll(masters_);
+            const int n = sqlite3_column_count(masters_);
+            RecurrencePattern p;
+            p.PatternStartDate = QDate::fromString(QString::fromLatin1(text(masters_, n - 9)).left(10), Qt::ISODate);
+            p.EventStartTime = QTime::fromString(QString::fromLatin1(text(masters_, n - 11)).right(8), QStringLiteral("hh:mm:ss"));
+            CalendarStore::unpackOptions({sqlite3_column_int(masters_, n - 5), sqlite3_column_int(masters_, n - 4),
+                                          sqlite3_column_int(masters_, n - 3), sqlite3_column_int(masters_, n - 2)},
+                                         p);
+            p.PatternEndMethod = sqlite3_column_int(masters_, n - 8);
+            p.PatternEndDate = QDate::fromString(QString::fromLatin1(text(masters_, n - 7)).left(10), Qt::ISODate);
+            p.PatternEndAfterOccurrences = sqlite3_column_int(masters_, n - 6);
+            const QString subject = QString::fromUtf8(text(masters_, 1));
+            const auto skip = replaced.constFind(sqlite3_column_int(masters_, n - 13));
+            const icalrecurrencetype rule = icalrecurrencetype_from_string(RecurrenceRule::ruleText(p).constData());
+            const icaltimetype dtstart = icaltime_from_string(
+                (p.PatternStartDate.toString(QStringLiteral("yyyyMMdd'T'")) + p.EventStartTime.toString(QStringLiteral("hhmmss")))
+                    .toLatin1());
+            icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
+            if (rule.count == 0 && icaltime_compare(rangeStart, dtstart) > 0)
+                icalrecur_iterator_set_start(it, rangeStart);
+            for (icaltimetype o = icalrecur_iterator_next(it); !icaltime_is_null_time(o) && icaltime_compare(o, rangeEnd) < 0;
+                 o = icalrecur_iterator_next(it)) {
+                if (icaltime_compare(o, rangeStart) < 0)
+                    continue;
+                const QByteArray start = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", o.year, o.month, o.day,
+                                                           o.hour, o.minute, o.second)
+                                             .toLatin1();
+                if (skip != replaced.constEnd() && skip->contains(start))
+                    continue;
+                sink(QDateTime::fromString(QString::fromLatin1(start), QStringLiteral("yyyy-MM-dd hh:mm:ss")), subject);
+            }
+            icalrecur_iterator_free(it);
+        }
+        sqlite3_reset(masters_);
+    }
+
+private:
+    // Every column is read, as the program reads whole rows.
+    static void touchAll(sqlite3_stmt* st) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+    }
+    static const char* text(sqlite3_stmt* st, int i) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return t ? t : "";
+    }
+    PreparedStatement singles_, masters_, moved_;
+};
+
 void AnchorMonthWithSeries(benchmark::State& state) {
     const auto file = DatabaseFile::open(useFirm(int(state.range(0))));
-    sqlite3* db = file->handle();
-    PreparedStatement singles(db, "SELECT * FROM CalendarEvents WHERE RecurrenceState IN (0, 3) "
-                                  "AND ISRecurrenceExceptionDeleted = 0 AND StartDateTime < ?2 "
-                                  "AND (EndDateTime > ?1 OR StartDateTime >= ?1)");
-    PreparedStatement masters(db, "SELECT e.*, p.* FROM CalendarEvents e JOIN CalendarRecurrencePatterns p "
-                                  "ON e.RecurrencePatternID = p.RecurrencePatternID "
-                                  "WHERE e.RecurrenceState = 1 AND p.PatternStartDate < ?1");
-    PreparedStatement moved(db, "SELECT RecurrencePatternID, RExceptionStartTimeOrig FROM CalendarEvents "
-                                "WHERE RecurrenceState = 3 AND RExceptionStartTimeOrig >= ?1 "
-                                "AND RExceptionStartTimeOrig < ?2");
+    AnchorMonthReader reader(file->handle());
     int step = 0;
     qint64 events = 0;
     PeakMemory::Growth growth;
     for (auto _ : state) {
-        const QDateTime from = monthOf(step++), to = from.addMonths(1);
-        const QByteArray f = iso(from), t = iso(to);
-        bindText(singles, 1, f);
-        bindText(singles, 2, t);
-        while (singles.row()) {
-            ++events;
-            for (int c = 0; c < sqlite3_column_count(singles); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(singles, c));
-        }
-        sqlite3_reset(singles);
-        bindText(moved, 1, iso(from.addDays(-3)));
-        bindText(moved, 2, t);
-        while (moved.row())
-            benchmark::DoNotOptimize(sqlite3_column_text(moved, 1));
-        sqlite3_reset(moved);
-        bindText(masters, 1, t);
-        const icaltimetype rangeStart = icaltime_from_string(from.toString(QStringLiteral("yyyyMMdd'T'hhmmss")).toLatin1());
-        while (masters.row()) {
-            for (int c = 0; c < sqlite3_column_count(masters); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(masters, c));
-            const int n = sqlite3_column_count(masters);
-            RecurrencePattern p;
-            p.PatternStartDate = QDate::fromString(
-                QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(masters, n - 9))).left(10),
-                Qt::ISODate);
-            p.EventStartTime = QTime(9, 0);
-            CalendarStore::unpackOptions({sqlite3_column_int(masters, n - 5), sqlite3_column_int(masters, n - 4),
-                                          sqlite3_column_int(masters, n - 3), sqlite3_column_int(masters, n - 2)},
-                                         p);
-            p.PatternEndMethod = sqlite3_column_int(masters, n - 8);
-            p.PatternEndDate = QDate::fromString(
-                QString::fromLatin1(reinterpret_cast<const char*>(sqlite3_column_text(masters, n - 7))).left(10),
-                Qt::ISODate);
-            p.PatternEndAfterOccurrences = sqlite3_column_int(masters, n - 6);
-            const icalrecurrencetype rule = icalrecurrencetype_from_string(RecurrenceRule::ruleText(p).constData());
-            icaltimetype dtstart = icaltime_from_string(
-                p.PatternStartDate.toString(QStringLiteral("yyyyMMdd'T'090000")).toLatin1());
-            icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
-            if (rule.count == 0 && icaltime_compare(rangeStart, dtstart) > 0)
-                icalrecur_iterator_set_start(it, rangeStart);
-            for (icaltimetype o = icalrecur_iterator_next(it); !icaltime_is_null_time(o);
-                 o = icalrecur_iterator_next(it)) {
-                if (o.year * 100 + o.month > to.date().year() * 100 + to.date().month() - 1)
-                    break;
-                if (icaltime_compare(o, rangeStart) >= 0)
-                    ++events;
-            }
-            icalrecur_iterator_free(it);
-        }
-        sqlite3_reset(masters);
+        const QDateTime from = monthOf(step++);
+        reader.read(from, from.addMonths(1), [&events](const QDateTime&, const QString&) { ++events; });
     }
     state.counters["events"] = double(events) / double(state.iterations());
     state.counters["peakMB"] = growth.megabytes();
 }
 BENCHMARK(AnchorMonthWithSeries)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(36);
+
+// --- The calendar pane's month view -------------------------------------------------------
+
+// The month view of a busy month paged twelve months on: each step reads the
+// six weeks shown and paints them.
+void MonthViewPaging(benchmark::State& state) {
+    useFirm(int(state.range(0)));
+    CalendarStore store;
+    CalendarControl control(store);
+    control.resize(1000, 700);
+    control.setViewType(CalendarControl::MonthViewType);
+    control.monthView().resize(1000, 700);
+    QImage image(1000, 700, QImage::Format_RGB32);
+    int step = 0;
+    PeakMemory::Growth growth;
+    for (auto _ : state) {
+        control.setDate(monthOf(step++).date().addDays(14));
+        QPainter painter(&image);
+        static_cast<CalendarView&>(control.monthView()).paintContent(painter);
+    }
+    state.counters["events"] = double(control.model().events().size());
+    state.counters["peakMB"] = growth.megabytes();
+}
+BENCHMARK(MonthViewPaging)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(12);
+
+// The anchor: the same range read through the C API (as the month anchor
+// above, over the six weeks shown), then the same cells, boxes and texts
+// painted with a plain QPainter.
+void AnchorMonthViewPaging(benchmark::State& state) {
+    const auto file = DatabaseFile::open(useFirm(int(state.range(0))));
+    AnchorMonthReader reader(file->handle());
+    QImage image(1000, 700, QImage::Format_RGB32);
+    int step = 0;
+    PeakMemory::Growth growth;
+    for (auto _ : state) {
+        const QDate first = QDate(monthOf(step).date().year(), monthOf(step).date().month(), 1);
+        ++step;
+        const QDate shown = first.addDays(1 - first.dayOfWeek());
+        QList<std::pair<QDateTime, QString>> events;
+        reader.read(Clock::wallClock(shown), Clock::wallClock(shown.addDays(42)),
+                    [&events](const QDateTime& start, const QString& subject) { events.append({start, subject}); });
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), Qt::white);
+        QList<int> lines(42, 0);
+        for (int cell = 0; cell < 42; ++cell) {
+            const QRect box((cell % 7) * 142, 20 + (cell / 7) * 113, 142, 113);
+            painter.drawRect(box);
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::number(shown.addDays(cell).day()));
+        }
+        for (const auto& [start, subject] : events) {
+            const int cell = int(shown.daysTo(start.date()));
+            if (cell < 0 || cell >= 42 || lines[cell] >= 5)
+                continue;
+            const QRect box((cell % 7) * 142 + 2, 20 + (cell / 7) * 113 + 18 * (1 + lines[cell]++), 138, 17);
+            painter.setBrush(QColor(200, 220, 255));
+            painter.drawRect(box);
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, start.time().toString(QStringLiteral("hh:mm ")) + subject);
+        }
+    }
+    state.counters["peakMB"] = growth.megabytes();
+}
+BENCHMARK(AnchorMonthViewPaging)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(12);
+
+// --- The pane's refresh tick ----------------------------------------------------------------
+
+// A tick of the 15-second refresh when nothing changed.
+void RefreshTickUnchanged(benchmark::State& state) {
+    useFirm(50000);
+    CalendarStore store;
+    CalendarControl control(store);
+    control.setViewType(CalendarControl::MonthViewType);
+    control.setDate(kNow.date());
+    int reread = 0;
+    for (auto _ : state)
+        reread += control.refreshIfChanged() ? 1 : 0;
+    state.counters["reread"] = reread;
+}
+BENCHMARK(RefreshTickUnchanged)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 // --- The reminder watcher ----------------------------------------------------------------
 

@@ -184,11 +184,14 @@ BENCHMARK(AnchorSearchByText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->I
 
 // --- Booking -----------------------------------------------------------------
 
-// The open documents, each booked once per size; the firm is copied anew for
-// each size, so every run finds them open.
-QList<qint64> openDocuments(const BenchArticles::Size& size, int offset) {
+// The open documents (every tenth) from the first one a run may book on:
+// each run books its own, the ones before belong to the runs before it.
+// The firm is copied anew for each size, so every run finds them open.
+constexpr int kBookedByVerbuchen = 40;
+constexpr int kBookedByAnchor = 40;
+QList<qint64> openDocuments(const BenchArticles::Size& size, int skipped) {
     QList<qint64> ids;
-    for (int i = 10 * (offset + 1); i <= size.invoices; i += 10)
+    for (int i = 10 * (skipped + 1); i <= size.invoices; i += 10)
         ids.append(i);
     return ids;
 }
@@ -203,16 +206,18 @@ void Verbuchen(benchmark::State& state) {
         state.PauseTiming();
         documents.MoveToId(ids.at(step++));
         state.ResumeTiming();
-        if (!documents.Verbuchen(true))
+        if (!documents.Verbuchen(true)) {
             state.SkipWithError("not booked");
+            break;
+        }
     }
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
-BENCHMARK(Verbuchen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(Verbuchen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(kBookedByVerbuchen);
 
 void AnchorVerbuchen(benchmark::State& state) {
     fixture(state);
-    const QList<qint64> ids = openDocuments(sizeOf(state), 4);
+    const QList<qint64> ids = openDocuments(sizeOf(state), kBookedByVerbuchen);
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(companyFile());
     sqlite3* db = file->handle();
     PreparedStatement head(db, "SELECT KundenID, Datum, EndBetragEUR, WarenwertEUR, * FROM AR WHERE ID = ?1");
@@ -283,7 +288,7 @@ void AnchorVerbuchen(benchmark::State& state) {
         exec(db, "COMMIT");
     }
 }
-BENCHMARK(AnchorVerbuchen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(AnchorVerbuchen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(kBookedByAnchor);
 
 // --- A whole invoice print round -----------------------------------------------
 
@@ -292,7 +297,7 @@ BENCHMARK(AnchorVerbuchen)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iter
 // booking, and the window closing itself.
 void InvoicePrintRound(benchmark::State& state) {
     fixture(state);
-    const QList<qint64> ids = openDocuments(sizeOf(state), 8);
+    const QList<qint64> ids = openDocuments(sizeOf(state), kBookedByVerbuchen + kBookedByAnchor);
     const InvoicePrinting::Printer previous =
         InvoicePrinting::Install([](const InvoicePrinting::Job&) { return qint32(0); });
     clsAR documents;
@@ -308,8 +313,10 @@ void InvoicePrintRound(benchmark::State& state) {
         static_cast<QCheckBox*>(editor.findChild<QCheckBox*>(QStringLiteral("chkEMail")))->setChecked(true);
         state.ResumeTiming();
         editor.BelegDrucken(QStringLiteral("RECH"));
-        if (editor.result() != QDialog::Accepted)
+        if (editor.result() != QDialog::Accepted) {
             state.SkipWithError("not booked");
+            break;
+        }
     }
     InvoicePrinting::Install(previous);
     state.counters["peak_growth_MB"] = peak.megabytes();
@@ -340,6 +347,7 @@ void InvoiceToPdf(benchmark::State& state) {
         variables.Add(QStringLiteral("Formularart"), QStringLiteral("Rechnung"), Text, QString(), true, true,
                       QString());
         variables.Add(QStringLiteral("OhneSeite"), QStringLiteral("F"), Boolean, QString(), true, true, QString());
+        variables.Add(QStringLiteral("KopieDruck"), QStringLiteral("F"), Boolean, QString(), true, true, QString());
         clsLLDesign design;
         design.SetPreview(false);
         design.SetParameter1(id);
@@ -349,8 +357,10 @@ void InvoiceToPdf(benchmark::State& state) {
                              .variables = &variables,
                              .year = 2003};
         state.ResumeTiming();
-        if (design.DruckListe(request) != 0)
+        if (design.DruckListe(request) != 0) {
             state.SkipWithError("not printed");
+            break;
+        }
         state.PauseTiming();
         bytes = double(QFile(pdf).size());
         state.ResumeTiming();

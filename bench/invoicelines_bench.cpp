@@ -111,6 +111,23 @@ void Load200Lines(benchmark::State& state) {
 }
 BENCHMARK(Load200Lines)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(100);
 
+// The lines read again into a document window already open: what the grid
+// costs per reload, without building the window's object and binding its grid.
+void Reload200Lines(benchmark::State& state) {
+    const BenchArticles::Size size = fixture(state);
+    QTableView grid;
+    clsARDetail lines;
+    lines.Container(&grid);
+    const PeakMemory::Growth peak;
+    for (auto _ : state) {
+        lines.Initialize(size.bigInvoice());
+        lines.FillContainer();
+        benchmark::DoNotOptimize(lines.Lines()->rowCount());
+    }
+    state.counters["peak_growth_MB"] = peak.megabytes();
+}
+BENCHMARK(Reload200Lines)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(100);
+
 void AnchorLoad(benchmark::State& state) {
     const BenchArticles::Size size = fixture(state);
     const std::shared_ptr<DatabaseFile> file = openFile();

@@ -2,7 +2,9 @@
 
 #include "calendar/RecurrenceRule.h"
 #include "core/base/Clock.h"
+#include "core/db/DatabaseFile.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
@@ -12,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <sqlite3.h>
 #include <functional>
 
 namespace {
@@ -79,6 +82,23 @@ CalendarStore::~CalendarStore() = default;
 
 bool CalendarStore::isOpen() const { return db_->IsOpen(); }
 clsDatabase& CalendarStore::database() { return *db_; }
+
+CalendarStore::ChangeStamp CalendarStore::changeStamp() {
+    // data_version moves with every commit of another handle; the process's
+    // own writes (all connections of one file share its handle) are counted
+    // by the handle's change total.
+    auto* sqlite = dynamic_cast<SqliteConnection*>(&db_->GetConnection());
+    if (!sqlite)
+        return {};
+    sqlite3* handle = sqlite->file().handle();
+    sqlite3_stmt* stmt = nullptr;
+    qint64 version = -1;
+    if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return {version, qint64(sqlite3_total_changes64(handle))};
+}
 
 CalendarEvent CalendarStore::CreateEvent() const {
     CalendarEvent e;

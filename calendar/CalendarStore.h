@@ -111,6 +111,15 @@ public:
 
     clsDatabase& database();
 
+    // A number that moves whenever the company database changed: a commit of
+    // another workstation or process, or a write of this one. Reading it
+    // costs one pragma, so a refresh can skip re-reading when it stands still.
+    struct ChangeStamp {
+        qint64 version = -1, changes = -1;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    ChangeStamp changeStamp();
+
 private:
     CalendarEvent readEvent(Recordset& rows) const;
     bool readPattern(Recordset& rows, RecurrencePattern& pattern) const;

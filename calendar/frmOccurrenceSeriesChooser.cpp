@@ -47,6 +47,17 @@ void frmOccurrenceSeriesChooser::prepare() {
     optSeries->setChecked(!m_bOcurrence);
 }
 
+std::optional<bool> frmOccurrenceSeriesChooser::askForOccurrence(QWidget* parent, const QString& subject,
+                                                                  bool deleteRequest) {
+    frmOccurrenceSeriesChooser chooser(parent);
+    chooser.m_bDeleteRequest = deleteRequest;
+    chooser.m_bOcurrence = true;
+    chooser.m_strEventSubject = subject;
+    if (!chooser.ask())
+        return std::nullopt;
+    return chooser.m_bOcurrence;
+}
+
 bool frmOccurrenceSeriesChooser::ask() {
     prepare();
     Interaction::current().runModal(*this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QRadioButton;
@@ -25,6 +26,9 @@ public:
 
     // Shows the dialog for the inputs; true when OK was pressed.
     bool ask();
+    // Asks about a recurring appointment, preset to the appointment alone:
+    // true for the appointment, false for the series, nullopt on Cancel.
+    static std::optional<bool> askForOccurrence(QWidget* parent, const QString& subject, bool deleteRequest);
 
 protected:
     void showEvent(QShowEvent* event) override;

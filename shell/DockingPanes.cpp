@@ -104,7 +104,14 @@ void DockingPanes::attachWindow(int id) {
 // what will appear in it.
 QWidget* DockingPanes::createWindow(int id) {
     const QString name = QString::fromLatin1(spec(id).window);
-    if (const WindowCatalog::Target* target = WindowCatalog::find(name); target && target->window) {
+    const WindowCatalog::Target* target = databaseUsable_ ? WindowCatalog::find(name) : nullptr;
+    if (!databaseUsable_) {
+        auto* placeholder = new QLabel(QString::fromUtf8(spec(id).title) + QStringLiteral("\n(keine Firmendatenbank)"));
+        placeholder->setAlignment(Qt::AlignCenter);
+        placeholder->setEnabled(false);
+        return placeholder;
+    }
+    if (target && target->window) {
         if (QWidget* window = target->window())
             return window;
     }

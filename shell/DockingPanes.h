@@ -43,7 +43,12 @@ public:
     QWidget* window(int id) const;
     int theme() const { return theme_; }
 
+    // Without a usable company database the panes show no window that
+    // would read it.
+    void setDatabaseUsable(bool usable) { databaseUsable_ = usable; }
+
 private:
+    bool databaseUsable_ = true;
     void createPanes(StartTrace* trace);
     void attachWindow(int id);
     QWidget* createWindow(int id);

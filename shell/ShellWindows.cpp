@@ -2,10 +2,12 @@
 
 #include "core/ui/MapHook.h"
 #include "core/ui/WindowCatalog.h"
+#include "shell/DataTransfers.h"
 #include "shell/Form1.h"
 #include "shell/frmAbout.h"
 #include "shell/frmLanguageHelper.h"
 #include "shell/frmMap.h"
+#include "shell/frmPanelInfo.h"
 
 namespace ShellWindows {
 
@@ -16,6 +18,14 @@ void install() {
                                   [] { return new Form1; });
     WindowCatalog::registerWindow(QStringLiteral("frmLanguageHelper"), WindowPresentation::Modeless,
                                   [] { return new frmLanguageHelper; });
+    // The information pane of the docking panes.
+    WindowCatalog::registerWindow(QStringLiteral("frmPanelInfo"), WindowPresentation::Modeless,
+                                  [] { return new frmPanelInfo; });
+    // Commands 124 and 1390.
+    WindowCatalog::registerRoutine(QStringLiteral("frmMain.ErinnerungenInKalender"),
+                                   [](int) { DataTransfers::ErinnerungenInKalender(); });
+    WindowCatalog::registerRoutine(QStringLiteral("frmMain.KesseldatenInBefunde"),
+                                   [](int) { DataTransfers::KesseldatenInBefunde(); });
     MapHook::Install([](const QString& address) {
         frmMap map;
         map.setAdressinfo(address);

@@ -201,7 +201,7 @@ void frmMain::Load(QWidget* splash) {
         trace_.line(line);
     // The caption and the command bars read the firm settings of the
     // company database, which must exist by now.
-    StartDatabase::EnsureCompanyDatabase();
+    panes_->setDatabaseUsable(StartDatabase::EnsureCompanyDatabase());
     SetCaption();
     PopulateMenu();
     trace_.line(QStringLiteral("PopulateMenu ..."));

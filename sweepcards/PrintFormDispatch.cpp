@@ -52,6 +52,31 @@ void deliveryNote(SweepDocuments& print, const SweepArguments& a, bool) {
     DeliveryNote::DruckeLieferschein(print, a);
 }
 
+void oilAndSolidFuel(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKehrUnterlagenKastelbrunOelFest(a);
+}
+
+// The gas documents are always for May.
+void gasCard(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKehrUnterlagenKastelbrunGas(a, false, 5);
+}
+
+void gasNotice(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKehrUnterlagenKastelbrunGas(a, true, 5);
+}
+
+void monthlyCard(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKehrUnterlagenKastelbrunMonatlich(a);
+}
+
+void monthlyNotice(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKehrUnterlagenKastelbrunVerstaendigungMonat(a);
+}
+
+void infoLineCards(SweepDocuments& print, const SweepArguments& a, bool) {
+    print.DruckKehrunterlagenGollmatz(a);
+}
+
 void sweepList(SweepDocuments& print, const SweepArguments& a, bool) {
     print.DruckKehrListe(a);
 }
@@ -71,6 +96,8 @@ const QHash<int, Routine>& routines() {
         {1, standardCards}, {2, standardCards}, {5, standardCards}, {28, standardCards}, {29, deliveryNote},
         {6, installationCards}, {7, pricedCards}, {8, pricedCards}, {9, registerBacks}, {11, registerCards},
         {25, salzburgPricedCards}, {26, salzburgPricedCards},
+        {20, oilAndSolidFuel}, {21, gasCard}, {22, gasNotice}, {23, monthlyCard}, {24, monthlyNotice},
+        {10, infoLineCards},
         {3, sweepList}, {27, pricedSweepList}, {30, timedSweepList},
     };
     return table;

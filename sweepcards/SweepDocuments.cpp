@@ -271,7 +271,8 @@ void SweepDocuments::RunCardCourse(const SweepArguments& a, const CardCourse& co
             clsMousepointer pointer;
             pointer.Hourglass();
             customers = Database().GetConnection().OpenRecordset(
-                course.order.isEmpty()
+                !course.selection.isEmpty() ? course.selection
+                : course.order.isEmpty()
                     ? SweepSql::CustomerSelection(a.strKNRVon, a.strKNRBis, parameter1_, switches_.code51)
                     : SweepSql::CustomerSelection(a.strKNRVon, a.strKNRBis, parameter1_, course.order));
         }
@@ -280,6 +281,10 @@ void SweepDocuments::RunCardCourse(const SweepArguments& a, const CardCourse& co
                             Type::Text);
         job->defineVariable(QStringLiteral("Kehrkartei.Zusatzzeile2"), a.Zusatztext2 + QLatin1Char(' '),
                             Type::Text);
+        if (customers->Eof() && !course.emptyIsError) {
+            job->finish();
+            return;
+        }
         if (customers->Eof())
             throw AppError(-77,
                            QStringLiteral("Es konnten keine Datensätze gefunden werden, die Ihrer Selektion "

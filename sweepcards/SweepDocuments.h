@@ -11,6 +11,7 @@
 #include <memory>
 
 class Connection;
+struct FirmDocument;
 class clsDatabase;
 class clsLLDesign;
 
@@ -87,6 +88,12 @@ public:
         // The customers' order (" ORDER BY ...;"); empty: by KNR, or by the
         // classification codes with user code 51.
         QString order{};
+        // A statement of the routine's own in place of the standard
+        // selection (order included); empty: the standard selection.
+        QString selection{};
+        // An empty selection is reported as such; else the print ends
+        // without a card and without a message.
+        bool emptyIsError = true;
     };
     void RunCardCourse(const SweepArguments& a, const CardCourse& course);
 
@@ -131,11 +138,31 @@ public:
     // The number of card backs for a customer's due services: as many as its
     // cards of seven rows (eleven with user code 56), at most three.
     int EvidenzRueckseiten(int dueServices) const;
+    // --- The firm documents by fuel kind and by month ------------------------------------
+    // The sweep card of the oil and solid-fuel months 1, 3, 6, 9 and 11.
+    void DruckKehrUnterlagenKastelbrunOelFest(const SweepArguments& a);
+    // The card of the gas month, or with boolTerminverstaendigung the
+    // notice letter, per customer and planned date in that month.
+    void DruckKehrUnterlagenKastelbrunGas(const SweepArguments& a, bool boolTerminverstaendigung,
+                                         int strSelMonat);
+    // The sweep card of all twelve months.
+    void DruckKehrUnterlagenKastelbrunMonatlich(const SweepArguments& a);
+    // The notice letter per customer and planned date in the months from
+    // MonatVon to MonatBis, with the dates of every month of the range.
+    void DruckKehrUnterlagenKastelbrunVerstaendigungMonat(const SweepArguments& a);
+    // The designer's set of these documents with n month columns.
+    void DefiniereKastelbrunDesign(SweepJob& job, int columns);
+
+    // --- The cards with info lines ----------------------------------------------------------
+    // Master data, tour, journeyman and the first four info lines; no services.
+    void DruckKehrunterlagenGollmatz(const SweepArguments& a);
+
     // False, after telling the user, when no project is registered under the key.
     static bool FormularVorhanden(const QString& formKey, const QString& message);
 
 private:
     std::unique_ptr<SweepJob> openJob();
+    void PrintFirmDocument(const SweepArguments& a, const FirmDocument& document);
 
     std::unique_ptr<clsLLDesign> print_;
     std::unique_ptr<clsDatabase> database_;

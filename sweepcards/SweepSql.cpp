@@ -49,11 +49,14 @@ QString CustomerSelection(const QString& strKNRVon, const QString& strKNRBis, co
     // through subqueries of their own.
     return QStringLiteral("SELECT DS.*, GS.Geselle_Nummer, GS.Geselle_Rufname, GS.Geselle_Name, "
                           "Kehrtour.KurzBez FROM Kehrtour INNER JOIN (DS LEFT JOIN GS ON DS.Stammgeselle = "
-                          "GS.ID) ON Kehrtour.ID = DS.KehrtourID "
-                          "WHERE (((((DS.Grossrechnung)=False) AND ((DS.AbhaengigVon)='' Or "
+                          "GS.ID) ON Kehrtour.ID = DS.KehrtourID ") +
+           BillingUnits(strKNRVon, strKNRBis) + criterion + orderBy;
+}
+
+QString BillingUnits(const QString& strKNRVon, const QString& strKNRBis) {
+    return QStringLiteral("WHERE (((((DS.Grossrechnung)=False) AND ((DS.AbhaengigVon)='' Or "
                           "(DS.AbhaengigVon) Is Null)) OR (((DS.Grossrechnung)=True)))") +
-           CustomerRange::AndCondition(strKNRVon, strKNRBis, QStringLiteral("DS.KNR")) +
-           QStringLiteral(") ") + criterion + orderBy;
+           CustomerRange::AndCondition(strKNRVon, strKNRBis, QStringLiteral("DS.KNR")) + QStringLiteral(") ");
 }
 
 QString DueTest(int year) {

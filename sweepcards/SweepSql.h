@@ -19,6 +19,11 @@ QString CustomerSelection(const QString& strKNRVon, const QString& strKNRBis, co
 QString CustomerSelection(const QString& strKNRVon, const QString& strKNRBis, const QString& criterion,
                           const QString& orderBy);
 
+// The WHERE clause of the customer selection without criterion: every
+// customer that depends on no other, and every collective-invoice customer,
+// within the number range.
+QString BillingUnits(const QString& strKNRVon, const QString& strKNRBis);
+
 // A planned month is due in a year when the year is not before its first
 // year and the years since are a multiple of its interval (an entry without
 // interval does not pass).

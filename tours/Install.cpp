@@ -9,7 +9,10 @@
 #include "tours/frmPlanTermineKopieren.h"
 #include "tours/frmTermineKopierenPlan.h"
 #include "tours/frmTermineZeitbedarf.h"
+#include "tours/SweepPlanLists.h"
 #include "tours/frmTerminplan.h"
+#include "tours/frmTerminplanDruck.h"
+#include "tours/frmTerminplanMonatDruck.h"
 
 #include <QTreeWidget>
 
@@ -48,6 +51,17 @@ void install() {
     // Command 270.
     WindowCatalog::registerWindow(QStringLiteral("frmTermineZeitbedarf"), WindowPresentation::MdiChild,
                                   [] { return new frmTermineZeitbedarf; });
+    // Commands 220, 230, 240 and the sweep-plan lists 251 to 254.
+    const auto window = [](const char* name, auto create) {
+        WindowCatalog::registerWindow(QString::fromLatin1(name), WindowPresentation::MdiChild, create);
+    };
+    window("frmTerminplanDruck", [] { return new frmTerminplanDruck; });
+    window("frmTerminplanMonatDruck", [] { return new frmTerminplanMonatDruck; });
+    window("frmTerminplanTagDruck", [] { return new frmTerminplanTagDruck; });
+    window("frmKehrplanDatum", [] { return new frmKehrplanDatum; });
+    window("frmKehrplanStrasse", [] { return new frmKehrplanStrasse; });
+    window("frmKehrplanOrtStrasse", [] { return new frmKehrplanOrtStrasse; });
+    window("frmKehrplanKNR", [] { return new frmKehrplanKNR; });
     CustomerDetailHooks::AddRefreshHook(listTourDates);
 }
 

@@ -297,20 +297,31 @@ TEST_F(ImmediateInvoices, ReprintsTheDummyCustomersAddressOfTheDocument) {
     const qint64 id = addDocument(dummy, 12, {{"BelegName1", "Gruber"}, {"BelegVorname", "Paul"},
                                               {"BelegStr", "Seeweg 4"}, {"BelegPLZ", "6020"}, {"BelegOrt", "Innsbruck"}});
     addInvoiceLine(id, 1, "A1");
-    exec("UPDATE ARDetail SET DruckAngebot = True");
+    addInvoiceLine(id, 2, "", 0); // a text line: no quantity, price or rate
+    exec("UPDATE ARDetail SET DruckAngebot = True, DruckKV = True, DruckLS = True");
     exec("UPDATE DS SET Name1 = 'Umbenannt', Str = 'Neuweg 9' WHERE ID = " + QString::number(dummy));
-    QTemporaryDir folder;
-    const QString pdf = folder.filePath("angebot.pdf");
-    answerPrintToPdf(pdf);
-    clsAR documents;
-    ASSERT_TRUE(documents.MoveToId(id));
-    EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = Kind::Angebot}), Outcome::Printed);
-    const QString printed = PdfText::text(pdf);
-    EXPECT_TRUE(printed.contains("Gruber Paul")) << printed.toStdString();
-    EXPECT_TRUE(printed.contains("Seeweg 4")) << printed.toStdString();
-    EXPECT_FALSE(printed.contains("Umbenannt")) << printed.toStdString();
-    EXPECT_FALSE(printed.contains("Angebot Nr.")) << printed.toStdString();
-    EXPECT_TRUE(printed.contains("Zeile 1")) << printed.toStdString();
+    // every form of an unnumbered kind prints without a layout error
+    for (const Kind kind : {Kind::Angebot, Kind::Kostenvoranschlag, Kind::Lieferschein}) {
+        const QString title = InvoicePrinting::Formularart(kind);
+        SCOPED_TRACE(title.toStdString());
+        interaction().clear();
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath("beleg.pdf");
+        answerPrintToPdf(pdf);
+        clsAR documents;
+        ASSERT_TRUE(documents.MoveToId(id));
+        EXPECT_EQ(InvoicePrinting::Run(documents, {.kind = kind}), Outcome::Printed);
+        EXPECT_TRUE(interaction().messageTexts().isEmpty()) << interaction().messageTexts().join('\n').toStdString();
+        const QString printed = PdfText::text(pdf);
+        EXPECT_TRUE(printed.contains("Gruber Paul")) << printed.toStdString();
+        EXPECT_TRUE(printed.contains("Seeweg 4")) << printed.toStdString();
+        EXPECT_FALSE(printed.contains("Umbenannt")) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(title + " Nr.")) << printed.toStdString();
+        EXPECT_TRUE(printed.contains("Zeile 1")) << printed.toStdString();
+        const QStringList textLine = printed.split('\n').filter("Zeile 2");
+        ASSERT_EQ(textLine.size(), 1) << printed.toStdString();
+        EXPECT_EQ(textLine.first().simplified(), "Zeile 2");
+    }
 }
 
 // --- Document operations -----------------------------------------------------

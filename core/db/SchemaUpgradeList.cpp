@@ -502,6 +502,10 @@ constexpr Entry kStatements[] = {
     {456, u"CREATE INDEX [IDKunde] ON BefundAnlage (IDKunde ASC);"},
     {457, u"CREATE INDEX [KundenID] ON MangelKunde (KundenID ASC);"},
     {458, u"CREATE INDEX [IDDS] ON Befunde (IDDS ASC);"},
+    // A series' exceptions are read by their pattern (every due reminder of a
+    // series, every open series): without the index each read scans all
+    // appointments.
+    {459, u"CREATE INDEX [RecurrencePatternID] ON CalendarEvents (RecurrencePatternID ASC);"},
 };
 
 } // namespace

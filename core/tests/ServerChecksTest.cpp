@@ -2,7 +2,7 @@
 #include "core/settings/MySqlCheck.h"
 #include "core/settings/SmtpCheck.h"
 #include "core/settings/frmOptions.h"
-#include "core/tests/LoopbackServers.h"
+#include "testsupport/LoopbackMariaDb.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QCheckBox>

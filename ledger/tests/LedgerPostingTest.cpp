@@ -214,11 +214,25 @@ TEST_F(Posting, ASecondConnectionCannotTakeANumberWhileTheFirstHoldsIt) {
 const char* const kSecondWorkstationFile = "RUVOL_LEDGER_SECOND_WORKSTATION";
 constexpr int kPostings = 40;
 
+// After its first invoice each workstation waits for the other's first, so
+// the rest of the two runs overlap however busy the machine is.
+void awaitTheOthersFirstInvoice(clsDatabase& database, long customer) {
+    const QString sql = QStringLiteral("SELECT Count(*) FROM KT WHERE KundenNr = %1").arg(customer == 1 ? 2 : 1);
+    for (int wait = 0; wait < 2000; ++wait) {
+        RecordsetPtr rows = database.GetConnection().Execute(sql);
+        if (rows && !rows->Eof() && rows->Value(0).toInt() > 0)
+            return;
+        QThread::msleep(10);
+    }
+}
+
 // Posts fee invoices on one day as a workstation's billing run does: one
 // transaction each, on its own connection.
 ::testing::AssertionResult postInvoices(long customer) {
     clsDatabase database;
     for (int i = 0; i < kPostings; ++i) {
+        if (i == 1)
+            awaitTheOthersFirstInvoice(database, customer);
         try {
             TransactionScope transaction(database.GetConnection());
             LedgerPosting posting(database, Writer::FeeBilling);

@@ -84,14 +84,9 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // commands say they are not available; every other command reaches its
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
-    {"tours",
-     {"frmTerminplanDruck", "frmTerminplanMonatDruck", "frmTerminplanTagDruck", "frmKehrplanDatum",
-      "frmKehrplanStrasse", "frmKehrplanOrtStrasse", "frmKehrplanKNR"}},
     {"findings",
-     {"frmBefundDruck", "frmLNRAusTVLErzeugen",
-      "frmMain.KesseldatenInBefunde", "frmMain.TVLOOEDatenImportieren"}},
+     {"frmBefundDruck", "frmLNRAusTVLErzeugen", "frmMain.TVLOOEDatenImportieren"}},
     {"handheld", {"frmElektronischeKK"}},
-    {"calendar", {"frmMain.ErinnerungenInKalender"}},
 };
 
 TEST_F(Dispatch, EveryCommandReachesItsTargetOrSaysItsSubsystemIsNotBuilt) {

@@ -212,7 +212,7 @@ TEST_F(PricedCards, OrderTheCustomersByMatchcodeOnlyForOlsburger) {
 TEST_F(PricedCards, AreEnteredInTheDialogsDispatch) {
     for (int itemData : {6, 7, 8, 9, 11, 25, 26})
         EXPECT_NE(PrintFormDispatch::RoutineOf(itemData), nullptr) << itemData;
-    EXPECT_EQ(PrintFormDispatch::RoutineOf(10), nullptr);
+    EXPECT_EQ(PrintFormDispatch::RoutineOf(4), nullptr);
 }
 
 TEST_F(PricedCards, NeedARegisteredForm) {

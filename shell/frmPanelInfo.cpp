@@ -1,0 +1,161 @@
+#include "shell/frmPanelInfo.h"
+
+#include "accounts/clsOP.h"
+#include "billing/clsFakturierung.h"
+#include "calendar/frmKalender.h"
+#include "core/base/Clock.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/WindowCatalog.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
+#include "core/util/Format.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+struct InfoRow {
+    const char* value;
+    const char* caption;
+    const char* tag;
+    const char* figure;
+    const char* initial;
+};
+
+const InfoRow kRows[] = {
+    {"OffenePosten", "Offene Posten", "OPS", "OPBetrag", "0,00"},
+    {"MahnbareOP", "Mahnbare OP", "MOP", "MahnBetrag", "0,00"},
+    {"InkassoOP", "OP bei Inkasso", "IOP", "InkassoBetrag", "0,00"},
+    {"TermineHeute", "Termine (heute)", "TDW", "AnzahlTermine", "0"},
+    {"TermineMorgen", "Termine (morgen)", "TDW", "AnzahlTermine", "0"},
+    {"Rechnungen", "Ungedruckte Fakturen", "UNF", "AnzahlFakturen", "0"},
+};
+
+const QString kCalendarHidden = QStringLiteral("- (Kalender ausgeblendet!)");
+
+} // namespace
+
+QString frmPanelInfo::amountText(double amount) {
+    return Globales::Format(amount, QStringLiteral("#,##0.00;-#,##0.00;0;0"));
+}
+
+QString frmPanelInfo::countText(long count) {
+    return Globales::Format(qint64(count), QStringLiteral("#,##0;-#,##0;0;0"));
+}
+
+frmPanelInfo::frmPanelInfo(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmPanelInfo"));
+    setWindowTitle(QStringLiteral("Information"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 4);
+    ReportControl1 = new QTreeWidget(this);
+    ReportControl1->setObjectName(QStringLiteral("ReportControl1"));
+    ReportControl1->setRootIsDecorated(false);
+    ReportControl1->setColumnCount(2);
+    ReportControl1->setHeaderLabels({QStringLiteral("Bezeichnung"), QStringLiteral("Wert")});
+    ReportControl1->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    ReportControl1->header()->setSectionResizeMode(QHeaderView::Interactive);
+    for (const InfoRow& row : kRows) {
+        auto* item = new QTreeWidgetItem(ReportControl1);
+        item->setText(0, QString::fromUtf8(row.caption));
+        item->setData(0, Qt::UserRole, QString::fromLatin1(row.tag));
+        item->setData(0, Qt::UserRole + 1, QString::fromLatin1(row.value));
+        item->setText(1, QString::fromUtf8(row.initial));
+        item->setData(1, Qt::UserRole + 1, QString::fromLatin1(row.figure));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    layout->addWidget(ReportControl1);
+    cmdAktualisieren = new QPushButton(QStringLiteral("&Werte aktualisieren"), this);
+    cmdAktualisieren->setObjectName(QStringLiteral("cmdAktualisieren"));
+    layout->addWidget(cmdAktualisieren);
+    connect(cmdAktualisieren, &QPushButton::clicked, this, &frmPanelInfo::Aktualisieren);
+    connect(ReportControl1, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { rowActivated(ReportControl1->indexOfTopLevelItem(item)); });
+    tmrAktualisieren.setInterval(60000);
+    connect(&tmrAktualisieren, &QTimer::timeout, this, &frmPanelInfo::tmrAktualisierenTick);
+    tmrAktualisieren.start();
+    Aktualisieren();
+}
+
+void frmPanelInfo::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int half = std::max(40, ReportControl1->viewport()->width() / 2);
+    ReportControl1->setColumnWidth(0, half);
+    ReportControl1->setColumnWidth(1, half);
+}
+
+QString frmPanelInfo::valueText(int row) const {
+    const QTreeWidgetItem* item = ReportControl1->topLevelItem(row);
+    return item ? item->text(1) : QString();
+}
+
+void frmPanelInfo::tmrAktualisierenTick() {
+    if (isVisible())
+        Aktualisieren();
+}
+
+void frmPanelInfo::Aktualisieren() {
+    Globales::MouseBusy();
+    const auto show = [this](int row, const QString& text) {
+        ReportControl1->topLevelItem(row)->setText(1, text);
+        ReportControl1->viewport()->update();
+    };
+    // Each figure is read on its own: one that fails is reported and the
+    // others still show.
+    const auto figure = [&](int row, const std::function<QString()>& read) {
+        try {
+            show(row, read());
+        } catch (const AppError& e) {
+            clsErrHandler::Report(e);
+        }
+    };
+    figure(0, [] { return amountText(clsOP().GesamtSummeAktuell().toDouble()); });
+    figure(1, [] { return amountText(clsOP().GesamtSummeMahnbar().toDouble()); });
+    figure(2, [] { return amountText(clsOP().GesamtSummeInkasso().toDouble()); });
+    for (int day = 0; day < 2; ++day) {
+        frmKalender* calendar = calendarPane(false);
+        if (!calendar) {
+            show(3 + day, kCalendarHidden);
+            continue;
+        }
+        try {
+            show(3 + day, QString::number(calendar->store().RetrieveDayEvents(Clock::today().addDays(day)).size()));
+        } catch (const AppError&) {
+            // The appointment counts are passed over when the store cannot answer.
+        }
+    }
+    figure(5, [] {
+        long invoices = 0, slips = 0;
+        clsFakturierung().NichtAusgegebenFakturen(invoices, slips);
+        return countText(invoices);
+    });
+    Globales::MouseNormal();
+}
+
+void frmPanelInfo::rowActivated(int row) {
+    const QTreeWidgetItem* item = ReportControl1->topLevelItem(row);
+    if (!item)
+        return;
+    const QString tag = item->data(0, Qt::UserRole).toString();
+    if (tag == QLatin1String("OPS") || tag == QLatin1String("MOP") || tag == QLatin1String("IOP"))
+        openOverMain(QStringLiteral("frmMahnliste"));
+    else if (tag == QLatin1String("UNF"))
+        openOverMain(QStringLiteral("frmFakturaAusgabe"));
+}
+
+void frmPanelInfo::openOverMain(const QString& windowName) {
+    const WindowCatalog::Target* target = WindowCatalog::find(windowName);
+    if (!target || !target->window)
+        return;
+    QWidget* window = target->window();
+    if (!window)
+        return;
+    // A window of its own over the main window, which waits until it is closed.
+    window->setParent(this->window(), Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/settings/MySqlCheck.h"
+#include "tours/PlanPrintStatements.h"
+
+#include <QString>
+
+class Connection;
+class QDate;
+
+// The two exports of a year's planned appointments: a tab-separated text
+// file for other programs, and a table on the MySQL server that feeds the
+// firm's web site. Both report through messages and write nothing to the
+// company database.
+namespace AppointmentExport {
+
+// "Termine_" + year + "_" + yyyyMMdd + ".txt".
+QString TextFileName(int jahr, const QDate& today);
+// Writes the rows of the selection: the header of column names, then one
+// line per appointment, tab-separated, Windows-1252 with CR LF. Null is an
+// empty field; tab, CR and LF inside a value become a blank. Throws AppError
+// when the file cannot be written.
+void WriteText(Connection& connection, const PlanPrintStatements::Selection& selection, const QString& path);
+// The F8 export: proposes the file in the documents folder, asks before
+// replacing a file of that name, writes and reports. The written path, or
+// empty when nothing was written.
+QString ExportTermineText(Connection& connection, const PlanPrintStatements::Selection& selection);
+
+// The server, as the options dialog tests it, and whether a connection
+// without TLS is refused.
+struct MySqlTarget {
+    MySqlCheck::Settings connection;
+    bool nurTls = false;
+};
+// The target from the options ("Options\TextBox_Values", the stored
+// password, "mySQLNurTLS" among the check boxes).
+MySqlTarget ConfiguredTarget();
+
+// The F9 export to the target: refuses without server, user and password or
+// with a name that may not enter SQL; asks before sending personal data and
+// before emptying a table that holds rows; creates a missing table after
+// asking. The rows go in one transaction through a prepared statement; an
+// error stops the run and takes back what it changed. The number of
+// appointments transferred, -1 when the run stopped.
+long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selection& selection,
+                        const MySqlTarget& target);
+
+} // namespace AppointmentExport

@@ -1,0 +1,126 @@
+#include "core/db/clsDatabase.h"
+#include "testsupport/LoopbackMariaDb.h"
+#include "tours/AppointmentExport.h"
+#include "tours/tests/support/TourFixture.h"
+
+namespace {
+
+// The export against a real MariaDB server on loopback: one server for all
+// cases, the table dropped before each.
+class AppointmentMySqlTest : public TourFixture {
+protected:
+    static void SetUpTestSuite() { server_ = new LoopbackMariaDb; }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(server_->ok()) << server_->error().toStdString();
+        ASSERT_TRUE(server_->exec("DROP TABLE IF EXISTS termine.tblWeb"));
+        target.connection.port = server_->port();
+    }
+    long run(std::initializer_list<int> answers) {
+        for (int answer : answers)
+            interaction().answerMessage(answer);
+        clsDatabase database;
+        PlanPrintStatements::Selection selection;
+        selection.jahr = 2025;
+        selection.nurKehrplan = false;
+        return AppointmentExport::ExportTermineMySQL(database.GetConnection(), selection, target);
+    }
+    QString rows() {
+        return server_->value("SELECT GROUP_CONCAT(CONCAT_WS('|', KundenNr, NAME1, IFNULL(TEL, '-'), CODE2, "
+                              "Datum) ORDER BY Datum SEPARATOR ' / ') FROM termine.tblWeb");
+    }
+    void appointment(qint64 customer, const QDateTime& datum) {
+        const qint64 soll = addPlanned(customer, "1010");
+        addPlannedMonth(soll, datum.date().month(), "K", {{"Datum", datum}});
+    }
+
+    static LoopbackMariaDb* server_;
+    AppointmentExport::MySqlTarget target{{.server = "127.0.0.1",
+                                           .user = "ruvol",
+                                           .password = "geheim",
+                                           .database = "termine",
+                                           .table = "tblWeb",
+                                           .timeoutSeconds = 10}};
+};
+
+LoopbackMariaDb* AppointmentMySqlTest::server_ = nullptr;
+
+TEST_F(AppointmentMySqlTest, CreatesFillsAndEmptiesAfterAsking) {
+    const qint64 c = addCustomer("100", {{"Name1", "O'Brien \\ Söhne"},
+                                         {"TEL", "0662 1"},
+                                         {"Code2a", "A"},
+                                         {"Code2c", "C"},
+                                         {"STR", "Weg"},
+                                         {"PLZ", "5020"},
+                                         {"ORT", "Salzburg"}});
+    appointment(c, QDateTime(QDate(2025, 3, 10), QTime(8, 30)));
+    appointment(c, QDateTime(QDate(2025, 9, 1), QTime(0, 0)));
+    appointment(c, QDateTime(QDate(2024, 9, 1), QTime(0, 0))); // another year
+
+    // A missing table: created after the question, then filled.
+    EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), 2);
+    const QStringList asked = interaction().messageTexts();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_TRUE(asked[0].contains("Telefonnummern und E-Mail-Adressen")) << asked[0].toStdString();
+    EXPECT_EQ(asked[1], "Die Tabelle 'tblWeb' existiert nicht am Server.\nSoll die Tabelle angelegt werden?");
+    EXPECT_EQ(asked[2], "Es wurden 2 Termine erfolgreich übertragen!");
+    const QString sent = "100|O'Brien \\ Söhne|0662 1|A-C-------|2025-03-10 08:30:00 / "
+                         "100|O'Brien \\ Söhne|0662 1|A-C-------|2025-09-01 00:00:00";
+    EXPECT_EQ(rows(), sent);
+
+    // Rows in the table: emptied only when the user says so.
+    interaction().clear();
+    EXPECT_EQ(run({MsgResult::Yes, MsgResult::No}), -1);
+    EXPECT_EQ(interaction().messageTexts().at(1),
+              "Verbindung in Ordnung, es befinden sich 2 alte Termine in der "
+              "Tabelle!\nSoll die Tabelle jetzt geleert werden?");
+    EXPECT_EQ(rows(), sent);
+    EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), 2);
+    EXPECT_EQ(rows(), sent);
+
+    // Declining the personal data sends nothing.
+    interaction().clear();
+    EXPECT_EQ(run({MsgResult::No}), -1);
+    EXPECT_EQ(interaction().messageTexts().size(), 1);
+}
+
+TEST_F(AppointmentMySqlTest, AFailedRowLeavesTheTableAsItWas) {
+    const qint64 good = addCustomer("100", {{"STR", "Weg"}, {"PLZ", "5020"}, {"ORT", "Salzburg"}});
+    appointment(good, QDateTime(QDate(2025, 3, 10), QTime(8, 0)));
+    ASSERT_EQ(run({MsgResult::Yes, MsgResult::Yes}), 1);
+    const QString before = rows();
+
+    // A customer without a street fails on the table's NOT NULL column.
+    appointment(addCustomer("200", {{"PLZ", "5020"}, {"ORT", "Salzburg"}}),
+                QDateTime(QDate(2025, 4, 1), QTime(9, 0)));
+    appointment(good, QDateTime(QDate(2025, 5, 1), QTime(9, 0)));
+    interaction().clear();
+    EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), -1);
+    const QString report = interaction().messageTexts().last();
+    EXPECT_TRUE(report.startsWith("Bei der Übertragung sind Fehler aufgetreten!")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Termin 3 (200 ")) << report.toStdString();
+    EXPECT_TRUE(report.contains("'STR'")) << report.toStdString();
+    EXPECT_EQ(rows(), before);
+}
+
+TEST_F(AppointmentMySqlTest, ConnectionFailuresAreReported) {
+    const struct {
+        const char* user;
+        bool nurTls;
+    } cases[] = {{"niemand", false},
+                 {"ruvol", true}}; // wrong user; a server without TLS when TLS is required
+    for (const auto& c : cases) {
+        target.connection.user = c.user;
+        target.nurTls = c.nurTls;
+        interaction().clear();
+        EXPECT_EQ(run({MsgResult::Yes}), -1);
+        EXPECT_TRUE(
+            interaction().messageTexts().last().startsWith("Verbindungseinstellungen fehlerhaft!!!\n\n"))
+            << c.user;
+    }
+}
+
+} // namespace

@@ -1,0 +1,376 @@
+#include "core/db/Connection.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/DesignerChord.h"
+#include "services/tests/support/RecordedPrints.h"
+#include "tours/AppointmentExport.h"
+#include "tours/PlanPrintStatements.h"
+#include "tours/SweepPlanLists.h"
+#include "tours/frmTerminplanDruck.h"
+#include "tours/frmTerminplanMonatDruck.h"
+#include "tours/tests/support/TourFixture.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace PlanPrintStatements;
+
+class PlanPrintTest : public TourFixture {
+protected:
+    // The values of a column of every row of a statement, in its order.
+    QString column(const QString& sql, const QString& name) {
+        QStringList values;
+        RecordsetPtr rows = db->GetConnection().Execute(sql);
+        for (; !rows->Eof(); rows->MoveNext())
+            values << rows->Value(name).toString();
+        return values.join(' ');
+    }
+    // A planned service of the customer in one month with its appointment.
+    qint64 appointment(qint64 customer, int monat, const QVariant& datum, const QString& code = "K",
+                       const QString& lnr = "1010") {
+        const qint64 soll = addPlanned(customer, lnr, {{"Gruppe", 0}, {"lfdNr", 0}, {"Z1", 1}});
+        addPlannedMonth(soll, monat, code, {{"Datum", datum}, {"Jahr", 2020}, {"Intervall", 1}});
+        return soll;
+    }
+    Selection year(int jahr, bool nurKehrplan = false) {
+        Selection selection;
+        selection.jahr = jahr;
+        selection.nurKehrplan = nurKehrplan;
+        return selection;
+    }
+    void setUserCodes(const QList<int>& codes) {
+        QStringList set{QStringLiteral("UserCode = NULL")};
+        for (int n = 1; n <= 10; ++n)
+            set << QStringLiteral("UserCode%1 = %2")
+                       .arg(n, 2, 10, QLatin1Char('0'))
+                       .arg(n <= codes.size() ? QString::number(codes[n - 1]) : QStringLiteral("NULL"));
+        exec(QStringLiteral("UPDATE FS SET ") + set.join(QStringLiteral(", ")));
+    }
+    const QDateTime march10{QDate(2025, 3, 10), QTime(8, 0)};
+};
+
+TEST_F(PlanPrintTest, CustomerRangeTakesMarkersInAnyCaseAndComparesAsText) {
+    for (const char* knr : {"100", "1050", "200", "300", "5'5"})
+        appointment(addCustomer(knr), 3, march10);
+    const struct {
+        const char *von, *bis, *expected;
+    } cases[] = {
+        {"[erster]", "[LETZTER]", "100 1050 200 300 5'5"},
+        {"[Erster]", "200", "100 1050 200"},
+        {"100", "200", "100 1050 200"},
+        {"300", "[letzter]", "300 5'5"},
+        {"5'5", "5'5", "5'5"},
+    };
+    for (const auto& c : cases) {
+        Selection selection = year(2025);
+        selection.knrVon = c.von;
+        selection.knrBis = c.bis;
+        EXPECT_EQ(column(PlannedDates(selection), "KundenNr"), c.expected) << c.von << " " << c.bis;
+    }
+    // The list by customer number follows the same rule.
+    const QDate day = march10.date();
+    EXPECT_EQ(column(SweepListByCustomer({}, "[erster]", "200", day, day), "KNR"), "100 1050 200");
+}
+
+TEST_F(PlanPrintTest, NoticeVariantFollowsTheUserCodes) {
+    const struct {
+        QList<int> codes;
+        NoticeVariant expected;
+    } cases[] = {
+        {{}, NoticeVariant::PlannedDates},
+        {{52}, NoticeVariant::TourDatesByMatchcode},
+        {{52, 64}, NoticeVariant::TourDatesByMatchcode},
+        {{65}, NoticeVariant::TourDatesByNumber},
+        {{65, 70}, NoticeVariant::PlannedDates},
+        {{65, 70, 64}, NoticeVariant::AddressNotices},
+        {{64}, NoticeVariant::AddressNotices},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseNoticeVariant([&c](int code) { return c.codes.contains(code); }), c.expected)
+            << c.codes.size();
+}
+
+TEST_F(PlanPrintTest, TourDatesAreThoseOfDueMonths) {
+    const qint64 tour = addTour("T1");
+    const qint64 customer = addCustomer("100", {{"KehrtourID", tour}});
+    for (int y : {2021, 2024, 2025})
+        addTourDate(tour, y, 3, QDate(y, 3, 10));
+    addTourDate(tour, 2025, 6, QDate(2025, 6, 10));
+    // Two services due in March: still one row per tour date.
+    addPlan(customer, "1010", {{3, "K"}}, 2, 2023);
+    addPlan(customer, "1020", {{3, "K"}}, 2, 2023);
+    for (const auto& [jahr, expected] : {std::pair{2025, "2025-03-10"}, {2021, "2021-03-10"}, {2024, ""}}) {
+        QStringList dates;
+        RecordsetPtr rows = db->GetConnection().Execute(TourDates(year(jahr), true));
+        for (; !rows->Eof(); rows->MoveNext())
+            dates << rows->Value("Datum").toDate().toString(Qt::ISODate);
+        EXPECT_EQ(dates.join(' '), expected) << jahr;
+    }
+}
+
+TEST_F(PlanPrintTest, SweepPlanCheckBoxFiltersWhereTheFirmsVariantSaysSo) {
+    const qint64 tour = addTour("T1");
+    addTourDate(tour, 2025, 3, march10.date());
+    const qint64 yes =
+        addCustomer("100", {{"KehrtourID", tour}, {"KehrplanZuschicken", true}, {"STR", "Gasse"}});
+    const qint64 no =
+        addCustomer("200", {{"KehrtourID", tour}, {"KehrplanZuschicken", false}, {"STR", "Weg"}});
+    for (qint64 customer : {yes, no}) {
+        appointment(customer, 3, march10);
+        appointment(customer, 3, march10, "K", "1020"); // two services on one date: one row
+    }
+    const struct {
+        QList<int> codes;
+        const char* column;
+        const char* filtered; // the rows with the check box on
+    } cases[] = {
+        {{52}, "KNR", "100 200"},
+        {{65}, "KNR", "100"},
+        {{64}, "KundenNr", "100 200"},
+        {{}, "KundenNr", "100"},
+    };
+    for (const auto& c : cases) {
+        const NoticeVariant variant = ChooseNoticeVariant([&c](int code) { return c.codes.contains(code); });
+        EXPECT_EQ(column(NoticeStatement(variant, year(2025, true)), c.column), c.filtered) << c.column;
+        EXPECT_EQ(column(NoticeStatement(variant, year(2025, false)), c.column), "100 200") << c.column;
+    }
+}
+
+TEST_F(PlanPrintTest, AddressNoticesIgnoreTheYearAndUndatedAppointments) {
+    const qint64 a = addCustomer("100", {{"STR", "Gasse 1"}, {"PLZ", "5020"}});
+    const qint64 b = addCustomer("101", {{"STR", "Gasse 1"}, {"PLZ", "5020"}});
+    appointment(a, 3, march10);
+    appointment(b, 3, march10); // same address and date: one notice
+    appointment(a, 5, QDateTime(QDate(2023, 5, 2), QTime(9, 0)));
+    appointment(a, 6, QVariant());
+    EXPECT_EQ(column(AddressNotices(year(1999)), "KundenNr"), "100 100");
+}
+
+TEST_F(PlanPrintTest, NoticeWindowPrintsTheFirmsVariantWithItsVariables) {
+    RecordedPrints recorded;
+    setUserCodes({65});
+    frmTerminplanDruck window;
+    window.DTPicker1->setDate(QDate(2025, 1, 1));
+    window.chkRechnungsadresse->setChecked(true);
+    EXPECT_TRUE(window.DruckeTerminplan("Termin-/Kehrplan Postkarte"));
+    ASSERT_EQ(recorded.prints.size(), 1);
+    const RecordedPrints::Print& print = recorded.prints.first();
+    EXPECT_EQ(print.formKey, "Termin-/Kehrplan Postkarte");
+    EXPECT_EQ(print.dataset, "Terminplan");
+    EXPECT_TRUE(print.msDate);
+    EXPECT_EQ(print.sql, NoticeStatement(NoticeVariant::TourDatesByNumber, window.Auswahl()));
+    EXPECT_EQ(print.variables.value("KehrtourJahr").toInt(), 2025);
+    EXPECT_EQ(print.variables.value("RechnungsadresseDrucken"), "T");
+    window.designer()->Arm();
+    EXPECT_TRUE(window.DruckeTerminplan("Termin-/Kehrplan"));
+    EXPECT_TRUE(recorded.prints.last().design);
+    EXPECT_FALSE(window.designer()->Armed());
+}
+
+TEST_F(PlanPrintTest, UnregisteredFormKeyPrintsNothing) {
+    QFile seed(env.file("Formulare.txt")); // the form registry's seed, empty here
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.close();
+    frmTerminplanDruck window;
+    EXPECT_FALSE(window.DruckeTerminplan("Kein Formular"));
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Für den Druck von 'Kein Formular' wurde noch kein Formular hinterlegt!"});
+}
+
+TEST_F(PlanPrintTest, TextExportWritesOneLinePerAppointment) {
+    const qint64 c = addCustomer(
+        "100",
+        {{"Name1", "Meier\tund\r\nSohn"}, {"Vorname", "Jörg"}, {"KehrplanREADR", true}, {"STR", "Gasse 1"}});
+    appointment(c, 3, march10);
+    appointment(c, 4, QDateTime(QDate(2025, 4, 1), QTime(0, 0)));
+    appointment(c, 5, QDateTime(QDate(2024, 5, 1), QTime(0, 0))); // another year
+    QTemporaryDir dir;
+    const QString path = dir.filePath(AppointmentExport::TextFileName(2025, QDate(2025, 3, 15)));
+    EXPECT_TRUE(path.endsWith("/Termine_2025_20250315.txt"));
+    clsDatabase database;
+    const QByteArray header =
+        "KundenNr\tTitel\tVorname\tNAME1\tNAME2\tNAME3\tSTR\tPLZ\tORT\tEMAIL\tTEL\tTEL2\tTEL3\t"
+        "Datum\tRechTitel\tKehrplanREADR\tRechVorname\tRechNAME1\tRechNAME2\tRechNAME3\t"
+        "RechSTR\tRPLZ\tRechORT\r\n";
+    const auto written = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    };
+    AppointmentExport::WriteText(database.GetConnection(), year(2025), path);
+    EXPECT_EQ(written(),
+              header +
+                  "100\t\tJ\xF6rg\tMeier und  Sohn\t\t\tGasse 1\t\t\t\t\t\t\t10.03.2025 08:00:00\t\tWahr\t"
+                  "\t\t\t\t\t\t\r\n"
+                  "100\t\tJ\xF6rg\tMeier und  Sohn\t\t\tGasse 1\t\t\t\t\t\t\t01.04.2025\t\tWahr\t"
+                  "\t\t\t\t\t\t\r\n");
+    AppointmentExport::WriteText(database.GetConnection(), year(2026), path);
+    EXPECT_EQ(written(), header);
+}
+
+TEST_F(PlanPrintTest, TextExportAsksBeforeReplacingAFile) {
+    appointment(addCustomer("100"), 3, march10);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Termine.txt");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("alt");
+    old.close();
+    clsDatabase database;
+    interaction().answerFile(path);
+    interaction().answerMessage(MsgResult::No);
+    EXPECT_EQ(AppointmentExport::ExportTermineText(database.GetConnection(), year(2025)), QString());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "alt");
+    old.close();
+    interaction().answerFile(path);
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_EQ(AppointmentExport::ExportTermineText(database.GetConnection(), year(2025)), path);
+    EXPECT_TRUE(interaction().messageTexts().last().endsWith("' wurde erfolgreich erzeugt."));
+}
+
+TEST_F(PlanPrintTest, MySqlExportRefusesWithoutConfiguredServer) {
+    clsDatabase database;
+    EXPECT_EQ(AppointmentExport::ExportTermineMySQL(database.GetConnection(), year(2025),
+                                                    AppointmentExport::ConfiguredTarget()),
+              -1);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains("'mySQL-Server (Terminplanung)'"));
+    AppointmentExport::MySqlTarget bad{{.server = "127.0.0.1",
+                                        .user = "u",
+                                        .password = "p",
+                                        .database = "termine",
+                                        .table = "t; DROP TABLE x"}};
+    EXPECT_EQ(AppointmentExport::ExportTermineMySQL(database.GetConnection(), year(2025), bad), -1);
+    EXPECT_TRUE(interaction().messageTexts().last().contains("ist ungültig"));
+}
+
+TEST_F(PlanPrintTest, MonthPlanListsEntriesDueInTheMonthRange) {
+    const qint64 tour = addTour("T1");
+    const qint64 a = addCustomer("100", {{"KehrtourID", tour}});
+    const qint64 b = addCustomer("200"); // no tour: still listed
+    addPlan(a, "1010", {{3, "K"}, {7, "K"}}, 3, 2022);
+    addPlan(a, "1020", {{3, "K"}}, 1, 2026); // starts after the year
+    addPlan(b, "1010", {{4, "K"}}, 1, 2020);
+    const struct {
+        int jahr, von, bis;
+        bool services;
+        const char* expected; // customer/month of each row
+    } cases[] = {
+        {2025, 1, 12, true, "100/3 100/7 200/4"},
+        {2025, 3, 4, false, "100/3 200/4"},
+        {2028, 1, 12, false, "100/3 100/7 200/4"},
+        {2026, 1, 12, true, "100/3 200/4"},
+    };
+    for (const auto& c : cases) {
+        QStringList rows;
+        RecordsetPtr r = db->GetConnection().Execute(MonthPlan(year(c.jahr), c.von, c.bis, c.services));
+        for (; !r->Eof(); r->MoveNext())
+            rows << r->Value("KNR").toString() + '/' + r->Value("Monat").toString();
+        EXPECT_EQ(rows.join(' '), c.expected) << c.jahr;
+    }
+}
+
+TEST_F(PlanPrintTest, DayPlanTakesTheChosenDaysOfTheYear) {
+    const qint64 gs = addRow("GS", "ID", {{"Geselle_Nummer", 1}, {"Geselle_Rufname", "Max"}}).toLongLong();
+    const qint64 a = addCustomer("100", {{"Ort", "Wels"}, {"STR", "B"}, {"Stammgeselle", gs}});
+    const qint64 b = addCustomer("200", {{"Ort", "Enns"}, {"STR", "A"}}); // no journeyman
+    appointment(a, 3, QDateTime(QDate(2025, 3, 5), QTime(8, 0)));
+    appointment(b, 3, QDateTime(QDate(2025, 3, 5), QTime(8, 0)));
+    appointment(b, 3, QDateTime(QDate(2025, 3, 20), QTime(8, 0)));
+    appointment(a, 3, QDateTime(QDate(2024, 3, 6), QTime(8, 0))); // another year
+    // Performed: chosen by the entry's year, not by its date's.
+    addPerformedMonth(addPerformed(a, "1010"), 2025, 3, "K",
+                      {{"Datum", QDateTime(QDate(2024, 3, 7), QTime(9, 0))}});
+    addPerformedMonth(addPerformed(b, "1010"), 2024, 3, "K",
+                      {{"Datum", QDateTime(QDate(2025, 3, 8), QTime(9, 0))}});
+    const struct {
+        DayPlanChoice choice;
+        const char* expected; // customer/day of each row
+    } cases[] = {
+        {{.monat = 3, .tagVon = 1, .tagBis = 31, .geplant = true, .mitLeistungen = true},
+         "100/5 200/5 200/20"},
+        {{.monat = 3, .tagVon = 1, .tagBis = 10, .geplant = true, .nachOrtStrasse = true}, "200/5 100/5"},
+        {{.monat = 3, .tagVon = 1, .tagBis = 31, .geplant = false, .mitLeistungen = true}, "100/7"},
+        {{.monat = 3, .tagVon = 1, .tagBis = 31, .geplant = false}, "100/7"},
+        {{.monat = 4, .tagVon = 1, .tagBis = 31, .geplant = true}, ""},
+    };
+    for (const auto& c : cases) {
+        QStringList rows;
+        RecordsetPtr r = db->GetConnection().Execute(DayPlan(year(2025), c.choice));
+        for (; !r->Eof(); r->MoveNext())
+            rows << r->Value("KNR").toString() + '/' + r->Value("PlanTag").toString();
+        EXPECT_EQ(rows.join(' '), c.expected) << c.choice.tagBis << c.choice.geplant;
+    }
+}
+
+TEST_F(PlanPrintTest, PlanWindowsCheckTheirNumberBoxesAtThePrint) {
+    RecordedPrints recorded;
+    frmTerminplanMonatDruck month;
+    month.txtMonatVon->setText("6");
+    month.txtMonatBis->setText("4");
+    EXPECT_TRUE(month.DruckeMonatsplan());
+    EXPECT_EQ(month.txtMonatBis->text(), "6");
+    EXPECT_EQ(recorded.prints.last().formKey, "Termin-Monatsplan ohne Leistungen");
+    EXPECT_EQ(recorded.prints.last().variables.value("KehrtourMonatBis").toInt(), 6);
+    month.txtMonatVon->setText("Mai");
+    EXPECT_FALSE(month.DruckeMonatsplan());
+
+    frmTerminplanTagDruck day;
+    day.txtTagBis->setText("40");
+    day.chkLeistungen->setChecked(true);
+    day.optIst->setChecked(true);
+    EXPECT_TRUE(day.DruckeTagesplan());
+    EXPECT_EQ(day.txtTagBis->text(), "31");
+    EXPECT_EQ(recorded.prints.last().formKey, "Termin-Tagesplan");
+    EXPECT_EQ(recorded.prints.last().variables.value("SollLeistungen"), "F");
+    for (const char* text : {"", "1; DELETE FROM DS", "2.5"}) {
+        day.txtTagVon->setText(text);
+        EXPECT_FALSE(day.DruckeTagesplan()) << text;
+    }
+    EXPECT_EQ(recorded.prints.size(), 2);
+    EXPECT_EQ(interaction().messageTexts().size(), 4);
+}
+
+TEST_F(PlanPrintTest, SweepPlanListsSelectByDateCustomerAndStreet) {
+    const qint64 a = addCustomer("100", {{"STR", "Amselweg"}, {"PLZ", "4600"}, {"Ort", "Wels"}});
+    const qint64 b = addCustomer("200", {{"STR", "Birkenweg"}, {"PLZ", "4020"}, {"Ort", "Linz"}});
+    const qint64 c = addCustomer("300", {{"STR", "Zederweg"}, {"PLZ", "4600"}, {"Ort", "Wels"}});
+    addCustomer("400", {{"STR", "Ahornweg"}}); // no planned services
+    appointment(a, 3, march10, "K");
+    appointment(a, 3, march10, "M", "1020"); // two month codes on one appointment: two rows
+    appointment(b, 3, march10.addDays(1));
+    addPlan(c, "1010", {{3, "K"}}); // no dates at all
+    const QDate from = march10.date(), to = from.addDays(1);
+    EXPECT_EQ(column(SweepListByDate({}, from, to, false), "SollVorgabe"), "K M K");
+    EXPECT_EQ(column(SweepListByDate({"DS.KNR = '200'"}, from, to, false), "KNR"), "200");
+    EXPECT_EQ(column(SweepNoticeByDate({}, from, from, true), "ORT"), "Wels Wels");
+    EXPECT_EQ(column(SweepListByCustomer({"DS.PLZ = '4020'"}, "[Erster]", "[Letzter]", from, to), "KNR"),
+              "200");
+    EXPECT_EQ(column(SweepListByStreet({}, "", ""), "STR"), "Amselweg Birkenweg Zederweg");
+    EXPECT_EQ(column(SweepListByStreet({}, "", "Birkenweg"), "STR"), "Amselweg Birkenweg");
+    EXPECT_EQ(column(SweepListByStreet({"DS.PLZ = '4600'"}, "B", ""), "STR"), "Zederweg");
+    EXPECT_EQ(column(SweepListByPlaceAndStreet({}, "Amselweg", "Zederweg"), "STR"),
+              "Birkenweg Amselweg Zederweg");
+
+    RecordedPrints recorded;
+    frmKehrplanKNR byNumber;
+    EXPECT_TRUE(byNumber.DruckeKehrplanliste());
+    frmKehrplanOrtStrasse byPlace;
+    EXPECT_TRUE(byPlace.DruckeKehrplanliste());
+    frmKehrplanStrasse byStreet;
+    EXPECT_TRUE(byStreet.press("F4"));
+    ASSERT_EQ(recorded.prints.size(), 3);
+    EXPECT_EQ(recorded.prints[0].formKey, "Kehrliste Datum");
+    EXPECT_EQ(recorded.prints[0].dataset, "KehrlisteDatum");
+    EXPECT_EQ(recorded.prints[1].formKey, "Kehrliste Strasse");
+    EXPECT_TRUE(recorded.prints[1].msDate);
+    EXPECT_FALSE(recorded.prints[2].msDate);
+    EXPECT_EQ(recorded.prints[2].sql, SweepListByStreet({}, "", ""));
+}
+
+} // namespace
