@@ -7,6 +7,7 @@
 #include "calendar/frmKalender.h"
 #include "calendar/frmNotizen.h"
 #include "calendar/frmOccurrenceSeriesChooser.h"
+#include "calendar/frmReminders.h"
 #include "calendar/frmTimeZone.h"
 #include "core/base/Registry.h"
 #include "core/db/JetFunctions.h"

@@ -1,4 +1,5 @@
 #include "core/base/Clock.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/DateInput.h"
 #include "findings/clsBefundAP.h"
 #include "findings/frmBefundAP.h"

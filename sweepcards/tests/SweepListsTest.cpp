@@ -1,5 +1,6 @@
 #include "reports/clsFormulare.h"
 #include "reports/clsLLVariablen.h"
+#include "reports/engine/ReportProject.h"
 #include "reports/engine/ReportValue.h"
 #include "sweepcards/PrintFormDispatch.h"
 #include "sweepcards/SweepDocuments.h"
