@@ -64,13 +64,19 @@ void frmEditEvent::build() {
     auto* grid = new QGridLayout(this);
     int row = 0;
     txtSubject = new QLineEdit(this);
-    grid->addWidget(new QLabel(QStringLiteral("&Betreff"), this), row, 0);
+    // A label leads to its box, so its underlined letter (Alt+B, Alt+O) moves
+    // there and the "&" is not shown.
+    auto* subjectLabel = new QLabel(QStringLiteral("&Betreff"), this);
+    subjectLabel->setBuddy(txtSubject);
+    grid->addWidget(subjectLabel, row, 0);
     grid->addWidget(txtSubject, row++, 1, 1, 4);
     txtLocation = new QLineEdit(this);
     cmbLabel = new QComboBox(this);
     ctrlColor = new QLabel(this);
     ctrlColor->setFixedSize(18, 18);
-    grid->addWidget(new QLabel(QStringLiteral("&Ort"), this), row, 0);
+    auto* locationLabel = new QLabel(QStringLiteral("&Ort"), this);
+    locationLabel->setBuddy(txtLocation);
+    grid->addWidget(locationLabel, row, 0);
     grid->addWidget(txtLocation, row, 1);
     grid->addWidget(new QLabel(QStringLiteral("Beschriftung"), this), row, 2);
     grid->addWidget(cmbLabel, row, 3);

@@ -62,6 +62,20 @@ TEST_F(EditorTest, NewTimedAndAllDayAppointments) {
     EXPECT_TRUE(stored[0].IsAllDayEvent);
 }
 
+// A label with an underlined letter must lead to its box; without one Qt
+// shows the "&" itself.
+TEST_F(EditorTest, SubjectAndLocationLabelsLeadToTheirBoxes) {
+    frmEditEvent editor(*store);
+    const std::pair<QString, QWidget*> labels[] = {{QStringLiteral("&Betreff"), editor.txtSubject},
+                                                   {QStringLiteral("&Ort"), editor.txtLocation}};
+    for (const auto& [text, box] : labels) {
+        const auto found = editor.findChildren<QLabel*>();
+        const auto label = std::find_if(found.begin(), found.end(), [&](QLabel* l) { return l->text() == text; });
+        ASSERT_NE(label, found.end()) << qPrintable(text);
+        EXPECT_EQ((*label)->buddy(), box) << qPrintable(text);
+    }
+}
+
 TEST_F(EditorTest, EndTimeListHasFortyEightEntriesAndPickingKeepsTheTime) {
     frmEditEvent editor(*store);
     editor.NewEvent(selection(at(2026, 12, 14, 9), at(2026, 12, 14, 10)));
