@@ -56,6 +56,14 @@ void SwitchGrid(QObject& owner, QTableView* next, QPointer<QTableView>& grid, QP
     searchRow = nullptr;
 }
 
+void ShowRows(QTableView* grid, RecordsetModel* records, Recordset* rows) {
+    if (!grid || !records)
+        return;
+    grid->setUpdatesEnabled(false);
+    records->SetRecordset(rows);
+    grid->setUpdatesEnabled(true);
+}
+
 void LayOut(QTableView& grid, RecordsetModel& records, const QList<RecordsetColumn>& columns) {
     records.SetColumns(columns);
     records.SetKeyField(QStringLiteral("ID"));

@@ -38,6 +38,8 @@ Models AttachSearchRow(QTableView& grid, QObject* context,
 // shown there) and holds `next` instead, with nothing bound to it yet.
 void SwitchGrid(QObject& owner, QTableView* next, QPointer<QTableView>& grid, QPointer<RecordsetModel>& records,
                 QPointer<FilterRowModel>& searchRow);
+// Shows `rows` in the grid, its screen updates waiting while it takes them.
+void ShowRows(QTableView* grid, RecordsetModel* records, Recordset* rows);
 // Columns, key, the grid font of the settings and the hidden columns.
 void LayOut(QTableView& grid, RecordsetModel& records, const QList<RecordsetColumn>& columns);
 

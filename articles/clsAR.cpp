@@ -95,11 +95,7 @@ void clsAR::replaceList(RecordsetPtr rows) {
 }
 
 void clsAR::showListInGrid() {
-    if (!grid_ || !records_)
-        return;
-    grid_->setUpdatesEnabled(false);
-    records_->SetRecordset(list_.get());
-    grid_->setUpdatesEnabled(true);
+    PickListSupport::ShowRows(grid_, records_, list_.get());
 }
 
 int clsAR::RecordCount() {

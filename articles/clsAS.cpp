@@ -302,13 +302,8 @@ void clsAS::prepareGrid(QTableView& grid) {
     PickListSupport::LayOut(grid, *records_, ArticleColumns::Columns(Globales::AktuelleSprache == 1));
 }
 
-// Screen updates wait while the grid takes the rows.
 void clsAS::showListInGrid() {
-    if (!grid_ || !records_)
-        return;
-    grid_->setUpdatesEnabled(false);
-    records_->SetRecordset(list_.get());
-    grid_->setUpdatesEnabled(true);
+    PickListSupport::ShowRows(grid_, records_, list_.get());
 }
 
 void clsAS::FillContainer() {
