@@ -29,8 +29,15 @@ BenchServices::DefaultFirm& fixture() {
     return BenchServices::SharedDefaultFirm();
 }
 
+// The plan joins each customer's regular journeyman: the firm gets five,
+// each customer one of them.
 void freshFirm() {
     BenchServices::InstallAsCompany(fixture().firm);
+    const auto file = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
+    file->exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
+        "INSERT INTO GS (Geselle_Nummer, Geselle_Name, Geselle_Rufname) SELECT i, 'Geselle ' || i, 'G' || i FROM n"));
+    file->exec(QStringLiteral("UPDATE DS SET StammGeselle = (SELECT MIN(ID) FROM GS) + ID % 5"));
 }
 
 std::shared_ptr<DatabaseFile> companyFile() {

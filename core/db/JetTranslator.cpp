@@ -690,6 +690,109 @@ QList<TableRef> tablesOf(const JetTokens& t, int from, int to) {
     return tables;
 }
 
+// The end (exclusive) of the FROM source starting at i: a name or a
+// parenthesised join or sub-query, with its alias ("T", "T x", "T AS x",
+// "(...) AS x"); -1 when no source starts there.
+int sourceEnd(const JetTokens& t, int i) {
+    if (i >= t.size())
+        return -1;
+    int after = -1;
+    if (t[i].kind == JetToken::OpenParen) {
+        const int close = matchingParen(t, i);
+        after = close < 0 ? -1 : close + 1;
+    } else if (isName(t[i])) {
+        after = i + 1;
+    }
+    if (after < 0)
+        return -1;
+    if (after + 1 < t.size() && t[after].is("AS") && isName(t[after + 1]))
+        return after + 2;
+    if (after < t.size() && isName(t[after]))
+        return after + 1;
+    return after;
+}
+
+// The start of the FROM source that ends right before `end` and is the whole
+// left side of its join (it follows FROM, "(" or ","), or -1.
+int wholeLeftSourceStart(const JetTokens& t, int end) {
+    // Where the source may start: the name, or the name or group before
+    // an alias with or without AS.
+    QList<int> starts;
+    const auto addSourceEndingAt = [&t, &starts](int last) {
+        if (last < 0)
+            return;
+        if (t[last].kind == JetToken::CloseParen)
+            starts.append(matchingOpenParen(t, last));
+        else
+            starts.append(last);
+    };
+    addSourceEndingAt(end - 1);
+    if (end - 2 >= 0 && isName(t[end - 1])) {
+        if (t[end - 2].is("AS"))
+            addSourceEndingAt(end - 3);
+        else
+            addSourceEndingAt(end - 2);
+    }
+    for (const int start : starts) {
+        if (start < 1)
+            continue;
+        const JetToken& before = t[start - 1];
+        const bool wholeSide =
+            before.is("FROM") || before.kind == JetToken::OpenParen || before.kind == JetToken::Comma;
+        if (wholeSide && sourceEnd(t, start) == end)
+            return start;
+    }
+    return -1;
+}
+
+// A select list that is a bare "*" lists the columns in the order of the
+// tables: turning a join around would reorder them.
+bool selectsBareStar(const JetTokens& t) {
+    for (int i = 1; i < t.size(); ++i) {
+        if (!t[i].isOperator("*"))
+            continue;
+        const JetToken& before = t[i - 1];
+        if (before.is("SELECT") || before.is("DISTINCT") || before.is("ALL") || before.is("DISTINCTROW") ||
+            before.kind == JetToken::Comma || before.is("PERCENT") ||
+            (before.kind == JetToken::Number && i >= 2 && t[i - 2].is("TOP")))
+            return true;
+    }
+    return false;
+}
+
+// "A RIGHT JOIN B ON c" becomes "B LEFT JOIN A ON c": the same rows, but
+// SQLite's planner cannot reorder a right join: it reads its left side in
+// the outer loop and searches the right side for each row, so a small table
+// on the left of a large join scans the whole join once per row (the
+// appointment plan's price list beside 800,000 planned months). Only where
+// the left source is the whole left side of its join, and not under a bare
+// "*", whose column order would change.
+void rightJoinsAsLeftJoins(JetTokens& t) {
+    if (selectsBareStar(t))
+        return;
+    for (int i = 1; i + 1 < t.size(); ++i) {
+        if (!t[i].is("RIGHT"))
+            continue;
+        const int join = t[i + 1].is("OUTER") ? i + 2 : i + 1;
+        if (join >= t.size() || !t[join].is("JOIN"))
+            continue;
+        const int leftStart = wholeLeftSourceStart(t, i);
+        const int rightEnd = sourceEnd(t, join + 1);
+        if (leftStart < 0 || rightEnd < 0 || rightEnd >= t.size() || !t[rightEnd].is("ON"))
+            continue;
+        const JetTokens left = t.mid(leftStart, i - leftStart);
+        const JetTokens right = t.mid(join + 1, rightEnd - join - 1);
+        JetTokens turned = right;
+        turned.append({JetToken::Word, QStringLiteral("LEFT")});
+        turned.append({JetToken::Word, QStringLiteral("JOIN")});
+        turned.append(left);
+        t.remove(leftStart, rightEnd - leftStart);
+        for (int k = 0; k < turned.size(); ++k)
+            t.insert(leftStart + k, turned.at(k));
+        i = 0; // the positions moved: look again from the start
+    }
+}
+
 // A sub-query grouped by a column of the outer query ("... WHERE DL.KundenNr
 // = DS.ID GROUP BY DS.ID"): SQLite cannot see outer columns in GROUP BY. Such
 // a key is the same for every row of one evaluation, so it is dropped; a GROUP
@@ -1235,6 +1338,7 @@ JetStatement JetTranslator::translateUncached(const QString& jetSql) const {
 
 JetStatement JetTranslator::translateSelect(JetTokens t, bool writable) const {
     const QString original = toSqlite(t);
+    rightJoinsAsLeftJoins(t);
     rewriteExpressions(t);
     JetStatement statement;
     statement.columnSources = resultColumnSources(t, catalogue_);

@@ -449,6 +449,39 @@ TEST(JetTranslatorTest, ManyRewrittenTermsTranslateInProportionToTheirNumber) {
         2000);
 }
 
+// SQLite keeps a right join's left side in the outer loop; turned into a
+// left join its planner may start from the large side.
+TEST(JetTranslatorTest, RightJoinsBecomeLeftJoinsWhereTheRowsStayTheSame) {
+    struct Case {
+        const char* what;
+        const char* jet;
+        const char* from; // the FROM clause as SQLite gets it
+    };
+    const Case cases[] = {
+        {"two tables", "SELECT A.x FROM A RIGHT JOIN B ON A.id = B.a", "FROM B LEFT JOIN A ON A.id = B.a"},
+        {"aliases and OUTER", "SELECT U.n FROM DS AS U RIGHT OUTER JOIN RG R ON U.ID = R.K WHERE R.K > 1",
+         "FROM RG R LEFT JOIN DS AS U ON U.ID = R.K WHERE"},
+        {"nested in groups",
+         "SELECT D.x FROM PL RIGHT JOIN (K INNER JOIN (BA RIGHT JOIN D ON BA.ID = D.B) ON K.ID = D.K) "
+         "ON PL.ID = D.P ORDER BY D.x",
+         "FROM (K INNER JOIN (D LEFT JOIN BA ON BA.ID = D.B) ON K.ID = D.K) LEFT JOIN PL ON PL.ID = D.P ORDER"},
+        {"a group on the left", "SELECT B.y FROM (A INNER JOIN C ON A.id = C.a) RIGHT JOIN B ON A.id = B.a",
+         "FROM B LEFT JOIN (A INNER JOIN C ON A.id = C.a) ON A.id = B.a"},
+        {"a count of all rows is no bare star", "SELECT Count(*) FROM A RIGHT JOIN B ON A.id = B.a",
+         "FROM B LEFT JOIN A ON A.id = B.a"},
+        {"the left source is not the whole left side",
+         "SELECT A.x FROM A INNER JOIN B ON A.id = B.a RIGHT JOIN C ON C.b = B.id",
+         "FROM A INNER JOIN B ON A.id = B.a RIGHT JOIN C ON C.b = B.id"},
+        {"a bare star keeps its column order", "SELECT * FROM A RIGHT JOIN B ON A.id = B.a",
+         "FROM A RIGHT JOIN B ON A.id = B.a"},
+    };
+    JetTranslator translator;
+    for (const Case& c : cases) {
+        const QString sql = translator.translateUncached(c.jet).sql;
+        EXPECT_TRUE(sql.contains(QLatin1String(c.from))) << c.what << ": " << sql.toStdString();
+    }
+}
+
 TEST(JetTranslatorTest, TranslationsAreCachedByText) {
     JetTranslator translator;
     const auto first = translator.translate("SELECT Name1 & Ort FROM DS WHERE Aktiv = True");

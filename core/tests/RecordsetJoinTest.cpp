@@ -88,8 +88,9 @@ TEST_F(RecordsetJoinTest, JoinsGroupingsAndUnionsGiveTheRowsOfTheQuery) {
         {"SELECT DS.KNR, DS.Name1, DS.Ort, Tour.Kurz, K.KeNr FROM (DS LEFT JOIN Tour ON DS.TourID = Tour.ID) "
          "LEFT JOIN KD AS K ON K.KundenID = DS.ID ORDER BY DS.KNR, K.KeNr",
          104, "1003,1003,1003,1006,1006,1006,1009,1009,1009"},
+        // (read as DS LEFT JOIN Tour: the customers in their table's order)
         {"SELECT Tour.Kurz, DS.KNR, DS.Ort FROM Tour RIGHT JOIN DS ON DS.TourID = Tour.ID", 40,
-         "1006,1003,1009"},
+         "1003,1006,1009"},
         // not rows of tables: a grouping and a union
         {"SELECT DS.KNR, DS.Ort, Count(KD.ID) AS Kessel FROM DS LEFT JOIN KD ON KD.KundenID = DS.ID GROUP BY "
          "DS.KNR, DS.Ort",
