@@ -4,6 +4,7 @@
 #include "core/ui/WindowCatalog.h"
 #include "handheld/JourneymanRepair.h"
 #include "handheld/JourneymanUpgrade.h"
+#include "handheld/frmElektronischeKKDetail.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reports/HandheldDatabase.h"
 
@@ -25,6 +26,10 @@ void install() {
     // Command 1280.
     WindowCatalog::registerRoutine(QStringLiteral("Globales.GesellendatenbankenNetzwerkAktualisieren"),
                                    [](int) { Globales::GesellendatenbankenAktualisieren(true, 0); });
+    // The review of the staged results and their take-over, opened from the
+    // exchange window.
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKDetail"), WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKDetail; });
     // The handheld lists of the report engine print from the journeyman's file.
     HandheldDatabase::Install([](int number) -> std::shared_ptr<Connection> {
         auto database = std::make_shared<clsEKKDatabase>();
