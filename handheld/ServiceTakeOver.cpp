@@ -40,9 +40,9 @@ ServiceTakeOver::ServiceTakeOver(clsDatabase& database, FirmTariff tariff)
 
 ServiceTakeOver::~ServiceTakeOver() = default;
 
-BoundStatement& ServiceTakeOver::statement(std::unique_ptr<BoundStatement>& slot, const char* sql) {
+BoundStatement& PreparedOnce(Connection& connection, std::unique_ptr<BoundStatement>& slot, const char* sql) {
     if (!slot)
-        slot = std::make_unique<BoundStatement>(connection_, QString::fromUtf8(sql));
+        slot = std::make_unique<BoundStatement>(connection, QString::fromUtf8(sql));
     return *slot;
 }
 

@@ -14,6 +14,9 @@ class RowInserter;
 class clsDL_Ist;
 class clsDatabase;
 
+// The statement of the slot, prepared on its first use.
+BoundStatement& PreparedOnce(Connection& connection, std::unique_ptr<BoundStatement>& slot, const char* sql);
+
 // One staged service line of a returned customer (EKK_LEISTUNGEN) as the
 // take-over reads it.
 struct StagedService {
@@ -99,7 +102,9 @@ private:
     std::pair<qint64, double> plannedMonth(const StagedService& s);
     void signPlannedMonth(const StagedService& s, const TakeOverSignature& signature);
     qint64 performedMonth(const StagedService& s, bool withPlan);
-    BoundStatement& statement(std::unique_ptr<BoundStatement>& slot, const char* sql);
+    BoundStatement& statement(std::unique_ptr<BoundStatement>& slot, const char* sql) {
+        return PreparedOnce(connection_, slot, sql);
+    }
 
     clsDatabase& database_;
     Connection& connection_;

@@ -202,9 +202,7 @@ public:
 
 private:
     BoundStatement& statement(std::unique_ptr<BoundStatement>& slot, const char* sql) {
-        if (!slot)
-            slot = std::make_unique<BoundStatement>(connection_, QString::fromUtf8(sql));
-        return *slot;
+        return PreparedOnce(connection_, slot, sql);
     }
 
     Connection& connection_;
