@@ -335,6 +335,9 @@ void stagedForCounts() {
 
 void ReviewCounts(benchmark::State& state) {
     stagedForCounts();
+    // The running program holds the company file open (as the anchor its
+    // handle); each count still opens its own database object.
+    clsDatabase program;
     frmElektronischeKKDetail window;
     for (auto _ : state)
         window.InfoAktualisieren();
@@ -357,9 +360,21 @@ void ReviewCountsCApi(benchmark::State& state) {
 }
 BENCHMARK(ReviewCountsCApi)->Unit(benchmark::kMillisecond);
 
+// What every command of the window pays first: its own database object.
+void OpenDatabaseObject(benchmark::State& state) {
+    stagedForCounts();
+    clsDatabase program;
+    for (auto _ : state) {
+        clsDatabase db;
+        benchmark::DoNotOptimize(db.IsOpen());
+    }
+}
+BENCHMARK(OpenDatabaseObject)->Unit(benchmark::kMillisecond);
+
 // Opening the window as the user does: its controls, settings and counts.
 void ReviewWindowOpen(benchmark::State& state) {
     stagedForCounts();
+    clsDatabase program;
     for (auto _ : state) {
         frmElektronischeKKDetail window;
         benchmark::DoNotOptimize(window.lblInfo[0]->text());

@@ -1,6 +1,7 @@
 #include "handheld/frmElektronischeKKDetail.h"
 
 #include "core/binding/ControlBinding.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
 #include "core/tools/frmDBDirektErgebnis.h"
@@ -240,14 +241,17 @@ void frmElektronischeKKDetail::InfoAktualisieren() {
         clsDatabase db;
         Connection& connection = db.GetConnection();
         for (int i = 0; i < kInfos; ++i) {
-            const QString sql = QString::fromUtf8(kInfo[i].count);
+            BoundStatement count(connection, QString::fromUtf8(kInfo[i].count));
+            count.query();
+            qint64 value = 0;
             if (i == kJourneymen) {
-                texts[i] = QString::number(connection.CountRows(sql));
-                continue;
+                while (count.next())
+                    ++value;
+            } else if (count.next()) {
+                value = count.integer(0);
+                count.finish();
             }
-            RecordsetPtr count = connection.Execute(sql);
-            if (!count->Eof())
-                texts[i] = QString::number(count->Value(0).toLongLong());
+            texts[i] = QString::number(value);
         }
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
