@@ -204,7 +204,9 @@ QWidget* frmElektronischeKKDetail::buildOptions() {
     }
     optSollIst[1]->setChecked(true);
     auto* range = customerRangeRow(kSettings, QStringLiteral("KundeVon"), QStringLiteral("KundeBis"));
-    range->insertWidget(0, new QLabel(QStringLiteral("Kundennummer &von"), work));
+    auto* from = new QLabel(QStringLiteral("Kundennummer &von"), work);
+    from->setBuddy(txtKNRVon);
+    range->insertWidget(0, from);
     workLayout->addLayout(range);
     chkLeistChanged =
         new QCheckBox(QStringLiteral("Nur Kunden mit Leistungen ohne Änderungen automatisch übernehmen"), work);
