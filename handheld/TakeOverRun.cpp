@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Übernahme");
+const QString kTakeOverTitle = QStringLiteral("Übernahme");
 
 // The staging row of a customer as the take-over reads it.
 struct StagedCustomer {
@@ -236,7 +236,7 @@ ServiceQuestion questionFor(const StagedCustomer& c, const StagedService& s, int
 
 // The staged customers to take over, each once, in the order of the
 // selection of their signature rows. Marked customers are done already.
-std::vector<qint64> selectCustomers(clsDatabase& database, const TakeOverOptions& options) {
+std::vector<qint64> stagedCustomersToTakeOver(clsDatabase& database, const TakeOverOptions& options) {
     QString sql = QStringLiteral("SELECT EKK_Kunden.ID FROM EKK_Signatur INNER JOIN EKK_KUNDEN ON EKK_Kunden.ID = "
                                  "EKK_Signatur.KundenID WHERE EKK_KUNDEN.Uebernommen Is Null");
     if (!options.rangeCondition.trimmed().isEmpty())
@@ -297,7 +297,7 @@ long deleteMarkedRows(Connection& connection) {
     if (deleted != n) {
         Globales::ShowMessage(QStringLiteral("Die temporären Datensätze wurden inzwischen geändert und daher nicht "
                                              "gelöscht. Bitte starten Sie die Übernahme erneut."),
-                              MsgStyle::Exclamation, kTitle);
+                              MsgStyle::Exclamation, kTakeOverTitle);
         return 0;
     }
     transaction.commit();
@@ -349,7 +349,7 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
     if (running.refused()) {
         Globales::ShowMessage(QStringLiteral("Die Übernahme der Handheld-Daten läuft bereits an einem anderen "
                                              "Arbeitsplatz. Bitte versuchen Sie es später noch einmal."),
-                              MsgStyle::Exclamation, kTitle);
+                              MsgStyle::Exclamation, kTakeOverTitle);
         return outcome;
     }
     clsDatabase database;
@@ -358,10 +358,10 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
     RunStore store(database, options_.tariff);
     std::vector<qint64> customers;
     try {
-        customers = selectCustomers(database, options_);
+        customers = stagedCustomersToTakeOver(database, options_);
         if (customers.empty() && countMarkedRows(store.connection()) == 0) {
             Globales::ShowMessage(QStringLiteral("Es sind keine Daten zur Bearbeitung vorhanden!"),
-                                  MsgStyle::Information, kTitle);
+                                  MsgStyle::Information, kTakeOverTitle);
             return outcome;
         }
     } catch (const AppError& error) {
@@ -439,6 +439,6 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
     if (!outcome.performedOnly.isEmpty())
         closing << QStringLiteral("Ohne Soll-Leistung, nur als IST-Leistung übernommen:") << outcome.performedOnly;
     if (!closing.isEmpty())
-        Globales::ShowMessage(closing.join(QLatin1Char('\n')), MsgStyle::Information, kTitle);
+        Globales::ShowMessage(closing.join(QLatin1Char('\n')), MsgStyle::Information, kTakeOverTitle);
     return outcome;
 }

@@ -31,10 +31,10 @@
 
 namespace {
 
-const QString kSettings = QStringLiteral("Controls\\EKKDetail");
+const QString kReviewSettings = QStringLiteral("Controls\\EKKDetail");
 
-QString tagOf(const char* key, const char* fallback = nullptr) {
-    QString tag = QStringLiteral("RG;") + kSettings + QLatin1Char(';') + QString::fromLatin1(key);
+QString reviewTag(const char* key, const char* fallback = nullptr) {
+    QString tag = QStringLiteral("RG;") + kReviewSettings + QLatin1Char(';') + QString::fromLatin1(key);
     if (fallback)
         tag += QLatin1Char(';') + QString::fromLatin1(fallback);
     return tag;
@@ -167,7 +167,7 @@ QWidget* frmElektronischeKKDetail::buildOptions() {
     for (int i = 0; i < 3; ++i) {
         chkOptionen[i] = new QCheckBox(QString::fromUtf8(printOptions[i].first), print);
         chkOptionen[i]->setObjectName(QStringLiteral("chkOptionen%1").arg(i));
-        chkOptionen[i]->setProperty("tag", tagOf(printOptions[i].second, "1"));
+        chkOptionen[i]->setProperty("tag", reviewTag(printOptions[i].second, "1"));
         chkOptionen[i]->setChecked(true);
         printLayout->addWidget(chkOptionen[i]);
     }
@@ -184,7 +184,7 @@ QWidget* frmElektronischeKKDetail::buildOptions() {
     cmbSort1->setObjectName(QStringLiteral("cmbSort1"));
     for (int i = 0; i < 7; ++i)
         cmbSort1->addItem(QString::fromUtf8(kCriteria[i]), i + 1);
-    cmbSort1->setProperty("tag", tagOf("SortKrit"));
+    cmbSort1->setProperty("tag", reviewTag("SortKrit"));
     sortLayout->addWidget(new QLabel(QStringLiteral("Sortierkriterium:"), sort));
     sortLayout->addWidget(cmbSort1, 1);
     layout->addWidget(sort);
@@ -199,11 +199,11 @@ QWidget* frmElektronischeKKDetail::buildOptions() {
         const auto& [caption, key, fallback] = options[i];
         optSollIst[i] = new QRadioButton(QString::fromUtf8(caption), work);
         optSollIst[i]->setObjectName(QStringLiteral("optSollIst%1").arg(i));
-        optSollIst[i]->setProperty("tag", tagOf(key, fallback));
+        optSollIst[i]->setProperty("tag", reviewTag(key, fallback));
         workLayout->addWidget(optSollIst[i]);
     }
     optSollIst[1]->setChecked(true);
-    auto* range = customerRangeRow(kSettings, QStringLiteral("KundeVon"), QStringLiteral("KundeBis"));
+    auto* range = customerRangeRow(kReviewSettings, QStringLiteral("KundeVon"), QStringLiteral("KundeBis"));
     auto* from = new QLabel(QStringLiteral("Kundennummer &von"), work);
     from->setBuddy(txtKNRVon);
     range->insertWidget(0, from);
@@ -211,7 +211,7 @@ QWidget* frmElektronischeKKDetail::buildOptions() {
     chkLeistChanged =
         new QCheckBox(QStringLiteral("Nur Kunden mit Leistungen ohne Änderungen automatisch übernehmen"), work);
     chkLeistChanged->setObjectName(QStringLiteral("chkLeistChanged"));
-    chkLeistChanged->setProperty("tag", tagOf("chkUebernehmen", "1"));
+    chkLeistChanged->setProperty("tag", reviewTag("chkUebernehmen", "1"));
     chkLeistChanged->setChecked(true);
     // The options answer only the services not asked; they keep their
     // choice while disabled.
