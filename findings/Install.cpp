@@ -10,6 +10,7 @@
 #include "findings/frmBefunde.h"
 #include "findings/frmEvidenz.h"
 #include "findings/frmEvidenzDruck.h"
+#include "findings/frmLNRAusTVLErzeugen.h"
 #include "findings/frmMaengelstatistik.h"
 
 #include <memory>
@@ -38,6 +39,9 @@ void install() {
     // register with his ID.
     WindowCatalog::registerWindow(QStringLiteral("frmEvidenz"), WindowPresentation::Modal,
                                   [] { return new frmEvidenz; });
+    // Command 1380: performed services from the outside register export.
+    WindowCatalog::registerWindow(QStringLiteral("frmLNRAusTVLErzeugen"), WindowPresentation::MdiChild,
+                                  [] { return new frmLNRAusTVLErzeugen; });
     // Command 1391: the outside findings program's data.
     WindowCatalog::registerRoutine(QStringLiteral("frmMain.TVLOOEDatenImportieren"),
                                    [](int) { TVLOOEDatenImportieren(); });
