@@ -16,6 +16,7 @@
 #include "bench/firm/PreparedStatement.h"
 #include "core/base/AppPath.h"
 #include "core/base/Registry.h"
+#include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
 #include "findings/KesaCatalogueRefresh.h"
 #include "findings/TVLOOEImport.h"
@@ -166,12 +167,14 @@ QStringList contractTables() {
     return names;
 }
 
-sqlite3* openFirm(const QString& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
+// The firm's file through the program's own handle (its column rules call
+// functions of ours), in one transaction.
+std::shared_ptr<DatabaseFile> openFirm(const QString& path) {
+    std::shared_ptr<DatabaseFile> file = DatabaseFile::open(path);
+    if (!file)
         qFatal("cannot open the firm");
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    return db;
+    sqlite3_exec(file->handle(), "BEGIN", nullptr, nullptr, nullptr);
+    return file;
 }
 
 void bindTexts(sqlite3_stmt* statement, int from, int to, const char* text) {
@@ -188,7 +191,8 @@ void AnchorOutsideImport(benchmark::State& state) {
         const QString firm = freshFirm(objects);
         state.ResumeTiming();
         read = fetchAll(outside, contractTables());
-        sqlite3* db = openFirm(firm);
+        const std::shared_ptr<DatabaseFile> file = openFirm(firm);
+        sqlite3* db = file->handle();
         {
             PreparedStatement chimney(db, "INSERT INTO BefundFang (IDKunde, Fangnummer, Bezeichnung1, Firmenbezeichnung, "
                                           "Bezeichnung2, Fangart, Zusatz, FangSohle, Bauart, LichteWeite, Hoehe) "
@@ -236,8 +240,8 @@ void AnchorOutsideImport(benchmark::State& state) {
                 }
             }
         }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("commit: %s", sqlite3_errmsg(db));
     }
     state.counters["rows_read"] = double(read);
 }
@@ -338,7 +342,8 @@ void AnchorCatalogueRefresh(benchmark::State& state) {
         const QString firm = freshFirm(2000);
         state.ResumeTiming();
         benchmark::DoNotOptimize(fetchAll(catalogue, kCatalogueTables));
-        sqlite3* db = openFirm(firm);
+        const std::shared_ptr<DatabaseFile> file = openFirm(firm);
+        sqlite3* db = file->handle();
         for (const char* table : {"KesaFeuHer", "KesaSchHer", "KesaFeuDat", "KesaSchDat", "KesaBrennstoff", "KesaKategorie"})
             sqlite3_exec(db, QByteArray(QByteArray("DELETE FROM ") + table).constData(), nullptr, nullptr, nullptr);
         {
@@ -377,8 +382,8 @@ void AnchorCatalogueRefresh(benchmark::State& state) {
                 }
             }
         }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("commit: %s", sqlite3_errmsg(db));
     }
 }
 BENCHMARK(AnchorCatalogueRefresh)->Unit(benchmark::kMillisecond)->Iterations(1);
