@@ -28,31 +28,31 @@ namespace {
 const QString kRescueTitle = QStringLiteral("Rettungsimport");
 
 // A file that cannot be imported: why, for the closing message.
-struct Refusal {
+struct FileRefusal {
     QString reason;
 };
 
 // One element of a returned file as it stands.
-struct Element {
+struct ReturnedElement {
     QXmlStreamAttributes attributes;
     QString text;
     qint64 line = 0;
 };
 
 // One "Kunde" element with the elements read below it.
-struct CustomerElements {
-    QList<Element> kundendaten;
-    QList<Element> signaturen;
-    QList<Element> leistungen;
+struct ReturnedCustomerElements {
+    QList<ReturnedElement> kundendaten;
+    QList<ReturnedElement> signaturen;
+    QList<ReturnedElement> leistungen;
 };
 
-QList<CustomerElements> readFile(const QString& path) {
+QList<ReturnedCustomerElements> readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Refusal{QStringLiteral("Die Datei kann nicht gelesen werden: ") + file.errorString()};
+        throw FileRefusal{QStringLiteral("Die Datei kann nicht gelesen werden: ") + file.errorString()};
     QXmlStreamReader xml(&file);
-    QList<CustomerElements> customers;
-    CustomerElements* current = nullptr;
+    QList<ReturnedCustomerElements> customers;
+    ReturnedCustomerElements* current = nullptr;
     int depth = 0;
     bool root = false;
     while (!xml.atEnd()) {
@@ -62,10 +62,10 @@ QList<CustomerElements> readFile(const QString& path) {
             root = true;
             const QStringView name = xml.name();
             if (depth == 2 && name == QLatin1String("Kunde")) {
-                customers.append(CustomerElements());
+                customers.append(ReturnedCustomerElements());
                 current = &customers.last();
             } else if (current && depth > 2) {
-                Element element{xml.attributes(), QString(), xml.lineNumber()};
+                ReturnedElement element{xml.attributes(), QString(), xml.lineNumber()};
                 if (name == QLatin1String("Kundendaten")) {
                     current->kundendaten.append(element);
                 } else if (name == QLatin1String("Leistung")) {
@@ -83,19 +83,19 @@ QList<CustomerElements> readFile(const QString& path) {
         }
     }
     if (xml.hasError())
-        throw Refusal{QStringLiteral("Die Datei ist kein gültiges XML (Zeile %1, Spalte %2): %3")
+        throw FileRefusal{QStringLiteral("Die Datei ist kein gültiges XML (Zeile %1, Spalte %2): %3")
                           .arg(xml.lineNumber())
                           .arg(xml.columnNumber())
                           .arg(xml.errorString())};
     if (!root)
-        throw Refusal{QStringLiteral("Die Datei enthält kein Element.")};
+        throw FileRefusal{QStringLiteral("Die Datei enthält kein Element.")};
     if (customers.isEmpty())
-        throw Refusal{QStringLiteral("Die Datei enthält kein Element \"Kunde\".")};
+        throw FileRefusal{QStringLiteral("Die Datei enthält kein Element \"Kunde\".")};
     return customers;
 }
 
 // A customer of a file with his rows typed for the staging tables.
-struct StagedCustomer {
+struct ReturnedCustomer {
     qint64 id = 0;
     bool finished = false;
     int journeyman = 0; // the number of the journeyman he came from
@@ -106,24 +106,24 @@ struct StagedCustomer {
     QList<QVariantList> services;
 };
 
-class FileReader {
+class ReturnedFileReader {
 public:
-    FileReader(const StagingWriter& staging, const QHash<qint64, int>& journeymen)
+    ReturnedFileReader(const StagingWriter& staging, const QHash<qint64, int>& journeymen)
         : staging_(staging), journeymen_(journeymen) {}
 
-    QList<StagedCustomer> read(const QString& path) {
-        QList<StagedCustomer> all;
-        for (const CustomerElements& elements : readFile(path))
+    QList<ReturnedCustomer> read(const QString& path) {
+        QList<ReturnedCustomer> all;
+        for (const ReturnedCustomerElements& elements : readFile(path))
             all.append(customerOf(elements));
         return all;
     }
 
 private:
-    [[noreturn]] static void refuse(const char* element, const Element& e, const QString& text) {
-        throw Refusal{QStringLiteral("Element \"%1\" in Zeile %2: %3").arg(QLatin1String(element)).arg(e.line).arg(text)};
+    [[noreturn]] static void refuse(const char* element, const ReturnedElement& e, const QString& text) {
+        throw FileRefusal{QStringLiteral("Element \"%1\" in Zeile %2: %3").arg(QLatin1String(element)).arg(e.line).arg(text)};
     }
 
-    static QVariant typed(const char* element, const Element& e, const QString& attribute, const JetColumnType& type) {
+    static QVariant typed(const char* element, const ReturnedElement& e, const QString& attribute, const JetColumnType& type) {
         const QString text = e.attributes.value(attribute).toString();
         const std::optional<QVariant> value = RescueImport::Wert(type, text);
         if (!value)
@@ -133,7 +133,7 @@ private:
 
     // The values of a staging row from the element's attributes; a missing
     // attribute leaves its column empty.
-    QVariantList rowOf(const char* element, const Element& e, StagingWriter::Tabelle table) const {
+    QVariantList rowOf(const char* element, const ReturnedElement& e, StagingWriter::Tabelle table) const {
         QVariantList row;
         for (const ColumnInfo& column : staging_.Spalten(table)) {
             const QString attribute = column.name.toLower();
@@ -149,11 +149,11 @@ private:
         return -1;
     }
 
-    StagedCustomer customerOf(const CustomerElements& elements) const {
-        StagedCustomer customer;
+    ReturnedCustomer customerOf(const ReturnedCustomerElements& elements) const {
+        ReturnedCustomer customer;
         static const JetColumnType whole{JetType::Long, 4};
         static const JetColumnType flag{JetType::Logical, 1};
-        for (const Element& e : elements.kundendaten) {
+        for (const ReturnedElement& e : elements.kundendaten) {
             const QVariant id = typed("Kundendaten", e, QStringLiteral("id"), whole);
             if (id.isNull() || id.toLongLong() <= 0)
                 refuse("Kundendaten", e, QStringLiteral("Die Kunden-ID fehlt."));
@@ -172,13 +172,13 @@ private:
             customer.customerRows << rowOf("Kundendaten", e, StagingWriter::Kunden);
         }
         if (elements.kundendaten.isEmpty() && (!elements.signaturen.isEmpty() || !elements.leistungen.isEmpty()))
-            throw Refusal{QStringLiteral("Ein Element \"Kunde\" hat keine Kundendaten.")};
+            throw FileRefusal{QStringLiteral("Ein Element \"Kunde\" hat keine Kundendaten.")};
         if (!customer.finished)
             return customer;
 
         const QList<ColumnInfo>& signatureColumns = staging_.Spalten(StagingWriter::Signatur);
         const int customerColumn = indexOf(signatureColumns, "KundenID");
-        for (const Element& e : elements.signaturen) {
+        for (const ReturnedElement& e : elements.signaturen) {
             QVariantList row = rowOf("Signatur", e, StagingWriter::Signatur);
             if (customerColumn >= 0 && row.at(customerColumn).isNull())
                 row[customerColumn] = customer.id;
@@ -194,7 +194,7 @@ private:
             customer.signatures << row;
         }
         const int serviceCustomer = indexOf(staging_.Spalten(StagingWriter::Leistungen), "KundenID");
-        for (const Element& e : elements.leistungen) {
+        for (const ReturnedElement& e : elements.leistungen) {
             QVariantList row = rowOf("Leistung", e, StagingWriter::Leistungen);
             if (serviceCustomer >= 0 && row.at(serviceCustomer).isNull())
                 row[serviceCustomer] = customer.id;
@@ -207,7 +207,7 @@ private:
     const QHash<qint64, int>& journeymen_;
 };
 
-QHash<qint64, int> journeymanNumbers(Connection& company) {
+QHash<qint64, int> journeymenById(Connection& company) {
     BoundStatement gs(company, QStringLiteral("SELECT ID, Geselle_Nummer FROM GS"));
     gs.query();
     QHash<qint64, int> numbers;
@@ -218,7 +218,7 @@ QHash<qint64, int> journeymanNumbers(Connection& company) {
 
 // Stages the file's finished customers; returns the customers that now
 // stand in the staging tables (also those staged before) by journeyman.
-void stageCustomers(StagingWriter& staging, const QList<StagedCustomer>& customers, RescueImport::Ergebnis& counts,
+void stageCustomers(StagingWriter& staging, const QList<ReturnedCustomer>& customers, RescueImport::Ergebnis& counts,
                     QMap<int, QList<qint64>>& imported) {
     const int imageColumn = [&staging] {
         const QList<ColumnInfo>& columns = staging.Spalten(StagingWriter::Signatur);
@@ -227,7 +227,7 @@ void stageCustomers(StagingWriter& staging, const QList<StagedCustomer>& custome
                 return c;
         return -1;
     }();
-    for (const StagedCustomer& customer : customers) {
+    for (const ReturnedCustomer& customer : customers) {
         if (!customer.finished)
             continue;
         imported[customer.journeyman].append(customer.id);
@@ -254,12 +254,12 @@ void stageCustomers(StagingWriter& staging, const QList<StagedCustomer>& custome
 QString copyIntoBackup(const QString& path) {
     const QString folder = RescueImport::SicherungsOrdner();
     if (!QDir().mkpath(folder))
-        throw Refusal{QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder))};
+        throw FileRefusal{QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder))};
     const QString part = QDir(folder).filePath(QFileInfo(path).fileName() + QStringLiteral(".teil"));
     QFile::remove(part);
     QFile source(path);
     if (!source.copy(part))
-        throw Refusal{QStringLiteral("Die Datei kann nicht in den Ordner \"%1\" gesichert werden: %2")
+        throw FileRefusal{QStringLiteral("Die Datei kann nicht in den Ordner \"%1\" gesichert werden: %2")
                           .arg(QDir::toNativeSeparators(folder), source.errorString())};
     return part;
 }
@@ -432,13 +432,13 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
         clsDatabase company;
         Connection& c = company.GetConnection();
         StagingWriter staging(c);
-        const QHash<qint64, int> journeymen = journeymanNumbers(c);
-        FileReader reader(staging, journeymen);
+        const QHash<qint64, int> journeymen = journeymenById(c);
+        ReturnedFileReader reader(staging, journeymen);
         int done = 0;
         for (const QString& path : dateien) {
             const QString name = QDir::toNativeSeparators(path);
             try {
-                const QList<StagedCustomer> customers = reader.read(path);
+                const QList<ReturnedCustomer> customers = reader.read(path);
                 Ergebnis counts;
                 QMap<int, QList<qint64>> fromFile;
                 QString part;
@@ -463,7 +463,7 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
                     ++ergebnis_.gesichert;
                 else
                     ergebnis_.fehler << name + QStringLiteral(": eingelesen, aber nicht verschoben: ") + reason;
-            } catch (const Refusal& refusal) {
+            } catch (const FileRefusal& refusal) {
                 ergebnis_.abgewiesen << name + QStringLiteral(": ") + refusal.reason;
             } catch (const AppError& error) {
                 ergebnis_.abgewiesen << name + QStringLiteral(": ") + error.err.Description;

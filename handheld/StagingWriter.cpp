@@ -12,6 +12,12 @@ namespace {
 const QString kTables[] = {QStringLiteral("EKK_KUNDEN"), QStringLiteral("EKK_LEISTUNGEN"),
                            QStringLiteral("EKK_EVIDENZ"), QStringLiteral("EKK_SIGNATUR")};
 
+// Columns of the staging tables that the office keeps for itself (the
+// take-over's mark of a customer done): no import writes them.
+bool officeOwn(const ColumnInfo& column) {
+    return column.name.compare(QLatin1String("Uebernommen"), Qt::CaseInsensitive) == 0;
+}
+
 QStringList namesOf(const QList<ColumnInfo>& columns) {
     QStringList names;
     for (const ColumnInfo& column : columns)
@@ -52,7 +58,9 @@ StagingWriter::StagingWriter(Connection& company) : company_(company) {
         DbError::raise(DbError::Provider, QStringLiteral("Die Zwischentabellen sind nicht lesbar."));
     for (int t = Kunden; t <= Signatur; ++t) {
         widths_[t] = std::make_unique<StagingColumns>(company, kTables[t]);
-        columns_[t] = sqlite->file().catalogue().columns(kTables[t]);
+        for (const ColumnInfo& column : sqlite->file().catalogue().columns(kTables[t]))
+            if (!officeOwn(column))
+                columns_[t].append(column);
     }
 }
 

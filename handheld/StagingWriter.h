@@ -27,8 +27,9 @@ public:
     StagingWriter(const StagingWriter&) = delete;
     StagingWriter& operator=(const StagingWriter&) = delete;
 
-    // The columns of a staging table in the table's order; the values of
-    // the writers below follow it.
+    // The columns of a staging table that the imports fill, in the table's
+    // order (the office's own marks left out); the values of the writers
+    // below follow it.
     const QList<ColumnInfo>& Spalten(Tabelle tabelle) const { return columns_[tabelle]; }
     static QString TabellenName(Tabelle tabelle);
 
