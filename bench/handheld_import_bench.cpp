@@ -20,8 +20,10 @@
 #include "handheld/RescueImport.h"
 #include "handheld/clsEKKDatabase.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <array>
 #include <benchmark/benchmark.h>
@@ -307,15 +309,32 @@ void RescueImportFiles(benchmark::State& state) {
 }
 BENCHMARK(RescueImportFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Binds an attribute's text to a ?: "NULL" and missing ones as Null.
-void bindText(sqlite3_stmt* statement, int index, const QXmlStreamAttributes& attributes, const char* name) {
+// Binds an attribute's value to a ?, typed as its column takes it: "NULL"
+// and missing ones as Null, Booleans as -1/0, dates as ISO text, numbers as
+// numbers.
+void bindTyped(sqlite3_stmt* statement, int index, const QXmlStreamAttributes& attributes, const char* name) {
+    static const QSet<QByteArray> texts = {"knr", "name", "name2", "matchcode", "strasse", "plz", "ort", "telefon",
+                                           "code2", "belegnummer", "lnr", "bauartkurz", "bauartlang", "kennung",
+                                           "kennungneu"};
+    static const QSet<QByteArray> flags = {"barzahler", "erledigt", "durchgefuehrt"};
+    static const QSet<QByteArray> dates = {"plandatum", "istdatum", "plandatumneu", "timestamp"};
     const QStringView value = attributes.value(QLatin1String(name));
     if (value.isNull() || value == QLatin1String("NULL")) {
         sqlite3_bind_null(statement, index);
-        return;
+    } else if (texts.contains(name)) {
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    } else if (flags.contains(name)) {
+        sqlite3_bind_int(statement, index, value == QLatin1String("true") || value == QLatin1String("-1") ? -1 : 0);
+    } else if (dates.contains(name)) {
+        QDateTime moment = QDateTime::fromString(value.toString(), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        if (!moment.isValid())
+            moment = QDateTime::fromString(value.toString(), Qt::ISODate);
+        const QByteArray iso = moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8();
+        sqlite3_bind_text(statement, index, iso.constData(), int(iso.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_double(statement, index, value.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
     }
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 int anchorRescue(const QStringList& files) {
@@ -350,18 +369,18 @@ int anchorRescue(const QStringList& files) {
             const QXmlStreamAttributes attributes = xml.attributes();
             if (xml.name() == QLatin1String("Kundendaten")) {
                 for (int i = 0; i < int(std::size(customer)); ++i)
-                    bindText(customerInsert, i + 1, attributes, customer[i]);
+                    bindTyped(customerInsert, i + 1, attributes, customer[i]);
                 customerInsert.run(c);
                 ++staged;
             } else if (xml.name() == QLatin1String("Signatur")) {
                 for (int i = 0; i < 5; ++i)
-                    bindText(signatureInsert, i + 1, attributes, std::array{"id", "kundenid", "jahr", "monat", "timestamp"}[i]);
+                    bindTyped(signatureInsert, i + 1, attributes, std::array{"id", "kundenid", "jahr", "monat", "timestamp"}[i]);
                 const QByteArray image = QByteArray::fromBase64(xml.readElementText().toLatin1());
                 sqlite3_bind_blob(signatureInsert, 6, image.constData(), int(image.size()), SQLITE_TRANSIENT);
                 signatureInsert.run(c);
             } else if (xml.name() == QLatin1String("Leistung")) {
                 for (int i = 0; i < int(std::size(service)); ++i)
-                    bindText(serviceInsert, i + 1, attributes, service[i]);
+                    bindTyped(serviceInsert, i + 1, attributes, service[i]);
                 serviceInsert.run(c);
             }
         }
