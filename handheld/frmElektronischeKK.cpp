@@ -18,6 +18,8 @@
 #include "core/util/Validators.h"
 #include "handheld/ExportRun.h"
 #include "handheld/ExportSelection.h"
+#include "handheld/ImportRun.h"
+#include "handheld/RescueImport.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reference/clsGS.h"
 
@@ -87,7 +89,7 @@ std::optional<int> wholeNumberOf(const QLineEdit* box) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-QString threeDigits(int value) {
+QString infoLineNumber(int value) {
     return QStringLiteral("%1").arg(value, 3, 10, QLatin1Char('0'));
 }
 
@@ -326,8 +328,8 @@ void frmElektronischeKK::periodChosen() {
 void frmElektronischeKK::tidyInfoRange() {
     const int von = std::clamp(wholeNumberOf(txtInfoVon).value_or(kInfoVon), 1, 999);
     const int bis = std::clamp(wholeNumberOf(txtInfoBis).value_or(std::max(kInfoBis, von)), von, 999);
-    txtInfoVon->setText(threeDigits(von));
-    txtInfoBis->setText(threeDigits(bis));
+    txtInfoVon->setText(infoLineNumber(von));
+    txtInfoBis->setText(infoLineNumber(bis));
 }
 
 bool frmElektronischeKK::PruefeFeld(QLineEdit& box) {
@@ -591,11 +593,30 @@ void frmElektronischeKK::ExportStarten() {
 }
 
 void frmElektronischeKK::ImportStarten() {
-    ExchangeWindow::OpenModal(QStringLiteral("ImportStarten"), QStringLiteral("Importieren"));
+    runExclusive([this] {
+        lblFortschrittText->setText(QStringLiteral("Import:"));
+        ImportRun run;
+        run.Fortschritt = [this](const QString& caption, int value, int maximum) {
+            showProgress(caption, value, maximum);
+        };
+        run.ImportStarten();
+    });
+    BearbeitungAnbieten();
 }
 
 void frmElektronischeKK::RettungsimportXML() {
-    ExchangeWindow::OpenModal(QStringLiteral("RettungsimportXML"), QStringLiteral("Rettungsimport (XML)"));
+    const QStringList files = RescueImport::DateienWaehlen();
+    if (files.isEmpty())
+        return;
+    runExclusive([this, &files] {
+        lblFortschrittText->setText(QStringLiteral("Import:"));
+        RescueImport run;
+        run.Fortschritt = [this](const QString& caption, int value, int maximum) {
+            showProgress(caption, value, maximum);
+        };
+        run.RettungsimportXML(files);
+    });
+    BearbeitungAnbieten();
 }
 
 void frmElektronischeKK::ProtokollAnzeigen() {
