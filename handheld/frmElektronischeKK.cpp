@@ -11,6 +11,7 @@
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
@@ -165,6 +166,8 @@ void frmElektronischeKK::buildToolbar() {
                         ExchangeWindow::OpenModal(QStringLiteral("frmElektronischeKKVerwaltung"),
                                                   QStringLiteral("Verwaltung"));
                     }}});
+    // Every button within reach beside the main window's panes.
+    mainLayout()->insertWidget(mainLayout()->indexOf(toolbar) + 1, new ToolbarRows(toolbar, this));
 }
 
 QWidget* frmElektronischeKK::buildJourneymanAndPeriod() {
@@ -221,8 +224,11 @@ QWidget* frmElektronischeKK::buildJourneymanAndPeriod() {
 
     auto* range = new QGroupBox(QStringLiteral("Kundenbereich"), page);
     auto* rangeLayout = new QHBoxLayout(range);
-    rangeLayout->addWidget(new QLabel(QStringLiteral("Kundennummer &von"), range));
-    rangeLayout->addLayout(customerRangeRow(kSettings, QStringLiteral("KundeVon"), QStringLiteral("KundeBis")));
+    QBoxLayout* boxes = customerRangeRow(kSettings, QStringLiteral("KundeVon"), QStringLiteral("KundeBis"));
+    QLabel* from = labelFor(QStringLiteral("Kundennummer &von"), txtKNRVon, range);
+    from->setWordWrap(false);
+    rangeLayout->addWidget(from);
+    rangeLayout->addLayout(boxes);
     layout->addWidget(range);
     return page;
 }
