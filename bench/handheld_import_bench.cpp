@@ -1,0 +1,414 @@
+// The imports of the handhelds' results on the benchmark firm: ten
+// journeyman files of 2,000 customers (five services, a register line and a
+// 4 KB signature each) of which 500 or 2,000 customers in all are finished,
+// imported into the staging tables and removed from the files (time and
+// peak memory), beside an anchor that reads and writes the same rows with
+// prepared, bound statements of SQLite's C API; and the rescue import of
+// 2,000 returned XML files of one customer each, beside an anchor that
+// parses the same files with QXmlStreamReader, decodes the signatures with
+// fromBase64 and inserts through the C API.
+#include "bench/firm/BenchMain.h"
+#include "bench/firm/PeakMemory.h"
+#include "bench/firm/PreparedStatement.h"
+#include "bench/handheld/JourneymanFiles.h"
+#include "bench/services/BenchServices.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/clsDatabase.h"
+#include "customers/HandheldServices.h"
+#include "handheld/ImportRun.h"
+#include "handheld/JourneymanLayout.h"
+#include "handheld/RescueImport.h"
+#include "handheld/clsEKKDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+#include <array>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+constexpr int kJourneymen = 10;
+constexpr int kServicesPerCustomer = 5;
+
+BenchServices::DefaultFirm& fixture() {
+    return BenchServices::SharedDefaultFirm();
+}
+
+void exec(sqlite3* db, const QString& sql) {
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("%s: %s", qPrintable(sql), sqlite3_errmsg(db));
+}
+
+// The firm once per program: its journeymen, with their XML folders.
+void firmOnce() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    BenchServices::InstallAsCompany(fixture().firm);
+    const auto file = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
+    exec(file->handle(), QStringLiteral("DELETE FROM GS"));
+    for (int n = 1; n <= kJourneymen; ++n)
+        exec(file->handle(), QStringLiteral("INSERT INTO GS (ID, Geselle_Nummer, Geselle_Name, Geselle_Rufname, "
+                                            "EKKPfad, EKKSpeicherort) VALUES (%1, %1, 'Geselle %1', 'G%1', '%2', "
+                                            "'\\Ruvol')")
+                                 .arg(n)
+                                 .arg(fixture().env.file(QStringLiteral("GES_%1").arg(n))));
+}
+
+void emptyStaging() {
+    const auto file = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
+    for (const char* table : {"EKK_KUNDEN", "EKK_LEISTUNGEN", "EKK_EVIDENZ", "EKK_SIGNATUR"})
+        exec(file->handle(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+}
+
+// Fresh journeyman files, each with `finished` customers the handheld
+// finished (a different range of IDs per journeyman).
+void journeymanFiles(int finished) {
+    const QString kept = JourneymanFiles::Ensure(false);
+    for (int n = 1; n <= kJourneymen; ++n) {
+        const QString path = HandheldServices::DatabasePath(n);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
+        if (!QFile::copy(kept, path))
+            qFatal("copy failed");
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const auto file = DatabaseFile::open(path);
+        const int first = (n - 1) * finished + 1;
+        exec(file->handle(), QStringLiteral("UPDATE Kunden SET GeselleID = %1, Erledigt = CASE WHEN ID BETWEEN %2 "
+                                            "AND %3 THEN -1 ELSE 0 END")
+                                 .arg(n)
+                                 .arg(first)
+                                 .arg(first + finished - 1));
+        exec(file->handle(), QStringLiteral("UPDATE Signatur SET TimeStamp = '2026-03-11 09:' || printf('%02d', ID % "
+                                            "60) || ':00' WHERE KundenID BETWEEN %1 AND %2")
+                                 .arg(first)
+                                 .arg(first + finished - 1));
+    }
+}
+
+// The XML copies of the journeymen's tables, as the export leaves them, so
+// that the import rewrites only the table it changes.
+void xmlCopiesOnce() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (int n = 1; n <= kJourneymen; ++n) {
+        clsEKKDatabase database;
+        database.SetDatenBankNummer(n);
+        if (!database.DBInitialize() || !database.SaveTablesAsXML(JourneymanLayout::TableNames()))
+            qFatal("cannot save the XML copies of journeyman %d", n);
+        database.Close(false);
+    }
+}
+
+void ImportResults(benchmark::State& state) {
+    fixture();
+    firmOnce();
+    const int perJourneyman = int(state.range(0)) / kJourneymen;
+    double growth = 0;
+    int staged = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyStaging();
+        journeymanFiles(perJourneyman);
+        xmlCopiesOnce();
+        fixture().env.interaction().clear();
+        const PeakMemory::Growth peak;
+        state.ResumeTiming();
+        ImportRun run;
+        run.ImportStarten();
+        staged = run.Eingelesen();
+        growth = peak.megabytes();
+    }
+    if (staged != perJourneyman * kJourneymen)
+        state.SkipWithError("not every result was staged");
+    state.counters["staged"] = staged;
+    state.counters["peak_growth_mb"] = growth;
+}
+BENCHMARK(ImportResults)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- The anchor of the import ------------------------------------------------------------------
+
+const char* const kCustomerColumns = "ID, GeselleID, Titel, MatchCode, Name, Name2, KNR, Strasse, PLZ, Ort, "
+                                     "Barzahler, Code2, Anmerkung, Erledigt, Telefon, GuthabenRueckstand, "
+                                     "BezahlterBetrag, BelegNummer, Telefon2, Telefon3";
+const char* const kServiceColumns = "ID, KundenID, LeistungsID, DetailID, Gruppe, LNR, LfdNr, BauartKurz, BauartLang, "
+                                    "Monat, Jahr, PlanDatum, Durchgefuehrt, Preis, Kennung, Menge, Erledigt, "
+                                    "IstDatum, MonatVerschoben, JahrVerschoben, MengeDurchgefuehrt, PlanDatumNeu, "
+                                    "KennungNeu";
+const char* const kRegisterColumns = "ID, KundenID, EvidenzID, LfdNr, Zeile, Anlage, EvidenzText, FaelligDatum, "
+                                     "Erledigt, ErledigtDatum, Kw, Brennst, CO, RZNeu, Aufstellungsraum, Baujahr, "
+                                     "Ganzjahr, Wirkverlust, Unterdruck, Oel, CO2, COppm, Abgastemperatur, "
+                                     "DatumMessung, FabrikatTyp, PrfFirma, Wirkgrad";
+const char* const kSignatureColumns = "ID, KundenID, Jahr, Monat, Unterschrift, Timestamp";
+
+QByteArray marks(const char* columns) {
+    QByteArray list;
+    for (int i = 0, n = int(QByteArray(columns).count(',')) + 1; i < n; ++i)
+        list += i ? ", ?" : "?";
+    return list;
+}
+
+// Reads a table's rows of one customer from the file and inserts them.
+struct Copy {
+    Copy(sqlite3* file, sqlite3* company, const char* from, const char* to, const char* columns, const char* key)
+        : read(file, QByteArray(QByteArray("SELECT ") + columns + " FROM " + from + " WHERE " + key +
+                                " = ?1 ORDER BY ID")
+                         .constData()),
+          write(company,
+                QByteArray(QByteArray("INSERT INTO ") + to + " (" + columns + ") VALUES (" + marks(columns) + ")")
+                    .constData()) {}
+    void run(sqlite3* company, qint64 id) {
+        sqlite3_bind_int64(read, 1, id);
+        while (read.row()) {
+            for (int c = 0; c < sqlite3_column_count(read); ++c)
+                sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
+            write.run(company);
+        }
+        sqlite3_reset(read);
+    }
+    PreparedStatement read;
+    PreparedStatement write;
+};
+
+int anchorImport() {
+    const auto company = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
+    sqlite3* c = company->handle();
+    PreparedStatement stagedSignature(c, "SELECT ID, Jahr, Monat, Timestamp FROM EKK_SIGNATUR WHERE KundenID = ?1");
+    PreparedStatement keptSignature(c, "SELECT ID, Jahr, Monat, Timestamp FROM SIGNATUR WHERE KundenID = ?1");
+    int staged = 0;
+    for (int n = 1; n <= kJourneymen; ++n) {
+        const auto journeyman = DatabaseFile::open(HandheldServices::DatabasePath(n));
+        sqlite3* f = journeyman->handle();
+        std::vector<qint64> ids;
+        {
+            PreparedStatement finished(f, "SELECT ID FROM Kunden WHERE Erledigt = -1 ORDER BY ID");
+            while (finished.row())
+                ids.push_back(sqlite3_column_int64(finished, 0));
+        }
+        Copy customers(f, c, "Kunden", "EKK_KUNDEN", kCustomerColumns, "ID");
+        Copy services(f, c, "Leistungen", "EKK_LEISTUNGEN", kServiceColumns, "KundenID");
+        Copy registers(f, c, "Evidenz", "EKK_EVIDENZ", kRegisterColumns, "KundenID");
+        Copy signatures(f, c, "Signatur", "EKK_SIGNATUR", kSignatureColumns, "KundenID");
+        exec(c, QStringLiteral("BEGIN IMMEDIATE"));
+        for (qint64 id : ids) {
+            for (PreparedStatement* check : {&stagedSignature, &keptSignature}) {
+                sqlite3_bind_int64(*check, 1, id);
+                while (check->row()) {
+                }
+                sqlite3_reset(*check);
+            }
+            for (Copy* copy : {&customers, &services, &registers, &signatures})
+                copy->run(c, id);
+            ++staged;
+        }
+        exec(c, QStringLiteral("COMMIT"));
+        exec(f, QStringLiteral("BEGIN IMMEDIATE"));
+        PreparedStatement remove(f, "DELETE FROM Kunden WHERE ID = ?1");
+        for (qint64 id : ids) {
+            sqlite3_bind_int64(remove, 1, id);
+            remove.run(f);
+        }
+        exec(f, QStringLiteral("COMMIT"));
+    }
+    return staged;
+}
+
+void ImportResultsAnchor(benchmark::State& state) {
+    fixture();
+    firmOnce();
+    const int perJourneyman = int(state.range(0)) / kJourneymen;
+    double growth = 0;
+    int staged = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyStaging();
+        journeymanFiles(perJourneyman);
+        const PeakMemory::Growth peak;
+        state.ResumeTiming();
+        staged = anchorImport();
+        growth = peak.megabytes();
+    }
+    state.counters["staged"] = staged;
+    state.counters["peak_growth_mb"] = growth;
+}
+BENCHMARK(ImportResultsAnchor)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- The rescue import -------------------------------------------------------------------------
+
+constexpr int kFiles = 2000;
+
+QString returnedFolder() {
+    return fixture().env.file(QStringLiteral("Rueckgabe"));
+}
+
+// One file per customer 1 to 2,000: his data, a 4 KB signature and five
+// services, as the handheld writes them.
+QStringList returnedFiles() {
+    QDir(returnedFolder()).removeRecursively();
+    QDir(RescueImport::SicherungsOrdner()).removeRecursively();
+    QDir().mkpath(returnedFolder());
+    QByteArray image(4096, '\0');
+    QStringList paths;
+    for (int id = 1; id <= kFiles; ++id) {
+        for (int i = 0; i < image.size(); ++i)
+            image[i] = char((i * 31 + id) & 0xff);
+        const int journeyman = 1 + (id - 1) / (kFiles / kJourneymen);
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Daten>\n <Kunde>\n";
+        xml += QStringLiteral("  <Kundendaten id=\"%1\" geselleid=\"%2\" erledigt=\"true\" knr=\"%3\" name=\"Kunde "
+                              "Nummer %1\" name2=\"z.H. Familie\" matchcode=\"K%1\" strasse=\"Hauptstraße %4\" "
+                              "plz=\"4020\" ort=\"Linz\" telefon=\"0732 %5\" barzahler=\"%6\" code2=\"a-c--\" "
+                              "guthabenrueckstand=\"%7\" bezahlterbetrag=\"0\" belegnummer=\"NULL\"/>\n")
+                   .arg(id)
+                   .arg(journeyman)
+                   .arg(10000 + id, 6, 10, QLatin1Char('0'))
+                   .arg(id % 200)
+                   .arg(700000 + id)
+                   .arg(id % 5 == 0 ? "-1" : "0")
+                   .arg((id % 40) * 1.25)
+                   .toUtf8();
+        xml += QStringLiteral("  <Signatur id=\"%1\" kundenid=\"%1\" jahr=\"2026\" monat=\"3\" "
+                              "timestamp=\"2026-03-11T09:%2:00\">")
+                   .arg(id)
+                   .arg(id % 60, 2, 10, QLatin1Char('0'))
+                   .toUtf8() +
+               image.toBase64() + "</Signatur>\n";
+        for (int s = 0; s < kServicesPerCustomer; ++s)
+            xml += QStringLiteral("  <Leistung id=\"%1\" kundenid=\"%2\" leistungsid=\"%1\" detailid=\"0\" "
+                                  "gruppe=\"1\" lnr=\"%3\" lfdnr=\"%4\" bauartkurz=\"RF\" bauartlang=\"Rauchfang\" "
+                                  "monat=\"3\" jahr=\"2026\" plandatum=\"2026-03-15\" durchgefuehrt=\"true\" "
+                                  "preis=\"12,5\" kennung=\"k\" menge=\"1\" erledigt=\"true\" "
+                                  "istdatum=\"11.03.2026 09:00:00\" monatverschoben=\"3\" jahrverschoben=\"2026\" "
+                                  "mengedurchgefuehrt=\"1\" plandatumneu=\"2026-03-15\" kennungneu=\"K\"/>\n")
+                       .arg((id - 1) * kServicesPerCustomer + s + 1)
+                       .arg(id)
+                       .arg(1000 + s)
+                       .arg(s + 1)
+                       .toUtf8();
+        xml += " </Kunde>\n</Daten>\n";
+        const QString path = QDir(returnedFolder()).filePath(QStringLiteral("kunde%1.xml").arg(id));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size())
+            qFatal("cannot write %s", qPrintable(path));
+        paths << path;
+    }
+    return paths;
+}
+
+void RescueImportFiles(benchmark::State& state) {
+    fixture();
+    firmOnce();
+    int staged = 0;
+    double growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyStaging();
+        journeymanFiles(kFiles / kJourneymen);
+        xmlCopiesOnce();
+        const QStringList files = returnedFiles();
+        fixture().env.interaction().clear();
+        const PeakMemory::Growth peak;
+        state.ResumeTiming();
+        RescueImport run;
+        run.RettungsimportXML(files);
+        staged = run.Ergebnisse().eingelesen;
+        growth = peak.megabytes();
+    }
+    if (staged != kFiles)
+        state.SkipWithError("not every file was staged");
+    state.counters["staged"] = staged;
+    state.counters["peak_growth_mb"] = growth;
+}
+BENCHMARK(RescueImportFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Binds an attribute's text to a ?: "NULL" and missing ones as Null.
+void bindText(sqlite3_stmt* statement, int index, const QXmlStreamAttributes& attributes, const char* name) {
+    const QStringView value = attributes.value(QLatin1String(name));
+    if (value.isNull() || value == QLatin1String("NULL")) {
+        sqlite3_bind_null(statement, index);
+        return;
+    }
+    const QByteArray utf8 = value.toUtf8();
+    sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+int anchorRescue(const QStringList& files) {
+    const auto company = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
+    sqlite3* c = company->handle();
+    static const char* const customer[] = {"id", "geselleid", "knr", "name", "name2", "matchcode", "strasse", "plz",
+                                           "ort", "telefon", "barzahler", "code2", "erledigt", "guthabenrueckstand",
+                                           "bezahlterbetrag", "belegnummer"};
+    static const char* const service[] = {"id", "kundenid", "leistungsid", "detailid", "gruppe", "lnr", "lfdnr",
+                                          "bauartkurz", "bauartlang", "monat", "jahr", "plandatum", "durchgefuehrt",
+                                          "preis", "kennung", "menge", "erledigt", "istdatum", "monatverschoben",
+                                          "jahrverschoben", "mengedurchgefuehrt", "plandatumneu", "kennungneu"};
+    PreparedStatement customerInsert(c, "INSERT INTO EKK_KUNDEN (ID, GeselleID, KNR, Name, Name2, MatchCode, "
+                                        "Strasse, PLZ, Ort, Telefon, Barzahler, Code2, Erledigt, GuthabenRueckstand, "
+                                        "BezahlterBetrag, BelegNummer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                        "?, ?, ?, ?)");
+    PreparedStatement signatureInsert(c, "INSERT INTO EKK_SIGNATUR (ID, KundenID, Jahr, Monat, Timestamp, "
+                                         "Unterschrift) VALUES (?, ?, ?, ?, ?, ?)");
+    PreparedStatement serviceInsert(c, QByteArray(QByteArray("INSERT INTO EKK_LEISTUNGEN (") + kServiceColumns +
+                                                  ") VALUES (" + marks(kServiceColumns) + ")")
+                                           .constData());
+    int staged = 0;
+    for (const QString& path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
+        QXmlStreamReader xml(&file);
+        exec(c, QStringLiteral("BEGIN IMMEDIATE"));
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (xml.name() == QLatin1String("Kundendaten")) {
+                for (int i = 0; i < int(std::size(customer)); ++i)
+                    bindText(customerInsert, i + 1, attributes, customer[i]);
+                customerInsert.run(c);
+                ++staged;
+            } else if (xml.name() == QLatin1String("Signatur")) {
+                for (int i = 0; i < 5; ++i)
+                    bindText(signatureInsert, i + 1, attributes, std::array{"id", "kundenid", "jahr", "monat", "timestamp"}[i]);
+                const QByteArray image = QByteArray::fromBase64(xml.readElementText().toLatin1());
+                sqlite3_bind_blob(signatureInsert, 6, image.constData(), int(image.size()), SQLITE_TRANSIENT);
+                signatureInsert.run(c);
+            } else if (xml.name() == QLatin1String("Leistung")) {
+                for (int i = 0; i < int(std::size(service)); ++i)
+                    bindText(serviceInsert, i + 1, attributes, service[i]);
+                serviceInsert.run(c);
+            }
+        }
+        exec(c, QStringLiteral("COMMIT"));
+    }
+    return staged;
+}
+
+void RescueImportAnchor(benchmark::State& state) {
+    fixture();
+    firmOnce();
+    int staged = 0;
+    double growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyStaging();
+        const QStringList files = returnedFiles();
+        const PeakMemory::Growth peak;
+        state.ResumeTiming();
+        staged = anchorRescue(files);
+        growth = peak.megabytes();
+    }
+    state.counters["staged"] = staged;
+    state.counters["peak_growth_mb"] = growth;
+}
+BENCHMARK(RescueImportAnchor)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks(argc, argv);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+// The import of the handhelds' results from the journeymen's databases into
+// the staging tables, where the review and take-over find them. For each
+// journeyman in number order: a clock change the handheld recorded is
+// reported once and reset; his finished customers are staged with their
+// services, register lines and signatures in one transaction on the company
+// database; only after that commit are exactly these customers removed from
+// his file, in one transaction there. A journeyman that fails is rolled back
+// and named in the closing message; the others are imported all the same.
+// A result staged or taken over before (its signature is already there) is
+// not staged again, only removed from the file, so a run that was stopped
+// between the two commits leaves nothing doubled.
+class ImportRun {
+public:
+    // What one journeyman's import did.
+    struct Ergebnis {
+        int nummer = 0;
+        int eingelesen = 0;        // customers staged by this run
+        int bereitsEingelesen = 0; // customers staged before: only removed from his file
+        int entfernt = 0;          // customers removed from his file
+        bool keineKunden = false;  // his file held no finished customer
+        QString fehler;            // why his customers were not staged or not removed
+    };
+
+    // Caption, value and maximum of the progress, after each customer.
+    std::function<void(const QString& caption, int value, int maximum)> Fortschritt;
+
+    // Imports from every journeyman's file. Messages: the clock change of a
+    // handheld, a file without finished customers, and at the end, when a
+    // journeyman failed, one message naming each.
+    void ImportStarten();
+    const QList<Ergebnis>& Ergebnisse() const { return ergebnisse_; }
+    // Customers staged by the run, over all journeymen.
+    int Eingelesen() const;
+
+    // Called after a journeyman's customers were committed to the staging
+    // tables and before they are removed from his file (for tests that stop
+    // a run there); null for none.
+    using StagedHook = std::function<void(int nummer)>;
+    static void SetStagedHook(StagedHook hook);
+
+    // The message of a handheld whose clock was changed `anzahl` times, the
+    // last time at `letzte`.
+    static QString Zeitmanipulation(int nummer, qint64 anzahl, const QDateTime& letzte);
+
+private:
+    Ergebnis importJourneyman(int nummer);
+    QList<Ergebnis> ergebnisse_;
+};

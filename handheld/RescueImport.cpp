@@ -1,0 +1,494 @@
+#include "handheld/RescueImport.h"
+
+#include "core/base/AppPath.h"
+#include "core/base/Clock.h"
+#include "core/db/BoundStatement.h"
+#include "core/db/Connection.h"
+#include "core/db/SqliteConnection.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/util/AppError.h"
+#include "handheld/StagingWriter.h"
+#include "handheld/clsEKKDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QScopeGuard>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Rettungsimport");
+
+// A file that cannot be imported: why, for the closing message.
+struct Refusal {
+    QString reason;
+};
+
+// One element of a returned file as it stands.
+struct Element {
+    QXmlStreamAttributes attributes;
+    QString text;
+    qint64 line = 0;
+};
+
+// One "Kunde" element with the elements read below it.
+struct CustomerElements {
+    QList<Element> kundendaten;
+    QList<Element> signaturen;
+    QList<Element> leistungen;
+};
+
+QList<CustomerElements> readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Refusal{QStringLiteral("Die Datei kann nicht gelesen werden: ") + file.errorString()};
+    QXmlStreamReader xml(&file);
+    QList<CustomerElements> customers;
+    CustomerElements* current = nullptr;
+    int depth = 0;
+    bool root = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            root = true;
+            const QStringView name = xml.name();
+            if (depth == 2 && name == QLatin1String("Kunde")) {
+                customers.append(CustomerElements());
+                current = &customers.last();
+            } else if (current && depth > 2) {
+                Element element{xml.attributes(), QString(), xml.lineNumber()};
+                if (name == QLatin1String("Kundendaten")) {
+                    current->kundendaten.append(element);
+                } else if (name == QLatin1String("Leistung")) {
+                    current->leistungen.append(element);
+                } else if (name == QLatin1String("Signatur")) {
+                    element.text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    --depth; // the reader stands on the element's end now
+                    current->signaturen.append(element);
+                }
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 2)
+                current = nullptr;
+            --depth;
+        }
+    }
+    if (xml.hasError())
+        throw Refusal{QStringLiteral("Die Datei ist kein gültiges XML (Zeile %1, Spalte %2): %3")
+                          .arg(xml.lineNumber())
+                          .arg(xml.columnNumber())
+                          .arg(xml.errorString())};
+    if (!root)
+        throw Refusal{QStringLiteral("Die Datei enthält kein Element.")};
+    if (customers.isEmpty())
+        throw Refusal{QStringLiteral("Die Datei enthält kein Element \"Kunde\".")};
+    return customers;
+}
+
+// A customer of a file with his rows typed for the staging tables.
+struct StagedCustomer {
+    qint64 id = 0;
+    bool finished = false;
+    int journeyman = 0; // the number of the journeyman he came from
+    QList<QVariantList> customerRows;
+    QList<QVariantList> signatures;
+    QList<QByteArray> images;
+    QList<StagingWriter::Signaturmarke> marks;
+    QList<QVariantList> services;
+};
+
+class FileReader {
+public:
+    FileReader(const StagingWriter& staging, const QHash<qint64, int>& journeymen)
+        : staging_(staging), journeymen_(journeymen) {}
+
+    QList<StagedCustomer> read(const QString& path) {
+        QList<StagedCustomer> all;
+        for (const CustomerElements& elements : readFile(path))
+            all.append(customerOf(elements));
+        return all;
+    }
+
+private:
+    [[noreturn]] static void refuse(const char* element, const Element& e, const QString& text) {
+        throw Refusal{QStringLiteral("Element \"%1\" in Zeile %2: %3").arg(QLatin1String(element)).arg(e.line).arg(text)};
+    }
+
+    static QVariant typed(const char* element, const Element& e, const QString& attribute, const JetColumnType& type) {
+        const QString text = e.attributes.value(attribute).toString();
+        const std::optional<QVariant> value = RescueImport::Wert(type, text);
+        if (!value)
+            refuse(element, e, QStringLiteral("Der Wert \"%1\" von \"%2\" ist ungültig.").arg(text, attribute));
+        return *value;
+    }
+
+    // The values of a staging row from the element's attributes; a missing
+    // attribute leaves its column empty.
+    QVariantList rowOf(const char* element, const Element& e, StagingWriter::Tabelle table) const {
+        QVariantList row;
+        for (const ColumnInfo& column : staging_.Spalten(table)) {
+            const QString attribute = column.name.toLower();
+            row << (e.attributes.hasAttribute(attribute) ? typed(element, e, attribute, column.type) : QVariant());
+        }
+        return row;
+    }
+
+    static int indexOf(const QList<ColumnInfo>& columns, const char* name) {
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns.at(c).name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+
+    StagedCustomer customerOf(const CustomerElements& elements) const {
+        StagedCustomer customer;
+        static const JetColumnType whole{JetType::Long, 4};
+        static const JetColumnType flag{JetType::Logical, 1};
+        for (const Element& e : elements.kundendaten) {
+            const QVariant id = typed("Kundendaten", e, QStringLiteral("id"), whole);
+            if (id.isNull() || id.toLongLong() <= 0)
+                refuse("Kundendaten", e, QStringLiteral("Die Kunden-ID fehlt."));
+            customer.id = id.toLongLong();
+            customer.finished = e.attributes.hasAttribute(QStringLiteral("erledigt")) &&
+                                typed("Kundendaten", e, QStringLiteral("erledigt"), flag).toBool();
+            if (!customer.finished)
+                continue;
+            const QVariant geselle = typed("Kundendaten", e, QStringLiteral("geselleid"), whole);
+            const auto journeyman = journeymen_.constFind(geselle.toLongLong());
+            if (geselle.isNull() || journeyman == journeymen_.cend())
+                refuse("Kundendaten", e,
+                       QStringLiteral("Der Geselle \"%1\" ist unbekannt.")
+                           .arg(e.attributes.value(QStringLiteral("geselleid")).toString()));
+            customer.journeyman = *journeyman;
+            customer.customerRows << rowOf("Kundendaten", e, StagingWriter::Kunden);
+        }
+        if (elements.kundendaten.isEmpty() && (!elements.signaturen.isEmpty() || !elements.leistungen.isEmpty()))
+            throw Refusal{QStringLiteral("Ein Element \"Kunde\" hat keine Kundendaten.")};
+        if (!customer.finished)
+            return customer;
+
+        const QList<ColumnInfo>& signatureColumns = staging_.Spalten(StagingWriter::Signatur);
+        const int customerColumn = indexOf(signatureColumns, "KundenID");
+        for (const Element& e : elements.signaturen) {
+            QVariantList row = rowOf("Signatur", e, StagingWriter::Signatur);
+            if (customerColumn >= 0 && row.at(customerColumn).isNull())
+                row[customerColumn] = customer.id;
+            const std::optional<QByteArray> image = RescueImport::Unterschrift(e.text);
+            if (!image)
+                refuse("Signatur", e, QStringLiteral("Die Unterschrift ist kein gültiges Base64."));
+            customer.images << *image;
+            customer.marks << StagingWriter::Signaturmarke{row.value(indexOf(signatureColumns, "ID")),
+                                                           row.value(customerColumn),
+                                                           row.value(indexOf(signatureColumns, "Jahr")),
+                                                           row.value(indexOf(signatureColumns, "Monat")),
+                                                           row.value(indexOf(signatureColumns, "Timestamp"))};
+            customer.signatures << row;
+        }
+        const int serviceCustomer = indexOf(staging_.Spalten(StagingWriter::Leistungen), "KundenID");
+        for (const Element& e : elements.leistungen) {
+            QVariantList row = rowOf("Leistung", e, StagingWriter::Leistungen);
+            if (serviceCustomer >= 0 && row.at(serviceCustomer).isNull())
+                row[serviceCustomer] = customer.id;
+            customer.services << row;
+        }
+        return customer;
+    }
+
+    const StagingWriter& staging_;
+    const QHash<qint64, int>& journeymen_;
+};
+
+QHash<qint64, int> journeymanNumbers(Connection& company) {
+    BoundStatement gs(company, QStringLiteral("SELECT ID, Geselle_Nummer FROM GS"));
+    gs.query();
+    QHash<qint64, int> numbers;
+    while (gs.next())
+        numbers.insert(gs.integer(0), int(gs.integer(1)));
+    return numbers;
+}
+
+// Stages the file's finished customers; returns the customers that now
+// stand in the staging tables (also those staged before) by journeyman.
+void stageCustomers(StagingWriter& staging, const QList<StagedCustomer>& customers, RescueImport::Ergebnis& counts,
+                    QMap<int, QList<qint64>>& imported) {
+    const int imageColumn = [&staging] {
+        const QList<ColumnInfo>& columns = staging.Spalten(StagingWriter::Signatur);
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns.at(c).name.compare(QLatin1String("Unterschrift"), Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }();
+    for (const StagedCustomer& customer : customers) {
+        if (!customer.finished)
+            continue;
+        imported[customer.journeyman].append(customer.id);
+        if (staging.BereitsEingelesen(customer.id, customer.marks)) {
+            ++counts.bereitsEingelesen;
+            continue;
+        }
+        for (const QVariantList& row : customer.customerRows)
+            staging.SchreibeKunde(row);
+        for (int s = 0; s < customer.signatures.size(); ++s) {
+            QVariantList row = customer.signatures.at(s);
+            if (imageColumn >= 0)
+                row[imageColumn] = customer.images.at(s).isEmpty() ? QVariant() : QVariant(customer.images.at(s));
+            staging.ErsetzeSignatur(customer.id, row);
+        }
+        for (const QVariantList& row : customer.services)
+            staging.FuegeHinzu(StagingWriter::Leistungen, row);
+        ++counts.eingelesen;
+    }
+}
+
+// A copy of the file in the backup folder under a name of its own; the
+// folder proves writable before the file's rows are committed.
+QString copyIntoBackup(const QString& path) {
+    const QString folder = RescueImport::SicherungsOrdner();
+    if (!QDir().mkpath(folder))
+        throw Refusal{QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder))};
+    const QString part = QDir(folder).filePath(QFileInfo(path).fileName() + QStringLiteral(".teil"));
+    QFile::remove(part);
+    QFile source(path);
+    if (!source.copy(part))
+        throw Refusal{QStringLiteral("Die Datei kann nicht in den Ordner \"%1\" gesichert werden: %2")
+                          .arg(QDir::toNativeSeparators(folder), source.errorString())};
+    return part;
+}
+
+// Gives the copy its real name, replacing an older file of that name, and
+// removes the file from where it was. False with the reason when a step fails.
+bool finishMove(const QString& path, const QString& part, QString& reason) {
+    const QString target = QDir(RescueImport::SicherungsOrdner()).filePath(QFileInfo(path).fileName());
+    if (QFile::exists(target) && !QFile::remove(target)) {
+        reason = QStringLiteral("Die ältere Sicherung \"%1\" kann nicht ersetzt werden.").arg(QDir::toNativeSeparators(target));
+        return false;
+    }
+    if (!QFile::rename(part, target)) {
+        reason = QStringLiteral("Die Sicherung \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(target));
+        return false;
+    }
+    if (!QFile::remove(path)) {
+        reason = QStringLiteral("Die Datei ist gesichert, kann aber nicht entfernt werden.");
+        return false;
+    }
+    return true;
+}
+
+QString removeFromJourneyman(int number, const QList<qint64>& ids) {
+    clsEKKDatabase database;
+    database.ZeigeFehler = false;
+    database.SetDatenBankNummer(number);
+    if (!database.DBInitialize())
+        return QStringLiteral("Fehler bei Zugriff auf Gesellenstamm Geselle '%1'! ").arg(number) + database.LastError();
+    SqliteConnection& file = *database.Sqlite();
+    try {
+        file.BeginTrans();
+        BoundStatement remove(file, QStringLiteral("DELETE FROM Kunden WHERE ID = ?"));
+        for (qint64 id : ids)
+            remove.execute(id);
+        file.CommitTrans();
+    } catch (const AppError& error) {
+        if (file.TransactionInProgress())
+            file.RollbackTrans();
+        database.Close(false);
+        return QStringLiteral("Geselle %1: Die Kunden konnten nicht aus der Gesellendatenbank entfernt werden: %2")
+            .arg(number)
+            .arg(error.err.Description);
+    }
+    QString xmlError;
+    const bool saved = database.SaveTablesAsXML({QStringLiteral("Kunden")}, &xmlError);
+    database.Close(false);
+    return saved ? QString() : QStringLiteral("Geselle %1: %2").arg(number).arg(xmlError);
+}
+
+bool isWhole(const QString& text, qint64 low, qint64 high, qint64& value) {
+    bool ok = false;
+    value = text.toLongLong(&ok);
+    return ok && value >= low && value <= high;
+}
+
+} // namespace
+
+QString RescueImport::SicherungsOrdner() {
+    return Globales::AppFile(QStringLiteral("EKK_SIG_SICHERUNG"));
+}
+
+std::optional<QVariant> RescueImport::Wert(const JetColumnType& type, const QString& text) {
+    if (type.type == JetType::Text || type.type == JetType::Memo)
+        return QVariant(text);
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t == QLatin1String("NULL"))
+        return QVariant();
+    qint64 whole = 0;
+    switch (type.type) {
+    case JetType::Byte:
+        return isWhole(t, 0, 255, whole) ? std::optional<QVariant>(whole) : std::nullopt;
+    case JetType::Short:
+        return isWhole(t, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max(), whole)
+                   ? std::optional<QVariant>(whole)
+                   : std::nullopt;
+    case JetType::Long:
+    case JetType::AutoIncrement:
+        return isWhole(t, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), whole)
+                   ? std::optional<QVariant>(whole)
+                   : std::nullopt;
+    case JetType::Single:
+    case JetType::Double:
+    case JetType::Currency:
+    case JetType::Decimal: {
+        if (t.count(QLatin1Char(',')) + t.count(QLatin1Char('.')) > 1)
+            return std::nullopt;
+        QString decimal = t;
+        decimal.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double number = decimal.toDouble(&ok);
+        return ok && std::isfinite(number) ? std::optional<QVariant>(number) : std::nullopt;
+    }
+    case JetType::Logical: {
+        const QString lower = t.toLower();
+        if (lower == QLatin1String("true") || lower == QLatin1String("-1") || lower == QLatin1String("1"))
+            return QVariant(true);
+        if (lower == QLatin1String("false") || lower == QLatin1String("0"))
+            return QVariant(false);
+        return std::nullopt;
+    }
+    case JetType::DateTime: {
+        for (const QString& format : {QStringLiteral("dd.MM.yyyy HH:mm:ss"), QStringLiteral("dd.MM.yyyy HH:mm"),
+                                      QStringLiteral("dd.MM.yyyy")}) {
+            const QDateTime local = QDateTime::fromString(t, format);
+            if (local.isValid())
+                return QVariant(Clock::wallClock(local.date(), local.time()));
+        }
+        const QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (iso.isValid())
+            return QVariant(Clock::wallClock(iso.date(), iso.time()));
+        const QDate day = QDate::fromString(t, Qt::ISODate);
+        if (day.isValid())
+            return QVariant(Clock::wallClock(day));
+        return std::nullopt;
+    }
+    case JetType::Binary: {
+        const std::optional<QByteArray> bytes = Unterschrift(t);
+        return bytes ? std::optional<QVariant>(*bytes) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> RescueImport::Unterschrift(const QString& text) {
+    QByteArray base64;
+    base64.reserve(text.size());
+    for (QChar c : text) {
+        if (c.isSpace())
+            continue;
+        if (c.unicode() > 0x7f)
+            return std::nullopt;
+        base64.append(char(c.unicode()));
+    }
+    if (base64.size() % 4 == 1)
+        return std::nullopt;
+    while (base64.size() % 4 != 0)
+        base64.append('=');
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+QStringList RescueImport::DateienWaehlen(const QString& folder) {
+    QFileDialog dialog(nullptr, QStringLiteral("Rettungsimport (XML)"), folder,
+                       QStringLiteral("XML-Datendateien (*.xml)"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (Interaction::current().runModal(dialog) != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+void RescueImport::RettungsimportXML(const QStringList& dateien) {
+    ergebnis_ = Ergebnis();
+    if (dateien.isEmpty())
+        return;
+    Globales::MouseBusy();
+    auto normal = qScopeGuard([] { Globales::MouseNormal(); });
+    const int maximum = int(dateien.size());
+    if (Fortschritt)
+        Fortschritt(QStringLiteral("Import: Selektiere Kunden"), 0, maximum);
+
+    QMap<int, QList<qint64>> imported;
+    try {
+        clsDatabase company;
+        Connection& c = company.GetConnection();
+        StagingWriter staging(c);
+        const QHash<qint64, int> journeymen = journeymanNumbers(c);
+        FileReader reader(staging, journeymen);
+        int done = 0;
+        for (const QString& path : dateien) {
+            const QString name = QDir::toNativeSeparators(path);
+            try {
+                const QList<StagedCustomer> customers = reader.read(path);
+                Ergebnis counts;
+                QMap<int, QList<qint64>> fromFile;
+                QString part;
+                c.BeginTrans();
+                try {
+                    stageCustomers(staging, customers, counts, fromFile);
+                    part = copyIntoBackup(path);
+                    c.CommitTrans();
+                } catch (...) {
+                    if (c.TransactionInProgress())
+                        c.RollbackTrans();
+                    if (!part.isEmpty())
+                        QFile::remove(part);
+                    throw;
+                }
+                ergebnis_.eingelesen += counts.eingelesen;
+                ergebnis_.bereitsEingelesen += counts.bereitsEingelesen;
+                for (auto it = fromFile.cbegin(); it != fromFile.cend(); ++it)
+                    imported[it.key()] += it.value();
+                QString reason;
+                if (finishMove(path, part, reason))
+                    ++ergebnis_.gesichert;
+                else
+                    ergebnis_.fehler << name + QStringLiteral(": eingelesen, aber nicht verschoben: ") + reason;
+            } catch (const Refusal& refusal) {
+                ergebnis_.abgewiesen << name + QStringLiteral(": ") + refusal.reason;
+            } catch (const AppError& error) {
+                ergebnis_.abgewiesen << name + QStringLiteral(": ") + error.err.Description;
+            }
+            ++done;
+            if (Fortschritt)
+                Fortschritt(QStringLiteral("Fortschritt %1%").arg(qRound(100.0 * done / maximum)), done, maximum);
+        }
+    } catch (const AppError& error) {
+        ergebnis_.fehler << error.err.Description;
+    }
+
+    for (auto it = imported.cbegin(); it != imported.cend(); ++it) {
+        const QString failure = removeFromJourneyman(it.key(), it.value());
+        if (!failure.isEmpty())
+            ergebnis_.fehler << failure;
+    }
+
+    QStringList lines;
+    if (!ergebnis_.abgewiesen.isEmpty())
+        lines << QStringLiteral("Folgende Dateien wurden nicht eingelesen und bleiben, wo sie sind:\n") +
+                     ergebnis_.abgewiesen.join(QStringLiteral("\n"));
+    lines += ergebnis_.fehler;
+    if (!lines.isEmpty()) {
+        Globales::MouseNormal();
+        Globales::ShowMessage(lines.join(QStringLiteral("\n\n")), MsgStyle::Exclamation, kTitle);
+    }
+}

@@ -1,0 +1,145 @@
+#include "handheld/StagingWriter.h"
+
+#include "core/db/BoundStatement.h"
+#include "core/db/DatabaseFile.h"
+#include "core/db/DbErrors.h"
+#include "core/db/SqliteConnection.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString kTables[] = {QStringLiteral("EKK_KUNDEN"), QStringLiteral("EKK_LEISTUNGEN"),
+                           QStringLiteral("EKK_EVIDENZ"), QStringLiteral("EKK_SIGNATUR")};
+
+QStringList namesOf(const QList<ColumnInfo>& columns) {
+    QStringList names;
+    for (const ColumnInfo& column : columns)
+        names << column.name;
+    return names;
+}
+
+QString placeholders(qsizetype count) {
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), count);
+    return marks.join(QStringLiteral(", "));
+}
+
+QString assignments(const QList<ColumnInfo>& columns) {
+    QStringList set;
+    for (const ColumnInfo& column : columns)
+        set << QStringLiteral("[%1] = ?").arg(column.name);
+    return set.join(QStringLiteral(", "));
+}
+
+bool sameNumber(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toLongLong() == b.toLongLong();
+}
+
+bool sameMoment(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toDateTime() == b.toDateTime();
+}
+
+} // namespace
+
+StagingWriter::StagingWriter(Connection& company) : company_(company) {
+    auto* sqlite = dynamic_cast<SqliteConnection*>(&company);
+    if (!sqlite)
+        DbError::raise(DbError::Provider, QStringLiteral("Die Zwischentabellen sind nicht lesbar."));
+    for (int t = Kunden; t <= Signatur; ++t) {
+        widths_[t] = std::make_unique<StagingColumns>(company, kTables[t]);
+        columns_[t] = sqlite->file().catalogue().columns(kTables[t]);
+    }
+}
+
+StagingWriter::~StagingWriter() = default;
+
+QString StagingWriter::TabellenName(Tabelle tabelle) {
+    return kTables[tabelle];
+}
+
+BoundStatement& StagingWriter::statement(std::unique_ptr<BoundStatement>& slot, const QString& sql) {
+    if (!slot)
+        slot = std::make_unique<BoundStatement>(company_, sql);
+    return *slot;
+}
+
+void StagingWriter::bindFitted(BoundStatement& statement, Tabelle tabelle, const QVariantList& values, int first) {
+    const QList<ColumnInfo>& columns = columns_[tabelle];
+    if (values.size() != columns.size())
+        DbError::raise(DbError::Provider, QStringLiteral("%1: %2 Werte für %3 Spalten.")
+                                              .arg(kTables[tabelle])
+                                              .arg(values.size())
+                                              .arg(columns.size()));
+    for (int c = 0; c < columns.size(); ++c)
+        statement.bind(first + c, widths_[tabelle]->fit(columns.at(c).name, values.at(c)));
+}
+
+bool StagingWriter::signatureIn(const QString& table, qint64 kundenId, const QList<Signaturmarke>& signaturen) {
+    std::unique_ptr<BoundStatement>& slot = table == kTables[Signatur] ? stagedSignatures_ : keptSignatures_;
+    BoundStatement& found = statement(
+        slot, QStringLiteral("SELECT ID, Jahr, Monat, Timestamp FROM %1 WHERE KundenID = ?").arg(table));
+    found.query(kundenId);
+    while (found.next()) {
+        for (const Signaturmarke& mark : signaturen) {
+            if (sameNumber(found.value(0), mark.id) && sameNumber(found.value(1), mark.jahr) &&
+                sameNumber(found.value(2), mark.monat) && sameMoment(found.value(3), mark.timestamp)) {
+                found.finish();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool StagingWriter::HatKunde(qint64 kundenId) {
+    BoundStatement& exists = statement(customerExists_, QStringLiteral("SELECT ID FROM EKK_KUNDEN WHERE ID = ?"));
+    exists.query(kundenId);
+    const bool found = exists.next();
+    exists.finish();
+    return found;
+}
+
+bool StagingWriter::BereitsEingelesen(qint64 kundenId, const QList<Signaturmarke>& signaturen) {
+    if (signaturen.isEmpty())
+        return HatKunde(kundenId);
+    return signatureIn(kTables[Signatur], kundenId, signaturen) ||
+           signatureIn(QStringLiteral("SIGNATUR"), kundenId, signaturen);
+}
+
+void StagingWriter::SchreibeKunde(const QVariantList& values) {
+    const QList<ColumnInfo>& columns = columns_[Kunden];
+    BoundStatement& update = statement(
+        customerUpdate_, QStringLiteral("UPDATE EKK_KUNDEN SET %1 WHERE ID = ?").arg(assignments(columns)));
+    bindFitted(update, Kunden, values);
+    const int idColumn = int(namesOf(columns).indexOf(QStringLiteral("ID"), 0));
+    update.bind(int(columns.size()), values.value(idColumn));
+    if (update.execute() == 0)
+        FuegeHinzu(Kunden, values);
+}
+
+void StagingWriter::FuegeHinzu(Tabelle tabelle, const QVariantList& values) {
+    const QList<ColumnInfo>& columns = columns_[tabelle];
+    BoundStatement& insert =
+        statement(inserts_[tabelle], QStringLiteral("INSERT INTO %1 ([%2]) VALUES (%3)")
+                                         .arg(kTables[tabelle], namesOf(columns).join(QStringLiteral("], [")),
+                                              placeholders(columns.size())));
+    bindFitted(insert, tabelle, values);
+    insert.execute();
+}
+
+void StagingWriter::ErsetzeSignatur(qint64 kundenId, const QVariantList& values) {
+    const QList<ColumnInfo>& columns = columns_[Signatur];
+    BoundStatement& update =
+        statement(signatureUpdate_, QStringLiteral("UPDATE EKK_SIGNATUR SET %1 WHERE rowid = (SELECT Min(rowid) "
+                                                   "FROM EKK_SIGNATUR WHERE KundenID = ?)")
+                                        .arg(assignments(columns)));
+    bindFitted(update, Signatur, values);
+    update.bind(int(columns.size()), kundenId);
+    if (update.execute() == 0)
+        FuegeHinzu(Signatur, values);
+}

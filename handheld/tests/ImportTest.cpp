@@ -1,0 +1,191 @@
+#include "core/base/Registry.h"
+#include "handheld/ImportRun.h"
+#include "handheld/clsEKKDatabase.h"
+#include "core/base/Clock.h"
+#include "core/util/AppError.h"
+#include "handheld/tests/ImportFixture.h"
+#include "testsupport/SecondProcess.h"
+
+#include <QProcess>
+
+namespace {
+
+using Import = ImportFixture;
+
+ImportRun importAll() {
+    ImportRun run;
+    run.ImportStarten();
+    return run;
+}
+
+TEST_F(Import, FinishedCustomersAreStagedWithTheirRowsAndLeaveOnlyTheirJourneymansFile) {
+    const QList<qint64> ids = exportCustomers(geselle, 3, 100);
+    {
+        HandheldPlayer handheld(1);
+        HandheldPlayer::Visit visit;
+        visit.at = Clock::wallClock(QDate(2026, 3, 11), QTime(9, 15));
+        visit.paid = 55.5;
+        visit.receipt = "B-17";
+        visit.remark = "Hund im Hof";
+        handheld.finish(ids[0], visit);
+        handheld.addService(ids[0], "1300", 1, 3, 2026, 2, QDate(2026, 3, 11));
+        handheld.finish(ids[2], HandheldPlayer::Visit{.signature = {}});
+    }
+    // The same customer also stands, unfinished, on a second journeyman's file.
+    addJourneyman(2);
+    HandheldPlayer(2).connection().Execute(QString("INSERT INTO Kunden (ID, KNR, Erledigt) VALUES (%1, '100', False)").arg(ids[0]));
+
+    const ImportRun run = importAll();
+
+    EXPECT_EQ(staged("SELECT ID, GeselleID, KNR, Name, Erledigt, BezahlterBetrag, BelegNummer, Anmerkung FROM "
+                     "EKK_KUNDEN ORDER BY ID"),
+              (QStringList{QString("%1|%2|100|Kunde100 |true|55.5|B-17|Hund im Hof").arg(ids[0]).arg(geselle),
+                           QString("%1|%2|102|Kunde102 |true|0||").arg(ids[2]).arg(geselle)}));
+    EXPECT_EQ(staged("SELECT KundenID, LNR, Durchgefuehrt, Erledigt, IstDatum, LeistungsID FROM "
+                     "EKK_LEISTUNGEN ORDER BY KundenID, LNR"),
+              (QStringList{QString("%1|1203|true|true|2026-03-11|%2").arg(ids[0]).arg(plannedOf(ids[0])),
+                           QString("%1|1300|true|true|2026-03-11|").arg(ids[0]),
+                           QString("%1|1203|true|true|2026-12-13|%2").arg(ids[2]).arg(plannedOf(ids[2]))}));
+    clsDatabase company;
+    BoundStatement signature(company.GetConnection(),
+                             "SELECT Unterschrift, Timestamp FROM EKK_SIGNATUR WHERE KundenID = ?");
+    signature.query(ids[0]);
+    ASSERT_TRUE(signature.next());
+    EXPECT_EQ(signature.value(0).toByteArray(), HandheldPlayer::signatureImage());
+    EXPECT_EQ(signature.value(1).toDateTime(), Clock::wallClock(QDate(2026, 3, 11), QTime(9, 15)));
+    signature.finish();
+
+    EXPECT_EQ(column(1, "SELECT ID FROM Kunden ORDER BY ID"), QList<qint64>{ids[1]});
+    EXPECT_EQ(column(2, "SELECT ID FROM Kunden"), QList<qint64>{ids[0]}); // only the file he was staged from
+    ASSERT_EQ(run.Ergebnisse().size(), 2);
+    EXPECT_EQ(run.Ergebnisse()[0].eingelesen, 2);
+    EXPECT_EQ(run.Ergebnisse()[0].entfernt, 2);
+    EXPECT_TRUE(run.Ergebnisse()[1].keineKunden);
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"In dieser Gesellendatenbank (2) sind keine Kunden/Leistungen/Signaturen zum Importieren "
+                          "vorhanden!"});
+}
+
+TEST_F(Import, AClockChangeIsReportedOnceThenReset) {
+    const QList<qint64> ids = exportCustomers(geselle, 1, 100);
+    HandheldPlayer(1).recordClockChange(3, Clock::wallClock(QDate(2026, 3, 2), QTime(7, 5, 9)));
+    importAll();
+    ASSERT_EQ(interaction().messageTexts().size(), 2);
+    EXPECT_EQ(interaction().messageTexts()[0],
+              "Bei dem PocketPC des Gesellen 1 wurde eine Zeitmanipulation festgestellt. Die Zeit wurde 3 mal "
+              "umgestellt, das letzte Mal am: 02.03.2026 07:05:09");
+    EXPECT_EQ(rows("SELECT Manipulation, ManipulationAnzahl, ManipulationLetzte FROM Optionen"),
+              QStringList{"false|0|2026-12-13"});
+
+    interaction().clear();
+    importAll();
+    EXPECT_FALSE(interaction().messageTexts().join('\n').contains("Zeitmanipulation"));
+}
+
+TEST_F(Import, AFailingJourneymanIsRolledBackAndNamedWhileTheOthersAreImported) {
+    const QList<qint64> first = exportCustomers(geselle, 120, 1000);
+    const qint64 second = addJourneyman(2);
+    const QList<qint64> others = exportCustomers(second, 2, 3000);
+    HandheldPlayer(1).finishAll();
+    HandheldPlayer(2).finishAll();
+    const QStringList fileBefore = everything(1);
+    // The company file refuses the services of journeyman 1's 100th customer.
+    sqliteExec(clsDatabase::CurrentCompanyDatabasePath(),
+               QString("CREATE TRIGGER full_disk BEFORE INSERT ON EKK_LEISTUNGEN WHEN NEW.KundenID = %1 BEGIN "
+                       "SELECT RAISE(ABORT, 'Platte voll'); END")
+                   .arg(first[99]));
+
+    const ImportRun run = importAll();
+
+    EXPECT_EQ(everything(1), fileBefore);
+    EXPECT_EQ(stagedCount("EKK_KUNDEN", QString("GeselleID = %1").arg(geselle)), 0);
+    EXPECT_EQ(stagedCount("EKK_LEISTUNGEN"), 2);
+    EXPECT_EQ(stagedCount("EKK_KUNDEN", QString("GeselleID = %1").arg(second)), 2);
+    EXPECT_EQ(column(2, "SELECT Count(*) FROM Kunden"), QList<qint64>{0});
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts()[0].contains("Geselle 1: Nichts eingelesen"))
+        << interaction().messageTexts()[0].toStdString();
+    EXPECT_TRUE(interaction().messageTexts()[0].contains("Platte voll"));
+    EXPECT_EQ(run.Eingelesen(), 2);
+    Q_UNUSED(others);
+}
+
+TEST_F(Import, AMissingJourneymanFileIsNamedAndTheOthersAreImported) {
+    exportCustomers(geselle, 1, 100);
+    HandheldPlayer(1).finishAll();
+    addJourneyman(2);
+    QFile::remove(file(2));
+    importAll();
+    EXPECT_EQ(stagedCount("EKK_KUNDEN"), 1);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts()[0].contains("Fehler bei Zugriff auf Gesellenstamm Geselle '2'!"));
+}
+
+TEST_F(Import, AResultStagedBeforeIsNotStagedAgainButANewRoundIsStagedBesideIt) {
+    const QList<qint64> ids = exportCustomers(geselle, 1, 100);
+    HandheldPlayer(1).finish(ids[0]);
+    // The first import stages him and is stopped before he leaves the file.
+    ImportRun::SetStagedHook([](int) { throw AppError(1, "abgebrochen"); });
+    EXPECT_THROW(importAll(), AppError);
+    ImportRun::SetStagedHook(nullptr);
+    ASSERT_EQ(stagedCount("EKK_LEISTUNGEN"), 1);
+
+    const ImportRun again = importAll();
+    EXPECT_EQ(again.Ergebnisse()[0].eingelesen, 0);
+    EXPECT_EQ(again.Ergebnisse()[0].bereitsEingelesen, 1);
+    EXPECT_EQ(stagedCount("EKK_LEISTUNGEN"), 1);
+    EXPECT_EQ(column(1, "SELECT Count(*) FROM Kunden"), QList<qint64>{0});
+
+    // Not yet taken over, he is exported and finished again in a later round.
+    exportWith(settings());
+    HandheldPlayer::Visit later;
+    later.at = Clock::wallClock(QDate(2026, 12, 13), QTime(11, 0));
+    HandheldPlayer(1).finish(ids[0], later);
+    importAll();
+    EXPECT_EQ(stagedCount("EKK_KUNDEN"), 1);
+    EXPECT_EQ(stagedCount("EKK_LEISTUNGEN"), 2);
+    EXPECT_EQ(stagedCount("EKK_SIGNATUR"), 2);
+}
+
+// The second workstation of the next test: imports and stops for good once
+// journeyman 1's customers are committed to the staging tables.
+constexpr const char* kImportingWorkstation = "RUVOL_IMPORTING_WORKSTATION";
+
+TEST_F(Import, ImportsUntilKilledAsAnotherWorkstation) {
+    const QStringList files = qEnvironmentVariable(kImportingWorkstation).split('\n');
+    if (files.size() != 2)
+        GTEST_SKIP() << "runs only as the workstation of AnImportKilledBetweenItsCommitsStagesNothingTwice";
+    Registry::setValue("Options\\TextBox_Values", "DBDatenquelle01", files[0]);
+    Registry::setValue("Options\\TextBox_Values", clsEKKDatabase::SettingKey(1), files[1]);
+    ImportRun::SetStagedHook([](int) {
+        std::printf("eingelesen\n");
+        std::fflush(stdout);
+        std::getchar(); // killed here
+    });
+    importAll();
+}
+
+TEST_F(Import, AnImportKilledBetweenItsCommitsStagesNothingTwice) {
+    const QList<qint64> ids = exportCustomers(geselle, 2, 100);
+    HandheldPlayer(1).finishAll();
+    QProcess workstation;
+    SecondProcess::start(workstation, kImportingWorkstation,
+                         clsDatabase::CurrentCompanyDatabasePath() + '\n' + file(1),
+                         "Import.ImportsUntilKilledAsAnotherWorkstation");
+    QByteArray said;
+    while (!said.contains("eingelesen") && workstation.waitForReadyRead(60000))
+        said += workstation.readAll();
+    ASSERT_TRUE(said.contains("eingelesen")) << said.toStdString();
+    workstation.kill();
+    workstation.waitForFinished();
+    ASSERT_EQ(stagedCount("EKK_KUNDEN"), 2);
+    ASSERT_EQ(column(1, "SELECT Count(*) FROM Kunden"), QList<qint64>{2});
+
+    importAll();
+    EXPECT_EQ(staged("SELECT KundenID, Count(*) FROM EKK_LEISTUNGEN GROUP BY KundenID ORDER BY KundenID"),
+              (QStringList{QString("%1|1").arg(ids[0]), QString("%1|1").arg(ids[1])}));
+    EXPECT_EQ(stagedCount("EKK_SIGNATUR"), 2);
+    EXPECT_EQ(column(1, "SELECT Count(*) FROM Kunden"), QList<qint64>{0});
+}
+
+} // namespace

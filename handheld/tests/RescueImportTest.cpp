@@ -1,0 +1,248 @@
+#include "core/base/AppPath.h"
+#include "handheld/RescueImport.h"
+#include "core/base/Clock.h"
+#include "core/util/AppError.h"
+#include "handheld/tests/ImportFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+namespace {
+
+class Rescue : public ImportFixture {
+protected:
+    // A returned file of one finished customer in the folder "Rueckgabe".
+    QString returnedFile(const QString& name, qint64 id, const QString& extra = QString(),
+                         const QString& signature = QString()) {
+        const QString sig =
+            signature.isNull() ? QString::fromLatin1(HandheldPlayer::signatureImage(300).toBase64()) : signature;
+        return writeFile(name, QString("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Daten>\n <Kunde>\n"
+                                       "  <Kundendaten id=\"%1\" erledigt=\"true\" geselleid=\"%2\" knr=\"100\" "
+                                       "name=\"Huber Anna\" matchcode=\"HUBERANNA123\" bezahlterbetrag=\"12,50\" "
+                                       "barzahler=\"-1\"/>\n"
+                                       "  <Signatur id=\"7\" kundenid=\"%1\" jahr=\"2026\" monat=\"3\" "
+                                       "timestamp=\"2026-03-11T09:15:00\">%3</Signatur>\n"
+                                       "  <Leistung kundenid=\"%1\" leistungsid=\"NULL\" lnr=\"1203\" preis=\"NULL\" "
+                                       "menge=\"1.5\" monat=\"3\" jahr=\"2026\" istdatum=\"11.03.2026 09:15:00\" "
+                                       "durchgefuehrt=\"true\" erledigt=\"1\"/>\n%4"
+                                       " </Kunde>\n</Daten>\n")
+                                   .arg(id)
+                                   .arg(geselle)
+                                   .arg(sig, extra));
+    }
+    QString writeFile(const QString& name, const QString& content) {
+        QDir().mkpath(env.file("Rueckgabe"));
+        const QString path = env.file("Rueckgabe/" + name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content.toUtf8());
+        return path;
+    }
+    static QString backup(const QString& name) { return QDir(RescueImport::SicherungsOrdner()).filePath(name); }
+
+    RescueImport rescue(const QStringList& files) {
+        RescueImport run;
+        run.RettungsimportXML(files);
+        return run;
+    }
+};
+
+TEST(RescueValues, EachKindParsesItsFormsAndRefusesTheRest) {
+    const JetColumnType text{JetType::Text, 4}, whole{JetType::Long, 4}, small{JetType::Short, 2},
+        decimal{JetType::Double, 8}, flag{JetType::Logical, 1}, date{JetType::DateTime, 8};
+    const QDateTime march11 = Clock::wallClock(QDate(2026, 3, 11), QTime(9, 15));
+    const struct {
+        JetColumnType type;
+        const char* text;
+        std::optional<QVariant> expected;
+    } cases[] = {
+        {text, "NULL", QVariant("NULL")}, // a text column keeps the word
+        {text, " 12 ", QVariant(" 12 ")},
+        {whole, "42", QVariant(qint64(42))},
+        {whole, "-7", QVariant(qint64(-7))},
+        {whole, "NULL", QVariant()},
+        {whole, "", QVariant()},
+        {whole, "4.5", std::nullopt},
+        {whole, "x1", std::nullopt},
+        {whole, "3000000000", std::nullopt},
+        {small, "40000", std::nullopt},
+        {decimal, "12.5", QVariant(12.5)},
+        {decimal, "12,5", QVariant(12.5)},
+        {decimal, "1.234,5", std::nullopt},
+        {decimal, "zwölf", std::nullopt},
+        {flag, "true", QVariant(true)},
+        {flag, "False", QVariant(false)},
+        {flag, "-1", QVariant(true)},
+        {flag, "1", QVariant(true)},
+        {flag, "0", QVariant(false)},
+        {flag, "ja", std::nullopt},
+        {date, "2026-03-11T09:15:00", QVariant(march11)},
+        {date, "11.03.2026 09:15:00", QVariant(march11)},
+        {date, "2026-03-11", QVariant(Clock::wallClock(QDate(2026, 3, 11), QTime(0, 0)))},
+        {date, "31.02.2026 09:15:00", std::nullopt},
+        {date, "gestern", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QVariant> value = RescueImport::Wert(c.type, QString::fromUtf8(c.text));
+        ASSERT_EQ(value.has_value(), c.expected.has_value()) << c.text;
+        if (value)
+            EXPECT_EQ(*value, *c.expected) << c.text;
+    }
+}
+
+TEST(RescueValues, SignatureBase64ToleratesLineBreaksAndMissingPaddingOnly) {
+    const QByteArray image = HandheldPlayer::signatureImage(301);
+    const QString plain = QString::fromLatin1(image.toBase64());
+    const QString unpadded = QString(plain).remove('=');
+    QString wrapped = plain;
+    for (int at = 76; at < wrapped.size(); at += 78)
+        wrapped.insert(at, "\r\n");
+    EXPECT_EQ(RescueImport::Unterschrift(plain), image);
+    EXPECT_EQ(RescueImport::Unterschrift(unpadded), image);
+    EXPECT_EQ(RescueImport::Unterschrift(wrapped), image);
+    EXPECT_EQ(RescueImport::Unterschrift(QString()), QByteArray());
+    EXPECT_EQ(RescueImport::Unterschrift(plain.left(40) + "*" + plain.mid(41)), std::nullopt);
+    EXPECT_EQ(RescueImport::Unterschrift(plain + "A"), std::nullopt); // one character too many
+    EXPECT_EQ(RescueImport::Unterschrift("QUJD=RA=="), std::nullopt);  // padding inside
+}
+
+TEST_F(Rescue, AFinishedCustomerIsStagedTypedAndHisFileMovedIntoTheBackup) {
+    const QList<qint64> ids = exportCustomers(geselle, 2, 100);
+    const QString path = returnedFile("kunde100.xml", ids[0]);
+
+    const RescueImport run = rescue({path});
+
+    EXPECT_EQ(interaction().messageTexts(), QStringList());
+    EXPECT_EQ(staged("SELECT ID, GeselleID, KNR, MatchCode, BezahlterBetrag, Barzahler, Erledigt, Telefon FROM "
+                     "EKK_KUNDEN"),
+              QStringList{QString("%1|%2|100|HUBERANN|12.5|true|true|").arg(ids[0]).arg(geselle)});
+    EXPECT_EQ(staged("SELECT KundenID, LeistungsID, LNR, Preis, Menge, IstDatum, Durchgefuehrt, Erledigt FROM "
+                     "EKK_LEISTUNGEN"),
+              QStringList{QString("%1||1203||1.5|2026-03-11T09:15:00.000|true|true").arg(ids[0])});
+    clsDatabase company;
+    BoundStatement signature(company.GetConnection(), "SELECT ID, Unterschrift FROM EKK_SIGNATUR WHERE KundenID = ?");
+    signature.query(ids[0]);
+    ASSERT_TRUE(signature.next());
+    EXPECT_EQ(signature.integer(0), 7);
+    EXPECT_EQ(signature.value(1).toByteArray(), HandheldPlayer::signatureImage(300));
+    signature.finish();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(backup("kunde100.xml")));
+    EXPECT_EQ(column(1, "SELECT ID FROM Kunden"), QList<qint64>{ids[1]});
+    EXPECT_EQ(run.Ergebnisse().eingelesen, 1);
+    EXPECT_EQ(run.Ergebnisse().gesichert, 1);
+}
+
+TEST_F(Rescue, AFileImportedTwiceIsStagedOnceAndReplacesItsOlderBackup) {
+    const QList<qint64> ids = exportCustomers(geselle, 1, 100);
+    const QString path = returnedFile("kunde.xml", ids[0]);
+    const QString content = [&] {
+        QFile in(path);
+        in.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(in.readAll());
+    }();
+    rescue({path});
+    writeFile("kunde.xml", content + "<!-- zweimal -->");
+
+    const RescueImport again = rescue({path});
+
+    EXPECT_EQ(again.Ergebnisse().eingelesen, 0);
+    EXPECT_EQ(again.Ergebnisse().bereitsEingelesen, 1);
+    EXPECT_EQ(stagedCount("EKK_LEISTUNGEN"), 1);
+    EXPECT_EQ(stagedCount("EKK_SIGNATUR"), 1);
+    QFile kept(backup("kunde.xml"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().endsWith("<!-- zweimal -->"));
+}
+
+TEST_F(Rescue, BadFilesAreRefusedWithTheirNameAndStayWhereTheyAre) {
+    const QList<qint64> ids = exportCustomers(geselle, 1, 100);
+    const QString id = QString::number(ids[0]);
+    const QStringList files = {
+        writeFile("kaputt.xml", "<Daten><Kunde><Kundendaten id=\"1\"></Kunde></Daten>"),
+        writeFile("leer.xml", "<Daten><Sonstiges/></Daten>"),
+        writeFile("fremd.xml", "<Daten><Kunde><Kundendaten id=\"" + id + "\" erledigt=\"true\" geselleid=\"999\"/>"
+                               "</Kunde></Daten>"),
+        returnedFile("signatur.xml", ids[0], QString(), "AAAA*AAA"),
+        returnedFile("preis.xml", ids[0], "  <Leistung kundenid=\"" + id + "\" lnr=\"1\" preis=\"zwölf\"/>\n"),
+    };
+
+    const RescueImport run = rescue(files);
+
+    for (const QString& file : files)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_EQ(allStaged(), QStringList());
+    EXPECT_EQ(run.Ergebnisse().abgewiesen.size(), 5);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    const QString message = interaction().messageTexts()[0];
+    for (const char* part : {"kaputt.xml: Die Datei ist kein gültiges XML", "leer.xml: Die Datei enthält kein Element \"Kunde\"",
+                             "fremd.xml: Element \"Kundendaten\" in Zeile 1: Der Geselle \"999\" ist unbekannt",
+                             "signatur.xml: Element \"Signatur\" in Zeile 5: Die Unterschrift ist kein gültiges Base64",
+                             "preis.xml: Element \"Leistung\" in Zeile 7: Der Wert \"zwölf\" von \"preis\" ist ungültig"})
+        EXPECT_TRUE(message.contains(QString::fromUtf8(part))) << part << "\n" << message.toStdString();
+    EXPECT_EQ(column(1, "SELECT ID FROM Kunden"), QList<qint64>{ids[0]});
+}
+
+TEST_F(Rescue, ABackupFolderThatCannotBeWrittenRollsTheFileBack) {
+    const QList<qint64> ids = exportCustomers(geselle, 1, 100);
+    const QString path = returnedFile("kunde.xml", ids[0]);
+    QFile blocker(RescueImport::SicherungsOrdner()); // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    rescue({path});
+
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(allStaged(), QStringList());
+    EXPECT_EQ(column(1, "SELECT ID FROM Kunden"), QList<qint64>{ids[0]});
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts()[0].contains("kunde.xml: Der Ordner")) << interaction().messageTexts()[0].toStdString();
+}
+
+TEST_F(Rescue, TwoSignaturesKeepTheSecondAndTheProgressCountsFiles) {
+    const QList<qint64> ids = exportCustomers(geselle, 3, 100);
+    const QString second = QString::fromLatin1(HandheldPlayer::signatureImage(50, 9).toBase64());
+    const QStringList files = {
+        returnedFile("a.xml", ids[0],
+                     QString("  <Gruppe><Signatur id=\"8\" jahr=\"2026\" monat=\"3\">%1</Signatur></Gruppe>\n").arg(second)),
+        returnedFile("b.xml", ids[1]), returnedFile("c.xml", ids[2])};
+    RescueImport run;
+    QStringList shown;
+    run.Fortschritt = [&shown](const QString& caption, int, int) { shown << caption; };
+    run.RettungsimportXML(files);
+
+    EXPECT_EQ(shown, (QStringList{"Import: Selektiere Kunden", "Fortschritt 33%", "Fortschritt 67%", "Fortschritt 100%"}));
+    EXPECT_EQ(staged(QString("SELECT ID, KundenID, Length(Unterschrift) FROM EKK_SIGNATUR WHERE KundenID = %1").arg(ids[0])),
+              QStringList{QString("8|%1|50").arg(ids[0])});
+    EXPECT_EQ(stagedCount("EKK_KUNDEN"), 3);
+}
+
+TEST_F(Rescue, AnUnfinishedCustomerLeavesNothingAndTheFileIsStillFiledAway) {
+    const QList<qint64> ids = exportCustomers(geselle, 1, 100);
+    const QString path =
+        writeFile("offen.xml", QString("<Daten><Kunde><Kundendaten id=\"%1\" erledigt=\"false\" geselleid=\"%2\"/>"
+                                       "<Signatur>AAAA</Signatur><Leistung lnr=\"1203\"/></Kunde></Daten>")
+                                   .arg(ids[0])
+                                   .arg(geselle));
+    rescue({path});
+    EXPECT_EQ(allStaged(), QStringList());
+    EXPECT_TRUE(QFile::exists(backup("offen.xml")));
+    EXPECT_EQ(column(1, "SELECT ID FROM Kunden"), QList<qint64>{ids[0]});
+}
+
+TEST_F(Rescue, TheFilesAreChosenInTheDialogAndCancellingChoosesNone) {
+    const QString a = writeFile("a.xml", "<Daten/>");
+    const QString b = writeFile("b.xml", "<Daten/>");
+    interaction().answerDialog([](QDialog& dialog) {
+        auto& files = static_cast<QFileDialog&>(dialog);
+        EXPECT_EQ(files.fileMode(), QFileDialog::ExistingFiles);
+        files.selectFile("\"a.xml\" \"b.xml\"");
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(RescueImport::DateienWaehlen(env.file("Rueckgabe")), (QStringList{a, b}));
+    interaction().answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_EQ(RescueImport::DateienWaehlen(env.file("Rueckgabe")), QStringList());
+}
+
+} // namespace
