@@ -105,29 +105,42 @@ void xmlCopiesOnce() {
     }
 }
 
-void ImportResults(benchmark::State& state) {
+QStringList returnedFiles();
+
+// Prepares each iteration untimed (fresh staging tables, journeyman files
+// with `finished` customers per journeyman, and, when asked, the returned
+// files), then times `run` (files -> customers staged) and reports the
+// customers staged and the growth of the peak memory.
+template <typename Run>
+void measure(benchmark::State& state, int finished, bool withReturnedFiles, int expected, Run run) {
     fixture();
     firmOnce();
-    const int perJourneyman = int(state.range(0)) / kJourneymen;
     double growth = 0;
     int staged = 0;
     for (auto _ : state) {
         state.PauseTiming();
         emptyStaging();
-        journeymanFiles(perJourneyman);
+        journeymanFiles(finished);
         xmlCopiesOnce();
+        const QStringList files = withReturnedFiles ? returnedFiles() : QStringList();
         fixture().env.interaction().clear();
         const PeakMemory::Growth peak;
         state.ResumeTiming();
-        ImportRun run;
-        run.ImportStarten();
-        staged = run.Eingelesen();
+        staged = run(files);
         growth = peak.megabytes();
     }
-    if (staged != perJourneyman * kJourneymen)
+    if (staged != expected)
         state.SkipWithError("not every result was staged");
     state.counters["staged"] = staged;
     state.counters["peak_growth_mb"] = growth;
+}
+
+void ImportResults(benchmark::State& state) {
+    measure(state, int(state.range(0)) / kJourneymen, false, int(state.range(0)), [](const QStringList&) {
+        ImportRun run;
+        run.ImportStarten();
+        return run.Eingelesen();
+    });
 }
 BENCHMARK(ImportResults)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -219,22 +232,8 @@ int anchorImport() {
 }
 
 void ImportResultsAnchor(benchmark::State& state) {
-    fixture();
-    firmOnce();
-    const int perJourneyman = int(state.range(0)) / kJourneymen;
-    double growth = 0;
-    int staged = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        emptyStaging();
-        journeymanFiles(perJourneyman);
-        const PeakMemory::Growth peak;
-        state.ResumeTiming();
-        staged = anchorImport();
-        growth = peak.megabytes();
-    }
-    state.counters["staged"] = staged;
-    state.counters["peak_growth_mb"] = growth;
+    measure(state, int(state.range(0)) / kJourneymen, false, int(state.range(0)),
+            [](const QStringList&) { return anchorImport(); });
 }
 BENCHMARK(ImportResultsAnchor)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -300,28 +299,11 @@ QStringList returnedFiles() {
 }
 
 void RescueImportFiles(benchmark::State& state) {
-    fixture();
-    firmOnce();
-    int staged = 0;
-    double growth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        emptyStaging();
-        journeymanFiles(kFiles / kJourneymen);
-        xmlCopiesOnce();
-        const QStringList files = returnedFiles();
-        fixture().env.interaction().clear();
-        const PeakMemory::Growth peak;
-        state.ResumeTiming();
+    measure(state, kFiles / kJourneymen, true, kFiles, [](const QStringList& files) {
         RescueImport run;
         run.RettungsimportXML(files);
-        staged = run.Ergebnisse().eingelesen;
-        growth = peak.megabytes();
-    }
-    if (staged != kFiles)
-        state.SkipWithError("not every file was staged");
-    state.counters["staged"] = staged;
-    state.counters["peak_growth_mb"] = growth;
+        return run.Ergebnisse().eingelesen;
+    });
 }
 BENCHMARK(RescueImportFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -389,21 +371,7 @@ int anchorRescue(const QStringList& files) {
 }
 
 void RescueImportAnchor(benchmark::State& state) {
-    fixture();
-    firmOnce();
-    int staged = 0;
-    double growth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        emptyStaging();
-        const QStringList files = returnedFiles();
-        const PeakMemory::Growth peak;
-        state.ResumeTiming();
-        staged = anchorRescue(files);
-        growth = peak.megabytes();
-    }
-    state.counters["staged"] = staged;
-    state.counters["peak_growth_mb"] = growth;
+    measure(state, kFiles / kJourneymen, true, kFiles, [](const QStringList& files) { return anchorRescue(files); });
 }
 BENCHMARK(RescueImportAnchor)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Import");
+const QString kImportTitle = QStringLiteral("Import");
 
 ImportRun::StagedHook& stagedHook() {
     static ImportRun::StagedHook hook;
@@ -118,7 +118,7 @@ void checkClock(Connection& file, int nummer) {
     const QVariant letzte = options.value(3);
     options.finish();
     Globales::ShowMessage(ImportRun::Zeitmanipulation(nummer, anzahl, letzte.toDateTime()), MsgStyle::Information,
-                          kTitle);
+                          kImportTitle);
     BoundStatement reset(file, QStringLiteral("UPDATE Optionen SET Manipulation = False, ManipulationAnzahl = 0, "
                                               "ManipulationLetzte = ? WHERE ID = ?"));
     reset.execute(Clock::today(), id);
@@ -167,7 +167,7 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer) {
             Globales::ShowMessage(QStringLiteral("In dieser Gesellendatenbank (%1) sind keine "
                                                  "Kunden/Leistungen/Signaturen zum Importieren vorhanden!")
                                       .arg(nummer),
-                                  MsgStyle::Information, kTitle);
+                                  MsgStyle::Information, kImportTitle);
             return result;
         }
         const int maximum = int(finished.size());
@@ -251,7 +251,7 @@ void ImportRun::ImportStarten() {
     try {
         numbers = journeymanNumbers();
     } catch (const AppError& error) {
-        Globales::ShowMessage(error.err.Description, MsgStyle::Exclamation, kTitle);
+        Globales::ShowMessage(error.err.Description, MsgStyle::Exclamation, kImportTitle);
         return;
     }
     for (int nummer : numbers)
@@ -265,6 +265,6 @@ void ImportRun::ImportStarten() {
         Globales::MouseNormal();
         Globales::ShowMessage(QStringLiteral("Der Import war nicht für alle Gesellen erfolgreich:\n\n") +
                                   failures.join(QStringLiteral("\n")),
-                              MsgStyle::Exclamation, kTitle);
+                              MsgStyle::Exclamation, kImportTitle);
     }
 }

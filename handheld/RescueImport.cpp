@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Rettungsimport");
+const QString kRescueTitle = QStringLiteral("Rettungsimport");
 
 // A file that cannot be imported: why, for the closing message.
 struct Refusal {
@@ -489,6 +489,6 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
     lines += ergebnis_.fehler;
     if (!lines.isEmpty()) {
         Globales::MouseNormal();
-        Globales::ShowMessage(lines.join(QStringLiteral("\n\n")), MsgStyle::Exclamation, kTitle);
+        Globales::ShowMessage(lines.join(QStringLiteral("\n\n")), MsgStyle::Exclamation, kRescueTitle);
     }
 }

@@ -1,11 +1,17 @@
 #include "core/base/Registry.h"
 #include "handheld/ImportRun.h"
+#include "handheld/RescueImport.h"
 #include "handheld/clsEKKDatabase.h"
+#include "handheld/frmElektronischeKK.h"
 #include "core/base/Clock.h"
 #include "core/util/AppError.h"
 #include "handheld/tests/ImportFixture.h"
 #include "testsupport/SecondProcess.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QProcess>
 
 namespace {
@@ -145,6 +151,52 @@ TEST_F(Import, AResultStagedBeforeIsNotStagedAgainButANewRoundIsStagedBesideIt) 
     EXPECT_EQ(stagedCount("EKK_KUNDEN"), 1);
     EXPECT_EQ(stagedCount("EKK_LEISTUNGEN"), 2);
     EXPECT_EQ(stagedCount("EKK_SIGNATUR"), 2);
+}
+
+TEST_F(Import, TheWindowsF9ImportsShowingItsProgressAndOffersTheReview) {
+    const QList<qint64> ids = exportCustomers(geselle, 2, 100);
+    HandheldPlayer(1).finish(ids[1]);
+    frmElektronischeKK window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QStringList shown;
+    interaction().answerMessageWith([&](const QString& text) {
+        shown << window.lblFortschrittGes->text();
+        EXPECT_EQ(text, "Es sind Bearbeitungsdaten von einem Kunden vorhanden. Wollen Sie die Bearbeitung starten?");
+        EXPECT_FALSE(window.Laeuft());
+        return int(MsgResult::No);
+    });
+    ASSERT_TRUE(window.press("F9"));
+    EXPECT_EQ(shown, QStringList{"Fortschritt 100%"});
+    EXPECT_EQ(staged("SELECT ID FROM EKK_KUNDEN"), QStringList{QString::number(ids[1])});
+    EXPECT_EQ(column(1, "SELECT ID FROM Kunden"), QList<qint64>{ids[0]});
+}
+
+TEST_F(Import, TheWindowsRescueImportAsksForTheFilesAndCancellingDoesNothing) {
+    const QList<qint64> ids = exportCustomers(geselle, 1, 100);
+    QDir().mkpath(env.file("Rueckgabe"));
+    QFile returned(env.file("Rueckgabe/k.xml"));
+    ASSERT_TRUE(returned.open(QIODevice::WriteOnly));
+    returned.write(QString("<Daten><Kunde><Kundendaten id=\"%1\" erledigt=\"-1\" geselleid=\"%2\"/></Kunde></Daten>")
+                       .arg(ids[0])
+                       .arg(geselle)
+                       .toUtf8());
+    returned.close();
+    frmElektronischeKK window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    interaction().answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+    window.RettungsimportXML();
+    EXPECT_EQ(interaction().messageTexts(), QStringList());
+
+    interaction().answerDialog([&](QDialog& dialog) {
+        static_cast<QFileDialog&>(dialog).selectFile(returned.fileName());
+        return int(QDialog::Accepted);
+    });
+    interaction().answerMessage(MsgResult::No);
+    window.RettungsimportXML();
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Es sind Bearbeitungsdaten von einem Kunden vorhanden. Wollen Sie die Bearbeitung starten?"});
+    EXPECT_TRUE(QFile::exists(QDir(RescueImport::SicherungsOrdner()).filePath("k.xml")));
+    EXPECT_EQ(staged("SELECT ID FROM EKK_KUNDEN"), QStringList{QString::number(ids[0])});
 }
 
 // The second workstation of the next test: imports and stops for good once
