@@ -217,6 +217,11 @@ TEST_F(HandheldWindow, TheFirstShowingOffersTheReviewOfStagedCustomersOnce) {
 }
 
 TEST_F(HandheldWindow, TheOtherWindowsAndTheLogAreReachedFromTheirKeysAndMenus) {
+    // Whatever the subsystems registered before: here none of the windows
+    // the exchange window opens is there.
+    for (const char* target : {"frmElektronischeKKDetail", "frmElektronischeKKLeistungen", "frmElektronischeKKZeitWeg",
+                               "frmElektronischeKKVerwaltung"})
+        WindowCatalog::unregister(target);
     auto window = open();
     const std::pair<QString, QString> notYet[] = {
         {"F4", "Nicht durchgeführte Leistungen"},
