@@ -2,7 +2,9 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/WindowCatalog.h"
 #include "handheld/frmElektronischeKK.h"
-#include "handheld/tests/ExportFixture.h"
+#include "handheld/ImportRun.h"
+#include "handheld/RescueImport.h"
+#include "handheld/tests/ImportFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,18 +12,22 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolBar>
 #include <memory>
 
 namespace {
 
-const QString kSettings = QStringLiteral("Controls\\Kehrunterlagen");
+const QString kSharedSettings = QStringLiteral("Controls\\Kehrunterlagen");
 
-class ExchangeWindow : public ExportFixture {
+class HandheldWindow : public ImportFixture {
 protected:
     std::unique_ptr<frmElektronischeKK> open() {
         auto window = std::make_unique<frmElektronischeKK>();
@@ -58,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(ExchangeWindow, BoxesAreCheckedWhenTheUserLeavesThem) {
+TEST_F(HandheldWindow, BoxesAreCheckedWhenTheUserLeavesThem) {
     struct Case {
         QLineEdit* frmElektronischeKK::* box;
         QString von, bis; // the info-line boxes before
@@ -106,7 +112,7 @@ TEST_F(ExchangeWindow, BoxesAreCheckedWhenTheUserLeavesThem) {
     EXPECT_EQ(window->txtKNRBis->text(), "[Letzter]");
 }
 
-TEST_F(ExchangeWindow, RestoredSettingsThatMakeNoSenseBecomeTheNearestSensibleOnes) {
+TEST_F(HandheldWindow, RestoredSettingsThatMakeNoSenseBecomeTheNearestSensibleOnes) {
     struct Case {
         QString infoVon, infoBis, sort; // null: not stored
         QString von, bis;
@@ -120,12 +126,12 @@ TEST_F(ExchangeWindow, RestoredSettingsThatMakeNoSenseBecomeTheNearestSensibleOn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.infoVon.toStdString() + "/" + c.infoBis.toStdString());
-        Registry::removeSection(kSettings);
+        Registry::removeSection(kSharedSettings);
         const std::pair<const char*, QString> stored[] = {
             {"InfoVon", c.infoVon}, {"InfoBis", c.infoBis}, {"Sortierkriterium", c.sort}};
         for (const auto& [key, value] : stored)
             if (!value.isNull())
-                Registry::setValue(kSettings, key, value);
+                Registry::setValue(kSharedSettings, key, value);
         auto window = open();
         EXPECT_EQ(window->txtInfoVon->text(), c.von);
         EXPECT_EQ(window->txtInfoBis->text(), c.bis);
@@ -135,7 +141,7 @@ TEST_F(ExchangeWindow, RestoredSettingsThatMakeNoSenseBecomeTheNearestSensibleOn
     }
 }
 
-TEST_F(ExchangeWindow, SettingsAreSavedOnlyByF11UnderTheNamesTheSweepDocumentsShare) {
+TEST_F(HandheldWindow, SettingsAreSavedOnlyByF11UnderTheNamesTheSweepDocumentsShare) {
     {
         auto window = open();
         EXPECT_EQ(window->cmbGeselle->currentText(), "1 - Geselle 1 (Hans1)");
@@ -152,9 +158,9 @@ TEST_F(ExchangeWindow, SettingsAreSavedOnlyByF11UnderTheNamesTheSweepDocumentsSh
         window->chkDarf.at(2)->setChecked(false);
         window->close();
     }
-    EXPECT_EQ(Registry::value(kSettings, "KundeVon"), "1200");
-    EXPECT_EQ(Registry::value(kSettings, "Leistungsnummern"), "1300-1399");
-    EXPECT_EQ(Registry::value(kSettings, "Darf3"), "1");
+    EXPECT_EQ(Registry::value(kSharedSettings, "KundeVon"), "1200");
+    EXPECT_EQ(Registry::value(kSharedSettings, "Leistungsnummern"), "1300-1399");
+    EXPECT_EQ(Registry::value(kSharedSettings, "Darf3"), "1");
 
     auto window = open();
     EXPECT_EQ(window->txtKNRVon->text(), "1200");
@@ -165,7 +171,7 @@ TEST_F(ExchangeWindow, SettingsAreSavedOnlyByF11UnderTheNamesTheSweepDocumentsSh
     EXPECT_EQ(window->dtpMonat->date(), QDate(2024, 5, 1));
 }
 
-TEST_F(ExchangeWindow, TheFirstShowingOffersTheReviewOfStagedCustomersOnce) {
+TEST_F(HandheldWindow, TheFirstShowingOffersTheReviewOfStagedCustomersOnce) {
     const qint64 staged[] = {0, 1, 3};
     for (const qint64 count : staged) {
         SCOPED_TRACE(count);
@@ -210,7 +216,12 @@ TEST_F(ExchangeWindow, TheFirstShowingOffersTheReviewOfStagedCustomersOnce) {
     EXPECT_EQ(shown, "frmElektronischeKKDetail");
 }
 
-TEST_F(ExchangeWindow, TheOtherWindowsAndTheLogAreReachedFromTheirKeysAndMenus) {
+TEST_F(HandheldWindow, TheOtherWindowsAndTheLogAreReachedFromTheirKeysAndMenus) {
+    // Whatever the subsystems registered before: here none of the windows
+    // the exchange window opens is there.
+    for (const char* target : {"frmElektronischeKKDetail", "frmElektronischeKKLeistungen", "frmElektronischeKKZeitWeg",
+                               "frmElektronischeKKVerwaltung"})
+        WindowCatalog::unregister(target);
     auto window = open();
     const std::pair<QString, QString> notYet[] = {
         {"F4", "Nicht durchgeführte Leistungen"},
@@ -245,7 +256,7 @@ TEST_F(ExchangeWindow, TheOtherWindowsAndTheLogAreReachedFromTheirKeysAndMenus) 
     }
 }
 
-TEST_F(ExchangeWindow, EmptyingAJourneymanFileAsksWithTheCountAndDeletesAllOrNothing) {
+TEST_F(HandheldWindow, EmptyingAJourneymanFileAsksWithTheCountAndDeletesAllOrNothing) {
     fillJourneymanFile(12);
     const QStringList before = everything();
     auto window = open();
@@ -283,7 +294,7 @@ TEST_F(ExchangeWindow, EmptyingAJourneymanFileAsksWithTheCountAndDeletesAllOrNot
     EXPECT_EQ(rows("SELECT ID, Anmerkung FROM Anmerkungen"), QStringList{"7|Hund"});
 }
 
-TEST_F(ExchangeWindow, ResettingThePlannedDateMarksMonthsFromTheChosenOneInTheRange) {
+TEST_F(HandheldWindow, ResettingThePlannedDateMarksMonthsFromTheChosenOneInTheRange) {
     const qint64 inRange = customer("100");
     const qint64 outside = customer("300");
     for (int month : {4, 5, 12})
@@ -313,7 +324,7 @@ TEST_F(ExchangeWindow, ResettingThePlannedDateMarksMonthsFromTheChosenOneInTheRa
               (QStringList{"100/4:2024", "100/5:2023", "100/6:2023", "100/7:2023", "100/12:2023", "300/5:2024"}));
 }
 
-TEST_F(ExchangeWindow, TheCountIsTheNumberOfCustomersTheExportTakes) {
+TEST_F(HandheldWindow, TheCountIsTheNumberOfCustomersTheExportTakes) {
     for (const char* knr : {"100", "101", "102"})
         plan(customer(knr), 3, "K");
     plan(customer("103"), 4, "K");                    // not due in March
@@ -340,7 +351,7 @@ TEST_F(ExchangeWindow, TheCountIsTheNumberOfCustomersTheExportTakes) {
     EXPECT_TRUE(interaction().messageTexts().first().contains("13x0"));
 }
 
-TEST_F(ExchangeWindow, WhileAnExportRunsNoOtherCommandStartsAndTheWindowStaysOpen) {
+TEST_F(HandheldWindow, WhileAnExportRunsNoOtherCommandStartsAndTheWindowStaysOpen) {
     plan(customer("100"), 3, "K");
     auto window = open();
     window->dtpMonat->setDate(QDate(2026, 3, 1));
@@ -366,6 +377,66 @@ TEST_F(ExchangeWindow, WhileAnExportRunsNoOtherCommandStartsAndTheWindowStaysOpe
     EXPECT_FALSE(window->frameFortschritt->isEnabled());
     EXPECT_TRUE(window->button("F7")->isEnabled());
     EXPECT_TRUE(window->close());
+}
+
+TEST_F(HandheldWindow, TheImportsRunFromTheirKeysAndOfferTheReviewOfWhatCameIn) {
+    const QList<qint64> ids = exportCustomers(geselle, 2, 100);
+    HandheldPlayer player(1);
+    player.finish(ids.at(0));
+    const QDateTime changed = Clock::wallClock(QDate(2026, 3, 9), QTime(7, 30));
+    player.recordClockChange(2, changed);
+    auto window = open();
+
+    // The handheld's clock change is told while the import runs.
+    interaction().answerMessageWith([&](const QString& text) {
+        EXPECT_EQ(text, ImportRun::Zeitmanipulation(1, 2, changed));
+        EXPECT_TRUE(window->Laeuft());
+        EXPECT_FALSE(window->button("F8")->isEnabled());
+        return int(MsgResult::OK);
+    });
+    interaction().answerMessage(MsgResult::No);
+    window->press("F9");
+    ASSERT_EQ(interaction().messageTexts().size(), 2);
+    EXPECT_EQ(interaction().messageTexts().last(),
+              "Es sind Bearbeitungsdaten von einem Kunden vorhanden. Wollen Sie die Bearbeitung starten?");
+    EXPECT_EQ(stagedCount("EKK_KUNDEN"), 1);
+    EXPECT_EQ(column(1, "SELECT ID FROM Kunden ORDER BY ID"), QList<qint64>{ids.at(1)});
+    EXPECT_FALSE(window->Laeuft());
+
+    // Shift+F9: the other customer comes back in a returned file, which is
+    // filed away.
+    QDir().mkpath(env.file("Rueckgabe"));
+    const QString returned = env.file("Rueckgabe/kunde101.xml");
+    {
+        QFile out(returned);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Daten><Kunde><Kundendaten id=\"%1\" "
+                                 "erledigt=\"true\" geselleid=\"%2\" knr=\"101\" name=\"Kunde101\"/></Kunde></Daten>\n")
+                      .arg(ids.at(1))
+                      .arg(geselle)
+                      .toUtf8());
+    }
+    interaction().clear();
+    interaction().answerDialog([&returned](QDialog& dialog) {
+        static_cast<QFileDialog&>(dialog).selectFile(returned);
+        return int(QDialog::Accepted);
+    });
+    interaction().answerMessage(MsgResult::No);
+    QTest::keyClick(window.get(), Qt::Key_F9, Qt::ShiftModifier);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_EQ(interaction().messageTexts().first(),
+              "Es sind Bearbeitungsdaten von 2 Kunden vorhanden. Wollen Sie die Bearbeitung starten?");
+    EXPECT_EQ(stagedCount("EKK_KUNDEN"), 2);
+    EXPECT_FALSE(QFile::exists(returned));
+    EXPECT_TRUE(QFile::exists(QDir(RescueImport::SicherungsOrdner()).filePath("kunde101.xml")));
+    EXPECT_TRUE(column(1, "SELECT ID FROM Kunden").isEmpty());
+
+    // Cancelling the file dialog ends the command without a word.
+    interaction().clear();
+    interaction().answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+    menuEntry(*window, "Rettungsimport (XML)")->trigger();
+    EXPECT_TRUE(interaction().messageTexts().isEmpty());
+    EXPECT_EQ(interaction().requests().size(), 1);
 }
 
 } // namespace
