@@ -2,14 +2,37 @@
 
 #include "core/db/JetAlterTable.h"
 #include "core/ui/WindowCatalog.h"
+#include "customers/CustomerDetailHooks.h"
+#include "customers/frmDSDetail.h"
 #include "handheld/JourneymanRepair.h"
 #include "handheld/JourneymanUpgrade.h"
 #include "handheld/clsEKKDatabase.h"
+#include "handheld/clsSignatur.h"
+#include "handheld/frmElektronischeKKVerwaltung.h"
 #include "reports/HandheldDatabase.h"
 
+#include <QTableWidget>
 #include <memory>
 
 namespace handheld {
+namespace {
+
+// The customer editor's list of the remarks the shown customer gave with
+// his signatures; the grid keeps its list object for the editor's life.
+void listSignatureRemarks(frmDSDetail& editor) {
+    QTableWidget* grid = editor.VSFlexGridSignatur;
+    if (!grid)
+        return;
+    auto* remarks = grid->findChild<clsSignatur*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!remarks)
+        remarks = new clsSignatur(grid);
+    remarks->SetKundenID(editor.BaseObject() && !editor.Neu() ? editor.BaseObject()->KundeID() : 0);
+    remarks->Initialize();
+    remarks->Container(grid);
+    remarks->FillContainer();
+}
+
+} // namespace
 
 void install() {
     // The upgrade adds several columns in one statement.
@@ -25,6 +48,9 @@ void install() {
     // Command 1280.
     WindowCatalog::registerRoutine(QStringLiteral("Globales.GesellendatenbankenNetzwerkAktualisieren"),
                                    [](int) { Globales::GesellendatenbankenAktualisieren(true, 0); });
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKVerwaltung"), WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKVerwaltung; });
+    CustomerDetailHooks::AddRefreshHook(listSignatureRemarks);
     // The handheld lists of the report engine print from the journeyman's file.
     HandheldDatabase::Install([](int number) -> std::shared_ptr<Connection> {
         auto database = std::make_shared<clsEKKDatabase>();
