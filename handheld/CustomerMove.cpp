@@ -27,7 +27,7 @@ QString bracketed(const QStringList& names, const QString& suffix, const QString
 class TableCopy {
 public:
     TableCopy(Connection& source, Connection& target, const TableRule& rule, qint64 geselleId)
-        : rule_(rule), geselleId_(geselleId) {
+        : geselleId_(geselleId) {
         const QStringList targetColumns = columnsOf(target, rule.table);
         for (const QString& column : columnsOf(source, rule.table)) {
             if (!rule.copiesId && column == QLatin1String("ID"))
@@ -47,6 +47,11 @@ public:
             target, QStringLiteral("UPDATE [%1] SET %2 WHERE %3")
                         .arg(rule.table, bracketed(columns_, QStringLiteral(" = ?"), QStringLiteral(", ")),
                              bracketed(rule.keys, QStringLiteral(" = ?"), QStringLiteral(" AND "))));
+        // Rows found by a key that names the customer can only be in the
+        // target when he has rows there; most customers have none.
+        if (rule.keys.contains(rule.customerColumn))
+            present_ = std::make_unique<BoundStatement>(
+                target, QStringLiteral("SELECT Count(*) FROM [%1] WHERE [%2] = ?").arg(rule.table, rule.customerColumn));
         insert_ = std::make_unique<BoundStatement>(
             target, QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
                         .arg(rule.table, bracketed(columns_, QString(), QStringLiteral(", ")),
@@ -54,6 +59,12 @@ public:
     }
 
     void copy(qint64 customerId) {
+        bool mayExist = true;
+        if (present_) {
+            present_->query(customerId);
+            mayExist = present_->next() && present_->integer(0) > 0;
+            present_->finish();
+        }
         read_->query(customerId);
         QVariantList values;
         while (read_->next()) {
@@ -61,13 +72,15 @@ public:
             for (int c = 0; c < columns_.size(); ++c)
                 values << (c == geselleAt_ ? QVariant(geselleId_) : read_->value(c));
             int index = 0;
-            for (const QVariant& value : values)
-                update_->bind(index++, value);
-            for (int key : keyAt_)
-                update_->bind(index++, values.value(key));
-            if (update_->execute() > 0)
-                continue;
-            index = 0;
+            if (mayExist) {
+                for (const QVariant& value : values)
+                    update_->bind(index++, value);
+                for (int key : keyAt_)
+                    update_->bind(index++, values.value(key));
+                if (update_->execute() > 0)
+                    continue;
+                index = 0;
+            }
             for (const QVariant& value : values)
                 insert_->bind(index++, value);
             insert_->execute();
@@ -75,13 +88,13 @@ public:
     }
 
 private:
-    const TableRule& rule_;
     qint64 geselleId_;
     QStringList columns_;
     QList<int> keyAt_;
     int geselleAt_ = -1;
     std::unique_ptr<BoundStatement> read_;
     std::unique_ptr<BoundStatement> update_;
+    std::unique_ptr<BoundStatement> present_;
     std::unique_ptr<BoundStatement> insert_;
 };
 
