@@ -6,16 +6,14 @@
 // bound C API statements in one transaction.
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
+#include "bench/handheld/HandheldOffice.h"
 #include "bench/handheld/JourneymanFiles.h"
 #include "core/db/JetFunctions.h"
 #include "core/db/SqliteConnection.h"
-#include "core/db/clsDatabase.h"
-#include "customers/HandheldServices.h"
 #include "handheld/CustomerMove.h"
 #include "handheld/JourneymanPlan.h"
 #include "handheld/clsEKKDatabase.h"
 #include "handheld/frmElektronischeKKVerwaltung.h"
-#include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
 #include <QFile>
@@ -43,35 +41,19 @@ void run(sqlite3* db, const char* sql) {
         std::abort();
 }
 
-// A program folder whose company has the ten journeymen, each with his own
-// copy of a kept journeyman file.
-class PlanOffice {
+// The firm's ten journeymen; their files trimmed to fewer customers where a
+// run needs them smaller.
+class PlanOffice : public HandheldOffice {
 public:
-    PlanOffice() {
-        env.installCompanyDatabase();
-        clsDatabase company;
-        for (int number = 1; number <= JourneymanFiles::kJourneymen; ++number)
-            company.GetConnection().Execute(
-                QStringLiteral("INSERT INTO GS (Geselle_Nummer, Geselle_Name, EKKPfad) VALUES (%1, 'G%1', '%2')")
-                    .arg(number)
-                    .arg(env.file(QStringLiteral("GES_%1").arg(number))));
-    }
-    QString fileOf(int number) const { return HandheldServices::DatabasePath(number); }
     // Every journeyman's file anew, keeping the first `customers` customers.
     void placeFiles(int customers) {
-        const QString kept = JourneymanFiles::Ensure(false);
+        HandheldOffice::placeFiles(false);
+        if (customers >= JourneymanFiles::kCustomers)
+            return;
         for (int number = 1; number <= JourneymanFiles::kJourneymen; ++number) {
-            const QString path = fileOf(number);
-            for (const char* suffix : {"", "-wal", "-shm"})
-                QFile::remove(path + QLatin1String(suffix));
-            if (!QFile::copy(kept, path))
-                std::abort();
-            QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-            if (customers < JourneymanFiles::kCustomers) {
-                sqlite3* db = openFile(path);
-                run(db, QByteArray("DELETE FROM Kunden WHERE ID > ").append(QByteArray::number(customers)).constData());
-                sqlite3_close_v2(db);
-            }
+            sqlite3* db = openFile(fileOf(number));
+            run(db, QByteArray("DELETE FROM Kunden WHERE ID > ").append(QByteArray::number(customers)).constData());
+            sqlite3_close_v2(db);
         }
     }
     // Journeyman 2's file without the customers 1 to 500, so they can come.
@@ -88,8 +70,6 @@ public:
         run(db, "COMMIT");
         sqlite3_close_v2(db);
     }
-
-    TestEnvironment env;
 };
 
 void BM_PlanManagementTenGrids(benchmark::State& state) {

@@ -2,6 +2,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/WindowCatalog.h"
 #include "handheld/frmElektronischeKK.h"
+#include "handheld/frmElektronischeKKVerwaltung.h"
 #include "handheld/tests/ExportFixture.h"
 
 #include <QAction>
@@ -225,7 +226,6 @@ TEST_F(ExchangeWindow, TheOtherWindowsAndTheLogAreReachedFromTheirKeysAndMenus) 
     }
     const std::pair<QString, QString> menus[] = {
         {"Zeit-Weg Übersicht drucken...", "Zeit-Weg Übersicht drucken"},
-        {"&Verwaltung", "Verwaltung"},
     };
     for (const auto& [entry, caption] : menus) {
         interaction().clear();
@@ -233,6 +233,17 @@ TEST_F(ExchangeWindow, TheOtherWindowsAndTheLogAreReachedFromTheirKeysAndMenus) 
         ASSERT_EQ(interaction().messageTexts().size(), 1);
         EXPECT_TRUE(interaction().messageTexts().first().contains("\"" + caption + "\""));
     }
+    // Plan management opens as a dialog of its own.
+    WindowCatalog::registerWindow("frmElektronischeKKVerwaltung", WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKVerwaltung; });
+    QString planWindow;
+    interaction().answerDialog([&planWindow](QDialog& dialog) {
+        planWindow = dialog.objectName();
+        return int(QDialog::Rejected);
+    });
+    menuEntry(*window, "&Verwaltung")->trigger();
+    WindowCatalog::unregister("frmElektronischeKKVerwaltung");
+    EXPECT_EQ(planWindow, "frmElektronischeKKVerwaltung");
     for (const QString& open : {QStringLiteral("F10"), QStringLiteral("&Übersicht")}) {
         interaction().clear();
         if (open == "F10")

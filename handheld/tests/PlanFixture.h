@@ -1,11 +1,9 @@
 #pragma once
 
 #include "core/db/BoundStatement.h"
-#include "customers/CustomerDetailHooks.h"
-#include "handheld/Install.h"
 #include "handheld/frmElektronischeKKVerwaltung.h"
 #include "handheld/tests/ExportFixture.h"
-#include "reports/HandheldDatabase.h"
+#include "handheld/tests/InstalledHandheld.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -24,12 +22,6 @@ protected:
         // The form registry's seed, empty here.
         QFile seed(env.file(QStringLiteral("Formulare.txt")));
         EXPECT_TRUE(seed.open(QIODevice::WriteOnly));
-        previousOpener_ = HandheldDatabase::Install(nullptr);
-        handheld::install();
-    }
-    ~PlanFixture() override {
-        HandheldDatabase::Install(previousOpener_);
-        CustomerDetailHooks::Reset();
     }
 
     // A customer row of the journeyman's file; `termin` Null: none planned.
@@ -79,5 +71,5 @@ protected:
     }
 
 private:
-    HandheldDatabase::Opener previousOpener_;
+    InstalledHandheld installed_;
 };

@@ -4,10 +4,10 @@
 #include "customers/CustomerDetailHooks.h"
 #include "customers/clsDS.h"
 #include "customers/frmDSDetail.h"
-#include "handheld/Install.h"
 #include "handheld/SignatureFile.h"
 #include "handheld/clsSignatur.h"
 #include "handheld/tests/ExportFixture.h"
+#include "handheld/tests/InstalledHandheld.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(Signatures, TheCustomerEditorListsTheRemarksNewestFirstAndRemovesOne) {
-    handheld::install();
+    InstalledHandheld installed;
     const qint64 huber = customer("100", {{"Name1", "Huber"}});
     const qint64 older = signature(huber, {{"Anmerkung", "Hund im Hof"},
                                            {"Timestamp", QDateTime(QDate(2026, 2, 3), QTime(9, 5, 7), Qt::UTC)}});
@@ -111,7 +111,6 @@ TEST_F(Signatures, TheCustomerEditorListsTheRemarksNewestFirstAndRemovesOne) {
     customers.KundeID(long(customer("102")));
     CustomerDetailHooks::RefreshPanes(editor);
     EXPECT_EQ(grid->rowCount(), 0);
-    CustomerDetailHooks::Reset();
 }
 
 TEST_F(Signatures, ARowWithoutANumericSignatureIdChangesNothing) {
