@@ -9,6 +9,7 @@
 #include "handheld/clsEKKDatabase.h"
 #include "handheld/clsSignatur.h"
 #include "handheld/frmElektronischeKK.h"
+#include "handheld/frmElektronischeKKDetail.h"
 #include "handheld/frmElektronischeKKVerwaltung.h"
 #include "reports/HandheldDatabase.h"
 
@@ -59,6 +60,10 @@ void install() {
     // Command 1280.
     WindowCatalog::registerRoutine(QStringLiteral("Globales.GesellendatenbankenNetzwerkAktualisieren"),
                                    [](int) { Globales::GesellendatenbankenAktualisieren(true, 0); });
+    // The review of the staged results and their take-over, opened from the
+    // exchange window.
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKDetail"), WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKDetail; });
     WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKVerwaltung"), WindowPresentation::Modal,
                                   [] { return new frmElektronischeKKVerwaltung; });
     CustomerDetailHooks::AddRefreshHook(listSignatureRemarks);
