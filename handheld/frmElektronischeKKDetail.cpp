@@ -1,4 +1,3 @@
-#include "handheld/SignatureFile.h"
 #include "handheld/frmElektronischeKKDetail.h"
 
 #include "core/binding/ControlBinding.h"
@@ -13,6 +12,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "customers/CustomerRange.h"
+#include "handheld/SignatureFile.h"
 #include "handheld/frmElektronischeKKNachfragen.h"
 
 #include <QAction>

@@ -6,6 +6,7 @@
 #include "customers/frmDSDetail.h"
 #include "handheld/SignatureFile.h"
 #include "handheld/clsSignatur.h"
+#include "handheld/frmElektronischeKKDetail.h"
 #include "handheld/tests/ExportFixture.h"
 #include "handheld/tests/InstalledHandheld.h"
 
@@ -258,10 +259,16 @@ TEST_F(Signatures, TheCommandsSayWhereTheFileIsAndAskBeforeReading) {
     EXPECT_EQ(interaction().messageTexts().last(), "Wollen Sie 2 Signaturen importieren?");
     EXPECT_EQ(scalar("SELECT Count(*) FROM SIGNATUR").toInt(), 0);
 
+    // The review window's F9 reads it.
+    frmElektronischeKKDetail review;
     interaction().answerFile(path);
     interaction().answerMessage(MsgResult::Yes);
-    EXPECT_TRUE(SignatureFile::SignaturenImportieren());
+    EXPECT_TRUE(review.press("F9"));
     EXPECT_EQ(scalar("SELECT Count(*) FROM SIGNATUR").toInt(), 2);
+    // And F8 writes it.
+    Clock::fix(QDateTime(QDate(2026, 3, 15), QTime(10, 31), Qt::UTC));
+    EXPECT_TRUE(review.press("F8"));
+    EXPECT_TRUE(QFile::exists(Globales::AppFile("Signaturen20260315_103100.xml")));
 }
 
 } // namespace
