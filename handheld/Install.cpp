@@ -2,16 +2,39 @@
 
 #include "core/db/JetAlterTable.h"
 #include "core/ui/WindowCatalog.h"
+#include "customers/CustomerDetailHooks.h"
+#include "customers/frmDSDetail.h"
 #include "handheld/JourneymanRepair.h"
 #include "handheld/JourneymanUpgrade.h"
 #include "handheld/clsEKKDatabase.h"
+#include "handheld/clsSignatur.h"
 #include "handheld/frmElektronischeKK.h"
 #include "handheld/frmElektronischeKKDetail.h"
+#include "handheld/frmElektronischeKKVerwaltung.h"
 #include "reports/HandheldDatabase.h"
 
+#include <QTableWidget>
 #include <memory>
 
 namespace handheld {
+namespace {
+
+// The customer editor's list of the remarks the shown customer gave with
+// his signatures; the grid keeps its list object for the editor's life.
+void listSignatureRemarks(frmDSDetail& editor) {
+    QTableWidget* grid = editor.VSFlexGridSignatur;
+    if (!grid)
+        return;
+    auto* remarks = grid->findChild<clsSignatur*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!remarks)
+        remarks = new clsSignatur(grid);
+    remarks->SetKundenID(editor.BaseObject() && !editor.Neu() ? editor.BaseObject()->KundeID() : 0);
+    remarks->Initialize();
+    remarks->Container(grid);
+    remarks->FillContainer();
+}
+
+} // namespace
 
 void install() {
     // The upgrade adds several columns in one statement.
@@ -41,6 +64,9 @@ void install() {
     // exchange window.
     WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKDetail"), WindowPresentation::Modal,
                                   [] { return new frmElektronischeKKDetail; });
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKVerwaltung"), WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKVerwaltung; });
+    CustomerDetailHooks::AddRefreshHook(listSignatureRemarks);
     // The handheld lists of the report engine print from the journeyman's file.
     HandheldDatabase::Install([](int number) -> std::shared_ptr<Connection> {
         auto database = std::make_shared<clsEKKDatabase>();

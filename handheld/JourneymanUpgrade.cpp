@@ -23,7 +23,7 @@ namespace {
 
 const QString kUpgradeTitle = QStringLiteral("Ruvol 7100");
 
-QString threeDigits(int number) {
+QString journeymanNumberText(int number) {
     return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
 }
 
@@ -54,7 +54,7 @@ bool inPlace(SqliteConnection& connection, const JourneymanUpgrade::Step& step) 
 QString question(int journeyman) {
     return QStringLiteral("Sie müssen vor dem Aktualisieren der Gesellendatenbanken ") +
            (journeyman == 0 ? QStringLiteral("ALLE PocketPCs")
-                            : QStringLiteral("den PocketPC Nr. ") + threeDigits(journeyman)) +
+                            : QStringLiteral("den PocketPC Nr. ") + journeymanNumberText(journeyman)) +
            QStringLiteral(" synchronisiert haben! Nach der Aktualisierung werden die Datenbanken neu auf die "
                           "PocketPCs installiert! \nSind die entsprechenden PocketPCs synchronisiert?");
 }
@@ -95,7 +95,7 @@ bool fileInPlace(int number, const QString& label, QString& messages) {
         return true;
     if (Globales::AskYesNo(QStringLiteral("Für den Gesellen %1 gibt es noch keine Gesellendatenbank ('%2'). "
                                           "Soll sie angelegt werden?")
-                               .arg(threeDigits(number), QDir::toNativeSeparators(path))) != 6)
+                               .arg(journeymanNumberText(number), QDir::toNativeSeparators(path))) != 6)
         return false;
     try {
         JourneymanLayout::CreateDatabase(path);
@@ -107,7 +107,7 @@ bool fileInPlace(int number, const QString& label, QString& messages) {
 }
 
 void upgradeOne(int number, bool network, QString& messages) {
-    const QString label = QStringLiteral("Geselle ") + threeDigits(number);
+    const QString label = QStringLiteral("Geselle ") + journeymanNumberText(number);
     if (network && !fileInPlace(number, label, messages))
         return;
     clsEKKDatabase database;

@@ -12,6 +12,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "customers/CustomerRange.h"
+#include "handheld/SignatureFile.h"
 #include "handheld/frmElektronischeKKNachfragen.h"
 
 #include <QAction>
@@ -95,8 +96,8 @@ frmElektronischeKKDetail::frmElektronischeKKDetail(QWidget* parent)
                 {"ESC", "Abbrechen", [this] { close(); }},
                 {"ENTER", "Übernahme starten", [this] { UebernahmeStarten(); }},
                 {"F4", "Drucken", [this] { mnuDrucken->popup(QCursor::pos()); }},
-                {"F8", "Signaturen exportieren", [this] { notYetAvailable(); }},
-                {"F9", "Signaturen importieren", [this] { notYetAvailable(); }},
+                {"F8", "Signaturen exportieren", [] { SignatureFile::SignaturenExportieren(); }},
+                {"F9", "Signaturen importieren", [] { SignatureFile::SignaturenImportieren(); }},
                 {"F11", "Einstellungen speichern",
                  [this] { Globales::SaveControlsToRegistry(Globales::ControlsOf(this)); }}});
     setPlainKeys({QStringLiteral("F1"), QStringLiteral("F4"), QStringLiteral("F8"), QStringLiteral("F9"),

@@ -4,6 +4,8 @@
 #include "handheld/frmElektronischeKK.h"
 #include "handheld/ImportRun.h"
 #include "handheld/RescueImport.h"
+#include "handheld/frmElektronischeKKVerwaltung.h"
+#include "handheld/tests/ExportFixture.h"
 #include "handheld/tests/ImportFixture.h"
 
 #include <QAction>
@@ -236,7 +238,6 @@ TEST_F(HandheldWindow, TheOtherWindowsAndTheLogAreReachedFromTheirKeysAndMenus) 
     }
     const std::pair<QString, QString> menus[] = {
         {"Zeit-Weg Übersicht drucken...", "Zeit-Weg Übersicht drucken"},
-        {"&Verwaltung", "Verwaltung"},
     };
     for (const auto& [entry, caption] : menus) {
         interaction().clear();
@@ -244,6 +245,17 @@ TEST_F(HandheldWindow, TheOtherWindowsAndTheLogAreReachedFromTheirKeysAndMenus) 
         ASSERT_EQ(interaction().messageTexts().size(), 1);
         EXPECT_TRUE(interaction().messageTexts().first().contains("\"" + caption + "\""));
     }
+    // Plan management opens as a dialog of its own.
+    WindowCatalog::registerWindow("frmElektronischeKKVerwaltung", WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKVerwaltung; });
+    QString planWindow;
+    interaction().answerDialog([&planWindow](QDialog& dialog) {
+        planWindow = dialog.objectName();
+        return int(QDialog::Rejected);
+    });
+    menuEntry(*window, "&Verwaltung")->trigger();
+    WindowCatalog::unregister("frmElektronischeKKVerwaltung");
+    EXPECT_EQ(planWindow, "frmElektronischeKKVerwaltung");
     for (const QString& open : {QStringLiteral("F10"), QStringLiteral("&Übersicht")}) {
         interaction().clear();
         if (open == "F10")
