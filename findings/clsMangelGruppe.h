@@ -2,6 +2,13 @@
 
 #include "reference/MasterTable.h"
 
+// The refusal of a delete that would leave the defect groups or the defect
+// catalogue empty.
+inline constexpr const char* kDefectKeepOne =
+    "Es können nicht alle Einträge gelöscht werden. Mindestens ein Eintrag muss erhalten bleiben.";
+inline constexpr const char* kDefectKeepOneItalian =
+    "Non è possibile cancellare tutte le voci. Almeno una voce deve rimanere.";
+
 // The defect groups (table MangelGruppe): a number that orders them (not
 // unique), a name and a description. Catalogue defects and the defects
 // recorded at customers refer to a group by its ID. As a combo box
