@@ -8,6 +8,7 @@
 #include "findings/frmBefunde.h"
 #include "findings/frmEvidenz.h"
 #include "findings/frmEvidenzDruck.h"
+#include "findings/frmLNRAusTVLErzeugen.h"
 #include "findings/frmMaengelstatistik.h"
 
 #include <memory>
@@ -39,6 +40,9 @@ void install() {
     // register with his ID.
     WindowCatalog::registerWindow(QStringLiteral("frmEvidenz"), WindowPresentation::Modal,
                                   [] { return new frmEvidenz; });
+    // Command 1380: performed services from the outside register export.
+    WindowCatalog::registerWindow(QStringLiteral("frmLNRAusTVLErzeugen"), WindowPresentation::MdiChild,
+                                  [] { return new frmLNRAusTVLErzeugen; });
 }
 
 } // namespace findings

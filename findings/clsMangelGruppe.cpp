@@ -17,7 +17,7 @@ const MasterTableDefinition& clsMangelGruppe::TableDefinition() {
         .formKey = "Mangelgruppen",
         .dataset = "MangelGruppe",
         .printSql = "SELECT * FROM MangelGruppe ORDER BY GruppeNummer, ID;",
-        .refuseAll = {kDefectKeepOne, kDefectKeepOneItalian},
+        .refuseAll = {kDefectsKeepOne, kDefectsKeepOneItalian},
         .askDelete = {"Wollen Sie die ausgewählten Mangel-Gruppen wirklich löschen?",
                       "Vuole veramente cancellare i gruppi di difetti scelti?"},
         .noForm = {"Es wurde kein Formular für den Druck 'Mangelgruppen' gefunden. Bitte Überprüfen Sie Ihre "

@@ -2,13 +2,6 @@
 
 #include "reference/MasterTable.h"
 
-// The refusal of a delete that would leave the defect groups or the defect
-// catalogue empty.
-inline constexpr const char* kDefectKeepOne =
-    "Es können nicht alle Einträge gelöscht werden. Mindestens ein Eintrag muss erhalten bleiben.";
-inline constexpr const char* kDefectKeepOneItalian =
-    "Non è possibile cancellare tutte le voci. Almeno una voce deve rimanere.";
-
 // The defect groups (table MangelGruppe): a number that orders them (not
 // unique), a name and a description. Catalogue defects and the defects
 // recorded at customers refer to a group by its ID. As a combo box
@@ -23,3 +16,9 @@ protected:
     // A group still in use by catalogue or customer defects stays.
     bool MayDelete(qint64 key) override;
 };
+
+// Why neither the groups nor the catalogue let every row go.
+inline constexpr const char* kDefectsKeepOne =
+    "Es können nicht alle Einträge gelöscht werden. Mindestens ein Eintrag muss erhalten bleiben.";
+inline constexpr const char* kDefectsKeepOneItalian =
+    "Non è possibile cancellare tutte le voci. Almeno una voce deve rimanere.";

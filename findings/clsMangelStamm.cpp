@@ -22,7 +22,6 @@ const char* const kSelect =
     "FROM MangelStamm WHERE MangelStamm.Gruppe IN (SELECT ID FROM MangelGruppe) "
     "ORDER BY GruppeNummer, MangelStamm.Nummer, MangelStamm.ID";
 
-
 QString textOf(const Recordset& rows, const char* field) {
     const QVariant value = rows.Value(QString::fromLatin1(field));
     return value.isNull() ? QString() : value.toString();
@@ -46,7 +45,7 @@ const MasterTableDefinition& clsMangelStamm::TableDefinition() {
         .dataset = "Mangelstamm",
         .printSql = "SELECT * FROM MangelGruppe INNER JOIN MangelStamm ON MangelGruppe.ID = MangelStamm.Gruppe "
                     "ORDER BY gruppenummer, nummer;",
-        .refuseAll = {kDefectKeepOne, kDefectKeepOneItalian},
+        .refuseAll = {kDefectsKeepOne, kDefectsKeepOneItalian},
         .askDelete = {"Wollen Sie die ausgewählten Mängel wirklich löschen?",
                       "Vuole veramente cancellare i difetti scelti?"},
         .noForm = {"Es wurde kein Formular für den Druck 'Mangelstamm' gefunden. Bitte Überprüfen Sie Ihre "
