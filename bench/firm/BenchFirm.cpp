@@ -264,16 +264,13 @@ void Fill(DatabaseFile& file, const Size& size) {
                                   "printf('2026-%02d-%02d', 1 + i % 12, 1 + i % 28), "
                                   "printf('2027-%02d-%02d', 1 + (i * 5) % 12, 1 + i % 28) FROM n"));
     // Customer 1 fills every slot of a findings document: 15 chimneys and
-    // 15 installations in all, and 20 defects.
+    // 15 installations in all (and 20 defects below).
     Exec(file, numbers(13) + QStringLiteral("g(j) AS (SELECT 1) INSERT INTO BefundFang (IDKunde, Bezeichnung1, Fangnummer, "
                                             "Waermegedaemmt, LichteWeite) SELECT 1, 'Zusatzfang ' || i, i + 2, -1, "
                                             "14.5 FROM n"));
     Exec(file, numbers(12) + QStringLiteral("g(j) AS (SELECT 1) INSERT INTO BefundAnlage (IDKunde, AnlageNummer, Bezeichnung1, "
                                             "NennwaermeleistungVL, Waermegedaemmt, Fangnummer) SELECT 1, i + 3, "
                                             "'Zusatzanlage ' || i, 12.5 + i, 0, i + 2 FROM n"));
-    Exec(file, numbers(15) + QStringLiteral("g(j) AS (SELECT 1) INSERT INTO MangelKunde (KundenID, gruppe, nummer, "
-                                            "beschreibung, kritisch, statistik, behoben) SELECT 1, 1, "
-                                            "printf('%03d', i + 50), 'Zusatzmangel ' || i, 0, 0, 0 FROM n"));
     // A defect catalogue of 40 groups with 50 defects each, and five defects
     // per customer recorded over the five years 2021 to 2025, two of three
     // picked from the catalogue and counted in the statistics.
@@ -295,6 +292,10 @@ void Fill(DatabaseFile& file, const Size& size) {
                                   "'Mangel beheben lassen', 0, 28, CASE WHEN i % 3 < 2 THEN -1 ELSE 0 END, "
                                   "date('2021-01-01', '+' || (i % 1826 + 28) || ' days'), 0, "
                                   "date('2021-01-01', '+' || (i % 1826) || ' days'), 'Fang ' || (i % 2 + 1) FROM n"));
+    // Customer 1's defects up to 20.
+    Exec(file, numbers(15) + QStringLiteral("g(j) AS (SELECT 1) INSERT INTO MangelKunde (KundenID, gruppe, nummer, "
+                                            "beschreibung, kritisch, statistik, behoben) SELECT 1, 1, "
+                                            "printf('%03d', i + 50), 'Zusatzmangel ' || i, 0, 0, 0 FROM n"));
     file.exec(QStringLiteral("ANALYZE"));
 }
 
