@@ -7,6 +7,7 @@
 #include "findings/clsEvidenzStamm.h"
 #include "findings/clsMangelGruppe.h"
 #include "findings/clsMangelStamm.h"
+#include "findings/frmBefundDruck.h"
 #include "findings/frmBefunde.h"
 #include "findings/frmEvidenz.h"
 #include "findings/frmEvidenzDruck.h"
@@ -32,6 +33,9 @@ void install() {
     // The customer editor's findings forms (F5) open a customer's findings.
     WindowCatalog::registerWindow(QStringLiteral("frmBefundung"), WindowPresentation::Modal,
                                   [] { return new frmBefunde; });
+    // Command 340: several may be open.
+    WindowCatalog::registerWindow(QStringLiteral("frmBefundDruck"), WindowPresentation::MdiChild,
+                                  [] { return new frmBefundDruck; });
     // Command 370.
     WindowCatalog::registerWindow(QStringLiteral("frmEvidenzDruck"), WindowPresentation::MdiChild,
                                   [] { return new frmEvidenzDruck; });

@@ -9,6 +9,17 @@
 #include "core/ui/clsTag.h"
 #include "core/util/AppError.h"
 #include "findings/FindingList.h"
+#include "findings/FindingsDocumentFields.h"
+#include "core/base/AppPath.h"
+#include "core/base/Clock.h"
+#include "core/base/LangText.h"
+#include "core/tools/clsWord.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/util/FileNames.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QLineEdit>
 
@@ -70,4 +81,136 @@ bool clsBefundung::SaveFromForm() {
     if (!row_ || BefundID() == 0)
         return false;
     return Globales::SaveControlsToRecord(controls_, kRecordTable, *row_, false);
+}
+
+QString clsBefundung::FuelPart(const QVariant& oefg) {
+    switch (oefg.isNull() ? 0 : oefg.toInt()) {
+    case 1:
+        return QString::fromUtf8(" Flüssig");
+    case 2:
+        return QStringLiteral(" Fest");
+    case 3:
+        return QStringLiteral(" Gas");
+    default:
+        return {};
+    }
+}
+
+QString clsBefundung::DocumentPath(const QString& name, const QDateTime& moment, const QString& knr) {
+    // The customer number may hold anything; no part of it may lead out of
+    // the program folder.
+    return Globales::AppPath() + QLatin1Char('/') +
+           Globales::CleanFileName(name + QLatin1Char('_') + moment.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                                   QLatin1Char('_') + knr + QStringLiteral(".docx"));
+}
+
+namespace {
+
+const QString kFreeTemplate = QStringLiteral("FunktionFreierBefund");
+const QString kFieldList = QStringLiteral("Feldliste");
+
+// The template of a kind in the folder "Listen"; an old ".dot" of that name
+// is looked for as ".dotx" or ".docx" too.
+QString listTemplate(const QString& kind) {
+    const QString folder = Globales::AppPath() + QStringLiteral("/Listen/");
+    const QString found = clsWord::ResolveTemplate(folder + kind + QStringLiteral(".dot"));
+    return QFileInfo::exists(found) ? found : folder + kind + QStringLiteral(".dotx");
+}
+
+// A second document of the same kind and customer within one second gets
+// "_2" (and so on), so it never replaces the first.
+QString unusedPath(const QString& path) {
+    const QString stem = path.left(path.size() - int(qstrlen(".docx")));
+    QString candidate = path;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = stem + QStringLiteral("_%1.docx").arg(n);
+    return candidate;
+}
+
+void missingTemplate(const QString& path, bool chosen) {
+    const QString text =
+        chosen ? LangText{"Die Datei '%1' ist nicht vorhanden. Der Ausdruck wird abgebrochen.",
+                          "Il file '%1' non è presente. La stampa viene annullata."}
+                     .text()
+               : LangText{"Die Datei '%1' ist nicht vorhanden. Überprüfen Sie gegebenenfalls die Einstellungen für "
+                          "die Befundart (Öl, Fest, Gas), und ob die Datei vorhanden ist.",
+                          "Il file '%1' non è presente. Verificare eventualmente le impostazioni per il tipo di "
+                          "referto (olio, solido, gas) e se il file è presente."}
+                     .text();
+    Globales::ShowMessage(text.arg(QDir::toNativeSeparators(path)), MsgStyle::Information, QString());
+}
+
+} // namespace
+
+QString clsBefundung::Drucken(const QString& strBefund, long lngFeuerstaetteID, long lngKundeID,
+                              const QString& strFormSuffix) {
+    if (lngKundeID != 0)
+        kundeId_ = lngKundeID;
+    try {
+        Connection& connection = db_->GetConnection();
+        RecordsetPtr customer =
+            connection.Execute(QStringLiteral("SELECT KNR FROM DS WHERE ID = ") + QString::number(kundeId_));
+        const QString knr = customer->Eof() ? QString() : customer->Value(0).toString();
+
+        QString kind = strBefund;
+        QString templatePath;
+        QString name;
+        if (lngFeuerstaetteID != 0) {
+            RecordsetPtr installation = connection.Execute(
+                QStringLiteral("SELECT OEFG FROM BefundAnlage WHERE ID = ") + QString::number(lngFeuerstaetteID));
+            if (!installation->Eof())
+                kind += FuelPart(installation->Value(0)) +
+                        (strFormSuffix.isEmpty() ? QString() : QLatin1Char(' ') + strFormSuffix);
+        }
+        if (lngFeuerstaetteID == 0 && kind == kFreeTemplate) {
+            templatePath = Interaction::current().openFileName(
+                QString(), Globales::AppPath() + QStringLiteral("/Listen"),
+                QStringLiteral("Word Vorlagendatei (*.dot *.dotx *.docx)"));
+            if (templatePath.isEmpty())
+                return {};
+            templatePath = clsWord::ResolveTemplate(templatePath);
+            if (!QFileInfo::exists(templatePath)) {
+                missingTemplate(templatePath, true);
+                return {};
+            }
+            if (!QFileInfo(templatePath).isReadable()) {
+                Globales::ShowMessage(QStringLiteral("Die Datei '%1' kann nicht gelesen werden. Der Ausdruck wird "
+                                                     "abgebrochen.")
+                                          .arg(QDir::toNativeSeparators(templatePath)),
+                                      MsgStyle::Information, QString());
+                return {};
+            }
+            name = QFileInfo(templatePath).completeBaseName();
+        } else if (kind != kFieldList) {
+            templatePath = listTemplate(kind);
+            if (!QFileInfo::exists(templatePath)) {
+                missingTemplate(templatePath, false);
+                return {};
+            }
+            name = kind;
+        }
+
+        clsWord word;
+        word.SetTemplate(templatePath);
+        word.SetSpeichern(true);
+        word.SetDateiname(unusedPath(DocumentPath(name, Clock::now(), knr)));
+        FindingsDocumentFields::Request request;
+        request.customerId = kundeId_;
+        request.installationId = lngFeuerstaetteID;
+        request.addressee = ergehtAn_;
+        for (const auto& [field, value] : FindingsDocumentFields::Collect(connection, request))
+            word.AddText(field, value);
+
+        if (kind == kFieldList) {
+            Interaction::current().openDocument(word.FeldlisteToFile());
+            return {};
+        }
+        // A document that could not be made was reported by the service.
+        if (!word.Briefschreibung(boolDrucken, intCopies, boolCollate))
+            return {};
+        return word.WrittenFile();
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return {};
+    }
 }

@@ -3,7 +3,9 @@
 #include "core/db/Recordset.h"
 #include "core/util/InstanceList.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QString>
 #include <memory>
 
 class QWidget;
@@ -33,10 +35,32 @@ public:
     bool CreateFromForm();
     bool SaveFromForm();
 
+    // Documents from the firm's templates in the folder "Listen". The kind
+    // names the template; with an installation its fuel (" Flüssig", " Fest",
+    // " Gas") and the variant (" Lang") are added. "FunktionFreierBefund"
+    // asks for any template, "Feldliste" writes and opens the list of field
+    // names. The customer is the object's unless one is passed. Returns the
+    // document written, empty when none was (after a message).
+    QString Drucken(const QString& strBefund, long lngFeuerstaetteID, long lngKundeID,
+                    const QString& strFormSuffix);
+    bool boolDrucken = false; // print, else open the document
+    int intCopies = 1;
+    bool boolCollate = true;
+    // The addressee ticked in the findings window (FindingsDocumentFields);
+    // none when the document is made without it.
+    void ErgehtAn(long addressee) { ergehtAn_ = addressee; }
+
+    // The fuel part of a template name from BefundAnlage.OEFG.
+    static QString FuelPart(const QVariant& oefg);
+    // program folder / name_yyyyMMdd_HHmmss_KNR.docx, cleaned as every
+    // document name made from customer data.
+    static QString DocumentPath(const QString& name, const QDateTime& moment, const QString& knr);
+
 private:
     std::unique_ptr<clsDatabase> db_;
     RecordsetPtr row_;
     QList<QWidget*> controls_;
     long kundeId_ = 0;
+    long ergehtAn_ = 0;
     InstanceRegistration registration_{QStringLiteral("clsBefundung")};
 };

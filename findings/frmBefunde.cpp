@@ -14,8 +14,11 @@
 #include "findings/clsBefundFang.h"
 #include "findings/clsBefundMaengel.h"
 #include "findings/clsBefundung.h"
+#include "customers/clsDatei.h"
+#include "customers/clsDateiUpload.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -422,10 +425,70 @@ void frmBefunde::Blaettern(bool forward, bool saveFirst) {
     Q_EMIT KundeChange(forward ? 0 : 1);
 }
 
-void frmBefunde::Drucken(const QString& key) {
-    Q_UNUSED(key);
-    Globales::ShowMessage(QStringLiteral("Die Befunddokumente sind in dieser Version noch nicht verfügbar."),
-                          MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+namespace {
+
+// What a print-menu entry makes: the kind, whether it is the marked
+// installation's, and its variant.
+struct PrintEntry {
+    const char* key;
+    const char* kind;
+    bool installation;
+    const char* variant;
+};
+
+const PrintEntry kPrintEntries[] = {
+    {"BAUBEF_SBG", "Baubefund", false, ""},
+    {"RAUCHANSCH_SBG", "Rauchfanganschluss", false, ""},
+    {"RAUCHBEF_SBG", "Rauchfangbefund", false, ""},
+    {"ABNAHMOE", "Abnahmebefund OÖ", true, ""},
+    {"PRUEFPROTOKOLL_OOE", "Prüfbericht OÖ", true, "Lang"},
+    {"PRUEFPROTOKOLL_OOE_KURZ", "Prüfbericht OÖ", true, ""},
+    {"KNT_RB", "KRfgBefund", false, ""},
+    {"KNT_VB", "KVorBefund", false, ""},
+    {"KNT_MMG", "KMangelGem", false, ""},
+    {"KNT_MMK", "KMangelKund", false, ""},
+    {"KNT_FS", "KSicht", false, ""},
+    {"KNT_FV", "KFrist", false, ""},
+    {"F4FREIBEF", "FunktionFreierBefund", false, ""},
+    {"F4FELDLI", "Feldliste", false, ""},
+};
+
+} // namespace
+
+QString frmBefunde::Drucken(const QString& key) {
+    const QString upper = key.toUpper();
+    const PrintEntry* entry = nullptr;
+    for (const PrintEntry& candidate : kPrintEntries)
+        if (upper == QLatin1String(candidate.key))
+            entry = &candidate;
+    if (!entry)
+        return {};
+    long installation = 0;
+    if (entry->installation) {
+        // Only the marked installation: without one nothing is made.
+        const QModelIndex current = grids_[Feuerstaetten]->currentIndex();
+        if (!current.isValid() || !feuerstaetten_)
+            return {};
+        installation = long(feuerstaetten_->Model().Value(current.row(), QStringLiteral("ID")).toLongLong());
+        if (installation == 0)
+            return {};
+    }
+    const long kundeId = base_->KundeID();
+    base_->ErgehtAn(ErgehtAnID());
+    const QString document = base_->Drucken(utf8(entry->kind), installation, 0, utf8(entry->variant));
+    if (document.isEmpty() || !QFileInfo::exists(document))
+        return document;
+    if (Globales::AskYesNo(QStringLiteral("Wollen Sie dieses Dokument zu den verbundenen Dateien hinzufügen?")) ==
+        MsgResult::Yes) {
+        clsDatei files;
+        files.Initialize(kundeId);
+        files.Add(kundeId, QFileInfo(document).fileName(), document);
+        clsDateiUpload upload;
+        upload.KundenID(kundeId);
+        upload.Dateiname(document);
+        upload.SaveInDB();
+    }
+    return document;
 }
 
 void frmBefunde::done(int result) {

@@ -38,8 +38,9 @@ public:
     // PgDn (forward) / PgUp; with saveFirst the findings are stored first
     // and a failed save keeps the customer.
     void Blaettern(bool forward, bool saveFirst);
-    // The document of a print-menu entry, by its key.
-    void Drucken(const QString& key);
+    // The document of a print-menu entry, by its key; offers to link the
+    // written document to the customer's files. The document, or empty.
+    QString Drucken(const QString& key);
 
     QWidget* Field(const QString& column) const;
     QTabWidget* Tabs() const { return tabs_; }

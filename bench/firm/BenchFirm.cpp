@@ -236,14 +236,16 @@ void Fill(DatabaseFile& file, const Size& size) {
                                   "Bezeichnung2, Bezeichnung3, Bezeichnung4, Bezeichnung5, Bezeichnung6, "
                                   "Temperaturklasse, Druckklasse, Pruefzeichen, Fangnummer, LichteWeite, Hoehe, "
                                   "FangSohle, Fangart, Bauart, AusfuehrungM7515, Waermegedaemmt, "
-                                  "DatumLetzteDichtheitspruefung, IntervallDichtheitspruefung) "
+                                  "DatumLetzteDichtheitspruefung, IntervallDichtheitspruefung, "
+                                  "DatumNaechsteDichtheitspruefung) "
                                   "SELECT (i - 1) / 2 + 1, CASE WHEN i % 5 < 3 THEN (i - 1) % 1900 + 1 END, "
                                   "CASE WHEN i % 5 < 3 THEN i END, 'Firma ' || ((i - 1) % 1900 + 1) || ' GmbH', "
                                   "printf('Hersteller %04d', i % 2000), 'Systemfang', printf('Modell %05d', i), "
                                   "'Ø ' || (12 + i % 10 * 2), 'Systemausführung ' || (i % 7), 'T400', 'N1', "
                                   "'CE-' || (i % 900), (i - 1) % 2 + 1, 14 + i % 10, 6 + i % 12, 'Keller', "
                                   "'Zug ' || (i % 3), 'Dreischalig', -1, -1, "
-                                  "printf('2024-%02d-%02d', 1 + i % 12, 1 + i % 28), 60 FROM n"));
+                                  "printf('2024-%02d-%02d', 1 + i % 12, 1 + i % 28), 60, "
+                                  "printf('2029-%02d-%02d', 1 + i % 12, 1 + i % 28) FROM n"));
     Exec(file, numbers(size.customers * 3) +
                    QStringLiteral("g(j) AS (SELECT 1) INSERT INTO BefundAnlage (IDKunde, IDHersteller, IDFabrikat, AnlageNummer, "
                                   "Bezeichnung1, Bezeichnung2, Bezeichnung4, Bezeichnung5, Kategorie, "
@@ -251,14 +253,24 @@ void Fill(DatabaseFile& file, const Size& size) {
                                   "Waermegedaemmt, TypenschildCE, Nebenlufteinrichtung, AnlageInBetrieb, "
                                   "AnlageAbgasmessung, DatumLetzteUeberpruefung, IntervallUeberpruefung, "
                                   "DatumLetzteMessung, IntervallMessung, LagerungBehaelterDicht, "
-                                  "AbnahmeOOE_MaengelKeine) "
+                                  "AbnahmeOOE_MaengelKeine, DatumNaechsteUeberpruefung, DatumNaechsteMessung) "
                                   "SELECT (i - 1) / 3 + 1, CASE WHEN i % 5 < 3 THEN (i - 1) % 1900 + 1 END, "
                                   "CASE WHEN i % 5 < 3 THEN (i * 7) % 40000 + 1 END, (i - 1) % 3 + 1, "
                                   "'Firma ' || ((i - 1) % 1900 + 1) || ' GmbH', printf('Hersteller %04d', i % 2000), "
                                   "printf('Modell %05d', (i * 7) % 40000 + 1), 'Ø 18', 'Heizkessel', 'Heizöl EL', "
                                   "10 + i % 30, 1 + i % 2, 1 + i % 3, 1990 + i % 35, -1, -1, 0, -1, -1, "
                                   "printf('2025-%02d-%02d', 1 + i % 12, 1 + i % 28), 12, "
-                                  "printf('2025-%02d-%02d', 1 + (i * 5) % 12, 1 + i % 28), 24, '-1', -1 FROM n"));
+                                  "printf('2025-%02d-%02d', 1 + (i * 5) % 12, 1 + i % 28), 24, '-1', -1, "
+                                  "printf('2026-%02d-%02d', 1 + i % 12, 1 + i % 28), "
+                                  "printf('2027-%02d-%02d', 1 + (i * 5) % 12, 1 + i % 28) FROM n"));
+    // Customer 1 fills every slot of a findings document: 15 chimneys and
+    // 15 installations in all (and 20 defects below).
+    Exec(file, numbers(13) + QStringLiteral("g(j) AS (SELECT 1) INSERT INTO BefundFang (IDKunde, Bezeichnung1, Fangnummer, "
+                                            "Waermegedaemmt, LichteWeite) SELECT 1, 'Zusatzfang ' || i, i + 2, -1, "
+                                            "14.5 FROM n"));
+    Exec(file, numbers(12) + QStringLiteral("g(j) AS (SELECT 1) INSERT INTO BefundAnlage (IDKunde, AnlageNummer, Bezeichnung1, "
+                                            "NennwaermeleistungVL, Waermegedaemmt, Fangnummer) SELECT 1, i + 3, "
+                                            "'Zusatzanlage ' || i, 12.5 + i, 0, i + 2 FROM n"));
     // A defect catalogue of 40 groups with 50 defects each, and five defects
     // per customer recorded over the five years 2021 to 2025, two of three
     // picked from the catalogue and counted in the statistics.
@@ -280,6 +292,10 @@ void Fill(DatabaseFile& file, const Size& size) {
                                   "'Mangel beheben lassen', 0, 28, CASE WHEN i % 3 < 2 THEN -1 ELSE 0 END, "
                                   "date('2021-01-01', '+' || (i % 1826 + 28) || ' days'), 0, "
                                   "date('2021-01-01', '+' || (i % 1826) || ' days'), 'Fang ' || (i % 2 + 1) FROM n"));
+    // Customer 1's defects up to 20.
+    Exec(file, numbers(15) + QStringLiteral("g(j) AS (SELECT 1) INSERT INTO MangelKunde (KundenID, gruppe, nummer, "
+                                            "beschreibung, kritisch, statistik, behoben) SELECT 1, 1, "
+                                            "printf('%03d', i + 50), 'Zusatzmangel ' || i, 0, 0, 0 FROM n"));
     file.exec(QStringLiteral("ANALYZE"));
 }
 

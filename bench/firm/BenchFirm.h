@@ -11,8 +11,9 @@ class DatabaseFile;
 // program's own creation routine, filled with bulk SQL. Twenty four-weekly
 // sweep tours with their dates of 2025 and 2026, the customers spread over
 // them; per customer three installations, ten flue-gas measurements and one
-// to three register lines, two chimneys, three installations and five
-// defects of the findings; a manufacturer catalogue and a defect catalogue
+// to three register lines, two chimneys, three installations (their next
+// inspection and measurement due in 2026) and five defects of the findings,
+// customer 1 with 15 chimneys, 15 installations and 20 defects; a manufacturer catalogue and a defect catalogue
 // (40 groups, 2,000 defects); names drawn from 24 surnames and 40 towns, so
 // sorting and searching meet the duplicates of a real region. Benchmarks of
 // other subsystems add their tables to Fill (and raise kRevision).
@@ -44,7 +45,7 @@ QString KeptFileName(const QString& kind, std::initializer_list<int> sizes,
                      std::initializer_list<int> revisions);
 
 // Raised whenever Fill changes, so that kept firms are built again.
-constexpr int kRevision = 5;
+constexpr int kRevision = 6;
 
 // Fills an empty company database (as CompanyDatabaseCreation::create left
 // it) with the customers, installations and measurements of a firm.

@@ -288,6 +288,9 @@ bool readArchive(zip_t* archive, QList<std::pair<QString, QByteArray>>& entries)
 
 bool DocxDocument::load(const QString& path, QString* error) {
     entries_.clear();
+    parsed_ = QDomDocument();
+    isParsed_ = false;
+    changed_ = false;
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
     if (!archive) {
@@ -298,8 +301,7 @@ bool DocxDocument::load(const QString& path, QString* error) {
     }
     const bool read = readArchive(archive, entries_);
     zip_discard(archive);
-    QDomDocument doc;
-    if (!read || !parseDocument(doc, documentXml())) {
+    if (!read || !parsedDocument()) {
         entries_.clear();
         *error = notADocument(path);
         return false;
@@ -307,7 +309,31 @@ bool DocxDocument::load(const QString& path, QString* error) {
     return true;
 }
 
+QDomDocument* DocxDocument::parsedDocument() const {
+    if (!isParsed_) {
+        parsed_ = QDomDocument();
+        if (!parseDocument(parsed_, entry(kDocumentPart)))
+            return nullptr;
+        isParsed_ = true;
+    }
+    return &parsed_;
+}
+
+void DocxDocument::writeBack() const {
+    if (!changed_)
+        return;
+    changed_ = false;
+    for (auto& [entryName, content] : entries_) {
+        if (entryName == kDocumentPart) {
+            content = serialized(parsed_, content);
+            return;
+        }
+    }
+}
+
 QByteArray DocxDocument::entry(const QString& name) const {
+    if (name == kDocumentPart)
+        writeBack();
     for (const auto& [entryName, data] : entries_) {
         if (entryName == name)
             return data;
@@ -315,22 +341,12 @@ QByteArray DocxDocument::entry(const QString& name) const {
     return {};
 }
 
-void DocxDocument::setEntry(const QString& name, const QByteArray& data) {
-    for (auto& [entryName, content] : entries_) {
-        if (entryName == name) {
-            content = data;
-            return;
-        }
-    }
-    entries_.append({name, data});
-}
-
 QStringList DocxDocument::bookmarkNames() const {
-    QDomDocument doc;
-    if (!parseDocument(doc, documentXml()))
+    QDomDocument* doc = parsedDocument();
+    if (!doc)
         return {};
     QStringList names;
-    const QDomNodeList starts = doc.elementsByTagNameNS(kW, QStringLiteral("bookmarkStart"));
+    const QDomNodeList starts = doc->elementsByTagNameNS(kW, QStringLiteral("bookmarkStart"));
     for (int i = 0; i < starts.count(); ++i)
         names.append(starts.at(i).toElement().attributeNS(kW, QStringLiteral("name")));
     return names;
@@ -345,11 +361,12 @@ bool DocxDocument::setBookmarkRtf(const QString& name, const QString& rtf, QStri
 }
 
 bool DocxDocument::fillBookmark(const QString& name, const QList<RunSpec>& runs, QString* error) {
-    QDomDocument doc;
-    if (!parseDocument(doc, documentXml())) {
+    QDomDocument* parsed = parsedDocument();
+    if (!parsed) {
         *error = QStringLiteral("Das Dokument kann nicht gelesen werden.");
         return false;
     }
+    QDomDocument& doc = *parsed;
     const QDomElement start =
         findBookmark(doc, QStringLiteral("bookmarkStart"), QStringLiteral("name"), name);
     if (start.isNull()) {
@@ -386,11 +403,12 @@ bool DocxDocument::fillBookmark(const QString& name, const QList<RunSpec>& runs,
         keptFormat = keptFormat.cloneNode(true).toElement();
     for (const RunSpec& spec : runs)
         end.parentNode().insertBefore(runOf(doc, spec, keptFormat), end);
-    setEntry(kDocumentPart, serialized(doc, documentXml()));
+    changed_ = true;
     return true;
 }
 
 bool DocxDocument::save(const QString& path, QString* error) const {
+    writeBack();
     const QString temporary =
         path + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
     int code = 0;

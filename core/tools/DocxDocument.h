@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDomDocument>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,11 @@
 // a half-written document behind.
 class DocxDocument {
 public:
+    DocxDocument() = default;
+    // The parsed tree is shared by a QDomDocument copy: no copies.
+    DocxDocument(const DocxDocument&) = delete;
+    DocxDocument& operator=(const DocxDocument&) = delete;
+
     // Reads the package; false with a message in *error when the file cannot
     // be read or is no word-processor document.
     bool load(const QString& path, QString* error);
@@ -46,7 +52,13 @@ public:
 
 private:
     bool fillBookmark(const QString& name, const QList<RunSpec>& runs, QString* error);
-    void setEntry(const QString& name, const QByteArray& data);
+    // The main part parsed once: bookmarks are filled in the tree, which is
+    // written back into the package only when the part is read or saved.
+    QDomDocument* parsedDocument() const;
+    void writeBack() const;
 
-    QList<std::pair<QString, QByteArray>> entries_;
+    mutable QList<std::pair<QString, QByteArray>> entries_;
+    mutable QDomDocument parsed_;
+    mutable bool isParsed_ = false;
+    mutable bool changed_ = false;
 };

@@ -84,8 +84,7 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // commands say they are not available; every other command reaches its
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
-    {"findings",
-     {"frmBefundDruck"}},
+    {"findings", {}},
 };
 
 TEST_F(Dispatch, EveryCommandReachesItsTargetOrSaysItsSubsystemIsNotBuilt) {

@@ -1,0 +1,217 @@
+#include "core/base/Clock.h"
+#include "core/db/clsDatabase.h"
+#include "findings/DueFindingsPrint.h"
+#include "findings/clsBefundung.h"
+#include "findings/frmBefundDruck.h"
+#include "findings/tests/DocumentFixture.h"
+#include "testsupport/PdfText.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+using namespace DueFindingsPrint;
+
+class FindingsBatch : public DocumentFixture {
+protected:
+    FindingsBatch() {
+        installTemplates();
+        Clock::fix(Clock::wallClock(QDate(2024, 2, 10), QTime(9, 0)));
+    }
+    ~FindingsBatch() override { Clock::release(); }
+
+    Connection& connection() { return db->GetConnection(); }
+
+    QDate date(qint64 id, const char* column) {
+        return scalar(QStringLiteral("SELECT %1 FROM BefundAnlage WHERE ID = %2").arg(QString::fromLatin1(column)).arg(id))
+            .toDate();
+    }
+
+    // A window choosing the inspections due in January 2024.
+    void chooseJanuaryInspections(frmBefundDruck& window) {
+        window.optSelektion[Ueberpruefung]->setChecked(true);
+        window.dtpVon[Ueberpruefung]->setDate(QDate(2024, 1, 1));
+        window.dtpBis[Ueberpruefung]->setDate(QDate(2024, 1, 31));
+        window.chkBenutzt->setChecked(false);
+        window.chkFaelligVorsetzen->setChecked(true);
+        window.txtIntervall->setText(QStringLiteral("24"));
+    }
+};
+
+// The due date moves on from the old due date by the row's interval, or
+// the standard one when the row has none; the day rolls over as a calendar
+// date built from year, month and day; without a due date today is taken.
+TEST_F(FindingsBatch, TheDueDateMovesOnByTheInterval) {
+    struct Case {
+        QVariant intervall;
+        QVariant naechste;
+        QDate letzteNeu;
+        QDate naechsteNeu;
+    };
+    const Case cases[] = {
+        {0, QDate(2024, 1, 31), QDate(2024, 1, 31), QDate(2026, 1, 31)},
+        {QVariant(), QDate(2024, 1, 31), QDate(2024, 1, 31), QDate(2026, 1, 31)},
+        {1, QDate(2024, 1, 31), QDate(2024, 1, 31), QDate(2024, 3, 2)},
+        {12, QVariant(), QDate(2024, 2, 10), QDate(2025, 2, 10)},
+    };
+    Choice choice;
+    choice.kind = Ueberpruefung;
+    choice.standardIntervall = 24;
+    for (const Case& c : cases) {
+        const qint64 id = addInstallation(kunde, 1,
+                                          {{"IntervallUeberpruefung", c.intervall},
+                                           {"DatumNaechsteUeberpruefung", c.naechste}});
+        DueRow row{id, kunde, 0, c.naechste.toDate(), c.intervall.toInt()};
+        Advance(connection(), choice, row, Clock::today());
+        EXPECT_EQ(date(id, "DatumLetzteUeberpruefung"), c.letzteNeu) << c.intervall.toInt();
+        EXPECT_EQ(date(id, "DatumNaechsteUeberpruefung"), c.naechsteNeu) << c.intervall.toInt();
+    }
+    // Without date check nothing moves.
+    const qint64 id = addInstallation(kunde, 2, {{"DatumNaechsteUeberpruefung", QDate(2024, 1, 31)}});
+    choice.kind = OhneDatum;
+    Advance(connection(), choice, DueRow{id, kunde, 0, QDate(2024, 1, 31), 0}, Clock::today());
+    EXPECT_EQ(date(id, "DatumNaechsteUeberpruefung"), QDate(2024, 1, 31));
+}
+
+// The due query: date bounds of the kind, customer range (open ends in any
+// case, typed text never SQL), installations in use, and the interval
+// filter; the tightness interval joins the chimney with every kind.
+TEST_F(FindingsBatch, TheDueQuerySelectsByKindRangeAndInterval) {
+    const long dritter = addCustomer(QStringLiteral("300"), QStringLiteral("Berger"));
+    const qint64 a = addInstallation(kunde, 1, {{"Fangnummer", 1}, {"AnlageInBetrieb", true},
+                                               {"DatumNaechsteMessung", QDate(2024, 1, 5)}, {"IntervallMessung", 36}});
+    const qint64 b = addInstallation(andererKunde, 1, {{"Fangnummer", 1}, {"AnlageInBetrieb", false},
+                                                      {"DatumNaechsteMessung", QDate(2024, 1, 6)}, {"IntervallMessung", 12}});
+    const qint64 c = addInstallation(dritter, 1, {{"AnlageInBetrieb", true}, {"DatumNaechsteMessung", QDate(2024, 3, 1)}});
+    addChimney(kunde, 1, {{"IntervallDichtheitspruefung", 60}, {"DatumNaechsteDichtheitspruefung", QDate(2024, 1, 9)}});
+    addChimney(andererKunde, 1, {{"IntervallDichtheitspruefung", 12}});
+    const auto ids = [&](const Choice& choice) {
+        QList<qint64> found;
+        for (const DueRow& row : DueRows(connection(), choice))
+            found << row.anlageId;
+        return found;
+    };
+    Choice choice;
+    choice.kind = Messung;
+    choice.von[Messung] = QDate(2024, 1, 1);
+    choice.bis[Messung] = QDate(2024, 1, 31);
+    choice.nurBenutzt = false;
+    choice.knrVon = QStringLiteral("[erster]");
+    choice.knrBis = QStringLiteral("[LETZTER]");
+    EXPECT_EQ(ids(choice), (QList<qint64>{a, b}));
+    choice.nurBenutzt = true;
+    EXPECT_EQ(ids(choice), QList<qint64>{a});
+    choice.nurBenutzt = false;
+    choice.intervalYears = 3;
+    choice.intervalKind = Messung;
+    EXPECT_TRUE(Filter(choice).contains(QStringLiteral(" AND IntervallMessung = 36 ")));
+    EXPECT_EQ(ids(choice), QList<qint64>{a});
+    choice.intervalYears = 1;
+    choice.intervalKind = Dichtheit;
+    EXPECT_EQ(ids(choice), QList<qint64>{b}) << "the chimney's interval";
+    choice.intervalYears = 0;
+    choice.knrVon = QStringLiteral("200");
+    EXPECT_EQ(ids(choice), QList<qint64>{b});
+    choice.knrVon = QStringLiteral("9' OR '1'='1");
+    EXPECT_TRUE(ids(choice).isEmpty());
+    choice.knrVon = QStringLiteral("[Erster]");
+    choice.kind = Dichtheit;
+    choice.von[Dichtheit] = QDate(2024, 1, 1);
+    choice.bis[Dichtheit] = QDate(2024, 1, 31);
+    const QList<DueRow> tight = DueRows(connection(), choice);
+    ASSERT_EQ(tight.size(), 1);
+    EXPECT_EQ(tight.first().anlageId, a);
+    EXPECT_EQ(tight.first().intervall, 60);
+    choice.kind = OhneDatum;
+    EXPECT_EQ(ids(choice), (QList<qint64>{a, b, c}));
+}
+
+// The batch makes one report per due installation and moves its date on
+// only once the report was made; the first report that cannot be made
+// (its template is missing) ends the run with the message, and the rows
+// after it keep their dates.
+TEST_F(FindingsBatch, OnlyTheReportsMadeMoveTheirDatesOn) {
+    QList<qint64> rows;
+    for (int i = 1; i <= 40; ++i) {
+        const long id = addCustomer(QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Kunde"));
+        rows << addInstallation(id, 1, {{"DatumNaechsteUeberpruefung", QDate(2024, 1, 10)},
+                                        {"OEFG", i == 20 ? 3 : 1}});
+    }
+    ASSERT_TRUE(QFile::remove(env.file(QString::fromUtf8("Listen/Prüfbericht OÖ Gas Lang.dotx"))));
+    frmBefundDruck window;
+    chooseJanuaryInspections(window);
+    window.cmbAnzahlKopien->setCurrentIndex(window.cmbAnzahlKopien->findText(QStringLiteral("0")));
+    EXPECT_EQ(window.Auswahl().kopien, 0);
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_FALSE(window.SerieDrucken(true));
+    const QStringList messages = interaction().messageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.first(), QString::fromUtf8("Die aktuelle Abfrage ergibt 40 Feuerstätten. Sollen die "
+                                                  "Prüfprotokolle für diese Feuerstätten ausgedruckt werden?"));
+    EXPECT_TRUE(messages.last().contains(QString::fromUtf8("Prüfbericht OÖ Gas Lang.dotx")));
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(date(rows[i], "DatumNaechsteUeberpruefung"), i < 19 ? QDate(2026, 1, 10) : QDate(2024, 1, 10))
+            << i + 1;
+    int printed = 0;
+    for (const auto& request : interaction().requests())
+        printed += request.kind == u"start" && request.text == u"soffice";
+    EXPECT_EQ(printed, 19);
+}
+
+// Without date check every installation gets its report and no date moves.
+TEST_F(FindingsBatch, WithoutDateCheckNothingMoves) {
+    const qint64 id = addInstallation(kunde, 1, {{"DatumNaechsteUeberpruefung", QDate(2024, 1, 10)}});
+    frmBefundDruck window;
+    chooseJanuaryInspections(window);
+    window.optSelektion[OhneDatum]->setChecked(true);
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_TRUE(window.SerieDrucken(true));
+    EXPECT_EQ(date(id, "DatumNaechsteUeberpruefung"), QDate(2024, 1, 10));
+    EXPECT_EQ(date(id, "DatumLetzteUeberpruefung"), QDate());
+}
+
+// No due row: the message and nothing else, for both prints. The list
+// needs its form; with it the rows and the selection reach the PDF.
+TEST_F(FindingsBatch, TheListPrintsTheDueRowsThroughItsForm) {
+    ASSERT_TRUE(PdfText::available());
+    frmBefundDruck window;
+    chooseJanuaryInspections(window);
+    for (const bool serie : {true, false}) {
+        interaction().clear();
+        EXPECT_FALSE(window.SerieDrucken(serie));
+        EXPECT_EQ(interaction().messageTexts(),
+                  QStringList{QString::fromUtf8("Die aktuelle Selektion ergibt keine fälligen Feuerstätten. Bitte "
+                                                "ändern Sie die Datumsgrenzen und überprüfen Sie die Datumseingaben "
+                                                "in den Befunddaten!")});
+    }
+    exec(QStringLiteral("UPDATE DS SET Ort = 'Wels', Vorname = 'Anna' WHERE ID = %1").arg(kunde));
+    addInstallation(kunde, 7, {{"Bezeichnung1", "Therme"}, {"Fangnummer", 2}, {"IntervallUeberpruefung", 24},
+                               {"DatumLetzteUeberpruefung", QDate(2022, 1, 20)},
+                               {"DatumNaechsteUeberpruefung", QDate(2024, 1, 20)}});
+    addChimney(kunde, 2, {{"DatumNaechsteDichtheitspruefung", QDate(2027, 5, 5)}});
+    installForms({});
+    interaction().clear();
+    {
+        QFile seed(env.file(QStringLiteral("Formulare.txt")));
+        ASSERT_TRUE(seed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    EXPECT_FALSE(window.SerieDrucken(false));
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QString::fromUtf8("Für das Formular 'Befundübersicht' wurde noch keine Druckvorlage "
+                                            "hinterlegt!")});
+
+    installForms({QStringLiteral("Befunduebersicht.lst")});
+    const QString pdf = env.file(QStringLiteral("befunde.pdf"));
+    answerPrintToPdf(pdf);
+    EXPECT_TRUE(window.SerieDrucken(false));
+    const QString text = PdfText::text(pdf).simplified();
+    for (const char* expected : {"Befundübersicht: Überprüfung 01.01.2024 bis 31.01.2024", "100", "Anna Huber",
+                                 "Wels", "Anl. 7", "Therme", "Fang 2",
+                                 "Überprüfung: zuletzt 20.01.2022 / fällig 20.01.2024 (24 M.)"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("05.05.2027"))) << "only the relevant lines";
+}
+
+} // namespace
