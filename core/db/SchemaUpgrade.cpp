@@ -53,6 +53,10 @@ public:
         dialog_.setRange(0, total);
         total_ = total;
         advance(0);
+        // Shown at once: a progress window that appeared later by its own
+        // timer would come up over a question asked during the upgrade (the
+        // catalogue refresh asks one) and, being modal, take its input.
+        dialog_.show();
     }
     void advance(int done) override {
         dialog_.setLabelText(
