@@ -6,6 +6,7 @@
 #include "handheld/JourneymanUpgrade.h"
 #include "handheld/clsEKKDatabase.h"
 #include "handheld/frmElektronischeKK.h"
+#include "handheld/frmElektronischeKKDetail.h"
 #include "reports/HandheldDatabase.h"
 
 #include <memory>
@@ -36,6 +37,10 @@ void install() {
     // Command 1280.
     WindowCatalog::registerRoutine(QStringLiteral("Globales.GesellendatenbankenNetzwerkAktualisieren"),
                                    [](int) { Globales::GesellendatenbankenAktualisieren(true, 0); });
+    // The review of the staged results and their take-over, opened from the
+    // exchange window.
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKDetail"), WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKDetail; });
     // The handheld lists of the report engine print from the journeyman's file.
     HandheldDatabase::Install([](int number) -> std::shared_ptr<Connection> {
         auto database = std::make_shared<clsEKKDatabase>();
