@@ -178,8 +178,11 @@ long frmLNRAusTVLErzeugen::LeistungenErzeugen() {
                 information(list + QStringLiteral("Es wurden keine Leistungen angelegt."));
                 return 0;
             }
-            if (!askYesNo(list + QStringLiteral("Sollen die übrigen %1 Zeilen trotzdem übernommen werden?")
-                                     .arg(run.GoodLines())))
+            const QString rest = run.GoodLines() == 1
+                                     ? QStringLiteral("Soll die übrige Zeile trotzdem übernommen werden?")
+                                     : QStringLiteral("Sollen die übrigen %1 Zeilen trotzdem übernommen werden?")
+                                           .arg(run.GoodLines());
+            if (!askYesNo(list + rest))
                 return 0;
         }
         if (run.GoodLines() > 0) {
