@@ -4,6 +4,9 @@
 #include "core/ui/WindowCatalog.h"
 #include "handheld/JourneymanRepair.h"
 #include "handheld/JourneymanUpgrade.h"
+#include "handheld/frmElektronischeKKDruck.h"
+#include "handheld/frmElektronischeKKLeistungen.h"
+#include "handheld/frmElektronischeKKZeitWeg.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reports/HandheldDatabase.h"
 
@@ -25,6 +28,16 @@ void install() {
     // Command 1280.
     WindowCatalog::registerRoutine(QStringLiteral("Globales.GesellendatenbankenNetzwerkAktualisieren"),
                                    [](int) { Globales::GesellendatenbankenAktualisieren(true, 0); });
+    // The prints over the company database: the customer list and the customer
+    // editor open the proof of service, the exchange window the other two.
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKDruck"), WindowPresentation::Modeless,
+                                  [] { return new frmElektronischeKKDruck; });
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKDruckModal"), WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKDruckModal; });
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKZeitWeg"), WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKZeitWeg; });
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKLeistungen"), WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKLeistungen; });
     // The handheld lists of the report engine print from the journeyman's file.
     HandheldDatabase::Install([](int number) -> std::shared_ptr<Connection> {
         auto database = std::make_shared<clsEKKDatabase>();
