@@ -11,6 +11,7 @@
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/ShippedForms.h"
 #include "billing/DatentraegerProtokoll.h"
 #include "billing/DirDebWriter.h"
 #include "billing/FeeInvoiceDirectDebit.h"
@@ -446,11 +447,7 @@ void RepeatPrint1000ToPdf(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         installDebitFirm();
-        const QDir shipped(QStringLiteral(RUVOL_SOURCE_FORMS));
-        for (const QString& name : shipped.entryList(QDir::Files)) {
-            QFile::remove(Globales::AppFile(name));
-            QFile::copy(shipped.filePath(name), Globales::AppFile(name));
-        }
+        ShippedForms::Install();
         QTemporaryDir folder;
         ScriptedInteraction& interaction = debitFixture().env.interaction();
         interaction.clear();

@@ -15,6 +15,7 @@
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/firm/PrintToPdf.h"
+#include "bench/firm/ShippedForms.h"
 #include "bench/ledger/BenchDunning.h"
 #include "core/base/AppPath.h"
 #include "core/db/Connection.h"
@@ -77,9 +78,7 @@ struct Fixture {
                 file->handle(), "SELECT DS.KNR FROM DS INNER JOIN Mahnung ON DS.ID = Mahnung.KundenID "
                                 "WHERE Mahnung.Ausgegeben = 0 ORDER BY DS.KNR LIMIT 1 OFFSET 299");
         }
-        const QDir shipped(QStringLiteral(RUVOL_SOURCE_FORMS));
-        for (const QString& name : shipped.entryList(QDir::Files))
-            QFile::copy(shipped.filePath(name), Globales::AppFile(name));
+        ShippedForms::Install();
         clsFormulare().FillStandard();
         fresh();
     }

@@ -13,6 +13,7 @@
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/ShippedForms.h"
 #include "bench/ledger/BenchDunning.h"
 #include "core/base/AppPath.h"
 #include "core/db/Connection.h"
@@ -72,9 +73,7 @@ struct Fixture {
                                   "SELECT DS.KNR FROM DS INNER JOIN OP ON OP.KundenNr = DS.ID WHERE "
                                   "OP.AusgleichsKZ = 0 ORDER BY DS.KNR LIMIT 1 OFFSET 4999");
         }
-        const QDir shipped(QStringLiteral(RUVOL_SOURCE_FORMS));
-        for (const QString& name : shipped.entryList(QDir::Files))
-            QFile::copy(shipped.filePath(name), Globales::AppFile(name));
+        ShippedForms::Install();
         clsFormulare().FillStandard();
         ListPrint::Install(ListPrinting::PrintJob);
         fresh();

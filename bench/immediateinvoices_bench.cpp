@@ -15,6 +15,7 @@
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/ShippedForms.h"
 #include "core/binding/FilterRowGrid.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
@@ -49,6 +50,8 @@ QString companyFile() {
 
 void fixture(const benchmark::State& state) {
     BenchArticles::SharedCompany().Install(sizeOf(state));
+    // the print round looks its invoice form up in the form registry
+    ShippedForms::Install();
 }
 
 void paint(QTableView& grid) {
@@ -314,7 +317,11 @@ void InvoicePrintRound(benchmark::State& state) {
         state.ResumeTiming();
         editor.BelegDrucken(QStringLiteral("RECH"));
         if (editor.result() != QDialog::Accepted) {
-            state.SkipWithError("not booked");
+            const auto& scripted = dynamic_cast<ScriptedInteraction&>(Interaction::current());
+            const QString said = scripted.messageTexts().join(QStringLiteral(" / "));
+            static std::string reason; // the library keeps the pointer
+            reason = "not booked: " + said.toStdString();
+            state.SkipWithError(reason.c_str());
             break;
         }
     }

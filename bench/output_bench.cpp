@@ -13,6 +13,7 @@
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/ShippedForms.h"
 #include "billing/InvoiceOutputKinds.h"
 #include "billing/InvoiceOutputRun.h"
 #include "billing/InvoiceOutputSelection.h"
@@ -145,11 +146,7 @@ void installFirm() {
         QFile::remove(company + QLatin1String(suffix));
     QFile::copy(f.firm, company);
     QFile(company).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const QDir shipped(QStringLiteral(RUVOL_SOURCE_FORMS));
-    for (const QString& name : shipped.entryList(QDir::Files)) {
-        QFile::remove(Globales::AppFile(name));
-        QFile::copy(shipped.filePath(name), Globales::AppFile(name));
-    }
+    ShippedForms::Install();
 }
 
 InvoiceOutputSelection newInvoices(int kind, int count) {

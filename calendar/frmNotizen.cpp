@@ -9,8 +9,10 @@
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,9 +96,13 @@ frmMonatskalender::frmMonatskalender(QWidget* parent) : QWidget(parent) {
     wndDatePicker->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     layout->addWidget(wndDatePicker);
     connect(wndDatePicker, &QCalendarWidget::clicked, this, [this](const QDate& day) {
-        if (attached_)
-            attached_->setDate(day);
+        ShowDays(dragStart_.isValid() ? dragStart_ : day, day);
+        dragStart_ = QDate();
     });
+    if (auto* grid = wndDatePicker->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+        daysGrid_ = grid->viewport();
+        daysGrid_->installEventFilter(this);
+    }
     // Showing the overview first creates the calendar (without showing its
     // pane), so both work on the one calendar of the run.
     if (frmKalender* calendar = calendarPane(true))
@@ -115,6 +121,67 @@ void frmMonatskalender::AttachToCalendar(CalendarControl& control) {
     });
     connect(&control, &QObject::destroyed, this, [this] { attached_ = nullptr; });
     wndDatePicker->setSelectedDate(control.date());
+}
+
+void frmMonatskalender::ShowDays(QDate first, QDate last) {
+    if (!attached_ || !first.isValid() || !last.isValid())
+        return;
+    if (last < first)
+        std::swap(first, last);
+    const qint64 days = first.daysTo(last) + 1;
+    attached_->setViewType(days == 1   ? CalendarControl::DayViewType
+                           : days <= 7 ? CalendarControl::WeekViewType
+                                       : CalendarControl::MonthViewType);
+    attached_->setDate(first);
+}
+
+bool frmMonatskalender::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != daysGrid_ || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))
+        return QWidget::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return QWidget::eventFilter(watched, event);
+    const QModelIndex cell = daysGridView()->indexAt(mouse->position().toPoint());
+    const bool onWeekNumber =
+        wndDatePicker->verticalHeaderFormat() != QCalendarWidget::NoVerticalHeader && cell.column() == 0;
+    if (event->type() == QEvent::MouseButtonPress) {
+        // The picker selects only where the button is released; the day
+        // under the press starts a drag over several days.
+        dragStart_ = onWeekNumber ? QDate() : dateOfCell(cell);
+    } else if (onWeekNumber) {
+        // The picker reports no click on its week numbers; a week number
+        // shows its week.
+        dragStart_ = QDate();
+        const QDate monday = dateOfCell(cell.siblingAtColumn(1));
+        if (monday.isValid())
+            ShowDays(monday, monday.addDays(6));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QTableView* frmMonatskalender::daysGridView() const {
+    return static_cast<QTableView*>(daysGrid_->parentWidget());
+}
+
+// The date of a cell of the picker's grid, read from the day number it
+// shows there: the first row may start in the previous month, the last two
+// may end in the next.
+QDate frmMonatskalender::dateOfCell(const QModelIndex& cell) const {
+    const int firstDateRow = wndDatePicker->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+    const int firstDateColumn = wndDatePicker->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+    if (!cell.isValid() || cell.row() < firstDateRow || cell.column() < firstDateColumn)
+        return {};
+    bool ok = false;
+    const int day = cell.data().toInt(&ok);
+    if (!ok)
+        return {};
+    QDate month(wndDatePicker->yearShown(), wndDatePicker->monthShown(), 1);
+    if (cell.row() == firstDateRow && day > 7)
+        month = month.addMonths(-1);
+    else if (cell.row() >= firstDateRow + 4 && day < 15)
+        month = month.addMonths(1);
+    return QDate(month.year(), month.month(), day);
 }
 
 void frmMonatskalender::RedrawControl() {

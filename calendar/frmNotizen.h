@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -27,11 +28,15 @@ private:
 };
 
 class QCalendarWidget;
+class QModelIndex;
+class QTableView;
 class CalendarControl;
 
 // The month overview: a month picker attached to the calendar pane's
-// control; a day chosen here shows in the calendar, and the calendar's day
-// shows here.
+// control, and the way the user picks the calendar's view. A day clicked
+// here shows as that day, a week number or a drag over up to seven days as
+// the week, a drag over more days as the month; the calendar's day shows
+// here.
 class frmMonatskalender : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +46,18 @@ public:
     void AttachToCalendar(CalendarControl& control);
     void RedrawControl();
 
+    // Shows the days from first to last (either order) in the view that
+    // fits them: one day, a week, or the month of the first.
+    void ShowDays(QDate first, QDate last);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QTableView* daysGridView() const;
+    QDate dateOfCell(const QModelIndex& cell) const;
+
     CalendarControl* attached_ = nullptr;
+    QWidget* daysGrid_ = nullptr;
+    QDate dragStart_;
 };

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -414,10 +415,66 @@ TEST_F(PaneTest, MonthOverviewSteersTheCalendar) {
     auto overview = std::make_unique<frmMonatskalender>();
     frmKalender* calendar = calendarPane(false);
     ASSERT_TRUE(calendar);
-    calendar->calendarControl().setViewType(CalendarControl::MonthViewType);
+    CalendarControl& control = calendar->calendarControl();
+    control.setViewType(CalendarControl::MonthViewType);
     Q_EMIT overview->wndDatePicker->clicked(QDate(2026, 5, 20));
-    EXPECT_EQ(calendar->calendarControl().date(), QDate(2026, 5, 20));
-    EXPECT_EQ(calendar->calendarControl().model().from(), at(2026, 4, 27));
+    EXPECT_EQ(control.date(), QDate(2026, 5, 20));
+    EXPECT_EQ(control.viewType(), CalendarControl::DayViewType);
+    EXPECT_EQ(control.model().from(), at(2026, 5, 20));
+
+    // The user picks the view with the mouse on the picker's grid.
+    overview->resize(400, 300);
+    overview->show();
+    auto* grid = overview->wndDatePicker->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_TRUE(grid);
+    // Days 8 to 28 appear once on the page; column 0 holds the week numbers.
+    const auto cellOf = [grid](int dayOfMonth) {
+        for (int row = 1; row < grid->model()->rowCount(); ++row)
+            for (int column = 1; column < grid->model()->columnCount(); ++column)
+                if (grid->model()->index(row, column).data().toInt() == dayOfMonth)
+                    return grid->visualRect(grid->model()->index(row, column)).center();
+        return QPoint();
+    };
+    const auto weekNumberOf = [grid, &cellOf](int dayOfMonth) {
+        const QModelIndex day = grid->indexAt(cellOf(dayOfMonth));
+        return grid->visualRect(grid->model()->index(day.row(), 0)).center();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int view;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"a click on a day", [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellOf(12)); },
+         CalendarControl::DayViewType, QDate(2026, 5, 12)},
+        {"a week number", [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, weekNumberOf(20)); },
+         CalendarControl::WeekViewType, QDate(2026, 5, 18)},
+        {"a drag over three days",
+         [&] {
+             QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cellOf(22));
+             QTest::mouseMove(grid->viewport(), cellOf(21));
+             QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cellOf(20));
+         },
+         CalendarControl::WeekViewType, QDate(2026, 5, 18)},
+        {"a drag over two weeks",
+         [&] {
+             QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cellOf(11));
+             QTest::mouseMove(grid->viewport(), cellOf(18));
+             QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cellOf(25));
+         },
+         CalendarControl::MonthViewType, QDate(2026, 5, 11)},
+    };
+    for (const Case& c : cases) {
+        control.setViewType(CalendarControl::DayViewType);
+        control.setDate(QDate(2026, 1, 1));
+        overview->wndDatePicker->setCurrentPage(2026, 5);
+        c.act();
+        EXPECT_EQ(control.viewType(), c.view) << c.what;
+        EXPECT_EQ(control.activeView().rangeFrom().date(),
+                  c.view == CalendarControl::MonthViewType ? QDate(2026, 4, 27) : c.date)
+            << c.what;
+    }
     calendar->calendarControl().setDate(QDate(2026, 6, 2));
     EXPECT_EQ(overview->wndDatePicker->selectedDate(), QDate(2026, 6, 2));
     delete calendar;
