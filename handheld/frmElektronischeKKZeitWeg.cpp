@@ -2,6 +2,7 @@
 
 #include "core/base/Clock.h"
 #include "core/binding/ControlBinding.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/WindowHelpers.h"
@@ -58,8 +59,8 @@ frmElektronischeKKZeitWeg::frmElektronischeKKZeitWeg(QWidget* parent)
 
     auto* period = new QGroupBox(QStringLiteral("Zeitraum"), this);
     auto* periodForm = new QFormLayout(period);
-    dtpZeitraumVon = datePicker("dtpZeitraumVon", "dd.MM.yyyy");
-    dtpZeitraumBis = datePicker("dtpZeitraumBis", "dd.MM.yyyy");
+    dtpZeitraumVon = dateField("dtpZeitraumVon");
+    dtpZeitraumBis = dateField("dtpZeitraumBis");
     dtpTagesbeginn = new QTimeEdit(QTime(7, 0), this);
     dtpTagesbeginn->setObjectName(QStringLiteral("dtpTagesbeginn"));
     dtpTagesbeginn->setDisplayFormat(QStringLiteral("HH:mm"));

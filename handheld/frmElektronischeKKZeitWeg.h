@@ -3,7 +3,7 @@
 #include "services/ServiceToolWindow.h"
 
 class QComboBox;
-class QDateEdit;
+class DateInput;
 class QRadioButton;
 class QTimeEdit;
 
@@ -16,8 +16,8 @@ public:
 
     QRadioButton* optGeselle[2] = {};
     QComboBox* cmbGeselle = nullptr;
-    QDateEdit* dtpZeitraumVon = nullptr;
-    QDateEdit* dtpZeitraumBis = nullptr;
+    DateInput* dtpZeitraumVon = nullptr;
+    DateInput* dtpZeitraumBis = nullptr;
     QTimeEdit* dtpTagesbeginn = nullptr;
 
     // F4; false when nothing was printed or designed.

@@ -1,5 +1,6 @@
 #include "core/db/clsDatabase.h"
 #include "core/lookup/clsTextItem.h"
+#include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "handheld/HandheldPrints.h"
 #include "handheld/frmElektronischeKKDruck.h"
