@@ -8,6 +8,7 @@
 #include "handheld/frmElektronischeKKLeistungen.h"
 #include "handheld/frmElektronischeKKZeitWeg.h"
 #include "handheld/clsEKKDatabase.h"
+#include "handheld/frmElektronischeKK.h"
 #include "reports/HandheldDatabase.h"
 
 #include <memory>
@@ -17,6 +18,16 @@ namespace handheld {
 void install() {
     // The upgrade adds several columns in one statement.
     JetAlterTable::install();
+    // Command 360: the exchange window, which has nothing to show without a
+    // journeyman.
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKK"), WindowPresentation::MdiChild,
+                                  []() -> QWidget* {
+                                      auto* window = new frmElektronischeKK;
+                                      if (window->HatGesellen())
+                                          return window;
+                                      delete window;
+                                      return nullptr;
+                                  });
     // Command 1250.
     WindowCatalog::registerRoutine(QStringLiteral("Globales.GesellendatenbankenKomprimieren"),
                                    [](int) { Globales::GesellendatenbankenReparieren(); });

@@ -2,8 +2,8 @@
 
 namespace handheld {
 
-// Registers the maintenance of the journeyman databases and the opener
-// through which the prints reach them.
+// Registers the exchange window, the maintenance of the journeyman
+// databases and the opener through which the prints reach them.
 void install();
 
 } // namespace handheld

@@ -86,7 +86,6 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"findings",
      {"frmBefundDruck", "frmLNRAusTVLErzeugen", "frmMain.TVLOOEDatenImportieren"}},
-    {"handheld", {"frmElektronischeKK"}},
 };
 
 TEST_F(Dispatch, EveryCommandReachesItsTargetOrSaysItsSubsystemIsNotBuilt) {
@@ -94,6 +93,9 @@ TEST_F(Dispatch, EveryCommandReachesItsTargetOrSaysItsSubsystemIsNotBuilt) {
     // The booking window opens only for a firm with a bank.
     clsDatabase().GetConnection().Execute(
         QStringLiteral("INSERT INTO Banken (BankLfdNr, BankKuerzel, BankText) VALUES (1, 'RB', 'Bank')"));
+    // The handheld exchange opens only for a firm with a journeyman.
+    clsDatabase().GetConnection().Execute(
+        QStringLiteral("INSERT INTO GS (Geselle_Nummer, Geselle_Name) VALUES (1, 'Geselle 1')"));
     Subsystems::InstallAll();
     auto main = makeMain();
     main->show();
