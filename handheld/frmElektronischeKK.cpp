@@ -18,6 +18,7 @@
 #include "core/util/Validators.h"
 #include "handheld/ExportRun.h"
 #include "handheld/ExportSelection.h"
+#include "handheld/JourneymanNumber.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reference/clsGS.h"
 
@@ -85,10 +86,6 @@ std::optional<int> wholeNumberOf(const QLineEdit* box) {
     bool ok = false;
     const int value = box->text().trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-QString threeDigits(int value) {
-    return QStringLiteral("%1").arg(value, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -326,8 +323,8 @@ void frmElektronischeKK::periodChosen() {
 void frmElektronischeKK::tidyInfoRange() {
     const int von = std::clamp(wholeNumberOf(txtInfoVon).value_or(kInfoVon), 1, 999);
     const int bis = std::clamp(wholeNumberOf(txtInfoBis).value_or(std::max(kInfoBis, von)), von, 999);
-    txtInfoVon->setText(threeDigits(von));
-    txtInfoBis->setText(threeDigits(bis));
+    txtInfoVon->setText(JourneymanNumber::ThreeDigits(von));
+    txtInfoBis->setText(JourneymanNumber::ThreeDigits(bis));
 }
 
 bool frmElektronischeKK::PruefeFeld(QLineEdit& box) {
