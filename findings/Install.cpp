@@ -7,6 +7,7 @@
 #include "findings/frmBefunde.h"
 #include "findings/frmEvidenz.h"
 #include "findings/frmEvidenzDruck.h"
+#include "findings/frmLNRAusTVLErzeugen.h"
 #include "findings/frmMaengelstatistik.h"
 
 #include <memory>
@@ -35,6 +36,9 @@ void install() {
     // register with his ID.
     WindowCatalog::registerWindow(QStringLiteral("frmEvidenz"), WindowPresentation::Modal,
                                   [] { return new frmEvidenz; });
+    // Command 1380: performed services from the outside register export.
+    WindowCatalog::registerWindow(QStringLiteral("frmLNRAusTVLErzeugen"), WindowPresentation::MdiChild,
+                                  [] { return new frmLNRAusTVLErzeugen; });
 }
 
 } // namespace findings

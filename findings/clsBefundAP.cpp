@@ -4,6 +4,7 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
@@ -13,20 +14,36 @@
 #include "findings/BusyPointer.h"
 #include "findings/frmBefundAP.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 
 namespace {
 
 const QString kAddresseeTable = QStringLiteral("BefundAnsprechpartner");
 
+QList<RecordsetColumn> gridColumns() {
+    return {{.field = QStringLiteral("ID"), .header = QStringLiteral("ID"), .hidden = true},
+            {.field = QStringLiteral("APName"), .header = QStringLiteral("Name")},
+            {.field = QStringLiteral("APFunktion"), .header = QStringLiteral("Funktion")},
+            {.field = QStringLiteral("APStrasse"), .header = QStringLiteral("Strasse")},
+            {.field = QStringLiteral("APPLZOrt"), .header = QStringLiteral("PLZ Ort")},
+            {.field = QStringLiteral("APTelefon"), .header = QStringLiteral("Telefon")},
+            {.field = QStringLiteral("APMobil"), .header = QStringLiteral("Mobil")},
+            {.field = QStringLiteral("APTelefax"), .header = QStringLiteral("Telefax")},
+            {.field = QStringLiteral("APEmail"), .header = QStringLiteral("eMail")}};
+}
 
 } // namespace
 
 clsBefundAP::clsBefundAP() : db_(std::make_unique<clsDatabase>()) {
+    model_.SetColumns(gridColumns());
+    model_.SetKeyField(QStringLiteral("ID"));
     try {
         rows_ = db_->GetConnection().OpenRecordset(
             QStringLiteral("SELECT * FROM BefundAnsprechpartner ORDER BY APName, ID;"));
+        model_.SetRecordset(rows_.get());
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
@@ -35,12 +52,32 @@ clsBefundAP::clsBefundAP() : db_(std::make_unique<clsDatabase>()) {
 clsBefundAP::~clsBefundAP() = default;
 
 void clsBefundAP::Container(QListWidget* list) {
+    grid_ = nullptr;
     list_ = list;
     if (list_)
         list_->clear();
 }
 
+void clsBefundAP::Container(QTableView* grid) {
+    list_ = nullptr;
+    grid_ = grid;
+    if (!grid_ || grid_->model() == &model_)
+        return;
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid_->verticalHeader()->hide();
+    RecordsetModel::ShowIn(*grid_, model_);
+    Globales::LoadCoolGridColumnWidths(grid_);
+    QObject::connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, grid_,
+                     [grid = grid_.data()] { Globales::SaveCoolGridColumnWidths(grid); });
+}
+
 void clsBefundAP::FillContainer() {
+    if (grid_) {
+        model_.Refresh();
+        return;
+    }
     if (!list_ || !rows_)
         return;
     try {
@@ -87,10 +124,9 @@ void clsBefundAP::refill() {
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
-    if (list_) {
+    if (list_)
         list_->clear();
-        FillContainer();
-    }
+    FillContainer();
 }
 
 void clsBefundAP::openEditor(bool neu) {
@@ -134,6 +170,18 @@ void clsBefundAP::DeleteID(long id) {
         }
     }
     refill();
+}
+
+void clsBefundAP::ShowDetail(int gridRow) {
+    const long id = long(model_.KeyAt(gridRow).toLongLong());
+    if (id != 0)
+        ShowDetailID(id);
+}
+
+void clsBefundAP::Delete(int gridRow) {
+    const long id = long(model_.KeyAt(gridRow).toLongLong());
+    if (id != 0)
+        DeleteID(id);
 }
 
 void clsBefundAP::FillForm() {

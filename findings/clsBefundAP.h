@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/binding/RecordsetModel.h"
 #include "core/db/Recordset.h"
 #include "core/util/InstanceList.h"
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 class QListWidget;
+class QTableView;
 class QWidget;
 class clsDatabase;
 
@@ -15,6 +17,8 @@ class clsDatabase;
 // BefundAnsprechpartner: an authority, a municipal office), offered to
 // every customer after his own three addresses. Kept in the order of their
 // names on a connection of its own; edited one at a time in frmBefundAP.
+// Shown in a list box (names only) or in a grid with every column, which
+// reads the rows as they come into view; one container at a time.
 class clsBefundAP {
 public:
     clsBefundAP();
@@ -22,7 +26,11 @@ public:
 
     // The list to fill; setting it empties it.
     void Container(QListWidget* list);
-    // One item per addressee: its name, its ID as item data.
+    // The grid to fill: the ID hidden, then name, function, street, place,
+    // the three numbers and the e-mail address.
+    void Container(QTableView* grid);
+    // List: one item per addressee, its name, its ID as item data. Grid:
+    // shows the rows read last.
     void FillContainer();
     // ID of the current row; 0 when there is none.
     long APID() const;
@@ -33,6 +41,9 @@ public:
     void ShowDetailID(long id);
     // Deletes the addressee, without a question.
     void DeleteID(long id);
+    // The same for the addressee of a grid row; nothing without one.
+    void ShowDetail(int gridRow);
+    void Delete(int gridRow);
 
     void FormControls(const QList<QWidget*>& controls) { controls_ = controls; }
     void FillForm();
@@ -48,6 +59,8 @@ private:
     std::unique_ptr<clsDatabase> db_;
     RecordsetPtr rows_;
     QPointer<QListWidget> list_;
+    QPointer<QTableView> grid_;
+    RecordsetModel model_;
     QList<QWidget*> controls_;
     bool changed_ = false;
     InstanceRegistration registration_{QStringLiteral("clsBefundAP")};

@@ -2,14 +2,6 @@
 
 #include "core/ui/Interaction.h"
 
-namespace {
-
-const char* const kKeepOne = "Es können nicht alle Einträge gelöscht werden. Mindestens ein Eintrag muss "
-                             "erhalten bleiben.";
-const char* const kKeepOneItalian = "Non è possibile cancellare tutte le voci. Almeno una voce deve rimanere.";
-
-} // namespace
-
 const MasterTableDefinition& clsMangelGruppe::TableDefinition() {
     static const MasterTableDefinition definition{
         .className = "clsMangelGruppe",
@@ -25,7 +17,7 @@ const MasterTableDefinition& clsMangelGruppe::TableDefinition() {
         .formKey = "Mangelgruppen",
         .dataset = "MangelGruppe",
         .printSql = "SELECT * FROM MangelGruppe ORDER BY GruppeNummer, ID;",
-        .refuseAll = {kKeepOne, kKeepOneItalian},
+        .refuseAll = {kDefectsKeepOne, kDefectsKeepOneItalian},
         .askDelete = {"Wollen Sie die ausgewählten Mangel-Gruppen wirklich löschen?",
                       "Vuole veramente cancellare i gruppi di difetti scelti?"},
         .noForm = {"Es wurde kein Formular für den Druck 'Mangelgruppen' gefunden. Bitte Überprüfen Sie Ihre "

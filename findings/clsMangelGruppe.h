@@ -16,3 +16,9 @@ protected:
     // A group still in use by catalogue or customer defects stays.
     bool MayDelete(qint64 key) override;
 };
+
+// Why neither the groups nor the catalogue let every row go.
+inline constexpr const char* kDefectsKeepOne =
+    "Es können nicht alle Einträge gelöscht werden. Mindestens ein Eintrag muss erhalten bleiben.";
+inline constexpr const char* kDefectsKeepOneItalian =
+    "Non è possibile cancellare tutte le voci. Almeno una voce deve rimanere.";

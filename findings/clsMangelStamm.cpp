@@ -22,10 +22,6 @@ const char* const kSelect =
     "FROM MangelStamm WHERE MangelStamm.Gruppe IN (SELECT ID FROM MangelGruppe) "
     "ORDER BY GruppeNummer, MangelStamm.Nummer, MangelStamm.ID";
 
-const char* const kKeepOne = "Es können nicht alle Einträge gelöscht werden. Mindestens ein Eintrag muss "
-                             "erhalten bleiben.";
-const char* const kKeepOneItalian = "Non è possibile cancellare tutte le voci. Almeno una voce deve rimanere.";
-
 QString textOf(const Recordset& rows, const char* field) {
     const QVariant value = rows.Value(QString::fromLatin1(field));
     return value.isNull() ? QString() : value.toString();
@@ -49,7 +45,7 @@ const MasterTableDefinition& clsMangelStamm::TableDefinition() {
         .dataset = "Mangelstamm",
         .printSql = "SELECT * FROM MangelGruppe INNER JOIN MangelStamm ON MangelGruppe.ID = MangelStamm.Gruppe "
                     "ORDER BY gruppenummer, nummer;",
-        .refuseAll = {kKeepOne, kKeepOneItalian},
+        .refuseAll = {kDefectsKeepOne, kDefectsKeepOneItalian},
         .askDelete = {"Wollen Sie die ausgewählten Mängel wirklich löschen?",
                       "Vuole veramente cancellare i difetti scelti?"},
         .noForm = {"Es wurde kein Formular für den Druck 'Mangelstamm' gefunden. Bitte Überprüfen Sie Ihre "

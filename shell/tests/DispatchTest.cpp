@@ -85,7 +85,7 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"findings",
-     {"frmBefundDruck", "frmLNRAusTVLErzeugen", "frmMain.TVLOOEDatenImportieren"}},
+     {"frmBefundDruck", "frmMain.TVLOOEDatenImportieren"}},
 };
 
 TEST_F(Dispatch, EveryCommandReachesItsTargetOrSaysItsSubsystemIsNotBuilt) {
