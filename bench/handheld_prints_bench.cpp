@@ -152,6 +152,16 @@ Firm& firm(int customers) {
     return *current;
 }
 
+// The company file opened read-only through the C API, with the collation
+// its columns are declared with.
+sqlite3* openReadOnly() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(clsDatabase::CurrentCompanyDatabasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                    nullptr);
+    JetFunctions::registerAll(db);
+    return db;
+}
+
 sqlite3_stmt* prepared(sqlite3* db, const char* sql) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
@@ -241,10 +251,7 @@ void BM_ProofOfServiceAnchor(benchmark::State& state) {
     Firm& f = firm(int(state.range(0)));
     const QString pdf = f.env.file("nachweis-anker.pdf");
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(clsDatabase::CurrentCompanyDatabasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr);
-        JetFunctions::registerAll(db); // the columns' collation
+        sqlite3* db = openReadOnly();
         sqlite3_stmt* rows = prepared(db,
                            "SELECT DS.KNR, DS.Vorname, DS.Name1, DS.STR, DS.PLZ, DS.ORT, L.Monat, L.LNR, L.Menge, "
                            "L.Durchgefuehrt, GS.Geselle_Rufname, L.SignaturID, S.Unterschrift, S.Timestamp, "
@@ -305,10 +312,7 @@ void BM_CompleteListAnchor(benchmark::State& state) {
     Firm& f = firm(int(state.range(0)));
     const QString pdf = f.env.file("komplett-anker.pdf");
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(clsDatabase::CurrentCompanyDatabasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr);
-        JetFunctions::registerAll(db); // the columns' collation
+        sqlite3* db = openReadOnly();
         sqlite3_stmt* rows = prepared(db,
                            "SELECT K.KNR, K.Name, GS.Geselle_Nummer, GS.Geselle_Rufname, K.Strasse, K.PLZ, K.Ort, "
                            "L.LNR, L.BauartLang, L.MonatVerschoben, L.JahrVerschoben, L.KennungNeu, "

@@ -50,6 +50,18 @@ QString flag(bool on) {
 
 } // namespace
 
+bool PrintForm(ServicePrint::Job job, DesignerChord* designer) {
+    job.design = designer && designer->Armed();
+    const bool printed = ServicePrint::Print(job);
+    if (job.design && printed)
+        designer->Disarm();
+    return printed;
+}
+
+QString NoFormMessage(const QString& formKey) {
+    return QString::fromUtf8("Für den Druck '") + formKey + QStringLiteral("' wurde noch kein Formular hinterlegt!");
+}
+
 // --- Route and time ---------------------------------------------------------------
 
 QString RouteTimeStatement(const RouteTime& r) {
@@ -212,17 +224,13 @@ bool PrintReviewList(const QString& menuKey, const ReviewContext& c) {
                  "'inizializzare moduli'!"}
             .text()
             .arg(formKey);
-    const bool design = c.designer && c.designer->Armed();
-    const bool printed = ServicePrint::Print({.formKey = formKey,
-                                              .sql = ReviewListStatement(*list, c),
-                                              .dataset = QString::fromLatin1(list->dataset),
-                                              .variables = list->switches ? &switches : nullptr,
-                                              .msDate = true,
-                                              .design = design,
-                                              .missingMessage = missing});
-    if (design && printed)
-        c.designer->Disarm();
-    return printed;
+    return PrintForm({.formKey = formKey,
+                      .sql = ReviewListStatement(*list, c),
+                      .dataset = QString::fromLatin1(list->dataset),
+                      .variables = list->switches ? &switches : nullptr,
+                      .msDate = true,
+                      .missingMessage = missing},
+                     c.designer);
 }
 
 bool DruckUnterschriftenliste(const ReviewContext& c) {

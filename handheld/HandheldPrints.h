@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/ServicePrint.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,13 @@ class DesignerChord;
 // control list and the six lists of the staged results. The statements are
 // built here so the windows only gather what the user chose.
 namespace HandheldPrints {
+
+// A print of the handheld windows: the designer opens on the form instead
+// when the window's chord is armed, which is then disarmed. False when
+// nothing was printed or designed.
+bool PrintForm(ServicePrint::Job job, DesignerChord* designer);
+// "Für den Druck '<key>' wurde noch kein Formular hinterlegt!"
+QString NoFormMessage(const QString& formKey);
 
 // --- Route and time ---------------------------------------------------------------
 struct RouteTime {

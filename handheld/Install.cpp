@@ -4,11 +4,12 @@
 #include "core/ui/WindowCatalog.h"
 #include "handheld/JourneymanRepair.h"
 #include "handheld/JourneymanUpgrade.h"
+#include "handheld/clsEKKDatabase.h"
+#include "handheld/frmElektronischeKK.h"
+#include "handheld/frmElektronischeKKDetail.h"
 #include "handheld/frmElektronischeKKDruck.h"
 #include "handheld/frmElektronischeKKLeistungen.h"
 #include "handheld/frmElektronischeKKZeitWeg.h"
-#include "handheld/clsEKKDatabase.h"
-#include "handheld/frmElektronischeKK.h"
 #include "reports/HandheldDatabase.h"
 
 #include <memory>
@@ -49,6 +50,10 @@ void install() {
                                   [] { return new frmElektronischeKKZeitWeg; });
     WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKLeistungen"), WindowPresentation::Modal,
                                   [] { return new frmElektronischeKKLeistungen; });
+    // The review of the staged results and their take-over, opened from the
+    // exchange window.
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKDetail"), WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKDetail; });
     // The handheld lists of the report engine print from the journeyman's file.
     HandheldDatabase::Install([](int number) -> std::shared_ptr<Connection> {
         auto database = std::make_shared<clsEKKDatabase>();

@@ -11,7 +11,6 @@
 #include "handheld/HandheldPrints.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
-#include "services/ServicePrint.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -158,19 +157,15 @@ bool ProofOfServicePanel::Drucken() {
     add(QStringLiteral("DruckAnmerkung"), flag(chkOptionen[3]->isChecked()), Boolean);
     add(QStringLiteral("DruckLeistungen"), HandheldPrints::PrintsServices(p), Boolean);
 
-    const bool design = designer_ && designer_->Armed();
-    const bool printed = ServicePrint::Print(
+    return HandheldPrints::PrintForm(
         {.formKey = QStringLiteral("EKK Leistungsnachweis"),
          .sql = HandheldPrints::ProofOfServiceStatement(p),
          .dataset = QStringLiteral("EKK"),
          .variables = &variables,
          .msDate = true,
-         .design = design,
          .missingMessage = QString::fromUtf8(
-             "Für den Ausdruck 'EKK Leistungsnachweis' wurde noch kein Formular hinterlegt!")});
-    if (design && printed)
-        designer_->Disarm();
-    return printed;
+             "Für den Ausdruck 'EKK Leistungsnachweis' wurde noch kein Formular hinterlegt!")},
+        designer_);
 }
 
 frmElektronischeKKDruck::frmElektronischeKKDruck(QWidget* parent)

@@ -3,12 +3,10 @@
 #include "core/base/Clock.h"
 #include "core/binding/ControlBinding.h"
 #include "core/ui/ControlTags.h"
-#include "core/ui/DesignerChord.h"
 #include "core/ui/WindowHelpers.h"
 #include "handheld/HandheldPrints.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
-#include "services/ServicePrint.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -106,17 +104,11 @@ bool frmElektronischeKKLeistungen::DruckLeistungskontrolle() {
     }
 
     const QString key = QStringLiteral("EKK Leistungskontrolle");
-    const bool design = designer()->Armed();
-    const bool printed =
-        ServicePrint::Print({.formKey = key,
-                             .sql = HandheldPrints::ServiceControlStatement(s),
-                             .dataset = QStringLiteral("EKK"),
-                             .variables = &variables,
-                             .msDate = false,
-                             .design = design,
-                             .missingMessage = QString::fromUtf8("Für den Druck '") + key +
-                                               QStringLiteral("' wurde noch kein Formular hinterlegt!")});
-    if (design && printed)
-        designer()->Disarm();
-    return printed;
+    return HandheldPrints::PrintForm({.formKey = key,
+                                      .sql = HandheldPrints::ServiceControlStatement(s),
+                                      .dataset = QStringLiteral("EKK"),
+                                      .variables = &variables,
+                                      .msDate = false,
+                                      .missingMessage = HandheldPrints::NoFormMessage(key)},
+                                     designer());
 }

@@ -4,13 +4,11 @@
 #include "core/binding/ControlBinding.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/ControlTags.h"
-#include "core/ui/DesignerChord.h"
 #include "core/ui/WindowHelpers.h"
 #include "handheld/HandheldPrints.h"
 #include "reference/clsGS.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
-#include "services/ServicePrint.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -116,18 +114,13 @@ bool frmElektronischeKKZeitWeg::Drucken() {
         add(QStringLiteral("Selektion%1").arg(i, 2, 10, QLatin1Char('0')), texts.value(i - 1), Text, false);
 
     const QString key = QStringLiteral("EKK Weg-Zeit");
-    const bool design = designer()->Armed();
-    const bool printed = ServicePrint::Print(
+    return HandheldPrints::PrintForm(
         {.formKey = key,
          .sql = HandheldPrints::RouteTimeStatement(
              {dtpZeitraumVon->date(), dtpZeitraumBis->date(), GeselleID(), KriterienBedingungen()}),
          .dataset = QStringLiteral("EKKZeitWeg"),
          .variables = &variables,
          .msDate = true,
-         .design = design,
-         .missingMessage = QString::fromUtf8("Für den Druck '") + key +
-                           QStringLiteral("' wurde noch kein Formular hinterlegt!")});
-    if (design && printed)
-        designer()->Disarm();
-    return printed;
+         .missingMessage = HandheldPrints::NoFormMessage(key)},
+        designer());
 }

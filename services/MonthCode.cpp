@@ -14,4 +14,10 @@ bool IsValid(const QString& code) {
     return code.size() == 1 && code != QLatin1String(" ");
 }
 
+QString Marked(const QString& code, bool done) {
+    if (code.isNull())
+        return code;
+    return done ? code.toUpper() : code.toLower();
+}
+
 } // namespace MonthCode

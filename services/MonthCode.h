@@ -16,5 +16,8 @@ bool IsDone(const QString& code);
 QString FromBox(const QString& text);
 // A code a month may store: one character (case kept).
 bool IsValid(const QString& code);
+// The code in the case that says whether its month was done: upper case
+// when done, lower case when not. A null code stays null.
+QString Marked(const QString& code, bool done);
 
 } // namespace MonthCode

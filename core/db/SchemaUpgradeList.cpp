@@ -506,6 +506,9 @@ constexpr Entry kStatements[] = {
     // series, every open series): without the index each read scans all
     // appointments.
     {459, u"CREATE INDEX [RecurrencePatternID] ON CalendarEvents (RecurrencePatternID ASC);"},
+    // The moment a staged handheld customer was taken over: the next run
+    // leaves him alone, and his staging rows may be deleted.
+    {460, u"ALTER TABLE EKK_KUNDEN ADD COLUMN Uebernommen DATE;"},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "handheld/HandheldPrints.h"
+#include "handheld/frmElektronischeKKDetail.h"
 #include "handheld/frmElektronischeKKDruck.h"
 #include "handheld/frmElektronischeKKLeistungen.h"
 #include "handheld/frmElektronischeKKZeitWeg.h"
@@ -11,6 +12,7 @@
 #include "services/tests/support/ServicesFixture.h"
 #include "testsupport/PdfText.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -492,6 +495,20 @@ TEST_F(ReviewListsTest, ListsHandTheirSwitchesSortAndDesignerOver) {
     EXPECT_EQ(recorded.prints[2].formKey, "EKK Komplettliste");
     EXPECT_TRUE(recorded.prints[2].design);
     EXPECT_EQ(modes, (QStringList{"GS", "GS_SIG", "GS"}));
+}
+
+// The review window's print menu prints its lists with its options.
+TEST_F(ReviewListsTest, TheReviewWindowsPrintMenuPrintsTheLists) {
+    RecordedPrints recorded;
+    frmElektronischeKKDetail review;
+    review.chkOptionen[1]->setChecked(false);
+    review.mnuDrucken->findChild<QAction*>("LEIST")->trigger();
+    review.mnuDrucken->findChild<QAction*>("BARZA")->trigger();
+    ASSERT_EQ(recorded.prints.size(), 2);
+    EXPECT_EQ(recorded.prints[0].formKey, "EKK Leistungsübersicht");
+    EXPECT_EQ(recorded.prints[0].variables.value("Durchgef_Leist_drucken").toString(), "F");
+    EXPECT_TRUE(recorded.prints[0].sql.contains("WHERE Durchgefuehrt=FALSE")) << qPrintable(recorded.prints[0].sql);
+    EXPECT_EQ(recorded.prints[1].formKey, "EKK Barzahler Liste");
 }
 
 // Every list of the review window prints through its shipped form.
