@@ -409,7 +409,7 @@ bool frmDS::printLabels(const QString& formKey, bool withNumber) {
     return done;
 }
 
-void frmDS::openTarget(const QString& name, const QString& caption) {
+void frmDS::openTarget(const QString& name, const QString& caption, const QVariantHash& properties) {
     const WindowCatalog::Target* target = WindowCatalog::find(name);
     if (target && target->routine) {
         target->routine(0);
@@ -417,6 +417,8 @@ void frmDS::openTarget(const QString& name, const QString& caption) {
     }
     if (target && target->window) {
         QWidget* window = target->window();
+        for (auto it = properties.cbegin(); window && it != properties.cend(); ++it)
+            window->setProperty(it.key().toLatin1().constData(), it.value());
         if (auto* dialog = qobject_cast<QDialog*>(window)) {
             Interaction::current().runModal(*dialog);
             delete dialog;
@@ -506,9 +508,12 @@ void frmDS::Command(const QString& rawKey) {
         {"EKK", "frmElektronischeKKDruck"},   {"F4PRPR", "PruefprotokollFest"},
         {"F4PRPF", "PruefprotokollFluessig"},
     };
+    // The proof of service prints the customers of the list's selection.
+    const QVariantHash properties{{QStringLiteral("Kundenselektion"), customers_->LetzteBedingung()}};
     for (const auto& window : windows)
         if (key == QLatin1String(window.key))
-            return openTarget(QString::fromLatin1(window.target), caption);
+            return openTarget(QString::fromLatin1(window.target), caption,
+                              key == QLatin1String("EKK") ? properties : QVariantHash());
 }
 
 void frmDS::MainInspectionForm() {

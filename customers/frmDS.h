@@ -3,6 +3,7 @@
 #include "core/lookup/CriteriaCollections.h"
 #include "customers/CustomerDocuments.h"
 
+#include <QVariant>
 #include <QWidget>
 #include <memory>
 
@@ -83,7 +84,8 @@ private:
     void setSelectionPrefix(bool on);
     bool printList(const QString& formKey, int kind);
     bool printLabels(const QString& formKey, bool withNumber);
-    void openTarget(const QString& name, const QString& caption);
+    // properties: set on the window before it is shown.
+    void openTarget(const QString& name, const QString& caption, const QVariantHash& properties = {});
     void pageInfoCustomer(int& richtung);
 
     clsDS* customers_ = nullptr;

@@ -11,6 +11,9 @@
 #include "handheld/frmElektronischeKK.h"
 #include "handheld/frmElektronischeKKDetail.h"
 #include "handheld/frmElektronischeKKVerwaltung.h"
+#include "handheld/frmElektronischeKKDruck.h"
+#include "handheld/frmElektronischeKKLeistungen.h"
+#include "handheld/frmElektronischeKKZeitWeg.h"
 #include "reports/HandheldDatabase.h"
 
 #include <QTableWidget>
@@ -60,6 +63,16 @@ void install() {
     // Command 1280.
     WindowCatalog::registerRoutine(QStringLiteral("Globales.GesellendatenbankenNetzwerkAktualisieren"),
                                    [](int) { Globales::GesellendatenbankenAktualisieren(true, 0); });
+    // The prints over the company database: the customer list and the customer
+    // editor open the proof of service, the exchange window the other two.
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKDruck"), WindowPresentation::Modeless,
+                                  [] { return new frmElektronischeKKDruck; });
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKDruckModal"), WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKDruckModal; });
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKZeitWeg"), WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKZeitWeg; });
+    WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKLeistungen"), WindowPresentation::Modal,
+                                  [] { return new frmElektronischeKKLeistungen; });
     // The review of the staged results and their take-over, opened from the
     // exchange window.
     WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKKDetail"), WindowPresentation::Modal,

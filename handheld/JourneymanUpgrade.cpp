@@ -11,6 +11,7 @@
 #include "core/util/AppError.h"
 #include "customers/HandheldServices.h"
 #include "handheld/JourneymanLayout.h"
+#include "handheld/JourneymanNumber.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reference/clsGS.h"
 
@@ -22,10 +23,6 @@
 namespace {
 
 const QString kUpgradeTitle = QStringLiteral("Ruvol 7100");
-
-QString journeymanNumberText(int number) {
-    return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
-}
 
 bool inPlace(SqliteConnection& connection, const JourneymanUpgrade::Step& step) {
     ColumnCatalogue& catalogue = connection.file().catalogue();
@@ -54,7 +51,7 @@ bool inPlace(SqliteConnection& connection, const JourneymanUpgrade::Step& step) 
 QString question(int journeyman) {
     return QStringLiteral("Sie müssen vor dem Aktualisieren der Gesellendatenbanken ") +
            (journeyman == 0 ? QStringLiteral("ALLE PocketPCs")
-                            : QStringLiteral("den PocketPC Nr. ") + journeymanNumberText(journeyman)) +
+                            : QStringLiteral("den PocketPC Nr. ") + JourneymanNumber::ThreeDigits(journeyman)) +
            QStringLiteral(" synchronisiert haben! Nach der Aktualisierung werden die Datenbanken neu auf die "
                           "PocketPCs installiert! \nSind die entsprechenden PocketPCs synchronisiert?");
 }
@@ -95,7 +92,7 @@ bool fileInPlace(int number, const QString& label, QString& messages) {
         return true;
     if (Globales::AskYesNo(QStringLiteral("Für den Gesellen %1 gibt es noch keine Gesellendatenbank ('%2'). "
                                           "Soll sie angelegt werden?")
-                               .arg(journeymanNumberText(number), QDir::toNativeSeparators(path))) != 6)
+                               .arg(JourneymanNumber::ThreeDigits(number), QDir::toNativeSeparators(path))) != 6)
         return false;
     try {
         JourneymanLayout::CreateDatabase(path);
@@ -107,7 +104,7 @@ bool fileInPlace(int number, const QString& label, QString& messages) {
 }
 
 void upgradeOne(int number, bool network, QString& messages) {
-    const QString label = QStringLiteral("Geselle ") + journeymanNumberText(number);
+    const QString label = QStringLiteral("Geselle ") + JourneymanNumber::ThreeDigits(number);
     if (network && !fileInPlace(number, label, messages))
         return;
     clsEKKDatabase database;

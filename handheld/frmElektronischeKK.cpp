@@ -21,6 +21,7 @@
 #include "handheld/ExportSelection.h"
 #include "handheld/ImportRun.h"
 #include "handheld/RescueImport.h"
+#include "handheld/JourneymanNumber.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reference/clsGS.h"
 
@@ -90,10 +91,6 @@ std::optional<int> infoLineNumber(const QLineEdit* box) {
     bool ok = false;
     const int value = box->text().trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-QString infoLineText(int value) {
-    return QStringLiteral("%1").arg(value, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -336,8 +333,8 @@ void frmElektronischeKK::periodChosen() {
 void frmElektronischeKK::tidyInfoRange() {
     const int von = std::clamp(infoLineNumber(txtInfoVon).value_or(kDefaultInfoVon), 1, 999);
     const int bis = std::clamp(infoLineNumber(txtInfoBis).value_or(std::max(kDefaultInfoBis, von)), von, 999);
-    txtInfoVon->setText(infoLineText(von));
-    txtInfoBis->setText(infoLineText(bis));
+    txtInfoVon->setText(JourneymanNumber::ThreeDigits(von));
+    txtInfoBis->setText(JourneymanNumber::ThreeDigits(bis));
 }
 
 bool frmElektronischeKK::PruefeFeld(QLineEdit& box) {

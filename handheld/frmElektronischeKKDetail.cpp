@@ -13,6 +13,7 @@
 #include "core/util/AppError.h"
 #include "customers/CustomerRange.h"
 #include "handheld/SignatureFile.h"
+#include "handheld/HandheldPrints.h"
 #include "handheld/frmElektronischeKKNachfragen.h"
 
 #include <QAction>
@@ -107,7 +108,13 @@ frmElektronischeKKDetail::frmElektronischeKKDetail(QWidget* parent)
         {"UNTER", "Unterschriftenliste"}, {"ANMER", "Liste der Anmerkungen"}, {"LEIST", "Leistungsübersicht"},
         {"GEAND", "Geänderte Leistungen"}, {"BARZA", "&Barzahlerliste"},      {"F4KOMPLETT", "&Komplette Liste"}};
     for (const auto& [key, text] : lists) {
-        QAction* entry = mnuDrucken->addAction(QString::fromUtf8(text), this, [this] { notYetAvailable(); });
+        const QString menuKey = QString::fromLatin1(key);
+        QAction* entry = mnuDrucken->addAction(QString::fromUtf8(text), this, [this, menuKey] {
+            HandheldPrints::PrintReviewList(menuKey, {chkOptionen[0]->isChecked(), chkOptionen[1]->isChecked(),
+                                                      chkOptionen[2]->isChecked(),
+                                                      [this](const QString& mode) { return SortierKlausel(mode); },
+                                                      designer()});
+        });
         entry->setObjectName(QString::fromLatin1(key));
     }
     Globales::SetButtonMenu(findChild<QToolBar*>(), button(QStringLiteral("F4")), mnuDrucken);

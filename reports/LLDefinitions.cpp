@@ -4,6 +4,7 @@
 #include "core/util/RtfConverter.h"
 #include "core/util/ValueReading.h"
 #include "reports/PrintGlobales.h"
+#include "reports/SignaturePicture.h"
 #include "reports/engine/ReportNames.h"
 
 #include <QDateTime>
@@ -73,8 +74,7 @@ struct Definer {
         target == Target::Fields ? names.defineField(name, key, value)
                                  : names.defineVariable(name, key, value);
     }
-    void defineImage(const QString& name, const QImage& image) const {
-        const ReportValue value = ReportValue::fromImage(image);
+    void defineValue(const QString& name, const ReportValue& value) const {
         target == Target::Fields ? names.defineField(name, value) : names.defineVariable(name, value);
     }
 };
@@ -104,10 +104,7 @@ bool isPicture(const QString& name, Target target) {
 
 void defineSignature(const Definer& d, const QString& name, const QString& dataset, const QVariant& value) {
     const QByteArray bytes = isNull(value) ? QByteArray() : value.toByteArray();
-    QImage image;
-    if (!bytes.isEmpty())
-        image.loadFromData(bytes, "BMP");
-    d.defineImage(name, image);
+    d.defineValue(name, SignaturePicture::Value(bytes, name));
     d.define(checkNumberName(dataset),
              QString::number(bytes.isEmpty() ? 0 : Globales::BerechneKontrollsumme(bytes)),
              ValueType::Number);

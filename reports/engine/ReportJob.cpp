@@ -147,6 +147,22 @@ struct ReportJob::State {
         return it.value();
     }
 
+    // A picture value whose bytes could not be read carries the text to show
+    // instead: the picture's frame with that text in it.
+    void placeUnreadable(const ReportObject& o, PageItem item) {
+        const ReportValue* v = names.find(o.expression.trimmed());
+        if (!v || v->type != ValueType::Bitmap || v->content.isEmpty())
+            return;
+        item.kind = PageItem::Kind::Rectangle;
+        item.pen = qMax(item.pen, 0.2);
+        page().append(item);
+        item.kind = PageItem::Kind::Text;
+        item.text = v->content;
+        item.align = Qt::AlignCenter;
+        item.wrap = true;
+        page().append(item);
+    }
+
     // The text an object shows: its value, or its band total.
     QString textOf(const ReportObject& o) {
         if (o.aggregate == Aggregate::None)
@@ -184,7 +200,7 @@ struct ReportJob::State {
             item.kind = PageItem::Kind::Image;
             item.image = pictureOf(o.expression);
             if (item.image.isNull())
-                return;
+                return placeUnreadable(o, item);
             break;
         case ObjectKind::Barcode: {
             item.kind = PageItem::Kind::Barcode;
