@@ -18,12 +18,14 @@
 #include "reports/clsFormulare.h"
 #include "reports/clsLLDesign.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QToolBar>
 
@@ -87,6 +89,24 @@ int JourneymanGrid::sourceOf(const QMimeData* data) const {
     bool ok = false;
     const int source = parts.at(1).toInt(&ok);
     return ok && source >= 0 && source < window_.GridCount() ? source : -1;
+}
+
+void JourneymanGrid::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    pressedAt_ = event->button() == Qt::LeftButton ? event->position().toPoint() : QPoint(-1, -1);
+}
+
+void JourneymanGrid::mouseMoveEvent(QMouseEvent* event) {
+    if ((event->buttons() & Qt::LeftButton) && pressedAt_.x() >= 0 &&
+        (event->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        const QModelIndex pressed = indexAt(pressedAt_);
+        pressedAt_ = QPoint(-1, -1);
+        if (pressed.isValid() && selectionModel()->isRowSelected(pressed.row(), QModelIndex())) {
+            startDrag(Qt::MoveAction);
+            return;
+        }
+    }
+    QTableView::mouseMoveEvent(event);
 }
 
 void JourneymanGrid::startDrag(Qt::DropActions) {

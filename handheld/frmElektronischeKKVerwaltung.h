@@ -25,6 +25,10 @@ public:
     QMimeData* DragData() const;
 
 protected:
+    // A row pressed and moved with the mouse starts the drag of the selected
+    // rows, whatever the grid's model says about dragging.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions actions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -36,6 +40,7 @@ private:
 
     frmElektronischeKKVerwaltung& window_;
     int index_;
+    QPoint pressedAt_{-1, -1};
 };
 
 // "EKK Gesellendatenbank Verwaltung": one grid per journeyman with the
