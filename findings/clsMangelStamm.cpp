@@ -22,7 +22,7 @@ const char* const kSelect =
     "FROM MangelStamm WHERE MangelStamm.Gruppe IN (SELECT ID FROM MangelGruppe) "
     "ORDER BY GruppeNummer, MangelStamm.Nummer, MangelStamm.ID";
 
-QString textOf(const Recordset& rows, const char* field) {
+QString catalogueText(const Recordset& rows, const char* field) {
     const QVariant value = rows.Value(QString::fromLatin1(field));
     return value.isNull() ? QString() : value.toString();
 }
@@ -123,14 +123,14 @@ void clsMangelStamm::FillTree(QTreeWidget& tree) {
         if (rows.RecordCount() == 0)
             return;
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
-            const QString groupKey = QStringLiteral("#GRP") + textOf(rows, "Gruppe");
+            const QString groupKey = QStringLiteral("#GRP") + catalogueText(rows, "Gruppe");
             QTreeWidgetItem*& group = groups[groupKey];
             if (!group) {
-                group = new QTreeWidgetItem(&tree, {textOf(rows, "GruppeName")});
+                group = new QTreeWidgetItem(&tree, {catalogueText(rows, "GruppeName")});
                 group->setData(0, KeyRole, groupKey);
             }
-            auto* defect = new QTreeWidgetItem(group, {NodeText(textOf(rows, "Nummer"), textOf(rows, "Beschreibung"))});
-            defect->setData(0, KeyRole, QString(QStringLiteral("#") + textOf(rows, "ID")));
+            auto* defect = new QTreeWidgetItem(group, {NodeText(catalogueText(rows, "Nummer"), catalogueText(rows, "Beschreibung"))});
+            defect->setData(0, KeyRole, QString(QStringLiteral("#") + catalogueText(rows, "ID")));
         }
     } catch (const AppError&) {
         // the nodes read so far stay
