@@ -11,6 +11,7 @@
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
@@ -42,59 +43,61 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
-const QString kSettings = QStringLiteral("Controls\\Kehrunterlagen");
-const QString kTitle = QStringLiteral("Elektronische Kehrkartei");
-constexpr int kInfoVon = 1;
-constexpr int kInfoBis = 3;
+const QString kExchangeSettings = QStringLiteral("Controls\\Kehrunterlagen");
+const QString kWindowTitle = QStringLiteral("Elektronische Kehrkartei");
+constexpr int kDefaultInfoVon = 1;
+constexpr int kDefaultInfoBis = 3;
 
-QString tagOf(const QString& key, const QString& fallback = {}) {
-    QString tag = QStringLiteral("RG;") + kSettings + QLatin1Char(';') + key;
+QString settingTag(const QString& key, const QString& fallback = {}) {
+    QString tag = QStringLiteral("RG;") + kExchangeSettings + QLatin1Char(';') + key;
     if (!fallback.isNull())
         tag += QLatin1Char(';') + fallback;
     return tag;
 }
 
-QLineEdit* textBox(QWidget* parent, const char* name, const QString& tag) {
+QLineEdit* boundTextBox(QWidget* parent, const char* name, const QString& tag) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setProperty("tag", tag);
     return box;
 }
 
-QLabel* labelFor(const QString& caption, QWidget* control, QWidget* parent) {
+QLabel* captionFor(const QString& caption, QWidget* control, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(control);
     label->setWordWrap(true);
     return label;
 }
 
-void bindAll(BoundStatement& statement, const QVariantList& values) {
+void bindValues(BoundStatement& statement, const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i)
         statement.bind(i, values.at(i));
 }
 
-void inform(const QString& text) {
-    Globales::ShowMessage(text, MsgStyle::Information, kTitle);
+void informUser(const QString& text) {
+    Globales::ShowMessage(text, MsgStyle::Information, kWindowTitle);
 }
 
 // A whole number of an info-line box; nullopt for anything else.
-std::optional<int> wholeNumberOf(const QLineEdit* box) {
+std::optional<int> infoLineNumber(const QLineEdit* box) {
     bool ok = false;
     const int value = box->text().trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-QString threeDigits(int value) {
+QString infoLineText(int value) {
     return QStringLiteral("%1").arg(value, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace
 
 frmElektronischeKK::frmElektronischeKK(QWidget* parent)
-    : ServiceToolWindow(QStringLiteral("frmElektronischeKK"), kTitle, 285, parent) {
+    : ServiceToolWindow(QStringLiteral("frmElektronischeKK"), kWindowTitle, 285, parent) {
     buildToolbar();
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -165,6 +168,8 @@ void frmElektronischeKK::buildToolbar() {
                         ExchangeWindow::OpenModal(QStringLiteral("frmElektronischeKKVerwaltung"),
                                                   QStringLiteral("Verwaltung"));
                     }}});
+    // Every button within reach beside the main window's panes.
+    mainLayout()->insertWidget(mainLayout()->indexOf(toolbar) + 1, new ToolbarRows(toolbar, this));
 }
 
 QWidget* frmElektronischeKK::buildJourneymanAndPeriod() {
@@ -192,19 +197,19 @@ QWidget* frmElektronischeKK::buildJourneymanAndPeriod() {
     auto* period = new QGroupBox(QStringLiteral("Zeitraum"), page);
     optZeitraumMonat = new QRadioButton(QStringLiteral("Monat"), period);
     optZeitraumMonat->setObjectName(QStringLiteral("optZeitraum_0"));
-    optZeitraumMonat->setProperty("tag", tagOf(QStringLiteral("Monat"), QStringLiteral("-1")));
+    optZeitraumMonat->setProperty("tag", settingTag(QStringLiteral("Monat"), QStringLiteral("-1")));
     optZeitraumMonat->setChecked(true);
     optZeitraumDatumsbereich = new QRadioButton(QStringLiteral("Datumsbereich"), period);
     optZeitraumDatumsbereich->setObjectName(QStringLiteral("optZeitraum_1"));
-    optZeitraumDatumsbereich->setProperty("tag", tagOf(QStringLiteral("Datumsbereich")));
-    dtpMonat = datePicker("dtpMonat", "yyyy/MM", tagOf(QStringLiteral("Leistungsmonat")));
-    dtpDatumVon = datePicker("dtpDatumVon", "dd.MM.yyyy", tagOf(QStringLiteral("DatumVon")));
-    dtpDatumBis = datePicker("dtpDatumBis", "dd.MM.yyyy", tagOf(QStringLiteral("DatumBis")));
+    optZeitraumDatumsbereich->setProperty("tag", settingTag(QStringLiteral("Datumsbereich")));
+    dtpMonat = datePicker("dtpMonat", "yyyy/MM", settingTag(QStringLiteral("Leistungsmonat")));
+    dtpDatumVon = datePicker("dtpDatumVon", "dd.MM.yyyy", settingTag(QStringLiteral("DatumVon")));
+    dtpDatumBis = datePicker("dtpDatumBis", "dd.MM.yyyy", settingTag(QStringLiteral("DatumBis")));
     for (QDateEdit* picker : {dtpMonat, dtpDatumVon, dtpDatumBis})
         picker->setDate(Clock::today());
-    auto* monthLabel = labelFor(QStringLiteral("Leistungsjahr/Monat"), dtpMonat, period);
-    auto* fromLabel = labelFor(QStringLiteral("von"), dtpDatumVon, period);
-    auto* toLabel = labelFor(QStringLiteral("bis"), dtpDatumBis, period);
+    auto* monthLabel = captionFor(QStringLiteral("Leistungsjahr/Monat"), dtpMonat, period);
+    auto* fromLabel = captionFor(QStringLiteral("von"), dtpDatumVon, period);
+    auto* toLabel = captionFor(QStringLiteral("bis"), dtpDatumBis, period);
     monthControls_ = {dtpMonat, monthLabel};
     rangeControls_ = {dtpDatumVon, dtpDatumBis, fromLabel, toLabel};
     auto* grid = new QGridLayout(period);
@@ -221,8 +226,11 @@ QWidget* frmElektronischeKK::buildJourneymanAndPeriod() {
 
     auto* range = new QGroupBox(QStringLiteral("Kundenbereich"), page);
     auto* rangeLayout = new QHBoxLayout(range);
-    rangeLayout->addWidget(new QLabel(QStringLiteral("Kundennummer &von"), range));
-    rangeLayout->addLayout(customerRangeRow(kSettings, QStringLiteral("KundeVon"), QStringLiteral("KundeBis")));
+    QBoxLayout* boxes = customerRangeRow(kExchangeSettings, QStringLiteral("KundeVon"), QStringLiteral("KundeBis"));
+    QLabel* from = captionFor(QStringLiteral("Kundennummer &von"), txtKNRVon, range);
+    from->setWordWrap(false);
+    rangeLayout->addWidget(from);
+    rangeLayout->addLayout(boxes);
     layout->addWidget(range);
     return page;
 }
@@ -231,26 +239,26 @@ QWidget* frmElektronischeKK::buildOptions() {
     auto* options = new QGroupBox(QStringLiteral("Optionen"), this);
     auto* form = new QFormLayout(options);
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    txtNichtDrucken = textBox(options, "txtNichtDrucken", tagOf(QStringLiteral("Leistungsnummern")));
-    form->addRow(labelFor(QStringLiteral("&Nicht auszugebende Leistungsnummern: (xxxx-yyyy;aaaa-bbbb)"),
+    txtNichtDrucken = boundTextBox(options, "txtNichtDrucken", settingTag(QStringLiteral("Leistungsnummern")));
+    form->addRow(captionFor(QStringLiteral("&Nicht auszugebende Leistungsnummern: (xxxx-yyyy;aaaa-bbbb)"),
                           txtNichtDrucken, options));
     form->addRow(txtNichtDrucken);
-    txtImmerDrucken = textBox(options, "txtImmerDrucken", tagOf(QStringLiteral("LeistungsnrImmer")));
-    form->addRow(labelFor(QStringLiteral("&Immer auszugebende Leistungsnummern: (xxxx-yyyy;aaaa-bbbb)"),
+    txtImmerDrucken = boundTextBox(options, "txtImmerDrucken", settingTag(QStringLiteral("LeistungsnrImmer")));
+    form->addRow(captionFor(QStringLiteral("&Immer auszugebende Leistungsnummern: (xxxx-yyyy;aaaa-bbbb)"),
                           txtImmerDrucken, options));
     form->addRow(txtImmerDrucken);
-    txtBarzahlerkennung = textBox(options, "txtBarzahlerkennung", tagOf(QStringLiteral("Barzahler")));
+    txtBarzahlerkennung = boundTextBox(options, "txtBarzahlerkennung", settingTag(QStringLiteral("Barzahler")));
     auto* cash = new QHBoxLayout;
     cash->addWidget(txtBarzahlerkennung);
     cash->addWidget(new QLabel(QStringLiteral("z.B. Code2A=\"B\""), options));
-    form->addRow(labelFor(QStringLiteral("Barzahlerkennung"), txtBarzahlerkennung, options), cash);
-    txtInfoVon = textBox(options, "txtInfoVon", tagOf(QStringLiteral("InfoVon"), QString::number(kInfoVon)));
-    txtInfoBis = textBox(options, "txtInfoBis", tagOf(QStringLiteral("InfoBis"), QString::number(kInfoBis)));
+    form->addRow(captionFor(QStringLiteral("Barzahlerkennung"), txtBarzahlerkennung, options), cash);
+    txtInfoVon = boundTextBox(options, "txtInfoVon", settingTag(QStringLiteral("InfoVon"), QString::number(kDefaultInfoVon)));
+    txtInfoBis = boundTextBox(options, "txtInfoBis", settingTag(QStringLiteral("InfoBis"), QString::number(kDefaultInfoBis)));
     auto* info = new QHBoxLayout;
     info->addWidget(txtInfoVon);
-    info->addWidget(labelFor(QStringLiteral("bis Zeile"), txtInfoBis, options));
+    info->addWidget(captionFor(QStringLiteral("bis Zeile"), txtInfoBis, options));
     info->addWidget(txtInfoBis);
-    form->addRow(labelFor(QStringLiteral("Infozeilen von Zeile"), txtInfoVon, options), info);
+    form->addRow(captionFor(QStringLiteral("Infozeilen von Zeile"), txtInfoVon, options), info);
 
     auto* check = new LeaveCheck(this, [this](QLineEdit& box) { return PruefeFeld(box); });
     for (QLineEdit* box : {txtInfoVon, txtInfoBis, txtNichtDrucken, txtImmerDrucken})
@@ -273,7 +281,7 @@ QWidget* frmElektronischeKK::buildSwitches() {
         auto* box = new QCheckBox(n <= captions.size() ? captions.at(n - 1) : QStringLiteral("Geselle darf ..."),
                                   permissions);
         box->setObjectName(QStringLiteral("chkDarf%1").arg(n));
-        box->setProperty("tag", tagOf(QStringLiteral("Darf%1").arg(n), QStringLiteral("0")));
+        box->setProperty("tag", settingTag(QStringLiteral("Darf%1").arg(n), QStringLiteral("0")));
         permissionLayout->addWidget(box);
         chkDarf.append(box);
     }
@@ -282,14 +290,14 @@ QWidget* frmElektronischeKK::buildSwitches() {
     auto* sorting = new QGroupBox(QStringLiteral("Sortierung"), page);
     cmbSort1 = new QComboBox(sorting);
     cmbSort1->setObjectName(QStringLiteral("cmbSort1"));
-    cmbSort1->setProperty("tag", tagOf(QStringLiteral("Sortierkriterium")));
+    cmbSort1->setProperty("tag", settingTag(QStringLiteral("Sortierkriterium")));
     const QStringList orders{QStringLiteral("Kunden-Nr."), QStringLiteral("Matchcode"), QStringLiteral("Name"),
                              QStringLiteral("Postleitzahl"), QStringLiteral("Straße"), QStringLiteral("Code 2")};
     for (int i = 0; i < orders.size(); ++i)
         cmbSort1->addItem(orders.at(i), i + 1);
     cmbSort1->setCurrentIndex(0);
     auto* sortLayout = new QFormLayout(sorting);
-    sortLayout->addRow(labelFor(QStringLiteral("Sortierkriterium:"), cmbSort1, sorting), cmbSort1);
+    sortLayout->addRow(captionFor(QStringLiteral("Sortierkriterium:"), cmbSort1, sorting), cmbSort1);
     layout->addWidget(sorting);
 
     auto* selection = new QGroupBox(QStringLiteral("Selektion"), page);
@@ -324,22 +332,22 @@ void frmElektronischeKK::periodChosen() {
 }
 
 void frmElektronischeKK::tidyInfoRange() {
-    const int von = std::clamp(wholeNumberOf(txtInfoVon).value_or(kInfoVon), 1, 999);
-    const int bis = std::clamp(wholeNumberOf(txtInfoBis).value_or(std::max(kInfoBis, von)), von, 999);
-    txtInfoVon->setText(threeDigits(von));
-    txtInfoBis->setText(threeDigits(bis));
+    const int von = std::clamp(infoLineNumber(txtInfoVon).value_or(kDefaultInfoVon), 1, 999);
+    const int bis = std::clamp(infoLineNumber(txtInfoBis).value_or(std::max(kDefaultInfoBis, von)), von, 999);
+    txtInfoVon->setText(infoLineText(von));
+    txtInfoBis->setText(infoLineText(bis));
 }
 
 bool frmElektronischeKK::PruefeFeld(QLineEdit& box) {
     if (&box == txtInfoVon || &box == txtInfoBis) {
         const bool upper = &box == txtInfoBis;
-        const double lowest = upper ? double(std::clamp(wholeNumberOf(txtInfoVon).value_or(1), 1, 999)) : 1.0;
+        const double lowest = upper ? double(std::clamp(infoLineNumber(txtInfoVon).value_or(1), 1, 999)) : 1.0;
         LineEditBox checked(box);
         if (Globales::ValidateIntegerField(
                 checked, {.allowEmpty = false, .min = lowest, .max = 999.0, .pattern = QStringLiteral("000")}))
             return true;
         // A lower bound raised above the upper one takes the upper along.
-        if (!upper && wholeNumberOf(txtInfoBis).value_or(0) < wholeNumberOf(txtInfoVon).value_or(0))
+        if (!upper && infoLineNumber(txtInfoBis).value_or(0) < infoLineNumber(txtInfoVon).value_or(0))
             txtInfoBis->setText(txtInfoVon->text());
         return false;
     }
@@ -351,7 +359,7 @@ bool frmElektronischeKK::PruefeFeld(QLineEdit& box) {
     Globales::ShowMessage(QStringLiteral("\"%1\" ist weder eine Leistungsnummer noch ein Bereich von "
                                          "Leistungsnummern (xxxx-yyyy).")
                               .arg(badPiece),
-                          MsgStyle::Exclamation, kTitle);
+                          MsgStyle::Exclamation, kWindowTitle);
     return true;
 }
 
@@ -458,7 +466,7 @@ void frmElektronischeKK::BearbeitungOeffnen() {
 int frmElektronischeKK::chosenJourneyman() {
     clsGS journeymen;
     if (cmbGeselle->currentIndex() < 0 || !journeymen.GotoID(cmbGeselle->currentData().toLongLong())) {
-        Globales::ShowMessage(QStringLiteral("Fehler bei Zugriff auf Gesellenstamm!"), MsgStyle::Exclamation, kTitle);
+        Globales::ShowMessage(QStringLiteral("Fehler bei Zugriff auf Gesellenstamm!"), MsgStyle::Exclamation, kWindowTitle);
         return 0;
     }
     return journeymen.Nummer();
@@ -502,7 +510,7 @@ void frmElektronischeKK::GesellendatenbankLeeren() {
                                                  "Es wurde nichts gelöscht; bitte versuchen Sie es erneut.")
                                       .arg(deleted)
                                       .arg(n),
-                                  MsgStyle::Exclamation, kTitle);
+                                  MsgStyle::Exclamation, kWindowTitle);
             return;
         }
         file.CommitTrans();
@@ -512,7 +520,7 @@ void frmElektronischeKK::GesellendatenbankLeeren() {
         clsErrHandler::Report(error);
         return;
     }
-    inform(QStringLiteral("Es wurden %1 Datensätze aus der Gesellendatenbank gelöscht.").arg(n));
+    informUser(QStringLiteral("Es wurden %1 Datensätze aus der Gesellendatenbank gelöscht.").arg(n));
 }
 
 void frmElektronischeKK::SollDatumRuecksetzen() {
@@ -530,7 +538,7 @@ void frmElektronischeKK::SollDatumRuecksetzen() {
     QString refusal;
     const std::optional<ExportSelection> selection = ExportSelection::Build(range, &refusal);
     if (!selection) {
-        Globales::ShowMessage(refusal, MsgStyle::Exclamation, kTitle);
+        Globales::ShowMessage(refusal, MsgStyle::Exclamation, kWindowTitle);
         return;
     }
     const BoundSql condition = selection->KundenbereichBedingung();
@@ -546,20 +554,20 @@ void frmElektronischeKK::SollDatumRuecksetzen() {
     try {
         clsDatabase company;
         BoundStatement update(company.GetConnection(), sql);
-        bindAll(update, QVariantList{month.year() - 1, month.year() - 1, month.month() - 1} + condition.values);
+        bindValues(update, QVariantList{month.year() - 1, month.year() - 1, month.month() - 1} + condition.values);
         update.execute();
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return;
     }
-    inform(QStringLiteral("Die Soll-Leistungen wurden erfolgreich geändert!"));
+    informUser(QStringLiteral("Die Soll-Leistungen wurden erfolgreich geändert!"));
 }
 
 void frmElektronischeKK::AnzahlKundenZeigen() {
     QString refusal;
     const std::optional<ExportSelection> selection = ExportSelection::Build(Einstellungen(), &refusal);
     if (!selection) {
-        Globales::ShowMessage(refusal, MsgStyle::Exclamation, kTitle);
+        Globales::ShowMessage(refusal, MsgStyle::Exclamation, kWindowTitle);
         return;
     }
     long count = 0;
@@ -567,7 +575,7 @@ void frmElektronischeKK::AnzahlKundenZeigen() {
         clsDatabase company;
         const BoundSql sql = selection->customerQuery();
         BoundStatement query(company.GetConnection(), sql.text);
-        bindAll(query, sql.values);
+        bindValues(query, sql.values);
         query.query();
         while (query.next())
             ++count;
@@ -575,7 +583,7 @@ void frmElektronischeKK::AnzahlKundenZeigen() {
         clsErrHandler::Report(error);
         return;
     }
-    inform(QStringLiteral("Mit der aktuellen Selektion werden [0] Kunden in die Gesellendatenbank exportiert!")
+    informUser(QStringLiteral("Mit der aktuellen Selektion werden [0] Kunden in die Gesellendatenbank exportiert!")
                .replace(QStringLiteral("[0]"), QString::number(count)));
 }
 
@@ -645,7 +653,7 @@ void OpenModal(const QString& target, const QString& caption) {
     if (!window) {
         Globales::ShowMessage(
             QStringLiteral("Die Funktion \"%1\" ist in dieser Version noch nicht verfügbar.").arg(caption),
-            MsgStyle::Information, kTitle);
+            MsgStyle::Information, kWindowTitle);
         return;
     }
     if (auto* dialog = qobject_cast<QDialog*>(window)) {

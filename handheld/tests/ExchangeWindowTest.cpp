@@ -19,9 +19,9 @@
 
 namespace {
 
-const QString kSettings = QStringLiteral("Controls\\Kehrunterlagen");
+const QString kSharedSettings = QStringLiteral("Controls\\Kehrunterlagen");
 
-class ExchangeWindow : public ExportFixture {
+class HandheldWindow : public ExportFixture {
 protected:
     std::unique_ptr<frmElektronischeKK> open() {
         auto window = std::make_unique<frmElektronischeKK>();
@@ -58,7 +58,7 @@ protected:
     }
 };
 
-TEST_F(ExchangeWindow, BoxesAreCheckedWhenTheUserLeavesThem) {
+TEST_F(HandheldWindow, BoxesAreCheckedWhenTheUserLeavesThem) {
     struct Case {
         QLineEdit* frmElektronischeKK::* box;
         QString von, bis; // the info-line boxes before
@@ -106,7 +106,7 @@ TEST_F(ExchangeWindow, BoxesAreCheckedWhenTheUserLeavesThem) {
     EXPECT_EQ(window->txtKNRBis->text(), "[Letzter]");
 }
 
-TEST_F(ExchangeWindow, RestoredSettingsThatMakeNoSenseBecomeTheNearestSensibleOnes) {
+TEST_F(HandheldWindow, RestoredSettingsThatMakeNoSenseBecomeTheNearestSensibleOnes) {
     struct Case {
         QString infoVon, infoBis, sort; // null: not stored
         QString von, bis;
@@ -120,12 +120,12 @@ TEST_F(ExchangeWindow, RestoredSettingsThatMakeNoSenseBecomeTheNearestSensibleOn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.infoVon.toStdString() + "/" + c.infoBis.toStdString());
-        Registry::removeSection(kSettings);
+        Registry::removeSection(kSharedSettings);
         const std::pair<const char*, QString> stored[] = {
             {"InfoVon", c.infoVon}, {"InfoBis", c.infoBis}, {"Sortierkriterium", c.sort}};
         for (const auto& [key, value] : stored)
             if (!value.isNull())
-                Registry::setValue(kSettings, key, value);
+                Registry::setValue(kSharedSettings, key, value);
         auto window = open();
         EXPECT_EQ(window->txtInfoVon->text(), c.von);
         EXPECT_EQ(window->txtInfoBis->text(), c.bis);
@@ -135,7 +135,7 @@ TEST_F(ExchangeWindow, RestoredSettingsThatMakeNoSenseBecomeTheNearestSensibleOn
     }
 }
 
-TEST_F(ExchangeWindow, SettingsAreSavedOnlyByF11UnderTheNamesTheSweepDocumentsShare) {
+TEST_F(HandheldWindow, SettingsAreSavedOnlyByF11UnderTheNamesTheSweepDocumentsShare) {
     {
         auto window = open();
         EXPECT_EQ(window->cmbGeselle->currentText(), "1 - Geselle 1 (Hans1)");
@@ -152,9 +152,9 @@ TEST_F(ExchangeWindow, SettingsAreSavedOnlyByF11UnderTheNamesTheSweepDocumentsSh
         window->chkDarf.at(2)->setChecked(false);
         window->close();
     }
-    EXPECT_EQ(Registry::value(kSettings, "KundeVon"), "1200");
-    EXPECT_EQ(Registry::value(kSettings, "Leistungsnummern"), "1300-1399");
-    EXPECT_EQ(Registry::value(kSettings, "Darf3"), "1");
+    EXPECT_EQ(Registry::value(kSharedSettings, "KundeVon"), "1200");
+    EXPECT_EQ(Registry::value(kSharedSettings, "Leistungsnummern"), "1300-1399");
+    EXPECT_EQ(Registry::value(kSharedSettings, "Darf3"), "1");
 
     auto window = open();
     EXPECT_EQ(window->txtKNRVon->text(), "1200");
@@ -165,7 +165,7 @@ TEST_F(ExchangeWindow, SettingsAreSavedOnlyByF11UnderTheNamesTheSweepDocumentsSh
     EXPECT_EQ(window->dtpMonat->date(), QDate(2024, 5, 1));
 }
 
-TEST_F(ExchangeWindow, TheFirstShowingOffersTheReviewOfStagedCustomersOnce) {
+TEST_F(HandheldWindow, TheFirstShowingOffersTheReviewOfStagedCustomersOnce) {
     const qint64 staged[] = {0, 1, 3};
     for (const qint64 count : staged) {
         SCOPED_TRACE(count);
@@ -210,7 +210,12 @@ TEST_F(ExchangeWindow, TheFirstShowingOffersTheReviewOfStagedCustomersOnce) {
     EXPECT_EQ(shown, "frmElektronischeKKDetail");
 }
 
-TEST_F(ExchangeWindow, TheOtherWindowsAndTheLogAreReachedFromTheirKeysAndMenus) {
+TEST_F(HandheldWindow, TheOtherWindowsAndTheLogAreReachedFromTheirKeysAndMenus) {
+    // Whatever the subsystems registered before: here none of the windows
+    // the exchange window opens is there.
+    for (const char* target : {"frmElektronischeKKDetail", "frmElektronischeKKLeistungen", "frmElektronischeKKZeitWeg",
+                               "frmElektronischeKKVerwaltung"})
+        WindowCatalog::unregister(target);
     auto window = open();
     const std::pair<QString, QString> notYet[] = {
         {"F4", "Nicht durchgeführte Leistungen"},
@@ -245,7 +250,7 @@ TEST_F(ExchangeWindow, TheOtherWindowsAndTheLogAreReachedFromTheirKeysAndMenus) 
     }
 }
 
-TEST_F(ExchangeWindow, EmptyingAJourneymanFileAsksWithTheCountAndDeletesAllOrNothing) {
+TEST_F(HandheldWindow, EmptyingAJourneymanFileAsksWithTheCountAndDeletesAllOrNothing) {
     fillJourneymanFile(12);
     const QStringList before = everything();
     auto window = open();
@@ -283,7 +288,7 @@ TEST_F(ExchangeWindow, EmptyingAJourneymanFileAsksWithTheCountAndDeletesAllOrNot
     EXPECT_EQ(rows("SELECT ID, Anmerkung FROM Anmerkungen"), QStringList{"7|Hund"});
 }
 
-TEST_F(ExchangeWindow, ResettingThePlannedDateMarksMonthsFromTheChosenOneInTheRange) {
+TEST_F(HandheldWindow, ResettingThePlannedDateMarksMonthsFromTheChosenOneInTheRange) {
     const qint64 inRange = customer("100");
     const qint64 outside = customer("300");
     for (int month : {4, 5, 12})
@@ -313,7 +318,7 @@ TEST_F(ExchangeWindow, ResettingThePlannedDateMarksMonthsFromTheChosenOneInTheRa
               (QStringList{"100/4:2024", "100/5:2023", "100/6:2023", "100/7:2023", "100/12:2023", "300/5:2024"}));
 }
 
-TEST_F(ExchangeWindow, TheCountIsTheNumberOfCustomersTheExportTakes) {
+TEST_F(HandheldWindow, TheCountIsTheNumberOfCustomersTheExportTakes) {
     for (const char* knr : {"100", "101", "102"})
         plan(customer(knr), 3, "K");
     plan(customer("103"), 4, "K");                    // not due in March
@@ -340,7 +345,7 @@ TEST_F(ExchangeWindow, TheCountIsTheNumberOfCustomersTheExportTakes) {
     EXPECT_TRUE(interaction().messageTexts().first().contains("13x0"));
 }
 
-TEST_F(ExchangeWindow, WhileAnExportRunsNoOtherCommandStartsAndTheWindowStaysOpen) {
+TEST_F(HandheldWindow, WhileAnExportRunsNoOtherCommandStartsAndTheWindowStaysOpen) {
     plan(customer("100"), 3, "K");
     auto window = open();
     window->dtpMonat->setDate(QDate(2026, 3, 1));
