@@ -1,6 +1,9 @@
 #include "findings/Install.h"
 
+#include "core/db/GlobalesDatenbank.h"
 #include "core/ui/WindowCatalog.h"
+#include "findings/KesaCatalogueRefresh.h"
+#include "findings/TVLOOEImport.h"
 #include "findings/clsEvidenzStamm.h"
 #include "findings/clsMangelGruppe.h"
 #include "findings/clsMangelStamm.h"
@@ -39,6 +42,11 @@ void install() {
     // Command 1380: performed services from the outside register export.
     WindowCatalog::registerWindow(QStringLiteral("frmLNRAusTVLErzeugen"), WindowPresentation::MdiChild,
                                   [] { return new frmLNRAusTVLErzeugen; });
+    // Command 1391: the outside findings program's data.
+    WindowCatalog::registerRoutine(QStringLiteral("frmMain.TVLOOEDatenImportieren"),
+                                   [](int) { TVLOOEDatenImportieren(); });
+    // The schema upgrade renews the manufacturer catalogue copy.
+    Globales::SetKesaDatenAktualisieren(KesaCatalogueRefresh::Run);
 }
 
 } // namespace findings

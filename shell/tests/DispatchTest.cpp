@@ -85,7 +85,7 @@ TEST_F(Dispatch, CommandWithoutItsWindowSaysSoInTheFirmsLanguage) {
 // window or routine.
 const std::pair<const char*, QStringList> kTargetsNotBuilt[] = {
     {"findings",
-     {"frmBefundDruck", "frmMain.TVLOOEDatenImportieren"}},
+     {"frmBefundDruck"}},
 };
 
 TEST_F(Dispatch, EveryCommandReachesItsTargetOrSaysItsSubsystemIsNotBuilt) {
