@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QSet>
@@ -55,6 +56,15 @@ void waitForFile(const QString& path, int milliseconds = 30000) {
     QElapsedTimer waited;
     waited.start();
     while (!QFile::exists(path) && waited.elapsed() < milliseconds)
+        QThread::msleep(20);
+}
+
+// Waits until the file holds something (the other workstation creates it
+// before its first row is saved).
+void waitForContent(const QString& path, int milliseconds = 30000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(path).size() == 0 && waited.elapsed() < milliseconds)
         QThread::msleep(20);
 }
 
@@ -246,7 +256,7 @@ TEST_F(RestoreGuardTest, ARestoreWaitsForOtherWorkstationsAndLosesNothingTheyWer
     // Then it opens, writes and closes over and over; the restore finds a
     // moment between two of its connections, and they wait for it.
     touch(Globales::AppFile("loslassen"));
-    waitForFile(Globales::AppFile("gespeichert.txt"));
+    waitForContent(Globales::AppFile("gespeichert.txt"));
     bool restored = false;
     QElapsedTimer trying;
     trying.start();
@@ -286,8 +296,8 @@ TEST_F(RestoreGuardTest, ARestoreWaitsForOtherWorkstationsAndLosesNothingTheyWer
         EXPECT_TRUE(before.contains(number) != after.contains(number)) << number;
     }
     EXPECT_EQ(saved, before.size() + after.size());
-    EXPECT_FALSE(before.isEmpty());
-    EXPECT_FALSE(after.isEmpty());
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_FALSE(after.isEmpty());
     EXPECT_LT(*std::max_element(before.cbegin(), before.cend()),
               *std::min_element(after.cbegin(), after.cend()));
 }
