@@ -8,6 +8,7 @@
 #include "core/lookup/SelectCriteria.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/KeyPreview.h"
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"

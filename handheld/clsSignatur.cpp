@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableWidget>

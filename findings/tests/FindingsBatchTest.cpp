@@ -6,6 +6,7 @@
 #include "findings/tests/DocumentFixture.h"
 #include "testsupport/PdfText.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
