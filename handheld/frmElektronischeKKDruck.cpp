@@ -49,7 +49,9 @@ ProofOfServicePanel::ProofOfServicePanel(bool keepSelection, QWidget* parent)
         QAction* action = toolbar->addAction(QString::fromUtf8(text), this, run);
         action->setObjectName(QString::fromLatin1(key));
         action->setShortcut(QKeySequence(shortcut));
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        // The keys work wherever the focus is in the window: a shortcut
+        // bound to the toolbar alone fires only while the toolbar has it.
+        action->setShortcutContext(Qt::WindowShortcut);
         return action;
     };
     button("F1", "Hilfe", Qt::Key_F1, [] { Globales::ShowHelp(); });

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimeEdit>
 
 namespace {
@@ -309,6 +310,22 @@ TEST_F(HandheldPrintsTest, ProofOfServicePrintsSignaturesFromTheCustomerWindows)
     EXPECT_TRUE(text.contains("100 Maier")) << qPrintable(text);
     EXPECT_FALSE(text.contains("Huber")) << qPrintable(text);
     EXPECT_FALSE(text.contains("Hund im Hof")) << qPrintable(text);
+}
+
+// The customer editor's dialog prints with F4 while the focus is in a month
+// box, as it does with its button.
+TEST_F(HandheldPrintsTest, ProofOfServiceDialogPrintsWithF4FromItsFields) {
+    RecordedPrints recorded;
+    frmElektronischeKKDruckModal editor;
+    editor.setProperty("Kundenselektion", QStringLiteral(" DS.ID = 7"));
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.panel()->txtMonatVon->setFocus();
+    QTest::keyClick(editor.panel()->txtMonatVon, Qt::Key_F4);
+    ASSERT_EQ(recorded.prints.size(), 1);
+    EXPECT_TRUE(recorded.prints.first().sql.contains("DS.ID = 7")) << qPrintable(recorded.prints.first().sql);
+    editor.done(QDialog::Rejected);
 }
 
 TEST_F(HandheldPrintsTest, PrintsWithoutTheirFormSayWhichIsMissing) {
