@@ -7,8 +7,8 @@
 // 2,000 returned XML files of one customer each, beside an anchor that
 // parses the same files with QXmlStreamReader, decodes the signatures with
 // fromBase64 and inserts through the C API.
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
-#include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/handheld/JourneymanFiles.h"
 #include "bench/services/BenchServices.h"
@@ -23,9 +23,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <array>
+#include <memory>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -109,42 +112,59 @@ void xmlCopiesOnce() {
 
 QStringList returnedFiles();
 
-// Prepares each iteration untimed (fresh staging tables, journeyman files
-// with `finished` customers per journeyman, and, when asked, the returned
-// files), then times `run` (files -> customers staged) and reports the
-// customers staged and the growth of the peak memory.
-template <typename Run>
-void measure(benchmark::State& state, int finished, bool withReturnedFiles, int expected, Run run) {
-    fixture();
-    firmOnce();
-    double growth = 0;
-    int staged = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        emptyStaging();
-        journeymanFiles(finished);
-        xmlCopiesOnce();
-        const QStringList files = withReturnedFiles ? returnedFiles() : QStringList();
-        fixture().env.interaction().clear();
-        const PeakMemory::Growth peak;
-        state.ResumeTiming();
-        staged = run(files);
-        growth = peak.megabytes();
+// What a run left: the customers, services and signatures staged, and the
+// finished customers still in the journeyman files. Sides that left
+// different counts did not do the same work.
+QString stagedCounts() {
+    const auto company = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
+    QStringList counts;
+    for (const char* table : {"EKK_KUNDEN", "EKK_LEISTUNGEN", "EKK_EVIDENZ", "EKK_SIGNATUR"}) {
+        PreparedStatement count(company->handle(), QByteArray(QByteArray("SELECT COUNT(*) FROM ") + table).constData());
+        count.row();
+        counts << QStringLiteral("%1 %2").arg(QLatin1String(table)).arg(sqlite3_column_int64(count, 0));
     }
-    if (staged != expected)
-        state.SkipWithError("not every result was staged");
-    state.counters["staged"] = staged;
-    state.counters["peak_growth_mb"] = growth;
+    qint64 left = 0;
+    for (int n = 1; n <= kJourneymen; ++n) {
+        const auto journeyman = DatabaseFile::open(HandheldServices::DatabasePath(n));
+        PreparedStatement count(journeyman->handle(), "SELECT COUNT(*) FROM Kunden WHERE Erledigt <> 0");
+        count.row();
+        left += sqlite3_column_int64(count, 0);
+    }
+    counts << QStringLiteral("left finished %1").arg(left);
+    return counts.join(QStringLiteral(", "));
 }
 
-void ImportResults(benchmark::State& state) {
-    measure(state, int(state.range(0)) / kJourneymen, false, int(state.range(0)), [](const QStringList&) {
-        ImportRun run;
-        run.ImportStarten();
-        return run.Eingelesen();
-    });
+// Untimed before each run: fresh staging tables, journeyman files with
+// `finished` customers each and, when asked, the returned files.
+void prepare(int finished, bool withReturnedFiles, QStringList& files) {
+    fixture();
+    firmOnce();
+    emptyStaging();
+    journeymanFiles(finished);
+    xmlCopiesOnce();
+    files = withReturnedFiles ? returnedFiles() : QStringList();
+    fixture().env.interaction().clear();
 }
-BENCHMARK(ImportResults)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int programImport() {
+    ImportRun run;
+    run.ImportStarten();
+    return run.Eingelesen();
+}
+int anchorImport();
+
+// The program and its anchor in alternating rounds (the machine's load
+// falls on both alike); median ratios in time and processor time.
+void ImportResults(benchmark::State& state) {
+    const int results = int(state.range(0));
+    const auto files = std::make_shared<QStringList>();
+    const auto ready = [results, files] { prepare(results / kJourneymen, false, *files); };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("import of %1 results").arg(results),
+        {{.name = QStringLiteral("program"), .prepare = ready, .run = [] { programImport(); }, .check = stagedCounts},
+         {.name = QStringLiteral("capi"), .prepare = ready, .run = [] { anchorImport(); }, .check = stagedCounts}});
+}
+BENCHMARK(ImportResults)->Arg(500)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
 // --- The anchor of the import ------------------------------------------------------------------
 
@@ -233,12 +253,6 @@ int anchorImport() {
     return staged;
 }
 
-void ImportResultsAnchor(benchmark::State& state) {
-    measure(state, int(state.range(0)) / kJourneymen, false, int(state.range(0)),
-            [](const QStringList&) { return anchorImport(); });
-}
-BENCHMARK(ImportResultsAnchor)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 // --- The rescue import -------------------------------------------------------------------------
 
 constexpr int kFiles = 2000;
@@ -300,15 +314,6 @@ QStringList returnedFiles() {
     return paths;
 }
 
-void RescueImportFiles(benchmark::State& state) {
-    measure(state, kFiles / kJourneymen, true, kFiles, [](const QStringList& files) {
-        RescueImport run;
-        run.RettungsimportXML(files);
-        return run.Ergebnisse().eingelesen;
-    });
-}
-BENCHMARK(RescueImportFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 // Binds an attribute's value to a ?, typed as its column takes it: "NULL"
 // and missing ones as Null, Booleans as -1/0, dates as ISO text, numbers as
 // numbers.
@@ -356,6 +361,9 @@ int anchorRescue(const QStringList& files) {
     PreparedStatement serviceInsert(c, QByteArray(QByteArray("INSERT INTO EKK_LEISTUNGEN (") + kServiceColumns +
                                                   ") VALUES (" + marks(kServiceColumns) + ")")
                                            .constData());
+    const QString backup = RescueImport::SicherungsOrdner();
+    QDir().mkpath(backup);
+    QMap<int, std::vector<qint64>> imported;
     int staged = 0;
     for (const QString& path : files) {
         QFile file(path);
@@ -371,6 +379,8 @@ int anchorRescue(const QStringList& files) {
                 for (int i = 0; i < int(std::size(customer)); ++i)
                     bindTyped(customerInsert, i + 1, attributes, customer[i]);
                 customerInsert.run(c);
+                imported[attributes.value(QLatin1String("geselleid")).toInt()].push_back(
+                    attributes.value(QLatin1String("id")).toLongLong());
                 ++staged;
             } else if (xml.name() == QLatin1String("Signatur")) {
                 for (int i = 0; i < 5; ++i)
@@ -385,14 +395,46 @@ int anchorRescue(const QStringList& files) {
             }
         }
         exec(c, QStringLiteral("COMMIT"));
+        // Moved out of the way once its rows are committed, as the program
+        // moves it into its backup folder.
+        file.close();
+        if (!QFile::rename(path, QDir(backup).filePath(QFileInfo(path).fileName())))
+            qFatal("cannot move %s", qPrintable(path));
+    }
+    // The staged customers leave the journeyman files they came from.
+    for (auto it = imported.cbegin(); it != imported.cend(); ++it) {
+        const auto journeyman = DatabaseFile::open(HandheldServices::DatabasePath(it.key()));
+        sqlite3* f = journeyman->handle();
+        exec(f, QStringLiteral("BEGIN IMMEDIATE"));
+        PreparedStatement remove(f, "DELETE FROM Kunden WHERE ID = ?1");
+        for (qint64 id : it.value()) {
+            sqlite3_bind_int64(remove, 1, id);
+            remove.run(f);
+        }
+        exec(f, QStringLiteral("COMMIT"));
     }
     return staged;
 }
 
-void RescueImportAnchor(benchmark::State& state) {
-    measure(state, kFiles / kJourneymen, true, kFiles, [](const QStringList& files) { return anchorRescue(files); });
+// The rescue import and its anchor in alternating rounds, each on the same
+// freshly written files.
+void RescueImportFiles(benchmark::State& state) {
+    const auto files = std::make_shared<QStringList>();
+    const auto ready = [files] { prepare(kFiles / kJourneymen, true, *files); };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("rescue import of %1 files").arg(kFiles),
+        {{.name = QStringLiteral("program"),
+          .prepare = ready,
+          .run =
+              [files] {
+                  RescueImport run;
+                  run.RettungsimportXML(*files);
+              },
+          .check = stagedCounts},
+         {.name = QStringLiteral("capi"), .prepare = ready, .run = [files] { anchorRescue(*files); },
+          .check = stagedCounts}});
 }
-BENCHMARK(RescueImportAnchor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(RescueImportFiles)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

@@ -4,8 +4,8 @@
 // same rows read through SQLite's C API; and moving 500 customers from one
 // journeyman's file to another's beside the same rows copied by prepared,
 // bound C API statements in one transaction.
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
-#include "bench/firm/PeakMemory.h"
 #include "bench/handheld/HandheldOffice.h"
 #include "bench/handheld/JourneymanFiles.h"
 #include "core/db/JetFunctions.h"
@@ -72,64 +72,61 @@ public:
     }
 };
 
-void BM_PlanManagementTenGrids(benchmark::State& state) {
-    PlanOffice office;
-    office.placeFiles(int(state.range(0)));
-    double growth = 0;
-    for (auto _ : state) {
-        PeakMemory::Growth peak;
-        frmElektronischeKKVerwaltung window;
-        window.show();
-        QApplication::processEvents();
-        if (window.GridCount() != JourneymanFiles::kJourneymen || window.Grid(9)->model()->rowCount() != state.range(0))
-            state.SkipWithError("grids not filled");
-        window.reject();
-        growth = peak.megabytes();
-    }
-    state.counters["peak_growth_mb"] = growth;
+// The window with its ten grids, shown and closed; the rows of its last grid.
+int openPlanManagement() {
+    frmElektronischeKKVerwaltung window;
+    window.show();
+    QApplication::processEvents();
+    const int rows = window.GridCount() == JourneymanFiles::kJourneymen ? window.Grid(9)->model()->rowCount() : -1;
+    window.reject();
+    return rows;
 }
-BENCHMARK(BM_PlanManagementTenGrids)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The anchor: each file's open customers read with the C API into a plain
 // model shown in a QTableView.
-void BM_PlanManagementAnchorCApiTableViews(benchmark::State& state) {
-    PlanOffice office;
-    office.placeFiles(int(state.range(0)));
-    double growth = 0;
-    for (auto _ : state) {
-        PeakMemory::Growth peak;
-        QWidget window;
-        std::vector<std::unique_ptr<QStandardItemModel>> models;
-        for (int number = 1; number <= JourneymanFiles::kJourneymen; ++number) {
-            sqlite3* db = openFile(office.fileOf(number));
-            sqlite3_stmt* rows = nullptr;
-            sqlite3_prepare_v2(db, "SELECT ID, Termin, KNR, Name FROM Kunden WHERE Erledigt = 0 ORDER BY Termin, KNR",
-                               -1, &rows, nullptr);
-            auto model = std::make_unique<QStandardItemModel>(0, 4);
-            while (sqlite3_step(rows) == SQLITE_ROW) {
-                QList<QStandardItem*> cells;
-                for (int c = 0; c < 4; ++c)
-                    cells << new QStandardItem(
-                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, c))));
-                model->appendRow(cells);
-            }
-            sqlite3_finalize(rows);
-            sqlite3_close_v2(db);
-            auto* view = new QTableView(&window);
-            view->setModel(model.get());
-            view->setGeometry((number - 1) % 3 * 330, (number - 1) / 3 * 170, 320, 160);
-            models.push_back(std::move(model));
+int openTableViews(PlanOffice& office) {
+    QWidget window;
+    std::vector<std::unique_ptr<QStandardItemModel>> models;
+    for (int number = 1; number <= JourneymanFiles::kJourneymen; ++number) {
+        sqlite3* db = openFile(office.fileOf(number));
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ID, Termin, KNR, Name FROM Kunden WHERE Erledigt = 0 ORDER BY Termin, KNR", -1,
+                           &rows, nullptr);
+        auto model = std::make_unique<QStandardItemModel>(0, 4);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            QList<QStandardItem*> cells;
+            for (int c = 0; c < 4; ++c)
+                cells << new QStandardItem(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, c))));
+            model->appendRow(cells);
         }
-        window.resize(1000, 700);
-        window.show();
-        QApplication::processEvents();
-        if (models.back()->rowCount() != state.range(0))
-            state.SkipWithError("rows missing");
-        growth = peak.megabytes();
+        sqlite3_finalize(rows);
+        sqlite3_close_v2(db);
+        auto* view = new QTableView(&window);
+        view->setModel(model.get());
+        view->setGeometry((number - 1) % 3 * 330, (number - 1) / 3 * 170, 320, 160);
+        models.push_back(std::move(model));
     }
-    state.counters["peak_growth_mb"] = growth;
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    return models.back()->rowCount();
 }
-BENCHMARK(BM_PlanManagementAnchorCApiTableViews)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The window and its anchor in alternating rounds on files of 500 and
+// 2,000 customers; each side's check is the rows its last grid shows.
+void BM_PlanManagementTenGrids(benchmark::State& state) {
+    const int customers = int(state.range(0));
+    auto office = std::make_shared<PlanOffice>();
+    office->placeFiles(customers);
+    auto rows = std::make_shared<int>(0);
+    const auto shown = [rows] { return QStringLiteral("rows %1").arg(*rows); };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("plan management, %1 customers per file").arg(customers),
+        {{.name = QStringLiteral("program"), .run = [rows] { *rows = openPlanManagement(); }, .check = shown},
+         {.name = QStringLiteral("capi_views"), .run = [rows, office] { *rows = openTableViews(*office); },
+          .check = shown}});
+}
+BENCHMARK(BM_PlanManagementTenGrids)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 QList<qint64> movedCustomers() {
     QList<qint64> ids;

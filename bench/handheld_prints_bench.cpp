@@ -4,6 +4,7 @@
 // PDF file through the shipped forms beside an anchor that reads the same
 // rows through SQLite's C API and paints them with QPdfWriter, drawing the
 // same pictures.
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PrintToPdf.h"
 #include "bench/firm/ShippedForms.h"
@@ -169,25 +170,6 @@ sqlite3_stmt* prepared(sqlite3* db, const char* sql) {
     return s;
 }
 
-void BM_ProofOfServiceToPdf(benchmark::State& state) {
-    Firm& f = firm(int(state.range(0)));
-    const QString pdf = f.env.file("nachweis.pdf");
-    double grown = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(pdf);
-        ProofOfServicePanel panel(false);
-        panel.dtpJahr->setValue(2026);
-        for (QCheckBox* option : panel.chkOptionen)
-            option->setChecked(true);
-        grown = std::max(grown, PrintToPdf::Timed(state, f.env.interaction(), pdf, [&] { panel.Drucken(); }));
-        state.ResumeTiming();
-    }
-    state.counters["peak_growth_mb"] = grown;
-    state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
-}
-BENCHMARK(BM_ProofOfServiceToPdf)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
-
 // A page writer for the anchors: rows of cells and pictures top to bottom,
 // a new page with its header when the next block does not fit.
 class Pages {
@@ -247,47 +229,81 @@ QByteArray blob(sqlite3_stmt* s, int column) {
 
 // Anchor: the proof's rows with the same joins through the C API, a
 // customer block, his service lines and each signature's picture painted.
-void BM_ProofOfServiceAnchor(benchmark::State& state) {
-    Firm& f = firm(int(state.range(0)));
-    const QString pdf = f.env.file("nachweis-anker.pdf");
-    for (auto _ : state) {
-        sqlite3* db = openReadOnly();
-        sqlite3_stmt* rows = prepared(db,
-                           "SELECT DS.KNR, DS.Vorname, DS.Name1, DS.STR, DS.PLZ, DS.ORT, L.Monat, L.LNR, L.Menge, "
-                           "L.Durchgefuehrt, GS.Geselle_Rufname, L.SignaturID, S.Unterschrift, S.Timestamp, "
-                           "S.Anmerkung FROM DS JOIN LEISTUNGSNACHWEIS L ON DS.ID = L.KundenID LEFT JOIN "
-                           "SIGNATUR S ON L.SignaturID = S.SIGNATURID LEFT JOIN GS ON L.GeselleID = GS.ID LEFT "
-                           "JOIN BA ON BA.ID = L.BauartID WHERE L.Jahr = 2026 AND L.Monat BETWEEN 1 AND 12 "
-                           "ORDER BY DS.KNR, L.Monat, L.Durchgefuehrt, L.Gruppe, L.LNR, L.lfdNr");
-        Pages pages(pdf, QStringLiteral("Leistungsnachweis"));
-        QString customer;
-        while (sqlite3_step(rows) == SQLITE_ROW) {
-            if (text(rows, 0) != customer) {
-                customer = text(rows, 0);
-                pages.cells({{30, QStringLiteral("Kunde")}, {145, customer}});
-                pages.cells({{30, {}}, {145, text(rows, 1) + ' ' + text(rows, 2)}});
-                pages.cells({{30, {}}, {145, text(rows, 3)}});
-                pages.cells({{30, {}}, {145, text(rows, 4) + ' ' + text(rows, 5)}}, 9);
-            }
-            pages.cells({{15, QStringLiteral("%1").arg(sqlite3_column_int(rows, 6), 2, 10, QLatin1Char('0'))},
-                         {15, text(rows, 7)},
-                         {55, {}},
-                         {18, QLocale(QLocale::German).toString(sqlite3_column_double(rows, 8))},
-                         {25, sqlite3_column_int(rows, 9) ? QStringLiteral("ja") : QStringLiteral("nein")},
-                         {47, text(rows, 10)}});
-            if (sqlite3_column_int(rows, 11) > 0) {
-                pages.picture(blob(rows, 12), 26);
-                pages.cells({{85, {}}, {70, text(rows, 13)}, {20, text(rows, 14)}}, 0);
-            }
+void proofAnchor(const QString& pdf) {
+    sqlite3* db = openReadOnly();
+    sqlite3_stmt* rows = prepared(db,
+                       "SELECT DS.KNR, DS.Vorname, DS.Name1, DS.STR, DS.PLZ, DS.ORT, L.Monat, L.LNR, L.Menge, "
+                       "L.Durchgefuehrt, GS.Geselle_Rufname, L.SignaturID, S.Unterschrift, S.Timestamp, "
+                       "S.Anmerkung FROM DS JOIN LEISTUNGSNACHWEIS L ON DS.ID = L.KundenID LEFT JOIN "
+                       "SIGNATUR S ON L.SignaturID = S.SIGNATURID LEFT JOIN GS ON L.GeselleID = GS.ID LEFT "
+                       "JOIN BA ON BA.ID = L.BauartID WHERE L.Jahr = 2026 AND L.Monat BETWEEN 1 AND 12 "
+                       "ORDER BY DS.KNR, L.Monat, L.Durchgefuehrt, L.Gruppe, L.LNR, L.lfdNr");
+    Pages pages(pdf, QStringLiteral("Leistungsnachweis"));
+    QString customer;
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        if (text(rows, 0) != customer) {
+            customer = text(rows, 0);
+            pages.cells({{30, QStringLiteral("Kunde")}, {145, customer}});
+            pages.cells({{30, {}}, {145, text(rows, 1) + ' ' + text(rows, 2)}});
+            pages.cells({{30, {}}, {145, text(rows, 3)}});
+            pages.cells({{30, {}}, {145, text(rows, 4) + ' ' + text(rows, 5)}}, 9);
         }
-        pages.end();
-        sqlite3_finalize(rows);
-        sqlite3_close(db);
-        state.counters["pages"] = pages.pages();
+        pages.cells({{15, QStringLiteral("%1").arg(sqlite3_column_int(rows, 6), 2, 10, QLatin1Char('0'))},
+                     {15, text(rows, 7)},
+                     {55, {}},
+                     {18, QLocale(QLocale::German).toString(sqlite3_column_double(rows, 8))},
+                     {25, sqlite3_column_int(rows, 9) ? QStringLiteral("ja") : QStringLiteral("nein")},
+                     {47, text(rows, 10)}});
+        if (sqlite3_column_int(rows, 11) > 0) {
+            pages.picture(blob(rows, 12), 26);
+            pages.cells({{85, {}}, {70, text(rows, 13)}, {20, text(rows, 14)}}, 0);
+        }
     }
+    pages.end();
+    sqlite3_finalize(rows);
+    sqlite3_close(db);
+}
+
+// The proof of service through the shipped form beside its anchor, in
+// alternating rounds; each side's check is that it wrote its PDF.
+void BM_ProofOfServiceToPdf(benchmark::State& state) {
+    Firm& f = firm(int(state.range(0)));
+    const QString pdf = f.env.file("nachweis.pdf");
+    const QString anchorPdf = f.env.file("nachweis-anker.pdf");
+    // Each side's PDF and the pictures it embeds: the sides must draw the
+    // same images (QPdfWriter keeps its object dictionaries readable).
+    const auto written = [](const QString& file) {
+        return [file] {
+            QFile pdf(file);
+            if (!pdf.open(QIODevice::ReadOnly) || pdf.size() == 0)
+                return QStringLiteral("no PDF");
+            return QStringLiteral("PDF with %1 pictures").arg(pdf.readAll().count("/Subtype /Image"));
+        };
+    };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("proof of service for %1 customers").arg(f.count),
+        {{.name = QStringLiteral("program"),
+          .prepare =
+              [&f, pdf] {
+                  QFile::remove(pdf);
+                  PrintToPdf::AnswerWithPdf(f.env.interaction(), pdf);
+              },
+          .run =
+              [] {
+                  ProofOfServicePanel panel(false);
+                  panel.dtpJahr->setValue(2026);
+                  for (QCheckBox* option : panel.chkOptionen)
+                      option->setChecked(true);
+                  panel.Drucken();
+              },
+          .check = written(pdf)},
+         {.name = QStringLiteral("qpdfwriter"),
+          .prepare = [anchorPdf] { QFile::remove(anchorPdf); },
+          .run = [anchorPdf] { proofAnchor(anchorPdf); },
+          .check = written(anchorPdf)}});
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
 }
-BENCHMARK(BM_ProofOfServiceAnchor)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProofOfServiceToPdf)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void BM_CompleteListToPdf(benchmark::State& state) {
     Firm& f = firm(int(state.range(0)));

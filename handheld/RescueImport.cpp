@@ -46,11 +46,19 @@ struct ReturnedCustomerElements {
     QList<ReturnedElement> leistungen;
 };
 
-QList<ReturnedCustomerElements> readFile(const QString& path) {
+// The file's bytes, read once for its reading and its backup.
+QByteArray bytesOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileRefusal{QStringLiteral("Die Datei kann nicht gelesen werden: ") + file.errorString()};
-    QXmlStreamReader xml(&file);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileRefusal{QStringLiteral("Die Datei kann nicht gelesen werden: ") + file.errorString()};
+    return bytes;
+}
+
+QList<ReturnedCustomerElements> readFile(const QByteArray& bytes) {
+    QXmlStreamReader xml(bytes);
     QList<ReturnedCustomerElements> customers;
     ReturnedCustomerElements* current = nullptr;
     int depth = 0;
@@ -111,9 +119,9 @@ public:
     ReturnedFileReader(const StagingWriter& staging, const QHash<qint64, int>& journeymen)
         : staging_(staging), journeymen_(journeymen) {}
 
-    QList<ReturnedCustomer> read(const QString& path) {
+    QList<ReturnedCustomer> read(const QByteArray& bytes) {
         QList<ReturnedCustomer> all;
-        for (const ReturnedCustomerElements& elements : readFile(path))
+        for (const ReturnedCustomerElements& elements : readFile(bytes))
             all.append(customerOf(elements));
         return all;
     }
@@ -249,18 +257,24 @@ void stageCustomers(StagingWriter& staging, const QList<ReturnedCustomer>& custo
     }
 }
 
-// A copy of the file in the backup folder under a name of its own; the
-// folder proves writable before the file's rows are committed.
-QString copyIntoBackup(const QString& path) {
+// A copy of the file's bytes in the backup folder under a name of its own;
+// the folder proves writable before the file's rows are committed. Written
+// straight from the bytes read: a file copy goes through a temporary file
+// of its own, which costs more than the whole file's rows.
+QString copyIntoBackup(const QString& path, const QByteArray& bytes) {
     const QString folder = RescueImport::SicherungsOrdner();
     if (!QDir().mkpath(folder))
         throw FileRefusal{QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(folder))};
     const QString part = QDir(folder).filePath(QFileInfo(path).fileName() + QStringLiteral(".teil"));
     QFile::remove(part);
-    QFile source(path);
-    if (!source.copy(part))
+    QFile copy(part);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.flush()) {
+        const QString reason = copy.errorString();
+        copy.close();
+        QFile::remove(part);
         throw FileRefusal{QStringLiteral("Die Datei kann nicht in den Ordner \"%1\" gesichert werden: %2")
-                          .arg(QDir::toNativeSeparators(folder), source.errorString())};
+                          .arg(QDir::toNativeSeparators(folder), reason)};
+    }
     return part;
 }
 
@@ -308,6 +322,43 @@ QString removeFromJourneyman(int number, const QList<qint64>& ids) {
     const bool saved = database.SaveTablesAsXML({QStringLiteral("Kunden")}, &xmlError);
     database.Close(false);
     return saved ? QString() : QStringLiteral("Geselle %1: %2").arg(number).arg(xmlError);
+}
+
+// The day and time a returned file states, as the wall clock read them:
+// "dd.MM.yyyy[ HH:mm[:ss]]" or ISO 8601. Day and time are read apart, so
+// no reading goes through the machine's time zone (which costs more than
+// the rest of a file's values together).
+std::optional<QDateTime> wallClockOf(const QString& text) {
+    const bool german = text.size() > 2 && (text.at(1) == QLatin1Char('.') || text.at(2) == QLatin1Char('.'));
+    if (german) {
+        const qsizetype blank = text.indexOf(QLatin1Char(' '));
+        const QDate day = QDate::fromString(blank < 0 ? text : text.left(blank), QStringLiteral("dd.MM.yyyy"));
+        if (!day.isValid())
+            return std::nullopt;
+        if (blank < 0)
+            return Clock::wallClock(day);
+        const QString clock = text.mid(blank + 1);
+        QTime time = QTime::fromString(clock, QStringLiteral("HH:mm:ss"));
+        if (!time.isValid())
+            time = QTime::fromString(clock, QStringLiteral("HH:mm"));
+        return time.isValid() ? std::optional<QDateTime>(Clock::wallClock(day, time)) : std::nullopt;
+    }
+    // ISO 8601: the date, then "T" or a blank and the time.
+    const bool timed = text.size() > 10 && (text.at(10) == QLatin1Char('T') || text.at(10) == QLatin1Char(' '));
+    const QStringView clock = timed ? QStringView(text).mid(11) : QStringView();
+    // A time with its zone is read as written there; "24:00" is the next day.
+    if (clock.contains(QLatin1Char('Z')) || clock.contains(QLatin1Char('+')) || clock.contains(QLatin1Char('-')) ||
+        clock.startsWith(QLatin1String("24"))) {
+        const QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
+        return iso.isValid() ? std::optional<QDateTime>(Clock::wallClock(iso.date(), iso.time())) : std::nullopt;
+    }
+    const QDate day = QDate::fromString(timed ? text.left(10) : text, Qt::ISODate);
+    if (!day.isValid())
+        return std::nullopt;
+    if (!timed)
+        return Clock::wallClock(day);
+    const QTime time = QTime::fromString(clock.toString(), Qt::ISODateWithMs);
+    return time.isValid() ? std::optional<QDateTime>(Clock::wallClock(day, time)) : std::nullopt;
 }
 
 bool isWhole(const QString& text, qint64 low, qint64 high, qint64& value) {
@@ -362,19 +413,8 @@ std::optional<QVariant> RescueImport::Wert(const JetColumnType& type, const QStr
         return std::nullopt;
     }
     case JetType::DateTime: {
-        for (const QString& format : {QStringLiteral("dd.MM.yyyy HH:mm:ss"), QStringLiteral("dd.MM.yyyy HH:mm"),
-                                      QStringLiteral("dd.MM.yyyy")}) {
-            const QDateTime local = QDateTime::fromString(t, format);
-            if (local.isValid())
-                return QVariant(Clock::wallClock(local.date(), local.time()));
-        }
-        const QDateTime iso = QDateTime::fromString(t, Qt::ISODateWithMs);
-        if (iso.isValid())
-            return QVariant(Clock::wallClock(iso.date(), iso.time()));
-        const QDate day = QDate::fromString(t, Qt::ISODate);
-        if (day.isValid())
-            return QVariant(Clock::wallClock(day));
-        return std::nullopt;
+        const std::optional<QDateTime> moment = wallClockOf(t);
+        return moment ? std::optional<QVariant>(*moment) : std::nullopt;
     }
     case JetType::Binary: {
         const std::optional<QByteArray> bytes = Unterschrift(t);
@@ -438,14 +478,15 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
         for (const QString& path : dateien) {
             const QString name = QDir::toNativeSeparators(path);
             try {
-                const QList<ReturnedCustomer> customers = reader.read(path);
+                const QByteArray bytes = bytesOf(path);
+                const QList<ReturnedCustomer> customers = reader.read(bytes);
                 Ergebnis counts;
                 QMap<int, QList<qint64>> fromFile;
                 QString part;
                 c.BeginTrans();
                 try {
                     stageCustomers(staging, customers, counts, fromFile);
-                    part = copyIntoBackup(path);
+                    part = copyIntoBackup(path, bytes);
                     c.CommitTrans();
                 } catch (...) {
                     if (c.TransactionInProgress())

@@ -18,9 +18,16 @@ StagingColumns::StagingColumns(Connection& company, const QString& table) {
 }
 
 QVariant StagingColumns::fit(const QString& column, const QVariant& value) const {
-    const auto width = textWidths_.constFind(column.toLower());
-    if (width == textWidths_.cend() || !value.isValid() || value.isNull())
+    return fit(width(column), value);
+}
+
+int StagingColumns::width(const QString& column) const {
+    return textWidths_.value(column.toLower(), 0);
+}
+
+QVariant StagingColumns::fit(int width, const QVariant& value) {
+    if (width <= 0 || !value.isValid() || value.isNull())
         return value;
     const QString text = value.toString();
-    return text.size() > *width ? QVariant(text.left(*width)) : value;
+    return text.size() > width ? QVariant(text.left(width)) : value;
 }

@@ -19,6 +19,11 @@ public:
     // The value as the staging column takes it. A column the table does not
     // have gets the value unchanged (the insert then names the fault).
     QVariant fit(const QString& column, const QVariant& value) const;
+    // The declared width of a text column; 0 for any other column, whose
+    // values are stored as they come.
+    int width(const QString& column) const;
+    // The value as a column of that width (0: no text column) takes it.
+    static QVariant fit(int width, const QVariant& value);
 
 private:
     QHash<QString, int> textWidths_; // lower-case column name -> width, text columns only

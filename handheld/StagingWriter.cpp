@@ -57,10 +57,12 @@ StagingWriter::StagingWriter(Connection& company) : company_(company) {
     if (!sqlite)
         DbError::raise(DbError::Provider, QStringLiteral("Die Zwischentabellen sind nicht lesbar."));
     for (int t = Kunden; t <= Signatur; ++t) {
-        widths_[t] = std::make_unique<StagingColumns>(company, kTables[t]);
+        const StagingColumns widths(company, kTables[t]);
         for (const ColumnInfo& column : sqlite->file().catalogue().columns(kTables[t]))
-            if (!officeOwn(column))
+            if (!officeOwn(column)) {
                 columns_[t].append(column);
+                widths_[t].append(widths.width(column.name));
+            }
     }
 }
 
@@ -84,7 +86,7 @@ void StagingWriter::bindFitted(BoundStatement& statement, Tabelle tabelle, const
                                               .arg(values.size())
                                               .arg(columns.size()));
     for (int c = 0; c < columns.size(); ++c)
-        statement.bind(first + c, widths_[tabelle]->fit(columns.at(c).name, values.at(c)));
+        statement.bind(first + c, StagingColumns::fit(widths_[tabelle].at(c), values.at(c)));
 }
 
 bool StagingWriter::signatureIn(const QString& table, qint64 kundenId, const QList<Signaturmarke>& signaturen) {
@@ -121,13 +123,18 @@ bool StagingWriter::BereitsEingelesen(qint64 kundenId, const QList<Signaturmarke
 
 void StagingWriter::SchreibeKunde(const QVariantList& values) {
     const QList<ColumnInfo>& columns = columns_[Kunden];
+    const QVariant id = values.value(int(namesOf(columns).indexOf(QStringLiteral("ID"), 0)));
+    // Most customers come for the first time: asking by the key is cheaper
+    // than binding the whole row twice for an update that finds nothing.
+    if (id.isNull() || !HatKunde(id.toLongLong())) {
+        FuegeHinzu(Kunden, values);
+        return;
+    }
     BoundStatement& update = statement(
         customerUpdate_, QStringLiteral("UPDATE EKK_KUNDEN SET %1 WHERE ID = ?").arg(assignments(columns)));
     bindFitted(update, Kunden, values);
-    const int idColumn = int(namesOf(columns).indexOf(QStringLiteral("ID"), 0));
-    update.bind(int(columns.size()), values.value(idColumn));
-    if (update.execute() == 0)
-        FuegeHinzu(Kunden, values);
+    update.bind(int(columns.size()), id);
+    update.execute();
 }
 
 void StagingWriter::FuegeHinzu(Tabelle tabelle, const QVariantList& values) {

@@ -64,7 +64,8 @@ private:
 
     Connection& company_;
     std::array<QList<ColumnInfo>, 4> columns_;
-    std::array<std::unique_ptr<StagingColumns>, 4> widths_;
+    // Per table the text width of each of its columns (0: not cut).
+    std::array<QList<int>, 4> widths_;
     std::array<std::unique_ptr<BoundStatement>, 4> inserts_;
     std::unique_ptr<BoundStatement> customerUpdate_;
     std::unique_ptr<BoundStatement> customerExists_;

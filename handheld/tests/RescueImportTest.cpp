@@ -82,6 +82,14 @@ TEST(RescueValues, EachKindParsesItsFormsAndRefusesTheRest) {
         {date, "2026-03-11", QVariant(Clock::wallClock(QDate(2026, 3, 11), QTime(0, 0)))},
         {date, "31.02.2026 09:15:00", std::nullopt},
         {date, "gestern", std::nullopt},
+        {date, "11.03.2026 09:15", QVariant(march11)},
+        {date, "11.03.2026", QVariant(Clock::wallClock(QDate(2026, 3, 11)))},
+        {date, "11.03.2026 9:15", std::nullopt},
+        {date, "2026-03-11 09:15:00", QVariant(march11)},
+        {date, "2026-03-11T09:15:00.250", QVariant(Clock::wallClock(QDate(2026, 3, 11), QTime(9, 15, 0, 250)))},
+        {date, "2026-03-11T09:15:00+01:00", QVariant(march11)}, // as written in its zone
+        {date, "2026-03-11T24:00:00", QVariant(Clock::wallClock(QDate(2026, 3, 12)))},
+        {date, "2026-03-11T9:15", std::nullopt},
     };
     for (const auto& c : cases) {
         const std::optional<QVariant> value = RescueImport::Wert(c.type, QString::fromUtf8(c.text));
