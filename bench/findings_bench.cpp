@@ -9,53 +9,54 @@
 // installation editor on a row, the manufacturer drop-down and a type-ahead
 // keystroke, beside the same reads through the C API (speed and the growth
 // of the peak memory at a tenth and at the whole firm).
+#include "accounts/SelectionPeriod.h"
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/PrintToPdf.h"
 #include "core/base/AppPath.h"
 #include "core/base/Registry.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
-#include "core/util/DateHelpers.h"
-#include "core/util/Format.h"
-#include "core/util/TextHelpers.h"
 #include "core/lookup/clsAutoComplete.h"
 #include "core/ui/AutoFillImageCombo.h"
+#include "core/ui/DateInput.h"
+#include "core/util/DateHelpers.h"
+#include "core/util/Format.h"
+#include "core/util/PeriodPresets.h"
+#include "core/util/TextHelpers.h"
 #include "findings/CataloguePick.h"
 #include "findings/MeasurementExport.h"
+#include "findings/RegisterListPrint.h"
 #include "findings/clsBefundAnlage.h"
 #include "findings/clsBefundFang.h"
-#include "findings/frmBefundeAnlage.h"
-#include "findings/frmBefundeFang.h"
-#include "findings/RegisterListPrint.h"
 #include "findings/clsEvidenz.h"
-#include "findings/frmEvidenz.h"
 #include "findings/clsMangelStamm.h"
 #include "findings/frmBefunde.h"
+#include "findings/frmBefundeAnlage.h"
+#include "findings/frmBefundeFang.h"
+#include "findings/frmEvidenz.h"
 #include "findings/frmMaengelstatistik.h"
 #include "reports/ListPrinting.h"
-#include "bench/firm/PrintToPdf.h"
-#include "core/ui/DateInput.h"
-#include "accounts/SelectionPeriod.h"
-#include "core/util/PeriodPresets.h"
-#include <QRadioButton>
-#include <QTreeWidget>
 #include "reports/PrintOptionsDialog.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QComboBox>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPageLayout>
-#include <QTableView>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -587,75 +588,103 @@ BENCHMARK(AnchorPrefixQuery)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMicrosecon
 
 // --- Defect catalogue, findings window, defect statistics -------------------------------
 
-// The catalogue tree of the defect editor: 40 groups, 2,000 defects.
+constexpr int kTreeOpens = 20;
+
+// "groups n, defects m" of a filled tree.
+QString treeCheck(const QTreeWidget& tree) {
+    int defects = 0;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        defects += tree.topLevelItem(i)->childCount();
+    return QStringLiteral("groups %1, defects %2").arg(tree.topLevelItemCount()).arg(defects);
+}
+
+// The catalogue tree of the defect editor (40 groups, 2,000 defects) opened
+// 20 times, beside the same rows read through the C API into a plain
+// QTreeWidget with the same texts and node keys; the two alternate.
 void CatalogueTree(benchmark::State& state) {
-    useFirm(int(state.range(0)));
-    QTreeWidget tree;
-    const PeakMemory::Growth growth;
-    for (auto _ : state) {
-        clsMangelStamm catalogue;
-        catalogue.SetContainer(&tree);
-        catalogue.FillContainer();
-        benchmark::DoNotOptimize(tree.topLevelItemCount());
-    }
-    state.counters["nodes"] = tree.topLevelItemCount();
-    state.counters["peak_growth_mb"] = growth.megabytes();
+    const QString firm = useFirm(int(state.range(0)));
+    QTreeWidget programTree, anchorTree;
+    const AlternatingRuns::Side program{.name = QStringLiteral("program"),
+                                        .run =
+                                            [&programTree] {
+                                                for (int i = 0; i < kTreeOpens; ++i) {
+                                                    clsMangelStamm catalogue;
+                                                    catalogue.SetContainer(&programTree);
+                                                    catalogue.FillContainer();
+                                                }
+                                            },
+                                        .check = [&programTree] { return treeCheck(programTree); }};
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(firm);
+    const AlternatingRuns::Side anchor{
+        .name = QStringLiteral("anchor"),
+        .run =
+            [&file, &anchorTree] {
+                for (int i = 0; i < kTreeOpens; ++i) {
+                    anchorTree.clear();
+                    PreparedStatement rows(
+                        file->handle(), "SELECT S.ID, S.gruppe, S.nummer, S.beschreibung, G.gruppename FROM "
+                                        "MangelStamm S JOIN MangelGruppe G ON G.ID = S.gruppe ORDER BY "
+                                        "G.gruppenummer, S.nummer, S.ID");
+                    QHash<qint64, QTreeWidgetItem*> groups;
+                    while (rows.row()) {
+                        const qint64 groupId = sqlite3_column_int64(rows, 1);
+                        QTreeWidgetItem*& group = groups[groupId];
+                        if (!group) {
+                            group = new QTreeWidgetItem(&anchorTree, {columnText(rows, 4)});
+                            group->setData(0, Qt::UserRole, QStringLiteral("#GRP%1").arg(groupId));
+                        }
+                        const QString text = columnText(rows, 3);
+                        auto* defect = new QTreeWidgetItem(
+                            group, {columnText(rows, 2) + QStringLiteral(": ") + text.left(40) +
+                                    (text.size() > 40 ? QStringLiteral("...") : QString())});
+                        defect->setData(0, Qt::UserRole,
+                                        QStringLiteral("#%1").arg(sqlite3_column_int64(rows, 0)));
+                    }
+                }
+            },
+        .check = [&anchorTree] { return treeCheck(anchorTree); }};
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("catalogue tree x%1, %2 customers").arg(kTreeOpens).arg(state.range(0)),
+        {program, anchor});
 }
-BENCHMARK(CatalogueTree)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(CatalogueTree)
+    ->Arg(2000)
+    ->Arg(kFirm)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
-// The anchor: the same rows through the C API into a plain QTreeWidget.
-void AnchorCatalogueTree(benchmark::State& state) {
-    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
-    QTreeWidget tree;
-    const PeakMemory::Growth growth;
-    for (auto _ : state) {
-        tree.clear();
-        PreparedStatement rows(file->handle(),
-                               "SELECT S.ID, S.gruppe, S.nummer, S.beschreibung, G.gruppename FROM MangelStamm S "
-                               "JOIN MangelGruppe G ON G.ID = S.gruppe ORDER BY G.gruppenummer, S.nummer");
-        QHash<qint64, QTreeWidgetItem*> groups;
-        while (rows.row()) {
-            QTreeWidgetItem*& group = groups[sqlite3_column_int64(rows, 1)];
-            if (!group)
-                group = new QTreeWidgetItem(&tree, {columnText(rows, 4)});
-            const QString text = columnText(rows, 3);
-            new QTreeWidgetItem(group, {columnText(rows, 2) + QStringLiteral(": ") + text.left(40) +
-                                        (text.size() > 40 ? QStringLiteral("...") : QString())});
-        }
-        benchmark::DoNotOptimize(tree.topLevelItemCount());
-    }
-    state.counters["nodes"] = tree.topLevelItemCount();
-    state.counters["peak_growth_mb"] = growth.megabytes();
-}
-BENCHMARK(AnchorCatalogueTree)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// The findings window paged on through the customers as the customer
-// editor does it: the record, the three lists and the addressees.
+// The findings window paged on through 200 customers as the customer editor
+// does it (the record, the three lists read into their grids, the
+// addressees), beside the same rows of each step read through the C API;
+// the two alternate. The step's time is the run's divided by 200.
 void PageFindingsWindow(benchmark::State& state) {
     const int customers = int(state.range(0));
-    useFirm(customers);
-    long customer = firstCustomer(customers);
-    frmBefunde window;
-    window.setProperty("Befunde", QStringLiteral("BEFU_BAUBEF"));
-    window.setProperty("KundenID", qint64(customer));
-    window.Load();
-    int rows = 0;
-    const PeakMemory::Growth growth;
-    for (auto _ : state) {
-        window.setProperty("KundenID", qint64(++customer));
-        window.RefreshWindow();
-        for (int list = 0; list < 3; ++list)
-            rows += readGrid(window.List(list)->Model());
-    }
-    state.counters["rows"] = rows;
-    state.counters["peak_growth_mb"] = growth.megabytes();
-}
-BENCHMARK(PageFindingsWindow)->Arg(2000)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
-
-// The anchor: the same rows of a step through the C API.
-void AnchorFindingsWindow(benchmark::State& state) {
-    const int customers = int(state.range(0));
-    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(customers));
+    const QString firm = useFirm(customers);
+    std::unique_ptr<frmBefunde> window;
+    int programRows = 0;
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"),
+        .prepare =
+            [&window, customers] {
+                window = std::make_unique<frmBefunde>();
+                window->setProperty("Befunde", QStringLiteral("BEFU_BAUBEF"));
+                window->setProperty("KundenID", qint64(firstCustomer(customers)));
+                window->Load();
+            },
+        .run =
+            [&window, &programRows, customers] {
+                programRows = 0;
+                long customer = firstCustomer(customers);
+                for (int step = 0; step < kPagingSteps; ++step) {
+                    window->setProperty("KundenID", qint64(++customer));
+                    window->RefreshWindow();
+                    for (int list = 0; list < 3; ++list)
+                        programRows += readGrid(window->List(list)->Model());
+                }
+            },
+        .check = [&programRows] { return QStringLiteral("list rows %1").arg(programRows); }};
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(firm);
     PreparedStatement record(file->handle(), "SELECT * FROM Befunde WHERE IDDS = ?1 ORDER BY ID");
     PreparedStatement chimneys(file->handle(), "SELECT * FROM BefundFang WHERE IDKunde = ?1 ORDER BY Fangnummer");
     PreparedStatement installations(file->handle(),
@@ -664,26 +693,42 @@ void AnchorFindingsWindow(benchmark::State& state) {
                               "SELECT K.*, G.gruppenummer, G.gruppename FROM MangelKunde K JOIN MangelGruppe G ON "
                               "G.ID = K.gruppe WHERE K.KundenID = ?1 ORDER BY G.gruppenummer, K.nummer, K.ID");
     PreparedStatement addressees(file->handle(), "SELECT * FROM BefundAnsprechpartner ORDER BY APName, ID");
-    long customer = firstCustomer(customers);
-    int rows = 0;
-    const PeakMemory::Growth growth;
-    for (auto _ : state) {
-        ++customer;
-        for (PreparedStatement* list : {&record, &chimneys, &installations, &defects, &addressees}) {
-            if (list != &addressees)
-                sqlite3_bind_int64(*list, 1, customer);
-            while (list->row()) {
-                ++rows;
-                for (int c = 0; c < sqlite3_column_count(*list); ++c)
-                    benchmark::DoNotOptimize(sqlite3_column_text(*list, c));
-            }
-            sqlite3_reset(*list);
-        }
-    }
-    state.counters["rows"] = rows;
-    state.counters["peak_growth_mb"] = growth.megabytes();
+    int anchorRows = 0;
+    const AlternatingRuns::Side anchor{
+        .name = QStringLiteral("anchor"),
+        .run =
+            [&, customers] {
+                anchorRows = 0;
+                long customer = firstCustomer(customers);
+                for (int step = 0; step < kPagingSteps; ++step) {
+                    ++customer;
+                    for (PreparedStatement* list :
+                         {&record, &chimneys, &installations, &defects, &addressees}) {
+                        if (list != &addressees)
+                            sqlite3_bind_int64(*list, 1, customer);
+                        const bool listRow = list == &chimneys || list == &installations || list == &defects;
+                        while (list->row()) {
+                            anchorRows += listRow;
+                            for (int c = 0; c < sqlite3_column_count(*list); ++c)
+                                benchmark::DoNotOptimize(sqlite3_column_text(*list, c));
+                        }
+                        sqlite3_reset(*list);
+                    }
+                }
+            },
+        .check = [&anchorRows] { return QStringLiteral("list rows %1").arg(anchorRows); }};
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("findings window, %1 steps, %2 customers").arg(kPagingSteps).arg(customers),
+        {program, anchor});
+    window.reset();
 }
-BENCHMARK(AnchorFindingsWindow)->Arg(2000)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
+BENCHMARK(PageFindingsWindow)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(kFirm)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // The defect statistics of 2025 to a PDF file.
 void DefectStatisticsToPdf(benchmark::State& state) {

@@ -1,11 +1,12 @@
 // The findings documents on the benchmark firm, each beside its anchor: the
 // fields of customer 1 (15 chimneys, 15 installations, 20 defects) beside
-// the same rows read through SQLite's C API; a batch of 200 and of 1,000
+// the same rows read through SQLite's C API, the two alternating; a batch of 200 and of 1,000
 // due inspection reports written as documents (no printing) beside the same
 // number of documents filled by a plain loop over DocxDocument with values
 // prepared once; the list "Befundübersicht" of 20,000 due installations to a
 // PDF file beside the same rows painted with QPdfWriter (speed and the growth
 // of the peak memory).
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
@@ -63,19 +64,8 @@ QString useFirm() {
 
 // --- The fields of one customer ------------------------------------------------------
 
-void CollectFields(benchmark::State& state) {
-    useFirm();
-    clsDatabase db;
-    int fields = 0;
-    for (auto _ : state)
-        fields = int(FindingsDocumentFields::Collect(db.GetConnection(), {1, 0, 0}).size());
-    state.counters["fields"] = fields;
-}
-BENCHMARK(CollectFields)->Unit(benchmark::kMillisecond)->Iterations(50);
-
-// The anchor: the same six reads with every column's name and text.
-void AnchorFieldRows(benchmark::State& state) {
-    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm());
+// The six reads of the fields with every column's name and text.
+void readFieldRows(sqlite3* db) {
     const char* const reads[] = {
         "SELECT DS.*, B.Behoerdenummer, B.Behoerdename, B.Ansprechpartner, B.Strasse, B.PLZ, B.Ort FROM DS "
         "LEFT JOIN Behoerde B ON DS.BehoerdeID = B.ID WHERE DS.ID = 1",
@@ -84,24 +74,39 @@ void AnchorFieldRows(benchmark::State& state) {
         "SELECT * FROM BefundFang WHERE IDKunde = 1 ORDER BY Fangnummer, ID",
         "SELECT * FROM BefundAnlage WHERE IDKunde = 1 ORDER BY Anlagenummer, ID",
         "SELECT * FROM MangelKunde WHERE KundenID = 1 ORDER BY Nummer, ID"};
-    int values = 0;
-    for (auto _ : state) {
-        values = 0;
-        for (const char* sql : reads) {
-            PreparedStatement rows(file->handle(), sql);
-            while (rows.row()) {
-                for (int c = 0; c < sqlite3_column_count(rows); ++c) {
-                    benchmark::DoNotOptimize(QString::fromUtf8(sqlite3_column_name(rows, c)));
-                    benchmark::DoNotOptimize(
-                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, c))));
-                    ++values;
-                }
+    for (const char* sql : reads) {
+        PreparedStatement rows(db, sql);
+        while (rows.row()) {
+            for (int c = 0; c < sqlite3_column_count(rows); ++c) {
+                benchmark::DoNotOptimize(QString::fromUtf8(sqlite3_column_name(rows, c)));
+                benchmark::DoNotOptimize(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, c))));
             }
         }
     }
-    state.counters["values"] = values;
 }
-BENCHMARK(AnchorFieldRows)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+constexpr int kCollections = 50;
+
+// The fields of customer 1 collected 50 times, beside the same six reads
+// with every column's name and text through the C API; the two alternate.
+void CollectFields(benchmark::State& state) {
+    const QString firm = useFirm();
+    clsDatabase db;
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"), .run = [&db] {
+            for (int i = 0; i < kCollections; ++i)
+                benchmark::DoNotOptimize(FindingsDocumentFields::Collect(db.GetConnection(), {1, 0, 0}));
+        }};
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(firm);
+    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"), .run = [&file] {
+                                           for (int i = 0; i < kCollections; ++i)
+                                               readFieldRows(file->handle());
+                                       }};
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("fields of customer 1 x%1").arg(kCollections),
+                                    {program, anchor});
+}
+BENCHMARK(CollectFields)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // --- The batch of reports ------------------------------------------------------------
 

@@ -11,6 +11,7 @@ struct Hooks {
     QList<DeletionHook> deletions;
     RegenerateServicesHook regenerate;
     DetailEditorHook editor;
+    InspectionReportsHook inspectionReports;
 };
 
 Hooks& hooks() {
@@ -60,6 +61,21 @@ bool ShowDetailEditor(clsDS& customers, bool isNew) {
     if (!hooks().editor)
         return false;
     hooks().editor(customers, isNew);
+    return true;
+}
+
+void SetInspectionReportsHook(InspectionReportsHook hook) {
+    hooks().inspectionReports = std::move(hook);
+}
+
+bool InspectionReportsAvailable() {
+    return bool(hooks().inspectionReports);
+}
+
+bool PrintInspectionReports(const QList<long>& customerIds, const QString& fuel) {
+    if (!hooks().inspectionReports)
+        return false;
+    hooks().inspectionReports(customerIds, fuel);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -51,6 +52,15 @@ bool RegenerateServices(Connection& connection, long customerId, int year, int m
 using DetailEditorHook = std::function<void(clsDS& customers, bool isNew)>;
 void SetDetailEditorHook(DetailEditorHook hook);
 bool ShowDetailEditor(clsDS& customers, bool isNew);
+
+// The inspection reports of the customer list (findings): one document per
+// installation of the given customers, in their order; fuel "FEST" or
+// "FLUESSIG" limits them to solid or liquid fuel. Until the findings
+// install it, PrintInspectionReports answers false and does nothing.
+using InspectionReportsHook = std::function<void(const QList<long>& customerIds, const QString& fuel)>;
+void SetInspectionReportsHook(InspectionReportsHook hook);
+bool InspectionReportsAvailable();
+bool PrintInspectionReports(const QList<long>& customerIds, const QString& fuel);
 
 // Removes every installed hook (tests).
 void Reset();

@@ -18,6 +18,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "customers/CustomerExports.h"
+#include "customers/CustomerHooks.h"
 #include "customers/CustomerListGrid.h"
 #include "customers/CustomerListPrints.h"
 #include "customers/CustomerTexts.h"
@@ -434,6 +435,25 @@ void frmDS::openTarget(const QString& name, const QString& caption, const QVaria
         MsgStyle::Information, QString());
 }
 
+namespace {
+
+// The customers of the list from the first, the current one kept.
+QList<long> listedCustomerIds(clsDS& customers) {
+    QList<long> ids;
+    try {
+        const long current = customers.KundeID();
+        for (customers.MoveFirst(); !customers.Eof(); customers.MoveNext())
+            ids.append(customers.KundeID());
+        if (current != 0)
+            customers.KundeID(current);
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+    }
+    return ids;
+}
+
+} // namespace
+
 void frmDS::Command(const QString& rawKey) {
     const QString key = rawKey.toUpper();
     if (key == QLatin1String("F1"))
@@ -496,6 +516,13 @@ void frmDS::Command(const QString& rawKey) {
     for (const auto& label : labels)
         if (key == QLatin1String(label.key))
             return void(printLabels(QString::fromLatin1(label.form), label.withNumber));
+
+    // The inspection reports of the listed customers, made by the findings.
+    if ((key == QLatin1String("F4PRPR") || key == QLatin1String("F4PRPF")) &&
+        CustomerHooks::InspectionReportsAvailable())
+        return void(CustomerHooks::PrintInspectionReports(
+            listedCustomerIds(*customers_),
+            key == QLatin1String("F4PRPR") ? QStringLiteral("FEST") : QStringLiteral("FLUESSIG")));
 
     // Windows of their own, opened by name when their subsystem registered them.
     QAction* entry = printMenu_->findChild<QAction*>(key);

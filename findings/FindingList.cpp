@@ -1,8 +1,10 @@
 #include "findings/FindingList.h"
 
-#include "core/binding/ChangedSinceRead.h"
 #include "core/binding/BoundValues.h"
+#include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
+#include "core/db/Connection.h"
+#include "core/db/FirstRowsRecordset.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/GridHelpers.h"
@@ -20,6 +22,8 @@
 #include <QTableView>
 
 namespace {
+
+constexpr int kRowsReadAtOnce = 64;
 
 // A list whose item data is the value (a catalogue pick) with nothing chosen.
 bool isUnpickedList(const QWidget* control) {
@@ -48,7 +52,14 @@ FindingList::~FindingList() {
 
 void FindingList::reopen() {
     try {
-        RecordsetPtr rows = db_->GetConnection().OpenRecordset(RowsQuery(kundeId_));
+        // A customer has a handful of rows: they are read in one pass and
+        // kept, the full recordset is opened only for more of them or for a
+        // search (a row found after a save).
+        const QString sql = RowsQuery(kundeId_);
+        Connection& connection = db_->GetConnection();
+        RecordsetPtr rows = std::make_unique<FirstRowsRecordset>(
+            connection.OpenForwardOnly(sql), kRowsReadAtOnce,
+            [this, sql] { return db_->GetConnection().OpenRecordset(sql); });
         model_.SetRecordset(rows.get());
         records_ = std::move(rows);
         if (records_->RecordCount() > 0)

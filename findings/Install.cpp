@@ -1,9 +1,14 @@
 #include "findings/Install.h"
 
 #include "core/db/GlobalesDatenbank.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/WindowCatalog.h"
+#include "customers/CustomerHooks.h"
+#include "findings/BusyPointer.h"
+#include "findings/CustomerListReports.h"
 #include "findings/KesaCatalogueRefresh.h"
 #include "findings/TVLOOEImport.h"
+#include "findings/clsBefundung.h"
 #include "findings/clsEvidenzStamm.h"
 #include "findings/clsMangelGruppe.h"
 #include "findings/clsMangelStamm.h"
@@ -49,6 +54,13 @@ void install() {
     // Command 1391: the outside findings program's data.
     WindowCatalog::registerRoutine(QStringLiteral("frmMain.TVLOOEDatenImportieren"),
                                    [](int) { TVLOOEDatenImportieren(); });
+    // The customer list's inspection reports of its customers.
+    CustomerHooks::SetInspectionReportsHook([](const QList<long>& customerIds, const QString& fuel) {
+        BusyPointer busy;
+        clsDatabase db;
+        clsBefundung reports;
+        CustomerListReports::Print(db.GetConnection(), customerIds, fuel, reports);
+    });
     // The schema upgrade renews the manufacturer catalogue copy.
     Globales::SetKesaDatenAktualisieren(KesaCatalogueRefresh::Run);
 }

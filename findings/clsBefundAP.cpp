@@ -117,13 +117,19 @@ bool clsBefundAP::findId(long id) {
     return false;
 }
 
-void clsBefundAP::refill() {
-    BusyPointer busy;
+void clsBefundAP::Requery() {
+    if (!rows_)
+        return;
     try {
         rows_->Requery();
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
+}
+
+void clsBefundAP::refill() {
+    BusyPointer busy;
+    Requery();
     if (list_)
         list_->clear();
     FillContainer();

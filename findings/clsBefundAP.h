@@ -34,6 +34,9 @@ public:
     void FillContainer();
     // ID of the current row; 0 when there is none.
     long APID() const;
+    // Reads the addressees again (the list or grid is filled anew by
+    // FillContainer).
+    void Requery();
 
     // The editor for a new addressee / for the one with that ID; after a
     // save the list is read and filled again.

@@ -1,5 +1,7 @@
 #include "findings/clsMangelStamm.h"
 
+#include "core/db/BoundStatement.h"
+#include "core/db/clsDatabase.h"
 #include "core/util/AppError.h"
 #include "findings/clsMangelGruppe.h"
 #include "reference/MasterEditor.h"
@@ -22,10 +24,12 @@ const char* const kSelect =
     "FROM MangelStamm WHERE MangelStamm.Gruppe IN (SELECT ID FROM MangelGruppe) "
     "ORDER BY GruppeNummer, MangelStamm.Nummer, MangelStamm.ID";
 
-QString catalogueText(const Recordset& rows, const char* field) {
-    const QVariant value = rows.Value(QString::fromLatin1(field));
-    return value.isNull() ? QString() : value.toString();
-}
+// The rows of the list that the tree shows, in the list's order.
+const char* const kTreeSelect =
+    "SELECT MangelStamm.ID, MangelStamm.Gruppe, MangelStamm.Nummer, MangelStamm.Beschreibung, "
+    "MangelGruppe.GruppeName FROM MangelStamm INNER JOIN MangelGruppe ON MangelGruppe.ID = "
+    "MangelStamm.Gruppe "
+    "ORDER BY MangelGruppe.GruppeNummer, MangelStamm.Nummer, MangelStamm.ID";
 
 } // namespace
 
@@ -117,20 +121,21 @@ void clsMangelStamm::FillContainer() {
 void clsMangelStamm::FillTree(QTreeWidget& tree) {
     tree.clear();
     tree.setHeaderHidden(true);
-    QHash<QString, QTreeWidgetItem*> groups;
-    Recordset& rows = *Rows();
+    // The tree needs five columns of the list's rows, in the list's order:
+    // read in one pass, not row by row from the editable list.
+    QHash<qint64, QTreeWidgetItem*> groups;
     try {
-        if (rows.RecordCount() == 0)
-            return;
-        for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
-            const QString groupKey = QStringLiteral("#GRP") + catalogueText(rows, "Gruppe");
-            QTreeWidgetItem*& group = groups[groupKey];
+        BoundStatement rows(Database().GetConnection(), QString::fromLatin1(kTreeSelect));
+        rows.query();
+        while (rows.next()) {
+            const qint64 groupId = rows.integer(1);
+            QTreeWidgetItem*& group = groups[groupId];
             if (!group) {
-                group = new QTreeWidgetItem(&tree, {catalogueText(rows, "GruppeName")});
-                group->setData(0, KeyRole, groupKey);
+                group = new QTreeWidgetItem(&tree, {rows.text(4)});
+                group->setData(0, KeyRole, QString(QStringLiteral("#GRP") + QString::number(groupId)));
             }
-            auto* defect = new QTreeWidgetItem(group, {NodeText(catalogueText(rows, "Nummer"), catalogueText(rows, "Beschreibung"))});
-            defect->setData(0, KeyRole, QString(QStringLiteral("#") + catalogueText(rows, "ID")));
+            auto* defect = new QTreeWidgetItem(group, {NodeText(rows.text(2), rows.text(3))});
+            defect->setData(0, KeyRole, QString(QStringLiteral("#") + QString::number(rows.integer(0))));
         }
     } catch (const AppError&) {
         // the nodes read so far stay

@@ -300,16 +300,25 @@ void frmBefunde::RefreshWindow() {
 }
 
 void frmBefunde::fillLists(long kundeId) {
-    faenge_ = std::make_unique<clsBefundFang>();
-    feuerstaetten_ = std::make_unique<clsBefundAnlage>();
-    maengel_ = std::make_unique<clsBefundMaengel>();
-    for (int list = 0; list < 3; ++list) {
-        FindingList* rows = List(list);
-        rows->KundeID(kundeId);
-        rows->Container(grids_[list]);
-        rows->FillContainer();
+    // The lists are made once and then read the next customer's rows into
+    // the same grids: their connections, grid set-up and column widths stay.
+    if (!faenge_) {
+        faenge_ = std::make_unique<clsBefundFang>();
+        feuerstaetten_ = std::make_unique<clsBefundAnlage>();
+        maengel_ = std::make_unique<clsBefundMaengel>();
+        for (int list = 0; list < 3; ++list) {
+            FindingList* rows = List(list);
+            rows->KundeID(kundeId);
+            rows->Container(grids_[list]);
+            rows->FillContainer();
+        }
+        adressaten_ = std::make_unique<clsBefundAP>();
+    } else {
+        for (int list = 0; list < 3; ++list)
+            List(list)->KundeChange(kundeId);
+        // Addressees another workstation added meanwhile are listed too.
+        adressaten_->Requery();
     }
-    adressaten_ = std::make_unique<clsBefundAP>();
     fillAddressees();
 }
 

@@ -1,6 +1,11 @@
 #include "core/base/Clock.h"
 #include "core/db/clsDatabase.h"
+#include "customers/CustomerHooks.h"
+#include "customers/clsDS.h"
+#include "customers/frmDS.h"
+#include "findings/CustomerListReports.h"
 #include "findings/DueFindingsPrint.h"
+#include "findings/Install.h"
 #include "findings/clsBefundung.h"
 #include "findings/frmBefundDruck.h"
 #include "findings/tests/DocumentFixture.h"
@@ -8,7 +13,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 
 namespace {
@@ -21,7 +29,10 @@ protected:
         installTemplates();
         Clock::fix(Clock::wallClock(QDate(2024, 2, 10), QTime(9, 0)));
     }
-    ~FindingsBatch() override { Clock::release(); }
+    ~FindingsBatch() override {
+        CustomerHooks::Reset();
+        Clock::release();
+    }
 
     Connection& connection() { return db->GetConnection(); }
 
@@ -213,6 +224,55 @@ TEST_F(FindingsBatch, TheListPrintsTheDueRowsThroughItsForm) {
                                  "Überprüfung: zuletzt 20.01.2022 / fällig 20.01.2024 (24 M.)"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("05.05.2027"))) << "only the relevant lines";
+}
+
+// The customer list's inspection reports: one short report per installation
+// of the fuel, customer after customer in the list's order, each printed;
+// without its template the first report ends the run with one message.
+TEST_F(FindingsBatch, TheCustomerListPrintsAReportPerInstallationOfTheFuel) {
+    exec(QStringLiteral("UPDATE DS SET KNR = 'a/b' WHERE ID = %1").arg(andererKunde));
+    addInstallation(kunde, 1, {{"OEFG", 2}});
+    addInstallation(kunde, 2, {{"OEFG", 1}});
+    addInstallation(kunde, 3, {{"OEFG", 2}});
+    addInstallation(andererKunde, 1, {{"OEFG", 2}});
+    findings::install();
+    QPointer<frmDS> window = new frmDS;
+    QStringList listed;
+    for (window->customers().MoveFirst(); !window->customers().Eof(); window->customers().MoveNext())
+        listed << window->customers().KNR();
+    ASSERT_EQ(listed.size(), 2);
+
+    const auto printedDocuments = [this] {
+        QStringList printed;
+        for (const auto& request : interaction().requests())
+            if (request.kind == u"start" && request.text == u"soffice")
+                printed << QFileInfo(request.arguments.last()).fileName();
+        return printed;
+    };
+    const QString stamp = QStringLiteral("_20240210_090000_");
+    const QString fest = QString::fromUtf8("Prüfbericht OÖ Fest") + stamp;
+    const QHash<QString, QStringList> perCustomer{
+        {QStringLiteral("100"), {fest + QStringLiteral("100.docx"), fest + QStringLiteral("100_2.docx")}},
+        {QStringLiteral("a/b"), {fest + QStringLiteral("a_b.docx")}}};
+    window->Command(QStringLiteral("F4PRPR"));
+    EXPECT_EQ(printedDocuments(), perCustomer.value(listed[0]) + perCustomer.value(listed[1]));
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << interaction().messageTexts().join('|').toStdString();
+
+    interaction().clear();
+    window->Command(QStringLiteral("F4PRPF"));
+    EXPECT_EQ(printedDocuments(),
+              QStringList{QString::fromUtf8("Prüfbericht OÖ Flüssig") + stamp + QStringLiteral("100.docx")});
+
+    interaction().clear();
+    ASSERT_TRUE(QFile::remove(env.file(QString::fromUtf8("Listen/Prüfbericht OÖ Fest.dotx"))));
+    clsBefundung reports;
+    EXPECT_EQ(
+        CustomerListReports::Print(connection(), {kunde, andererKunde}, QStringLiteral("FEST"), reports), 0);
+    EXPECT_TRUE(printedDocuments().isEmpty());
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains(QString::fromUtf8("Prüfbericht OÖ Fest.dotx")));
+    window->close();
 }
 
 } // namespace
