@@ -46,12 +46,22 @@ LoopbackMariaDb::~LoopbackMariaDb() {
     stopProcess(server_);
 }
 
+// Each server keeps its temporary tables in a folder of its own: in the shared
+// /tmp two servers of parallel tests collide on the same temporary file names.
+QString LoopbackMariaDb::tmpDirArgument() const {
+    return QStringLiteral("--tmpdir=") + dir_.filePath("tmp");
+}
+
 bool LoopbackMariaDb::install() {
+    if (!QDir().mkpath(dir_.filePath("tmp"))) {
+        error_ = QStringLiteral("cannot create ") + dir_.filePath("tmp");
+        return false;
+    }
     QProcess installer;
     installer.setProcessChannelMode(QProcess::MergedChannels);
     installer.start(program(QStringLiteral("mariadb-install-db")),
                     QStringList{QStringLiteral("--no-defaults"),
-                                QStringLiteral("--datadir=") + dir_.filePath("data"),
+                                QStringLiteral("--datadir=") + dir_.filePath("data"), tmpDirArgument(),
                                 QStringLiteral("--auth-root-authentication-method=normal"),
                                 QStringLiteral("--skip-test-db")} +
                         runAsOwnUser());
@@ -70,7 +80,7 @@ bool LoopbackMariaDb::startServer() {
     server_.start(
         program(QStringLiteral("mariadbd")),
         QStringList{
-            QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dir_.filePath("data"),
+            QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dir_.filePath("data"), tmpDirArgument(),
             QStringLiteral("--socket=") + dir_.filePath("sock"), QStringLiteral("--port=%1").arg(port_),
             QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--pid-file=") + dir_.filePath("pid"),
             QStringLiteral("--log-error=") + dir_.filePath("error.log"), QStringLiteral("--skip-log-bin")} +

@@ -25,6 +25,7 @@ public:
     QString value(const QString& sql);
 
 private:
+    QString tmpDirArgument() const;
     bool install();
     bool startServer();
     bool prepareData();
