@@ -599,19 +599,18 @@ QString treeCheck(const QTreeWidget& tree) {
 }
 
 // The catalogue tree of the defect editor (40 groups, 2,000 defects) opened
-// 20 times, beside the same rows read through the C API into a plain
-// QTreeWidget with the same texts and node keys; the two alternate.
+// 20 times as the editor fills it (on the connection its list holds open),
+// beside the same rows read through the C API into a plain QTreeWidget with
+// the same texts and node keys; the two alternate.
 void CatalogueTree(benchmark::State& state) {
     const QString firm = useFirm(int(state.range(0)));
     QTreeWidget programTree, anchorTree;
+    clsDatabase db;
     const AlternatingRuns::Side program{.name = QStringLiteral("program"),
                                         .run =
-                                            [&programTree] {
-                                                for (int i = 0; i < kTreeOpens; ++i) {
-                                                    clsMangelStamm catalogue;
-                                                    catalogue.SetContainer(&programTree);
-                                                    catalogue.FillContainer();
-                                                }
+                                            [&programTree, &db] {
+                                                for (int i = 0; i < kTreeOpens; ++i)
+                                                    clsMangelStamm::FillTree(db.GetConnection(), programTree);
                                             },
                                         .check = [&programTree] { return treeCheck(programTree); }};
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(firm);

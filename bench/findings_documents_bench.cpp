@@ -4,8 +4,8 @@
 // due inspection reports written as documents (no printing) beside the same
 // number of documents filled by a plain loop over DocxDocument with values
 // prepared once; the list "Befundübersicht" of 20,000 due installations to a
-// PDF file beside the same rows painted with QPdfWriter (speed and the growth
-// of the peak memory).
+// PDF file beside the same rows painted with QPdfWriter, the two alternating
+// (speed and the growth of the peak memory).
 #include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
@@ -186,38 +186,18 @@ DueFindingsPrint::Choice listChoice() {
     return choice;
 }
 
-void OverviewToPdf(benchmark::State& state) {
-    useFirm();
-    const QString pdf = Globales::AppFile(QStringLiteral("befunde.pdf"));
-    double grown = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(pdf);
-        grown = PrintToPdf::Timed(state, environment().interaction(), pdf,
-                                  [] { DueFindingsPrint::PrintList(listChoice(), false); });
-        if (state.error_occurred())
-            break;
-        state.ResumeTiming();
-    }
-    state.counters["peak_growth_mb"] = grown;
-    state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
-}
-BENCHMARK(OverviewToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 QString columnText(sqlite3_stmt* rows, int column) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, column)));
 }
 
 // The anchor: the same rows through the C API, painted as the list lays
 // them out (a customer line per customer, two lines per installation).
-void OverviewPaintedWithQPdfWriter(benchmark::State& state) {
-    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm());
-    const QString pdf = Globales::AppFile(QStringLiteral("befunde-direkt.pdf"));
+// Returns the rows painted.
+int paintOverview(sqlite3* db, const QString& pdf) {
     int rowsPainted = 0;
-    const PeakMemory::Growth growth;
-    for (auto _ : state) {
+    {
         PreparedStatement rows(
-            file->handle(),
+            db,
             "SELECT DS.KNR, DS.Titel, DS.Vorname, DS.Name1, DS.Name2, DS.Str, DS.PLZ, DS.Ort, DS.tel, A.AnlageNummer, "
             "A.Bezeichnung1, A.Bezeichnung2, A.Fangnummer, F.Bezeichnung1, A.AnlageInBetrieb, "
             "A.DatumLetzteUeberpruefung, A.DatumNaechsteUeberpruefung, A.IntervallUeberpruefung FROM BefundAnlage A "
@@ -288,13 +268,42 @@ void OverviewPaintedWithQPdfWriter(benchmark::State& state) {
             y += 11;
         }
         painter.end();
-        state.counters["pages"] = page;
     }
-    state.counters["rows"] = rowsPainted;
-    state.counters["peak_growth_mb"] = growth.megabytes();
-    state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
+    return rowsPainted;
 }
-BENCHMARK(OverviewPaintedWithQPdfWriter)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+QString pdfCheck(const QString& pdf) {
+    return QFileInfo(pdf).size() > 0 ? QStringLiteral("PDF written") : QStringLiteral("no PDF");
+}
+
+// "Befundübersicht" of the inspections due from January to April 2026 to a
+// PDF file, beside the anchor painting the same rows; the two alternate.
+void OverviewToPdf(benchmark::State& state) {
+    useFirm();
+    const QString pdf = Globales::AppFile(QStringLiteral("befunde.pdf"));
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"),
+        .prepare =
+            [&pdf] {
+                QFile::remove(pdf);
+                environment().interaction().clear();
+                PrintToPdf::AnswerWithPdf(environment().interaction(), pdf);
+            },
+        .run = [] { DueFindingsPrint::PrintList(listChoice(), false); },
+        .check = [&pdf] { return pdfCheck(pdf); }};
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm());
+    const QString painted = Globales::AppFile(QStringLiteral("befunde-direkt.pdf"));
+    int rowsPainted = 0;
+    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"),
+                                       .prepare = [&painted] { QFile::remove(painted); },
+                                       .run = [&] { rowsPainted = paintOverview(file->handle(), painted); },
+                                       .check = [&painted] { return pdfCheck(painted); }};
+    AlternatingRuns::RunAsBenchmark(state, QString::fromUtf8("Befundübersicht to PDF"), {program, anchor});
+    state.counters["rows"] = rowsPainted;
+    state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
+    state.counters["anchor_pdf_kb"] = double(QFileInfo(painted).size() / 1024);
+}
+BENCHMARK(OverviewToPdf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

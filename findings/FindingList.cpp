@@ -127,7 +127,8 @@ void FindingList::FillForm() {
     Globales::FillControlsFromRecord(controls_, rows_->Table(), *records_);
 }
 
-void PrepareNewBoxes(const QList<QWidget*>& controls, const QString& table) {
+QList<NewBoxText> NewBoxTexts(const QList<QWidget*>& controls, const QString& table) {
+    QList<NewBoxText> boxes;
     clsTag tag;
     for (QWidget* control : controls) {
         tag.TagDivide(Globales::TagOf(control));
@@ -135,10 +136,28 @@ void PrepareNewBoxes(const QList<QWidget*>& controls, const QString& table) {
         if (!box || tag.Location() != u"DB" || tag.DBTable() != table)
             continue;
         if (tag.ControlType() == u"N")
-            box->setText(control->property("emptyWhenNew").toBool() ? QString() : QStringLiteral("0"));
+            boxes.append({box, control->property("emptyWhenNew").toBool() ? QString() : QStringLiteral("0"), false});
         else if (tag.ControlType() == u"A")
-            box->clear();
+            boxes.append({box, QString(), true});
     }
+    return boxes;
+}
+
+void ShowNewBoxTexts(const QList<NewBoxText>& boxes) {
+    // A box that shows the text already keeps it: setting it again would
+    // lay the box out anew for nothing.
+    for (const NewBoxText& one : boxes) {
+        if (one.box->text() == one.text)
+            continue;
+        if (one.cleared)
+            one.box->clear();
+        else
+            one.box->setText(one.text);
+    }
+}
+
+void PrepareNewBoxes(const QList<QWidget*>& controls, const QString& table) {
+    ShowNewBoxTexts(NewBoxTexts(controls, table));
 }
 
 void FindingList::FillNeu() {

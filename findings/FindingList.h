@@ -12,6 +12,7 @@
 #include <memory>
 
 class QDialog;
+class QLineEdit;
 class QTableView;
 class QWidget;
 class clsDatabase;
@@ -20,6 +21,17 @@ class clsDatabase;
 // (empty when marked "emptyWhenNew"), text boxes empty; boxes of another
 // type letter ("A0"), dates, check boxes and lists keep their state.
 void PrepareNewBoxes(const QList<QWidget*>& controls, const QString& table);
+
+// The same in two steps, for a window that prepares its boxes again and
+// again (paging through customers): which boxes a new row prepares and
+// with what, read from the tags once; then showing it.
+struct NewBoxText {
+    QLineEdit* box = nullptr;
+    QString text;
+    bool cleared = false; // a text box: emptied as typing would empty it
+};
+QList<NewBoxText> NewBoxTexts(const QList<QWidget*>& controls, const QString& table);
+void ShowNewBoxTexts(const QList<NewBoxText>& boxes);
 
 // The rows of one findings table that belong to one customer (chimneys,
 // installations, defects), shown in a grid and edited one at a time in a

@@ -41,17 +41,27 @@ constexpr Block kOwner{"EigentuemerTitel", "EigentuemerVorname", "EigentuemerNam
                        "EigentuemerStr",   "EigentuemerPLZ",     "EigentuemerORT"};
 const char* const kSuffixes[] = {"Titel", "Vorname", "Name1", "Name2", "Str", "PLZ", "ORT"};
 
+// Every slot is written, filled or cleared, so a customer gives some 3,700
+// fields whatever he holds: room for them is made once.
+constexpr int kExpectedFields = 4096;
+
 class Collector {
 public:
+    Collector() {
+        fields_.reserve(kExpectedFields);
+        index_.reserve(kExpectedFields);
+    }
+
     void add(const QString& name, const QString& value) {
         const QString key = name.left(kNameLength);
-        const auto found = index_.constFind(key);
-        if (found != index_.cend()) {
-            fields_[*found].second = value;
+        // One look-up: a new name finds 0 and gets its place (+ 1).
+        int& place = index_[key];
+        if (place != 0) {
+            fields_[place - 1].second = value;
             return;
         }
-        index_.insert(key, int(fields_.size()));
         fields_.append({key, value});
+        place = int(fields_.size());
     }
 
     // One column of a source row under the prefix (and its graphic names).

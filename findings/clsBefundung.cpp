@@ -61,8 +61,15 @@ void clsBefundung::FillForm() {
         Globales::FillControlsFromRecord(controls_, kRecordTable, *row_);
 }
 
+void clsBefundung::FormControls(const QList<QWidget*>& controls) {
+    if (controls == controls_)
+        return; // the window hands the same controls at every customer
+    controls_ = controls;
+    newBoxes_ = NewBoxTexts(controls_, kRecordTable);
+}
+
 void clsBefundung::FillNeu() {
-    PrepareNewBoxes(controls_, kRecordTable);
+    ShowNewBoxTexts(newBoxes_);
 }
 
 bool clsBefundung::CreateFromForm() {

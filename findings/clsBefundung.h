@@ -2,6 +2,7 @@
 
 #include "core/db/Recordset.h"
 #include "core/util/InstanceList.h"
+#include "findings/FindingList.h"
 
 #include <QDateTime>
 #include <QList>
@@ -25,7 +26,7 @@ public:
     // ID of the customer's row; 0 when there is none.
     long BefundID() const;
 
-    void FormControls(const QList<QWidget*>& controls) { controls_ = controls; }
+    void FormControls(const QList<QWidget*>& controls);
     // Shows the stored row in the controls.
     void FillForm();
     // Number boxes "0", text boxes empty; check boxes and dates stay.
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<clsDatabase> db_;
     RecordsetPtr row_;
     QList<QWidget*> controls_;
+    QList<NewBoxText> newBoxes_; // of controls_
     long kundeId_ = 0;
     long ergehtAn_ = 0;
     InstanceRegistration registration_{QStringLiteral("clsBefundung")};

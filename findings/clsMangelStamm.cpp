@@ -112,20 +112,20 @@ void clsMangelStamm::InitContainer() {
 void clsMangelStamm::FillContainer() {
     if (auto* tree = qobject_cast<QTreeWidget*>(Container())) {
         if (IsOpen())
-            FillTree(*tree);
+            FillTree(Database().GetConnection(), *tree);
         return;
     }
     MasterTable::FillContainer();
 }
 
-void clsMangelStamm::FillTree(QTreeWidget& tree) {
+void clsMangelStamm::FillTree(Connection& connection, QTreeWidget& tree) {
     tree.clear();
     tree.setHeaderHidden(true);
     // The tree needs five columns of the list's rows, in the list's order:
     // read in one pass, not row by row from the editable list.
     QHash<qint64, QTreeWidgetItem*> groups;
     try {
-        BoundStatement rows(Database().GetConnection(), QString::fromLatin1(kTreeSelect));
+        BoundStatement rows(connection, QString::fromLatin1(kTreeSelect));
         rows.query();
         while (rows.next()) {
             const qint64 groupId = rows.integer(1);

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+class Connection;
 class QComboBox;
 class QTreeWidget;
 
@@ -27,14 +28,16 @@ public:
     static QString NodeText(const QString& nummer, const QString& beschreibung);
     // The catalogue ID of a node key; 0 for a group node or anything else.
     static qint64 DefectIdOfKey(const QString& key);
+    // Fills the tree with the catalogue read through that connection: what
+    // a window needs that only picks from the tree, without the editable
+    // list a catalogue object opens.
+    static void FillTree(Connection& connection, QTreeWidget& tree);
     static constexpr int KeyRole = Qt::UserRole;
 
 protected:
     QString ComboItemText() const override;
 
 private:
-    void FillTree(QTreeWidget& tree);
-
     QPointer<QComboBox> groups_;
     int lastGroup_ = -1;
 };

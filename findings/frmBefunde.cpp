@@ -49,6 +49,15 @@ const char* const kSicher = "Die sichere Benützung der Fänge ist gegeben?";
 // building findings starts empty.
 const char* const kTodayDates[] = {"Anschluss_UeberpruefungsDatum", "Rauchfang_UeberpruefungsDatum", "Baubef_Datum"};
 
+// Shows the date (empty for a null date). A field that shows it already,
+// unmarked, keeps it: paging through customers without findings would lay
+// out every date field of the three tabs anew at each step.
+void showDate(DateInput& field, const QDate& date) {
+    const QString shown = date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    if (field.text() != shown || !field.styleSheet().isEmpty())
+        field.setDate(date);
+}
+
 // The print menu: caption and key; an empty caption is a separator.
 const std::pair<const char*, const char*> kPrintMenu[] = {
     {"Baubefund (Salzburg)", "BAUBEF_SBG"},
@@ -405,14 +414,16 @@ void frmBefunde::showRecord(bool refreshed) {
     // Every record control starts anew: nothing of the customer shown
     // before may reach this customer's record.
     base_->FillNeu();
+    QList<QWidget*> todayDates;
+    for (const char* column : kTodayDates)
+        todayDates.append(Field(utf8(column)));
+    const QDate today = Clock::today();
     for (QWidget* control : form_->Bound()) {
         if (auto* check = qobject_cast<QCheckBox*>(control))
             check->setChecked(false);
         else if (auto* date = qobject_cast<DateInput*>(control))
-            date->setDate(QDate());
+            showDate(*date, todayDates.contains(control) ? today : QDate());
     }
-    for (const char* column : kTodayDates)
-        qobject_cast<DateInput*>(Field(utf8(column)))->setDate(Clock::today());
     qobject_cast<QLineEdit*>(Field(QStringLiteral("IDDS")))->setText(QString::number(kundeId));
     setWindowTitle(refreshed ? QStringLiteral("Befund (ungespeichert)") : QStringLiteral("Befund (Neuanlage)"));
 }

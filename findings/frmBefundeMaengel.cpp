@@ -126,11 +126,10 @@ void frmBefundeMaengel::load() {
 }
 
 void frmBefundeMaengel::KatalogFuellen() {
-    // The catalogue object lives only for the filling: a click on the tree
-    // reaches this window alone.
-    clsMangelStamm catalogue;
-    catalogue.SetContainer(tree_);
-    catalogue.FillContainer();
+    // Read on the list's own connection: a click on the tree reaches this
+    // window alone, and no editable catalogue list is opened only to be
+    // thrown away.
+    clsMangelStamm::FillTree(BaseObject().Database().GetConnection(), *tree_);
     tree_->expandAll();
 }
 

@@ -5,6 +5,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/util/FileNames.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/clsMousepointer.h"
@@ -22,6 +23,24 @@ const QString kWordSource = QStringLiteral("clsWord");
 bool isRtfBookmark(const QString& name) {
     return name.compare(QLatin1String("Firmenstamm_Befundkopf"), Qt::CaseInsensitive) == 0 ||
            name.compare(QLatin1String("Firmenstamm_Befundfuss"), Qt::CaseInsensitive) == 0;
+}
+
+// A print the office suite did not take: the caller must not go on as if
+// the paper were out (a batch would move the due dates of reports nobody
+// got), so it is said and the document counts as not made.
+bool printed(const QString& document) {
+    int exitCode = 0;
+    if (Interaction::current().startProgram(QStringLiteral("soffice"),
+                                            {QStringLiteral("--headless"), QStringLiteral("-p"), document}, true,
+                                            &exitCode) &&
+        exitCode == 0)
+        return true;
+    const LangText text{"Das Dokument '%1' wurde gespeichert, aber nicht gedruckt: Das Druckprogramm 'soffice' "
+                        "(LibreOffice) ließ sich nicht starten oder meldete einen Fehler.",
+                        "Il documento '%1' è stato salvato ma non stampato: il programma di stampa "
+                        "'soffice' (LibreOffice) non si è avviato o ha segnalato un errore."};
+    clsErrHandler::Report(AppError(kDocumentError, text.text().arg(document), kWordSource));
+    return false;
 }
 
 QString timeStamp() {
@@ -139,10 +158,10 @@ bool clsWord::Briefschreibung(bool print, int copies, bool collate) {
     written_ = target;
     pointer.Normal();
     if (drucken_ || print) {
-        for (int i = 0; i < qMax(1, copies); ++i)
-            Interaction::current().startProgram(QStringLiteral("soffice"),
-                                                {QStringLiteral("--headless"), QStringLiteral("-p"), target},
-                                                true);
+        for (int i = 0; i < qMax(1, copies); ++i) {
+            if (!printed(target))
+                return false;
+        }
     } else {
         Interaction::current().openDocument(target);
     }

@@ -172,6 +172,30 @@ TEST_F(FindingsBatch, OnlyTheReportsMadeMoveTheirDatesOn) {
     EXPECT_EQ(printed, 19);
 }
 
+// A report the print program does not take ends the run like a report not
+// made: it is said (naming the document), and neither its row nor the rows
+// after it move on.
+TEST_F(FindingsBatch, AReportNotPrintedMovesNoDate) {
+    QList<qint64> rows;
+    for (int i = 1; i <= 3; ++i) {
+        const long id = addCustomer(QStringLiteral("P%1").arg(i), QStringLiteral("Kunde"));
+        rows << addInstallation(id, 1, {{"DatumNaechsteUeberpruefung", QDate(2024, 1, 10)}, {"OEFG", 1}});
+    }
+    frmBefundDruck window;
+    chooseJanuaryInspections(window);
+    interaction().answerMessage(MsgResult::Yes);
+    interaction().answerStart(true);
+    interaction().answerStart(false);
+    EXPECT_FALSE(window.SerieDrucken(true));
+    const QStringList messages = interaction().messageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("_P2.docx"))) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("nicht gedruckt"))) << messages.last().toStdString();
+    EXPECT_EQ(date(rows[0], "DatumNaechsteUeberpruefung"), QDate(2026, 1, 10));
+    EXPECT_EQ(date(rows[1], "DatumNaechsteUeberpruefung"), QDate(2024, 1, 10));
+    EXPECT_EQ(date(rows[2], "DatumNaechsteUeberpruefung"), QDate(2024, 1, 10));
+}
+
 // Without date check every installation gets its report and no date moves.
 TEST_F(FindingsBatch, WithoutDateCheckNothingMoves) {
     const qint64 id = addInstallation(kunde, 1, {{"DatumNaechsteUeberpruefung", QDate(2024, 1, 10)}});
