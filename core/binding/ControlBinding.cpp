@@ -2,6 +2,8 @@
 
 #include "core/binding/BoundValues.h"
 
+#include "core/binding/BindingPlan.h"
+#include "core/binding/ControlMemory.h"
 #include "core/binding/ChangedSinceRead.h"
 #include "core/db/DbErrors.h"
 #include "core/db/Recordset.h"
@@ -80,11 +82,17 @@ QString textOf(const QWidget* control) {
     return static_cast<const QPlainTextEdit*>(control)->toPlainText();
 }
 
+// A box that shows the text already is left as it is (setting a line edit's
+// text lays it out anew), save that it counts as not typed into.
 void setTextOf(QWidget* control, const QString& text) {
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setText(text);
-    else
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        if (edit->text() == text)
+            edit->setModified(false);
+        else
+            edit->setText(text);
+    } else {
         static_cast<QPlainTextEdit*>(control)->setPlainText(text);
+    }
 }
 
 bool showsTime(const QDateTimeEdit* picker) {
@@ -233,6 +241,7 @@ void showValue(QWidget* control, const QVariant& value) {
         RtfConverter::fromRtf(RtfConverter::singleApostrophes(value.toString()),
                               *static_cast<QTextEdit*>(control)->document());
         break;
+    case Kind::SpinBox:
     case Kind::Other:
         break;
     }
@@ -266,6 +275,7 @@ QVariant rawValue(QWidget* control, Purpose purpose) {
         return static_cast<const QRadioButton*>(control)->isChecked();
     case Kind::RichTextBox:
         return richTextForStorage(static_cast<const QTextEdit*>(control));
+    case Kind::SpinBox:
     case Kind::Other:
         break;
     }
@@ -327,15 +337,10 @@ bool boundTo(const clsTag& tag, const QString& table) {
 // Calls visit(control, tag) for each control tagged "DB;<table>;..." in the
 // order of the list, as long as visit answers true.
 template <typename Visit> void forEachBound(const QList<QWidget*>& controls, const QString& table, Visit visit) {
-    clsTag tag;
-    for (QWidget* control : controls) {
-        const QString text = Globales::TagOf(control);
-        if (text.isEmpty())
-            continue;
-        tag.TagDivide(text);
-        if (boundTo(tag, table) && !visit(control, tag))
+    const std::shared_ptr<const BindingPlan> plan = BindingPlan::Of(controls, table);
+    for (const BindingPlan::Entry& entry : plan->Entries())
+        if (!visit(entry.control, entry.tag))
             return;
-    }
 }
 
 // A number typed into a field. With the regional grouping "." and decimal
@@ -427,11 +432,9 @@ QString fieldCaption(QWidget* control, const clsTag& tag) {
 }
 
 // The value a control showed when it was last filled from its column or
-// stored, kept as a one-element list (a Null value would otherwise remove
-// the property). A save of a stored row writes only the controls whose value
-// differs: what nobody touched stays as it is stored, to the last decimal.
-const char* const kShownValue = "ruvolShownValue";
-
+// stored (ControlMemory). A save of a stored row writes only the controls
+// whose value differs: what nobody touched stays as it is stored, to the
+// last decimal.
 std::optional<QVariant> currentValue(QWidget* control) {
     if (kindOf(control) == Kind::Other)
         return std::nullopt;
@@ -439,16 +442,16 @@ std::optional<QVariant> currentValue(QWidget* control) {
 }
 
 void rememberShown(QWidget* control) {
-    if (const std::optional<QVariant> value = currentValue(control))
-        control->setProperty(kShownValue, QVariantList{*value});
+    if (std::optional<QVariant> value = currentValue(control))
+        ControlMemory::Of(control).shown = std::move(value);
 }
 
 bool changedSinceShown(QWidget* control) {
-    const QVariant shown = control->property(kShownValue);
-    if (!shown.isValid())
+    const ControlMemory* memory = ControlMemory::Find(control);
+    if (!memory || !memory->shown)
         return true;
     const std::optional<QVariant> now = currentValue(control);
-    return !now || shown.toList().value(0) != *now;
+    return !now || *memory->shown != *now;
 }
 
 // The whole numbers a column of this type can hold; nullopt for other types.
@@ -615,29 +618,38 @@ void restoreSetting(QWidget* control, const QString& setting) {
     }
 }
 
+// Shows the field of the record's current row in the control, takes that as
+// its unchanged state and notes the row (key) and the value as read.
+void fillFromField(QWidget* control, const QString& fieldName, const Recordset& record, const QVariant& decimals,
+                   const QVariant& key) {
+    try {
+        const int index = record.FieldIndex(fieldName);
+        if (index < 0)
+            return;
+        const Field field = record.FieldAt(index);
+        showValue(control, displayValue(field, decimals));
+        rememberShown(control);
+        // Without a current row nothing is known of the row: no check.
+        ControlMemory::Of(control).rememberAsRead(record.Eof() || record.Bof() ? QVariant() : key, field.Value);
+    } catch (const AppError&) {
+        // a row that cannot be read leaves the control as it was
+    }
+}
+
 } // namespace
 
 namespace Globales {
 
 void SetControlFromField(QWidget* control, const QString& fieldName, const Recordset& record,
                          const QVariant& decimals) {
-    if (!control)
-        return;
-    try {
-        const int index = record.FieldIndex(fieldName);
-        if (index < 0)
-            return;
-        showValue(control, displayValue(record.FieldAt(index), decimals));
-        rememberShown(control);
-        RememberValueAsRead(control, fieldName, record);
-    } catch (const AppError&) {
-        // a row that cannot be read leaves the control as it was
-    }
+    if (control)
+        fillFromField(control, fieldName, record, decimals, ControlMemory::RowKeyOf(record));
 }
 
 void FillControlsFromRecord(const QList<QWidget*>& controls, const QString& table, const Recordset& record) {
-    forEachBound(controls, table, [&record](QWidget* control, const clsTag& tag) {
-        SetControlFromField(control, tag.DBField(), record);
+    const QVariant key = ControlMemory::RowKeyOf(record); // one row for all of them
+    forEachBound(controls, table, [&record, &key](QWidget* control, const clsTag& tag) {
+        fillFromField(control, tag.DBField(), record, QVariant(), key);
         return true;
     });
 }
@@ -712,7 +724,7 @@ QList<std::pair<QWidget*, QString>> BoundFields(const QList<QWidget*>& controls,
 
 void ForgetShownValue(QWidget* control) {
     if (control)
-        control->setProperty(kShownValue, QVariant());
+        ControlMemory::Of(control).shown.reset();
 }
 
 QList<std::pair<QString, QVariant>> ValuesToStore(const QList<QWidget*>& controls, const QString& table,
