@@ -186,7 +186,9 @@ QString heldPattern(const Field& field) {
 
 QString floatPattern(const Field& field, const QVariant& decimals) {
     if (!decimals.isValid())
-        return field.Name.toUpper() == u"EURO_KURS" ? QStringLiteral("#,##0.00######") : heldPattern(field);
+        return field.Name.compare(QLatin1String("EURO_KURS"), Qt::CaseInsensitive) == 0
+                   ? QStringLiteral("#,##0.00######")
+                   : heldPattern(field);
     const std::optional<double> given = Globales::ReadNumber(decimals);
     const int count = given ? std::abs(int(*given)) : 2;
     return count == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(count, QLatin1Char('0'));
@@ -209,8 +211,8 @@ QVariant displayValue(const Field& field, const QVariant& decimals) {
     }
 }
 
-void showValue(QWidget* control, const QVariant& value) {
-    switch (kindOf(control)) {
+void showValue(QWidget* control, Kind kind, const QVariant& value) {
+    switch (kind) {
     case Kind::DateField:
         setDateFieldValue(static_cast<DateInput*>(control), value);
         break;
@@ -247,11 +249,15 @@ void showValue(QWidget* control, const QVariant& value) {
     }
 }
 
+void showValue(QWidget* control, const QVariant& value) {
+    showValue(control, kindOf(control), value);
+}
+
 enum class Purpose { Insert, Update };
 
 // The control's value as the statement builders read it.
-QVariant rawValue(QWidget* control, Purpose purpose) {
-    switch (kindOf(control)) {
+QVariant rawValue(QWidget* control, Kind kind, Purpose purpose) {
+    switch (kind) {
     case Kind::DateField:
         return dateFieldValue(static_cast<const DateInput*>(control));
     case Kind::TextBox:
@@ -283,6 +289,10 @@ QVariant rawValue(QWidget* control, Purpose purpose) {
                    QStringLiteral("Das Steuerelement '%1' hat keinen Wert, der gespeichert werden kann.")
                        .arg(control->objectName()),
                    QStringLiteral("Globales.SQLValueOfControl"));
+}
+
+QVariant rawValue(QWidget* control, Purpose purpose) {
+    return rawValue(control, kindOf(control), purpose);
 }
 
 // Numbers in SQL: decimal point, no grouping, a blank before a number that is
@@ -435,15 +445,23 @@ QString fieldCaption(QWidget* control, const clsTag& tag) {
 // stored (ControlMemory). A save of a stored row writes only the controls
 // whose value differs: what nobody touched stays as it is stored, to the
 // last decimal.
-std::optional<QVariant> currentValue(QWidget* control) {
-    if (kindOf(control) == Kind::Other)
+std::optional<QVariant> currentValue(QWidget* control, Kind kind) {
+    if (kind == Kind::Other)
         return std::nullopt;
-    return rawValue(control, Purpose::Update);
+    return rawValue(control, kind, Purpose::Update);
+}
+
+std::optional<QVariant> currentValue(QWidget* control) {
+    return currentValue(control, kindOf(control));
+}
+
+void rememberShown(QWidget* control, Kind kind) {
+    if (std::optional<QVariant> value = currentValue(control, kind))
+        ControlMemory::Of(control).shown = std::move(value);
 }
 
 void rememberShown(QWidget* control) {
-    if (std::optional<QVariant> value = currentValue(control))
-        ControlMemory::Of(control).shown = std::move(value);
+    rememberShown(control, kindOf(control));
 }
 
 bool changedSinceShown(QWidget* control) {
@@ -627,8 +645,9 @@ void fillFromField(QWidget* control, const QString& fieldName, const Recordset& 
         if (index < 0)
             return;
         const Field field = record.FieldAt(index);
-        showValue(control, displayValue(field, decimals));
-        rememberShown(control);
+        const Kind kind = kindOf(control);
+        showValue(control, kind, displayValue(field, decimals));
+        rememberShown(control, kind);
         // Without a current row nothing is known of the row: no check.
         ControlMemory::Of(control).rememberAsRead(record.Eof() || record.Bof() ? QVariant() : key, field.Value);
     } catch (const AppError&) {

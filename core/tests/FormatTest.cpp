@@ -218,6 +218,10 @@ TEST_F(FormatTest, PlainNumberPatternsWriteWhatTheGeneralEngineWrites) {
         values.append(cents / 100.0 + 0.005);
         values.append(cents / 1000.0);
     }
+    for (const char* pattern : {"0.00;-0.00;0;0", "#,##0.00;-#,##0.00;0;0", "0", "\"Nr. \"0", "(0.00)"})
+        EXPECT_TRUE(Globales::IsPlainNumberPattern(QString::fromUtf8(pattern))) << pattern;
+    for (const char* pattern : {"00\\-0000", "0.00 %", "dd.MM.yyyy", "Scientific", "0.0\"x\"0"})
+        EXPECT_FALSE(Globales::IsPlainNumberPattern(QString::fromUtf8(pattern))) << pattern;
     for (const char* pattern : patterns)
         for (const QVariant& value : values)
             EXPECT_EQ(Globales::Format(value, QString::fromUtf8(pattern)),

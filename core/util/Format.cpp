@@ -237,23 +237,27 @@ std::optional<PlainSection> plainSectionOf(const NumberSection& section) {
     if (section.percent)
         return std::nullopt;
     PlainSection plain;
-    enum { Prefix, Integer, Fraction, Suffix } at = Prefix;
+    enum { Start, Prefixed, Integer, Fraction, Suffix } at = Start;
     for (const NumberToken& token : section.tokens) {
         switch (token.kind) {
         case NumberToken::Literal:
-            if (at == Prefix)
+            if (at == Start) {
                 plain.prefix = token.text;
-            else
+                at = Prefixed;
+            } else if (at == Integer || at == Fraction) {
                 plain.suffix = token.text;
-            at = Suffix;
+                at = Suffix;
+            } else {
+                return std::nullopt;
+            }
             break;
         case NumberToken::IntegerDigit:
-            if (at == Fraction || at == Suffix)
+            if (at != Start && at != Prefixed && at != Integer)
                 return std::nullopt;
             at = Integer;
             break;
         case NumberToken::Point:
-            if (at == Suffix)
+            if (at != Start && at != Prefixed && at != Integer)
                 return std::nullopt;
             at = Fraction;
             plain.point = true;
@@ -961,6 +965,13 @@ QString FormatThroughPatternEngine(const QVariant& value, const QString& pattern
     if (pattern.isEmpty())
         return !value.isValid() || value.isNull() ? QString() : formatGeneral(value);
     return formatThroughEngine(value, *cachedPattern(pattern));
+}
+
+bool IsPlainNumberPattern(const QString& pattern) {
+    if (pattern.isEmpty())
+        return false;
+    const auto parsed = cachedPattern(pattern);
+    return parsed->plain && parsed->kind == PatternKind::Number;
 }
 
 QString Format(const QVariant& value, const QString& pattern) {
