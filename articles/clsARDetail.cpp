@@ -1,6 +1,7 @@
 #include "articles/clsARDetail.h"
 
 #include "articles/InvoiceLineDelegate.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/GridFont.h"
@@ -44,6 +45,20 @@ QString textOf(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
+// The stored lines of an invoice, a column for each text, number and flag
+// of kTextColumns, kNumberColumns and kFlagFields in their order.
+QString linesSelect() {
+    QStringList columns;
+    for (const auto& [column, name] : kTextColumns)
+        columns.append(QString::fromLatin1(name));
+    for (const auto& [column, name] : kNumberColumns)
+        columns.append(QString::fromLatin1(name));
+    for (const char* name : kFlagFields)
+        columns.append(QString::fromLatin1(name));
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM ARDetail WHERE ARID = ? ORDER BY Zeile;");
+}
+
 // A number cell as it is stored: 0 when it holds no number.
 double numberIn(const Line& line, int column) {
     return Globales::ReadNumberText(line.cells[size_t(column)]).value_or(0);
@@ -80,25 +95,19 @@ clsARDetail::~clsARDetail() {
 bool clsARDetail::Initialize(qint64 arid) {
     read_.clear();
     try {
-        RecordsetPtr rows =
-            db_->GetConnection().OpenForwardOnly(QStringLiteral("SELECT * FROM ARDetail WHERE ARID = ") +
-                                                 QString::number(arid) + QStringLiteral(" ORDER BY Zeile;"));
-        std::vector<std::pair<int, int>> texts, numbers,
-            flags; // grid column, field index
-        for (const auto& [column, field] : kTextColumns)
-            texts.push_back({column, rows->FieldIndex(QString::fromLatin1(field))});
-        for (const auto& [column, field] : kNumberColumns)
-            numbers.push_back({column, rows->FieldIndex(QString::fromLatin1(field))});
-        for (int f = 0; f < M::FlagCount; ++f)
-            flags.push_back({f, rows->FieldIndex(QString::fromLatin1(kFlagFields[f]))});
-        for (; !rows->Eof(); rows->MoveNext()) {
+        // Each value as the recordset of the window hands it out (see linesSelect).
+        if (!linesQuery_)
+            linesQuery_ = std::make_unique<BoundStatement>(db_->GetConnection(), linesSelect());
+        linesQuery_->query(arid);
+        while (linesQuery_->next()) {
             Line line;
-            for (const auto& [column, field] : texts)
-                line.cells[size_t(column)] = textOf(rows->Value(field));
-            for (const auto& [column, field] : numbers)
-                line.cells[size_t(column)] = M::NumberText(rows->Value(field));
-            for (const auto& [flag, field] : flags)
-                line.flags[size_t(flag)] = rows->Value(field).toBool();
+            int field = 0;
+            for (const auto& [column, name] : kTextColumns)
+                line.cells[size_t(column)] = textOf(linesQuery_->value(field++));
+            for (const auto& [column, name] : kNumberColumns)
+                line.cells[size_t(column)] = M::NumberText(linesQuery_->value(field++));
+            for (int flag = 0; flag < M::FlagCount; ++flag)
+                line.flags[size_t(flag)] = linesQuery_->flag(field++);
             read_.append(std::move(line));
         }
         return true;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class BoundStatement;
 class InvoiceLineDelegate;
 class QTableView;
 class Connection;
@@ -122,6 +123,8 @@ private:
 
     InstanceRegistration registration_{QStringLiteral("clsARDetail")};
     std::unique_ptr<clsDatabase> db_;
+    // The read of Initialize, prepared once per window; on db_'s connection.
+    std::unique_ptr<BoundStatement> linesQuery_;
     InvoiceLineModel* model_;
     InvoiceLineDelegate* delegate_;
     QPointer<QTableView> grid_;

@@ -173,6 +173,68 @@ void AnchorRegisterLines(benchmark::State& state) {
 }
 BENCHMARK(AnchorRegisterLines)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
 
+// A page step beside its anchor, alternating: the register window paged on
+// through 200 customers as the customer editor hands them over, beside the
+// same customers' lines read through the C API with every column; a step's
+// time is the run's divided by 200. Both count the customers that have
+// register lines.
+void PageRegisterBesideAnchor(benchmark::State& state) {
+    const int customers = int(state.range(0));
+    const QString firm = useFirm(customers);
+    std::unique_ptr<frmEvidenz> window;
+    int programShown = 0;
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"),
+        .prepare =
+            [&window, customers] {
+                window = std::make_unique<frmEvidenz>();
+                window->setProperty("KundenID", qint64(firstCustomer(customers)));
+            },
+        .run =
+            [&window, &programShown, customers] {
+                programShown = 0;
+                long customer = firstCustomer(customers);
+                for (int step = 0; step < kPagingSteps; ++step) {
+                    window->setProperty("KundenID", qint64(++customer));
+                    window->RefreshWindow();
+                    programShown += window->Neu() ? 0 : 1;
+                }
+            },
+        .check = [&programShown] { return QStringLiteral("customers with lines %1").arg(programShown); }};
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(firm);
+    PreparedStatement lines(file->handle(), "SELECT * FROM Evidenz WHERE KundenID = ?1 ORDER BY lfdNr, ID");
+    int anchorShown = 0;
+    const AlternatingRuns::Side anchor{
+        .name = QStringLiteral("anchor"),
+        .run =
+            [&lines, &anchorShown, customers] {
+                anchorShown = 0;
+                long customer = firstCustomer(customers);
+                for (int step = 0; step < kPagingSteps; ++step) {
+                    sqlite3_bind_int64(lines, 1, ++customer);
+                    int rows = 0;
+                    while (lines.row()) {
+                        ++rows;
+                        for (int c = 0; c < sqlite3_column_count(lines); ++c)
+                            benchmark::DoNotOptimize(sqlite3_column_text(lines, c));
+                    }
+                    sqlite3_reset(lines);
+                    anchorShown += rows > 0 ? 1 : 0;
+                }
+            },
+        .check = [&anchorShown] { return QStringLiteral("customers with lines %1").arg(anchorShown); }};
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("register window, %1 steps, %2 customers").arg(kPagingSteps).arg(customers),
+        {program, anchor});
+    window.reset();
+}
+BENCHMARK(PageRegisterBesideAnchor)
+    ->Arg(5000)
+    ->Arg(kFirm)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
 // --- The register list ------------------------------------------------------------------
 
 RegisterListPrint::Choice dueIn2026() {

@@ -8,6 +8,7 @@
 // their peak memory grew.
 #include "articles/clsARDetail.h"
 #include "bench/articles/BenchArticles.h"
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
@@ -141,6 +142,58 @@ void AnchorLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(AnchorLoad)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+constexpr int kReloads = 100;
+
+// The reload of an open window (Initialize and FillContainer) 100 times
+// beside the anchor's 100 reads of the same lines, every column as text;
+// the two alternate, so the machine's load falls on both alike.
+void ReloadBesideAnchor(benchmark::State& state) {
+    const BenchArticles::Size size = fixture(state);
+    QTableView grid;
+    clsARDetail lines;
+    lines.Container(&grid);
+    int programRows = 0;
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"),
+        .run =
+            [&] {
+                programRows = 0;
+                for (int i = 0; i < kReloads; ++i) {
+                    lines.Initialize(size.bigInvoice());
+                    lines.FillContainer();
+                    programRows += lines.Lines()->rowCount();
+                }
+            },
+        .check = [&programRows] { return QStringLiteral("rows %1").arg(programRows); }};
+    const std::shared_ptr<DatabaseFile> file = openFile();
+    PreparedStatement read(file->handle(), "SELECT * FROM ARDetail WHERE ARID = ?1 ORDER BY Zeile");
+    int anchorRows = 0;
+    const AlternatingRuns::Side anchor{
+        .name = QStringLiteral("anchor"),
+        .run =
+            [&] {
+                anchorRows = 0;
+                for (int i = 0; i < kReloads; ++i) {
+                    sqlite3_bind_int(read, 1, size.bigInvoice());
+                    while (read.row()) {
+                        ++anchorRows;
+                        for (int c = 0; c < sqlite3_column_count(read); ++c)
+                            benchmark::DoNotOptimize(sqlite3_column_text(read, c));
+                    }
+                    sqlite3_reset(read);
+                }
+            },
+        .check = [&anchorRows] { return QStringLiteral("rows %1").arg(anchorRows); }};
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("reload of 200 lines x%1 (%2)").arg(kReloads).arg(state.range(0)), {program, anchor});
+}
+BENCHMARK(ReloadBesideAnchor)
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 void Save200Lines(benchmark::State& state) {
     const BenchArticles::Size size = fixture(state);

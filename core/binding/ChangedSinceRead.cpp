@@ -2,6 +2,7 @@
 
 #include "core/base/ProcessValues.h"
 #include "core/binding/ControlBinding.h"
+#include "core/binding/ControlMemory.h"
 #include "core/db/Connection.h"
 #include "core/db/Recordset.h"
 #include "core/db/clsDatabase.h"
@@ -14,20 +15,17 @@
 
 namespace {
 
-// The dynamic property that holds, per control, the row it was filled from
-// and the field's value then: [key, value]. A list, because a Null value
-// alone would remove the property.
-const char* const kAsRead = "valueAsRead";
-
 QString lang(const char* german, const char* italian) {
     return QString::fromUtf8(Globales::Lang(german, italian));
 }
 
 // The key of the record's current row: its ID field; invalid without one.
+// Throws AppError when the row cannot be read.
 QVariant rowKey(const Recordset& record) {
-    if (record.FieldIndex(QStringLiteral("ID")) < 0)
+    const int id = record.FieldIndex(QStringLiteral("ID"));
+    if (id < 0)
         return {};
-    const QVariant key = record.Value(QStringLiteral("ID"));
+    const QVariant key = record.Value(id);
     return key.isNull() ? QVariant() : key;
 }
 
@@ -42,7 +40,14 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 }
 
 void remember(QWidget* control, const QVariant& key, const QVariant& value) {
-    control->setProperty(kAsRead, key.isValid() ? QVariant(QVariantList{key, value}) : QVariant());
+    ControlMemory::Of(control).rememberAsRead(key, value);
+}
+
+// The key and value the control was filled with; null when it was filled
+// from no row.
+const ControlMemory* asRead(const QWidget* control) {
+    const ControlMemory* memory = ControlMemory::Find(control);
+    return memory && memory->rowKey.isValid() ? memory : nullptr;
 }
 
 } // namespace
@@ -67,11 +72,9 @@ void RememberRowAsRead(const QList<QWidget*>& controls, const QString& table, co
 }
 
 QVariant RowKeyAsRead(const QList<QWidget*>& controls, const QString& table) {
-    for (const auto& bound : BoundFields(controls, table)) {
-        const QVariantList asRead = bound.first->property(kAsRead).toList();
-        if (asRead.size() == 2)
-            return asRead[0];
-    }
+    for (const auto& bound : BoundFields(controls, table))
+        if (const ControlMemory* memory = asRead(bound.first))
+            return memory->rowKey;
     return {};
 }
 
@@ -84,10 +87,10 @@ RowChange RowChangeSinceRead(const QList<QWidget*>& controls, const QString& tab
         return RowChange::Deleted;
     QStringList changed;
     for (const auto& [control, field] : BoundFields(controls, table)) {
-        const QVariantList asRead = control->property(kAsRead).toList();
-        if (asRead.size() != 2 || !key.isValid() || asRead[0] != key || record.FieldIndex(field) < 0)
+        const ControlMemory* memory = asRead(control);
+        if (!memory || !key.isValid() || memory->rowKey != key || record.FieldIndex(field) < 0)
             continue; // filled from another row, or never from a row
-        if (!sameValue(asRead[1], record.Value(field)) && !changed.contains(field))
+        if (!sameValue(memory->valueAsRead, record.Value(field)) && !changed.contains(field))
             changed.append(field);
     }
     if (changedFields)

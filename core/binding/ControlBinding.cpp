@@ -2,6 +2,8 @@
 
 #include "core/binding/BoundValues.h"
 
+#include "core/binding/BindingPlan.h"
+#include "core/binding/ControlMemory.h"
 #include "core/binding/ChangedSinceRead.h"
 #include "core/db/DbErrors.h"
 #include "core/db/Recordset.h"
@@ -80,11 +82,17 @@ QString textOf(const QWidget* control) {
     return static_cast<const QPlainTextEdit*>(control)->toPlainText();
 }
 
+// A box that shows the text already is left as it is (setting a line edit's
+// text lays it out anew), save that it counts as not typed into.
 void setTextOf(QWidget* control, const QString& text) {
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setText(text);
-    else
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        if (edit->text() == text)
+            edit->setModified(false);
+        else
+            edit->setText(text);
+    } else {
         static_cast<QPlainTextEdit*>(control)->setPlainText(text);
+    }
 }
 
 bool showsTime(const QDateTimeEdit* picker) {
@@ -178,7 +186,9 @@ QString heldPattern(const Field& field) {
 
 QString floatPattern(const Field& field, const QVariant& decimals) {
     if (!decimals.isValid())
-        return field.Name.toUpper() == u"EURO_KURS" ? QStringLiteral("#,##0.00######") : heldPattern(field);
+        return field.Name.compare(QLatin1String("EURO_KURS"), Qt::CaseInsensitive) == 0
+                   ? QStringLiteral("#,##0.00######")
+                   : heldPattern(field);
     const std::optional<double> given = Globales::ReadNumber(decimals);
     const int count = given ? std::abs(int(*given)) : 2;
     return count == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(count, QLatin1Char('0'));
@@ -201,8 +211,8 @@ QVariant displayValue(const Field& field, const QVariant& decimals) {
     }
 }
 
-void showValue(QWidget* control, const QVariant& value) {
-    switch (kindOf(control)) {
+void showValue(QWidget* control, Kind kind, const QVariant& value) {
+    switch (kind) {
     case Kind::DateField:
         setDateFieldValue(static_cast<DateInput*>(control), value);
         break;
@@ -233,16 +243,21 @@ void showValue(QWidget* control, const QVariant& value) {
         RtfConverter::fromRtf(RtfConverter::singleApostrophes(value.toString()),
                               *static_cast<QTextEdit*>(control)->document());
         break;
+    case Kind::SpinBox:
     case Kind::Other:
         break;
     }
 }
 
+void showValue(QWidget* control, const QVariant& value) {
+    showValue(control, kindOf(control), value);
+}
+
 enum class Purpose { Insert, Update };
 
 // The control's value as the statement builders read it.
-QVariant rawValue(QWidget* control, Purpose purpose) {
-    switch (kindOf(control)) {
+QVariant rawValue(QWidget* control, Kind kind, Purpose purpose) {
+    switch (kind) {
     case Kind::DateField:
         return dateFieldValue(static_cast<const DateInput*>(control));
     case Kind::TextBox:
@@ -266,6 +281,7 @@ QVariant rawValue(QWidget* control, Purpose purpose) {
         return static_cast<const QRadioButton*>(control)->isChecked();
     case Kind::RichTextBox:
         return richTextForStorage(static_cast<const QTextEdit*>(control));
+    case Kind::SpinBox:
     case Kind::Other:
         break;
     }
@@ -273,6 +289,10 @@ QVariant rawValue(QWidget* control, Purpose purpose) {
                    QStringLiteral("Das Steuerelement '%1' hat keinen Wert, der gespeichert werden kann.")
                        .arg(control->objectName()),
                    QStringLiteral("Globales.SQLValueOfControl"));
+}
+
+QVariant rawValue(QWidget* control, Purpose purpose) {
+    return rawValue(control, kindOf(control), purpose);
 }
 
 // Numbers in SQL: decimal point, no grouping, a blank before a number that is
@@ -327,15 +347,10 @@ bool boundTo(const clsTag& tag, const QString& table) {
 // Calls visit(control, tag) for each control tagged "DB;<table>;..." in the
 // order of the list, as long as visit answers true.
 template <typename Visit> void forEachBound(const QList<QWidget*>& controls, const QString& table, Visit visit) {
-    clsTag tag;
-    for (QWidget* control : controls) {
-        const QString text = Globales::TagOf(control);
-        if (text.isEmpty())
-            continue;
-        tag.TagDivide(text);
-        if (boundTo(tag, table) && !visit(control, tag))
+    const std::shared_ptr<const BindingPlan> plan = BindingPlan::Of(controls, table);
+    for (const BindingPlan::Entry& entry : plan->Entries())
+        if (!visit(entry.control, entry.tag))
             return;
-    }
 }
 
 // A number typed into a field. With the regional grouping "." and decimal
@@ -427,28 +442,34 @@ QString fieldCaption(QWidget* control, const clsTag& tag) {
 }
 
 // The value a control showed when it was last filled from its column or
-// stored, kept as a one-element list (a Null value would otherwise remove
-// the property). A save of a stored row writes only the controls whose value
-// differs: what nobody touched stays as it is stored, to the last decimal.
-const char* const kShownValue = "ruvolShownValue";
+// stored (ControlMemory). A save of a stored row writes only the controls
+// whose value differs: what nobody touched stays as it is stored, to the
+// last decimal.
+std::optional<QVariant> currentValue(QWidget* control, Kind kind) {
+    if (kind == Kind::Other)
+        return std::nullopt;
+    return rawValue(control, kind, Purpose::Update);
+}
 
 std::optional<QVariant> currentValue(QWidget* control) {
-    if (kindOf(control) == Kind::Other)
-        return std::nullopt;
-    return rawValue(control, Purpose::Update);
+    return currentValue(control, kindOf(control));
+}
+
+void rememberShown(QWidget* control, Kind kind) {
+    if (std::optional<QVariant> value = currentValue(control, kind))
+        ControlMemory::Of(control).shown = std::move(value);
 }
 
 void rememberShown(QWidget* control) {
-    if (const std::optional<QVariant> value = currentValue(control))
-        control->setProperty(kShownValue, QVariantList{*value});
+    rememberShown(control, kindOf(control));
 }
 
 bool changedSinceShown(QWidget* control) {
-    const QVariant shown = control->property(kShownValue);
-    if (!shown.isValid())
+    const ControlMemory* memory = ControlMemory::Find(control);
+    if (!memory || !memory->shown)
         return true;
     const std::optional<QVariant> now = currentValue(control);
-    return !now || shown.toList().value(0) != *now;
+    return !now || *memory->shown != *now;
 }
 
 // The whole numbers a column of this type can hold; nullopt for other types.
@@ -615,29 +636,39 @@ void restoreSetting(QWidget* control, const QString& setting) {
     }
 }
 
+// Shows the field of the record's current row in the control, takes that as
+// its unchanged state and notes the row (key) and the value as read.
+void fillFromField(QWidget* control, const QString& fieldName, const Recordset& record, const QVariant& decimals,
+                   const QVariant& key) {
+    try {
+        const int index = record.FieldIndex(fieldName);
+        if (index < 0)
+            return;
+        const Field field = record.FieldAt(index);
+        const Kind kind = kindOf(control);
+        showValue(control, kind, displayValue(field, decimals));
+        rememberShown(control, kind);
+        // Without a current row nothing is known of the row: no check.
+        ControlMemory::Of(control).rememberAsRead(record.Eof() || record.Bof() ? QVariant() : key, field.Value);
+    } catch (const AppError&) {
+        // a row that cannot be read leaves the control as it was
+    }
+}
+
 } // namespace
 
 namespace Globales {
 
 void SetControlFromField(QWidget* control, const QString& fieldName, const Recordset& record,
                          const QVariant& decimals) {
-    if (!control)
-        return;
-    try {
-        const int index = record.FieldIndex(fieldName);
-        if (index < 0)
-            return;
-        showValue(control, displayValue(record.FieldAt(index), decimals));
-        rememberShown(control);
-        RememberValueAsRead(control, fieldName, record);
-    } catch (const AppError&) {
-        // a row that cannot be read leaves the control as it was
-    }
+    if (control)
+        fillFromField(control, fieldName, record, decimals, ControlMemory::RowKeyOf(record));
 }
 
 void FillControlsFromRecord(const QList<QWidget*>& controls, const QString& table, const Recordset& record) {
-    forEachBound(controls, table, [&record](QWidget* control, const clsTag& tag) {
-        SetControlFromField(control, tag.DBField(), record);
+    const QVariant key = ControlMemory::RowKeyOf(record); // one row for all of them
+    forEachBound(controls, table, [&record, &key](QWidget* control, const clsTag& tag) {
+        fillFromField(control, tag.DBField(), record, QVariant(), key);
         return true;
     });
 }
@@ -712,7 +743,7 @@ QList<std::pair<QWidget*, QString>> BoundFields(const QList<QWidget*>& controls,
 
 void ForgetShownValue(QWidget* control) {
     if (control)
-        control->setProperty(kShownValue, QVariant());
+        ControlMemory::Of(control).shown.reset();
 }
 
 QList<std::pair<QString, QVariant>> ValuesToStore(const QList<QWidget*>& controls, const QString& table,

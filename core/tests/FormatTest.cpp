@@ -1,4 +1,5 @@
 #include "core/util/Format.h"
+#include "core/util/FormatThroughPatternEngine.h"
 
 #include "core/base/ProcessValues.h"
 #include "core/base/RegionalLocale.h"
@@ -6,6 +7,7 @@
 
 #include <QLocale>
 #include <QVariant>
+#include <limits>
 
 namespace {
 
@@ -153,4 +155,81 @@ TEST_F(FormatTest, StrOfNumberWritesNumbersAsStrDoes) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Globales::StrOfNumber(c.value), QString::fromUtf8(c.expected)) << c.value;
+}
+
+// Numbers given as numbers with a plain number pattern take a short way
+// through Format; its text must be the general engine's, byte for byte:
+// signs and sections, rounding halves away from zero at the decimal digits
+// a person sees, grouping, padding, and values too large or too small for
+// the decimals.
+TEST_F(FormatTest, PlainNumberPatternsWriteWhatTheGeneralEngineWrites) {
+    const char* const patterns[] = {
+        "0.00;-0.00;0;0", "#,##0.00;-#,##0.00;0;0", "#,##0.000000;-#,##0.000000;0;0", "0", "0.00", "0.0",
+        "#,##0", "#,##0.00", "#.##", "0.", ".00", "0.0#", "000000", "#,##0.00######", "#,##0;-#,##0;0;0",
+        "0.00 \"EUR\";(0.00)", "#,##0.00;-#,##0.00; ; ", "\"Nr. \"0", "#", "####",
+    };
+    QList<QVariant> values{0,
+                           -0.0,
+                           0.0,
+                           1,
+                           -1,
+                           7,
+                           12,
+                           999,
+                           1000,
+                           -1000,
+                           123456789,
+                           Q_INT64_C(9007199254740993),
+                           std::numeric_limits<qint64>::min(),
+                           std::numeric_limits<qint64>::max(),
+                           0.5,
+                           -0.5,
+                           1.5,
+                           2.5,
+                           -2.5,
+                           0.125,
+                           2.345,
+                           1.005,
+                           0.005,
+                           -0.005,
+                           0.004999,
+                           0.0004,
+                           9.995,
+                           999.995,
+                           -999.995,
+                           999999.999,
+                           0.1 + 0.2,
+                           1.0 / 3,
+                           -2.0 / 3,
+                           1e-10,
+                           123456789012.345,
+                           9.99999999999999e14,
+                           1e15,
+                           -1e20,
+                           1.7976931348623157e308,
+                           QVariant(0.1f),
+                           QVariant(1234.567f),
+                           QVariant(-0.005f),
+                           QVariant(qint16(-42)),
+                           QVariant(uint(4000000000u))};
+    // Cent amounts and their halves across the range a grid shows.
+    for (int cents = -25050; cents <= 25050; cents += 17) {
+        values.append(cents / 100.0);
+        values.append(cents / 100.0 + 0.005);
+        values.append(cents / 1000.0);
+    }
+    for (const char* pattern : {"0.00;-0.00;0;0", "#,##0.00;-#,##0.00;0;0", "0", "\"Nr. \"0", "(0.00)"})
+        EXPECT_TRUE(Globales::IsPlainNumberPattern(QString::fromUtf8(pattern))) << pattern;
+    for (const char* pattern : {"00\\-0000", "0.00 %", "dd.MM.yyyy", "Scientific", "0.0\"x\"0"})
+        EXPECT_FALSE(Globales::IsPlainNumberPattern(QString::fromUtf8(pattern))) << pattern;
+    for (const char* pattern : patterns)
+        for (const QVariant& value : values)
+            EXPECT_EQ(Globales::Format(value, QString::fromUtf8(pattern)),
+                      Globales::FormatThroughPatternEngine(value, QString::fromUtf8(pattern)))
+                << value.toString().toStdString() << " with \"" << pattern << "\"";
+    // The pattern held by the grid, spelled out.
+    expectAll({FormatCase{-2.5, "0.00;-0.00;0;0", "-2,50"}, FormatCase{0.005, "0.00;-0.00;0;0", "0,01"},
+               FormatCase{-0.004, "0.00;-0.00;0;0", "-0,00"}, FormatCase{1234567.125, "0.00;-0.00;0;0", "1234567,13"},
+               FormatCase{1234567.125, "#,##0.00;-#,##0.00;0;0", "1.234.567,13"},
+               FormatCase{0.0, "0.00;-0.00;0;0", "0"}, FormatCase{1e20, "#,##0", "100.000.000.000.000.000.000"}});
 }

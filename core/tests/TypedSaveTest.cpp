@@ -385,4 +385,28 @@ TEST_F(TypedSaveTest, ADateFieldHoldingNoDateIsRefused) {
     EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT Datum FROM Probe"), "2026-02-28");
 }
 
+// The routines keep what they read of the tags of a window's controls; a
+// control given another tag is bound by its new one from the next call on,
+// and a control of the list tagged later joins.
+TEST_F(TypedSaveTest, RetaggedControlsAreBoundByTheirNewTags) {
+    auto* later = new QLineEdit(&window);
+    DbTest::run(db->GetConnection(), {"INSERT INTO Probe (Name, Menge) VALUES ('Huber', 3)"});
+    RecordsetPtr row = db->GetConnection().Execute(QStringLiteral("SELECT * FROM Probe"));
+    const QList<QWidget*> controls = Globales::ControlsOf(&window);
+    Globales::FillControlsFromRecord(controls, "Probe", *row);
+    EXPECT_EQ(name->text(), "Huber");
+    EXPECT_EQ(later->text(), "");
+
+    name->setProperty("tag", QStringLiteral("DB;Probe;Menge;N"));
+    quantity->setProperty("tag", QVariant());
+    later->setProperty("tag", QStringLiteral("DB;Probe;Name;A"));
+    Globales::FillControlsFromRecord(controls, "Probe", *row);
+    EXPECT_EQ(name->text(), "3");
+    EXPECT_EQ(later->text(), "Huber");
+    later->setText("Maier");
+    name->setText("4");
+    ASSERT_TRUE(Globales::SaveControlsToRecord(controls, "Probe", *row, false));
+    EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT Name, Menge FROM Probe"), "Maier|4");
+}
+
 } // namespace

@@ -24,7 +24,42 @@ namespace {
 
 const QString kDateForm = QStringLiteral("dd.MM.yyyy");
 const QString kMomentForm = QStringLiteral("dd.MM.yyyy HH:mm");
-const QString kTimeForm = QStringLiteral("HH:mm");
+
+void appendDigits(QString& text, int value, int width) {
+    for (int place = width - 1; place >= 0; --place) {
+        int digit = value;
+        for (int i = 0; i < place; ++i)
+            digit /= 10;
+        text += QLatin1Char(char('0' + digit % 10));
+    }
+}
+
+// The moment in the field's form ("dd.MM.yyyy", "dd.MM.yyyy HH:mm",
+// "HH:mm"), written digit by digit: the form's text without the general
+// date formatter, which is slow for a field filled at every row.
+QString formatted(const QDateTime& moment, DateInput::Content content) {
+    const QDate date = moment.date();
+    if (content != DateInput::Content::Time && (date.year() < 1000 || date.year() > 9999))
+        return moment.toString(content == DateInput::Content::Date ? kDateForm : kMomentForm);
+    QString text;
+    text.reserve(16);
+    if (content != DateInput::Content::Time) {
+        appendDigits(text, date.day(), 2);
+        text += QLatin1Char('.');
+        appendDigits(text, date.month(), 2);
+        text += QLatin1Char('.');
+        appendDigits(text, date.year(), 4);
+    }
+    if (content == DateInput::Content::Date)
+        return text;
+    if (!text.isEmpty())
+        text += QLatin1Char(' ');
+    const QTime time = moment.time();
+    appendDigits(text, time.hour(), 2);
+    text += QLatin1Char(':');
+    appendDigits(text, time.minute(), 2);
+    return text;
+}
 
 // A time typed with its digits alone ("930", "1430") reads as hours and
 // minutes.
@@ -114,12 +149,13 @@ bool DateInput::holdsValue() const {
 
 void DateInput::display(const std::optional<QDateTime>& moment) {
     markRefused(false);
-    if (!moment)
-        QLineEdit::setText(QString());
+    const QString shown = moment ? formatted(*moment, content_) : QString();
+    // A field that shows the text already is not laid out anew (windows
+    // fill their date fields at every change of the row).
+    if (text() == shown)
+        setModified(false);
     else
-        QLineEdit::setText(
-            moment->toString(content_ == Content::Date ? kDateForm
-                                                       : content_ == Content::Time ? kTimeForm : kMomentForm));
+        QLineEdit::setText(shown);
     const QDate now = moment ? moment->date() : QDate();
     if (now != lastDate_) {
         lastDate_ = now;
@@ -164,7 +200,10 @@ bool DateInput::acceptInput() {
 }
 
 void DateInput::markRefused(bool refused) {
-    setStyleSheet(refused ? QStringLiteral("background-color: #FF8080;") : QString());
+    if (refused)
+        setStyleSheet(QStringLiteral("background-color: #FF8080;"));
+    else if (!styleSheet().isEmpty())
+        setStyleSheet(QString());
 }
 
 void DateInput::focusOutEvent(QFocusEvent* event) {

@@ -1,4 +1,5 @@
 #include "core/util/Format.h"
+#include "core/util/FormatThroughPatternEngine.h"
 
 #include "core/base/RegionalLocale.h"
 #include "core/util/DecimalNumber.h"
@@ -8,8 +9,12 @@
 #include <QHash>
 #include <QLocale>
 #include <QVariant>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -75,11 +80,30 @@ enum class PatternKind {
     ShortDate,
 };
 
+// A number section of the usual kind ("#,##0.00", "-0.00", "0"): literal
+// text before and after, the integer placeholders side by side, a point and
+// its decimals. Such a section shows the whole integer part (grouped, when
+// the section groups) where its placeholders stand, so its text can be
+// written straight from the digits without walking the tokens.
+struct PlainSection {
+    QString prefix;
+    QString suffix;
+    bool integerPart = false; // the integer digits are shown (placeholders or a point)
+    bool grouping = false;
+    int minIntegerDigits = 0;
+    bool point = false;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+};
+
 struct ParsedPattern {
     PatternKind kind = PatternKind::Number;
     QList<NumberSection> sections;
     QList<DateToken> dateTokens;
     bool twelveHour = false;
+    // Every section plain: numbers take the short way (formatPlainNumber).
+    QList<PlainSection> plainSections;
+    bool plain = false;
 };
 
 bool isDateLetter(QChar c) {
@@ -205,6 +229,51 @@ NumberSection parseNumberSection(const QString& text) {
         }
     }
     return section;
+}
+
+// The section as a plain one; nullopt when its tokens stand in another
+// order (a literal between the digits, "00\\-0000") or it shows a percentage.
+std::optional<PlainSection> plainSectionOf(const NumberSection& section) {
+    if (section.percent)
+        return std::nullopt;
+    PlainSection plain;
+    enum { Start, Prefixed, Integer, Fraction, Suffix } at = Start;
+    for (const NumberToken& token : section.tokens) {
+        switch (token.kind) {
+        case NumberToken::Literal:
+            if (at == Start) {
+                plain.prefix = token.text;
+                at = Prefixed;
+            } else if (at == Integer || at == Fraction) {
+                plain.suffix = token.text;
+                at = Suffix;
+            } else {
+                return std::nullopt;
+            }
+            break;
+        case NumberToken::IntegerDigit:
+            if (at != Start && at != Prefixed && at != Integer)
+                return std::nullopt;
+            at = Integer;
+            break;
+        case NumberToken::Point:
+            if (at != Start && at != Prefixed && at != Integer)
+                return std::nullopt;
+            at = Fraction;
+            plain.point = true;
+            break;
+        case NumberToken::FractionDigit:
+            if (at != Fraction)
+                return std::nullopt;
+            break;
+        }
+    }
+    plain.integerPart = section.integerPlaceholders > 0 || plain.point;
+    plain.grouping = section.grouping;
+    plain.minIntegerDigits = section.minIntegerDigits;
+    plain.minDecimals = section.minDecimals;
+    plain.maxDecimals = section.maxDecimals;
+    return plain;
 }
 
 int runLength(const QString& pattern, qsizetype i, QChar lower) {
@@ -385,6 +454,12 @@ ParsedPattern parsePattern(const QString& pattern) {
     parsed.kind = PatternKind::Number;
     for (const QString& section : splitSections(effective))
         parsed.sections.append(parseNumberSection(section));
+    parsed.plain = true;
+    for (const NumberSection& section : parsed.sections) {
+        const std::optional<PlainSection> plain = plainSectionOf(section);
+        parsed.plain = parsed.plain && plain.has_value();
+        parsed.plainSections.append(plain.value_or(PlainSection()));
+    }
     return parsed;
 }
 
@@ -401,6 +476,20 @@ std::shared_ptr<const ParsedPattern> cachedPattern(const QString& pattern) {
     auto parsed = std::make_shared<const ParsedPattern>(parsePattern(pattern));
     cache.insert(pattern, parsed);
     return parsed;
+}
+
+// The pattern of the call before, when it is the same text object: a grid
+// or a list formats its rows with one pattern, so most calls skip the hash.
+// The copy of the text kept here holds its characters, so no other text can
+// take its place in memory while it is remembered.
+std::shared_ptr<const ParsedPattern> patternOf(const QString& pattern) {
+    thread_local QString lastText;
+    thread_local std::shared_ptr<const ParsedPattern> lastParsed;
+    if (lastParsed && pattern.constData() == lastText.constData() && pattern.size() == lastText.size())
+        return lastParsed;
+    lastParsed = cachedPattern(pattern);
+    lastText = pattern;
+    return lastParsed;
 }
 
 // ----------------------------------------------------------------- numbers
@@ -669,17 +758,175 @@ QString formatGeneral(const QVariant& value) {
     return value.toString();
 }
 
-} // namespace
+// ------------------------------------------------------- plain number patterns
 
-namespace Globales {
+// The decimal digits of a number as DecimalNumber holds them, in a buffer of
+// its own: value = 0.d1 d2 ... dn * 10^point, no leading or trailing zeros.
+struct PlainDigits {
+    char digits[24];
+    int count = 0;
+    int point = 0;
+    bool negative = false;
 
-QString Format(const QVariant& value, const QString& pattern) {
-    const bool isNull = !value.isValid() || value.isNull();
-    if (pattern.isEmpty())
-        return isNull ? QString() : formatGeneral(value);
-    const auto pinned = cachedPattern(pattern);
-    const ParsedPattern& parsed = *pinned;
-    if (isNull) {
+    bool isZero() const { return count == 0; }
+
+    void dropTrailingZeros() {
+        while (count > 0 && digits[count - 1] == '0')
+            --count;
+        if (count == 0) {
+            point = 0;
+            negative = false;
+        }
+    }
+
+    static PlainDigits fromDouble(double value, int significantDigits) {
+        PlainDigits number;
+        if (!std::isfinite(value) || value == 0.0)
+            return number;
+        char text[40];
+        const char* end = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
+                                        significantDigits - 1)
+                              .ptr;
+        const char* e = std::find(static_cast<const char*>(text), end, 'e');
+        for (const char* c = text; c != e; ++c)
+            if (*c != '.')
+                number.digits[number.count++] = *c;
+        int exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+        number.point = exponent + 1;
+        number.negative = value < 0;
+        number.dropTrailingZeros();
+        return number;
+    }
+
+    static PlainDigits fromInteger(qint64 value) {
+        PlainDigits number;
+        const quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+        if (magnitude == 0)
+            return number;
+        number.count = int(std::to_chars(number.digits, number.digits + sizeof number.digits, magnitude).ptr -
+                           number.digits);
+        number.point = number.count;
+        number.negative = value < 0;
+        number.dropTrailingZeros();
+        return number;
+    }
+
+    // Half away from zero, as DecimalNumber::roundTo.
+    void roundTo(int decimals) {
+        const int keep = point + decimals;
+        if (isZero() || keep >= count)
+            return;
+        if (keep < 0) {
+            *this = PlainDigits();
+            return;
+        }
+        const bool roundUp = digits[keep] >= '5';
+        count = keep;
+        if (roundUp) {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                std::memmove(digits + 1, digits, size_t(count));
+                digits[0] = '1';
+                ++count;
+                ++point;
+            }
+        }
+        const bool wasNegative = negative;
+        dropTrailingZeros();
+        negative = wasNegative && !isZero();
+    }
+};
+
+// The number of a value that the plain way can take: whole numbers and
+// finite floating-point values (a single-precision one with its 7 digits),
+// as decimalOf reads them; nullopt for anything else (text, yes/no, Null,
+// infinity), which the general engine shows.
+std::optional<PlainDigits> plainDigitsOf(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    if (isIntegerType(value))
+        return PlainDigits::fromInteger(value.toLongLong());
+    double number = 0;
+    int significantDigits = 15;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        number = value.toDouble();
+        break;
+    case QMetaType::Float:
+        number = value.toFloat();
+        significantDigits = 7;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!std::isfinite(number))
+        return std::nullopt;
+    return PlainDigits::fromDouble(number, significantDigits);
+}
+
+void appendLatin1(QString& text, const char* from, qsizetype count) {
+    text.append(QLatin1StringView(from, count));
+}
+
+// renderNumber's text for a plain section, from the digits alone.
+QString renderPlain(PlainDigits number, const PlainSection& section, bool showMinus) {
+    const RegionalFormats& formats = RegionalFormats::current();
+    number.roundTo(section.maxDecimals);
+    QString text;
+    text.reserve(section.prefix.size() + section.suffix.size() + number.count + 12);
+    if (showMinus && !number.isZero())
+        text += QLatin1Char('-');
+    text += section.prefix;
+    if (section.integerPart) {
+        const int held = qBound(0, number.point, number.count); // integer digits held in the buffer
+        const int integerDigits = qMax(0, number.point);
+        const int padding = qMax(0, section.minIntegerDigits - integerDigits);
+        const int width = padding + integerDigits;
+        for (int i = 0; i < width; ++i) {
+            if (section.grouping && i > 0 && (width - i) % 3 == 0)
+                text += formats.groupSeparator;
+            const int digit = i - padding;
+            text += QLatin1Char(digit < 0 || digit >= held ? '0' : number.digits[digit]);
+        }
+    }
+    if (section.point) {
+        text += formats.decimalPoint;
+        int written = 0;
+        for (int place = number.point; place < 0 && written < section.maxDecimals; ++place, ++written)
+            text += QLatin1Char('0');
+        const int from = qMax(0, number.point);
+        if (from < number.count) {
+            appendLatin1(text, number.digits + from, number.count - from);
+            written += number.count - from;
+        }
+        for (; written < section.minDecimals; ++written)
+            text += QLatin1Char('0');
+    }
+    text += section.suffix;
+    return text;
+}
+
+// formatNumber for a pattern whose sections are all plain.
+QString formatPlainNumber(const ParsedPattern& parsed, const PlainDigits& number) {
+    const QList<PlainSection>& sections = parsed.plainSections;
+    auto present = [&parsed](int i) { return i < parsed.sections.size() && !parsed.sections[i].tokens.isEmpty(); };
+    PlainDigits magnitude = number;
+    magnitude.negative = false;
+    if (number.negative && present(1))
+        return renderPlain(magnitude, sections[1], false);
+    if (number.isZero() && present(2))
+        return renderPlain(magnitude, sections[2], false);
+    return renderPlain(magnitude, sections[0], number.negative);
+}
+
+// The general engine: every pattern and every value, token by token.
+QString formatThroughEngine(const QVariant& value, const ParsedPattern& parsed) {
+    if (!value.isValid() || value.isNull()) {
         if (parsed.kind == PatternKind::Number && parsed.sections.size() >= 4)
             return renderNumber(DecimalNumber(), parsed.sections[3], false);
         return QString();
@@ -708,6 +955,34 @@ QString Format(const QVariant& value, const QString& pattern) {
     default:
         return formatNumber(parsed, *number);
     }
+}
+
+} // namespace
+
+namespace Globales {
+
+QString FormatThroughPatternEngine(const QVariant& value, const QString& pattern) {
+    if (pattern.isEmpty())
+        return !value.isValid() || value.isNull() ? QString() : formatGeneral(value);
+    return formatThroughEngine(value, *cachedPattern(pattern));
+}
+
+bool IsPlainNumberPattern(const QString& pattern) {
+    if (pattern.isEmpty())
+        return false;
+    const auto parsed = cachedPattern(pattern);
+    return parsed->plain && parsed->kind == PatternKind::Number;
+}
+
+QString Format(const QVariant& value, const QString& pattern) {
+    if (pattern.isEmpty())
+        return !value.isValid() || value.isNull() ? QString() : formatGeneral(value);
+    const auto pinned = patternOf(pattern);
+    const ParsedPattern& parsed = *pinned;
+    if (parsed.plain && parsed.kind == PatternKind::Number)
+        if (const std::optional<PlainDigits> number = plainDigitsOf(value))
+            return formatPlainNumber(parsed, *number);
+    return formatThroughEngine(value, parsed);
 }
 
 namespace {
