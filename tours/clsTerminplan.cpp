@@ -141,9 +141,17 @@ QList<RecordsetColumn> gridColumns() {
 clsTerminplan::clsTerminplan() : db_(std::make_unique<clsDatabase>()), order_(startOrder()) {
     font_ = GridFont::FromSetting(
         clsOption().TextBoxRegistryValue(QStringLiteral("GridSchriftart"), QStringLiteral("Tahoma;8;Normal")));
-    // The whole plan of all customers until the first selection.
-    openPlan(BaseStatement() + order_);
-    emit AnzahlDatensaetze(plan_ ? plan_->RecordCount() : 0);
+    // The whole plan of all customers until the first selection. The window
+    // shows only its count and the selection hint, so the rows are counted
+    // now and read only when a grid is filled before any selection.
+    ganzerPlan_ = BaseStatement() + order_;
+    try {
+        anzahlGanzerPlan_ = db_->GetConnection().CountRows(ganzerPlan_);
+    } catch (const AppError& error) {
+        ganzerPlan_.clear();
+        clsErrHandler::Report(error);
+    }
+    emit AnzahlDatensaetze(anzahlGanzerPlan_);
 }
 
 clsTerminplan::~clsTerminplan() = default;
@@ -180,6 +188,7 @@ bool clsTerminplan::openPlan(const QString& sql) {
     try {
         RecordsetPtr plan = db_->GetConnection().OpenRecordset(sql);
         plan_ = std::move(plan);
+        ganzerPlan_.clear();
         return true;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -194,10 +203,15 @@ bool clsTerminplan::Requery() {
     return offen;
 }
 
+void clsTerminplan::ganzenPlanLesen() {
+    if (!plan_ && !ganzerPlan_.isEmpty())
+        openPlan(ganzerPlan_);
+}
+
 long clsTerminplan::Recordcount() {
     long anzahl = 0;
     try {
-        anzahl = plan_ ? plan_->RecordCount() : 0;
+        anzahl = plan_ ? plan_->RecordCount() : ganzerPlan_.isEmpty() ? 0 : anzahlGanzerPlan_;
     } catch (const AppError&) {
         anzahl = 0;
     }
@@ -219,6 +233,8 @@ void clsTerminplan::Container(QTableView* grid) {
 void clsTerminplan::FillContainer(bool leereListe) {
     if (!grid_)
         return;
+    if (!leereListe)
+        ganzenPlanLesen();
     QAbstractItemModel* alt = grid_->model();
     if (leereListe || !plan_) {
         auto* hinweis = new QStandardItemModel(1, 3, grid_);
