@@ -271,14 +271,6 @@ BENCHMARK(AnchorMySqlExport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // --- Prints to PDF --------------------------------------------------------------------------------
 
-int pdfPages(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray bytes = file.readAll();
-    return int(bytes.count("/Type /Page") - bytes.count("/Type /Pages"));
-}
-
 // The program's side: the job printed through the report engine to `pdf`,
 // the print options answered with the PDF medium.
 void printThroughEngine(const ServicePrint::Job& job, const QString& pdf) {
@@ -436,10 +428,10 @@ void NoticesToPdf(benchmark::State& state) {
         state, QStringLiteral("%1 notices to PDF").arg(state.range(0)),
         {{.name = QStringLiteral("program"),
           .run = [&job, &pdf] { printThroughEngine(job, pdf); },
-          .check = [&pdf] { return QStringLiteral("pages %1").arg(pdfPages(pdf)); }},
+          .check = [&pdf] { return QStringLiteral("pages %1").arg(PrintToPdf::Pages(pdf)); }},
          {.name = QStringLiteral("qpdfwriter"),
           .run = [&file, &sql, &anchorPdf] { drawNotices(file->handle(), sql, anchorPdf); },
-          .check = [&anchorPdf] { return QStringLiteral("pages %1").arg(pdfPages(anchorPdf)); }}});
+          .check = [&anchorPdf] { return QStringLiteral("pages %1").arg(PrintToPdf::Pages(anchorPdf)); }}});
 }
 BENCHMARK(NoticesToPdf)->Arg(1000)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
@@ -525,10 +517,10 @@ void StreetListToPdf(benchmark::State& state) {
         state, QStringLiteral("sweep-plan list by street to PDF"),
         {{.name = QStringLiteral("program"),
           .run = [&job, &pdf] { printThroughEngine(job, pdf); },
-          .check = [&pdf] { return QStringLiteral("pages %1").arg(pdfPages(pdf)); }},
+          .check = [&pdf] { return QStringLiteral("pages %1").arg(PrintToPdf::Pages(pdf)); }},
          {.name = QStringLiteral("qpdfwriter"),
           .run = [&file, &sql, &anchorPdf] { drawStreetList(file->handle(), sql, anchorPdf); },
-          .check = [&anchorPdf] { return QStringLiteral("pages %1").arg(pdfPages(anchorPdf)); }}});
+          .check = [&anchorPdf] { return QStringLiteral("pages %1").arg(PrintToPdf::Pages(anchorPdf)); }}});
 }
 BENCHMARK(StreetListToPdf)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 

@@ -35,6 +35,16 @@ const char* const kFromTeile[] = {
     "GS ON DS.Stammgeselle = GS.ID) ON PL.ID = DLSoll.PL_ID",
 };
 
+// The same joins as SQLite reads them best: without brackets, the outer
+// joins last. An inner join around an outer one gives the same rows either
+// way (no other condition names the construction type or the price-list
+// entry), but only tables outside brackets show SQLite their row keys, so
+// the grid keeps a large plan as keys and reads its rows when shown.
+const char* const kPlanJoins =
+    "FROM DLSoll INNER JOIN DS ON DS.ID = DLSoll.KundenNr INNER JOIN DLSollDetail ON DLSoll.ID = "
+    "DLSollDetail.ID_DLSOLL INNER JOIN Kehrtour ON Kehrtour.ID = DS.KehrtourID INNER JOIN GS ON "
+    "DS.Stammgeselle = GS.ID LEFT JOIN BA ON BA.ID = DLSoll.Bauart LEFT JOIN PL ON PL.ID = DLSoll.PL_ID";
+
 QString startOrder() {
     return QStringLiteral(" ORDER by DS.KNR, DLSOLL.Gruppe, DLSOLL.LNR, DLSOLL.LfdNr");
 }
@@ -172,7 +182,7 @@ QString clsTerminplan::BaseStatement() {
                "BA.BAKurztext, DLSoll.ID, DLSollDetail.Monat, DLSollDetail.Datum, DLSollDetail.SollVorgabe, "
                "DLSollDetail.Jahr, DLSollDetail.Intervall, PL.LNR, PL.Bezeichnung, PL.Zeit1, PL.Zeit2, PL.Zeit3, "
                "PL.ZeitZuschlag1, PL.ZeitZuschlag2, PL.ZeitZuschlag3 ") +
-           FromClause();
+           QString::fromLatin1(kPlanJoins);
 }
 
 QString clsTerminplan::PlanStatement() const {
@@ -477,7 +487,8 @@ void clsTerminplan::UpdateZeitAutomatikAlle() {
     QList<clsKundeMonat> paare;
     try {
         RecordsetPtr rows = db_->GetConnection().OpenForwardOnly(QStringLiteral("SELECT DS.ID, DLSollDetail.Monat ") +
-                                                                 FromClause() + ' ' + where_ + ' ' + order_);
+                                                                 QString::fromLatin1(kPlanJoins) + ' ' + where_ +
+                                                                 ' ' + order_);
         for (; !rows->Eof(); rows->MoveNext()) {
             const QVariant id = rows->Value(0), monat = rows->Value(1);
             if (istZahl(id) && istZahl(monat))

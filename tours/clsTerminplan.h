@@ -53,7 +53,9 @@ public:
     void SQLOrder(const QString& order) { order_ = order; }
     QString SQLOrder() const { return order_; }
 
-    // The plan's FROM clause and its whole statement.
+    // The plan's FROM clause (the table part of the updates of the whole
+    // selection) and its whole statement, which reads the same joins
+    // without brackets.
     static QString FromClause();
     static QString BaseStatement();
     QString PlanStatement() const;
