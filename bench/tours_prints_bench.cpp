@@ -288,16 +288,20 @@ QString text(sqlite3_stmt* row, int column) {
 }
 
 // Bands laid out as the report engine lays them: one after the other down
-// the page's printable height, a band that no longer fits on a new page.
+// the page's printable height; the bands a row needs together (the footer
+// of the group it ends, the header of the group it starts, its own line)
+// go to a new page when they do not fit, and on a fresh page even then.
 class BandFlow {
 public:
     BandFlow(QPdfWriter& writer, double printableMm) : writer_(writer), printable_(printableMm) {}
-    // The top of the band, in mm from the printable area's top.
-    double place(double heightMm) {
-        if (y_ + heightMm > printable_ + 1e-9) {
+    void keepTogether(double heightMm) {
+        if (y_ + heightMm > printable_ + 1e-6 && y_ > 1e-6) {
             writer_.newPage();
             y_ = 0;
         }
+    }
+    // The top of the next band, in mm from the printable area's top.
+    double place(double heightMm) {
         const double top = y_;
         y_ += heightMm;
         return top;
@@ -346,6 +350,7 @@ QString firmHead(sqlite3* db) {
 // The letters of the notice project: a group header per customer, a line
 // per appointment, a group footer.
 void drawNotices(sqlite3* db, const QByteArray& sql, const QString& pdf) {
+    constexpr double kHeader = 105, kLine = 6, kFooter = 160;
     QFile::remove(pdf);
     MmPainter out(pdf, {QPageSize::A4, QPageLayout::Portrait, QMarginsF(20, 15, 15, 15)});
     BandFlow flow(out.writer, 297 - 15 - 15);
@@ -357,7 +362,7 @@ void drawNotices(sqlite3* db, const QByteArray& sql, const QString& pdf) {
     QString customer;
     bool any = false;
     const auto footer = [&] {
-        const double y = flow.place(160);
+        const double y = flow.place(kFooter);
         out.draw(0, y + 8, 175, 20,
                  QStringLiteral("Bitte sorgen Sie dafür, dass die Feuerstätten und Rauchfänge an diesen Tagen "
                                 "zugänglich sind. Ist ein Termin für Sie ungünstig, rufen Sie uns bitte an."),
@@ -366,13 +371,15 @@ void drawNotices(sqlite3* db, const QByteArray& sql, const QString& pdf) {
     };
     while (r.row()) {
         const QString knr = text(r, 0);
-        if (!any || knr != customer) {
+        const bool changed = !any || knr != customer;
+        flow.keepTogether((changed && any ? kFooter : 0) + (changed ? kHeader : 0) + kLine);
+        if (changed) {
             if (any)
                 footer();
             any = true;
             customer = knr;
             const bool invoice = sqlite3_column_int(r, 11) != 0 && !text(r, 13).isEmpty();
-            const double y = flow.place(105);
+            const double y = flow.place(kHeader);
             out.draw(0, y, 175, 5, head, 8);
             out.draw(0, y + 20, 90, 5,
                      invoice ? QString(text(r, 10) + ' ' + text(r, 12) + ' ' + text(r, 13)).trimmed()
@@ -396,14 +403,16 @@ void drawNotices(sqlite3* db, const QByteArray& sql, const QString& pdf) {
             out.draw(75, y + 95, 30, 5, QStringLiteral("Uhrzeit"), 9, true);
         }
         const QDateTime moment = QDateTime::fromString(text(r, 9), Qt::ISODate);
-        const double y = flow.place(6);
+        const double y = flow.place(kLine);
         out.draw(0, y, 35, 5, moment.toString(QStringLiteral("dd.MM.yyyy")), 10);
         out.draw(35, y, 40, 5, german.dayName(moment.date().dayOfWeek()), 10);
         const QString time = moment.toString(QStringLiteral("hh:mm"));
         out.draw(75, y, 30, 5, time == QLatin1String("00:00") ? QString() : time + QStringLiteral(" Uhr"), 10);
     }
-    if (any)
+    if (any) {
+        flow.keepTogether(kFooter);
         footer();
+    }
 }
 
 // Arg: the number of customers (one notice each). The engine with the
