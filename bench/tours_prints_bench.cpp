@@ -347,6 +347,26 @@ QString firmHead(sqlite3* db) {
     return head.row() ? text(head, 0) : QString();
 }
 
+// The job printed through the engine beside `draw`, which draws the same
+// rows (the job's statement as SQLite reads it) with QPdfWriter; the sides
+// alternate and each side's check is its PDF's page count.
+void printBesideAnchor(benchmark::State& state, const QString& title, const ServicePrint::Job& job,
+                       void (*draw)(sqlite3*, const QByteArray&, const QString&)) {
+    const std::shared_ptr<DatabaseFile> file = companyFile();
+    const QByteArray sql = JetTranslator(&file->catalogue()).translateUncached(job.sql).sql.toUtf8();
+    const QString pdf = Globales::AppFile(QStringLiteral("druck.pdf"));
+    const QString anchorPdf = Globales::AppFile(QStringLiteral("anker.pdf"));
+    const auto pages = [](const QString& path) {
+        return [path] { return QStringLiteral("pages %1").arg(PrintToPdf::Pages(path)); };
+    };
+    AlternatingRuns::RunAsBenchmark(
+        state, title,
+        {{.name = QStringLiteral("program"), .run = [&job, &pdf] { printThroughEngine(job, pdf); }, .check = pages(pdf)},
+         {.name = QStringLiteral("qpdfwriter"),
+          .run = [&file, &sql, &anchorPdf, draw] { draw(file->handle(), sql, anchorPdf); },
+          .check = pages(anchorPdf)}});
+}
+
 // The letters of the notice project: a group header per customer, a line
 // per appointment, a group footer.
 void drawNotices(sqlite3* db, const QByteArray& sql, const QString& pdf) {
@@ -428,19 +448,7 @@ void NoticesToPdf(benchmark::State& state) {
                                 .sql = PlannedDates(selection),
                                 .dataset = QStringLiteral("Terminplan"),
                                 .msDate = true};
-    const std::shared_ptr<DatabaseFile> file = companyFile();
-    const QByteArray sql =
-        JetTranslator(&file->catalogue()).translateUncached(PlannedDates(selection)).sql.toUtf8();
-    const QString pdf = Globales::AppFile(QStringLiteral("druck.pdf"));
-    const QString anchorPdf = Globales::AppFile(QStringLiteral("anker.pdf"));
-    AlternatingRuns::RunAsBenchmark(
-        state, QStringLiteral("%1 notices to PDF").arg(state.range(0)),
-        {{.name = QStringLiteral("program"),
-          .run = [&job, &pdf] { printThroughEngine(job, pdf); },
-          .check = [&pdf] { return QStringLiteral("pages %1").arg(PrintToPdf::Pages(pdf)); }},
-         {.name = QStringLiteral("qpdfwriter"),
-          .run = [&file, &sql, &anchorPdf] { drawNotices(file->handle(), sql, anchorPdf); },
-          .check = [&anchorPdf] { return QStringLiteral("pages %1").arg(PrintToPdf::Pages(anchorPdf)); }}});
+    printBesideAnchor(state, QStringLiteral("%1 notices to PDF").arg(state.range(0)), job, drawNotices);
 }
 BENCHMARK(NoticesToPdf)->Arg(1000)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
@@ -517,19 +525,7 @@ void StreetListToPdf(benchmark::State& state) {
     const ServicePrint::Job job{.formKey = QStringLiteral("Kehrliste Strasse"),
                                 .sql = SweepListByStreet({}, {}, {}),
                                 .dataset = QStringLiteral("KehrlisteStrasse")};
-    const std::shared_ptr<DatabaseFile> file = companyFile();
-    const QByteArray sql =
-        JetTranslator(&file->catalogue()).translateUncached(SweepListByStreet({}, {}, {})).sql.toUtf8();
-    const QString pdf = Globales::AppFile(QStringLiteral("druck.pdf"));
-    const QString anchorPdf = Globales::AppFile(QStringLiteral("anker.pdf"));
-    AlternatingRuns::RunAsBenchmark(
-        state, QStringLiteral("sweep-plan list by street to PDF"),
-        {{.name = QStringLiteral("program"),
-          .run = [&job, &pdf] { printThroughEngine(job, pdf); },
-          .check = [&pdf] { return QStringLiteral("pages %1").arg(PrintToPdf::Pages(pdf)); }},
-         {.name = QStringLiteral("qpdfwriter"),
-          .run = [&file, &sql, &anchorPdf] { drawStreetList(file->handle(), sql, anchorPdf); },
-          .check = [&anchorPdf] { return QStringLiteral("pages %1").arg(PrintToPdf::Pages(anchorPdf)); }}});
+    printBesideAnchor(state, QStringLiteral("sweep-plan list by street to PDF"), job, drawStreetList);
 }
 BENCHMARK(StreetListToPdf)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
