@@ -6,8 +6,8 @@
 // time requirements of a range of customers. Each beside an anchor that runs
 // the same statements through SQLite's C API (rows into a plain vector,
 // updates prepared and bound).
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
-#include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/services/BenchServices.h"
 #include "core/base/Clock.h"
@@ -140,45 +140,42 @@ const char* wholeWhere(int64_t half) {
     return half == 0 ? "WHERE (DS.ID <= 10000) " : "WHERE (DS.ID > 0) ";
 }
 
+// The window's way to the whole plan: the engine made (it counts the plan
+// for the status bar), the selection shown in the grid, then the last
+// screen of cells as scrolling to the end reads them. The program and the
+// anchor alternate; each side's peak growth is measured on its own run.
 void WholePlan(benchmark::State& state) {
     fixture();
     freshFirm();
-    PeakMemory::resetPeak();
-    const long before = PeakMemory::readKb("VmRSS:");
-    int rows = 0;
-    double scrollMs = 0;
-    for (auto _ : state) {
-        QTableView grid;
-        clsTerminplan plan;
-        rows = showPlan(plan, grid, QString::fromLatin1(wholeWhere(state.range(0))));
-        // Scrolling to the end: the last screen of cells.
-        QElapsedTimer scroll;
-        scroll.start();
-        QAbstractItemModel* model = grid.model();
-        for (int r = qMax(0, model->rowCount() - 40); r < model->rowCount(); ++r)
-            for (int c = 0; c < model->columnCount(); ++c)
-                benchmark::DoNotOptimize(model->index(r, c).data());
-        scrollMs = double(scroll.nsecsElapsed()) / 1e6;
-    }
-    state.counters["rows"] = rows;
-    state.counters["scrollEndMs"] = scrollMs;
-    state.counters["peakGrowthKB"] = double(PeakMemory::readKb("VmHWM:") - before);
-}
-BENCHMARK(WholePlan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void AnchorWholePlan(benchmark::State& state) {
-    fixture();
-    freshFirm();
     const std::shared_ptr<DatabaseFile> file = companyFile();
-    PeakMemory::resetPeak();
-    const long before = PeakMemory::readKb("VmRSS:");
-    size_t rows = 0;
-    for (auto _ : state)
-        rows = anchorRead(file->handle(), anchorPlanSql(state.range(0) == 0 ? "WHERE DS.ID <= 10000" : "WHERE DS.ID > 0"));
-    state.counters["rows"] = double(rows);
-    state.counters["peakGrowthKB"] = double(PeakMemory::readKb("VmHWM:") - before);
+    const QString where = QString::fromLatin1(wholeWhere(state.range(0)));
+    const QByteArray anchorSql = anchorPlanSql(state.range(0) == 0 ? "WHERE DS.ID <= 10000" : "WHERE DS.ID > 0");
+    auto rows = std::make_shared<long>(0);
+    auto scrollMs = std::make_shared<double>(0);
+    const auto counted = [rows] { return QStringLiteral("rows %1").arg(*rows); };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("whole plan, %1").arg(state.range(0) == 0 ? "half" : "full"),
+        {{.name = QStringLiteral("program"),
+          .run =
+              [&where, rows, scrollMs] {
+                  QTableView grid;
+                  clsTerminplan plan;
+                  *rows = showPlan(plan, grid, where);
+                  QElapsedTimer scroll;
+                  scroll.start();
+                  QAbstractItemModel* model = grid.model();
+                  for (int r = qMax(0, model->rowCount() - 40); r < model->rowCount(); ++r)
+                      for (int c = 0; c < model->columnCount(); ++c)
+                          benchmark::DoNotOptimize(model->index(r, c).data());
+                  *scrollMs = double(scroll.nsecsElapsed()) / 1e6;
+              },
+          .check = counted},
+         {.name = QStringLiteral("capi"),
+          .run = [&file, &anchorSql, rows] { *rows = long(anchorRead(file->handle(), anchorSql)); },
+          .check = counted}});
+    state.counters["scrollEndMs"] = *scrollMs;
 }
-BENCHMARK(AnchorWholePlan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(WholePlan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // --- Assignments --------------------------------------------------------------------------------
 
@@ -224,39 +221,53 @@ void AnchorAssignTourToThousandMarkedRows(benchmark::State& state) {
 }
 BENCHMARK(AnchorAssignTourToThousandMarkedRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The anchor: the same rows' dates set by one prepared statement over
+// their rowids, in one transaction. Sides alternate; each side's check is
+// the number of months holding the new date.
 void AssignDateToWholePlan(benchmark::State& state) {
-    fixture();
-    freshFirm();
-    clsTerminplan plan;
-    plan.SQLWhere(QStringLiteral("WHERE (DS.ID > 0) "));
-    int day = 1;
-    for (auto _ : state)
-        plan.UpdateDatumAlle(QDateTime(QDate(2026, 4, day++), QTime(8, 30), Qt::UTC), true);
-}
-BENCHMARK(AssignDateToWholePlan)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void AnchorAssignDateToWholePlan(benchmark::State& state) {
     fixture();
     freshFirm();
     const std::shared_ptr<DatabaseFile> file = companyFile();
     sqlite3* db = file->handle();
-    PreparedStatement update(
-        db, "UPDATE DLSollDetail SET Datum = ?1 WHERE rowid IN (SELECT DLSollDetail.rowid FROM DLSoll INNER JOIN DS "
-            "ON DS.ID = DLSoll.KundenNr INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL INNER JOIN "
-            "Kehrtour ON Kehrtour.ID = DS.KehrtourID INNER JOIN GS ON DS.Stammgeselle = GS.ID WHERE DS.ID > 0)");
-    int day = 1;
-    for (auto _ : state) {
-        exec(db, "BEGIN IMMEDIATE");
-        const QByteArray date = QDateTime(QDate(2026, 4, day++), QTime(8, 30), Qt::UTC)
-                                    .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                                    .toUtf8();
-        sqlite3_bind_text(update, 1, date.constData(), int(date.size()), SQLITE_TRANSIENT);
-        update.run(db);
-        state.counters["months"] = double(sqlite3_changes(db));
-        exec(db, "COMMIT");
-    }
+    auto day = std::make_shared<int>(0);
+    const auto nextDate = [day] { return QDateTime(QDate(2026, 4, 1 + (*day)++ % 28), QTime(8, 30), Qt::UTC); };
+    auto date = std::make_shared<QDateTime>();
+    const auto months = [db, date] {
+        PreparedStatement count(db, "SELECT count(*) FROM DLSollDetail WHERE Datum = ?1");
+        const QByteArray text = date->toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+        sqlite3_bind_text(count, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        count.row();
+        return QStringLiteral("months %1").arg(sqlite3_column_int64(count, 0));
+    };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("date to the whole plan"),
+        {{.name = QStringLiteral("program"),
+          .prepare = [date, nextDate] { *date = nextDate(); },
+          .run =
+              [date] {
+                  clsTerminplan plan;
+                  plan.SQLWhere(QStringLiteral("WHERE (DS.ID > 0) "));
+                  plan.UpdateDatumAlle(*date, true);
+              },
+          .check = months},
+         {.name = QStringLiteral("capi"),
+          .prepare = [date, nextDate] { *date = nextDate(); },
+          .run =
+              [db, date] {
+                  PreparedStatement update(
+                      db, "UPDATE DLSollDetail SET Datum = ?1 WHERE rowid IN (SELECT DLSollDetail.rowid FROM DLSoll "
+                          "INNER JOIN DS ON DS.ID = DLSoll.KundenNr INNER JOIN DLSollDetail ON DLSoll.ID = "
+                          "DLSollDetail.ID_DLSOLL INNER JOIN Kehrtour ON Kehrtour.ID = DS.KehrtourID INNER JOIN GS "
+                          "ON DS.Stammgeselle = GS.ID WHERE DS.ID > 0)");
+                  exec(db, "BEGIN IMMEDIATE");
+                  const QByteArray text = date->toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
+                  sqlite3_bind_text(update, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                  update.run(db);
+                  exec(db, "COMMIT");
+              },
+          .check = months}});
 }
-BENCHMARK(AnchorAssignDateToWholePlan)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(AssignDateToWholePlan)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // --- Automatic times ------------------------------------------------------------------------------
 
@@ -280,37 +291,46 @@ BENCHMARK(AutomaticTimes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // --- Time requirements ----------------------------------------------------------------------------
 
+// The run over 2,000 customers beside its anchor, the engine's own calls in
+// a plain loop over the same customers; the sides alternate.
 void TimeRequirementsOfARange(benchmark::State& state) {
     fixture();
     freshFirm();
-    int customers = 0;
-    for (auto _ : state) {
-        const ZeitbedarfLauf::Ergebnis result =
-            ZeitbedarfLauf::Berechnen(QStringLiteral("[Erster]"), QStringLiteral("002000"),
-                                      [](int, int, const QString&) { return true; });
-        customers = result.Berechnet;
-    }
-    state.counters["customers"] = customers;
+    auto customers = std::make_shared<int>(0);
+    const auto counted = [customers] { return QStringLiteral("customers %1").arg(*customers); };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("time requirements of 2,000 customers"),
+        {{.name = QStringLiteral("program"),
+          .run =
+              [customers] {
+                  const ZeitbedarfLauf::Ergebnis result =
+                      ZeitbedarfLauf::Berechnen(QStringLiteral("[Erster]"), QStringLiteral("002000"),
+                                                [](int, int, const QString&) { return true; });
+                  *customers = result.Berechnet;
+              },
+          .check = counted},
+         {.name = QStringLiteral("engine_loop"),
+          .run =
+              [customers] {
+                  clsDatabase db;
+                  clsTarifberechnung engine;
+                  engine.Database(db);
+                  engine.Jahr(Clock::today().year());
+                  engine.VerwendeSoll(true);
+                  bool failed = false;
+                  QObject::connect(&engine, &clsTarifberechnung::TarifFehler,
+                                   [&failed](const AppError&) { failed = true; });
+                  *customers = 0;
+                  for (long id = 1; id <= 2000; ++id) {
+                      failed = false;
+                      engine.KundeID(id);
+                      engine.BerechneZeitBedarf();
+                      *customers += failed ? 0 : 1;
+                  }
+              },
+          .check = counted}});
 }
-BENCHMARK(TimeRequirementsOfARange)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// The anchor: the engine's own calls in a plain loop over the same customers.
-void AnchorTimeRequirementsOfARange(benchmark::State& state) {
-    fixture();
-    freshFirm();
-    clsDatabase db;
-    for (auto _ : state) {
-        clsTarifberechnung engine;
-        engine.Database(db);
-        engine.Jahr(Clock::today().year());
-        engine.VerwendeSoll(true);
-        for (long id = 1; id <= 2000; ++id) {
-            engine.KundeID(id);
-            engine.BerechneZeitBedarf();
-        }
-    }
-}
-BENCHMARK(AnchorTimeRequirementsOfARange)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(TimeRequirementsOfARange)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

@@ -7,6 +7,7 @@
 // statement as SQLite reads it through the C API, the same rows written as
 // text in a plain loop, the same inserts through Connector/C in a plain
 // loop, the same pages drawn with QPdfWriter.
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
@@ -96,43 +97,45 @@ QString statement(int64_t which) {
     }
 }
 
-// Reads every row and value as a window's print does.
+// Every row and value read as a window's print reads them, beside the same
+// statement as SQLite reads it through the C API; the sides alternate and
+// each checks the rows it read.
 void Statements(benchmark::State& state) {
     datedFirm();
-    clsDatabase db;
     const QString sql = statement(state.range(0));
-    int rows = 0;
-    for (auto _ : state) {
-        RecordsetPtr r = db.GetConnection().OpenForwardOnly(sql);
-        rows = 0;
-        for (; !r->Eof(); r->MoveNext(), ++rows)
-            for (int c = 0; c < r->FieldCount(); ++c)
-                benchmark::DoNotOptimize(r->Value(c));
-    }
-    state.counters["rows"] = rows;
+    const std::shared_ptr<DatabaseFile> file = companyFile();
+    const QByteArray translated = JetTranslator(&file->catalogue()).translateUncached(sql).sql.toUtf8();
+    auto rows = std::make_shared<int>(0);
+    const auto counted = [rows] { return QStringLiteral("rows %1").arg(*rows); };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("statement %1").arg(state.range(0)),
+        {{.name = QStringLiteral("program"),
+          .run =
+              [&sql, rows] {
+                  clsDatabase db;
+                  RecordsetPtr r = db.GetConnection().OpenForwardOnly(sql);
+                  *rows = 0;
+                  for (; !r->Eof(); r->MoveNext(), ++*rows)
+                      for (int c = 0; c < r->FieldCount(); ++c)
+                          benchmark::DoNotOptimize(r->Value(c));
+              },
+          .check = counted},
+         {.name = QStringLiteral("capi"),
+          .run =
+              [&file, &translated, rows] {
+                  PreparedStatement r(file->handle(), translated.constData());
+                  *rows = 0;
+                  while (r.row()) {
+                      ++*rows;
+                      for (int c = 0; c < sqlite3_column_count(r); ++c)
+                          benchmark::DoNotOptimize(sqlite3_column_text(r, c));
+                  }
+              },
+          .check = counted}});
 }
 // 0 planned dates, 1 tour dates by match code, 2 by number, 3 address
 // notices, 4 day plan with services, 5 month plan, 6 with services.
-BENCHMARK(Statements)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void AnchorStatements(benchmark::State& state) {
-    datedFirm();
-    const std::shared_ptr<DatabaseFile> file = companyFile();
-    const QByteArray sql =
-        JetTranslator(&file->catalogue()).translateUncached(statement(state.range(0))).sql.toUtf8();
-    int rows = 0;
-    for (auto _ : state) {
-        PreparedStatement r(file->handle(), sql.constData());
-        rows = 0;
-        while (r.row()) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(r); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(r, c));
-        }
-    }
-    state.counters["rows"] = rows;
-}
-BENCHMARK(AnchorStatements)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Statements)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // --- Text export --------------------------------------------------------------------------------
 
@@ -268,87 +271,263 @@ BENCHMARK(AnchorMySqlExport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // --- Prints to PDF --------------------------------------------------------------------------------
 
-// Prints the job to a PDF file through the report engine.
-void printToPdf(benchmark::State& state, const ServicePrint::Job& job) {
-    const QString pdf = Globales::AppFile(QStringLiteral("druck.pdf"));
-    double growthMb = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(pdf);
-        growthMb = PrintToPdf::Timed(state, fixture().env.interaction(), pdf,
-                                     [&job] { ServicePrint::PrintThroughEngine(job); });
-        state.counters["fileMB"] = double(QFile(pdf).size()) / 1048576.0;
-        state.ResumeTiming();
-    }
-    state.counters["peakGrowthMB"] = growthMb;
+// The program's side: the job printed through the report engine to `pdf`,
+// the print options answered with the PDF medium.
+void printThroughEngine(const ServicePrint::Job& job, const QString& pdf) {
+    QFile::remove(pdf);
+    PrintToPdf::AnswerWithPdf(fixture().env.interaction(), pdf);
+    ServicePrint::PrintThroughEngine(job);
 }
 
 QString knr(int customer) {
     return QStringLiteral("%1").arg(customer, 6, 10, QLatin1Char('0'));
 }
 
-// Arg: the number of customers (one notice each).
+QString text(sqlite3_stmt* row, int column) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, column)));
+}
+
+// Bands laid out as the report engine lays them: one after the other down
+// the page's printable height; the bands a row needs together (the footer
+// of the group it ends, the header of the group it starts, its own line)
+// go to a new page when they do not fit, and on a fresh page even then.
+class BandFlow {
+public:
+    BandFlow(QPdfWriter& writer, double printableMm) : writer_(writer), printable_(printableMm) {}
+    void keepTogether(double heightMm) {
+        if (y_ + heightMm > printable_ + 1e-6 && y_ > 1e-6) {
+            writer_.newPage();
+            y_ = 0;
+        }
+    }
+    // The top of the next band, in mm from the printable area's top.
+    double place(double heightMm) {
+        const double top = y_;
+        y_ += heightMm;
+        return top;
+    }
+
+private:
+    QPdfWriter& writer_;
+    double printable_;
+    double y_ = 0;
+};
+
+struct Page {
+    QPageSize::PageSizeId size = QPageSize::A4;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QMarginsF marginsMm; // left, top, right, bottom
+};
+
+// A painter on `pdf` placing in mm from the printable area's top left.
+struct MmPainter {
+    MmPainter(const QString& pdf, const Page& page) : writer(pdf) {
+        writer.setPageLayout(QPageLayout(QPageSize(page.size), page.orientation, page.marginsMm,
+                                         QPageLayout::Millimeter));
+        painter.begin(&writer);
+        mm = writer.resolution() / 25.4;
+    }
+    void draw(double x, double y, double w, double h, const QString& value, int points, bool bold = false,
+              int flags = Qt::AlignLeft | Qt::AlignVCenter) {
+        QFont font(QStringLiteral("DejaVu Sans"), points);
+        font.setBold(bold);
+        painter.setFont(font);
+        painter.drawText(QRectF(x * mm, y * mm, w * mm, h * mm), flags, value);
+    }
+    void line(double x1, double y1, double x2, double y2) {
+        painter.drawLine(QPointF(x1 * mm, y1 * mm), QPointF(x2 * mm, y2 * mm));
+    }
+    QPdfWriter writer;
+    QPainter painter;
+    double mm = 1;
+};
+
+QString firmHead(sqlite3* db) {
+    PreparedStatement head(db, "SELECT Firmenkopf1 FROM FS");
+    return head.row() ? text(head, 0) : QString();
+}
+
+// The job printed through the engine beside `draw`, which draws the same
+// rows (the job's statement as SQLite reads it) with QPdfWriter; the sides
+// alternate and each side's check is its PDF's page count.
+void printBesideAnchor(benchmark::State& state, const QString& title, const ServicePrint::Job& job,
+                       void (*draw)(sqlite3*, const QByteArray&, const QString&)) {
+    const std::shared_ptr<DatabaseFile> file = companyFile();
+    const QByteArray sql = JetTranslator(&file->catalogue()).translateUncached(job.sql).sql.toUtf8();
+    const QString pdf = Globales::AppFile(QStringLiteral("druck.pdf"));
+    const QString anchorPdf = Globales::AppFile(QStringLiteral("anker.pdf"));
+    const auto pages = [](const QString& path) {
+        return [path] { return QStringLiteral("pages %1").arg(PrintToPdf::Pages(path)); };
+    };
+    AlternatingRuns::RunAsBenchmark(
+        state, title,
+        {{.name = QStringLiteral("program"), .run = [&job, &pdf] { printThroughEngine(job, pdf); }, .check = pages(pdf)},
+         {.name = QStringLiteral("qpdfwriter"),
+          .run = [&file, &sql, &anchorPdf, draw] { draw(file->handle(), sql, anchorPdf); },
+          .check = pages(anchorPdf)}});
+}
+
+// The letters of the notice project: a group header per customer, a line
+// per appointment, a group footer.
+void drawNotices(sqlite3* db, const QByteArray& sql, const QString& pdf) {
+    constexpr double kHeader = 105, kLine = 6, kFooter = 160;
+    QFile::remove(pdf);
+    MmPainter out(pdf, {QPageSize::A4, QPageLayout::Portrait, QMarginsF(20, 15, 15, 15)});
+    BandFlow flow(out.writer, 297 - 15 - 15);
+    const QString head = firmHead(db);
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString year = QString::number(kYear);
+    const QLocale german(QLocale::German);
+    PreparedStatement r(db, sql.constData());
+    QString customer;
+    bool any = false;
+    const auto footer = [&] {
+        const double y = flow.place(kFooter);
+        out.draw(0, y + 8, 175, 20,
+                 QStringLiteral("Bitte sorgen Sie dafür, dass die Feuerstätten und Rauchfänge an diesen Tagen "
+                                "zugänglich sind. Ist ein Termin für Sie ungünstig, rufen Sie uns bitte an."),
+                 10, false, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+        out.draw(0, y + 32, 175, 5, QStringLiteral("Mit freundlichen Grüßen"), 10);
+    };
+    while (r.row()) {
+        const QString knr = text(r, 0);
+        const bool changed = !any || knr != customer;
+        flow.keepTogether((changed && any ? kFooter : 0) + (changed ? kHeader : 0) + kLine);
+        if (changed) {
+            if (any)
+                footer();
+            any = true;
+            customer = knr;
+            const bool invoice = sqlite3_column_int(r, 11) != 0 && !text(r, 13).isEmpty();
+            const double y = flow.place(kHeader);
+            out.draw(0, y, 175, 5, head, 8);
+            out.draw(0, y + 20, 90, 5,
+                     invoice ? QString(text(r, 10) + ' ' + text(r, 12) + ' ' + text(r, 13)).trimmed()
+                             : QString(text(r, 1) + ' ' + text(r, 2) + ' ' + text(r, 3)).trimmed(),
+                     10);
+            out.draw(0, y + 25, 90, 5, text(r, 4), 10);
+            out.draw(0, y + 30, 90, 5, invoice ? text(r, 16) : text(r, 6), 10);
+            out.draw(0, y + 35, 90, 5,
+                     invoice ? text(r, 17) + ' ' + text(r, 18) : text(r, 7) + ' ' + text(r, 8), 10);
+            out.draw(110, y + 20, 65, 5, QStringLiteral("Kundennummer: ") + knr, 9, false,
+                     Qt::AlignRight | Qt::AlignVCenter);
+            out.draw(110, y + 25, 65, 5, QStringLiteral("Datum: ") + today, 9, false,
+                     Qt::AlignRight | Qt::AlignVCenter);
+            out.draw(0, y + 55, 175, 8, QStringLiteral("Kehrplan ") + year, 14, true);
+            out.draw(0, y + 66, 175, 20,
+                     QStringLiteral("Sehr geehrte Kundin, sehr geehrter Kunde, im Jahr ") + year +
+                         QStringLiteral(" kommen wir zu folgenden Terminen zu Ihnen:"),
+                     10, false, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
+            out.draw(0, y + 95, 35, 5, QStringLiteral("Datum"), 9, true);
+            out.draw(35, y + 95, 40, 5, QStringLiteral("Wochentag"), 9, true);
+            out.draw(75, y + 95, 30, 5, QStringLiteral("Uhrzeit"), 9, true);
+        }
+        const QDateTime moment = QDateTime::fromString(text(r, 9), Qt::ISODate);
+        const double y = flow.place(kLine);
+        out.draw(0, y, 35, 5, moment.toString(QStringLiteral("dd.MM.yyyy")), 10);
+        out.draw(35, y, 40, 5, german.dayName(moment.date().dayOfWeek()), 10);
+        const QString time = moment.toString(QStringLiteral("hh:mm"));
+        out.draw(75, y, 30, 5, time == QLatin1String("00:00") ? QString() : time + QStringLiteral(" Uhr"), 10);
+    }
+    if (any) {
+        flow.keepTogether(kFooter);
+        footer();
+    }
+}
+
+// Arg: the number of customers (one notice each). The engine with the
+// default project beside the same letters drawn with QPdfWriter from the
+// rows read through the C API, band by band as the project places them.
 void NoticesToPdf(benchmark::State& state) {
     datedFirm();
     const clsDatabase open;
     Selection selection = wholeYear();
     selection.knrVon = knr(1);
     selection.knrBis = knr(int(state.range(0)));
-    printToPdf(state, {.formKey = QStringLiteral("Termin-/Kehrplan"),
-                       .sql = PlannedDates(selection),
-                       .dataset = QStringLiteral("Terminplan"),
-                       .msDate = true});
+    const ServicePrint::Job job{.formKey = QStringLiteral("Termin-/Kehrplan"),
+                                .sql = PlannedDates(selection),
+                                .dataset = QStringLiteral("Terminplan"),
+                                .msDate = true};
+    printBesideAnchor(state, QStringLiteral("%1 notices to PDF").arg(state.range(0)), job, drawNotices);
 }
-BENCHMARK(NoticesToPdf)->Arg(1000)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(NoticesToPdf)->Arg(1000)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+
+// The street list as the project lays it out: a page header, the column
+// titles and a row per customer with its first four planned dates, read by
+// the same per-customer statement, and a page footer.
+void drawStreetList(sqlite3* db, const QByteArray& sql, const QString& pdf) {
+    QFile::remove(pdf);
+    MmPainter out(pdf, {QPageSize::A4, QPageLayout::Landscape, QMarginsF(15, 15, 15, 15)});
+    const QString head = firmHead(db);
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const double printable = 210 - 15 - 15;
+    const double widths[] = {14, 60, 24, 9, 24, 9, 24, 9, 24, 9};
+    const char* titles[] = {"PLZ", "Straße", "Termin 1", "HK", "Termin 2", "HK", "Termin 3", "HK", "Termin 4", "HK"};
+    int page = 0;
+    double y = printable;
+    const auto row = [&](const QStringList& cells, bool bold) {
+        double x = 0;
+        for (int c = 0; c < 10; ++c) {
+            out.draw(x, y, widths[c], 5, cells.value(c), 9, bold);
+            x += widths[c];
+        }
+        y += 5;
+    };
+    const auto newPage = [&] {
+        if (page > 0) {
+            out.line(0, printable - 8, 267, printable - 8);
+            out.draw(0, printable - 6, 267, 5, today, 8);
+            out.writer.newPage();
+        }
+        ++page;
+        out.draw(0, 0, 227, 7, QStringLiteral("Kehrplanliste nach Straße"), 14, true);
+        out.draw(227, 0, 40, 7, QStringLiteral("Seite %1").arg(page), 9, false, Qt::AlignRight | Qt::AlignVCenter);
+        out.draw(0, 8, 267, 5, head, 8);
+        y = 20;
+        QStringList cells;
+        for (const char* title : titles)
+            cells << QString::fromUtf8(title);
+        row(cells, true);
+    };
+    PreparedStatement customers(db, sql.constData());
+    PreparedStatement months(db, "SELECT DLSollDetail.Monat, DLSollDetail.SollVorgabe, DLSollDetail.Datum FROM "
+                                 "DLSoll INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE "
+                                 "DLSoll.KundenNr = ?1 GROUP BY DLSollDetail.Monat, DLSollDetail.SollVorgabe, "
+                                 "DLSollDetail.Datum ORDER BY DLSollDetail.Monat");
+    while (customers.row()) {
+        if (y + 5 > printable - 8 + 1e-9)
+            newPage();
+        QStringList cells{text(customers, 1), text(customers, 2)};
+        sqlite3_bind_int64(months, 1, sqlite3_column_int64(customers, 0));
+        for (int place = 0; place < 4; ++place) {
+            if (!months.row()) {
+                cells << QString() << QString();
+                continue;
+            }
+            const QDateTime date = QDateTime::fromString(text(months, 2), Qt::ISODate);
+            const QString code = text(months, 1);
+            cells << date.toString(QStringLiteral("dd.MM.yyyy"))
+                  << (date.isValid() && !code.isEmpty() && code == code.toUpper() ? QStringLiteral("X")
+                                                                                   : QString());
+        }
+        sqlite3_reset(months);
+        row(cells, false);
+    }
+    if (page == 0)
+        newPage();
+    out.line(0, printable - 8, 267, printable - 8);
+    out.draw(0, printable - 6, 267, 5, today, 8);
+}
 
 void StreetListToPdf(benchmark::State& state) {
     datedFirm();
     const clsDatabase open;
-    printToPdf(state, {.formKey = QStringLiteral("Kehrliste Strasse"),
-                       .sql = SweepListByStreet({}, {}, {}),
-                       .dataset = QStringLiteral("KehrlisteStrasse")});
+    const ServicePrint::Job job{.formKey = QStringLiteral("Kehrliste Strasse"),
+                                .sql = SweepListByStreet({}, {}, {}),
+                                .dataset = QStringLiteral("KehrlisteStrasse")};
+    printBesideAnchor(state, QStringLiteral("sweep-plan list by street to PDF"), job, drawStreetList);
 }
-BENCHMARK(StreetListToPdf)->Unit(benchmark::kSecond)->Iterations(1);
-
-// The notices' rows read through the C API and drawn one page per customer.
-void AnchorNoticesToPdf(benchmark::State& state) {
-    datedFirm();
-    const std::shared_ptr<DatabaseFile> file = companyFile();
-    Selection selection = wholeYear();
-    selection.knrVon = knr(1);
-    selection.knrBis = knr(int(state.range(0)));
-    const QByteArray sql =
-        JetTranslator(&file->catalogue()).translateUncached(PlannedDates(selection)).sql.toUtf8();
-    const QString pdf = Globales::AppFile(QStringLiteral("anker.pdf"));
-    for (auto _ : state) {
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        QPainter painter(&writer);
-        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-        const double mm = writer.resolution() / 25.4;
-        PreparedStatement r(file->handle(), sql.constData());
-        QString customer;
-        double y = 0;
-        while (r.row()) {
-            const QString knr = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(r, 0)));
-            if (knr != customer) {
-                if (!customer.isEmpty())
-                    writer.newPage();
-                customer = knr;
-                for (int c = 0; c < 9; ++c)
-                    painter.drawText(
-                        QPointF(20 * mm, (20 + 5 * c) * mm),
-                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(r, c))));
-                y = 110;
-            }
-            painter.drawText(QPointF(20 * mm, y * mm),
-                             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(r, 9))));
-            y += 6;
-        }
-    }
-    state.counters["fileMB"] = double(QFile(pdf).size()) / 1048576.0;
-}
-BENCHMARK(AnchorNoticesToPdf)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(StreetListToPdf)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

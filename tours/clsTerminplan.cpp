@@ -35,6 +35,16 @@ const char* const kFromTeile[] = {
     "GS ON DS.Stammgeselle = GS.ID) ON PL.ID = DLSoll.PL_ID",
 };
 
+// The same joins as SQLite reads them best: without brackets, the outer
+// joins last. An inner join around an outer one gives the same rows either
+// way (no other condition names the construction type or the price-list
+// entry), but only tables outside brackets show SQLite their row keys, so
+// the grid keeps a large plan as keys and reads its rows when shown.
+const char* const kPlanJoins =
+    "FROM DLSoll INNER JOIN DS ON DS.ID = DLSoll.KundenNr INNER JOIN DLSollDetail ON DLSoll.ID = "
+    "DLSollDetail.ID_DLSOLL INNER JOIN Kehrtour ON Kehrtour.ID = DS.KehrtourID INNER JOIN GS ON "
+    "DS.Stammgeselle = GS.ID LEFT JOIN BA ON BA.ID = DLSoll.Bauart LEFT JOIN PL ON PL.ID = DLSoll.PL_ID";
+
 QString startOrder() {
     return QStringLiteral(" ORDER by DS.KNR, DLSOLL.Gruppe, DLSOLL.LNR, DLSOLL.LfdNr");
 }
@@ -141,9 +151,17 @@ QList<RecordsetColumn> gridColumns() {
 clsTerminplan::clsTerminplan() : db_(std::make_unique<clsDatabase>()), order_(startOrder()) {
     font_ = GridFont::FromSetting(
         clsOption().TextBoxRegistryValue(QStringLiteral("GridSchriftart"), QStringLiteral("Tahoma;8;Normal")));
-    // The whole plan of all customers until the first selection.
-    openPlan(BaseStatement() + order_);
-    emit AnzahlDatensaetze(plan_ ? plan_->RecordCount() : 0);
+    // The whole plan of all customers until the first selection. The window
+    // shows only its count and the selection hint, so the rows are counted
+    // now and read only when a grid is filled before any selection.
+    ganzerPlan_ = BaseStatement() + order_;
+    try {
+        anzahlGanzerPlan_ = db_->GetConnection().CountRows(ganzerPlan_);
+    } catch (const AppError& error) {
+        ganzerPlan_.clear();
+        clsErrHandler::Report(error);
+    }
+    emit AnzahlDatensaetze(anzahlGanzerPlan_);
 }
 
 clsTerminplan::~clsTerminplan() = default;
@@ -164,7 +182,7 @@ QString clsTerminplan::BaseStatement() {
                "BA.BAKurztext, DLSoll.ID, DLSollDetail.Monat, DLSollDetail.Datum, DLSollDetail.SollVorgabe, "
                "DLSollDetail.Jahr, DLSollDetail.Intervall, PL.LNR, PL.Bezeichnung, PL.Zeit1, PL.Zeit2, PL.Zeit3, "
                "PL.ZeitZuschlag1, PL.ZeitZuschlag2, PL.ZeitZuschlag3 ") +
-           FromClause();
+           QString::fromLatin1(kPlanJoins);
 }
 
 QString clsTerminplan::PlanStatement() const {
@@ -180,6 +198,7 @@ bool clsTerminplan::openPlan(const QString& sql) {
     try {
         RecordsetPtr plan = db_->GetConnection().OpenRecordset(sql);
         plan_ = std::move(plan);
+        ganzerPlan_.clear();
         return true;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -194,10 +213,15 @@ bool clsTerminplan::Requery() {
     return offen;
 }
 
+void clsTerminplan::ganzenPlanLesen() {
+    if (!plan_ && !ganzerPlan_.isEmpty())
+        openPlan(ganzerPlan_);
+}
+
 long clsTerminplan::Recordcount() {
     long anzahl = 0;
     try {
-        anzahl = plan_ ? plan_->RecordCount() : 0;
+        anzahl = plan_ ? plan_->RecordCount() : ganzerPlan_.isEmpty() ? 0 : anzahlGanzerPlan_;
     } catch (const AppError&) {
         anzahl = 0;
     }
@@ -219,6 +243,8 @@ void clsTerminplan::Container(QTableView* grid) {
 void clsTerminplan::FillContainer(bool leereListe) {
     if (!grid_)
         return;
+    if (!leereListe)
+        ganzenPlanLesen();
     QAbstractItemModel* alt = grid_->model();
     if (leereListe || !plan_) {
         auto* hinweis = new QStandardItemModel(1, 3, grid_);
@@ -461,7 +487,8 @@ void clsTerminplan::UpdateZeitAutomatikAlle() {
     QList<clsKundeMonat> paare;
     try {
         RecordsetPtr rows = db_->GetConnection().OpenForwardOnly(QStringLiteral("SELECT DS.ID, DLSollDetail.Monat ") +
-                                                                 FromClause() + ' ' + where_ + ' ' + order_);
+                                                                 QString::fromLatin1(kPlanJoins) + ' ' + where_ +
+                                                                 ' ' + order_);
         for (; !rows->Eof(); rows->MoveNext()) {
             const QVariant id = rows->Value(0), monat = rows->Value(1);
             if (istZahl(id) && istZahl(monat))

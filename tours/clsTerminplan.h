@@ -53,7 +53,9 @@ public:
     void SQLOrder(const QString& order) { order_ = order; }
     QString SQLOrder() const { return order_; }
 
-    // The plan's FROM clause and its whole statement.
+    // The plan's FROM clause (the table part of the updates of the whole
+    // selection) and its whole statement, which reads the same joins
+    // without brackets.
     static QString FromClause();
     static QString BaseStatement();
     QString PlanStatement() const;
@@ -117,6 +119,9 @@ signals:
 
 private:
     bool openPlan(const QString& sql);
+    // Reads the rows of the whole plan counted at creation, while no
+    // selection has replaced it.
+    void ganzenPlanLesen();
     // Runs the statements in one transaction; a failure rolls back and is shown.
     bool inTransaktion(const QStringList& statements);
     bool inTransaktion(const std::function<void()>& schritte);
@@ -127,6 +132,10 @@ private:
     InstanceRegistration registration_{QStringLiteral("clsTerminplan")};
     std::unique_ptr<clsDatabase> db_;
     RecordsetPtr plan_;
+    // The whole plan's statement and count until its rows are read or a
+    // selection replaces it.
+    QString ganzerPlan_;
+    long anzahlGanzerPlan_ = 0;
     QString where_;
     QString order_;
     Zeitautomatik::Vorgaben vorgaben_;

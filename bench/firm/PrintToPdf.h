@@ -5,6 +5,7 @@
 #include "testsupport/ScriptedInteraction.h"
 
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -21,6 +22,15 @@ inline void AnswerWithPdf(ScriptedInteraction& interaction, const QString& pdf) 
         return int(QDialog::Accepted);
     });
     interaction.answerFile(pdf);
+}
+
+// The pages of a PDF file as its page objects say; 0 for no file.
+inline int Pages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    return int(bytes.count("/Type /Page") - bytes.count("/Type /Pages"));
 }
 
 // Runs `print` with the timing resumed for it alone (the state is paused

@@ -167,6 +167,17 @@ void addJoinKeyset(DatabaseFile& file, sqlite3_stmt* query, const QString& sql, 
     layout.keyWidth = join.keyWidth();
     layout.joinKeysetSql = keysetSql;
     layout.joinRowsSql = rowsSql;
+    if (const QString keysOnly = join.keysOnlySql(); !keysOnly.isEmpty()) {
+        try {
+            Statement keys(file, keysOnly);
+            if (sqlite3_column_count(keys) == join.keyWidth()) {
+                layout.joinKeysetSql = keysOnly;
+                layout.joinKeysOnly = true;
+            }
+        } catch (const AppError&) {
+            // a condition that names a select item: the keys come with the columns
+        }
+    }
 }
 
 // SQLite's name of a column read from a table under its own name: that name,

@@ -79,6 +79,9 @@ public:
     // JoinKeyset); keyWidth 0 when the query's rows are no tuples of table rows.
     int keyWidth = 0;
     QString joinKeysetSql; // the query, each table's rowid after its columns
+    // joinKeysetSql gives the tables' rowids alone (its order needs no select
+    // item): the sort of a large join then carries the keys, not every column.
+    bool joinKeysOnly = false;
     QString
         joinRowsSql; // slot, then the columns, of up to kBatchRows rows (rowids bound from kRowParameter on)
     static constexpr int kCountParameter = kRowParameter - 1; // the number of rows joinRowsSql reads

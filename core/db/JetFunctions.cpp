@@ -1009,9 +1009,11 @@ template <bool Average> void sumFinal(sqlite3_context* ctx) {
         sqlite3_result_int64(ctx, state->integer);
 }
 
-int collate(void*, int n1, const void* s1, int n2, const void* s2) {
-    const auto* a = static_cast<const unsigned char*>(s1);
-    const auto* b = static_cast<const unsigned char*>(s2);
+// The order of two UTF-8 texts: ASCII compared byte by byte, case folded;
+// any other character sends both texts through compareText.
+int compareUtf8(const unsigned char* a, int n1, const unsigned char* b, int n2) {
+    const void* s1 = a;
+    const void* s2 = b;
     const int n = qMin(n1, n2);
     for (int i = 0; i < n; ++i) {
         unsigned char ca = a[i], cb = b[i];
@@ -1034,6 +1036,25 @@ int collate(void*, int n1, const void* s1, int n2, const void* s2) {
             return compareText(QString::fromUtf8(reinterpret_cast<const char*>(s1), n1),
                                QString::fromUtf8(reinterpret_cast<const char*>(s2), n2));
     return n1 < n2 ? -1 : n1 > n2 ? 1 : 0;
+}
+
+int collate(void*, int n1, const void* s1, int n2, const void* s2) {
+    const auto* a = static_cast<const unsigned char*>(s1);
+    const auto* b = static_cast<const unsigned char*>(s2);
+    // The order maps each character on its own, so leading characters whose
+    // bytes are the same decide nothing: they are passed over, back to the
+    // start of a character. A grouping or sort of many equal or alike texts
+    // ("Hauptstraße 12", "Hauptstraße 13") then rarely reaches compareText.
+    const int n = qMin(n1, n2);
+    int same = 0;
+    while (same < n && a[same] == b[same])
+        ++same;
+    if (same == n1 && same == n2)
+        return 0;
+    const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (same > 0 && ((same < n1 && continuation(a[same])) || (same < n2 && continuation(b[same]))))
+        --same;
+    return compareUtf8(a + same, n1 - same, b + same, n2 - same);
 }
 
 // The primary key of a text: lower case, letters without their accents, ß as ss.

@@ -737,8 +737,8 @@ int wholeLeftSourceStart(const JetTokens& t, int end) {
         if (start < 1)
             continue;
         const JetToken& before = t[start - 1];
-        const bool wholeSide =
-            before.is("FROM") || before.kind == JetToken::OpenParen || before.kind == JetToken::Comma;
+        const bool wholeSide = before.is("FROM") || before.is("UPDATE") || before.kind == JetToken::OpenParen ||
+                               before.kind == JetToken::Comma;
         if (wholeSide && sourceEnd(t, start) == end)
             return start;
     }
@@ -764,9 +764,10 @@ bool selectsBareStar(const JetTokens& t) {
 // SQLite's planner cannot reorder a right join: it reads its left side in
 // the outer loop and searches the right side for each row, so a small table
 // on the left of a large join scans the whole join once per row (the
-// appointment plan's price list beside 800,000 planned months). Only where
-// the left source is the whole left side of its join, and not under a bare
-// "*", whose column order would change.
+// appointment plan's price list beside 800,000 planned months), also where
+// an UPDATE finds the rows it writes. Only where the left source is the
+// whole left side of its join, and not under a bare "*", whose column order
+// would change.
 void rightJoinsAsLeftJoins(JetTokens& t) {
     if (selectsBareStar(t))
         return;
@@ -1538,6 +1539,7 @@ QString JetStatement::crosstabSql(const Crosstab& crosstab, const QStringList& l
 
 JetStatement JetTranslator::translateUpdate(JetTokens t) const {
     const QString original = toSqlite(t);
+    rightJoinsAsLeftJoins(t);
     const int setAt = findWord(t, "SET", 1);
     if (setAt < 0)
         unsupported(QStringLiteral("UPDATE ohne SET"), original);

@@ -132,6 +132,9 @@ public:
     int fromAt = -1;
     QStringList items;
     QString head;
+    // Every select item is a table's column under its own name ("DS.KNR",
+    // "DS.*", "*"): no item has a name of its own that a condition could use.
+    bool plainItems = true;
 
     bool parse() {
         int end = int(t_.size());
@@ -163,16 +166,19 @@ public:
                 return false;
             if (isSymbol(i, ',')) {
                 items << text(itemStart, i);
+                plainItems = plainItems && isPlainItem(itemStart, i);
                 itemStart = i + 1;
             }
         }
         if (i >= end_ || itemStart == i)
             return false;
         items << text(itemStart, i);
+        plainItems = plainItems && isPlainItem(itemStart, i);
         fromAt = i;
         ++i;
         if (!parseJoin(i, end_))
             return false;
+        fromEnd_ = i;
         // What follows the tables: conditions and the order, no grouping.
         for (; i < end_; ++i) {
             if (isSymbol(i, '(')) {
@@ -193,6 +199,48 @@ public:
     }
 
     int end() const { return end_; }
+
+    bool isPlainItem(int from, int to) const {
+        if (to - from == 1)
+            return isSymbol(from, '*');
+        return to - from == 3 && isName(from) && isSymbol(from + 1, '.') &&
+               (isName(from + 2) || isSymbol(from + 2, '*'));
+    }
+
+    // Whether the query after its tables orders, if at all, by nothing but
+    // columns qualified by one of the tables ("DS.KNR DESC, DLSoll.LNR"):
+    // such an order means the same without the select items.
+    bool orderNamesTableColumnsOnly(const QStringList& references) const {
+        int i = fromEnd_;
+        int depth = 0;
+        for (; i < end_; ++i) {
+            if (isSymbol(i, '('))
+                ++depth;
+            else if (isSymbol(i, ')'))
+                --depth;
+            else if (depth == 0 && isWord(i, "ORDER") && isWord(i + 1, "BY"))
+                break;
+            else if (depth == 0 && (isWord(i, "LIMIT") || isWord(i, "OFFSET")))
+                return false;
+        }
+        if (i >= end_)
+            return true; // no order
+        i += 2;
+        for (;;) {
+            if (!isName(i) || !isSymbol(i + 1, '.') || !isName(i + 2))
+                return false;
+            if (!references.contains(text(i, i + 1), Qt::CaseInsensitive)) // as written, quotes too
+                return false;
+            i += 3;
+            if (isWord(i, "ASC") || isWord(i, "DESC"))
+                ++i;
+            if (i == end_)
+                return true;
+            if (!isSymbol(i, ','))
+                return false;
+            ++i;
+        }
+    }
     QString text(int from, int to) const { // tokens from..to-1 as written
         if (from >= to)
             return QString();
@@ -354,6 +402,7 @@ private:
     const QString& sql_;
     const QVector<SqlToken>& t_;
     int end_ = 0;
+    int fromEnd_ = 0; // the first token after the tables
 };
 
 } // namespace
@@ -381,6 +430,7 @@ JoinKeyset JoinKeyset::of(const QString& sql) {
     keyset.head_ = parser.head;
     keyset.items_ = parser.items;
     keyset.rest_ = parser.text(parser.fromAt, parser.end());
+    keyset.keysOrderAlone_ = parser.plainItems && parser.orderNamesTableColumnsOnly(keyset.references_);
     return keyset;
 }
 
@@ -390,6 +440,15 @@ QString JoinKeyset::keysetSql() const {
         keys << reference + QStringLiteral(".rowid");
     return head_ + ' ' + items_.join(QStringLiteral(", ")) + QStringLiteral(", ") +
            keys.join(QStringLiteral(", ")) + ' ' + rest_;
+}
+
+QString JoinKeyset::keysOnlySql() const {
+    if (!keysOrderAlone_)
+        return {};
+    QStringList keys;
+    for (const QString& reference : references_)
+        keys << reference + QStringLiteral(".rowid");
+    return head_ + ' ' + keys.join(QStringLiteral(", ")) + ' ' + rest_;
 }
 
 QString JoinKeyset::rowsSql(int tuples, int firstParameter, int countParameter) const {

@@ -30,6 +30,12 @@ public:
     // The query with the rowid of each table after its own columns: the
     // same rows in the same order, the keys last.
     QString keysetSql() const;
+    // The tables' rowids alone, in the query's order; empty unless the
+    // select items are columns of the tables under their own names (so no
+    // condition can name an item of its own) and the order names nothing
+    // but columns qualified by one of the tables, each ASC or DESC (no
+    // position, unqualified name or expression that could mean an item).
+    QString keysOnlySql() const;
     // The columns of up to `tuples` rows, each given by its rowids (bound to
     // ?firstParameter on, keyWidth() per row, Null for a table left out) and
     // its slot (0 ...) in the first column; rows of slots at or above the
@@ -50,4 +56,5 @@ private:
     QString head_;      // "SELECT" or "SELECT ALL"
     QStringList items_; // the select items as written
     QString rest_;      // from FROM to the end (without a closing ';')
+    bool keysOrderAlone_ = false; // plain items, an order of qualified table columns only
 };

@@ -31,6 +31,7 @@ std::shared_ptr<const ColumnLayout> copyLayout(const ColumnLayout& query, const 
     layout->indexed.clear();
     layout->keyWidth = 0;
     layout->joinKeysetSql.clear();
+    layout->joinKeysOnly = false;
     layout->joinRowsSql.clear();
     layout->keysetSql.clear();
     layout->items = columns;

@@ -259,20 +259,21 @@ void SqliteRecordset::readKeyset(Statement& query) {
 }
 
 void SqliteRecordset::readJoinKeyset() {
-    // One run of the query with the tables' rowids after the columns: the
-    // first row's values are kept, of the others only the rowids.
+    // One run of the query for the tables' rowids, alone or after the
+    // columns: then the first row's values are kept, of the others only the
+    // rowids.
     keyWidth_ = layout_->keyWidth;
-    const int count = columns_.size();
+    const int first = layout_->joinKeysOnly ? 0 : int(columns_.size());
     Statement keys(*file_, layout_->joinKeysetSql);
     LiteralNormaliser::bind(keys, options_.parameters);
     int rc = sqlite3_step(keys);
-    if (rc == SQLITE_ROW)
+    if (rc == SQLITE_ROW && !layout_->joinKeysOnly)
         window_.hold(0, keys, 0, columns_);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(keys)) {
         for (int k = 0; k < keyWidth_; ++k)
-            rowids_.append(sqlite3_column_type(keys, count + k) == SQLITE_NULL
+            rowids_.append(sqlite3_column_type(keys, first + k) == SQLITE_NULL
                                ? ColumnLayout::kNoRow
-                               : sqlite3_column_int64(keys, count + k));
+                               : sqlite3_column_int64(keys, first + k));
         ++rows_;
     }
     if (rc != SQLITE_DONE)

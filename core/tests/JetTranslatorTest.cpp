@@ -480,6 +480,13 @@ TEST(JetTranslatorTest, RightJoinsBecomeLeftJoinsWhereTheRowsStayTheSame) {
         const QString sql = translator.translateUncached(c.jet).sql;
         EXPECT_TRUE(sql.contains(QLatin1String(c.from))) << c.what << ": " << sql.toStdString();
     }
+    // An update over the joins finds its rows through the same turn.
+    const QString update = translator
+                               .translateUncached("UPDATE PL RIGHT JOIN (K INNER JOIN D ON K.ID = D.K) ON PL.ID = "
+                                                  "D.P SET D.x = 1 WHERE K.y = 2")
+                               .steps.join(';');
+    EXPECT_TRUE(update.contains("FROM (K INNER JOIN D ON K.ID = D.K) LEFT JOIN PL ON PL.ID = D.P WHERE"))
+        << update.toStdString();
 }
 
 TEST(JetTranslatorTest, TranslationsAreCachedByText) {

@@ -398,6 +398,34 @@ protected:
     sqlite3_stmt* round = nullptr;
 };
 
+// The collation on the handle orders every pair of texts as compareText
+// does, also texts that share their first characters or bytes (ä and ö
+// share a first byte; an umlaut beside its base letter; ß beside ss).
+TEST_F(JetFunctionValuesTest, TheCollationOrdersEveryPairAsCompareTextDoes) {
+    const QStringList texts = {
+        "",          "a",           "A",           "ab",          "Ab",           "Hauptstraße 12",
+        "Hauptstraße 13",           "HAUPTSTRASSE 12",            "Hauptstrasse 12", "Hauptstraße 1",
+        "Hauptstraße",              "Hauptstraßen", "ä",         "ö",            "Ä",           "äa",
+        "Müller",    "MÜLLER",      "Muller",      "Mueller",     "Mülle",        "Müllerin",    "é",
+        "e",         "Straße",      "Strasse",     "Straßé",      "Zach",         "10",          "9"};
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT (?1 > ?2 COLLATE JETNOCASE) - (?1 < ?2 COLLATE JETNOCASE)", -1,
+                                 &stmt, nullptr),
+              SQLITE_OK);
+    const auto sign = [](int c) { return c < 0 ? -1 : c > 0 ? 1 : 0; };
+    for (const QString& a : texts)
+        for (const QString& b : texts) {
+            const QByteArray x = a.toUtf8(), y = b.toUtf8();
+            sqlite3_reset(stmt);
+            sqlite3_bind_text(stmt, 1, x.constData(), int(x.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, 2, y.constData(), int(y.size()), SQLITE_TRANSIENT);
+            ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+            EXPECT_EQ(sqlite3_column_int(stmt, 0), sign(JetFunctions::compareText(a, b)))
+                << a.toStdString() << " | " << b.toStdString();
+        }
+    sqlite3_finalize(stmt);
+}
+
 // VBA's Round written out as the rule reads: the scaled value taken to 15
 // significant digits through its text, then half to even.
 double roundThroughDecimalText(double value, int decimals) {

@@ -247,4 +247,34 @@ TEST(JoinKeysetTest, TellsWhichJoinsAreTuplesOfTableRows) {
         "< ?10");
 }
 
+// A large join's sort carries only the rowids where neither its conditions
+// nor its order can name a select item of its own.
+TEST(JoinKeysetTest, ReadsTheRowidsAloneWhereNoItemCanOrderOrSelect) {
+    struct Case {
+        const char* sql;
+        const char* keysOnly; // empty: the keys come with the columns
+    };
+    const Case cases[] = {
+        {"SELECT DS.KNR, KD.* FROM DS JOIN KD ON KD.KundenID = DS.ID WHERE DS.Ort = 'Graz' ORDER BY DS.Name1 "
+         "DESC, KD.KeNr;",
+         "SELECT DS.rowid, KD.rowid FROM DS JOIN KD ON KD.KundenID = DS.ID WHERE DS.Ort = 'Graz' ORDER BY "
+         "DS.Name1 DESC, KD.KeNr"},
+        {"SELECT * FROM A AS x LEFT JOIN \"B\" ON x.id = \"B\".a ORDER BY \"B\".\"y\" ASC",
+         "SELECT x.rowid, \"B\".rowid FROM A AS x LEFT JOIN \"B\" ON x.id = \"B\".a ORDER BY \"B\".\"y\" ASC"},
+        {"SELECT x.a FROM A AS x JOIN B ON x.id = B.a", "SELECT x.rowid, B.rowid FROM A AS x JOIN B ON x.id = B.a"},
+        {"SELECT DS.KNR AS Nr, KD.KeNr FROM DS JOIN KD ON KD.KundenID = DS.ID WHERE Nr > '1'", ""},
+        {"SELECT DS.KNR, KD.KeNr + 1 FROM DS JOIN KD ON KD.KundenID = DS.ID", ""},
+        {"SELECT DS.KNR, KD.KeNr FROM DS JOIN KD ON KD.KundenID = DS.ID ORDER BY 2", ""},
+        {"SELECT DS.KNR, KD.KeNr FROM DS JOIN KD ON KD.KundenID = DS.ID ORDER BY KNR", ""},
+        {"SELECT DS.KNR, KD.KeNr FROM DS JOIN KD ON KD.KundenID = DS.ID ORDER BY Upper(DS.KNR)", ""},
+        {"SELECT DS.KNR, KD.KeNr FROM DS JOIN KD ON KD.KundenID = DS.ID ORDER BY Z.KNR", ""},
+        {"SELECT DS.KNR, KD.KeNr FROM DS JOIN KD ON KD.KundenID = DS.ID ORDER BY DS.KNR LIMIT 5", ""},
+        {"SELECT DS.KNR, KD.KeNr FROM DS JOIN KD ON KD.KundenID = DS.ID ORDER BY DS.KNR COLLATE BINARY", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(JoinKeyset::of(QString::fromUtf8(c.sql)).keysOnlySql(), QString::fromUtf8(c.keysOnly));
+    }
+}
+
 } // namespace

@@ -93,6 +93,9 @@ TEST_F(PlanFixture, RowsColumnsAndTheHint) {
     EXPECT_EQ(grid.model()->rowCount(), 1);
     EXPECT_EQ(cell(1, 2), plan.Hinweis());
     EXPECT_TRUE(plan.MarkierteSchluessel().isEmpty() || !plan.MarkierteSchluessel().first().KundeID.isValid());
+    // Filled before any selection: the rows of the whole plan.
+    plan.FillContainer(false);
+    EXPECT_EQ(rows(), "100/3 100/9 200/3 200/6 200/9");
 
     show(plan);
     EXPECT_EQ(grid.model()->columnCount(), 33);
