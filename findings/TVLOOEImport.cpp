@@ -2,6 +2,7 @@
 
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
@@ -128,7 +129,14 @@ public:
         int width = 0;
     };
 
-    explicit Writer(Connection& company) : company_(company) {
+    explicit Writer(Connection& company)
+        : company_(company), chimneys_(company, QStringLiteral("BefundFang")),
+          installations_(company, QStringLiteral("BefundAnlage")), defects_(company, QStringLiteral("MangelKunde")),
+          chimneysOf_(company, QStringLiteral("SELECT ID, Fangnummer FROM BefundFang WHERE IDKunde = ? ORDER BY ID")),
+          installationsOf_(company, QStringLiteral("SELECT ID, Fangnummer, AnlageNummer FROM BefundAnlage "
+                                                   "WHERE IDKunde = ? ORDER BY ID")),
+          defectsOf_(company, QStringLiteral("SELECT ID, AufgenommenAm, Betrifft FROM MangelKunde "
+                                             "WHERE KundenID = ? ORDER BY ID")) {
         for (const char* table : {"BefundFang", "BefundAnlage", "MangelKunde"})
             readTargets(QString::fromLatin1(table));
         RecordsetPtr customers = company_.OpenForwardOnly(QStringLiteral("SELECT ID, KNR FROM DS;"));
@@ -235,6 +243,14 @@ public:
     QStringList takeLines() { return std::exchange(pending_, {}); }
 
     Connection& company() { return company_; }
+    // The writers of the three tables and the reads of a customer's rows in
+    // them, prepared once for the whole run.
+    FindingRowWriter& chimneys() { return chimneys_; }
+    FindingRowWriter& installations() { return installations_; }
+    FindingRowWriter& defects() { return defects_; }
+    BoundStatement& chimneysOf() { return chimneysOf_; }
+    BoundStatement& installationsOf() { return installationsOf_; }
+    BoundStatement& defectsOf() { return defectsOf_; }
 
 private:
     void readTargets(const QString& table) {
@@ -257,6 +273,8 @@ private:
     }
 
     Connection& company_;
+    FindingRowWriter chimneys_, installations_, defects_;
+    BoundStatement chimneysOf_, installationsOf_, defectsOf_;
     QHash<QString, Target> targets_;
     QHash<QString, qint64> customerIds_;
     QStringList pending_;
@@ -511,11 +529,10 @@ void TVLOOEImport::defect(Writer& writer, qint64 customer, const QString& betrif
     row.fixed("statistik", true);
     row.fixed("behoben", false);
     row.outside("beschreibung", text);
-    MangelKundeRows rows;
     if (row.isNew())
-        defects.insert(key, rows.Insert(writer.company(), row.list()));
+        defects.insert(key, writer.defects().Insert(row.list()));
     else
-        rows.Update(writer.company(), id, row.list());
+        writer.defects().Update(id, row.list());
 }
 
 void TVLOOEImport::importInstallation(Writer& writer, qint64 customer, int chimney, const Row& installation,
@@ -554,45 +571,38 @@ void TVLOOEImport::importInstallation(Writer& writer, qint64 customer, int chimn
         if (found->values.at(0).toString().size() > 1)
             inspection = *found;
     }
-    BefundAnlageRows table;
     if (row.isNew())
-        rows.insert({chimney, number}, table.Insert(writer.company(), row.list()));
+        rows.insert({chimney, number}, writer.installations().Insert(row.list()));
     else
-        table.Update(writer.company(), id, row.list());
+        writer.installations().Update(id, row.list());
     if (inspection)
         defect(writer, customer, QStringLiteral("Anlage %1").arg(number), *inspection, defects);
 }
 
 bool TVLOOEImport::importObject(Writer& writer, qint64 customer, qint32 object) {
-    Connection& company = writer.company();
     QHash<int, qint64> chimneyRows;
     QHash<QPair<int, int>, qint64> installationRows;
     QHash<QString, qint64> defects;
-    const QString id = QString::number(customer);
-    for (RecordsetPtr rows = company.OpenForwardOnly(
-             QStringLiteral("SELECT ID, Fangnummer FROM BefundFang WHERE IDKunde = %1 ORDER BY ID;").arg(id));
-         !rows->Eof(); rows->MoveNext()) {
-        if (!isEmpty(rows->Value(1)) && !chimneyRows.contains(rows->Value(1).toInt()))
-            chimneyRows.insert(rows->Value(1).toInt(), rows->Value(0).toLongLong());
+    BoundStatement& chimneysOf = writer.chimneysOf();
+    for (chimneysOf.query(customer); chimneysOf.next();) {
+        if (!chimneysOf.isNull(1) && !chimneyRows.contains(int(chimneysOf.integer(1))))
+            chimneyRows.insert(int(chimneysOf.integer(1)), chimneysOf.integer(0));
     }
-    for (RecordsetPtr rows = company.OpenForwardOnly(
-             QStringLiteral("SELECT ID, Fangnummer, AnlageNummer FROM BefundAnlage WHERE IDKunde = %1 ORDER BY ID;").arg(id));
-         !rows->Eof(); rows->MoveNext()) {
-        if (isEmpty(rows->Value(1)) || isEmpty(rows->Value(2)))
+    BoundStatement& installationsOf = writer.installationsOf();
+    for (installationsOf.query(customer); installationsOf.next();) {
+        if (installationsOf.isNull(1) || installationsOf.isNull(2))
             continue;
-        const QPair<int, int> key{rows->Value(1).toInt(), rows->Value(2).toInt()};
+        const QPair<int, int> key{int(installationsOf.integer(1)), int(installationsOf.integer(2))};
         if (!installationRows.contains(key))
-            installationRows.insert(key, rows->Value(0).toLongLong());
+            installationRows.insert(key, installationsOf.integer(0));
     }
-    for (RecordsetPtr rows = company.OpenForwardOnly(
-             QStringLiteral("SELECT ID, AufgenommenAm, Betrifft FROM MangelKunde WHERE KundenID = %1 ORDER BY ID;").arg(id));
-         !rows->Eof(); rows->MoveNext()) {
-        const QString key = dateKey(rows->Value(1)) + QLatin1Char('|') + rows->Value(2).toString().simplified().toLower();
+    BoundStatement& defectsOf = writer.defectsOf();
+    for (defectsOf.query(customer); defectsOf.next();) {
+        const QString key = dateKey(defectsOf.value(1)) + QLatin1Char('|') + defectsOf.text(2).simplified().toLower();
         if (!defects.contains(key))
-            defects.insert(key, rows->Value(0).toLongLong());
+            defects.insert(key, defectsOf.integer(0));
     }
 
-    BefundFangRows chimneyTable;
     for (const Row& chimney : chimneys_.value(object)) {
         const int number = LeadingNumber(chimney.values.at(Fang::Fangnummer));
         const qint64 rowId = chimneyRows.value(number, 0);
@@ -606,9 +616,9 @@ bool TVLOOEImport::importObject(Writer& writer, qint64 customer, qint32 object) 
         }
         chimneyColumns(row, chimney.values);
         if (row.isNew())
-            chimneyRows.insert(number, chimneyTable.Insert(company, row.list()));
+            chimneyRows.insert(number, writer.chimneys().Insert(row.list()));
         else
-            chimneyTable.Update(company, rowId, row.list());
+            writer.chimneys().Update(rowId, row.list());
 
         for (const Row& installation : installations_.value(chimney.number))
             importInstallation(writer, customer, number, installation, installationRows, defects);
