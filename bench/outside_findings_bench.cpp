@@ -7,7 +7,8 @@
 //   memory, beside the same tables read by a plain libmdb fetch loop and the
 //   same number of chimney, installation and defect rows written through
 //   prepared statements of SQLite's C API (each side's rows written, as the
-//   handle counts them, must agree);
+//   handle counts them, must agree); a second anchor writes them with a
+//   commit per object, as the import does, to show that part's cost;
 // - the refresh of the catalogue copy from a file of 2,000 manufacturers and
 //   40,000 models beside the same libmdb read and C API inserts.
 // The files are written by the tests' Jet writer, once per size. Program and
@@ -179,9 +180,10 @@ void bindTexts(sqlite3_stmt* statement, int from, int to, const char* text) {
 }
 
 // The anchor: every row of the outside tables fetched, then the same number
-// of rows written through prepared statements in one transaction; the rows
-// it wrote.
-long anchorImport(const QString& outside, const QString& firm, int objects) {
+// of rows written through prepared statements in one transaction, or (to
+// show what the import's transaction per object costs on its own) in one
+// transaction per object; the rows it wrote.
+long anchorImport(const QString& outside, const QString& firm, int objects, bool commitPerObject) {
     benchmark::DoNotOptimize(fetchAll(outside, contractTables()));
     const std::shared_ptr<DatabaseFile> file = openFirm(firm);
     sqlite3* db = file->handle();
@@ -231,6 +233,9 @@ long anchorImport(const QString& outside, const QString& firm, int objects) {
                     }
                 }
             }
+            if (commitPerObject && (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK ||
+                                    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK))
+                qFatal("commit: %s", sqlite3_errmsg(db));
         }
     }
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -252,7 +257,11 @@ void OutsideImport(benchmark::State& state) {
           .check = check},
          {.name = QStringLiteral("capi"),
           .prepare = [objects, firm] { *firm = freshFirm(objects); },
-          .run = [outside, firm, objects, written] { *written = anchorImport(outside, *firm, objects); },
+          .run = [outside, firm, objects, written] { *written = anchorImport(outside, *firm, objects, false); },
+          .check = check},
+         {.name = QStringLiteral("capi_commits"),
+          .prepare = [objects, firm] { *firm = freshFirm(objects); },
+          .run = [outside, firm, objects, written] { *written = anchorImport(outside, *firm, objects, true); },
           .check = check}});
 }
 BENCHMARK(OutsideImport)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();

@@ -127,6 +127,26 @@ public:
     struct Target {
         Kind kind = Kind::Text;
         int width = 0;
+        QString name; // as the table names the column
+    };
+    // The target columns of one table. The import names its columns by
+    // literals, so each is looked up by its text once and then by where the
+    // literal stands.
+    class Table {
+    public:
+        void add(const QString& column, Target target) { byName_.insert(column.toLower(), std::move(target)); }
+        const Target* find(const char* column) {
+            if (const auto known = byLiteral_.constFind(column); known != byLiteral_.cend())
+                return *known;
+            const auto found = byName_.constFind(QString::fromUtf8(column).toLower());
+            const Target* target = found == byName_.cend() ? nullptr : &*found;
+            byLiteral_.insert(column, target);
+            return target;
+        }
+
+    private:
+        QHash<QString, Target> byName_; // filled once, so pointers to its values stay
+        QHash<const char*, const Target*> byLiteral_;
     };
 
     explicit Writer(Connection& company)
@@ -153,61 +173,68 @@ public:
     // the stored value) and the fixed values of a new row.
     class Values {
     public:
-        Values(Writer& writer, QString table, bool isNew) : writer_(writer), table_(std::move(table)), new_(isNew) {}
+        Values(Writer& writer, const QString& table, bool isNew)
+            : writer_(writer), table_(writer.table(table)), new_(isNew) {}
         bool isNew() const { return new_; }
         void outside(const char* column, const QVariant& value, int decimals = -1) {
             if (isEmpty(value))
                 return;
-            const std::optional<QVariant> converted = writer_.convert(table_, QString::fromUtf8(column), value);
+            const Target* target = table_.find(column);
+            if (!target)
+                return;
+            const std::optional<QVariant> converted = writer_.convert(*target, column, value);
             if (!converted)
                 return;
             QVariant stored = *converted;
             if (decimals >= 0 && stored.isValid())
                 stored = Globales::RoundTo(stored.toDouble(), decimals);
-            set(QString::fromUtf8(column), stored);
+            set(column, stored);
         }
         void date(const char* column, const QDateTime& moment) {
             if (moment.isValid())
-                set(QString::fromUtf8(column), storedDate(moment));
+                set(column, storedDate(moment));
         }
         void fixed(const char* column, const QVariant& value) {
-            if (new_ && writer_.has(table_, QString::fromUtf8(column)))
-                set(QString::fromUtf8(column), value);
+            if (new_ && table_.find(column))
+                set(column, value);
         }
-        void always(const char* column, const QVariant& value) { set(QString::fromUtf8(column), value); }
+        void always(const char* column, const QVariant& value) { set(column, value); }
         const ColumnValues& list() const { return values_; }
 
     private:
-        void set(const QString& column, const QVariant& value) {
-            for (auto& [name, old] : values_) {
-                if (name.compare(column, Qt::CaseInsensitive) == 0) {
-                    old = value;
-                    return;
-                }
+        // A column set twice keeps its last value.
+        void set(const char* column, const QVariant& value) {
+            const Target* target = table_.find(column);
+            if (!target) { // no such column: the writer names it in its error
+                values_.append({QString::fromUtf8(column), value});
+                targets_.append(nullptr);
+                return;
             }
-            values_.append({column, value});
+            const qsizetype at = targets_.indexOf(target);
+            if (at >= 0) {
+                values_[at].second = value;
+                return;
+            }
+            values_.append({target->name, value});
+            targets_.append(target);
         }
         Writer& writer_;
-        QString table_;
+        Table& table_;
         bool new_;
         ColumnValues values_;
+        QList<const Target*> targets_; // of each value
     };
 
-    bool has(const QString& table, const QString& column) const {
-        return targets_.contains(table.toLower() + QLatin1Char('.') + column.toLower());
-    }
+    Table& table(const QString& name) { return tables_[name.toLower()]; }
 
     // The outside value in the target column's kind; nothing (logged) when
     // it does not convert.
-    std::optional<QVariant> convert(const QString& table, const QString& column, const QVariant& value) {
-        const auto target = targets_.constFind(table.toLower() + QLatin1Char('.') + column.toLower());
-        if (target == targets_.cend())
-            return std::nullopt;
-        switch (target->kind) {
+    std::optional<QVariant> convert(const Target& target, const char* column, const QVariant& value) {
+        switch (target.kind) {
         case Kind::Text: {
             QString text = value.typeId() == QMetaType::QDateTime ? shortDate(value.toDateTime()) : value.toString();
-            if (target->width > 0 && text.size() > target->width)
-                text = text.left(target->width);
+            if (target.width > 0 && text.size() > target.width)
+                text = text.left(target.width);
             return QVariant(text);
         }
         case Kind::Whole:
@@ -219,10 +246,10 @@ public:
                 number = Globales::ReadNumberText(value.toString().trimmed());
             if (!number) {
                 line(QStringLiteral("\tWert \"%1\" für %2 ist keine Zahl und wird nicht übernommen.")
-                         .arg(value.toString(), column));
+                         .arg(value.toString(), QString::fromUtf8(column)));
                 return std::nullopt;
             }
-            if (target->kind == Kind::Whole)
+            if (target.kind == Kind::Whole)
                 return QVariant(static_cast<qint64>(std::nearbyint(*number)));
             return QVariant(*number);
         }
@@ -230,7 +257,7 @@ public:
             if (value.typeId() == QMetaType::QDateTime)
                 return storedDate(value.toDateTime());
             line(QStringLiteral("\tWert \"%1\" für %2 ist kein Datum und wird nicht übernommen.")
-                     .arg(value.toString(), column));
+                     .arg(value.toString(), QString::fromUtf8(column)));
             return std::nullopt;
         case Kind::Boolean:
             return QVariant(value.toBool());
@@ -259,23 +286,23 @@ private:
             const Field& field = row->FieldAt(i);
             Target target;
             switch (field.Type) {
-            case AdoType::VarWChar: target = {Kind::Text, field.DefinedSize}; break;
-            case AdoType::LongVarWChar: target = {Kind::Text, 0}; break;
+            case AdoType::VarWChar: target = {Kind::Text, field.DefinedSize, field.Name}; break;
+            case AdoType::LongVarWChar: target = {Kind::Text, 0, field.Name}; break;
             case AdoType::SmallInt:
             case AdoType::Integer:
-            case AdoType::UnsignedTinyInt: target = {Kind::Whole, 0}; break;
-            case AdoType::Date: target = {Kind::Date, 0}; break;
-            case AdoType::Boolean: target = {Kind::Boolean, 0}; break;
-            default: target = {Kind::Number, 0}; break;
+            case AdoType::UnsignedTinyInt: target = {Kind::Whole, 0, field.Name}; break;
+            case AdoType::Date: target = {Kind::Date, 0, field.Name}; break;
+            case AdoType::Boolean: target = {Kind::Boolean, 0, field.Name}; break;
+            default: target = {Kind::Number, 0, field.Name}; break;
             }
-            targets_.insert(table.toLower() + QLatin1Char('.') + field.Name.toLower(), target);
+            this->table(table).add(field.Name, std::move(target));
         }
     }
 
     Connection& company_;
     FindingRowWriter chimneys_, installations_, defects_;
     BoundStatement chimneysOf_, installationsOf_, defectsOf_;
-    QHash<QString, Target> targets_;
+    QHash<QString, Table> tables_; // by lower-case table name
     QHash<QString, qint64> customerIds_;
     QStringList pending_;
 };
