@@ -282,7 +282,10 @@ void BoilersIntoFindings(benchmark::State& state) {
     const auto firm = std::make_shared<QString>();
     const auto boilers = std::make_shared<int>(0);
     const auto prepare = [firm] { *firm = freshFirm(); };
-    const auto check = [firm, boilers] { return QStringLiteral("boilers %1, ").arg(*boilers) + findingsCounts(*firm); };
+    // QString, not the expression of a sum that would outlive its parts.
+    const auto check = [firm, boilers]() -> QString {
+        return QStringLiteral("boilers %1, ").arg(*boilers) + findingsCounts(*firm);
+    };
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("boilers into the findings"),
         {{.name = QStringLiteral("program"),
