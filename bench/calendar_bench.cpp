@@ -8,7 +8,10 @@
 // watcher beside the C API query of the reminders due in its look-ahead;
 // the pane's month view paged twelve months on (read and painted) beside the
 // same reads and plain QPainter calls; a refresh tick of the pane with
-// nothing changed; saving a series with 50 exceptions.
+// nothing changed; saving a series with 50 exceptions; the information
+// pane's refresh on the benchmark firm with open items, invoices and the
+// 50,000 appointments beside the same sums and counts through the C API.
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
@@ -17,20 +20,25 @@
 #include "calendar/CalendarRangeModel.h"
 #include "calendar/CalendarStore.h"
 #include "calendar/RecurrenceRule.h"
+#include "calendar/frmKalender.h"
 #include "calendar/ReminderWatcher.h"
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
 #include "core/base/Registry.h"
 #include "core/db/DatabaseFile.h"
 #include "RuvolVersion.h"
+#include "core/util/ValueReading.h"
+#include "shell/frmPanelInfo.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <functional>
 #include <QHash>
 #include <QSet>
+#include <cmath>
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
 #include <sqlite3.h>
@@ -451,6 +459,169 @@ void SaveSeriesWith50Exceptions(benchmark::State& state) {
     }
 }
 BENCHMARK(SaveSeriesWith50Exceptions)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// --- The information pane ---------------------------------------------------------------
+
+constexpr int kInfoCustomers = 20000;
+constexpr int kInfoRevision = 1;
+// Refreshes per measured run: one takes a few milliseconds.
+constexpr int kRefreshes = 20;
+
+// The benchmark firm with three open items per customer (one in five
+// settled, one in ten with the collection agency, the due dates spread over
+// 2024 and 2025), one invoice per customer (one in four not yet printed, one
+// in eight with a payment slip to print) and the 50,000 appointments.
+void fillInfoFirm(DatabaseFile& file) {
+    BenchFirm::Fill(file, {kInfoCustomers});
+    fillCalendar(file, 50000);
+    const QString items = QString::number(3 * kInfoCustomers), customers = QString::number(kInfoCustomers);
+    BenchFirm::Exec(file, QStringLiteral(
+        "UPDATE FS SET Ueberziehungstage = 14;"
+        "INSERT INTO OP (KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, BetragATS, "
+        "ZahlungATS, Mahnstufe, AusgleichsKZ, FaelligDatumnetto, FaelligDatumSkto, Skonto, Konto_Forderungen, "
+        "Inkasso) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") + items +
+        QStringLiteral(") SELECT 1 + (i - 1) % ") + customers +
+        QStringLiteral(", '2024-01-15', 0, i, 'R', 100 + i % 97 + (i % 100) / 100.0, "
+        "CASE WHEN i % 7 = 0 THEN 50.25 ELSE 0 END, 0, 0, 0, -(i % 5 = 0), "
+        "printf('%d-%02d-%02d', 2024 + i % 2, 1 + i % 12, 1 + i % 28), "
+        "printf('%d-%02d-%02d', 2024 + i % 2, 1 + i % 12, 1 + i % 28), 0, 0, -(i % 10 = 3) FROM n;"
+        "INSERT INTO RG (ID, RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, RGAusgegeben, "
+        "RGBankbeleg, RGDruckdatum, RGLetztesDruckformat, RGBank, RGTageNetto, RGTageSkonto, RGSkontoProzent, "
+        "RGNettoEUR, RGMwStEUR, RGBruttoEUR, RGNettoATS, RGMwStATS, RGBruttoATS, RGRueckGutEUR, RGRueckGutATS, "
+        "RGBonusEUR, RGBonusATS, RGAbrechZeitraum, RGHauptueberpruefungAusweisen) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ") + customers +
+        QStringLiteral(") SELECT i, i, '2025-05-15', i, 0, 0, -(i % 4 <> 0), -(i % 8 <> 0), NULL, 1, 1, 14, 8, 2, "
+        "100, 20, 120, 1376, 275, 1651, 0, 0, 0, 0, 'Jänner bis Dezember 2025', 0 FROM n;"));
+}
+
+// The information firm as company 1, at the benchmark's "now".
+void useInfoFirm() {
+    static QString copy;
+    environment();
+    if (copy.isEmpty()) {
+        const QString firm = BenchFirm::BuildOnce(
+            BenchFirm::KeptFileName(QStringLiteral("infopane"), {kInfoCustomers, 50000},
+                                    {BenchFirm::kRevision, kRevision, kInfoRevision}),
+            fillInfoFirm);
+        copy = Globales::AppFile(QStringLiteral("infopane.db"));
+        QFile::remove(copy);
+        if (!QFile::copy(firm, copy))
+            qFatal("cannot copy the information firm");
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), copy);
+    Clock::fix(kNow);
+}
+
+// The figures of the six rows, as numbers (the texts' separators aside).
+QString infoFigures(const QList<double>& figures) {
+    QStringList out;
+    for (double figure : figures)
+        out << QString::number(figure, 'f', 2);
+    return QStringLiteral("open %1, dunnable %2, collection %3, today %4, tomorrow %5, unprinted %6")
+        .arg(out.value(0), out.value(1), out.value(2), out.value(3), out.value(4), out.value(5));
+}
+
+frmPanelInfo& infoPane() {
+    static frmPanelInfo* pane = [] {
+        calendarPane(true); // the pane counts the appointments of a loaded calendar only
+        return new frmPanelInfo;
+    }();
+    return *pane;
+}
+
+QString paneFigures() {
+    QList<double> figures;
+    for (int row = 0; row < 6; ++row)
+        figures << Globales::ReadNumberText(infoPane().valueText(row)).value_or(-1);
+    return infoFigures(figures);
+}
+
+// The anchor: the same three sums over the open items joined with their
+// customers, the firm's days of grace, the invoice counts and the
+// appointments of today and tomorrow (series expanded by libical), each
+// figure formatted for its row.
+class InfoAnchor {
+public:
+    explicit InfoAnchor(sqlite3* db)
+        : grace_(db, "SELECT Ueberziehungstage FROM FS"),
+          open_(db, "SELECT Sum(round(OP.Betrag, 2) - round(OP.Zahlungsbetrag, 2)) FROM DS JOIN OP "
+                    "ON DS.ID = OP.KundenNr WHERE OP.AusgleichsKZ = 0"),
+          dunnable_(db, "SELECT Sum(round(OP.Betrag, 2) - round(OP.Zahlungsbetrag, 2)) FROM DS JOIN OP "
+                        "ON DS.ID = OP.KundenNr WHERE OP.Inkasso = 0 AND OP.AusgleichsKZ = 0 "
+                        "AND OP.FaelligDatumnetto < ?1"),
+          collection_(db, "SELECT Sum(round(OP.Betrag, 2) - round(OP.Zahlungsbetrag, 2)) FROM DS JOIN OP "
+                          "ON DS.ID = OP.KundenNr WHERE OP.Inkasso <> 0 AND OP.AusgleichsKZ = 0"),
+          invoices_(db, "SELECT Sum(RGAusgegeben), Sum(RGBankbeleg), Count(ID) FROM RG "
+                        "WHERE RGUnterKundenNr = 0 AND RGRechNr <> 0"),
+          calendar_(db) {}
+
+    QList<double> refresh() {
+        const QLocale locale(QLocale::German, QLocale::Austria);
+        QList<double> figures;
+        figures << sum(open_);
+        grace_.row();
+        const qint64 days = sqlite3_column_int64(grace_, 0);
+        sqlite3_reset(grace_);
+        bindText(dunnable_, 1, iso(Clock::now().addDays(-days)));
+        figures << sum(dunnable_) << sum(collection_);
+        for (int day = 0; day < 2; ++day) {
+            const QDateTime from = Clock::wallClock(Clock::today().addDays(day));
+            int events = 0;
+            calendar_.read(from, from.addDays(1), [&events](const QDateTime&, const QString&) { ++events; });
+            figures << events;
+        }
+        invoices_.row();
+        figures << double(sqlite3_column_int64(invoices_, 2) + sqlite3_column_int64(invoices_, 0));
+        sqlite3_reset(invoices_);
+        for (double figure : figures)
+            benchmark::DoNotOptimize(locale.toString(figure, 'f', 2));
+        return figures;
+    }
+
+private:
+    static double sum(PreparedStatement& statement) {
+        statement.row();
+        const double total = std::round(sqlite3_column_double(statement, 0) * 100) / 100;
+        sqlite3_reset(statement);
+        return total;
+    }
+    PreparedStatement grace_, open_, dunnable_, collection_, invoices_;
+    AnchorMonthReader calendar_;
+};
+
+void InformationPaneRefresh(benchmark::State& state) {
+    auto anchorFile = std::make_shared<std::shared_ptr<DatabaseFile>>();
+    auto anchor = std::make_shared<std::unique_ptr<InfoAnchor>>();
+    auto anchorFigures = std::make_shared<QList<double>>();
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("information pane, %1 refreshes").arg(kRefreshes),
+        {{.name = QStringLiteral("program"),
+          .prepare = [] { useInfoFirm(); infoPane(); },
+          .run =
+              [] {
+                  for (int i = 0; i < kRefreshes; ++i)
+                      infoPane().Aktualisieren();
+              },
+          .check = [] { return paneFigures(); }},
+         {.name = QStringLiteral("capi"),
+          .prepare =
+              [anchorFile, anchor] {
+                  useInfoFirm();
+                  if (!*anchor) {
+                      *anchorFile = DatabaseFile::open(Registry::value(QStringLiteral("Options\\TextBox_Values"),
+                                                                       QStringLiteral("DBDatenquelle01")));
+                      *anchor = std::make_unique<InfoAnchor>((*anchorFile)->handle());
+                  }
+              },
+          .run =
+              [anchor, anchorFigures] {
+                  for (int i = 0; i < kRefreshes; ++i)
+                      *anchorFigures = (*anchor)->refresh();
+              },
+          .check = [anchorFigures] { return infoFigures(*anchorFigures); }}});
+}
+BENCHMARK(InformationPaneRefresh)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

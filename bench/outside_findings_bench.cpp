@@ -6,17 +6,22 @@
 //   inspection) at 5,000 and 20,000 objects, with the growth of the peak
 //   memory, beside the same tables read by a plain libmdb fetch loop and the
 //   same number of chimney, installation and defect rows written through
-//   prepared statements of SQLite's C API;
+//   prepared statements of SQLite's C API (each side's rows written, as the
+//   handle counts them, must agree); a second anchor writes them with a
+//   commit per object, as the import does, to show that part's cost;
 // - the refresh of the catalogue copy from a file of 2,000 manufacturers and
 //   40,000 models beside the same libmdb read and C API inserts.
-// The files are written by the tests' Jet writer, once per size.
+// The files are written by the tests' Jet writer, once per size. Program and
+// anchor run alternately, each on a fresh copy of the firm, so the load of a
+// shared machine falls on both alike ($RUVOL_BENCH_ROUNDS rounds).
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
-#include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
 #include "core/base/AppPath.h"
 #include "core/base/Registry.h"
 #include "core/db/DatabaseFile.h"
+#include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 #include "findings/KesaCatalogueRefresh.h"
 #include "findings/TVLOOEImport.h"
@@ -27,6 +32,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <memory>
 #include <benchmark/benchmark.h>
 #include <mdbtools.h>
 #include <sqlite3.h>
@@ -107,34 +113,25 @@ QString outsideFile(int objects) {
     return path;
 }
 
-void OutsideImport(benchmark::State& state) {
-    const int objects = int(state.range(0));
-    const QString outside = outsideFile(objects);
-    TVLOOEImport::Counts counts;
-    double growth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshFirm(objects);
-        state.ResumeTiming();
-        PeakMemory::Growth peak;
-        clsTVLOOEDatabase file;
-        if (!file.Open(outside))
-            qFatal("%s", qPrintable(file.Error()));
-        clsDatabase company;
-        TVLOOEImport import(file.Reader(), company.GetConnection());
-        if (!import.Load())
-            qFatal("%s", qPrintable(import.Error()));
-        QFile log(Globales::AppFile(QStringLiteral("bench-log.txt")));
-        log.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        counts = import.Run(log);
-        growth = peak.megabytes();
-    }
-    if (counts.stopped || counts.objects != objects)
-        state.SkipWithError("the import stopped");
-    state.counters["objects"] = counts.objects;
-    state.counters["peak_growth_mb"] = growth;
+// The import as the command runs it; the rows it wrote (inserted or
+// updated) as the database handle counts them.
+long programImport(const QString& outside) {
+    clsTVLOOEDatabase file;
+    if (!file.Open(outside))
+        qFatal("%s", qPrintable(file.Error()));
+    clsDatabase company;
+    sqlite3* handle = dynamic_cast<SqliteConnection&>(company.GetConnection()).file().handle();
+    const long before = long(sqlite3_total_changes64(handle));
+    TVLOOEImport import(file.Reader(), company.GetConnection());
+    if (!import.Load())
+        qFatal("%s", qPrintable(import.Error()));
+    QFile log(Globales::AppFile(QStringLiteral("bench-log.txt")));
+    log.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const TVLOOEImport::Counts counts = import.Run(log);
+    if (counts.stopped)
+        qFatal("the import stopped at %s", qPrintable(counts.stoppedAt));
+    return long(sqlite3_total_changes64(handle)) - before;
 }
-BENCHMARK(OutsideImport)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Every row of the named tables through a libmdb fetch loop with every
 // column bound as text: the library's own way to read a table.
@@ -182,70 +179,92 @@ void bindTexts(sqlite3_stmt* statement, int from, int to, const char* text) {
         sqlite3_bind_text(statement, i, text, -1, SQLITE_STATIC);
 }
 
-void AnchorOutsideImport(benchmark::State& state) {
-    const int objects = int(state.range(0));
-    const QString outside = outsideFile(objects);
-    long read = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString firm = freshFirm(objects);
-        state.ResumeTiming();
-        read = fetchAll(outside, contractTables());
-        const std::shared_ptr<DatabaseFile> file = openFirm(firm);
-        sqlite3* db = file->handle();
-        {
-            PreparedStatement chimney(db, "INSERT INTO BefundFang (IDKunde, Fangnummer, Bezeichnung1, Firmenbezeichnung, "
-                                          "Bezeichnung2, Fangart, Zusatz, FangSohle, Bauart, LichteWeite, Hoehe) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            PreparedStatement installation(
-                db, "INSERT INTO BefundAnlage (IDKunde, AnlageNummer, Fangnummer, Bezeichnung1, Firmenbezeichnung, "
-                    "Bezeichnung2, Bezeichnung3, Bezeichnung4, BrennstoffBezeichnung, Kategorie, RauchrohrDurch, "
-                    "RauchrohrLaenge, OEFG, AufstellungsOrt, KesselBaujahr, DatumLetzteUeberpruefung, "
-                    "DatumNaechsteUeberpruefung, IntervallUeberpruefung, BrennerLeistungKW, KesselLeistungKW, "
-                    "IntervallMessung, DatumLetzteMessung, DatumNaechsteMessung, VerbrennungsgasTemp, "
-                    "VerbrennungsLuftTemp, SauerstoffProz, KohlenDioxidProz, KohlenMonoxidProz, Rußzahl, NOxAlsNO2mg, "
-                    "SchwefelDioxidmg, Staubmg, AbgasverlustProz, ZugbedarfPa) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            PreparedStatement defect(db, "INSERT INTO MangelKunde (KundenID, Betrifft, AufgenommenAm, gruppe, nummer, "
-                                         "statnummer, kritisch, statistik, behoben, beschreibung) "
-                                         "VALUES (?, 'Anlage 1', '2023-04-01', 0, '000', 0, 0, -1, 0, ?)");
-            int installations = 0;
-            for (int customer = 1; customer <= objects; ++customer) {
-                for (int c = 1; c <= 2; ++c) {
-                    sqlite3_bind_int(chimney, 1, customer);
-                    sqlite3_bind_int(chimney, 2, c);
-                    bindTexts(chimney, 3, 9, "Baumeister");
-                    sqlite3_bind_double(chimney, 10, 20);
-                    sqlite3_bind_double(chimney, 11, 8.5);
-                    chimney.run(db);
-                    for (int a = 1; a <= (c == 1 ? 2 : 1); ++a) {
-                        ++installations;
-                        sqlite3_bind_int(installation, 1, customer);
-                        sqlite3_bind_int(installation, 2, a);
-                        sqlite3_bind_int(installation, 3, c);
-                        bindTexts(installation, 4, 10, "Weishaupt");
-                        for (int i = 11; i <= 34; ++i)
-                            sqlite3_bind_double(installation, i, 12);
-                        bindTexts(installation, 14, 14, "Keller");
-                        bindTexts(installation, 16, 17, "2023-04-01");
-                        bindTexts(installation, 22, 23, "2023-03-15");
-                        bindTexts(installation, 29, 29, "1");
-                        installation.run(db);
-                        if (installations % 2 == 0) {
-                            sqlite3_bind_int(defect, 1, customer);
-                            sqlite3_bind_text(defect, 2, "Rauchrohr undicht", -1, SQLITE_STATIC);
-                            defect.run(db);
-                        }
+// The anchor: every row of the outside tables fetched, then the same number
+// of rows written through prepared statements in one transaction, or (to
+// show what the import's transaction per object costs on its own) in one
+// transaction per object; the rows it wrote.
+long anchorImport(const QString& outside, const QString& firm, int objects, bool commitPerObject) {
+    benchmark::DoNotOptimize(fetchAll(outside, contractTables()));
+    const std::shared_ptr<DatabaseFile> file = openFirm(firm);
+    sqlite3* db = file->handle();
+    const long before = long(sqlite3_total_changes64(db));
+    {
+        PreparedStatement chimney(db, "INSERT INTO BefundFang (IDKunde, Fangnummer, Bezeichnung1, Firmenbezeichnung, "
+                                      "Bezeichnung2, Fangart, Zusatz, FangSohle, Bauart, LichteWeite, Hoehe) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        PreparedStatement installation(
+            db, "INSERT INTO BefundAnlage (IDKunde, AnlageNummer, Fangnummer, Bezeichnung1, Firmenbezeichnung, "
+                "Bezeichnung2, Bezeichnung3, Bezeichnung4, BrennstoffBezeichnung, Kategorie, RauchrohrDurch, "
+                "RauchrohrLaenge, OEFG, AufstellungsOrt, KesselBaujahr, DatumLetzteUeberpruefung, "
+                "DatumNaechsteUeberpruefung, IntervallUeberpruefung, BrennerLeistungKW, KesselLeistungKW, "
+                "IntervallMessung, DatumLetzteMessung, DatumNaechsteMessung, VerbrennungsgasTemp, "
+                "VerbrennungsLuftTemp, SauerstoffProz, KohlenDioxidProz, KohlenMonoxidProz, Rußzahl, NOxAlsNO2mg, "
+                "SchwefelDioxidmg, Staubmg, AbgasverlustProz, ZugbedarfPa) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        PreparedStatement defect(db, "INSERT INTO MangelKunde (KundenID, Betrifft, AufgenommenAm, gruppe, nummer, "
+                                     "statnummer, kritisch, statistik, behoben, beschreibung) "
+                                     "VALUES (?, 'Anlage 1', '2023-04-01', 0, '000', 0, 0, -1, 0, ?)");
+        int installations = 0;
+        for (int customer = 1; customer <= objects; ++customer) {
+            for (int c = 1; c <= 2; ++c) {
+                sqlite3_bind_int(chimney, 1, customer);
+                sqlite3_bind_int(chimney, 2, c);
+                bindTexts(chimney, 3, 9, "Baumeister");
+                sqlite3_bind_double(chimney, 10, 20);
+                sqlite3_bind_double(chimney, 11, 8.5);
+                chimney.run(db);
+                for (int a = 1; a <= (c == 1 ? 2 : 1); ++a) {
+                    ++installations;
+                    sqlite3_bind_int(installation, 1, customer);
+                    sqlite3_bind_int(installation, 2, a);
+                    sqlite3_bind_int(installation, 3, c);
+                    bindTexts(installation, 4, 10, "Weishaupt");
+                    for (int i = 11; i <= 34; ++i)
+                        sqlite3_bind_double(installation, i, 12);
+                    bindTexts(installation, 14, 14, "Keller");
+                    bindTexts(installation, 16, 17, "2023-04-01");
+                    bindTexts(installation, 22, 23, "2023-03-15");
+                    bindTexts(installation, 29, 29, "1");
+                    installation.run(db);
+                    if (installations % 2 == 0) {
+                        sqlite3_bind_int(defect, 1, customer);
+                        sqlite3_bind_text(defect, 2, "Rauchrohr undicht", -1, SQLITE_STATIC);
+                        defect.run(db);
                     }
                 }
             }
+            if (commitPerObject && (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK ||
+                                    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK))
+                qFatal("commit: %s", sqlite3_errmsg(db));
         }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            qFatal("commit: %s", sqlite3_errmsg(db));
     }
-    state.counters["rows_read"] = double(read);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("commit: %s", sqlite3_errmsg(db));
+    return long(sqlite3_total_changes64(db)) - before;
 }
-BENCHMARK(AnchorOutsideImport)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void OutsideImport(benchmark::State& state) {
+    const int objects = int(state.range(0));
+    const QString outside = outsideFile(objects);
+    const auto firm = std::make_shared<QString>();
+    const auto written = std::make_shared<long>(0);
+    const auto check = [written] { return QStringLiteral("rows written %1").arg(*written); };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("outside import of %1 objects").arg(objects),
+        {{.name = QStringLiteral("program"),
+          .prepare = [objects] { freshFirm(objects); },
+          .run = [outside, written] { *written = programImport(outside); },
+          .check = check},
+         {.name = QStringLiteral("capi"),
+          .prepare = [objects, firm] { *firm = freshFirm(objects); },
+          .run = [outside, firm, objects, written] { *written = anchorImport(outside, *firm, objects, false); },
+          .check = check},
+         {.name = QStringLiteral("capi_commits"),
+          .prepare = [objects, firm] { *firm = freshFirm(objects); },
+          .run = [outside, firm, objects, written] { *written = anchorImport(outside, *firm, objects, true); },
+          .check = check}});
+}
+BENCHMARK(OutsideImport)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
 // --- The catalogue refresh ----------------------------------------------------------------
 
@@ -310,83 +329,91 @@ const QStringList kCatalogueTables = {QStringLiteral("KesaKategorie"), QStringLi
                                       QStringLiteral("KesaFeuHer"),    QStringLiteral("KesaSchHer"),
                                       QStringLiteral("KesaFeuDat"),    QStringLiteral("KesaSchDat")};
 
-void CatalogueRefresh(benchmark::State& state) {
-    const QString catalogue = catalogueFile();
-    long rows = 0;
-    double growth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshFirm(2000);
-        environment().interaction().answerMessage(MsgResult::Yes);
-        state.ResumeTiming();
-        PeakMemory::Growth peak;
-        clsDatabase company;
-        KesaCatalogueRefresh::RunFrom(catalogue, 0, company.GetConnection());
-        growth = peak.megabytes();
-        state.PauseTiming();
-        rows = company.GetConnection().Execute(QStringLiteral("SELECT COUNT(*) FROM KesaFeuDat"))->Value(0).toLongLong() +
-               company.GetConnection().Execute(QStringLiteral("SELECT COUNT(*) FROM KesaSchDat"))->Value(0).toLongLong();
-        state.ResumeTiming();
+// The rows of the six catalogue tables of the firm's copy, untimed after a run.
+QString catalogueCounts(const QString& firm) {
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(firm);
+    QStringList counts;
+    for (const QString& table : kCatalogueTables) {
+        PreparedStatement count(file->handle(), QByteArray("SELECT Count(*) FROM " + table.toLatin1()).constData());
+        count.row();
+        counts << table + QLatin1Char(' ') + QString::number(sqlite3_column_int64(count, 0));
     }
-    if (rows != 40000)
-        state.SkipWithError("the refresh did not copy every model");
-    state.counters["models"] = double(rows);
-    state.counters["peak_growth_mb"] = growth;
+    return counts.join(QStringLiteral(", "));
 }
-BENCHMARK(CatalogueRefresh)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void AnchorCatalogueRefresh(benchmark::State& state) {
-    const QString catalogue = catalogueFile();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString firm = freshFirm(2000);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(fetchAll(catalogue, kCatalogueTables));
-        const std::shared_ptr<DatabaseFile> file = openFirm(firm);
-        sqlite3* db = file->handle();
-        for (const char* table : {"KesaFeuHer", "KesaSchHer", "KesaFeuDat", "KesaSchDat", "KesaBrennstoff", "KesaKategorie"})
-            sqlite3_exec(db, QByteArray(QByteArray("DELETE FROM ") + table).constData(), nullptr, nullptr, nullptr);
-        {
-            PreparedStatement category(db, "INSERT INTO KesaKategorie VALUES (?, ?)");
-            PreparedStatement fuel(db, "INSERT INTO KesaBrennstoff VALUES (?, ?)");
-            PreparedStatement boilerMaker(db, "INSERT INTO KesaFeuHer VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            PreparedStatement chimneyMaker(db, "INSERT INTO KesaSchHer VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            PreparedStatement boilerModel(db, "INSERT INTO KesaFeuDat VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            PreparedStatement chimneyModel(db, "INSERT INTO KesaSchDat VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            for (int i = 1; i <= 40; ++i) {
-                for (sqlite3_stmt* s : {static_cast<sqlite3_stmt*>(category), static_cast<sqlite3_stmt*>(fuel)}) {
-                    sqlite3_bind_int(s, 1, i);
-                    sqlite3_bind_text(s, 2, "Kategorie", -1, SQLITE_STATIC);
-                }
-                category.run(db);
-                fuel.run(db);
+// The anchor: the same libmdb read of the six tables, the copy emptied and
+// the same rows inserted through prepared statements in one transaction.
+void anchorCatalogue(const QString& catalogue, const QString& firm) {
+    benchmark::DoNotOptimize(fetchAll(catalogue, kCatalogueTables));
+    const std::shared_ptr<DatabaseFile> file = openFirm(firm);
+    sqlite3* db = file->handle();
+    for (const char* table : {"KesaFeuHer", "KesaSchHer", "KesaFeuDat", "KesaSchDat", "KesaBrennstoff", "KesaKategorie"})
+        sqlite3_exec(db, QByteArray(QByteArray("DELETE FROM ") + table).constData(), nullptr, nullptr, nullptr);
+    {
+        PreparedStatement category(db, "INSERT INTO KesaKategorie VALUES (?, ?)");
+        PreparedStatement fuel(db, "INSERT INTO KesaBrennstoff VALUES (?, ?)");
+        PreparedStatement boilerMaker(db, "INSERT INTO KesaFeuHer VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        PreparedStatement chimneyMaker(db, "INSERT INTO KesaSchHer VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        PreparedStatement boilerModel(db, "INSERT INTO KesaFeuDat VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        PreparedStatement chimneyModel(db, "INSERT INTO KesaSchDat VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (int i = 1; i <= 40; ++i) {
+            for (sqlite3_stmt* s : {static_cast<sqlite3_stmt*>(category), static_cast<sqlite3_stmt*>(fuel)}) {
+                sqlite3_bind_int(s, 1, i);
+                sqlite3_bind_text(s, 2, "Kategorie", -1, SQLITE_STATIC);
             }
-            for (int m = 1; m <= 1000; ++m) {
-                for (PreparedStatement* maker : {&boilerMaker, &chimneyMaker}) {
-                    sqlite3_bind_int(*maker, 1, m);
-                    sqlite3_bind_int(*maker, 2, 0);
-                    bindTexts(*maker, 3, 11, "Hersteller");
-                    maker->run(db);
-                }
-                for (int p = 1; p <= 20; ++p) {
-                    sqlite3_bind_int(boilerModel, 1, m);
-                    sqlite3_bind_int(boilerModel, 2, p);
-                    bindTexts(boilerModel, 3, 7, "Modell");
-                    for (int i = 8; i <= 11; ++i)
-                        sqlite3_bind_int(boilerModel, i, p);
-                    boilerModel.run(db);
-                    sqlite3_bind_int(chimneyModel, 1, m);
-                    sqlite3_bind_int(chimneyModel, 2, p);
-                    bindTexts(chimneyModel, 3, 12, "Fang");
-                    chimneyModel.run(db);
-                }
+            category.run(db);
+            fuel.run(db);
+        }
+        for (int m = 1; m <= 1000; ++m) {
+            for (PreparedStatement* maker : {&boilerMaker, &chimneyMaker}) {
+                sqlite3_bind_int(*maker, 1, m);
+                sqlite3_bind_int(*maker, 2, 0);
+                bindTexts(*maker, 3, 11, "Hersteller");
+                maker->run(db);
+            }
+            for (int p = 1; p <= 20; ++p) {
+                sqlite3_bind_int(boilerModel, 1, m);
+                sqlite3_bind_int(boilerModel, 2, p);
+                bindTexts(boilerModel, 3, 7, "Modell");
+                for (int i = 8; i <= 11; ++i)
+                    sqlite3_bind_int(boilerModel, i, p);
+                boilerModel.run(db);
+                sqlite3_bind_int(chimneyModel, 1, m);
+                sqlite3_bind_int(chimneyModel, 2, p);
+                bindTexts(chimneyModel, 3, 12, "Fang");
+                chimneyModel.run(db);
             }
         }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            qFatal("commit: %s", sqlite3_errmsg(db));
     }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("commit: %s", sqlite3_errmsg(db));
 }
-BENCHMARK(AnchorCatalogueRefresh)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void CatalogueRefresh(benchmark::State& state) {
+    const QString catalogue = catalogueFile();
+    const auto firm = std::make_shared<QString>();
+    const auto fresh = [firm] { *firm = freshFirm(2000); };
+    const auto check = [firm] { return catalogueCounts(*firm); };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("catalogue refresh"),
+        {{.name = QStringLiteral("program"),
+          .prepare =
+              [fresh] {
+                  fresh();
+                  environment().interaction().answerMessage(MsgResult::Yes); // the refresh asks
+              },
+          .run =
+              [catalogue] {
+                  clsDatabase company;
+                  KesaCatalogueRefresh::RunFrom(catalogue, 0, company.GetConnection());
+              },
+          .check = check},
+         {.name = QStringLiteral("capi"),
+          .prepare = fresh,
+          .run = [catalogue, firm] { anchorCatalogue(catalogue, *firm); },
+          .check = check}});
+}
+BENCHMARK(CatalogueRefresh)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

@@ -2,10 +2,13 @@
 // customer reminders into the calendar, and the firm's 60,000 boilers with
 // their 200,000 measurements into the findings. Each beside its anchor: the
 // same reads and writes by prepared, bound statements of SQLite's C API. Each
-// run starts from a fresh copy of the firm, as a transfer changes it.
+// run starts from a fresh copy of the firm, as a transfer changes it; the
+// boiler copy and its anchor run alternately, so the load of a shared
+// machine falls on both alike ($RUVOL_BENCH_ROUNDS rounds).
 //
 //     build/bench/transfers_bench
 
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
@@ -19,6 +22,7 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QFile>
+#include <memory>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -68,7 +72,8 @@ QString freshFirm() {
                                 {BenchFirm::kRevision, kRevision}),
         addTransferData);
     const QString copy = Globales::AppFile(QStringLiteral("transfers.db"));
-    QFile::remove(copy);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(copy + QLatin1String(suffix));
     if (!QFile::copy(firm, copy))
         qFatal("cannot copy the transfer firm");
     QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -168,26 +173,24 @@ BENCHMARK(AnchorRemindersIntoCalendar)->Unit(benchmark::kMillisecond)->Iteration
 
 // --- 1390: boilers into the findings ----------------------------------------------------------
 
-void BoilersIntoFindings(benchmark::State& state) {
-    int boilers = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        freshFirm();
-        state.ResumeTiming();
-        boilers = DataTransfers::BoilersIntoFindings().boilers;
-    }
-    state.counters["boilers"] = boilers;
+// The chimney and installation rows of the firm after a copy, untimed.
+QString findingsCounts(const QString& firm) {
+    const auto file = DatabaseFile::open(firm);
+    PreparedStatement count(file->handle(), "SELECT (SELECT Count(*) FROM BefundFang), (SELECT Count(*) FROM BefundAnlage)");
+    count.row();
+    return QStringLiteral("chimneys %1, installations %2")
+        .arg(sqlite3_column_int64(count, 0))
+        .arg(sqlite3_column_int64(count, 1));
 }
-BENCHMARK(BoilersIntoFindings)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void AnchorBoilersIntoFindings(benchmark::State& state) {
+// The anchor: the same boilers read with their list rows, each chimney and
+// installation looked up and added where missing, the latest measurement
+// read, one transaction per customer; the boilers copied.
+int anchorBoilers(const QString& firm) {
     int boilers = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto file = DatabaseFile::open(freshFirm());
+    {
+        const auto file = DatabaseFile::open(firm);
         sqlite3* db = file->handle();
-        state.ResumeTiming();
-        boilers = 0;
         PreparedStatement all(
             db, "SELECT DS.ID, K.KeNr, K.Fang, K.RH, K.DichtDatum, K.Dicht, K.Rqu, K.OEFG, K.Gemeinde, K.KFabNr, "
                 "K.KType, K.BFabr, K.BType, K.Erstmessung, K.VL, K.VQ, K.BJ, K.KJ, K.PRDat, K.Prf, K.IntMess, K.BKBi, "
@@ -272,9 +275,29 @@ void AnchorBoilersIntoFindings(benchmark::State& state) {
         if (open)
             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    state.counters["boilers"] = boilers;
+    return boilers;
 }
-BENCHMARK(AnchorBoilersIntoFindings)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BoilersIntoFindings(benchmark::State& state) {
+    const auto firm = std::make_shared<QString>();
+    const auto boilers = std::make_shared<int>(0);
+    const auto prepare = [firm] { *firm = freshFirm(); };
+    // QString, not the expression of a sum that would outlive its parts.
+    const auto check = [firm, boilers]() -> QString {
+        return QStringLiteral("boilers %1, ").arg(*boilers) + findingsCounts(*firm);
+    };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("boilers into the findings"),
+        {{.name = QStringLiteral("program"),
+          .prepare = prepare,
+          .run = [boilers] { *boilers = DataTransfers::BoilersIntoFindings().boilers; },
+          .check = check},
+         {.name = QStringLiteral("capi"),
+          .prepare = prepare,
+          .run = [firm, boilers] { *boilers = anchorBoilers(*firm); },
+          .check = check}});
+}
+BENCHMARK(BoilersIntoFindings)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

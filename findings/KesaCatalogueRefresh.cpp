@@ -6,8 +6,8 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
+#include "findings/FindingRows.h"
 #include "findings/clsKesaDatabase.h"
-#include "services/RowInserter.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ void copyTable(JetDatabaseReader& file, Connection& connection, const CopiedTabl
     QStringList names;
     for (const CopiedColumn& column : table.columns)
         names << QString::fromLatin1(column.name);
-    RowInserter inserter(connection, QString::fromLatin1(table.name), QString());
-    QList<std::pair<QString, QVariant>> values;
+    FindingRowWriter inserter(connection, QString::fromLatin1(table.name));
+    ColumnValues values;
     const bool read = file.ReadRows(QString::fromLatin1(table.name), names, [&](const QVariantList& row) {
         values.clear();
         for (qsizetype i = 0; i < names.size(); ++i) {
@@ -98,7 +98,7 @@ void copyTable(JetDatabaseReader& file, Connection& connection, const CopiedTabl
             values.append({names.at(i), stored(row.at(i), table.columns.at(i).fill)});
         }
         try {
-            inserter.insert(values);
+            inserter.Insert(values);
         } catch (const AppError&) {
             // A row the copy refuses (a key twice, a value out of range) is
             // left out; the others are copied.

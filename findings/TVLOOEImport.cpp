@@ -2,6 +2,7 @@
 
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
@@ -126,9 +127,36 @@ public:
     struct Target {
         Kind kind = Kind::Text;
         int width = 0;
+        QString name; // as the table names the column
+    };
+    // The target columns of one table. The import names its columns by
+    // literals, so each is looked up by its text once and then by where the
+    // literal stands.
+    class Table {
+    public:
+        void add(const QString& column, Target target) { byName_.insert(column.toLower(), std::move(target)); }
+        const Target* find(const char* column) {
+            if (const auto known = byLiteral_.constFind(column); known != byLiteral_.cend())
+                return *known;
+            const auto found = byName_.constFind(QString::fromUtf8(column).toLower());
+            const Target* target = found == byName_.cend() ? nullptr : &*found;
+            byLiteral_.insert(column, target);
+            return target;
+        }
+
+    private:
+        QHash<QString, Target> byName_; // filled once, so pointers to its values stay
+        QHash<const char*, const Target*> byLiteral_;
     };
 
-    explicit Writer(Connection& company) : company_(company) {
+    explicit Writer(Connection& company)
+        : company_(company), chimneys_(company, QStringLiteral("BefundFang")),
+          installations_(company, QStringLiteral("BefundAnlage")), defects_(company, QStringLiteral("MangelKunde")),
+          chimneysOf_(company, QStringLiteral("SELECT ID, Fangnummer FROM BefundFang WHERE IDKunde = ? ORDER BY ID")),
+          installationsOf_(company, QStringLiteral("SELECT ID, Fangnummer, AnlageNummer FROM BefundAnlage "
+                                                   "WHERE IDKunde = ? ORDER BY ID")),
+          defectsOf_(company, QStringLiteral("SELECT ID, AufgenommenAm, Betrifft FROM MangelKunde "
+                                             "WHERE KundenID = ? ORDER BY ID")) {
         for (const char* table : {"BefundFang", "BefundAnlage", "MangelKunde"})
             readTargets(QString::fromLatin1(table));
         RecordsetPtr customers = company_.OpenForwardOnly(QStringLiteral("SELECT ID, KNR FROM DS;"));
@@ -145,61 +173,68 @@ public:
     // the stored value) and the fixed values of a new row.
     class Values {
     public:
-        Values(Writer& writer, QString table, bool isNew) : writer_(writer), table_(std::move(table)), new_(isNew) {}
+        Values(Writer& writer, const QString& table, bool isNew)
+            : writer_(writer), table_(writer.table(table)), new_(isNew) {}
         bool isNew() const { return new_; }
         void outside(const char* column, const QVariant& value, int decimals = -1) {
             if (isEmpty(value))
                 return;
-            const std::optional<QVariant> converted = writer_.convert(table_, QString::fromUtf8(column), value);
+            const Target* target = table_.find(column);
+            if (!target)
+                return;
+            const std::optional<QVariant> converted = writer_.convert(*target, column, value);
             if (!converted)
                 return;
             QVariant stored = *converted;
             if (decimals >= 0 && stored.isValid())
                 stored = Globales::RoundTo(stored.toDouble(), decimals);
-            set(QString::fromUtf8(column), stored);
+            set(column, stored);
         }
         void date(const char* column, const QDateTime& moment) {
             if (moment.isValid())
-                set(QString::fromUtf8(column), storedDate(moment));
+                set(column, storedDate(moment));
         }
         void fixed(const char* column, const QVariant& value) {
-            if (new_ && writer_.has(table_, QString::fromUtf8(column)))
-                set(QString::fromUtf8(column), value);
+            if (new_ && table_.find(column))
+                set(column, value);
         }
-        void always(const char* column, const QVariant& value) { set(QString::fromUtf8(column), value); }
+        void always(const char* column, const QVariant& value) { set(column, value); }
         const ColumnValues& list() const { return values_; }
 
     private:
-        void set(const QString& column, const QVariant& value) {
-            for (auto& [name, old] : values_) {
-                if (name.compare(column, Qt::CaseInsensitive) == 0) {
-                    old = value;
-                    return;
-                }
+        // A column set twice keeps its last value.
+        void set(const char* column, const QVariant& value) {
+            const Target* target = table_.find(column);
+            if (!target) { // no such column: the writer names it in its error
+                values_.append({QString::fromUtf8(column), value});
+                targets_.append(nullptr);
+                return;
             }
-            values_.append({column, value});
+            const qsizetype at = targets_.indexOf(target);
+            if (at >= 0) {
+                values_[at].second = value;
+                return;
+            }
+            values_.append({target->name, value});
+            targets_.append(target);
         }
         Writer& writer_;
-        QString table_;
+        Table& table_;
         bool new_;
         ColumnValues values_;
+        QList<const Target*> targets_; // of each value
     };
 
-    bool has(const QString& table, const QString& column) const {
-        return targets_.contains(table.toLower() + QLatin1Char('.') + column.toLower());
-    }
+    Table& table(const QString& name) { return tables_[name.toLower()]; }
 
     // The outside value in the target column's kind; nothing (logged) when
     // it does not convert.
-    std::optional<QVariant> convert(const QString& table, const QString& column, const QVariant& value) {
-        const auto target = targets_.constFind(table.toLower() + QLatin1Char('.') + column.toLower());
-        if (target == targets_.cend())
-            return std::nullopt;
-        switch (target->kind) {
+    std::optional<QVariant> convert(const Target& target, const char* column, const QVariant& value) {
+        switch (target.kind) {
         case Kind::Text: {
             QString text = value.typeId() == QMetaType::QDateTime ? shortDate(value.toDateTime()) : value.toString();
-            if (target->width > 0 && text.size() > target->width)
-                text = text.left(target->width);
+            if (target.width > 0 && text.size() > target.width)
+                text = text.left(target.width);
             return QVariant(text);
         }
         case Kind::Whole:
@@ -211,10 +246,10 @@ public:
                 number = Globales::ReadNumberText(value.toString().trimmed());
             if (!number) {
                 line(QStringLiteral("\tWert \"%1\" für %2 ist keine Zahl und wird nicht übernommen.")
-                         .arg(value.toString(), column));
+                         .arg(value.toString(), QString::fromUtf8(column)));
                 return std::nullopt;
             }
-            if (target->kind == Kind::Whole)
+            if (target.kind == Kind::Whole)
                 return QVariant(static_cast<qint64>(std::nearbyint(*number)));
             return QVariant(*number);
         }
@@ -222,7 +257,7 @@ public:
             if (value.typeId() == QMetaType::QDateTime)
                 return storedDate(value.toDateTime());
             line(QStringLiteral("\tWert \"%1\" für %2 ist kein Datum und wird nicht übernommen.")
-                     .arg(value.toString(), column));
+                     .arg(value.toString(), QString::fromUtf8(column)));
             return std::nullopt;
         case Kind::Boolean:
             return QVariant(value.toBool());
@@ -235,6 +270,14 @@ public:
     QStringList takeLines() { return std::exchange(pending_, {}); }
 
     Connection& company() { return company_; }
+    // The writers of the three tables and the reads of a customer's rows in
+    // them, prepared once for the whole run.
+    FindingRowWriter& chimneys() { return chimneys_; }
+    FindingRowWriter& installations() { return installations_; }
+    FindingRowWriter& defects() { return defects_; }
+    BoundStatement& chimneysOf() { return chimneysOf_; }
+    BoundStatement& installationsOf() { return installationsOf_; }
+    BoundStatement& defectsOf() { return defectsOf_; }
 
 private:
     void readTargets(const QString& table) {
@@ -243,21 +286,23 @@ private:
             const Field& field = row->FieldAt(i);
             Target target;
             switch (field.Type) {
-            case AdoType::VarWChar: target = {Kind::Text, field.DefinedSize}; break;
-            case AdoType::LongVarWChar: target = {Kind::Text, 0}; break;
+            case AdoType::VarWChar: target = {Kind::Text, field.DefinedSize, field.Name}; break;
+            case AdoType::LongVarWChar: target = {Kind::Text, 0, field.Name}; break;
             case AdoType::SmallInt:
             case AdoType::Integer:
-            case AdoType::UnsignedTinyInt: target = {Kind::Whole, 0}; break;
-            case AdoType::Date: target = {Kind::Date, 0}; break;
-            case AdoType::Boolean: target = {Kind::Boolean, 0}; break;
-            default: target = {Kind::Number, 0}; break;
+            case AdoType::UnsignedTinyInt: target = {Kind::Whole, 0, field.Name}; break;
+            case AdoType::Date: target = {Kind::Date, 0, field.Name}; break;
+            case AdoType::Boolean: target = {Kind::Boolean, 0, field.Name}; break;
+            default: target = {Kind::Number, 0, field.Name}; break;
             }
-            targets_.insert(table.toLower() + QLatin1Char('.') + field.Name.toLower(), target);
+            this->table(table).add(field.Name, std::move(target));
         }
     }
 
     Connection& company_;
-    QHash<QString, Target> targets_;
+    FindingRowWriter chimneys_, installations_, defects_;
+    BoundStatement chimneysOf_, installationsOf_, defectsOf_;
+    QHash<QString, Table> tables_; // by lower-case table name
     QHash<QString, qint64> customerIds_;
     QStringList pending_;
 };
@@ -511,11 +556,10 @@ void TVLOOEImport::defect(Writer& writer, qint64 customer, const QString& betrif
     row.fixed("statistik", true);
     row.fixed("behoben", false);
     row.outside("beschreibung", text);
-    MangelKundeRows rows;
     if (row.isNew())
-        defects.insert(key, rows.Insert(writer.company(), row.list()));
+        defects.insert(key, writer.defects().Insert(row.list()));
     else
-        rows.Update(writer.company(), id, row.list());
+        writer.defects().Update(id, row.list());
 }
 
 void TVLOOEImport::importInstallation(Writer& writer, qint64 customer, int chimney, const Row& installation,
@@ -554,45 +598,38 @@ void TVLOOEImport::importInstallation(Writer& writer, qint64 customer, int chimn
         if (found->values.at(0).toString().size() > 1)
             inspection = *found;
     }
-    BefundAnlageRows table;
     if (row.isNew())
-        rows.insert({chimney, number}, table.Insert(writer.company(), row.list()));
+        rows.insert({chimney, number}, writer.installations().Insert(row.list()));
     else
-        table.Update(writer.company(), id, row.list());
+        writer.installations().Update(id, row.list());
     if (inspection)
         defect(writer, customer, QStringLiteral("Anlage %1").arg(number), *inspection, defects);
 }
 
 bool TVLOOEImport::importObject(Writer& writer, qint64 customer, qint32 object) {
-    Connection& company = writer.company();
     QHash<int, qint64> chimneyRows;
     QHash<QPair<int, int>, qint64> installationRows;
     QHash<QString, qint64> defects;
-    const QString id = QString::number(customer);
-    for (RecordsetPtr rows = company.OpenForwardOnly(
-             QStringLiteral("SELECT ID, Fangnummer FROM BefundFang WHERE IDKunde = %1 ORDER BY ID;").arg(id));
-         !rows->Eof(); rows->MoveNext()) {
-        if (!isEmpty(rows->Value(1)) && !chimneyRows.contains(rows->Value(1).toInt()))
-            chimneyRows.insert(rows->Value(1).toInt(), rows->Value(0).toLongLong());
+    BoundStatement& chimneysOf = writer.chimneysOf();
+    for (chimneysOf.query(customer); chimneysOf.next();) {
+        if (!chimneysOf.isNull(1) && !chimneyRows.contains(int(chimneysOf.integer(1))))
+            chimneyRows.insert(int(chimneysOf.integer(1)), chimneysOf.integer(0));
     }
-    for (RecordsetPtr rows = company.OpenForwardOnly(
-             QStringLiteral("SELECT ID, Fangnummer, AnlageNummer FROM BefundAnlage WHERE IDKunde = %1 ORDER BY ID;").arg(id));
-         !rows->Eof(); rows->MoveNext()) {
-        if (isEmpty(rows->Value(1)) || isEmpty(rows->Value(2)))
+    BoundStatement& installationsOf = writer.installationsOf();
+    for (installationsOf.query(customer); installationsOf.next();) {
+        if (installationsOf.isNull(1) || installationsOf.isNull(2))
             continue;
-        const QPair<int, int> key{rows->Value(1).toInt(), rows->Value(2).toInt()};
+        const QPair<int, int> key{int(installationsOf.integer(1)), int(installationsOf.integer(2))};
         if (!installationRows.contains(key))
-            installationRows.insert(key, rows->Value(0).toLongLong());
+            installationRows.insert(key, installationsOf.integer(0));
     }
-    for (RecordsetPtr rows = company.OpenForwardOnly(
-             QStringLiteral("SELECT ID, AufgenommenAm, Betrifft FROM MangelKunde WHERE KundenID = %1 ORDER BY ID;").arg(id));
-         !rows->Eof(); rows->MoveNext()) {
-        const QString key = dateKey(rows->Value(1)) + QLatin1Char('|') + rows->Value(2).toString().simplified().toLower();
+    BoundStatement& defectsOf = writer.defectsOf();
+    for (defectsOf.query(customer); defectsOf.next();) {
+        const QString key = dateKey(defectsOf.value(1)) + QLatin1Char('|') + defectsOf.text(2).simplified().toLower();
         if (!defects.contains(key))
-            defects.insert(key, rows->Value(0).toLongLong());
+            defects.insert(key, defectsOf.integer(0));
     }
 
-    BefundFangRows chimneyTable;
     for (const Row& chimney : chimneys_.value(object)) {
         const int number = LeadingNumber(chimney.values.at(Fang::Fangnummer));
         const qint64 rowId = chimneyRows.value(number, 0);
@@ -606,9 +643,9 @@ bool TVLOOEImport::importObject(Writer& writer, qint64 customer, qint32 object) 
         }
         chimneyColumns(row, chimney.values);
         if (row.isNew())
-            chimneyRows.insert(number, chimneyTable.Insert(company, row.list()));
+            chimneyRows.insert(number, writer.chimneys().Insert(row.list()));
         else
-            chimneyTable.Update(company, rowId, row.list());
+            writer.chimneys().Update(rowId, row.list());
 
         for (const Row& installation : installations_.value(chimney.number))
             importInstallation(writer, customer, number, installation, installationRows, defects);

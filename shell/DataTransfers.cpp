@@ -232,7 +232,8 @@ QVariant plusMonths(const QDate& date, std::optional<qint64> months) {
 class BoilerCopy {
 public:
     explicit BoilerCopy(Connection& c)
-        : c_(c), findChimney_(c, QStringLiteral("SELECT ID FROM BefundFang WHERE IDKunde = ? AND Fangnummer = ?")),
+        : fang_(c, QStringLiteral("BefundFang")), anlage_(c, QStringLiteral("BefundAnlage")),
+          findChimney_(c, QStringLiteral("SELECT ID FROM BefundFang WHERE IDKunde = ? AND Fangnummer = ?")),
           findInstallation_(c, QStringLiteral("SELECT ID FROM BefundAnlage WHERE IDKunde = ? AND AnlageNummer = ?")),
           findUnnumbered_(c, QStringLiteral("SELECT ID FROM BefundAnlage WHERE IDKunde = ? AND AnlageNummer IS NULL")),
           latest_(c, QStringLiteral("SELECT KDMessdaten.MDDat, KDMessdaten.RZ, KDMessdaten.Mvt, KDMessdaten.Mkt, "
@@ -241,7 +242,7 @@ public:
                                     "INNER JOIN KDMessgeraete ON KDMessgeraete.Messgerätenummer = KDMessdaten.Gerät "
                                     "INNER JOIN KDAnlass ON KDAnlass.AnlassNummer = KDMessdaten.Mes "
                                     "WHERE KDMessdaten.KDID = ? ORDER BY KDMessdaten.MDDat DESC, KDMessdaten.ID DESC")),
-          installationWidths_(anlage_.TextWidths(c)) {}
+          installationWidths_(BefundAnlageRows().TextWidths(c)) {}
 
     void copy(BoundStatement& b, BoilerResult& result) {
         const qint64 customer = b.integer(column("ID"));
@@ -281,9 +282,9 @@ private:
         if (findChimney_.next()) {
             const qint64 id = findChimney_.integer(0);
             findChimney_.finish();
-            fang_.Update(c_, id, v.forStoredRow());
+            fang_.Update(id, v.forStoredRow());
         } else {
-            fang_.Insert(c_, v.forNewRow());
+            fang_.Insert(v.forNewRow());
             ++result.chimneysAdded;
         }
     }
@@ -368,16 +369,14 @@ private:
         if (find.next()) {
             const qint64 id = find.integer(0);
             find.finish();
-            anlage_.Update(c_, id, v.forStoredRow());
+            anlage_.Update(id, v.forStoredRow());
         } else {
-            anlage_.Insert(c_, v.forNewRow());
+            anlage_.Insert(v.forNewRow());
             ++result.installationsAdded;
         }
     }
 
-    Connection& c_;
-    BefundFangRows fang_;
-    BefundAnlageRows anlage_;
+    FindingRowWriter fang_, anlage_;
     BoundStatement findChimney_, findInstallation_, findUnnumbered_, latest_;
     QHash<QString, int> installationWidths_;
 };

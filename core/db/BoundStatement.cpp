@@ -178,6 +178,10 @@ void BoundStatement::bind(int index, const QVariant& value) {
     }
 }
 
+void BoundStatement::bindAs(int index, const QVariant& value, JetType column) {
+    RowValues::bindStorable(stmt_, parameter(index), RowValues::storable(value, column));
+}
+
 long BoundStatement::run() {
     finish();
     if (writes_) {

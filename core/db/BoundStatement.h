@@ -78,6 +78,10 @@ public:
     void bind(int index, const QDateTime& value);
     void bind(int index, std::nullopt_t);
     void bind(int index, const QVariant& value);
+    // Binds a field value as a column of that Jet type stores it (the rules
+    // of RowValues::storable, which updatable recordsets follow too): a row
+    // written either way holds the same bytes.
+    void bindAs(int index, const QVariant& value, JetType column);
     template <class T> void bind(int index, const std::optional<T>& value) {
         if (value)
             bind(index, *value);

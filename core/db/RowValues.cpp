@@ -1,8 +1,12 @@
 #include "core/db/RowValues.h"
 
+#include "core/base/ProcessValues.h"
+#include "core/db/DbErrors.h"
+#include "core/db/JetFunctions.h"
 #include "core/util/ValueReading.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <sqlite3.h>
 #include <utility>
 
@@ -18,9 +22,112 @@ int digits(const char* p, int n) {
     return v;
 }
 
+// A number stored into a whole-number column: rounded half to even, as Jet
+// does; a value beyond 64 bits stays a double for the column's check to refuse.
+QVariant wholeNumberOf(double n) {
+    const double rounded = std::nearbyint(n);
+    if (!(std::fabs(rounded) < 9.2e18))
+        return n;
+    return qlonglong(rounded);
+}
+
 } // namespace
 
 namespace RowValues {
+
+bool isNumberType(JetType jet) {
+    return jet == JetType::Single || jet == JetType::Double || jet == JetType::Currency ||
+           jet == JetType::Decimal;
+}
+
+bool isIntegerType(JetType jet) {
+    return jet == JetType::Long || jet == JetType::Short || jet == JetType::Byte ||
+           jet == JetType::AutoIncrement;
+}
+
+QVariant storable(const QVariant& value, JetType jet) {
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const int id = value.typeId();
+    if (jet == JetType::Logical) {
+        bool flag = value.toBool();
+        if (id == QMetaType::QString) {
+            const QString t = value.toString().trimmed();
+            flag = t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                   t.compare(QLatin1String("wahr"), Qt::CaseInsensitive) == 0 ||
+                   Globales::ReadNumberText(t).value_or(0) != 0;
+        }
+        return qlonglong(flag ? -1 : 0);
+    }
+    if (id == QMetaType::QDate) {
+        const QDate date = value.toDate();
+        if (date.isValid())
+            return date.toString(Qt::ISODate);
+    }
+    if (id == QMetaType::QDateTime) {
+        const QDateTime moment = value.toDateTime();
+        if (moment.isValid())
+            return moment.time() == QTime(0, 0) ? moment.date().toString(Qt::ISODate)
+                                                : moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    if (id == QMetaType::QDate || id == QMetaType::QDateTime ||
+        (jet == JetType::DateTime && id == QMetaType::QString)) {
+        const auto moment = Globales::ReadDateTime(value);
+        if (!moment)
+            DbError::raise(DbError::Provider,
+                           QString::fromUtf8(Globales::Lang("Ungültiges Datum: %1", "Data non valida: %1"))
+                               .arg(value.toString()));
+        return JetFunctions::isoText(*moment);
+    }
+    if (holdsWholeNumber(value))
+        return value.toLongLong();
+    switch (id) {
+    case QMetaType::Bool:
+        return qlonglong(value.toBool() ? -1 : 0);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (isIntegerType(jet))
+            return wholeNumberOf(value.toDouble());
+        return value.toDouble();
+    case QMetaType::QByteArray:
+        return value;
+    default:
+        break;
+    }
+    const QString text = value.toString();
+    if (isNumberType(jet)) {
+        if (const auto n = Globales::ReadNumberText(text.trimmed()))
+            return *n;
+    } else if (isIntegerType(jet)) {
+        // The one reading rule for numbers: "1.030" is 1030 under de_AT.
+        if (const auto n = Globales::ReadNumberText(text.trimmed()))
+            return wholeNumberOf(*n);
+    }
+    return text;
+}
+
+void bindStorable(sqlite3_stmt* stmt, int index, const QVariant& storage) {
+    switch (storage.typeId()) {
+    case QMetaType::UnknownType:
+        sqlite3_bind_null(stmt, index);
+        break;
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(stmt, index, storage.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(stmt, index, storage.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = storage.toByteArray();
+        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray bytes = storage.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+    }
+    }
+}
 
 QVariant parseIsoDate(const char* p, int n) {
     if ((n != 10 && n < 19) || p[4] != '-' || p[7] != '-')

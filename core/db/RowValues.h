@@ -27,6 +27,22 @@ struct Stored {
 Stored capture(sqlite3_stmt* statement, int c, JetType jet);
 QVariant make(const Stored& stored, JetType jet);
 
+// Column types of numbers with fractions (SINGLE, DOUBLE, CURRENCY,
+// DECIMAL), and of whole numbers other than Yes/No (LONG, SHORT, BYTE,
+// counter).
+bool isNumberType(JetType jet);
+bool isIntegerType(JetType jet);
+
+// A value as a column of that type stores it: dates as ISO text, flags as
+// -1/0, texts that read as numbers (by the regional settings) as numbers in a
+// numeric column, numbers in a whole-number column rounded half to even. Null
+// is an invalid QVariant. A text that is no date for a date column throws
+// AppError. Every write of a field value goes through it, so a row stores the
+// same bytes whichever way it is written.
+QVariant storable(const QVariant& value, JetType jet);
+// Binds what storable() gave to the statement's parameter (1-based).
+void bindStorable(sqlite3_stmt* statement, int index, const QVariant& storable);
+
 // Whether a value to be stored holds a whole number (of any width; bool aside).
 bool holdsWholeNumber(const QVariant& value);
 

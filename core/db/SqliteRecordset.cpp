@@ -4,12 +4,10 @@
 #include "core/db/ColumnCatalogue.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
-#include "core/db/JetFunctions.h"
 #include "core/db/LiteralNormaliser.h"
 #include "core/db/RecordCriteria.h"
 #include "core/db/RowValues.h"
 #include "core/db/ScratchResult.h"
-#include "core/util/ValueReading.h"
 
 #include <QDateTime>
 #include <QVarLengthArray>
@@ -21,111 +19,6 @@
 
 namespace {
 
-bool isNumberType(JetType jet) {
-    return jet == JetType::Single || jet == JetType::Double || jet == JetType::Currency ||
-           jet == JetType::Decimal;
-}
-
-bool isIntegerType(JetType jet) {
-    return jet == JetType::Long || jet == JetType::Short || jet == JetType::Byte ||
-           jet == JetType::AutoIncrement;
-}
-
-// A value as the column of that type stores it: dates as ISO text, flags as
-// -1/0, numbers read with the regional settings. Null is an invalid QVariant.
-// A number stored into a whole-number column: rounded half to even, as Jet
-// does; a value beyond 64 bits stays a double for the column's check to refuse.
-QVariant wholeNumber(double n) {
-    const double rounded = std::nearbyint(n);
-    if (!(std::fabs(rounded) < 9.2e18))
-        return n;
-    return qlonglong(rounded);
-}
-
-QVariant storageValue(const QVariant& value, JetType jet) {
-    if (!value.isValid() || value.isNull())
-        return QVariant();
-    const int id = value.typeId();
-    if (jet == JetType::Logical) {
-        bool flag = value.toBool();
-        if (id == QMetaType::QString) {
-            const QString t = value.toString().trimmed();
-            flag = t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-                   t.compare(QLatin1String("wahr"), Qt::CaseInsensitive) == 0 ||
-                   Globales::ReadNumberText(t).value_or(0) != 0;
-        }
-        return qlonglong(flag ? -1 : 0);
-    }
-    if (id == QMetaType::QDate) {
-        const QDate date = value.toDate();
-        if (date.isValid())
-            return date.toString(Qt::ISODate);
-    }
-    if (id == QMetaType::QDateTime) {
-        const QDateTime moment = value.toDateTime();
-        if (moment.isValid())
-            return moment.time() == QTime(0, 0) ? moment.date().toString(Qt::ISODate)
-                                                : moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    }
-    if (id == QMetaType::QDate || id == QMetaType::QDateTime ||
-        (jet == JetType::DateTime && id == QMetaType::QString)) {
-        const auto moment = Globales::ReadDateTime(value);
-        if (!moment)
-            DbError::raise(DbError::Provider,
-                           QString::fromUtf8(Globales::Lang("Ungültiges Datum: %1", "Data non valida: %1"))
-                               .arg(value.toString()));
-        return JetFunctions::isoText(*moment);
-    }
-    if (RowValues::holdsWholeNumber(value))
-        return value.toLongLong();
-    switch (id) {
-    case QMetaType::Bool:
-        return qlonglong(value.toBool() ? -1 : 0);
-    case QMetaType::Double:
-    case QMetaType::Float:
-        if (isIntegerType(jet))
-            return wholeNumber(value.toDouble());
-        return value.toDouble();
-    case QMetaType::QByteArray:
-        return value;
-    default:
-        break;
-    }
-    const QString text = value.toString();
-    if (isNumberType(jet)) {
-        if (const auto n = Globales::ReadNumberText(text.trimmed()))
-            return *n;
-    } else if (isIntegerType(jet)) {
-        // The one reading rule for numbers: "1.030" is 1030 under de_AT.
-        if (const auto n = Globales::ReadNumberText(text.trimmed()))
-            return wholeNumber(*n);
-    }
-    return text;
-}
-
-void bindStorage(sqlite3_stmt* stmt, int index, const QVariant& storage) {
-    switch (storage.typeId()) {
-    case QMetaType::UnknownType:
-        sqlite3_bind_null(stmt, index);
-        break;
-    case QMetaType::LongLong:
-        sqlite3_bind_int64(stmt, index, storage.toLongLong());
-        break;
-    case QMetaType::Double:
-        sqlite3_bind_double(stmt, index, storage.toDouble());
-        break;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = storage.toByteArray();
-        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    default: {
-        const QByteArray bytes = storage.toString().toUtf8();
-        sqlite3_bind_text(stmt, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-    }
-    }
-}
-
 // The field value of a stored value, as readValue gives it from the file.
 QVariant fieldValue(const QVariant& storage, JetType jet) {
     switch (storage.typeId()) {
@@ -135,7 +28,7 @@ QVariant fieldValue(const QVariant& storage, JetType jet) {
         const qint64 v = storage.toLongLong();
         if (jet == JetType::Logical)
             return v != 0;
-        if (isNumberType(jet))
+        if (RowValues::isNumberType(jet))
             return double(v);
         if (jet == JetType::Text || jet == JetType::Memo)
             return QString::number(v);
@@ -877,7 +770,7 @@ void SqliteRecordset::writeRow(int physical, bool adding) {
     for (int c = 0; c < n; ++c) {
         if (changed_[c]) {
             fields.append(c);
-            stored[c] = storageValue(pending_[c], std::as_const(columns_)[c].jet.type);
+            stored[c] = RowValues::storable(pending_[c], std::as_const(columns_)[c].jet.type);
         } else if (c != rowidColumn_ && !std::as_const(columns_)[c].table.isEmpty()) {
             complete = false;
         }
@@ -887,7 +780,7 @@ void SqliteRecordset::writeRow(int physical, bool adding) {
         file_->requireWriteAccess(options_.owner);
         Statement stmt(*file_, writeSql(fields, adding));
         for (int k = 0; k < fields.size(); ++k)
-            bindStorage(stmt, k + 1, stored[fields[k]]);
+            RowValues::bindStorable(stmt, k + 1, stored[fields[k]]);
         if (!adding)
             sqlite3_bind_int64(stmt, fields.size() + 1, rowid);
         step(*file_, stmt, options_.source);
@@ -1040,7 +933,7 @@ bool SqliteRecordset::findByIndex(const RecordCriteria& test, int from, bool for
     const bool number = constant.typeId() == QMetaType::Int || constant.typeId() == QMetaType::LongLong ||
                         constant.typeId() == QMetaType::Double;
     const bool text = constant.typeId() == QMetaType::QString;
-    if (!(number && (isIntegerType(jet) || isNumberType(jet))) &&
+    if (!(number && (RowValues::isIntegerType(jet) || RowValues::isNumberType(jet))) &&
         !(text && (jet == JetType::Text || jet == JetType::Memo)))
         return false;
     // The rows of the table that match, by the index; the first of them
@@ -1049,7 +942,7 @@ bool SqliteRecordset::findByIndex(const RecordCriteria& test, int from, bool for
                                QStringLiteral(" WHERE ") + ColumnCatalogue::quoted(column.origin) +
                                QStringLiteral(" = ?1"));
     if (!number)
-        bindStorage(stmt, 1, constant.toString());
+        RowValues::bindStorable(stmt, 1, constant.toString());
     else if (constant.typeId() == QMetaType::Double)
         sqlite3_bind_double(stmt, 1, constant.toDouble());
     else
