@@ -227,41 +227,165 @@ QByteArray blob(sqlite3_stmt* s, int column) {
     return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, column)), sqlite3_column_bytes(s, column));
 }
 
-// Anchor: the proof's rows with the same joins through the C API, a
-// customer block, his service lines and each signature's picture painted.
-void proofAnchor(const QString& pdf) {
+// The pages of the proof as the shipped form lays them out, painted
+// directly: a page header with the column titles, per customer a block of
+// 24 mm, per signature a 0.5 mm gap, its service lines of 5 mm and a 26 mm
+// block with the picture, its time and the remark, a 2 mm rule after the
+// customer, the page footer; a row starts a new page when it does not fit
+// with the blocks that close the groups before it.
+class ProofPages {
+public:
+    explicit ProofPages(const QString& pdf) : writer_(pdf) {
+        writer_.setResolution(600);
+        writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        painter_.begin(&writer_);
+        mm_ = writer_.resolution() / 25.4;
+        plain_ = QFont(QStringLiteral("DejaVu Sans"));
+        plain_.setPointSizeF(9);
+        bold_ = plain_;
+        bold_.setBold(true);
+        small_ = plain_;
+        small_.setPointSizeF(8);
+        title_ = bold_;
+        title_.setPointSizeF(14);
+    }
+    struct Row {
+        QString knr, name, street, place, month, lnr, quantity, done, journeyman, time, remark;
+        qint64 signature = 0;
+        QByteArray picture;
+    };
+    void row(const Row& r) {
+        const int changed = !any_ ? 0 : r.knr != last_.knr ? 0 : r.signature != last_.signature ? 1 : 2;
+        const double closing = !any_ ? 0 : changed == 0 ? 28 : changed == 1 ? 26 : 0;
+        const double needed = closing + (changed == 0 ? 24 : 0) + (changed <= 1 ? 0.5 : 0) + 5;
+        if (page_ == 0 || (y_ + needed > kBottom + 1e-6 && y_ > kBodyTop + 1e-6))
+            newPage();
+        if (any_)
+            closeGroups(changed);
+        if (changed == 0)
+            customer(r);
+        if (changed <= 1)
+            y_ += 0.5;
+        cells(plain_, {{15, r.month}, {15, r.lnr}, {55, {}}, {18, r.quantity}, {25, r.done}, {47, r.journeyman}});
+        y_ += 5;
+        last_ = r;
+        any_ = true;
+    }
+    void end() {
+        if (any_ && y_ + 28 > kBottom + 1e-6 && y_ > kBodyTop + 1e-6)
+            newPage();
+        if (any_)
+            closeGroups(0);
+        footer();
+        painter_.end();
+    }
+    int pages() const { return page_; }
+
+private:
+    static constexpr double kLeft = 20, kBodyTop = 35, kBottom = 274;
+    void text(const QFont& font, double x, double y, double w, double h, const QString& text, int align = Qt::AlignLeft) {
+        painter_.setFont(font);
+        painter_.drawText(rect(kLeft + x, y, w, h), align | Qt::AlignTop, text);
+    }
+    void rule(double y) { painter_.drawLine(QPointF(kLeft * mm_, y * mm_), QPointF((kLeft + 175) * mm_, y * mm_)); }
+    // The service columns; the quantity (the fourth) stands on the right.
+    void cells(const QFont& font, const QList<QPair<double, QString>>& cells) {
+        double x = 0;
+        for (int c = 0; c < cells.size(); ++c) {
+            text(font, x + 0.5, y_ + 0.3, cells[c].first - 1, 5, cells[c].second,
+                 c == 3 ? Qt::AlignRight : Qt::AlignLeft);
+            x += cells[c].first;
+        }
+    }
+    void footer() {
+        rule(kBottom);
+        text(small_, 0, kBottom + 2, 175, 5, QStringLiteral("13.12.2026"));
+    }
+    void newPage() {
+        if (page_++ > 0) {
+            footer();
+            writer_.newPage();
+        }
+        text(title_, 0, 15, 130, 7, QStringLiteral("Leistungsnachweis"));
+        text(plain_, 130, 15, 45, 5, QStringLiteral("Seite %1").arg(page_), Qt::AlignRight);
+        text(small_, 0, 23, 175, 5, QStringLiteral("Jahr 2026, Monat 1 bis 12"));
+        rule(28);
+        y_ = 30;
+        cells(bold_, {{15, QStringLiteral("Monat")}, {15, QStringLiteral("LNR")}, {55, QStringLiteral("Bauart")},
+                      {18, QStringLiteral("Menge")}, {25, QStringLiteral("Durchgeführt")}, {47, QStringLiteral("Geselle")}});
+        y_ = kBodyTop;
+    }
+    void customer(const Row& r) {
+        text(bold_, 0, y_ + 1, 30, 5, QStringLiteral("Kunde"));
+        text(bold_, 30, y_ + 1, 145, 5, r.knr);
+        text(plain_, 30, y_ + 6, 145, 5, r.name);
+        text(plain_, 30, y_ + 11, 145, 5, r.street);
+        text(plain_, 30, y_ + 16, 145, 5, r.place);
+        rule(y_ + 22);
+        y_ += 24;
+    }
+    // The blocks after the last signature's lines and, when the customer
+    // changes, after his.
+    void closeGroups(int changed) {
+        if (changed > 1)
+            return;
+        if (last_.signature > 0) {
+            text(bold_, 0, y_ + 2, 40, 5, QStringLiteral("Unterschrift"));
+            painter_.drawImage(rect(kLeft + 40, y_ + 2, 60, 20), QImage::fromData(last_.picture));
+            text(plain_, 105, y_ + 2, 70, 5, last_.time);
+        }
+        if (!last_.remark.isEmpty())
+            text(plain_, 105, y_ + 8, 70, 14, last_.remark);
+        y_ += 26;
+        if (changed == 0) {
+            rule(y_ + 1);
+            y_ += 2;
+        }
+    }
+    QRectF rect(double x, double y, double w, double h) const { return QRectF(x * mm_, y * mm_, w * mm_, h * mm_); }
+    QPdfWriter writer_;
+    QPainter painter_;
+    QFont plain_, bold_, small_, title_;
+    double mm_ = 1, y_ = 0;
+    int page_ = 0;
+    bool any_ = false;
+    Row last_;
+};
+
+// Anchor: the proof's rows with the same joins through the C API, painted
+// on the form's pages.
+int proofAnchor(const QString& pdf) {
     sqlite3* db = openReadOnly();
     sqlite3_stmt* rows = prepared(db,
                        "SELECT DS.KNR, DS.Vorname, DS.Name1, DS.STR, DS.PLZ, DS.ORT, L.Monat, L.LNR, L.Menge, "
-                       "L.Durchgefuehrt, GS.Geselle_Rufname, L.SignaturID, S.Unterschrift, S.Timestamp, "
-                       "S.Anmerkung FROM DS JOIN LEISTUNGSNACHWEIS L ON DS.ID = L.KundenID LEFT JOIN "
-                       "SIGNATUR S ON L.SignaturID = S.SIGNATURID LEFT JOIN GS ON L.GeselleID = GS.ID LEFT "
-                       "JOIN BA ON BA.ID = L.BauartID WHERE L.Jahr = 2026 AND L.Monat BETWEEN 1 AND 12 "
-                       "ORDER BY DS.KNR, L.Monat, L.Durchgefuehrt, L.Gruppe, L.LNR, L.lfdNr");
-    Pages pages(pdf, QStringLiteral("Leistungsnachweis"));
-    QString customer;
+                       "L.Durchgefuehrt, GS.Geselle_Rufname, L.SignaturID, S.Unterschrift, "
+                       "strftime('%d.%m.%Y %H:%M', S.Timestamp), S.Anmerkung FROM DS JOIN LEISTUNGSNACHWEIS L ON "
+                       "DS.ID = L.KundenID LEFT JOIN SIGNATUR S ON L.SignaturID = S.SIGNATURID LEFT JOIN GS ON "
+                       "L.GeselleID = GS.ID LEFT JOIN BA ON BA.ID = L.BauartID WHERE L.Jahr = 2026 AND L.Monat "
+                       "BETWEEN 1 AND 12 ORDER BY DS.KNR, L.Monat, L.Durchgefuehrt, L.Gruppe, L.LNR, L.lfdNr");
+    ProofPages pages(pdf);
+    const QLocale german(QLocale::German);
     while (sqlite3_step(rows) == SQLITE_ROW) {
-        if (text(rows, 0) != customer) {
-            customer = text(rows, 0);
-            pages.cells({{30, QStringLiteral("Kunde")}, {145, customer}});
-            pages.cells({{30, {}}, {145, text(rows, 1) + ' ' + text(rows, 2)}});
-            pages.cells({{30, {}}, {145, text(rows, 3)}});
-            pages.cells({{30, {}}, {145, text(rows, 4) + ' ' + text(rows, 5)}}, 9);
-        }
-        pages.cells({{15, QStringLiteral("%1").arg(sqlite3_column_int(rows, 6), 2, 10, QLatin1Char('0'))},
-                     {15, text(rows, 7)},
-                     {55, {}},
-                     {18, QLocale(QLocale::German).toString(sqlite3_column_double(rows, 8))},
-                     {25, sqlite3_column_int(rows, 9) ? QStringLiteral("ja") : QStringLiteral("nein")},
-                     {47, text(rows, 10)}});
-        if (sqlite3_column_int(rows, 11) > 0) {
-            pages.picture(blob(rows, 12), 26);
-            pages.cells({{85, {}}, {70, text(rows, 13)}, {20, text(rows, 14)}}, 0);
-        }
+        ProofPages::Row r;
+        r.knr = text(rows, 0);
+        r.name = text(rows, 1) + ' ' + text(rows, 2);
+        r.street = text(rows, 3);
+        r.place = text(rows, 4) + ' ' + text(rows, 5);
+        r.month = QStringLiteral("%1").arg(sqlite3_column_int(rows, 6), 2, 10, QLatin1Char('0'));
+        r.lnr = text(rows, 7);
+        r.quantity = german.toString(sqlite3_column_double(rows, 8));
+        r.done = sqlite3_column_int(rows, 9) ? QStringLiteral("ja") : QStringLiteral("nein");
+        r.journeyman = text(rows, 10);
+        r.signature = sqlite3_column_int64(rows, 11);
+        r.picture = blob(rows, 12);
+        r.time = text(rows, 13);
+        r.remark = text(rows, 14);
+        pages.row(r);
     }
     pages.end();
     sqlite3_finalize(rows);
     sqlite3_close(db);
+    return pages.pages();
 }
 
 // The proof of service through the shipped form beside its anchor, in
@@ -277,7 +401,10 @@ void BM_ProofOfServiceToPdf(benchmark::State& state) {
             QFile pdf(file);
             if (!pdf.open(QIODevice::ReadOnly) || pdf.size() == 0)
                 return QStringLiteral("no PDF");
-            return QStringLiteral("PDF with %1 pictures").arg(pdf.readAll().count("/Subtype /Image"));
+            const QByteArray bytes = pdf.readAll();
+            return QStringLiteral("PDF with %1 pictures, %2 pages")
+                .arg(bytes.count("/Subtype /Image"))
+                .arg(bytes.count("/Type /Page") - bytes.count("/Type /Pages"));
         };
     };
     AlternatingRuns::RunAsBenchmark(

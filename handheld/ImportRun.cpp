@@ -16,6 +16,7 @@
 
 #include <QScopeGuard>
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -126,6 +127,19 @@ void checkClock(Connection& file, int nummer) {
 
 } // namespace
 
+struct ImportRun::Company {
+    clsDatabase database;
+    std::unique_ptr<StagingWriter> staging;
+
+    // Throws AppError when a staging table is missing, for each journeyman
+    // that needs it.
+    StagingWriter& writer() {
+        if (!staging)
+            staging = std::make_unique<StagingWriter>(database.GetConnection());
+        return *staging;
+    }
+};
+
 void ImportRun::SetStagedHook(StagedHook hook) {
     stagedHook() = std::move(hook);
 }
@@ -145,7 +159,7 @@ int ImportRun::Eingelesen() const {
     return total;
 }
 
-ImportRun::Ergebnis ImportRun::importJourneyman(int nummer) {
+ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
     Ergebnis result;
     result.nummer = nummer;
     clsEKKDatabase database;
@@ -174,9 +188,8 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer) {
         if (Fortschritt)
             Fortschritt(QStringLiteral("Import: Selektiere Kunden"), 0, maximum);
 
-        clsDatabase company;
-        Connection& c = company.GetConnection();
-        StagingWriter staging(c);
+        Connection& c = company.database.GetConnection();
+        StagingWriter& staging = company.writer();
         JourneymanReads reads(file, staging, nummer);
         c.BeginTrans();
         try {
@@ -254,8 +267,9 @@ void ImportRun::ImportStarten() {
         Globales::ShowMessage(error.err.Description, MsgStyle::Exclamation, kImportTitle);
         return;
     }
+    Company company;
     for (int nummer : numbers)
-        ergebnisse_.append(importJourneyman(nummer));
+        ergebnisse_.append(importJourneyman(nummer, company));
 
     QStringList failures;
     for (const Ergebnis& e : ergebnisse_)

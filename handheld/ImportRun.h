@@ -50,6 +50,10 @@ public:
     static QString Zeitmanipulation(int nummer, qint64 anzahl, const QDateTime& letzte);
 
 private:
-    Ergebnis importJourneyman(int nummer);
+    // The company file, held open for the whole run (its schema is read
+    // once), with the staging writer prepared at the first journeyman that
+    // has finished customers.
+    struct Company;
+    Ergebnis importJourneyman(int nummer, Company& company);
     QList<Ergebnis> ergebnisse_;
 };

@@ -25,7 +25,9 @@ QString dateTimeText(const QVariant& value) {
 } // namespace
 
 QString OpenCustomersSql() {
-    return QStringLiteral("Select * From Kunden where Erledigt=false ORDER BY Termin, KNR;");
+    // Only the columns the grid shows or acts on: the file's customer rows
+    // are wide, and every grid keeps its rows open while the window is.
+    return QStringLiteral("Select ID, Termin, KNR, Name From Kunden where Erledigt=false ORDER BY Termin, KNR;");
 }
 
 bool IsNoAppointment(const QDateTime& termin) {
