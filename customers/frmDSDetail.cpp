@@ -205,6 +205,16 @@ public:
         QScrollArea::setVisible(visible);
     }
 
+    // The scroll area fits itself to its page's size when the page is sent
+    // one: not before the page is shown.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (unseen() && watched == widget() && event->type() == QEvent::Resize) {
+            resizedUnseen_ = true;
+            return false;
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
 protected:
     void resizeEvent(QResizeEvent* event) override {
         if (unseen()) {
