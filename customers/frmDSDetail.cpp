@@ -851,15 +851,19 @@ void frmDSDetail::fillReferenceLists() {
 
 void frmDSDetail::showFirmControls() {
     const CustomerDetailEditor::Firm& firm = editor_->firm();
-    auto showRow = [this](const QString& name, bool visible) {
+    // The window's labels and buttons looked up once for all rows.
+    const QList<QLabel*> labels = findChildren<QLabel*>();
+    const QList<QToolButton*> buttons = findChildren<QToolButton*>();
+    auto showRow = [&](const QString& name, bool visible) {
         QWidget* widget = control(name);
         widget->setVisible(visible);
-        for (QLabel* label : findChildren<QLabel*>())
+        for (QLabel* label : labels)
             if (label->buddy() == widget)
                 label->setVisible(visible);
-        for (const char* direction : {"Auf", "Ab"})
-            if (auto* step =
-                    findChild<QToolButton*>(QStringLiteral("upd") + name.mid(3) + QLatin1String(direction)))
+        const QString stepName = QStringLiteral("upd") + name.mid(3);
+        for (QToolButton* step : buttons)
+            if (step->objectName() == stepName + QLatin1String("Auf") ||
+                step->objectName() == stepName + QLatin1String("Ab"))
                 step->setVisible(visible);
     };
     showRow(QStringLiteral("chkHauptNeben"), firm.bundesland == 4);
