@@ -1,5 +1,6 @@
 #include "customers/clsCode2.h"
 
+#include "core/db/BoundStatement.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
@@ -153,18 +154,30 @@ bool clsCode2::UpdateLabel(const QString& key, const QString& text) {
 
 QString clsCode2::GetWertVonKuerzel(const QString& character, int position) {
     try {
-        RecordsetPtr value = db_->GetConnection().Execute(
-            QStringLiteral(
-                "SELECT DSCODE2.Code2Text, DSCODE2Werte.Beschreibung FROM DSCODE2 LEFT JOIN DSCODE2Werte ON "
-                "DSCODE2.ID = DSCODE2Werte.DSCODE2_ID WHERE DSCODE2.Stelle = %1 AND DSCODE2Werte.Kuerzel = ")
-                .arg(position) +
-            Globales::SQLString(character) + QLatin1Char(';'));
-        if (!value->Eof())
-            return code2Text(value->Value(0)) + QStringLiteral(": ") + code2Text(value->Value(1));
-        RecordsetPtr name = db_->GetConnection().Execute(
-            QStringLiteral("SELECT Code2Text FROM DSCODE2 WHERE DSCODE2.Stelle = %1;").arg(position));
-        if (!name->Eof())
-            return code2Text(name->Value(0));
+        // The window asks for all ten boxes of every customer it shows: the
+        // two statements are prepared once and kept.
+        if (!valueOfCharacter_) {
+            Connection& connection = db_->GetConnection();
+            valueOfCharacter_ = std::make_unique<BoundStatement>(
+                connection, QStringLiteral("SELECT DSCODE2.Code2Text, DSCODE2Werte.Beschreibung FROM DSCODE2 "
+                                           "LEFT JOIN DSCODE2Werte ON DSCODE2.ID = DSCODE2Werte.DSCODE2_ID "
+                                           "WHERE DSCODE2.Stelle = ? AND DSCODE2Werte.Kuerzel = ?;"));
+            nameOfPosition_ = std::make_unique<BoundStatement>(
+                connection, QStringLiteral("SELECT Code2Text FROM DSCODE2 WHERE DSCODE2.Stelle = ?;"));
+        }
+        valueOfCharacter_->query(position, character);
+        if (valueOfCharacter_->next()) {
+            const QString text = code2Text(valueOfCharacter_->value(0)) + QStringLiteral(": ") +
+                                 code2Text(valueOfCharacter_->value(1));
+            valueOfCharacter_->finish();
+            return text;
+        }
+        nameOfPosition_->query(position);
+        if (nameOfPosition_->next()) {
+            const QString text = code2Text(nameOfPosition_->value(0));
+            nameOfPosition_->finish();
+            return text;
+        }
         return QStringLiteral("Kürzel '") + character + QStringLiteral("' an dieser Stelle nicht definiert!");
     } catch (const AppError&) {
         return QString();

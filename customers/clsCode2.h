@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+class BoundStatement;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -50,6 +51,8 @@ Q_SIGNALS:
 
 private:
     std::unique_ptr<clsDatabase> db_;
+    std::unique_ptr<BoundStatement> valueOfCharacter_; // the tooltip's statements, made on first use
+    std::unique_ptr<BoundStatement> nameOfPosition_;
     QPointer<QTreeWidget> tree_;
     long kundeId_ = 0;
     QString code2_;

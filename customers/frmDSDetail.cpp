@@ -61,6 +61,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabWidget>
@@ -72,6 +73,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -172,6 +174,82 @@ QIcon indicatorPicture(QStyle* style, QStyle::StandardPixmap kind, int size) {
     return picture;
 }
 
+// The scroll area of a tab whose page is neither measured nor laid out
+// before it is first shown. When the window opens the tab widget asks every
+// page for its size, and a first paint sends every widget its size, hidden
+// or not, on which each layout of the page measures its fields (the texts of
+// the labels above all): a third of the opening went on pages nobody had
+// looked at yet. Qt bounds a scroll area's proposal at 36 x 24 lines, which
+// the first page alone exceeds, so the tabs propose the same size either way.
+class DetailPageScroller : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    // Called once the page is built, for pages not shown at first.
+    void holdUntilShown() {
+        held_ = true;
+        enableLayouts(false);
+    }
+
+    QSize sizeHint() const override {
+        if (unseen()) {
+            const int line = fontMetrics().height();
+            return {36 * line, 24 * line};
+        }
+        return QScrollArea::sizeHint();
+    }
+
+    void setVisible(bool visible) override {
+        if (visible && std::exchange(held_, false))
+            enableLayouts(true); // before the page's widgets are shown
+        QScrollArea::setVisible(visible);
+    }
+
+    // The scroll area fits itself to its page's size when the page is sent
+    // one: not before the page is shown.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (unseen() && watched == widget() && event->type() == QEvent::Resize) {
+            resizedUnseen_ = true;
+            return false;
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        if (unseen()) {
+            resizedUnseen_ = true;
+            return;
+        }
+        QScrollArea::resizeEvent(event);
+    }
+    void showEvent(QShowEvent* event) override {
+        shown_ = true;
+        QScrollArea::showEvent(event);
+        if (std::exchange(resizedUnseen_, false)) {
+            QResizeEvent unseen(size(), size());
+            QScrollArea::resizeEvent(&unseen);
+        }
+        // Layouts whose widgets were sent their size while held and have
+        // not changed it since are laid out here.
+        if (widget())
+            for (QLayout* layout : widget()->findChildren<QLayout*>())
+                layout->activate();
+    }
+
+private:
+    bool unseen() const { return !shown_ && isHidden(); }
+    void enableLayouts(bool enabled) {
+        if (widget())
+            for (QLayout* layout : widget()->findChildren<QLayout*>())
+                layout->setEnabled(enabled);
+    }
+
+    bool shown_ = false;
+    bool held_ = false;
+    bool resizedUnseen_ = false;
+};
+
 const char* const kWeekdayTexts[] = {"Mo", "Di", "Mi", "Do", "Fr"};
 
 const QString kSaldoPattern = QStringLiteral("#,##0.00;-#,##0.00;0;0");
@@ -205,6 +283,8 @@ frmDSDetail::frmDSDetail(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(new ToolbarRows(tbDSDetail, this)); // every button within reach
     layout->addWidget(SSTabDS, 1);
+    for (int i = 1; i < SSTabDS->count(); ++i)
+        static_cast<DetailPageScroller*>(SSTabDS->widget(i))->holdUntilShown();
     Globales::SelectAllOnFocus(this);
     designer_ = new DesignerChord(*this);
     new KeyPreview(*this, [this](QKeyEvent& key) { return previewKey(key); });
@@ -323,7 +403,7 @@ void frmDSDetail::buildControls() {
             grid->addLayout(column, 1);
             columns << column;
         }
-        Globales::AddScrollingTab(SSTabDS, page, caption);
+        Globales::AddScrollingTab(SSTabDS, page, caption, new DetailPageScroller(SSTabDS));
         pages << page;
     }
     SSTabAdresse = new QTabWidget(pages[0]);
@@ -336,8 +416,8 @@ void frmDSDetail::buildControls() {
         if (QFormLayout* form = frames.value(key))
             return form;
         auto* frame = new QGroupBox(title, pages[tab]);
-        frame->setObjectName(QStringLiteral("fra") +
-                             QString(title).remove(QRegularExpression(QStringLiteral("\\W"))));
+        static const QRegularExpression notInNames(QStringLiteral("\\W"));
+        frame->setObjectName(QStringLiteral("fra") + QString(title).remove(notInNames));
         auto* form = new QFormLayout(frame);
         if (tab == 0 &&
             (title == QLatin1String("Objektadresse") || title == QString::fromUtf8("Eigentümeradresse"))) {
@@ -771,15 +851,19 @@ void frmDSDetail::fillReferenceLists() {
 
 void frmDSDetail::showFirmControls() {
     const CustomerDetailEditor::Firm& firm = editor_->firm();
-    auto showRow = [this](const QString& name, bool visible) {
+    // The window's labels and buttons looked up once for all rows.
+    const QList<QLabel*> labels = findChildren<QLabel*>();
+    const QList<QToolButton*> buttons = findChildren<QToolButton*>();
+    auto showRow = [&](const QString& name, bool visible) {
         QWidget* widget = control(name);
         widget->setVisible(visible);
-        for (QLabel* label : findChildren<QLabel*>())
+        for (QLabel* label : labels)
             if (label->buddy() == widget)
                 label->setVisible(visible);
-        for (const char* direction : {"Auf", "Ab"})
-            if (auto* step =
-                    findChild<QToolButton*>(QStringLiteral("upd") + name.mid(3) + QLatin1String(direction)))
+        const QString stepName = QStringLiteral("upd") + name.mid(3);
+        for (QToolButton* step : buttons)
+            if (step->objectName() == stepName + QLatin1String("Auf") ||
+                step->objectName() == stepName + QLatin1String("Ab"))
                 step->setVisible(visible);
     };
     showRow(QStringLiteral("chkHauptNeben"), firm.bundesland == 4);

@@ -326,8 +326,9 @@ void CenterInMainWindow(QWidget* form, QMainWindow* mainWindow) {
                 main.y() + (inner.height() - frame->height()) / 2);
 }
 
-int AddScrollingTab(QTabWidget* tabs, QWidget* page, const QString& caption) {
-    auto* scroller = new QScrollArea(tabs);
+int AddScrollingTab(QTabWidget* tabs, QWidget* page, const QString& caption, QScrollArea* scroller) {
+    if (!scroller)
+        scroller = new QScrollArea(tabs);
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidget(page);

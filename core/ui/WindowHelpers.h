@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QMdiArea;
+class QScrollArea;
 class QTabWidget;
 class QToolBar;
 class QWidget;
@@ -49,8 +50,9 @@ void CenterInMainWindow(QWidget* form, QMainWindow* mainWindow);
 
 // Adds a page to a tab widget inside a scroll area: a page taller than a
 // small screen scrolls, and the window's own buttons stay on the screen.
-// Returns the tab's index.
-int AddScrollingTab(QTabWidget* tabs, QWidget* page, const QString& caption);
+// Returns the tab's index. A window may hand in its own kind of scroll area
+// (made for the tab widget); it gets the same settings.
+int AddScrollingTab(QTabWidget* tabs, QWidget* page, const QString& caption, QScrollArea* scroller = nullptr);
 
 // Alt with a tab's access key (the "1" of "Stammdaten (&1)") goes to the tab:
 // labels and buttons of the window that use the same key lose it, so the key

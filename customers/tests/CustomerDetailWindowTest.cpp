@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -471,6 +472,34 @@ TEST_F(CustomerDetailWindow, FitsTheSmallestScreen) {
     EXPECT_LE(window->frameGeometry().height(), available.height());
     EXPECT_LE(window->frameGeometry().width(), available.width());
     EXPECT_LE(window->minimumSizeHint().height(), available.height());
+}
+
+// The pages not shown yet are not measured when the window opens; the tabs
+// still propose the size Qt would: the largest of the pages, each bounded at
+// 36 x 24 lines by its scroll area.
+TEST_F(CustomerDetailWindow, TabsProposeTheSizeOfTheirPagesBeforeTheyAreShown) {
+    clsDS customers;
+    auto window = open(customers, first);
+    window->show();
+    QTabWidget* tabs = window->SSTabDS;
+    const auto scroller = [tabs](int i) { return qobject_cast<QScrollArea*>(tabs->widget(i)); };
+    const auto measured = [](QScrollArea* area) {
+        const int line = area->fontMetrics().height();
+        return area->widget()->sizeHint().boundedTo(QSize(36 * line, 24 * line));
+    };
+    QSize proposed;
+    for (int i = 0; i < tabs->count(); ++i) {
+        ASSERT_NE(scroller(i), nullptr);
+        proposed = proposed.expandedTo(scroller(i)->sizeHint());
+    }
+    QSize pages;
+    for (int i = 0; i < tabs->count(); ++i)
+        pages = pages.expandedTo(measured(scroller(i)));
+    EXPECT_EQ(proposed, pages);
+    const int last = int(tabs->count()) - 1;
+    tabs->setCurrentIndex(last);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroller(last)->sizeHint(), measured(scroller(last)));
 }
 
 TEST_F(CustomerDetailWindow, FramesOfTheWholeWidthTabsFillTheirTab) {
