@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QStringList>
 
+class BoundStatement;
 class Recordset;
 
 // A customer's due services as a crosstab gives them: the service columns
@@ -14,6 +15,13 @@ public:
     // Reads every row; the service columns begin at `firstServiceColumn`
     // (0-based). Rows with month 0 or without a month are passed over.
     static ServiceCrosstab Read(Recordset& rows, int firstServiceColumn);
+    // The same crosstab pivoted here from the rows of its planned months, as
+    // a started query gives them: month, due remainder, column key and cell,
+    // in the order of month and due remainder. As the database's crosstab
+    // does, the columns are the keys in the database's text order, a row's
+    // cell the first of its key, and a month's rows are in the order of the
+    // key of each one's last planned month.
+    static ServiceCrosstab Pivot(BoundStatement& rows);
 
     const QStringList& keys() const { return keys_; }
     int columnCount() const { return int(keys_.size()); }

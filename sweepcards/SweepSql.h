@@ -32,6 +32,8 @@ QString DueTest(int year);
 // The distinct due services of a customer and its dependants (entries
 // without interval not counted), `strLNR` appended.
 QString DueServiceCount(qint64 customerId, const QString& knr, int year, const QString& strLNR);
+// The same services, one row each, with ? for the customer's ID and its KNR.
+QString DueServices(int year, const QString& strLNR);
 
 // The standard cards' crosstab: one row per month and due remainder, one
 // column per service of the customer and its dependants, keyed
@@ -40,6 +42,11 @@ QString DueServiceCount(qint64 customerId, const QString& knr, int year, const Q
 // month code with the quantity above 1.
 QString StandardCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR,
                          bool italian);
+// The rows that crosstab pivots, as ServiceCrosstab::Pivot reads them: the
+// month, the due remainder, the column key and the cell of each planned
+// month, in the order of month and due remainder; ? for the customer's ID
+// and its KNR.
+QString StandardCrosstabRows(int year, const QString& strLNR, bool italian);
 
 // The dates on which the customer's own services were performed in the
 // year before: service number, running number, month and date.
