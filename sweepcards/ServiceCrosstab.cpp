@@ -4,6 +4,9 @@
 #include "core/db/Recordset.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
 #include <QVariant>
 #include <algorithm>
 
@@ -38,22 +41,13 @@ ServiceCrosstab ServiceCrosstab::Read(Recordset& rows, int firstServiceColumn) {
 
 namespace {
 
-// The rows of one month and due remainder: the first cell of each key, and
-// the key of the last row.
-struct PivotGroup {
-    int month = 0;
-    QHash<QString, QString> cells;
-    QByteArray lastKey;
-};
-
 // The keys in the database's order of texts: by their UTF-8 bytes.
-QStringList sortedKeys(const QHash<QString, QByteArray>& keys) {
+QStringList sortedKeys(const QSet<QString>& keys) {
     QList<QPair<QByteArray, QString>> sorted;
     sorted.reserve(keys.size());
-    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-        sorted.append({it.value(), it.key()});
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const QString& key : keys)
+        sorted.append({key.toUtf8(), key});
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList result;
     result.reserve(sorted.size());
     for (const auto& key : sorted)
@@ -61,53 +55,41 @@ QStringList sortedKeys(const QHash<QString, QByteArray>& keys) {
     return result;
 }
 
+// One row of the crosstab: its month and the first cell of each key.
+struct PivotRow {
+    int month = 0;
+    QHash<QString, QString> cells;
+};
+
 } // namespace
 
 ServiceCrosstab ServiceCrosstab::Pivot(BoundStatement& rows) {
-    QList<PivotGroup> groups;
-    QHash<QString, QByteArray> keys;
-    bool started = false;
-    bool monthNull = false;
-    bool remainderNull = false;
-    qint64 month = 0;
-    double remainder = 0;
+    QList<PivotRow> pivotRows;
+    QSet<QString> keys;
     while (rows.next()) {
-        const bool sameGroup = started && monthNull == rows.isNull(0) && month == rows.integer(0) &&
-                               remainderNull == rows.isNull(1) && remainder == rows.number(1);
-        if (!sameGroup) {
-            started = true;
-            monthNull = rows.isNull(0);
-            month = rows.integer(0);
-            remainderNull = rows.isNull(1);
-            remainder = rows.number(1);
-            // Rows without a month are columns, but no row of the crosstab.
-            groups.append(PivotGroup{.month = monthNull ? 0 : int(month)});
+        // Rows without a month give columns, but no row of the crosstab.
+        PivotRow row{.month = rows.isNull(0) ? 0 : int(rows.integer(0))};
+        const QJsonArray pairs = QJsonDocument::fromJson(rows.text(1).toUtf8()).array();
+        for (const QJsonValue& pair : pairs) {
+            const QString key = pair[0].toString();
+            keys.insert(key);
+            if (!row.cells.contains(key))
+                row.cells.insert(key, pair[1].toString());
         }
-        const QString key = rows.text(2);
-        auto known = keys.constFind(key);
-        if (known == keys.cend())
-            known = keys.insert(key, key.toUtf8());
-        PivotGroup& group = groups.last();
-        if (!group.cells.contains(key))
-            group.cells.insert(key, rows.text(3));
-        group.lastKey = known.value();
+        pivotRows.append(row);
     }
-    // The crosstab orders a month's rows by the key its last planned month had.
-    std::stable_sort(groups.begin(), groups.end(), [](const PivotGroup& a, const PivotGroup& b) {
-        return a.month != b.month ? a.month < b.month : a.lastKey < b.lastKey;
-    });
     ServiceCrosstab crosstab;
     crosstab.keys_ = sortedKeys(keys);
-    for (const PivotGroup& group : groups) {
-        if (group.month == 0)
+    for (const PivotRow& row : pivotRows) {
+        if (row.month == 0)
             continue;
-        QStringList& cells = crosstab.months_[group.month];
+        QStringList& cells = crosstab.months_[row.month];
         if (cells.isEmpty())
             cells.resize(crosstab.keys_.size());
         for (int column = 0; column < crosstab.keys_.size(); ++column) {
             QString& cell = cells[column];
             if (cell.isEmpty())
-                cell = group.cells.value(crosstab.keys_.at(column));
+                cell = row.cells.value(crosstab.keys_.at(column));
         }
     }
     return crosstab;

@@ -15,12 +15,11 @@ public:
     // Reads every row; the service columns begin at `firstServiceColumn`
     // (0-based). Rows with month 0 or without a month are passed over.
     static ServiceCrosstab Read(Recordset& rows, int firstServiceColumn);
-    // The same crosstab pivoted here from the rows of its planned months, as
-    // a started query gives them: month, due remainder, column key and cell,
-    // in the order of month and due remainder. As the database's crosstab
-    // does, the columns are the keys in the database's text order, a row's
-    // cell the first of its key, and a month's rows are in the order of the
-    // key of each one's last planned month.
+    // The same crosstab pivoted here from a started query of its rows: the
+    // month and, as a JSON array of [column key, cell] pairs, its planned
+    // months in the order the database's crosstab takes them. The columns
+    // are the keys in the database's order of texts, a row's cell the first
+    // of its key.
     static ServiceCrosstab Pivot(BoundStatement& rows);
 
     const QStringList& keys() const { return keys_; }

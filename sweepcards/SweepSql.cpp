@@ -86,7 +86,7 @@ QString DueServiceCount(qint64 customerId, const QString& knr, int year, const Q
 }
 
 QString DueServices(int year, const QString& strLNR) {
-    return dueServices(linesOf(QStringLiteral("?"), QStringLiteral("?")), year, strLNR);
+    return dueServices(LinesOfBoundCustomer(), year, strLNR);
 }
 
 namespace {
@@ -116,22 +116,12 @@ QString dueRemainder(int year) {
 // one column per service of the customer and its dependants.
 QString cardCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR,
                      const QString& cell, const QString& key) {
-    const QString remainder = dueRemainder(year);
-    return QStringLiteral("TRANSFORM First(") + cell + QStringLiteral(") AS SollVorgabeText SELECT DLSollDetail.Monat, ") +
-           remainder + QStringLiteral(" AS Faellig ") +
-           cardSource(ownLinesAndDependants(customerId, knr), year, strLNR) +
-           QStringLiteral(" GROUP BY DLSollDetail.Monat, ") + remainder +
-           QStringLiteral(", DLSollDetail.Monat ORDER BY DLSollDetail.Monat,") + key + QStringLiteral(" PIVOT ") +
-           key + QLatin1Char(';');
+    return PlannedMonthsCrosstab(cell, key, dueRemainder(year),
+                                 cardSource(ownLinesAndDependants(customerId, knr), year, strLNR));
 }
 
-// The same planned months unpivoted, as ServiceCrosstab::Pivot reads them.
 QString cardCrosstabRows(int year, const QString& strLNR, const QString& cell, const QString& key) {
-    const QString remainder = dueRemainder(year);
-    return QStringLiteral("SELECT DLSollDetail.Monat, ") + remainder + QStringLiteral(" AS Faellig, ") + key +
-           QStringLiteral(" AS Spalte, ") + cell + QStringLiteral(" AS Zelle ") +
-           cardSource(linesOf(QStringLiteral("?"), QStringLiteral("?")), year, strLNR) +
-           QStringLiteral(" ORDER BY DLSollDetail.Monat, ") + remainder;
+    return PlannedMonthsCrosstabRows(cell, key, dueRemainder(year), cardSource(LinesOfBoundCustomer(), year, strLNR));
 }
 
 // The standard cards' cell: the month code and the quantity above 1.
@@ -166,6 +156,24 @@ QString PricedCrosstab(qint64 customerId, const QString& knr, int year, const QS
     return cardCrosstab(customerId, knr, year, strLNR, cell,
                         key == PricedKey::Card ? cardKey(QStringLiteral("BAKurztext"))
                                                : QStringLiteral("[LNR] & '/' & [lfdNr] & '|' & [BA].[BAKurztext]"));
+}
+
+QString PlannedMonthsCrosstab(const QString& cell, const QString& key, const QString& remainder,
+                              const QString& source) {
+    return QStringLiteral("TRANSFORM First(") + cell +
+           QStringLiteral(") AS SollVorgabeText SELECT DLSollDetail.Monat, ") + remainder +
+           QStringLiteral(" AS Faellig ") + source + QStringLiteral(" GROUP BY DLSollDetail.Monat, ") + remainder +
+           QStringLiteral(", DLSollDetail.Monat ORDER BY DLSollDetail.Monat,") + key + QStringLiteral(" PIVOT ") +
+           key + QLatin1Char(';');
+}
+
+QString PlannedMonthsCrosstabRows(const QString& cell, const QString& key, const QString& remainder,
+                                  const QString& source) {
+    // Grouped and ordered as the crosstab is, so that the database takes the
+    // planned months in the same order.
+    return QStringLiteral("SELECT DLSollDetail.Monat, json_group_array(json_array(") + key + QStringLiteral(", ") +
+           cell + QStringLiteral(")) AS Zellen ") + source + QStringLiteral(" GROUP BY DLSollDetail.Monat, ") +
+           remainder + QStringLiteral(", DLSollDetail.Monat ORDER BY DLSollDetail.Monat,") + key;
 }
 
 QString PerformedDatesOfYearBefore(qint64 customerId, int year) {
@@ -204,6 +212,10 @@ std::optional<QString> ExcludedServices(const QString& text, QString* refused) {
 
 QString LinesOfCustomerAndDependants(qint64 customerId, const QString& knr) {
     return ownLinesAndDependants(customerId, knr);
+}
+
+QString LinesOfBoundCustomer() {
+    return linesOf(QStringLiteral("?"), QStringLiteral("?"));
 }
 
 } // namespace SweepSql

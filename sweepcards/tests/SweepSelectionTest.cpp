@@ -3,11 +3,13 @@
 #include "core/db/clsDatabase.h"
 #include "sweepcards/ServiceCrosstab.h"
 #include "sweepcards/SweepDocuments.h"
+#include "sweepcards/SweepLists.h"
 #include "sweepcards/SweepSql.h"
 #include "sweepcards/tests/support/RecordedSweepJobs.h"
 #include "sweepcards/tests/support/SweepFixture.h"
 
 #include <QSet>
+#include <functional>
 
 namespace {
 
@@ -124,14 +126,40 @@ TEST_F(SweepSelection, ThePivotedCrosstabIsTheDatabasesCrosstab) {
                 lines << QString::number(month) + QLatin1Char(':') + cells->join(QLatin1Char(','));
         return lines;
     };
-    for (const int year : {2020, 2026})
-        for (const QString& strLNR : {QString(), QStringLiteral(" AND NOT ((LNR = '1010'))")}) {
-            RecordsetPtr rows =
-                db->GetConnection().Execute(SweepSql::StandardCrosstab(customer, "1000", year, strLNR, false));
-            const QStringList expected = picture(ServiceCrosstab::Read(*rows, 2));
-            EXPECT_EQ(picture(crosstab(customer, "1000", year, strLNR)), expected) << year << strLNR.toStdString();
-            EXPECT_GE(expected.size(), 4) << year << expected.join(" / ").toStdString();
-        }
+    // The cards' crosstab, and the lists' over April to August, plain and
+    // priced, with and without a customer's month restriction.
+    using Statement = std::function<QString(const SweepArguments&, bool bound)>;
+    const auto list = [customer](SweepListSql::Kind kind, const QString& restriction) -> Statement {
+        return [=](const SweepArguments& a, bool bound) {
+            return bound ? SweepListSql::CrosstabRows(kind, a, restriction)
+                         : SweepListSql::Crosstab(kind, customer, "1000", a, restriction);
+        };
+    };
+    const struct {
+        const char* name;
+        Statement statement;
+    } statements[] = {
+        {"cards",
+         [customer](const SweepArguments& a, bool bound) {
+             return bound ? SweepSql::StandardCrosstabRows(a.iJahr, a.strLNR, false)
+                          : SweepSql::StandardCrosstab(customer, "1000", a.iJahr, a.strLNR, false);
+         }},
+        {"plain list", list(SweepListSql::Kind::Plain, {})},
+        {"priced list", list(SweepListSql::Kind::Priced, {})},
+        {"plain list after May", list(SweepListSql::Kind::Plain, SweepListSql::MonthsNotCalculated(2026, 2026, 5))},
+    };
+    for (const auto& s : statements)
+        for (const int year : {2020, 2026})
+            for (const QString& strLNR : {QString(), QStringLiteral(" AND NOT ((LNR = '1010'))")}) {
+                const SweepArguments a{.iJahr = year, .MonatVon = 4, .MonatBis = 8, .strLNR = strLNR};
+                RecordsetPtr rows = db->GetConnection().Execute(s.statement(a, false));
+                const QStringList expected = picture(ServiceCrosstab::Read(*rows, 2));
+                BoundStatement bound(db->GetConnection(), s.statement(a, true));
+                bound.query(customer, QStringLiteral("1000"));
+                EXPECT_EQ(picture(ServiceCrosstab::Pivot(bound)), expected)
+                    << s.name << " " << year << strLNR.toStdString();
+                EXPECT_GE(expected.size(), 3) << s.name << " " << year << expected.join(" / ").toStdString();
+            }
 }
 
 TEST(ExcludedServices, BecomeOneBoundConditionOrAreRefused) {
