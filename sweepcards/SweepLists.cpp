@@ -136,8 +136,19 @@ const QString kTimedKey = QStringLiteral("Kehrliste mit Preis und Zeitangabe");
 // A block shows its twelve columns and, in field 13, the next block's first.
 constexpr int kBlockFields = ListBlocks::kColumns + 1;
 
+// "Liste." + name + the number with two digits. The rows of every customer
+// define the same names again: each is made once.
 QString numbered(const char* name, int n) {
-    return QStringLiteral("Liste.") + QLatin1String(name) + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    const auto make = [name](int number) -> QString {
+        return QStringLiteral("Liste.") + QLatin1String(name) + QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+    };
+    if (n < 1)
+        return make(n);
+    static QHash<const char*, QStringList> made;
+    QStringList& names = made[name];
+    while (names.size() < n)
+        names.append(make(int(names.size()) + 1));
+    return names.at(n - 1);
 }
 
 QString money(Cents amount) {
