@@ -16,6 +16,7 @@
 #include "bench/firm/PreparedStatement.h"
 #include "bench/services/BenchServices.h"
 #include "core/base/AppPath.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
@@ -81,6 +82,9 @@ void OneCustomerSelectionAndCrosstab(benchmark::State& state) {
     freshFirm();
     clsDatabase db;
     Connection& connection = db.GetConnection();
+    // As the cards read them: prepared once, bound per customer.
+    BoundStatement crosstab(connection, SweepSql::StandardCrosstabRows(kYear, {}, false));
+    BoundStatement due(connection, SweepSql::DueServices(kYear, {}));
     int customer = 1;
     int columns = 0;
     for (auto _ : state) {
@@ -91,9 +95,12 @@ void OneCustomerSelectionAndCrosstab(benchmark::State& state) {
         if (selected->Eof())
             continue; // a dependant: its lines are on its collective customer's card
         const qint64 id = selected->Value(QStringLiteral("ID")).toLongLong();
-        RecordsetPtr rows = connection.Execute(SweepSql::StandardCrosstab(id, number, kYear, {}, false));
-        columns = ServiceCrosstab::Read(*rows, 2).columnCount();
-        benchmark::DoNotOptimize(connection.CountRows(SweepSql::DueServiceCount(id, number, kYear, {})));
+        crosstab.query(id, number);
+        columns = ServiceCrosstab::Pivot(crosstab).columnCount();
+        int services = 0;
+        for (due.query(id, number); due.next();)
+            ++services;
+        benchmark::DoNotOptimize(services);
     }
     state.counters["columns"] = columns;
 }

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QStringList>
 
+class BoundStatement;
 class Recordset;
 
 // A customer's due services as a crosstab gives them: the service columns
@@ -14,6 +15,12 @@ public:
     // Reads every row; the service columns begin at `firstServiceColumn`
     // (0-based). Rows with month 0 or without a month are passed over.
     static ServiceCrosstab Read(Recordset& rows, int firstServiceColumn);
+    // The same crosstab pivoted here from a started query of its rows: the
+    // month and, as a JSON array of [column key, cell] pairs, its planned
+    // months in the order the database's crosstab takes them. The columns
+    // are the keys in the database's order of texts, a row's cell the first
+    // of its key.
+    static ServiceCrosstab Pivot(BoundStatement& rows);
 
     const QStringList& keys() const { return keys_; }
     int columnCount() const { return int(keys_.size()); }

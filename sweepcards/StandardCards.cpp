@@ -3,6 +3,7 @@
 // services by month, spread over as many cards as they need; and the test
 // card that checks the alignment on pre-printed card stock.
 #include "core/base/ProcessValues.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
@@ -19,6 +20,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <optional>
 
 namespace Type = ReportEngine::ValueType;
 namespace JobResult = ReportEngine::JobResult;
@@ -48,11 +50,8 @@ public:
         readDates(id);
         defineInfoLines(job, id);
 
-        RecordsetPtr rows = connection_.Execute(
-            SweepSql::StandardCrosstab(id, knr, a_.iJahr, a_.strLNR, Globales::AktuelleSprache == 1));
-        const ServiceCrosstab crosstab = ServiceCrosstab::Read(*rows, 2);
-        const int due = int(connection_.CountRows(
-            SweepSql::DueServiceCount(id, knr, a_.iJahr, a_.optCountAlleLeistungen ? QString() : a_.strLNR)));
+        const ServiceCrosstab crosstab = readCrosstab(id, knr);
+        const int due = countDueServices(id, knr);
         const int cards = CardSpread::Cards(due, crosstab.columnCount(), geometry_.rows);
         for (int card = 0; card < cards; ++card) {
             job.defineVariable(QStringLiteral("Kehrkartei.Nummer"), QString::number(card + 1), Type::Text);
@@ -67,6 +66,25 @@ public:
     }
 
 private:
+    // The statements run for every customer are prepared with the first.
+    ServiceCrosstab readCrosstab(qint64 id, const QString& knr) {
+        if (!crosstabRows_)
+            crosstabRows_.emplace(connection_, SweepSql::StandardCrosstabRows(a_.iJahr, a_.strLNR,
+                                                                              Globales::AktuelleSprache == 1));
+        crosstabRows_->query(id, knr);
+        return ServiceCrosstab::Pivot(*crosstabRows_);
+    }
+
+    int countDueServices(qint64 id, const QString& knr) {
+        if (!dueServices_)
+            dueServices_.emplace(connection_, SweepSql::DueServices(a_.iJahr, a_.optCountAlleLeistungen ? QString()
+                                                                                                        : a_.strLNR));
+        int count = 0;
+        for (dueServices_->query(id, knr); dueServices_->next();)
+            ++count;
+        return count;
+    }
+
     // Performed dates of the year before (user code 59) or planned dates
     // (16) by service number, running number and month; the first date of a
     // key stays.
@@ -199,6 +217,8 @@ private:
     Connection& connection_;
     QHash<QString, QString> dates_;
     QHash<QString, QString> bauartTexts_;
+    std::optional<BoundStatement> crosstabRows_;
+    std::optional<BoundStatement> dueServices_;
 };
 
 } // namespace

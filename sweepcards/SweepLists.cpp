@@ -6,6 +6,7 @@
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/Recordset.h"
 #include "core/db/clsDatabase.h"
@@ -32,6 +33,8 @@
 #include "sweepcards/SweepVariables.h"
 
 #include <QHash>
+#include <map>
+#include <memory>
 
 namespace Type = ReportEngine::ValueType;
 namespace JobResult = ReportEngine::JobResult;
@@ -62,26 +65,46 @@ QString Customers(const SweepArguments& a, const QString& criterion, bool notCal
     return sql + QStringLiteral(" ORDER BY DS.KNR;");
 }
 
-QString Crosstab(Kind kind, qint64 customerId, const QString& knr, const SweepArguments& a,
-                 const QString& monthRestriction) {
-    const QString J = QString::number(a.iJahr);
-    const bool priced = kind == Kind::Priced;
+namespace {
+
+QString crosstabCell(Kind kind) {
     const QString quantity = QStringLiteral("[SollVorgabe] & IIf([DLSoll].[Z1]>1,right('   ' & [DLSoll].[Z1],3),'')");
-    const QString cell = priced ? QStringLiteral("[DLSoll.ID]& ';' & ") + quantity : quantity;
-    const QString key = priced ? QStringLiteral("[LNR] & '/' & [lfdNr] & '|' & [BA].[BAKurztext] & '\\' & [Z1]")
-                               : QStringLiteral("[LNR] & '/' & [lfdNr] & '|' & [DLSoll].[Bauart]");
+    return kind == Kind::Priced ? QStringLiteral("[DLSoll.ID]& ';' & ") + quantity : quantity;
+}
+
+QString crosstabKey(Kind kind) {
+    return kind == Kind::Priced ? QStringLiteral("[LNR] & '/' & [lfdNr] & '|' & [BA].[BAKurztext] & '\\' & [Z1]")
+                                : QStringLiteral("[LNR] & '/' & [lfdNr] & '|' & [DLSoll].[Bauart]");
+}
+
+QString dueRemainder(const SweepArguments& a) {
+    return QStringLiteral("(%1-[Jahr]) Mod [Intervall]").arg(a.iJahr);
+}
+
+// The planned months the crosstab reads, the customer's lines as `lines` gives them.
+QString crosstabSource(Kind kind, const QString& lines, const SweepArguments& a, const QString& monthRestriction) {
+    const QString J = QString::number(a.iJahr);
     const QString due =
         QStringLiteral("(((%1-[Jahr]) Mod [Intervall])=0 Or ((%1-[Jahr]) Mod [Intervall]) Is Null)").arg(J);
-    return QStringLiteral("TRANSFORM First(") + cell +
-           QStringLiteral(") AS SollVorgabeText SELECT DLSollDetail.Monat, (") + J +
-           QStringLiteral("-[Jahr]) Mod [Intervall] AS Faellig FROM (DS INNER JOIN (DLSoll LEFT JOIN DLSollDetail ON "
-                          "DLSoll.ID = DLSollDetail.ID_DLSOLL) ON DS.ID = DLSoll.KundenNr) LEFT JOIN BA ON BA.ID = "
-                          "DLSoll.Bauart WHERE (") +
-           (priced ? J + QStringLiteral(" >= [Jahr] AND ") : QString()) + due + QStringLiteral(" AND ") +
-           SweepSql::LinesOfCustomerAndDependants(customerId, knr) + QStringLiteral(" AND ") + monthRange(a) +
-           QStringLiteral(") ") + a.strLNR + monthRestriction + QStringLiteral(" GROUP BY DLSollDetail.Monat, (") +
-           J + QStringLiteral("-[Jahr]) Mod [Intervall], DLSollDetail.Monat ORDER BY DLSollDetail.Monat,") + key +
-           QStringLiteral(" PIVOT ") + key + QLatin1Char(';');
+    return QStringLiteral("FROM (DS INNER JOIN (DLSoll LEFT JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL) "
+                          "ON DS.ID = DLSoll.KundenNr) LEFT JOIN BA ON BA.ID = DLSoll.Bauart WHERE (") +
+           (kind == Kind::Priced ? J + QStringLiteral(" >= [Jahr] AND ") : QString()) + due + QStringLiteral(" AND ") +
+           lines + QStringLiteral(" AND ") + monthRange(a) + QStringLiteral(") ") + a.strLNR + monthRestriction;
+}
+
+} // namespace
+
+QString Crosstab(Kind kind, qint64 customerId, const QString& knr, const SweepArguments& a,
+                 const QString& monthRestriction) {
+    return SweepSql::PlannedMonthsCrosstab(
+        crosstabCell(kind), crosstabKey(kind), dueRemainder(a),
+        crosstabSource(kind, SweepSql::LinesOfCustomerAndDependants(customerId, knr), a, monthRestriction));
+}
+
+QString CrosstabRows(Kind kind, const SweepArguments& a, const QString& monthRestriction) {
+    return SweepSql::PlannedMonthsCrosstabRows(crosstabCell(kind), crosstabKey(kind), dueRemainder(a),
+                                               crosstabSource(kind, SweepSql::LinesOfBoundCustomer(), a,
+                                                              monthRestriction));
 }
 
 QString MonthsNotCalculated(int year, const QVariant& tarifberJahr, const QVariant& tarifberMonat) {
@@ -113,8 +136,19 @@ const QString kTimedKey = QStringLiteral("Kehrliste mit Preis und Zeitangabe");
 // A block shows its twelve columns and, in field 13, the next block's first.
 constexpr int kBlockFields = ListBlocks::kColumns + 1;
 
+// "Liste." + name + the number with two digits. The rows of every customer
+// define the same names again: each is made once.
 QString numbered(const char* name, int n) {
-    return QStringLiteral("Liste.") + QLatin1String(name) + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    const auto make = [name](int number) -> QString {
+        return QStringLiteral("Liste.") + QLatin1String(name) + QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+    };
+    if (n < 1)
+        return make(n);
+    static QHash<const char*, QStringList> made;
+    QStringList& names = made[name];
+    while (names.size() < n)
+        names.append(make(int(names.size()) + 1));
+    return names.at(n - 1);
 }
 
 QString money(Cents amount) {
@@ -164,6 +198,9 @@ private:
     void defineJobNames(SweepJob& job);
     void printCustomers(SweepJob& job, const QString& projectFile);
     Section read(const Recordset& customer, clsDLSollPauschal* prices);
+    // The crosstab's rows under a customer's month restriction, prepared with
+    // the first customer that has it.
+    BoundStatement& crosstabRows(const QString& restriction);
     int printSection(SweepJob& job, const Recordset& customer, const LLDefinitions::RecordDefinitions& fields,
                      const Section& section);
     void blank(SweepJob& job);
@@ -178,6 +215,7 @@ private:
     const bool priced_;
     ReportEngine::ReportNames callerFields_;
     QHash<QString, QString> bauarten_;
+    std::map<QString, std::unique_ptr<BoundStatement>> crosstabRows_;
     int headingFields_ = kBlockFields; // the highest "Liste.Leistung" number defined so far
 };
 
@@ -382,6 +420,15 @@ void ListCourse::printCustomers(SweepJob& job, const QString& projectFile) {
             MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
 }
 
+BoundStatement& ListCourse::crosstabRows(const QString& restriction) {
+    std::unique_ptr<BoundStatement>& rows = crosstabRows_[restriction];
+    if (!rows)
+        rows = std::make_unique<BoundStatement>(
+            connection(), SweepListSql::CrosstabRows(priced_ ? SweepListSql::Kind::Priced : SweepListSql::Kind::Plain,
+                                                     a_, restriction));
+    return *rows;
+}
+
 Section ListCourse::read(const Recordset& customer, clsDLSollPauschal* prices) {
     Section section;
     const qint64 id = customer.Value(QStringLiteral("ID")).toLongLong();
@@ -391,9 +438,9 @@ Section ListCourse::read(const Recordset& customer, clsDLSollPauschal* prices) {
             ? SweepListSql::MonthsNotCalculated(a_.iJahr, customer.Value(QStringLiteral("TarifberJahr")),
                                                 customer.Value(QStringLiteral("TarifberMonat")))
             : QString();
-    RecordsetPtr rows = connection().Execute(SweepListSql::Crosstab(
-        priced_ ? SweepListSql::Kind::Priced : SweepListSql::Kind::Plain, id, knr, a_, restriction));
-    section.crosstab = ServiceCrosstab::Read(*rows, 2);
+    BoundStatement& rows = crosstabRows(restriction);
+    rows.query(id, knr);
+    section.crosstab = ServiceCrosstab::Pivot(rows);
     section.infoLines = infoLines(connection(), id, priced_);
     if (prices) {
         // A customer whose stored lines cannot be read shows no prices rather than old ones.

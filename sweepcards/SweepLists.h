@@ -27,6 +27,9 @@ QString Customers(const SweepArguments& a, const QString& criterion, bool notCal
 enum class Kind { Plain, Priced };
 QString Crosstab(Kind kind, qint64 customerId, const QString& knr, const SweepArguments& a,
                  const QString& monthRestriction);
+// The rows that crosstab pivots, as ServiceCrosstab::Pivot reads them; ?
+// for the customer's ID and its KNR.
+QString CrosstabRows(Kind kind, const SweepArguments& a, const QString& monthRestriction);
 
 // For the calculated-only list: a customer calculated up to a month of the
 // list's year lists the months after it; one calculated into a later year

@@ -13,13 +13,17 @@ QString number(qint64 value) {
 }
 
 // The planned lines of the customer and of the customers that depend on it
-// without a collective invoice of their own. Asked through the lines'
-// customer number, so that the database reads only these customers' lines
-// instead of every line of the firm.
+// without a collective invoice of their own, the customer given by its ID
+// and its KNR as SQL (literals or ?). Asked through the lines' customer
+// number, so that the database reads only these customers' lines instead of
+// every line of the firm.
+QString linesOf(const QString& customerId, const QString& knr) {
+    return QStringLiteral("DLSoll.KundenNr IN (SELECT ID FROM DS WHERE ID = ") + customerId +
+           QStringLiteral(" OR (AbhaengigVon = ") + knr + QStringLiteral(" AND Grossrechnung = False))");
+}
+
 QString ownLinesAndDependants(qint64 customerId, const QString& knr) {
-    return QStringLiteral("DLSoll.KundenNr IN (SELECT ID FROM DS WHERE ID = ") + number(customerId) +
-           QStringLiteral(" OR (AbhaengigVon = ") + Globales::SQLString(knr) +
-           QStringLiteral(" AND Grossrechnung = False))");
+    return linesOf(number(customerId), Globales::SQLString(knr));
 }
 
 bool isServiceNumber(const QString& text) {
@@ -65,36 +69,64 @@ QString DueTest(int year) {
         .arg(year);
 }
 
-QString DueServiceCount(qint64 customerId, const QString& knr, int year, const QString& strLNR) {
+namespace {
+
+QString dueServices(const QString& lines, int year, const QString& strLNR) {
     return QStringLiteral(
                "SELECT DISTINCT DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSOLLDETAIL.Jahr, "
                "DLSOLLDETAIL.Intervall, DS.ID FROM DS INNER JOIN (DLSoll INNER JOIN DLSOLLDETAIL ON "
                "DLSoll.ID = DLSOLLDETAIL.ID_DLSOLL) ON DS.ID = DLSoll.KundenNr WHERE ") +
-           ownLinesAndDependants(customerId, knr) + QStringLiteral(" AND ") + DueTest(year) + strLNR;
+           lines + QStringLiteral(" AND ") + DueTest(year) + strLNR;
+}
+
+} // namespace
+
+QString DueServiceCount(qint64 customerId, const QString& knr, int year, const QString& strLNR) {
+    return dueServices(ownLinesAndDependants(customerId, knr), year, strLNR);
+}
+
+QString DueServices(int year, const QString& strLNR) {
+    return dueServices(LinesOfBoundCustomer(), year, strLNR);
 }
 
 namespace {
+
+// What the crosstab of the card routines selects from: every planned month
+// of the customer and its dependants that is due in the year (or has no
+// interval), with its line's construction type.
+QString cardSource(const QString& lines, int year, const QString& strLNR) {
+    const QString J = QString::number(year);
+    const QString due =
+        QStringLiteral("(((%1-[Jahr]) Mod [Intervall])=0 Or ((%1-[Jahr]) Mod [Intervall]) Is Null)").arg(J);
+    // The construction types are joined last, as the lines' outer join, so
+    // that the database starts from the customer's lines.
+    return QStringLiteral("FROM (DS INNER JOIN (DLSoll LEFT JOIN DLSollDetail ON DLSoll.ID = "
+                          "DLSollDetail.ID_DLSOLL) ON DS.ID = DLSoll.KundenNr) LEFT JOIN BA ON BA.ID = "
+                          "DLSoll.Bauart WHERE (") +
+           J + QStringLiteral(" >= [Jahr] AND ") + due + QStringLiteral(" AND ") + lines + QStringLiteral(") ") +
+           strLNR;
+}
+
+// The due remainder of a planned month: 0 when due, Null without interval.
+QString dueRemainder(int year) {
+    return QStringLiteral("(%1-[Jahr]) Mod [Intervall]").arg(year);
+}
 
 // The crosstab of the card routines: one row per month and due remainder,
 // one column per service of the customer and its dependants.
 QString cardCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR,
                      const QString& cell, const QString& key) {
-    const QString J = QString::number(year);
-    const QString due =
-        QStringLiteral("(((%1-[Jahr]) Mod [Intervall])=0 Or ((%1-[Jahr]) Mod [Intervall]) Is Null)").arg(J);
-    return QStringLiteral("TRANSFORM First(") + cell +
-           QStringLiteral(") AS SollVorgabeText SELECT DLSollDetail.Monat, (") + J +
-           // The construction types are joined last, as the lines' outer join,
-           // so that the database starts from the customer's lines.
-           QStringLiteral(
-               "-[Jahr]) Mod [Intervall] AS Faellig FROM (DS INNER JOIN (DLSoll LEFT JOIN DLSollDetail ON "
-               "DLSoll.ID = DLSollDetail.ID_DLSOLL) ON DS.ID = DLSoll.KundenNr) LEFT JOIN BA ON BA.ID = "
-               "DLSoll.Bauart WHERE (") +
-           J + QStringLiteral(" >= [Jahr] AND ") + due + QStringLiteral(" AND ") +
-           ownLinesAndDependants(customerId, knr) + QStringLiteral(") ") + strLNR +
-           QStringLiteral(" GROUP BY DLSollDetail.Monat, (") + J +
-           QStringLiteral("-[Jahr]) Mod [Intervall], DLSollDetail.Monat ORDER BY DLSollDetail.Monat,") + key +
-           QStringLiteral(" PIVOT ") + key + QLatin1Char(';');
+    return PlannedMonthsCrosstab(cell, key, dueRemainder(year),
+                                 cardSource(ownLinesAndDependants(customerId, knr), year, strLNR));
+}
+
+QString cardCrosstabRows(int year, const QString& strLNR, const QString& cell, const QString& key) {
+    return PlannedMonthsCrosstabRows(cell, key, dueRemainder(year), cardSource(LinesOfBoundCustomer(), year, strLNR));
+}
+
+// The standard cards' cell: the month code and the quantity above 1.
+QString standardCell() {
+    return QStringLiteral("[SollVorgabe] & IIf([DLSoll].[Z1]>1,right('   ' & [DLSoll].[Z1],3),'')");
 }
 
 QString cardKey(const QString& bauart) {
@@ -107,9 +139,13 @@ QString cardKey(const QString& bauart) {
 
 QString StandardCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR,
                          bool italian) {
-    return cardCrosstab(customerId, knr, year, strLNR,
-                        QStringLiteral("[SollVorgabe] & IIf([DLSoll].[Z1]>1,right('   ' & [DLSoll].[Z1],3),'')"),
+    return cardCrosstab(customerId, knr, year, strLNR, standardCell(),
                         cardKey(italian ? QStringLiteral("BAKurztext2") : QStringLiteral("BAKurztext")));
+}
+
+QString StandardCrosstabRows(int year, const QString& strLNR, bool italian) {
+    return cardCrosstabRows(year, strLNR, standardCell(),
+                            cardKey(italian ? QStringLiteral("BAKurztext2") : QStringLiteral("BAKurztext")));
 }
 
 QString PricedCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR, PricedKey key,
@@ -120,6 +156,24 @@ QString PricedCrosstab(qint64 customerId, const QString& knr, int year, const QS
     return cardCrosstab(customerId, knr, year, strLNR, cell,
                         key == PricedKey::Card ? cardKey(QStringLiteral("BAKurztext"))
                                                : QStringLiteral("[LNR] & '/' & [lfdNr] & '|' & [BA].[BAKurztext]"));
+}
+
+QString PlannedMonthsCrosstab(const QString& cell, const QString& key, const QString& remainder,
+                              const QString& source) {
+    return QStringLiteral("TRANSFORM First(") + cell +
+           QStringLiteral(") AS SollVorgabeText SELECT DLSollDetail.Monat, ") + remainder +
+           QStringLiteral(" AS Faellig ") + source + QStringLiteral(" GROUP BY DLSollDetail.Monat, ") + remainder +
+           QStringLiteral(", DLSollDetail.Monat ORDER BY DLSollDetail.Monat,") + key + QStringLiteral(" PIVOT ") +
+           key + QLatin1Char(';');
+}
+
+QString PlannedMonthsCrosstabRows(const QString& cell, const QString& key, const QString& remainder,
+                                  const QString& source) {
+    // Grouped and ordered as the crosstab is, so that the database takes the
+    // planned months in the same order.
+    return QStringLiteral("SELECT DLSollDetail.Monat, json_group_array(json_array(") + key + QStringLiteral(", ") +
+           cell + QStringLiteral(")) AS Zellen ") + source + QStringLiteral(" GROUP BY DLSollDetail.Monat, ") +
+           remainder + QStringLiteral(", DLSollDetail.Monat ORDER BY DLSollDetail.Monat,") + key;
 }
 
 QString PerformedDatesOfYearBefore(qint64 customerId, int year) {
@@ -158,6 +212,10 @@ std::optional<QString> ExcludedServices(const QString& text, QString* refused) {
 
 QString LinesOfCustomerAndDependants(qint64 customerId, const QString& knr) {
     return ownLinesAndDependants(customerId, knr);
+}
+
+QString LinesOfBoundCustomer() {
+    return linesOf(QStringLiteral("?"), QStringLiteral("?"));
 }
 
 } // namespace SweepSql

@@ -32,6 +32,8 @@ QString DueTest(int year);
 // The distinct due services of a customer and its dependants (entries
 // without interval not counted), `strLNR` appended.
 QString DueServiceCount(qint64 customerId, const QString& knr, int year, const QString& strLNR);
+// The same services, one row each, with ? for the customer's ID and its KNR.
+QString DueServices(int year, const QString& strLNR);
 
 // The standard cards' crosstab: one row per month and due remainder, one
 // column per service of the customer and its dependants, keyed
@@ -40,6 +42,19 @@ QString DueServiceCount(qint64 customerId, const QString& knr, int year, const Q
 // month code with the quantity above 1.
 QString StandardCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR,
                          bool italian);
+// The rows of that crosstab as ServiceCrosstab::Pivot reads them; ? for
+// the customer's ID and its KNR.
+QString StandardCrosstabRows(int year, const QString& strLNR, bool italian);
+
+// The crosstab of the planned months that `source` ("FROM ... WHERE ...")
+// selects: a row per month and due remainder (`remainder` its expression),
+// ordered by month and key, and a column per key with the first cell.
+QString PlannedMonthsCrosstab(const QString& cell, const QString& key, const QString& remainder,
+                              const QString& source);
+// The same rows for ServiceCrosstab::Pivot: grouped and ordered alike, each
+// with its month and its planned months' keys and cells.
+QString PlannedMonthsCrosstabRows(const QString& cell, const QString& key, const QString& remainder,
+                                  const QString& source);
 
 // The dates on which the customer's own services were performed in the
 // year before: service number, running number, month and date.
@@ -63,5 +78,7 @@ std::optional<QString> ExcludedServices(const QString& text, QString* refused = 
 // "DLSoll.KundenNr IN (...)": the planned lines of the customer and of the
 // customers that depend on it without a collective invoice of their own.
 QString LinesOfCustomerAndDependants(qint64 customerId, const QString& knr);
+// The same with ? for the customer's ID and its KNR.
+QString LinesOfBoundCustomer();
 
 } // namespace SweepSql

@@ -32,12 +32,23 @@ QVariant ReportExpression::evaluate(const QString& text, QString* error) {
     }
     auto it = compiled_.constFind(text);
     if (it == compiled_.constEnd()) {
-        const Expression expression = Expression::compile(text, environment_);
-        if (!expression.isValid()) { // not kept: a name may be defined later
+        // A failure is kept only while no name is added: the name it missed
+        // may be defined later.
+        const auto failed = failed_.constFind(text);
+        if (failed != failed_.constEnd() && failed->generation == names_.generation()) {
             if (error)
-                *error = QStringLiteral("%1: %2").arg(text, expression.errorMessage());
+                *error = failed->message;
             return QVariant();
         }
+        const Expression expression = Expression::compile(text, environment_);
+        if (!expression.isValid()) {
+            const QString message = QStringLiteral("%1: %2").arg(text, expression.errorMessage());
+            failed_.insert(text, {names_.generation(), message});
+            if (error)
+                *error = message;
+            return QVariant();
+        }
+        failed_.remove(text);
         it = compiled_.insert(text, expression);
     }
     QString message;

@@ -33,9 +33,18 @@ public:
     static QSet<QString> namesUsedBy(const QList<const Band*>& bands);
 
 private:
+    // A text that did not compile, with the message, for as long as the
+    // names that it was compiled against stand: a card that reads a name the
+    // print does not define is not compiled again for every card.
+    struct Failure {
+        quint64 generation = 0;
+        QString message;
+    };
+
     const ReportNames& names_;
     ExpressionEnvironment environment_;
     QHash<QString, Expression> compiled_;
+    QHash<QString, Failure> failed_;
 };
 
 } // namespace ReportEngine

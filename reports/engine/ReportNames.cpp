@@ -1,17 +1,28 @@
 #include "reports/engine/ReportNames.h"
 
+#include <atomic>
+
 namespace ReportEngine {
 namespace {
 
-void defineIn(QHash<QString, ReportValue>& table, QStringList& order, const QString& name, const QString& key,
+// True when the name is new.
+bool defineIn(QHash<QString, ReportValue>& table, QStringList& order, const QString& name, const QString& key,
               const ReportValue& value) {
     auto it = table.find(key);
     if (it == table.end()) {
         order.append(name);
         table.insert(key, value);
-    } else {
-        *it = value;
+        return true;
     }
+    *it = value;
+    return false;
+}
+
+// Generations are drawn from one counter, so that no two different sets of
+// names ever share one.
+quint64 nextGeneration() {
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
 
 const QString kVariablePrefix = QStringLiteral("Variable.");
@@ -30,20 +41,28 @@ QString ReportNames::variableReference(const QString& name) {
     return kVariablePrefix + name;
 }
 
+void ReportNames::added() {
+    generation_ = nextGeneration();
+}
+
 void ReportNames::defineVariable(const QString& name, const ReportValue& value) {
-    defineIn(variables_, variableOrder_, name, keyOf(name), value);
+    if (defineIn(variables_, variableOrder_, name, keyOf(name), value))
+        added();
 }
 
 void ReportNames::defineField(const QString& name, const ReportValue& value) {
-    defineIn(fields_, fieldOrder_, name, keyOf(name), value);
+    if (defineIn(fields_, fieldOrder_, name, keyOf(name), value))
+        added();
 }
 
 void ReportNames::defineVariable(const QString& name, const QString& key, const ReportValue& value) {
-    defineIn(variables_, variableOrder_, name, key, value);
+    if (defineIn(variables_, variableOrder_, name, key, value))
+        added();
 }
 
 void ReportNames::defineField(const QString& name, const QString& key, const ReportValue& value) {
-    defineIn(fields_, fieldOrder_, name, key, value);
+    if (defineIn(fields_, fieldOrder_, name, key, value))
+        added();
 }
 
 ReportNames::Lookup ReportNames::lookupOf(const QString& name) {
@@ -65,6 +84,7 @@ void ReportNames::clear() {
     fields_.clear();
     variableOrder_.clear();
     fieldOrder_.clear();
+    added();
 }
 
 const ReportValue* ReportNames::find(const QString& name) const {

@@ -48,11 +48,19 @@ public:
     QStringList variableNames() const { return variableOrder_; }
     QStringList fieldNames() const { return fieldOrder_; }
 
+    // Tells which names are defined: it changes whenever a name is added or
+    // all are cleared (not when a value is replaced), and two sets with the
+    // same generation, a copy and its source among them, hold the same names.
+    quint64 generation() const { return generation_; }
+
 private:
+    void added();
+
     QHash<QString, ReportValue> variables_;
     QHash<QString, ReportValue> fields_;
     QStringList variableOrder_;
     QStringList fieldOrder_;
+    quint64 generation_ = 0;
 };
 
 } // namespace ReportEngine

@@ -1,6 +1,7 @@
 #include "reports/engine/Ean13.h"
 #include "reports/engine/RenderedReport.h"
 #include "reports/engine/ReportDataSource.h"
+#include "reports/engine/ReportExpression.h"
 #include "reports/engine/ReportFormat.h"
 #include "reports/engine/ReportJob.h"
 #include "reports/engine/ReportOutput.h"
@@ -444,6 +445,29 @@ TEST(ReportJobTest, UnknownNamesPrintEmptyAndAreReported) {
     EXPECT_EQ(job.result().pageTexts(0), QStringList{""});
     EXPECT_TRUE(job.lastExpressionError().contains("Gibtsnicht"));
     EXPECT_EQ(job.printFields(), JobResult::WrongKind);
+    // A name defined after a card that missed it is read on the next card.
+    job.defineVariable("Gibtsnicht", "da", ValueType::Text);
+    ASSERT_EQ(job.printCard(), JobResult::Ok);
+    EXPECT_EQ(job.result().pageTexts(1), QStringList{"da"});
+}
+
+TEST(ReportExpressionTest, AConditionThatMissesANameFailsEachTimeUntilTheNameIsDefined) {
+    ReportNames names;
+    ReportExpression expressions(names);
+    const QString condition = "Year(Leistung.Datum1_1) > 1900";
+    const auto holds = [&](QString* error) { return expressions.holds(condition, error); };
+    // Again with the same names, and again after another name was added.
+    for (int round = 0; round < 3; ++round) {
+        if (round == 2)
+            names.defineVariable("Kehrkartei.Nummer", ReportValue::fromContent("1", ValueType::Text));
+        QString error;
+        EXPECT_FALSE(holds(&error)) << round;
+        EXPECT_TRUE(error.contains("Leistung.Datum1_1")) << round << error.toStdString();
+    }
+    names.defineVariable("Leistung.Datum1_1", ReportValue::fromContent("45730", ValueType::DayNumber));
+    QString error;
+    EXPECT_TRUE(holds(&error));
+    EXPECT_EQ(error, QString());
 }
 
 TEST(Ean13Test, CheckDigitsAndSymbol) {

@@ -1,17 +1,26 @@
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "sweepcards/ServiceCrosstab.h"
 #include "sweepcards/SweepDocuments.h"
+#include "sweepcards/SweepLists.h"
 #include "sweepcards/SweepSql.h"
 #include "sweepcards/tests/support/RecordedSweepJobs.h"
 #include "sweepcards/tests/support/SweepFixture.h"
 
 #include <QSet>
+#include <functional>
 
 namespace {
 
 class SweepSelection : public SweepFixture {
 protected:
+    ServiceCrosstab crosstab(qint64 customer, const QString& knr, int year, const QString& strLNR) {
+        BoundStatement rows(db->GetConnection(), SweepSql::StandardCrosstabRows(year, strLNR, false));
+        rows.query(customer, knr);
+        return ServiceCrosstab::Pivot(rows);
+    }
+
     QStringList selected(const QString& von, const QString& bis, bool byCodes = false) {
         QStringList numbers;
         RecordsetPtr rows =
@@ -82,10 +91,75 @@ TEST_F(SweepSelection, APlannedMonthIsDueInTheYearsOfItsInterval) {
         EXPECT_EQ(db->GetConnection().CountRows(SweepSql::DueServiceCount(customer, "1000", c.year, {})),
                   c.counted)
             << c.year;
-        RecordsetPtr rows =
-            db->GetConnection().Execute(SweepSql::StandardCrosstab(customer, "1000", c.year, {}, false));
-        EXPECT_EQ(ServiceCrosstab::Read(*rows, 2).keys(), c.columns) << c.year;
+        BoundStatement due(db->GetConnection(), SweepSql::DueServices(c.year, {}));
+        long rows = 0;
+        for (due.query(customer, QStringLiteral("1000")); due.next();)
+            ++rows;
+        EXPECT_EQ(rows, c.counted) << c.year;
+        EXPECT_EQ(crosstab(customer, "1000", c.year, {}).keys(), c.columns) << c.year;
     }
+}
+
+// The crosstab pivoted from its rows is the database's crosstab, cell for
+// cell: a month with due and interval-free entries of the same line, two
+// lines of the same key in one month, a month 0, a dependant, a quantity,
+// texts beyond ASCII and an excluded service.
+TEST_F(SweepSelection, ThePivotedCrosstabIsTheDatabasesCrosstab) {
+    const qint64 customer = addSweepCustomer("1000");
+    const qint64 dependant = addSweepCustomer("1001", {{"AbhaengigVon", "1000"}});
+    addPlan(customer, "1010", {{3, "K"}, {6, "K"}});
+    const qint64 twice = addPlan(customer, "1020", {{5, "K"}});
+    addPlannedMonth(twice, 5, "k", {{"Jahr", 2020}, {"Intervall", QVariant()}});
+    addPlannedMonth(twice, 7, "k", {{"Jahr", 2020}, {"Intervall", QVariant()}});
+    addPlan(customer, "1030", {{5, "A"}, {8, "A"}});
+    addPlan(customer, "1030", {{5, "B"}, {7, "B"}});
+    addPlan(customer, "1040", {{5, "K"}}, 1, 2020, {{"Z1", 2}});
+    addPlan(customer, "1050", {{0, "K"}, {4, "K"}}, 3, 2023);
+    const qint64 open = addPlan(customer, "1060", {}, 1, 2020, {{"TextFeld1", QString::fromUtf8("Über Dach")}});
+    addPlannedMonth(open, 5, "X", {{"Jahr", 2020}, {"Intervall", QVariant()}});
+    addPlan(customer, "1060", {{5, "Y"}}, 1, 2020, {{"TextFeld1", QStringLiteral("Zaun")}});
+    addPlan(dependant, "1015", {{5, "K"}, {7, "K"}});
+    const auto picture = [](const ServiceCrosstab& crosstab) {
+        QStringList lines{crosstab.keys().join(QLatin1Char(' '))};
+        for (int month = 0; month <= 12; ++month)
+            if (const QStringList* cells = crosstab.month(month))
+                lines << QString::number(month) + QLatin1Char(':') + cells->join(QLatin1Char(','));
+        return lines;
+    };
+    // The cards' crosstab, and the lists' over April to August, plain and
+    // priced, with and without a customer's month restriction.
+    using Statement = std::function<QString(const SweepArguments&, bool bound)>;
+    const auto list = [customer](SweepListSql::Kind kind, const QString& restriction) -> Statement {
+        return [=](const SweepArguments& a, bool bound) {
+            return bound ? SweepListSql::CrosstabRows(kind, a, restriction)
+                         : SweepListSql::Crosstab(kind, customer, "1000", a, restriction);
+        };
+    };
+    const struct {
+        const char* name;
+        Statement statement;
+    } statements[] = {
+        {"cards",
+         [customer](const SweepArguments& a, bool bound) {
+             return bound ? SweepSql::StandardCrosstabRows(a.iJahr, a.strLNR, false)
+                          : SweepSql::StandardCrosstab(customer, "1000", a.iJahr, a.strLNR, false);
+         }},
+        {"plain list", list(SweepListSql::Kind::Plain, {})},
+        {"priced list", list(SweepListSql::Kind::Priced, {})},
+        {"plain list after May", list(SweepListSql::Kind::Plain, SweepListSql::MonthsNotCalculated(2026, 2026, 5))},
+    };
+    for (const auto& s : statements)
+        for (const int year : {2020, 2026})
+            for (const QString& strLNR : {QString(), QStringLiteral(" AND NOT ((LNR = '1010'))")}) {
+                const SweepArguments a{.iJahr = year, .MonatVon = 4, .MonatBis = 8, .strLNR = strLNR};
+                RecordsetPtr rows = db->GetConnection().Execute(s.statement(a, false));
+                const QStringList expected = picture(ServiceCrosstab::Read(*rows, 2));
+                BoundStatement bound(db->GetConnection(), s.statement(a, true));
+                bound.query(customer, QStringLiteral("1000"));
+                EXPECT_EQ(picture(ServiceCrosstab::Pivot(bound)), expected)
+                    << s.name << " " << year << strLNR.toStdString();
+                EXPECT_GE(expected.size(), 3) << s.name << " " << year << expected.join(" / ").toStdString();
+            }
 }
 
 TEST(ExcludedServices, BecomeOneBoundConditionOrAreRefused) {
