@@ -208,7 +208,8 @@ public:
     }
 
     // Whether the query after its tables orders, if at all, by nothing but
-    // columns qualified by one of the tables ("DS.KNR DESC, DLSoll.LNR"):
+    // columns qualified by one of the tables, each with its collation and
+    // direction ("DS.KNR COLLATE JETNOCASE DESC, DLSoll.LNR"):
     // such an order means the same without the select items.
     bool orderNamesTableColumnsOnly(const QStringList& references) const {
         int i = fromEnd_;
@@ -232,6 +233,8 @@ public:
             if (!references.contains(text(i, i + 1), Qt::CaseInsensitive)) // as written, quotes too
                 return false;
             i += 3;
+            if (isWord(i, "COLLATE") && isName(i + 1))
+                i += 2;
             if (isWord(i, "ASC") || isWord(i, "DESC"))
                 ++i;
             if (i == end_)

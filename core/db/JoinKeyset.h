@@ -33,8 +33,9 @@ public:
     // The tables' rowids alone, in the query's order; empty unless the
     // select items are columns of the tables under their own names (so no
     // condition can name an item of its own) and the order names nothing
-    // but columns qualified by one of the tables, each ASC or DESC (no
-    // position, unqualified name or expression that could mean an item).
+    // but columns qualified by one of the tables, each with its collation
+    // and ASC or DESC (no position, unqualified name or expression that
+    // could mean an item).
     QString keysOnlySql() const;
     // The columns of up to `tuples` rows, each given by its rowids (bound to
     // ?firstParameter on, keyWidth() per row, Null for a table left out) and

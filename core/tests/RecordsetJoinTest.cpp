@@ -269,7 +269,10 @@ TEST(JoinKeysetTest, ReadsTheRowidsAloneWhereNoItemCanOrderOrSelect) {
         {"SELECT DS.KNR, KD.KeNr FROM DS JOIN KD ON KD.KundenID = DS.ID ORDER BY Upper(DS.KNR)", ""},
         {"SELECT DS.KNR, KD.KeNr FROM DS JOIN KD ON KD.KundenID = DS.ID ORDER BY Z.KNR", ""},
         {"SELECT DS.KNR, KD.KeNr FROM DS JOIN KD ON KD.KundenID = DS.ID ORDER BY DS.KNR LIMIT 5", ""},
-        {"SELECT DS.KNR, KD.KeNr FROM DS JOIN KD ON KD.KundenID = DS.ID ORDER BY DS.KNR COLLATE BINARY", ""},
+        {"SELECT DS.KNR, KD.KeNr FROM DS JOIN KD ON KD.KundenID = DS.ID ORDER BY DS.KNR COLLATE JETNOCASE DESC",
+         "SELECT DS.rowid, KD.rowid FROM DS JOIN KD ON KD.KundenID = DS.ID ORDER BY DS.KNR COLLATE JETNOCASE "
+         "DESC"},
+        {"SELECT DS.KNR, KD.KeNr FROM DS JOIN KD ON KD.KundenID = DS.ID ORDER BY DS.KNR || KD.KeNr", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
