@@ -170,17 +170,29 @@ sqlite3_stmt* prepared(sqlite3* db, const char* sql) {
     return s;
 }
 
+// Readies an anchor's writer for A4 pages at 600 dpi and begins painting;
+// the device units of a millimetre.
+double beginA4(QPdfWriter& writer, QPainter& painter) {
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    painter.begin(&writer);
+    return writer.resolution() / 25.4;
+}
+
+// The anchors' text: DejaVu Sans at `points`.
+QFont anchorFont(double points) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(points);
+    return font;
+}
+
 // A page writer for the anchors: rows of cells and pictures top to bottom,
 // a new page with its header when the next block does not fit.
 class Pages {
 public:
     explicit Pages(const QString& pdf, const QString& title) : writer_(pdf), title_(title) {
-        writer_.setResolution(600);
-        writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        painter_.begin(&writer_);
-        mm_ = writer_.resolution() / 25.4;
-        font_ = QFont(QStringLiteral("DejaVu Sans"));
-        font_.setPointSizeF(9);
+        mm_ = beginA4(writer_, painter_);
+        font_ = anchorFont(9);
         painter_.setFont(font_);
     }
     void need(double height) {
@@ -236,12 +248,8 @@ QByteArray blob(sqlite3_stmt* s, int column) {
 class ProofPages {
 public:
     explicit ProofPages(const QString& pdf) : writer_(pdf) {
-        writer_.setResolution(600);
-        writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        painter_.begin(&writer_);
-        mm_ = writer_.resolution() / 25.4;
-        plain_ = QFont(QStringLiteral("DejaVu Sans"));
-        plain_.setPointSizeF(9);
+        mm_ = beginA4(writer_, painter_);
+        plain_ = anchorFont(9);
         bold_ = plain_;
         bold_.setBold(true);
         small_ = plain_;

@@ -64,6 +64,7 @@ StagingWriter::StagingWriter(Connection& company) : company_(company) {
                 widths_[t].append(widths.width(column.name));
             }
     }
+    customerIdColumn_ = int(namesOf(columns_[Kunden]).indexOf(QStringLiteral("ID"), 0));
 }
 
 StagingWriter::~StagingWriter() = default;
@@ -72,9 +73,11 @@ QString StagingWriter::TabellenName(Tabelle tabelle) {
     return kTables[tabelle];
 }
 
-BoundStatement& StagingWriter::statement(std::unique_ptr<BoundStatement>& slot, const QString& sql) {
+BoundStatement& StagingWriter::statement(std::unique_ptr<BoundStatement>& slot, const std::function<QString()>& sql) {
+    // The text is put together only for the first use: the writers run for
+    // every row of an import.
     if (!slot)
-        slot = std::make_unique<BoundStatement>(company_, sql);
+        slot = std::make_unique<BoundStatement>(company_, sql());
     return *slot;
 }
 
@@ -91,8 +94,9 @@ void StagingWriter::bindFitted(BoundStatement& statement, Tabelle tabelle, const
 
 bool StagingWriter::signatureIn(const QString& table, qint64 kundenId, const QList<Signaturmarke>& signaturen) {
     std::unique_ptr<BoundStatement>& slot = table == kTables[Signatur] ? stagedSignatures_ : keptSignatures_;
-    BoundStatement& found = statement(
-        slot, QStringLiteral("SELECT ID, Jahr, Monat, Timestamp FROM %1 WHERE KundenID = ?").arg(table));
+    BoundStatement& found = statement(slot, [&table] {
+        return QStringLiteral("SELECT ID, Jahr, Monat, Timestamp FROM %1 WHERE KundenID = ?").arg(table);
+    });
     found.query(kundenId);
     while (found.next()) {
         for (const Signaturmarke& mark : signaturen) {
@@ -107,7 +111,8 @@ bool StagingWriter::signatureIn(const QString& table, qint64 kundenId, const QLi
 }
 
 bool StagingWriter::HatKunde(qint64 kundenId) {
-    BoundStatement& exists = statement(customerExists_, QStringLiteral("SELECT ID FROM EKK_KUNDEN WHERE ID = ?"));
+    BoundStatement& exists =
+        statement(customerExists_, [] { return QStringLiteral("SELECT ID FROM EKK_KUNDEN WHERE ID = ?"); });
     exists.query(kundenId);
     const bool found = exists.next();
     exists.finish();
@@ -123,15 +128,16 @@ bool StagingWriter::BereitsEingelesen(qint64 kundenId, const QList<Signaturmarke
 
 void StagingWriter::SchreibeKunde(const QVariantList& values) {
     const QList<ColumnInfo>& columns = columns_[Kunden];
-    const QVariant id = values.value(int(namesOf(columns).indexOf(QStringLiteral("ID"), 0)));
+    const QVariant id = values.value(customerIdColumn_);
     // Most customers come for the first time: asking by the key is cheaper
     // than binding the whole row twice for an update that finds nothing.
     if (id.isNull() || !HatKunde(id.toLongLong())) {
         FuegeHinzu(Kunden, values);
         return;
     }
-    BoundStatement& update = statement(
-        customerUpdate_, QStringLiteral("UPDATE EKK_KUNDEN SET %1 WHERE ID = ?").arg(assignments(columns)));
+    BoundStatement& update = statement(customerUpdate_, [&columns] {
+        return QStringLiteral("UPDATE EKK_KUNDEN SET %1 WHERE ID = ?").arg(assignments(columns));
+    });
     bindFitted(update, Kunden, values);
     update.bind(int(columns.size()), id);
     update.execute();
@@ -139,20 +145,21 @@ void StagingWriter::SchreibeKunde(const QVariantList& values) {
 
 void StagingWriter::FuegeHinzu(Tabelle tabelle, const QVariantList& values) {
     const QList<ColumnInfo>& columns = columns_[tabelle];
-    BoundStatement& insert =
-        statement(inserts_[tabelle], QStringLiteral("INSERT INTO %1 ([%2]) VALUES (%3)")
-                                         .arg(kTables[tabelle], namesOf(columns).join(QStringLiteral("], [")),
-                                              placeholders(columns.size())));
+    BoundStatement& insert = statement(inserts_[tabelle], [&columns, tabelle] {
+        return QStringLiteral("INSERT INTO %1 ([%2]) VALUES (%3)")
+            .arg(kTables[tabelle], namesOf(columns).join(QStringLiteral("], [")), placeholders(columns.size()));
+    });
     bindFitted(insert, tabelle, values);
     insert.execute();
 }
 
 void StagingWriter::ErsetzeSignatur(qint64 kundenId, const QVariantList& values) {
     const QList<ColumnInfo>& columns = columns_[Signatur];
-    BoundStatement& update =
-        statement(signatureUpdate_, QStringLiteral("UPDATE EKK_SIGNATUR SET %1 WHERE rowid = (SELECT Min(rowid) "
-                                                   "FROM EKK_SIGNATUR WHERE KundenID = ?)")
-                                        .arg(assignments(columns)));
+    BoundStatement& update = statement(signatureUpdate_, [&columns] {
+        return QStringLiteral("UPDATE EKK_SIGNATUR SET %1 WHERE rowid = (SELECT Min(rowid) FROM EKK_SIGNATUR WHERE "
+                              "KundenID = ?)")
+            .arg(assignments(columns));
+    });
     bindFitted(update, Signatur, values);
     update.bind(int(columns.size()), kundenId);
     if (update.execute() == 0)

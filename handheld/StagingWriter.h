@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <array>
+#include <functional>
 #include <memory>
 
 class BoundStatement;
@@ -58,7 +59,7 @@ public:
     void ErsetzeSignatur(qint64 kundenId, const QVariantList& values);
 
 private:
-    BoundStatement& statement(std::unique_ptr<BoundStatement>& slot, const QString& sql);
+    BoundStatement& statement(std::unique_ptr<BoundStatement>& slot, const std::function<QString()>& sql);
     void bindFitted(BoundStatement& statement, Tabelle tabelle, const QVariantList& values, int first = 0);
     bool signatureIn(const QString& table, qint64 kundenId, const QList<Signaturmarke>& signaturen);
 
@@ -66,6 +67,8 @@ private:
     std::array<QList<ColumnInfo>, 4> columns_;
     // Per table the text width of each of its columns (0: not cut).
     std::array<QList<int>, 4> widths_;
+    // Where the customer's ID stands among his values (-1: nowhere).
+    int customerIdColumn_ = -1;
     std::array<std::unique_ptr<BoundStatement>, 4> inserts_;
     std::unique_ptr<BoundStatement> customerUpdate_;
     std::unique_ptr<BoundStatement> customerExists_;
