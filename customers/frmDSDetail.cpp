@@ -224,15 +224,15 @@ protected:
         QScrollArea::resizeEvent(event);
     }
     void showEvent(QShowEvent* event) override {
-        shown_ = true;
+        const bool first = !std::exchange(shown_, true);
         QScrollArea::showEvent(event);
         if (std::exchange(resizedUnseen_, false)) {
-            QResizeEvent unseen(size(), size());
-            QScrollArea::resizeEvent(&unseen);
+            QResizeEvent pending(size(), size());
+            QScrollArea::resizeEvent(&pending);
         }
         // Layouts whose widgets were sent their size while held and have
         // not changed it since are laid out here.
-        if (widget())
+        if (first && widget())
             for (QLayout* layout : widget()->findChildren<QLayout*>())
                 layout->activate();
     }
