@@ -5,6 +5,7 @@
 
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/Recordset.h"
 #include "core/db/clsDatabase.h"
@@ -201,11 +202,19 @@ void PricedGrid::read(const Recordset& customer, clsDLSollPauschal* prices) {
     due_ = 0;
     prices_ = nullptr;
     stored_.clear();
-    RecordsetPtr rows = connection_.Execute(
-        SweepSql::PricedCrosstab(customerId_, knr, a_.iJahr, a_.strLNR, layout_.key, layout_.quantityPad));
-    crosstab_ = ServiceCrosstab::Read(*rows, 2);
-    due_ = int(connection_.CountRows(SweepSql::DueServiceCount(
-        customerId_, knr, a_.iJahr, a_.optCountAlleLeistungen || layout_.countExcluded ? QString() : a_.strLNR)));
+    // Prepared with the first customer, bound for each.
+    if (!crosstabRows_)
+        crosstabRows_ = std::make_shared<BoundStatement>(
+            connection_, SweepSql::PricedCrosstabRows(a_.iJahr, a_.strLNR, layout_.key, layout_.quantityPad));
+    crosstabRows_->query(customerId_, knr);
+    crosstab_ = ServiceCrosstab::Pivot(*crosstabRows_);
+    if (!dueServices_)
+        dueServices_ = std::make_shared<BoundStatement>(
+            connection_, SweepSql::DueServices(a_.iJahr, a_.optCountAlleLeistungen || layout_.countExcluded
+                                                              ? QString()
+                                                              : a_.strLNR));
+    for (dueServices_->query(customerId_, knr); dueServices_->next();)
+        ++due_;
     if (!prices)
         return;
     const std::optional<QList<clsDLSollPauschal::Wertzeile>> stored = prices->WertzeilenDesKunden(customerId_);

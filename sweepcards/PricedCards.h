@@ -21,6 +21,7 @@ class SweepJob;
 class clsDatabase;
 class clsTarifberechnung;
 class AppError;
+class BoundStatement;
 class Connection;
 
 // The card of a priced form key: as the standard cards', and nine rows
@@ -149,4 +150,6 @@ private:
     clsDLSollPauschal* prices_ = nullptr; // null: the cards show no prices
     QList<clsDLSollPauschal::Wertzeile> stored_;
     QHash<QString, QString> dates_;
+    std::shared_ptr<BoundStatement> crosstabRows_;
+    std::shared_ptr<BoundStatement> dueServices_;
 };

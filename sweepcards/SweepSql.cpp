@@ -148,14 +148,27 @@ QString StandardCrosstabRows(int year, const QString& strLNR, bool italian) {
                             cardKey(italian ? QStringLiteral("BAKurztext2") : QStringLiteral("BAKurztext")));
 }
 
+namespace {
+
+QString pricedCell(int quantityPad) {
+    return QStringLiteral("[DLSoll.ID]& ';' & [SollVorgabe] & IIf([DLSoll].[Z1]>1,right('%1' & [DLSoll].[Z1],3),'')")
+        .arg(QString(quantityPad, QLatin1Char(' ')));
+}
+
+QString pricedKey(PricedKey key) {
+    return key == PricedKey::Card ? cardKey(QStringLiteral("BAKurztext"))
+                                  : QStringLiteral("[LNR] & '/' & [lfdNr] & '|' & [BA].[BAKurztext]");
+}
+
+} // namespace
+
 QString PricedCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR, PricedKey key,
                        int quantityPad) {
-    const QString cell = QStringLiteral("[DLSoll.ID]& ';' & [SollVorgabe] & IIf([DLSoll].[Z1]>1,right('%1' & "
-                                        "[DLSoll].[Z1],3),'')")
-                             .arg(QString(quantityPad, QLatin1Char(' ')));
-    return cardCrosstab(customerId, knr, year, strLNR, cell,
-                        key == PricedKey::Card ? cardKey(QStringLiteral("BAKurztext"))
-                                               : QStringLiteral("[LNR] & '/' & [lfdNr] & '|' & [BA].[BAKurztext]"));
+    return cardCrosstab(customerId, knr, year, strLNR, pricedCell(quantityPad), pricedKey(key));
+}
+
+QString PricedCrosstabRows(int year, const QString& strLNR, PricedKey key, int quantityPad) {
+    return cardCrosstabRows(year, strLNR, pricedCell(quantityPad), pricedKey(key));
 }
 
 QString PlannedMonthsCrosstab(const QString& cell, const QString& key, const QString& remainder,

@@ -67,6 +67,8 @@ QString PerformedDatesOfYearBefore(qint64 customerId, int year);
 enum class PricedKey { Card, Monthly };
 QString PricedCrosstab(qint64 customerId, const QString& knr, int year, const QString& strLNR, PricedKey key,
                        int quantityPad);
+// Its rows as ServiceCrosstab::Pivot reads them; ? for the customer's ID and its KNR.
+QString PricedCrosstabRows(int year, const QString& strLNR, PricedKey key, int quantityPad);
 
 // The excluded service numbers typed as "xxxx-yyyy;aaaa": each entry a
 // service number or a range of them, as the condition " AND NOT ((LNR

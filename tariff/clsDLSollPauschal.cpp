@@ -1,6 +1,7 @@
 #include "tariff/clsDLSollPauschal.h"
 
 #include "core/base/ProcessValues.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsFS.h"
@@ -200,23 +201,33 @@ Cents clsDLSollPauschal::WertAus(const QList<Wertzeile>& zeilen) {
 }
 
 std::optional<QList<clsDLSollPauschal::Wertzeile>> clsDLSollPauschal::WertzeilenDesKunden(qint64 kundenNr) {
-    const QString id = SqlValue::Whole(kundenNr);
-    RecordsetPtr rows = read(
-        QStringLiteral("SELECT DLSoll_ID, KundenNr, Monat, Betrag, Hauptgebuehr, Menge FROM DLSollPauschal "
-                       "WHERE KundenNr IN (SELECT ID FROM DS WHERE ID = ") +
-        id + QStringLiteral(" OR AbhaengigVon IN (SELECT KNR FROM DS WHERE ID = ") + id +
-        QStringLiteral("));"));
-    if (!rows)
-        return std::nullopt;
-    QList<Wertzeile> zeilen;
-    for (; !rows->Eof(); rows->MoveNext())
-        zeilen.append({.DLSoll_ID = rows->Value(0).toLongLong(),
-                       .KundenNr = rows->Value(1).toLongLong(),
-                       .Monat = rows->Value(2).toInt(),
-                       .Betrag = rows->Value(3).toDouble(),
-                       .Hauptgebuehr = rows->Value(4).toDouble(),
-                       .Menge = rows->Value(5).toDouble()});
-    return zeilen;
+    // A print reads the lines of one customer after another: the statement
+    // is prepared once.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (!customerLines_)
+                customerLines_ = std::make_unique<BoundStatement>(
+                    db_->GetConnection(),
+                    QStringLiteral("SELECT DLSoll_ID, KundenNr, Monat, Betrag, Hauptgebuehr, Menge FROM DLSollPauschal "
+                                   "WHERE KundenNr IN (SELECT ID FROM DS WHERE ID = ? OR AbhaengigVon IN (SELECT KNR "
+                                   "FROM DS WHERE ID = ?));"));
+            QList<Wertzeile> zeilen;
+            for (customerLines_->query(kundenNr, kundenNr); customerLines_->next();)
+                zeilen.append({.DLSoll_ID = customerLines_->value(0).toLongLong(),
+                               .KundenNr = customerLines_->value(1).toLongLong(),
+                               .Monat = customerLines_->value(2).toInt(),
+                               .Betrag = customerLines_->value(3).toDouble(),
+                               .Hauptgebuehr = customerLines_->value(4).toDouble(),
+                               .Menge = customerLines_->value(5).toDouble()});
+            return zeilen;
+        } catch (const AppError& error) {
+            customerLines_.reset(); // prepared anew at the next attempt
+            if (attempt == kReadAttempts) {
+                clsErrHandler::Report(error);
+                return std::nullopt;
+            }
+        }
+    }
 }
 
 std::optional<Cents> clsDLSollPauschal::LeistungWertBrutto(qint64 dlSollId, int monat, int /*jahr*/) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class BoundStatement;
 class clsDatabase;
 
 // The store of priced lines (DLSollPauschal): what a store run of the
@@ -124,6 +125,7 @@ private:
     InstanceRegistration registration_{QStringLiteral("clsDLSollPauschal")};
     std::unique_ptr<clsDatabase> ownDb_;
     clsDatabase* db_;
+    std::unique_ptr<BoundStatement> customerLines_; // of WertzeilenDesKunden, on db_
     QList<Gruppe> groups_;
     QPointer<QStandardItemModel> container_;
     Cents summe_{};

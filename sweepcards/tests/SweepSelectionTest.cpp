@@ -126,7 +126,7 @@ TEST_F(SweepSelection, ThePivotedCrosstabIsTheDatabasesCrosstab) {
                 lines << QString::number(month) + QLatin1Char(':') + cells->join(QLatin1Char(','));
         return lines;
     };
-    // The cards' crosstab, and the lists' over April to August, plain and
+    // The cards' crosstabs, and the lists' over April to August, plain and
     // priced, with and without a customer's month restriction.
     using Statement = std::function<QString(const SweepArguments&, bool bound)>;
     const auto list = [customer](SweepListSql::Kind kind, const QString& restriction) -> Statement {
@@ -143,6 +143,17 @@ TEST_F(SweepSelection, ThePivotedCrosstabIsTheDatabasesCrosstab) {
          [customer](const SweepArguments& a, bool bound) {
              return bound ? SweepSql::StandardCrosstabRows(a.iJahr, a.strLNR, false)
                           : SweepSql::StandardCrosstab(customer, "1000", a.iJahr, a.strLNR, false);
+         }},
+        {"priced cards",
+         [customer](const SweepArguments& a, bool bound) {
+             return bound ? SweepSql::PricedCrosstabRows(a.iJahr, a.strLNR, SweepSql::PricedKey::Card, 3)
+                          : SweepSql::PricedCrosstab(customer, "1000", a.iJahr, a.strLNR, SweepSql::PricedKey::Card, 3);
+         }},
+        {"priced monthly cards",
+         [customer](const SweepArguments& a, bool bound) {
+             return bound ? SweepSql::PricedCrosstabRows(a.iJahr, a.strLNR, SweepSql::PricedKey::Monthly, 1)
+                          : SweepSql::PricedCrosstab(customer, "1000", a.iJahr, a.strLNR, SweepSql::PricedKey::Monthly,
+                                                     1);
          }},
         {"plain list", list(SweepListSql::Kind::Plain, {})},
         {"priced list", list(SweepListSql::Kind::Priced, {})},
