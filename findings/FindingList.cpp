@@ -3,7 +3,10 @@
 #include "core/binding/BoundValues.h"
 #include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
+#include "core/base/ProcessValues.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/DbErrors.h"
 #include "core/db/FirstRowsRecordset.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
@@ -31,6 +34,104 @@ bool isUnpickedList(const QWidget* control) {
     return list && !list->isEditable() && list->currentIndex() < 0;
 }
 
+// The rows of one bound read as a forward-only recordset, for
+// FirstRowsRecordset to keep: the values come straight from the statement,
+// the fields' names and types from the same query opened once. Nothing but
+// walking forward is offered; closing ends the read.
+class BoundRowsRecordset final : public Recordset {
+public:
+    BoundRowsRecordset(BoundStatement& rows, const Recordset& fields, QString source)
+        : rows_(rows), fields_(fields), source_(std::move(source)) {
+        row_ = rows_.next();
+    }
+    ~BoundRowsRecordset() override { Close(); }
+
+    bool Eof() const override { return !row_; }
+    bool Bof() const override { return false; }
+    void MoveFirst() override { refuse("MoveFirst"); }
+    void MoveLast() override { refuse("MoveLast"); }
+    void MoveNext() override {
+        requireRow();
+        row_ = rows_.next();
+    }
+    void MovePrevious() override { refuse("MovePrevious"); }
+    void Move(int rows) override {
+        if (rows < 0)
+            refuse("Move");
+        for (int i = 0; i < rows; ++i)
+            MoveNext();
+    }
+    int RecordCount() const override { return -1; }
+    int AbsolutePosition() const override { return -1; }
+    void SetAbsolutePosition(int) override { refuse("AbsolutePosition"); }
+    int FieldCount() const override { return fields_.FieldCount(); }
+    Field FieldAt(int index) const override {
+        Field field = fields_.FieldAt(index);
+        if (row_)
+            field.Value = rows_.value(index);
+        return field;
+    }
+    int FieldIndex(const QString& name) const override { return fields_.FieldIndex(name); }
+    QStringList FieldNames() const override { return fields_.FieldNames(); }
+    QVariant Value(const QString& name) const override {
+        const int index = FieldIndex(name);
+        if (index < 0)
+            DbError::raiseFieldNotFound(name);
+        return Value(index);
+    }
+    QVariant Value(int index) const override {
+        if (index < 0 || index >= FieldCount())
+            DbError::raise(DbError::ItemNotFound, QStringLiteral("Feld %1 nicht gefunden").arg(index));
+        requireRow();
+        return rows_.value(index);
+    }
+    void SetValue(const QString&, const QVariant&) override { refuse("SetValue"); }
+    void AddNew() override { refuse("AddNew"); }
+    void Update() override { refuse("Update"); }
+    void CancelUpdate() override {}
+    void Delete() override { refuse("Delete"); }
+    bool EditMode() const override { return false; }
+    bool Find(const QString&, int, bool) override { refuse("Find"); }
+    void SetFilter(const QString&) override { refuse("Filter"); }
+    QString Filter() const override { return {}; }
+    void SetSort(const QString&) override { refuse("Sort"); }
+    QString Sort() const override { return {}; }
+    void Requery() override { refuse("Requery"); }
+    QVariant Bookmark() const override { refuse("Bookmark"); }
+    void SetBookmark(const QVariant&) override { refuse("Bookmark"); }
+    void Close() override {
+        if (row_)
+            rows_.finish();
+        row_ = false;
+        open_ = false;
+    }
+    bool IsOpen() const override { return open_; }
+    QString Source() const override { return source_; }
+
+private:
+    void requireRow() const {
+        if (!row_)
+            DbError::raise(DbError::NoCurrentRecord,
+                           QString::fromUtf8(Globales::Lang(
+                               "BOF oder EOF ist True, oder der aktuelle Datensatz wurde gelöscht.",
+                               "BOF o EOF è True, oppure il record corrente è stato eliminato.")));
+    }
+    [[noreturn]] void refuse(const char* what) const {
+        DbError::raise(DbError::NotUpdatable,
+                       QString::fromUtf8(Globales::Lang("Die Datensatzgruppe geht nur vorwärts und ist "
+                                                        "schreibgeschützt (%1): %2",
+                                                        "Il recordset va solo in avanti ed è di sola lettura "
+                                                        "(%1): %2"))
+                           .arg(QLatin1String(what), source_));
+    }
+
+    BoundStatement& rows_;
+    const Recordset& fields_;
+    QString source_;
+    bool row_ = false;
+    bool open_ = true;
+};
+
 } // namespace
 
 FindingList::FindingList(std::unique_ptr<FindingRows> rows, QString orderColumn, QList<RecordsetColumn> columns,
@@ -55,10 +156,16 @@ void FindingList::reopen() {
         // A customer has a handful of rows: they are read in one pass and
         // kept, the full recordset is opened only for more of them or for a
         // search (a row found after a save).
-        const QString sql = RowsQuery(kundeId_);
+        const QString sql = RowsQuery(QString::number(kundeId_));
         Connection& connection = db_->GetConnection();
+        if (!customerRows_) {
+            customerFields_ = connection.OpenForwardOnly(sql);
+            customerFields_->Close();
+            customerRows_ = std::make_unique<BoundStatement>(connection, RowsQuery(QStringLiteral("?")));
+        }
+        customerRows_->query(qint64(kundeId_));
         RecordsetPtr rows = std::make_unique<FirstRowsRecordset>(
-            connection.OpenForwardOnly(sql), kRowsReadAtOnce,
+            std::make_unique<BoundRowsRecordset>(*customerRows_, *customerFields_, sql), kRowsReadAtOnce,
             [this, sql] { return db_->GetConnection().OpenRecordset(sql); });
         model_.SetRecordset(rows.get());
         records_ = std::move(rows);
@@ -69,9 +176,8 @@ void FindingList::reopen() {
     }
 }
 
-QString FindingList::RowsQuery(long kundeId) const {
-    return QStringLiteral("SELECT * FROM ") + rows_->Table() + QStringLiteral(" WHERE IDKunde=") +
-           QString::number(kundeId) + QStringLiteral(" ORDER BY ") + orderColumn_ + QStringLiteral(" ASC;");
+QString FindingList::RowsQuery(const QString& kunde) const {
+    return QStringLiteral("SELECT * FROM ") + rows_->Table() + QStringLiteral(" WHERE IDKunde=") + kunde + QStringLiteral(" ORDER BY ") + orderColumn_ + QStringLiteral(" ASC;");
 }
 
 void FindingList::KundeID(long id) {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <memory>
 
+class BoundStatement;
 class QDialog;
 class QLineEdit;
 class QTableView;
@@ -37,8 +38,9 @@ void ShowNewBoxTexts(const QList<NewBoxText>& boxes);
 // installations, defects), shown in a grid and edited one at a time in a
 // modal editor bound to the table by control tags. Holds its own connection
 // and one recordset of the customer's rows in their order; the grid reads
-// them only as they come into view. Every write goes through the table's row
-// writer with typed values.
+// them only as they come into view. Paging reads the next customer's rows
+// through a statement prepared once and bound with his ID. Every write goes
+// through the table's row writer with typed values.
 //
 // A list control of the editor with nothing chosen writes nothing: a stored
 // row keeps the catalogue IDs an import or a copy gave it, a new row gets
@@ -102,8 +104,9 @@ protected:
     // The modal editor of one row; it hands its controls back through
     // FormControls while it loads.
     virtual std::unique_ptr<QDialog> NewEditor(bool neu) = 0;
-    // The statement reading the customer's rows in their order.
-    virtual QString RowsQuery(long kundeId) const;
+    // The statement reading the customer's rows in their order; kunde is
+    // his ID as text, or "?" for the statement bound with it.
+    virtual QString RowsQuery(const QString& kunde) const;
 
 private:
     void reopen();
@@ -117,6 +120,8 @@ private:
     std::unique_ptr<FindingRows> rows_;
     QString orderColumn_;
     std::unique_ptr<clsDatabase> db_;
+    std::unique_ptr<BoundStatement> customerRows_; // prepared at the first read
+    RecordsetPtr customerFields_;                  // the same query's fields, opened once
     RecordsetPtr records_;
     RecordsetModel model_;
     QPointer<QTableView> grid_;

@@ -27,10 +27,10 @@ clsBefundMaengel::clsBefundMaengel()
     : FindingList(std::make_unique<MangelKundeRows>(), QStringLiteral("Nummer"), defectColumns(),
                   QStringLiteral("clsBefundMaengel")) {}
 
-QString clsBefundMaengel::RowsQuery(long kundeId) const {
+QString clsBefundMaengel::RowsQuery(const QString& kunde) const {
     return QStringLiteral("SELECT MangelKunde.*, MangelGruppe.GruppeNummer, MangelGruppe.GruppeName FROM MangelKunde "
                           "INNER JOIN MangelGruppe ON MangelGruppe.ID = MangelKunde.Gruppe WHERE KundenID = ") +
-           QString::number(kundeId) + QStringLiteral(" ORDER BY MangelGruppe.GruppeNummer, MangelKunde.Nummer, MangelKunde.ID");
+           kunde + QStringLiteral(" ORDER BY MangelGruppe.GruppeNummer, MangelKunde.Nummer, MangelKunde.ID");
 }
 
 std::unique_ptr<QDialog> clsBefundMaengel::NewEditor(bool neu) {

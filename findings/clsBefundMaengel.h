@@ -14,5 +14,5 @@ public:
 
 protected:
     std::unique_ptr<QDialog> NewEditor(bool neu) override;
-    QString RowsQuery(long kundeId) const override;
+    QString RowsQuery(const QString& kunde) const override;
 };
