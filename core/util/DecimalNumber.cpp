@@ -1,27 +1,35 @@
 #include "core/util/DecimalNumber.h"
+#include "core/util/ScientificDigits.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+ScientificDigits ScientificDigitsOf(double magnitude, int significantDigits) {
+    // "d.dddde+XX" with the significant digits, correctly rounded.
+    char text[40];
+    const auto end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                                   qBound(1, significantDigits, 17) - 1)
+                         .ptr;
+    const char* e = std::find(text, end, 'e');
+    ScientificDigits result;
+    for (const char* c = text; c != e; ++c) {
+        if (*c != '.')
+            result.digits[result.count++] = *c;
+    }
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    result.point = exponent + 1;
+    return result;
+}
+
 DecimalNumber DecimalNumber::fromDouble(double value, int significantDigits) {
     DecimalNumber number;
     if (!std::isfinite(value) || value == 0.0)
         return number;
-    // "d.dddde+XX" with the significant digits, correctly rounded.
-    char text[40];
-    const auto end = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
-                                   qBound(1, significantDigits, 17) - 1)
-                         .ptr;
-    const char* e = std::find(text, end, 'e');
-    number.digits_.reserve(e - text);
-    for (const char* c = text; c != e; ++c) {
-        if (*c != '.')
-            number.digits_.append(*c);
-    }
-    int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-    number.pointPos_ = exponent + 1;
+    const ScientificDigits digits = ScientificDigitsOf(std::fabs(value), significantDigits);
+    number.digits_ = QByteArray(digits.digits, digits.count);
+    number.pointPos_ = digits.point;
     number.negative_ = value < 0;
     number.normalize();
     return number;

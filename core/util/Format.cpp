@@ -4,6 +4,7 @@
 #include "core/base/RegionalLocale.h"
 #include "core/util/DecimalNumber.h"
 #include "core/util/RegionalFormats.h"
+#include "core/util/ScientificDigits.h"
 #include "core/util/ValueReading.h"
 
 #include <QHash>
@@ -783,17 +784,10 @@ struct PlainDigits {
         PlainDigits number;
         if (!std::isfinite(value) || value == 0.0)
             return number;
-        char text[40];
-        const char* end = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
-                                        significantDigits - 1)
-                              .ptr;
-        const char* e = std::find(static_cast<const char*>(text), end, 'e');
-        for (const char* c = text; c != e; ++c)
-            if (*c != '.')
-                number.digits[number.count++] = *c;
-        int exponent = 0;
-        std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-        number.point = exponent + 1;
+        const ScientificDigits digits = ScientificDigitsOf(std::fabs(value), significantDigits);
+        std::copy(digits.digits, digits.digits + digits.count, number.digits);
+        number.count = digits.count;
+        number.point = digits.point;
         number.negative = value < 0;
         number.dropTrailingZeros();
         return number;
