@@ -197,6 +197,7 @@ void RegisterListToPdf(benchmark::State& state) {
         environment().interaction().answerFile(pdf);
         if (!RegisterListPrint::Print(dueIn2026(), false) || !QFile::exists(pdf))
             state.SkipWithError("print failed");
+        PrintToPdf::Keep(pdf);
     }
     state.counters["peak_growth_kb"] = double(PeakMemory::readKb("VmHWM:") - before);
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);

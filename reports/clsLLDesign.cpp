@@ -31,11 +31,13 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPrinter>
 #include <cmath>
+#include <optional>
 
 using namespace ReportEngine;
 
@@ -120,6 +122,33 @@ bool namesUsedByProject(const QString& path, QSet<QString>& used) {
 int percentOf(int number, int count) {
     return qMin(100, int(std::nearbyint(100.0 / qMax(1, count) * number)));
 }
+
+// The share of a list's rows printed so far, for its progress dialog. The
+// rows stream, so their number takes a second run of the statement: that is
+// asked for only once the print has run for a while, well before the dialog
+// may come up; a short print (a statistics of a few pages) runs its
+// statement once.
+class PrintedShare {
+public:
+    static constexpr int kCountAfterMs = 300;
+
+    PrintedShare(bool wanted, std::function<int()> count) : wanted_(wanted), count_(std::move(count)) {
+        started_.start();
+    }
+    int percent(int number) {
+        if (!wanted_)
+            return 0;
+        if (!rows_ && started_.elapsed() >= kCountAfterMs)
+            rows_ = count_();
+        return rows_ ? percentOf(number, *rows_) : 0;
+    }
+
+private:
+    bool wanted_;
+    std::function<int()> count_;
+    std::optional<int> rows_;
+    QElapsedTimer started_;
+};
 
 double sumOf(const Recordset& record, const QStringList& columns) {
     double sum = 0;
@@ -693,7 +722,8 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     const bool truncation = handling->listPrintsTruncation() && request.variables &&
                             request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
     PrintProgress progress(handling->showsProgress());
-    const int count = handling->showsProgress() ? countRecords(request.sql, *records) : 0;
+    PrintedShare share(handling->showsProgress(),
+                       [&] { return countRecords(request.sql, *records); });
     // The firm's fields are the same on every row: worked out once.
     ReportNames firmNames;
     DefiniereFirmenstamm(firmNames, true, used);
@@ -716,7 +746,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
             defineTruncation(job.names(), *records, dataset, true);
         handling->defineRecord(context);
         defineCallerItems(job.names(), request.variables, true, false);
-        if (!progress.update(job.currentPage(), percentOf(number, count))) {
+        if (!progress.update(job.currentPage(), share.percent(number))) {
             report(JobResult::Cancelled, kSourceList);
             return JobResult::Cancelled;
         }

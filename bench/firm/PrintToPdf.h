@@ -4,7 +4,10 @@
 #include "reports/PrintOptionsDialog.h"
 #include "testsupport/ScriptedInteraction.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -13,6 +16,19 @@
 // A print to a PDF file as the office starts it: the print options answered
 // with the PDF medium and the file dialog with the file.
 namespace PrintToPdf {
+
+// With $RUVOL_BENCH_KEEP_PDF set, a copy of the written file goes into that
+// folder under the benchmark's name, so that the prints of two builds can
+// be compared (pdftotext).
+inline void Keep(const QString& pdf) {
+    const QString folder = qEnvironmentVariable("RUVOL_BENCH_KEEP_PDF");
+    if (folder.isEmpty() || !QFileInfo::exists(pdf))
+        return;
+    const QString copy =
+        QDir(folder).filePath(QCoreApplication::applicationName() + QLatin1Char('-') + QFileInfo(pdf).fileName());
+    QFile::remove(copy);
+    QFile::copy(pdf, copy);
+}
 
 inline void AnswerWithPdf(ScriptedInteraction& interaction, const QString& pdf) {
     interaction.answerDialog([](QDialog& dialog) {
@@ -35,6 +51,7 @@ inline double Timed(benchmark::State& state, ScriptedInteraction& interaction, c
     print();
     state.PauseTiming();
     const double grownMb = growth.megabytes();
+    Keep(pdf);
     if (QFileInfo(pdf).size() == 0) {
         const QString why = QStringLiteral("no PDF: ") + interaction.messageTexts().join(QStringLiteral(" / "));
         state.SkipWithError(why.toStdString().c_str());
