@@ -123,6 +123,24 @@ int percentOf(int number, int count) {
     return qMin(100, int(std::nearbyint(100.0 / qMax(1, count) * number)));
 }
 
+// A field defined again on every row with the same value.
+struct KeptField {
+    QString name, key;
+    ReportValue value;
+};
+
+QVector<KeptField> keptFields(const ReportNames& names) {
+    QVector<KeptField> fields;
+    for (const QString& name : names.fieldNames())
+        fields.append({name, ReportNames::keyOf(name), *names.field(name)});
+    return fields;
+}
+
+void defineKept(ReportNames& names, const QVector<KeptField>& fields) {
+    for (const KeptField& field : fields)
+        names.defineField(field.name, field.key, field.value);
+}
+
 // The share of a list's rows printed so far, for its progress dialog. The
 // rows stream, so their number takes a second run of the statement: that is
 // asked for only once the print has run for a while, well before the dialog
@@ -724,28 +742,24 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     PrintProgress progress(handling->showsProgress());
     PrintedShare share(handling->showsProgress(),
                        [&] { return countRecords(request.sql, *records); });
-    // The firm's fields are the same on every row: worked out once.
+    // The firm's fields and the caller's are the same on every row: worked out once.
     ReportNames firmNames;
     DefiniereFirmenstamm(firmNames, true, used);
-    struct FirmField {
-        QString name, key;
-        ReportValue value;
-    };
-    QVector<FirmField> firmFields;
-    for (const QString& name : firmNames.fieldNames())
-        firmFields.append({name, ReportNames::keyOf(name), *firmNames.field(name)});
+    const QVector<KeptField> firmFields = keptFields(firmNames);
+    ReportNames callerNames;
+    defineCallerItems(callerNames, request.variables, true, false);
+    const QVector<KeptField> callerFields = keptFields(callerNames);
     QString mailTo;
     job.print();
     int number = 0;
     for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
         ++number;
         recordNames.define(job.names(), *records);
-        for (const FirmField& field : std::as_const(firmFields))
-            job.names().defineField(field.name, field.key, field.value);
+        defineKept(job.names(), firmFields);
         if (truncation)
             defineTruncation(job.names(), *records, dataset, true);
         handling->defineRecord(context);
-        defineCallerItems(job.names(), request.variables, true, false);
+        defineKept(job.names(), callerFields);
         if (!progress.update(job.currentPage(), share.percent(number))) {
             report(JobResult::Cancelled, kSourceList);
             return JobResult::Cancelled;

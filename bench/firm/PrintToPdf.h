@@ -30,6 +30,20 @@ inline void Keep(const QString& pdf) {
     QFile::copy(pdf, copy);
 }
 
+// The pages of a PDF file QPdfWriter wrote (its page objects); 0 when unreadable.
+inline int Pages(const QString& pdf) {
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    const QByteArray page("/Type /Page");
+    int pages = 0;
+    for (qsizetype at = bytes.indexOf(page); at >= 0; at = bytes.indexOf(page, at + page.size()))
+        if (at + page.size() >= bytes.size() || bytes[at + page.size()] != 's')
+            ++pages;
+    return pages;
+}
+
 inline void AnswerWithPdf(ScriptedInteraction& interaction, const QString& pdf) {
     interaction.answerDialog([](QDialog& dialog) {
         if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
