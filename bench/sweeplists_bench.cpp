@@ -7,7 +7,6 @@
 // one with the same tariff calls) and draws their text with QPdfWriter; the
 // arrears of every customer computed once beside the same sum through the C
 // API; and the timed list's appointments of 20,000 customers.
-#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
@@ -73,16 +72,6 @@ QString knr(int customer) {
 
 // --- The lists to a PDF file ------------------------------------------------------------------
 
-// The year's list of the first `customers` customers.
-SweepArguments listArguments(int customers) {
-    return {.strWelcheListe = QStringLiteral("Kehrliste"),
-            .iJahr = kYear,
-            .MonatVon = 1,
-            .MonatBis = 12,
-            .strKNRVon = knr(1),
-            .strKNRBis = knr(customers)};
-}
-
 // Arguments: 0 the plain list, 1 the priced list; the number of customers.
 void ListToPdf(benchmark::State& state) {
     fixture();
@@ -96,7 +85,12 @@ void ListToPdf(benchmark::State& state) {
         QFile::remove(pdf);
         SweepDocuments print;
         print.SetParameter1(kCriterion);
-        const SweepArguments a = listArguments(customers);
+        const SweepArguments a{.strWelcheListe = QStringLiteral("Kehrliste"),
+                               .iJahr = kYear,
+                               .MonatVon = 1,
+                               .MonatBis = 12,
+                               .strKNRVon = knr(1),
+                               .strKNRBis = knr(customers)};
         growthMb = PrintToPdf::Timed(state, fixture().env.interaction(), pdf, [&] {
             if (priced)
                 print.DruckKehrListePreis(a);
@@ -112,156 +106,114 @@ BENCHMARK(ListToPdf)->Args({0, 2000})->Args({0, 20000})->Args({1, 2000})->Unit(b
 
 // The same customers and crosstabs read through the C API, pivoted per month
 // in a loop, and every row of their sections drawn on A4 landscape pages.
-// The anchor's statements, prepared once for its runs.
-struct AnchorList {
-    std::shared_ptr<DatabaseFile> file = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
-    bool priced;
-    int customers;
+void AnchorListToPdf(benchmark::State& state) {
+    fixture();
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
+    const bool priced = state.range(0) != 0;
+    const int customers = int(state.range(1));
+    const QString pdf = Globales::AppFile(QStringLiteral("anker.pdf"));
     clsDatabase db;
     clsTarifberechnung engine;
-    PreparedStatement selection{file->handle(),
+    engine.Database(db);
+    PreparedStatement selection(file->handle(),
                                 "SELECT ID, KNR, Name1, STR, PLZ, ORT FROM DS WHERE ID IN (SELECT s.KundenNr FROM "
                                 "DLSoll s JOIN DLSollDetail d ON s.ID = d.ID_DLSOLL WHERE d.Monat BETWEEN 1 AND 12) "
-                                "AND KNR BETWEEN ?1 AND ?2 AND KehrkarteiDrucken <> 0 ORDER BY KNR"};
-    PreparedStatement crosstab{
+                                "AND KNR BETWEEN ?1 AND ?2 AND KehrkarteiDrucken <> 0 ORDER BY KNR");
+    PreparedStatement crosstab(
         file->handle(),
         "SELECT d.Monat, s.LNR || '/' || s.lfdNr || '|' || ifnull(s.Bauart, '') AS k, s.ID, d.SollVorgabe || "
         "CASE WHEN s.Z1 > 1 THEN substr('   ' || printf('%g', s.Z1), -3) ELSE '' END FROM DLSoll s JOIN DS c ON "
         "c.ID = s.KundenNr JOIN DLSollDetail d ON d.ID_DLSOLL = s.ID WHERE ((?1 - d.Jahr) % d.Intervall = 0 OR "
         "d.Intervall IS NULL) AND s.KundenNr IN (SELECT ID FROM DS WHERE ID = ?2 OR (AbhaengigVon = ?3 AND "
-        "Grossrechnung = 0)) AND d.Monat BETWEEN 1 AND 12 ORDER BY d.Monat, k"};
-    PreparedStatement stored{file->handle(),
-                             "SELECT DLSoll_ID, Monat, Betrag + Hauptgebuehr FROM DLSollPauschal WHERE KundenNr = ?1"};
-
-    AnchorList(bool p, int c) : priced(p), customers(c) { engine.Database(db); }
-    void paint(const QString& pdf);
-};
-
-void AnchorList::paint(const QString& pdf) {
+        "Grossrechnung = 0)) AND d.Monat BETWEEN 1 AND 12 ORDER BY d.Monat, k");
+    PreparedStatement stored(file->handle(),
+                             "SELECT DLSoll_ID, Monat, Betrag + Hauptgebuehr FROM DLSollPauschal WHERE KundenNr = ?1");
     const QByteArray von = knr(1).toUtf8();
     const QByteArray bis = knr(customers).toUtf8();
-    QPdfWriter writer(pdf);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    QPainter painter(&writer);
-    const double mm = writer.resolution() / 25.4;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(8);
-    painter.setFont(font);
-    double y = 0;
-    const auto row = [&](double height, const QStringList& cells) {
-        if (y + height > 170) {
-            writer.newPage();
-            y = 0;
-        }
-        for (int c = 0; c < cells.size(); ++c)
-            painter.drawText(QRectF((c * 19) * mm, y * mm, 19 * mm, height * mm), Qt::AlignLeft, cells[c]);
-        y += height;
-    };
-    sqlite3_bind_text(selection, 1, von.constData(), int(von.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(selection, 2, bis.constData(), int(bis.size()), SQLITE_TRANSIENT);
-    while (selection.row()) {
-        const qint64 id = sqlite3_column_int64(selection, 0);
-        const QByteArray number(reinterpret_cast<const char*>(sqlite3_column_text(selection, 1)));
-        QMap<qint64, double> prices; // per planned line and month
-        QMap<int, double> totals;
-        if (priced) {
-            engine.Jahr(kYear);
-            engine.Permanent(false);
-            engine.VerwendeSoll(true);
-            engine.KundeID(long(id));
-            engine.BerechneTarifFuerKunden(0, 0);
-            sqlite3_bind_int64(stored, 1, id);
-            while (stored.row()) {
-                prices[sqlite3_column_int64(stored, 0) * 100 + sqlite3_column_int(stored, 1)] +=
-                    sqlite3_column_double(stored, 2);
-                totals[sqlite3_column_int(stored, 1)] += sqlite3_column_double(stored, 2);
+    for (auto _ : state) {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        QPainter painter(&writer);
+        const double mm = writer.resolution() / 25.4;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(8);
+        painter.setFont(font);
+        double y = 0;
+        const auto row = [&](double height, const QStringList& cells) {
+            if (y + height > 170) {
+                writer.newPage();
+                y = 0;
             }
-            sqlite3_reset(stored);
-        }
-        sqlite3_bind_int(crosstab, 1, kYear);
-        sqlite3_bind_int64(crosstab, 2, id);
-        sqlite3_bind_text(crosstab, 3, number.constData(), int(number.size()), SQLITE_TRANSIENT);
-        QMap<QString, bool> keys;
-        QMap<int, QMap<QString, QString>> months;
-        QMap<int, QMap<QString, qint64>> lines;
-        while (crosstab.row()) {
-            const int month = sqlite3_column_int(crosstab, 0);
-            const QString key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(crosstab, 1)));
-            keys.insert(key, true);
-            QString& cell = months[month][key];
-            if (cell.isEmpty()) {
-                cell = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(crosstab, 3)));
-                lines[month][key] = sqlite3_column_int64(crosstab, 2);
-            }
-        }
-        sqlite3_reset(crosstab);
-        const QStringList columns = keys.keys();
-        for (int block = 0; block < qMax(1, (int(columns.size()) + 11) / 12); ++block) {
-            QStringList head{QString::fromUtf8(number)};
-            for (int c = 2; c < 6; ++c)
-                head << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(selection, c)));
-            row(8, head);
-            row(8, columns.mid(block * 12, 12));
-            for (int m = 1; m <= 12; ++m) {
-                QStringList cells{SweepDocuments::MonatsName(m)};
-                for (const QString& key : columns.mid(block * 12, 12)) {
-                    cells << months.value(m).value(key);
-                    if (priced)
-                        cells.last() += QLatin1Char(' ') +
-                                        QString::number(prices.value(lines.value(m).value(key) * 100 + m), 'f', 2);
+            for (int c = 0; c < cells.size(); ++c)
+                painter.drawText(QRectF((c * 19) * mm, y * mm, 19 * mm, height * mm), Qt::AlignLeft, cells[c]);
+            y += height;
+        };
+        sqlite3_bind_text(selection, 1, von.constData(), int(von.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(selection, 2, bis.constData(), int(bis.size()), SQLITE_TRANSIENT);
+        while (selection.row()) {
+            const qint64 id = sqlite3_column_int64(selection, 0);
+            const QByteArray number(reinterpret_cast<const char*>(sqlite3_column_text(selection, 1)));
+            QMap<qint64, double> prices; // per planned line and month
+            QMap<int, double> totals;
+            if (priced) {
+                engine.Jahr(kYear);
+                engine.Permanent(false);
+                engine.VerwendeSoll(true);
+                engine.KundeID(long(id));
+                engine.BerechneTarifFuerKunden(0, 0);
+                sqlite3_bind_int64(stored, 1, id);
+                while (stored.row()) {
+                    prices[sqlite3_column_int64(stored, 0) * 100 + sqlite3_column_int(stored, 1)] +=
+                        sqlite3_column_double(stored, 2);
+                    totals[sqlite3_column_int(stored, 1)] += sqlite3_column_double(stored, 2);
                 }
-                if (priced)
-                    cells << QString::number(totals.value(m), 'f', 2);
-                row(priced ? 7 : 4.5, cells);
+                sqlite3_reset(stored);
             }
-            row(13, {QStringLiteral("Zusatztext")});
+            sqlite3_bind_int(crosstab, 1, kYear);
+            sqlite3_bind_int64(crosstab, 2, id);
+            sqlite3_bind_text(crosstab, 3, number.constData(), int(number.size()), SQLITE_TRANSIENT);
+            QMap<QString, bool> keys;
+            QMap<int, QMap<QString, QString>> months;
+            QMap<int, QMap<QString, qint64>> lines;
+            while (crosstab.row()) {
+                const int month = sqlite3_column_int(crosstab, 0);
+                const QString key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(crosstab, 1)));
+                keys.insert(key, true);
+                QString& cell = months[month][key];
+                if (cell.isEmpty()) {
+                    cell = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(crosstab, 3)));
+                    lines[month][key] = sqlite3_column_int64(crosstab, 2);
+                }
+            }
+            sqlite3_reset(crosstab);
+            const QStringList columns = keys.keys();
+            for (int block = 0; block < qMax(1, (int(columns.size()) + 11) / 12); ++block) {
+                QStringList head{QString::fromUtf8(number)};
+                for (int c = 2; c < 6; ++c)
+                    head << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(selection, c)));
+                row(8, head);
+                row(8, columns.mid(block * 12, 12));
+                for (int m = 1; m <= 12; ++m) {
+                    QStringList cells{SweepDocuments::MonatsName(m)};
+                    for (const QString& key : columns.mid(block * 12, 12)) {
+                        cells << months.value(m).value(key);
+                        if (priced)
+                            cells.last() += QLatin1Char(' ') +
+                                            QString::number(prices.value(lines.value(m).value(key) * 100 + m), 'f', 2);
+                    }
+                    if (priced)
+                        cells << QString::number(totals.value(m), 'f', 2);
+                    row(priced ? 7 : 4.5, cells);
+                }
+                row(13, {QStringLiteral("Zusatztext")});
+            }
         }
+        sqlite3_reset(selection);
     }
-    sqlite3_reset(selection);
-}
-
-void AnchorListToPdf(benchmark::State& state) {
-    fixture();
-    AnchorList anchor(state.range(0) != 0, int(state.range(1)));
-    const QString pdf = Globales::AppFile(QStringLiteral("anker.pdf"));
-    for (auto _ : state)
-        anchor.paint(pdf);
     state.counters["fileMB"] = double(QFile(pdf).size()) / 1048576.0;
 }
 BENCHMARK(AnchorListToPdf)->Args({0, 2000})->Args({0, 20000})->Args({1, 2000})->Unit(benchmark::kSecond)->Iterations(1);
-
-// The plain list and its anchor in alternating rounds (median ratio, in
-// time and processor time); each side prints the pages of its file.
-void PlainListPairs(benchmark::State& state) {
-    fixture();
-    const clsDatabase open;
-    const int customers = int(state.range(0));
-    const QString pdf = Globales::AppFile(QStringLiteral("liste.pdf"));
-    const QString direct = Globales::AppFile(QStringLiteral("anker.pdf"));
-    AnchorList anchor(false, customers);
-    const SweepArguments a = listArguments(customers);
-    const auto pages = [](const QString& path) {
-        return QStringLiteral("pages %1").arg(PrintToPdf::Pages(path));
-    };
-    AlternatingRuns::RunAsBenchmark(
-        state, QStringLiteral("plain sweep list, %1 customers").arg(customers),
-        {{.name = QStringLiteral("program"),
-          .prepare =
-              [&] {
-                  QFile::remove(pdf);
-                  PrintToPdf::AnswerWithPdf(fixture().env.interaction(), pdf);
-              },
-          .run =
-              [&] {
-                  SweepDocuments print;
-                  print.SetParameter1(kCriterion);
-                  print.DruckKehrListe(a);
-              },
-          .check = [&] { return pages(pdf); }},
-         {.name = QStringLiteral("anchor"), .run = [&] { anchor.paint(direct); }, .check = [&] { return pages(direct); }}});
-}
-BENCHMARK(PlainListPairs)->Arg(2000)->Arg(kCustomers)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 // --- The arrears of every customer ------------------------------------------------------------
 
