@@ -83,18 +83,23 @@ struct Definer {
     }
 };
 
+// A whole number below 10^15 (not -0) has the same text in whole digits as in
+// 15 significant ones, and reads back as itself: keys, counts, day numbers.
+bool plainWhole(double d) {
+    return std::fabs(d) < 1e15 && d == std::trunc(d) && !(d == 0 && std::signbit(d));
+}
+
 QString invariantNumber(double d) {
-    return QString::number(d, 'g', 15);
+    return plainWhole(d) ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
 }
 
 // A column's number as a report value: its text as invariantNumber writes
-// it, read back as the engine reads numbers. A whole number below 10^15 has
-// the same text in whole digits and reads back as itself, so it skips the
-// general conversion both ways (most numbers of a row are keys and counts).
+// it, read back as the engine reads numbers; a plain whole number skips the
+// reading.
 ReportValue numberValue(double d) {
-    if (std::fabs(d) < 1e15 && d == std::trunc(d) && !(d == 0 && std::signbit(d))) {
+    if (plainWhole(d)) {
         ReportValue value;
-        value.content = QString::number(qint64(d));
+        value.content = invariantNumber(d);
         value.type = ValueType::Number;
         value.value = d;
         return value;
