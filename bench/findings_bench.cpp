@@ -245,21 +245,21 @@ RegisterListPrint::Choice dueIn2026() {
     return choice;
 }
 
+// The register list printed as the window's F4 does it, answered with the PDF medium and file.
+void printRegisterList(const QString& pdf) {
+    PrintToPdf::AnswerWithPdf(environment().interaction(), pdf);
+    if (!RegisterListPrint::Print(dueIn2026(), false) || !QFile::exists(pdf))
+        qFatal("the register list wrote no PDF file");
+    PrintToPdf::Keep(pdf);
+}
+
 void RegisterListToPdf(benchmark::State& state) {
     useFirm(int(state.range(0)));
     const QString pdf = Globales::AppFile(QStringLiteral("liste.pdf"));
     PeakMemory::resetPeak();
     const long before = PeakMemory::readKb("VmHWM:");
-    for (auto _ : state) {
-        environment().interaction().answerDialog([](QDialog& dialog) {
-            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
-                options->setMedium("PDF");
-            return int(QDialog::Accepted);
-        });
-        environment().interaction().answerFile(pdf);
-        if (!RegisterListPrint::Print(dueIn2026(), false) || !QFile::exists(pdf))
-            state.SkipWithError("print failed");
-    }
+    for (auto _ : state)
+        printRegisterList(pdf);
     state.counters["peak_growth_kb"] = double(PeakMemory::readKb("VmHWM:") - before);
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
 }
@@ -277,105 +277,129 @@ QString dayText(const QDate& date) {
 // by the same month arithmetic, and painted as the list lays them out (a
 // customer line per customer, an installation line and the slot texts, three
 // to a row, per register line, page header and footer).
-void RegisterRowsPaintedWithQPdfWriter(benchmark::State& state) {
-    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
-    const QString pdf = Globales::AppFile(QStringLiteral("direkt.pdf"));
-    PeakMemory::resetPeak();
-    const long before = PeakMemory::readKb("VmHWM:");
+int paintRegisterRows(const std::shared_ptr<DatabaseFile>& file, const QString& pdf) {
     QString sql = QStringLiteral("SELECT DS.KNR, DS.Vorname, DS.Name1, DS.Str, DS.PLZ, DS.Ort, DS.Tel, E.lfdNr, "
                                  "E.Anlage, E.Brennst, E.Kw, E.Objekt");
     for (int i = 1; i <= 8; ++i)
         sql += QStringLiteral(", E.PrfArt%1, E.IntMon%1, E.BefDat%1").arg(i);
     sql += QStringLiteral(" FROM DS JOIN Evidenz E ON E.KundenID = DS.ID ORDER BY DS.KNR, E.ID");
     const QDate from(2026, 1, 1), to(2026, 12, 31);
-    for (auto _ : state) {
-        PreparedStatement rows(file->handle(), sql.toUtf8().constData());
-        QPdfWriter writer(pdf);
-        writer.setResolution(600);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
-        QPainter painter(&writer);
-        const double mm = writer.resolution() / 25.4;
-        QFont small(QStringLiteral("DejaVu Sans"));
-        small.setPointSizeF(7);
-        QFont body = small;
-        body.setPointSizeF(9);
-        const double top = 15, bottom = 210 - 15 - 8;
-        double y = bottom;
-        int page = 0;
-        QString customer;
-        const auto text = [&](double x, double yy, double w, const QString& value) {
-            painter.drawText(QRectF((15 + x) * mm, yy * mm, w * mm, 5 * mm), Qt::AlignLeft | Qt::AlignTop, value);
-        };
-        const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-        const auto footer = [&] {
-            painter.drawLine(QPointF(15 * mm, bottom * mm), QPointF(282 * mm, bottom * mm));
-            painter.setFont(small);
-            text(0, bottom + 2, 267, today);
-        };
-        const auto room = [&](double height) {
-            if (y + height <= bottom)
-                return;
-            if (page++ > 0) {
-                footer();
-                writer.newPage();
-            }
-            painter.setFont(body);
-            text(0, top, 200, QStringLiteral("Prüf-Evidenz: fällige Kontrollen vom 01.01.2026 bis 31.12.2026"));
-            text(200, top, 67, QStringLiteral("Seite %1").arg(page));
-            painter.setFont(small);
-            text(0, top + 13, 267, QStringLiteral("Kunden [Erster] bis [Letzter]"));
-            painter.drawLine(QPointF(15 * mm, (top + 19) * mm), QPointF(282 * mm, (top + 19) * mm));
-            y = top + 21;
-        };
-        while (rows.row()) {
-            bool due = false;
-            QDate dueDates[8];
-            for (int i = 0; i < 8; ++i) {
-                const QDate checked = QDate::fromString(columnText(rows, 14 + 3 * i).left(10), Qt::ISODate);
-                if (!checked.isValid())
-                    continue;
-                dueDates[i] = Globales::AddMonthsCarryingDay(checked, sqlite3_column_int(rows, 13 + 3 * i));
-                due = due || (dueDates[i] >= from && dueDates[i] <= to);
-            }
-            if (!due)
-                continue;
-            if (columnText(rows, 0) != customer) {
-                customer = columnText(rows, 0);
-                room(7);
-                painter.setFont(body);
-                text(0, y + 1, 25, customer);
-                text(25, y + 1, 80, columnText(rows, 1) + QLatin1Char(' ') + columnText(rows, 2));
-                text(105, y + 1, 70, columnText(rows, 3));
-                text(175, y + 1, 60, columnText(rows, 4) + QLatin1Char(' ') + columnText(rows, 5));
-                text(235, y + 1, 32, columnText(rows, 6));
-                y += 7;
-            }
-            room(19);
-            painter.setFont(small);
-            text(10, y, 20, QStringLiteral("Anl. ") + columnText(rows, 7));
-            text(30, y, 70, columnText(rows, 8));
-            text(100, y, 50, columnText(rows, 9));
-            text(150, y, 30, columnText(rows, 10) + QStringLiteral(" kW"));
-            text(180, y, 87, columnText(rows, 11));
-            for (int i = 0; i < 8; ++i) {
-                const QString kind = columnText(rows, 12 + 3 * i);
-                if (kind.isEmpty())
-                    continue;
-                const QDate checked = QDate::fromString(columnText(rows, 14 + 3 * i).left(10), Qt::ISODate);
-                text(10 + (i % 3) * 86, y + 5 + (i / 3) * 4.5, 85,
-                     kind + QStringLiteral(" (") + columnText(rows, 13 + 3 * i) + QStringLiteral(" M.): ") +
-                         dayText(checked) + QStringLiteral(" / fällig ") + dayText(dueDates[i]));
-            }
-            y += 19;
+    PreparedStatement rows(file->handle(), sql.toUtf8().constData());
+    QPdfWriter writer(pdf);
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+    QPainter painter(&writer);
+    const double mm = writer.resolution() / 25.4;
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPointSizeF(7);
+    QFont body = small;
+    body.setPointSizeF(9);
+    const double top = 15, bottom = 210 - 15 - 8;
+    double y = bottom;
+    int page = 0;
+    QString customer;
+    const auto text = [&](double x, double yy, double w, const QString& value) {
+        painter.drawText(QRectF((15 + x) * mm, yy * mm, w * mm, 5 * mm), Qt::AlignLeft | Qt::AlignTop, value);
+    };
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const auto footer = [&] {
+        painter.drawLine(QPointF(15 * mm, bottom * mm), QPointF(282 * mm, bottom * mm));
+        painter.setFont(small);
+        text(0, bottom + 2, 267, today);
+    };
+    const auto room = [&](double height) {
+        if (y + height <= bottom)
+            return;
+        if (page++ > 0) {
+            footer();
+            writer.newPage();
         }
-        footer();
-        painter.end();
-        state.counters["pages"] = page;
+        painter.setFont(body);
+        text(0, top, 200, QStringLiteral("Prüf-Evidenz: fällige Kontrollen vom 01.01.2026 bis 31.12.2026"));
+        text(200, top, 67, QStringLiteral("Seite %1").arg(page));
+        painter.setFont(small);
+        text(0, top + 13, 267, QStringLiteral("Kunden [Erster] bis [Letzter]"));
+        painter.drawLine(QPointF(15 * mm, (top + 19) * mm), QPointF(282 * mm, (top + 19) * mm));
+        y = top + 21;
+    };
+    while (rows.row()) {
+        bool due = false;
+        QDate dueDates[8];
+        for (int i = 0; i < 8; ++i) {
+            const QDate checked = QDate::fromString(columnText(rows, 14 + 3 * i).left(10), Qt::ISODate);
+            if (!checked.isValid())
+                continue;
+            dueDates[i] = Globales::AddMonthsCarryingDay(checked, sqlite3_column_int(rows, 13 + 3 * i));
+            due = due || (dueDates[i] >= from && dueDates[i] <= to);
+        }
+        if (!due)
+            continue;
+        if (columnText(rows, 0) != customer) {
+            customer = columnText(rows, 0);
+            room(7 + 19); // a customer's line stays with its first register line
+            painter.setFont(body);
+            text(0, y + 1, 25, customer);
+            text(25, y + 1, 80, columnText(rows, 1) + QLatin1Char(' ') + columnText(rows, 2));
+            text(105, y + 1, 70, columnText(rows, 3));
+            text(175, y + 1, 60, columnText(rows, 4) + QLatin1Char(' ') + columnText(rows, 5));
+            text(235, y + 1, 32, columnText(rows, 6));
+            y += 7;
+        }
+        room(19);
+        painter.setFont(small);
+        text(10, y, 20, QStringLiteral("Anl. ") + columnText(rows, 7));
+        text(30, y, 70, columnText(rows, 8));
+        text(100, y, 50, columnText(rows, 9));
+        text(150, y, 30, columnText(rows, 10) + QStringLiteral(" kW"));
+        text(180, y, 87, columnText(rows, 11));
+        for (int i = 0; i < 8; ++i) {
+            const QString kind = columnText(rows, 12 + 3 * i);
+            if (kind.isEmpty())
+                continue;
+            const QDate checked = QDate::fromString(columnText(rows, 14 + 3 * i).left(10), Qt::ISODate);
+            text(10 + (i % 3) * 86, y + 5 + (i / 3) * 4.5, 85,
+                 kind + QStringLiteral(" (") + columnText(rows, 13 + 3 * i) + QStringLiteral(" M.): ") +
+                     dayText(checked) + QStringLiteral(" / fällig ") + dayText(dueDates[i]));
+        }
+        y += 19;
     }
+    footer();
+    painter.end();
+    return page;
+}
+
+void RegisterRowsPaintedWithQPdfWriter(benchmark::State& state) {
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
+    const QString pdf = Globales::AppFile(QStringLiteral("direkt.pdf"));
+    PeakMemory::resetPeak();
+    const long before = PeakMemory::readKb("VmHWM:");
+    for (auto _ : state)
+        state.counters["pages"] = paintRegisterRows(file, pdf);
     state.counters["peak_growth_kb"] = double(PeakMemory::readKb("VmHWM:") - before);
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
 }
 BENCHMARK(RegisterRowsPaintedWithQPdfWriter)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The list and its anchor in alternating rounds (median ratio); both sides
+// print the pages of their file, which must agree.
+void RegisterListPairs(benchmark::State& state) {
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
+    const QString pdf = Globales::AppFile(QStringLiteral("liste.pdf"));
+    const QString direct = Globales::AppFile(QStringLiteral("direkt.pdf"));
+    const auto pages = [](const QString& path) {
+        return QStringLiteral("pages %1").arg(PrintToPdf::Pages(path));
+    };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("register list due 2026, %1 customers").arg(state.range(0)),
+        {{.name = QStringLiteral("program"),
+          .prepare = [&] { QFile::remove(pdf); },
+          .run = [&] { printRegisterList(pdf); },
+          .check = [&] { return pages(pdf); }},
+         {.name = QStringLiteral("anchor"),
+          .run = [&] { paintRegisterRows(file, direct); },
+          .check = [&] { return pages(direct); }}});
+}
+BENCHMARK(RegisterListPairs)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // --- The measurement export -------------------------------------------------------------
 
@@ -818,54 +842,123 @@ BENCHMARK(DefectStatisticsToPdf)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillis
 
 // The anchor: the same grouped statement through the C API, its rows
 // painted as the project lays them out.
+int paintDefectStatistics(const std::shared_ptr<DatabaseFile>& file, const QString& pdf) {
+    PreparedStatement rows(file->handle(),
+                           "SELECT G.gruppenummer, Count(K.ID) AS n, G.gruppename, S.nummer, S.statnummer, "
+                           "S.beschreibung FROM (MangelGruppe G JOIN MangelKunde K ON G.ID = K.gruppe) JOIN "
+                           "MangelStamm S ON S.nummer = K.nummer AND G.ID = S.gruppe WHERE K.statistik <> 0 AND "
+                           "K.AufgenommenAm BETWEEN '2025-01-01' AND '2025-12-31' GROUP BY G.gruppenummer, "
+                           "G.gruppename, S.nummer, S.statnummer, S.beschreibung ORDER BY G.gruppenummer, "
+                           "Count(K.ID) DESC");
+    QPdfWriter writer(pdf);
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    const double mm = writer.resolution() / 25.4;
+    QFont body(QStringLiteral("DejaVu Sans"));
+    body.setPointSizeF(8);
+    QFont bold = body;
+    bold.setBold(true);
+    const double top = 15, bottom = 297 - 15 - 8;
+    double y = bottom;
+    int page = 0;
+    const auto text = [&](double x, double w, const QString& value) {
+        painter.drawText(QRectF((20 + x) * mm, y * mm, w * mm, 6 * mm), Qt::AlignLeft | Qt::AlignTop, value);
+    };
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    // The page's frame as the layout draws it: title, page number and the
+    // column titles under a line above the rows, a line and the date below.
+    const auto footer = [&] {
+        painter.drawLine(QPointF(20 * mm, bottom * mm), QPointF(195 * mm, bottom * mm));
+        y = bottom + 2;
+        painter.setFont(body);
+        text(0, 100, today);
+    };
+    while (rows.row()) {
+        if (y + 6 > bottom) {
+            if (page++ > 0) {
+                footer();
+                writer.newPage();
+            }
+            y = top;
+            painter.setFont(bold);
+            text(0, 175, QStringLiteral("Mängelstatistik vom 01.01.2025 bis 31.12.2025"));
+            painter.setFont(body);
+            text(135, 40, QStringLiteral("Seite %1").arg(page));
+            y = top + 18;
+            painter.setFont(bold);
+            double x = 0;
+            for (const auto& [title, width] : {std::pair{"Gruppe", 40}, std::pair{"Nr.", 10},
+                                               std::pair{"Stat.-Nr.", 15}, std::pair{"Beschreibung", 90},
+                                               std::pair{"Anzahl", 20}}) {
+                text(x, width, QString::fromUtf8(title));
+                x += width;
+            }
+            painter.drawLine(QPointF(20 * mm, (y + 6) * mm), QPointF((20 + x) * mm, (y + 6) * mm));
+            y += 6;
+        }
+        painter.setFont(body);
+        text(0, 40, columnText(rows, 0) + QLatin1Char('-') + columnText(rows, 2));
+        text(40, 10, columnText(rows, 3));
+        text(50, 15, columnText(rows, 4));
+        text(65, 90, columnText(rows, 5));
+        text(155, 20, columnText(rows, 1));
+        y += 6;
+    }
+    footer();
+    painter.end();
+    return page;
+}
+
 void DefectStatisticsPaintedWithQPdfWriter(benchmark::State& state) {
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
     const QString pdf = Globales::AppFile(QStringLiteral("maengel-direkt.pdf"));
     const PeakMemory::Growth growth;
-    for (auto _ : state) {
-        PreparedStatement rows(file->handle(),
-                               "SELECT G.gruppenummer, Count(K.ID) AS n, G.gruppename, S.nummer, S.statnummer, "
-                               "S.beschreibung FROM (MangelGruppe G JOIN MangelKunde K ON G.ID = K.gruppe) JOIN "
-                               "MangelStamm S ON S.nummer = K.nummer AND G.ID = S.gruppe WHERE K.statistik <> 0 AND "
-                               "K.AufgenommenAm BETWEEN '2025-01-01' AND '2025-12-31' GROUP BY G.gruppenummer, "
-                               "G.gruppename, S.nummer, S.statnummer, S.beschreibung ORDER BY G.gruppenummer, "
-                               "Count(K.ID) DESC");
-        QPdfWriter writer(pdf);
-        writer.setResolution(600);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter(&writer);
-        const double mm = writer.resolution() / 25.4;
-        QFont body(QStringLiteral("DejaVu Sans"));
-        body.setPointSizeF(8);
-        const double top = 15, bottom = 297 - 15 - 8;
-        double y = bottom;
-        int page = 0;
-        const auto text = [&](double x, double w, const QString& value) {
-            painter.drawText(QRectF((20 + x) * mm, y * mm, w * mm, 6 * mm), Qt::AlignLeft | Qt::AlignTop, value);
-        };
-        while (rows.row()) {
-            if (y + 6 > bottom) {
-                if (page++ > 0)
-                    writer.newPage();
-                y = top;
-                text(0, 175, QStringLiteral("Mängelstatistik vom 01.01.2025 bis 31.12.2025"));
-                y = top + 18;
-            }
-            painter.setFont(body);
-            text(0, 40, columnText(rows, 0) + QLatin1Char('-') + columnText(rows, 2));
-            text(40, 10, columnText(rows, 3));
-            text(50, 15, columnText(rows, 4));
-            text(65, 90, columnText(rows, 5));
-            text(155, 20, columnText(rows, 1));
-            y += 6;
-        }
-        painter.end();
-        state.counters["pages"] = page;
-    }
+    for (auto _ : state)
+        state.counters["pages"] = paintDefectStatistics(file, pdf);
     state.counters["peak_growth_mb"] = growth.megabytes();
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
 }
 BENCHMARK(DefectStatisticsPaintedWithQPdfWriter)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The statistics and its anchor in alternating rounds (median ratio), each
+// round's print five times over; both sides print the pages of their file.
+void DefectStatisticsPairs(benchmark::State& state) {
+    constexpr int kPrints = 5;
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(int(state.range(0))));
+    const QString pdf = Globales::AppFile(QStringLiteral("maengel.pdf"));
+    const QString direct = Globales::AppFile(QStringLiteral("maengel-direkt.pdf"));
+    const ListPrint::Printer before = ListPrint::Install(ListPrinting::PrintJob);
+    frmMaengelstatistik window;
+    window.Zeitraum().option(PeriodPresets::OwnPeriod)->setChecked(true);
+    window.Von()->setDate(QDate(2025, 1, 1));
+    window.Bis()->setDate(QDate(2025, 12, 31));
+    const auto pages = [](const QString& path) {
+        return QStringLiteral("pages %1").arg(PrintToPdf::Pages(path));
+    };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("defect statistics 2025 x%1, %2 customers").arg(kPrints).arg(state.range(0)),
+        {{.name = QStringLiteral("program"),
+          .run =
+              [&] {
+                  for (int i = 0; i < kPrints; ++i) {
+                      QFile::remove(pdf);
+                      PrintToPdf::AnswerWithPdf(environment().interaction(), pdf);
+                      if (!window.StatistikDrucken())
+                          qFatal("the defect statistics printed nothing");
+                  }
+              },
+          .check = [&] { return pages(pdf); }},
+         {.name = QStringLiteral("anchor"),
+          .run =
+              [&] {
+                  for (int i = 0; i < kPrints; ++i)
+                      paintDefectStatistics(file, direct);
+              },
+          .check = [&] { return pages(direct); }}});
+    ListPrint::Install(before);
+}
+BENCHMARK(DefectStatisticsPairs)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

@@ -30,6 +30,7 @@
 // --repeat R runs it R times (for a profiler).
 // The firm is built on first use and kept (see BenchFirm::Ensure).
 #include "bench/firm/BenchFirm.h"
+#include "bench/firm/PrintToPdf.h"
 #include "core/base/Registry.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/JetFunctions.h"
@@ -529,6 +530,7 @@ Case listPrint(Firm& firm) {
                 print.DruckListe(request);
                 if (print.LastPdfFile().isEmpty())
                     qFatal("the list print wrote no PDF file");
+                PrintToPdf::Keep(print.LastPdfFile());
                 QFile::remove(print.LastPdfFile());
             },
             [db, sql, reference] {

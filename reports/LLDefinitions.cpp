@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <cmath>
 
 using namespace ReportEngine;
 
@@ -77,10 +78,33 @@ struct Definer {
     void defineValue(const QString& name, const ReportValue& value) const {
         target == Target::Fields ? names.defineField(name, value) : names.defineVariable(name, value);
     }
+    void defineValue(const QString& name, const QString& key, const ReportValue& value) const {
+        target == Target::Fields ? names.defineField(name, key, value) : names.defineVariable(name, key, value);
+    }
 };
 
+// A whole number below 10^15 (not -0) has the same text in whole digits as in
+// 15 significant ones, and reads back as itself: keys, counts, day numbers.
+bool plainWhole(double d) {
+    return std::fabs(d) < 1e15 && d == std::trunc(d) && !(d == 0 && std::signbit(d));
+}
+
 QString invariantNumber(double d) {
-    return QString::number(d, 'g', 15);
+    return plainWhole(d) ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
+}
+
+// A column's number as a report value: its text as invariantNumber writes
+// it, read back as the engine reads numbers; a plain whole number skips the
+// reading.
+ReportValue numberValue(double d) {
+    if (plainWhole(d)) {
+        ReportValue value;
+        value.content = invariantNumber(d);
+        value.type = ValueType::Number;
+        value.value = d;
+        return value;
+    }
+    return ReportValue::fromContent(invariantNumber(d), ValueType::Number);
 }
 
 QString dayNumber(const QVariant& v) {
@@ -148,7 +172,7 @@ void defineValue(const Definer& d, const Field& f, const ColumnName& n, const QS
             defineSignature(d, name, dataset, v);
         else {
             const std::optional<double> number = Globales::ReadNumber(v);
-            d.define(name, n.key, number ? invariantNumber(*number) : QStringLiteral("0"), ValueType::Number);
+            d.defineValue(name, n.key, numberValue(number.value_or(0)));
         }
         break;
     case ColumnClass::Date: {

@@ -31,11 +31,13 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPrinter>
 #include <cmath>
+#include <optional>
 
 using namespace ReportEngine;
 
@@ -120,6 +122,51 @@ bool namesUsedByProject(const QString& path, QSet<QString>& used) {
 int percentOf(int number, int count) {
     return qMin(100, int(std::nearbyint(100.0 / qMax(1, count) * number)));
 }
+
+// A field defined again on every row with the same value.
+struct KeptField {
+    QString name, key;
+    ReportValue value;
+};
+
+QVector<KeptField> keptFields(const ReportNames& names) {
+    QVector<KeptField> fields;
+    for (const QString& name : names.fieldNames())
+        fields.append({name, ReportNames::keyOf(name), *names.field(name)});
+    return fields;
+}
+
+void defineKept(ReportNames& names, const QVector<KeptField>& fields) {
+    for (const KeptField& field : fields)
+        names.defineField(field.name, field.key, field.value);
+}
+
+// The share of a list's rows printed so far, for its progress dialog. The
+// rows stream, so their number takes a second run of the statement: that is
+// asked for only once the print has run for a while, well before the dialog
+// may come up; a short print (a statistics of a few pages) runs its
+// statement once.
+class PrintedShare {
+public:
+    static constexpr int kCountAfterMs = 300;
+
+    PrintedShare(bool wanted, std::function<int()> count) : wanted_(wanted), count_(std::move(count)) {
+        started_.start();
+    }
+    int percent(int number) {
+        if (!wanted_)
+            return 0;
+        if (!rows_ && started_.elapsed() >= kCountAfterMs)
+            rows_ = count_();
+        return rows_ ? percentOf(number, *rows_) : 0;
+    }
+
+private:
+    bool wanted_;
+    std::function<int()> count_;
+    std::optional<int> rows_;
+    QElapsedTimer started_;
+};
 
 double sumOf(const Recordset& record, const QStringList& columns) {
     double sum = 0;
@@ -693,30 +740,27 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     const bool truncation = handling->listPrintsTruncation() && request.variables &&
                             request.variables->IsSet(QStringLiteral("GutschriftTruncation"));
     PrintProgress progress(handling->showsProgress());
-    const int count = handling->showsProgress() ? countRecords(request.sql, *records) : 0;
-    // The firm's fields are the same on every row: worked out once.
+    PrintedShare share(handling->showsProgress(),
+                       [&] { return countRecords(request.sql, *records); });
+    // The firm's fields and the caller's are the same on every row: worked out once.
     ReportNames firmNames;
     DefiniereFirmenstamm(firmNames, true, used);
-    struct FirmField {
-        QString name, key;
-        ReportValue value;
-    };
-    QVector<FirmField> firmFields;
-    for (const QString& name : firmNames.fieldNames())
-        firmFields.append({name, ReportNames::keyOf(name), *firmNames.field(name)});
+    const QVector<KeptField> firmFields = keptFields(firmNames);
+    ReportNames callerNames;
+    defineCallerItems(callerNames, request.variables, true, false);
+    const QVector<KeptField> callerFields = keptFields(callerNames);
     QString mailTo;
     job.print();
     int number = 0;
     for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
         ++number;
         recordNames.define(job.names(), *records);
-        for (const FirmField& field : std::as_const(firmFields))
-            job.names().defineField(field.name, field.key, field.value);
+        defineKept(job.names(), firmFields);
         if (truncation)
             defineTruncation(job.names(), *records, dataset, true);
         handling->defineRecord(context);
-        defineCallerItems(job.names(), request.variables, true, false);
-        if (!progress.update(job.currentPage(), percentOf(number, count))) {
+        defineKept(job.names(), callerFields);
+        if (!progress.update(job.currentPage(), share.percent(number))) {
             report(JobResult::Cancelled, kSourceList);
             return JobResult::Cancelled;
         }

@@ -4,7 +4,9 @@
 #include "reports/PrintOptionsDialog.h"
 #include "testsupport/ScriptedInteraction.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -14,6 +16,33 @@
 // A print to a PDF file as the office starts it: the print options answered
 // with the PDF medium and the file dialog with the file.
 namespace PrintToPdf {
+
+// With $RUVOL_BENCH_KEEP_PDF set, a copy of the written file goes into that
+// folder under the benchmark's name, so that the prints of two builds can
+// be compared (pdftotext).
+inline void Keep(const QString& pdf) {
+    const QString folder = qEnvironmentVariable("RUVOL_BENCH_KEEP_PDF");
+    if (folder.isEmpty() || !QFileInfo::exists(pdf))
+        return;
+    const QString copy =
+        QDir(folder).filePath(QCoreApplication::applicationName() + QLatin1Char('-') + QFileInfo(pdf).fileName());
+    QFile::remove(copy);
+    QFile::copy(pdf, copy);
+}
+
+// The pages of a PDF file QPdfWriter wrote (its page objects); 0 when unreadable.
+inline int Pages(const QString& pdf) {
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    const QByteArray page("/Type /Page");
+    int pages = 0;
+    for (qsizetype at = bytes.indexOf(page); at >= 0; at = bytes.indexOf(page, at + page.size()))
+        if (at + page.size() >= bytes.size() || bytes[at + page.size()] != 's')
+            ++pages;
+    return pages;
+}
 
 inline void AnswerWithPdf(ScriptedInteraction& interaction, const QString& pdf) {
     interaction.answerDialog([](QDialog& dialog) {
@@ -45,6 +74,7 @@ inline double Timed(benchmark::State& state, ScriptedInteraction& interaction, c
     print();
     state.PauseTiming();
     const double grownMb = growth.megabytes();
+    Keep(pdf);
     if (QFileInfo(pdf).size() == 0) {
         const QString why = QStringLiteral("no PDF: ") + interaction.messageTexts().join(QStringLiteral(" / "));
         state.SkipWithError(why.toStdString().c_str());

@@ -6,6 +6,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextDocument>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace ReportEngine {
 namespace {
@@ -32,39 +36,91 @@ bool sameFont(const ReportFont& a, const ReportFont& b) {
     return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.family == b.family;
 }
 
-// Texts one after the other in the same font: the painter's font and pen
-// are set when they change, not for every text.
-struct TextState {
-    const ReportFont* font = nullptr;
-    double averageCharWidth = 0; // of the painter's font, in device units
+const QPen& blackPen() {
+    static const QPen pen(Qt::black);
+    return pen;
+}
+
+// A font of the page with what its metrics say, worked out once per page
+// rather than at every text that changes to it: list rows switch between a
+// few fonts all the time.
+struct PageFont {
+    ReportFont spec;
+    QFont font;
+    QFontMetricsF metrics;
+    std::array<double, 256> advances; // of the Latin-1 characters, < 0 until asked
+
+    PageFont(const ReportFont& s, QPaintDevice* device)
+        : spec(s), font(fontOf(s)), metrics(font, device) {
+        advances.fill(-1);
+    }
+
+    // The line's width without shaping it: the sum of its characters'
+    // advances; nothing when a character lies outside Latin-1 or breaks the line.
+    std::optional<double> plainWidth(const QString& text) {
+        double width = 0;
+        for (const QChar c : text) {
+            const char16_t code = c.unicode();
+            if (code >= 256 || code < 32)
+                return std::nullopt;
+            double& advance = advances[code];
+            if (advance < 0)
+                advance = metrics.horizontalAdvance(c);
+            width += advance;
+        }
+        return width;
+    }
 };
 
-// A line no wider than this surely fits, without measuring it.
-bool surelyFits(const QString& text, double width, const TextState& state) {
-    return text.size() * 2 * state.averageCharWidth <= width;
+// Texts one after the other: the painter's font and pen are set when they
+// change, not for every text.
+struct TextState {
+    std::vector<std::unique_ptr<PageFont>> fonts; // those the page used so far
+    PageFont* current = nullptr;
+
+    PageFont& use(QPainter& p, const ReportFont& spec) {
+        if (current && sameFont(current->spec, spec))
+            return *current;
+        current = nullptr;
+        for (const auto& f : fonts)
+            if (sameFont(f->spec, spec))
+                current = f.get();
+        if (!current) {
+            fonts.push_back(std::make_unique<PageFont>(spec, p.device()));
+            current = fonts.back().get();
+        }
+        p.setFont(current->font);
+        return *current;
+    }
+    // Another kind of drawing set a font of its own.
+    void forget() { current = nullptr; }
+};
+
+// A line this much narrower than its box by its characters' advances fits it
+// once shaped too (kerning moves glyphs by far less), so it is not measured.
+constexpr double kShapingAllowance = 1.1;
+
+bool surelyFits(PageFont& font, const QString& text, double width) {
+    const std::optional<double> plain = font.plainWidth(text);
+    return plain && *plain * kShapingAllowance <= width;
 }
 
 void paintText(QPainter& p, const PageItem& item, double s, TextState& state) {
-    if (!state.font || !sameFont(*state.font, item.font)) {
-        p.setFont(fontOf(item.font));
-        state.font = &item.font;
-        state.averageCharWidth = QFontMetricsF(p.font(), p.device()).averageCharWidth();
-    }
-    if (p.pen() != QPen(Qt::black))
-        p.setPen(Qt::black);
+    PageFont& font = state.use(p, item.font);
+    if (p.pen() != blackPen())
+        p.setPen(blackPen());
     int flags = int(item.align) | Qt::AlignTop;
     if (item.wrap)
         flags |= Qt::TextWordWrap;
     const QRectF box = scaled(item.rect, s);
-    if (!item.wrap && !surelyFits(item.text, box.width(), state)) {
-        const QFont font = p.font();
-        const double size = FittedPointSize(font, item.text, box.width(), p.device());
-        if (size < font.pointSizeF()) {
-            QFont smaller = font;
+    if (!item.wrap && !surelyFits(font, item.text, box.width())) {
+        const double size = FittedPointSize(font.font, item.text, box.width(), p.device());
+        if (size < font.font.pointSizeF()) {
+            QFont smaller = font.font;
             smaller.setPointSizeF(size);
             p.setFont(smaller);
             p.drawText(box, flags, item.text);
-            p.setFont(font);
+            p.setFont(font.font);
             return;
         }
     }
@@ -125,7 +181,7 @@ void RenderedReport::paintPage(QPainter& p, int index, double s) const {
     TextState text;
     for (const PageItem& item : pages[index]) {
         if (item.kind != PageItem::Kind::Text)
-            text = TextState(); // the other kinds set fonts and pens of their own
+            text.forget(); // the other kinds set fonts and pens of their own
         switch (item.kind) {
         case PageItem::Kind::Text:
             paintText(p, item, s, text);

@@ -9,6 +9,10 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace ReportEngine {
 namespace {
 
@@ -17,6 +21,21 @@ QPageLayout layoutOf(const RenderedReport& report) {
     const bool landscape = size.width() > size.height();
     const QPageSize pageSize(landscape ? size.transposed() : size, QPageSize::Millimeter);
     return QPageLayout(pageSize, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+// QPdfEngine takes a buffer of some 10 MB for every page it writes and frees
+// it again. With the C library's default thresholds each one is mapped from
+// the system and zeroed afresh, which costs more than painting a list page;
+// blocks of that size are kept in the heap instead, once per process.
+void keepPageBuffersInHeap() {
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        return true;
+    }();
+    (void)kept;
+#endif
 }
 
 void fail(QString* error, const QString& text) {
@@ -107,6 +126,7 @@ bool PdfPageSink::writePage(const RenderedReport& report, int index) {
     if (failed_)
         return false;
     if (!writer_) {
+        keepPageBuffersInHeap();
         writer_ = device_ ? std::make_unique<QPdfWriter>(device_) : std::make_unique<QPdfWriter>(path_);
         writer_->setResolution(600);
         writer_->setTitle(report.title);
@@ -148,6 +168,7 @@ bool PrinterPageSink::writePage(const RenderedReport& report, int index) {
     if (failed_)
         return false;
     if (!painter_) {
+        keepPageBuffersInHeap();
         printer_.setFullPage(true);
         printer_.setPageLayout(layoutOf(report));
         printer_.setDocName(report.title);

@@ -517,6 +517,55 @@ TEST(ReportFormatTest, NumbersAndDatesInRegionalNotation) {
         << grouped.toStdString();
 }
 
+// Painted, a line keeps within its box whether it is measured or found to fit
+// by its characters alone: boxes just wider and just narrower than the line,
+// and wide characters that an average width underrates.
+TEST(RenderedReportTest, APaintedLineNeverRunsPastItsBox) {
+    constexpr double kDpi = 300;
+    const double dotsPerMm = kDpi / 25.4;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8);
+    QImage probe(10, 10, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+    probe.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+    struct Case {
+        QString text;
+        double boxShare; // the box's width as a share of the line's own
+        bool smaller;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("-1.242.507,74"), 1.25, false},
+        {QStringLiteral("-1.242.507,74"), 1.04, false},
+        {QStringLiteral("-1.242.507,74"), 0.95, true},
+        {QStringLiteral("WWMMWWÆÆ@@WW"), 1.04, false},
+        {QStringLiteral("WWMMWWÆÆ@@WW"), 0.9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " in " + std::to_string(c.boxShare));
+        const double lineDots = QFontMetricsF(font, &probe).horizontalAdvance(c.text);
+        PageItem item;
+        item.rect = QRectF(10, 10, lineDots * c.boxShare / dotsPerMm, 6);
+        item.font.size = 8;
+        item.text = c.text;
+        RenderedReport report;
+        report.pages = {{item}};
+        const QImage page = ReportOutput::pageImage(report, 0, kDpi);
+        const int left = qRound(10 * dotsPerMm);
+        int lastInk = -1;
+        for (int y = left; y < qRound(16 * dotsPerMm); ++y)
+            for (int x = left; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    lastInk = qMax(lastInk, x);
+        ASSERT_GE(lastInk, left);
+        const double inkDots = lastInk - left;
+        EXPECT_LE(inkDots, item.rect.width() * dotsPerMm + 1);
+        if (c.smaller)
+            EXPECT_LT(inkDots, lineDots * 0.97);
+        else
+            EXPECT_GT(inkDots, lineDots * 0.9);
+    }
+}
+
 // A line wider than its box is printed smaller instead of cut off: a cut
 // amount reads as another amount ("-1.242.507,74" as "242.507,74").
 TEST(RenderedReportTest, ALineTooWideForItsBoxIsPrintedSmallerNotCutOff) {
