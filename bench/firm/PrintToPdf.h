@@ -53,15 +53,6 @@ inline void AnswerWithPdf(ScriptedInteraction& interaction, const QString& pdf) 
     interaction.answerFile(pdf);
 }
 
-// The pages of a PDF file as its page objects say; 0 for no file.
-inline int Pages(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray bytes = file.readAll();
-    return int(bytes.count("/Type /Page") - bytes.count("/Type /Pages"));
-}
-
 // Runs `print` with the timing resumed for it alone (the state is paused
 // before and after) and answers it with `pdf`. Returns how far the print
 // grew the peak memory, in MB; a print that wrote no PDF skips the
