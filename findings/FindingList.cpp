@@ -135,11 +135,16 @@ private:
 } // namespace
 
 FindingList::FindingList(std::unique_ptr<FindingRows> rows, QString orderColumn, QList<RecordsetColumn> columns,
-                         const QString& className)
-    : rows_(std::move(rows)), orderColumn_(std::move(orderColumn)), db_(std::make_unique<clsDatabase>()),
-      registration_(className) {
+                         const QStringList& computedReads, const QString& className)
+    : rows_(std::move(rows)), orderColumn_(std::move(orderColumn)), gridFields_(computedReads),
+      db_(std::make_unique<clsDatabase>()), registration_(className) {
+    const QString key = QStringLiteral("ID");
+    gridFields_.append(key);
+    for (const RecordsetColumn& column : columns)
+        if (!column.field.isEmpty())
+            gridFields_.append(column.field);
     model_.SetColumns(columns);
-    model_.SetKeyField(QStringLiteral("ID"));
+    model_.SetKeyField(key);
     try {
         records_ = db_->GetConnection().OpenRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + rows_->Table());
     } catch (const AppError& error) {
@@ -166,7 +171,7 @@ void FindingList::reopen() {
         customerRows_->query(qint64(kundeId_));
         RecordsetPtr rows = std::make_unique<FirstRowsRecordset>(
             std::make_unique<BoundRowsRecordset>(*customerRows_, *customerFields_, sql), kRowsReadAtOnce,
-            [this, sql] { return db_->GetConnection().OpenRecordset(sql); });
+            [this, sql] { return db_->GetConnection().OpenRecordset(sql); }, gridFields_);
         model_.SetRecordset(rows.get());
         records_ = std::move(rows);
         if (records_->RecordCount() > 0)

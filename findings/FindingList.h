@@ -49,9 +49,11 @@ void ShowNewBoxTexts(const QList<NewBoxText>& boxes);
 class FindingList : public QObject {
     Q_OBJECT
 public:
-    // className: the name the object registers under in the instance list.
+    // className: the name the object registers under in the instance list;
+    // computedReads: the fields the computed columns read (a field they
+    // read beyond these is still found, only slower).
     FindingList(std::unique_ptr<FindingRows> rows, QString orderColumn, QList<RecordsetColumn> columns,
-                const QString& className);
+                const QStringList& computedReads, const QString& className);
     ~FindingList() override;
 
     // Reads the customer's rows in their order; the first becomes current.
@@ -119,6 +121,9 @@ private:
 
     std::unique_ptr<FindingRows> rows_;
     QString orderColumn_;
+    // The fields the grid reads: those a paged-to customer's rows are read
+    // with; the editor finds its row in the whole recordset.
+    QStringList gridFields_;
     std::unique_ptr<clsDatabase> db_;
     std::unique_ptr<BoundStatement> customerRows_; // prepared at the first read
     RecordsetPtr customerFields_;                  // the same query's fields, opened once

@@ -78,18 +78,27 @@ void clsBefundAP::FillContainer() {
         model_.Refresh();
         return;
     }
-    if (!list_ || !rows_)
+    if (!list_)
         return;
+    for (const Entry& entry : Entries()) {
+        auto* item = new QListWidgetItem(entry.name, list_);
+        item->setData(Qt::UserRole, entry.id);
+    }
+}
+
+QList<clsBefundAP::Entry> clsBefundAP::Entries() {
+    QList<Entry> entries;
+    if (!rows_)
+        return entries;
     try {
         if (rows_->RecordCount() == 0)
-            return;
-        for (rows_->MoveFirst(); !rows_->Eof(); rows_->MoveNext()) {
-            auto* item = new QListWidgetItem(rows_->Value(QStringLiteral("APName")).toString(), list_);
-            item->setData(Qt::UserRole, rows_->Value(QStringLiteral("ID")));
-        }
+            return entries;
+        for (rows_->MoveFirst(); !rows_->Eof(); rows_->MoveNext())
+            entries.append({rows_->Value(QStringLiteral("APName")).toString(), rows_->Value(QStringLiteral("ID"))});
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
+    return entries;
 }
 
 long clsBefundAP::APID() const {

@@ -32,6 +32,13 @@ public:
     // List: one item per addressee, its name, its ID as item data. Grid:
     // shows the rows read last.
     void FillContainer();
+    // The addressees read last, in their order: name and ID. Walks the
+    // rows, so the current row moves.
+    struct Entry {
+        QString name;
+        QVariant id;
+    };
+    QList<Entry> Entries();
     // ID of the current row; 0 when there is none.
     long APID() const;
     // Reads the addressees again (the list or grid is filled anew by

@@ -5,6 +5,7 @@
 
 clsBefundAnlage::clsBefundAnlage()
     : FindingList(std::make_unique<BefundAnlageRows>(), QStringLiteral("AnlageNummer"), ProductGridColumns(),
+                  ProductGridReads(),
                   QStringLiteral("clsBefundAnlage")) {}
 
 std::unique_ptr<QDialog> clsBefundAnlage::NewEditor(bool neu) {

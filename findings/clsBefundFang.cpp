@@ -27,8 +27,14 @@ QList<RecordsetColumn> ProductGridColumns() {
             {.field = QStringLiteral("Bezeichnung5"), .header = QStringLiteral("Zusatz")}};
 }
 
+QStringList ProductGridReads() {
+    return {QStringLiteral("Bezeichnung1"), QStringLiteral("Bezeichnung2"), QStringLiteral("Bezeichnung3"),
+            QStringLiteral("Bezeichnung4")};
+}
+
 clsBefundFang::clsBefundFang()
     : FindingList(std::make_unique<BefundFangRows>(), QStringLiteral("Fangnummer"), ProductGridColumns(),
+                  ProductGridReads(),
                   QStringLiteral("clsBefundFang")) {}
 
 std::unique_ptr<QDialog> clsBefundFang::NewEditor(bool neu) {

@@ -25,6 +25,7 @@ QList<RecordsetColumn> defectColumns() {
 
 clsBefundMaengel::clsBefundMaengel()
     : FindingList(std::make_unique<MangelKundeRows>(), QStringLiteral("Nummer"), defectColumns(),
+                  {QStringLiteral("GruppeNummer"), QStringLiteral("GruppeName")},
                   QStringLiteral("clsBefundMaengel")) {}
 
 QString clsBefundMaengel::RowsQuery(const QString& kunde) const {

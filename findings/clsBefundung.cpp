@@ -2,6 +2,7 @@
 
 #include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/ControlTags.h"
@@ -37,13 +38,29 @@ bool clsBefundung::KundeID(long id) {
     kundeId_ = id;
     row_.reset();
     try {
-        row_ = db_->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM Befunde WHERE IDDS = ") +
-                                                  QString::number(id) + QStringLiteral(" ORDER BY ID"));
+        // Paging meets many customers without findings: whether he has a
+        // row is asked through a statement prepared once, and the row is
+        // opened for editing only when there is one (or when the first
+        // save adds it).
+        Connection& connection = db_->GetConnection();
+        if (!rowOfCustomer_)
+            rowOfCustomer_ = std::make_unique<BoundStatement>(
+                connection, QStringLiteral("SELECT ID FROM Befunde WHERE IDDS = ?"));
+        rowOfCustomer_->query(qint64(id));
+        const bool found = rowOfCustomer_->next();
+        rowOfCustomer_->finish();
+        if (found)
+            openRow();
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return false;
     }
     return BefundID() != 0;
+}
+
+void clsBefundung::openRow() {
+    row_ = db_->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM Befunde WHERE IDDS = ") +
+                                              QString::number(kundeId_) + QStringLiteral(" ORDER BY ID"));
 }
 
 long clsBefundung::BefundID() const {
@@ -73,7 +90,14 @@ void clsBefundung::FillNeu() {
 }
 
 bool clsBefundung::CreateFromForm() {
-    if (!row_ || !Globales::SaveControlsToRecord(controls_, kRecordTable, *row_, true))
+    try {
+        if (!row_)
+            openRow();
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return false;
+    }
+    if (!Globales::SaveControlsToRecord(controls_, kRecordTable, *row_, true))
         return false;
     KundeID(kundeId_);
     if (BefundID() != 0) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 
+class BoundStatement;
 class QWidget;
 class clsDatabase;
 
@@ -58,7 +59,11 @@ public:
     static QString DocumentPath(const QString& name, const QDateTime& moment, const QString& knr);
 
 private:
+    // Opens the customer's row(s) for editing.
+    void openRow();
+
     std::unique_ptr<clsDatabase> db_;
+    std::unique_ptr<BoundStatement> rowOfCustomer_; // prepared at the first read
     RecordsetPtr row_;
     QList<QWidget*> controls_;
     QList<NewBoxText> newBoxes_; // of controls_

@@ -333,21 +333,39 @@ void frmBefunde::fillLists(long kundeId) {
 
 void frmBefunde::fillAddressees() {
     ticking_ = true;
-    adressaten_->Container(ergehtAn_);
-    const std::pair<const char*, long> customer[] = {{"Kunde (Objektanschrift)", -1},
-                                                    {"Kunde (Rechnungsanschrift)", -2},
-                                                    {"Kunde (Eigentümer)", -3}};
-    for (const auto& [caption, id] : customer) {
-        auto* item = new QListWidgetItem(utf8(caption), ergehtAn_);
-        item->setData(Qt::UserRole, qlonglong(id));
+    const QList<clsBefundAP::Entry> entries = addresseeEntries();
+    // Paging shows the same entries again and again: the items stay and
+    // only the tick goes back to the first.
+    if (!showsAddressees(entries)) {
+        adressaten_->Container(ergehtAn_);
+        for (const clsBefundAP::Entry& entry : entries) {
+            auto* item = new QListWidgetItem(entry.name, ergehtAn_);
+            item->setData(Qt::UserRole, entry.id);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        }
     }
-    adressaten_->FillContainer();
-    for (int i = 0; i < ergehtAn_->count(); ++i) {
-        QListWidgetItem* item = ergehtAn_->item(i);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
-    }
+    for (int i = 0; i < ergehtAn_->count(); ++i)
+        ergehtAn_->item(i)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
     ticking_ = false;
+}
+
+QList<clsBefundAP::Entry> frmBefunde::addresseeEntries() {
+    QList<clsBefundAP::Entry> entries{{utf8("Kunde (Objektanschrift)"), qlonglong(-1)},
+                                      {utf8("Kunde (Rechnungsanschrift)"), qlonglong(-2)},
+                                      {utf8("Kunde (Eigentümer)"), qlonglong(-3)}};
+    entries.append(adressaten_->Entries());
+    return entries;
+}
+
+bool frmBefunde::showsAddressees(const QList<clsBefundAP::Entry>& entries) const {
+    if (ergehtAn_->count() != entries.size())
+        return false;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QListWidgetItem* item = ergehtAn_->item(i);
+        if (item->text() != entries[i].name || item->data(Qt::UserRole) != entries[i].id)
+            return false;
+    }
+    return true;
 }
 
 void frmBefunde::onTicked(QListWidgetItem* item) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "findings/clsBefundAP.h"
+
 #include <QDialog>
 #include <QList>
 #include <memory>
@@ -10,7 +12,6 @@ class QListWidgetItem;
 class QTabWidget;
 class QTableView;
 class QToolBar;
-class clsBefundAP;
 class clsBefundAnlage;
 class clsBefundFang;
 class clsBefundMaengel;
@@ -74,6 +75,10 @@ private:
     void buildToolbar();
     void fillLists(long kundeId);
     void fillAddressees();
+    // What "Ergeht an:" lists: the customer's three addresses, then the
+    // addressees; whether it shows just that.
+    QList<clsBefundAP::Entry> addresseeEntries();
+    bool showsAddressees(const QList<clsBefundAP::Entry>& entries) const;
     void showRecord(bool refreshed);
     void onTicked(QListWidgetItem* item);
     void addresseeButton(char which);

@@ -3,13 +3,26 @@
 #include "core/base/ProcessValues.h"
 #include "core/db/DbErrors.h"
 
-FirstRowsRecordset::FirstRowsRecordset(RecordsetPtr first, int rows, Opener openAll)
+FirstRowsRecordset::FirstRowsRecordset(RecordsetPtr first, int rows, Opener openAll, const QStringList& readAhead)
     : first_(std::move(first)), openAll_(std::move(openAll)) {
     fields_ = first_->FieldCount();
-    rows = qMax(1, rows); // so that no rows read means no rows there
-    values_.reserve(rows * fields_);
-    while (rows_ < rows && !first_->Eof()) {
+    QVector<int> read;
+    if (readAhead.isEmpty()) {
         for (int c = 0; c < fields_; ++c)
+            read.append(c);
+    } else {
+        slots_.fill(-1, fields_);
+        for (const QString& name : readAhead)
+            if (const int c = first_->FieldIndex(name); c >= 0 && slots_.at(c) < 0) {
+                slots_[c] = int(read.size());
+                read.append(c);
+            }
+    }
+    readFields_ = int(read.size());
+    rows = qMax(1, rows); // so that no rows read means no rows there
+    values_.reserve(rows * readFields_);
+    while (rows_ < rows && !first_->Eof()) {
+        for (const int c : read)
             values_.append(first_->Value(c));
         ++rows_;
         first_->MoveNext();
@@ -172,9 +185,12 @@ int FirstRowsRecordset::FieldCount() const {
 Field FirstRowsRecordset::FieldAt(int index) const {
     if (all_ || pastFirstRows())
         return all().FieldAt(index);
+    const bool onRow = open_ && pos_ >= 0 && pos_ < rows_;
+    if (onRow && index >= 0 && index < fields_ && slotOf(index) < 0)
+        return all().FieldAt(index);
     Field field = first_->FieldAt(index);
-    if (open_ && pos_ >= 0 && pos_ < rows_)
-        field.Value = values_.at(pos_ * fields_ + index);
+    if (onRow)
+        field.Value = values_.at(pos_ * readFields_ + slotOf(index));
     return field;
 }
 
@@ -201,7 +217,9 @@ QVariant FirstRowsRecordset::Value(int index) const {
     if (index < 0 || index >= fields_)
         DbError::raise(DbError::ItemNotFound, QStringLiteral("Feld %1 nicht gefunden").arg(index));
     requireRow();
-    return values_.at(pos_ * fields_ + index);
+    if (const int slot = slotOf(index); slot >= 0)
+        return values_.at(pos_ * readFields_ + slot);
+    return all().Value(index);
 }
 
 void FirstRowsRecordset::SetValue(const QString& name, const QVariant& value) {

@@ -2,6 +2,7 @@
 
 #include "core/db/Recordset.h"
 
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -13,6 +14,9 @@
 // MoveLast, Find, Filter, Sort, Requery or a bookmark. From then on every
 // call goes to the whole recordset, which stands on the same row.
 //
+// A grid that shows a few of many fields can have only those read with the
+// first rows: any other field of a row opens the whole recordset there.
+//
 // RowsKnown and AllRowsKnown tell a grid how many rows it can show before
 // the rest is read (see RecordsetModel's fetchMore).
 class FirstRowsRecordset final : public Recordset {
@@ -21,7 +25,9 @@ public:
 
     // first: a forward-only recordset over the query, on its first row;
     // up to `rows` rows are read from it. openAll opens the whole query.
-    FirstRowsRecordset(RecordsetPtr first, int rows, Opener openAll);
+    // readAhead: the fields read with the first rows (names the query does
+    // not have are passed over); empty: every field.
+    FirstRowsRecordset(RecordsetPtr first, int rows, Opener openAll, const QStringList& readAhead = {});
     ~FirstRowsRecordset() override;
 
     int RowsKnown() const override;
@@ -73,12 +79,16 @@ private:
     void requireOpen() const;
     void requireRow() const;
     [[noreturn]] void noCurrentRow() const;
+    // Where a field's values stand in a row read; -1: not read ahead.
+    int slotOf(int index) const { return slots_.isEmpty() ? index : slots_.at(index); }
 
     RecordsetPtr first_; // closed after reading; keeps the fields' names and types
     Opener openAll_;
     mutable RecordsetPtr all_;
-    QVector<QVariant> values_; // row after row
+    QVector<QVariant> values_; // row after row, the fields read ahead
+    QVector<int> slots_;       // of each field: its place in a row read, -1 none; empty: all read
     int fields_ = 0;
+    int readFields_ = 0; // fields read ahead
     int rows_ = 0;
     bool complete_ = false; // the query has no rows beyond those read
     int pos_ = 0;           // 0-based; -1 BOF; rows_ EOF, or the row after the first rows

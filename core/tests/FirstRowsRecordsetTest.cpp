@@ -29,7 +29,8 @@ protected:
         db->GetConnection().CommitTrans();
     }
 
-    std::unique_ptr<FirstRowsRecordset> open(int firstRows, const QString& where = QString()) {
+    std::unique_ptr<FirstRowsRecordset> open(int firstRows, const QString& where = QString(),
+                                             const QStringList& readAhead = {}) {
         const QString sql =
             QStringLiteral("SELECT ID, Name FROM Probe ") + where + QStringLiteral(" ORDER BY ID");
         Connection& connection = db->GetConnection();
@@ -37,7 +38,7 @@ protected:
                                                     [this, &connection, sql] {
                                                         ++opens;
                                                         return connection.Execute(sql);
-                                                    });
+                                                    }, readAhead);
     }
 
     static constexpr int kRows = 300;
@@ -142,6 +143,27 @@ TEST_F(FirstRowsRecordsetTest, WhatNeedsEveryRowOpensTheWholeQuery) {
         EXPECT_EQ(c.act(*rows), c.expected) << c.what;
         EXPECT_EQ(opens, 1) << c.what;
         EXPECT_TRUE(rows->AllRowsKnown()) << c.what;
+    }
+}
+
+// Only the fields a grid shows are read with the first rows; another field
+// of a row opens the whole query on that row.
+TEST_F(FirstRowsRecordsetTest, AFieldNotReadAheadIsReadFromTheWholeQuery) {
+    const std::pair<const char*, std::function<QString(Recordset&)>> reads[] = {
+        {"Value by name", [](Recordset& r) { return r.Value("Name").toString(); }},
+        {"Value by index", [](Recordset& r) { return r.Value(1).toString(); }},
+        {"FieldAt", [](Recordset& r) { return r.FieldAt(1).Value.toString(); }},
+    };
+    for (const auto& [what, read] : reads) {
+        opens = 0;
+        const auto rows = open(10, QString(), {"id", "NoSuchField"});
+        rows->SetAbsolutePosition(7);
+        EXPECT_EQ(rows->Value("ID").toInt(), 7) << what;
+        EXPECT_EQ(rows->FieldAt(0).Value.toInt(), 7) << what;
+        EXPECT_EQ(opens, 0) << what << ": a field read ahead is served from what was read";
+        EXPECT_EQ(read(*rows), "Name 007") << what;
+        EXPECT_EQ(opens, 1) << what;
+        EXPECT_EQ(rows->AbsolutePosition(), 7) << what;
     }
 }
 

@@ -134,6 +134,20 @@ TEST_F(FindingsWindow, OneAddresseeIsTickedAtATime) {
     EXPECT_EQ(window.ErgehtAnID(), -2);
     EXPECT_EQ(list->item(3)->checkState(), Qt::Unchecked);
 
+    // Paging ticks the object address again; an addressee another
+    // workstation added meanwhile is listed in its place.
+    addRow(QStringLiteral("BefundAnsprechpartner"), QStringLiteral("ID"), {{QStringLiteral("APName"), "Finanzamt"}});
+    press(Qt::Key_PageDown);
+    items.clear();
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    EXPECT_EQ(items.mid(3), (QStringList{"Bezirkshauptmannschaft", "Finanzamt", "Gemeinde Zell"}));
+    EXPECT_EQ(window.ErgehtAnID(), -1);
+    list->item(4)->setCheckState(Qt::Checked);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(window.ErgehtAnID(), -1);
+    EXPECT_EQ(list->item(4)->checkState(), Qt::Unchecked);
+
     interaction().answerDialog([](QDialog& dialog) {
         auto& editor = static_cast<frmBefundAP&>(dialog);
         editor.Speichern();
@@ -145,8 +159,8 @@ TEST_F(FindingsWindow, OneAddresseeIsTickedAtATime) {
     window.findChild<QPushButton*>(QStringLiteral("cmdErgehtAn+"))->click();
     EXPECT_EQ(interaction().messageTexts(),
               QStringList{QString::fromUtf8("Geben Sie bitte einen Namen für den Befundempfänger an!")});
-    EXPECT_EQ(scalar("SELECT Count(*) FROM BefundAnsprechpartner").toInt(), 3);
-    ASSERT_EQ(list->count(), 6);
+    EXPECT_EQ(scalar("SELECT Count(*) FROM BefundAnsprechpartner").toInt(), 4);
+    ASSERT_EQ(list->count(), 7);
     EXPECT_EQ(list->item(3)->text(), QStringLiteral("Amt der Landesregierung"));
     EXPECT_EQ(window.ErgehtAnID(), -1) << "rebuilt, the tick is back on the object address";
 }
