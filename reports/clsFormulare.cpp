@@ -7,6 +7,7 @@
 #include "core/base/AppPath.h"
 
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTextStream>
@@ -48,16 +49,23 @@ void clsFormulare::load() {
     const bool seeded = !sectionExists();
     if (seeded)
         FillStandard();
-    for (const QString& key : Registry::keys(kSection)) {
-        const QString path = Registry::value(kSection, key);
+    // Each section is read in one pass: asking the settings key by key
+    // costs a scan of every setting per key, at every print.
+    for (const auto& [key, path] : Registry::entries(kSection)) {
         if (key.size() > kMaxNameLength || path.size() > kMaxNameLength)
             break;
         Add(key, path, true, key);
     }
+    // Flags are found without regard to case, the first spelling winning,
+    // as the registry finds a key.
+    QHash<QString, QString> flags;
+    for (const auto& [key, flag] : Registry::entries(kPreviewSection))
+        if (const QString folded = key.toCaseFolded(); !flags.contains(folded))
+            flags.insert(folded, flag);
     for (const auto& entry : entries_) {
         bool readable = true;
-        if (Registry::contains(kPreviewSection, entry->Key)) {
-            const QString flag = Registry::value(kPreviewSection, entry->Key).trimmed();
+        if (const auto found = flags.constFind(entry->Key.toCaseFolded()); found != flags.cend()) {
+            const QString flag = found->trimmed();
             if (flag.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
                 entry->Vorschau = true;
             } else if (flag.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {

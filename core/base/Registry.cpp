@@ -124,6 +124,14 @@ QStringList keys(const QString& section) {
     return out;
 }
 
+QList<std::pair<QString, QString>> entries(const QString& section) {
+    SectionScope scope(settings(), section);
+    QList<std::pair<QString, QString>> out;
+    for (const QString& k : scope.settings.childKeys())
+        out.append({unescapeName(k), scope.settings.value(k).toString()});
+    return out;
+}
+
 QStringList sections(const QString& parent) {
     SectionScope scope(settings(), parent);
     QStringList out;

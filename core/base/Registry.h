@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // The program's per-user settings store: sections and keys with text values,
 // as the Windows registry held them. Every part of the program that keeps a
@@ -25,6 +27,9 @@ void removeSection(const QString& section);
 
 // Key names of a section, as they were first written.
 QStringList keys(const QString& section);
+// The keys of a section (as keys() names them, in its order) with their
+// values, read in one pass: a reader of a whole section asks no key twice.
+QList<std::pair<QString, QString>> entries(const QString& section);
 // Names of the sections directly below a section ("" for the top level).
 QStringList sections(const QString& parent);
 

@@ -6,6 +6,7 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QFile>
+#include <algorithm>
 #include <sys/stat.h>
 
 class RegistryTest : public RuvolTest {};
@@ -28,6 +29,10 @@ TEST_F(RegistryTest, SlashesAndBackslashesStayInsideKeyNames) {
     QStringList keys = Registry::keys("Fenster");
     keys.sort();
     EXPECT_EQ(keys, (QStringList{"Termin-/Kehrplan", "a\\b%2F"}));
+    QList<std::pair<QString, QString>> entries = Registry::entries("FENSTER");
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (QList<std::pair<QString, QString>>{{"Termin-/Kehrplan", "1;2;3"}, {"a\\b%2F", "x"}}));
+    EXPECT_TRUE(Registry::entries("Nirgends").isEmpty());
 }
 
 TEST_F(RegistryTest, MissingKeyGivesDefaultButEmptyValueIsKept) {

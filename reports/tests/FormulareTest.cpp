@@ -70,6 +70,18 @@ TEST_F(FormulareTest, SeedingAddsOnlyMissingKeysAndStopsAtABrokenLine) {
     EXPECT_EQ(forms.FillStandard(), "Mahnung A4: Mahnung.lst\r\n");
 }
 
+// A flag is found under any spelling of its form's key, as a key is.
+TEST_F(FormulareTest, PreviewFlagsAreFoundWithoutRegardToCase) {
+    Registry::setValue("Formulare", "Mängelstatistik", "/m.lst");
+    Registry::setValue("FormulareVorschau", "MÄNGELSTATISTIK", "false");
+    Registry::setValue("Formulare", "Kehrtour", "/k.lst");
+    Registry::setValue("FormulareVorschau", "kehrtour", "True");
+    clsFormulare forms;
+    EXPECT_FALSE(forms.FormularVorschau("Mängelstatistik"));
+    EXPECT_TRUE(forms.FormularVorschau("Kehrtour"));
+    EXPECT_TRUE(interaction().messageTexts().isEmpty());
+}
+
 TEST_F(FormulareTest, BadPreviewValueIsReportedAndStaysTrue) {
     Registry::setValue("Formulare", "Kehrtour", "/k.lst");
     Registry::setValue("FormulareVorschau", "Kehrtour", "vielleicht");
