@@ -76,6 +76,9 @@ frmEvidenz::frmEvidenz(QWidget* parent) : QDialog(parent), base_(std::make_uniqu
     Globales::ResizeToUnscrolled(this);
     Globales::RestoreWindowPos(this);
     base_->FormControls(bound_);
+    // The page out of view shows its entry when it comes into view.
+    base_->WaitingControls([this](const QWidget* control) { return onPageOutOfView(control); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { base_->ShowWaiting(); });
     // Direct: the opener answers while the register waits for the answer.
     connect(base_.get(), &clsEvidenz::ChangeKunde, this, &frmEvidenz::KundeChange, Qt::DirectConnection);
 }
@@ -319,8 +322,26 @@ QWidget* frmEvidenz::buildMeasurementPage() {
     return page;
 }
 
+bool frmEvidenz::onPageOutOfView(const QWidget* control) const {
+    for (int page = 0; page < tabs_->count(); ++page)
+        if (page != tabs_->currentIndex() && tabs_->widget(page)->isAncestorOf(control))
+            return true;
+    return false;
+}
+
 QWidget* frmEvidenz::Field(const QString& column) const {
+    base_->ShowWaiting(); // whoever asks for a control reads or sets it
     return fields_.value(column.toLower());
+}
+
+QComboBox* frmEvidenz::AnlageListe() const {
+    base_->ShowWaiting();
+    return anlageListe_;
+}
+
+QComboBox* frmEvidenz::BrennstoffListe() const {
+    base_->ShowWaiting();
+    return brennstoffListe_;
 }
 
 bool frmEvidenz::event(QEvent* event) {
@@ -433,6 +454,7 @@ void frmEvidenz::advanceFindingDates() {
 }
 
 bool frmEvidenz::Speichern() {
+    base_->ShowWaiting();
     if (!entriesStorable())
         return false;
     advanceFindingDates();
@@ -496,6 +518,7 @@ void frmEvidenz::Loeschen() {
 }
 
 void frmEvidenz::EintragLoeschen(int slot) {
+    base_->ShowWaiting();
     if (DateInput* last = lastDates_.value(slot - 1))
         last->setDate(QDate());
 }
@@ -528,6 +551,7 @@ void frmEvidenz::CoPpmBerechnen() {
 
 void frmEvidenz::done(int result) {
     Globales::SaveWindowPos(this);
+    base_->ShowWaiting();
     const QDate tested = deviceTestDate_->date();
     if (tested.isValid())
         Registry::setValue(kDeviceTestSection, kDeviceTestKey, QString::number(kDayZero.daysTo(tested)));

@@ -60,8 +60,8 @@ public:
     // The bound control of a column of Evidenz; null when none.
     QWidget* Field(const QString& column) const;
     DateInput* NeuesBefundDatum(int slot) const { return newDates_.value(slot - 1); }
-    QComboBox* AnlageListe() const { return anlageListe_; }
-    QComboBox* BrennstoffListe() const { return brennstoffListe_; }
+    QComboBox* AnlageListe() const;
+    QComboBox* BrennstoffListe() const;
     QAction* Action(const QString& key) const { return actions_.value(key); }
     QTabWidget* Tabs() const { return tabs_; }
 
@@ -91,6 +91,8 @@ private:
     void load();
     void showNew();
     void showStored();
+    // Whether the control lies on a tab page that is not the current one.
+    bool onPageOutOfView(const QWidget* control) const;
     void setPaging(bool enabled);
     bool pagingFollowed() const;
     bool entriesStorable();
