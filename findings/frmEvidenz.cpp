@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -77,7 +78,7 @@ frmEvidenz::frmEvidenz(QWidget* parent) : QDialog(parent), base_(std::make_uniqu
     Globales::RestoreWindowPos(this);
     base_->FormControls(bound_);
     // The page out of view shows its entry when it comes into view.
-    base_->WaitingControls([this](const QWidget* control) { return onPageOutOfView(control); });
+    base_->WaitingControls([this](const QWidget* control) { return outOfView(control); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { base_->ShowWaiting(); });
     // Direct: the opener answers while the register waits for the answer.
     connect(base_.get(), &clsEvidenz::ChangeKunde, this, &frmEvidenz::KundeChange, Qt::DirectConnection);
@@ -231,7 +232,8 @@ QWidget* frmEvidenz::buildInstallationPage() {
     addBox(grid, 2, 3, QStringLiteral("Aufstellungsraum"), QStringLiteral("Aufstellungsraum"), 'A', 25);
     addBox(grid, 3, 3, QStringLiteral("Fabrikat und Type"), QStringLiteral("FabrikatTyp"), 'A', 30);
     deviceTestDate_ = addDate(grid, 4, 3, QStringLiteral("Prüfdatum Messgerät"), QStringLiteral("MessgPrfDat"));
-    addBox(nullptr, 0, 0, QString(), QStringLiteral("KundenID"), 'N')->hide();
+    customerId_ = addBox(nullptr, 0, 0, QString(), QStringLiteral("KundenID"), 'N');
+    customerId_->hide();
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(4, 1);
 
@@ -265,6 +267,7 @@ void frmEvidenz::buildSlots(QGridLayout* grid) {
         connect(previous, &QLineEdit::textChanged, last, [last](const QString& text) {
             last->setToolTip(text.isEmpty() ? QString() : QStringLiteral("Vorletzter Befund: ") + text);
         });
+        last->installEventFilter(this); // its tip shows the finding before, which may wait
         last->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(last, &QWidget::customContextMenuRequested, this, [this, last, slot](const QPoint& at) {
             QMenu menu(this);
@@ -322,7 +325,10 @@ QWidget* frmEvidenz::buildMeasurementPage() {
     return page;
 }
 
-bool frmEvidenz::onPageOutOfView(const QWidget* control) const {
+bool frmEvidenz::outOfView(const QWidget* control) const {
+    if (control == customerId_ ||
+        std::any_of(previousDates_.begin(), previousDates_.end(), [control](const QWidget* d) { return d == control; }))
+        return true;
     for (int page = 0; page < tabs_->count(); ++page)
         if (page != tabs_->currentIndex() && tabs_->widget(page)->isAncestorOf(control))
             return true;
@@ -356,6 +362,12 @@ bool frmEvidenz::event(QEvent* event) {
             updateCaption();
     }
     return QDialog::event(event);
+}
+
+bool frmEvidenz::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip)
+        base_->ShowWaiting();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmEvidenz::load() {

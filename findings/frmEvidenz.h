@@ -75,6 +75,7 @@ public Q_SLOTS:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
 private:
@@ -91,8 +92,10 @@ private:
     void load();
     void showNew();
     void showStored();
-    // Whether the control lies on a tab page that is not the current one.
-    bool onPageOutOfView(const QWidget* control) const;
+    // Whether the control is out of view: on a tab page that is not the
+    // current one, or never shown (the customer's ID, the findings before
+    // the last).
+    bool outOfView(const QWidget* control) const;
     void setPaging(bool enabled);
     bool pagingFollowed() const;
     bool entriesStorable();
@@ -116,5 +119,6 @@ private:
     QComboBox* anlageListe_ = nullptr;
     QComboBox* brennstoffListe_ = nullptr;
     DateInput* deviceTestDate_ = nullptr;
+    QLineEdit* customerId_ = nullptr;
     QHash<QString, QAction*> actions_;
 };

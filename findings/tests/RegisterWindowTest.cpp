@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -241,20 +243,26 @@ TEST_F(RegisterWindow, PagingGoesOnToTheNeighbouringCustomers) {
 
 // The page out of view shows the entry of the customer paged to when it
 // comes into view, the values of a new entry after F3, and the last finding
-// of the customer shown when a save moves the dates on (the controls are
-// read here past the window's accessors, as the user sees them).
+// of the customer shown when a save moves the dates on; a last finding's tip
+// names the finding before it of the customer shown (the controls are read
+// here past the window's accessors, as the user sees them).
 TEST_F(RegisterWindow, ThePageOutOfViewShowsTheEntryWhenItIsNeeded) {
     const long anna = addCustomer("1001", "Anna");
     const long bert = addCustomer("1002", "Bert");
     addEntry(anna, 1, {{"PrfFirma", "Anna Prüfer"}, {"DatumMessung", QDate(2025, 1, 1)}, {"BefDat1", QDate(2025, 3, 1)}});
-    const qint64 berts = addEntry(
-        bert, 1, {{"PrfFirma", "Bert Prüfer"}, {"DatumMessung", QDate(2025, 2, 2)}, {"BefDat1", QDate(2025, 6, 6)}});
+    const qint64 berts = addEntry(bert, 1,
+                                  {{"PrfFirma", "Bert Prüfer"}, {"DatumMessung", QDate(2025, 2, 2)},
+                                   {"BefDat1", QDate(2025, 6, 6)}, {"BefDatVorl1", QDate(2024, 6, 6)}});
     CustomerEditor editor{{anna, bert}};
     auto window = open(anna, &editor);
     const auto key = [&](Qt::Key pressed) { QTest::keyClick(window->Tabs(), pressed); };
-    const auto text = [&](const char* name) { return window->findChild<QLineEdit*>(QLatin1String(name))->text(); };
+    const auto control = [&](const char* name) { return window->findChild<QLineEdit*>(QLatin1String(name)); };
+    const auto text = [&](const char* name) { return control(name)->text(); };
 
     key(Qt::Key_PageDown);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+    QCoreApplication::sendEvent(control("dtpBefDat1"), &hover);
+    EXPECT_EQ(control("dtpBefDat1")->toolTip(), QStringLiteral("Vorletzter Befund: 06.06.2024"));
     window->Tabs()->setCurrentIndex(1);
     EXPECT_EQ(text("txtPrfFirma"), QStringLiteral("Bert Prüfer"));
     EXPECT_EQ(text("dtpDatumMessung"), "02.02.2025");
