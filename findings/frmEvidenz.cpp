@@ -27,7 +27,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -77,6 +77,7 @@ frmEvidenz::frmEvidenz(QWidget* parent) : QDialog(parent), base_(std::make_uniqu
     Globales::ResizeToUnscrolled(this);
     Globales::RestoreWindowPos(this);
     base_->FormControls(bound_);
+    notePages();
     // The page out of view shows its entry when it comes into view.
     base_->WaitingControls([this](const QWidget* control) { return outOfView(control); });
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { base_->ShowWaiting(); });
@@ -232,8 +233,7 @@ QWidget* frmEvidenz::buildInstallationPage() {
     addBox(grid, 2, 3, QStringLiteral("Aufstellungsraum"), QStringLiteral("Aufstellungsraum"), 'A', 25);
     addBox(grid, 3, 3, QStringLiteral("Fabrikat und Type"), QStringLiteral("FabrikatTyp"), 'A', 30);
     deviceTestDate_ = addDate(grid, 4, 3, QStringLiteral("Prüfdatum Messgerät"), QStringLiteral("MessgPrfDat"));
-    customerId_ = addBox(nullptr, 0, 0, QString(), QStringLiteral("KundenID"), 'N');
-    customerId_->hide();
+    addBox(nullptr, 0, 0, QString(), QStringLiteral("KundenID"), 'N')->hide();
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(4, 1);
 
@@ -325,14 +325,19 @@ QWidget* frmEvidenz::buildMeasurementPage() {
     return page;
 }
 
+void frmEvidenz::notePages() {
+    for (QWidget* control : std::as_const(bound_)) {
+        int shownOn = kNeverShown;
+        for (int page = 0; page < tabs_->count(); ++page)
+            if (tabs_->widget(page)->isAncestorOf(control))
+                shownOn = page;
+        pageOf_.insert(control, shownOn);
+    }
+}
+
 bool frmEvidenz::outOfView(const QWidget* control) const {
-    if (control == customerId_ ||
-        std::any_of(previousDates_.begin(), previousDates_.end(), [control](const QWidget* d) { return d == control; }))
-        return true;
-    for (int page = 0; page < tabs_->count(); ++page)
-        if (page != tabs_->currentIndex() && tabs_->widget(page)->isAncestorOf(control))
-            return true;
-    return false;
+    const auto page = pageOf_.constFind(control);
+    return page != pageOf_.cend() && *page != tabs_->currentIndex();
 }
 
 QWidget* frmEvidenz::Field(const QString& column) const {

@@ -92,9 +92,11 @@ private:
     void load();
     void showNew();
     void showStored();
-    // Whether the control is out of view: on a tab page that is not the
-    // current one, or never shown (the customer's ID, the findings before
-    // the last).
+    // Notes the tab page of each bound control; kNeverShown for those on
+    // none (the customer's ID, the findings before the last).
+    void notePages();
+    // Whether the bound control is out of view: on a tab page that is not
+    // the current one, or never shown.
     bool outOfView(const QWidget* control) const;
     void setPaging(bool enabled);
     bool pagingFollowed() const;
@@ -112,6 +114,8 @@ private:
     QToolBar* toolbar_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QList<QWidget*> bound_;
+    static constexpr int kNeverShown = -1;
+    QHash<const QWidget*, int> pageOf_;
     QHash<QString, QWidget*> fields_;
     QList<DateInput*> lastDates_;
     QList<DateInput*> previousDates_;
@@ -119,6 +123,5 @@ private:
     QComboBox* anlageListe_ = nullptr;
     QComboBox* brennstoffListe_ = nullptr;
     DateInput* deviceTestDate_ = nullptr;
-    QLineEdit* customerId_ = nullptr;
     QHash<QString, QAction*> actions_;
 };
