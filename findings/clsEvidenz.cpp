@@ -61,6 +61,7 @@ bool clsEvidenz::Initialize() {
 }
 
 bool clsEvidenz::FieldsStorable() {
+    ShowWaiting();
     return Globales::FieldsCanBeStored(controls_, kRegisterTable, rs_.get());
 }
 
@@ -90,18 +91,30 @@ QVariant clsEvidenz::CurrentValue(const QString& field) const {
     }
 }
 
+void clsEvidenz::ShowWaiting() {
+    waiting_.ShowAll();
+}
+
 void clsEvidenz::FillForm() {
     if (!HasCurrentEntry())
         return;
+    // What still waits is of the entry shown before: this one replaces it.
+    waiting_.Clear();
     // A code the list no longer has shows as no choice, not as the choice
     // of the entry shown before; it stays stored as it is.
     for (QWidget* control : controls_)
         if (auto* list = qobject_cast<QComboBox*>(control); list && !list->isEditable())
             list->setCurrentIndex(-1);
-    Globales::FillControlsFromRecord(controls_, kRegisterTable, *rs_);
+    if (waits_)
+        Globales::FillControlsFromRecord(controls_, kRegisterTable, *rs_, waits_, waiting_);
+    else
+        Globales::FillControlsFromRecord(controls_, kRegisterTable, *rs_);
 }
 
 void clsEvidenz::FillNeu() {
+    // Lists, check boxes and measurement dates keep what the entry shown
+    // before showed.
+    ShowWaiting();
     EvidenzstammReader kinds; // read now: the kinds as they stand
     clsTag tag;
     for (QWidget* control : controls_) {
@@ -135,6 +148,7 @@ void clsEvidenz::FillNeu() {
 bool clsEvidenz::CreateFromForm() {
     if (!rs_ || controls_.isEmpty())
         return false;
+    ShowWaiting();
     if (!Globales::SaveControlsToRecord(controls_, kRegisterTable, *rs_, true))
         return false;
     qint64 id = 0;
@@ -155,6 +169,7 @@ bool clsEvidenz::CreateFromForm() {
 bool clsEvidenz::SaveFromForm() {
     if (!HasCurrentEntry() || controls_.isEmpty())
         return false;
+    ShowWaiting();
     return Globales::SaveOverStoredRow(*db_, controls_, kRegisterTable, *rs_, [this] { FillForm(); }) ==
            Globales::SaveDecision::Save;
 }

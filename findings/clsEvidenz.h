@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/binding/WaitingFields.h"
 #include "core/db/Recordset.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class InstanceRegistration;
@@ -40,6 +42,14 @@ public:
     // The window's bound controls ("DB;Evidenz;...").
     void FormControls(const QList<QWidget*>& controls) { controls_ = controls; }
     const QList<QWidget*>& FormControls() const { return controls_; }
+    // Which of the controls show an entry only when ShowWaiting is called
+    // (those of a page out of view); without it every control is shown at
+    // once.
+    void WaitingControls(std::function<bool(const QWidget*)> waits) { waits_ = std::move(waits); }
+    // Shows what the controls that wait are still to show. Every routine
+    // here that reads or writes the controls does so first; the window
+    // calls it before its own code reads or writes them.
+    void ShowWaiting();
     // Shows the current entry in the controls.
     void FillForm();
     // Prepares a new entry: numbers "0", texts empty (a list keeps its
@@ -90,6 +100,8 @@ private:
     std::unique_ptr<clsDatabase> db_;
     RecordsetPtr rs_;
     QList<QWidget*> controls_;
+    std::function<bool(const QWidget*)> waits_;
+    Globales::WaitingFields waiting_;
     long kundenId_ = 0;
     bool kundenBlaettern_ = false;
 };

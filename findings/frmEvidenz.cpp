@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -76,6 +77,10 @@ frmEvidenz::frmEvidenz(QWidget* parent) : QDialog(parent), base_(std::make_uniqu
     Globales::ResizeToUnscrolled(this);
     Globales::RestoreWindowPos(this);
     base_->FormControls(bound_);
+    notePages();
+    // The page out of view shows its entry when it comes into view.
+    base_->WaitingControls([this](const QWidget* control) { return outOfView(control); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { base_->ShowWaiting(); });
     // Direct: the opener answers while the register waits for the answer.
     connect(base_.get(), &clsEvidenz::ChangeKunde, this, &frmEvidenz::KundeChange, Qt::DirectConnection);
 }
@@ -262,6 +267,7 @@ void frmEvidenz::buildSlots(QGridLayout* grid) {
         connect(previous, &QLineEdit::textChanged, last, [last](const QString& text) {
             last->setToolTip(text.isEmpty() ? QString() : QStringLiteral("Vorletzter Befund: ") + text);
         });
+        last->installEventFilter(this); // its tip shows the finding before, which may wait
         last->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(last, &QWidget::customContextMenuRequested, this, [this, last, slot](const QPoint& at) {
             QMenu menu(this);
@@ -319,8 +325,34 @@ QWidget* frmEvidenz::buildMeasurementPage() {
     return page;
 }
 
+void frmEvidenz::notePages() {
+    for (QWidget* control : std::as_const(bound_)) {
+        int shownOn = kNeverShown;
+        for (int page = 0; page < tabs_->count(); ++page)
+            if (tabs_->widget(page)->isAncestorOf(control))
+                shownOn = page;
+        pageOf_.insert(control, shownOn);
+    }
+}
+
+bool frmEvidenz::outOfView(const QWidget* control) const {
+    const auto page = pageOf_.constFind(control);
+    return page != pageOf_.cend() && *page != tabs_->currentIndex();
+}
+
 QWidget* frmEvidenz::Field(const QString& column) const {
+    base_->ShowWaiting(); // whoever asks for a control reads or sets it
     return fields_.value(column.toLower());
+}
+
+QComboBox* frmEvidenz::AnlageListe() const {
+    base_->ShowWaiting();
+    return anlageListe_;
+}
+
+QComboBox* frmEvidenz::BrennstoffListe() const {
+    base_->ShowWaiting();
+    return brennstoffListe_;
 }
 
 bool frmEvidenz::event(QEvent* event) {
@@ -335,6 +367,12 @@ bool frmEvidenz::event(QEvent* event) {
             updateCaption();
     }
     return QDialog::event(event);
+}
+
+bool frmEvidenz::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip)
+        base_->ShowWaiting();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmEvidenz::load() {
@@ -433,6 +471,7 @@ void frmEvidenz::advanceFindingDates() {
 }
 
 bool frmEvidenz::Speichern() {
+    base_->ShowWaiting();
     if (!entriesStorable())
         return false;
     advanceFindingDates();
@@ -496,6 +535,7 @@ void frmEvidenz::Loeschen() {
 }
 
 void frmEvidenz::EintragLoeschen(int slot) {
+    base_->ShowWaiting();
     if (DateInput* last = lastDates_.value(slot - 1))
         last->setDate(QDate());
 }
@@ -528,6 +568,7 @@ void frmEvidenz::CoPpmBerechnen() {
 
 void frmEvidenz::done(int result) {
     Globales::SaveWindowPos(this);
+    base_->ShowWaiting();
     const QDate tested = deviceTestDate_->date();
     if (tested.isValid())
         Registry::setValue(kDeviceTestSection, kDeviceTestKey, QString::number(kDayZero.daysTo(tested)));

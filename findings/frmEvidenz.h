@@ -60,8 +60,8 @@ public:
     // The bound control of a column of Evidenz; null when none.
     QWidget* Field(const QString& column) const;
     DateInput* NeuesBefundDatum(int slot) const { return newDates_.value(slot - 1); }
-    QComboBox* AnlageListe() const { return anlageListe_; }
-    QComboBox* BrennstoffListe() const { return brennstoffListe_; }
+    QComboBox* AnlageListe() const;
+    QComboBox* BrennstoffListe() const;
     QAction* Action(const QString& key) const { return actions_.value(key); }
     QTabWidget* Tabs() const { return tabs_; }
 
@@ -75,6 +75,7 @@ public Q_SLOTS:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
 private:
@@ -91,6 +92,12 @@ private:
     void load();
     void showNew();
     void showStored();
+    // Notes the tab page of each bound control; kNeverShown for those on
+    // none (the customer's ID, the findings before the last).
+    void notePages();
+    // Whether the bound control is out of view: on a tab page that is not
+    // the current one, or never shown.
+    bool outOfView(const QWidget* control) const;
     void setPaging(bool enabled);
     bool pagingFollowed() const;
     bool entriesStorable();
@@ -107,6 +114,8 @@ private:
     QToolBar* toolbar_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QList<QWidget*> bound_;
+    static constexpr int kNeverShown = -1;
+    QHash<const QWidget*, int> pageOf_;
     QHash<QString, QWidget*> fields_;
     QList<DateInput*> lastDates_;
     QList<DateInput*> previousDates_;

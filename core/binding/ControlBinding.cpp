@@ -4,6 +4,7 @@
 
 #include "core/binding/BindingPlan.h"
 #include "core/binding/ControlMemory.h"
+#include "core/binding/WaitingFields.h"
 #include "core/binding/ChangedSinceRead.h"
 #include "core/db/DbErrors.h"
 #include "core/db/Recordset.h"
@@ -33,6 +34,8 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -636,22 +639,45 @@ void restoreSetting(QWidget* control, const QString& setting) {
     }
 }
 
-// Shows the field of the record's current row in the control, takes that as
-// its unchanged state and notes the row (key) and the value as read.
-void fillFromField(QWidget* control, const QString& fieldName, const Recordset& record, const QVariant& decimals,
-                   const QVariant& key) {
+// Shows the field in the control, takes that as its unchanged state and
+// notes the row it was read from (key; invalid: none known) and its value.
+void showField(QWidget* control, const Field& field, const QVariant& decimals, const QVariant& key) {
+    const Kind kind = kindOf(control);
+    showValue(control, kind, displayValue(field, decimals));
+    rememberShown(control, kind);
+    ControlMemory::Of(control).rememberAsRead(key, field.Value);
+}
+
+// The field of the record's current row; nullopt when the record has no
+// such field or its row cannot be read.
+std::optional<Field> fieldOfRow(const QString& fieldName, const Recordset& record) {
     try {
         const int index = record.FieldIndex(fieldName);
         if (index < 0)
-            return;
-        const Field field = record.FieldAt(index);
-        const Kind kind = kindOf(control);
-        showValue(control, kind, displayValue(field, decimals));
-        rememberShown(control, kind);
-        // Without a current row nothing is known of the row: no check.
-        ControlMemory::Of(control).rememberAsRead(record.Eof() || record.Bof() ? QVariant() : key, field.Value);
+            return std::nullopt;
+        return record.FieldAt(index);
     } catch (const AppError&) {
-        // a row that cannot be read leaves the control as it was
+        return std::nullopt;
+    }
+}
+
+// The row key the controls note for the record's current row: without a
+// current row nothing is known of the row, and nothing is checked.
+QVariant keyOfCurrentRow(const Recordset& record, const QVariant& key) {
+    return record.Eof() || record.Bof() ? QVariant() : key;
+}
+
+// Shows the field of the record's current row in the control (showField); a
+// missing field or a row that cannot be read leaves the control as it was.
+void fillFromField(QWidget* control, const QString& fieldName, const Recordset& record, const QVariant& decimals,
+                   const QVariant& key) {
+    const std::optional<Field> field = fieldOfRow(fieldName, record);
+    if (!field)
+        return;
+    try {
+        showField(control, *field, decimals, keyOfCurrentRow(record, key));
+    } catch (const AppError&) {
+        // a value the control cannot take leaves it as it was
     }
 }
 
@@ -671,6 +697,34 @@ void FillControlsFromRecord(const QList<QWidget*>& controls, const QString& tabl
         fillFromField(control, tag.DBField(), record, QVariant(), key);
         return true;
     });
+}
+
+void FillControlsFromRecord(const QList<QWidget*>& controls, const QString& table, const Recordset& record,
+                            const std::function<bool(const QWidget*)>& waits, WaitingFields& waiting) {
+    waiting.waiting_.clear();
+    const QVariant key = ControlMemory::RowKeyOf(record);
+    forEachBound(controls, table, [&](QWidget* control, const clsTag& tag) {
+        if (!waits(control)) {
+            fillFromField(control, tag.DBField(), record, QVariant(), key);
+        } else if (std::optional<Field> field = fieldOfRow(tag.DBField(), record)) {
+            waiting.waiting_.push_back({control, std::move(*field), keyOfCurrentRow(record, key)});
+        }
+        return true;
+    });
+}
+
+void WaitingFields::ShowAll() {
+    // Taken first: showing a field may lead back here (a control's signal).
+    const std::vector<Waiting> shown = std::exchange(waiting_, {});
+    for (const Waiting& entry : shown) {
+        if (!entry.control)
+            continue;
+        try {
+            showField(entry.control, entry.field, QVariant(), entry.rowKey);
+        } catch (const AppError&) {
+            // a value the control cannot take leaves it as it was
+        }
+    }
 }
 
 QVariant TypedValueOfControl(const clsTag& tag, QWidget* control, bool forNewRow) {

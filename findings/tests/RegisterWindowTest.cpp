@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -237,6 +239,51 @@ TEST_F(RegisterWindow, PagingGoesOnToTheNeighbouringCustomers) {
     EXPECT_EQ(entriesOf(bert), 1);
     EXPECT_EQ(shown(), "Cora 1");
     EXPECT_EQ(editor.at, 2);
+}
+
+// The page out of view shows the entry of the customer paged to when it
+// comes into view, the values of a new entry after F3, and the last finding
+// of the customer shown when a save moves the dates on; a last finding's tip
+// names the finding before it of the customer shown (the controls are read
+// here past the window's accessors, as the user sees them).
+TEST_F(RegisterWindow, ThePageOutOfViewShowsTheEntryWhenItIsNeeded) {
+    const long anna = addCustomer("1001", "Anna");
+    const long bert = addCustomer("1002", "Bert");
+    addEntry(anna, 1, {{"PrfFirma", "Anna Prüfer"}, {"DatumMessung", QDate(2025, 1, 1)}, {"BefDat1", QDate(2025, 3, 1)}});
+    const qint64 berts = addEntry(bert, 1,
+                                  {{"PrfFirma", "Bert Prüfer"}, {"DatumMessung", QDate(2025, 2, 2)},
+                                   {"BefDat1", QDate(2025, 6, 6)}, {"BefDatVorl1", QDate(2024, 6, 6)}});
+    CustomerEditor editor{{anna, bert}};
+    auto window = open(anna, &editor);
+    const auto key = [&](Qt::Key pressed) { QTest::keyClick(window->Tabs(), pressed); };
+    const auto control = [&](const char* name) { return window->findChild<QLineEdit*>(QLatin1String(name)); };
+    const auto text = [&](const char* name) { return control(name)->text(); };
+
+    key(Qt::Key_PageDown);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+    QCoreApplication::sendEvent(control("dtpBefDat1"), &hover);
+    EXPECT_EQ(control("dtpBefDat1")->toolTip(), QStringLiteral("Vorletzter Befund: 06.06.2024"));
+    window->Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(text("txtPrfFirma"), QStringLiteral("Bert Prüfer"));
+    EXPECT_EQ(text("dtpDatumMessung"), "02.02.2025");
+
+    window->Tabs()->setCurrentIndex(0);
+    key(Qt::Key_PageUp);
+    key(Qt::Key_F3);
+    window->Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(text("txtPrfFirma"), QString());
+    EXPECT_EQ(text("dtpDatumMessung"), "01.01.2025");
+
+    key(Qt::Key_Escape);
+    window = open(anna, &editor);
+    window->Tabs()->setCurrentIndex(1);
+    key(Qt::Key_PageDown);
+    window->NeuesBefundDatum(1)->setDate(QDate(2026, 1, 15));
+    key(Qt::Key_F11);
+    EXPECT_TRUE(interaction().messageTexts().isEmpty()) << qPrintable(interaction().messageTexts().join('|'));
+    EXPECT_EQ(column(berts, "BefDat1").toDate(), QDate(2026, 1, 15));
+    EXPECT_EQ(column(berts, "BefDatVorl1").toDate(), QDate(2025, 6, 6));
+    EXPECT_EQ(column(berts, "PrfFirma").toString(), QStringLiteral("Bert Prüfer"));
 }
 
 // Opened without a customer window behind it (the performed services), the
