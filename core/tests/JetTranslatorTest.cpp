@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace {
@@ -148,6 +149,21 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
     };
     for (const QueryCase& c : cases)
         EXPECT_EQ(DbTest::query(*connection, c.sql), c.rows) << c.what << ": " << c.sql;
+}
+
+// The day functions give calendar days whatever zone the machine's clock is
+// set to: where the clocks jump at midnight (São Paulo, 4 November 2018)
+// that day has no local midnight.
+TEST_F(JetDialectTest, DayFunctionsDoNotDependOnTheMachinesTimeZone) {
+    const QByteArray zone = qgetenv("TZ");
+    const bool zoneSet = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const QString rows = DbTest::query(
+        *connection, "SELECT DateSerial(2018, 10, 35), DateValue('04.11.2018 10:15'), TimeSerial(0, 30, 0)");
+    zoneSet ? qputenv("TZ", zone) : qunsetenv("TZ");
+    tzset();
+    EXPECT_EQ(rows, "2018-11-04|2018-11-04|1899-12-30 00:30:00");
 }
 
 struct CrosstabCase {
