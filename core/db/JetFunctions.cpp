@@ -98,10 +98,22 @@ void resultText(sqlite3_context* ctx, const QString& value) {
 // read its zone file for every row, and a zone whose clocks jump at midnight
 // has no midnight on its switching day.
 void resultDay(sqlite3_context* ctx, const QDate& day) {
-    if (day.isValid())
-        resultText(ctx, day.toString(Qt::ISODate));
-    else
-        sqlite3_result_null(ctx);
+    if (!day.isValid())
+        return sqlite3_result_null(ctx);
+    if (day.year() < 1 || day.year() > 9999)
+        return resultText(ctx, day.toString(Qt::ISODate));
+    // Written straight as "yyyy-MM-dd": a due-date condition asks for it on every row.
+    char text[10];
+    const auto digits = [&text](int at, int count, int value) {
+        for (int i = at + count - 1; i >= at; --i, value /= 10)
+            text[i] = char('0' + value % 10);
+    };
+    digits(0, 4, day.year());
+    text[4] = '-';
+    digits(5, 2, day.month());
+    text[7] = '-';
+    digits(8, 2, day.day());
+    sqlite3_result_text(ctx, text, 10, SQLITE_TRANSIENT);
 }
 
 void resultNumber(sqlite3_context* ctx, double value) {

@@ -114,6 +114,9 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
          "Weekday(Datum), "
          "DateAdd('m', 1, Datum), DateDiff('d', #12/01/2026#, Datum) FROM DL WHERE ID = 5",
          "2026|12|10|14|2027-01-01|5|2027-01-10 14:30:00|9"},
+        {"DateSerial carries a day over and writes the year in four digits",
+         "SELECT DateSerial(2024, 2, 30), DateSerial(5, 1, 1), DateSerial(999, 12, 31), DateSerial(2024, 1, 0)",
+         "2024-03-01|2005-01-01|0999-12-31|2023-12-31"},
         {"Date() and Now() from the program's clock", "SELECT Date(), Now()",
          "2026-12-13|2026-12-13 10:00:00"},
         {"conversions",
