@@ -242,7 +242,7 @@ int paintOverview(sqlite3* db, const QString& pdf) {
             ++rowsPainted;
             if (columnText(rows, 0) != customer) {
                 customer = columnText(rows, 0);
-                room(7);
+                room(7 + 11); // a customer's line stays with his first installation
                 painter.setFont(body);
                 text(0, y + 1, 25, customer);
                 text(25, y + 1, 80,
@@ -272,8 +272,9 @@ int paintOverview(sqlite3* db, const QString& pdf) {
     return rowsPainted;
 }
 
+// Both sides' pages, which must agree.
 QString pdfCheck(const QString& pdf) {
-    return QFileInfo(pdf).size() > 0 ? QStringLiteral("PDF written") : QStringLiteral("no PDF");
+    return QStringLiteral("pages %1").arg(PrintToPdf::Pages(pdf));
 }
 
 // "Befundübersicht" of the inspections due from January to April 2026 to a

@@ -107,9 +107,18 @@ ReportValue numberValue(double d) {
     return ReportValue::fromContent(invariantNumber(d), ValueType::Number);
 }
 
-QString dayNumber(const QVariant& v) {
-    const std::optional<QDateTime> moment = Globales::ReadDateTime(v);
-    return moment ? invariantNumber(Globales::DateToSerial(*moment)) : QStringLiteral("1E+100");
+// A moment as a day number: a whole day (the usual date column) is its
+// date already, so only a moment with a time of day is read back from its text.
+ReportValue dayNumberValue(const QDateTime& moment) {
+    const double serial = Globales::DateToSerial(moment);
+    if (!plainWhole(serial))
+        return ReportValue::fromContent(invariantNumber(serial), ValueType::DayNumber);
+    ReportValue value;
+    value.content = QString::number(qint64(serial));
+    value.type = ValueType::DayNumber;
+    if (serial != 0) // day 0 is how an empty date arrives
+        value.value = moment.date();
+    return value;
 }
 
 QString reportName(const QString& dataset, const QString& column) {
@@ -177,10 +186,10 @@ void defineValue(const Definer& d, const Field& f, const ColumnName& n, const QS
         break;
     case ColumnClass::Date: {
         const std::optional<QDateTime> moment = Globales::ReadDateTime(v);
-        if (msDate)
-            d.define(name, n.key,
-                     moment ? dayNumber(v) : (fields ? QStringLiteral("0") : QStringLiteral("1E+100")),
-                     ValueType::DayNumber);
+        if (msDate && moment)
+            d.defineValue(name, n.key, dayNumberValue(*moment));
+        else if (msDate)
+            d.define(name, n.key, fields ? QStringLiteral("0") : QStringLiteral("1E+100"), ValueType::DayNumber);
         else if (!moment)
             d.define(name, n.key, fields ? QString() : QStringLiteral("-"), ValueType::Text);
         else if (fields && moment->date() == QDate(1899, 12, 30))

@@ -93,6 +93,29 @@ void resultText(sqlite3_context* ctx, const QString& value) {
     sqlite3_result_text(ctx, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
 }
 
+// A calendar day as its ISO text (Null when there is no such day). Built
+// without a local time: the machine's time zone would have the C library
+// read its zone file for every row, and a zone whose clocks jump at midnight
+// has no midnight on its switching day.
+void resultDay(sqlite3_context* ctx, const QDate& day) {
+    if (!day.isValid())
+        return sqlite3_result_null(ctx);
+    if (day.year() < 1 || day.year() > 9999)
+        return resultText(ctx, day.toString(Qt::ISODate));
+    // Written straight as "yyyy-MM-dd": a due-date condition asks for it on every row.
+    char text[10];
+    const auto digits = [&text](int at, int count, int value) {
+        for (int i = at + count - 1; i >= at; --i, value /= 10)
+            text[i] = char('0' + value % 10);
+    };
+    digits(0, 4, day.year());
+    text[4] = '-';
+    digits(5, 2, day.month());
+    text[7] = '-';
+    digits(8, 2, day.day());
+    sqlite3_result_text(ctx, text, 10, SQLITE_TRANSIENT);
+}
+
 void resultNumber(sqlite3_context* ctx, double value) {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9e15)
         sqlite3_result_int64(ctx, qint64(value));
@@ -462,16 +485,15 @@ FN(dateserial) {
     (void)argc;
     if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2]))
         return sqlite3_result_null(ctx);
-    const QDate date =
-        Globales::DateSerial(sqlite3_value_int(argv[0]), sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2]));
-    resultDate(ctx, QDateTime(date, QTime(0, 0)));
+    resultDay(ctx,
+              Globales::DateSerial(sqlite3_value_int(argv[0]), sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2])));
 }
 
 FN(timeserial) {
     (void)argc;
     const int seconds =
         sqlite3_value_int(argv[0]) * 3600 + sqlite3_value_int(argv[1]) * 60 + sqlite3_value_int(argv[2]);
-    resultDate(ctx, QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(seconds));
+    resultDate(ctx, QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).addSecs(seconds));
 }
 
 QDateTime addInterval(const QDateTime& d, const QString& interval, qint64 n) {
@@ -577,12 +599,12 @@ FN(datevalue) {
     const auto d = dateOf(argv[0]);
     if (!d)
         return sqlite3_result_null(ctx);
-    resultDate(ctx, QDateTime(d->date(), QTime(0, 0)));
+    resultDay(ctx, d->date());
 }
 
 FN(today) {
     UNUSED_ARGS;
-    resultDate(ctx, QDateTime(Clock::today(), QTime(0, 0)));
+    resultDay(ctx, Clock::today());
 }
 
 FN(now) {
@@ -592,7 +614,7 @@ FN(now) {
 
 FN(timeOfDay) {
     UNUSED_ARGS;
-    resultDate(ctx, QDateTime(QDate(1899, 12, 30), Clock::now().time()));
+    resultDate(ctx, QDateTime(QDate(1899, 12, 30), Clock::now().time(), Qt::UTC));
 }
 
 template <int Kind> // 0 Int, 1 Fix, 2 Abs, 3 Sgn, 4 Sqr

@@ -93,6 +93,11 @@ QString SqliteConnection::rowsOnlyForm(const QString& sql) {
     static const char* const kColumnsDecide[] = {"DISTINCT", "DISTINCTROW", "TOP", "INTO"};
     static const char* const kClausesDecide[] = {"GROUP",  "HAVING", "UNION", "INTERSECT", "EXCEPT",
                                                  "LIMIT",  "PIVOT",  "INTO",  "WINDOW"};
+    // Calls that make one row of many (or number rows): a column list that
+    // calls one of them is counted in its own form.
+    static const char* const kRowsDecidingCalls[] = {
+        "Avg", "Count", "First", "Last", "Max", "Min", "StDev", "StDevP", "Sum", "Var", "VarP", "Total",
+        "group_concat", "string_agg", "json_group_array", "json_group_object"};
     const auto isOneOf = [](const JetToken& token, const auto& words) {
         return std::any_of(std::begin(words), std::end(words), [&token](const char* w) { return token.is(w); });
     };
@@ -102,9 +107,12 @@ QString SqliteConnection::rowsOnlyForm(const QString& sql) {
     for (int i = 1; i < tokens.size() && end == tokens.size(); ++i) {
         const JetToken& token = tokens[i];
         if (token.kind == JetToken::OpenParen) {
-            if (from < 0)
-                return {}; // a call in the column list may be an aggregate
+            // A due date worked out per row (IIf, DateSerial ...) counts no rows.
+            if (from < 0 && isOneOf(tokens[i - 1], kRowsDecidingCalls))
+                return {};
             ++depth;
+        } else if (from < 0 && token.is("OVER")) {
+            return {};
         } else if (token.kind == JetToken::CloseParen) {
             --depth;
         } else if (depth == 0 && token.kind == JetToken::Word) {

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace {
@@ -113,6 +114,9 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
          "Weekday(Datum), "
          "DateAdd('m', 1, Datum), DateDiff('d', #12/01/2026#, Datum) FROM DL WHERE ID = 5",
          "2026|12|10|14|2027-01-01|5|2027-01-10 14:30:00|9"},
+        {"DateSerial carries a day over and writes the year in four digits",
+         "SELECT DateSerial(2024, 2, 30), DateSerial(5, 1, 1), DateSerial(999, 12, 31), DateSerial(2024, 1, 0)",
+         "2024-03-01|2005-01-01|0999-12-31|2023-12-31"},
         {"Date() and Now() from the program's clock", "SELECT Date(), Now()",
          "2026-12-13|2026-12-13 10:00:00"},
         {"conversions",
@@ -148,6 +152,21 @@ TEST_F(JetDialectTest, QueriesGiveTheRowsJetGives) {
     };
     for (const QueryCase& c : cases)
         EXPECT_EQ(DbTest::query(*connection, c.sql), c.rows) << c.what << ": " << c.sql;
+}
+
+// The day functions give calendar days whatever zone the machine's clock is
+// set to: where the clocks jump at midnight (São Paulo, 4 November 2018)
+// that day has no local midnight.
+TEST_F(JetDialectTest, DayFunctionsDoNotDependOnTheMachinesTimeZone) {
+    const QByteArray zone = qgetenv("TZ");
+    const bool zoneSet = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const QString rows = DbTest::query(
+        *connection, "SELECT DateSerial(2018, 10, 35), DateValue('04.11.2018 10:15'), TimeSerial(0, 30, 0)");
+    zoneSet ? qputenv("TZ", zone) : qunsetenv("TZ");
+    tzset();
+    EXPECT_EQ(rows, "2018-11-04|2018-11-04|1899-12-30 00:30:00");
 }
 
 struct CrosstabCase {

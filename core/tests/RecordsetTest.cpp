@@ -321,6 +321,10 @@ TEST_F(RecordsetTest, RowCountsMatchTheRowsOfTheStatement) {
         {"SELECT KundenNr FROM DL GROUP BY KundenNr", false},
         {"SELECT KNR FROM DS UNION SELECT KNR FROM DS", false},
         {"SELECT Ort FROM DS WHERE Ort IS NULL", true},
+        {"SELECT IIf(Saldo IS NULL, 0, DateSerial(2026, 1, Saldo)) AS Faellig, DS.* FROM DS ORDER BY KNR", true},
+        {"SELECT Nz(Max(Saldo), 0) FROM DS", false},
+        {"SELECT KNR, (SELECT Count(*) FROM DL) AS N FROM DS", false},
+        {"SELECT KNR, Count(*) OVER () AS N FROM DS", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);

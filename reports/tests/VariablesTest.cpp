@@ -67,6 +67,26 @@ TEST(LLDefinitionsTest, RecordValuesTypedByColumn) {
     EXPECT_EQ(fields.field("KNR"), nullptr);
 }
 
+// A date column's day number carries the value its text reads as: a day,
+// a day with its time, the base day (an empty date) and a day before it.
+TEST(LLDefinitionsTest, DayNumbersCarryTheValueOfTheirText) {
+    const QDateTime moments[] = {QDateTime(QDate(2026, 12, 13), QTime(0, 0), Qt::UTC),
+                                 QDateTime(QDate(2026, 12, 13), QTime(18, 30), Qt::UTC),
+                                 QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC),
+                                 QDateTime(QDate(1899, 12, 29), QTime(0, 0), Qt::UTC)};
+    for (const QDateTime& moment : moments) {
+        MemoryRecordset row({{"Datum", AdoType::Date}}, {QVariantList{moment}});
+        ReportNames fields;
+        LLDefinitions::DefiniereAusRecordset(fields, row, "K", true, LLDefinitions::Target::Fields);
+        const ReportValue* defined = fields.field("K.Datum");
+        ASSERT_NE(defined, nullptr);
+        const ReportValue read = ReportValue::fromContent(defined->content, ValueType::DayNumber);
+        EXPECT_EQ(defined->type, ValueType::DayNumber);
+        EXPECT_EQ(defined->value, read.value) << moment.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(defined->value.typeId(), read.value.typeId()) << defined->content.toStdString();
+    }
+}
+
 class JoinedDatasetTest : public RuvolTest {};
 
 // The row of a member customer of a collective invoice: the report reads the
