@@ -15,6 +15,7 @@ class QPrinter;
 namespace ReportEngine {
 
 class RenderedReport;
+class TextCache;
 
 // Sends printed pages to their media. Each call answers false with a
 // readable message in *error when the medium fails.
@@ -49,6 +50,7 @@ private:
     QIODevice* device_ = nullptr;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<TextCache> texts_;
     QString error_;
     bool failed_ = false;
 };
@@ -66,6 +68,7 @@ private:
     QPrinter& printer_;
     int copies_;
     std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<TextCache> texts_;
     QString error_;
     bool failed_ = false;
 };
