@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ReportEngine {
@@ -118,11 +119,16 @@ struct LineKey {
     const PageFont* font;
     double size;
     QString text;
-    bool operator==(const LineKey&) const = default;
+    size_t hash;
+
+    LineKey(const PageFont* f, double s, const QString& t) : font(f), size(s), text(t), hash(qHashMulti(0, f, s, t)) {}
+    bool operator==(const LineKey& other) const {
+        return hash == other.hash && font == other.font && size == other.size && text == other.text;
+    }
 };
 
 struct LineKeyHash {
-    size_t operator()(const LineKey& key) const { return qHashMulti(0, key.font, key.size, key.text); }
+    size_t operator()(const LineKey& key) const { return key.hash; }
 };
 
 } // namespace painting
@@ -132,21 +138,35 @@ using painting::PageFont;
 using painting::ShapedLine;
 
 struct TextCache::Kept {
-    // Shaped lines held at most; a list page holds a few hundred texts, and
-    // what repeats on it (dates, labels, streets) repeats from page to page.
-    static constexpr size_t kMostLines = 4096;
+    // Shaped lines held at most (some 2.5 KB each). Only texts seen a second
+    // time are shaped for keeping: names, numbers and addresses mostly come
+    // once, while what comes again (dates, labels, streets, headers) comes
+    // again from page to page.
+    static constexpr size_t kMostLines = 2048;
+    // Texts remembered as seen once, by their hash.
+    static constexpr size_t kMostSeen = 16384;
 
     const QPaintDevice* device = nullptr;
     std::vector<std::unique_ptr<PageFont>> fonts;
     std::unordered_map<LineKey, std::unique_ptr<ShapedLine>, painting::LineKeyHash> lines;
+    std::unordered_set<size_t> seenOnce;
 
     // Fonts and layouts belong to the device they were made for.
     void serve(const QPaintDevice* painted) {
         if (painted == device)
             return;
         lines.clear();
+        seenOnce.clear();
         fonts.clear();
         device = painted;
+    }
+
+    // True the first time a text is met (or met again after the memory of
+    // those seen filled up and started afresh).
+    bool firstSight(const LineKey& key) {
+        if (seenOnce.size() >= kMostSeen)
+            seenOnce.clear();
+        return seenOnce.insert(key.hash).second;
     }
 };
 
@@ -179,13 +199,30 @@ struct TextState {
     // Another kind of drawing set a font of its own.
     void forget() { current = nullptr; }
 
-    // The text shaped in `font` at `size` points (the font's own or a fitted
-    // smaller one). The answer holds until the next call.
+    // The text in `font` at its own size as shaped and kept, or nothing the
+    // first time the print meets it. The answer holds until the next call.
+    ShapedLine* shapedOnSecondSight(QPainter& p, PageFont& font, const QString& text) {
+        LineKey key(&font, font.font.pointSizeF(), text);
+        const auto found = kept.lines.find(key);
+        if (found != kept.lines.end())
+            return found->second.get();
+        if (kept.firstSight(key))
+            return nullptr;
+        return &shape(p, font, std::move(key));
+    }
+
+    // The text shaped in `font` at `size` points (a fitted smaller one).
     ShapedLine& shaped(QPainter& p, PageFont& font, double size, const QString& text) {
-        LineKey key{&font, size, text};
+        LineKey key(&font, size, text);
         const auto found = kept.lines.find(key);
         if (found != kept.lines.end())
             return *found->second;
+        return shape(p, font, std::move(key));
+    }
+
+    ShapedLine& shape(QPainter& p, PageFont& font, LineKey key) {
+        const double size = key.size;
+        const QString& text = key.text;
         if (kept.lines.size() >= TextCache::Kept::kMostLines)
             kept.lines.clear();
         const QFont resolved = size == font.font.pointSizeF() ? p.font() : resolvedAt(p, font, size);
@@ -295,16 +332,19 @@ void paintText(QPainter& p, const PageItem& item, double s, TextState& state) {
         drawLaidOutByPainter(p, item, box, flags, font);
         return;
     }
-    const double ownSize = font.font.pointSizeF();
-    ShapedLine& line = state.shaped(p, font, ownSize, item.text);
-    if (line.fittedBox != box.width()) {
-        line.fittedBox = box.width();
-        line.fittedSize = fittedSize(font, item.text, box.width(), p.device());
+    ShapedLine* line = state.shapedOnSecondSight(p, font, item.text);
+    if (!line) {
+        drawLaidOutByPainter(p, item, box, flags, font);
+        return;
     }
-    if (line.fittedSize < ownSize)
-        drawInBox(p, box, flags, state.shaped(p, font, line.fittedSize, item.text));
+    if (line->fittedBox != box.width()) {
+        line->fittedBox = box.width();
+        line->fittedSize = fittedSize(font, item.text, box.width(), p.device());
+    }
+    if (line->fittedSize < font.font.pointSizeF())
+        drawInBox(p, box, flags, state.shaped(p, font, line->fittedSize, item.text));
     else
-        drawInBox(p, box, flags, line);
+        drawInBox(p, box, flags, *line);
 }
 
 void paintBarcode(QPainter& p, const PageItem& item, double s) {

@@ -607,7 +607,7 @@ TEST(RenderedReportTest, ALineTooWideForItsBoxIsPrintedSmallerNotCutOff) {
 
 namespace {
 
-// Texts that come again within a page and on the next one, in each
+// Texts that come again within a page and on the next ones, in each
 // alignment and two fonts; one too wide for its box (printed smaller), one
 // too wide even at the least size and one in a box too low for it (both
 // clipped), a line ending in blanks; and texts QPainter lays out itself (a
@@ -651,7 +651,7 @@ RenderedReport repeatedTexts() {
     RenderedReport report;
     report.title = QStringLiteral("Wiederholte Texte");
     report.pageSize = QSizeF(160, 70);
-    report.pages = {page, page};
+    report.pages = {page, page, page}; // first met, met again, kept
     return report;
 }
 
@@ -727,7 +727,7 @@ TEST(RenderedReportTest, RepeatedTextsPrintAsDrawTextPrintsThem) {
         }
     }
     const QList<QByteArray> expected = pdfStreams(drawn);
-    ASSERT_GE(expected.size(), 3); // two pages and a font
+    ASSERT_GE(expected.size(), 4); // three pages and a font
     EXPECT_EQ(pdfStreams(printed), expected);
     EXPECT_TRUE(PdfText::text(printed).contains(QStringLiteral("Ölfeuerung – €"))); // searchable
 
