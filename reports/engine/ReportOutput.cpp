@@ -78,13 +78,19 @@ bool ReportOutput::print(const RenderedReport& report, QPrinter& printer, int co
     return true;
 }
 
-QImage ReportOutput::pageImage(const RenderedReport& report, int index, double dpi) {
+QImage ReportOutput::blankPage(const RenderedReport& report, double dpi) {
     const double dotsPerMm = dpi / 25.4;
     QImage image(qRound(report.pageSize.width() * dotsPerMm), qRound(report.pageSize.height() * dotsPerMm),
                  QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
     image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
     image.fill(Qt::white);
+    return image;
+}
+
+QImage ReportOutput::pageImage(const RenderedReport& report, int index, double dpi) {
+    const double dotsPerMm = dpi / 25.4;
+    QImage image = blankPage(report, dpi);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -26,6 +26,8 @@ public:
     static bool print(const RenderedReport& report, QPrinter& printer, int copies = 1,
                       QString* error = nullptr);
     static QImage pageImage(const RenderedReport& report, int index, double dpi);
+    // A white picture of the report's page size at `dpi`, before anything is painted.
+    static QImage blankPage(const RenderedReport& report, double dpi);
     static bool writePng(const RenderedReport& report, int index, const QString& path, double dpi = 100,
                          QString* error = nullptr);
 };

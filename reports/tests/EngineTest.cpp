@@ -693,16 +693,6 @@ QList<QByteArray> pdfStreams(const QString& path) {
     return streams;
 }
 
-QImage blankPage(const RenderedReport& report, double dpi) {
-    const double dotsPerMm = dpi / 25.4;
-    QImage image(qRound(report.pageSize.width() * dotsPerMm), qRound(report.pageSize.height() * dotsPerMm),
-                 QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
-    image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
-    image.fill(Qt::white);
-    return image;
-}
-
 } // namespace
 
 // A text that comes again is drawn from the line shaped the first time; the
@@ -735,7 +725,7 @@ TEST(RenderedReportTest, RepeatedTextsPrintAsDrawTextPrintsThem) {
     TextCache texts;
     for (int i = 0; i < report.pageCount(); ++i) {
         SCOPED_TRACE(i);
-        QImage engine = blankPage(report, kDpi);
+        QImage engine = ReportOutput::blankPage(report, kDpi);
         QImage reference = engine;
         {
             QPainter p(&engine);
