@@ -142,7 +142,7 @@ struct TextCache::Kept {
     // time are shaped for keeping: names, numbers and addresses mostly come
     // once, while what comes again (dates, labels, streets, headers) comes
     // again from page to page.
-    static constexpr size_t kMostLines = 2048;
+    static constexpr size_t kMostLines = 1024;
     // Texts remembered as seen once, by their hash.
     static constexpr size_t kMostSeen = 16384;
 
