@@ -33,6 +33,24 @@ struct PageItem {
     double documentTop = 0;                  // where this page's slice of the document begins
 };
 
+// What painting keeps between the pages of one print on one device: the
+// fonts with their metrics and the single lines of text already shaped, so
+// that a text that comes again (a date, a label, a street, the page header)
+// is laid out once. Bounded: it starts afresh when full.
+class TextCache {
+public:
+    TextCache();
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    struct Kept;
+    Kept& kept() { return *kept_; }
+
+private:
+    std::unique_ptr<Kept> kept_;
+};
+
 // The printed pages of a job, kept as drawings so that the preview, a PDF
 // file, a printer and a picture all show the same pages.
 class RenderedReport {
@@ -42,8 +60,9 @@ public:
     QList<QList<PageItem>> pages;
 
     int pageCount() const { return int(pages.size()); }
-    // Paints a page; dotsPerMm is the device's resolution.
-    void paintPage(QPainter& painter, int index, double dotsPerMm) const;
+    // Paints a page; dotsPerMm is the device's resolution. A medium that
+    // takes many pages passes the cache it keeps for the painter's device.
+    void paintPage(QPainter& painter, int index, double dotsPerMm, TextCache* texts = nullptr) const;
     // The texts of a page in drawing order (used to check and search pages).
     QStringList pageTexts(int index) const;
 };

@@ -78,13 +78,19 @@ bool ReportOutput::print(const RenderedReport& report, QPrinter& printer, int co
     return true;
 }
 
-QImage ReportOutput::pageImage(const RenderedReport& report, int index, double dpi) {
+QImage ReportOutput::blankPage(const RenderedReport& report, double dpi) {
     const double dotsPerMm = dpi / 25.4;
     QImage image(qRound(report.pageSize.width() * dotsPerMm), qRound(report.pageSize.height() * dotsPerMm),
                  QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
     image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
     image.fill(Qt::white);
+    return image;
+}
+
+QImage ReportOutput::pageImage(const RenderedReport& report, int index, double dpi) {
+    const double dotsPerMm = dpi / 25.4;
+    QImage image = blankPage(report, dpi);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -106,9 +112,9 @@ bool ReportOutput::writePng(const RenderedReport& report, int index, const QStri
     return true;
 }
 
-PdfPageSink::PdfPageSink(const QString& path) : path_(path) {}
+PdfPageSink::PdfPageSink(const QString& path) : path_(path), texts_(std::make_unique<TextCache>()) {}
 
-PdfPageSink::PdfPageSink(QIODevice& device) : device_(&device) {}
+PdfPageSink::PdfPageSink(QIODevice& device) : device_(&device), texts_(std::make_unique<TextCache>()) {}
 
 QString PdfPageSink::notWritten() const {
     if (device_)
@@ -141,7 +147,7 @@ bool PdfPageSink::writePage(const RenderedReport& report, int index) {
     } else {
         writer_->newPage();
     }
-    report.paintPage(*painter_, index, writer_->resolution() / 25.4);
+    report.paintPage(*painter_, index, writer_->resolution() / 25.4, texts_.get());
     return true;
 }
 
@@ -157,7 +163,7 @@ bool PdfPageSink::finish() {
 }
 
 PrinterPageSink::PrinterPageSink(QPrinter& printer, int copies)
-    : printer_(printer), copies_(qMax(1, copies)) {}
+    : printer_(printer), copies_(qMax(1, copies)), texts_(std::make_unique<TextCache>()) {}
 
 PrinterPageSink::~PrinterPageSink() {
     if (painter_ && painter_->isActive())
@@ -186,7 +192,7 @@ bool PrinterPageSink::writePage(const RenderedReport& report, int index) {
         failed_ = true;
         return false;
     }
-    report.paintPage(*painter_, index, printer_.resolution() / 25.4);
+    report.paintPage(*painter_, index, printer_.resolution() / 25.4, texts_.get());
     return true;
 }
 

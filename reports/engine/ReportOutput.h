@@ -15,6 +15,7 @@ class QPrinter;
 namespace ReportEngine {
 
 class RenderedReport;
+class TextCache;
 
 // Sends printed pages to their media. Each call answers false with a
 // readable message in *error when the medium fails.
@@ -25,6 +26,8 @@ public:
     static bool print(const RenderedReport& report, QPrinter& printer, int copies = 1,
                       QString* error = nullptr);
     static QImage pageImage(const RenderedReport& report, int index, double dpi);
+    // A white picture of the report's page size at `dpi`, before anything is painted.
+    static QImage blankPage(const RenderedReport& report, double dpi);
     static bool writePng(const RenderedReport& report, int index, const QString& path, double dpi = 100,
                          QString* error = nullptr);
 };
@@ -49,6 +52,7 @@ private:
     QIODevice* device_ = nullptr;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<TextCache> texts_;
     QString error_;
     bool failed_ = false;
 };
@@ -66,6 +70,7 @@ private:
     QPrinter& printer_;
     int copies_;
     std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<TextCache> texts_;
     QString error_;
     bool failed_ = false;
 };

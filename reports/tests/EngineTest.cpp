@@ -18,6 +18,9 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 #include <vector>
 
 using namespace ReportEngine;
@@ -599,5 +602,137 @@ TEST(RenderedReportTest, ALineTooWideForItsBoxIsPrintedSmallerNotCutOff) {
             fitted.setPointSizeF(size);
             EXPECT_LE(QFontMetricsF(fitted, &device).horizontalAdvance(c.text), c.width);
         }
+    }
+}
+
+namespace {
+
+// Texts that come again within a page and on the next ones, in each
+// alignment and two fonts; one too wide for its box (printed smaller), one
+// too wide even at the least size and one in a box too low for it (both
+// clipped), a line ending in blanks; and texts QPainter lays out itself (a
+// line break, a tab, wrapping, nothing).
+RenderedReport repeatedTexts() {
+    struct Text {
+        QRectF rect;
+        QString text;
+        Qt::Alignment align;
+        bool bold = false;
+        bool wrap = false;
+    };
+    const QString date = QStringLiteral("01.02.2026");
+    const QString street = QStringLiteral("Hauptstraße 12");
+    const std::vector<Text> texts{
+        {{10, 10, 40, 5}, date, Qt::AlignLeft},
+        {{60, 10, 40, 5}, date, Qt::AlignRight},
+        {{110, 10, 40, 5}, date, Qt::AlignHCenter | Qt::AlignVCenter},
+        {{10, 20, 40, 8}, street, Qt::AlignLeft | Qt::AlignBottom, true},
+        {{60, 20, 14, 5}, street, Qt::AlignRight},
+        {{110, 20, 5, 5}, street, Qt::AlignLeft},
+        {{10, 30, 40, 1.5}, QStringLiteral("Seite 1"), Qt::AlignLeft},
+        {{60, 30, 40, 5}, QStringLiteral("Betrag  "), Qt::AlignRight},
+        {{110, 30, 40, 5}, QStringLiteral("Ölfeuerung – €"), Qt::AlignHCenter},
+        {{10, 45, 40, 10}, QStringLiteral("Zeile 1\nZeile 2"), Qt::AlignLeft},
+        {{60, 45, 40, 5}, QStringLiteral("A\tB"), Qt::AlignLeft},
+        {{110, 45, 40, 15}, QStringLiteral("Ein langer Text, der in seinem Feld umbricht"), Qt::AlignLeft, false, true},
+        {{10, 60, 40, 5}, QString(), Qt::AlignLeft},
+    };
+    QList<PageItem> page;
+    for (const Text& t : texts) {
+        PageItem item;
+        item.rect = t.rect;
+        item.text = t.text;
+        item.align = t.align;
+        item.font.size = 9;
+        item.font.bold = t.bold;
+        item.wrap = t.wrap;
+        page.append(item);
+    }
+    RenderedReport report;
+    report.title = QStringLiteral("Wiederholte Texte");
+    report.pageSize = QSizeF(160, 70);
+    report.pages = {page, page, page}; // first met, met again, kept
+    return report;
+}
+
+// What the engine is to match: each text drawn by QPainter::drawText, at the
+// fitted size when it is too wide for its box.
+void paintWithDrawText(QPainter& p, const QList<PageItem>& items, double dotsPerMm) {
+    p.setPen(Qt::black);
+    for (const PageItem& item : items) {
+        QFont font(item.font.family);
+        font.setPointSizeF(item.font.size);
+        font.setBold(item.font.bold);
+        font.setItalic(item.font.italic);
+        const QRectF box(item.rect.topLeft() * dotsPerMm, item.rect.size() * dotsPerMm);
+        if (!item.wrap)
+            font.setPointSizeF(FittedPointSize(font, item.text, box.width(), p.device()));
+        p.setFont(font);
+        p.drawText(box, int(item.align) | Qt::AlignTop | (item.wrap ? Qt::TextWordWrap : 0), item.text);
+    }
+}
+
+// The streams of a PDF file (pages, fonts), without the metadata, which
+// holds the time it was written.
+QList<QByteArray> pdfStreams(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pdf = file.readAll();
+    QList<QByteArray> streams;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at)) {
+        at += 7;
+        const qsizetype end = pdf.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        const QByteArray stream = pdf.mid(at, end - at);
+        if (!stream.contains("xmpmeta"))
+            streams.append(stream);
+        at = end + 9;
+    }
+    return streams;
+}
+
+} // namespace
+
+// A text that comes again is drawn from the line shaped the first time; the
+// pages must come out as drawText draws every text afresh: the same page
+// content and fonts in a PDF file (so also the same searchable text), the
+// same pixels on a picture (the preview).
+TEST(RenderedReportTest, RepeatedTextsPrintAsDrawTextPrintsThem) {
+    const RenderedReport report = repeatedTexts();
+    const QString printed = buildFile(QStringLiteral("repeated-engine.pdf"));
+    const QString drawn = buildFile(QStringLiteral("repeated-drawtext.pdf"));
+    ASSERT_TRUE(ReportOutput::writePdf(report, printed));
+    {
+        QPdfWriter writer(drawn);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(70, 160), QPageSize::Millimeter),
+                                         QPageLayout::Landscape, QMarginsF()));
+        QPainter painter(&writer);
+        for (int i = 0; i < report.pageCount(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintWithDrawText(painter, report.pages[i], writer.resolution() / 25.4);
+        }
+    }
+    const QList<QByteArray> expected = pdfStreams(drawn);
+    ASSERT_GE(expected.size(), 4); // three pages and a font
+    EXPECT_EQ(pdfStreams(printed), expected);
+    EXPECT_TRUE(PdfText::text(printed).contains(QStringLiteral("Ölfeuerung – €"))); // searchable
+
+    constexpr double kDpi = 300;
+    TextCache texts;
+    for (int i = 0; i < report.pageCount(); ++i) {
+        SCOPED_TRACE(i);
+        QImage engine = ReportOutput::blankPage(report, kDpi);
+        QImage reference = engine;
+        {
+            QPainter p(&engine);
+            report.paintPage(p, i, kDpi / 25.4, &texts);
+            QPainter q(&reference);
+            paintWithDrawText(q, report.pages[i], kDpi / 25.4);
+        }
+        EXPECT_TRUE(engine == reference);
     }
 }
