@@ -40,6 +40,26 @@ QString plannedOfYear(const Selection& selection) {
            QStringLiteral(")) ");
 }
 
+// The planned appointments of the year, each customer and date once. A
+// customer's services share their dates, so this is a tenth of the planned
+// months the grouping over every printed column would otherwise sort.
+QString appointmentsOfYear(const Selection& selection) {
+    return QStringLiteral("(SELECT DISTINCT DS.ID AS TerminKunde, DLSollDetail.Datum ") + kPlannedSource +
+           plannedOfYear(selection) + QStringLiteral(") AS Termine ");
+}
+
+// One row per distinct value of `columns` (customer columns and
+// Termine.Datum) over the year's planned appointments, by customer number and
+// date. Equal to grouping the planned months themselves: the rows of one
+// customer and date differ in no customer column.
+QString plannedAppointments(const QString& columns, const Selection& selection) {
+    QString select = columns;
+    select.replace(0, 6, QStringLiteral("DS.KNR as KundenNr"));
+    return QStringLiteral("SELECT DISTINCTROW ") + select + QStringLiteral("FROM DS INNER JOIN ") +
+           appointmentsOfYear(selection) + QStringLiteral("ON DS.ID = Termine.TerminKunde GROUP BY ") + columns +
+           QStringLiteral("ORDER BY DS.KNR, Termine.Datum;");
+}
+
 // The criteria of the sweep-plan lists: "WHERE (f1) AND (f2) ...", or
 // " AND (f) ..." behind a condition of their own.
 QString listCriteria(const QStringList& kriterien, bool afterCondition) {
@@ -116,24 +136,31 @@ NoticeVariant ChooseNoticeVariant(const std::function<bool(int)>& isUserCode) {
 }
 
 QString TourDates(const Selection& selection, bool byMatchcode) {
-    // The tour date's own key keeps two tours' equal dates apart.
-    QString sql = QStringLiteral(
-        "SELECT DISTINCTROW DS.ID, DS.MATCHCODE, DS.KNR, DS.Titel, DS.KehrplanREADR, "
-        "DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, DS.PLZ, DS.ORT, DS.RechTitel, "
-        "DS.RechVorname, DS.RechNAME1, DS.RechNAME2, DS.RechNAME3, DS.RechSTR, DS.RPLZ, DS.RechORT, "
-        "Kehrtour.*, KehrtourDatum.ID AS KehrtourDatumID, KehrtourDatum.Monat, KehrtourDatum.Jahr, "
-        "KehrtourDatum.Datum, KehrtourDatum.Wochentag "
+    // The customers' due tour dates are found first, each once: the tour
+    // date's own key keeps two tours' equal dates apart, and the customer's
+    // and tour's columns are joined to those rows alone.
+    QString due = QStringLiteral(
+        "(SELECT DS.ID AS TerminKunde, Kehrtour.ID AS TerminTour, KehrtourDatum.ID AS TerminTourdatum "
         "FROM (((Kehrtour INNER JOIN DS ON Kehrtour.ID = DS.KehrtourID) "
         "INNER JOIN KehrtourDatum ON Kehrtour.ID = KehrtourDatum.ID_Kehrtour) "
         "INNER JOIN DLSoll ON DS.ID = DLSoll.KundenNr) INNER JOIN DLSollDetail "
         "ON (KehrtourDatum.Monat = DLSollDetail.Monat) "
         "AND (DLSoll.ID = DLSollDetail.ID_DLSOLL) WHERE ");
     if (!byMatchcode && selection.nurKehrplan)
-        sql += QStringLiteral("((DS.KehrplanZuschicken) = True) AND ");
-    sql +=
-        QStringLiteral(" Kehrtourdatum.Jahr = ") + year(selection) + QLatin1Char(' ') + andRange(selection) +
-        QStringLiteral("AND (((Kehrtourdatum.Jahr - DLSollDetail.Jahr) MOD DLSollDetail.Intervall) = 0) ") +
-        KriterienText(selection.kriterien);
+        due += QStringLiteral("((DS.KehrplanZuschicken) = True) AND ");
+    due += QStringLiteral(" Kehrtourdatum.Jahr = ") + year(selection) + QLatin1Char(' ') + andRange(selection) +
+           QStringLiteral("AND (((Kehrtourdatum.Jahr - DLSollDetail.Jahr) MOD DLSollDetail.Intervall) = 0) ") +
+           KriterienText(selection.kriterien) +
+           QStringLiteral(" GROUP BY DS.ID, Kehrtour.ID, KehrtourDatum.ID) AS Termine");
+    const QString sql = QStringLiteral(
+        "SELECT DS.ID, DS.MATCHCODE, DS.KNR, DS.Titel, DS.KehrplanREADR, "
+        "DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, DS.PLZ, DS.ORT, DS.RechTitel, "
+        "DS.RechVorname, DS.RechNAME1, DS.RechNAME2, DS.RechNAME3, DS.RechSTR, DS.RPLZ, DS.RechORT, "
+        "Kehrtour.*, KehrtourDatum.ID AS KehrtourDatumID, KehrtourDatum.Monat, KehrtourDatum.Jahr, "
+        "KehrtourDatum.Datum, KehrtourDatum.Wochentag FROM ((") +
+        due +
+        QStringLiteral(" INNER JOIN DS ON DS.ID = Termine.TerminKunde) INNER JOIN Kehrtour ON Kehrtour.ID = "
+                       "Termine.TerminTour) INNER JOIN KehrtourDatum ON KehrtourDatum.ID = Termine.TerminTourdatum");
     return sql + (byMatchcode ? QStringLiteral(" ORDER BY DS.MATCHCODE, DS.KNR, Kehrtourdatum.Jahr, "
                                                "Kehrtourdatum.Monat;")
                               : QStringLiteral(" ORDER BY DS.KNR, Kehrtourdatum.Jahr, Kehrtourdatum.Monat;"));
@@ -153,14 +180,11 @@ QString AddressNotices(const Selection& selection) {
 }
 
 QString PlannedDates(const Selection& selection) {
-    const QString columns =
+    return plannedAppointments(
         QStringLiteral("DS.KNR, DS.Titel, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, "
-                       "DS.PLZ, DS.ORT, DLSollDetail.Datum, DS.RechTitel, DS.KehrplanREADR, ") +
-        kInvoiceAddress + QStringLiteral(", ") + kCodes;
-    QString select = columns;
-    select.replace(0, 6, QStringLiteral("DS.KNR as KundenNr"));
-    return QStringLiteral("SELECT DISTINCTROW ") + select + kPlannedSource + plannedOfYear(selection) +
-           QStringLiteral("GROUP BY ") + columns + QStringLiteral("ORDER BY DS.KNR, DLSollDetail.Datum;");
+                       "DS.PLZ, DS.ORT, Termine.Datum, DS.RechTitel, DS.KehrplanREADR, ") +
+            kInvoiceAddress + QStringLiteral(", ") + kCodes,
+        selection);
 }
 
 QString NoticeStatement(NoticeVariant variant, const Selection& selection) {
@@ -180,14 +204,11 @@ QString NoticeStatement(NoticeVariant variant, const Selection& selection) {
 QString ExportRows(const Selection& selection, bool withCodes) {
     QString columns =
         QStringLiteral("DS.KNR, DS.Titel, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, DS.PLZ, "
-                       "DS.ORT, DS.EMAIL, DS.TEL, DS.TEL2, DS.TEL3, DLSollDetail.Datum, "
+                       "DS.ORT, DS.EMAIL, DS.TEL, DS.TEL2, DS.TEL3, Termine.Datum, "
                        "DS.RechTitel, DS.KehrplanREADR, ") +
         kInvoiceAddress;
     columns += withCodes ? QStringLiteral(", ") + kCodes : QStringLiteral(" ");
-    QString select = columns;
-    select.replace(0, 6, QStringLiteral("DS.KNR as KundenNr"));
-    return QStringLiteral("SELECT DISTINCTROW ") + select + kPlannedSource + plannedOfYear(selection) +
-           QStringLiteral("GROUP BY ") + columns + QStringLiteral("ORDER BY DS.KNR, DLSollDetail.Datum;");
+    return plannedAppointments(columns, selection);
 }
 
 QString MonthPlan(const Selection& selection, int monatVon, int monatBis, bool mitLeistungen) {
