@@ -55,7 +55,9 @@ QString appointmentsOfYear(const Selection& selection) {
 QString plannedAppointments(const QString& columns, const Selection& selection) {
     QString select = columns;
     select.replace(0, 6, QStringLiteral("DS.KNR as KundenNr"));
-    return QStringLiteral("SELECT DISTINCTROW ") + select + QStringLiteral("FROM DS INNER JOIN ") +
+    // Grouped by every selected column, the rows are distinct already: no
+    // DISTINCT over them as well.
+    return QStringLiteral("SELECT ") + select + QStringLiteral("FROM DS INNER JOIN ") +
            appointmentsOfYear(selection) + QStringLiteral("ON DS.ID = Termine.TerminKunde GROUP BY ") + columns +
            QStringLiteral("ORDER BY DS.KNR, Termine.Datum;");
 }
@@ -212,36 +214,38 @@ QString ExportRows(const Selection& selection, bool withCodes) {
 }
 
 QString MonthPlan(const Selection& selection, int monatVon, int monatBis, bool mitLeistungen) {
-    QString sql =
-        mitLeistungen
-            ? QStringLiteral(
-                  "SELECT DS.MATCHCODE, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, "
-                  "DS.PLZ, DS.ORT, DS.KNR, DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Z1,  "
-                  "DLSoll.ID, DLSollDetail.Jahr, DLSollDetail.Intervall, DLSollDetail.SollVorgabe,  "
-                  "BA.BAKurztext, BA.BAText, BA.BANummer, DLSollDetail.Datum, Kehrtour.KurzBez,  "
-                  "Kehrtour.Bezeichnung, DLSollDetail.Monat  "
-                  "FROM Kehrtour RIGHT JOIN (DS INNER JOIN ((BA RIGHT JOIN DLSoll ON BA.ID = "
-                  "DLSoll.Bauart)  INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL) ON "
-                  "DS.ID = DLSoll.KundenNr)  ON Kehrtour.ID = DS.KehrtourID  ")
-            : QStringLiteral(
-                  "SELECT DISTINCT DS.MATCHCODE, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, "
-                  "DS.STR, DS.PLZ, DS.ORT, DS.KNR, Kehrtour.KurzBez, Kehrtour.Bezeichnung, "
-                  "DLSollDetail.MONAT "
-                  "FROM ((Kehrtour RIGHT JOIN DS ON Kehrtour.ID = DS.KehrtourID) INNER JOIN DLSoll ON "
-                  "DS.ID = DLSoll.KundenNr) INNER JOIN DLSollDetail ON DLSoll.ID = "
-                  "DLSollDetail.ID_DLSOLL ");
-    sql += QStringLiteral("WHERE ");
+    QString where = QStringLiteral("WHERE ");
     if (const QString condition = range(selection); !condition.isEmpty())
-        sql += condition + QStringLiteral(" AND ");
+        where += condition + QStringLiteral(" AND ");
     const QString y = year(selection);
-    sql += QStringLiteral("(((((DLSollDetail.Jahr)<=") + y + QStringLiteral(") AND  (((") + y +
-           QStringLiteral("-[DLSollDetail].[Jahr]) Mod [Intervall])=0) AND  ((DLSollDetail.Monat) Between ") +
-           QString::number(monatVon) + QStringLiteral(" And ") + QString::number(monatBis) +
-           QStringLiteral("))) ") + KriterienText(selection.kriterien) + QStringLiteral(") ");
-    return sql + (mitLeistungen
-                      ? QStringLiteral(
-                            "ORDER BY DS.KNR, DLSollDetail.Monat, DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr;")
-                      : QStringLiteral("ORDER BY DS.KNR, DLSollDetail.Monat;"));
+    where += QStringLiteral("(((((DLSollDetail.Jahr)<=") + y + QStringLiteral(") AND  (((") + y +
+             QStringLiteral("-[DLSollDetail].[Jahr]) Mod [Intervall])=0) AND  ((DLSollDetail.Monat) Between ") +
+             QString::number(monatVon) + QStringLiteral(" And ") + QString::number(monatBis) +
+             QStringLiteral("))) ") + KriterienText(selection.kriterien) + QStringLiteral(") ");
+    if (mitLeistungen)
+        return QStringLiteral(
+                   "SELECT DS.MATCHCODE, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, "
+                   "DS.PLZ, DS.ORT, DS.KNR, DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Z1,  "
+                   "DLSoll.ID, DLSollDetail.Jahr, DLSollDetail.Intervall, DLSollDetail.SollVorgabe,  "
+                   "BA.BAKurztext, BA.BAText, BA.BANummer, DLSollDetail.Datum, Kehrtour.KurzBez,  "
+                   "Kehrtour.Bezeichnung, DLSollDetail.Monat  "
+                   "FROM Kehrtour RIGHT JOIN (DS INNER JOIN ((BA RIGHT JOIN DLSoll ON BA.ID = "
+                   "DLSoll.Bauart)  INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL) ON "
+                   "DS.ID = DLSoll.KundenNr)  ON Kehrtour.ID = DS.KehrtourID  ") +
+               where +
+               QStringLiteral("ORDER BY DS.KNR, DLSollDetail.Monat, DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr;");
+    // The due months of each customer are found first, each once (a
+    // customer's services share their months), and the customer's and tour's
+    // columns are joined to those rows alone.
+    return QStringLiteral(
+               "SELECT DISTINCT DS.MATCHCODE, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, "
+               "DS.STR, DS.PLZ, DS.ORT, DS.KNR, Kehrtour.KurzBez, Kehrtour.Bezeichnung, Plan.Monat "
+               "FROM (Kehrtour RIGHT JOIN DS ON Kehrtour.ID = DS.KehrtourID) INNER JOIN "
+               "(SELECT DISTINCT DS.ID AS PlanKunde, DLSollDetail.Monat "
+               "FROM ((Kehrtour RIGHT JOIN DS ON Kehrtour.ID = DS.KehrtourID) INNER JOIN DLSoll ON "
+               "DS.ID = DLSoll.KundenNr) INNER JOIN DLSollDetail ON DLSoll.ID = "
+               "DLSollDetail.ID_DLSOLL ") +
+           where + QStringLiteral(") AS Plan ON DS.ID = Plan.PlanKunde ORDER BY DS.KNR, Plan.Monat;");
 }
 
 QString DayPlan(const Selection& selection, const DayPlanChoice& choice) {
