@@ -138,31 +138,27 @@ NoticeVariant ChooseNoticeVariant(const std::function<bool(int)>& isUserCode) {
 }
 
 QString TourDates(const Selection& selection, bool byMatchcode) {
-    // The customers' due tour dates are found first, each once: the tour
-    // date's own key keeps two tours' equal dates apart, and the customer's
-    // and tour's columns are joined to those rows alone.
-    QString due = QStringLiteral(
-        "(SELECT DS.ID AS TerminKunde, Kehrtour.ID AS TerminTour, KehrtourDatum.ID AS TerminTourdatum "
-        "FROM (((Kehrtour INNER JOIN DS ON Kehrtour.ID = DS.KehrtourID) "
-        "INNER JOIN KehrtourDatum ON Kehrtour.ID = KehrtourDatum.ID_Kehrtour) "
-        "INNER JOIN DLSoll ON DS.ID = DLSoll.KundenNr) INNER JOIN DLSollDetail "
-        "ON (KehrtourDatum.Monat = DLSollDetail.Monat) "
-        "AND (DLSoll.ID = DLSollDetail.ID_DLSOLL) WHERE ");
-    if (!byMatchcode && selection.nurKehrplan)
-        due += QStringLiteral("((DS.KehrplanZuschicken) = True) AND ");
-    due += QStringLiteral(" Kehrtourdatum.Jahr = ") + year(selection) + QLatin1Char(' ') + andRange(selection) +
-           QStringLiteral("AND (((Kehrtourdatum.Jahr - DLSollDetail.Jahr) MOD DLSollDetail.Intervall) = 0) ") +
-           KriterienText(selection.kriterien) +
-           QStringLiteral(" GROUP BY DS.ID, Kehrtour.ID, KehrtourDatum.ID) AS Termine");
-    const QString sql = QStringLiteral(
+    // One row per customer and date of its tour (the tour date's own key
+    // keeps two equal dates apart) for which a planned month of the customer
+    // is due: asked of the planned months directly, so the customer's many
+    // services never multiply the rows that would then have to be grouped.
+    // The criteria stay beside the planned month, where they were in the join.
+    QString sql = QStringLiteral(
         "SELECT DS.ID, DS.MATCHCODE, DS.KNR, DS.Titel, DS.KehrplanREADR, "
         "DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, DS.PLZ, DS.ORT, DS.RechTitel, "
         "DS.RechVorname, DS.RechNAME1, DS.RechNAME2, DS.RechNAME3, DS.RechSTR, DS.RPLZ, DS.RechORT, "
         "Kehrtour.*, KehrtourDatum.ID AS KehrtourDatumID, KehrtourDatum.Monat, KehrtourDatum.Jahr, "
-        "KehrtourDatum.Datum, KehrtourDatum.Wochentag FROM ((") +
-        due +
-        QStringLiteral(" INNER JOIN DS ON DS.ID = Termine.TerminKunde) INNER JOIN Kehrtour ON Kehrtour.ID = "
-                       "Termine.TerminTour) INNER JOIN KehrtourDatum ON KehrtourDatum.ID = Termine.TerminTourdatum");
+        "KehrtourDatum.Datum, KehrtourDatum.Wochentag "
+        "FROM (Kehrtour INNER JOIN DS ON Kehrtour.ID = DS.KehrtourID) "
+        "INNER JOIN KehrtourDatum ON Kehrtour.ID = KehrtourDatum.ID_Kehrtour WHERE ");
+    if (!byMatchcode && selection.nurKehrplan)
+        sql += QStringLiteral("((DS.KehrplanZuschicken) = True) AND ");
+    sql += QStringLiteral(" Kehrtourdatum.Jahr = ") + year(selection) + QLatin1Char(' ') + andRange(selection) +
+           QStringLiteral("AND EXISTS (SELECT DLSollDetail.ID_DLSollDetail FROM DLSoll INNER JOIN DLSollDetail "
+                          "ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE DLSoll.KundenNr = DS.ID "
+                          "AND DLSollDetail.Monat = KehrtourDatum.Monat "
+                          "AND (((Kehrtourdatum.Jahr - DLSollDetail.Jahr) MOD DLSollDetail.Intervall) = 0) ") +
+           KriterienText(selection.kriterien) + QStringLiteral(")");
     return sql + (byMatchcode ? QStringLiteral(" ORDER BY DS.MATCHCODE, DS.KNR, Kehrtourdatum.Jahr, "
                                                "Kehrtourdatum.Monat;")
                               : QStringLiteral(" ORDER BY DS.KNR, Kehrtourdatum.Jahr, Kehrtourdatum.Monat;"));
