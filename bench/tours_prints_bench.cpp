@@ -1,13 +1,15 @@
 // The appointment prints and exports on the benchmark firm (20,000
 // customers on 20 tours, 800,000 planned months dated from the tour dates
-// of service year 2026): the four notice statements, 5,000 notices to a
-// PDF file, the text export of the year, the MySQL export to a MariaDB
-// server on loopback, the day and month plans over all customers and the
-// sweep-plan list by street to a PDF file. Each beside an anchor: the same
-// statement as SQLite reads it through the C API, the same rows written as
-// text in a plain loop, the same inserts through Connector/C in a plain
-// loop, the same pages drawn with QPdfWriter.
+// of service year 2026, a customer due in four months of the year, so the
+// year holds about 80,000 appointments): the four notice statements, 5,000
+// notices to a PDF file, the text export of the year, the MySQL export to a
+// MariaDB server on loopback, the day and month plans over all customers
+// and the sweep-plan list by street to a PDF file. Each beside an anchor:
+// the same statement as SQLite reads it through the C API, the same bytes
+// written as text in a plain loop, the same inserts through Connector/C in a
+// plain loop, the same pages drawn with QPdfWriter. The sides alternate.
 #include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
@@ -27,11 +29,14 @@
 #include "tours/PlanPrintStatements.h"
 #include "tours/PlannedDatesFromTours.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstring>
 #include <mysql.h>
 #include <sqlite3.h>
 #include <vector>
@@ -45,7 +50,50 @@ BenchServices::DefaultFirm& fixture() {
     return BenchServices::SharedDefaultFirm();
 }
 
-// The firm with the planned months dated once; the prints only read it.
+std::shared_ptr<DatabaseFile> companyFile() {
+    return DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
+}
+
+// The shared firm plans every month of the year for each customer (its ten
+// lines' four months each fall on different months). A customer of a sweep
+// firm is visited a few times a year, all its services on the same days:
+// here each line keeps its four months a quarter apart, but every line of a
+// customer has the same four, set by the customer. The planned months keep
+// their number (800,000); their dates from the copy make about 80,000
+// appointments a year. The performed months follow the plan, as the shared
+// firm made them.
+void visitFourTimesAYear(DatabaseFile& file) {
+    // Line L's months are 1 + (L + 3k) % 12, k = 0..3; k is recovered from
+    // the month and becomes a quarter after the customer's own first month.
+    const auto reshape = [&file](const QString& table, const QString& lineColumn) {
+        BenchFirm::Exec(file, QStringLiteral("UPDATE ") + table +
+                                  QStringLiteral(" SET Monat = 1 + ((SELECT KundenNr FROM DLSoll WHERE DLSoll.ID = ") +
+                                  lineColumn + QStringLiteral(") + 3 * ((((Monat - 1 - ") + lineColumn +
+                                  QStringLiteral(") % 12) + 12) % 12 / 3)) % 12"));
+    };
+    reshape(QStringLiteral("DLSollDetail"), QStringLiteral("ID_DLSOLL"));
+    reshape(QStringLiteral("DLIstDetail"), QStringLiteral("ID_DLIst"));
+}
+
+qint64 count(DatabaseFile& file, const char* sql) {
+    PreparedStatement r(file.handle(), sql);
+    return r.row() ? sqlite3_column_int64(r, 0) : 0;
+}
+
+// The data the prints read, said once in the output.
+void printShape(DatabaseFile& file) {
+    std::printf("firm: %lld customers, %lld planned months, %lld of them dated in %d, %lld appointments "
+                "(customer and date) in %d\n",
+                count(file, "SELECT count(*) FROM DS"), count(file, "SELECT count(*) FROM DLSollDetail"),
+                count(file, "SELECT count(*) FROM DLSollDetail WHERE substr(Datum, 1, 4) = '2026'"), kYear,
+                count(file, "SELECT count(*) FROM (SELECT DISTINCT DLSoll.KundenNr, DLSollDetail.Datum FROM "
+                            "DLSoll JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE "
+                            "substr(DLSollDetail.Datum, 1, 4) = '2026')"),
+                kYear);
+    std::fflush(stdout);
+}
+
+// The firm reshaped and its planned months dated once; the prints only read it.
 void datedFirm() {
     static bool dated = false;
     fixture();
@@ -53,8 +101,10 @@ void datedFirm() {
         return;
     BenchServices::InstallAsCompany(fixture().firm);
     const clsDatabase open;
+    visitFourTimesAYear(*companyFile());
     PlannedDatesFromTours::Copy(
         {kYear, QDate(kYear, 1, 1), QDate(kYear + 1, 1, 31), PlannedDatesFromTours::Overwrite::All, QDate()});
+    printShape(*companyFile());
     for (const auto& [key, file] : {std::pair{"Termin-/Kehrplan", "TerminKehrplan.lst"},
                                     {"Kehrliste Strasse", "KehrlisteStrasse.lst"}}) {
         const QString project = Globales::AppFile(QString::fromLatin1(file));
@@ -63,10 +113,6 @@ void datedFirm() {
         clsFormulare().Add(QString::fromLatin1(key), project, false, QString::fromLatin1(key));
     }
     dated = true;
-}
-
-std::shared_ptr<DatabaseFile> companyFile() {
-    return DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
 }
 
 Selection wholeYear() {
@@ -139,47 +185,96 @@ BENCHMARK(Statements)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iteratio
 
 // --- Text export --------------------------------------------------------------------------------
 
-void TextExport(benchmark::State& state) {
-    datedFirm();
-    clsDatabase db;
-    const QString path = Globales::AppFile(QStringLiteral("Termine.txt"));
-    for (auto _ : state)
-        AppointmentExport::WriteText(db.GetConnection(), wholeYear(), path);
-    state.counters["MB"] = double(QFile(path).size()) / 1048576.0;
+// A written file said by its lines, size and digest: equal for two files
+// only when their bytes agree.
+QString fileCheck(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("missing ") + path;
+    const QByteArray bytes = file.readAll();
+    return QStringLiteral("lines %1, %2 bytes, md5 %3")
+        .arg(bytes.count("\r\n"))
+        .arg(bytes.size())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().left(12)));
 }
-BENCHMARK(TextExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same rows written as tab-separated Windows-1252 lines.
-void AnchorTextExport(benchmark::State& state) {
+// The regional text of a stored date ("2026-03-02" or with a time of day):
+// dd.MM.yyyy, and the time unless it is midnight.
+QString regionalDate(const char* stored) {
+    const QByteArray iso(stored);
+    QString text = QString::fromLatin1(iso.mid(8, 2) + '.' + iso.mid(5, 2) + '.' + iso.left(4));
+    const QByteArray time = iso.mid(11, 8);
+    if (!time.isEmpty() && time != "00:00:00")
+        text += QLatin1Char(' ') + QString::fromLatin1(time);
+    return text;
+}
+
+// The anchor of the text export: the same statement through the C API, its
+// 23 columns written as the program writes them (the regional date, the
+// Boolean in words, Null empty, tab and line breaks as blanks), tab-separated
+// Windows-1252 lines with CR LF behind the same header.
+void writeTextAnchor(sqlite3* db, const QByteArray& sql, const QString& path) {
+    constexpr int kDate = 13, kBoolean = 15;
+    QSaveFile out(path);
+    out.open(QIODevice::WriteOnly);
+    QByteArray buffer = Globales::Windows1252Bytes(
+        QStringLiteral("KundenNr\tTitel\tVorname\tNAME1\tNAME2\tNAME3\tSTR\tPLZ\tORT\tEMAIL\tTEL\tTEL2\tTEL3\tDatum\t"
+                       "RechTitel\tKehrplanREADR\tRechVorname\tRechNAME1\tRechNAME2\tRechNAME3\tRechSTR\tRPLZ\t"
+                       "RechORT\r\n"));
+    PreparedStatement r(db, sql.constData());
+    while (r.row()) {
+        QString line;
+        for (int c = 0; c < 23; ++c) {
+            if (c)
+                line += QLatin1Char('\t');
+            const char* value = reinterpret_cast<const char*>(sqlite3_column_text(r, c));
+            if (!value)
+                continue;
+            if (c == kDate) {
+                line += regionalDate(value);
+            } else if (c == kBoolean) {
+                line += sqlite3_column_int(r, c) ? QStringLiteral("Wahr") : QStringLiteral("Falsch");
+            } else {
+                QString text = QString::fromUtf8(value);
+                for (QChar& ch : text)
+                    if (ch == QLatin1Char('\t') || ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
+                        ch = QLatin1Char(' ');
+                line += text;
+            }
+        }
+        buffer += Globales::Windows1252Bytes(line + QStringLiteral("\r\n"));
+        if (buffer.size() > 65536) {
+            out.write(buffer);
+            buffer.clear();
+        }
+    }
+    out.write(buffer);
+    out.commit();
+}
+
+// The year's text export beside its anchor; each side's check is its file's
+// lines, size and digest, so the two must write the same bytes.
+void TextExport(benchmark::State& state) {
     datedFirm();
     const std::shared_ptr<DatabaseFile> file = companyFile();
     const QByteArray sql =
         JetTranslator(&file->catalogue()).translateUncached(ExportRows(wholeYear(), false)).sql.toUtf8();
-    const QString path = Globales::AppFile(QStringLiteral("Anker.txt"));
-    for (auto _ : state) {
-        QSaveFile out(path);
-        out.open(QIODevice::WriteOnly);
-        PreparedStatement r(file->handle(), sql.constData());
-        QByteArray buffer;
-        while (r.row()) {
-            QString line;
-            for (int c = 0; c < 23; ++c) {
-                if (c)
-                    line += QLatin1Char('\t');
-                line += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(r, c)));
-            }
-            buffer += Globales::Windows1252Bytes(line + QStringLiteral("\r\n"));
-            if (buffer.size() > 65536) {
-                out.write(buffer);
-                buffer.clear();
-            }
-        }
-        out.write(buffer);
-        out.commit();
-    }
-    state.counters["MB"] = double(QFile(path).size()) / 1048576.0;
+    const QString path = Globales::AppFile(QStringLiteral("Termine.txt"));
+    const QString anchorPath = Globales::AppFile(QStringLiteral("Anker.txt"));
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("text export of the year"),
+        {{.name = QStringLiteral("program"),
+          .run =
+              [&path] {
+                  clsDatabase db;
+                  AppointmentExport::WriteText(db.GetConnection(), wholeYear(), path);
+              },
+          .check = [&path] { return fileCheck(path); }},
+         {.name = QStringLiteral("capi"),
+          .run = [&file, &sql, &anchorPath] { writeTextAnchor(file->handle(), sql, anchorPath); },
+          .check = [&anchorPath] { return fileCheck(anchorPath); }}});
 }
-BENCHMARK(AnchorTextExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TextExport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // --- MySQL export -------------------------------------------------------------------------------
 
@@ -199,30 +294,93 @@ AppointmentExport::MySqlTarget target() {
              .table = QStringLiteral("tblWeb")}};
 }
 
-void MySqlExport(benchmark::State& state) {
-    datedFirm();
-    server().exec(QStringLiteral("DROP TABLE IF EXISTS termine.tblWeb"));
-    clsDatabase db;
-    long sent = 0;
-    for (auto _ : state) {
-        ScriptedInteraction& interaction = fixture().env.interaction();
-        for (int answer : {6, 6, 0}) // personal data, create or empty, the report
-            interaction.answerMessage(answer);
-        sent = AppointmentExport::ExportTermineMySQL(db.GetConnection(), wholeYear(), target());
-        if (sent <= 0)
-            state.SkipWithError("nothing sent");
-    }
-    state.counters["rows"] = double(sent);
+// A table on the server said by its rows and a digest of their values, so
+// two tables agree only when they hold the same rows.
+QString tableCheck(const QString& table) {
+    return QStringLiteral("rows ") +
+           server().value(QStringLiteral(
+                              "SELECT CONCAT(COUNT(*), ', crc ', COALESCE(SUM(CRC32(CONCAT_WS('|', KundenNr, "
+                              "IFNULL(Titel, '~'), IFNULL(Vorname, '~'), NAME1, IFNULL(NAME2, '~'), "
+                              "IFNULL(NAME3, '~'), STR, PLZ, ORT, IFNULL(EMAIL, '~'), IFNULL(TEL, '~'), "
+                              "IFNULL(TEL2, '~'), IFNULL(TEL3, '~'), IFNULL(CODE2, '~'), Datum))), 0)) "
+                              "FROM termine.") +
+                          table);
 }
-BENCHMARK(MySqlExport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The same rows through one prepared insert in one transaction.
-void AnchorMySqlExport(benchmark::State& state) {
+// The classification code as the export sends it: each of the ten
+// positions' letter, "-" for an empty one.
+QByteArray classificationCode(sqlite3_stmt* row, int firstColumn) {
+    QByteArray code;
+    for (int c = firstColumn; c < firstColumn + 10; ++c) {
+        const QByteArray letter = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(row, c))).trimmed();
+        code += letter.isEmpty() ? QByteArray("-") : letter;
+    }
+    return code;
+}
+
+MYSQL_TIME storedMoment(const char* stored) {
+    MYSQL_TIME time{};
+    const QDateTime moment = QDateTime::fromString(QString::fromLatin1(stored), Qt::ISODate);
+    time.year = unsigned(moment.date().year());
+    time.month = unsigned(moment.date().month());
+    time.day = unsigned(moment.date().day());
+    time.hour = unsigned(moment.time().hour());
+    time.minute = unsigned(moment.time().minute());
+    time.second = unsigned(moment.time().second());
+    time.time_type = MYSQL_TIMESTAMP_DATETIME;
+    return time;
+}
+
+// The anchor of the MySQL export: the same statement through the C API and
+// the same rows (thirteen texts, the code, the appointment) through one
+// prepared insert in one transaction that first empties the table.
+void sendAnchor(benchmark::State& state, sqlite3* db, const QByteArray& sql, int port) {
+    constexpr int kTexts = 13, kDatum = 13, kFirstCode = 23;
+    MYSQL* mysql = mysql_init(nullptr);
+    if (!mysql_real_connect(mysql, "127.0.0.1", "ruvol", "geheim", "termine", unsigned(port), nullptr, 0))
+        state.SkipWithError(mysql_error(mysql));
+    mysql_query(mysql, "START TRANSACTION");
+    mysql_query(mysql, "DELETE FROM tblAnker");
+    MYSQL_STMT* insert = mysql_stmt_init(mysql);
+    const char* text = "INSERT INTO tblAnker (KundenNr,Titel,Vorname,NAME1,NAME2,NAME3,STR,PLZ,ORT,EMAIL,TEL,TEL2,"
+                       "TEL3,CODE2,Datum) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    mysql_stmt_prepare(insert, text, strlen(text));
+    PreparedStatement r(db, sql.constData());
+    while (r.row()) {
+        MYSQL_BIND binds[15] = {};
+        QByteArray values[kTexts + 1];
+        unsigned long lengths[kTexts + 1];
+        my_bool nulls[kTexts + 1];
+        for (int i = 0; i <= kTexts; ++i) {
+            const char* v = reinterpret_cast<const char*>(sqlite3_column_text(r, i));
+            values[i] = i == kTexts ? classificationCode(r, kFirstCode) : QByteArray(v);
+            nulls[i] = i < kTexts && !v;
+            lengths[i] = unsigned(values[i].size());
+            binds[i].buffer_type = MYSQL_TYPE_STRING;
+            binds[i].buffer = values[i].data();
+            binds[i].buffer_length = lengths[i];
+            binds[i].length = &lengths[i];
+            binds[i].is_null = &nulls[i];
+        }
+        MYSQL_TIME moment = storedMoment(reinterpret_cast<const char*>(sqlite3_column_text(r, kDatum)));
+        binds[14].buffer_type = MYSQL_TYPE_DATETIME;
+        binds[14].buffer = &moment;
+        if (mysql_stmt_bind_param(insert, binds) != 0 || mysql_stmt_execute(insert) != 0)
+            state.SkipWithError(mysql_stmt_error(insert));
+    }
+    mysql_stmt_close(insert);
+    mysql_query(mysql, "COMMIT");
+    mysql_close(mysql);
+}
+
+// The year's MySQL export beside its anchor, each into a table of its own
+// that its run empties first; each side's check is its table's rows and digest.
+void MySqlExport(benchmark::State& state) {
     datedFirm();
     const std::shared_ptr<DatabaseFile> file = companyFile();
     const QByteArray sql =
         JetTranslator(&file->catalogue()).translateUncached(ExportRows(wholeYear(), true)).sql.toUtf8();
-    const AppointmentExport::MySqlTarget t = target();
+    server().exec(QStringLiteral("DROP TABLE IF EXISTS termine.tblWeb"));
     server().exec(QStringLiteral("DROP TABLE IF EXISTS termine.tblAnker"));
     server().exec(QStringLiteral(
         "CREATE TABLE termine.tblAnker (KundenNr VARCHAR(13) NOT NULL, Titel VARCHAR(15), "
@@ -230,44 +388,25 @@ void AnchorMySqlExport(benchmark::State& state) {
         "STR VARCHAR(35) NOT NULL, PLZ VARCHAR(8) NOT NULL, ORT VARCHAR(35) NOT NULL, EMAIL "
         "VARCHAR(50), TEL VARCHAR(25), TEL2 VARCHAR(25), TEL3 VARCHAR(25), CODE2 VARCHAR(10), "
         "Datum DATETIME NOT NULL)"));
-    long sent = 0;
-    for (auto _ : state) {
-        MYSQL* mysql = mysql_init(nullptr);
-        mysql_real_connect(mysql, "127.0.0.1", "ruvol", "geheim", "termine", unsigned(t.connection.port),
-                           nullptr, 0);
-        mysql_query(mysql, "DELETE FROM tblAnker");
-        mysql_query(mysql, "START TRANSACTION");
-        MYSQL_STMT* insert = mysql_stmt_init(mysql);
-        const char* text = "INSERT INTO tblAnker VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-        mysql_stmt_prepare(insert, text, strlen(text));
-        PreparedStatement r(file->handle(), sql.constData());
-        sent = 0;
-        while (r.row()) {
-            MYSQL_BIND binds[15] = {};
-            std::vector<QByteArray> values(15);
-            unsigned long lengths[15];
-            const int columns[15] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 23, 13};
-            for (int i = 0; i < 15; ++i) {
-                const char* v = reinterpret_cast<const char*>(sqlite3_column_text(r, columns[i]));
-                values[i] = v ? QByteArray(v) : QByteArray("-");
-                lengths[i] = unsigned(values[i].size());
-                binds[i].buffer_type = MYSQL_TYPE_STRING;
-                binds[i].buffer = values[i].data();
-                binds[i].buffer_length = lengths[i];
-                binds[i].length = &lengths[i];
-            }
-            mysql_stmt_bind_param(insert, binds);
-            if (mysql_stmt_execute(insert) != 0)
-                state.SkipWithError(mysql_stmt_error(insert));
-            ++sent;
-        }
-        mysql_stmt_close(insert);
-        mysql_query(mysql, "COMMIT");
-        mysql_close(mysql);
-    }
-    state.counters["rows"] = double(sent);
+    const int port = target().connection.port;
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("MySQL export of the year"),
+        {{.name = QStringLiteral("program"),
+          .run =
+              [&state] {
+                  ScriptedInteraction& interaction = fixture().env.interaction();
+                  for (int answer : {6, 6, 0}) // personal data, create or empty, the report
+                      interaction.answerMessage(answer);
+                  clsDatabase db;
+                  if (AppointmentExport::ExportTermineMySQL(db.GetConnection(), wholeYear(), target()) <= 0)
+                      state.SkipWithError("nothing sent");
+              },
+          .check = [] { return tableCheck(QStringLiteral("tblWeb")); }},
+         {.name = QStringLiteral("connector"),
+          .run = [&state, &file, &sql, port] { sendAnchor(state, file->handle(), sql, port); },
+          .check = [] { return tableCheck(QStringLiteral("tblAnker")); }}});
 }
-BENCHMARK(AnchorMySqlExport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(MySqlExport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // --- Prints to PDF --------------------------------------------------------------------------------
 

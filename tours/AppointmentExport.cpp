@@ -248,7 +248,13 @@ QString failedStep(const QString& what, const QString& error) {
 // classification code and the appointment.
 class InsertRow {
 public:
-    InsertRow() { binds_.fill(MYSQL_BIND{}); }
+    // The code positions and the appointment are found by name once, not
+    // again for every row.
+    explicit InsertRow(const Recordset& rows) : datum_(rows.FieldIndex(QStringLiteral("Datum"))) {
+        binds_.fill(MYSQL_BIND{});
+        for (int i = 0; i < int(codes_.size()); ++i)
+            codes_[i] = rows.FieldIndex(QStringLiteral("Code2") + QLatin1Char(char('a' + i)));
+    }
 
     void fill(const Recordset& row) {
         for (int i = 0; i < kTextColumns; ++i) {
@@ -256,13 +262,12 @@ public:
             setText(i, value.isNull() ? std::nullopt : std::optional<QString>(value.toString()));
         }
         QString code;
-        for (char position = 'a'; position <= 'j'; ++position) {
-            const QString letter =
-                row.Value(QStringLiteral("Code2") + QLatin1Char(position)).toString().trimmed();
+        for (int column : codes_) {
+            const QString letter = row.Value(column).toString().trimmed();
             code += letter.isEmpty() ? QStringLiteral("-") : letter;
         }
         setText(kTextColumns, code);
-        const QDateTime moment = row.Value(QStringLiteral("Datum")).toDateTime();
+        const QDateTime moment = row.Value(datum_).toDateTime();
         time_ = MYSQL_TIME{};
         time_.year = unsigned(moment.date().year());
         time_.month = unsigned(moment.date().month());
@@ -294,6 +299,8 @@ private:
         bind.is_null = &nulls_[i];
     }
 
+    int datum_;
+    std::array<int, 10> codes_{};
     std::array<MYSQL_BIND, kTextColumns + 2> binds_;
     std::array<QByteArray, kTextColumns + 1> texts_;
     std::array<unsigned long, kTextColumns + 1> lengths_{};
@@ -394,7 +401,7 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         inform(QStringLiteral("Bei der Übertragung sind Fehler aufgetreten!\n\n") + error);
         return -1;
     }
-    InsertRow values;
+    InsertRow values(*rows);
     long transferred = 0;
     for (; !rows->Eof(); rows->MoveNext()) {
         values.fill(*rows);

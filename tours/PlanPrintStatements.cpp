@@ -40,6 +40,28 @@ QString plannedOfYear(const Selection& selection) {
            QStringLiteral(")) ");
 }
 
+// The planned appointments of the year, each customer and date once. A
+// customer's services share their dates, so this is a tenth of the planned
+// months the grouping over every printed column would otherwise sort.
+QString appointmentsOfYear(const Selection& selection) {
+    return QStringLiteral("(SELECT DISTINCT DS.ID AS TerminKunde, DLSollDetail.Datum ") + kPlannedSource +
+           plannedOfYear(selection) + QStringLiteral(") AS Termine ");
+}
+
+// One row per distinct value of `columns` (customer columns and
+// Termine.Datum) over the year's planned appointments, by customer number and
+// date. Equal to grouping the planned months themselves: the rows of one
+// customer and date differ in no customer column.
+QString plannedAppointments(const QString& columns, const Selection& selection) {
+    QString select = columns;
+    select.replace(0, 6, QStringLiteral("DS.KNR as KundenNr"));
+    // Grouped by every selected column, the rows are distinct already: no
+    // DISTINCT over them as well.
+    return QStringLiteral("SELECT ") + select + QStringLiteral("FROM DS INNER JOIN ") +
+           appointmentsOfYear(selection) + QStringLiteral("ON DS.ID = Termine.TerminKunde GROUP BY ") + columns +
+           QStringLiteral("ORDER BY DS.KNR, Termine.Datum;");
+}
+
 // The criteria of the sweep-plan lists: "WHERE (f1) AND (f2) ...", or
 // " AND (f) ..." behind a condition of their own.
 QString listCriteria(const QStringList& kriterien, bool afterCondition) {
@@ -116,24 +138,27 @@ NoticeVariant ChooseNoticeVariant(const std::function<bool(int)>& isUserCode) {
 }
 
 QString TourDates(const Selection& selection, bool byMatchcode) {
-    // The tour date's own key keeps two tours' equal dates apart.
+    // One row per customer and date of its tour (the tour date's own key
+    // keeps two equal dates apart) for which a planned month of the customer
+    // is due: asked of the planned months directly, so the customer's many
+    // services never multiply the rows that would then have to be grouped.
+    // The criteria stay beside the planned month, where they were in the join.
     QString sql = QStringLiteral(
-        "SELECT DISTINCTROW DS.ID, DS.MATCHCODE, DS.KNR, DS.Titel, DS.KehrplanREADR, "
+        "SELECT DS.ID, DS.MATCHCODE, DS.KNR, DS.Titel, DS.KehrplanREADR, "
         "DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, DS.PLZ, DS.ORT, DS.RechTitel, "
         "DS.RechVorname, DS.RechNAME1, DS.RechNAME2, DS.RechNAME3, DS.RechSTR, DS.RPLZ, DS.RechORT, "
         "Kehrtour.*, KehrtourDatum.ID AS KehrtourDatumID, KehrtourDatum.Monat, KehrtourDatum.Jahr, "
         "KehrtourDatum.Datum, KehrtourDatum.Wochentag "
-        "FROM (((Kehrtour INNER JOIN DS ON Kehrtour.ID = DS.KehrtourID) "
-        "INNER JOIN KehrtourDatum ON Kehrtour.ID = KehrtourDatum.ID_Kehrtour) "
-        "INNER JOIN DLSoll ON DS.ID = DLSoll.KundenNr) INNER JOIN DLSollDetail "
-        "ON (KehrtourDatum.Monat = DLSollDetail.Monat) "
-        "AND (DLSoll.ID = DLSollDetail.ID_DLSOLL) WHERE ");
+        "FROM (Kehrtour INNER JOIN DS ON Kehrtour.ID = DS.KehrtourID) "
+        "INNER JOIN KehrtourDatum ON Kehrtour.ID = KehrtourDatum.ID_Kehrtour WHERE ");
     if (!byMatchcode && selection.nurKehrplan)
         sql += QStringLiteral("((DS.KehrplanZuschicken) = True) AND ");
-    sql +=
-        QStringLiteral(" Kehrtourdatum.Jahr = ") + year(selection) + QLatin1Char(' ') + andRange(selection) +
-        QStringLiteral("AND (((Kehrtourdatum.Jahr - DLSollDetail.Jahr) MOD DLSollDetail.Intervall) = 0) ") +
-        KriterienText(selection.kriterien);
+    sql += QStringLiteral(" Kehrtourdatum.Jahr = ") + year(selection) + QLatin1Char(' ') + andRange(selection) +
+           QStringLiteral("AND EXISTS (SELECT DLSollDetail.ID_DLSollDetail FROM DLSoll INNER JOIN DLSollDetail "
+                          "ON DLSoll.ID = DLSollDetail.ID_DLSOLL WHERE DLSoll.KundenNr = DS.ID "
+                          "AND DLSollDetail.Monat = KehrtourDatum.Monat "
+                          "AND (((Kehrtourdatum.Jahr - DLSollDetail.Jahr) MOD DLSollDetail.Intervall) = 0) ") +
+           KriterienText(selection.kriterien) + QStringLiteral(")");
     return sql + (byMatchcode ? QStringLiteral(" ORDER BY DS.MATCHCODE, DS.KNR, Kehrtourdatum.Jahr, "
                                                "Kehrtourdatum.Monat;")
                               : QStringLiteral(" ORDER BY DS.KNR, Kehrtourdatum.Jahr, Kehrtourdatum.Monat;"));
@@ -153,14 +178,11 @@ QString AddressNotices(const Selection& selection) {
 }
 
 QString PlannedDates(const Selection& selection) {
-    const QString columns =
+    return plannedAppointments(
         QStringLiteral("DS.KNR, DS.Titel, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, "
-                       "DS.PLZ, DS.ORT, DLSollDetail.Datum, DS.RechTitel, DS.KehrplanREADR, ") +
-        kInvoiceAddress + QStringLiteral(", ") + kCodes;
-    QString select = columns;
-    select.replace(0, 6, QStringLiteral("DS.KNR as KundenNr"));
-    return QStringLiteral("SELECT DISTINCTROW ") + select + kPlannedSource + plannedOfYear(selection) +
-           QStringLiteral("GROUP BY ") + columns + QStringLiteral("ORDER BY DS.KNR, DLSollDetail.Datum;");
+                       "DS.PLZ, DS.ORT, Termine.Datum, DS.RechTitel, DS.KehrplanREADR, ") +
+            kInvoiceAddress + QStringLiteral(", ") + kCodes,
+        selection);
 }
 
 QString NoticeStatement(NoticeVariant variant, const Selection& selection) {
@@ -180,47 +202,46 @@ QString NoticeStatement(NoticeVariant variant, const Selection& selection) {
 QString ExportRows(const Selection& selection, bool withCodes) {
     QString columns =
         QStringLiteral("DS.KNR, DS.Titel, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, DS.PLZ, "
-                       "DS.ORT, DS.EMAIL, DS.TEL, DS.TEL2, DS.TEL3, DLSollDetail.Datum, "
+                       "DS.ORT, DS.EMAIL, DS.TEL, DS.TEL2, DS.TEL3, Termine.Datum, "
                        "DS.RechTitel, DS.KehrplanREADR, ") +
         kInvoiceAddress;
     columns += withCodes ? QStringLiteral(", ") + kCodes : QStringLiteral(" ");
-    QString select = columns;
-    select.replace(0, 6, QStringLiteral("DS.KNR as KundenNr"));
-    return QStringLiteral("SELECT DISTINCTROW ") + select + kPlannedSource + plannedOfYear(selection) +
-           QStringLiteral("GROUP BY ") + columns + QStringLiteral("ORDER BY DS.KNR, DLSollDetail.Datum;");
+    return plannedAppointments(columns, selection);
 }
 
 QString MonthPlan(const Selection& selection, int monatVon, int monatBis, bool mitLeistungen) {
-    QString sql =
-        mitLeistungen
-            ? QStringLiteral(
-                  "SELECT DS.MATCHCODE, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, "
-                  "DS.PLZ, DS.ORT, DS.KNR, DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Z1,  "
-                  "DLSoll.ID, DLSollDetail.Jahr, DLSollDetail.Intervall, DLSollDetail.SollVorgabe,  "
-                  "BA.BAKurztext, BA.BAText, BA.BANummer, DLSollDetail.Datum, Kehrtour.KurzBez,  "
-                  "Kehrtour.Bezeichnung, DLSollDetail.Monat  "
-                  "FROM Kehrtour RIGHT JOIN (DS INNER JOIN ((BA RIGHT JOIN DLSoll ON BA.ID = "
-                  "DLSoll.Bauart)  INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL) ON "
-                  "DS.ID = DLSoll.KundenNr)  ON Kehrtour.ID = DS.KehrtourID  ")
-            : QStringLiteral(
-                  "SELECT DISTINCT DS.MATCHCODE, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, "
-                  "DS.STR, DS.PLZ, DS.ORT, DS.KNR, Kehrtour.KurzBez, Kehrtour.Bezeichnung, "
-                  "DLSollDetail.MONAT "
-                  "FROM ((Kehrtour RIGHT JOIN DS ON Kehrtour.ID = DS.KehrtourID) INNER JOIN DLSoll ON "
-                  "DS.ID = DLSoll.KundenNr) INNER JOIN DLSollDetail ON DLSoll.ID = "
-                  "DLSollDetail.ID_DLSOLL ");
-    sql += QStringLiteral("WHERE ");
+    QString where = QStringLiteral("WHERE ");
     if (const QString condition = range(selection); !condition.isEmpty())
-        sql += condition + QStringLiteral(" AND ");
+        where += condition + QStringLiteral(" AND ");
     const QString y = year(selection);
-    sql += QStringLiteral("(((((DLSollDetail.Jahr)<=") + y + QStringLiteral(") AND  (((") + y +
-           QStringLiteral("-[DLSollDetail].[Jahr]) Mod [Intervall])=0) AND  ((DLSollDetail.Monat) Between ") +
-           QString::number(monatVon) + QStringLiteral(" And ") + QString::number(monatBis) +
-           QStringLiteral("))) ") + KriterienText(selection.kriterien) + QStringLiteral(") ");
-    return sql + (mitLeistungen
-                      ? QStringLiteral(
-                            "ORDER BY DS.KNR, DLSollDetail.Monat, DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr;")
-                      : QStringLiteral("ORDER BY DS.KNR, DLSollDetail.Monat;"));
+    where += QStringLiteral("(((((DLSollDetail.Jahr)<=") + y + QStringLiteral(") AND  (((") + y +
+             QStringLiteral("-[DLSollDetail].[Jahr]) Mod [Intervall])=0) AND  ((DLSollDetail.Monat) Between ") +
+             QString::number(monatVon) + QStringLiteral(" And ") + QString::number(monatBis) +
+             QStringLiteral("))) ") + KriterienText(selection.kriterien) + QStringLiteral(") ");
+    if (mitLeistungen)
+        return QStringLiteral(
+                   "SELECT DS.MATCHCODE, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, "
+                   "DS.PLZ, DS.ORT, DS.KNR, DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr, DLSoll.Z1,  "
+                   "DLSoll.ID, DLSollDetail.Jahr, DLSollDetail.Intervall, DLSollDetail.SollVorgabe,  "
+                   "BA.BAKurztext, BA.BAText, BA.BANummer, DLSollDetail.Datum, Kehrtour.KurzBez,  "
+                   "Kehrtour.Bezeichnung, DLSollDetail.Monat  "
+                   "FROM Kehrtour RIGHT JOIN (DS INNER JOIN ((BA RIGHT JOIN DLSoll ON BA.ID = "
+                   "DLSoll.Bauart)  INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL) ON "
+                   "DS.ID = DLSoll.KundenNr)  ON Kehrtour.ID = DS.KehrtourID  ") +
+               where +
+               QStringLiteral("ORDER BY DS.KNR, DLSollDetail.Monat, DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr;");
+    // The due months of each customer are found first, each once (a
+    // customer's services share their months), and the customer's and tour's
+    // columns are joined to those rows alone.
+    return QStringLiteral(
+               "SELECT DISTINCT DS.MATCHCODE, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, "
+               "DS.STR, DS.PLZ, DS.ORT, DS.KNR, Kehrtour.KurzBez, Kehrtour.Bezeichnung, Plan.Monat "
+               "FROM (Kehrtour RIGHT JOIN DS ON Kehrtour.ID = DS.KehrtourID) INNER JOIN "
+               "(SELECT DISTINCT DS.ID AS PlanKunde, DLSollDetail.Monat "
+               "FROM ((Kehrtour RIGHT JOIN DS ON Kehrtour.ID = DS.KehrtourID) INNER JOIN DLSoll ON "
+               "DS.ID = DLSoll.KundenNr) INNER JOIN DLSollDetail ON DLSoll.ID = "
+               "DLSollDetail.ID_DLSOLL ") +
+           where + QStringLiteral(") AS Plan ON DS.ID = Plan.PlanKunde ORDER BY DS.KNR, Plan.Monat;");
 }
 
 QString DayPlan(const Selection& selection, const DayPlanChoice& choice) {

@@ -141,6 +141,38 @@ TEST_F(PlanPrintTest, SweepPlanCheckBoxFiltersWhereTheFirmsVariantSaysSo) {
     }
 }
 
+TEST_F(PlanPrintTest, CriteriaNarrowEveryStatementOfTheWindow) {
+    const qint64 tour = addTour("T1");
+    addTourDate(tour, 2025, 3, march10.date());
+    const qint64 graz = addCustomer("100", {{"KehrtourID", tour}, {"ORT", "Graz"}, {"STR", "Gasse"}});
+    const qint64 linz = addCustomer("200", {{"KehrtourID", tour}, {"ORT", "Linz"}, {"STR", "Weg"}});
+    appointment(graz, 3, march10);
+    appointment(graz, 3, march10, "K", "1020");
+    appointment(linz, 3, march10);
+    const struct {
+        QStringList kriterien;
+        const char* expected;
+    } criteria[] = {
+        {{}, "100 200"},
+        {{"DS.ORT = 'Graz'"}, "100"},
+        {{"DS.ID IN (SELECT KundenNr FROM DLSoll WHERE LNR = '1020')"}, "100"},
+        {{"DS.ORT = 'Graz'", "DS.STR = 'Weg'"}, ""},
+    };
+    for (const auto& c : criteria) {
+        Selection selection = year(2025);
+        selection.kriterien = c.kriterien;
+        const std::pair<QString, const char*> statements[] = {
+            {PlannedDates(selection), "KundenNr"},      {ExportRows(selection, true), "KundenNr"},
+            {TourDates(selection, true), "KNR"},        {TourDates(selection, false), "KNR"},
+            {AddressNotices(selection), "KundenNr"},    {MonthPlan(selection, 1, 12, false), "KNR"},
+        };
+        // Two services on one date still make one row.
+        for (const auto& [sql, knr] : statements)
+            EXPECT_EQ(column(sql, knr), c.expected)
+                << c.kriterien.join(" AND ").toStdString() << "\n" << sql.toStdString();
+    }
+}
+
 TEST_F(PlanPrintTest, AddressNoticesIgnoreTheYearAndUndatedAppointments) {
     const qint64 a = addCustomer("100", {{"STR", "Gasse 1"}, {"PLZ", "5020"}});
     const qint64 b = addCustomer("101", {{"STR", "Gasse 1"}, {"PLZ", "5020"}});
