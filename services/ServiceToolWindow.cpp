@@ -76,6 +76,10 @@ QBoxLayout* ServiceToolWindow::customerRangeRow(const QString& section, const QS
     auto* until = new QPushButton(LangText{"bi&s", "&a"}.text(), this);
     until->setObjectName(QStringLiteral("lblKNRBis"));
     until->setFlat(true);
+    // A flat button shows no focus: as a Tab stop after the to-box a Space
+    // meant for the next check box would copy the from-number over it unseen.
+    // Its access key and a click still copy.
+    until->setFocusPolicy(Qt::NoFocus);
     connect(until, &QPushButton::clicked, this, [this] { Globales::CopyRangeStart(txtKNRVon, txtKNRBis); });
     auto* row = new QHBoxLayout;
     row->addWidget(txtKNRVon);

@@ -31,6 +31,7 @@ QPushButton* labelButton(QWidget* window, const QString& text, const char* name)
     auto* label = new QPushButton(text, window);
     label->setObjectName(QString::fromLatin1(name));
     label->setFlat(true);
+    label->setFocusPolicy(Qt::NoFocus); // no Tab stop that shows no focus; key and click still act
     return label;
 }
 
