@@ -6,6 +6,7 @@
 #include "core/lookup/SelectCriteria.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/ValueReading.h"
 
@@ -51,6 +52,11 @@ void ServiceToolWindow::addToolbar(const QList<Command>& commands) {
     }
     if (!hasEscape)
         commands_.insert(QStringLiteral("ESC"), [this] { close(); });
+}
+
+void ServiceToolWindow::setButtonMenu(const QString& key, QMenu* menu) {
+    // A menu set on the action alone opens only when the button is held down.
+    Globales::SetButtonMenu(toolbar_, button(key), menu);
 }
 
 bool ServiceToolWindow::press(const QString& key) {

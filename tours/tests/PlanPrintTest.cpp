@@ -10,15 +10,19 @@
 #include "tours/frmTerminplanMonatDruck.h"
 #include "tours/tests/support/TourFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -351,6 +355,22 @@ TEST_F(PlanPrintTest, PlanWindowsCheckTheirNumberBoxesAtThePrint) {
     }
     EXPECT_EQ(recorded.prints.size(), 2);
     EXPECT_EQ(interaction().messageTexts().size(), 4);
+}
+
+// The print button's second form (postcard, notice) lies in its drop-down;
+// a menu that opens only while the button is held down is never found.
+TEST_F(PlanPrintTest, PrintMenusOpenFromTheButtonsArrow) {
+    frmTerminplanDruck notices;
+    frmKehrplanDatum byDate;
+    for (ServiceToolWindow* window : std::initializer_list<ServiceToolWindow*>{&notices, &byDate}) {
+        QAction* print = window->button("F4");
+        ASSERT_NE(print, nullptr);
+        auto* button = qobject_cast<QToolButton*>(window->findChild<QToolBar*>()->widgetForAction(print));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup) << window->objectName().toStdString();
+        ASSERT_NE(print->menu(), nullptr);
+        EXPECT_EQ(print->menu()->actions().size(), 2);
+    }
 }
 
 // The flat label buttons that copy a range's start show no focus; as Tab
