@@ -1,13 +1,9 @@
-#include "reports/PrintOptionsDialog.h"
-#include "reports/clsFormulare.h"
 #include "testsupport/PdfText.h"
 #include "tours/frmTerminplanDruck.h"
 #include "tours/tests/support/TourFixture.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -17,22 +13,6 @@ namespace {
 // be posted.
 class NoticeLayoutTest : public TourFixture {
 protected:
-    void registerShippedForm(const QString& formKey, const QString& fileName) {
-        const QString shipped = QFileInfo(QStringLiteral(__FILE__))
-                                    .dir()
-                                    .absoluteFilePath(QStringLiteral("../../forms/") + fileName);
-        ASSERT_TRUE(QFileInfo::exists(shipped)) << shipped.toStdString();
-        clsFormulare().Add(formKey, shipped, false, formKey);
-    }
-    void answerWithPdf(const QString& pdf) {
-        interaction().answerDialog([](QDialog& dialog) {
-            auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-            if (options)
-                options->setMedium("PDF");
-            return int(options ? QDialog::Accepted : QDialog::Rejected);
-        });
-        interaction().answerFile(pdf);
-    }
     // A customer with an appointment in each of the given months of 2025.
     void customerWithDates(const QString& knr, int months) {
         const qint64 customer = addCustomer(knr, {{"NAME1", QString("Kunde " + knr)}, {"STR", "Gasse 1"}});
@@ -61,13 +41,13 @@ TEST_F(NoticeLayoutTest, EachCustomersNoticeHasPagesOfItsOwn) {
          "Bitte sorgen Sie dafür, dass die Feuerstätten zugänglich sind."},
     };
     for (const auto& notice : notices) {
-        registerShippedForm(notice.formKey, notice.file);
+        registerShippedForm(notice.formKey, notice.file, false);
         frmTerminplanDruck window;
         window.DTPicker1->setDate(QDate(2025, 1, 1));
         window.chkKehrplan->setChecked(false);
         const QString pdf = env.file(QStringLiteral("notice.pdf"));
         QFile::remove(pdf);
-        answerWithPdf(pdf);
+        printNextToPdf(pdf);
         ASSERT_TRUE(window.DruckeTerminplan(notice.formKey)) << notice.formKey;
         const QStringList pages = PdfText::text(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         ASSERT_GE(pages.size(), 3) << notice.formKey;
