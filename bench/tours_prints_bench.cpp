@@ -37,6 +37,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mysql.h>
 #include <sqlite3.h>
 #include <vector>
@@ -433,8 +434,12 @@ QString text(sqlite3_stmt* row, int column) {
 class BandFlow {
 public:
     BandFlow(QPdfWriter& writer, double printableMm) : writer_(writer), printable_(printableMm) {}
+    // Runs before each new page (a page footer).
+    void onPageEnd(std::function<void()> pageEnd) { pageEnd_ = std::move(pageEnd); }
     void keepTogether(double heightMm) {
         if (y_ + heightMm > printable_ + 1e-6 && y_ > 1e-6) {
+            if (pageEnd_)
+                pageEnd_();
             writer_.newPage();
             y_ = 0;
         }
@@ -450,6 +455,7 @@ private:
     QPdfWriter& writer_;
     double printable_;
     double y_ = 0;
+    std::function<void()> pageEnd_;
 };
 
 struct Page {
@@ -506,13 +512,14 @@ void printBesideAnchor(benchmark::State& state, const QString& title, const Serv
           .check = pages(anchorPdf)}});
 }
 
-// The letters of the notice project: a group header per customer, a line
-// per appointment, a group footer.
+// The letters of the notice project: a group header per customer (tall
+// enough that no second customer starts on a page), a line per appointment,
+// the closing lines as the page footer.
 void drawNotices(sqlite3* db, const QByteArray& sql, const QString& pdf) {
-    constexpr double kHeader = 105, kLine = 6, kFooter = 160;
+    constexpr double kHeader = 110, kLine = 6, kFooter = 45, kBody = 297 - 15 - 15 - kFooter;
     QFile::remove(pdf);
     MmPainter out(pdf, {QPageSize::A4, QPageLayout::Portrait, QMarginsF(20, 15, 15, 15)});
-    BandFlow flow(out.writer, 297 - 15 - 15);
+    BandFlow flow(out.writer, kBody);
     const QString head = firmHead(db);
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     const QString year = QString::number(kYear);
@@ -521,20 +528,19 @@ void drawNotices(sqlite3* db, const QByteArray& sql, const QString& pdf) {
     QString customer;
     bool any = false;
     const auto footer = [&] {
-        const double y = flow.place(kFooter);
+        const double y = kBody;
         out.draw(0, y + 8, 175, 20,
                  QStringLiteral("Bitte sorgen Sie dafür, dass die Feuerstätten und Rauchfänge an diesen Tagen "
                                 "zugänglich sind. Ist ein Termin für Sie ungünstig, rufen Sie uns bitte an."),
                  10, false, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
         out.draw(0, y + 32, 175, 5, QStringLiteral("Mit freundlichen Grüßen"), 10);
     };
+    flow.onPageEnd(footer);
     while (r.row()) {
         const QString knr = text(r, 0);
         const bool changed = !any || knr != customer;
-        flow.keepTogether((changed && any ? kFooter : 0) + (changed ? kHeader : 0) + kLine);
+        flow.keepTogether((changed ? kHeader : 0) + kLine);
         if (changed) {
-            if (any)
-                footer();
             any = true;
             customer = knr;
             const bool invoice = sqlite3_column_int(r, 11) != 0 && !text(r, 13).isEmpty();
@@ -568,10 +574,8 @@ void drawNotices(sqlite3* db, const QByteArray& sql, const QString& pdf) {
         const QString time = moment.toString(QStringLiteral("hh:mm"));
         out.draw(75, y, 30, 5, time == QLatin1String("00:00") ? QString() : time + QStringLiteral(" Uhr"), 10);
     }
-    if (any) {
-        flow.keepTogether(kFooter);
+    if (any)
         footer();
-    }
 }
 
 // Arg: the number of customers (one notice each). The engine with the

@@ -54,7 +54,7 @@ frmFakturenVorschlag::frmFakturenVorschlag(QWidget* parent)
         ->setObjectName(QStringLiteral("FAKVOR"));
     menu->addAction(QStringLiteral("Lieferschein"), this, [this] { LieferscheinDrucken(); })
         ->setObjectName(QStringLiteral("LIEFER"));
-    button(QStringLiteral("F4"))->setMenu(menu);
+    setButtonMenu(QStringLiteral("F4"), menu);
     setPlainKeys({QStringLiteral("F4"), QStringLiteral("F5"), QStringLiteral("F11")});
     Globales::RestoreWindowPos(this);
 

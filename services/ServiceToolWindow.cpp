@@ -6,6 +6,7 @@
 #include "core/lookup/SelectCriteria.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/ValueReading.h"
 
@@ -53,6 +54,11 @@ void ServiceToolWindow::addToolbar(const QList<Command>& commands) {
         commands_.insert(QStringLiteral("ESC"), [this] { close(); });
 }
 
+void ServiceToolWindow::setButtonMenu(const QString& key, QMenu* menu) {
+    // A menu set on the action alone opens only when the button is held down.
+    Globales::SetButtonMenu(toolbar_, button(key), menu);
+}
+
 bool ServiceToolWindow::press(const QString& key) {
     const auto command = commands_.constFind(key);
     if (command == commands_.cend() || !command.value())
@@ -76,6 +82,10 @@ QBoxLayout* ServiceToolWindow::customerRangeRow(const QString& section, const QS
     auto* until = new QPushButton(LangText{"bi&s", "&a"}.text(), this);
     until->setObjectName(QStringLiteral("lblKNRBis"));
     until->setFlat(true);
+    // A flat button shows no focus: as a Tab stop after the to-box a Space
+    // meant for the next check box would copy the from-number over it unseen.
+    // Its access key and a click still copy.
+    until->setFocusPolicy(Qt::NoFocus);
     connect(until, &QPushButton::clicked, this, [this] { Globales::CopyRangeStart(txtKNRVon, txtKNRBis); });
     auto* row = new QHBoxLayout;
     row->addWidget(txtKNRVon);

@@ -13,6 +13,7 @@ class DateInput;
 class QDateEdit;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QToolBar;
 
 // What the list, check and change windows of the services tools share: the
@@ -53,6 +54,9 @@ protected:
     // The toolbar of the window's commands, in order; "ESC" closes unless a
     // command for it is given.
     void addToolbar(const QList<Command>& commands);
+    // The drop-down menu of a toolbar key's button, opened from the button's
+    // arrow; a click on the button itself runs the key's command.
+    void setButtonMenu(const QString& key, QMenu* menu);
     // The customer-number boxes with their pickers and the "bi&s" button
     // that copies the start into the end; section/keys bind them to the
     // registry when given.

@@ -322,8 +322,8 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
     if (target.connection.server.isEmpty() || target.connection.user.isEmpty() ||
         target.connection.password.isEmpty()) {
         inform(QStringLiteral("Für den Export der Termine sind noch kein mySQL-Server, Benutzer und Passwort "
-                              "eingestellt. Bitte tragen Sie diese in 'Extras' - 'Optionen' auf der Seite "
-                              "'mySQL-Server (Terminplanung)' ein."));
+                              "eingestellt. Bitte tragen Sie diese in 'Extras' - 'Grundeinstellungen' auf der Seite "
+                              "'Web-Server Einstellungen' unter 'mySQL-Server (Terminplanung)' ein."));
         return -1;
     }
     for (const QString& name : {target.connection.table, target.connection.database})

@@ -31,6 +31,7 @@ QPushButton* labelButton(QWidget* window, const QString& text, const char* name)
     auto* label = new QPushButton(text, window);
     label->setObjectName(QString::fromLatin1(name));
     label->setFlat(true);
+    label->setFocusPolicy(Qt::NoFocus); // no Tab stop that shows no focus; key and click still act
     return label;
 }
 
@@ -103,7 +104,7 @@ frmKehrplanDatum::frmKehrplanDatum(QWidget* parent)
                       LangText{"Kehrplanliste nach Datum", "piano di pulitura secondo data"}.text(), 258,
                       parent) {
     addListToolbar([this] { DruckeKehrplanliste(); });
-    if (QAction* print = button(QStringLiteral("F4"))) {
+    if (button(QStringLiteral("F4"))) {
         auto* menu = new QMenu(this);
         QAction* list = menu->addAction(LangText{"Kehrplanliste drucken", "Stampa piano di pulitura"}.text());
         list->setObjectName(QStringLiteral("F4PLAN"));
@@ -112,7 +113,7 @@ frmKehrplanDatum::frmKehrplanDatum(QWidget* parent)
         notice->setObjectName(QStringLiteral("F4AUSH"));
         connect(list, &QAction::triggered, this, [this] { DruckeKehrplanliste(); });
         connect(notice, &QAction::triggered, this, [this] { DruckeKehraushang(); });
-        print->setMenu(menu);
+        setButtonMenu(QStringLiteral("F4"), menu);
     }
     mainLayout()->addLayout(dateRows(false));
     optKNR = new QRadioButton(QStringLiteral("Nach Datum und Uhrzeit, dann nach Kundennummer"), this);

@@ -30,7 +30,7 @@ frmTerminplanDruck::frmTerminplanDruck(QWidget* parent)
         [this] { DruckeTerminplan(kLetter); },
         {{"F8", "Export Termine ASCII", [this] { ExportTermineText(); }},
          {"F9", "Export der gewählten Termine in die Webseite", [this] { ExportTermineMySQL(); }}});
-    if (QAction* print = button(QStringLiteral("F4"))) {
+    if (button(QStringLiteral("F4"))) {
         auto* menu = new QMenu(this);
         QAction* plan = menu->addAction(LangText{"Kehrplan drucken", "Stampa piano di pulitura"}.text());
         plan->setObjectName(QStringLiteral("F4PLAN"));
@@ -38,7 +38,7 @@ frmTerminplanDruck::frmTerminplanDruck(QWidget* parent)
         post->setObjectName(QStringLiteral("F4POST"));
         connect(plan, &QAction::triggered, this, [this] { DruckeTerminplan(kLetter); });
         connect(post, &QAction::triggered, this, [this] { DruckeTerminplan(kPostcard); });
-        print->setMenu(menu);
+        setButtonMenu(QStringLiteral("F4"), menu);
     }
     auto* form = new QFormLayout;
     addSelectionRows(form);

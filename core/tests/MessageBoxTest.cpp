@@ -7,9 +7,14 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -184,3 +189,31 @@ TEST_F(MessageBoxTest, ShowMessageAddsTheCaptionAndLogsCriticalOnes) {
     EXPECT_TRUE(Globales::MessageCaption(QString()).endsWith(QStringLiteral(" (" RUVOL_VERSION ")")));
     EXPECT_TRUE(logText().contains(QStringLiteral("\r\nAchtung 48 Warnung 1"))) << logText().toStdString();
 }
+
+// The exports propose their files in the documents folder; on an account
+// that has none yet the dialog opened the program folder instead.
+TEST_F(MessageBoxTest, SaveDialogOpensTheDocumentsFolderAlsoWhenItIsMissing) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        }
+    });
+    const bool missing = !QFileInfo::exists(documents);
+    const QString chosen = GuiInteraction().saveFileName(QStringLiteral("Export"), QDir(documents).filePath("Termine.txt"),
+                                                         QStringLiteral("Textdateien (*.txt)"));
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_TRUE(documents.startsWith(home.path())) << documents.toStdString();
+    EXPECT_TRUE(missing);
+    EXPECT_EQ(chosen, QString());
+    EXPECT_EQ(shown.toStdString(), QDir(documents).absolutePath().toStdString());
+}
+

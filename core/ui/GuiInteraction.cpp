@@ -11,9 +11,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 int GuiInteraction::message(const QString& text, int style, const QString& title) {
@@ -49,6 +51,16 @@ void prepareFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode accept, QFil
         dialog.setOption(QFileDialog::ShowDirsOnly);
 }
 
+// The exports propose their files in the documents folder, which a new
+// account may not have yet; the dialog would then open the program's own
+// folder instead, so the folder is made first.
+void makeMissingDocumentsFolder(const QString& suggestion) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || QFileInfo(suggestion).absolutePath() != QDir(documents).absolutePath())
+        return;
+    QDir().mkpath(documents);
+}
+
 } // namespace
 
 QString GuiInteraction::chosenPath(QFileDialog& dialog) {
@@ -78,6 +90,7 @@ QString GuiInteraction::openFileName(const QString& caption, const QString& fold
 
 QString GuiInteraction::saveFileName(const QString& caption, const QString& suggestion,
                                      const QString& filter) {
+    makeMissingDocumentsFolder(suggestion);
     QFileDialog dialog(QApplication::activeWindow(), caption, suggestion, filter);
     prepareFileDialog(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     return chosenPath(dialog);

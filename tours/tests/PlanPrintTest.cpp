@@ -1,5 +1,6 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/settings/frmOptions.h"
 #include "core/ui/DesignerChord.h"
 #include "services/tests/support/RecordedPrints.h"
 #include "tours/AppointmentExport.h"
@@ -9,12 +10,19 @@
 #include "tours/frmTerminplanMonatDruck.h"
 #include "tours/tests/support/TourFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -271,7 +279,20 @@ TEST_F(PlanPrintTest, MySqlExportRefusesWithoutConfiguredServer) {
                                                     AppointmentExport::ConfiguredTarget()),
               -1);
     ASSERT_EQ(interaction().messageTexts().size(), 1);
-    EXPECT_TRUE(interaction().messageTexts().first().contains("'mySQL-Server (Terminplanung)'"));
+    // The message leads to the options dialog's page that holds the server.
+    const frmOptions options;
+    const QString refusal = interaction().messageTexts().first();
+    const auto* tabs = options.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    QString page;
+    for (int i = 0; i < tabs->count(); ++i)
+        for (const QGroupBox* group : tabs->widget(i)->findChildren<QGroupBox*>())
+            if (group->title() == "mySQL-Server (Terminplanung)")
+                page = tabs->tabText(i).remove('&');
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_TRUE(refusal.contains("'Extras' - '" + options.windowTitle() + "'")) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("'" + page + "'")) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("'mySQL-Server (Terminplanung)'"));
     AppointmentExport::MySqlTarget bad{{.server = "127.0.0.1",
                                         .user = "u",
                                         .password = "p",
@@ -366,6 +387,46 @@ TEST_F(PlanPrintTest, PlanWindowsCheckTheirNumberBoxesAtThePrint) {
     }
     EXPECT_EQ(recorded.prints.size(), 2);
     EXPECT_EQ(interaction().messageTexts().size(), 4);
+}
+
+// The print button's second form (postcard, notice) lies in its drop-down;
+// a menu that opens only while the button is held down is never found.
+TEST_F(PlanPrintTest, PrintMenusOpenFromTheButtonsArrow) {
+    frmTerminplanDruck notices;
+    frmKehrplanDatum byDate;
+    for (ServiceToolWindow* window : std::initializer_list<ServiceToolWindow*>{&notices, &byDate}) {
+        QAction* print = window->button("F4");
+        ASSERT_NE(print, nullptr);
+        auto* button = qobject_cast<QToolButton*>(window->findChild<QToolBar*>()->widgetForAction(print));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup) << window->objectName().toStdString();
+        ASSERT_NE(print->menu(), nullptr);
+        EXPECT_EQ(print->menu()->actions().size(), 2);
+    }
+}
+
+// The flat label buttons that copy a range's start show no focus; as Tab
+// stops a Space meant for the next control would overwrite the range's end
+// unseen. A click still copies.
+TEST_F(PlanPrintTest, LabelButtonsCopyOnClickAndAreNoTabStops) {
+    frmTerminplanDruck notices;
+    frmTerminplanTagDruck day;
+    frmKehrplanDatum byDate;
+    frmKehrplanKNR byNumber;
+    for (QWidget* window : std::initializer_list<QWidget*>{&notices, &day, &byDate, &byNumber}) {
+        QList<QPushButton*> labels;
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->isFlat())
+                labels << button;
+        ASSERT_FALSE(labels.isEmpty()) << window->objectName().toStdString();
+        for (const QPushButton* label : labels)
+            EXPECT_FALSE(label->focusPolicy() & Qt::TabFocus)
+                << window->objectName().toStdString() << " " << label->objectName().toStdString();
+    }
+    notices.txtKNRVon->setText("000001");
+    notices.txtKNRBis->setText("000003");
+    notices.findChild<QPushButton*>("lblKNRBis")->click();
+    EXPECT_EQ(notices.txtKNRBis->text(), "000001");
 }
 
 TEST_F(PlanPrintTest, SweepPlanListsSelectByDateCustomerAndStreet) {

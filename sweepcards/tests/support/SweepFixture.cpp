@@ -1,11 +1,6 @@
 #include "sweepcards/tests/support/SweepFixture.h"
 
-#include "reports/PrintOptionsDialog.h"
-#include "reports/clsFormulare.h"
-
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 SweepFixture::SweepFixture() {
@@ -38,21 +33,4 @@ SweepArguments SweepFixture::cardArguments(const QString& formKey, int year) {
             .MonatBis = 12,
             .strKNRVon = QStringLiteral("[Erster]"),
             .strKNRBis = QStringLiteral("[Letzter]")};
-}
-
-void SweepFixture::registerShippedForm(const QString& formKey, const QString& fileName, bool preview) {
-    const QString shipped = QFileInfo(QStringLiteral(__FILE__))
-                                .dir()
-                                .absoluteFilePath(QStringLiteral("../../../forms/") + fileName);
-    clsFormulare().Add(formKey, shipped, preview, formKey);
-}
-
-void SweepFixture::printNextToPdf(const QString& pdf) {
-    interaction().answerDialog([](QDialog& dialog) {
-        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
-        if (options)
-            options->setMedium("PDF");
-        return int(options ? QDialog::Accepted : QDialog::Rejected);
-    });
-    interaction().answerFile(pdf);
 }

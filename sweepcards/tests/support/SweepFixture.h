@@ -21,10 +21,6 @@ protected:
     static QString dialogCriterion() { return QStringLiteral(" AND (DS.KehrkarteiDrucken=TRUE) "); }
     // The firm's user codes, in UserCode01 on; every other one cleared.
     void userCodes(const QList<int>& codes);
-    // The next print's options choose a PDF file at that path.
-    void printNextToPdf(const QString& pdf);
-    // Registers a project shipped in forms/ under a form key.
-    void registerShippedForm(const QString& formKey, const QString& fileName, bool preview = true);
 
     qint64 tour = 0;
 };

@@ -3,6 +3,11 @@
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/util/DateHelpers.h"
+#include "reports/PrintOptionsDialog.h"
+#include "reports/clsFormulare.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 qint64 TourFixture::addTour(const QString& kurzBez, const QVariant& bezeichnung, int beginn, int laenge, int woche,
                             int tag) {
@@ -37,4 +42,21 @@ QString TourFixture::tourDates(qint64 tour) {
                      .arg(rows->Value(0).toString(), rows->Value(1).toString(),
                           rows->Value(2).toDate().toString(QStringLiteral("dd.MM.yyyy")));
     return items.join(QLatin1Char(' '));
+}
+
+void TourFixture::registerShippedForm(const QString& formKey, const QString& fileName, bool preview) {
+    const QString shipped = QFileInfo(QStringLiteral(__FILE__))
+                                .dir()
+                                .absoluteFilePath(QStringLiteral("../../../forms/") + fileName);
+    clsFormulare().Add(formKey, shipped, preview, formKey);
+}
+
+void TourFixture::printNextToPdf(const QString& pdf) {
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        if (options)
+            options->setMedium("PDF");
+        return int(options ? QDialog::Accepted : QDialog::Rejected);
+    });
+    interaction().answerFile(pdf);
 }

@@ -15,4 +15,8 @@ protected:
     qint64 addTourDate(qint64 tour, int jahr, int monat, const QDate& datum);
     // The tour's dates as "year/month:dd.MM.yyyy" items in year, month and date order.
     QString tourDates(qint64 tour);
+    // The next print's options choose a PDF file at that path.
+    void printNextToPdf(const QString& pdf);
+    // Registers a project shipped in forms/ under a form key.
+    void registerShippedForm(const QString& formKey, const QString& fileName, bool preview = true);
 };
