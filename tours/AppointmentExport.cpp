@@ -331,10 +331,12 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
             inform(MySqlCheck::InvalidTableNameMessage(name));
             return -1;
         }
-    // Read the rows first: the question names what leaves the office.
-    RecordsetPtr rows = connection.Execute(PlanPrintStatements::ExportRows(selection, true));
+    // Counted first: the question names what leaves the office. The rows
+    // are read once, as they are sent, and are not kept.
+    RecordsetPtr counted = connection.Execute(PlanPrintStatements::ExportRowCount(selection, true));
+    const qint64 total = counted->Eof() ? 0 : counted->Value(0).toLongLong();
     if (Globales::AskYesNo(
-            QStringLiteral("Es werden ") + QString::number(rows->RecordCount()) +
+            QStringLiteral("Es werden ") + QString::number(total) +
             QStringLiteral(" Termine mit Namen, Anschriften, Telefonnummern und E-Mail-Adressen "
                            "der Kunden an den Server '") +
             target.connection.server + QStringLiteral("' übertragen. Wollen Sie fortfahren?")) != kYes)
@@ -401,6 +403,7 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         inform(QStringLiteral("Bei der Übertragung sind Fehler aufgetreten!\n\n") + error);
         return -1;
     }
+    RecordsetPtr rows = connection.OpenForwardOnly(PlanPrintStatements::ExportRows(selection, true));
     InsertRow values(*rows);
     long transferred = 0;
     for (; !rows->Eof(); rows->MoveNext()) {

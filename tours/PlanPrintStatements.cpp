@@ -52,14 +52,26 @@ QString appointmentsOfYear(const Selection& selection) {
 // Termine.Datum) over the year's planned appointments, by customer number and
 // date. Equal to grouping the planned months themselves: the rows of one
 // customer and date differ in no customer column.
-QString plannedAppointments(const QString& columns, const Selection& selection) {
+QString plannedAppointmentsUnordered(const QString& columns, const Selection& selection) {
     QString select = columns;
     select.replace(0, 6, QStringLiteral("DS.KNR as KundenNr"));
     // Grouped by every selected column, the rows are distinct already: no
     // DISTINCT over them as well.
     return QStringLiteral("SELECT ") + select + QStringLiteral("FROM DS INNER JOIN ") +
-           appointmentsOfYear(selection) + QStringLiteral("ON DS.ID = Termine.TerminKunde GROUP BY ") + columns +
-           QStringLiteral("ORDER BY DS.KNR, Termine.Datum;");
+           appointmentsOfYear(selection) + QStringLiteral("ON DS.ID = Termine.TerminKunde GROUP BY ") + columns;
+}
+
+QString plannedAppointments(const QString& columns, const Selection& selection) {
+    return plannedAppointmentsUnordered(columns, selection) + QStringLiteral("ORDER BY DS.KNR, Termine.Datum;");
+}
+
+QString exportColumns(bool withCodes) {
+    QString columns =
+        QStringLiteral("DS.KNR, DS.Titel, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, DS.PLZ, "
+                       "DS.ORT, DS.EMAIL, DS.TEL, DS.TEL2, DS.TEL3, Termine.Datum, "
+                       "DS.RechTitel, DS.KehrplanREADR, ") +
+        kInvoiceAddress;
+    return columns + (withCodes ? QStringLiteral(", ") + kCodes : QStringLiteral(" "));
 }
 
 // The criteria of the sweep-plan lists: "WHERE (f1) AND (f2) ...", or
@@ -200,13 +212,12 @@ QString NoticeStatement(NoticeVariant variant, const Selection& selection) {
 }
 
 QString ExportRows(const Selection& selection, bool withCodes) {
-    QString columns =
-        QStringLiteral("DS.KNR, DS.Titel, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, DS.PLZ, "
-                       "DS.ORT, DS.EMAIL, DS.TEL, DS.TEL2, DS.TEL3, Termine.Datum, "
-                       "DS.RechTitel, DS.KehrplanREADR, ") +
-        kInvoiceAddress;
-    columns += withCodes ? QStringLiteral(", ") + kCodes : QStringLiteral(" ");
-    return plannedAppointments(columns, selection);
+    return plannedAppointments(exportColumns(withCodes), selection);
+}
+
+QString ExportRowCount(const Selection& selection, bool withCodes) {
+    return QStringLiteral("SELECT Count(*) AS Anzahl FROM (") +
+           plannedAppointmentsUnordered(exportColumns(withCodes), selection) + QStringLiteral(") AS Zeilen;");
 }
 
 QString MonthPlan(const Selection& selection, int monatVon, int monatBis, bool mitLeistungen) {

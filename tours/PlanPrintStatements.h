@@ -46,6 +46,8 @@ QString NoticeStatement(NoticeVariant variant, const Selection& selection);
 // The appointment export's rows: the planned appointments of the year with
 // contact columns; withCodes adds the ten classification code positions.
 QString ExportRows(const Selection& selection, bool withCodes);
+// The number of rows ExportRows gives, without reading them.
+QString ExportRowCount(const Selection& selection, bool withCodes);
 
 // The month plan: entries due in the year (J <= Y and (Y - J) Mod I = 0)
 // with their month in the range; with the services or one row per

@@ -64,6 +64,7 @@ TEST_F(AppointmentMySqlTest, CreatesFillsAndEmptiesAfterAsking) {
     EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), 2);
     const QStringList asked = interaction().messageTexts();
     ASSERT_EQ(asked.size(), 3);
+    EXPECT_TRUE(asked[0].startsWith("Es werden 2 Termine mit Namen")) << asked[0].toStdString();
     EXPECT_TRUE(asked[0].contains("Telefonnummern und E-Mail-Adressen")) << asked[0].toStdString();
     EXPECT_EQ(asked[1], "Die Tabelle 'tblWeb' existiert nicht am Server.\nSoll die Tabelle angelegt werden?");
     EXPECT_EQ(asked[2], "Es wurden 2 Termine erfolgreich übertragen!");
