@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QRegularExpression>
 #include <functional>
 
@@ -17,14 +18,14 @@ namespace {
 // The shipped layouts of the appointment prints, printed to PDF and read back.
 class PlanLayoutTest : public TourFixture {
 protected:
-    // A customer with an appointment on the 10th of each of the given months
-    // of 2025, at the given time of day.
-    void customerWithDates(const QString& knr, int months, QTime time = QTime(0, 0)) {
+    // A customer with an appointment on the given day of each of the given
+    // months of 2025, at the given time of day.
+    void customerWithDates(const QString& knr, int months, QTime time = QTime(0, 0), int day = 10) {
         const qint64 customer = addCustomer(knr, {{"NAME1", QString("Kunde " + knr)}, {"STR", "Gasse 1"}});
         const qint64 soll = addPlanned(customer, "1010", {{"Gruppe", 0}, {"lfdNr", 0}, {"Z1", 1}});
         for (int month = 1; month <= months; ++month)
             addPlannedMonth(soll, month, "K",
-                            {{"Datum", QDateTime(QDate(2025, month, 10), time)}, {"Jahr", 2025}, {"Intervall", 1}});
+                            {{"Datum", QDateTime(QDate(2025, month, day), time)}, {"Jahr", 2025}, {"Intervall", 1}});
     }
     // Registers the layout, runs the print into a PDF file and returns its text.
     QString printed(const char* formKey, const char* file, const std::function<bool()>& print) {
@@ -43,11 +44,14 @@ protected:
 
 TEST_F(PlanLayoutTest, EachCustomersNoticeHasPagesOfItsOwn) {
     ASSERT_TRUE(PdfText::available());
-    // Few and many dates: the closing lines of the one and the address of the
-    // next shared a page either way.
-    customerWithDates("100", 1);
-    customerWithDates("200", 4);
-    customerWithDates("300", 12);
+    // A date a month fills a card; few dates leave room below them. Either
+    // way the next customer's address came below the closing lines. Each
+    // customer's appointments fall on a day of the month of its own.
+    const QMap<QString, QString> dayOf{{"100", "10"}, {"200", "11"}, {"300", "12"}};
+    customerWithDates("100", 12, QTime(0, 0), 10);
+    customerWithDates("200", 1, QTime(0, 0), 11);
+    customerWithDates("300", 4, QTime(0, 0), 12);
+    const QRegularExpression appointment(QStringLiteral("(?<!Datum: )\\b(\\d\\d)\\.\\d\\d\\.2025"));
     const struct {
         const char* formKey;
         const char* file;
@@ -78,6 +82,9 @@ TEST_F(PlanLayoutTest, EachCustomersNoticeHasPagesOfItsOwn) {
             if (!numbers.isEmpty())
                 owner = numbers.first();
             owners << owner;
+            for (auto match = appointment.globalMatch(page); match.hasNext();)
+                EXPECT_EQ(match.next().captured(1), dayOf.value(owner))
+                    << notice.formKey << ", the page of " << owner.toStdString() << ":\n" << page.toStdString();
             EXPECT_TRUE(page.simplified().contains(QString::fromUtf8(notice.closing)))
                 << notice.formKey << ":\n" << page.toStdString();
         }
