@@ -311,7 +311,13 @@ RecordDefinitions::RecordDefinitions(const Recordset& record, const QString& dat
             !usedNames->contains(lower + QStringLiteral("_bez")) &&
             !(field.Name == QLatin1String("Unterschrift") && usedNames->contains(checkNumber)))
             continue;
-        columns_.append({i, field, std::make_shared<const ColumnName>(field, name, target)});
+        auto columnName = std::make_shared<const ColumnName>(field, name, target);
+        keys_.insert(columnName->key);
+        if (columnName->picture && target == Target::Fields)
+            keys_.insert(ReportNames::keyOf(name + QStringLiteral("_Bez")));
+        if (columnName->signature)
+            keys_.insert(checkNumber);
+        columns_.append({i, field, std::move(columnName)});
     }
 }
 

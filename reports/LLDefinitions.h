@@ -42,6 +42,8 @@ public:
     // The planned columns of the record's current row.
     void define(ReportEngine::ReportNames& names, const Recordset& record) const;
     int columnCount() const { return int(columns_.size()); }
+    // Whether a record defines the name of that key (ReportNames::keyOf).
+    bool defines(const QString& key) const { return keys_.contains(key); }
 
 private:
     struct Column {
@@ -50,6 +52,7 @@ private:
         std::shared_ptr<const ColumnName> name;
     };
     QVector<Column> columns_;
+    QSet<QString> keys_;
     QString dataset_;
     bool msDate_;
     Target target_;

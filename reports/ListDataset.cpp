@@ -78,6 +78,10 @@ std::unique_ptr<ListDataset> ListDataset::Create(const QString& dataset) {
     return it == factories().constEnd() ? std::make_unique<ListDataset>() : it.value()();
 }
 
+bool ListDataset::HasOwnHandling(const QString& dataset) {
+    return factories().contains(dataset);
+}
+
 TruncationColumns ListDataset::truncationColumns(bool) const {
     return {{"RGBruttoEUR"}, {"RGBruttoATS"}, "DS.KNR"};
 }

@@ -72,4 +72,6 @@ public:
     static void Register(const QString& dataset, Factory factory);
     // The handling of a dataset name; the defaults for a name without one.
     static std::unique_ptr<ListDataset> Create(const QString& dataset);
+    // Whether the name has handling of its own (which may define any name per record).
+    static bool HasOwnHandling(const QString& dataset);
 };

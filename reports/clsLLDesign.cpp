@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -139,6 +140,19 @@ QVector<KeptField> keptFields(const ReportNames& names) {
 void defineKept(ReportNames& names, const QVector<KeptField>& fields) {
     for (const KeptField& field : fields)
         names.defineField(field.name, field.key, field.value);
+}
+
+// The kept fields a later row may have replaced before they are defined
+// again: those named like a column of the record or like one of `also`;
+// all of them where the dataset's handling defines names of its own.
+QVector<KeptField> replaceable(const QVector<KeptField>& kept, const LLDefinitions::RecordDefinitions& record,
+                               const QVector<KeptField>& also, bool ownHandling) {
+    QVector<KeptField> fields;
+    for (const KeptField& field : kept)
+        if (ownHandling || record.defines(field.key) ||
+            std::any_of(also.begin(), also.end(), [&field](const KeptField& a) { return a.key == field.key; }))
+            fields.append(field);
+    return fields;
 }
 
 // The share of a list's rows printed so far, for its progress dialog. The
@@ -749,17 +763,21 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     ReportNames callerNames;
     defineCallerItems(callerNames, request.variables, true, false);
     const QVector<KeptField> callerFields = keptFields(callerNames);
+    // The first row defines them all; later rows only what a row may have replaced.
+    const bool ownHandling = ListDataset::HasOwnHandling(dataset);
+    const QVector<KeptField> firmAgain = replaceable(firmFields, recordNames, {}, ownHandling);
+    const QVector<KeptField> callerAgain = replaceable(callerFields, recordNames, firmAgain, ownHandling);
     QString mailTo;
     job.print();
     int number = 0;
     for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
-        ++number;
+        const bool firstRow = ++number == 1;
         recordNames.define(job.names(), *records);
-        defineKept(job.names(), firmFields);
+        defineKept(job.names(), firstRow ? firmFields : firmAgain);
         if (truncation)
             defineTruncation(job.names(), *records, dataset, true);
         handling->defineRecord(context);
-        defineKept(job.names(), callerFields);
+        defineKept(job.names(), firstRow ? callerFields : callerAgain);
         if (!progress.update(job.currentPage(), share.percent(number))) {
             report(JobResult::Cancelled, kSourceList);
             return JobResult::Cancelled;

@@ -81,6 +81,25 @@ TEST_F(PrintTest, ListPrintWritesAProtectedPdfWithAllRowsAndPages) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 
+// A caller's field named like a column of the rows wins on every row, not
+// only on the first.
+TEST_F(PrintTest, CallersFieldWinsOverAColumnOfTheSameNameOnEveryRow) {
+    const QString project = writeProject("kunden.lst", kCustomerList);
+    clsLLVariablen items;
+    items.Add("Kunden.Ort", QString::fromUtf8("Überall"), 0x10000000, QString(), true, true);
+    clsLLDesign print;
+    printToPdfOnly(print);
+    PrintRequest request{
+        .project = project, .sql = kAll, .dataset = "Kunden", .variables = &items, .year = 2003};
+    ASSERT_EQ(print.DruckListe(request), 0);
+    if (!PdfText::available())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString text = PdfText::text(print.LastPdfFile());
+    for (const char* expected : {"Kunde 1 (Überall)", "Kunde 2 (Überall)", "Kunde 20 (Überall)"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_FALSE(text.contains("(Graz)"));
+}
+
 TEST_F(PrintTest, ChosenMediumAndCopiesServeTheNextJobWithoutDialog) {
     const QString project = writeProject("kunden.lst", kCustomerList);
     interaction().answerDialog([](QDialog& dialog) {
