@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <array>
+#include <cstring>
 #include <mysql.h>
 #include <vector>
 
@@ -155,6 +156,10 @@ public:
         connected_ =
             mysql_real_connect(mysql_, server.constData(), user.constData(), password.constData(),
                                database.constData(), unsigned(target.connection.port), nullptr, 0) != nullptr;
+        // The names go over as utf8mb4 whatever the server's default is.
+        if (connected_ && std::strcmp(mysql_character_set_name(mysql_), "utf8mb4") != 0 &&
+            mysql_set_character_set(mysql_, "utf8mb4") != 0)
+            connected_ = false;
         if (connected_ && target.nurTls && !mysql_get_ssl_cipher(mysql_)) {
             connected_ = false;
             plainRefused_ = true;
@@ -236,7 +241,7 @@ QString createStatement(const MySqlTarget& target) {
         columns << QString::fromLatin1(column);
     return QStringLiteral("CREATE TABLE ") + quoted(target.connection.database) + QLatin1Char('.') +
            quoted(target.connection.table) + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(");");
+           QStringLiteral(") DEFAULT CHARSET=utf8mb4;"); // a latin1 server would refuse names like "Łukasz"
 }
 
 QString failedStep(const QString& what, const QString& error) {
