@@ -11,6 +11,7 @@
 #include "core/util/Format.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/clsMousepointer.h"
+#include "services/ProgressWithCancel.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -27,6 +28,8 @@ namespace AppointmentExport {
 namespace {
 
 constexpr int kYes = 6;
+// Letting the windows in at every row would cost the run noticeably.
+constexpr long kRowsPerProgressStep = 100;
 constexpr qsizetype kFlushBytes = 1 << 16;
 const QString kTitle = QStringLiteral("Ruvol 7100");
 // The columns of the text file as other programs read them.
@@ -407,8 +410,17 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         return -1;
     }
     InsertRow values(*rows);
+    const long total = rows->RecordCount();
+    // A big year takes a while: the windows stay painted, and "Abbrechen"
+    // takes the whole transfer back.
+    ProgressWithCancel progress(nullptr, QStringLiteral("Termine werden übertragen ..."));
     long transferred = 0;
     for (; !rows->Eof(); rows->MoveNext()) {
+        if (transferred % kRowsPerProgressStep == 0 && !progress.step(int(transferred), int(total))) {
+            server.run(QStringLiteral("ROLLBACK;"));
+            inform(QStringLiteral("Die Übertragung wurde abgebrochen und zurückgenommen."));
+            return -1;
+        }
         values.fill(*rows);
         if (mysql_stmt_bind_param(insert, values.binds()) != 0 || mysql_stmt_execute(insert) != 0) {
             const QString error = server.statementError();

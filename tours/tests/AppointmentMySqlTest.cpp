@@ -3,6 +3,10 @@
 #include "tours/AppointmentExport.h"
 #include "tours/tests/support/TourFixture.h"
 
+#include <QApplication>
+#include <QProgressDialog>
+#include <QTimer>
+
 namespace {
 
 // The export against a real MariaDB server on loopback: one server for all
@@ -112,6 +116,35 @@ TEST_F(AppointmentMySqlTest, NamesOutsideLatin1ArriveUnchangedInALatin1Database)
     appointment(c, QDateTime(QDate(2025, 3, 10), QTime(8, 30)));
     EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), 1) << interaction().messageTexts().last().toStdString();
     EXPECT_EQ(server_->value("SELECT NAME1 FROM termine.tblWeb"), "Łukasz Żółć");
+}
+
+// A big year takes a while: the windows are painted during the run, and the
+// progress window's "Abbrechen" takes the whole transfer back.
+TEST_F(AppointmentMySqlTest, TheRunLetsTheWindowsPaintAndCanBeCancelled) {
+    const qint64 c = addCustomer("100", {{"STR", "Weg"}, {"PLZ", "5020"}, {"ORT", "Salzburg"}});
+    appointment(c, QDateTime(QDate(2025, 3, 10), QTime(8, 0)));
+    appointment(c, QDateTime(QDate(2025, 4, 10), QTime(8, 0)));
+    QObject waiting;
+    bool painted = false;
+    QTimer::singleShot(0, &waiting, [&painted] { painted = true; });
+    EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), 2);
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(interaction().messageTexts().last(), "Es wurden 2 Termine erfolgreich übertragen!");
+    const QString before = rows();
+
+    bool cancelled = false;
+    QTimer::singleShot(0, &waiting, [&cancelled] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(window)) {
+                progress->cancel();
+                cancelled = true;
+            }
+    });
+    interaction().clear();
+    EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), -1);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(interaction().messageTexts().last(), "Die Übertragung wurde abgebrochen und zurückgenommen.");
+    EXPECT_EQ(rows(), before);
 }
 
 TEST_F(AppointmentMySqlTest, ConnectionFailuresAreReported) {
