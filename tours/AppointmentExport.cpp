@@ -5,6 +5,7 @@
 #include "core/settings/MySqlCheck.h"
 #include "core/settings/PasswordStore.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/CallerAsksBeforeReplacing.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
@@ -101,6 +102,7 @@ void WriteText(Connection& connection, const PlanPrintStatements::Selection& sel
 QString ExportTermineText(Connection& connection, const PlanPrintStatements::Selection& selection) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString proposed = QDir(folder).filePath(TextFileName(selection.jahr, Clock::today()));
+    const CallerAsksBeforeReplacing askedBelow;
     const QString path = Interaction::current().saveFileName(QStringLiteral("Export Termine ASCII"), proposed,
                                                              QStringLiteral("Textdateien (*.txt)"));
     if (path.isEmpty())
