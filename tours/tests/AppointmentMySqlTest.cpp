@@ -112,7 +112,8 @@ TEST_F(AppointmentMySqlTest, AFailedRowLeavesTheTableAsItWas) {
 
 TEST_F(AppointmentMySqlTest, NamesOutsideLatin1ArriveUnchangedInALatin1Database) {
     ASSERT_TRUE(server_->exec("ALTER DATABASE termine CHARACTER SET latin1"));
-    const qint64 c = addCustomer("100", {{"Name1", "Łukasz Żółć"}, {"STR", "Weg"}, {"PLZ", "5020"}, {"ORT", "Salzburg"}});
+    const qint64 c =
+        addCustomer("100", {{"Name1", "Łukasz Żółć"}, {"STR", "Weg"}, {"PLZ", "5020"}, {"ORT", "Salzburg"}});
     appointment(c, QDateTime(QDate(2025, 3, 10), QTime(8, 30)));
     EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), 1) << interaction().messageTexts().last().toStdString();
     EXPECT_EQ(server_->value("SELECT NAME1 FROM termine.tblWeb"), "Łukasz Żółć");

@@ -279,19 +279,10 @@ TEST_F(PlanPrintTest, TextExportAsksBeforeReplacingAFile) {
     interaction().answerMessage(MsgResult::Yes);
     EXPECT_EQ(AppointmentExport::ExportTermineText(database.GetConnection(), year(2025)), path);
     EXPECT_TRUE(interaction().messageTexts().last().endsWith("' wurde erfolgreich erzeugt."));
-}
 
-// On the interactive side the file dialog asked as well: two questions for
-// one file. Every window that comes up is answered, and Qt's own question
-// is counted apart from the program's.
-TEST_F(PlanPrintTest, TextExportAsksOnceOnScreenBeforeReplacingAFile) {
-    appointment(addCustomer("100"), 3, march10);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("Termine.txt");
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("alt");
-    old.close();
+    // On screen the file dialog asked as well: two questions for one file.
+    // Every window that comes up is answered, and Qt's own question is
+    // counted apart from the program's.
     QStringList programMessages;
     int dialogQuestions = 0;
     QObject answering;
@@ -313,7 +304,6 @@ TEST_F(PlanPrintTest, TextExportAsksOnceOnScreenBeforeReplacingAFile) {
     });
     answer.start(20);
     std::unique_ptr<Interaction> scripted = Interaction::install(std::make_unique<GuiInteraction>());
-    clsDatabase database;
     const QString written = AppointmentExport::ExportTermineText(database.GetConnection(), year(2025));
     Interaction::install(std::move(scripted));
     EXPECT_EQ(dialogQuestions, 0);
