@@ -23,6 +23,7 @@
 #include <array>
 #include <cstring>
 #include <mysql.h>
+#include <optional>
 #include <vector>
 
 namespace AppointmentExport {
@@ -415,10 +416,11 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
     const long total = rows->RecordCount();
     // A big year takes a while: the windows stay painted, and "Abbrechen"
     // takes the whole transfer back.
-    ProgressWithCancel progress(nullptr, QStringLiteral("Termine werden übertragen ..."));
+    std::optional<ProgressWithCancel> progress(std::in_place, nullptr,
+                                               QStringLiteral("Termine werden übertragen ..."));
     long transferred = 0;
     for (; !rows->Eof(); rows->MoveNext()) {
-        if (transferred % kRowsPerProgressStep == 0 && !progress.step(int(transferred), int(total))) {
+        if (transferred % kRowsPerProgressStep == 0 && !progress->step(int(transferred), int(total))) {
             server.run(QStringLiteral("ROLLBACK;"));
             inform(QStringLiteral("Die Übertragung wurde abgebrochen und zurückgenommen."));
             return -1;
@@ -427,6 +429,7 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         if (mysql_stmt_bind_param(insert, values.binds()) != 0 || mysql_stmt_execute(insert) != 0) {
             const QString error = server.statementError();
             server.run(QStringLiteral("ROLLBACK;"));
+            progress.reset(); // the report alone on screen
             inform(QStringLiteral("Bei der Übertragung sind Fehler aufgetreten!\n\n") +
                    QStringLiteral("Termin %1 (%2): ").arg(transferred + 1).arg(rowText(*rows)) + error +
                    QStringLiteral("\n\nDie Übertragung wurde zurückgenommen."));
@@ -434,6 +437,7 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         }
         ++transferred;
     }
+    progress.reset();
     if (!server.run(QStringLiteral("COMMIT;"))) {
         inform(QStringLiteral("Bei der Übertragung sind Fehler aufgetreten!\n\n") +
                server.errorNumberAndText());

@@ -128,8 +128,22 @@ TEST_F(AppointmentMySqlTest, TheRunLetsTheWindowsPaintAndCanBeCancelled) {
     QObject waiting;
     bool painted = false;
     QTimer::singleShot(0, &waiting, [&painted] { painted = true; });
-    EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), 2);
+    const auto progressShown = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(window))
+                return true;
+        return false;
+    };
+    bool progressBehindReport = true;
+    interaction().answerMessage(MsgResult::Yes);
+    interaction().answerMessage(MsgResult::Yes);
+    interaction().answerMessageWith([&](const QString&) {
+        progressBehindReport = progressShown();
+        return int(MsgResult::OK);
+    });
+    EXPECT_EQ(run({}), 2);
     EXPECT_TRUE(painted);
+    EXPECT_FALSE(progressBehindReport);
     EXPECT_EQ(interaction().messageTexts().last(), "Es wurden 2 Termine erfolgreich übertragen!");
     const QString before = rows();
 
