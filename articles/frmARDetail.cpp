@@ -12,6 +12,7 @@
 #include "core/lookup/SearchColumnMenu.h"
 #include "core/settings/clsFS.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/CallerAsksBeforeReplacing.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/GridHelpers.h"
@@ -868,6 +869,7 @@ void frmARDetail::TextbausteinLaden(int index) {
 
 void frmARDetail::TextbausteinSpeichern(int index) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const CallerAsksBeforeReplacing askedBelow;
     const QString path = Interaction::current().saveFileName(QStringLiteral("Textbaustein speichern"),
                                                               QDir(folder).filePath(QStringLiteral("Text.xml")),
                                                               QStringLiteral("Selektionskriterien (*.xml)"));

@@ -388,7 +388,7 @@ void MySqlExport(benchmark::State& state) {
         "Vorname VARCHAR(50), NAME1 VARCHAR(35) NOT NULL, NAME2 VARCHAR(35), NAME3 VARCHAR(35), "
         "STR VARCHAR(35) NOT NULL, PLZ VARCHAR(8) NOT NULL, ORT VARCHAR(35) NOT NULL, EMAIL "
         "VARCHAR(50), TEL VARCHAR(25), TEL2 VARCHAR(25), TEL3 VARCHAR(25), CODE2 VARCHAR(10), "
-        "Datum DATETIME NOT NULL)"));
+        "Datum DATETIME NOT NULL) DEFAULT CHARSET=utf8mb4")); // as the program creates its table
     const int port = target().connection.port;
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("MySQL export of the year"),

@@ -5,12 +5,14 @@
 #include "core/settings/MySqlCheck.h"
 #include "core/settings/PasswordStore.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/CallerAsksBeforeReplacing.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/clsMousepointer.h"
+#include "services/ProgressWithCancel.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,13 +21,17 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <array>
+#include <cstring>
 #include <mysql.h>
+#include <optional>
 #include <vector>
 
 namespace AppointmentExport {
 namespace {
 
 constexpr int kYes = 6;
+// Letting the windows in at every row would cost the run noticeably.
+constexpr long kRowsPerProgressStep = 100;
 constexpr qsizetype kFlushBytes = 1 << 16;
 const QString kTitle = QStringLiteral("Ruvol 7100");
 // The columns of the text file as other programs read them.
@@ -97,6 +103,7 @@ void WriteText(Connection& connection, const PlanPrintStatements::Selection& sel
 QString ExportTermineText(Connection& connection, const PlanPrintStatements::Selection& selection) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString proposed = QDir(folder).filePath(TextFileName(selection.jahr, Clock::today()));
+    const CallerAsksBeforeReplacing askedBelow;
     const QString path = Interaction::current().saveFileName(QStringLiteral("Export Termine ASCII"), proposed,
                                                              QStringLiteral("Textdateien (*.txt)"));
     if (path.isEmpty())
@@ -155,6 +162,10 @@ public:
         connected_ =
             mysql_real_connect(mysql_, server.constData(), user.constData(), password.constData(),
                                database.constData(), unsigned(target.connection.port), nullptr, 0) != nullptr;
+        // The names go over as utf8mb4 whatever the server's default is.
+        if (connected_ && std::strcmp(mysql_character_set_name(mysql_), "utf8mb4") != 0 &&
+            mysql_set_character_set(mysql_, "utf8mb4") != 0)
+            connected_ = false;
         if (connected_ && target.nurTls && !mysql_get_ssl_cipher(mysql_)) {
             connected_ = false;
             plainRefused_ = true;
@@ -236,7 +247,7 @@ QString createStatement(const MySqlTarget& target) {
         columns << QString::fromLatin1(column);
     return QStringLiteral("CREATE TABLE ") + quoted(target.connection.database) + QLatin1Char('.') +
            quoted(target.connection.table) + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(");");
+           QStringLiteral(") DEFAULT CHARSET=utf8mb4;"); // a latin1 server would refuse names like "Łukasz"
 }
 
 QString failedStep(const QString& what, const QString& error) {
@@ -405,12 +416,23 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
     }
     RecordsetPtr rows = connection.OpenForwardOnly(PlanPrintStatements::ExportRows(selection, true));
     InsertRow values(*rows);
+    const long total = rows->RecordCount();
+    // A big year takes a while: the windows stay painted, and "Abbrechen"
+    // takes the whole transfer back.
+    std::optional<ProgressWithCancel> progress(std::in_place, nullptr,
+                                               QStringLiteral("Termine werden übertragen ..."));
     long transferred = 0;
     for (; !rows->Eof(); rows->MoveNext()) {
+        if (transferred % kRowsPerProgressStep == 0 && !progress->step(int(transferred), int(total))) {
+            server.run(QStringLiteral("ROLLBACK;"));
+            inform(QStringLiteral("Die Übertragung wurde abgebrochen und zurückgenommen."));
+            return -1;
+        }
         values.fill(*rows);
         if (mysql_stmt_bind_param(insert, values.binds()) != 0 || mysql_stmt_execute(insert) != 0) {
             const QString error = server.statementError();
             server.run(QStringLiteral("ROLLBACK;"));
+            progress.reset(); // the report alone on screen
             inform(QStringLiteral("Bei der Übertragung sind Fehler aufgetreten!\n\n") +
                    QStringLiteral("Termin %1 (%2): ").arg(transferred + 1).arg(rowText(*rows)) + error +
                    QStringLiteral("\n\nDie Übertragung wurde zurückgenommen."));
@@ -418,6 +440,7 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         }
         ++transferred;
     }
+    progress.reset();
     if (!server.run(QStringLiteral("COMMIT;"))) {
         inform(QStringLiteral("Bei der Übertragung sind Fehler aufgetreten!\n\n") +
                server.errorNumberAndText());

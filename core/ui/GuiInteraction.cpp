@@ -1,6 +1,7 @@
 #include "core/ui/GuiInteraction.h"
 
 #include "core/base/LangText.h"
+#include "core/ui/CallerAsksBeforeReplacing.h"
 #include "core/ui/NameOnlyFileIconProvider.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/frmMsgBox.h"
@@ -93,6 +94,8 @@ QString GuiInteraction::saveFileName(const QString& caption, const QString& sugg
     makeMissingDocumentsFolder(suggestion);
     QFileDialog dialog(QApplication::activeWindow(), caption, suggestion, filter);
     prepareFileDialog(dialog, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    if (CallerAsksBeforeReplacing::active())
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     return chosenPath(dialog);
 }
 

@@ -3,6 +3,10 @@
 #include "tours/AppointmentExport.h"
 #include "tours/tests/support/TourFixture.h"
 
+#include <QApplication>
+#include <QProgressDialog>
+#include <QTimer>
+
 namespace {
 
 // The export against a real MariaDB server on loopback: one server for all
@@ -104,6 +108,58 @@ TEST_F(AppointmentMySqlTest, AFailedRowLeavesTheTableAsItWas) {
     EXPECT_TRUE(report.startsWith("Bei der Übertragung sind Fehler aufgetreten!")) << report.toStdString();
     EXPECT_TRUE(report.contains("Termin 3 (200 ")) << report.toStdString();
     EXPECT_TRUE(report.contains("'STR'")) << report.toStdString();
+    EXPECT_EQ(rows(), before);
+}
+
+TEST_F(AppointmentMySqlTest, NamesOutsideLatin1ArriveUnchangedInALatin1Database) {
+    ASSERT_TRUE(server_->exec("ALTER DATABASE termine CHARACTER SET latin1"));
+    const qint64 c =
+        addCustomer("100", {{"Name1", "Łukasz Żółć"}, {"STR", "Weg"}, {"PLZ", "5020"}, {"ORT", "Salzburg"}});
+    appointment(c, QDateTime(QDate(2025, 3, 10), QTime(8, 30)));
+    EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), 1) << interaction().messageTexts().last().toStdString();
+    EXPECT_EQ(server_->value("SELECT NAME1 FROM termine.tblWeb"), "Łukasz Żółć");
+}
+
+// A big year takes a while: the windows are painted during the run, and the
+// progress window's "Abbrechen" takes the whole transfer back.
+TEST_F(AppointmentMySqlTest, TheRunLetsTheWindowsPaintAndCanBeCancelled) {
+    const qint64 c = addCustomer("100", {{"STR", "Weg"}, {"PLZ", "5020"}, {"ORT", "Salzburg"}});
+    appointment(c, QDateTime(QDate(2025, 3, 10), QTime(8, 0)));
+    appointment(c, QDateTime(QDate(2025, 4, 10), QTime(8, 0)));
+    QObject waiting;
+    bool painted = false;
+    QTimer::singleShot(0, &waiting, [&painted] { painted = true; });
+    const auto progressShown = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(window))
+                return true;
+        return false;
+    };
+    bool progressBehindReport = true;
+    interaction().answerMessage(MsgResult::Yes);
+    interaction().answerMessage(MsgResult::Yes);
+    interaction().answerMessageWith([&](const QString&) {
+        progressBehindReport = progressShown();
+        return int(MsgResult::OK);
+    });
+    EXPECT_EQ(run({}), 2);
+    EXPECT_TRUE(painted);
+    EXPECT_FALSE(progressBehindReport);
+    EXPECT_EQ(interaction().messageTexts().last(), "Es wurden 2 Termine erfolgreich übertragen!");
+    const QString before = rows();
+
+    bool cancelled = false;
+    QTimer::singleShot(0, &waiting, [&cancelled] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(window)) {
+                progress->cancel();
+                cancelled = true;
+            }
+    });
+    interaction().clear();
+    EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), -1);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(interaction().messageTexts().last(), "Die Übertragung wurde abgebrochen und zurückgenommen.");
     EXPECT_EQ(rows(), before);
 }
 

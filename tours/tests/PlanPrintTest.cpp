@@ -2,6 +2,8 @@
 #include "core/db/clsDatabase.h"
 #include "core/settings/frmOptions.h"
 #include "core/ui/DesignerChord.h"
+#include "core/ui/GuiInteraction.h"
+#include "core/ui/frmMsgBox.h"
 #include "services/tests/support/RecordedPrints.h"
 #include "tours/AppointmentExport.h"
 #include "tours/PlanPrintStatements.h"
@@ -11,16 +13,22 @@
 #include "tours/tests/support/TourFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -271,6 +279,37 @@ TEST_F(PlanPrintTest, TextExportAsksBeforeReplacingAFile) {
     interaction().answerMessage(MsgResult::Yes);
     EXPECT_EQ(AppointmentExport::ExportTermineText(database.GetConnection(), year(2025)), path);
     EXPECT_TRUE(interaction().messageTexts().last().endsWith("' wurde erfolgreich erzeugt."));
+
+    // On screen the file dialog asked as well: two questions for one file.
+    // Every window that comes up is answered, and Qt's own question is
+    // counted apart from the program's.
+    QStringList programMessages;
+    int dialogQuestions = 0;
+    QObject answering;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &answering, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            files->selectFile(path); // the folder; the name box keeps its text while it has the focus
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
+            // Later: a question it opens runs inside, where this timer would not fire.
+            QTimer::singleShot(0, files, [files] { static_cast<QDialog*>(files)->accept(); });
+        } else if (auto* question = qobject_cast<QMessageBox*>(modal)) {
+            ++dialogQuestions;
+            question->button(QMessageBox::Yes)->click();
+        } else if (auto* box = qobject_cast<frmMsgBox*>(modal)) {
+            programMessages << box->findChild<QPlainTextEdit*>()->toPlainText();
+            box->placedButtons().first()->click(); // "Ja", or "OK" of the report
+        }
+    });
+    answer.start(20);
+    std::unique_ptr<Interaction> scripted = Interaction::install(std::make_unique<GuiInteraction>());
+    const QString written = AppointmentExport::ExportTermineText(database.GetConnection(), year(2025));
+    Interaction::install(std::move(scripted));
+    EXPECT_EQ(dialogQuestions, 0);
+    ASSERT_EQ(programMessages.size(), 2) << programMessages.join(" | ").toStdString();
+    EXPECT_TRUE(programMessages[0].endsWith("' besteht bereits. Soll sie ersetzt werden?"));
+    EXPECT_EQ(written, path);
 }
 
 TEST_F(PlanPrintTest, MySqlExportRefusesWithoutConfiguredServer) {
