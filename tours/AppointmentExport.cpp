@@ -416,7 +416,6 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
     }
     RecordsetPtr rows = connection.OpenForwardOnly(PlanPrintStatements::ExportRows(selection, true));
     InsertRow values(*rows);
-    const long total = rows->RecordCount();
     // A big year takes a while: the windows stay painted, and "Abbrechen"
     // takes the whole transfer back.
     std::optional<ProgressWithCancel> progress(std::in_place, nullptr,
