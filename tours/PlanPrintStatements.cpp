@@ -229,6 +229,9 @@ QString MonthPlan(const Selection& selection, int monatVon, int monatBis, bool m
              QStringLiteral("-[DLSollDetail].[Jahr]) Mod [Intervall])=0) AND  ((DLSollDetail.Monat) Between ") +
              QString::number(monatVon) + QStringLiteral(" And ") + QString::number(monatBis) +
              QStringLiteral("))) ") + KriterienText(selection.kriterien) + QStringLiteral(") ");
+    // The customer's lines and months first, the type and tour looked up for
+    // them: SQLite then walks the customers by number and sorts each one's
+    // rows alone; with the outer tables first it sorted all rows at once.
     if (mitLeistungen)
         return QStringLiteral(
                    "SELECT DS.MATCHCODE, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, "
@@ -236,9 +239,9 @@ QString MonthPlan(const Selection& selection, int monatVon, int monatBis, bool m
                    "DLSoll.ID, DLSollDetail.Jahr, DLSollDetail.Intervall, DLSollDetail.SollVorgabe,  "
                    "BA.BAKurztext, BA.BAText, BA.BANummer, DLSollDetail.Datum, Kehrtour.KurzBez,  "
                    "Kehrtour.Bezeichnung, DLSollDetail.Monat  "
-                   "FROM Kehrtour RIGHT JOIN (DS INNER JOIN ((BA RIGHT JOIN DLSoll ON BA.ID = "
-                   "DLSoll.Bauart)  INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL) ON "
-                   "DS.ID = DLSoll.KundenNr)  ON Kehrtour.ID = DS.KehrtourID  ") +
+                   "FROM (((DS INNER JOIN DLSoll ON DS.ID = DLSoll.KundenNr) INNER JOIN DLSollDetail ON "
+                   "DLSoll.ID = DLSollDetail.ID_DLSOLL) LEFT JOIN BA ON BA.ID = DLSoll.Bauart) "
+                   "LEFT JOIN Kehrtour ON Kehrtour.ID = DS.KehrtourID ") +
                where +
                QStringLiteral("ORDER BY DS.KNR, DLSollDetail.Monat, DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr;");
     // The due months of each customer are found first, each once (a
