@@ -176,17 +176,23 @@ QString TourDates(const Selection& selection, bool byMatchcode) {
                               : QStringLiteral(" ORDER BY DS.KNR, Kehrtourdatum.Jahr, Kehrtourdatum.Monat;"));
 }
 
+// Each customer's dated months once per date and code (the first of them
+// in the order of the join) before the addresses are grouped: a customer's
+// services share their dates, so the grouping sees a tenth of the rows. The
+// grouping shows the first row of a group, and the first of a customer's
+// equal months (letter case aside) is the one kept, so a group shows the
+// same code and first customer number as over the months themselves.
 QString AddressNotices(const Selection& selection) {
-    return QStringLiteral("SELECT DISTINCTROW First(DS.KNR) as KundenNr, DS.STR, DS.PLZ, DLSollDetail.Datum, "
-                          "DLSollDetail.SollVorgabe, DS.KehrplanREADR, ") +
+    return QStringLiteral("SELECT DISTINCTROW First(DS.KNR) as KundenNr, DS.STR, DS.PLZ, Termine.Datum, "
+                          "Termine.SollVorgabe, DS.KehrplanREADR, ") +
            kCodes +
-           QStringLiteral("FROM (DS INNER JOIN DLSoll ON DS.ID = DLSoll.KundenNr) INNER JOIN "
-                          "DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL "
-                          "WHERE DLSollDetail.Datum is not NULL ") +
-           andRange(selection) + KriterienText(selection.kriterien) +
-           QStringLiteral(" GROUP BY DS.STR, DS.PLZ, DLSollDetail.Datum, DLSollDetail.SollVorgabe, "
-                          "DS.KehrplanREADR, ") +
-           kCodes + QStringLiteral("ORDER BY First(DS.KNR), DS.STR, DLSollDetail.Datum;");
+           QStringLiteral("FROM DS INNER JOIN (SELECT DISTINCT DS.ID AS TerminKunde, DLSollDetail.Datum, "
+                          "DLSollDetail.SollVorgabe ") +
+           kPlannedSource + QStringLiteral("WHERE DLSollDetail.Datum is not NULL ") + andRange(selection) +
+           KriterienText(selection.kriterien) +
+           QStringLiteral(") AS Termine ON DS.ID = Termine.TerminKunde GROUP BY DS.STR, DS.PLZ, Termine.Datum, "
+                          "Termine.SollVorgabe, DS.KehrplanREADR, ") +
+           kCodes + QStringLiteral("ORDER BY First(DS.KNR), DS.STR, Termine.Datum;");
 }
 
 QString PlannedDates(const Selection& selection) {
