@@ -10,6 +10,7 @@
 #include <memory>
 
 class clsLLVariablen;
+class Connection;
 namespace ReportEngine {
 class ReportNames;
 }
@@ -31,6 +32,10 @@ struct ListPrintContext {
     // The lower-case names the layout reads (null: all), so that a dataset's
     // rows define only those (LLDefinitions::RecordDefinitions).
     const QSet<QString>* usedNames = nullptr;
+    // The print's own connection, for a statement a dataset prepares once and
+    // runs for every record (BoundStatement); null when the print reads
+    // through a caller's opener, and then `query` serves.
+    Connection* connection = nullptr;
 };
 
 // The columns whose sums the payment-slip code line carries, in euros and in

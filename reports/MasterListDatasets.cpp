@@ -1,6 +1,7 @@
 #include "reports/MasterListDatasets.h"
 
 #include "core/base/Clock.h"
+#include "core/db/BoundStatement.h"
 #include "core/util/AppError.h"
 #include "core/util/ValueReading.h"
 #include "reports/DatasetRows.h"
@@ -9,6 +10,9 @@
 #include "reports/engine/ReportValue.h"
 
 #include <QDateTime>
+#include <QVector>
+#include <memory>
+#include <optional>
 
 using namespace ReportEngine;
 
@@ -129,40 +133,65 @@ public:
         }
     }
     void defineRecord(ListPrintContext& c) override {
-        const QString sql =
-            QStringLiteral(
-                "SELECT DLSollDetail.Monat, DLSollDetail.SollVorgabe, DLSollDetail.Datum FROM DLSoll "
-                "INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL Where (((DLSoll.KundenNr) "
-                "= %1)) GROUP BY DLSollDetail.Monat, DLSollDetail.SollVorgabe, DLSollDetail.Datum ORDER "
-                "BY DLSollDetail.Monat;")
-                .arg(DatasetRows::Id(c.record, QStringLiteral("ID")));
-        RecordsetPtr months;
+        const qint64 customer = DatasetRows::Id(c.record, QStringLiteral("ID"));
+        std::optional<QVector<PlannedMonth>> months;
         try {
-            months = c.query(sql);
+            months = c.connection ? boundMonths(*c.connection, customer) : queriedMonths(c, customer);
         } catch (const AppError&) {
             months.reset(); // as without planned months
         }
-        if (!months) {
-            for (int i = 1; i <= kPlaces; ++i) {
-                defineDate(c, name("Datum", i), kNoDate);
-                defineMainSweeping(c, i, i == 1);
-            }
-            return;
-        }
         for (int i = 1; i <= kPlaces; ++i) {
-            const bool row = !months->Eof();
-            const std::optional<QDateTime> date =
-                row ? Globales::ReadDateTime(months->Value(QStringLiteral("Datum"))) : std::nullopt;
-            const QVariant code = row ? months->Value(QStringLiteral("SollVorgabe")) : QVariant();
-            defineDate(c, name("Datum", i), date ? dayNumber(*date) : kNoDate);
-            const QString text = DatasetRows::Text(code);
-            defineMainSweeping(c, i, date && !DatasetRows::IsNull(code) && text == text.toUpper());
-            if (row)
-                months->MoveNext();
+            const PlannedMonth month = months && i <= months->size() ? months->at(i - 1) : PlannedMonth();
+            defineDate(c, name("Datum", i), month.date ? dayNumber(*month.date) : kNoDate);
+            const QString text = DatasetRows::Text(month.code);
+            // Without an answer at all the first place reads as a main sweeping.
+            defineMainSweeping(c, i,
+                               months ? month.date && !DatasetRows::IsNull(month.code) && text == text.toUpper()
+                                      : i == 1);
         }
     }
 
 private:
+    struct PlannedMonth {
+        std::optional<QDateTime> date;
+        QVariant code;
+    };
+
+    // The customer's planned months, one per month, code and date, by month.
+    static QString monthsSql(const QString& customer) {
+        return QStringLiteral(
+                   "SELECT DLSollDetail.Monat, DLSollDetail.SollVorgabe, DLSollDetail.Datum FROM DLSoll "
+                   "INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL Where (((DLSoll.KundenNr) "
+                   "= ") +
+               customer +
+               QStringLiteral(")) GROUP BY DLSollDetail.Monat, DLSollDetail.SollVorgabe, DLSollDetail.Datum "
+                              "ORDER BY DLSollDetail.Monat;");
+    }
+
+    // Prepared at the first record and bound to each customer: a list of
+    // every customer runs one statement, not a translated text per customer.
+    std::optional<QVector<PlannedMonth>> boundMonths(Connection& connection, qint64 customer) {
+        if (!months_)
+            months_ = std::make_unique<BoundStatement>(connection, monthsSql(QStringLiteral("?")));
+        QVector<PlannedMonth> result;
+        months_->query(customer);
+        while (result.size() < kPlaces && months_->next())
+            result.append({Globales::ReadDateTime(months_->value(2)), months_->value(1)});
+        months_->finish();
+        return result;
+    }
+
+    static std::optional<QVector<PlannedMonth>> queriedMonths(ListPrintContext& c, qint64 customer) {
+        QVector<PlannedMonth> result;
+        RecordsetPtr months = c.query(monthsSql(QString::number(customer)));
+        if (!months)
+            return std::nullopt;
+        for (; result.size() < kPlaces && !months->Eof(); months->MoveNext())
+            result.append({Globales::ReadDateTime(months->Value(QStringLiteral("Datum"))),
+                           months->Value(QStringLiteral("SollVorgabe"))});
+        return result;
+    }
+
     static QString name(const char* stem, int place) {
         return QString::fromLatin1(stem) + QStringLiteral("%1").arg(place, 2, 10, QLatin1Char('0'));
     }
@@ -170,6 +199,8 @@ private:
         DatasetRows::Field(c, name("Hauptkehrung", place), main ? QStringLiteral("T") : QStringLiteral("F"),
                            ValueType::Boolean);
     }
+
+    std::unique_ptr<BoundStatement> months_;
 };
 
 // "EKKZeitWeg": the minutes between the signatures of a handheld, the first

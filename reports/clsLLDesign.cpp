@@ -748,6 +748,7 @@ qint32 clsLLDesign::listPrint(PrintRequest& request, JobScope& scope) {
     ListPrintContext context{
         *records, job.names(), request.variables, dataset, request.msDate, parameter1_, parameter2_, {}, {},
         {},       query,       request.year,      used};
+    context.connection = openQuery_ ? nullptr : &database_->GetConnection();
     context.printRow = [&job] {
         return ReportRun::withPageBreaks(job, [&job] { return job.printFields(); });
     };

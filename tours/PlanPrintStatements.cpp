@@ -176,17 +176,23 @@ QString TourDates(const Selection& selection, bool byMatchcode) {
                               : QStringLiteral(" ORDER BY DS.KNR, Kehrtourdatum.Jahr, Kehrtourdatum.Monat;"));
 }
 
+// Each customer's dated months once per date and code (the first of them
+// in the order of the join) before the addresses are grouped: a customer's
+// services share their dates, so the grouping sees a tenth of the rows. The
+// grouping shows the first row of a group, and the first of a customer's
+// equal months (letter case aside) is the one kept, so a group shows the
+// same code and first customer number as over the months themselves.
 QString AddressNotices(const Selection& selection) {
-    return QStringLiteral("SELECT DISTINCTROW First(DS.KNR) as KundenNr, DS.STR, DS.PLZ, DLSollDetail.Datum, "
-                          "DLSollDetail.SollVorgabe, DS.KehrplanREADR, ") +
+    return QStringLiteral("SELECT DISTINCTROW First(DS.KNR) as KundenNr, DS.STR, DS.PLZ, Termine.Datum, "
+                          "Termine.SollVorgabe, DS.KehrplanREADR, ") +
            kCodes +
-           QStringLiteral("FROM (DS INNER JOIN DLSoll ON DS.ID = DLSoll.KundenNr) INNER JOIN "
-                          "DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL "
-                          "WHERE DLSollDetail.Datum is not NULL ") +
-           andRange(selection) + KriterienText(selection.kriterien) +
-           QStringLiteral(" GROUP BY DS.STR, DS.PLZ, DLSollDetail.Datum, DLSollDetail.SollVorgabe, "
-                          "DS.KehrplanREADR, ") +
-           kCodes + QStringLiteral("ORDER BY First(DS.KNR), DS.STR, DLSollDetail.Datum;");
+           QStringLiteral("FROM DS INNER JOIN (SELECT DISTINCT DS.ID AS TerminKunde, DLSollDetail.Datum, "
+                          "DLSollDetail.SollVorgabe ") +
+           kPlannedSource + QStringLiteral("WHERE DLSollDetail.Datum is not NULL ") + andRange(selection) +
+           KriterienText(selection.kriterien) +
+           QStringLiteral(") AS Termine ON DS.ID = Termine.TerminKunde GROUP BY DS.STR, DS.PLZ, Termine.Datum, "
+                          "Termine.SollVorgabe, DS.KehrplanREADR, ") +
+           kCodes + QStringLiteral("ORDER BY First(DS.KNR), DS.STR, Termine.Datum;");
 }
 
 QString PlannedDates(const Selection& selection) {
@@ -229,6 +235,9 @@ QString MonthPlan(const Selection& selection, int monatVon, int monatBis, bool m
              QStringLiteral("-[DLSollDetail].[Jahr]) Mod [Intervall])=0) AND  ((DLSollDetail.Monat) Between ") +
              QString::number(monatVon) + QStringLiteral(" And ") + QString::number(monatBis) +
              QStringLiteral("))) ") + KriterienText(selection.kriterien) + QStringLiteral(") ");
+    // The customer's lines and months first, the type and tour looked up for
+    // them: SQLite then walks the customers by number and sorts each one's
+    // rows alone; with the outer tables first it sorted all rows at once.
     if (mitLeistungen)
         return QStringLiteral(
                    "SELECT DS.MATCHCODE, DS.Vorname, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, "
@@ -236,9 +245,9 @@ QString MonthPlan(const Selection& selection, int monatVon, int monatBis, bool m
                    "DLSoll.ID, DLSollDetail.Jahr, DLSollDetail.Intervall, DLSollDetail.SollVorgabe,  "
                    "BA.BAKurztext, BA.BAText, BA.BANummer, DLSollDetail.Datum, Kehrtour.KurzBez,  "
                    "Kehrtour.Bezeichnung, DLSollDetail.Monat  "
-                   "FROM Kehrtour RIGHT JOIN (DS INNER JOIN ((BA RIGHT JOIN DLSoll ON BA.ID = "
-                   "DLSoll.Bauart)  INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL) ON "
-                   "DS.ID = DLSoll.KundenNr)  ON Kehrtour.ID = DS.KehrtourID  ") +
+                   "FROM (((DS INNER JOIN DLSoll ON DS.ID = DLSoll.KundenNr) INNER JOIN DLSollDetail ON "
+                   "DLSoll.ID = DLSollDetail.ID_DLSOLL) LEFT JOIN BA ON BA.ID = DLSoll.Bauart) "
+                   "LEFT JOIN Kehrtour ON Kehrtour.ID = DS.KehrtourID ") +
                where +
                QStringLiteral("ORDER BY DS.KNR, DLSollDetail.Monat, DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr;");
     // The due months of each customer are found first, each once (a

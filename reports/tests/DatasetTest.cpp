@@ -296,6 +296,30 @@ TEST_F(DatasetPrintTest, SweepListsNumberTheirDatesAndRouteTimesCountFromTheDayS
     EXPECT_EQ(printed("KehrlisteStrasse", "SELECT * FROM DS WHERE ID <= 2 ORDER BY ID",
                       "KehrlisteStrasse.KNR" + places, nullptr),
               (QStringList{"1001 12.01- 02.03+ - 07.09+", "1002 - - - -"}));
+    // A print reading through a caller's opener has no connection of its
+    // own: the months come through its queries, the same fields.
+    {
+        clsDatabase db;
+        const auto fieldsOf = [&db](Connection* connection) {
+            RecordsetPtr record = db.GetConnection().OpenRecordset("SELECT * FROM DS WHERE ID = 1");
+            ReportNames names;
+            ListPrintContext context{*record, names, nullptr, "KehrlisteStrasse", false, {}, {}, {}, {}, {},
+                                     [&db](const QString& query) { return db.GetConnection().OpenRecordset(query); },
+                                     2026};
+            context.connection = connection;
+            ListDataset::Create("KehrlisteStrasse")->defineRecord(context);
+            QStringList fields;
+            for (const char* name : {"Datum01", "Hauptkehrung01", "Datum02", "Hauptkehrung02", "Datum04"})
+                if (const ReportValue* value = names.field(name))
+                    fields << value->content;
+                else
+                    ADD_FAILURE() << name;
+            return fields;
+        };
+        const QStringList bound = fieldsOf(&db.GetConnection());
+        EXPECT_EQ(fieldsOf(nullptr), bound);
+        EXPECT_NE(bound.value(0), bound.value(2)); // two dates read, not the empty sample
+    }
 
     clsLLVariablen items;
     items.Add("TagesBeginn", "07:00", ValueType::Text, "TagesBeginn", true, false, "TagesBeginn");

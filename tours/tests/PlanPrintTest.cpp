@@ -199,6 +199,31 @@ TEST_F(PlanPrintTest, AddressNoticesIgnoreTheYearAndUndatedAppointments) {
     EXPECT_EQ(column(AddressNotices(year(1999)), "KundenNr"), "100 100");
 }
 
+// Codes differing in letter case only fall into one notice; it shows the
+// customer number and code of the first planned month of the address and
+// date, whichever of a customer's months come first or repeat.
+TEST_F(PlanPrintTest, AddressNoticesShowTheFirstMonthOfMixedCaseCodes) {
+    const qint64 a = addCustomer("100", {{"STR", "Gasse 1"}, {"PLZ", "5020"}});
+    const qint64 b = addCustomer("101", {{"STR", "Gasse 1"}, {"PLZ", "5020"}});
+    const qint64 c = addCustomer("102", {{"STR", "Weg 2"}, {"PLZ", "5020"}});
+    const qint64 d = addCustomer("300", {{"STR", "Platz 3"}, {"PLZ", "5020"}});
+    const qint64 e = addCustomer("200", {{"STR", "Platz 3"}, {"PLZ", "5020"}});
+    appointment(a, 3, march10, "k", "1010");
+    appointment(a, 3, march10, "K", "1020");
+    appointment(b, 3, march10, "K", "1010");
+    appointment(c, 3, march10, "K", "1010");
+    appointment(c, 3, march10, "k", "1020");
+    appointment(c, 3, march10, "K", "1030");
+    appointment(d, 3, march10, "k", "1010");
+    appointment(e, 3, march10, "K", "1010");
+    appointment(e, 3, march10, "G", "1020");
+    QStringList rows;
+    RecordsetPtr r = db->GetConnection().Execute(AddressNotices(year(2025)));
+    for (; !r->Eof(); r->MoveNext())
+        rows << r->Value("KundenNr").toString() + '/' + r->Value("SollVorgabe").toString();
+    EXPECT_EQ(rows, (QStringList{"100/k", "102/K", "200/G", "300/k"}));
+}
+
 TEST_F(PlanPrintTest, NoticeWindowPrintsTheFirmsVariantWithItsVariables) {
     RecordedPrints recorded;
     setUserCodes({65});
