@@ -56,6 +56,7 @@
 #include <QPdfWriter>
 #include <QRadioButton>
 #include <QTableView>
+#include <QWidget>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -173,6 +174,15 @@ void AnchorRegisterLines(benchmark::State& state) {
 }
 BENCHMARK(AnchorRegisterLines)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kPagingSteps);
 
+// A paged window is measured on screen: shown, laid out and painted once
+// before the steps; after each step the event loop paints what changed, as
+// it does after a page key in the office.
+void showPainted(QWidget& window) {
+    window.show();
+    QCoreApplication::processEvents();
+    window.repaint();
+}
+
 // A page step beside its anchor, alternating: the register window paged on
 // through 200 customers as the customer editor hands them over, beside the
 // same customers' lines read through the C API with every column; a step's
@@ -189,6 +199,7 @@ void PageRegisterBesideAnchor(benchmark::State& state) {
             [&window, customers] {
                 window = std::make_unique<frmEvidenz>();
                 window->setProperty("KundenID", qint64(firstCustomer(customers)));
+                showPainted(*window);
             },
         .run =
             [&window, &programShown, customers] {
@@ -197,6 +208,7 @@ void PageRegisterBesideAnchor(benchmark::State& state) {
                 for (int step = 0; step < kPagingSteps; ++step) {
                     window->setProperty("KundenID", qint64(++customer));
                     window->RefreshWindow();
+                    QCoreApplication::processEvents(); // painted as the office sees it
                     programShown += window->Neu() ? 0 : 1;
                 }
             },
@@ -756,6 +768,7 @@ void PageFindingsWindow(benchmark::State& state) {
                 window->setProperty("Befunde", QStringLiteral("BEFU_BAUBEF"));
                 window->setProperty("KundenID", qint64(firstCustomer(customers)));
                 window->Load();
+                showPainted(*window);
             },
         .run =
             [&window, &programRows, customers] {
@@ -764,6 +777,7 @@ void PageFindingsWindow(benchmark::State& state) {
                 for (int step = 0; step < kPagingSteps; ++step) {
                     window->setProperty("KundenID", qint64(++customer));
                     window->RefreshWindow();
+                    QCoreApplication::processEvents(); // painted as the office sees it
                     for (int list = 0; list < 3; ++list)
                         programRows += readGrid(window->List(list)->Model());
                 }
