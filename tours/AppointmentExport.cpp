@@ -328,6 +328,39 @@ QString rowText(const Recordset& row) {
 
 } // namespace
 
+namespace {
+
+// Two workstations may export into one table at the same time: the server's
+// named lock of the table (held until the connection closes) lets one run
+// and refuses the other, and the table is counted again once the lock is
+// held, since it may have been filled after the question was asked.
+bool exportsAlone(ServerConnection& server, const MySqlTarget& target, bool emptyingAgreed) {
+    // Server lock names are at most 64 characters long.
+    const QString lock = QString(QStringLiteral("ruvol_termine_") + target.connection.database + QLatin1Char('.') +
+                                 target.connection.table)
+                             .left(64);
+    const std::optional<QString> locked =
+        server.value(QStringLiteral("SELECT GET_LOCK('") + lock + QStringLiteral("', 0);"));
+    const QString busy = QStringLiteral("Ein anderer Arbeitsplatz überträgt gerade Termine in die Tabelle '") +
+                         target.connection.table +
+                         QStringLiteral("'. Bitte wiederholen Sie den Export, wenn er fertig ist.");
+    if (!locked || *locked != QLatin1String("1")) {
+        inform(busy);
+        return false;
+    }
+    const std::optional<QString> count = server.value(QStringLiteral("SELECT count(*) FROM ") +
+                                                      quoted(target.connection.table) + QLatin1Char(';'));
+    if (!emptyingAgreed && count && count->toLongLong() > 0) {
+        inform(QStringLiteral("Ein anderer Arbeitsplatz hat inzwischen Termine in die Tabelle '") +
+               target.connection.table +
+               QStringLiteral("' übertragen. Die Verarbeitung wird daher jetzt abgebrochen!"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selection& selection,
                         const MySqlTarget& target) {
     if (target.connection.server.isEmpty() || target.connection.user.isEmpty() ||
@@ -390,6 +423,8 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         }
         empty = true;
     }
+    if (!exportsAlone(server, target, empty))
+        return -1;
     // Emptying and filling form one transaction, so a failed run leaves the
     // table as it was (where its engine keeps transactions).
     if (!server.run(QStringLiteral("START TRANSACTION;"))) {

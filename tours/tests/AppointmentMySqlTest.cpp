@@ -4,14 +4,41 @@
 #include "tours/tests/support/TourFixture.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QTimer>
+#include "testsupport/SecondProcess.h"
 
 namespace {
 
+// The export of the year 2025 to the table "tblWeb" of a MariaDB server.
+class AppointmentExportFixture : public TourFixture {
+protected:
+    long run(std::initializer_list<int> answers) {
+        for (int answer : answers)
+            interaction().answerMessage(answer);
+        clsDatabase database;
+        PlanPrintStatements::Selection selection;
+        selection.jahr = 2025;
+        selection.nurKehrplan = false;
+        return AppointmentExport::ExportTermineMySQL(database.GetConnection(), selection, target);
+    }
+    void appointment(qint64 customer, const QDateTime& datum) {
+        const qint64 soll = addPlanned(customer, "1010");
+        addPlannedMonth(soll, datum.date().month(), "K", {{"Datum", datum}});
+    }
+
+    AppointmentExport::MySqlTarget target{{.server = "127.0.0.1",
+                                           .user = "ruvol",
+                                           .password = "geheim",
+                                           .database = "termine",
+                                           .table = "tblWeb",
+                                           .timeoutSeconds = 10}};
+};
+
 // The export against a real MariaDB server on loopback: one server for all
 // cases, the table dropped before each.
-class AppointmentMySqlTest : public TourFixture {
+class AppointmentMySqlTest : public AppointmentExportFixture {
 protected:
     static void SetUpTestSuite() { server_ = new LoopbackMariaDb; }
     static void TearDownTestSuite() {
@@ -23,31 +50,12 @@ protected:
         ASSERT_TRUE(server_->exec("DROP TABLE IF EXISTS termine.tblWeb"));
         target.connection.port = server_->port();
     }
-    long run(std::initializer_list<int> answers) {
-        for (int answer : answers)
-            interaction().answerMessage(answer);
-        clsDatabase database;
-        PlanPrintStatements::Selection selection;
-        selection.jahr = 2025;
-        selection.nurKehrplan = false;
-        return AppointmentExport::ExportTermineMySQL(database.GetConnection(), selection, target);
-    }
     QString rows() {
         return server_->value("SELECT GROUP_CONCAT(CONCAT_WS('|', KundenNr, NAME1, IFNULL(TEL, '-'), CODE2, "
                               "Datum) ORDER BY Datum SEPARATOR ' / ') FROM termine.tblWeb");
     }
-    void appointment(qint64 customer, const QDateTime& datum) {
-        const qint64 soll = addPlanned(customer, "1010");
-        addPlannedMonth(soll, datum.date().month(), "K", {{"Datum", datum}});
-    }
 
     static LoopbackMariaDb* server_;
-    AppointmentExport::MySqlTarget target{{.server = "127.0.0.1",
-                                           .user = "ruvol",
-                                           .password = "geheim",
-                                           .database = "termine",
-                                           .table = "tblWeb",
-                                           .timeoutSeconds = 10}};
 };
 
 LoopbackMariaDb* AppointmentMySqlTest::server_ = nullptr;
@@ -180,4 +188,44 @@ TEST_F(AppointmentMySqlTest, ConnectionFailuresAreReported) {
     }
 }
 
+// Two workstations started together export the same year into one table:
+// one transfers, the other transfers after it (emptying the table after
+// asking) or is refused; the table holds the year once.
+constexpr char kWorkstationPort[] = "RUVOL_TEST_EXPORT_PORT";
+constexpr int kWorkstationAppointments = 400;
+
+class AppointmentExportWorkstation : public AppointmentExportFixture {};
+
+TEST_F(AppointmentExportWorkstation, ExportsTheYear) {
+    const QString port = qEnvironmentVariable(kWorkstationPort);
+    if (port.isEmpty())
+        GTEST_SKIP() << "runs only as a workstation started by the test below";
+    target.connection.port = port.toInt();
+    for (int i = 0; i < kWorkstationAppointments; ++i)
+        appointment(addCustomer(QString::number(1000 + i), {{"STR", "Weg"}, {"PLZ", "5020"}, {"ORT", "Salzburg"}}),
+                    QDateTime(QDate(2025, 3, 10), QTime(8, 0)));
+    const long sent = run({MsgResult::Yes, MsgResult::Yes});
+    const QString last = interaction().messageTexts().last();
+    if (sent >= 0)
+        EXPECT_EQ(sent, kWorkstationAppointments) << last.toStdString();
+    else
+        EXPECT_TRUE(last.contains("anderer Arbeitsplatz")) << last.toStdString();
+}
+
+TEST_F(AppointmentMySqlTest, TwoWorkstationsExportingAtOnceLeaveTheYearOnce) {
+    EXPECT_EQ(run({MsgResult::Yes, MsgResult::Yes}), 0); // the empty table made
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(server_->exec("DELETE FROM termine.tblWeb"));
+        QProcess first, second;
+        for (QProcess* workstation : {&first, &second})
+            SecondProcess::start(*workstation, kWorkstationPort, QString::number(server_->port()),
+                                 "AppointmentExportWorkstation.ExportsTheYear");
+        EXPECT_TRUE(SecondProcess::passed(first));
+        EXPECT_TRUE(SecondProcess::passed(second));
+        EXPECT_EQ(server_->value("SELECT COUNT(*) FROM termine.tblWeb"), QString::number(kWorkstationAppointments));
+    }
+}
+
 } // namespace
+
