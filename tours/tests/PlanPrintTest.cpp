@@ -4,6 +4,7 @@
 #include "core/ui/DesignerChord.h"
 #include "core/ui/GuiInteraction.h"
 #include "core/ui/frmMsgBox.h"
+#include "core/util/AppError.h"
 #include "services/tests/support/RecordedPrints.h"
 #include "tours/AppointmentExport.h"
 #include "tours/PlanPrintStatements.h"
@@ -389,6 +390,32 @@ TEST_F(PlanPrintTest, MonthPlanListsEntriesDueInTheMonthRange) {
         for (; !r->Eof(); r->MoveNext())
             rows << r->Value("KNR").toString() + '/' + r->Value("Monat").toString();
         EXPECT_EQ(rows.join(' '), c.expected) << c.jahr;
+    }
+}
+
+// One entry with interval 0 stops no plan of the firm: it counts as due
+// every year from its first year on.
+TEST_F(PlanPrintTest, AnIntervalOfZeroCountsAsEveryYear) {
+    const qint64 tour = addTour("T1");
+    addTourDate(tour, 2025, 3, march10.date());
+    addPlan(addCustomer("100", {{"KehrtourID", tour}}), "1010", {{3, "K"}}, 0, 2023);
+    addPlan(addCustomer("200", {{"KehrtourID", tour}}), "1010", {{3, "K"}}, 1, 2024);
+    const struct {
+        const char* name;
+        QString sql, column;
+    } cases[] = {
+        {"Monatsplan", MonthPlan(year(2025), 1, 12, false), "KNR"},
+        {"Monatsplan mit Leistungen", MonthPlan(year(2025), 1, 12, true), "KNR"},
+        {"Kehrtourtermine nach Matchcode", TourDates(year(2025), true), "KNR"},
+        {"Kehrtourtermine nach Nummer", TourDates(year(2025), false), "KNR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(column(c.sql, c.column), "100 200");
+        } catch (const AppError& error) {
+            ADD_FAILURE() << error.what();
+        }
     }
 }
 
