@@ -21,11 +21,28 @@ QString sourceQuery(int sourceYear) {
         .arg(sourceYear);
 }
 
+QString sourceCountQuery(const Request& request) {
+    return QStringLiteral("SELECT Count(*) FROM Kehrtour INNER JOIN KehrtourDatum ON Kehrtour.ID = "
+                          "KehrtourDatum.ID_Kehrtour WHERE KehrtourDatum.Jahr = %1")
+        .arg(request.source.year());
+}
+
+QString targetCountQuery(const Request& request) {
+    return QStringLiteral("SELECT Count(*) FROM KehrtourDatum WHERE Jahr = %1 AND ID_Kehrtour IN "
+                          "(SELECT ID_Kehrtour FROM KehrtourDatum WHERE Jahr = %2)")
+        .arg(request.target.year())
+        .arg(request.source.year());
+}
+
+long countIn(Connection& connection, const QString& sql) {
+    RecordsetPtr count = connection.Execute(sql);
+    return count->Eof() ? 0 : count->Value(0).toLongLong();
+}
+
 long countOf(const QString& sql) {
     try {
         clsDatabase db;
-        RecordsetPtr count = db.GetConnection().Execute(sql);
-        return count->Eof() ? 0 : count->Value(0).toLongLong();
+        return countIn(db.GetConnection(), sql);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return -1;
@@ -39,20 +56,15 @@ QString dayText(const QDate& date) {
 } // namespace
 
 long SourceCount(const Request& request) {
-    return countOf(QStringLiteral("SELECT Count(*) FROM Kehrtour INNER JOIN KehrtourDatum ON Kehrtour.ID = "
-                                  "KehrtourDatum.ID_Kehrtour WHERE KehrtourDatum.Jahr = %1")
-                       .arg(request.source.year()));
+    return countOf(sourceCountQuery(request));
 }
 
 long TargetCount(const Request& request) {
-    return countOf(QStringLiteral("SELECT Count(*) FROM KehrtourDatum WHERE Jahr = %1 AND ID_Kehrtour IN "
-                                  "(SELECT ID_Kehrtour FROM KehrtourDatum WHERE Jahr = %2)")
-                       .arg(request.target.year())
-                       .arg(request.source.year()));
+    return countOf(targetCountQuery(request));
 }
 
-PlannedDateShift::Result Copy(const Request& request, const clsFeiertage& holidays) {
-    PlannedDateShift::Result result;
+Result Copy(const Request& request, const clsFeiertage& holidays, const Counted& asked) {
+    Result result;
     const qint64 days = request.source.daysTo(request.target);
     try {
         clsDatabase db;
@@ -62,12 +74,17 @@ PlannedDateShift::Result Copy(const Request& request, const clsFeiertage& holida
             QDate datum;
             QString kurzBez, bezeichnung;
         };
+        TransactionScope transaction(connection);
+        if (countIn(connection, sourceCountQuery(request)) != asked.source ||
+            countIn(connection, targetCountQuery(request)) != asked.target) {
+            result.changedMeanwhile = true;
+            return result; // rolled back: nothing was written
+        }
         QList<Row> rows;
         for (RecordsetPtr rs = connection.OpenForwardOnly(sourceQuery(request.source.year())); !rs->Eof();
              rs->MoveNext())
             rows.append({rs->Value(0), rs->Value(1), rs->Value(2).toDate(), rs->Value(3).toString(),
                          rs->Value(4).toString()});
-        TransactionScope transaction(connection);
         RowInserter copies(connection, QStringLiteral("KehrtourDatum"), QStringLiteral("ID"));
         QSet<QString> listed; // one line per tour and source date
         for (const Row& row : rows) {

@@ -165,10 +165,13 @@ void clsKehrtourDatum::NeueTermine() {
             "Per questo giro di pulizia non sono indicate le date. Vuole utilizzare per questo giro le date "
             "calcolate?"))) != MsgResult::Yes)
         return;
+    // All dates or none: a date that cannot be stored rolls the others back,
+    // and the message comes once the transaction has ended, so no other
+    // workstation waits on it.
     try {
         TransactionScope transaction(Database().GetConnection());
-        for (const QDate& date : termine_) {
-            try {
+        try {
+            for (const QDate& date : termine_) {
                 Rows()->AddNew();
                 Rows()->SetValue(QStringLiteral("ID_Kehrtour"), kehrtourId_);
                 Rows()->SetValue(QStringLiteral("Monat"), date.month());
@@ -176,15 +179,15 @@ void clsKehrtourDatum::NeueTermine() {
                 Rows()->SetValue(QStringLiteral("Datum"), date);
                 Rows()->SetValue(QStringLiteral("Wochentag"), Globales::GetWeekdayName(date.dayOfWeek()));
                 Rows()->Update();
-            } catch (const AppError& error) {
-                // the date that cannot be stored is left out; the others go in
-                clsErrHandler::Report(error);
-                if (Rows()->EditMode())
-                    Rows()->CancelUpdate();
             }
+        } catch (const AppError&) {
+            if (Rows()->EditMode())
+                Rows()->CancelUpdate();
+            throw;
         }
         transaction.commit();
     } catch (const AppError& error) {
+        Initialize(); // the rows added before the failure are gone again
         clsErrHandler::Report(error);
     }
 }

@@ -1,6 +1,8 @@
+#include "core/base/Registry.h"
 #include "core/ui/DateInput.h"
 #include "services/HolidayPanel.h"
 #include "services/tests/support/RawSql.h"
+#include "testsupport/SecondProcess.h"
 #include "tours/PlannedDatesFromTours.h"
 #include "tours/frmPlanTermineKopieren.h"
 #include "tours/frmTermineKopierenPlan.h"
@@ -8,9 +10,14 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -102,6 +109,68 @@ TEST_F(TourYearCopying, AFailedInsertWritesNothing) {
     EXPECT_TRUE(interaction().messageTexts()[1].contains("Schreibfehler")) << qPrintable(interaction().messageTexts()[1]);
     EXPECT_EQ(count("KehrtourDatum", "Jahr = 2027"), 0);
     EXPECT_EQ(count("KehrtourDatum", QStringLiteral("ID_Kehrtour = %1").arg(tour)), 10);
+}
+
+// ---------------------------------------------------------------- two workstations
+
+const char* const kCopyingWorkstation = "RUVOL_TOUR_COPY_WORKSTATION";
+
+void touch(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+}
+
+bool waitFor(const QString& path) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(path) && waited.elapsed() < 30000)
+        QThread::msleep(10);
+    return QFile::exists(path);
+}
+
+// Runs only as the second workstation of the test below: copies 2026 into
+// 2027 on the given database, holding at its question until told to go on.
+// The first workstation has copied meanwhile, so this one writes nothing.
+TEST_F(TourYearCopying, SecondWorkstationCopies) {
+    const QStringList arguments = qEnvironmentVariable(kCopyingWorkstation).split('|');
+    if (arguments.size() != 2)
+        GTEST_SKIP() << "runs only as the second workstation of the year copy test";
+    const QString database = arguments[0], folder = arguments[1];
+    Registry::setValue("Options\\TextBox_Values", "DBDatenquelle01", database);
+    frmTermineKopierenPlan window;
+    window.dtpVon->setDate(QDate(2026, 1, 5));
+    window.dtpDatumZiel->setDate(QDate(2027, 1, 4));
+    interaction().answerMessageWith([folder](const QString&) {
+        touch(folder + "/asked");
+        waitFor(folder + "/go");
+        return int(MsgResult::Yes);
+    });
+    EXPECT_EQ(window.TermineKopieren(), -1);
+    ASSERT_EQ(interaction().messageTexts().size(), 2);
+    EXPECT_TRUE(interaction().messageTexts()[1].startsWith(
+        "Inzwischen hat ein anderer Arbeitsplatz Plan-Termine der Jahre 2026 und 2027"))
+        << qPrintable(interaction().messageTexts()[1]);
+}
+
+TEST_F(TourYearCopying, TwoWorkstationsCopyingAtOnceLeaveEachDateOnce) {
+    const qint64 tour = addSourceDates();
+    QTemporaryDir folder;
+    QProcess second;
+    SecondProcess::start(second, kCopyingWorkstation, db->FileName() + "|" + folder.path(),
+                         "TourYearCopying.SecondWorkstationCopies");
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_TRUE(waitFor(folder.path() + "/asked")); // it has counted and asks
+
+    frmTermineKopierenPlan window;
+    window.dtpVon->setDate(QDate(2026, 1, 5));
+    window.dtpDatumZiel->setDate(QDate(2027, 1, 4));
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_EQ(window.TermineKopieren(), 9);
+    touch(folder.path() + "/go");
+    ASSERT_TRUE(SecondProcess::passed(second));
+
+    EXPECT_EQ(count("KehrtourDatum", "Jahr = 2027"), 9);
+    EXPECT_EQ(count("KehrtourDatum", QStringLiteral("ID_Kehrtour = %1").arg(tour)), 19);
 }
 
 class PlannedDatesCopying : public TourFixture {
