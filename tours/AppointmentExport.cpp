@@ -74,7 +74,7 @@ QString TextFileName(int jahr, const QDate& today) {
         .arg(today.toString(QStringLiteral("yyyyMMdd")));
 }
 
-void WriteText(Connection& connection, const PlanPrintStatements::Selection& selection, const QString& path) {
+long WriteText(Connection& connection, const PlanPrintStatements::Selection& selection, const QString& path) {
     RecordsetPtr rows = connection.OpenForwardOnly(PlanPrintStatements::ExportRows(selection, false));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -82,7 +82,8 @@ void WriteText(Connection& connection, const PlanPrintStatements::Selection& sel
     const QString lineEnd = QStringLiteral("\r\n");
     QByteArray buffer = Globales::Windows1252Bytes(kTextHeader + lineEnd);
     const int columns = rows->FieldCount();
-    for (; !rows->Eof(); rows->MoveNext()) {
+    long written = 0;
+    for (; !rows->Eof(); rows->MoveNext(), ++written) {
         QString line;
         for (int i = 0; i < columns; ++i) {
             if (i > 0)
@@ -98,6 +99,7 @@ void WriteText(Connection& connection, const PlanPrintStatements::Selection& sel
     file.write(buffer);
     if (!file.commit())
         throw AppError(75, file.errorString(), QStringLiteral("ExportTermineText"));
+    return written;
 }
 
 QString ExportTermineText(Connection& connection, const PlanPrintStatements::Selection& selection) {
@@ -112,9 +114,15 @@ QString ExportTermineText(Connection& connection, const PlanPrintStatements::Sel
         Globales::AskYesNo(QStringLiteral("Die Datei '") + QDir::toNativeSeparators(path) +
                            QStringLiteral("' besteht bereits. Soll sie ersetzt werden?")) != kYes)
         return {};
-    WriteText(connection, selection, path);
-    inform(QStringLiteral("Die Datei '") + QDir::toNativeSeparators(path) +
-           QStringLiteral("' wurde erfolgreich erzeugt."));
+    const QString shown = QDir::toNativeSeparators(path);
+    if (WriteText(connection, selection, path) == 0)
+        inform(QStringLiteral(
+                   "Es wurde kein Termin exportiert: Im Jahr %1 hat keine Soll-Leistung der Auswahl ein "
+                   "Datum. Die Datei '%2' enthält nur die Spaltenüberschriften.")
+                   .arg(selection.jahr)
+                   .arg(shown));
+    else
+        inform(QStringLiteral("Die Datei '") + shown + QStringLiteral("' wurde erfolgreich erzeugt."));
     return path;
 }
 

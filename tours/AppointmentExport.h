@@ -18,11 +18,12 @@ namespace AppointmentExport {
 QString TextFileName(int jahr, const QDate& today);
 // Writes the rows of the selection: the header of column names, then one
 // line per appointment, tab-separated, Windows-1252 with CR LF. Null is an
-// empty field; tab, CR and LF inside a value become a blank. Throws AppError
-// when the file cannot be written.
-void WriteText(Connection& connection, const PlanPrintStatements::Selection& selection, const QString& path);
+// empty field; tab, CR and LF inside a value become a blank. The number of
+// appointments written; throws AppError when the file cannot be written.
+long WriteText(Connection& connection, const PlanPrintStatements::Selection& selection, const QString& path);
 // The F8 export: proposes the file in the documents folder, asks before
-// replacing a file of that name, writes and reports. The written path, or
+// replacing a file of that name, writes and reports (that no appointment
+// was exported when the year has none to export). The written path, or
 // empty when nothing was written.
 QString ExportTermineText(Connection& connection, const PlanPrintStatements::Selection& selection);
 

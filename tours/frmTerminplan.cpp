@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,6 +73,11 @@ frmTerminplan::frmTerminplan(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(buildToolbar());
+    lblNichtAngezeigt = new QLabel(this);
+    lblNichtAngezeigt->setObjectName(QStringLiteral("lblNichtAngezeigt"));
+    lblNichtAngezeigt->setWordWrap(true);
+    lblNichtAngezeigt->hide();
+    layout->addWidget(lblNichtAngezeigt);
     VSFlexGridTerminplan = new QTableView(this);
     VSFlexGridTerminplan->setObjectName(QStringLiteral("VSFlexGridTerminplan"));
     layout->addWidget(VSFlexGridTerminplan, 1);
@@ -120,6 +124,7 @@ frmTerminplan::frmTerminplan(QWidget* parent) : QWidget(parent) {
     myTerminplan->Recordcount();
     showShown();
     showMarked();
+    showNotShown();
     Globales::LoadControlsFromRegistry(Globales::ControlsOf(this));
 }
 
@@ -161,11 +166,9 @@ QWidget* frmTerminplan::buildToolbar() {
     cmbGeselle = new QComboBox(strip);
     cmbGeselle->setObjectName(QStringLiteral("cmbGeselle"));
     cmbGeselle->setMinimumContentsLength(10);
-    dtpSollDatum = new QDateTimeEdit(strip);
+    dtpSollDatum = new DateInput(strip, DateInput::Content::DateAndTime);
     dtpSollDatum->setObjectName(QStringLiteral("dtpSollDatum"));
-    dtpSollDatum->setDisplayFormat(QStringLiteral("ddd dd.MM.yyyy  HH:mm"));
-    dtpSollDatum->setCalendarPopup(true);
-    dtpSollDatum->setTimeSpec(Qt::UTC);
+    dtpSollDatum->setAllowEmpty(false); // an assignment needs a date
     chkUhrzeit = new QCheckBox(utf8("Uhrzeit berücksichtigen"), strip);
     chkUhrzeit->setObjectName(QStringLiteral("chkUhrzeit"));
     chkUhrzeit->setProperty("tag", QStringLiteral("RG;Controls\\Terminplanung;UhrzeitBeruecksichtigen"));
@@ -387,6 +390,7 @@ void frmTerminplan::AnzeigeAktualisieren() {
     showShown();
     showMarked();
     watchMarking();
+    showNotShown();
 }
 
 // --- Marked rows and the status bar ---------------------------------------------------------------
@@ -411,6 +415,19 @@ void frmTerminplan::watchMarking() {
 void frmTerminplan::showShown() {
     const int gezeigt = selektionAngezeigt_ && VSFlexGridTerminplan->model() ? VSFlexGridTerminplan->model()->rowCount() : 0;
     P1->setText(QStringLiteral("Angezeigte Zeilen: ") + QLocale().toString(gezeigt));
+}
+
+void frmTerminplan::showNotShown() {
+    const long missing = myTerminplan->KundenOhneKehrtourOderGeselle();
+    lblNichtAngezeigt->setVisible(missing > 0);
+    if (missing > 0)
+        lblNichtAngezeigt->setText(LangText{
+            "%1 Kunde(n) mit Soll-Leistungen werden hier nicht angezeigt, weil ihnen keine Kehrtour oder "
+            "kein Stammgeselle zugewiesen ist. Beides weisen Sie im Kundenstamm zu.",
+            "%1 cliente/i con prestazioni previste non vengono mostrati qui perché non hanno un giro di "
+            "pulitura o un operaio fisso. Entrambi si assegnano nell'anagrafica clienti."}
+                                       .text()
+                                       .arg(missing));
 }
 
 // --- Assignments ---------------------------------------------------------------------------------------
@@ -488,6 +505,9 @@ void frmTerminplan::GeselleZuweisen() {
 
 void frmTerminplan::SollDatumZuweisen() {
     if (!selektionAngezeigt_)
+        return;
+    // Text that is no date is refused here, before any question.
+    if (!dtpSollDatum->acceptInput())
         return;
     const QDateTime datum = dtpSollDatum->dateTime();
     const bool mitUhrzeit = chkUhrzeit->isChecked();

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -275,15 +276,25 @@ TEST_F(PlanPrintTest, TextExportWritesOneLinePerAppointment) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     };
-    AppointmentExport::WriteText(database.GetConnection(), year(2025), path);
+    EXPECT_EQ(AppointmentExport::WriteText(database.GetConnection(), year(2025), path), 2);
     EXPECT_EQ(written(),
               header +
                   "100\t\tJ\xF6rg\tMeier und  Sohn\t\t\tGasse 1\t\t\t\t\t\t\t10.03.2025 08:00:00\t\tWahr\t"
                   "\t\t\t\t\t\t\r\n"
                   "100\t\tJ\xF6rg\tMeier und  Sohn\t\t\tGasse 1\t\t\t\t\t\t\t01.04.2025\t\tWahr\t"
                   "\t\t\t\t\t\t\r\n");
-    AppointmentExport::WriteText(database.GetConnection(), year(2026), path);
+    EXPECT_EQ(AppointmentExport::WriteText(database.GetConnection(), year(2026), path), 0);
     EXPECT_EQ(written(), header);
+
+    // A year without appointments is not reported as a successful export.
+    interaction().answerFile(path);
+    interaction().answerMessage(MsgResult::Yes); // replace the file
+    EXPECT_EQ(AppointmentExport::ExportTermineText(database.GetConnection(), year(2026)), path);
+    EXPECT_EQ(interaction().messageTexts().last(),
+              QString::fromUtf8(
+                  "Es wurde kein Termin exportiert: Im Jahr 2026 hat keine Soll-Leistung der Auswahl ein "
+                  "Datum. Die Datei '%1' enthält nur die Spaltenüberschriften.")
+                  .arg(QDir::toNativeSeparators(path)));
 }
 
 TEST_F(PlanPrintTest, TextExportAsksBeforeReplacingAFile) {
@@ -493,6 +504,29 @@ TEST_F(PlanPrintTest, PrintMenusOpenFromTheButtonsArrow) {
         EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup) << window->objectName().toStdString();
         ASSERT_NE(print->menu(), nullptr);
         EXPECT_EQ(print->menu()->actions().size(), 2);
+    }
+}
+
+// The plan prints' buttons name their keys, their tooltips the command.
+TEST_F(PlanPrintTest, PlanPrintButtonsNameTheirKeys) {
+    frmTerminplanDruck notices;
+    const struct {
+        const char *key, *caption, *tip;
+    } cases[] = {
+        {"F1", "Hilfe (F1)", "Hilfe"},
+        {"ESC", "Abbrechen (Esc)", "Abbrechen"},
+        {"F4", "Drucken (F4)", "Drucken"},
+        {"F5", "Erweiterte Selektion (F5)", "Erweiterte Selektion"},
+        {"F8", "Export Termine ASCII (F8)", "Export Termine ASCII"},
+        {"F9", "Export der gewählten Termine in die Webseite (F9)",
+         "Export der gewählten Termine in die Webseite"},
+        {"F11", "Einstellungen speichern (F11)", "Einstellungen speichern"},
+    };
+    for (const auto& c : cases) {
+        QAction* button = notices.button(c.key);
+        ASSERT_NE(button, nullptr) << c.key;
+        EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.tip));
     }
 }
 
