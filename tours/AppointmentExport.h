@@ -28,17 +28,23 @@ long WriteText(Connection& connection, const PlanPrintStatements::Selection& sel
 QString ExportTermineText(Connection& connection, const PlanPrintStatements::Selection& selection);
 
 // The server, as the options dialog tests it, and whether a connection
-// without TLS is refused.
+// without TLS is refused. With "nur TLS" or a named certificate the
+// connection is encrypted and the server proven: its certificate must come
+// from the certification authority in `zertifikat` (a PEM file, or a folder
+// of them) or, when none is named, from one the system trusts, and must be
+// made out to the server name as configured.
 struct MySqlTarget {
     MySqlCheck::Settings connection;
     bool nurTls = false;
+    QString zertifikat;
 };
 // The target from the options ("Options\TextBox_Values", the stored
-// password, "mySQLNurTLS" among the check boxes).
+// password, "mySQLNurTLS" among the check boxes, "mySQLZertifikat").
 MySqlTarget ConfiguredTarget();
 
-// The F9 export to the target: refuses without server, user and password or
-// with a name that may not enter SQL; asks before sending personal data and
+// The F9 export to the target: refuses without server, user and password,
+// with a name that may not enter SQL, and a server whose certificate does
+// not pass the check above (naming the server); asks before sending personal data and
 // before emptying a table that holds rows; creates a missing table after
 // asking. The rows go in one transaction through a prepared statement; an
 // error stops the run and takes back what it changed. The number of

@@ -369,13 +369,24 @@ TEST_F(PlanPrintTest, MySqlExportRefusesWithoutConfiguredServer) {
     EXPECT_TRUE(refusal.contains("'Extras' - '" + options.windowTitle() + "'")) << refusal.toStdString();
     EXPECT_TRUE(refusal.contains("'" + page + "'")) << refusal.toStdString();
     EXPECT_TRUE(refusal.contains("'mySQL-Server (Terminplanung)'"));
-    AppointmentExport::MySqlTarget bad{{.server = "127.0.0.1",
-                                        .user = "u",
-                                        .password = "p",
-                                        .database = "termine",
-                                        .table = "t; DROP TABLE x"}};
-    EXPECT_EQ(AppointmentExport::ExportTermineMySQL(database.GetConnection(), year(2025), bad), -1);
-    EXPECT_TRUE(interaction().messageTexts().last().contains("ist ungültig"));
+    // Names that would change what the statements do are refused before anything is sent.
+    const struct {
+        const char *database, *table, *refusal;
+    } names[] = {
+        {"termine", "t; DROP TABLE x", "Der Tabellen-Name 't; DROP TABLE x' ist ungültig"},
+        {"termine", "tblTermine\n", "Der Tabellen-Name 'tblTermine\n' ist ungültig"},
+        {"termine\n", "tblTermine", "Der Datenbank-Name 'termine\n' ist ungültig"},
+        {"ter`mine", "tblTermine", "Der Datenbank-Name 'ter`mine' ist ungültig"},
+    };
+    for (const auto& n : names) {
+        interaction().clear();
+        AppointmentExport::MySqlTarget bad{
+            {.server = "127.0.0.1", .user = "u", .password = "p", .database = n.database, .table = n.table}};
+        EXPECT_EQ(AppointmentExport::ExportTermineMySQL(database.GetConnection(), year(2025), bad), -1);
+        ASSERT_EQ(interaction().messageTexts().size(), 1) << n.database;
+        EXPECT_TRUE(interaction().messageTexts()[0].startsWith(QString::fromUtf8(n.refusal)))
+            << interaction().messageTexts()[0].toStdString();
+    }
 }
 
 TEST_F(PlanPrintTest, MonthPlanListsEntriesDueInTheMonthRange) {
