@@ -1,5 +1,6 @@
 #include "tours/TourYearCopy.h"
 
+#include "core/base/LangText.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
@@ -7,6 +8,7 @@
 #include "core/util/DateHelpers.h"
 #include "services/RowInserter.h"
 #include "services/TransactionScope.h"
+#include "tours/TourDates.h"
 
 #include <QSet>
 
@@ -63,8 +65,22 @@ long TargetCount(const Request& request) {
     return countOf(targetCountQuery(request));
 }
 
+QString TargetRefusal(const Request& request) {
+    if (TourDates::InOfficeYears(request.target))
+        return {};
+    return LangText{"Das Zieldatum %1 liegt außerhalb der Jahre %2 bis %3.",
+                    "La data di destinazione %1 è al di fuori degli anni dal %2 al %3."}
+        .text()
+        .arg(dayText(request.target))
+        .arg(TourDates::kFirstOfficeYear)
+        .arg(TourDates::kLastOfficeYear);
+}
+
 Result Copy(const Request& request, const clsFeiertage& holidays, const Counted& asked) {
     Result result;
+    result.outsideYears = TargetRefusal(request);
+    if (!result.outsideYears.isEmpty())
+        return result;
     const qint64 days = request.source.daysTo(request.target);
     try {
         clsDatabase db;
@@ -93,6 +109,22 @@ Result Copy(const Request& request, const clsFeiertage& holidays, const Counted&
                 const auto shifted = PlannedDateShift::Shift(QDateTime(row.datum, QTime(0, 0), Qt::UTC), days,
                                                              holidays, request.weekdayCorrection);
                 moved = shifted.moment.date();
+                if (!TourDates::InOfficeYears(moved)) {
+                    result.outsideYears =
+                        LangText{
+                            "Der Termin der Kehrtour %1 %2 vom %3 fiele auf den %4, außerhalb der Jahre %5 "
+                            "bis %6.",
+                            "La data del giro %1 %2 del %3 cadrebbe il %4, al di fuori degli anni dal %5 al "
+                            "%6."}
+                            .text()
+                            .arg(row.kurzBez, row.bezeichnung, dayText(row.datum),
+                                 moved.isValid() ? dayText(moved) : QStringLiteral("?"))
+                            .arg(TourDates::kFirstOfficeYear)
+                            .arg(TourDates::kLastOfficeYear);
+                    result.report.clear();
+                    result.earlier = result.later = 0;
+                    return result; // rolled back: nothing was written
+                }
                 const QString start = row.kurzBez + QLatin1Char(' ') + row.bezeichnung + QStringLiteral(" von ") +
                                       dayText(row.datum) + QStringLiteral(" auf ");
                 const QString key = row.kurzBez + QLatin1Char('|') + dayText(row.datum);

@@ -58,6 +58,10 @@ long frmTermineKopierenPlan::TermineKopieren() {
     if (!dtpVon->acceptInput() || !dtpDatumZiel->acceptInput())
         return -1;
     const TourYearCopy::Request request{dtpVon->date(), dtpDatumZiel->date(), chkWochentag->isChecked()};
+    if (const QString refusal = TourYearCopy::TargetRefusal(request); !refusal.isEmpty()) {
+        refuseOutsideYears(refusal);
+        return -1;
+    }
     const long count = TourYearCopy::SourceCount(request);
     if (count < 0)
         return -1;
@@ -81,6 +85,10 @@ long frmTermineKopierenPlan::TermineKopieren() {
     const TourYearCopy::Result result = TourYearCopy::Copy(request, Feiertage->Holidays(), {count, present});
     if (result.failed)
         return -1;
+    if (!result.outsideYears.isEmpty()) {
+        refuseOutsideYears(result.outsideYears);
+        return -1;
+    }
     if (result.changedMeanwhile) {
         Globales::ShowMessage(
             QString::fromUtf8(
@@ -98,4 +106,13 @@ long frmTermineKopierenPlan::TermineKopieren() {
     }
     Globales::ShowMessage(PlannedDateShift::Message(result), MsgStyle::Information, QString());
     return result.rows;
+}
+
+void frmTermineKopierenPlan::refuseOutsideYears(const QString& reason) {
+    Globales::ShowMessage(LangText{"Es wurde nichts kopiert: %1 Bitte prüfen Sie Ursprungs- und Zieldatum.",
+                                   "Non è stato copiato nulla: %1 Controllare la data di origine e quella di "
+                                   "destinazione."}
+                              .text()
+                              .arg(reason),
+                          MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
 }

@@ -16,6 +16,7 @@
 #include "core/util/clsMousepointer.h"
 #include "reference/clsBA.h"
 #include "reference/clsGS.h"
+#include "tours/TourDates.h"
 #include "tours/clsKehrtour.h"
 #include "tours/clsTerminplan.h"
 #include "tours/frmTerminplanZeitvorgabe.h"
@@ -510,6 +511,10 @@ void frmTerminplan::SollDatumZuweisen() {
     if (!dtpSollDatum->acceptInput())
         return;
     const QDateTime datum = dtpSollDatum->dateTime();
+    if (!TourDates::InOfficeYears(datum.date())) {
+        refuseOutsideYears(datum.date(), datum.date());
+        return;
+    }
     const bool mitUhrzeit = chkUhrzeit->isChecked();
     assign(utf8(" Zeile(n) markiert. Wollen Sie diesen markierten Soll-Leistungen das angegebene Datum zuweisen? "
                 "Wenn Sie den gewählten Leistungen das Datum zuweisen wollen, klicken Sie auf 'Ja'. Wenn Sie allen "
@@ -528,6 +533,12 @@ void frmTerminplan::ZeitautomatikZuweisen() {
     Interaction::current().runModal(dialog);
     if (!dialog.OK())
         return;
+    // Every time laid out lies between the start and the end.
+    if (!TourDates::InOfficeYears(dialog.DatumStart().date()) ||
+        !TourDates::InOfficeYears(dialog.DatumEnde().date())) {
+        refuseOutsideYears(dialog.DatumStart().date(), dialog.DatumEnde().date());
+        return;
+    }
     myTerminplan->DatumStart(dialog.DatumStart());
     myTerminplan->DatumEnde(dialog.DatumEnde());
     myTerminplan->FixesIntervall(dialog.FixesIntervall());
@@ -540,6 +551,20 @@ void frmTerminplan::ZeitautomatikZuweisen() {
            utf8("Wollen Sie den Kunden der aktuellen Selektion die Termine mit der Zeitautomatik zuweisen?"),
            [this] { myTerminplan->UpdateZeitAutomatikSelektierte(); },
            [this] { myTerminplan->UpdateZeitAutomatikAlle(); });
+}
+
+void frmTerminplan::refuseOutsideYears(const QDate& von, const QDate& bis) {
+    const QString days = von == bis ? von.toString(QStringLiteral("dd.MM.yyyy"))
+                                    : von.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") +
+                                          bis.toString(QStringLiteral("dd.MM.yyyy"));
+    Globales::ShowMessage(
+        LangText{"Der Termin %1 liegt außerhalb der Jahre %2 bis %3 und wird nicht zugewiesen.",
+                 "La data %1 è al di fuori degli anni dal %2 al %3 e non viene assegnata."}
+            .text()
+            .arg(days)
+            .arg(TourDates::kFirstOfficeYear)
+            .arg(TourDates::kLastOfficeYear),
+        MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
 }
 
 // --- Printing and keys --------------------------------------------------------------------------------

@@ -101,6 +101,8 @@ private:
     void assign(const QString& markedQuestion, const QString& allQuestion, const std::function<void()>& marked,
                 const std::function<void()>& all);
     void refreshAfterUpdate();
+    // A planned date, or the range of automatic times, outside the office's years.
+    void refuseOutsideYears(const QDate& von, const QDate& bis);
     void closeSoon();
 
     std::unique_ptr<clsTerminplan> myTerminplan;
