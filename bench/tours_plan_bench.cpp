@@ -54,27 +54,25 @@ void exec(sqlite3* db, const char* sql) {
 
 const char* const kOrder = " ORDER BY DS.KNR, DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr";
 
-const char* const kPlanColumns =
-    "SELECT DS.ID, DS.KNR, DS.MATCHCODE, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, DS.PLZ, DS.ORT, DS.TEL, "
-    "DS.Ortsklasse, DS.CODE2a, DS.CODE2b, DS.CODE2c, DS.CODE2d, DS.CODE2e, DS.CODE2f, DS.CODE2g, "
-    "DS.CODE2h, DS.CODE2i, DS.CODE2j, Kehrtour.KurzBez, Kehrtour.Bezeichnung, GS.Geselle_Nummer, "
-    "GS.Geselle_Rufname, DS.IstDatumErforderlich, DLSoll.LNR, DLSoll.Gruppe, DLSoll.Z1, BA.BANummer, "
-    "BA.BAKurztext, DLSoll.ID, DLSollDetail.Monat, DLSollDetail.Datum, DLSollDetail.SollVorgabe, "
-    "DLSollDetail.Jahr, DLSollDetail.Intervall, PL.LNR, PL.Bezeichnung, PL.Zeit1, PL.Zeit2, PL.Zeit3, "
-    "PL.ZeitZuschlag1, PL.ZeitZuschlag2, PL.ZeitZuschlag3 ";
+// The program's own plan statement (plain SQL that SQLite reads as it
+// stands): its 45 columns, and its joins (the outer joins of the price list
+// and construction type, the inner joins of tour and journeyman).
+const QByteArray& planStatement() {
+    static const QByteArray statement = clsTerminplan::BaseStatement().toUtf8();
+    return statement;
+}
+QByteArray planColumns() {
+    return planStatement().left(planStatement().indexOf("FROM ")) + ' ';
+}
+QByteArray planFrom() {
+    return planStatement().mid(planStatement().indexOf("FROM ")) + ' ';
+}
 constexpr int kPlanColumnCount = 45;
 constexpr int kKnrColumn = 1, kMonatColumn = 32;
-// The outer joins of the price list and construction type, the inner joins
-// of tour and journeyman.
-const char* const kPlanFrom =
-    "FROM DLSoll INNER JOIN DS ON DS.ID = DLSoll.KundenNr INNER JOIN DLSollDetail ON DLSoll.ID = "
-    "DLSollDetail.ID_DLSOLL INNER JOIN Kehrtour ON Kehrtour.ID = DS.KehrtourID INNER JOIN GS ON "
-    "DS.Stammgeselle = GS.ID LEFT JOIN BA ON BA.ID = DLSoll.Bauart LEFT JOIN PL ON PL.ID = DLSoll.PL_ID ";
 
 // The plan statement as SQLite reads it.
 QByteArray anchorPlanSql(const char* where) {
-    const QByteArray sql = QByteArray(kPlanColumns) + kPlanFrom + where + kOrder;
-    return sql;
+    return planColumns() + planFrom() + where + kOrder;
 }
 
 // The rows of a screen (a grid of the plan shows about as many).
@@ -96,7 +94,7 @@ QString anchorShowPlan(sqlite3* db, const char* where, bool lastScreen) {
     {
         const QByteArray sql = QByteArrayLiteral("SELECT DLSoll.rowid, DS.rowid, DLSollDetail.rowid, "
                                                  "Kehrtour.rowid, GS.rowid, BA.rowid, PL.rowid ") +
-                               kPlanFrom + where + kOrder;
+                               planFrom() + where + kOrder;
         PreparedStatement keys(db, sql.constData());
         while (keys.row()) {
             std::array<qint64, 7> key;
@@ -105,7 +103,7 @@ QString anchorShowPlan(sqlite3* db, const char* where, bool lastScreen) {
             keyset.push_back(key);
         }
     }
-    const QByteArray byKey = QByteArray(kPlanColumns) + kPlanFrom + "WHERE DLSollDetail.rowid = ?1";
+    const QByteArray byKey = planColumns() + planFrom() + "WHERE DLSollDetail.rowid = ?1";
     PreparedStatement row(db, byKey.constData());
     std::vector<QVariant> values(kPlanColumnCount);
     QString first, last;
@@ -240,7 +238,7 @@ void WholePlan(benchmark::State& state) {
           .run =
               [&file, anchorWhere, anchorSeen] {
                   sqlite3* db = file->handle();
-                  const QByteArray whole = QByteArrayLiteral("SELECT count(*) ") + kPlanFrom;
+                  const QByteArray whole = "SELECT count(*) " + planFrom();
                   PreparedStatement count(db, whole.constData());
                   if (!count.row())
                       qFatal("the plan cannot be counted");
