@@ -36,7 +36,7 @@ QString ExportTermineText(Connection& connection, const PlanPrintStatements::Sel
 struct MySqlTarget {
     MySqlCheck::Settings connection;
     bool nurTls = false;
-    QString zertifikat;
+    QString zertifikat{};
 };
 // The target from the options ("Options\TextBox_Values", the stored
 // password, "mySQLNurTLS" among the check boxes, "mySQLZertifikat").

@@ -1,4 +1,5 @@
 #include "core/base/Registry.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/DateInput.h"
 #include "services/HolidayPanel.h"
 #include "services/tests/support/RawSql.h"
@@ -186,8 +187,9 @@ TEST_F(TourYearCopying, DatesOutsideTheOfficeYearsAreNeverStored) {
         ASSERT_FALSE(told.isEmpty());
         for (const QString& text : told)
             EXPECT_FALSE(text.startsWith("Es wurden") || text.startsWith("Wollen Sie")) << text.toStdString();
-        if (c.says)
+        if (c.says) {
             EXPECT_EQ(told.last(), QString::fromUtf8(c.says));
+        }
     }
 }
 
