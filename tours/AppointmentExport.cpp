@@ -17,11 +17,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <array>
 #include <cstring>
+#include <errmsg.h>
 #include <mysql.h>
 #include <optional>
 #include <vector>
@@ -74,7 +76,7 @@ QString TextFileName(int jahr, const QDate& today) {
         .arg(today.toString(QStringLiteral("yyyyMMdd")));
 }
 
-void WriteText(Connection& connection, const PlanPrintStatements::Selection& selection, const QString& path) {
+long WriteText(Connection& connection, const PlanPrintStatements::Selection& selection, const QString& path) {
     RecordsetPtr rows = connection.OpenForwardOnly(PlanPrintStatements::ExportRows(selection, false));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -82,7 +84,8 @@ void WriteText(Connection& connection, const PlanPrintStatements::Selection& sel
     const QString lineEnd = QStringLiteral("\r\n");
     QByteArray buffer = Globales::Windows1252Bytes(kTextHeader + lineEnd);
     const int columns = rows->FieldCount();
-    for (; !rows->Eof(); rows->MoveNext()) {
+    long written = 0;
+    for (; !rows->Eof(); rows->MoveNext(), ++written) {
         QString line;
         for (int i = 0; i < columns; ++i) {
             if (i > 0)
@@ -98,6 +101,7 @@ void WriteText(Connection& connection, const PlanPrintStatements::Selection& sel
     file.write(buffer);
     if (!file.commit())
         throw AppError(75, file.errorString(), QStringLiteral("ExportTermineText"));
+    return written;
 }
 
 QString ExportTermineText(Connection& connection, const PlanPrintStatements::Selection& selection) {
@@ -112,9 +116,15 @@ QString ExportTermineText(Connection& connection, const PlanPrintStatements::Sel
         Globales::AskYesNo(QStringLiteral("Die Datei '") + QDir::toNativeSeparators(path) +
                            QStringLiteral("' besteht bereits. Soll sie ersetzt werden?")) != kYes)
         return {};
-    WriteText(connection, selection, path);
-    inform(QStringLiteral("Die Datei '") + QDir::toNativeSeparators(path) +
-           QStringLiteral("' wurde erfolgreich erzeugt."));
+    const QString shown = QDir::toNativeSeparators(path);
+    if (WriteText(connection, selection, path) == 0)
+        inform(QStringLiteral(
+                   "Es wurde kein Termin exportiert: Im Jahr %1 hat keine Soll-Leistung der Auswahl ein "
+                   "Datum. Die Datei '%2' enthält nur die Spaltenüberschriften.")
+                   .arg(selection.jahr)
+                   .arg(shown));
+    else
+        inform(QStringLiteral("Die Datei '") + shown + QStringLiteral("' wurde erfolgreich erzeugt."));
     return path;
 }
 
@@ -134,15 +144,22 @@ MySqlTarget ConfiguredTarget() {
     target.connection.table =
         options.TextBoxRegistryValue(QStringLiteral("mySQLTabelleTermine"), QStringLiteral("tblTermine"));
     target.nurTls = options.CheckBoxRegistryValue(QStringLiteral("mySQLNurTLS"), 0) == 1;
+    target.zertifikat = options.TextBoxRegistryValue(QStringLiteral("mySQLZertifikat")).trimmed();
     return target;
 }
 
 namespace {
 
-// One connection to the appointment server for one run.
+// One connection to the appointment server for one run. Names and
+// addresses leave the office over it, so where the firm asks for TLS (or
+// names the certificate of its server) the server must prove who it is: a
+// certificate the named or the system's authorities vouch for, made out to
+// the server name as configured.
 class ServerConnection {
 public:
-    explicit ServerConnection(const MySqlTarget& target) : mysql_(mysql_init(nullptr)) {
+    explicit ServerConnection(const MySqlTarget& target)
+        : mysql_(mysql_init(nullptr)), server_(target.connection.server), authority_(target.zertifikat),
+          verified_(target.nurTls || !target.zertifikat.isEmpty()) {
         if (!mysql_)
             return;
         const unsigned int timeout = unsigned(target.connection.timeoutSeconds);
@@ -150,11 +167,22 @@ public:
         mysql_options(mysql_, MYSQL_OPT_READ_TIMEOUT, &timeout);
         mysql_options(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
         mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        // TLS whenever the server offers it; required when so set.
+        // TLS whenever the server offers it; required and checked when so set.
         mysql_ssl_set(mysql_, nullptr, nullptr, nullptr, nullptr, nullptr);
-        if (target.nurTls) {
-            const my_bool enforce = 1;
-            mysql_options(mysql_, MYSQL_OPT_SSL_ENFORCE, &enforce);
+        if (verified_) {
+            const my_bool on = 1;
+            mysql_options(mysql_, MYSQL_OPT_SSL_ENFORCE, &on);
+            mysql_options(mysql_, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+            if (!authority_.isEmpty()) {
+                const QFileInfo authority(authority_);
+                if (!authority.isReadable()) {
+                    missingAuthority_ = true;
+                    return;
+                }
+                const QByteArray path = QFile::encodeName(authority.absoluteFilePath());
+                mysql_options(mysql_, authority.isDir() ? MYSQL_OPT_SSL_CAPATH : MYSQL_OPT_SSL_CA,
+                              path.constData());
+            }
         }
         const QByteArray server = target.connection.server.toUtf8(), user = target.connection.user.toUtf8(),
                          password = target.connection.password.toUtf8(),
@@ -166,7 +194,7 @@ public:
         if (connected_ && std::strcmp(mysql_character_set_name(mysql_), "utf8mb4") != 0 &&
             mysql_set_character_set(mysql_, "utf8mb4") != 0)
             connected_ = false;
-        if (connected_ && target.nurTls && !mysql_get_ssl_cipher(mysql_)) {
+        if (connected_ && verified_ && !mysql_get_ssl_cipher(mysql_)) {
             connected_ = false;
             plainRefused_ = true;
         }
@@ -182,9 +210,27 @@ public:
 
     bool connected() const { return connected_; }
     QString errorText() const {
+        if (missingAuthority_)
+            return QStringLiteral(
+                       "Die Zertifikatsdatei '%1' (Einstellung 'mySQLZertifikat') fehlt oder ist nicht "
+                       "lesbar. Es wurden keine Daten an den Server '%2' übertragen.")
+                .arg(QDir::toNativeSeparators(authority_), server_);
         if (plainRefused_)
-            return QStringLiteral("Der Server bietet keine verschlüsselte Verbindung (TLS) an.");
-        return mysql_ ? QString::fromUtf8(mysql_error(mysql_)) : QStringLiteral("mysql_init");
+            return QStringLiteral("Der Server '%1' bietet keine verschlüsselte Verbindung (TLS) an.")
+                .arg(server_);
+        const QString library =
+            mysql_ ? QString::fromUtf8(mysql_error(mysql_)) : QStringLiteral("mysql_init");
+        if (verified_ && mysql_ && mysql_errno(mysql_) == CR_SSL_CONNECTION_ERROR)
+            return QStringLiteral(
+                       "Die Verbindung zum Server '%1' wurde abgelehnt: Er konnte sich nicht mit einem "
+                       "gültigen Zertifikat für diesen Servernamen ausweisen (unbekannte "
+                       "Zertifizierungsstelle, anderer Name im Zertifikat oder keine verschlüsselte "
+                       "Verbindung). Es wurden keine Daten übertragen. Das Zertifikat der "
+                       "Zertifizierungsstelle Ihres Servers tragen Sie in der Einstellung "
+                       "'mySQLZertifikat' ein.\n\n")
+                       .arg(server_) +
+                   library;
+        return library;
     }
     QString errorNumberAndText() const {
         return QString::number(mysql_errno(mysql_)) + QStringLiteral(": ") + errorText();
@@ -225,8 +271,12 @@ public:
 private:
     MYSQL* mysql_;
     MYSQL_STMT* statement_ = nullptr;
+    QString server_;
+    QString authority_;
+    bool verified_;
     bool connected_ = false;
     bool plainRefused_ = false;
+    bool missingAuthority_ = false;
 };
 
 QString quoted(const QString& name) {
@@ -370,11 +420,16 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
                               "'Web-Server Einstellungen' unter 'mySQL-Server (Terminplanung)' ein."));
         return -1;
     }
-    for (const QString& name : {target.connection.table, target.connection.database})
-        if (!MySqlCheck::IsValidTableName(name)) {
-            inform(MySqlCheck::InvalidTableNameMessage(name));
-            return -1;
-        }
+    if (!MySqlCheck::IsValidTableName(target.connection.table)) {
+        inform(MySqlCheck::InvalidTableNameMessage(target.connection.table));
+        return -1;
+    }
+    if (!MySqlCheck::IsValidTableName(target.connection.database)) {
+        inform(QStringLiteral(
+                   "Der Datenbank-Name '%1' ist ungültig: erlaubt sind nur Buchstaben, Ziffern und '_'.")
+                   .arg(target.connection.database));
+        return -1;
+    }
     // Counted first: the question names what leaves the office. The rows
     // are read once, as they are sent, and are not kept.
     RecordsetPtr counted = connection.Execute(PlanPrintStatements::ExportRowCount(selection, true));

@@ -68,7 +68,8 @@ QString mySqlConnectionFailed(const MySqlConnection& connection) {
 } // namespace
 
 bool IsValidTableName(const QString& table) {
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
+    // Anchored at the very end: "$" alone would let a final line feed through.
+    static const QRegularExpression name(QStringLiteral("\\A[A-Za-z0-9_]+\\z"));
     return name.match(table).hasMatch();
 }
 
