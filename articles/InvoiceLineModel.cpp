@@ -1,5 +1,6 @@
 #include "articles/InvoiceLineModel.h"
 
+#include "articles/InvoiceBounds.h"
 #include "core/base/ProcessValues.h"
 #include "core/util/Format.h"
 #include "core/util/ValueReading.h"
@@ -67,6 +68,23 @@ bool InvoiceLineModel::IsNumberColumn(int column) {
 bool InvoiceLineModel::IsHiddenColumn(int column) {
     return column == ColId || column == ColAsId || column == ColNetto || column == ColBrutto ||
            column == ColBezeichnung || column == ColBezeichnungRTF;
+}
+
+std::optional<QString> InvoiceLineModel::Refusal(int column, double number) {
+    using InvoiceBounds::Value;
+    switch (column) {
+    case ColMenge:
+        return InvoiceBounds::Refusal(Value::Quantity, number);
+    case ColEKPreis:
+    case ColVKPreis:
+        return InvoiceBounds::Refusal(Value::Price, number);
+    case ColSteuer:
+        return InvoiceBounds::Refusal(Value::VatRate, number);
+    case ColRabatt:
+        return InvoiceBounds::Refusal(Value::Discount, number);
+    default:
+        return std::nullopt;
+    }
 }
 
 QString InvoiceLineModel::NumberText(const QVariant& value) {
@@ -154,7 +172,7 @@ bool InvoiceLineModel::setData(const QModelIndex& index, const QVariant& value, 
         QString text = value.toString();
         if (IsNumberColumn(column) && !text.trimmed().isEmpty()) {
             const std::optional<double> number = Globales::ReadNumberText(text);
-            if (!number)
+            if (!number || Refusal(column, *number))
                 return false;
             text = NumberText(*number);
         } else if (IsNumberColumn(column)) {
