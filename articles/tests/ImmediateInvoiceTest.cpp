@@ -545,6 +545,60 @@ TEST_F(ImmediateInvoices, ReprintsTheDummyCustomersAddressOfTheDocument) {
     }
 }
 
+// Every kind names the issuer with its UID, and each line carries its amount
+// (after its discount) and its long description; each VAT group is shown.
+TEST_F(ImmediateInvoices, EveryKindPrintsTheFirmItsUidAndEachLinesAmount) {
+    if (!PdfText::available())
+        GTEST_FAIL() << "poppler-utils missing";
+    InvoicePrinting::Install(previousPrinter); // the report engine
+    setFirm(
+        QString::fromUtf8("Firmenkopf1 = 'Rauchfangkehrer Berger GmbH', Firmenkopf2 = 'Hauptstraße 1, 6020 "
+                          "Innsbruck', Steuernummer = 'ATU12345678'"));
+    const qint64 id = addDocument(huber, 155.3,
+                                  {{"WarenwertEUR", 150.0},
+                                   {"Mwst1", 20.0},
+                                   {"Mwst1BetragEUR", 90.0},
+                                   {"Mwst1MwstEUR", 18.0},
+                                   {"Mwst2", 10.0},
+                                   {"Mwst2BetragEUR", 30.0},
+                                   {"Mwst2MwstEUR", 3.0},
+                                   {"Mwst3", 13.0},
+                                   {"Mwst3BetragEUR", 30.0},
+                                   {"Mwst3MwstEUR", 3.9},
+                                   {"Fusstext", "Vielen Dank für Ihren Auftrag."}});
+    addLine(id, 1, 2, 50, 20);
+    addLine(id, 2, 1, 30, 10);
+    addLine(id, 3, 3, 10, 13);
+    exec(QString::fromUtf8("UPDATE ARDetail SET Rabatt = 10, Bezeichnung = 'Kehrung des Kamins' & Chr(10) & "
+                           "'mit Kehrprotokoll' WHERE Zeile = 1"));
+    exec("UPDATE ARDetail SET DruckAngebot = True, DruckKV = True, DruckLS = True");
+    for (const Kind kind :
+         {Kind::Rechnung, Kind::Gutschrift, Kind::Lieferschein, Kind::Kostenvoranschlag, Kind::Angebot}) {
+        SCOPED_TRACE(InvoicePrinting::Formularart(kind).toStdString());
+        interaction().clear();
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath("beleg.pdf");
+        answerPrintToPdf(pdf);
+        if (InvoicePrinting::Numbered(kind))
+            interaction().answerMessage(7); // not booked: the next kind prints the same document
+        clsAR documents;
+        ASSERT_TRUE(documents.MoveToId(id));
+        EXPECT_NE(InvoicePrinting::Run(documents, {.kind = kind}), Outcome::NotPrinted);
+        const QString printed = PdfText::text(pdf);
+        for (const char* expected :
+             {"Rauchfangkehrer Berger GmbH", "Hauptstraße 1, 6020 Innsbruck", "UID-Nr.: ATU12345678",
+              "Betrag", "Kehrung des Kamins", "mit Kehrprotokoll", "Vielen Dank für Ihren Auftrag.",
+              "MwSt 20 % von 90,00", "MwSt 10 % von 30,00", "MwSt 13 % von 30,00", "155,30"})
+            EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                       << printed.toStdString();
+        // each line: quantity, price, discount, rate and its amount
+        const QStringList rows = printed.split('\n');
+        EXPECT_EQ(rows.filter("Zeile 1").value(0).simplified(), "A1 Zeile 1 2,00 50,00 10 20 90,00");
+        EXPECT_EQ(rows.filter("Zeile 2").value(0).simplified(), "A2 Zeile 2 1,00 30,00 10 30,00");
+        EXPECT_EQ(rows.filter("Zeile 3").value(0).simplified(), "A3 Zeile 3 3,00 10,00 13 30,00");
+    }
+}
+
 // --- Document operations -----------------------------------------------------
 
 TEST_F(ImmediateInvoices, CheckAngebotCopyTextAndLoeschen) {
