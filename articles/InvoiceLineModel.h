@@ -85,6 +85,9 @@ public:
     static bool IsHiddenColumn(int column);
     // A number as a cell holds it: two decimals, regional, 0 as "0".
     static QString NumberText(const QVariant& value);
+    // The number in a cell's text, as Globales::ReadNumberText reads it;
+    // the texts NumberText writes are read without its general rules.
+    static std::optional<double> NumberIn(const QString& text);
     // The columns' key names ("COL_MENGE" ...); 0 for an unknown name.
     static int ColumnOfKey(const QString& key);
 

@@ -1,8 +1,8 @@
 #include "articles/InvoiceTotals.h"
 
 #include "articles/InvoiceBounds.h"
+#include "articles/InvoiceLineModel.h"
 #include "core/base/LangText.h"
-#include "core/util/ValueReading.h"
 
 #include <cmath>
 
@@ -50,8 +50,9 @@ struct RowNumbers {
 };
 
 RowNumbers numbersOf(const InvoiceTotals::Row& row) {
-    return {Globales::ReadNumberText(row.quantity), Globales::ReadNumberText(row.price),
-            Globales::ReadNumberText(row.rate), Globales::ReadNumberText(row.discount)};
+    using M = InvoiceLineModel;
+    return {M::NumberIn(row.quantity), M::NumberIn(row.price), M::NumberIn(row.rate),
+            M::NumberIn(row.discount)};
 }
 
 // Why a row's numbers cannot be used; nullopt when each is within bounds.

@@ -10,7 +10,6 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
-#include "core/util/ValueReading.h"
 #include "services/RowInserter.h"
 
 #include <QApplication>
@@ -59,9 +58,18 @@ QString linesSelect() {
            QStringLiteral(" FROM ARDetail WHERE ARID = ? ORDER BY Zeile;");
 }
 
+// One stored line, its values bound in this order.
+QString linesInsert() {
+    return QStringLiteral(
+        "INSERT INTO ARDetail (ARID, Zeile, ASID, Artikelnummer, Menge, Einheit, Kurzbezeichnung, "
+        "Bezeichnung, BezeichnungRTF, Matchcode, Steuersatz, Rabatt, EKPreis, VKPreis, DruckKV, "
+        "DruckAngebot, DruckLS, DruckRE, DruckGU) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?)");
+}
+
 // A number cell as it is stored: 0 when it holds no number.
 double numberIn(const Line& line, int column) {
-    return Globales::ReadNumberText(line.cells[size_t(column)]).value_or(0);
+    return M::NumberIn(line.cells[size_t(column)]).value_or(0);
 }
 
 // Each amount converted on its own.
@@ -332,32 +340,26 @@ bool clsARDetail::SaveFromGrid(qint64 arid) {
 }
 
 void clsARDetail::WriteLines(Connection& connection, qint64 arid) {
-    connection.Execute(QStringLiteral("DELETE * FROM ARDETAIL WHERE ARDETAIL.ARID = ") +
-                       QString::number(arid));
-    RowInserter lines(connection, QStringLiteral("ARDetail"), QStringLiteral("ID"));
+    BoundStatement(connection, QStringLiteral("DELETE FROM ARDetail WHERE ARID = ?")).execute(arid);
+    BoundStatement insert(connection, linesInsert());
     int zeile = 0;
     for (const Line& line : model_->Lines()) {
         bool whole = false;
         const qint64 asid = line.cells[M::ColAsId].trimmed().toLongLong(&whole);
-        QList<std::pair<QString, QVariant>> values = {
-            {QStringLiteral("ARID"), arid},
-            {QStringLiteral("Zeile"), ++zeile},
-            {QStringLiteral("ASID"), whole ? asid : 0},
-            {QStringLiteral("Artikelnummer"), line.cells[M::ColArtikelNr]},
-            {QStringLiteral("Menge"), numberIn(line, M::ColMenge)},
-            {QStringLiteral("Einheit"), line.cells[M::ColEinheit]},
-            {QStringLiteral("Kurzbezeichnung"), line.cells[M::ColKurzbezeichnung]},
-            {QStringLiteral("Bezeichnung"), line.cells[M::ColBezeichnung]},
-            {QStringLiteral("BezeichnungRTF"), line.cells[M::ColBezeichnungRTF]},
-            {QStringLiteral("Matchcode"), QString()},
-            {QStringLiteral("Steuersatz"), numberIn(line, M::ColSteuer)},
-            {QStringLiteral("Rabatt"), numberIn(line, M::ColRabatt)},
-            {QStringLiteral("EKPreis"), numberIn(line, M::ColEKPreis)},
-            {QStringLiteral("VKPreis"), numberIn(line, M::ColVKPreis)},
-        };
-        for (int f = 0; f < M::FlagCount; ++f)
-            values.append({QString::fromLatin1(kFlagFields[f]), line.flags[size_t(f)]});
-        lines.insert(values);
+        int at = 0;
+        insert.bind(at++, arid);
+        insert.bind(at++, ++zeile);
+        insert.bind(at++, whole ? asid : 0);
+        insert.bind(at++, line.cells[M::ColArtikelNr]);
+        insert.bind(at++, numberIn(line, M::ColMenge));
+        for (int column : {M::ColEinheit, M::ColKurzbezeichnung, M::ColBezeichnung, M::ColBezeichnungRTF})
+            insert.bind(at++, line.cells[size_t(column)]);
+        insert.bind(at++, QString()); // Matchcode
+        for (int column : {M::ColSteuer, M::ColRabatt, M::ColEKPreis, M::ColVKPreis})
+            insert.bind(at++, numberIn(line, column));
+        for (bool flag : line.flags)
+            insert.bind(at++, flag);
+        insert.execute();
     }
 }
 
