@@ -436,7 +436,7 @@ void AnchorInvoiceQPdfWriter(benchmark::State& state) {
                 painter.setFont(f);
                 painter.drawText(QRectF((20 + x) * s, y * s, w * s, 6 * s), a | Qt::AlignTop, t);
             };
-            const double widths[] = {20, 52, 15, 12, 20, 14, 14, 24};
+            const double widths[] = {20, 48, 15, 14, 20, 18, 16, 24};
             const auto row = [&](double y, const QStringList& cells, const QFont& f) {
                 double x = 0;
                 for (int c = 0; c < cells.size(); ++c) {

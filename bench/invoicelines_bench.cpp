@@ -38,6 +38,17 @@ std::shared_ptr<DatabaseFile> openFile() {
     return DatabaseFile::open(BenchArticles::SharedCompany().File());
 }
 
+// The invoice's lines as an open window's grid holds them.
+struct OpenLines {
+    explicit OpenLines(int invoice) {
+        lines.Initialize(invoice);
+        lines.Container(&grid);
+        lines.FillContainer();
+    }
+    QTableView grid;
+    clsARDetail lines;
+};
+
 void run(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         qFatal("exec: %s", sqlite3_errmsg(db));
@@ -48,12 +59,9 @@ void run(sqlite3* db, const char* sql) {
 
 void Totals200Lines(benchmark::State& state) {
     const BenchArticles::Size size = fixture(state);
-    QTableView grid;
-    clsARDetail lines;
+    OpenLines open(size.bigInvoice());
+    clsARDetail& lines = open.lines;
     lines.SetWaehrung(1);
-    lines.Initialize(size.bigInvoice());
-    lines.Container(&grid);
-    lines.FillContainer();
     const PeakMemory::Growth peak;
     for (auto _ : state)
         lines.BerechneTabelleNeu();
@@ -199,14 +207,10 @@ BENCHMARK(ReloadBesideAnchor)
 
 void Save200Lines(benchmark::State& state) {
     const BenchArticles::Size size = fixture(state);
-    QTableView grid;
-    clsARDetail lines;
-    lines.Initialize(size.bigInvoice());
-    lines.Container(&grid);
-    lines.FillContainer();
+    OpenLines open(size.bigInvoice());
     const PeakMemory::Growth peak;
     for (auto _ : state)
-        if (!lines.SaveFromGrid(size.bigInvoice()))
+        if (!open.lines.SaveFromGrid(size.bigInvoice()))
             state.SkipWithError("not saved");
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
@@ -318,36 +322,30 @@ constexpr int kSaves = 50;
 // two alternate, and both must leave the same lines.
 void SaveBesideAnchor(benchmark::State& state) {
     const BenchArticles::Size size = fixture(state);
-    QTableView grid;
-    clsARDetail lines;
-    lines.Initialize(size.bigInvoice());
-    lines.Container(&grid);
-    lines.FillContainer();
+    OpenLines open(size.bigInvoice());
     const std::shared_ptr<DatabaseFile> file = openFile();
     sqlite3* db = file->handle();
     const std::vector<StoredLine> stored = readLines(db, size.bigInvoice());
-    const AlternatingRuns::Side program{.name = QStringLiteral("program"),
-                                        .run =
-                                            [&] {
-                                                for (int i = 0; i < kSaves; ++i)
-                                                    if (!lines.SaveFromGrid(size.bigInvoice()))
-                                                        qFatal("the lines were not saved");
-                                            },
-                                        .check = [&] { return storedLines(db, size.bigInvoice()); }};
+    const auto check = [&] { return storedLines(db, size.bigInvoice()); };
+    const auto programSaves = [&] {
+        for (int i = 0; i < kSaves; ++i)
+            if (!open.lines.SaveFromGrid(size.bigInvoice()))
+                qFatal("the lines were not saved");
+    };
     PreparedStatement remove(db, "DELETE FROM ARDetail WHERE ARID = ?1");
     PreparedStatement insert(db, kInsertLine);
-    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"),
-                                       .run =
-                                           [&] {
-                                               for (int i = 0; i < kSaves; ++i) {
-                                                   run(db, "BEGIN IMMEDIATE");
-                                                   sqlite3_bind_int(remove, 1, size.bigInvoice());
-                                                   remove.run(db);
-                                                   insertLines(db, insert, size.bigInvoice(), stored, 1);
-                                                   run(db, "COMMIT");
-                                               }
-                                           },
-                                       .check = [&] { return storedLines(db, size.bigInvoice()); }};
+    const auto anchorSaves = [&] {
+        for (int i = 0; i < kSaves; ++i) {
+            run(db, "BEGIN IMMEDIATE");
+            sqlite3_bind_int(remove, 1, size.bigInvoice());
+            remove.run(db);
+            insertLines(db, insert, size.bigInvoice(), stored, 1);
+            run(db, "COMMIT");
+        }
+    };
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"), .run = programSaves, .check = check};
+    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"), .run = anchorSaves, .check = check};
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("save of 200 lines x%1 (%2)").arg(kSaves).arg(state.range(0)),
         {program, anchor});
