@@ -211,6 +211,8 @@ bool InvoiceLineModel::setData(const QModelIndex& index, const QVariant& value, 
         } else if (IsNumberColumn(column)) {
             text.clear();
         }
+        if (line.cells[size_t(column)] == text)
+            return true; // an editor closed without a change changes nothing
         line.cells[size_t(column)] = text;
     }
     Q_EMIT dataChanged(index, index);

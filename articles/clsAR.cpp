@@ -397,15 +397,26 @@ bool clsAR::CreateFromForm() {
     if (formControls_.isEmpty())
         return false;
     qint64 id = 0;
+    if (!db_->BeginTrans())
+        return false;
     try {
         RecordsetPtr target = db_->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM AR WHERE ID = 0"));
-        if (!Globales::SaveControlsToRecord(formControls_, kDocumentTable, *target, true))
+        if (!Globales::SaveControlsToRecord(formControls_, kDocumentTable, *target, true)) {
+            db_->RollbackTrans();
             return false;
+        }
         id = target->Value(QStringLiteral("ID")).toLongLong();
+        // The number box only shows: a new document has no number yet.
+        db_->GetConnection().Execute(
+            QStringLiteral("UPDATE AR SET BelegNr = 0, BelegNrGezogen = False WHERE ID = ") +
+            QString::number(id));
     } catch (const AppError& error) {
+        db_->RollbackTrans();
         clsErrHandler::Report(error);
         return false;
     }
+    if (!db_->CommitTrans())
+        return false;
     changed_ = true;
     currentId_ = id;
     document_.reset();

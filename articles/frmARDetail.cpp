@@ -675,23 +675,30 @@ void frmARDetail::onTotals() {
     set(QStringLiteral("lblEndbetragATS"), totalsText(l.EndBetragATS()));
     set(QStringLiteral("lblWarenwertEUR"), totalsText(l.WarenwertEUR()));
     set(QStringLiteral("lblEndBetragEUR"), totalsText(l.EndBetragEUR()));
-    showLinesWithoutRate();
+    showTotalsNote();
 }
 
 void frmARDetail::onVatError() {
-    showLinesWithoutRate();
+    showTotalsNote();
     if (!storing_)
         informUser(vatErrorText());
 }
 
 void frmARDetail::onOutOfBounds(const QString& reason) {
-    showLinesWithoutRate();
+    showTotalsNote();
     if (!storing_)
         informUser(reason, MsgStyle::Exclamation);
 }
 
-// The lines the totals leave out, named where the totals are shown.
-void frmARDetail::showLinesWithoutRate() {
+// Beside the totals: why they are not those of the lines shown, or the
+// lines they leave out.
+void frmARDetail::showTotalsNote() {
+    if (!lines_->BerechnungOk()) {
+        withoutRate_->setText(computationError() + QLatin1Char(' ') +
+                              invoiceText("Die Summen sind die der letzten gültigen Berechnung.",
+                                          "I totali sono quelli dell'ultimo calcolo valido."));
+        return;
+    }
     const QString rows = rowList(lines_->ZeilenOhneMehrwertsteuer());
     withoutRate_->setText(rows.isEmpty() ? QString()
                                          : invoiceText("Ohne Mehrwertsteuersatz, nicht in der Summe: Zeile ",

@@ -90,7 +90,7 @@ private:
     void onTotals();
     void onVatError();
     void onOutOfBounds(const QString& reason);
-    void showLinesWithoutRate();
+    void showTotalsNote();
     QString computationError() const;
     void insertArticle();
     void articleFromLine();

@@ -398,6 +398,15 @@ TEST_F(ImmediateInvoices, TotalsFollowEachEditedLine) {
     EXPECT_EQ(end->text(), "240,00");
     ASSERT_TRUE(typeCell(editor, 0, InvoiceLineModel::ColRabatt, "50"));
     EXPECT_EQ(end->text(), "120,00");
+    // totals that cannot follow say so beside them
+    const char* const rates[] = {"10", "13", "0"};
+    for (int row = 1; row <= 3; ++row) {
+        ASSERT_TRUE(typeCell(editor, row, InvoiceLineModel::ColMenge, "1"));
+        ASSERT_TRUE(typeCell(editor, row, InvoiceLineModel::ColSteuer, rates[row - 1]));
+    }
+    EXPECT_TRUE(
+        static_cast<QLabel*>(editor.control("lblOhneMwSt"))->text().contains("zu viele Mehrwertsteuersätze"));
+    EXPECT_EQ(end->text(), "120,00");
 }
 
 // Values no invoice line holds are refused where they are typed, and where
@@ -850,6 +859,7 @@ TEST_F(ImmediateInvoices, TheEditorPrintsOnlyStoredDocumentsAndShowsBookedOnesRe
     EXPECT_FALSE(editor.control("lblPositionenHinweis")->isVisibleTo(&editor));
     const qint64 id = documents.ID();
     EXPECT_EQ(document(id, "KundenID").toLongLong(), slip);
+    EXPECT_EQ(document(id, "BelegNr"), QVariant(0)) << "a new document has no number yet";
 
     exec(QStringLiteral("UPDATE AR SET Gedruckt = True WHERE ID = %1").arg(id));
     frmARDetail booked(documents, false);
