@@ -509,6 +509,10 @@ constexpr Entry kStatements[] = {
     // The moment a staged handheld customer was taken over: the next run
     // leaves him alone, and his staging rows may be deleted.
     {460, u"ALTER TABLE EKK_KUNDEN ADD COLUMN Uebernommen DATE;"},
+    // An immediate invoice's number came from the firm's counter: only such a
+    // number is printed again as the invoice's; any other is replaced by a
+    // drawn one, so no number reaches two invoices.
+    {470, u"ALTER TABLE AR ADD COLUMN BelegNrGezogen LOGICAL;"},
 };
 
 } // namespace
