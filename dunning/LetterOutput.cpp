@@ -1,7 +1,9 @@
 #include "dunning/LetterOutput.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/db/Connection.h"
+#include "core/db/DatabaseAccessLock.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
@@ -120,6 +122,24 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
         return outcome;
     }
     try {
+        // Two workstations printing and marking at once would both print
+        // the letters neither has marked yet: one prints at a time.
+        auto db = std::make_shared<clsDatabase>();
+        std::unique_ptr<DatabaseAccessLock> lock;
+        if (r.marking && !r.designer) {
+            lock = std::make_unique<DatabaseAccessLock>(db->FileName(), QStringLiteral("mahnungsdruck"));
+            if (lock->refused()) {
+                Globales::ShowMessage(
+                    LangText{"Ein anderer Arbeitsplatz druckt gerade Mahnungen. Bitte starten Sie den Druck "
+                             "erneut, wenn er fertig ist. Es wurde nichts gedruckt.",
+                             "Un'altra postazione sta stampando solleciti. Avviare di nuovo la stampa quando "
+                             "avrà finito. Non è stato stampato nulla."}
+                        .text(),
+                    MsgStyle::Information, kLetterOutputTitle);
+                outcome.refused = true;
+                return outcome;
+            }
+        }
         const clsOption options;
         clsLLVariablen items;
         if (r.output == ReminderLetters::A4Letter)
@@ -137,7 +157,6 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
                              .mailDialog = true};
 
         // The letters to mark are read from the very rows the print gets.
-        auto db = std::make_shared<clsDatabase>();
         QList<qint64> read;
         QString watched;
         const RowOpener open = [db, &read, &watched](const QString& sql) {

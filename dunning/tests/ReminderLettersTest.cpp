@@ -19,13 +19,17 @@
 #include "reports/clsLLVariable.h"
 #include "reports/clsLLVariablen.h"
 #include "testsupport/PdfText.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QThread>
 
 namespace {
 
@@ -302,6 +306,75 @@ TEST_F(ReminderLettersTest, MarksExactlyTheLettersThePrintRead) {
     window.chkVorschau->setChecked(false);
     EXPECT_TRUE(window.chkMarkieren->isChecked());
     EXPECT_TRUE(window.chkMarkieren->isEnabled());
+}
+
+// ---------------------------------------------------------------- two workstations
+
+const char* const kPrintingWorkstation = "RUVOL_PRINTING_WORKSTATION";
+
+// Runs only as the second workstation of the test below: prints the
+// unprinted A4 letters of the given database and marks them, holding still
+// inside its print until told to go on.
+TEST_F(ReminderLettersTest, SecondWorkstationPrints) {
+    const QStringList arguments = qEnvironmentVariable(kPrintingWorkstation).split('|');
+    if (arguments.size() != 2)
+        GTEST_SKIP() << "runs only as the second workstation of the letter tests";
+    const QString database = arguments[0], folder = arguments[1];
+    Registry::setValue("Options\\TextBox_Values", "DBDatenquelle01", database);
+    recordPrints({}, [folder] {
+        QFile started(folder + "/started");
+        started.open(QIODevice::WriteOnly);
+        started.close();
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(folder + "/go") && waited.elapsed() < 30000)
+            QThread::msleep(10);
+    });
+    frmMahnung window;
+    window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
+    window.MahnungenDrucken();
+    ASSERT_EQ(prints.size(), 1);
+    EXPECT_EQ(prints[0].letters.size(), 3);
+}
+
+// Two workstations printing the unprinted letters at once: one prints and
+// marks them, the other is told and prints nothing.
+TEST_F(ReminderLettersTest, TwoWorkstationsPrintingAtOncePrintEachLetterOnce) {
+    const long anna = dunnable("1000", "Anna");
+    const QList<qint64> letters{letter(anna, 1), letter(anna, 2), letter(anna, 3)};
+    const QString folder = env.file("second");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess second;
+    SecondProcess::start(second, kPrintingWorkstation, db->FileName() + "|" + folder,
+                         "ReminderLettersTest.SecondWorkstationPrints");
+    ASSERT_TRUE(second.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(folder + "/started") && waited.elapsed() < 30000)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(folder + "/started"));
+
+    recordPrints();
+    frmMahnung window;
+    window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
+    window.MahnungenDrucken();
+    EXPECT_TRUE(prints.isEmpty());
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QString::fromUtf8("Ein anderer Arbeitsplatz druckt gerade Mahnungen. Bitte starten "
+                                            "Sie den Druck erneut, wenn er fertig ist. Es wurde nichts "
+                                            "gedruckt.")});
+    QFile go(folder + "/go");
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    ASSERT_TRUE(SecondProcess::passed(second));
+    EXPECT_EQ(where("Ausgegeben = True"), letters);
+
+    // Once the other workstation is done, the same selection finds nothing
+    // left to print.
+    interaction().clear();
+    window.MahnungenDrucken();
+    ASSERT_EQ(prints.size(), 1);
+    EXPECT_TRUE(prints[0].letters.isEmpty());
 }
 
 TEST_F(ReminderLettersTest, SwitchVariablesCountAndMissingForm) {
