@@ -451,9 +451,14 @@ TEST_F(ReminderLettersTest, DefaultProjectsPrintTheLettersWithTheirLines) {
         int output;
         QStringList texts;
     };
+    // The texts are those a new firm gets for the first level.
     const Case cases[] = {
-        {ReminderLetters::A4Letter, {"Anna Gruber", "Hauptplatz 1", "123,45", "60,00", "183,45", "189,36"}},
-        {ReminderLetters::PaymentSlip, {"Anna Gruber", "123,45", "60,00", "189,36", "Kd. 1000"}},
+        {ReminderLetters::A4Letter,
+         {"Anna Gruber", "Hauptplatz 1", "123,45", "60,00", "183,45", "189,36",
+          "Bei der Durchsicht unserer Buchhaltung haben wir festgestellt"}},
+        {ReminderLetters::PaymentSlip,
+         {"Anna Gruber", "123,45", "60,00", "189,36", "Kd. 1000",
+          "binnen 14 Tagen zu überweisen. Sollten Sie inzwischen bezahlt haben"}},
         {ReminderLetters::SlipForA4Letter, {"Anna Gruber", "189,36", "32000", "Kd. 1000"}},
     };
     for (const Case& c : cases) {
