@@ -194,6 +194,9 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
             }
             reached(result, read);
         } else {
+            // Letters that go to a PDF file go into one file: one question
+            // for its name, not one per letter.
+            design.BeginPdfCollection();
             bool optionsDialog = true;
             for (qint64 id : selectedLetterIds(db->GetConnection(), r.where)) {
                 request.sql = ReminderLetters::SingleLetterSql(r.where, id);
@@ -211,6 +214,11 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
                 optionsDialog = false;
                 if (result.preview)
                     break;
+            }
+            // A file that cannot be finished holds none of them.
+            if (design.EndPdfCollection() != 0) {
+                outcome.failed = true;
+                printed.clear();
             }
         }
         if (r.marking && markLetters(r.output, printed))

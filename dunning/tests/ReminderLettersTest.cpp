@@ -13,6 +13,7 @@
 #include "dunning/LetterOutput.h"
 #include "dunning/frmMahnung.h"
 #include "dunning/tests/DunningFixture.h"
+#include "reports/PrintOptionsDialog.h"
 #include "reports/PrintRequest.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLDesign.h"
@@ -478,6 +479,35 @@ TEST_F(ReminderLettersTest, DefaultProjectsPrintTheLettersWithTheirLines) {
         // The preview marks nothing.
         EXPECT_EQ(where("AusgabeDatum Is Not Null OR Bankbeleg = True"), QList<qint64>());
     }
+}
+
+// Payment slips print one job per letter; sent to a PDF file they go into
+// one file, named once, and are marked once it is written.
+TEST_F(ReminderLettersTest, PaymentSlipsToAPdfFileGoIntoOneFile) {
+    if (!PdfText::available())
+        GTEST_FAIL() << "poppler-utils missing";
+    for (const auto& [knr, name] : {std::pair{"1000", "Gruber"}, {"2000", "Huber"}, {"3000", "Moser"}})
+        letter(dunnable(knr, name), 1);
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        if (options)
+            options->setMedium("PDF");
+        return int(options ? QDialog::Accepted : QDialog::Rejected);
+    });
+    const QString pdf = env.file("Zahlscheine.pdf");
+    interaction().answerFile(pdf);
+    frmMahnung window;
+    window.optAusgabe[ReminderLetters::PaymentSlip]->setChecked(true);
+    window.MahnungenDrucken();
+
+    int saves = 0;
+    for (const auto& request : interaction().requests())
+        saves += request.kind == "save" ? 1 : 0;
+    EXPECT_EQ(saves, 1);
+    const QString text = PdfText::text(pdf);
+    for (const char* name : {"Gruber", "Huber", "Moser"})
+        EXPECT_TRUE(text.contains(name)) << name << "\n" << qPrintable(text);
+    EXPECT_EQ(where("Bankbeleg = True").size(), 3);
 }
 
 } // namespace
