@@ -115,9 +115,7 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
     Outcome outcome;
     clsFormulare forms;
     if (!forms.Item(r.formKey)) {
-        Globales::ShowMessage(QStringLiteral("Es wurde kein Formularname für den Formulartyp '") + r.formKey +
-                                  QStringLiteral("' hinterlegt!"),
-                              MsgStyle::Information, kLetterOutputTitle);
+        Globales::ShowMessage(clsFormulare::NoFormText(r.formKey), MsgStyle::Information, kLetterOutputTitle);
         outcome.failed = true;
         return outcome;
     }

@@ -413,17 +413,19 @@ TEST_F(ReminderLettersTest, SwitchVariablesCountAndMissingForm) {
               (QStringList{"Die von Ihnen gewählten Kriterien ergeben 0 Mahnungen.",
                            "Die von Ihnen gewählten Kriterien ergeben 2 Mahnungen."}));
 
-    // A key without a form: the message, nothing printed or marked.
+    // A key without a form: the message with what to do, nothing printed or
+    // marked.
     interaction().clear();
     Registry::remove("Formulare", "Mahnung Zahlschein 2-teilig");
     exec("UPDATE Mahnung SET Ausgegeben = False, Bankbeleg = False");
     prints.clear();
     window.optAusgabe[ReminderLetters::PaymentSlip]->setChecked(true);
     window.press("F4");
-    EXPECT_EQ(
-        interaction().messageTexts(),
-        QStringList{
-            "Es wurde kein Formularname für den Formulartyp 'Mahnung Zahlschein 2-teilig' hinterlegt!"});
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{
+                  "Es wurde kein Formularname für den Formulartyp 'Mahnung Zahlschein 2-teilig' hinterlegt! "
+                  "Mit 'Extras' - 'Formulare initialisieren' ergänzen Sie die Formulare, die das Programm "
+                  "mitliefert; unter 'Extras' - 'Formulare' können Sie selbst eines zuordnen."});
     EXPECT_TRUE(prints.isEmpty());
     EXPECT_EQ(where("Ausgegeben = True OR Bankbeleg = True"), QList<qint64>());
 
