@@ -172,6 +172,7 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
         QList<qint64> printed;
         const auto reached = [&](const PrintOutcome& result, const QList<qint64>& letters) {
             ++outcome.printed;
+            outcome.letters += int(letters.size());
             if (!result.preview || r.markAfterPreview)
                 printed << letters;
         };
@@ -216,6 +217,7 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
             // A file that cannot be finished holds none of them.
             if (design.EndPdfCollection() != 0) {
                 outcome.failed = true;
+                outcome.letters = 0;
                 printed.clear();
             }
         }

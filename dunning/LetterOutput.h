@@ -32,6 +32,7 @@ public:
 
     struct Outcome {
         int printed = 0;        // prints that reached their medium
+        int letters = 0;        // the letters in them (the preview counts)
         QList<qint64> marked{}; // Mahnung.ID of the letters marked
         bool designerOpened = false;
         bool failed = false; // a print returned non-zero, or the form is missing

@@ -404,6 +404,7 @@ TEST_F(ReminderLettersTest, SwitchVariablesCountAndMissingForm) {
 
     // F7 counts the selection: both letters are printed now, so unprinted
     // ones are none.
+    interaction().clear();
     window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
     window.chkUngedruckte->setChecked(true);
     window.press("F7");
@@ -510,6 +511,14 @@ TEST_F(ReminderLettersTest, PaymentSlipsToAPdfFileGoIntoOneFile) {
     for (const char* name : {"Gruber", "Huber", "Moser"})
         EXPECT_TRUE(text.contains(name)) << name << "\n" << qPrintable(text);
     EXPECT_EQ(where("Bankbeleg = True").size(), 3);
+    // The print ends saying what it did; printed again, nothing is left.
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Mahnungen ausgegeben: 3\r\nAls gedruckt markiert: 3"});
+    interaction().clear();
+    window.MahnungenDrucken();
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{
+                  "Mahnungen ausgeben: nichts zu tun.\r\nDie gewählten Kriterien ergeben keine Mahnungen."});
 }
 
 } // namespace
