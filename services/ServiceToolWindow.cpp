@@ -45,7 +45,11 @@ void ServiceToolWindow::addToolbar(const QList<Command>& commands) {
         const QString key = QString::fromLatin1(command.key);
         hasEscape = hasEscape || key == QLatin1String("ESC");
         commands_.insert(key, command.run);
-        QAction* action = toolbar_->addAction(LangText{command.text, command.italian}.text());
+        // Captioned with the key that does the same, as every toolbar of the
+        // program; the tooltip keeps the text alone.
+        const QString text = LangText{command.text, command.italian}.text();
+        QAction* action = toolbar_->addAction(Globales::ButtonCaption(text, key));
+        action->setToolTip(text);
         action->setObjectName(key);
         connect(action, &QAction::triggered, this, [this, key] { press(key); });
         buttons_.insert(key, action);

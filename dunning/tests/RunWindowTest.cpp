@@ -6,8 +6,11 @@
 #include "core/ui/DateInput.h"
 #include "dunning/frmInkassomeldung.h"
 #include "dunning/frmMahnLauf.h"
+#include "dunning/frmMahnliste.h"
+#include "dunning/frmMahnung.h"
 #include "dunning/tests/DunningFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -72,6 +75,31 @@ TEST_F(RunWindowTest, EachRunTellsHowManyCustomersGotALetterAndBooksOnTheWindows
         "Verzugszinsen auf den Mahnungen, nicht gebucht: 0,25 EUR"))
         << interaction().messageTexts().value(0).toStdString();
     EXPECT_EQ(count("Journal", "JournalNummer = 21"), 3);
+}
+
+// The dunning windows' buttons name the key that does the same.
+TEST_F(RunWindowTest, ToolbarButtonsNameTheirKeys) {
+    frmMahnLauf run;
+    frmMahnung letters;
+    frmMahnliste list;
+    const struct {
+        ServiceToolWindow* window;
+        const char* key;
+        const char* caption;
+        const char* tip;
+    } cases[] = {
+        {&run, "ENTER", "Mahnlauf durchführen (Enter)", "Mahnlauf durchführen"},
+        {&run, "F8", "&Inkassomeldung (F8)", "&Inkassomeldung"},
+        {&letters, "F4", "Drucken der ausgewählten Mahnungen (F4)", "Drucken der ausgewählten Mahnungen"},
+        {&letters, "ESC", "Abbrechen (Esc)", "Abbrechen"},
+        {&list, "F5", "Selektion (F5)", "Selektion"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_NE(c.window->button(c.key), nullptr);
+        EXPECT_EQ(c.window->button(c.key)->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.window->button(c.key)->toolTip(), QString::fromUtf8(c.tip));
+    }
 }
 
 TEST_F(RunWindowTest, SettingsAreKeptWithF11AndTheLabelCopiesTheStartOfTheRange) {
