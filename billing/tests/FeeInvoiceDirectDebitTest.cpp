@@ -14,10 +14,8 @@
 #include "testsupport/SecondProcess.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <csignal>
 #include <unistd.h>
 
@@ -533,6 +531,9 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // A second workstation collects the open invoices and dies right after
+    // its commit, before its file takes its name.
+    ::testing::AssertionResult killedAfterItsCommit();
 };
 
 TEST_F(FeeInvoiceCollection, ImpossibleBankDetailsAreLeftOutListedAndNotBooked) {
@@ -710,18 +711,22 @@ TEST_F(FeeInvoiceCollection, SecondWorkstationCollects) {
         return;
     }
     run.progress = [folder](const QString&, int position, int) {
-        if (position != 0)
-            return;
-        QFile started(folder + "/started");
-        started.open(QIODevice::WriteOnly);
-        started.close();
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(folder + "/go") && waited.elapsed() < 30000)
-            QThread::msleep(10);
+        if (position == 0)
+            SecondProcess::holdAt(folder);
     };
     answerWrittenWithoutProtocol();
     EXPECT_EQ(runDebit(run).debits, 3) << interaction().messageTexts().join(" | ").toStdString();
+}
+
+::testing::AssertionResult FeeInvoiceCollection::killedAfterItsCommit() {
+    QProcess second;
+    SecondProcess::start(second, kCollectingWorkstation, db->FileName() + "|" + bankFolder() + "|kill",
+                         "FeeInvoiceCollection.SecondWorkstationCollects");
+    if (!second.waitForStarted() || !second.waitForFinished(60000))
+        return ::testing::AssertionFailure() << "the second workstation did not run";
+    if (second.exitStatus() != QProcess::CrashExit)
+        return ::testing::AssertionFailure() << second.readAll().toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 TEST_F(FeeInvoiceCollection, TwoWorkstationsCollectingAtOnceWriteOneFile) {
@@ -732,11 +737,7 @@ TEST_F(FeeInvoiceCollection, TwoWorkstationsCollectingAtOnceWriteOneFile) {
     SecondProcess::start(second, kCollectingWorkstation, db->FileName() + "|" + bankFolder() + "|hold",
                          "FeeInvoiceCollection.SecondWorkstationCollects");
     ASSERT_TRUE(second.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(bankFolder() + "/started") && waited.elapsed() < 30000)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(bankFolder() + "/started"));
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(bankFolder()));
 
     FeeInvoiceDirectDebit run(*db);
     EXPECT_TRUE(runDebit(run).stopped);
@@ -744,9 +745,7 @@ TEST_F(FeeInvoiceCollection, TwoWorkstationsCollectingAtOnceWriteOneFile) {
               QStringList{QString::fromUtf8("Ein anderer Arbeitsplatz erstellt gerade eine Bankeinzugsdatei. "
                                             "Bitte starten Sie den Bankeinzug erneut, wenn er fertig ist. Es "
                                             "wurde nichts geschrieben.")});
-    QFile go(bankFolder() + "/go");
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
+    SecondProcess::letGo(bankFolder());
     ASSERT_TRUE(SecondProcess::passed(second));
 
     EXPECT_EQ(count("RG", "RGBankbeleg = True"), 3);
@@ -764,12 +763,7 @@ TEST_F(FeeInvoiceCollection, TwoWorkstationsCollectingAtOnceWriteOneFile) {
 TEST_F(FeeInvoiceCollection, AFileOfBookedDebitsIsNeverLost) {
     invoice(huber, 10, 10000);
     invoice(moser, 12, 3000);
-    QProcess second;
-    SecondProcess::start(second, kCollectingWorkstation, db->FileName() + "|" + bankFolder() + "|kill",
-                         "FeeInvoiceCollection.SecondWorkstationCollects");
-    ASSERT_TRUE(second.waitForStarted());
-    ASSERT_TRUE(second.waitForFinished(60000));
-    EXPECT_EQ(second.exitStatus(), QProcess::CrashExit) << second.readAll().toStdString();
+    ASSERT_TRUE(killedAfterItsCommit());
 
     EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 2);
     EXPECT_EQ(count("Bankeinzugslauf", "Abgelegt = False"), 1);
@@ -819,12 +813,7 @@ TEST_F(FeeInvoiceCollection, AFileOfBookedDebitsIsNeverLost) {
 TEST_F(FeeInvoiceCollection, ARecoveredFileIsNeverReplacedByTheNextRun) {
     invoice(huber, 10, 10000);
     invoice(moser, 12, 3000);
-    QProcess second;
-    SecondProcess::start(second, kCollectingWorkstation, db->FileName() + "|" + bankFolder() + "|kill",
-                         "FeeInvoiceCollection.SecondWorkstationCollects");
-    ASSERT_TRUE(second.waitForStarted());
-    ASSERT_TRUE(second.waitForFinished(60000));
-    ASSERT_EQ(second.exitStatus(), QProcess::CrashExit) << second.readAll().toStdString();
+    ASSERT_TRUE(killedAfterItsCommit());
     invoice(debtor("1004", "Wagner"), 14, 4500);
 
     for (int i = 0; i < 10; ++i)

@@ -11,13 +11,11 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 namespace {
 
@@ -210,13 +208,7 @@ TEST_F(CollectionReportTest, SecondWorkstationReports) {
     frmInkassomeldung window;
     ASSERT_EQ(window.lstInkasso->count(), 3);
     interaction().answerMessageWith([folder](const QString&) {
-        QFile started(folder + "/started");
-        started.open(QIODevice::WriteOnly);
-        started.close();
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(folder + "/go") && waited.elapsed() < 30000)
-            QThread::msleep(10);
+        SecondProcess::holdAt(folder);
         return int(MsgResult::Yes);
     });
     interaction().answerFile(folder + "/second.txt");
@@ -242,11 +234,7 @@ TEST_F(CollectionReportTest, TwoWorkstationsReportingAtOnceReportEachItemOnce) {
     SecondProcess::start(second, kReportingWorkstation, db->FileName() + "|" + folder,
                          "CollectionReportTest.SecondWorkstationReports");
     ASSERT_TRUE(second.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(folder + "/started") && waited.elapsed() < 30000)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(folder + "/started"));
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder));
 
     frmInkassomeldung window;
     ASSERT_EQ(window.lstInkasso->count(), 3);
@@ -262,9 +250,7 @@ TEST_F(CollectionReportTest, TwoWorkstationsReportingAtOnceReportEachItemOnce) {
               QString::fromUtf8("1 der ausgewählten Offenen Posten wurden inzwischen ausgeglichen oder von "
                                 "einem anderen Arbeitsplatz gemeldet; sie sind nicht in der Inkassomeldung. "
                                 "Gemeldet und markiert: 2."));
-    QFile go(folder + "/go");
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
+    SecondProcess::letGo(folder);
     ASSERT_TRUE(SecondProcess::passed(second));
 
     EXPECT_EQ(atCollection(), (QList<qint64>{first, third}));

@@ -24,13 +24,11 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QThread>
 
 namespace {
 
@@ -322,15 +320,7 @@ TEST_F(ReminderLettersTest, SecondWorkstationPrints) {
         GTEST_SKIP() << "runs only as the second workstation of the letter tests";
     const QString database = arguments[0], folder = arguments[1];
     Registry::setValue("Options\\TextBox_Values", "DBDatenquelle01", database);
-    recordPrints({}, [folder] {
-        QFile started(folder + "/started");
-        started.open(QIODevice::WriteOnly);
-        started.close();
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(folder + "/go") && waited.elapsed() < 30000)
-            QThread::msleep(10);
-    });
+    recordPrints({}, [folder] { SecondProcess::holdAt(folder); });
     frmMahnung window;
     window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
     window.MahnungenDrucken();
@@ -349,11 +339,7 @@ TEST_F(ReminderLettersTest, TwoWorkstationsPrintingAtOncePrintEachLetterOnce) {
     SecondProcess::start(second, kPrintingWorkstation, db->FileName() + "|" + folder,
                          "ReminderLettersTest.SecondWorkstationPrints");
     ASSERT_TRUE(second.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(folder + "/started") && waited.elapsed() < 30000)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(folder + "/started"));
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder));
 
     recordPrints();
     frmMahnung window;
@@ -364,9 +350,7 @@ TEST_F(ReminderLettersTest, TwoWorkstationsPrintingAtOncePrintEachLetterOnce) {
               QStringList{QString::fromUtf8("Ein anderer Arbeitsplatz druckt gerade Mahnungen. Bitte starten "
                                             "Sie den Druck erneut, wenn er fertig ist. Es wurde nichts "
                                             "gedruckt.")});
-    QFile go(folder + "/go");
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
+    SecondProcess::letGo(folder);
     ASSERT_TRUE(SecondProcess::passed(second));
     EXPECT_EQ(where("Ausgegeben = True"), letters);
 
