@@ -7,6 +7,7 @@
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/ValueReading.h"
 
@@ -56,6 +57,8 @@ void ServiceToolWindow::addToolbar(const QList<Command>& commands) {
     }
     if (!hasEscape)
         commands_.insert(QStringLiteral("ESC"), [this] { close(); });
+    // Every button within reach, in as many rows as the window's width needs.
+    layout_->insertWidget(1, new ToolbarRows(toolbar_, this));
 }
 
 void ServiceToolWindow::setButtonMenu(const QString& key, QMenu* menu) {

@@ -4,6 +4,8 @@
 
 #include "core/base/Clock.h"
 #include "core/base/Registry.h"
+#include "core/db/Recordset.h"
+#include "core/db/clsDatabase.h"
 #include "core/util/TextHelpers.h"
 #include "dunning/frmInkassomeldung.h"
 #include "dunning/tests/DunningFixture.h"
