@@ -11,7 +11,6 @@
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
-#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
@@ -20,8 +19,8 @@
 #include "handheld/ExportRun.h"
 #include "handheld/ExportSelection.h"
 #include "handheld/ImportRun.h"
-#include "handheld/RescueImport.h"
 #include "handheld/JourneymanNumber.h"
+#include "handheld/RescueImport.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reference/clsGS.h"
 
@@ -167,8 +166,6 @@ void frmElektronischeKK::buildToolbar() {
                         ExchangeWindow::OpenModal(QStringLiteral("frmElektronischeKKVerwaltung"),
                                                   QStringLiteral("Verwaltung"));
                     }}});
-    // Every button within reach beside the main window's panes.
-    mainLayout()->insertWidget(mainLayout()->indexOf(toolbar) + 1, new ToolbarRows(toolbar, this));
 }
 
 QWidget* frmElektronischeKK::buildJourneymanAndPeriod() {

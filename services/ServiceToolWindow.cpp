@@ -7,6 +7,7 @@
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/ValueReading.h"
 
@@ -45,13 +46,19 @@ void ServiceToolWindow::addToolbar(const QList<Command>& commands) {
         const QString key = QString::fromLatin1(command.key);
         hasEscape = hasEscape || key == QLatin1String("ESC");
         commands_.insert(key, command.run);
-        QAction* action = toolbar_->addAction(LangText{command.text, command.italian}.text());
+        // Captioned with the key that does the same, as every toolbar of the
+        // program; the tooltip keeps the text alone.
+        const QString text = LangText{command.text, command.italian}.text();
+        QAction* action = toolbar_->addAction(Globales::ButtonCaption(text, key));
+        action->setToolTip(text);
         action->setObjectName(key);
         connect(action, &QAction::triggered, this, [this, key] { press(key); });
         buttons_.insert(key, action);
     }
     if (!hasEscape)
         commands_.insert(QStringLiteral("ESC"), [this] { close(); });
+    // Every button within reach, in as many rows as the window's width needs.
+    layout_->insertWidget(1, new ToolbarRows(toolbar_, this));
 }
 
 void ServiceToolWindow::setButtonMenu(const QString& key, QMenu* menu) {

@@ -18,7 +18,7 @@ public:
         QString text; // message text, prompt, caption, program or path
         QString title;
         int style = 0;
-        QStringList arguments;
+        QStringList arguments; // a program's arguments; the folder or file a picker proposed
     };
 
     using DialogAction = std::function<int(QDialog&)>;
@@ -54,7 +54,7 @@ public:
     bool openDocument(const QString& path) override;
 
 private:
-    QString nextFile(const QString& kind, const QString& caption);
+    QString nextFile(const QString& kind, const QString& caption, const QString& proposed);
 
     QList<Request> requests_;
     std::deque<MessageAction> messages_;

@@ -513,6 +513,15 @@ constexpr Entry kStatements[] = {
     // number is printed again as the invoice's; any other is replaced by a
     // drawn one, so no number reaches two invoices.
     {470, u"ALTER TABLE AR ADD COLUMN BelegNrGezogen LOGICAL;"},
+    // The usual texts of the payment reminder for a firm whose reminder
+    // texts were just made (a new firm): its first reminder says something.
+    // A firm that had the columns keeps what it wrote there.
+    {500, u"UPDATE FS SET ZahlungserinnerungLang = 'Wir erlauben uns, Sie an die unten angeführten offenen "
+          u"Beträge zu erinnern, und ersuchen Sie um Überweisung binnen 14 Tagen. Sollten Sie inzwischen "
+          u"bezahlt haben, betrachten Sie dieses Schreiben bitte als gegenstandslos.' WHERE "
+          u"ZahlungserinnerungLang Is Null;"},
+    {501, u"UPDATE FS SET ZahlungserinnerungKurz = 'Wir erinnern Sie freundlich an die offenen Beträge und "
+          u"ersuchen um Überweisung binnen 14 Tagen.' WHERE ZahlungserinnerungKurz Is Null;"},
 };
 
 } // namespace
@@ -552,6 +561,10 @@ int firstValueOf(int number) {
         return 366;
     case 370:
         return 369;
+    case 500:
+        return 296;
+    case 501:
+        return 295;
     default:
         return 0;
     }

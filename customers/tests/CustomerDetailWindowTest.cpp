@@ -422,7 +422,8 @@ TEST_F(CustomerDetailWindow, TabCaptionsAndBalanceDisplay) {
     EXPECT_EQ(other->SSTabDS->tabText(0), "Dati anagrafici (&1)");
     EXPECT_EQ(other->combo("cmbAbrechnung")->itemText(1), "1 - Acconti");
     Globales::AktuelleSprache = 0;
-    EXPECT_EQ(other->txtSaldo->text(), "0");
+    EXPECT_EQ(other->txtSaldo->text(), "0,00");
+    EXPECT_EQ(other->lblOffenerSaldo->text(), "EUR 0,00");
     EXPECT_FALSE(other->button("SALDO")->isEnabled());
 }
 
