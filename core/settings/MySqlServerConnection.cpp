@@ -60,19 +60,21 @@ bool MySqlServerConnection::setUpTls() {
 QString MySqlServerConnection::errorText() const {
     const QString server = settings_.server.trimmed();
     if (missingAuthority_)
-        return QStringLiteral("Die Zertifikatsdatei '%1' (Einstellung 'mySQLZertifikat') fehlt oder ist nicht "
-                              "lesbar. Es wurden keine Daten an den Server '%2' übertragen.")
+        return QStringLiteral(
+                   "Die Zertifikatsdatei '%1' (Einstellung 'mySQLZertifikat') fehlt oder ist nicht "
+                   "lesbar. Es wurden keine Daten an den Server '%2' übertragen.")
             .arg(QDir::toNativeSeparators(settings_.zertifikat), server);
     if (plainRefused_)
         return QStringLiteral("Der Server '%1' bietet keine verschlüsselte Verbindung (TLS) an.").arg(server);
     const QString library = mysql_ ? QString::fromUtf8(mysql_error(mysql_)) : QStringLiteral("mysql_init");
     if (verified() && mysql_ && mysql_errno(mysql_) == CR_SSL_CONNECTION_ERROR)
-        return QStringLiteral("Die Verbindung zum Server '%1' wurde abgelehnt: Er konnte sich nicht mit einem "
-                              "gültigen Zertifikat für diesen Servernamen ausweisen (unbekannte "
-                              "Zertifizierungsstelle, anderer Name im Zertifikat oder keine verschlüsselte "
-                              "Verbindung). Es wurden keine Daten übertragen. Das Zertifikat der "
-                              "Zertifizierungsstelle Ihres Servers tragen Sie in der Einstellung "
-                              "'mySQLZertifikat' ein.\n\n")
+        return QStringLiteral(
+                   "Die Verbindung zum Server '%1' wurde abgelehnt: Er konnte sich nicht mit einem "
+                   "gültigen Zertifikat für diesen Servernamen ausweisen (unbekannte "
+                   "Zertifizierungsstelle, anderer Name im Zertifikat oder keine verschlüsselte "
+                   "Verbindung). Es wurden keine Daten übertragen. Das Zertifikat der "
+                   "Zertifizierungsstelle Ihres Servers tragen Sie in der Einstellung "
+                   "'mySQLZertifikat' ein.\n\n")
                    .arg(server) +
                library;
     return library;
