@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
 #include "core/settings/MySqlCheck.h"
+#include "core/settings/MySqlServerConnection.h"
 #include "core/settings/PasswordStore.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/CallerAsksBeforeReplacing.h"
@@ -17,13 +18,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <array>
 #include <cstring>
-#include <errmsg.h>
 #include <mysql.h>
 #include <optional>
 #include <vector>
@@ -143,121 +142,26 @@ MySqlTarget ConfiguredTarget() {
     target.connection.port = number ? port : 0;
     target.connection.table =
         options.TextBoxRegistryValue(QStringLiteral("mySQLTabelleTermine"), QStringLiteral("tblTermine"));
-    target.nurTls = options.CheckBoxRegistryValue(QStringLiteral("mySQLNurTLS"), 0) == 1;
-    target.zertifikat = options.TextBoxRegistryValue(QStringLiteral("mySQLZertifikat")).trimmed();
+    target.connection.nurTls = options.CheckBoxRegistryValue(QStringLiteral("mySQLNurTLS"), 0) == 1;
+    target.connection.zertifikat = options.TextBoxRegistryValue(QStringLiteral("mySQLZertifikat")).trimmed();
     return target;
 }
 
 namespace {
 
-// One connection to the appointment server for one run. Names and
-// addresses leave the office over it, so where the firm asks for TLS (or
-// names the certificate of its server) the server must prove who it is: a
-// certificate the named or the system's authorities vouch for, made out to
-// the server name as configured.
-class ServerConnection {
+// One connection to the appointment server for one run (proven as the
+// options dialog's test proves it) and its prepared insert.
+class ServerConnection : public MySqlServerConnection {
 public:
-    explicit ServerConnection(const MySqlTarget& target)
-        : mysql_(mysql_init(nullptr)), server_(target.connection.server), authority_(target.zertifikat),
-          verified_(target.nurTls || !target.zertifikat.isEmpty()) {
-        if (!mysql_)
-            return;
-        const unsigned int timeout = unsigned(target.connection.timeoutSeconds);
-        mysql_options(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-        mysql_options(mysql_, MYSQL_OPT_READ_TIMEOUT, &timeout);
-        mysql_options(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
-        mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        // TLS whenever the server offers it; required and checked when so set.
-        mysql_ssl_set(mysql_, nullptr, nullptr, nullptr, nullptr, nullptr);
-        if (verified_) {
-            const my_bool on = 1;
-            mysql_options(mysql_, MYSQL_OPT_SSL_ENFORCE, &on);
-            mysql_options(mysql_, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
-            if (!authority_.isEmpty()) {
-                const QFileInfo authority(authority_);
-                if (!authority.isReadable()) {
-                    missingAuthority_ = true;
-                    return;
-                }
-                const QByteArray path = QFile::encodeName(authority.absoluteFilePath());
-                mysql_options(mysql_, authority.isDir() ? MYSQL_OPT_SSL_CAPATH : MYSQL_OPT_SSL_CA,
-                              path.constData());
-            }
-        }
-        const QByteArray server = target.connection.server.toUtf8(), user = target.connection.user.toUtf8(),
-                         password = target.connection.password.toUtf8(),
-                         database = target.connection.database.toUtf8();
-        connected_ =
-            mysql_real_connect(mysql_, server.constData(), user.constData(), password.constData(),
-                               database.constData(), unsigned(target.connection.port), nullptr, 0) != nullptr;
-        // The names go over as utf8mb4 whatever the server's default is.
-        if (connected_ && std::strcmp(mysql_character_set_name(mysql_), "utf8mb4") != 0 &&
-            mysql_set_character_set(mysql_, "utf8mb4") != 0)
-            connected_ = false;
-        if (connected_ && verified_ && !mysql_get_ssl_cipher(mysql_)) {
-            connected_ = false;
-            plainRefused_ = true;
-        }
-    }
+    using MySqlServerConnection::MySqlServerConnection;
     ~ServerConnection() {
         if (statement_)
             mysql_stmt_close(statement_);
-        if (mysql_)
-            mysql_close(mysql_);
     }
-    ServerConnection(const ServerConnection&) = delete;
-    ServerConnection& operator=(const ServerConnection&) = delete;
 
-    bool connected() const { return connected_; }
-    QString errorText() const {
-        if (missingAuthority_)
-            return QStringLiteral(
-                       "Die Zertifikatsdatei '%1' (Einstellung 'mySQLZertifikat') fehlt oder ist nicht "
-                       "lesbar. Es wurden keine Daten an den Server '%2' übertragen.")
-                .arg(QDir::toNativeSeparators(authority_), server_);
-        if (plainRefused_)
-            return QStringLiteral("Der Server '%1' bietet keine verschlüsselte Verbindung (TLS) an.")
-                .arg(server_);
-        const QString library =
-            mysql_ ? QString::fromUtf8(mysql_error(mysql_)) : QStringLiteral("mysql_init");
-        if (verified_ && mysql_ && mysql_errno(mysql_) == CR_SSL_CONNECTION_ERROR)
-            return QStringLiteral(
-                       "Die Verbindung zum Server '%1' wurde abgelehnt: Er konnte sich nicht mit einem "
-                       "gültigen Zertifikat für diesen Servernamen ausweisen (unbekannte "
-                       "Zertifizierungsstelle, anderer Name im Zertifikat oder keine verschlüsselte "
-                       "Verbindung). Es wurden keine Daten übertragen. Das Zertifikat der "
-                       "Zertifizierungsstelle Ihres Servers tragen Sie in der Einstellung "
-                       "'mySQLZertifikat' ein.\n\n")
-                       .arg(server_) +
-                   library;
-        return library;
-    }
-    QString errorNumberAndText() const {
-        return QString::number(mysql_errno(mysql_)) + QStringLiteral(": ") + errorText();
-    }
-    bool run(const QString& sql) {
-        const QByteArray text = sql.toUtf8();
-        const bool ok = mysql_real_query(mysql_, text.constData(), text.size()) == 0;
-        if (MYSQL_RES* rows = mysql_store_result(mysql_))
-            mysql_free_result(rows);
-        return ok;
-    }
-    // The first value of a query; nullopt on an error.
-    std::optional<QString> value(const QString& sql) {
-        const QByteArray text = sql.toUtf8();
-        if (mysql_real_query(mysql_, text.constData(), text.size()) != 0)
-            return std::nullopt;
-        MYSQL_RES* rows = mysql_store_result(mysql_);
-        if (!rows)
-            return std::nullopt;
-        QString result;
-        if (MYSQL_ROW row = mysql_fetch_row(rows); row && row[0])
-            result = QString::fromUtf8(row[0]);
-        mysql_free_result(rows);
-        return result;
-    }
+    QString errorNumberAndText() const { return QString::number(errorNumber()) + QStringLiteral(": ") + errorText(); }
     MYSQL_STMT* prepare(const QString& sql) {
-        statement_ = mysql_stmt_init(mysql_);
+        statement_ = mysql_stmt_init(handle());
         const QByteArray text = sql.toUtf8();
         if (!statement_ || mysql_stmt_prepare(statement_, text.constData(), text.size()) != 0)
             return nullptr;
@@ -269,14 +173,7 @@ public:
     }
 
 private:
-    MYSQL* mysql_;
     MYSQL_STMT* statement_ = nullptr;
-    QString server_;
-    QString authority_;
-    bool verified_;
-    bool connected_ = false;
-    bool plainRefused_ = false;
-    bool missingAuthority_ = false;
 };
 
 QString quoted(const QString& name) {
@@ -442,7 +339,7 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         return -1;
 
     clsMousepointer hourglass;
-    ServerConnection server(target);
+    ServerConnection server(target.connection);
     if (!server.connected()) {
         inform(QStringLiteral("Verbindungseinstellungen fehlerhaft!!!\n\n") + server.errorText());
         return -1;

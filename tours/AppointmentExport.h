@@ -27,16 +27,10 @@ long WriteText(Connection& connection, const PlanPrintStatements::Selection& sel
 // empty when nothing was written.
 QString ExportTermineText(Connection& connection, const PlanPrintStatements::Selection& selection);
 
-// The server, as the options dialog tests it, and whether a connection
-// without TLS is refused. With "nur TLS" or a named certificate the
-// connection is encrypted and the server proven: its certificate must come
-// from the certification authority in `zertifikat` (a PEM file, or a folder
-// of them) or, when none is named, from one the system trusts, and must be
-// made out to the server name as configured.
+// The server, as the options dialog tests it, with its TLS settings
+// ("nur TLS", the certificate of its authority; see MySqlServerConnection).
 struct MySqlTarget {
     MySqlCheck::Settings connection;
-    bool nurTls = false;
-    QString zertifikat{};
 };
 // The target from the options ("Options\TextBox_Values", the stored
 // password, "mySQLNurTLS" among the check boxes, "mySQLZertifikat").

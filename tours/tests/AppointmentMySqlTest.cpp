@@ -182,7 +182,7 @@ TEST_F(AppointmentMySqlTest, ConnectionFailuresAreReported) {
                  {"ruvol", true}}; // wrong user; a server without TLS when TLS is required
     for (const auto& c : cases) {
         target.connection.user = c.user;
-        target.nurTls = c.nurTls;
+        target.connection.nurTls = c.nurTls;
         interaction().clear();
         EXPECT_EQ(run({MsgResult::Yes}), -1);
         EXPECT_TRUE(
@@ -302,8 +302,12 @@ TEST_F(AppointmentTlsTest, OnlyAServerThatProvesItsNameReceivesTheAppointments) 
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(serve(c.served)) << server_->error().toStdString();
         ASSERT_TRUE(server_->exec("DROP TABLE IF EXISTS termine.tblWeb"));
-        target.zertifikat = c.authority;
-        target.nurTls = c.nurTls;
+        target.connection.zertifikat = c.authority;
+        target.connection.nurTls = c.nurTls;
+        // The options dialog's connection test sends the password: it proves
+        // the server as the export does.
+        const QString tested = MySqlCheck::Test(target.connection);
+        EXPECT_EQ(tested.startsWith("Verbindungseinstellungen in Ordnung"), c.passes) << tested.toStdString();
         interaction().clear();
         const long sent = run({MsgResult::Yes, MsgResult::Yes});
         const QString last = interaction().messageTexts().value(interaction().messageTexts().size() - 1);
