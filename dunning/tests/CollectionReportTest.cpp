@@ -3,6 +3,7 @@
 #include "dunning/CollectionReport.h"
 
 #include "core/base/Clock.h"
+#include "core/db/clsDatabase.h"
 #include "core/util/TextHelpers.h"
 #include "dunning/frmInkassomeldung.h"
 #include "dunning/tests/DunningFixture.h"
