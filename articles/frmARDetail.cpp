@@ -964,8 +964,11 @@ void frmARDetail::TextbausteinLaden(int index) {
                QStringLiteral("' existert nicht. Wählen Sie eine bereits bestehende Datei aus."));
         return;
     }
-    if (const std::optional<QString> block = TextBlockFile::Read(path))
+    QString error;
+    if (const std::optional<QString> block = TextBlockFile::Read(path, &error))
         textBox(index)->insertPlainText(*block);
+    else if (!error.isEmpty())
+        informUser(error, MsgStyle::Exclamation);
 }
 
 void frmARDetail::TextbausteinSpeichern(int index) {

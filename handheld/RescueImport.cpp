@@ -9,6 +9,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
+#include "core/util/BoundedXml.h"
 #include "handheld/StagingWriter.h"
 #include "handheld/clsEKKDatabase.h"
 
@@ -31,6 +32,12 @@ const QString kRescueTitle = QStringLiteral("Rettungsimport");
 struct FileRefusal {
     QString reason;
 };
+
+// A returned file is a root, its customers and their rows, signatures and
+// services. A signature is the picture's text alone: no handheld writes one
+// longer than this.
+constexpr int kMostFileLevels = 16;
+constexpr BoundedXml::Bounds kSignatureBounds{.depth = 0, .characters = 4 * 1024 * 1024};
 
 // One element of a returned file as it stands.
 struct ReturnedElement {
@@ -66,7 +73,8 @@ QList<ReturnedCustomerElements> readFile(const QByteArray& bytes) {
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            ++depth;
+            if (++depth > kMostFileLevels)
+                throw FileRefusal{BoundedXml::TooDeepText(kMostFileLevels, xml.lineNumber())};
             root = true;
             const QStringView name = xml.name();
             if (depth == 2 && name == QLatin1String("Kunde")) {
@@ -79,7 +87,10 @@ QList<ReturnedCustomerElements> readFile(const QByteArray& bytes) {
                 } else if (name == QLatin1String("Leistung")) {
                     current->leistungen.append(element);
                 } else if (name == QLatin1String("Signatur")) {
-                    element.text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    const std::optional<QString> text = BoundedXml::ElementText(xml, kSignatureBounds);
+                    if (!text)
+                        throw FileRefusal{xml.errorString()};
+                    element.text = *text;
                     --depth; // the reader stands on the element's end now
                     current->signaturen.append(element);
                 }

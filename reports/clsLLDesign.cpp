@@ -45,10 +45,10 @@ using namespace ReportEngine;
 
 namespace {
 
-const QString kSourceList = QStringLiteral("List&Label DruckListe");
-const QString kSourceListEmptyName = QStringLiteral("List&Label Druck Liste");
-const QString kSourceLabel = QStringLiteral("List&Label Druck Etikett");
-const QString kSourceEngine = QStringLiteral("List&Label");
+const QString kSourceList = clsErrHandler::PrintSource("Liste");
+const QString kSourceListEmptyName = clsErrHandler::PrintSource("Listendatei");
+const QString kSourceLabel = clsErrHandler::PrintSource("Etikett");
+const QString kSourceEngine = clsErrHandler::PrintSource();
 const QString kNoRecords = QStringLiteral("Für den Druck sind keine Datensätze vorhanden!");
 const QString kEmptyName = QStringLiteral("Leerer Dateiname angegeben!");
 constexpr qint32 kOwnError = -77;

@@ -289,7 +289,7 @@ void SweepDocuments::RunCardCourse(const SweepArguments& a, const CardCourse& co
             throw AppError(-77,
                            QStringLiteral("Es konnten keine Datensätze gefunden werden, die Ihrer Selektion "
                                           "entsprechen!"),
-                           QStringLiteral("List&Label"));
+                           clsErrHandler::PrintSource());
         const int count = qMax(1, customers->RecordCount());
         int done = 0;
         for (; !customers->Eof(); customers->MoveNext(), ++done) {

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -821,6 +822,55 @@ TEST_F(ImmediateInvoices, TextBlocksReadWithAndWithoutDeclaration) {
     const QString written = folder.filePath("neu.xml");
     ASSERT_TRUE(TextBlockFile::Write(written, QString::fromUtf8("Zeile 1\nÄrger & <Spaß>")));
     EXPECT_EQ(TextBlockFile::Read(written), QString::fromUtf8("Zeile 1\nÄrger & <Spaß>"));
+}
+
+// A text block from outside that is nested deep or holds far too much text
+// is refused with a message naming the file, and the box keeps its text.
+TEST_F(ImmediateInvoices, HostileTextBlocksAreRefusedAndInsertNothing) {
+    QTemporaryDir folder;
+    const QByteArray deep = QByteArray("<Textbaustein><Text>") + QByteArray("<b>").repeated(200000) + "x" +
+                            QByteArray("</b>").repeated(200000) + "</Text></Textbaustein>";
+    const QByteArray nine = QByteArray("<Textbaustein><Text>") + QByteArray("<b>").repeated(9) + "x" +
+                            QByteArray("</b>").repeated(9) + "</Text></Textbaustein>";
+    const QByteArray huge = "<Textbaustein><Text>" + QByteArray(1000001, 'x') + "</Text></Textbaustein>";
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* reason;
+    } cases[] = {{"tief.xml", deep, "mehr als 8 Ebenen"},
+                 {"neun.xml", nine, "mehr als 8 Ebenen"},
+                 {"lang.xml", huge, "mehr als 1000000 Zeichen"}};
+    clsAR documents;
+    documents.KundenNr("1001");
+    frmARDetail editor(documents, true);
+    ASSERT_TRUE(editor.Ready());
+    auto* box = qobject_cast<QPlainTextEdit*>(editor.control("Text2"));
+    ASSERT_TRUE(box);
+    box->setPlainText(QStringLiteral("Kopf"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        interaction().clear();
+        interaction().answerFile(path);
+        editor.TextbausteinLaden(1);
+        EXPECT_EQ(box->toPlainText(), QStringLiteral("Kopf"));
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_TRUE(interaction().messageTexts().first().contains(path));
+        EXPECT_TRUE(interaction().messageTexts().first().contains(QString::fromLatin1(c.reason)))
+            << interaction().messageTexts().first().toStdString();
+    }
+    // Eight levels of mark-up still read, as the text of their elements.
+    const QString marked = folder.filePath(QStringLiteral("acht.xml"));
+    QFile file(marked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("<Textbaustein><Text>a") + QByteArray("<b>").repeated(8) + "x" +
+               QByteArray("</b>").repeated(8) + "z</Text></Textbaustein>");
+    file.close();
+    EXPECT_EQ(TextBlockFile::Read(marked), QStringLiteral("axz"));
 }
 
 // --- The editor --------------------------------------------------------------

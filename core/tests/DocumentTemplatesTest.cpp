@@ -126,6 +126,11 @@ TEST_F(DocumentTemplates, BrokenTemplatesGiveAMessageAndNoDocument) {
         QByteArray content; // empty: no file at all
         QString message;
     };
+    const QByteArray deep =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:body>" +
+        QByteArray("<w:p>").repeated(200000) + QByteArray("</w:p>").repeated(200000) +
+        "</w:body></w:document>";
     const QByteArray noEnd =
         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
         "<w:body><w:p><w:bookmarkStart w:id=\"0\" w:name=\"Name\"/></w:p></w:body></w:document>";
@@ -135,6 +140,7 @@ TEST_F(DocumentTemplates, BrokenTemplatesGiveAMessageAndNoDocument) {
         {QStringLiteral("OhneXml.docx"), "<w:document", QStringLiteral("kein gültiges Word-Dokument")},
         {QStringLiteral("OhneEnde.docx"), noEnd,
          QStringLiteral("Textmarke 'Name' der Vorlage hat kein Ende")},
+        {QStringLiteral("Tief.docx"), deep, QStringLiteral("mehr als 512 Ebenen tief verschachtelt")},
     };
     for (const Case& c : cases) {
         interaction().clear();

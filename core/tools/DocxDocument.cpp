@@ -1,5 +1,6 @@
 #include "core/tools/DocxDocument.h"
 
+#include "core/util/BoundedXml.h"
 #include "core/util/RtfConverter.h"
 
 #include <QColor>
@@ -26,6 +27,11 @@ const QByteArray kDocumentType = "wordprocessingml.document.main+xml";
 QString notADocument(const QString& path) {
     return QStringLiteral("Die Vorlage '%1' ist kein gültiges Word-Dokument (.docx/.dotx).").arg(path);
 }
+
+// Word nests a paragraph in a table cell some ten levels deep, and tables in
+// tables a few levels more each. The tree of a document far deeper than that
+// takes minutes to build and overflows the stack when it is freed.
+constexpr int kMostDocumentLevels = 512;
 
 } // namespace
 
@@ -301,9 +307,13 @@ bool DocxDocument::load(const QString& path, QString* error) {
     }
     const bool read = readArchive(archive, entries_);
     zip_discard(archive);
-    if (!read || !parsedDocument()) {
+    const QString tooDeep =
+        read ? BoundedXml::DepthRefusal(entry(kDocumentPart), kMostDocumentLevels) : QString();
+    if (!read || !tooDeep.isEmpty() || !parsedDocument()) {
         entries_.clear();
-        *error = notADocument(path);
+        *error = tooDeep.isEmpty()
+                     ? notADocument(path)
+                     : QStringLiteral("Die Vorlage '%1' kann nicht gelesen werden: %2").arg(path, tooDeep);
         return false;
     }
     return true;

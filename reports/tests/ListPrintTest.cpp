@@ -201,7 +201,7 @@ TEST_F(PrintTest, ListPrintResultTellsWhetherTheDocumentReachedItsMedium) {
              chooseMedium("PDF");
              interaction().answerFile(blocked + "/fehlt/liste.pdf");
          },
-         -12, "List&Label"},
+         -12, "Beim Drucken ist ein Fehler aufgetreten.\r\nAuslöser: Druck Liste\r\n"},
         {"no printer", project, kAll, Medium::Printer, [&] { chooseMedium("PRN"); }, -11, "Drucker"},
         {"mail refused", project, kAll, Medium::Mail,
          [] { Registry::setValue("Options\\CheckBox_Values", "optionSMTP", "1"); }, -77, "SMTP"},

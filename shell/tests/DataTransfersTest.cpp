@@ -200,9 +200,16 @@ protected:
         }
         customer = addCustomer(QStringLiteral("2001"), QStringLiteral("Gruber"));
         boilerA = boiler(1, 2, 1,
-                         {{"PRDat", QDate(2023, 1, 31)}, {"Prf", 1}, {"DichtDatum", QDate(2023, 2, 10)},
-                          {"Dicht", 12}, {"Rqu", "18"}, {"VQ", "13"}, {"VL", 150}, {"KFabNr", "K-77"},
-                          {"IntMess", 12}});
+                         {{"PRDat", QDate(2023, 1, 31)},
+                          {"Prf", 1},
+                          {"DichtDatum", QDate(2023, 2, 10)},
+                          {"Dicht", 12},
+                          {"Rqu", "18"},
+                          {"VQ", "13"},
+                          {"VL", 150},
+                          {"KFabNr", "K-77"},
+                          {"IntMess", 12},
+                          {"Erstmessung", QDate(2020, 5, 4)}});
         boiler(2, QVariant(), 1, {{"Rqu", "rund"}, {"VQ", "oval"}});
         boiler(3, 1, 99, {}); // a burner type without its row
         measurement(boilerA, QDate(2024, 4, 2), 400);
@@ -277,6 +284,9 @@ TEST_F(BoilerTransferTest, ARerunFindsItsRowsAndKeepsWhatTheUserEntered) {
     DataTransfers::BoilersIntoFindings();
     exec(QStringLiteral("UPDATE BefundAnlage SET IDHersteller = 7, IDFabrikat = 8, Bezeichnung4 = 'Handeintrag' "
                         "WHERE AnlageNummer = 1"));
+    // The second boiler has no first measurement and no pipe diameter.
+    exec(QStringLiteral("UPDATE BefundAnlage SET Zusatzinformation1 = 'Notiz', RauchrohrDurch = 0.15 "
+                        "WHERE AnlageNummer = 2"));
     exec(QStringLiteral("UPDATE KDKesseldaten SET KFabNr = 'K-78' WHERE KeNr = 1"));
     const BoilerResult again = DataTransfers::BoilersIntoFindings();
     EXPECT_EQ(again.chimneysAdded, 0);
@@ -287,6 +297,9 @@ TEST_F(BoilerTransferTest, ARerunFindsItsRowsAndKeepsWhatTheUserEntered) {
     EXPECT_EQ(installation(1, "IDFabrikat").toInt(), 8);
     EXPECT_EQ(installation(1, "Bezeichnung4").toString(), QStringLiteral("Handeintrag"));
     EXPECT_EQ(installation(1, "Bezeichnung1").toString(), QStringLiteral("K-78"));
+    EXPECT_EQ(installation(1, "Zusatzinformation1").toString(), QStringLiteral("Erstmessung: 04.05.2020"));
+    EXPECT_EQ(installation(2, "Zusatzinformation1").toString(), QStringLiteral("Notiz"));
+    EXPECT_DOUBLE_EQ(installation(2, "RauchrohrDurch").toDouble(), 0.15);
 }
 
 TEST_F(BoilerTransferTest, TheCommandAsksFirstAndTellsWhatItDid) {
