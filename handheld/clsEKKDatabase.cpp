@@ -291,11 +291,11 @@ QString clsEKKDatabase::KundenEntfernen(const QList<qint64>& ids, int* entfernt)
             connection_->RollbackTrans();
         return error.err.Description;
     }
-    QStringList tables;
-    for (const auto& row : kRows)
-        tables << row.first;
+    // The handheld finds its customers in the copy of Kunden; the service,
+    // register and signature rows of a customer it no longer lists are of no
+    // use to it, and their copies are written anew by the next export.
     QString xmlError;
-    SaveTablesAsXML(tables, &xmlError);
+    SaveTablesAsXML({kRows.front().first}, &xmlError);
     return xmlError;
 }
 
