@@ -1,6 +1,7 @@
 #include "handheld/ReturnedValues.h"
 
 #include "core/base/Clock.h"
+#include "core/db/JetTypes.h"
 #include "core/util/Format.h"
 #include "core/util/ValueReading.h"
 
@@ -38,20 +39,10 @@ const Checked kChecked[] = {
     {"EKK_EVIDENZ", "ErledigtDatum", Rule::Moment},
 };
 
+// Yes/No counts as a number to the database, but a handheld's flag is
+// never refused.
 bool isNumberColumn(JetType type) {
-    switch (type) {
-    case JetType::Long:
-    case JetType::Short:
-    case JetType::Byte:
-    case JetType::Single:
-    case JetType::Double:
-    case JetType::Currency:
-    case JetType::Decimal:
-    case JetType::AutoIncrement:
-        return true;
-    default:
-        return false;
-    }
+    return JetTypes::isNumeric(type) && type != JetType::Logical;
 }
 
 // The whole numbers a column of the type holds.

@@ -81,6 +81,11 @@ struct Case {
 };
 
 TEST_F(ServiceTakeOverTest, EachAnswerWritesThePlannedAndPerformedMonthsAsReturned) {
+    // A year whose performed months do not exist yet, as on a new firm.
+    const auto yearNotPerformedYet = [](StagedService& s) {
+        s.Jahr = 2027;
+        s.JahrVerschoben = 2027;
+    };
     const QList<Case> cases{
         {"no change, done: both months only signed",
          0,
@@ -149,19 +154,13 @@ TEST_F(ServiceTakeOverTest, EachAnswerWritesThePlannedAndPerformedMonthsAsReturn
          {kUntouchedMonth, "9987|0|1|24|24|0|o|0|77|1|G|2026-03-12T10:30:00.000"}},
         {"no change, its year not performed yet: the plan signed, the date named",
          0,
-         [](StagedService& s) {
-             s.Jahr = 2027;
-             s.JahrVerschoben = 2027;
-         },
+         yearNotPerformedYet,
          {"1|3|k|2027|77|1|1"},
          {kUntouchedMonth},
          ServiceTakeOver::Result::DateNotKept},
         {"performed only, its year not performed yet: the date named",
          1,
-         [](StagedService& s) {
-             s.Jahr = 2027;
-             s.JahrVerschoben = 2027;
-         },
+         yearNotPerformedYet,
          {"1|3|k|2027|77|1|1"},
          {kUntouchedMonth},
          ServiceTakeOver::Result::DateNotKept},
