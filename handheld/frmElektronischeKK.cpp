@@ -123,22 +123,33 @@ bool frmElektronischeKK::HatGesellen() const {
 }
 
 void frmElektronischeKK::buildToolbar() {
-    addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }},
-                {"ENTER", "Übersicht", command([this] { BearbeitungOeffnen(); })},
-                {"ESC", "Abbrechen", [this] { close(); }},
-                {"F4", "Drucken",
-                 command([] {
-                     ExchangeWindow::OpenModal(QStringLiteral("frmElektronischeKKLeistungen"),
-                                               QStringLiteral("Nicht durchgeführte Leistungen"));
-                 })},
-                {"F5", "Erweiterte Selektion", command([this] { Kriterien(); })},
-                {"F6", "Zwischendatenbank für ausgewählten Gesellen löschen",
-                 command([this] { GesellendatenbankLeeren(); })},
-                {"F7", "Anzahl der Leistungen", command([this] { AnzahlKundenZeigen(); })},
-                {"F8", "Exportieren", command([this] { ExportStarten(); })},
-                {"F9", "Importieren", command([this] { ImportStarten(); })},
-                {"F10", "Export-Protokoll", command([this] { ProtokollAnzeigen(); })},
-                {"F11", "Einstellungen speichern", command([this] { EinstellungenSpeichern(); })}});
+    const QList<Command> commands{
+        {"F1", "Hilfe", [] { Globales::ShowHelp(); }},
+        {"ENTER", "Übersicht", command([this] { BearbeitungOeffnen(); })},
+        {"ESC", "Abbrechen", [this] { close(); }},
+        {"F4", "Drucken", command([] {
+             ExchangeWindow::OpenModal(QStringLiteral("frmElektronischeKKLeistungen"),
+                                       QStringLiteral("Nicht durchgeführte Leistungen"));
+         })},
+        {"F5", "Erweiterte Selektion", command([this] { Kriterien(); })},
+        {"F6", "Zwischendatenbank für ausgewählten Gesellen löschen",
+         command([this] { GesellendatenbankLeeren(); })},
+        {"F7", "Anzahl der Leistungen", command([this] { AnzahlKundenZeigen(); })},
+        {"F8", "Exportieren", command([this] { ExportStarten(); })},
+        {"F9", "Importieren", command([this] { ImportStarten(); })},
+        {"F10", "Export-Protokoll", command([this] { ProtokollAnzeigen(); })},
+        {"F11", "Einstellungen speichern", command([this] { EinstellungenSpeichern(); })}};
+    addToolbar(commands);
+    // Each button names the key that does the same, as the main window's
+    // toolbars do; Enter types into the window's boxes and opens nothing.
+    for (const Command& c : commands) {
+        const QString key = QString::fromLatin1(c.key);
+        QAction* action = button(key);
+        const QString text = QString::fromUtf8(c.text);
+        action->setToolTip(text);
+        if (key != QLatin1String("ENTER"))
+            action->setText(Globales::ButtonCaption(text, key));
+    }
     setPlainKeys({QStringLiteral("F1"), QStringLiteral("F4"), QStringLiteral("F5"), QStringLiteral("F6"),
                   QStringLiteral("F7"), QStringLiteral("F8"), QStringLiteral("F9"), QStringLiteral("F10"),
                   QStringLiteral("F11")});

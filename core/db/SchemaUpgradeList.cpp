@@ -509,6 +509,14 @@ constexpr Entry kStatements[] = {
     // The moment a staged handheld customer was taken over: the next run
     // leaves him alone, and his staging rows may be deleted.
     {460, u"ALTER TABLE EKK_KUNDEN ADD COLUMN Uebernommen DATE;"},
+    // Each round of results a handheld returned for a customer, kept after
+    // its staging rows are deleted: the journeyman, the customer, the
+    // signature row it came with (its key in the journeyman's file, the
+    // export's year and month, the moment), the cash the customer paid in
+    // that round, when it was staged and when taken over. An import finds a
+    // round it staged before, and the take-over books each round's cash once.
+    {461, u"CREATE TABLE EKK_RUNDE (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, KundenID LONG, GeselleID LONG NULL, EKKSignaturID LONG NULL, Jahr LONG NULL, Monat LONG NULL, Zeitpunkt DATE NULL, Barzahler LOGICAL, BezahlterBetrag DOUBLE NULL, BelegNummer TEXT(15) NULL, Eingelesen DATE NULL, Uebernommen DATE NULL);"},
+    {462, u"CREATE INDEX [KundenID] ON EKK_RUNDE (KundenID ASC);"},
     // An immediate invoice's number came from the firm's counter: only such a
     // number is printed again as the invoice's; any other is replaced by a
     // drawn one, so no number reaches two invoices.
