@@ -12,6 +12,9 @@
 #include "services/RowInserter.h"
 #include "services/TransactionScope.h"
 
+#include "core/base/Clock.h"
+
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
 
@@ -32,6 +35,7 @@ void ServicesFromRegisterFile::Check(const QByteArray& bytes) {
     good_.clear();
     faults_.clear();
     missing_.clear();
+    checksum_ = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     const QString text = Globales::Windows1252Text(bytes);
     const QStringList lines = text.split(QLatin1Char('\n'));
     QHash<QString, qint64> customers;
@@ -100,10 +104,49 @@ bool ServicesFromRegisterFile::readLine(int number, const QString& text, Line& l
     return true;
 }
 
-long ServicesFromRegisterFile::Write(bool addieren) {
+namespace {
+
+const QString kReadMarks = QStringLiteral("EvidenzdateiEingelesen");
+
+ServicesFromRegisterFile::EarlierReads readsOf(Connection& connection, const QString& checksum) {
+    BoundStatement read(connection, QStringLiteral("SELECT Anzahl, Zeitpunkt FROM EvidenzdateiEingelesen WHERE "
+                                                   "Pruefsumme = ?"));
+    read.query(checksum);
+    ServicesFromRegisterFile::EarlierReads reads;
+    if (read.next()) {
+        reads.times = int(read.integer(0));
+        reads.last = read.value(1).toDateTime();
+    }
+    read.finish();
+    return reads;
+}
+
+} // namespace
+
+ServicesFromRegisterFile::EarlierReads ServicesFromRegisterFile::ReadBefore() {
+    return readsOf(database_.GetConnection(), checksum_);
+}
+
+void ServicesFromRegisterFile::markRead(Connection& connection, int times, const QString& fileName) {
+    if (times == 0) {
+        RowInserter(connection, kReadMarks, QStringLiteral("ID"))
+            .insert({{"Pruefsumme", checksum_}, {"Dateiname", fileName.left(255)}, {"Zeitpunkt", Clock::now()},
+                     {"Anzahl", 1}});
+        return;
+    }
+    BoundStatement(connection, QStringLiteral("UPDATE EvidenzdateiEingelesen SET Anzahl = Anzahl + 1, "
+                                              "Zeitpunkt = ?, Dateiname = ? WHERE Pruefsumme = ?"))
+        .execute(Clock::now(), fileName.left(255), checksum_);
+}
+
+std::optional<long> ServicesFromRegisterFile::Write(bool addieren, int timesReadBefore, const QString& fileName) {
     Connection& connection = database_.GetConnection();
     const QString marker = clsFS().KehrKennung();
     TransactionScope transaction(connection);
+    // Another workstation may have read the file since the user was asked.
+    if (readsOf(connection, checksum_).times != timesReadBefore)
+        return std::nullopt;
+    markRead(connection, timesReadBefore, fileName);
     RowInserter headers(connection, QStringLiteral("DLIst"), QStringLiteral("ID"));
     RowInserter months(connection, QStringLiteral("DLIstDetail"), QStringLiteral("ID_DLDetail"));
     // The first header found takes the month, whatever its running number.

@@ -509,6 +509,12 @@ constexpr Entry kStatements[] = {
     // The moment a staged handheld customer was taken over: the next run
     // leaves him alone, and his staging rows may be deleted.
     {460, u"ALTER TABLE EKK_KUNDEN ADD COLUMN Uebernommen DATE;"},
+    // Each register file of the outside findings program taken over, by
+    // its checksum, written with its services: every workstation and user
+    // knows that a file was read (reading it again would count every month
+    // once more when adding).
+    {480, u"CREATE TABLE EvidenzdateiEingelesen (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Pruefsumme TEXT(64) NULL, Dateiname TEXT(255) NULL, Zeitpunkt DATE NULL, Anzahl LONG);"},
+    {481, u"CREATE UNIQUE INDEX [Pruefsumme] ON EvidenzdateiEingelesen (Pruefsumme ASC);"},
 };
 
 } // namespace

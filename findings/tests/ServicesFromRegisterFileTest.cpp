@@ -1,3 +1,4 @@
+#include "core/base/Registry.h"
 #include "core/ui/Interaction.h"
 #include "core/util/TextHelpers.h"
 #include "findings/frmLNRAusTVLErzeugen.h"
@@ -156,6 +157,42 @@ TEST_F(ServicesFromRegister, TheSameFileIsAskedAboutBeforeItIsReadAgain) {
     interaction().clear();
     EXPECT_EQ(run(writeFile({QStringLiteral("100;16.03.2026;12")}, QStringLiteral("other.txt")), true), 1);
     EXPECT_EQ(interaction().messageTexts().size(), 1);
+}
+
+// The firm knows what was read, not the user: another user (or
+// workstation, with settings of its own) is asked as well; and a file read
+// at another workstation while this one asked about its faulty lines is not
+// written twice.
+TEST_F(ServicesFromRegister, AFileIsReadOnceForTheWholeFirm) {
+    const QString path = writeFile({QStringLiteral("100;15.03.2026;12")});
+    EXPECT_EQ(run(path, true), 1);
+    Registry::setValue(QStringLiteral("Controls\\LNRTVL"), QStringLiteral("EingeleseneDateien"), QString());
+    interaction().clear();
+    interaction().answerMessage(MsgResult::No);
+    EXPECT_EQ(run(path, true), 0);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains(QStringLiteral("bereits eingelesen")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Z1 FROM DLIstDetail")).toInt(), 1);
+
+    const QString faulty = writeFile({QStringLiteral("100;15.04.2026;12"), QStringLiteral("100;15.04.2026")},
+                                     QStringLiteral("april.txt"));
+    interaction().clear();
+    interaction().answerMessageWith([&](const QString&) {
+        // Meanwhile the same file is taken over at another workstation.
+        interaction().answerMessage(MsgResult::Yes);
+        EXPECT_EQ(run(faulty, true), 1);
+        return int(MsgResult::Yes);
+    });
+    EXPECT_EQ(run(faulty, true), 0);
+    EXPECT_EQ(interaction().messageTexts().last(),
+              QStringLiteral("Die Datei '%1' wurde inzwischen an einem anderen Arbeitsplatz eingelesen. Es wurden "
+                             "keine Leistungen angelegt.")
+                  .arg(faulty));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Z1 FROM DLIstDetail WHERE Monat = 4")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Anzahl & '|' & Dateiname FROM EvidenzdateiEingelesen WHERE "
+                                    "Dateiname = 'april.txt'"))
+                  .toString(),
+              QStringLiteral("1|april.txt"));
 }
 
 TEST_F(ServicesFromRegister, AFailedWriteKeepsNoLineAndTheFileCanBeReadAgain) {
