@@ -98,8 +98,9 @@ TEST_F(DocumentFields, TheChosenAddresseeIsGivenTwiceAndNotWithoutAChoice) {
     for (const Case& c : cases) {
         const auto fields = collect(kunde, c.addressee);
         EXPECT_EQ(fields.contains("Adresse_Art"), c.art != nullptr) << c.addressee;
-        if (c.art)
+        if (c.art) {
             EXPECT_EQ(fields.value("Adresse_Art"), QString::fromUtf8(c.art));
+        }
         for (const char* suffix : {"", "_2"}) {
             EXPECT_EQ(fields.value(QStringLiteral("Adresse_Name1") + suffix), QString::fromUtf8(c.name1)) << c.addressee;
             EXPECT_EQ(fields.value(QStringLiteral("Adresse_Str") + suffix), QString::fromUtf8(c.str)) << c.addressee;
