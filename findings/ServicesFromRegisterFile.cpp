@@ -23,6 +23,10 @@ namespace {
 constexpr int kFields = 3;
 // DLIst.LNRNr holds at most this many characters.
 constexpr int kServiceNumberWidth = 4;
+// The years a performed service of this office can fall into; a date
+// outside them is a fault of the file, not a service to bill.
+constexpr int kFirstYear = 1900;
+constexpr int kLastYear = 2100;
 
 } // namespace
 
@@ -76,6 +80,13 @@ bool ServicesFromRegisterFile::readLine(int number, const QString& text, Line& l
     const std::optional<QDateTime> moment = Globales::ReadDateTimeText(datum);
     if (!moment || !moment->date().isValid()) {
         faults_.append({number, QStringLiteral("'%1' ist kein gültiges Datum.").arg(datum)});
+        return false;
+    }
+    if (moment->date().year() < kFirstYear || moment->date().year() > kLastYear) {
+        faults_.append({number, QString::fromUtf8("'%1' liegt außerhalb der Jahre %2 bis %3.")
+                                    .arg(datum)
+                                    .arg(kFirstYear)
+                                    .arg(kLastYear)});
         return false;
     }
     line.lnr = fields[2].trimmed();

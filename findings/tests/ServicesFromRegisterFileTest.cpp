@@ -103,6 +103,8 @@ TEST_F(ServicesFromRegister, AFaultyLineStopsTheFileUnlessTheGoodLinesAreTaken) 
         {"100;15.03.2026", "Die Zeile hat 2 statt 3 Felder."},
         {"100;15.03.2026;12;1", "Die Zeile hat 4 statt 3 Felder."},
         {"100;31.02.2026;12", "'31.02.2026' ist kein gültiges Datum."},
+        {"100;01.01.99999;12", "'01.01.99999' liegt außerhalb der Jahre 1900 bis 2100."},
+        {"100;31.12.1899;12", "'31.12.1899' liegt außerhalb der Jahre 1900 bis 2100."},
         {"100;15.03.2026;99", "Die in der Importdatei verwendete Leistungsnummer '99' kann in der Preisliste nicht "
                               "zugeordnet werden. Bitte legen Sie die Leistung '0099' in der Preisliste an!"},
     };
