@@ -18,9 +18,11 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/FileNames.h"
+#include "customers/clsDateiUpload.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <QLineEdit>
 
@@ -127,12 +129,23 @@ QString clsBefundung::FuelPart(const QVariant& oefg) {
     }
 }
 
-QString clsBefundung::DocumentPath(const QString& name, const QDateTime& moment, const QString& knr) {
+QString clsBefundung::DocumentPath(const QString& folder, const QString& name, const QDateTime& moment,
+                                   const QString& knr) {
     // The customer number may hold anything; no part of it may lead out of
-    // the program folder.
-    return Globales::AppPath() + QLatin1Char('/') +
+    // the folder.
+    return folder + QLatin1Char('/') +
            Globales::CleanFileName(name + QLatin1Char('_') + moment.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                                    QLatin1Char('_') + knr + QStringLiteral(".docx"));
+}
+
+QString clsBefundung::DocumentFolder(long kundeId) {
+    const QString customerFiles = clsDateiUpload::RestoreFolder() + QLatin1Char('/') + QString::number(kundeId);
+    if (QDir().mkpath(customerFiles))
+        return customerFiles;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return Globales::AppPath();
 }
 
 namespace {
@@ -224,18 +237,20 @@ QString clsBefundung::Drucken(const QString& strBefund, long lngFeuerstaetteID, 
         clsWord word;
         word.SetTemplate(templatePath);
         word.SetSpeichern(true);
-        word.SetDateiname(unusedPath(DocumentPath(name, Clock::now(), knr)));
         FindingsDocumentFields::Request request;
         request.customerId = kundeId_;
         request.installationId = lngFeuerstaetteID;
         request.addressee = ergehtAn_;
-        for (const auto& [field, value] : FindingsDocumentFields::Collect(connection, request))
+        QStringList unusedSlots;
+        for (const auto& [field, value] : FindingsDocumentFields::Collect(connection, request, &unusedSlots))
             word.AddText(field, value);
+        word.SetUnusedPrefixes(unusedSlots);
 
         if (kind == kFieldList) {
             Interaction::current().openDocument(word.FeldlisteToFile());
             return {};
         }
+        word.SetDateiname(unusedPath(DocumentPath(DocumentFolder(kundeId_), name, Clock::now(), knr)));
         // A document that could not be made was reported by the service.
         if (!word.Briefschreibung(boolDrucken, intCopies, boolCollate))
             return {};

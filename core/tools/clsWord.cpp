@@ -2,6 +2,7 @@
 
 #include "core/tools/DocxDocument.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
@@ -136,6 +137,13 @@ bool clsWord::Briefschreibung(bool print, int copies, bool collate) {
         clsErrHandler::Report(AppError(kDocumentError, error, kWordSource));
         return false;
     }
+    if (!unusedPrefixes_.isEmpty())
+        document.removeBlocksOf([this](const QString& bookmark) {
+            for (const QString& prefix : std::as_const(unusedPrefixes_))
+                if (bookmark.startsWith(prefix, Qt::CaseInsensitive))
+                    return true;
+            return false;
+        });
     for (const QString& bookmark : document.bookmarkNames()) {
         QString text = textFor(bookmark);
         text = text.isEmpty() ? QStringLiteral(" ") : text.replace(QStringLiteral("''"), QStringLiteral("'"));
@@ -162,8 +170,13 @@ bool clsWord::Briefschreibung(bool print, int copies, bool collate) {
             if (!printed(target))
                 return false;
         }
-    } else {
-        Interaction::current().openDocument(target);
+    } else if (!Interaction::current().openDocument(target)) {
+        const LangText text{"Das Dokument wurde unter '%1' gespeichert, ließ sich aber nicht öffnen: Auf diesem "
+                            "Rechner ist kein Programm für Word-Dokumente (.docx) eingerichtet.",
+                            "Il documento è stato salvato in '%1' ma non è stato possibile aprirlo: su questo "
+                            "computer non è configurato alcun programma per i documenti Word (.docx)."};
+        Globales::ShowMessage(text.text().arg(QDir::toNativeSeparators(target)), MsgStyle::Exclamation,
+                              QStringLiteral("Ruvol 7100"));
     }
     return true;
 }
