@@ -141,9 +141,12 @@ TEST_F(ServicesFromRegister, UnknownCustomersAreListedAndTheOthersRecorded) {
     EXPECT_EQ(months(), 1);
 }
 
+// The firm knows what was read, not the user: another user (or
+// workstation, with settings of its own) is asked as well.
 TEST_F(ServicesFromRegister, TheSameFileIsAskedAboutBeforeItIsReadAgain) {
     const QString path = writeFile({QStringLiteral("100;15.03.2026;12")});
     EXPECT_EQ(run(path, true), 1);
+    Registry::setValue(QStringLiteral("Controls\\LNRTVL"), QStringLiteral("EingeleseneDateien"), QString());
     interaction().clear();
     interaction().answerMessage(MsgResult::No);
     EXPECT_EQ(run(path, true), 0);
@@ -161,24 +164,11 @@ TEST_F(ServicesFromRegister, TheSameFileIsAskedAboutBeforeItIsReadAgain) {
     EXPECT_EQ(interaction().messageTexts().size(), 1);
 }
 
-// The firm knows what was read, not the user: another user (or
-// workstation, with settings of its own) is asked as well; and a file read
-// at another workstation while this one asked about its faulty lines is not
-// written twice.
-TEST_F(ServicesFromRegister, AFileIsReadOnceForTheWholeFirm) {
-    const QString path = writeFile({QStringLiteral("100;15.03.2026;12")});
-    EXPECT_EQ(run(path, true), 1);
-    Registry::setValue(QStringLiteral("Controls\\LNRTVL"), QStringLiteral("EingeleseneDateien"), QString());
-    interaction().clear();
-    interaction().answerMessage(MsgResult::No);
-    EXPECT_EQ(run(path, true), 0);
-    ASSERT_EQ(interaction().messageTexts().size(), 1);
-    EXPECT_TRUE(interaction().messageTexts().first().contains(QStringLiteral("bereits eingelesen")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Z1 FROM DLIstDetail")).toInt(), 1);
-
+// A file read at another workstation while this one asked about its faulty
+// lines is not written twice.
+TEST_F(ServicesFromRegister, AFileReadMeanwhileElsewhereIsNotWrittenTwice) {
     const QString faulty = writeFile({QStringLiteral("100;15.04.2026;12"), QStringLiteral("100;15.04.2026")},
                                      QStringLiteral("april.txt"));
-    interaction().clear();
     interaction().answerMessageWith([&](const QString&) {
         // Meanwhile the same file is taken over at another workstation.
         interaction().answerMessage(MsgResult::Yes);
@@ -190,7 +180,7 @@ TEST_F(ServicesFromRegister, AFileIsReadOnceForTheWholeFirm) {
               QStringLiteral("Die Datei '%1' wurde inzwischen an einem anderen Arbeitsplatz eingelesen. Es wurden "
                              "keine Leistungen angelegt.")
                   .arg(faulty));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Z1 FROM DLIstDetail WHERE Monat = 4")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Z1 FROM DLIstDetail")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Anzahl & '|' & Dateiname FROM EvidenzdateiEingelesen WHERE "
                                     "Dateiname = 'april.txt'"))
                   .toString(),
