@@ -206,7 +206,8 @@ void showPainted(QWidget& window) {
 // A plain grid's rows: texts, replaced as a whole at each step.
 class PlainTableModel : public QAbstractTableModel {
 public:
-    PlainTableModel(const QStringList& headers, QObject* parent) : QAbstractTableModel(parent), headers_(headers) {}
+    PlainTableModel(const QStringList& headers, QObject* parent)
+        : QAbstractTableModel(parent), headers_(headers) {}
     void setRows(QList<QStringList> rows) {
         beginResetModel();
         rows_ = std::move(rows);
@@ -246,7 +247,8 @@ class PlainForm : public QWidget {
 public:
     // `filledByCaller`: the columns of drop-downs whose items the caller
     // reads (the catalogue's); other drop-downs take the window's items.
-    explicit PlainForm(QWidget& window, const QStringList& filledByCaller = {}) : filledByCaller_(filledByCaller) {
+    explicit PlainForm(QWidget& window, const QStringList& filledByCaller = {})
+        : filledByCaller_(filledByCaller) {
         setWindowTitle(window.windowTitle());
         resize(window.size());
         auto* tabs = window.findChild<QTabWidget*>();
@@ -347,7 +349,8 @@ public:
                 differing << control.column;
             }
         }
-        return differing.isEmpty() ? QString() : QStringLiteral("shown differently: ") + differing.join(u", ");
+        return differing.isEmpty() ? QString()
+                                   : QStringLiteral("shown differently: ") + differing.join(u", ");
     }
 
     // The plain control standing for the window's control of that column.
@@ -452,8 +455,9 @@ private:
             return {};
         case SQLITE_FLOAT: {
             const double value = sqlite3_column_double(row, column);
-            return value == std::floor(value) ? QString::number(qint64(value))
-                                              : QLocale(QLocale::German, QLocale::Austria).toString(value, 'f', 2);
+            return value == std::floor(value)
+                       ? QString::number(qint64(value))
+                       : QLocale(QLocale::German, QLocale::Austria).toString(value, 'f', 2);
         }
         default:
             break;
@@ -524,12 +528,13 @@ void PageRegisterBesideAnchor(benchmark::State& state) {
                     anchorShown += present ? 1 : 0;
                 }
             },
-        .check = [&anchorShown, &form, &window] {
-            const QString shown = form.difference();
-            if (!shown.isEmpty())
-                return shown;
-            return QStringLiteral("customers with lines %1").arg(anchorShown);
-        }};
+        .check =
+            [&anchorShown, &form, &window] {
+                const QString shown = form.difference();
+                if (!shown.isEmpty())
+                    return shown;
+                return QStringLiteral("customers with lines %1").arg(anchorShown);
+            }};
     state.SetLabel(form.controlCount().toStdString());
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("register window, %1 steps, %2 customers").arg(kPagingSteps).arg(customers),
@@ -929,12 +934,15 @@ void InstallationEditorBesideAnchor(benchmark::State& state) {
                     sqlite3_reset(rows);
                 }
             },
-        .check = [&anchorItems, &form, &last] {
-            const QString first = form->twinOf<QLineEdit>(QStringLiteral("Bezeichnung1"))->text();
-            const QString shown = qobject_cast<QLineEdit*>(last->Field(QStringLiteral("Bezeichnung1")))->text();
-            return first == shown ? QStringLiteral("items %1").arg(anchorItems)
-                                  : QStringLiteral("shown differently: ") + first + QStringLiteral(" / ") + shown;
-        }};
+        .check =
+            [&anchorItems, &form, &last] {
+                const QString first = form->twinOf<QLineEdit>(QStringLiteral("Bezeichnung1"))->text();
+                const QString shown =
+                    qobject_cast<QLineEdit*>(last->Field(QStringLiteral("Bezeichnung1")))->text();
+                return first == shown
+                           ? QStringLiteral("items %1").arg(anchorItems)
+                           : QStringLiteral("shown differently: ") + first + QStringLiteral(" / ") + shown;
+            }};
     state.SetLabel(PlainForm(pattern, catalogueColumns).controlCount().toStdString());
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("installation editor x%1, %2 customers").arg(kEditorOpens).arg(customers),
@@ -1134,7 +1142,8 @@ void PageFindingsWindow(benchmark::State& state) {
     PreparedStatement defects(file->handle(),
                               "SELECT K.*, G.gruppenummer, G.gruppename FROM MangelKunde K JOIN MangelGruppe G ON "
                               "G.ID = K.gruppe WHERE K.KundenID = ?1 ORDER BY G.gruppenummer, K.nummer, K.ID");
-    PreparedStatement addressees(file->handle(), "SELECT APName FROM BefundAnsprechpartner ORDER BY APName, ID");
+    PreparedStatement addressees(file->handle(),
+                                 "SELECT APName FROM BefundAnsprechpartner ORDER BY APName, ID");
     showPainted(window);
     PlainForm form(window);
     int anchorRows = 0;
@@ -1165,10 +1174,11 @@ void PageFindingsWindow(benchmark::State& state) {
                     QCoreApplication::processEvents();
                 }
             },
-        .check = [&anchorRows, &form] {
-            const QString shown = form.difference();
-            return shown.isEmpty() ? QStringLiteral("list rows %1").arg(anchorRows) : shown;
-        }};
+        .check =
+            [&anchorRows, &form] {
+                const QString shown = form.difference();
+                return shown.isEmpty() ? QStringLiteral("list rows %1").arg(anchorRows) : shown;
+            }};
     state.SetLabel(form.controlCount().toStdString());
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("findings window, %1 steps, %2 customers").arg(kPagingSteps).arg(customers),

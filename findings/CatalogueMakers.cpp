@@ -5,11 +5,16 @@
 
 namespace {
 
-const QStringList kColumns = {QStringLiteral("IDHersteller"),       QStringLiteral("IDFabrikat"),
-                                   QStringLiteral("Filter"),             QStringLiteral("Listenbezeichnung1"),
-                                   QStringLiteral("Listenbezeichnung2"), QStringLiteral("Listenbezeichnung3"),
-                                   QStringLiteral("Firmenbezeichnung"),  QStringLiteral("Zusatz"),
-                                   QStringLiteral("Strasse"),            QStringLiteral("PLZOrt")};
+const QStringList kColumns = {QStringLiteral("IDHersteller"),
+                              QStringLiteral("IDFabrikat"),
+                              QStringLiteral("Filter"),
+                              QStringLiteral("Listenbezeichnung1"),
+                              QStringLiteral("Listenbezeichnung2"),
+                              QStringLiteral("Listenbezeichnung3"),
+                              QStringLiteral("Firmenbezeichnung"),
+                              QStringLiteral("Zusatz"),
+                              QStringLiteral("Strasse"),
+                              QStringLiteral("PLZOrt")};
 
 QString text(const Recordset& row, int column) {
     const QVariant value = row.Value(column);
@@ -23,7 +28,7 @@ const QStringList& CatalogueMakers::Columns() {
 }
 
 QList<CatalogueMakers::Maker> CatalogueMakers::Read(Connection& connection, const QString& makers,
-                                                     const QString& models) {
+                                                    const QString& models) {
     // A manufacturer listed twice with the same texts is one item. Whether
     // it has models is looked up in one set of the models' manufacturers,
     // not by counting them per manufacturer.
@@ -31,16 +36,17 @@ QList<CatalogueMakers::Maker> CatalogueMakers::Read(Connection& connection, cons
     for (const QString& column : kColumns)
         qualified.append(makers + QLatin1Char('.') + column);
     const QString sql = QStringLiteral("SELECT DISTINCT ") + qualified.join(QStringLiteral(", ")) +
-                        QStringLiteral(", ") + makers + QStringLiteral(".IDHersteller IN (SELECT IDHersteller FROM ") +
-                        models + QStringLiteral(") AS MitModellen FROM ") + makers + QStringLiteral(" ORDER BY ") +
+                        QStringLiteral(", ") + makers +
+                        QStringLiteral(".IDHersteller IN (SELECT IDHersteller FROM ") + models +
+                        QStringLiteral(") AS MitModellen FROM ") + makers + QStringLiteral(" ORDER BY ") +
                         makers + QStringLiteral(".Listenbezeichnung1;");
     RecordsetPtr rows = connection.OpenForwardOnly(sql);
     const int id = 0, listName = 3, firm = 6, place = 9, withModels = 10;
     QList<Maker> found;
     for (; !rows->Eof(); rows->MoveNext())
         found.append({rows->Value(id),
-                      text(*rows, listName) + QStringLiteral(" (") + text(*rows, firm) + QStringLiteral(", ") +
-                          text(*rows, place) + QLatin1Char(')'),
+                      text(*rows, listName) + QStringLiteral(" (") + text(*rows, firm) +
+                          QStringLiteral(", ") + text(*rows, place) + QLatin1Char(')'),
                       rows->Value(withModels).toLongLong() != 0});
     return found;
 }

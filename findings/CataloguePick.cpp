@@ -1,7 +1,5 @@
 #include "findings/CataloguePick.h"
 
-#include "findings/CatalogueMakers.h"
-
 #include "core/db/clsDatabase.h"
 #include "core/ui/AutoFillImageCombo.h"
 #include "core/ui/ControlTags.h"
@@ -10,6 +8,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsTag.h"
 #include "core/util/AppError.h"
+#include "findings/CatalogueMakers.h"
 #include "findings/FindingRows.h"
 
 #include <QApplication>
@@ -33,7 +32,6 @@ void setFieldText(QWidget* control, const QString& text) {
     else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable())
         combo->setEditText(text);
 }
-
 
 } // namespace
 

@@ -4,8 +4,8 @@
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseAccessLock.h"
-#include "core/db/clsDatabase.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
@@ -183,10 +183,12 @@ void tell(const QString& text) {
 
 int PrintAgreedReports(Connection& connection, const Choice& choice, const QList<DueRow>& agreed,
                        clsBefundung& reports, bool print) {
-    const DatabaseAccessLock running(clsDatabase::CurrentCompanyDatabasePath(), QStringLiteral("Befundserie"));
+    const DatabaseAccessLock running(clsDatabase::CurrentCompanyDatabasePath(),
+                                     QStringLiteral("Befundserie"));
     if (running.refused()) {
-        tell(QString::fromUtf8("An einem anderen Arbeitsplatz werden gerade Prüfprotokolle in Serie gedruckt. Bitte "
-                               "starten Sie den Druck erneut, wenn er fertig ist. Es wurde nichts gedruckt."));
+        tell(QString::fromUtf8(
+            "An einem anderen Arbeitsplatz werden gerade Prüfprotokolle in Serie gedruckt. Bitte "
+            "starten Sie den Druck erneut, wenn er fertig ist. Es wurde nichts gedruckt."));
         return -1;
     }
     QSet<qint64> asked;
@@ -198,14 +200,16 @@ int PrintAgreedReports(Connection& connection, const Choice& choice, const QList
         if (asked.contains(row.anlageId))
             still.append(row);
     if (still.isEmpty()) {
-        tell(QString::fromUtf8("Die Feuerstätten dieser Abfrage sind inzwischen nicht mehr fällig (an einem anderen "
-                               "Arbeitsplatz gedruckt oder geändert). Es wurde nichts gedruckt."));
+        tell(QString::fromUtf8(
+            "Die Feuerstätten dieser Abfrage sind inzwischen nicht mehr fällig (an einem anderen "
+            "Arbeitsplatz gedruckt oder geändert). Es wurde nichts gedruckt."));
         return 0;
     }
     const int made = PrintReports(connection, choice, still, reports, print);
     if (still.size() < agreed.size())
-        tell(QString::fromUtf8("%1 der %2 Feuerstätten waren inzwischen nicht mehr fällig (an einem anderen "
-                               "Arbeitsplatz gedruckt oder geändert); ihre Prüfprotokolle wurden nicht gedruckt.")
+        tell(QString::fromUtf8(
+                 "%1 der %2 Feuerstätten waren inzwischen nicht mehr fällig (an einem anderen "
+                 "Arbeitsplatz gedruckt oder geändert); ihre Prüfprotokolle wurden nicht gedruckt.")
                  .arg(agreed.size() - still.size())
                  .arg(agreed.size()));
     return made;

@@ -244,8 +244,8 @@ QString slotPrefix(const QString& family, int slot) {
 
 // Rows in numbered slots (prefix + "01_" ...); the slots after the last row
 // are cleared and named in `unused`. Returns the number of rows.
-int addSlots(Collector& fields, Connection& connection, const QString& family, const QString& sql, int slotCount,
-             const Style& style, int* rowsLeftOut, QStringList& unused) {
+int addSlots(Collector& fields, Connection& connection, const QString& family, const QString& sql,
+             int slotCount, const Style& style, int* rowsLeftOut, QStringList& unused) {
     RecordsetPtr rows = connection.OpenForwardOnly(sql);
     QList<Field> columns;
     for (int i = 0; i < rows->FieldCount(); ++i)
@@ -328,9 +328,9 @@ FieldList Collect(Connection& connection, const Request& request, QStringList* u
     });
     family(QStringLiteral("Mangel"), [&] {
         const int defects = addSlots(fields, connection, QStringLiteral("Mangel"),
-                 QStringLiteral("SELECT * FROM MangelKunde WHERE KundenID = ") + customer +
-                     QStringLiteral(" ORDER BY Nummer, ID"),
-                 kDefectSlots, kPlain, &defectsLeftOut, unused);
+                                     QStringLiteral("SELECT * FROM MangelKunde WHERE KundenID = ") +
+                                         customer + QStringLiteral(" ORDER BY Nummer, ID"),
+                                     kDefectSlots, kPlain, &defectsLeftOut, unused);
         if (defects == 0) {
             fields.add(QStringLiteral("Mangel01_beschreibung"), NoDefectText());
             unused.removeAll(slotPrefix(QStringLiteral("Mangel"), 1));

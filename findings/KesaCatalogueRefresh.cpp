@@ -185,8 +185,9 @@ void replaceCopy(const ReadCatalogue& catalogue, Connection& connection) {
                 }
             }
         }
-        connection.Execute(stored ? QStringLiteral("UPDATE KesaVersion SET Version = %1;").arg(catalogue.version)
-                                  : QStringLiteral("INSERT INTO KesaVersion VALUES ( %1);").arg(catalogue.version));
+        connection.Execute(
+            stored ? QStringLiteral("UPDATE KesaVersion SET Version = %1;").arg(catalogue.version)
+                   : QStringLiteral("INSERT INTO KesaVersion VALUES ( %1);").arg(catalogue.version));
         connection.CommitTrans();
     } catch (const AppError&) {
         if (connection.TransactionInProgress())

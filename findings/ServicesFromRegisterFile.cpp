@@ -1,5 +1,6 @@
 #include "findings/ServicesFromRegisterFile.h"
 
+#include "core/base/Clock.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
@@ -11,8 +12,6 @@
 #include "pricelist/clsPL.h"
 #include "services/RowInserter.h"
 #include "services/TransactionScope.h"
-
-#include "core/base/Clock.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -120,8 +119,9 @@ namespace {
 const QString kReadMarks = QStringLiteral("EvidenzdateiEingelesen");
 
 ServicesFromRegisterFile::EarlierReads readsOf(Connection& connection, const QString& checksum) {
-    BoundStatement read(connection, QStringLiteral("SELECT Anzahl, Zeitpunkt FROM EvidenzdateiEingelesen WHERE "
-                                                   "Pruefsumme = ?"));
+    BoundStatement read(connection,
+                        QStringLiteral("SELECT Anzahl, Zeitpunkt FROM EvidenzdateiEingelesen WHERE "
+                                       "Pruefsumme = ?"));
     read.query(checksum);
     ServicesFromRegisterFile::EarlierReads reads;
     if (read.next()) {
@@ -141,7 +141,9 @@ ServicesFromRegisterFile::EarlierReads ServicesFromRegisterFile::ReadBefore() {
 void ServicesFromRegisterFile::markRead(Connection& connection, int times, const QString& fileName) {
     if (times == 0) {
         RowInserter(connection, kReadMarks, QStringLiteral("ID"))
-            .insert({{"Pruefsumme", checksum_}, {"Dateiname", fileName.left(255)}, {"Zeitpunkt", Clock::now()},
+            .insert({{"Pruefsumme", checksum_},
+                     {"Dateiname", fileName.left(255)},
+                     {"Zeitpunkt", Clock::now()},
                      {"Anzahl", 1}});
         return;
     }
@@ -150,7 +152,8 @@ void ServicesFromRegisterFile::markRead(Connection& connection, int times, const
         .execute(Clock::now(), fileName.left(255), checksum_);
 }
 
-std::optional<long> ServicesFromRegisterFile::Write(bool addieren, int timesReadBefore, const QString& fileName) {
+std::optional<long> ServicesFromRegisterFile::Write(bool addieren, int timesReadBefore,
+                                                    const QString& fileName) {
     Connection& connection = database_.GetConnection();
     const QString marker = clsFS().KehrKennung();
     TransactionScope transaction(connection);

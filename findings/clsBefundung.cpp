@@ -1,30 +1,29 @@
 #include "findings/clsBefundung.h"
 
+#include "core/base/AppPath.h"
+#include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/clsWord.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsTag.h"
 #include "core/util/AppError.h"
-#include "findings/FindingList.h"
-#include "findings/FindingsDocumentFields.h"
-#include "core/base/AppPath.h"
-#include "core/base/Clock.h"
-#include "core/base/LangText.h"
-#include "core/tools/clsWord.h"
-#include "core/ui/Interaction.h"
-#include "core/ui/ShowMessage.h"
 #include "core/util/FileNames.h"
 #include "customers/clsDateiUpload.h"
+#include "findings/FindingList.h"
+#include "findings/FindingsDocumentFields.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
-
 #include <QLineEdit>
+#include <QStandardPaths>
 
 namespace {
 
@@ -134,12 +133,14 @@ QString clsBefundung::DocumentPath(const QString& folder, const QString& name, c
     // The customer number may hold anything; no part of it may lead out of
     // the folder.
     return folder + QLatin1Char('/') +
-           Globales::CleanFileName(name + QLatin1Char('_') + moment.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-                                   QLatin1Char('_') + knr + QStringLiteral(".docx"));
+           Globales::CleanFileName(name + QLatin1Char('_') +
+                                   moment.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QLatin1Char('_') +
+                                   knr + QStringLiteral(".docx"));
 }
 
 QString clsBefundung::DocumentFolder(long kundeId) {
-    const QString customerFiles = clsDateiUpload::RestoreFolder() + QLatin1Char('/') + QString::number(kundeId);
+    const QString customerFiles =
+        clsDateiUpload::RestoreFolder() + QLatin1Char('/') + QString::number(kundeId);
     if (QDir().mkpath(customerFiles))
         return customerFiles;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -5,19 +5,19 @@
 #include "core/binding/ControlBinding.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/GridHelpers.h"
-#include "core/ui/KeyPreview.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/KeyPreview.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "customers/clsDatei.h"
+#include "customers/clsDateiUpload.h"
 #include "findings/FindingEditor.h"
 #include "findings/clsBefundAP.h"
 #include "findings/clsBefundAnlage.h"
 #include "findings/clsBefundFang.h"
 #include "findings/clsBefundMaengel.h"
 #include "findings/clsBefundung.h"
-#include "customers/clsDatei.h"
-#include "customers/clsDateiUpload.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -524,8 +524,9 @@ QString frmBefunde::Drucken(const QString& key) {
     // The document shows what is stored: typed changes first or not at all.
     if (upper != QLatin1String("F4FELDLI") && Geaendert()) {
         const int answer = Globales::ShowMessage(
-            QStringLiteral("Die Befunddaten dieses Kunden wurden geändert. Sollen die Änderungen vor dem Ausdruck "
-                           "gespeichert werden?\r\n\r\nNein: Das Dokument zeigt die zuletzt gespeicherten Daten."),
+            QStringLiteral(
+                "Die Befunddaten dieses Kunden wurden geändert. Sollen die Änderungen vor dem Ausdruck "
+                "gespeichert werden?\r\n\r\nNein: Das Dokument zeigt die zuletzt gespeicherten Daten."),
             MsgStyle::YesNoCancel | MsgStyle::Question, QStringLiteral("Ruvol 7100"));
         if (answer == MsgResult::Cancel || (answer == MsgResult::Yes && !Speichern()))
             return {};
@@ -535,9 +536,10 @@ QString frmBefunde::Drucken(const QString& key) {
     const QString document = base_->Drucken(utf8(entry->kind), installation, 0, utf8(entry->variant));
     if (document.isEmpty() || !QFileInfo::exists(document))
         return document;
-    if (Globales::AskYesNo(QStringLiteral("Das Dokument wurde unter '%1' gespeichert.\r\n\r\nWollen Sie dieses "
-                                          "Dokument zu den verbundenen Dateien hinzufügen?")
-                               .arg(QDir::toNativeSeparators(document))) == MsgResult::Yes) {
+    if (Globales::AskYesNo(
+            QStringLiteral("Das Dokument wurde unter '%1' gespeichert.\r\n\r\nWollen Sie dieses "
+                           "Dokument zu den verbundenen Dateien hinzufügen?")
+                .arg(QDir::toNativeSeparators(document))) == MsgResult::Yes) {
         clsDatei files;
         files.Initialize(kundeId);
         files.Add(kundeId, QFileInfo(document).fileName(), document);

@@ -150,9 +150,10 @@ long frmLNRAusTVLErzeugen::LeistungenErzeugen() {
         // With "add" ticked the same file would count every month once more.
         const int readBefore = run.ReadBefore().times;
         if ((readBefore > 0 || readFilesOfOlderVersions().contains(run.Checksum())) &&
-            !askYesNo(QStringLiteral("Die Datei '%1' wurde bereits eingelesen. Sollen ihre Leistungen trotzdem "
-                                     "noch einmal erzeugt werden?")
-                          .arg(path)))
+            !askYesNo(
+                QStringLiteral("Die Datei '%1' wurde bereits eingelesen. Sollen ihre Leistungen trotzdem "
+                               "noch einmal erzeugt werden?")
+                    .arg(path)))
             return 0;
         const auto& faults = run.Faults();
         if (run.GoodLines() == 0 && run.MissingCustomers().isEmpty() && faults.isEmpty()) {

@@ -228,7 +228,8 @@ bool DBVersionAktuell() {
 
 QString DatenbankAktualisieren() {
     SchemaUpgrade upgrade;
-    const QString text = upgrade.run(KesaDatenAktualisieren, SchemaUpgrade::Mode::Menu, KesaDatenAktualisierenFragen);
+    const QString text =
+        upgrade.run(KesaDatenAktualisieren, SchemaUpgrade::Mode::Menu, KesaDatenAktualisierenFragen);
     const QStringList failures = upgrade.unexpectedFailures();
     if (!failures.isEmpty())
         WriteLog(failureReport(failures), 2);

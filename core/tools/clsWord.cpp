@@ -1,12 +1,12 @@
 #include "core/tools/clsWord.h"
 
+#include "core/base/AppPath.h"
+#include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/tools/DocxDocument.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
-#include "core/base/AppPath.h"
-#include "core/base/Clock.h"
-#include "core/base/LangText.h"
 #include "core/util/FileNames.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/clsMousepointer.h"
@@ -171,10 +171,11 @@ bool clsWord::Briefschreibung(bool print, int copies, bool collate) {
                 return false;
         }
     } else if (!Interaction::current().openDocument(target)) {
-        const LangText text{"Das Dokument wurde unter '%1' gespeichert, ließ sich aber nicht öffnen: Auf diesem "
-                            "Rechner ist kein Programm für Word-Dokumente (.docx) eingerichtet.",
-                            "Il documento è stato salvato in '%1' ma non è stato possibile aprirlo: su questo "
-                            "computer non è configurato alcun programma per i documenti Word (.docx)."};
+        const LangText text{
+            "Das Dokument wurde unter '%1' gespeichert, ließ sich aber nicht öffnen: Auf diesem "
+            "Rechner ist kein Programm für Word-Dokumente (.docx) eingerichtet.",
+            "Il documento è stato salvato in '%1' ma non è stato possibile aprirlo: su questo "
+            "computer non è configurato alcun programma per i documenti Word (.docx)."};
         Globales::ShowMessage(text.text().arg(QDir::toNativeSeparators(target)), MsgStyle::Exclamation,
                               QStringLiteral("Ruvol 7100"));
     }

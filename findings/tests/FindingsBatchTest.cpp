@@ -226,7 +226,8 @@ TEST_F(FindingsBatch, SecondWorkstationPrintsTheDueReports) {
 TEST_F(FindingsBatch, TwoWorkstationsPrintTheDueReportsOnce) {
     QList<qint64> rows;
     for (int i = 1; i <= 40; ++i) {
-        const long id = addCustomer(QStringLiteral("Z%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Kunde"));
+        const long id =
+            addCustomer(QStringLiteral("Z%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Kunde"));
         rows << addInstallation(id, 1, {{"DatumNaechsteUeberpruefung", QDate(2024, 1, 10)}, {"OEFG", 1}});
     }
     const QString folder = env.file(QStringLiteral("zweiter"));

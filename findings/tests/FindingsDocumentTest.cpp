@@ -219,7 +219,8 @@ protected:
     QString listen(const QString& name) const { return env.file(QStringLiteral("Listen/") + name); }
     // The customer's folder among the customer files, beside the database.
     QString customerFiles(long kundeId, const QString& name = QString()) const {
-        return env.file(QStringLiteral("Kundendateien/%1").arg(kundeId) + (name.isEmpty() ? name : '/' + name));
+        return env.file(QStringLiteral("Kundendateien/%1").arg(kundeId) +
+                        (name.isEmpty() ? name : '/' + name));
     }
 
     clsBefundung reports;
@@ -248,8 +249,8 @@ TEST_F(FindingsDocuments, TheTemplateFollowsKindFuelAndVariant) {
     for (const Case& c : cases) {
         const QString document = reports.Drucken(QString::fromUtf8(c.kind), long(c.installation), kunde,
                                                  QString::fromUtf8(c.variant));
-        EXPECT_EQ(document,
-                  customerFiles(kunde, QString::fromUtf8(c.document) + QStringLiteral("_20260312_141516_100.docx")))
+        EXPECT_EQ(document, customerFiles(kunde, QString::fromUtf8(c.document) +
+                                                     QStringLiteral("_20260312_141516_100.docx")))
             << c.document;
         EXPECT_TRUE(QFileInfo::exists(document)) << c.document;
     }
@@ -325,7 +326,8 @@ TEST_F(FindingsDocuments, TheDocumentIsFilledAndOpenedOrPrinted) {
 // defect slots, and a firm without a findings header of its own is named by
 // its head lines.
 TEST_F(FindingsDocuments, TheDocumentLeavesOutUnusedSlotsAndNamesTheFirm) {
-    exec("UPDATE FS SET Befundkopf = NULL, Firmenkopf1 = 'Rauchfangkehrer Muster', Firmenkopf2 = '4600 Wels'");
+    exec(
+        "UPDATE FS SET Befundkopf = NULL, Firmenkopf1 = 'Rauchfangkehrer Muster', Firmenkopf2 = '4600 Wels'");
     addChimney(kunde, 1, {{"Bezeichnung1", "Hauptfang"}});
     addInstallation(kunde, 1, {{"Bezeichnung1", "Therme"}});
     addCustomerDefect(kunde, fang, "001", {{"beschreibung", "Putztür undicht"}});
@@ -337,7 +339,8 @@ TEST_F(FindingsDocuments, TheDocumentLeavesOutUnusedSlotsAndNamesTheFirm) {
     const Case cases[] = {{kunde, 1, 1, 1, "Putztür undicht"},
                           {andererKunde, 0, 0, 1, "Keine sichtbaren Mängel festgestellt."}};
     for (const Case& c : cases) {
-        const QString text = documentText(reports.Drucken(QStringLiteral("Baubefund"), 0, c.customer, QString()));
+        const QString text =
+            documentText(reports.Drucken(QStringLiteral("Baubefund"), 0, c.customer, QString()));
         EXPECT_EQ(text.count(QString::fromUtf8("Dichtheitsprüfung:")), c.chimneyLines) << c.customer;
         EXPECT_EQ(text.count(QString::fromUtf8("Nennwärmeleistung kW:")), c.installationLines) << c.customer;
         EXPECT_EQ(text.count(QStringLiteral("behoben bis:")), c.defectLines) << c.customer;
@@ -425,11 +428,13 @@ TEST_F(FindingsDocuments, TheFindingsWindowLinksTheDocumentToTheCustomer) {
     installations->setCurrentIndex(installations->model()->index(0, 0));
     interaction().answerMessage(MsgResult::Yes);
     const QString document = window.Drucken(QStringLiteral("PRUEFPROTOKOLL_OOE"));
-    EXPECT_EQ(document, customerFiles(kunde, QString::fromUtf8("Prüfbericht OÖ Lang_20260312_141516_100.docx")));
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList{QStringLiteral("Das Dokument wurde unter '%1' gespeichert.\r\n\r\nWollen Sie dieses "
-                                         "Dokument zu den verbundenen Dateien hinzufügen?")
-                              .arg(QDir::toNativeSeparators(document))});
+    EXPECT_EQ(document,
+              customerFiles(kunde, QString::fromUtf8("Prüfbericht OÖ Lang_20260312_141516_100.docx")));
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{QStringLiteral("Das Dokument wurde unter '%1' gespeichert.\r\n\r\nWollen Sie dieses "
+                                   "Dokument zu den verbundenen Dateien hinzufügen?")
+                        .arg(QDir::toNativeSeparators(document))});
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM Dateien WHERE KundenNr = %1").arg(kunde)).toInt(), 1);
     EXPECT_EQ(scalar("SELECT Pfad FROM Dateien").toString(), document);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM DateiUpload WHERE KundenID = %1").arg(kunde)).toInt(), 1);
@@ -476,8 +481,9 @@ TEST_F(FindingsDocuments, TheWindowOffersToStoreTypedChangesFirst) {
             EXPECT_EQ(bookmarkTexts(document).value(QStringLiteral("Befund_Baubef_Datum")),
                       QString::fromLatin1(c.printed));
         }
-        EXPECT_EQ(scalar(QStringLiteral("SELECT Baubef_Datum FROM Befunde WHERE IDDS = %1").arg(kunde)).toDate(),
-                  c.stored)
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT Baubef_Datum FROM Befunde WHERE IDDS = %1").arg(kunde)).toDate(),
+            c.stored)
             << c.answer;
     }
 }

@@ -1,9 +1,10 @@
+#include "findings/KesaCatalogueRefresh.h"
+
 #include "core/base/AppPath.h"
 #include "core/db/GlobalesDatenbank.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "findings/Install.h"
-#include "findings/KesaCatalogueRefresh.h"
 #include "findings/clsKesaDatabase.h"
 #include "findings/tests/support/JetFileWriter.h"
 #include "installations/tests/support/InstallationFixture.h"
@@ -170,8 +171,9 @@ TEST_F(KesaCatalogueRefreshTest, AFileThatBreaksOffLeavesTheOldCopyWhole) {
         EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KesaKategorie")), QStringLiteral("0"));
         ASSERT_EQ(interaction().messageTexts().size(), c.messages);
         EXPECT_EQ(interaction().messageTexts().last(),
-                  c.reason + QStringLiteral("\r\n\r\nDie Kesselherstellerdaten und Fangherstellerdaten wurden "
-                                            "nicht aktualisiert; die bisherigen Daten bleiben erhalten."));
+                  c.reason +
+                      QStringLiteral("\r\n\r\nDie Kesselherstellerdaten und Fangherstellerdaten wurden "
+                                     "nicht aktualisiert; die bisherigen Daten bleiben erhalten."));
     }
 }
 

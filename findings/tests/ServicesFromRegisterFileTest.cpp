@@ -105,8 +105,9 @@ TEST_F(ServicesFromRegister, AFaultyLineStopsTheFileUnlessTheGoodLinesAreTaken) 
         {"100;31.02.2026;12", "'31.02.2026' ist kein gültiges Datum."},
         {"100;01.01.99999;12", "'01.01.99999' liegt außerhalb der Jahre 1900 bis 2100."},
         {"100;31.12.1899;12", "'31.12.1899' liegt außerhalb der Jahre 1900 bis 2100."},
-        {"100;15.03.2026;99", "Die in der Importdatei verwendete Leistungsnummer '99' kann in der Preisliste nicht "
-                              "zugeordnet werden. Bitte legen Sie die Leistung '0099' in der Preisliste an!"},
+        {"100;15.03.2026;99",
+         "Die in der Importdatei verwendete Leistungsnummer '99' kann in der Preisliste nicht "
+         "zugeordnet werden. Bitte legen Sie die Leistung '0099' in der Preisliste an!"},
     };
     for (const auto& c : cases) {
         for (const bool take : {false, true}) {
@@ -176,10 +177,11 @@ TEST_F(ServicesFromRegister, AFileReadMeanwhileElsewhereIsNotWrittenTwice) {
         return int(MsgResult::Yes);
     });
     EXPECT_EQ(run(faulty, true), 0);
-    EXPECT_EQ(interaction().messageTexts().last(),
-              QStringLiteral("Die Datei '%1' wurde inzwischen an einem anderen Arbeitsplatz eingelesen. Es wurden "
-                             "keine Leistungen angelegt.")
-                  .arg(faulty));
+    EXPECT_EQ(
+        interaction().messageTexts().last(),
+        QStringLiteral("Die Datei '%1' wurde inzwischen an einem anderen Arbeitsplatz eingelesen. Es wurden "
+                       "keine Leistungen angelegt.")
+            .arg(faulty));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Z1 FROM DLIstDetail")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Anzahl & '|' & Dateiname FROM EvidenzdateiEingelesen WHERE "
                                     "Dateiname = 'april.txt'"))
