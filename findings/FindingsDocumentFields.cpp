@@ -284,7 +284,7 @@ void addHeadWhereNoHeader(Collector& fields) {
             lines.append(line);
     }
     if (!lines.isEmpty())
-        fields.add(header, RtfConverter::fromPlainText(lines.join(QLatin1Char('\n'))));
+        fields.add(header, lines.join(QLatin1Char('\n')));
 }
 
 FieldList Collect(Connection& connection, const Request& request, QStringList* unusedSlots) {

@@ -8,6 +8,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/FileNames.h"
+#include "core/util/RtfConverter.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/clsMousepointer.h"
 
@@ -24,6 +25,12 @@ const QString kWordSource = QStringLiteral("clsWord");
 bool isRtfBookmark(const QString& name) {
     return name.compare(QLatin1String("Firmenstamm_Befundkopf"), Qt::CaseInsensitive) == 0 ||
            name.compare(QLatin1String("Firmenstamm_Befundfuss"), Qt::CaseInsensitive) == 0;
+}
+
+// Formatted text goes in as its runs; plain text there keeps the
+// template's format, as in every other bookmark.
+bool writesRtf(const QString& name, const QString& text) {
+    return isRtfBookmark(name) && RtfConverter::isRtf(text);
 }
 
 // A print the office suite did not take: the caller must not go on as if
@@ -123,7 +130,7 @@ QString clsWord::textFor(const QString& bookmark) const {
 
 bool clsWord::UpdateBookmark(DocxDocument& document, const QString& name, const QString& text) {
     QString ignored;
-    return isRtfBookmark(name) ? document.setBookmarkRtf(name, text, &ignored)
+    return writesRtf(name, text) ? document.setBookmarkRtf(name, text, &ignored)
                                : document.setBookmarkText(name, text, &ignored);
 }
 
@@ -147,7 +154,7 @@ bool clsWord::Briefschreibung(bool print, int copies, bool collate) {
     for (const QString& bookmark : document.bookmarkNames()) {
         QString text = textFor(bookmark);
         text = text.isEmpty() ? QStringLiteral(" ") : text.replace(QStringLiteral("''"), QStringLiteral("'"));
-        if (isRtfBookmark(bookmark) ? !document.setBookmarkRtf(bookmark, text, &error)
+        if (writesRtf(bookmark, text) ? !document.setBookmarkRtf(bookmark, text, &error)
                                     : !document.setBookmarkText(bookmark, text, &error)) {
             clsErrHandler::Report(AppError(kDocumentError, error, kWordSource));
             return false;

@@ -49,7 +49,8 @@ public:
     void SetDrucken(bool print) { drucken_ = print; }
 
     // Writes one bookmark: the two findings header and footer names take
-    // RTF, every other name plain text. False when the bookmark could not be
+    // RTF (plain text there keeps the template's format), every other name
+    // plain text. False when the bookmark could not be
     // written.
     static bool UpdateBookmark(DocxDocument& document, const QString& name, const QString& text);
 

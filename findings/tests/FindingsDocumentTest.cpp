@@ -339,14 +339,18 @@ TEST_F(FindingsDocuments, TheDocumentLeavesOutUnusedSlotsAndNamesTheFirm) {
     const Case cases[] = {{kunde, 1, 1, 1, "Putztür undicht"},
                           {andererKunde, 0, 0, 1, "Keine sichtbaren Mängel festgestellt."}};
     for (const Case& c : cases) {
-        const QString text =
-            documentText(reports.Drucken(QStringLiteral("Baubefund"), 0, c.customer, QString()));
+        const QString document = reports.Drucken(QStringLiteral("Baubefund"), 0, c.customer, QString());
+        const QString text = documentText(document);
         EXPECT_EQ(text.count(QString::fromUtf8("Dichtheitsprüfung:")), c.chimneyLines) << c.customer;
         EXPECT_EQ(text.count(QString::fromUtf8("Nennwärmeleistung kW:")), c.installationLines) << c.customer;
         EXPECT_EQ(text.count(QStringLiteral("behoben bis:")), c.defectLines) << c.customer;
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.defect))) << c.customer;
         EXPECT_TRUE(text.startsWith(QStringLiteral("Rauchfangkehrer Muster"))) << text.left(80).toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("4600 Wels")));
+        DocxDocument written;
+        QString error;
+        ASSERT_TRUE(written.load(document, &error));
+        EXPECT_FALSE(written.documentXml().contains("Sans Serif")) << "the head keeps the template's font";
     }
 }
 
