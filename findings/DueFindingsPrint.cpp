@@ -6,6 +6,7 @@
 #include "core/db/DatabaseAccessLock.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
