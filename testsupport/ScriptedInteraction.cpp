@@ -18,6 +18,7 @@ void ScriptedInteraction::clear() {
     prints_.clear();
     dialogs_.clear();
     starts_.clear();
+    opens_.clear();
 }
 
 int ScriptedInteraction::message(const QString& text, int style, const QString& title) {
@@ -109,5 +110,9 @@ bool ScriptedInteraction::startProgram(const QString& program, const QStringList
 
 bool ScriptedInteraction::openDocument(const QString& path) {
     requests_.append({QStringLiteral("open document"), path, QString(), 0, {}});
-    return true;
+    if (opens_.empty())
+        return true;
+    const bool opened = opens_.front();
+    opens_.pop_front();
+    return opened;
 }

@@ -521,6 +521,12 @@ constexpr Entry kStatements[] = {
     // number is printed again as the invoice's; any other is replaced by a
     // drawn one, so no number reaches two invoices.
     {470, u"ALTER TABLE AR ADD COLUMN BelegNrGezogen LOGICAL;"},
+    // Each register file of the outside findings program taken over, by
+    // its checksum, written with its services: every workstation and user
+    // knows that a file was read (reading it again would count every month
+    // once more when adding).
+    {480, u"CREATE TABLE EvidenzdateiEingelesen (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Pruefsumme TEXT(64) NULL, Dateiname TEXT(255) NULL, Zeitpunkt DATE NULL, Anzahl LONG);"},
+    {481, u"CREATE UNIQUE INDEX [Pruefsumme] ON EvidenzdateiEingelesen (Pruefsumme ASC);"},
     // The usual texts of the payment reminder for a firm whose reminder
     // texts were just made (a new firm): its first reminder says something.
     // A firm that had the columns keeps what it wrote there.
