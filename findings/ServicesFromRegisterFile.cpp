@@ -22,10 +22,6 @@ namespace {
 constexpr int kFields = 3;
 // DLIst.LNRNr holds at most this many characters.
 constexpr int kServiceNumberWidth = 4;
-// The years a performed service of this office can fall into; a date
-// outside them is a fault of the file, not a service to bill.
-constexpr int kFirstYear = 1900;
-constexpr int kLastYear = 2100;
 
 } // namespace
 
@@ -76,16 +72,20 @@ bool ServicesFromRegisterFile::readLine(int number, const QString& text, Line& l
     }
     line.knr = fields[0].trimmed();
     const QString datum = fields[1].trimmed();
-    const std::optional<QDateTime> moment = Globales::ReadDateTimeText(datum);
+    // Read in any year first, so that a date outside the office's years is
+    // named as such rather than as no date at all; a performed service never
+    // falls outside them (nor on the empty zero date).
+    const std::optional<QDateTime> moment = Globales::ReadDateTimeTextOfAnyYear(datum);
     if (!moment || !moment->date().isValid()) {
         faults_.append({number, QStringLiteral("'%1' ist kein gültiges Datum.").arg(datum)});
         return false;
     }
-    if (moment->date().year() < kFirstYear || moment->date().year() > kLastYear) {
+    const int year = moment->date().year();
+    if (year < Globales::kFirstOfficeYear || year > Globales::kLastOfficeYear) {
         faults_.append({number, QString::fromUtf8("'%1' liegt außerhalb der Jahre %2 bis %3.")
                                     .arg(datum)
-                                    .arg(kFirstYear)
-                                    .arg(kLastYear)});
+                                    .arg(Globales::kFirstOfficeYear)
+                                    .arg(Globales::kLastOfficeYear)});
         return false;
     }
     line.lnr = fields[2].trimmed();

@@ -140,16 +140,10 @@ void frmElektronischeKK::buildToolbar() {
         {"F10", "Export-Protokoll", command([this] { ProtokollAnzeigen(); })},
         {"F11", "Einstellungen speichern", command([this] { EinstellungenSpeichern(); })}};
     addToolbar(commands);
-    // Each button names the key that does the same, as the main window's
-    // toolbars do; Enter types into the window's boxes and opens nothing.
-    for (const Command& c : commands) {
-        const QString key = QString::fromLatin1(c.key);
-        QAction* action = button(key);
-        const QString text = QString::fromUtf8(c.text);
-        action->setToolTip(text);
-        if (key != QLatin1String("ENTER"))
-            action->setText(Globales::ButtonCaption(text, key));
-    }
+    // Enter types into the window's boxes and opens nothing: that button
+    // names no key.
+    QAction* overview = button(QStringLiteral("ENTER"));
+    overview->setText(overview->toolTip());
     setPlainKeys({QStringLiteral("F1"), QStringLiteral("F4"), QStringLiteral("F5"), QStringLiteral("F6"),
                   QStringLiteral("F7"), QStringLiteral("F8"), QStringLiteral("F9"), QStringLiteral("F10"),
                   QStringLiteral("F11")});

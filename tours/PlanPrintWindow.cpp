@@ -48,11 +48,6 @@ void PlanPrintWindow::addPlanToolbar(std::function<void()> printCommand, const Q
     QStringList keys;
     for (const Command& command : commands) {
         const QString key = QString::fromLatin1(command.key);
-        // Each button names the key that does the same, as the other windows' toolbars do.
-        if (QAction* action = button(key)) {
-            action->setToolTip(action->text());
-            action->setText(Globales::ButtonCaption(action->text(), key));
-        }
         if (key != QLatin1String("ESC") && key != QLatin1String("F1"))
             keys << key;
     }
