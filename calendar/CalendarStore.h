@@ -3,6 +3,7 @@
 #include "calendar/CalendarEvent.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <memory>
 #include <optional>
@@ -52,6 +53,18 @@ struct DueReminder {
 // due; a snooze moves it, a dismissal moves it to the next occurrence or
 // clears it. Saving a changed begin or reminder sets it afresh.
 //
+// Saves notice other workstations: every appointment read carries a digest
+// of its stored row (RowStamp; an occurrence its master's, SeriesStamp). A
+// change finds out inside its transaction whether the rows it would
+// overwrite changed or went since they were read; then it rolls back, asks
+// (or says the appointment is gone) with no lock held, and on "Ja" writes
+// again, looking once more. A series' save writes only the exceptions its
+// editor added, changed or removed; those of other workstations stay.
+//
+// Nothing outside the calendar's years and series bounds (RecurrenceRule) is
+// stored; a stored series outside them (an older program, another tool)
+// shows its master alone.
+//
 // Failures are reported through the error handler; the operation returns
 // false or nothing and the store stays usable.
 class CalendarStore {
@@ -71,7 +84,10 @@ public:
     bool AddEvent(CalendarEvent& event);
     // Stores a changed appointment. An occurrence is stored as a new
     // exception of its series; a master that lost its pattern becomes a
-    // single appointment and its pattern and exceptions go.
+    // single appointment and its pattern and exceptions go. Rows another
+    // workstation changed since the appointment was read are overwritten
+    // only after a question; false when nothing was stored. The appointment
+    // then carries what is stored (its new stamps).
     bool ChangeEvent(CalendarEvent& event);
     // Deletes an appointment: a master with its pattern and exceptions; an
     // occurrence or exception is recorded as a deleted occurrence.
@@ -81,6 +97,9 @@ public:
     // expanded, exceptions in place of their occurrences, by begin.
     QList<CalendarEvent> RetrieveDayEvents(const QDate& day);
     QList<CalendarEvent> RetrieveEvents(const QDateTime& from, const QDateTime& to);
+    // How many appointments touch each of `days` days from `first` on, read
+    // in one pass (what RetrieveDayEvents would give each day).
+    QList<int> countDayEvents(const QDate& first, int days);
 
     // A stored appointment; a master comes with its pattern and exceptions.
     std::optional<CalendarEvent> event(qint32 eventId);
@@ -121,9 +140,27 @@ public:
     ChangeStamp changeStamp();
 
 private:
+    // What a save found: rows changed or gone since they were read, and the
+    // stamps it found changed (by row), which "Ja" lets the next attempt
+    // overwrite.
+    struct SaveCheck {
+        enum Kind { Clear, Changed, Deleted } kind = Clear;
+        QHash<QString, quint64> seen;
+    };
+    using Accepted = QHash<QString, quint64>;
+
     CalendarEvent readEvent(Recordset& rows) const;
     bool readPattern(Recordset& rows, RecurrencePattern& pattern) const;
     std::vector<CalendarEvent> exceptionsOf(qint32 patternId);
+    // The pattern row: false when there is none; `valid` whether it reads as
+    // a pattern within the bounds. Throws AppError.
+    bool loadPattern(qint32 patternId, RecurrencePattern& pattern, bool& valid);
+    // A stored appointment as event() gives it; throws AppError.
+    std::optional<CalendarEvent> readStored(qint32 eventId);
+    // The stored master of a series; throws AppError.
+    std::optional<CalendarEvent> storedMasterOf(qint32 patternId);
+    SaveCheck checkStored(CalendarEvent& work, const Accepted& accepted);
+    bool refusedByBounds(const CalendarEvent& event) const;
     void writeEvent(CalendarEvent& event);
     void writeEventRow(CalendarEvent& event);
     void writePattern(CalendarEvent& master);
@@ -131,7 +168,9 @@ private:
     void removeSeries(qint32 patternId);
     void setNextDue(qint32 eventId, const QDateTime& moment);
     QDateTime nextDueOnSave(const CalendarEvent& event) const;
-    bool inTransaction(const std::function<void()>& work);
+    // Runs the work in one transaction: committed when it returns true,
+    // rolled back when it returns false or fails (reported).
+    bool inTransaction(const std::function<bool()>& work);
 
     std::unique_ptr<clsDatabase> db_;
 };
