@@ -82,9 +82,17 @@ frmPanelInfo::frmPanelInfo(QWidget* parent) : QWidget(parent) {
 
 void frmPanelInfo::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int half = std::max(40, ReportControl1->viewport()->width() / 2);
-    ReportControl1->setColumnWidth(0, half);
-    ReportControl1->setColumnWidth(1, half);
+    fitColumns();
+}
+
+void frmPanelInfo::fitColumns() {
+    // Half the width each, but the captions whole ("Ungedruckte Fakturen"
+    // is wider than half a narrow pane); the figures take the rest.
+    const QAbstractItemView& view = *ReportControl1;
+    const int width = ReportControl1->viewport()->width();
+    const int captions = std::max(width / 2, view.sizeHintForColumn(0));
+    ReportControl1->setColumnWidth(0, captions);
+    ReportControl1->setColumnWidth(1, std::max({40, width - captions, view.sizeHintForColumn(1)}));
 }
 
 QString frmPanelInfo::valueText(int row) const {
@@ -132,6 +140,7 @@ void frmPanelInfo::Aktualisieren() {
         clsFakturierung().NichtAusgegebenFakturen(invoices, slips);
         return countText(invoices);
     });
+    fitColumns();
     Globales::MouseNormal();
 }
 

@@ -36,4 +36,5 @@ protected:
 
 private:
     void openOverMain(const QString& windowName);
+    void fitColumns();
 };

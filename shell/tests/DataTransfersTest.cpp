@@ -349,6 +349,27 @@ TEST_F(PanelInfoTest, FiguresAndTheirFormats) {
     Clock::release();
 }
 
+// In a pane as narrow as its dock the captions show whole and the figures
+// beside them.
+TEST_F(PanelInfoTest, CaptionsAndFiguresShowWholeInANarrowPane) {
+    Clock::fix(Clock::wallClock(QDate(2026, 3, 11), QTime(7, 0)));
+    frmKalender calendar;
+    const long c = addCustomer(QStringLiteral("3001"), QStringLiteral("Pichler"));
+    exec(QStringLiteral(
+             "INSERT INTO OP (KundenNr, Betrag, Zahlungsbetrag, Inkasso, AusgleichsKZ, FaelligDatumnetto) "
+             "VALUES (%1, 1234567.25, 0, False, False, #01/10/2020#)")
+             .arg(c));
+    frmPanelInfo pane;
+    pane.resize(243, 220);
+    pane.show();
+    QTreeWidget& list = *pane.ReportControl1;
+    const QAbstractItemView& view = list;
+    for (int column = 0; column < 2; ++column)
+        EXPECT_GE(list.columnWidth(column), view.sizeHintForColumn(column)) << column;
+    EXPECT_LE(list.columnWidth(0) + list.columnWidth(1), list.viewport()->width());
+    Clock::release();
+}
+
 TEST_F(PanelInfoTest, RowsOpenTheDunningListAndTheInvoiceOutput) {
     QStringList opened;
     const auto target = [&opened](const char* name) {
