@@ -3,9 +3,9 @@
 #include "calendar/RecurrenceRule.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
-#include "core/db/DatabaseFile.h"
+#include "core/db/BoundStatement.h"
+#include "core/db/DatabaseChangeStamp.h"
 #include "core/db/SqlLiterals.h"
-#include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -18,7 +18,6 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
-#include <sqlite3.h>
 
 namespace {
 
@@ -47,15 +46,62 @@ QVariant storedDate(const QDate& date) {
 }
 
 qint32 intOf(const QVariant& value) { return value.isNull() ? 0 : value.toInt(); }
+
+// The columns of an appointment row the store reads, in readEvent's order.
+const char* const kEventColumns[] = {"EventID",
+                                     "Subject",
+                                     "Location",
+                                     "Body",
+                                     "StartDateTime",
+                                     "EndDateTime",
+                                     "IsAllDayEvent",
+                                     "LabelID",
+                                     "BusyStatus",
+                                     "IsPrivate",
+                                     "IsMeeting",
+                                     "ImportanceLevel",
+                                     "IsReminder",
+                                     "ReminderMinutesBeforeStart",
+                                     "RemainderSoundFile",
+                                     "ScheduleID",
+                                     "RecurrenceState",
+                                     "RecurrencePatternID",
+                                     "RExceptionStartTimeOrig",
+                                     "RExceptionEndTimeOrig",
+                                     "ISRecurrenceExceptionDeleted",
+                                     "CustomPropertiesXMLData",
+                                     "CustomIconsIDs"};
+constexpr int kEventColumnCount = int(std::size(kEventColumns));
+
+// The columns of a pattern row the store reads, in readPattern's order.
+const char* const kPatternColumns[] = {"MasterEventID",
+                                       "EventStartTime",
+                                       "EventDuration",
+                                       "PatternStartDate",
+                                       "PatternEndMethod",
+                                       "PatternEndDate",
+                                       "PatternEndAfterOccurrences",
+                                       "OptionsData1",
+                                       "OptionsData2",
+                                       "OptionsData3",
+                                       "OptionsData4"};
 bool flagOf(const QVariant& value) { return intOf(value) != 0; }
 
-QString list(const char* columns) { return QString::fromLatin1(columns); }
+template <size_t N> QString joined(const char* const (&columns)[N]) {
+    QStringList out;
+    for (const char* column : columns)
+        out << QString::fromLatin1(column);
+    return out.join(QStringLiteral(", "));
+}
 
-// The pattern columns of the series query, read under their own names.
-const QString kPatternColumns = list(
-    "p.MasterEventID, p.EventStartTime, p.EventDuration, p.PatternStartDate, p.PatternEndMethod, "
-    "p.PatternEndDate, p.PatternEndAfterOccurrences, p.OptionsData1, p.OptionsData2, p.OptionsData3, "
-    "p.OptionsData4");
+// "SELECT <the appointment columns>[, <more>] FROM CalendarEvents WHERE
+// <condition>".
+QString eventsWhere(const char* condition, const char* more = nullptr) {
+    static const QString columns = joined(kEventColumns);
+    return QStringLiteral("SELECT ") + columns +
+           (more ? QStringLiteral(", ") + QString::fromLatin1(more) : QString()) +
+           QStringLiteral(" FROM CalendarEvents WHERE ") + QString::fromLatin1(condition);
+}
 
 QDateTime occurrenceEnd(const QDateTime& start, const RecurrencePattern& p) {
     return start.addSecs(qint64(qMax(0, p.EventDuration)) * 60);
@@ -77,6 +123,13 @@ CalendarEvent occurrenceOf(const CalendarEvent& master, const RecurrencePattern&
     o.RowStamp = 0;
     o.SeriesStamp = master.RowStamp;
     return o;
+}
+
+QList<CalendarEvent> sortedByBegin(QList<CalendarEvent>& events) {
+    std::stable_sort(events.begin(), events.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
+        return a.StartDateTime < b.StartDateTime;
+    });
+    return std::move(events);
 }
 
 // A digest of stored values (FNV-1a over their bytes); never 0 (not read)
@@ -157,20 +210,7 @@ bool CalendarStore::isOpen() const { return db_->IsOpen(); }
 clsDatabase& CalendarStore::database() { return *db_; }
 
 CalendarStore::ChangeStamp CalendarStore::changeStamp() {
-    // data_version moves with every commit of another handle; the process's
-    // own writes (all connections of one file share its handle) are counted
-    // by the handle's change total.
-    auto* sqlite = dynamic_cast<SqliteConnection*>(&db_->GetConnection());
-    if (!sqlite)
-        return {};
-    sqlite3* handle = sqlite->file().handle();
-    sqlite3_stmt* stmt = nullptr;
-    qint64 version = -1;
-    if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        version = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return {version, qint64(sqlite3_total_changes64(handle))};
+    return DatabaseChangeStamp::of(*db_);
 }
 
 CalendarEvent CalendarStore::CreateEvent() const {
@@ -270,46 +310,53 @@ bool CalendarStore::unpackOptions(const Options& o, RecurrencePattern& p) {
 
 // ---- reading ------------------------------------------------------------
 
-CalendarEvent CalendarStore::readEvent(Recordset& r) const {
+CalendarEvent CalendarStore::readEvent(BoundStatement& r) const {
+    const auto moment = [&r](int column) { return dateTimeOf(r.value(column)); };
     CalendarEvent e;
-    e.EventID = intOf(r.Value(QStringLiteral("EventID")));
-    e.Subject = r.Value(QStringLiteral("Subject")).toString();
-    e.Location = r.Value(QStringLiteral("Location")).toString();
-    e.Body = r.Value(QStringLiteral("Body")).toString();
-    e.StartDateTime = dateTimeOf(r.Value(QStringLiteral("StartDateTime")));
-    e.EndDateTime = dateTimeOf(r.Value(QStringLiteral("EndDateTime")));
-    e.IsAllDayEvent = flagOf(r.Value(QStringLiteral("IsAllDayEvent")));
-    e.LabelID = intOf(r.Value(QStringLiteral("LabelID")));
-    e.BusyStatus = intOf(r.Value(QStringLiteral("BusyStatus")));
-    e.IsPrivate = flagOf(r.Value(QStringLiteral("IsPrivate")));
-    e.IsMeeting = flagOf(r.Value(QStringLiteral("IsMeeting")));
-    e.ImportanceLevel = intOf(r.Value(QStringLiteral("ImportanceLevel")));
-    e.IsReminder = flagOf(r.Value(QStringLiteral("IsReminder")));
-    e.ReminderMinutesBeforeStart = intOf(r.Value(QStringLiteral("ReminderMinutesBeforeStart")));
-    e.RemainderSoundFile = r.Value(QStringLiteral("RemainderSoundFile")).toString();
-    e.ScheduleID = intOf(r.Value(QStringLiteral("ScheduleID")));
-    e.RecurrenceState = intOf(r.Value(QStringLiteral("RecurrenceState")));
-    e.RecurrencePatternID = intOf(r.Value(QStringLiteral("RecurrencePatternID")));
-    e.RExceptionStartTimeOrig = dateTimeOf(r.Value(QStringLiteral("RExceptionStartTimeOrig")));
-    e.RExceptionEndTimeOrig = dateTimeOf(r.Value(QStringLiteral("RExceptionEndTimeOrig")));
-    e.IsExceptionDeleted = flagOf(r.Value(QStringLiteral("ISRecurrenceExceptionDeleted")));
-    e.CustomPropertiesXMLData = r.Value(QStringLiteral("CustomPropertiesXMLData")).toString();
-    e.CustomIconsIDs = r.Value(QStringLiteral("CustomIconsIDs")).toString();
+    e.EventID = qint32(r.integer(0));
+    e.Subject = r.text(1);
+    e.Location = r.text(2);
+    e.Body = r.text(3);
+    e.StartDateTime = moment(4);
+    e.EndDateTime = moment(5);
+    e.IsAllDayEvent = r.flag(6);
+    e.LabelID = qint32(r.integer(7));
+    e.BusyStatus = qint32(r.integer(8));
+    e.IsPrivate = r.flag(9);
+    e.IsMeeting = r.flag(10);
+    e.ImportanceLevel = qint32(r.integer(11));
+    e.IsReminder = r.flag(12);
+    e.ReminderMinutesBeforeStart = qint32(r.integer(13));
+    e.RemainderSoundFile = r.text(14);
+    e.ScheduleID = qint32(r.integer(15));
+    e.RecurrenceState = qint32(r.integer(16));
+    e.RecurrencePatternID = qint32(r.integer(17));
+    e.RExceptionStartTimeOrig = moment(18);
+    e.RExceptionEndTimeOrig = moment(19);
+    e.IsExceptionDeleted = r.flag(20);
+    e.CustomPropertiesXMLData = r.text(21);
+    e.CustomIconsIDs = r.text(22);
     e.RowStamp = stampOf(e);
     return e;
 }
 
-bool CalendarStore::readPattern(Recordset& r, RecurrencePattern& p) const {
-    p.MasterEventID = intOf(r.Value(QStringLiteral("MasterEventID")));
-    p.EventStartTime = dateTimeOf(r.Value(QStringLiteral("EventStartTime"))).time();
-    p.EventDuration = intOf(r.Value(QStringLiteral("EventDuration")));
-    p.PatternStartDate = dateTimeOf(r.Value(QStringLiteral("PatternStartDate"))).date();
-    p.PatternEndMethod = intOf(r.Value(QStringLiteral("PatternEndMethod")));
-    const QVariant endDate = r.Value(QStringLiteral("PatternEndDate"));
+bool CalendarStore::readPattern(BoundStatement& r, int first, RecurrencePattern& p) const {
+    PatternValues values;
+    for (int i = 0; i < int(values.size()); ++i)
+        values[i] = r.value(first + i);
+    return patternFrom(values, p);
+}
+
+bool CalendarStore::patternFrom(const PatternValues& v, RecurrencePattern& p) const {
+    p.MasterEventID = intOf(v[0]);
+    p.EventStartTime = dateTimeOf(v[1]).time();
+    p.EventDuration = intOf(v[2]);
+    p.PatternStartDate = dateTimeOf(v[3]).date();
+    p.PatternEndMethod = intOf(v[4]);
+    const QVariant& endDate = v[5];
     p.PatternEndDate = dateTimeOf(endDate).date();
-    p.PatternEndAfterOccurrences = intOf(r.Value(QStringLiteral("PatternEndAfterOccurrences")));
-    const Options o{intOf(r.Value(QStringLiteral("OptionsData1"))), intOf(r.Value(QStringLiteral("OptionsData2"))),
-                    intOf(r.Value(QStringLiteral("OptionsData3"))), intOf(r.Value(QStringLiteral("OptionsData4")))};
+    p.PatternEndAfterOccurrences = intOf(v[6]);
+    const Options o{intOf(v[7]), intOf(v[8]), intOf(v[9]), intOf(v[10])};
     p.RowStamp = Stamp()
                      .add(p.MasterEventID)
                      .add(p.EventStartTime)
@@ -350,24 +397,27 @@ bool CalendarStore::readPattern(Recordset& r, RecurrencePattern& p) const {
 
 std::vector<CalendarEvent> CalendarStore::exceptionsOf(qint32 patternId) {
     std::vector<CalendarEvent> out;
-    auto rows = db_->GetConnection().Execute(
-        QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = 3 AND RecurrencePatternID = ") +
-        QString::number(patternId) + QStringLiteral(" ORDER BY RExceptionStartTimeOrig"));
-    for (; !rows->Eof(); rows->MoveNext())
-        out.push_back(readEvent(*rows));
+    BoundStatement rows(
+        db_->GetConnection(),
+        eventsWhere("RecurrenceState = 3 AND RecurrencePatternID = ? ORDER BY RExceptionStartTimeOrig"));
+    rows.query(patternId);
+    while (rows.next())
+        out.push_back(readEvent(rows));
     return out;
 }
 
 bool CalendarStore::loadPattern(qint32 patternId, RecurrencePattern& p, bool& valid) {
-    auto rows = db_->GetConnection().Execute(
-        QStringLiteral("SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ") +
-        QString::number(patternId));
+    static const QString query =
+        QStringLiteral("SELECT ") + joined(kPatternColumns) +
+        QStringLiteral(" FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?");
+    BoundStatement rows(db_->GetConnection(), query);
+    rows.query(patternId);
     valid = false;
-    if (rows->Eof())
+    if (!rows.next())
         return false;
     p.RecurrencePatternID = patternId;
-    valid = readPattern(*rows, p);
-    rows.reset();
+    valid = readPattern(rows, 0, p);
+    rows.finish();
     if (valid) {
         p.Exceptions = exceptionsOf(patternId);
         p.ExceptionsAsRead.clear();
@@ -391,12 +441,12 @@ std::optional<RecurrencePattern> CalendarStore::pattern(qint32 patternId) {
 }
 
 std::optional<CalendarEvent> CalendarStore::readStored(qint32 eventId) {
-    auto rows = db_->GetConnection().Execute(QStringLiteral("SELECT * FROM CalendarEvents WHERE EventID = ") +
-                                             QString::number(eventId));
-    if (rows->Eof())
+    BoundStatement rows(db_->GetConnection(), eventsWhere("EventID = ?"));
+    rows.query(eventId);
+    if (!rows.next())
         return std::nullopt;
-    CalendarEvent e = readEvent(*rows);
-    rows.reset();
+    CalendarEvent e = readEvent(rows);
+    rows.finish();
     if (e.RecurrenceState == RecurrenceMaster) {
         RecurrencePattern p;
         bool valid = false;
@@ -420,14 +470,14 @@ std::optional<CalendarEvent> CalendarStore::event(qint32 eventId) {
 std::optional<CalendarEvent> CalendarStore::storedMasterOf(qint32 patternId) {
     if (patternId == 0)
         return std::nullopt;
-    auto rows = db_->GetConnection().Execute(
-        QStringLiteral(
-            "SELECT EventID FROM CalendarEvents WHERE RecurrenceState = 1 AND RecurrencePatternID = ") +
-        QString::number(patternId));
-    if (rows->Eof())
+    BoundStatement rows(db_->GetConnection(),
+                        QStringLiteral("SELECT EventID FROM CalendarEvents "
+                                       "WHERE RecurrenceState = 1 AND RecurrencePatternID = ?"));
+    rows.query(patternId);
+    if (!rows.next())
         return std::nullopt;
-    const qint32 id = intOf(rows->Value(0));
-    rows.reset();
+    const qint32 id = qint32(rows.integer(0));
+    rows.finish();
     return readStored(id);
 }
 
@@ -449,81 +499,99 @@ QList<CalendarEvent> CalendarStore::RetrieveEvents(const QDateTime& from, const 
     QList<CalendarEvent> out;
     try {
         Connection& c = db_->GetConnection();
-        const QString fromText = Globales::SQLDateTime(from), toText = Globales::SQLDateTime(to);
-        auto rows = c.OpenForwardOnly(
-            QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState IN (0, 3) "
-                           "AND Nz(ISRecurrenceExceptionDeleted, 0) = 0 AND StartDateTime < ") +
-            toText + QStringLiteral(" AND (EndDateTime > ") + fromText + QStringLiteral(" OR StartDateTime >= ") +
-            fromText + QStringLiteral(")"));
-        for (; !rows->Eof(); rows->MoveNext()) {
-            CalendarEvent e = readEvent(*rows);
+        BoundStatement singles(
+            c, eventsWhere("RecurrenceState IN (0, 3) AND Nz(ISRecurrenceExceptionDeleted, 0) = 0 "
+                           "AND StartDateTime < ? AND (EndDateTime > ? OR StartDateTime >= ?)"));
+        singles.query(to, from, from);
+        while (singles.next()) {
+            CalendarEvent e = readEvent(singles);
             if (touches(e.StartDateTime, e.EndDateTime, from, to))
                 out.append(std::move(e));
         }
 
-        // The series with occurrences in the range: the pattern is looked at
-        // first, and only the master of a series with occurrences is read.
+        // The series with occurrences in the range: their patterns first,
+        // then only the masters of those with occurrences, found by the index
+        // on their pattern; a read costs what the range holds, not what the
+        // calendar holds.
         struct Series {
-            CalendarEvent master;
             RecurrencePattern pattern;
             QList<QDateTime> starts;
+            bool readable = false;
         };
-        std::vector<Series> series;
+        QHash<qint32, Series> series;
         qint32 longest = 0;
-        rows = c.OpenForwardOnly(QStringLiteral("SELECT e.*, ") + kPatternColumns +
-                                 QStringLiteral(" FROM CalendarEvents AS e INNER JOIN CalendarRecurrencePatterns AS p "
-                                                "ON e.RecurrencePatternID = p.RecurrencePatternID "
-                                                "WHERE e.RecurrenceState = 1 AND p.PatternStartDate < ") +
-                                 toText);
-        for (; !rows->Eof(); rows->MoveNext()) {
-            RecurrencePattern p;
-            p.RecurrencePatternID = intOf(rows->Value(QStringLiteral("RecurrencePatternID")));
-            if (!readPattern(*rows, p)) {
-                // Unreadable options: the master alone stands for its series.
-                CalendarEvent master = readEvent(*rows);
-                master.RowStamp = seriesStamp(master.RowStamp, p.RowStamp);
-                if (touches(master.StartDateTime, master.EndDateTime, from, to))
-                    out.append(master);
-                continue;
+        static const QString patternQuery =
+            QStringLiteral("SELECT RecurrencePatternID, ") + joined(kPatternColumns) +
+            QStringLiteral(" FROM CalendarRecurrencePatterns WHERE PatternStartDate < ?");
+        BoundStatement patterns(c, patternQuery);
+        patterns.query(to);
+        while (patterns.next()) {
+            Series one;
+            one.pattern.RecurrencePatternID = qint32(patterns.integer(0));
+            one.readable = readPattern(patterns, 1, one.pattern);
+            if (one.readable) {
+                const QDateTime reach = from.addSecs(-qint64(qMax(0, one.pattern.EventDuration)) * 60);
+                one.starts = RecurrenceRule::occurrenceStarts(one.pattern, reach, to);
+                if (one.starts.isEmpty())
+                    continue;
+                longest = qMax(longest, one.pattern.EventDuration);
             }
-            const QDateTime reach = from.addSecs(-qint64(qMax(0, p.EventDuration)) * 60);
-            QList<QDateTime> starts = RecurrenceRule::occurrenceStarts(p, reach, to);
-            if (starts.isEmpty())
-                continue;
-            CalendarEvent master = readEvent(*rows);
-            master.RowStamp = seriesStamp(master.RowStamp, p.RowStamp);
-            longest = qMax(longest, p.EventDuration);
-            series.push_back({std::move(master), std::move(p), std::move(starts)});
+            series.insert(one.pattern.RecurrencePatternID, std::move(one));
         }
-        rows.reset();
+        if (series.isEmpty())
+            return sortedByBegin(out);
 
         // Occurrences replaced by an exception (changed or deleted) stay away.
         QHash<qint32, QSet<qint64>> replaced;
-        if (!series.empty()) {
-            rows = c.OpenForwardOnly(
-                QStringLiteral("SELECT RecurrencePatternID, RExceptionStartTimeOrig FROM CalendarEvents "
-                               "WHERE RecurrenceState = 3 AND RExceptionStartTimeOrig >= ") +
-                Globales::SQLDateTime(from.addSecs(-qint64(longest) * 60 - 60)) +
-                QStringLiteral(" AND RExceptionStartTimeOrig < ") + Globales::SQLDateTime(to.addSecs(60)));
-            for (; !rows->Eof(); rows->MoveNext())
-                replaced[intOf(rows->Value(0))].insert(dateTimeOf(rows->Value(1)).toSecsSinceEpoch());
-            rows.reset();
-        }
-        for (const Series& s : series) {
-            const auto skip = replaced.constFind(s.pattern.RecurrencePatternID);
-            for (const QDateTime& start : s.starts) {
-                if (skip != replaced.constEnd() && skip->contains(start.toSecsSinceEpoch()))
+        BoundStatement exceptions(
+            c, QStringLiteral("SELECT RecurrencePatternID, RExceptionStartTimeOrig FROM "
+                              "CalendarEvents WHERE RecurrenceState = 3 AND "
+                              "RExceptionStartTimeOrig >= ? AND RExceptionStartTimeOrig < ?"));
+        exceptions.query(from.addSecs(-qint64(longest) * 60 - 60), to.addSecs(60));
+        while (exceptions.next())
+            replaced[qint32(exceptions.integer(0))].insert(
+                dateTimeOf(exceptions.value(1)).toSecsSinceEpoch());
+
+        // The masters, a fixed number of patterns per statement.
+        constexpr int kPerStatement = 100;
+        static const QString mastersQuery = []() -> QString {
+            QStringList marks;
+            for (int k = 0; k < kPerStatement; ++k)
+                marks << QStringLiteral("?");
+            return eventsWhere("RecurrenceState = 1 AND RecurrencePatternID IN (") + marks.join(',') + ')';
+        }();
+        BoundStatement masters(c, mastersQuery);
+        QList<qint32> ids = series.keys();
+        std::sort(ids.begin(), ids.end());
+        for (qsizetype first = 0; first < ids.size(); first += kPerStatement) {
+            for (int k = 0; k < kPerStatement; ++k)
+                masters.bind(k, qint64(first + k < ids.size() ? ids.at(first + k) : 0));
+            masters.query();
+            while (masters.next()) {
+                CalendarEvent master = readEvent(masters);
+                const auto one = series.constFind(master.RecurrencePatternID);
+                if (one == series.constEnd())
                     continue;
-                if (touches(start, occurrenceEnd(start, s.pattern), from, to))
-                    out.append(occurrenceOf(s.master, s.pattern, start));
+                master.RowStamp = seriesStamp(master.RowStamp, one->pattern.RowStamp);
+                if (!one->readable) {
+                    // Unreadable options: the master alone stands for its series.
+                    if (touches(master.StartDateTime, master.EndDateTime, from, to))
+                        out.append(master);
+                    continue;
+                }
+                const auto skip = replaced.constFind(master.RecurrencePatternID);
+                for (const QDateTime& start : one->starts) {
+                    if (skip != replaced.constEnd() && skip->contains(start.toSecsSinceEpoch()))
+                        continue;
+                    if (touches(start, occurrenceEnd(start, one->pattern), from, to))
+                        out.append(occurrenceOf(master, one->pattern, start));
+                }
             }
         }
     } catch (const AppError& e) {
         clsErrHandler::Report(e);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const CalendarEvent& a, const CalendarEvent& b) { return a.StartDateTime < b.StartDateTime; });
-    return out;
+    return sortedByBegin(out);
 }
 
 QList<int> CalendarStore::countDayEvents(const QDate& first, int days) {
@@ -933,20 +1001,19 @@ void CalendarStore::setNextDue(qint32 eventId, const QDateTime& moment) {
 QList<DueReminder> CalendarStore::dueReminders(const QDateTime& now) {
     QList<DueReminder> out;
     try {
-        // The literal has whole minutes: the rows of the coming minute are
-        // read too and sorted out here.
-        auto rows = db_->GetConnection().OpenForwardOnly(
-            QStringLiteral("SELECT * FROM CalendarEvents WHERE ReminderNextDue < ") +
-            Globales::SQLDateTime(now.addSecs(120)) +
-            QStringLiteral(" AND IsReminder <> 0 AND RecurrenceState IN (0, 1, 3) "
-                           "AND Nz(ISRecurrenceExceptionDeleted, 0) = 0 ORDER BY ReminderNextDue"));
+        BoundStatement rows(
+            db_->GetConnection(),
+            eventsWhere("ReminderNextDue < ? AND IsReminder <> 0 AND RecurrenceState IN (0, 1, 3) "
+                        "AND Nz(ISRecurrenceExceptionDeleted, 0) = 0 ORDER BY ReminderNextDue",
+                        "ReminderNextDue"));
+        // Rows of the coming minutes are read too and sorted out here.
+        rows.query(now.addSecs(120));
         std::vector<std::pair<CalendarEvent, QDateTime>> due;
-        for (; !rows->Eof(); rows->MoveNext()) {
-            const QDateTime at = dateTimeOf(rows->Value(QStringLiteral("ReminderNextDue")));
+        while (rows.next()) {
+            const QDateTime at = dateTimeOf(rows.value(kEventColumnCount));
             if (at.isValid() && at <= now)
-                due.emplace_back(readEvent(*rows), at);
+                due.emplace_back(readEvent(rows), at);
         }
-        rows.reset();
         for (auto& [e, at] : due) {
             if (e.RecurrenceState != RecurrenceMaster) {
                 out.append({e, e.EventID, at});

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "calendar/CalendarEvent.h"
+#include "core/db/DatabaseChangeStamp.h"
 
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QVariant>
+#include <array>
 #include <memory>
 #include <optional>
 
+class BoundStatement;
 class clsDatabase;
-class Recordset;
 
 // A label (colour category) of the appointments.
 struct CalendarLabel {
@@ -130,13 +133,9 @@ public:
 
     clsDatabase& database();
 
-    // A number that moves whenever the company database changed: a commit of
-    // another workstation or process, or a write of this one. Reading it
-    // costs one pragma, so a refresh can skip re-reading when it stands still.
-    struct ChangeStamp {
-        qint64 version = -1, changes = -1;
-        bool operator==(const ChangeStamp&) const = default;
-    };
+    // A number that moves whenever the company database changed (see
+    // DatabaseChangeStamp): a refresh can skip re-reading when it stands still.
+    using ChangeStamp = DatabaseChangeStamp;
     ChangeStamp changeStamp();
 
 private:
@@ -149,8 +148,16 @@ private:
     };
     using Accepted = QHash<QString, quint64>;
 
-    CalendarEvent readEvent(Recordset& rows) const;
-    bool readPattern(Recordset& rows, RecurrencePattern& pattern) const;
+    // The appointment of the current row (its columns first, in the store's
+    // order).
+    CalendarEvent readEvent(BoundStatement& rows) const;
+    // A pattern row's columns from MasterEventID to OptionsData4.
+    using PatternValues = std::array<QVariant, 11>;
+    // The pattern of the current row, its columns from `first` on.
+    bool readPattern(BoundStatement& rows, int first, RecurrencePattern& pattern) const;
+    // False (and named in the log once) when the values are no pattern
+    // within the bounds.
+    bool patternFrom(const PatternValues& values, RecurrencePattern& pattern) const;
     std::vector<CalendarEvent> exceptionsOf(qint32 patternId);
     // The pattern row: false when there is none; `valid` whether it reads as
     // a pattern within the bounds. Throws AppError.

@@ -154,6 +154,23 @@ QDateTime lastOfCounted(const RecurrencePattern& p) {
     return last;
 }
 
+// The fewest days between two occurrences of a rule: the count-th
+// occurrence lies at least count - 1 times this after the first.
+qint64 fewestDaysBetween(const RecurrencePattern& p) {
+    const qint64 n = p.Interval > 0 ? p.Interval : 1;
+    switch (p.Type) {
+    case RecursDaily:
+        return p.EveryWorkday ? 1 : n;
+    case RecursWeekly:
+        return 1;
+    case RecursMonthly:
+    case RecursMonthNth:
+        return 20 * n; // n months, less the drift of a weekday's place in them
+    default:
+        return 300; // a year, less that drift
+    }
+}
+
 // The part of [from, to) in which the series can begin occurrences: inside
 // the calendar's years, from its start, before its end. Nothing for a
 // pattern outside the bounds.
@@ -161,21 +178,28 @@ std::optional<std::pair<QDateTime, QDateTime>> reach(const RecurrencePattern& p,
                                                      const QDateTime& to) {
     if (outOfBounds(p) != Bound::None)
         return std::nullopt;
-    QDateTime lo = std::max({from, yearsBegin(), firstStart(p)});
+    const QDateTime lo = std::max({from, yearsBegin(), firstStart(p)});
     QDateTime hi = std::min(to, yearsEnd());
-    if (p.PatternEndMethod == EndByDate && p.PatternEndDate.isValid()) {
+    if (p.PatternEndMethod == EndByDate && p.PatternEndDate.isValid())
         hi = std::min(hi, Clock::wallClock(p.PatternEndDate.addDays(1)));
-    } else if (p.PatternEndMethod == EndAfterOccurrences) {
-        if (!(lo < hi))
-            return std::nullopt;
-        const QDateTime last = lastOfCounted(p);
-        if (!last.isValid())
-            return std::nullopt;
-        hi = std::min(hi, last.addSecs(1));
-    }
     if (!(lo < hi))
         return std::nullopt;
     return std::pair{lo, hi};
+}
+
+// A counted series ends with its last occurrence: the range is cut there.
+// The last one is worked out only when the range may lie beyond it.
+bool cutAtLastOfCounted(const RecurrencePattern& p, std::pair<QDateTime, QDateTime>& range) {
+    if (p.PatternEndMethod != EndAfterOccurrences)
+        return true;
+    const qint64 count = qMax(1, p.PatternEndAfterOccurrences);
+    if (range.second <= firstStart(p).addDays((count - 1) * fewestDaysBetween(p)))
+        return true;
+    const QDateTime last = lastOfCounted(p);
+    if (!last.isValid())
+        return false;
+    range.second = std::min(range.second, last.addSecs(1));
+    return range.first < range.second;
 }
 
 qint64 monthsBetween(const QDate& a, const QDate& b) {
@@ -347,8 +371,8 @@ QByteArray ruleText(const RecurrencePattern& p) {
 QList<QDateTime> occurrenceStarts(const RecurrencePattern& pattern, const QDateTime& from,
                                   const QDateTime& to, int stopAfter) {
     QList<QDateTime> out;
-    const auto range = reach(pattern, from, to);
-    if (!range || !mayBeginIn(pattern, range->first, range->second))
+    auto range = reach(pattern, from, to);
+    if (!range || !mayBeginIn(pattern, range->first, range->second) || !cutAtLastOfCounted(pattern, *range))
         return out;
     const auto& [lo, hi] = *range;
     Iterator it(ruleBody(pattern), startNear(pattern, lo));
@@ -365,8 +389,8 @@ QList<QDateTime> occurrenceStarts(const RecurrencePattern& pattern, const QDateT
 }
 
 std::optional<QDateTime> firstStartFrom(const RecurrencePattern& pattern, const QDateTime& from) {
-    const auto range = reach(pattern, from, yearsEnd());
-    if (!range)
+    auto range = reach(pattern, from, yearsEnd());
+    if (!range || !cutAtLastOfCounted(pattern, *range))
         return std::nullopt;
     const auto& [lo, hi] = *range;
     Iterator it(ruleBody(pattern), startNear(pattern, lo));

@@ -1,17 +1,21 @@
+#include "shell/DataTransfers.h"
+
 #include "calendar/CalendarStore.h"
 #include "calendar/frmKalender.h"
 #include "core/base/Clock.h"
+#include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
-#include "core/util/AppError.h"
 #include "core/ui/WindowCatalog.h"
+#include "core/util/AppError.h"
 #include "customers/tests/support/CustomerFixture.h"
-#include "shell/DataTransfers.h"
 #include "shell/frmPanelInfo.h"
 #include "testsupport/SecondProcess.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <cstdio>
 
@@ -367,6 +371,57 @@ TEST_F(PanelInfoTest, CaptionsAndFiguresShowWholeInANarrowPane) {
     for (int column = 0; column < 2; ++column)
         EXPECT_GE(list.columnWidth(column), view.sizeHintForColumn(column)) << column;
     EXPECT_LE(list.columnWidth(0) + list.columnWidth(1), list.viewport()->width());
+    Clock::release();
+}
+
+namespace {
+
+const char* const kPayingWorkstation = "RUVOL_INFO_PANE_PAYING_FILE";
+
+} // namespace
+
+// Runs only as the other workstation of the test below: books a payment of
+// 500 on every open item.
+TEST_F(PanelInfoTest, PayingWorkstation) {
+    const QString file = qEnvironmentVariable(kPayingWorkstation);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the other workstation of FiguresFollowChangesUnasked";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), file);
+    clsDatabase other;
+    other.GetConnection().Execute(QStringLiteral("UPDATE OP SET Zahlungsbetrag = 500"));
+}
+
+// A payment booked at another workstation and an appointment added here
+// show in the pane within seconds, without "Werte aktualisieren".
+TEST_F(PanelInfoTest, FiguresFollowChangesUnasked) {
+    Clock::fix(Clock::wallClock(QDate(2026, 3, 11), QTime(7, 0)));
+    frmKalender calendar;
+    const long c = addCustomer(QStringLiteral("3001"), QStringLiteral("Pichler"));
+    exec(QStringLiteral(
+             "INSERT INTO OP (KundenNr, Betrag, Zahlungsbetrag, Inkasso, AusgleichsKZ, FaelligDatumnetto) "
+             "VALUES (%1, 1500.25, 0, False, False, #01/10/2020#)")
+             .arg(c));
+    frmPanelInfo pane;
+    pane.show();
+    ASSERT_EQ(pane.valueText(0), QStringLiteral("1.500,25"));
+    ASSERT_EQ(pane.valueText(3), QStringLiteral("0"));
+
+    QProcess other;
+    SecondProcess::start(other, kPayingWorkstation, db->FileName(), "PanelInfoTest.PayingWorkstation");
+    ASSERT_TRUE(SecondProcess::passed(other));
+    CalendarEvent e = calendar.store().CreateEvent();
+    e.Subject = QStringLiteral("Heute");
+    e.StartDateTime = Clock::wallClock(QDate(2026, 3, 11), QTime(9, 0));
+    e.EndDateTime = e.StartDateTime.addSecs(3600);
+    ASSERT_TRUE(calendar.store().AddEvent(e));
+
+    QElapsedTimer waited;
+    waited.start();
+    while ((pane.valueText(0) != QStringLiteral("1.000,25") || pane.valueText(3) != QStringLiteral("1")) &&
+           waited.elapsed() < 15000)
+        QTest::qWait(50);
+    EXPECT_EQ(pane.valueText(0), QStringLiteral("1.000,25"));
+    EXPECT_EQ(pane.valueText(3), QStringLiteral("1"));
     Clock::release();
 }
 
