@@ -14,7 +14,8 @@
 // the same sums and counts through the C API (both must show the same
 // figures), on the benchmark firm of 20,000 customers with open items,
 // invoices and the 50,000 appointments, and on a firm of 2,000 customers
-// with 5,000 yearly series begun over the last 75 years.
+// with 5,000 yearly series begun over the last 75 years. On their own: a
+// month read and a reminder check with 350 series another tool stored.
 #include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
@@ -84,8 +85,8 @@ void bindText(sqlite3_stmt* st, int i, const QByteArray& text) {
 // with the next ID.
 class CalendarRows {
 public:
-    explicit CalendarRows(sqlite3* db)
-        : db_(db),
+    explicit CalendarRows(sqlite3* db, int firstId = 1)
+        : db_(db), nextId_(firstId),
           event_(db,
                  "INSERT INTO CalendarEvents (EventID, Subject, Location, Body, IsMeeting, IsPrivate, "
                  "IsAllDayEvent, IsReminder, ISRecurrenceExceptionDeleted, LabelID, BusyStatus, "
@@ -152,8 +153,8 @@ public:
 
 private:
     sqlite3* db_;
+    int nextId_;
     PreparedStatement event_, pattern_;
-    int nextId_ = 1;
 };
 
 // The calendar of the firm: appointments spread evenly over five years.
@@ -642,6 +643,103 @@ void WatcherTick(benchmark::State& state) {
                                       .check = [anchorPending] { return pendingLines(*anchorPending); }}});
 }
 BENCHMARK(WatcherTick)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// --- Series another tool stored ------------------------------------------------------------
+
+// The 10,000 appointments and 350 series another tool or an older program
+// stored, 50 of each kind, each reminding now: daily from the year 1 for
+// 2147483647 times, every 2147483647 days, yearly on 30 February (these
+// three outside what the calendar keeps), and, within it, daily since 1900
+// without end, every second week since 1900, the fifth Monday of every
+// twelfth month since 1900 and 999 days from 1900. A month read and a
+// reminder check, each with the program's clock at the benchmark's "now".
+QString useHostileFirm() {
+    static QString copy;
+    if (copy.isEmpty()) {
+        environment();
+        const QString kept = BenchFirm::BuildOnce(
+            QStringLiteral("calendar-hostile-%1-v%2-r%3.db").arg(10000).arg(RUVOL_VERSION).arg(kRevision),
+            [](DatabaseFile& file) {
+                fillCalendar(file, 10000);
+                sqlite3* db = file.handle();
+                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                CalendarRows rows(db, 1000000);
+                int id = 1000000;
+                const auto add = [&](const std::function<void(RecurrencePattern&)>& set) {
+                    for (int k = 0; k < 50; ++k) {
+                        RecurrencePattern p;
+                        p.RecurrencePatternID = id++;
+                        p.Type = RecursDaily;
+                        p.PatternStartDate = QDate(1900, 1, 1);
+                        p.EventStartTime = QTime(10, 0);
+                        p.EventDuration = 60;
+                        p.PatternEndMethod = EndNever;
+                        set(p);
+                        rows.addSeries(QStringLiteral("Fremde Serie"), p, true, kNow.addSecs(-60));
+                    }
+                };
+                add([](RecurrencePattern& p) {
+                    p.PatternStartDate = QDate(1, 1, 1);
+                    p.PatternEndMethod = EndAfterOccurrences;
+                    p.PatternEndAfterOccurrences = 2147483647;
+                });
+                add([](RecurrencePattern& p) { p.Interval = 2147483647; });
+                add([](RecurrencePattern& p) {
+                    p.Type = RecursYearly;
+                    p.MonthOfYear = 2;
+                    p.DayOfMonth = 30;
+                });
+                add([](RecurrencePattern&) {});
+                add([](RecurrencePattern& p) {
+                    p.Type = RecursWeekly;
+                    p.Interval = 2;
+                    p.Mask = DayMask::Monday;
+                });
+                add([](RecurrencePattern& p) {
+                    p.Type = RecursMonthNth;
+                    p.Interval = 12;
+                    p.Which = 5;
+                    p.Mask = DayMask::Monday;
+                });
+                add([](RecurrencePattern& p) {
+                    p.PatternEndMethod = EndAfterOccurrences;
+                    p.PatternEndAfterOccurrences = 999;
+                });
+                if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                    qFatal("hostile series: %s", sqlite3_errmsg(db));
+            });
+        copy = Globales::AppFile(QStringLiteral("calendar-hostile.db"));
+        QFile::remove(copy);
+        if (!QFile::copy(kept, copy))
+            qFatal("cannot copy the calendar firm");
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), copy);
+    Clock::fix(kNow);
+    return copy;
+}
+
+void MonthWithHostileSeries(benchmark::State& state) {
+    useHostileFirm();
+    CalendarStore store;
+    qint64 events = 0;
+    for (auto _ : state) {
+        const QDateTime from = Clock::wallClock(QDate(2025, 6, 1));
+        events += store.RetrieveEvents(from, from.addMonths(1)).size();
+    }
+    state.counters["events"] = double(events) / double(state.iterations());
+}
+BENCHMARK(MonthWithHostileSeries)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void ReminderCheckWithHostileSeries(benchmark::State& state) {
+    useHostileFirm();
+    CalendarStore store;
+    qint64 due = 0;
+    for (auto _ : state)
+        due += store.dueReminders(kNow).size();
+    state.counters["due"] = double(due) / double(state.iterations());
+}
+BENCHMARK(ReminderCheckWithHostileSeries)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // --- Saving a series ---------------------------------------------------------------------
 
