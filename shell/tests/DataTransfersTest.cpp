@@ -309,7 +309,28 @@ TEST_F(BoilerTransferTest, TheCommandAsksFirstAndTellsWhatItDid) {
 
 // ---- the information pane ------------------------------------------------------------
 
-class PanelInfoTest : public CustomerFixture {};
+class PanelInfoTest : public CustomerFixture {
+protected:
+    // On 11 March 2026 at 07:00, with the calendar pane loaded: one open
+    // item of the amount, unpaid.
+    void calendarAndOneOpenItem(const char* amount) {
+        Clock::fix(Clock::wallClock(QDate(2026, 3, 11), QTime(7, 0)));
+        calendar = std::make_unique<frmKalender>();
+        const long c = addCustomer(QStringLiteral("3001"), QStringLiteral("Pichler"));
+        exec(
+            QStringLiteral(
+                "INSERT INTO OP (KundenNr, Betrag, Zahlungsbetrag, Inkasso, AusgleichsKZ, FaelligDatumnetto) "
+                "VALUES (%1, %2, 0, False, False, #01/10/2020#)")
+                .arg(c)
+                .arg(QString::fromLatin1(amount)));
+    }
+    void TearDown() override {
+        calendar.reset();
+        Clock::release();
+    }
+
+    std::unique_ptr<frmKalender> calendar;
+};
 
 TEST_F(PanelInfoTest, FiguresAndTheirFormats) {
     struct Amount {
@@ -356,13 +377,7 @@ TEST_F(PanelInfoTest, FiguresAndTheirFormats) {
 // In a pane as narrow as its dock the captions show whole and the figures
 // beside them.
 TEST_F(PanelInfoTest, CaptionsAndFiguresShowWholeInANarrowPane) {
-    Clock::fix(Clock::wallClock(QDate(2026, 3, 11), QTime(7, 0)));
-    frmKalender calendar;
-    const long c = addCustomer(QStringLiteral("3001"), QStringLiteral("Pichler"));
-    exec(QStringLiteral(
-             "INSERT INTO OP (KundenNr, Betrag, Zahlungsbetrag, Inkasso, AusgleichsKZ, FaelligDatumnetto) "
-             "VALUES (%1, 1234567.25, 0, False, False, #01/10/2020#)")
-             .arg(c));
+    calendarAndOneOpenItem("1234567.25");
     frmPanelInfo pane;
     pane.resize(243, 220);
     pane.show();
@@ -371,7 +386,6 @@ TEST_F(PanelInfoTest, CaptionsAndFiguresShowWholeInANarrowPane) {
     for (int column = 0; column < 2; ++column)
         EXPECT_GE(list.columnWidth(column), view.sizeHintForColumn(column)) << column;
     EXPECT_LE(list.columnWidth(0) + list.columnWidth(1), list.viewport()->width());
-    Clock::release();
 }
 
 namespace {
@@ -394,13 +408,7 @@ TEST_F(PanelInfoTest, PayingWorkstation) {
 // A payment booked at another workstation and an appointment added here
 // show in the pane within seconds, without "Werte aktualisieren".
 TEST_F(PanelInfoTest, FiguresFollowChangesUnasked) {
-    Clock::fix(Clock::wallClock(QDate(2026, 3, 11), QTime(7, 0)));
-    frmKalender calendar;
-    const long c = addCustomer(QStringLiteral("3001"), QStringLiteral("Pichler"));
-    exec(QStringLiteral(
-             "INSERT INTO OP (KundenNr, Betrag, Zahlungsbetrag, Inkasso, AusgleichsKZ, FaelligDatumnetto) "
-             "VALUES (%1, 1500.25, 0, False, False, #01/10/2020#)")
-             .arg(c));
+    calendarAndOneOpenItem("1500.25");
     frmPanelInfo pane;
     pane.show();
     ASSERT_EQ(pane.valueText(0), QStringLiteral("1.500,25"));
@@ -409,11 +417,11 @@ TEST_F(PanelInfoTest, FiguresFollowChangesUnasked) {
     QProcess other;
     SecondProcess::start(other, kPayingWorkstation, db->FileName(), "PanelInfoTest.PayingWorkstation");
     ASSERT_TRUE(SecondProcess::passed(other));
-    CalendarEvent e = calendar.store().CreateEvent();
+    CalendarEvent e = calendar->store().CreateEvent();
     e.Subject = QStringLiteral("Heute");
     e.StartDateTime = Clock::wallClock(QDate(2026, 3, 11), QTime(9, 0));
     e.EndDateTime = e.StartDateTime.addSecs(3600);
-    ASSERT_TRUE(calendar.store().AddEvent(e));
+    ASSERT_TRUE(calendar->store().AddEvent(e));
 
     QElapsedTimer waited;
     waited.start();
@@ -422,7 +430,6 @@ TEST_F(PanelInfoTest, FiguresFollowChangesUnasked) {
         QTest::qWait(50);
     EXPECT_EQ(pane.valueText(0), QStringLiteral("1.000,25"));
     EXPECT_EQ(pane.valueText(3), QStringLiteral("1"));
-    Clock::release();
 }
 
 TEST_F(PanelInfoTest, RowsOpenTheDunningListAndTheInvoiceOutput) {
