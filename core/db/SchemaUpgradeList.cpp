@@ -509,6 +509,10 @@ constexpr Entry kStatements[] = {
     // The moment a staged handheld customer was taken over: the next run
     // leaves him alone, and his staging rows may be deleted.
     {460, u"ALTER TABLE EKK_KUNDEN ADD COLUMN Uebernommen DATE;"},
+    // A new firm ticks "Kehrkartei drucken?" for its new customers, as every
+    // customer on file was ticked when the column came: otherwise the sweep
+    // documents of a new office select nobody.
+    {520, u"UPDATE FS SET KehrkarteiDrucken = true;"},
 };
 
 } // namespace
@@ -535,6 +539,8 @@ int firstValueOf(int number) {
     switch (number) {
     case 298:
         return 297;
+    case 520:
+        return 381;
     case 310:
         return 309;
     case 314:

@@ -330,7 +330,7 @@ TEST_F(CompanyDatabaseStartTest, ProgressCountsTheStatementsAndDropsOfOneTableRu
     Globales::DatenbankBeimStartAktualisieren();
     SchemaUpgrade::SetProgressFactory(nullptr);
     ASSERT_GE(steps.size(), 3);
-    const int statements = SchemaUpgradeList::statements().last().number;
+    const int statements = int(SchemaUpgradeList::statements().size());
     EXPECT_EQ(steps.first(), -statements);
     EXPECT_EQ(steps.last(), statements);
     EXPECT_TRUE(std::is_sorted(steps.begin() + 1, steps.end()));
