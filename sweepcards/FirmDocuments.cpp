@@ -331,7 +331,10 @@ void SweepDocuments::PrintFirmDocument(const SweepArguments& a, const FirmDocume
                           : SweepSql::CustomerSelection(a.strKNRVon, a.strKNRBis, parameter1_,
                                                         QStringLiteral(" ORDER BY Kehrtour.KurzBez, "
                                                                        "GS.Geselle_Rufname, DS.KNR ")),
-         .emptyIsError = true});
+         .emptyConditions = document.byDate
+                                ? EmptySelection::Cards(a, parameter1_, document.columns.first().month,
+                                                        document.columns.last().month)
+                                : QList<EmptySelection::Condition>{}});
 }
 
 void SweepDocuments::DruckKehrUnterlagenKastelbrunOelFest(const SweepArguments& a) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Recordset.h"
+#include "sweepcards/EmptySelection.h"
 #include "sweepcards/FirmSwitches.h"
 #include "sweepcards/SweepArguments.h"
 #include "sweepcards/SweepJob.h"
@@ -91,9 +92,9 @@ public:
         // A statement of the routine's own in place of the standard
         // selection (order included); empty: the standard selection.
         QString selection{};
-        // An empty selection is reported as such; else the print ends
-        // without a card and without a message.
-        bool emptyIsError = true;
+        // What the user is told of an empty selection: the conditions it is
+        // counted by; empty: those of the standard selection.
+        QList<EmptySelection::Condition> emptyConditions{};
     };
     void RunCardCourse(const SweepArguments& a, const CardCourse& course);
 

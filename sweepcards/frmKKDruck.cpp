@@ -516,7 +516,7 @@ void frmKKDruck::StarteDruck(bool testPrint) {
         return;
     }
 
-    QString criterion = QStringLiteral(" AND (DS.KehrkarteiDrucken=TRUE) ");
+    QString criterion = SweepSql::MarkedForSweepDocuments();
     for (const QString& fragment : KriterienBedingungen())
         criterion += QStringLiteral(" AND ") + fragment + QLatin1Char(' ');
 
