@@ -215,6 +215,20 @@ TEST_F(FirmDocuments, GasDocumentsComePerPlannedDateInMay) {
     }
 }
 
+// The gas letter shows ten lines, yet takes its date from every line: a
+// May entry on the eleventh line dates the letter.
+TEST_F(FirmDocuments, TheGasNoticeTakesItsDateFromEveryLine) {
+    const qint64 customer = addSweepCustomer("1000");
+    for (int n = 1; n <= 10; ++n)
+        addDatedPlan(customer, QString::number(2000 + n), {{3, "K", QDate(2026, 3, n)}});
+    addDatedPlan(customer, "2011", {{5, "G", QDate(2026, 5, 12)}});
+    const RecordedJob& job = print(22);
+    ASSERT_EQ(job.cards.size(), 1);
+    EXPECT_EQ(job.value(0, "Kehrkartei.Datum0"), QString::fromUtf8("Dienstag, 12.05.2026"));
+    EXPECT_EQ(values(job, 0, "Kehrkartei.Vorgabe0_%1", 0, 9), blanks(10));
+    EXPECT_FALSE(job.cards[0].contains("Kehrkartei.Vorgabe0_10"));
+}
+
 // The monthly card fills all twelve months.
 TEST_F(FirmDocuments, MonthlyCardsShowAllTwelveMonths) {
     addTourDate(tour, 2026, 1, QDate(2026, 1, 12));
