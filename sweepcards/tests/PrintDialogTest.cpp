@@ -221,7 +221,7 @@ TEST_F(PrintDialog, PrintsTheCardsWithTheDialogsChoices) {
 }
 
 // Entries the print cannot take are refused with a message; nothing prints.
-TEST_F(PrintDialog, RefusesAnEntryThatIsNoNumber) {
+TEST_F(PrintDialog, RefusesEntriesThePrintCannotTake) {
     addPlan(addSweepCustomer("1000"), "1010", {{2, "K"}});
     RecordedSweepJobs jobs;
     frmKKDruck window;
@@ -233,6 +233,7 @@ TEST_F(PrintDialog, RefusesAnEntryThatIsNoNumber) {
         {window.txtNichtDrucken, "1010;20x0", "\"20x0\" ist weder eine Nummer noch ein Bereich"},
         {window.txtJahr, "2027 OR 1=1", "das Jahr als ganze Zahl"},
         {window.txtMonatVon, "1.5", "den ersten Monat als ganze Zahl"},
+        {window.txtMonatVon, "9", "Der erste Monat (9) liegt nach dem letzten Monat (6)."},
     };
     for (const auto& c : cases) {
         const QString before = c.box->text();
