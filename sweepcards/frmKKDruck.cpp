@@ -98,6 +98,13 @@ frmKKDruck::frmKKDruck(QWidget* parent)
                 {"F5", "Selektion", [this] { Kriterien(); }},
                 {"F11", "Speichern der Einstellungen",
                  [this] { Globales::SaveControlsToRegistry(Globales::ControlsOf(this)); }}});
+    // Each button names the key that does the same, as the other windows'
+    // toolbars do; its tooltip keeps the command alone.
+    for (const char* key : {"ESC", "F1", "F4", "F5", "F11"})
+        if (QAction* action = button(QString::fromLatin1(key))) {
+            action->setToolTip(action->text());
+            action->setText(Globales::ButtonCaption(action->text(), QString::fromLatin1(key)));
+        }
     setPlainKeys({QStringLiteral("F1"), QStringLiteral("F4"), QStringLiteral("F5"), QStringLiteral("F11")});
     auto* menu = new QMenu(this);
     QAction* print =

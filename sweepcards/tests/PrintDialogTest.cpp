@@ -160,6 +160,26 @@ TEST_F(PrintDialog, OpensTheTimedListsOptionsForItsFormOnly) {
     EXPECT_FALSE(window.frameZeitangabe->isEnabled());
 }
 
+// The toolbar's buttons name their keys; their tooltips the command.
+TEST_F(PrintDialog, ButtonsNameTheirKeys) {
+    frmKKDruck window;
+    const struct {
+        const char *key, *caption, *tip;
+    } cases[] = {
+        {"ESC", "Abbrechen ohne Drucken (Esc)", "Abbrechen ohne Drucken"},
+        {"F1", "Hilfe (F1)", "Hilfe"},
+        {"F4", "Drucken Kehrunterlagen (F4)", "Drucken Kehrunterlagen"},
+        {"F5", "Selektion (F5)", "Selektion"},
+        {"F11", "Speichern der Einstellungen (F11)", "Speichern der Einstellungen"},
+    };
+    for (const auto& c : cases) {
+        QAction* button = window.button(c.key);
+        ASSERT_NE(button, nullptr) << c.key;
+        EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.tip));
+    }
+}
+
 // F11 writes the settings, which the next window restores; the two check
 // boxes that shared one key keep their own values.
 TEST_F(PrintDialog, RestoresTheSettingsSavedWithF11) {
