@@ -2,13 +2,16 @@
 
 #include "bench/firm/PeakMemory.h"
 #include "reports/PrintOptionsDialog.h"
+#include "testsupport/PdfText.h"
 #include "testsupport/ScriptedInteraction.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -42,6 +45,18 @@ inline int Pages(const QString& pdf) {
         if (at + page.size() >= bytes.size() || bytes[at + page.size()] != 's')
             ++pages;
     return pages;
+}
+
+// The words a PDF file shows, each as often as it is shown, counted and
+// summed up in a digest of their sorted list: two prints that show the same
+// texts give the same line, whatever the order they drew them in.
+inline QString Words(const QString& pdf) {
+    QStringList words =
+        PdfText::text(pdf).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    words.sort();
+    const QByteArray digest =
+        QCryptographicHash::hash(words.join(QLatin1Char(' ')).toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStringLiteral("words %1 (%2)").arg(words.size()).arg(QString::fromLatin1(digest.left(12)));
 }
 
 inline void AnswerWithPdf(ScriptedInteraction& interaction, const QString& pdf) {
