@@ -30,6 +30,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -201,6 +202,9 @@ QWidget* frmKKDruck::buildForm() {
     auto* check = new LeaveCheck(this, [this](QLineEdit& box) { return leaving(box); });
     for (QLineEdit* box : {txtJahr, txtMonatVon, txtMonatBis})
         check->watch(box);
+    // The window opens on the form list, which would take F4 to drop down:
+    // F4 prints there as everywhere else in the window.
+    cmbDruckForm->installEventFilter(this);
     connect(cmbDruckForm, &QComboBox::currentIndexChanged, this, [this] { printFormChosen(); });
     // A click on the chosen form applies its rules again.
     connect(cmbDruckForm, &QComboBox::activated, this, [this] { printFormChosen(); });
@@ -477,6 +481,17 @@ void frmKKDruck::closeEvent(QCloseEvent* event) {
         return;
     }
     ServiceToolWindow::closeEvent(event);
+}
+
+bool frmKKDruck::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cmbDruckForm && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier) {
+            press(QStringLiteral("F4"));
+            return true;
+        }
+    }
+    return ServiceToolWindow::eventFilter(watched, event);
 }
 
 void frmKKDruck::StarteDruck(bool testPrint) {

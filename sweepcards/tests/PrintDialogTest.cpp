@@ -224,7 +224,9 @@ TEST_F(PrintDialog, PrintsTheCardsWithTheDialogsChoices) {
         window.ColText().Add(QStringLiteral("#%1").arg(n + 1),
                              clsTextItem{sentences[n], n + 1, std::nullopt});
     }
-    press(&window, Qt::Key_F4);
+    // F4 prints also from the form list, where the window opens.
+    window.cmbDruckForm->setFocus();
+    press(window.cmbDruckForm, Qt::Key_F4);
     const RecordedJob& job = jobs.only();
     ASSERT_EQ(job.cards.size(), 1) << interaction().messageTexts().join("|").toStdString();
     EXPECT_EQ(job.value(0, "Kunde.Nummer"), "1000");
