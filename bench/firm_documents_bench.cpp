@@ -13,6 +13,7 @@
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/CardLayoutAnchor.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/PrintBesideAnchor.h"
 #include "bench/firm/PrintToPdf.h"
 #include "bench/services/BenchServices.h"
 #include "core/base/AppPath.h"
@@ -21,7 +22,6 @@
 #include "core/db/clsDatabase.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLVariablen.h"
-#include "reports/engine/ReportValue.h"
 #include "sweepcards/FirmDocuments.h"
 #include "sweepcards/SweepDocuments.h"
 #include "tours/PlannedDatesFromTours.h"
@@ -37,8 +37,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-namespace ValueType = ReportEngine::ValueType;
 
 const QString kCriterion = QStringLiteral(" AND (DS.KehrkarteiDrucken=TRUE) ");
 
@@ -371,49 +369,26 @@ void FirmDocumentsProgramAndAnchor(benchmark::State& state) {
     const QString anchorPdf = Globales::AppFile(QStringLiteral("anker.pdf"));
     AnchorFirmDocuments anchor(file->handle(), notices);
     int pages = 0;
-    const AlternatingRuns::Side program{
-        .name = QStringLiteral("program"),
-        .prepare =
-            [&] {
-                QFile::remove(pdf);
-                PrintToPdf::AnswerWithPdf(fixture().env.interaction(), pdf);
-            },
-        .run =
-            [&] {
-                SweepDocuments print;
-                print.SetParameter1(kCriterion);
-                clsLLVariablen variablen;
-                for (const auto& [name, value] :
-                     CardLayoutAnchor::DialogValues(2026, knr(1), knr(customers)).asKeyValueRange())
-                    variablen.Add(name, value,
-                                  name == QLatin1String("DruckAkonto") ? ValueType::Boolean
-                                                                       : ValueType::Text);
-                const SweepArguments a{.iJahr = 2026,
-                                       .MonatVon = 1,
-                                       .MonatBis = 3,
-                                       .strKNRVon = knr(1),
-                                       .strKNRBis = knr(customers),
-                                       .Variablen = &variablen};
-                if (notices)
-                    print.DruckKehrUnterlagenKastelbrunVerstaendigungMonat(a);
-                else
-                    print.DruckKehrUnterlagenKastelbrunOelFest(a);
-            },
-        .check = [&]() -> QString {
-            if (QFileInfo(pdf).size() == 0)
-                return QStringLiteral("no PDF: ") +
-                       fixture().env.interaction().messageTexts().join(QStringLiteral(" / "));
-            PrintToPdf::Keep(pdf);
-            return QStringLiteral("pages %1, ").arg(PrintToPdf::Pages(pdf)) + PrintToPdf::Words(pdf);
-        }};
-    const AlternatingRuns::Side anchorSide{.name = QStringLiteral("anchor"),
-                                           .prepare = [&] { QFile::remove(anchorPdf); },
-                                           .run = [&] { pages = anchor.print(anchorPdf, customers); },
-                                           .check = [&]() -> QString {
-                                               PrintToPdf::Keep(anchorPdf);
-                                               return QStringLiteral("pages %1, ").arg(pages) +
-                                                      PrintToPdf::Words(anchorPdf);
-                                           }};
+    const AlternatingRuns::Side program =
+        PrintBesideAnchor::Program(fixture().env.interaction(), pdf, QStringLiteral("pages"), true, [&] {
+            SweepDocuments print;
+            print.SetParameter1(kCriterion);
+            clsLLVariablen variablen;
+            PrintBesideAnchor::AddDialogVariables(
+                variablen, CardLayoutAnchor::DialogValues(2026, knr(1), knr(customers)));
+            const SweepArguments a{.iJahr = 2026,
+                                   .MonatVon = 1,
+                                   .MonatBis = 3,
+                                   .strKNRVon = knr(1),
+                                   .strKNRBis = knr(customers),
+                                   .Variablen = &variablen};
+            if (notices)
+                print.DruckKehrUnterlagenKastelbrunVerstaendigungMonat(a);
+            else
+                print.DruckKehrUnterlagenKastelbrunOelFest(a);
+        });
+    const AlternatingRuns::Side anchorSide = PrintBesideAnchor::Anchor(
+        anchorPdf, QStringLiteral("pages"), true, [&] { return pages = anchor.print(anchorPdf, customers); });
     AlternatingRuns::RunAsBenchmark(state,
                                     QStringLiteral("%1, %2 customers")
                                         .arg(notices ? "notices of a quarter" : "oil and solid-fuel cards")

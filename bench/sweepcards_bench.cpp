@@ -19,6 +19,7 @@
 #include "bench/firm/CardLayoutAnchor.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/PrintBesideAnchor.h"
 #include "bench/firm/PrintToPdf.h"
 #include "bench/services/BenchServices.h"
 #include "core/base/AppPath.h"
@@ -29,7 +30,6 @@
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLVariablen.h"
-#include "reports/engine/ReportValue.h"
 #include "sweepcards/PricedCards.h"
 #include "sweepcards/ServiceCrosstab.h"
 #include "sweepcards/SweepDocuments.h"
@@ -52,8 +52,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-namespace ValueType = ReportEngine::ValueType;
 
 const QString kForm = QStringLiteral("Kehrkartei Klein (12 Monate/Seite)");
 const QString kPricedForm = QStringLiteral("Kehrkartei Zandl Ottmar");
@@ -468,54 +466,30 @@ void CardsProgramAndAnchor(benchmark::State& state) {
     const QString anchorPdf = Globales::AppFile(QStringLiteral("anker.pdf"));
     AnchorCards anchor(file->handle(), priced);
     int drawn = 0;
-    const AlternatingRuns::Side program{
-        .name = QStringLiteral("program"),
-        .prepare =
-            [&] {
-                QFile::remove(pdf);
-                PrintToPdf::AnswerWithPdf(fixture().env.interaction(), pdf);
-            },
-        .run =
-            [&] {
-                SweepDocuments print;
-                print.SetParameter1(kCriterion);
-                clsLLVariablen variablen;
-                for (const auto& [name, value] :
-                     CardLayoutAnchor::DialogValues(kYear, knr(1), knr(customers)).asKeyValueRange())
-                    variablen.Add(name, value,
-                                  name == QLatin1String("DruckAkonto") ? ValueType::Boolean
-                                                                       : ValueType::Text);
-                const SweepArguments a{.strWelcheListe = priced ? kPricedForm : kForm,
-                                       .iJahr = kYear,
-                                       .MonatVon = 1,
-                                       .MonatBis = 12,
-                                       .strKNRVon = knr(1),
-                                       .strKNRBis = knr(customers),
-                                       .Variablen = &variablen};
-                if (priced)
-                    print.DruckKehrunterlagenMitPreisProX(a);
-                else
-                    print.DruckKehrunterlagen(a);
-            },
-        .check = [&]() -> QString {
-            if (QFileInfo(pdf).size() == 0)
-                return QStringLiteral("no PDF: ") +
-                       fixture().env.interaction().messageTexts().join(QStringLiteral(" / "));
-            PrintToPdf::Keep(pdf);
-            const QString cards = QStringLiteral("cards %1").arg(PrintToPdf::Pages(pdf));
-            return priced ? cards : cards + QStringLiteral(", ") + PrintToPdf::Words(pdf);
-        }};
     // The plain cards' anchor shows the program's words; the priced one its
     // own texts, so only its cards compare.
-    const AlternatingRuns::Side anchorSide{
-        .name = QStringLiteral("anchor"),
-        .prepare = [&] { QFile::remove(anchorPdf); },
-        .run = [&] { drawn = anchor.print(anchorPdf, customers); },
-        .check = [&]() -> QString {
-            PrintToPdf::Keep(anchorPdf);
-            const QString cards = QStringLiteral("cards %1").arg(drawn);
-            return priced ? cards : cards + QStringLiteral(", ") + PrintToPdf::Words(anchorPdf);
-        }};
+    const AlternatingRuns::Side program =
+        PrintBesideAnchor::Program(fixture().env.interaction(), pdf, QStringLiteral("cards"), !priced, [&] {
+            SweepDocuments print;
+            print.SetParameter1(kCriterion);
+            clsLLVariablen variablen;
+            PrintBesideAnchor::AddDialogVariables(
+                variablen, CardLayoutAnchor::DialogValues(kYear, knr(1), knr(customers)));
+            const SweepArguments a{.strWelcheListe = priced ? kPricedForm : kForm,
+                                   .iJahr = kYear,
+                                   .MonatVon = 1,
+                                   .MonatBis = 12,
+                                   .strKNRVon = knr(1),
+                                   .strKNRBis = knr(customers),
+                                   .Variablen = &variablen};
+            if (priced)
+                print.DruckKehrunterlagenMitPreisProX(a);
+            else
+                print.DruckKehrunterlagen(a);
+        });
+    const AlternatingRuns::Side anchorSide =
+        PrintBesideAnchor::Anchor(anchorPdf, QStringLiteral("cards"), !priced,
+                                  [&] { return drawn = anchor.print(anchorPdf, customers); });
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("%1sweep cards, %2 customers").arg(priced ? "priced " : "").arg(customers),
         {program, anchorSide});
