@@ -169,10 +169,12 @@ TEST_F(FirmDocuments, OilAndSolidFuelCardsGoToEveryCustomerOfTheRange) {
     EXPECT_EQ(order, (QStringList{"4000", "3000", "1000", "2000"}));
     EXPECT_EQ(job.value(1, "Kehrkartei.Vorgabe1_0"), "K");
     for (int card : {0, 2, 3}) {
-        for (auto it = job.cards[card].cbegin(); it != job.cards[card].cend(); ++it)
+        for (auto it = job.cards[card].cbegin(); it != job.cards[card].cend(); ++it) {
             if (it.key().startsWith("Kehrkartei.Vorgabe") || it.key().startsWith("Kehrkartei.Datum") ||
-                it.key().startsWith("Kehrkartei.Bezeichnung") || it.key().startsWith("Kehrkartei.Anzahl"))
+                it.key().startsWith("Kehrkartei.Bezeichnung") || it.key().startsWith("Kehrkartei.Anzahl")) {
                 EXPECT_EQ(it->content, " ") << card << ' ' << it.key().toStdString();
+            }
+        }
         EXPECT_EQ(job.cards[card].size(), job.cards[1].size());
     }
 }
