@@ -2,7 +2,6 @@
 
 #include "bench/firm/PeakMemory.h"
 #include "reports/PrintOptionsDialog.h"
-#include "testsupport/PdfText.h"
 #include "testsupport/ScriptedInteraction.h"
 
 #include <QCoreApplication>
@@ -11,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -49,10 +49,19 @@ inline int Pages(const QString& pdf) {
 
 // The words a PDF file shows, each as often as it is shown, counted and
 // summed up in a digest of their sorted list: two prints that show the same
-// texts give the same line, whatever the order they drew them in.
+// texts give the same line, whatever the order they drew them in. A file
+// whose text cannot be read says so under its own name, so that two such
+// files never pass for the same.
 inline QString Words(const QString& pdf) {
-    QStringList words =
-        PdfText::text(pdf).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    // A print of 20,000 customers takes a while to read back.
+    if (!pdftotext.waitForFinished(-1) || pdftotext.exitCode() != 0)
+        return QStringLiteral("no words readable from ") + pdf;
+    QStringList words = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QStringLiteral("no words in ") + pdf;
     words.sort();
     const QByteArray digest =
         QCryptographicHash::hash(words.join(QLatin1Char(' ')).toUtf8(), QCryptographicHash::Sha1).toHex();
