@@ -30,6 +30,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -98,6 +99,13 @@ frmKKDruck::frmKKDruck(QWidget* parent)
                 {"F5", "Selektion", [this] { Kriterien(); }},
                 {"F11", "Speichern der Einstellungen",
                  [this] { Globales::SaveControlsToRegistry(Globales::ControlsOf(this)); }}});
+    // Each button names the key that does the same, as the other windows'
+    // toolbars do; its tooltip keeps the command alone.
+    for (const char* key : {"ESC", "F1", "F4", "F5", "F11"})
+        if (QAction* action = button(QString::fromLatin1(key))) {
+            action->setToolTip(action->text());
+            action->setText(Globales::ButtonCaption(action->text(), QString::fromLatin1(key)));
+        }
     setPlainKeys({QStringLiteral("F1"), QStringLiteral("F4"), QStringLiteral("F5"), QStringLiteral("F11")});
     auto* menu = new QMenu(this);
     QAction* print =
@@ -194,6 +202,9 @@ QWidget* frmKKDruck::buildForm() {
     auto* check = new LeaveCheck(this, [this](QLineEdit& box) { return leaving(box); });
     for (QLineEdit* box : {txtJahr, txtMonatVon, txtMonatBis})
         check->watch(box);
+    // The window opens on the form list, which would take F4 to drop down:
+    // F4 prints there as everywhere else in the window.
+    cmbDruckForm->installEventFilter(this);
     connect(cmbDruckForm, &QComboBox::currentIndexChanged, this, [this] { printFormChosen(); });
     // A click on the chosen form applies its rules again.
     connect(cmbDruckForm, &QComboBox::activated, this, [this] { printFormChosen(); });
@@ -472,6 +483,17 @@ void frmKKDruck::closeEvent(QCloseEvent* event) {
     ServiceToolWindow::closeEvent(event);
 }
 
+bool frmKKDruck::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cmbDruckForm && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier) {
+            press(QStringLiteral("F4"));
+            return true;
+        }
+    }
+    return ServiceToolWindow::eventFilter(watched, event);
+}
+
 void frmKKDruck::StarteDruck(bool testPrint) {
     if (printing_)
         return;
@@ -491,6 +513,21 @@ void frmKKDruck::StarteDruck(bool testPrint) {
         txtMonatBis, 1, 12, QString::fromUtf8(Globales::Lang("den letzten Monat", "l'ultimo mese")));
     if (!bis)
         return;
+    // A range that ends before it starts has no month: the cards would show
+    // none and the lists no month row.
+    if (*von > *bis) {
+        Globales::ShowMessage(
+            QString::fromUtf8(
+                Globales::Lang("Der erste Monat (%1) liegt nach dem letzten Monat (%2). Bitte geben "
+                               "Sie die Monate in ihrer Reihenfolge ein, etwa von 3 bis 9.",
+                               "Il primo mese (%1) è successivo all'ultimo mese (%2). Inserire i "
+                               "mesi nel loro ordine, ad esempio da 3 a 9."))
+                .arg(*von)
+                .arg(*bis),
+            MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        txtMonatVon->setFocus();
+        return;
+    }
     QString refused;
     const std::optional<QString> strLNR = SweepSql::ExcludedServices(txtNichtDrucken->text(), &refused);
     if (!strLNR) {
@@ -516,7 +553,7 @@ void frmKKDruck::StarteDruck(bool testPrint) {
         return;
     }
 
-    QString criterion = QStringLiteral(" AND (DS.KehrkarteiDrucken=TRUE) ");
+    QString criterion = SweepSql::MarkedForSweepDocuments();
     for (const QString& fragment : KriterienBedingungen())
         criterion += QStringLiteral(" AND ") + fragment + QLatin1Char(' ');
 

@@ -536,6 +536,10 @@ constexpr Entry kStatements[] = {
           u"ZahlungserinnerungLang Is Null;"},
     {501, u"UPDATE FS SET ZahlungserinnerungKurz = 'Wir erinnern Sie freundlich an die offenen Beträge und "
           u"ersuchen um Überweisung binnen 14 Tagen.' WHERE ZahlungserinnerungKurz Is Null;"},
+    // A new firm ticks "Kehrkartei drucken?" for its new customers, as every
+    // customer on file was ticked when the column came: otherwise the sweep
+    // documents of a new office select nobody.
+    {520, u"UPDATE FS SET KehrkarteiDrucken = true;"},
 };
 
 } // namespace
@@ -562,6 +566,8 @@ int firstValueOf(int number) {
     switch (number) {
     case 298:
         return 297;
+    case 520:
+        return 381;
     case 310:
         return 309;
     case 314:

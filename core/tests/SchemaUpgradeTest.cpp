@@ -322,6 +322,16 @@ TEST_F(SchemaUpgradeTest, FirstValuesAreSetOnlyInTheRunThatAddsTheColumn) {
     EXPECT_EQ(query("SELECT AnlageInBetrieb, AnlageAbgasmessung FROM BefundAnlage"), "0|0");
 }
 
+// A new firm ticks the sweep card for its new customers; a firm that
+// chose otherwise keeps its choice through later upgrades.
+TEST_F(SchemaUpgradeTest, ANewFirmPrintsTheSweepCardOfNewCustomers) {
+    createFresh();
+    EXPECT_EQ(query("SELECT KehrkarteiDrucken FROM FS"), "-1");
+    run({"UPDATE FS SET KehrkarteiDrucken = False"});
+    upgradeAgain();
+    EXPECT_EQ(query("SELECT KehrkarteiDrucken FROM FS"), "0");
+}
+
 TEST_F(SchemaUpgradeTest, Code2SeedsAreWrittenOnlyIntoAnEmptyTable) {
     createFresh();
     run({"DELETE FROM DSCODE2"});
