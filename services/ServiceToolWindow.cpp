@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -185,6 +186,19 @@ void ServiceToolWindow::showEvent(QShowEvent* event) {
     // so a typed value replaces the old one.
     selectsOnFocus_ = true;
     Globales::SelectAllOnFocus(this);
+    for (QComboBox* box : findChildren<QComboBox*>())
+        box->installEventFilter(this);
+}
+
+bool ServiceToolWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && qobject_cast<QComboBox*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString f4 = QStringLiteral("F4");
+        if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier && plainKeys_.contains(f4) &&
+            press(f4))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ServiceToolWindow::closeEvent(QCloseEvent* event) {

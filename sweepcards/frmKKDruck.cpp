@@ -30,7 +30,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -99,13 +98,6 @@ frmKKDruck::frmKKDruck(QWidget* parent)
                 {"F5", "Selektion", [this] { Kriterien(); }},
                 {"F11", "Speichern der Einstellungen",
                  [this] { Globales::SaveControlsToRegistry(Globales::ControlsOf(this)); }}});
-    // Each button names the key that does the same, as the other windows'
-    // toolbars do; its tooltip keeps the command alone.
-    for (const char* key : {"ESC", "F1", "F4", "F5", "F11"})
-        if (QAction* action = button(QString::fromLatin1(key))) {
-            action->setToolTip(action->text());
-            action->setText(Globales::ButtonCaption(action->text(), QString::fromLatin1(key)));
-        }
     setPlainKeys({QStringLiteral("F1"), QStringLiteral("F4"), QStringLiteral("F5"), QStringLiteral("F11")});
     auto* menu = new QMenu(this);
     QAction* print =
@@ -202,9 +194,6 @@ QWidget* frmKKDruck::buildForm() {
     auto* check = new LeaveCheck(this, [this](QLineEdit& box) { return leaving(box); });
     for (QLineEdit* box : {txtJahr, txtMonatVon, txtMonatBis})
         check->watch(box);
-    // The window opens on the form list, which would take F4 to drop down:
-    // F4 prints there as everywhere else in the window.
-    cmbDruckForm->installEventFilter(this);
     connect(cmbDruckForm, &QComboBox::currentIndexChanged, this, [this] { printFormChosen(); });
     // A click on the chosen form applies its rules again.
     connect(cmbDruckForm, &QComboBox::activated, this, [this] { printFormChosen(); });
@@ -481,17 +470,6 @@ void frmKKDruck::closeEvent(QCloseEvent* event) {
         return;
     }
     ServiceToolWindow::closeEvent(event);
-}
-
-bool frmKKDruck::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cmbDruckForm && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier) {
-            press(QStringLiteral("F4"));
-            return true;
-        }
-    }
-    return ServiceToolWindow::eventFilter(watched, event);
 }
 
 void frmKKDruck::StarteDruck(bool testPrint) {
