@@ -225,6 +225,7 @@ TEST_F(PrintDialog, PrintsTheCardsWithTheDialogsChoices) {
                              clsTextItem{sentences[n], n + 1, std::nullopt});
     }
     // F4 prints also from the form list, where the window opens.
+    window.show();
     window.cmbDruckForm->setFocus();
     press(window.cmbDruckForm, Qt::Key_F4);
     const RecordedJob& job = jobs.only();
