@@ -343,10 +343,6 @@ QString literalOfControl(const clsTag& tag, QWidget* control, Purpose purpose) {
     }
 }
 
-bool boundTo(const clsTag& tag, const QString& table) {
-    return tag.Location() == u"DB" && tag.DBTable() == table;
-}
-
 // Calls visit(control, tag) for each control tagged "DB;<table>;..." in the
 // order of the list, as long as visit answers true.
 template <typename Visit> void forEachBound(const QList<QWidget*>& controls, const QString& table, Visit visit) {

@@ -11,5 +11,5 @@
 struct clsTextItem {
     QString strText;
     long lngItemData = 0;
-    std::optional<CriterionInput> Kriterium;
+    std::optional<CriterionInput> Kriterium{};
 };

@@ -24,7 +24,7 @@ struct Settings {
     // The certification authority of the server (a PEM file or a folder of
     // them, "mySQLZertifikat"); named, the server is proven also without
     // "nur TLS". Empty: the system's authorities.
-    QString zertifikat;
+    QString zertifikat{};
 };
 
 // Whether the table name may enter SQL: letters, digits and "_" only.

@@ -144,8 +144,9 @@ TEST_F(CustomerMoves, EveryTableFindsItsTargetRowByItsOwnKey) {
         expected << kept;
         expected.sort();
         EXPECT_EQ(copied, expected);
-        if (!copiesId) // the overwritten row kept its own key
+        if (!copiesId) { // the overwritten row kept its own key
             EXPECT_EQ(rows(QString("SELECT Count(*) FROM %1 WHERE ID = 900").arg(c.table), 2), QStringList{"1"});
+        }
     }
 }
 

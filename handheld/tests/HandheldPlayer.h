@@ -25,7 +25,7 @@ inline QByteArray HandheldSignatureImage(int bytes = 4096, int seed = 0) {
 struct HandheldVisit {
     // When the work was done and the customer signed; invalid: the
     // program's clock.
-    QDateTime at;
+    QDateTime at{};
     // Every service line performed in full on that day; otherwise the
     // lines stay as exported (answer them one by one).
     bool performAll = true;
@@ -34,8 +34,8 @@ struct HandheldVisit {
     // The signature image; empty: the customer did not sign.
     QByteArray signature = HandheldSignatureImage();
     double paid = 0;  // BezahlterBetrag
-    QString receipt;  // BelegNummer
-    QString remark;   // Anmerkung
+    QString receipt{}; // BelegNummer
+    QString remark{};  // Anmerkung
 };
 
 // Plays a journeyman's handheld on his database after an export: finishes

@@ -223,8 +223,9 @@ TEST_F(HandheldPrintsTest, ProofOfServiceConditionFollowsTheTwoServiceOptions) {
         const QString sql = HandheldPrints::ProofOfServiceStatement(p);
         SCOPED_TRACE(sql.toStdString());
         EXPECT_EQ(sql.contains("Durchgefuehrt)="), c.condition != nullptr);
-        if (c.condition)
+        if (c.condition) {
             EXPECT_TRUE(sql.contains(QString::fromLatin1(c.condition)));
+        }
         EXPECT_EQ(HandheldPrints::PrintsServices(p), c.printsServices);
         EXPECT_TRUE(sql.contains("((Leistungsnachweis.Jahr)=2026) AND ((Leistungsnachweis.Monat) Between 3 And 5)"));
         EXPECT_TRUE(sql.contains("WHERE  (")) << "no customer condition without a selection";

@@ -96,8 +96,9 @@ TEST(RescueValues, EachKindParsesItsFormsAndRefusesTheRest) {
     for (const auto& c : cases) {
         const std::optional<QVariant> value = RescueImport::Wert(c.type, QString::fromUtf8(c.text));
         ASSERT_EQ(value.has_value(), c.expected.has_value()) << c.text;
-        if (value)
+        if (value) {
             EXPECT_EQ(*value, *c.expected) << c.text;
+        }
     }
 }
 

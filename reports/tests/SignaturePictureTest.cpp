@@ -78,10 +78,12 @@ TEST(SignaturePictureTest, StoredBytesPrintAsPictureFrameOrNothing) {
         });
         EXPECT_EQ(c.unreadable, framed);
         EXPECT_EQ(c.unreadable, card.items.size() == 2 && card.items[1].text == SignaturePicture::kUnreadableText);
-        if (c.unreadable) // the frame's left edge is drawn
+        if (c.unreadable) { // the frame's left edge is drawn
             EXPECT_LT(card.page.pixelColor(px(10), px(20)).lightness(), 128);
-        if (!c.drawn && !c.unreadable)
+        }
+        if (!c.drawn && !c.unreadable) {
             EXPECT_TRUE(card.items.isEmpty());
+        }
     }
     QFile log(env.file(QStringLiteral("Logfile.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

@@ -167,8 +167,9 @@ TEST_F(PerformedServicesEditor, LeavingUnsavedWorkAsksAndEachAnswerDoesWhatItSay
         EXPECT_EQ(interaction().messageTexts(), QStringList{"Änderungen speichern?"});
         EXPECT_EQ(month(7, "Format(Datum, 'dd.mm')"), c.stored);
         EXPECT_EQ(window->isVisible() && window->Modell().KundeID() == first, c.stays);
-        if (c.stays)
+        if (c.stays) {
             EXPECT_EQ(window->Modell().Leistung_Datum(sweep, 7), QDate(kEditorYear, 7, 12)); // the work is kept
+        }
     }
     // Nothing changed: leaving asks nothing.
     auto window = open(first);

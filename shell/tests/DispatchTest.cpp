@@ -314,11 +314,12 @@ TEST_F(Dispatch, RemoteMaintenanceStartsTheConfiguredProgramOrSaysWhyNot) {
         ASSERT_EQ(interaction().requests().size(), started ? 1 : 2);
         EXPECT_EQ(interaction().requests().first().kind, QStringLiteral("start"));
         EXPECT_EQ(interaction().requests().first().text, program);
-        if (!started)
+        if (!started) {
             EXPECT_EQ(
                 interaction().requests().last().text,
                 QStringLiteral(
                     "Das Fernwartungsprogramm \"/opt/fernwartung/start\" kann nicht gestartet werden."));
+        }
     }
     EXPECT_STREQ(CommandTable::find(1700)->caption, "Fern&wartung starten");
 }
