@@ -286,6 +286,16 @@ TEST_F(CompanyDatabaseStartTest, AKnownCompanyDatabaseThatChangedIsLookedAtAnew)
     ASSERT_TRUE(QFile::remove(copy));
     ASSERT_TRUE(QFile::rename(env.file(QStringLiteral("Fremd.db")), copy));
     EXPECT_EQ(CompanyDatabaseCreation::inspect(copy), State::NotADatabase);
+
+    // Written over in place, the database header (and with it the schema's
+    // counter) the same, everything after it lost: the same file, the same
+    // size, but no database behind the header.
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(QFile::copy(freshDatabase(), copy));
+    EXPECT_EQ(CompanyDatabaseCreation::inspect(copy), State::CompanyDatabase);
+    const QByteArray whole = contentOf(copy);
+    write(copy, whole.left(100) + QByteArray(whole.size() - 100, '\0'));
+    EXPECT_EQ(CompanyDatabaseCreation::inspect(copy), State::NotADatabase);
 }
 
 TEST_F(CompanyDatabaseStartTest, AfterAnExplicitYesANewDatabaseReplacesTheBadFileWhichIsKept) {
