@@ -197,6 +197,8 @@ void RunAllSingleCustomers(benchmark::State& state) {
     AlternatingRuns::RunAsBenchmark(state, QStringLiteral("billing run, %1 customers").arg(customers),
                                     {program, anchor, floor});
     state.counters["median_customer_ms"] = medianMs;
+    // Flat from 5,000 to 20,000 customers when no step grows with the firm.
+    state.counters["program_ms_per_customer"] = state.counters["program_s"] * 1000.0 / customers;
 }
 BENCHMARK(RunAllSingleCustomers)->Arg(5000)->Arg(20000)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
