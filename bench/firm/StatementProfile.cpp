@@ -46,10 +46,11 @@ int attach(sqlite3* db, char** /*error*/, const sqlite3_api_routines* /*api*/) {
     return SQLITE_OK;
 }
 
-void printTop(const char* title, bool (*before)(const Counts&, const Counts&)) {
+void printTop(const char* title, bool (*before)(const Counts&, const Counts&), qint64 minimumRuns = 0) {
     QList<QPair<QByteArray, Counts>> rows;
     for (auto it = counted().cbegin(); it != counted().cend(); ++it)
-        rows.append({it.key(), it.value()});
+        if (it.value().runs >= minimumRuns)
+            rows.append({it.key(), it.value()});
     std::sort(rows.begin(), rows.end(),
               [before](const auto& a, const auto& b) { return before(a.second, b.second); });
     std::printf("\nStatements by %s:\n%10s %14s %8s %6s %10s  %s\n", title, "runs", "full-scan", "sorts",
@@ -76,6 +77,10 @@ void Print() {
     printTop("full-scan steps",
              [](const Counts& a, const Counts& b) { return a.fullScanSteps > b.fullScanSteps; });
     printTop("time", [](const Counts& a, const Counts& b) { return a.nanoseconds > b.nanoseconds; });
+    // Run once per customer or document: a full scan among these grows a
+    // run with the square of the firm.
+    printTop("full-scan steps, of those run at least 100 times",
+             [](const Counts& a, const Counts& b) { return a.fullScanSteps > b.fullScanSteps; }, 100);
     std::fflush(stdout);
 }
 
