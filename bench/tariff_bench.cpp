@@ -147,6 +147,48 @@ void PermanentRunAllCustomersOberoesterreich(benchmark::State& state) {
 }
 BENCHMARK(PermanentRunAllCustomersOberoesterreich)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
+// The permanent run's time per customer on a Wien firm of 5,000 customers
+// and on the one of 20,000, the two alternating in each round: a step that
+// grows with the firm (a list searched once per customer) shows as a
+// growth above 1. Each side must leave all its done months of the
+// customers billed in detail priced.
+void PermanentRunPerCustomerGrowth(benchmark::State& state) {
+    constexpr int kSmall = 5000;
+    constexpr int kLarge = 20000;
+    const QString small = BenchServices::Ensure({.customers = kSmall, .flatRateCustomers = kSmall / 4});
+    const QString large = fixture().firm;
+    QString path;
+    const auto side = [&path](const QString& firm, int customers) {
+        return AlternatingRuns::Side{
+            .name = QString::number(customers),
+            .prepare = [&path, firm] { path = freshFirm(firm); },
+            .run =
+                [&path] {
+                    clsDatabase db(path);
+                    TariffRun(db).Run({.BisMonat = QDate(kYear, 12, 1)});
+                },
+            .check =
+                [&path] {
+                    SqliteConnection connection(path);
+                    PreparedStatement left(
+                        connection.file().handle(),
+                        "SELECT Count(*) FROM DLIstDetail INNER JOIN DLIst ON DLIst.ID = "
+                        "DLIstDetail.ID_DLIst INNER JOIN DS ON DS.ID = DLIst.KundenNr WHERE "
+                        "DS.AbrechArt = 0 AND DLIstDetail.Tarifberechnet = 0");
+                    return QStringLiteral("months of detailed customers unpriced %1")
+                        .arg(left.row() ? sqlite3_column_int64(left, 0) : -1);
+                }};
+    };
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("tariff run per customer, Wien"),
+                                    {side(large, kLarge), side(small, kSmall)});
+    // The sides' ratio is the large run's time over the small one's; per
+    // customer it is a quarter of that.
+    const double perCustomer = double(kSmall) / kLarge;
+    state.counters["growth"] = state.counters["ratio_5000"] * perCustomer;
+    state.counters["cpu_growth"] = state.counters["cpu_ratio_5000"] * perCustomer;
+}
+BENCHMARK(PermanentRunPerCustomerGrowth)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
 // The same run started from its window (headless; the backup question is
 // answered "Nein").
 void PermanentRunThroughWindow(benchmark::State& state) {
