@@ -559,19 +559,10 @@ void A4Letters(benchmark::State& state) {
                                                 PrintToPdf::Keep(pdf);
                                                 return PdfWork::Describe(pdf);
                                             }};
-    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"),
-                                       .prepare = [&anchorPdf] { QFile::remove(anchorPdf); },
-                                       .run =
-                                           [&] {
-                                               const std::shared_ptr<DatabaseFile> file =
-                                                   DatabaseFile::open(f.company());
-                                               anchorA4Letters(file->handle(), anchorPdf, last);
-                                           },
-                                       .check =
-                                           [&anchorPdf] {
-                                               PrintToPdf::Keep(anchorPdf);
-                                               return PdfWork::Describe(anchorPdf);
-                                           }};
+    const AlternatingRuns::Side anchor = PdfWork::AnchorSide(anchorPdf, [&] {
+        const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
+        anchorA4Letters(file->handle(), anchorPdf, last);
+    });
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("A4 letters, %1").arg(tenth(state) ? "300" : "3,000"), {program, anchor});
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;

@@ -490,19 +490,10 @@ void OpenItemListPdf(benchmark::State& state) {
                 PrintToPdf::Keep(pdf);
                 return PdfWork::Describe(pdf);
             }};
-    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"),
-                                       .prepare = [&anchorPdf] { QFile::remove(anchorPdf); },
-                                       .run =
-                                           [&] {
-                                               const std::shared_ptr<DatabaseFile> file =
-                                                   DatabaseFile::open(f.company());
-                                               anchorOpenItemList(file->handle(), anchorPdf, last.toUtf8());
-                                           },
-                                       .check =
-                                           [&anchorPdf] {
-                                               PrintToPdf::Keep(anchorPdf);
-                                               return PdfWork::Describe(anchorPdf);
-                                           }};
+    const AlternatingRuns::Side anchor = PdfWork::AnchorSide(anchorPdf, [&] {
+        const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
+        anchorOpenItemList(file->handle(), anchorPdf, last.toUtf8());
+    });
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("open-item list to PDF, %1 rows").arg(tenth(state) ? 500 : 5000),
         {program, anchor});

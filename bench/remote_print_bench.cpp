@@ -530,14 +530,8 @@ void PrintThousandReceived(benchmark::State& state) {
                 PrintToPdf::Keep(pdf);
                 return result != 0 ? QStringLiteral("print failed: %1").arg(result) : PdfWork::Describe(pdf);
             }};
-    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"),
-                                       .prepare = [&anchorPdf] { QFile::remove(anchorPdf); },
-                                       .run = [&] { anchorPrint(files, anchorPdf); },
-                                       .check =
-                                           [&anchorPdf] {
-                                               PrintToPdf::Keep(anchorPdf);
-                                               return PdfWork::Describe(anchorPdf);
-                                           }};
+    const AlternatingRuns::Side anchor =
+        PdfWork::AnchorSide(anchorPdf, [&] { anchorPrint(files, anchorPdf); });
     AlternatingRuns::RunAsBenchmark(state, QStringLiteral("printing 1,000 received invoices"),
                                     {program, anchor});
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size() / 1024);

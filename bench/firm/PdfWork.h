@@ -1,6 +1,10 @@
 #pragma once
 
+#include "bench/firm/AlternatingRuns.h"
+#include "bench/firm/PrintToPdf.h"
+
 #include <QCryptographicHash>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -30,6 +34,19 @@ inline QString Describe(const QString& pdf) {
         .arg(text.count(QLatin1Char('\f')))
         .arg(words.size())
         .arg(QString::fromLatin1(hash));
+}
+
+// An anchor's side that paints `pdf`: the file is removed before each round,
+// kept where $RUVOL_BENCH_KEEP_PDF says and described after it.
+inline AlternatingRuns::Side AnchorSide(const QString& pdf, const std::function<void()>& paint) {
+    return {.name = QStringLiteral("anchor"),
+            .prepare = [pdf] { QFile::remove(pdf); },
+            .run = paint,
+            .check =
+                [pdf] {
+                    PrintToPdf::Keep(pdf);
+                    return Describe(pdf);
+                }};
 }
 
 } // namespace PdfWork
