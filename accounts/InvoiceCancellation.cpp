@@ -2,13 +2,11 @@
 
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
-#include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "ledger/JournalPage.h"
 #include "ledger/LedgerCodes.h"
-#include "services/SqlValue.h"
 #include "services/TransactionScope.h"
 
 namespace InvoiceCancellation {
@@ -71,24 +69,27 @@ struct JournalAmounts {
 };
 
 JournalAmounts invoiceJournalAmounts(Connection& connection, const Request& request) {
-    RecordsetPtr line =
-        connection.Execute(QStringLiteral("SELECT Journalzeile, BelegDatum FROM KT WHERE ID = ") +
-                           SqlValue::Whole(request.KTID));
+    BoundStatement line(connection, QStringLiteral("SELECT Journalzeile, BelegDatum FROM KT WHERE ID = ?"));
+    line.query(request.KTID);
     JournalAmounts amounts;
-    if (line->Eof() || line->Value(0).isNull())
+    if (!line.next() || line.isNull(0))
         return amounts;
-    RecordsetPtr rows = connection.Execute(
-        QStringLiteral("SELECT NettoEUR, MwStEUR, NettoATS, MwStATS FROM Journal WHERE Journalzeile = ") +
-        SqlValue::Whole(line->Value(0).toLongLong()) + QStringLiteral(" AND KundenNr = ") +
-        SqlValue::Whole(request.KundenNr) + QStringLiteral(" AND Belegnummer = ") +
-        SqlValue::Whole(request.BelegNr) + QStringLiteral(" AND Belegdatum = ") +
-        Globales::SQLDate(line->Value(1)));
+    const qint64 journalzeile = line.integer(0);
+    // The day the invoice was booked on, as the journal line carries it.
+    const QVariant stored = line.value(1);
+    const QVariant belegDatum = stored.isNull() ? QVariant() : QVariant(stored.toDate());
+    line.finish();
+    BoundStatement rows(
+        connection,
+        QStringLiteral("SELECT NettoEUR, MwStEUR, NettoATS, MwStATS FROM Journal WHERE "
+                       "Journalzeile = ? AND KundenNr = ? AND Belegnummer = ? AND Belegdatum = ?"));
+    rows.query(journalzeile, qint64(request.KundenNr), request.BelegNr, belegDatum);
     // An invoice booked at several VAT rates has a line for each.
-    for (; !rows->Eof(); rows->MoveNext()) {
-        amounts.netto.EUR += Cents::fromValueOrZero(rows->Value(0));
-        amounts.mwSt.EUR += Cents::fromValueOrZero(rows->Value(1));
-        amounts.netto.ATS += Cents::fromValueOrZero(rows->Value(2));
-        amounts.mwSt.ATS += Cents::fromValueOrZero(rows->Value(3));
+    while (rows.next()) {
+        amounts.netto.EUR += rows.amount(0);
+        amounts.mwSt.EUR += rows.amount(1);
+        amounts.netto.ATS += rows.amount(2);
+        amounts.mwSt.ATS += rows.amount(3);
     }
     return amounts;
 }

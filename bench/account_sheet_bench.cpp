@@ -8,10 +8,12 @@
 #include "accounts/InvoiceDisplay.h"
 #include "accounts/clsKT.h"
 #include "accounts/frmKTKunde.h"
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/ledger/BenchLedger.h"
 #include "core/base/AppPath.h"
+#include "core/base/Clock.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace {
@@ -175,76 +178,97 @@ qint64 openInvoiceOf(long customer) {
     return qint64(customer) * 100 + 14;
 }
 
-void CancelInvoice(benchmark::State& state) {
-    fixture();
-    JournalPage page;
-    long customer = 1;
-    for (auto _ : state) {
-        state.PauseTiming();
-        clsKT sheet;
-        sheet.KundeID(customer);
-        int row = 0;
-        for (int i = 0; i < sheet.Lines().size(); ++i)
-            if (sheet.Lines().at(i).BelegNr.toLongLong() == openInvoiceOf(customer) &&
-                sheet.Lines().at(i).BelegArt == QLatin1String("RR"))
-                row = i + 1;
-        sheet.SelectRow(row);
-        state.ResumeTiming();
-        if (!sheet.RechnungsStorno(page, QStringLiteral("Doppelt verrechnet")))
-            state.SkipWithError("not cancelled");
-        customer += 1;
-    }
-}
-BENCHMARK(CancelInvoice)->Unit(benchmark::kMillisecond)->Iterations(100);
+constexpr int kCancelled = 200;
 
-void AnchorCancelInvoice(benchmark::State& state) {
-    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(fixture().company());
-    sqlite3* db = file->handle();
-    PreparedStatement item(db,
-                           "SELECT OP.ID, OP.Betrag, OP.BetragATS, DS.Name1, DS.Vorname, DS.Str FROM DS "
-                           "INNER JOIN OP ON DS.ID = OP.KundenNr WHERE OP.BelegNr = ?1 AND OP.KundenNr = ?2 "
-                           "AND OP.BelegArt = 'RR' AND OP.AusgleichsKZ = 0");
-    PreparedStatement settle(
-        db, "UPDATE OP SET Zahlungsbetrag = Betrag, ZahlungATS = BetragATS, AusgleichsKZ = -1, "
-            "ZahlDatum = '2026-12-14' WHERE ID = ?1");
-    PreparedStatement mark(
-        db, "UPDATE RG SET RGAusgegeben = -1, RGBankbeleg = -1, RGBankDatum = '2026-12-14', "
-            "RGDruckDatum = '2026-12-14', Storniert = -1 WHERE RGRechNr = ?1 AND RGKundenNr = ?2");
-    PreparedStatement readLine(db, "SELECT ID, JournalZeile FROM FS");
-    PreparedStatement writeLine(db, "UPDATE FS SET JournalZeile = ?1 WHERE ID = ?2");
-    PreparedStatement journal(
-        db,
-        "INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, BankNr, KundenNr, "
-        "Belegnummer, Belegdatum, Bezugsnummern, BruttoATS, NettoATS, MwStATS, RueckstandGuthabenATS, "
-        "SkontoATS, "
-        "BruttoEUR, NettoEUR, MwStEUR, RueckstandGuthabenEUR, SkontoEUR, BuchungsText, Buchungsdatum, "
-        "Konto_Forderungen, Konto_Erloese, Konto_Mehrwertsteuer, JournalGedruckt) VALUES (900, ?1, 'BU', "
-        "'N', 0, "
-        "?2, 0, '2026-12-14', ?3, ?4, 0, 0, 0, 0, ?5, 0, 0, 0, 0, 'ST: Kunde', '2026-12-14', 0, 0, 0, 0)");
-    PreparedStatement sheet(
-        db, "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, "
-            "BK, RechNr, Journalzeile, Storniert, StornoGrund) VALUES (?1, '2026-12-14', 0, 0, "
-            "'N', ?2, ?3, 'ST', ?4, ?5, 0, 'Doppelt verrechnet')");
-    PreparedStatement tick(
-        db, "UPDATE KT SET Storniert = -1, StornoGrund = 'Doppelt verrechnet' WHERE KundenNr = ?1 "
-            "AND BelegNr = ?2 AND BelegArt = 'RR'");
-    long customer = kCustomers / 2;
-    for (auto _ : state) {
+// The anchor's cancellation of a customer's open fee invoice through the C
+// API, in one transaction: the pending booking batch checked, the item and
+// the customer's name read, the item settled, the invoice marked, the
+// account-sheet line and the journal amounts it was booked with read, the
+// journal line drawn and written with them turned round, the counter-entry
+// written and the invoice's line ticked cancelled.
+// Statement text with the day of the cancellations (the program's today).
+QByteArray onToday(const char* sql) {
+    return QByteArray(sql).replace("@DAY", Clock::today().toString(Qt::ISODate).toLatin1());
+}
+
+struct CancelAnchor {
+    explicit CancelAnchor(sqlite3* db)
+        : db(db), batch(db, "SELECT ID FROM Buchungsstapel LIMIT 1"),
+          item(db, "SELECT OP.ID, OP.Betrag, OP.BetragATS, DS.Name1, DS.Vorname, DS.Str FROM DS "
+                   "INNER JOIN OP ON DS.ID = OP.KundenNr WHERE OP.BelegNr = ?1 AND OP.KundenNr = ?2 "
+                   "AND OP.BelegArt = 'RR' AND OP.AusgleichsKZ = 0"),
+          settle(db,
+                 onToday("UPDATE OP SET Zahlungsbetrag = Betrag, ZahlungATS = BetragATS, AusgleichsKZ = -1, "
+                         "ZahlDatum = '@DAY' WHERE ID = ?1")
+                     .constData()),
+          mark(db, onToday("UPDATE RG SET RGAusgegeben = -1, RGBankbeleg = -1, RGBankDatum = '@DAY', "
+                           "RGDruckDatum = '@DAY', Storniert = -1 WHERE RGRechNr = ?1 AND RGKundenNr = ?2")
+                       .constData()),
+          invoiceLine(db, "SELECT ID, Journalzeile, BelegDatum FROM KT WHERE KundenNr = ?1 AND BelegNr = ?2 "
+                          "AND BelegArt = 'RR'"),
+          booked(db, "SELECT NettoEUR, MwStEUR, NettoATS, MwStATS FROM Journal WHERE Journalzeile = ?1 AND "
+                     "KundenNr = ?2 AND Belegnummer = ?3 AND Belegdatum = ?4"),
+          readLine(db, "SELECT ID, JournalZeile FROM FS"),
+          writeLine(db, "UPDATE FS SET JournalZeile = ?1 WHERE ID = ?2"),
+          journal(
+              db,
+              onToday(
+                  "INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, BankNr, "
+                  "KundenNr, Belegnummer, Belegdatum, Bezugsnummern, BruttoATS, NettoATS, MwStATS, "
+                  "RueckstandGuthabenATS, SkontoATS, BruttoEUR, NettoEUR, MwStEUR, RueckstandGuthabenEUR, "
+                  "SkontoEUR, BuchungsText, Buchungsdatum, Konto_Forderungen, Konto_Erloese, "
+                  "Konto_Mehrwertsteuer, JournalGedruckt) VALUES (900, ?1, 'BU', 'N', 0, ?2, 0, "
+                  "'@DAY', ?3, ?4, ?6, ?7, 0, 0, ?5, ?8, ?9, 0, 0, ?10, '@DAY', 0, 0, 0, 0)")
+                  .constData()),
+          sheet(db,
+                onToday("INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, "
+                        "BK, RechNr, Journalzeile, Storniert, StornoGrund) VALUES (?1, '@DAY', 0, 0, "
+                        "'N', ?2, ?3, 'ST', ?4, ?5, 0, 'Doppelt verrechnet')")
+                    .constData()),
+          tick(db, "UPDATE KT SET Storniert = -1, StornoGrund = 'Doppelt verrechnet' WHERE ID = ?1") {}
+
+    void cancel(qint64 customer) {
         const qint64 number = openInvoiceOf(customer);
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (batch.row())
+            qFatal("a booking batch is pending");
+        sqlite3_reset(batch);
         sqlite3_bind_int64(item, 1, number);
         sqlite3_bind_int64(item, 2, customer);
         if (!item.row())
-            state.SkipWithError("no item");
+            qFatal("no open invoice of customer %lld", customer);
         const qint64 id = sqlite3_column_int64(item, 0);
         const double eur = sqlite3_column_double(item, 1);
         const double ats = sqlite3_column_double(item, 2);
+        const QString text =
+            QStringLiteral("ST: %1 %2, %3")
+                .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(item, 3))),
+                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(item, 4))),
+                     QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(item, 5))))
+                .left(80);
         sqlite3_reset(item);
         sqlite3_bind_int64(settle, 1, id);
         settle.run(db);
         sqlite3_bind_int64(mark, 1, number);
         sqlite3_bind_int64(mark, 2, customer);
         mark.run(db);
+        sqlite3_bind_int64(invoiceLine, 1, customer);
+        sqlite3_bind_int64(invoiceLine, 2, number);
+        if (!invoiceLine.row())
+            qFatal("no sheet line of customer %lld", customer);
+        const qint64 lineId = sqlite3_column_int64(invoiceLine, 0);
+        double net[2] = {}, vat[2] = {};
+        sqlite3_bind_value(booked, 1, sqlite3_column_value(invoiceLine, 1));
+        sqlite3_bind_int64(booked, 2, customer);
+        sqlite3_bind_int64(booked, 3, number);
+        sqlite3_bind_value(booked, 4, sqlite3_column_value(invoiceLine, 2));
+        while (booked.row())
+            for (int i = 0; i < 2; ++i) {
+                net[i] += sqlite3_column_double(booked, 2 * i);
+                vat[i] += sqlite3_column_double(booked, 2 * i + 1);
+            }
+        sqlite3_reset(booked);
+        sqlite3_reset(invoiceLine);
         readLine.row();
         const qint64 fsId = sqlite3_column_int64(readLine, 0);
         const qint64 line = sqlite3_column_int64(readLine, 1) + 1;
@@ -253,11 +277,17 @@ void AnchorCancelInvoice(benchmark::State& state) {
         sqlite3_bind_int64(writeLine, 2, fsId);
         writeLine.run(db);
         const QByteArray reference = QByteArray::number(number);
+        const QByteArray booking = text.toUtf8();
         sqlite3_bind_int64(journal, 1, line);
         sqlite3_bind_int64(journal, 2, customer);
         sqlite3_bind_text(journal, 3, reference.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_double(journal, 4, -ats);
         sqlite3_bind_double(journal, 5, -eur);
+        sqlite3_bind_double(journal, 6, -std::abs(net[1]));
+        sqlite3_bind_double(journal, 7, -std::abs(vat[1]));
+        sqlite3_bind_double(journal, 8, -std::abs(net[0]));
+        sqlite3_bind_double(journal, 9, -std::abs(vat[0]));
+        sqlite3_bind_text(journal, 10, booking.constData(), -1, SQLITE_TRANSIENT);
         journal.run(db);
         sqlite3_bind_int64(sheet, 1, customer);
         sqlite3_bind_double(sheet, 2, -eur);
@@ -265,14 +295,96 @@ void AnchorCancelInvoice(benchmark::State& state) {
         sqlite3_bind_text(sheet, 4, reference.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(sheet, 5, line);
         sheet.run(db);
-        sqlite3_bind_int64(tick, 1, customer);
-        sqlite3_bind_int64(tick, 2, number);
+        sqlite3_bind_int64(tick, 1, lineId);
         tick.run(db);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        customer += 1;
     }
+
+    sqlite3* db;
+    PreparedStatement batch, item, settle, mark, invoiceLine, booked, readLine, writeLine, journal, sheet,
+        tick;
+};
+
+// What a side's cancellations of the customers from `first` on left: the
+// invoices marked cancelled, their items settled, the counter-entries and
+// the journal lines written; both sides must leave the same.
+QString cancelled(long first) {
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(fixture().company());
+    const auto count = [&](const char* sql) {
+        PreparedStatement statement(file->handle(), onToday(sql).constData());
+        sqlite3_bind_int64(statement, 1, first);
+        sqlite3_bind_int64(statement, 2, first + kCancelled - 1);
+        return statement.row() ? sqlite3_column_int64(statement, 0) : -1;
+    };
+    return QStringLiteral("invoices cancelled %1, items settled %2, counter-entries %3, journal lines %4")
+        .arg(count("SELECT Count(*) FROM RG WHERE Storniert <> 0 AND RGKundenNr BETWEEN ?1 AND ?2"))
+        .arg(count("SELECT Count(*) FROM OP WHERE ZahlDatum = '@DAY' AND AusgleichsKZ <> 0 AND "
+                   "KundenNr BETWEEN ?1 AND ?2"))
+        .arg(count("SELECT Count(*) FROM KT WHERE BelegArt = 'N' AND BK = 'ST' AND BelegDatum = '@DAY' "
+                   "AND KundenNr BETWEEN ?1 AND ?2"))
+        .arg(count("SELECT Count(*) FROM Journal WHERE JournalHerkunft = 'BU' AND Belegdatum = '@DAY' "
+                   "AND KundenNr BETWEEN ?1 AND ?2"));
 }
-BENCHMARK(AnchorCancelInvoice)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// Cancelling 200 fee invoices from the account sheet, each its own
+// transaction (the sheet open on the invoice's line, which is not timed),
+// in rounds with the anchor; each round's sides cancel invoices of
+// customers of their own. A cancellation before the rounds, not timed,
+// lets the program work out its statements once, as the anchor prepares
+// its statements before it starts.
+void CancelInvoices(benchmark::State& state) {
+    fixture();
+    JournalPage page;
+    long next = 1;
+    long programFirst = 0, anchorFirst = 0;
+    std::vector<std::unique_ptr<clsKT>> sheets;
+    const auto sheetOn = [](long customer) {
+        auto sheet = std::make_unique<clsKT>();
+        sheet->KundeID(customer);
+        for (int i = 0; i < sheet->Lines().size(); ++i)
+            if (sheet->Lines().at(i).BelegNr.toLongLong() == openInvoiceOf(customer) &&
+                sheet->Lines().at(i).BelegArt == QLatin1String("RR"))
+                sheet->SelectRow(i + 1);
+        return sheet;
+    };
+    if (!sheetOn(next++)->RechnungsStorno(page, QStringLiteral("Doppelt verrechnet")))
+        qFatal("not cancelled");
+    bool failed = false;
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"),
+        .prepare =
+            [&] {
+                programFirst = next;
+                sheets.clear();
+                for (long customer = next; customer < next + kCancelled; ++customer)
+                    sheets.push_back(sheetOn(customer));
+                next += kCancelled;
+            },
+        .run =
+            [&] {
+                for (const std::unique_ptr<clsKT>& sheet : sheets)
+                    failed = !sheet->RechnungsStorno(page, QStringLiteral("Doppelt verrechnet")) || failed;
+            },
+        .check = [&] { return failed ? QStringLiteral("not cancelled") : cancelled(programFirst); }};
+    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"),
+                                       .prepare =
+                                           [&] {
+                                               anchorFirst = next;
+                                               next += kCancelled;
+                                           },
+                                       .run =
+                                           [&] {
+                                               const std::shared_ptr<DatabaseFile> file =
+                                                   DatabaseFile::open(fixture().company());
+                                               CancelAnchor anchor(file->handle());
+                                               for (long c = anchorFirst; c < anchorFirst + kCancelled; ++c)
+                                                   anchor.cancel(c);
+                                           },
+                                       .check = [&] { return cancelled(anchorFirst); }};
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("cancelling 200 invoices"), {program, anchor});
+    state.counters["program_ms_per_invoice"] = state.counters["program_s"] * 1000.0 / kCancelled;
+}
+BENCHMARK(CancelInvoices)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // --- The records of a collective invoice --------------------------------------------------
 

@@ -197,8 +197,58 @@ void RunAllSingleCustomers(benchmark::State& state) {
     AlternatingRuns::RunAsBenchmark(state, QStringLiteral("billing run, %1 customers").arg(customers),
                                     {program, anchor, floor});
     state.counters["median_customer_ms"] = medianMs;
+    // Flat from 5,000 to 20,000 customers when no step grows with the firm.
+    state.counters["program_ms_per_customer"] = state.counters["program_s"] * 1000.0 / customers;
 }
 BENCHMARK(RunAllSingleCustomers)->Arg(5000)->Arg(20000)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+// What a run over all single customers must leave at any size: each of
+// them billed once, no month of theirs left unbilled.
+QString everySingleCustomerBilled(const QString& path) {
+    SqliteConnection connection(path);
+    sqlite3* db = connection.file().handle();
+    const qint64 singles =
+        countIn(db, "SELECT Count(*) FROM DS WHERE Grossrechnung = 0 AND (AbhaengigVon IS NULL "
+                    "OR AbhaengigVon = '') AND NichtAbrechnen = 0");
+    const qint64 billed = countIn(db, "SELECT Count(DISTINCT RGKundenNr) FROM RG WHERE RGUnterKundenNr = 0");
+    const qint64 unbilled = countIn(db, "SELECT Count(*) FROM DLIstDetail WHERE Fakturiert = 0");
+    return QStringLiteral("customers not billed %1, months not billed %2")
+        .arg(singles - billed)
+        .arg(unbilled);
+}
+
+// The run's time per customer at 5,000 and at 20,000 customers, the two
+// sizes alternating in each round: a step that grows with the firm (a list
+// searched once per customer) shows as a growth above 1.
+void RunPerCustomerGrowth(benchmark::State& state) {
+    fixture();
+    constexpr int kSmall = 5000;
+    constexpr int kLarge = 20000;
+    QString path;
+    const auto side = [&path](int customers) {
+        return AlternatingRuns::Side{.name = QString::number(customers),
+                                     .prepare = [&path, customers] { path = freshCompany(customers); },
+                                     .run =
+                                         [&path] {
+                                             clsDatabase db(path);
+                                             clsFakturierung run(db);
+                                             setUp(run, QStringLiteral("[Erster]"),
+                                                   QStringLiteral("[Letzter]"));
+                                             run.StarteFakturierung(false);
+                                         },
+                                     .check = [&path] { return everySingleCustomerBilled(path); }};
+    };
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("billing run per customer"),
+                                    {side(kLarge), side(kSmall)});
+    // The sides' ratio is the large run's time over the small one's; per
+    // customer it is a quarter of that.
+    const double perCustomer = double(kSmall) / kLarge;
+    state.counters["ms_per_customer_5000"] = state.counters["5000_s"] * 1000.0 / kSmall;
+    state.counters["ms_per_customer_20000"] = state.counters["20000_s"] * 1000.0 / kLarge;
+    state.counters["growth"] = state.counters["ratio_5000"] * perCustomer;
+    state.counters["cpu_growth"] = state.counters["cpu_ratio_5000"] * perCustomer;
+}
+BENCHMARK(RunPerCustomerGrowth)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 // The selection of a run alone: the date check, the customer set and the
 // arrears of the range.

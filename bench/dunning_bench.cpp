@@ -11,7 +11,10 @@
 // - the collection-agency list and a report file of 1,000 items (and 100),
 //   beside the same statements through the C API.
 // Peak memory is reported at both volumes.
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
+#include "bench/firm/PaintedPages.h"
+#include "bench/firm/PdfWork.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/firm/PrintToPdf.h"
@@ -373,108 +376,199 @@ BENCHMARK(AnchorLetterCountCApi)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The window's F4 on the unprinted letters (3,000, or 300 of the first
 // customers), A4 output, the print options answered with a PDF file; nothing
-// marked, which the marking target measures.
-void A4LettersToPdf(benchmark::State& state) {
+// marked, which the marking target measures. In rounds with its anchor:
+// the letters and their lines read through prepared statements of the C
+// API and painted onto a QPdfWriter as the shipped A4 letter lays them out
+// (MahnungA4.lst: the firm head, the address, title, date, customer number,
+// the level's text, the amounts with their labels, the bank, the column
+// titles, one row per item, the foot; a letter on a page of its own, its
+// rows running on where they do not fit). Both files must show the same
+// words on as many pages.
+struct LetterFirm {
+    QString head[4];
+    QString text[3]; // the letter texts of levels 1, 2 and 3 and above
+    QString foot[2];
+};
+
+LetterFirm letterFirm(sqlite3* db) {
+    PreparedStatement firm(db, "SELECT Firmenkopf1, Firmenkopf2, Firmenkopf3, Firmenkopf4, Mahntext1Lang, "
+                               "Mahntext2Lang, Mahntext3Lang, NachweisFuss1, NachweisFuss2 FROM FS");
+    LetterFirm values;
+    if (firm.row()) {
+        const auto text = [&firm](int i) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(firm, i)));
+        };
+        for (int i = 0; i < 4; ++i)
+            values.head[i] = text(i);
+        for (int i = 0; i < 3; ++i)
+            values.text[i] = text(4 + i);
+        for (int i = 0; i < 2; ++i)
+            values.foot[i] = text(7 + i);
+    }
+    return values;
+}
+
+void anchorA4Letters(sqlite3* db, const QString& pdf, const QByteArray& lastCustomer) {
+    PreparedStatement letters(
+        db,
+        "SELECT Mahnung.ID, DS.KNR, DS.Titel, DS.Vorname, DS.Name1, DS.Name2, DS.Str, DS.PLZ, DS.Ort, "
+        "DS.RechTitel, DS.RechVorname, DS.RechName1, DS.RechName2, DS.RechStr, DS.RPLZ, DS.RechOrt, "
+        "Mahnung.Mahnstufe, Mahnung.ErstellungsDatum, Mahnung.BetragEUR, Mahnung.MahnspesenEUR, "
+        "Mahnung.VerzugszinsenEUR, Banken.BankText, Banken.BankBLZ, Banken.BankKontonummer FROM (DS INNER "
+        "JOIN Mahnung ON DS.ID = Mahnung.KundenID) LEFT JOIN Banken ON Mahnung.BankID = Banken.BankID "
+        "WHERE DS.KNR <> '' AND DS.KNR <= ?1 AND Mahnung.ErstellungsDatum >= '1980-01-01' AND "
+        "Mahnung.Ausgegeben = 0 ORDER BY DS.KNR, Mahnung.Mahnstufe, Mahnung.ErstellungsDatum");
+    PreparedStatement lines(db, "SELECT Beleg, BelegDatum, Mahnstufe, BetragEUR, VerzugszinsenEUR FROM "
+                                "MahnungDetail WHERE MahnungID = ?1 ORDER BY Zeile");
+    const LetterFirm firm = letterFirm(db);
+    sqlite3_bind_text(letters, 1, lastCustomer.constData(), -1, SQLITE_TRANSIENT);
+    // "#,##0.00" as the office reads it: a point groups the thousands.
+    const QLocale locale(QLocale::German, QLocale::Germany);
+    const auto amount = [&locale](double value) { return locale.toString(value, 'f', 2); };
+    const auto day = [](const unsigned char* text) {
+        return text ? QDate::fromString(QString::fromLatin1(reinterpret_cast<const char*>(text)).left(10),
+                                        Qt::ISODate)
+                          .toString(QStringLiteral("dd.MM.yyyy"))
+                    : QString();
+    };
+    const QFont big = PaintedPages::Font(12, true), small = PaintedPages::Font(8),
+                address = PaintedPages::Font(10), title = PaintedPages::Font(14, true),
+                normal = PaintedPages::Font(9), bold = PaintedPages::Font(9, true),
+                foot = PaintedPages::Font(7);
+    PaintedPages pages(pdf, QPageLayout::Portrait, QMarginsF(20, 15, 15, 15));
+    const double top = 15, bodyBottom = 297 - 15 - 8.5;
+    double y = 0, bodyTop = 0;
+    bool open = false;
+    const auto closePage = [&] {
+        pages.line(0, bodyBottom, 175, 0, 0.2);
+        pages.text(0, bodyBottom + 1, 175, 3.5, firm.foot[0], foot, Qt::AlignHCenter);
+        pages.text(0, bodyBottom + 4.5, 175, 3.5, firm.foot[1], foot, Qt::AlignHCenter);
+    };
+    const auto openPage = [&] {
+        if (open) {
+            closePage();
+            pages.newPage();
+        }
+        open = true;
+        pages.text(0, top, 120, 6, firm.head[0], big);
+        for (int i = 1; i < 4; ++i)
+            pages.text(0, top + 1.5 + 4.5 * i, 120, 4.5, firm.head[i], small);
+        pages.line(0, top + 22, 175, 0, 0.2);
+        y = bodyTop = top + 24;
+    };
+    const auto fits = [&](double height) { return y + height <= bodyBottom + 1e-6 || y <= bodyTop + 1e-6; };
+    while (letters.row()) {
+        const auto column = [&letters](int i) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(letters, i)));
+        };
+        sqlite3_bind_int64(lines, 1, sqlite3_column_int64(letters, 0));
+        bool first = true;
+        while (lines.row()) {
+            if (!open || !fits(first ? 126 : 5))
+                openPage();
+            if (first) {
+                // The letter's head: as the group header of its first row.
+                first = false;
+                const bool billing = !column(11).isEmpty();
+                const int b = billing ? 9 : 2; // the billing address's columns, else the customer's
+                pages.text(
+                    0, y + 8, 90, 5,
+                    QStringList{column(b), column(b + 1), column(b + 2)}.join(QLatin1Char(' ')).trimmed(),
+                    address);
+                pages.text(0, y + 13, 90, 5, column(b + 3), address);
+                pages.text(0, y + 18, 90, 5, column(b + 4), address);
+                pages.text(0, y + 23, 90, 5, column(b + 5) + QLatin1Char(' ') + column(b + 6), address);
+                const int level = sqlite3_column_int(letters, 16);
+                pages.text(110, y + 8, 65, 7,
+                           level == 0 ? QStringLiteral("Zahlungserinnerung")
+                                      : QStringLiteral("%1. Mahnung").arg(level),
+                           title, Qt::AlignRight);
+                pages.text(110, y + 16, 65, 5,
+                           QStringLiteral("Datum: ") + day(sqlite3_column_text(letters, 17)), address,
+                           Qt::AlignRight);
+                pages.text(110, y + 21, 65, 5, QStringLiteral("Kundennummer: ") + column(1), address,
+                           Qt::AlignRight);
+                pages.text(0, y + 36, 175, 40, firm.text[qBound(1, level, 3) - 1], address, Qt::AlignLeft,
+                           true);
+                pages.line(100, y + 80, 75, 0, 0.2);
+                const double betrag = sqlite3_column_double(letters, 18),
+                             spesen = sqlite3_column_double(letters, 19),
+                             zinsen = sqlite3_column_double(letters, 20);
+                const char* labels[] = {"Offener Betrag", "Mahnspesen", "Verzugszinsen", "Zu zahlen EUR"};
+                const double values[] = {betrag, spesen, zinsen, betrag + spesen + zinsen};
+                for (int i = 0; i < 4; ++i) {
+                    pages.text(100, y + 81 + 5 * i, 45, 5, QString::fromLatin1(labels[i]),
+                               i == 3 ? bold : normal);
+                    pages.text(145, y + 81 + 5 * i, 30, 5, amount(values[i]), i == 3 ? bold : normal,
+                               Qt::AlignRight);
+                }
+                pages.text(0, y + 104, 175, 5,
+                           QString::fromUtf8("Bitte überweisen Sie auf: ") + column(21) +
+                               QStringLiteral("  BLZ ") + column(22) + QStringLiteral("  Konto ") +
+                               column(23),
+                           normal);
+                pages.text(0, y + 113, 25, 5, QStringLiteral("Beleg"), bold);
+                pages.text(25, y + 113, 30, 5, QStringLiteral("Belegdatum"), bold);
+                pages.text(55, y + 113, 25, 5, QStringLiteral("Mahnstufe"), bold, Qt::AlignRight);
+                pages.text(80, y + 113, 40, 5, QStringLiteral("Offen EUR"), bold, Qt::AlignRight);
+                pages.text(120, y + 113, 35, 5, QStringLiteral("Zinsen EUR"), bold, Qt::AlignRight);
+                pages.line(0, y + 119, 175, 0, 0.2);
+                y += 121;
+            }
+            // Table cells stand half a millimetre inside their columns.
+            pages.text(0.5, y + 0.3, 24, 5, QString::number(sqlite3_column_int64(lines, 0)), normal);
+            pages.text(25.5, y + 0.3, 29, 5, day(sqlite3_column_text(lines, 1)), normal);
+            pages.text(55.5, y + 0.3, 24, 5, QString::number(sqlite3_column_int(lines, 2)), normal,
+                       Qt::AlignRight);
+            pages.text(80.5, y + 0.3, 39, 5, amount(sqlite3_column_double(lines, 3)), normal, Qt::AlignRight);
+            pages.text(120.5, y + 0.3, 34, 5, amount(sqlite3_column_double(lines, 4)), normal,
+                       Qt::AlignRight);
+            y += 5;
+        }
+        sqlite3_reset(lines);
+    }
+    if (!open)
+        openPage();
+    closePage();
+    pages.finish();
+}
+
+void A4Letters(benchmark::State& state) {
     Fixture& f = fixture();
     f.fresh();
     const QString pdf = f.folder.filePath(QStringLiteral("Mahnungen.pdf"));
-    double growthMb = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(pdf);
-        frmMahnung window;
-        window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
-        window.chkMarkieren->setChecked(false);
-        if (tenth(state))
-            window.txtKNRBis->setText(f.tenthLastLetterCustomer);
-        growthMb = PrintToPdf::Timed(state, f.env.interaction(), pdf, [&window] { window.MahnungenDrucken(); });
-        state.ResumeTiming();
-    }
+    const QString anchorPdf = f.folder.filePath(QStringLiteral("Anker.pdf"));
+    const QByteArray last = tenth(state) ? f.tenthLastLetterCustomer.toUtf8() : QByteArray("999999");
+    std::unique_ptr<frmMahnung> window;
+    const AlternatingRuns::Side program{.name = QStringLiteral("program"),
+                                        .prepare =
+                                            [&] {
+                                                QFile::remove(pdf);
+                                                window = std::make_unique<frmMahnung>();
+                                                window->optAusgabe[ReminderLetters::A4Letter]->setChecked(
+                                                    true);
+                                                window->chkMarkieren->setChecked(false);
+                                                if (tenth(state))
+                                                    window->txtKNRBis->setText(f.tenthLastLetterCustomer);
+                                                PrintToPdf::AnswerWithPdf(f.env.interaction(), pdf);
+                                            },
+                                        .run = [&window] { window->MahnungenDrucken(); },
+                                        .check =
+                                            [&] {
+                                                window.reset();
+                                                PrintToPdf::Keep(pdf);
+                                                return PdfWork::Describe(pdf);
+                                            }};
+    const AlternatingRuns::Side anchor = PdfWork::AnchorSide(anchorPdf, [&] {
+        const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
+        anchorA4Letters(file->handle(), anchorPdf, last);
+    });
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("A4 letters, %1").arg(tenth(state) ? "300" : "3,000"), {program, anchor});
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
-    state.counters["peak_growth_MB"] = growthMb;
+    state.counters["anchor_pdf_kB"] = double(QFileInfo(anchorPdf).size()) / 1024.0;
 }
-BENCHMARK(A4LettersToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
-
-// The anchor: the letters and their lines read through prepared statements
-// and painted onto a QPdfWriter as the default project lays a letter out
-// (firm head, address, title, text, lines, totals, bank).
-void AnchorA4LettersQPdfWriter(benchmark::State& state) {
-    Fixture& f = fixture();
-    f.fresh();
-    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
-    const QString pdf = f.folder.filePath(QStringLiteral("Anker.pdf"));
-    double growthMb = 0;
-    for (auto _ : state) {
-        PeakMemory::resetPeak();
-        const long before = PeakMemory::readKb("VmRSS:");
-        PreparedStatement letters(
-            file->handle(),
-            "SELECT Mahnung.ID, DS.KNR, DS.Name1, DS.Vorname, DS.Str, DS.PLZ, DS.Ort, "
-            "Mahnung.Mahnstufe, Mahnung.ErstellungsDatum, Mahnung.BetragEUR, "
-            "Mahnung.MahnspesenEUR, Mahnung.VerzugszinsenEUR, Banken.BankText, Banken.BankBLZ, "
-            "Banken.BankKontonummer FROM (DS INNER JOIN Mahnung ON DS.ID = Mahnung.KundenID) "
-            "LEFT JOIN Banken ON Mahnung.BankID = Banken.BankID WHERE Mahnung.Ausgegeben = 0 "
-            "AND DS.KNR <= ?1 ORDER BY DS.KNR, Mahnung.Mahnstufe, Mahnung.ErstellungsDatum");
-        PreparedStatement lines(
-            file->handle(),
-            "SELECT Beleg, BelegDatum, Mahnstufe, BetragEUR, VerzugszinsenEUR FROM MahnungDetail "
-            "WHERE MahnungID = ?1 ORDER BY Zeile");
-        PreparedStatement firm(file->handle(), "SELECT Firmenkopf1, Firmenkopf2, Mahntext1Lang FROM FS");
-        firm.row();
-        const QString head = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(firm, 0)));
-        const QString body = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(firm, 2)));
-        const QByteArray last = tenth(state) ? f.tenthLastLetterCustomer.toUtf8() : QByteArray("999999");
-        sqlite3_bind_text(letters, 1, last.constData(), -1, SQLITE_TRANSIENT);
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(300);
-        QPainter painter(&writer);
-        const double mm = 300 / 25.4;
-        const auto at = [&](double x, double y, const QString& text) {
-            painter.drawText(QPointF(x * mm, y * mm), text);
-        };
-        const auto column = [&](int i) {
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(letters, i)));
-        };
-        bool first = true;
-        while (letters.row()) {
-            if (!first)
-                writer.newPage();
-            first = false;
-            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 12, QFont::Bold));
-            at(20, 20, head);
-            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-            at(20, 45, column(3) + QLatin1Char(' ') + column(2));
-            at(20, 50, column(4));
-            at(20, 55, column(5) + QLatin1Char(' ') + column(6));
-            at(130, 45, column(7) + QStringLiteral(". Mahnung"));
-            at(130, 53, QStringLiteral("Datum: ") + column(8));
-            at(130, 58, QStringLiteral("Kundennummer: ") + column(1));
-            painter.drawText(QRectF(20 * mm, 80 * mm, 175 * mm, 50 * mm), Qt::TextWordWrap, body);
-            double y = 145;
-            sqlite3_bind_int64(lines, 1, sqlite3_column_int64(letters, 0));
-            while (lines.row()) {
-                for (int i = 0; i < 5; ++i)
-                    at(20 + 35 * i, y,
-                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(lines, i))));
-                y += 5;
-            }
-            sqlite3_reset(lines);
-            for (int i = 9; i <= 11; ++i) {
-                at(120, y + 5, QString::number(sqlite3_column_double(letters, i), 'f', 2));
-                y += 5;
-            }
-            at(20, y + 10,
-               column(12) + QStringLiteral(" BLZ ") + column(13) + QStringLiteral(" Konto ") + column(14));
-        }
-        sqlite3_reset(letters);
-        painter.end();
-        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
-    }
-    state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
-    state.counters["peak_growth_MB"] = growthMb;
-}
-BENCHMARK(AnchorA4LettersQPdfWriter)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(A4Letters)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 // Marking what a print read: the IDs of the print's rows taken when the
 // print opens them, and the letters marked printed in one transaction.

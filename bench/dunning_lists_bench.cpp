@@ -10,12 +10,17 @@
 // - the level crosstab over every settled item and the late-payment list of
 //   a year (all customers and a tenth).
 // Peak memory is reported for every target.
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
+#include "bench/firm/PaintedPages.h"
+#include "bench/firm/PdfWork.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/PrintToPdf.h"
 #include "bench/firm/ShippedForms.h"
 #include "bench/ledger/BenchDunning.h"
 #include "core/base/AppPath.h"
+#include "core/base/Clock.h"
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
@@ -345,90 +350,157 @@ QString pdfRowsCustomer(const benchmark::State& state) {
     return tenth(state) ? fixture().rows500 : fixture().rows5000;
 }
 
-void OpenItemListToPdf(benchmark::State& state) {
+// The open-item list (5,000 rows, or 500) to a PDF file through the report
+// engine, in rounds with its anchor: the same rows read through a prepared
+// statement of the C API and painted onto a QPdfWriter as the shipped
+// project lays them out (OPMahnliste.lst, A4 landscape: title, page
+// number, firm head and selection under each page head with the column
+// titles, per customer a head and its sum under a line, one row per item,
+// the total, the page foot with the date; rows that no longer fit go to the
+// next page). Both files must show the same words on as many pages.
+void anchorOpenItemList(sqlite3* db, const QString& pdf, const QByteArray& lastCustomer) {
+    PreparedStatement rows(
+        db, "SELECT DS.KNR, DS.Name1, DS.Vorname, OP.BelegDatum, OP.BelegNr, OP.BelegArt, "
+            "OP.FaelligDatumnetto, OP.Mahnstufe, OP.Betrag, OP.Zahlungsbetrag, "
+            "round(ifnull(OP.Betrag, 0) - ifnull(OP.Zahlungsbetrag, 0), 2) FROM DS INNER JOIN OP "
+            "ON OP.KundenNr = DS.ID WHERE OP.AusgleichsKZ = 0 AND OP.BelegDatum >= '1980-01-01' "
+            "AND OP.BelegDatum < '2026-12-14' AND DS.KNR <= ?1 "
+            "ORDER BY DS.KNR, OP.BelegDatum, OP.BelegNr");
+    PreparedStatement firm(db, "SELECT Firmenkopf1 FROM FS");
+    const QString head = firm.row() ? textAt(firm, 0) : QString();
+    sqlite3_bind_text(rows, 1, lastCustomer.constData(), -1, SQLITE_TRANSIENT);
+    // "#,##0.00" as the office reads it: a point groups the thousands.
+    const QLocale locale(QLocale::German, QLocale::Germany);
+    const auto amount = [&locale](double value) { return locale.toString(value, 'f', 2); };
+    const auto day = [&rows](int column) {
+        return QDate::fromString(textAt(rows, column).left(10), Qt::ISODate)
+            .toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    const QString selection = QStringLiteral("Zeitraum 01.01.1980 - 13.12.2026, Kunden [Erster] - ") +
+                              QString::fromUtf8(lastCustomer);
+    const QString today = Clock::today().toString(QStringLiteral("dd.MM.yyyy"));
+    const QFont title = PaintedPages::Font(14, true), small = PaintedPages::Font(8),
+                tiny = PaintedPages::Font(7), bold = PaintedPages::Font(8, true),
+                group = PaintedPages::Font(9, true);
+    struct Column {
+        double x, w;
+        const char* title;
+        Qt::Alignment align;
+    };
+    const Column columns[] = {{0, 25, "Belegdatum", Qt::AlignLeft},  {25, 25, "Beleg", Qt::AlignLeft},
+                              {50, 12, "Art", Qt::AlignLeft},        {62, 25, "Fällig", Qt::AlignLeft},
+                              {87, 20, "Mahnstufe", Qt::AlignRight}, {107, 30, "Betrag", Qt::AlignRight},
+                              {137, 30, "Bezahlt", Qt::AlignRight},  {167, 30, "Offen", Qt::AlignRight}};
+    PaintedPages pages(pdf, QPageLayout::Landscape, QMarginsF(15, 15, 15, 15));
+    const double top = 15, bodyBottom = 210 - 15 - 8, row = 4.5;
+    double y = 0, bodyTop = 0;
+    int page = 0;
+    const auto openPage = [&] {
+        if (page > 0) {
+            pages.line(0, bodyBottom, 267, 0, 0.2);
+            pages.text(0, bodyBottom + 2, 267, 5, today, small);
+            pages.newPage();
+        }
+        ++page;
+        pages.text(0, top, 207, 7, OpenItemLists::Title(OpenItemLists::List::OpenItems), title);
+        pages.text(212, top, 55, 7, QStringLiteral("Seite %1").arg(page), small, Qt::AlignRight);
+        pages.text(0, top + 8, 267, 5, head, small);
+        pages.text(0, top + 13, 267, 4, selection, tiny);
+        y = top + 20;
+        for (const Column& c : columns)
+            pages.text(c.x + 0.5, y + 0.3, c.w - 1, row, QString::fromUtf8(c.title), bold, c.align);
+        pages.line(0, y + row, 197, 0, 0.2);
+        y = bodyTop = y + row;
+    };
+    const auto fits = [&](double height) { return y + height <= bodyBottom + 1e-6 || y <= bodyTop + 1e-6; };
+    QString customer;
+    double customerSum = 0, total = 0;
+    const auto sumLine = [&](double width, double height, const QString& label, double sum, const QFont& font,
+                             double lineAt, double textAt) {
+        pages.line(0, y + lineAt, width, 0, 0.2);
+        pages.text(0, y + textAt, 157, height, label, font);
+        pages.text(187, y + textAt, 30, height, amount(sum), font, Qt::AlignRight);
+    };
+    openPage();
+    while (rows.row()) {
+        const QString knr = textAt(rows, 0);
+        const bool changed = knr != customer;
+        const double needed = row + (changed ? 10 : 0) + (changed && !customer.isEmpty() ? 7 : 0);
+        if (!fits(needed))
+            openPage();
+        if (changed) {
+            if (!customer.isEmpty()) {
+                sumLine(217, 4.5, QStringLiteral("Summe Kunde ") + customer, customerSum, bold, 0.5, 1.5);
+                y += 7;
+            }
+            customer = knr;
+            customerSum = 0;
+            pages.text(0, y + 1, 30, 4.5, knr, group);
+            pages.text(32, y + 1, 120, 4.5,
+                       QString(textAt(rows, 1) + QLatin1Char(' ') + textAt(rows, 2)).trimmed(), group);
+            y += 10;
+        }
+        const double open = sqlite3_column_double(rows, 10);
+        customerSum += open;
+        total += open;
+        const QString cells[] = {day(3),
+                                 textAt(rows, 4),
+                                 textAt(rows, 5),
+                                 day(6),
+                                 textAt(rows, 7),
+                                 amount(sqlite3_column_double(rows, 8)),
+                                 amount(sqlite3_column_double(rows, 9)),
+                                 amount(open)};
+        for (int i = 0; i < 8; ++i)
+            pages.text(columns[i].x + 0.5, y + 0.3, columns[i].w - 1, row, cells[i], small, columns[i].align);
+        y += row;
+    }
+    if (!fits((customer.isEmpty() ? 0 : 7) + 8))
+        openPage();
+    if (!customer.isEmpty()) {
+        sumLine(217, 4.5, QStringLiteral("Summe Kunde ") + customer, customerSum, bold, 0.5, 1.5);
+        y += 7;
+    }
+    sumLine(217, 5, QStringLiteral("Gesamtsumme"), total, group, 1, 2.5);
+    pages.line(0, bodyBottom, 267, 0, 0.2);
+    pages.text(0, bodyBottom + 2, 267, 5, today, small);
+    pages.finish();
+}
+
+void OpenItemListPdf(benchmark::State& state) {
     Fixture& f = fixture();
     const QString pdf = f.folder.filePath(QStringLiteral("OPListe.pdf"));
+    const QString anchorPdf = f.folder.filePath(QStringLiteral("Anker.pdf"));
     const DunningFirm firm = DunningFirm::Load(clsFS());
-    double growthMb = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(pdf);
-        f.env.interaction().answerDialog([](QDialog& dialog) {
-            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
-                options->setMedium(QStringLiteral("PDF"));
-            return int(QDialog::Accepted);
-        });
-        f.env.interaction().answerFile(pdf);
-        PeakMemory::resetPeak();
-        const long before = PeakMemory::readKb("VmRSS:");
-        state.ResumeTiming();
-        ListPrint::Print(OpenItemLists::Job(OpenItemLists::List::OpenItems, allDue(pdfRowsCustomer(state)), firm, false));
-        state.PauseTiming();
-        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
-        if (QFileInfo(pdf).size() == 0) {
-            state.SkipWithError(
-                QString(QStringLiteral("no PDF: ") + f.env.interaction().messageTexts().join(QStringLiteral(" / ")))
-                    .toStdString()
-                    .c_str());
-            break;
-        }
-        state.ResumeTiming();
-    }
+    const QString last = pdfRowsCustomer(state);
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"),
+        .prepare =
+            [&] {
+                QFile::remove(pdf);
+                PrintToPdf::AnswerWithPdf(f.env.interaction(), pdf);
+            },
+        .run =
+            [&] {
+                ListPrint::Print(
+                    OpenItemLists::Job(OpenItemLists::List::OpenItems, allDue(last), firm, false));
+            },
+        .check =
+            [&pdf] {
+                PrintToPdf::Keep(pdf);
+                return PdfWork::Describe(pdf);
+            }};
+    const AlternatingRuns::Side anchor = PdfWork::AnchorSide(anchorPdf, [&] {
+        const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
+        anchorOpenItemList(file->handle(), anchorPdf, last.toUtf8());
+    });
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("open-item list to PDF, %1 rows").arg(tenth(state) ? 500 : 5000),
+        {program, anchor});
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
-    state.counters["peak_growth_MB"] = growthMb;
+    state.counters["anchor_pdf_kB"] = double(QFileInfo(anchorPdf).size()) / 1024.0;
 }
-BENCHMARK(OpenItemListToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
-
-// The anchor: the same rows through the C API, a customer line and one line
-// per item painted onto a QPdfWriter, A4 landscape, with page breaks.
-void AnchorOpenItemListQPdfWriter(benchmark::State& state) {
-    Fixture& f = fixture();
-    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(f.company());
-    const QString pdf = f.folder.filePath(QStringLiteral("Anker.pdf"));
-    const QByteArray last = pdfRowsCustomer(state).toUtf8();
-    double growthMb = 0;
-    for (auto _ : state) {
-        PeakMemory::resetPeak();
-        const long before = PeakMemory::readKb("VmRSS:");
-        PreparedStatement rows(file->handle(),
-                               "SELECT DS.KNR, DS.Name1, DS.Vorname, OP.BelegDatum, OP.BelegNr, OP.BelegArt, "
-                               "OP.FaelligDatumnetto, OP.Mahnstufe, OP.Betrag, OP.Zahlungsbetrag, "
-                               "round(ifnull(OP.Betrag, 0) - ifnull(OP.Zahlungsbetrag, 0), 2) FROM DS INNER JOIN OP "
-                               "ON OP.KundenNr = DS.ID WHERE OP.AusgleichsKZ = 0 AND DS.KNR <= ?1 "
-                               "ORDER BY DS.KNR, OP.BelegDatum, OP.BelegNr");
-        sqlite3_bind_text(rows, 1, last.constData(), -1, SQLITE_TRANSIENT);
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setResolution(300);
-        QPainter painter(&writer);
-        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-        const double mm = 300 / 25.4;
-        double y = 35;
-        QString customer;
-        while (rows.row()) {
-            if (y > 185) {
-                writer.newPage();
-                y = 35;
-            }
-            if (textAt(rows, 0) != customer) {
-                customer = textAt(rows, 0);
-                painter.drawText(QPointF(15 * mm, y * mm), customer + QLatin1Char(' ') + textAt(rows, 1) +
-                                                               QLatin1Char(' ') + textAt(rows, 2));
-                y += 5;
-            }
-            for (int i = 3; i <= 10; ++i)
-                painter.drawText(QPointF((15 + 25 * (i - 3)) * mm, y * mm),
-                                 i >= 8 ? QString::number(sqlite3_column_double(rows, i), 'f', 2) : textAt(rows, i));
-            y += 4.5;
-        }
-        painter.end();
-        growthMb = double(PeakMemory::readKb("VmHWM:") - before) / 1024.0;
-    }
-    state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
-    state.counters["peak_growth_MB"] = growthMb;
-}
-BENCHMARK(AnchorOpenItemListQPdfWriter)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(OpenItemListPdf)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 // --- The open-item statistics --------------------------------------------------------------
 

@@ -172,68 +172,89 @@ class Anchor {
 public:
     Anchor(sqlite3* company, sqlite3* file)
         : c_(company), f_(file), customers_(company, kCustomers), services_(company, kServices),
-          performed_(company, "SELECT max(d.Datum) FROM DLIst i INNER JOIN DLIstDetail d ON i.ID = d.ID_DLIst WHERE "
-                              "i.KundenNr = ?1 AND d.Datum < '2026-12-13 10:00:00'"),
-          measured_(company, "SELECT max(m.MDDat) FROM KDMessdaten m INNER JOIN KDKesseldaten k ON m.KDID = k.ID "
-                             "WHERE k.KundenID = ?1"),
-          earliest_(company, "SELECT min(d.Datum) FROM DLSoll s INNER JOIN DLSollDetail d ON s.ID = d.ID_DLSOLL "
-                             "WHERE d.Monat = ?1 AND s.KundenNr = ?3 AND d.Jahr <= ?2 AND (?2 - d.Jahr) % (CASE "
-                             "WHEN ifnull(d.Intervall, 0) < 1 THEN 1 ELSE d.Intervall END) = 0"),
-          register_(company, "SELECT ID, KundenID, lfdNr, Anlage, PrfArt1, PrfArt2, PrfArt3, BefDat1, BefDat2, "
-                             "BefDat3, IntMon1, IntMon2, IntMon3 FROM Evidenz WHERE KundenID = ?1 ORDER BY lfdNr"),
+          performed_(company,
+                     "SELECT max(d.Datum) FROM DLIst i INNER JOIN DLIstDetail d ON i.ID = d.ID_DLIst WHERE "
+                     "i.KundenNr = ?1 AND d.Datum < '2026-12-13 10:00:00'"),
+          measured_(company,
+                    "SELECT max(m.MDDat) FROM KDMessdaten m INNER JOIN KDKesseldaten k ON m.KDID = k.ID "
+                    "WHERE k.KundenID = ?1"),
+          earliest_(company,
+                    "SELECT min(d.Datum) FROM DLSoll s INNER JOIN DLSollDetail d ON s.ID = d.ID_DLSOLL "
+                    "WHERE d.Monat = ?1 AND s.KundenNr = ?3 AND d.Jahr <= ?2 AND (?2 - d.Jahr) % (CASE "
+                    "WHEN ifnull(d.Intervall, 0) < 1 THEN 1 ELSE d.Intervall END) = 0"),
+          register_(company,
+                    "SELECT ID, KundenID, lfdNr, Anlage, PrfArt1, PrfArt2, PrfArt3, BefDat1, BefDat2, "
+                    "BefDat3, IntMon1, IntMon2, IntMon3 FROM Evidenz WHERE KundenID = ?1 ORDER BY lfdNr"),
           info_(company, "SELECT NR, Text FROM DI WHERE KundenNr = ?1 AND NR BETWEEN 1 AND 99 ORDER BY NR"),
-          remarks_(company, "SELECT SIGNATURID, KundenID, Timestamp, Anmerkung FROM SIGNATUR WHERE KundenID = ?1 "
-                            "AND length(Anmerkung) > 0 ORDER BY Timestamp DESC"),
-          planned_(company, QByteArray("SELECT s.ID, s.KundenNr, s.Gruppe, s.LNR, s.lfdNr, b.BAKurztext" +
-                             cellsOf("d.Monat", "s.Z1", "d.SollVorgabe") +
-                             " FROM DLSollDetail d INNER JOIN DLSoll s ON s.ID = d.ID_DLSoll INNER JOIN BA b ON "
-                             "s.Bauart = b.ID WHERE s.KundenNr = ?1 AND (?2 - d.Jahr) % (CASE WHEN "
-                             "ifnull(d.Intervall, 0) < 1 THEN 1 ELSE d.Intervall END) = 0 GROUP BY s.ID, d.Jahr, "
-                             "d.Intervall ORDER BY s.Gruppe, s.LNR, s.lfdNr")
-                                .constData()),
-          performedOverview_(company, QByteArray("SELECT i.ID, i.KundenNr, i.Gruppe, i.LNRNr, i.lfdNr, b.BAKurztext" +
-                                       cellsOf("d.Monat", "d.Z1", "d.IstVorgabe") +
-                                       " FROM DLIstDetail d INNER JOIN DLIst i ON i.ID = d.ID_DLIst INNER JOIN BA b "
-                                       "ON i.Bauart = b.ID WHERE i.KundenNr = ?1 AND d.Jahr = ?2 GROUP BY i.ID, "
-                                       "d.Jahr ORDER BY i.Gruppe, i.LNRNr, i.lfdNr")
-                                          .constData()),
-          customerUpdate_(file, "UPDATE Kunden SET GeselleID = ?2, Name = ?3, KNR = ?4, Strasse = ?5, PLZ = ?6, "
-                                "Ort = ?7, Barzahler = ?8, Termin = ?9 WHERE ID = ?1"),
+          remarks_(company,
+                   "SELECT SIGNATURID, KundenID, Timestamp, Anmerkung FROM SIGNATUR WHERE KundenID = ?1 "
+                   "AND length(Anmerkung) > 0 ORDER BY Timestamp DESC"),
+          planned_(
+              company,
+              QByteArray("SELECT s.ID, s.KundenNr, s.Gruppe, s.LNR, s.lfdNr, b.BAKurztext" +
+                         cellsOf("d.Monat", "s.Z1", "d.SollVorgabe") +
+                         " FROM DLSollDetail d INNER JOIN DLSoll s ON s.ID = d.ID_DLSoll INNER JOIN BA b ON "
+                         "s.Bauart = b.ID WHERE s.KundenNr = ?1 AND (?2 - d.Jahr) % (CASE WHEN "
+                         "ifnull(d.Intervall, 0) < 1 THEN 1 ELSE d.Intervall END) = 0 GROUP BY s.ID, d.Jahr, "
+                         "d.Intervall ORDER BY s.Gruppe, s.LNR, s.lfdNr")
+                  .constData()),
+          performedOverview_(
+              company,
+              QByteArray("SELECT i.ID, i.KundenNr, i.Gruppe, i.LNRNr, i.lfdNr, b.BAKurztext" +
+                         cellsOf("d.Monat", "d.Z1", "d.IstVorgabe") +
+                         " FROM DLIstDetail d INNER JOIN DLIst i ON i.ID = d.ID_DLIst INNER JOIN BA b "
+                         "ON i.Bauart = b.ID WHERE i.KundenNr = ?1 AND d.Jahr = ?2 GROUP BY i.ID, "
+                         "d.Jahr ORDER BY i.Gruppe, i.LNRNr, i.lfdNr")
+                  .constData()),
+          customerUpdate_(file,
+                          "UPDATE Kunden SET GeselleID = ?2, Name = ?3, KNR = ?4, Strasse = ?5, PLZ = ?6, "
+                          "Ort = ?7, Barzahler = ?8, Termin = ?9 WHERE ID = ?1"),
           customerInsert_(file, "INSERT INTO Kunden (ID, GeselleID, Name, KNR, Strasse, PLZ, Ort, Barzahler, "
                                 "Termin) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
-          serviceUpdate_(file, "UPDATE Leistungen SET KundenID = ?2, Gruppe = ?3, LNR = ?4, lfdNr = ?5, "
-                               "bauartKurz = ?6, BauartLang = ?7, Menge = ?8, Kennung = ?10, Plandatum = ?11, "
-                               "Preis = ?14 WHERE LeistungsID = ?1 AND Monat = ?9"),
-          serviceInsert_(file, "INSERT INTO Leistungen (LeistungsID, KundenID, Gruppe, LNR, lfdNr, bauartKurz, "
-                               "BauartLang, Menge, Monat, Kennung, Plandatum, Preis) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
-                               "?7, ?8, ?9, ?10, ?11, ?14)"),
-          registerDelete_(file, "DELETE FROM Evidenz WHERE EvidenzID = ?1"),
-          registerInsert_(file, "INSERT INTO Evidenz (EvidenzID, KundenID, lfdNr, Anlage, Evidenztext, Zeile) "
-                                "VALUES (?1, ?2, ?3, ?4, ?5, 1)"),
+          serviceUpdate_(file,
+                         "UPDATE Leistungen SET KundenID = ?2, Gruppe = ?3, LNR = ?4, lfdNr = ?5, "
+                         "bauartKurz = ?6, BauartLang = ?7, Menge = ?8, Kennung = ?10, Plandatum = ?11, "
+                         "Preis = ?14 WHERE LeistungsID = ?1 AND Monat = ?9 AND KundenID = ?2"),
+          serviceInsert_(
+              file, "INSERT INTO Leistungen (LeistungsID, KundenID, Gruppe, LNR, lfdNr, bauartKurz, "
+                    "BauartLang, Menge, Monat, Kennung, Plandatum, Preis) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+                    "?7, ?8, ?9, ?10, ?11, ?14)"),
+          registerDelete_(file, "DELETE FROM Evidenz WHERE EvidenzID = ?1 AND KundenID = ?2"),
+          registerInsert_(file,
+                          "INSERT INTO Evidenz (EvidenzID, KundenID, lfdNr, Anlage, Evidenztext, Zeile) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, 1)"),
           infoUpdate_(file, "UPDATE Infozeilen SET Text = ?3 WHERE KundeID = ?1 AND Zeile = ?2"),
           infoInsert_(file, "INSERT INTO Infozeilen (KundeID, Zeile, Text) VALUES (?1, ?2, ?3)"),
-          remarkUpdate_(file, "UPDATE Anmerkungen SET KundenID = ?2, Datum = ?3, Anmerkung = ?4 WHERE ID = ?1"),
-          remarkInsert_(file, "INSERT INTO Anmerkungen (ID, KundenID, Datum, Anmerkung) VALUES (?1, ?2, ?3, ?4)"),
-          overviewUpdate_(file, "UPDATE Leistungsuebersicht SET KundenID = ?2, Gruppe = ?3, LNR = ?4, lfdNr = ?5, "
-                                "Bauart = ?6, Monat01 = ?7, Monat02 = ?8, Monat03 = ?9, Monat04 = ?10, Monat05 = "
-                                "?11, Monat06 = ?12, Monat07 = ?13, Monat08 = ?14, Monat09 = ?15, Monat10 = ?16, "
-                                "Monat11 = ?17, Monat12 = ?18 WHERE LeistungsID = ?1"),
-          overviewInsert_(file, "INSERT INTO Leistungsuebersicht (LeistungsID, KundenID, Gruppe, LNR, lfdNr, Bauart, "
-                                "Monat01, Monat02, Monat03, Monat04, Monat05, Monat06, Monat07, Monat08, Monat09, "
-                                "Monat10, Monat11, Monat12) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-                                "?12, ?13, ?14, ?15, ?16, ?17, ?18)"),
-          performedUpdate_(file, "UPDATE Leistungsuebersicht_IST SET KundenID = ?2, Gruppe = ?3, LNR = ?4, lfdNr = "
-                                 "?5, Bauart = ?6, Monat01 = ?7, Monat02 = ?8, Monat03 = ?9, Monat04 = ?10, Monat05 "
-                                 "= ?11, Monat06 = ?12, Monat07 = ?13, Monat08 = ?14, Monat09 = ?15, Monat10 = ?16, "
-                                 "Monat11 = ?17, Monat12 = ?18 WHERE LeistungsID = ?1"),
-          performedInsert_(file, "INSERT INTO Leistungsuebersicht_IST (LeistungsID, KundenID, Gruppe, LNR, lfdNr, "
-                                 "Bauart, Monat01, Monat02, Monat03, Monat04, Monat05, Monat06, Monat07, Monat08, "
-                                 "Monat09, Monat10, Monat11, Monat12) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-                                 "?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)"),
-          signatureUpdate_(file, "UPDATE Signatur SET Jahr = 2026, Monat = 3, Unterschrift = NULL, TimeStamp = "
-                                 "'2026-12-13' WHERE KundenID = ?1"),
-          signatureInsert_(file, "INSERT INTO Signatur (KundenID, Jahr, Monat, TimeStamp) VALUES (?1, 2026, 3, "
-                                 "'2026-12-13')") {}
+          remarkUpdate_(file,
+                        "UPDATE Anmerkungen SET KundenID = ?2, Datum = ?3, Anmerkung = ?4 WHERE ID = ?1"),
+          remarkInsert_(file,
+                        "INSERT INTO Anmerkungen (ID, KundenID, Datum, Anmerkung) VALUES (?1, ?2, ?3, ?4)"),
+          overviewUpdate_(file,
+                          "UPDATE Leistungsuebersicht SET KundenID = ?2, Gruppe = ?3, LNR = ?4, lfdNr = ?5, "
+                          "Bauart = ?6, Monat01 = ?7, Monat02 = ?8, Monat03 = ?9, Monat04 = ?10, Monat05 = "
+                          "?11, Monat06 = ?12, Monat07 = ?13, Monat08 = ?14, Monat09 = ?15, Monat10 = ?16, "
+                          "Monat11 = ?17, Monat12 = ?18 WHERE LeistungsID = ?1 AND KundenID = ?2"),
+          overviewInsert_(
+              file, "INSERT INTO Leistungsuebersicht (LeistungsID, KundenID, Gruppe, LNR, lfdNr, Bauart, "
+                    "Monat01, Monat02, Monat03, Monat04, Monat05, Monat06, Monat07, Monat08, Monat09, "
+                    "Monat10, Monat11, Monat12) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+                    "?12, ?13, ?14, ?15, ?16, ?17, ?18)"),
+          performedUpdate_(
+              file, "UPDATE Leistungsuebersicht_IST SET KundenID = ?2, Gruppe = ?3, LNR = ?4, lfdNr = "
+                    "?5, Bauart = ?6, Monat01 = ?7, Monat02 = ?8, Monat03 = ?9, Monat04 = ?10, Monat05 "
+                    "= ?11, Monat06 = ?12, Monat07 = ?13, Monat08 = ?14, Monat09 = ?15, Monat10 = ?16, "
+                    "Monat11 = ?17, Monat12 = ?18 WHERE LeistungsID = ?1 AND KundenID = ?2"),
+          performedInsert_(file,
+                           "INSERT INTO Leistungsuebersicht_IST (LeistungsID, KundenID, Gruppe, LNR, lfdNr, "
+                           "Bauart, Monat01, Monat02, Monat03, Monat04, Monat05, Monat06, Monat07, Monat08, "
+                           "Monat09, Monat10, Monat11, Monat12) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                           "?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)"),
+          signatureUpdate_(file,
+                           "UPDATE Signatur SET Jahr = 2026, Monat = 3, Unterschrift = NULL, TimeStamp = "
+                           "'2026-12-13' WHERE KundenID = ?1"),
+          signatureInsert_(file,
+                           "INSERT INTO Signatur (KundenID, Jahr, Monat, TimeStamp) VALUES (?1, 2026, 3, "
+                           "'2026-12-13')") {}
 
     // One journeyman's customers; returns the services written.
     int run(const QByteArray& von, const QByteArray& bis, clsTarifberechnung& engine) {
@@ -289,6 +310,7 @@ public:
             sqlite3_reset(services_);
             eachRow(register_, id, [&] {
                 sqlite3_bind_int64(registerDelete_, 1, sqlite3_column_int64(register_, 0));
+                sqlite3_bind_int64(registerDelete_, 2, id);
                 registerDelete_.run(f_);
                 bindRow(registerInsert_, register_);
                 registerInsert_.run(f_);

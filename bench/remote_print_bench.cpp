@@ -9,10 +9,14 @@
 // invoices from the two rowset files to a PDF file with the general layout
 // beside the same rows read from the data file and painted with QPdfWriter,
 // with the peak memory growth of the print.
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
+#include "bench/firm/PaintedPages.h"
+#include "bench/firm/PdfWork.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/PrintToPdf.h"
 #include "billing/InvoiceOutputKinds.h"
 #include "billing/InvoiceOutputSelection.h"
 #include "billing/RemotePrintArchive.h"
@@ -298,15 +302,6 @@ struct ReceivedFiles {
     QString firm;
 };
 
-// The pages of a PDF file as its page objects say.
-int pdfPages(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray bytes = file.readAll();
-    return int(bytes.count("/Type /Page") - bytes.count("/Type /Pages"));
-}
-
 const ReceivedFiles& receivedFiles() {
     static ReceivedFiles files = [] {
         ReceivedFiles received;
@@ -331,179 +326,218 @@ const ReceivedFiles& receivedFiles() {
     return files;
 }
 
+// The anchor: the same data file read with one QXmlStreamReader pass and
+// painted onto a QPdfWriter as the general layout lays the invoices out
+// (RechnungFTP_Allgemein.lst): the page head (letter head, page number), per
+// invoice the address block, number, date, customer number, period and
+// column titles, one row per invoice line, the totals under a line with the
+// arrears where there are any, the page foot; what no longer fits goes to
+// the next page. The columns are found by name in the first row, whatever
+// their case, as the layout names them.
+void anchorPrint(const ReceivedFiles& files, const QString& pdf) {
+    QStringList head(5);
+    {
+        QFile firmFile(files.firm);
+        firmFile.open(QIODevice::ReadOnly);
+        QXmlStreamReader firm(&firmFile);
+        while (!firm.atEnd())
+            if (firm.readNext() == QXmlStreamReader::StartElement && firm.name() == QLatin1String("row"))
+                for (const QXmlStreamAttribute& attribute : firm.attributes())
+                    for (int i = 0; i < 5; ++i)
+                        if (attribute.name().compare(QStringLiteral("Firmenkopf%1").arg(i + 1),
+                                                     Qt::CaseInsensitive) == 0)
+                            head[i] = attribute.value().toString();
+    }
+    enum Column {
+        Id,
+        Titel,
+        Vorname,
+        Name1,
+        Str,
+        Plz,
+        Ort,
+        RechNr,
+        RechDatum,
+        Knr,
+        Zeitraum,
+        Netto,
+        MwSt,
+        Brutto,
+        RueckGut,
+        Lnr,
+        Text,
+        Betrag,
+        Columns
+    };
+    const char* const names[Columns] = {"RG.ID",
+                                        "DS.Titel",
+                                        "DS.Vorname",
+                                        "DS.Name1",
+                                        "DS.STR",
+                                        "DS.PLZ",
+                                        "DS.ORT",
+                                        "RGRechNr",
+                                        "RGRechDatum",
+                                        "DS.KNR",
+                                        "RGAbrechZeitraum",
+                                        "RGNettoEUR",
+                                        "RGMWSTEUR",
+                                        "RGBruttoEUR",
+                                        "RGRueckGutEUR",
+                                        "RGDET_LNR",
+                                        "RGDET_Preislistetext",
+                                        "RGDET_Betrag"};
+    QString attributes[Columns];
+    QFile dataFile(files.data);
+    dataFile.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&dataFile);
+    // "#,##0.00" as the office reads it: a point groups the thousands.
+    const QLocale locale(QLocale::German, QLocale::Germany);
+    const auto amount = [&locale](const QString& value) { return locale.toString(value.toDouble(), 'f', 2); };
+    const QFont title = PaintedPages::Font(12, true), small = PaintedPages::Font(8),
+                normal = PaintedPages::Font(9), normalBold = PaintedPages::Font(9, true),
+                address = PaintedPages::Font(10), addressBold = PaintedPages::Font(10, true);
+    PaintedPages pages(pdf, QPageLayout::Portrait, QMarginsF(20, 15, 15, 15));
+    const double top = 15, bodyBottom = 297 - 15 - 8;
+    double y = 0, bodyTop = 0;
+    int page = 0;
+    const auto pageFoot = [&] {
+        pages.line(0, bodyBottom, 175, 0, 0.2);
+        pages.text(0, bodyBottom + 2, 175, 5, head[4], small);
+    };
+    const auto openPage = [&] {
+        if (page++ > 0) {
+            pageFoot();
+            pages.newPage();
+        }
+        pages.text(0, top, 120, 6, head[0], title);
+        for (int i = 1; i < 4; ++i)
+            pages.text(0, top + 1 + 5 * i, 120, 5, head[i], small);
+        pages.text(120, top, 55, 6, QStringLiteral("Seite %1").arg(page), normal, Qt::AlignRight);
+        y = bodyTop = top + 24;
+    };
+    const auto fits = [&](double height) { return y + height <= bodyBottom + 1e-6 || y <= bodyTop + 1e-6; };
+    QString invoice;
+    QString totals[4]; // net, VAT, gross, arrears of the open invoice
+    const auto invoiceFoot = [&] {
+        pages.line(100, y + 1, 75, 0, 0.2);
+        const char* labels[] = {"Netto", "MwSt.", "Brutto"};
+        for (int i = 0; i < 3; ++i) {
+            pages.text(100, y + 2 + 5 * i, 40, 5, QString::fromLatin1(labels[i]),
+                       i == 2 ? normalBold : normal);
+            pages.text(140, y + 2 + 5 * i, 35, 5, amount(totals[i]), i == 2 ? normalBold : normal,
+                       Qt::AlignRight);
+        }
+        if (totals[3].toDouble() != 0)
+            pages.text(0, y + 18, 175, 5, QString::fromUtf8("Rückstand/Guthaben EUR ") + amount(totals[3]),
+                       normal);
+        y += 26;
+    };
+    const auto day = [](const QString& value) {
+        return QDate::fromString(value.left(10), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    openPage();
+    bool named = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("row"))
+            continue;
+        const QXmlStreamAttributes row = xml.attributes();
+        if (!named) {
+            for (const QXmlStreamAttribute& attribute : row)
+                for (int c = 0; c < Columns; ++c)
+                    if (attribute.name().compare(QLatin1String(names[c]), Qt::CaseInsensitive) == 0)
+                        attributes[c] = attribute.name().toString();
+            named = true;
+        }
+        const auto value = [&row, &attributes](Column c) { return row.value(attributes[c]).toString(); };
+        const bool changed = value(Id) != invoice;
+        if (!fits(5 + (changed ? 34 : 0) + (changed && !invoice.isEmpty() ? 26 : 0)))
+            openPage();
+        if (changed) {
+            if (!invoice.isEmpty())
+                invoiceFoot();
+            invoice = value(Id);
+            totals[0] = value(Netto);
+            totals[1] = value(MwSt);
+            totals[2] = value(Brutto);
+            totals[3] = value(RueckGut);
+            pages.text(
+                0, y + 2, 100, 5,
+                QString(value(Titel) + QLatin1Char(' ') + value(Vorname) + QLatin1Char(' ') + value(Name1))
+                    .trimmed(),
+                address);
+            pages.text(0, y + 7, 100, 5, value(Str), address);
+            pages.text(0, y + 12, 100, 5, QString(value(Plz) + QLatin1Char(' ') + value(Ort)).trimmed(),
+                       address);
+            pages.text(110, y + 2, 65, 5, QStringLiteral("Rechnung Nr. ") + value(RechNr), addressBold,
+                       Qt::AlignRight);
+            pages.text(110, y + 7, 65, 5, QStringLiteral("Datum: ") + day(value(RechDatum)), normal,
+                       Qt::AlignRight);
+            pages.text(110, y + 12, 65, 5, QStringLiteral("Kundennummer: ") + value(Knr), normal,
+                       Qt::AlignRight);
+            pages.text(0, y + 22, 175, 5, value(Zeitraum), normal);
+            pages.text(0, y + 28, 20, 5, QStringLiteral("LNR"), normalBold);
+            pages.text(20, y + 28, 120, 5, QStringLiteral("Leistung"), normalBold);
+            pages.text(140, y + 28, 35, 5, QStringLiteral("Betrag EUR"), normalBold, Qt::AlignRight);
+            y += 34;
+        }
+        pages.text(0, y, 20, 5, value(Lnr), normal);
+        pages.text(20, y, 120, 5, value(Text), normal);
+        pages.text(140, y, 35, 5, amount(value(Betrag)), normal, Qt::AlignRight);
+        y += 5;
+    }
+    if (!invoice.isEmpty()) {
+        if (!fits(26))
+            openPage();
+        invoiceFoot();
+    }
+    pageFoot();
+    pages.finish();
+}
+
+// Printing 1,000 received invoices from the two rowset files to a PDF file
+// with the general layout, as the print service does once the question
+// before it is answered: the data file as that question's pass left it (its
+// rows counted, every column read from the first row again). In rounds with
+// the anchor; both files must show the same words on as many pages.
 void PrintThousandReceived(benchmark::State& state) {
     const ReceivedFiles& files = receivedFiles();
     const QString pdf = Globales::AppFile(QStringLiteral("ferndruck.pdf"));
-    long growthKb = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(pdf);
-        fixture().env.interaction().answerDialog([](QDialog& dialog) {
-            if (auto* options = qobject_cast<PrintOptionsDialog*>(&dialog))
-                options->setMedium(QStringLiteral("PDF"));
-            return int(QDialog::Accepted);
-        });
-        fixture().env.interaction().answerFile(pdf);
-        const long before = PeakMemory::readKb("VmRSS:");
-        PeakMemory::resetPeak();
-        state.ResumeTiming();
-        qint32 result = 0;
-        {
-            RowsetFileRecordset invoices(files.data);
-            RowsetFileRecordset firm(files.firm);
-            clsLLVariablen items;
-            RemotePrintExchange::AddPrintSwitches(items);
-            clsLLDesign job;
-            bool design = false;
-            bool preview = false;
-            result = job.DruckRechnungFTP(invoices, firm, design, preview, &items);
-        }
-        state.PauseTiming();
-        growthKb = qMax(growthKb, PeakMemory::readKb("VmHWM:") - before);
-        if (result != 0 || !QFile::exists(pdf))
-            state.SkipWithError("print failed");
-        state.ResumeTiming();
-    }
-    state.counters["peakGrowthMB"] = double(growthKb) / 1024.0;
-    state.counters["pages"] = pdfPages(pdf);
-    state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
+    const QString anchorPdf = Globales::AppFile(QStringLiteral("ferndruck_anker.pdf"));
+    RemotePrintExchange::Received received;
+    qint32 result = 0;
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"),
+        .prepare =
+            [&] {
+                QFile::remove(pdf);
+                PrintToPdf::AnswerWithPdf(fixture().env.interaction(), pdf);
+                received = RemotePrintExchange::ReadReceived(files.data);
+            },
+        .run =
+            [&] {
+                RowsetFileRecordset firm(files.firm);
+                clsLLVariablen items;
+                RemotePrintExchange::AddPrintSwitches(items);
+                clsLLDesign job;
+                bool design = false;
+                bool preview = false;
+                result = job.DruckRechnungFTP(*received.rows, firm, design, preview, &items);
+            },
+        .check =
+            [&] {
+                received.rows.reset();
+                PrintToPdf::Keep(pdf);
+                return result != 0 ? QStringLiteral("print failed: %1").arg(result) : PdfWork::Describe(pdf);
+            }};
+    const AlternatingRuns::Side anchor =
+        PdfWork::AnchorSide(anchorPdf, [&] { anchorPrint(files, anchorPdf); });
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("printing 1,000 received invoices"),
+                                    {program, anchor});
+    state.counters["pdf_kB"] = double(QFileInfo(pdf).size() / 1024);
+    state.counters["anchor_pdf_kB"] = double(QFileInfo(anchorPdf).size() / 1024);
 }
-BENCHMARK(PrintThousandReceived)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// The anchor: the same data file read with one QXmlStreamReader pass and
-// painted onto a QPdfWriter as the general layout lays the invoices out:
-// page head (letter head, page number), per invoice the address block,
-// number, date, customer number, period and column titles, one row per
-// invoice line, the totals under a line, and the page foot.
-void PrintThousandAnchor(benchmark::State& state) {
-    const ReceivedFiles& files = receivedFiles();
-    const QString pdf = Globales::AppFile(QStringLiteral("ferndruck_anker.pdf"));
-    const QLocale locale(QLocale::German, QLocale::Austria);
-    int pages = 0;
-    for (auto _ : state) {
-        QStringList head(5);
-        {
-            QFile firmFile(files.firm);
-            firmFile.open(QIODevice::ReadOnly);
-            QXmlStreamReader firm(&firmFile);
-            while (!firm.atEnd())
-                if (firm.readNext() == QXmlStreamReader::StartElement && firm.name() == QLatin1String("row"))
-                    for (int i = 0; i < 5; ++i)
-                        head[i] =
-                            firm.attributes().value(QStringLiteral("Firmenkopf%1").arg(i + 1)).toString();
-        }
-        QFile dataFile(files.data);
-        dataFile.open(QIODevice::ReadOnly);
-        QXmlStreamReader xml(&dataFile);
-        QPdfWriter writer(pdf);
-        writer.setResolution(600);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter(&writer);
-        const double mm = writer.resolution() / 25.4;
-        const auto font = [](double size, bool bold) {
-            QFont f(QStringLiteral("DejaVu Sans"));
-            f.setPointSizeF(size);
-            f.setBold(bold);
-            return f;
-        };
-        const QFont title = font(12, true), small = font(8, false), normal = font(9, false),
-                    normalBold = font(9, true), address = font(10, false), addressBold = font(10, true);
-        const double left = 20, top = 15, bottom = 297 - 15 - 8;
-        const auto text = [&](const QFont& f, double x, double y, double w, const QString& t,
-                              Qt::Alignment align = Qt::AlignLeft) {
-            painter.setFont(f);
-            painter.drawText(QRectF((left + x) * mm, y * mm, w * mm, 5 * mm), align | Qt::AlignTop, t);
-        };
-        const auto line = [&](double x, double y, double w) {
-            painter.setPen(QPen(Qt::black, 0.2 * mm));
-            painter.drawLine(QPointF((left + x) * mm, y * mm), QPointF((left + x + w) * mm, y * mm));
-        };
-        const auto amount = [&locale](const QStringView value) {
-            return locale.toString(value.toDouble(), 'f', 2);
-        };
-        double y = 0;
-        pages = 0;
-        const auto pageFoot = [&] {
-            line(0, bottom, 175);
-            text(small, 0, bottom + 2, 175, head[4]);
-        };
-        const auto room = [&](double height) {
-            if (pages > 0 && y + height <= bottom)
-                return;
-            if (pages++ > 0) {
-                pageFoot();
-                writer.newPage();
-            }
-            text(title, 0, top, 120, head[0]);
-            for (int i = 1; i < 4; ++i)
-                text(small, 0, top + 1 + 5 * i, 120, head[i]);
-            text(normal, 120, top, 55, QStringLiteral("Seite %1").arg(pages), Qt::AlignRight);
-            y = top + 24;
-        };
-        QString invoice;
-        QStringList totals; // net, VAT, gross, arrears of the open invoice
-        const auto invoiceFoot = [&] {
-            room(26);
-            line(100, y + 1, 75);
-            const char* labels[] = {"Netto", "MwSt.", "Brutto"};
-            for (int i = 0; i < 3; ++i) {
-                text(i == 2 ? normalBold : normal, 100, y + 2 + 5 * i, 40, QString::fromLatin1(labels[i]));
-                text(i == 2 ? normalBold : normal, 140, y + 2 + 5 * i, 35, amount(totals[i]), Qt::AlignRight);
-            }
-            if (totals[3].toDouble() != 0)
-                text(normal, 0, y + 18, 175,
-                     QString::fromUtf8("Rückstand/Guthaben EUR ") + amount(totals[3]));
-            y += 26;
-        };
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("row"))
-                continue;
-            const QXmlStreamAttributes row = xml.attributes();
-            const auto value = [&row](const char* name) { return row.value(QLatin1String(name)).toString(); };
-            if (value("RG.ID") != invoice) {
-                if (!invoice.isEmpty())
-                    invoiceFoot();
-                invoice = value("RG.ID");
-                totals = {value("RGNettoEUR"), value("RGMWSTEUR"), value("RGBruttoEUR"),
-                          value("RGRueckGutEUR")};
-                room(34);
-                text(address, 0, y + 2, 100,
-                     QStringList{value("DS.Titel"), value("DS.Vorname"), value("DS.NAME1")}
-                         .join(' ')
-                         .trimmed());
-                text(address, 0, y + 7, 100, value("DS.STR"));
-                text(address, 0, y + 12, 100,
-                     QString(value("DS.PLZ") + QLatin1Char(' ') + value("DS.ORT")).trimmed());
-                text(addressBold, 110, y + 2, 65, QStringLiteral("Rechnung Nr. ") + value("RGRechNr"),
-                     Qt::AlignRight);
-                text(normal, 110, y + 7, 65,
-                     QStringLiteral("Datum: ") +
-                         QDate::fromString(value("RGRechDatum").left(10), Qt::ISODate).toString("dd.MM.yyyy"),
-                     Qt::AlignRight);
-                text(normal, 110, y + 12, 65, QStringLiteral("Kundennummer: ") + value("DS.KNR"),
-                     Qt::AlignRight);
-                text(normal, 0, y + 22, 175, value("RGAbrechZeitraum"));
-                text(normalBold, 0, y + 28, 20, QStringLiteral("LNR"));
-                text(normalBold, 20, y + 28, 120, QStringLiteral("Leistung"));
-                text(normalBold, 140, y + 28, 35, QStringLiteral("Betrag EUR"), Qt::AlignRight);
-                y += 34;
-            }
-            room(5);
-            text(normal, 0, y, 20, value("RGDET_LNR"));
-            text(normal, 20, y, 120, value("RGDET_Preislistetext"));
-            text(normal, 140, y, 35, amount(row.value(QLatin1String("RGDET_Betrag"))), Qt::AlignRight);
-            y += 5;
-        }
-        if (!invoice.isEmpty())
-            invoiceFoot();
-        pageFoot();
-        painter.end();
-    }
-    state.counters["pages"] = pages;
-    state.counters["pdfPages"] = pdfPages(pdf);
-    state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
-}
-BENCHMARK(PrintThousandAnchor)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PrintThousandReceived)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

@@ -1,13 +1,15 @@
 // The tariff on the benchmark firm (a Wien firm of 20,000 customers with a
-// year of performed services, 800,000 done months not yet priced): the
-// permanent run of the year over all customers through TariffRun (also for
-// a Tirol and an Oberösterreich firm of the same size, whose rules ask the
-// database per customer: Tirol counts each sweep line's months, Oberösterreich
-// the customer's sweep months), in rounds alternating with an anchor that
-// makes the selection and the row updates of the same months through
-// prepared statements of SQLite's C API with a commit per customer; the run
-// through its window, and the anchor's selection alone; then a store-mode
-// pricing of one customer's plan.
+// year of performed services, 800,000 done months not yet priced, 600,000
+// of them of the 15,000 customers billed in detail): the permanent run of
+// the year over all customers through TariffRun (also for a Tirol and an
+// Oberösterreich firm of the same size, whose rules ask the database per
+// customer: Tirol counts each sweep line's months, Oberösterreich the
+// customer's sweep months), in rounds alternating with an anchor that makes
+// the same selection, price-list look-ups, counts and row updates through
+// prepared statements of SQLite's C API with a commit per customer, each
+// round checking that both sides priced the same months; the run through
+// its window, and the anchor's selection alone; then a store-mode pricing
+// of one customer's plan.
 #include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
@@ -59,10 +61,30 @@ qint64 pricedMonths(clsDatabase& db) {
         .toLongLong();
 }
 
+// What a permanent run of the year left: the months priced (and the sum of
+// their IDs, so that two runs pricing as many different months differ), the
+// done months left unpriced and the customers whose tariff month reached
+// December; the program and its anchor must leave the same.
+QString pricedWork(const QString& path) {
+    SqliteConnection connection(path);
+    sqlite3* db = connection.file().handle();
+    const auto number = [db](const char* sql) {
+        PreparedStatement statement(db, sql);
+        return statement.row() ? sqlite3_column_int64(statement, 0) : qint64(-1);
+    };
+    return QStringLiteral(
+               "priced months %1 (ID sum %2), done months unpriced %3, customers up to December %4")
+        .arg(number("SELECT Count(*) FROM DLIstDetail WHERE Tarifberechnet <> 0"))
+        .arg(number("SELECT Sum(ID_DLDetail) FROM DLIstDetail WHERE Tarifberechnet <> 0"))
+        .arg(number("SELECT Count(*) FROM DLIstDetail WHERE Durchgefuehrt <> 0 AND Tarifberechnet = 0"))
+        .arg(number("SELECT Count(*) FROM DS WHERE TarifberJahr = 2026 AND TarifberMonat = 12"));
+}
+
 void anchorRun(sqlite3* db, bool write);
 
 // The permanent run of the year over all customers through TariffRun, in
-// rounds with the anchor on the same firm, each on a fresh copy of it.
+// rounds with the anchor on the same firm, each on a fresh copy of it; a
+// round whose sides priced different months fails the benchmark.
 void permanentRunAllCustomers(benchmark::State& state, const QString& firm, const QString& title) {
     QString path;
     double medianMs = 0;
@@ -70,6 +92,7 @@ void permanentRunAllCustomers(benchmark::State& state, const QString& firm, cons
     double priced = 0;
     bool failed = false;
     const auto fresh = [&path, &firm] { path = freshFirm(firm); };
+    const auto check = [&path] { return pricedWork(path); };
     const AlternatingRuns::Side program{
         .name = QStringLiteral("program"),
         .prepare = fresh,
@@ -92,11 +115,16 @@ void permanentRunAllCustomers(benchmark::State& state, const QString& firm, cons
                 customers = result.count(TariffOutcome::Priced);
                 priced = static_cast<double>(pricedMonths(db));
                 failed = failed || result.count(TariffOutcome::Failed) > 0;
-            }};
-    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"), .prepare = fresh, .run = [&path] {
-                                           SqliteConnection connection(path);
-                                           anchorRun(connection.file().handle(), true);
-                                       }};
+            },
+        .check = check};
+    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"),
+                                       .prepare = fresh,
+                                       .run =
+                                           [&path] {
+                                               SqliteConnection connection(path);
+                                               anchorRun(connection.file().handle(), true);
+                                           },
+                                       .check = check};
     AlternatingRuns::RunAsBenchmark(state, title, {program, anchor});
     if (failed)
         state.SkipWithError("customers failed");
@@ -118,6 +146,48 @@ void PermanentRunAllCustomersOberoesterreich(benchmark::State& state) {
     permanentRunAllCustomers(state, firmInState(4), QStringLiteral("tariff run, Oberoesterreich"));
 }
 BENCHMARK(PermanentRunAllCustomersOberoesterreich)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+// The permanent run's time per customer on a Wien firm of 5,000 customers
+// and on the one of 20,000, the two alternating in each round: a step that
+// grows with the firm (a list searched once per customer) shows as a
+// growth above 1. Each side must leave all its done months of the
+// customers billed in detail priced.
+void PermanentRunPerCustomerGrowth(benchmark::State& state) {
+    constexpr int kSmall = 5000;
+    constexpr int kLarge = 20000;
+    const QString small = BenchServices::Ensure({.customers = kSmall, .flatRateCustomers = kSmall / 4});
+    const QString large = fixture().firm;
+    QString path;
+    const auto side = [&path](const QString& firm, int customers) {
+        return AlternatingRuns::Side{
+            .name = QString::number(customers),
+            .prepare = [&path, firm] { path = freshFirm(firm); },
+            .run =
+                [&path] {
+                    clsDatabase db(path);
+                    TariffRun(db).Run({.BisMonat = QDate(kYear, 12, 1)});
+                },
+            .check =
+                [&path] {
+                    SqliteConnection connection(path);
+                    PreparedStatement left(
+                        connection.file().handle(),
+                        "SELECT Count(*) FROM DLIstDetail INNER JOIN DLIst ON DLIst.ID = "
+                        "DLIstDetail.ID_DLIst INNER JOIN DS ON DS.ID = DLIst.KundenNr WHERE "
+                        "DS.AbrechArt = 0 AND DLIstDetail.Tarifberechnet = 0");
+                    return QStringLiteral("months of detailed customers unpriced %1")
+                        .arg(left.row() ? sqlite3_column_int64(left, 0) : -1);
+                }};
+    };
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("tariff run per customer, Wien"),
+                                    {side(large, kLarge), side(small, kSmall)});
+    // The sides' ratio is the large run's time over the small one's; per
+    // customer it is a quarter of that.
+    const double perCustomer = double(kSmall) / kLarge;
+    state.counters["growth"] = state.counters["ratio_5000"] * perCustomer;
+    state.counters["cpu_growth"] = state.counters["cpu_ratio_5000"] * perCustomer;
+}
+BENCHMARK(PermanentRunPerCustomerGrowth)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 // The same run started from its window (headless; the backup question is
 // answered "Nein").
@@ -144,49 +214,214 @@ void PermanentRunThroughWindow(benchmark::State& state) {
 }
 BENCHMARK(PermanentRunThroughWindow)->Unit(benchmark::kSecond)->Iterations(1);
 
-// --- The anchor: the same selection and updates through the C API ----------------
+// --- The anchor: the same selection, look-ups and updates through the C API -----
+
+// A price-list entry as the anchor keeps it: the three location classes'
+// prices and per-unit surcharges, the new ones and the month they apply from.
+struct AnchorEntry {
+    QByteArray lnr;
+    double preis[3] = {};
+    double zuschlag[3] = {};
+    double preisNeu[3] = {};
+    double zuschlagNeu[3] = {};
+    int berechnungAb = 0;
+    int berechnungAbNeu = 0;
+    int gueltigAb = 0; // year * 100 + month; 0: no new prices
+};
+
+// The whole price list in memory, by ID and by number, read once per run.
+struct AnchorPriceList {
+    explicit AnchorPriceList(sqlite3* db) {
+        PreparedStatement rows(db,
+                               "SELECT ID, LNR, Preis1, Preis2, Preis3, Zuschlag1, Zuschlag2, Zuschlag3, "
+                               "Preis1Neu, Preis2Neu, Preis3Neu, Zuschlag1Neu, Zuschlag2Neu, Zuschlag3Neu, "
+                               "BerechnungAb, BerechnungAbNeu, GueltigAb, Code FROM PL");
+        while (rows.row()) {
+            AnchorEntry entry;
+            entry.lnr = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
+            for (int k = 0; k < 3; ++k) {
+                entry.preis[k] = sqlite3_column_double(rows, 2 + k);
+                entry.zuschlag[k] = sqlite3_column_double(rows, 5 + k);
+                entry.preisNeu[k] = sqlite3_column_double(rows, 8 + k);
+                entry.zuschlagNeu[k] = sqlite3_column_double(rows, 11 + k);
+            }
+            entry.berechnungAb = sqlite3_column_int(rows, 14);
+            entry.berechnungAbNeu = sqlite3_column_int(rows, 15);
+            const char* gueltig = reinterpret_cast<const char*>(sqlite3_column_text(rows, 16));
+            if (gueltig)
+                entry.gueltigAb = QByteArray(gueltig, 4).toInt() * 100 + QByteArray(gueltig + 5, 2).toInt();
+            const qint64 id = sqlite3_column_int64(rows, 0);
+            byNumber.insert(entry.lnr, id);
+            if (const char* code = reinterpret_cast<const char*>(sqlite3_column_text(rows, 17));
+                code && *code)
+                byCode.insert(code, id);
+            byId.insert(id, entry);
+        }
+    }
+    QHash<qint64, AnchorEntry> byId;
+    QHash<QByteArray, qint64> byNumber;
+    QHash<QByteArray, qint64> byCode;
+};
+
+bool inBlock(const QByteArray& lnr, const char* from, const char* to) {
+    return lnr >= from && lnr <= to;
+}
+
+// The number under which the price list keeps a typed number's price, by
+// the state's rule (a firm without user codes): Wien, Tirol, Oberösterreich.
+QByteArray plainNumber(int bundesland, const QByteArray& lnr, int privat) {
+    const QByteArray hundred = lnr.left(2) + "00";
+    // Tirol's inspection numbers by size band: 4001 to 4004, or 4011 to 4014.
+    const auto band = [&lnr](int tens) {
+        const int n = lnr.mid(1).toInt();
+        const int last = n <= 35 ? 1 : n <= 120 ? 2 : n <= 400 ? 3 : 4;
+        return QByteArray::number(4000 + 10 * tens + last);
+    };
+    switch (bundesland) {
+    case 1:
+        return inBlock(lnr, "1000", "9985") ? hundred : lnr;
+    case 4:
+        return inBlock(lnr, "1000", "7999") || inBlock(lnr, "9000", "9985") ? hundred : lnr;
+    case 6:
+        if (inBlock(lnr, "4000", "4999"))
+            return privat == 0 ? band(0) : privat == 1 ? band(1) : lnr;
+        if (inBlock(lnr, "5000", "5999"))
+            return band(1);
+        return inBlock(lnr, "1000", "3999") || inBlock(lnr, "6000", "8999") ? hundred : lnr;
+    }
+    return lnr;
+}
 
 struct AnchorMonth {
     qint64 id;
+    const AnchorEntry* entry;
+    QByteArray lnr;
+    int lfdNr;
+    int monat;
     double preis;
     int menge;
 };
 
+// The tariff run through the C API: per customer (location class and kind
+// read with the selection) its done, unpriced months in the run's order,
+// each line's entry found in the price list held in memory (by its link, or
+// by the state's number rule where the line has none or Tirol finds the
+// number's inspection entry) and a line without an entry left unpriced, as
+// the program leaves it; Tirol counts each sweep line's sweep months of the
+// year (one grouped statement per customer) for its divisor and price
+// column, Oberösterreich the customer's distinct sweep months for the
+// entry of its frequency code (when the price list has one); each month's
+// unit amount from its entry (price and per-unit surcharge of the column in
+// force for its month) written back with the month marked priced, and the
+// customer's tariff month moved, a commit per customer.
 void anchorRun(sqlite3* db, bool write) {
-    PreparedStatement customers(db,
-                                "SELECT ID FROM DS WHERE AbrechArt = 0 AND NichtAbrechnen = 0 ORDER BY KNR");
+    int bundesland = 1;
+    {
+        PreparedStatement firm(db, "SELECT Code_Bundesland FROM FS");
+        if (firm.row())
+            bundesland = sqlite3_column_int(firm, 0);
+    }
+    const AnchorPriceList priceList(db);
+    PreparedStatement customers(db, "SELECT ID, Ortsklasse, GewerbePrivat FROM DS WHERE AbrechArt = 0 AND "
+                                    "NichtAbrechnen = 0 ORDER BY KNR");
     PreparedStatement months(
-        db, "SELECT DLIstDetail.ID_DLDetail, DLIst.PL_ID, DLIst.LNRNr, DLIstDetail.IstVorgabe, "
+        db, "SELECT DLIstDetail.ID_DLDetail, DLIst.PL_ID, DLIst.LNRNr, DLIst.lfdNr, DLIstDetail.Monat, "
             "DLIstDetail.Z1, DLIstDetail.Preis, DLIst.ZuschlagProzent FROM DLIst INNER JOIN DLIstDetail "
             "ON DLIst.ID = DLIstDetail.ID_DLIst WHERE ((DLIstDetail.Jahr < ?2 AND DLIstDetail.Monat <> 0) "
             "OR (DLIstDetail.Jahr = ?2 AND DLIstDetail.Monat BETWEEN 1 AND 12)) AND "
             "DLIstDetail.Durchgefuehrt <> 0 AND DLIstDetail.Tarifberechnet = 0 AND "
             "DLIstDetail.Fakturiert = 0 AND DLIst.KundenNr = ?1 ORDER BY DLIst.Gruppe, DLIst.LNRNr, "
             "DLIst.lfdNr, DLIstDetail.IstVorgabe DESC");
+    PreparedStatement lineCounts(
+        db, "SELECT DLIst.LNRNr, DLIst.lfdNr, Count(*) FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
+            "DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = ?1 AND DLIstDetail.Jahr = ?2 AND "
+            "DLIstDetail.IstVorgabe = 'K' GROUP BY DLIst.LNRNr, DLIst.lfdNr");
+    PreparedStatement sweepMonths(
+        db, "SELECT Count(DISTINCT DLIstDetail.Monat) FROM DLIst INNER JOIN DLIstDetail ON DLIst.ID = "
+            "DLIstDetail.ID_DLIst WHERE DLIst.KundenNr = ?1 AND DLIstDetail.Jahr = ?2 AND "
+            "DLIstDetail.Monat <> 0 AND DLIst.LNRNr BETWEEN '1000' AND '4999' AND "
+            "DLIstDetail.Durchgefuehrt <> 0");
     PreparedStatement update(
-        db, "UPDATE DLIstDetail SET Tarifberechnet = -1, Preis = ?2, Betrag = ?3, Zuschlag = 0, "
-            "Rabatt = 0 WHERE ID_DLDetail = ?1 AND Fakturiert = 0");
+        db, "UPDATE DLIstDetail SET Tarifberechnet = -1, Preis = ?2, Betrag = ?3, Zuschlag = 0, Rabatt = 0, "
+            "HauptGebuehr = ?4, Teiler = ?5 WHERE ID_DLDetail = ?1 AND Fakturiert = 0");
     PreparedStatement moveMonth(db, "UPDATE DS SET TarifberJahr = ?2, TarifberMonat = 12 WHERE ID = ?1");
-    QList<qint64> ids;
+    struct Customer {
+        qint64 id;
+        int ortsklasse;
+        int privat;
+    };
+    QList<Customer> ids;
     while (customers.row())
-        ids << sqlite3_column_int64(customers, 0);
-    for (const qint64 customer : ids) {
+        ids.append({sqlite3_column_int64(customers, 0), qBound(1, sqlite3_column_int(customers, 1), 3),
+                    sqlite3_column_int(customers, 2)});
+    QHash<QByteArray, int> counts;
+    for (const Customer& customer : ids) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_int64(months, 1, customer);
+        sqlite3_bind_int64(months, 1, customer.id);
         sqlite3_bind_int(months, 2, kYear);
         QList<AnchorMonth> rows;
-        while (months.row())
-            rows.append({sqlite3_column_int64(months, 0), 10 + sqlite3_column_double(months, 5),
-                         std::max(1, sqlite3_column_int(months, 4))});
+        while (months.row()) {
+            const qint64 plId = sqlite3_column_int64(months, 1);
+            const QByteArray lnr(reinterpret_cast<const char*>(sqlite3_column_text(months, 2)));
+            const bool byNumber = plId == 0 || (bundesland == 6 && inBlock(lnr, "4000", "5999"));
+            const auto found = byNumber ? priceList.byId.constFind(priceList.byNumber.value(
+                                              plainNumber(bundesland, lnr, customer.privat)))
+                                        : priceList.byId.constFind(plId);
+            if (found == priceList.byId.cend())
+                continue;
+            rows.append({sqlite3_column_int64(months, 0), &*found, lnr, sqlite3_column_int(months, 3),
+                         sqlite3_column_int(months, 4), sqlite3_column_double(months, 6),
+                         std::max(1, sqlite3_column_int(months, 5))});
+        }
         sqlite3_reset(months);
+        counts.clear();
+        const AnchorEntry* frequencyEntry = nullptr;
+        if (bundesland == 6) {
+            sqlite3_bind_int64(lineCounts, 1, customer.id);
+            sqlite3_bind_int(lineCounts, 2, kYear);
+            while (lineCounts.row())
+                counts.insert(reinterpret_cast<const char*>(sqlite3_column_text(lineCounts, 0)) +
+                                  QByteArray("/") + QByteArray::number(sqlite3_column_int(lineCounts, 1)),
+                              sqlite3_column_int(lineCounts, 2));
+            sqlite3_reset(lineCounts);
+        } else if (bundesland == 4) {
+            sqlite3_bind_int64(sweepMonths, 1, customer.id);
+            sqlite3_bind_int(sweepMonths, 2, kYear);
+            const int frequency = sweepMonths.row() ? sqlite3_column_int(sweepMonths, 0) : 0;
+            sqlite3_reset(sweepMonths);
+            const QByteArray code = frequency == 1 ? "I" : frequency == 2 || frequency == 3 ? "H" : "G";
+            const auto found = priceList.byId.constFind(priceList.byCode.value(code));
+            if (found != priceList.byId.cend())
+                frequencyEntry = &*found;
+        }
         if (write) {
             for (const AnchorMonth& m : rows) {
+                const AnchorEntry& e = *m.entry;
+                const bool neu = e.gueltigAb != 0 && e.gueltigAb <= kYear * 100 + m.monat;
+                int column = customer.ortsklasse - 1;
+                int divisor = 0;
+                if (bundesland == 6 && inBlock(m.lnr, "1000", "3999")) {
+                    divisor = counts.value(m.lnr + "/" + QByteArray::number(m.lfdNr));
+                    column = divisor == 1 ? 0 : divisor == 2 ? 1 : 2;
+                }
+                const int units =
+                    std::max(0, m.lnr.right(2).toInt() - (neu ? e.berechnungAbNeu : e.berechnungAb));
+                double unit =
+                    (neu ? e.preisNeu : e.preis)[column] + (neu ? e.zuschlagNeu : e.zuschlag)[column] * units;
+                if (divisor > 1)
+                    unit /= divisor;
+                if (frequencyEntry)
+                    unit = frequencyEntry->preis[customer.ortsklasse - 1];
+                if (m.preis != 0)
+                    unit = m.preis;
                 sqlite3_bind_int64(update, 1, m.id);
-                sqlite3_bind_double(update, 2, m.preis);
-                sqlite3_bind_double(update, 3, m.preis * m.menge);
+                sqlite3_bind_double(update, 2, unit);
+                sqlite3_bind_double(update, 3, unit * m.menge);
+                sqlite3_bind_double(update, 4, 0);
+                sqlite3_bind_int(update, 5, divisor);
                 update.run(db);
             }
-            sqlite3_bind_int64(moveMonth, 1, customer);
+            sqlite3_bind_int64(moveMonth, 1, customer.id);
             sqlite3_bind_int(moveMonth, 2, kYear);
             moveMonth.run(db);
         }

@@ -496,6 +496,27 @@ bool RemotePrintExchange::FerndruckServerPruefen(bool& design) {
     return true;
 }
 
+RemotePrintExchange::Received RemotePrintExchange::ReadReceived(const QString& dataPath) {
+    Received received;
+    // The question needs two of the hundred columns of each line.
+    received.rows = std::make_unique<RowsetFileRecordset>(
+        dataPath, QStringList{QStringLiteral("RG.ID"), QStringLiteral("RGBruttoEUR")});
+    RowsetFileRecordset& rows = *received.rows;
+    const int id = rows.FieldIndex(QStringLiteral("RG.ID"));
+    const int gross = rows.FieldIndex(QStringLiteral("RGBruttoEUR"));
+    QVariant previous;
+    for (; !rows.Eof(); rows.MoveNext()) {
+        const QVariant invoice = rows.Value(id);
+        if (received.invoices == 0 || invoice != previous) {
+            ++received.invoices;
+            received.total += Cents::fromValueOrZero(rows.Value(gross));
+        }
+        previous = invoice;
+    }
+    rows.ReadAllColumns();
+    return received;
+}
+
 bool RemotePrintExchange::FerndruckDateiDrucken(const QString& archivePath, bool& design) {
     const QString name = QFileInfo(archivePath).fileName();
     const std::optional<QString> stamp = RemotePrintNames::StampOfArchive(name);
@@ -530,33 +551,17 @@ bool RemotePrintExchange::FerndruckDateiDrucken(const QString& archivePath, bool
         return true;
     }
     try {
-        const QString dataPath = QDir(folder).filePath(dataName);
-        int count = 0;
-        Cents total;
-        {
-            // The question needs two of the hundred columns of each line.
-            RowsetFileRecordset counted(dataPath, {QStringLiteral("RG.ID"), QStringLiteral("RGBruttoEUR")});
-            const int id = counted.FieldIndex(QStringLiteral("RG.ID"));
-            const int gross = counted.FieldIndex(QStringLiteral("RGBruttoEUR"));
-            QVariant previous;
-            for (; !counted.Eof(); counted.MoveNext()) {
-                const QVariant invoice = counted.Value(id);
-                if (count == 0 || invoice != previous) {
-                    ++count;
-                    total += Cents::fromValueOrZero(counted.Value(gross));
-                }
-                previous = invoice;
-            }
-        }
-        RowsetFileRecordset invoices(dataPath);
+        const Received received = ReadReceived(QDir(folder).filePath(dataName));
+        RowsetFileRecordset& invoices = *received.rows;
         RowsetFileRecordset firm(QDir(folder).filePath(firmName));
         const QString head = firm.Eof() || firm.FieldIndex(QStringLiteral("Firmenkopf1")) < 0
                                  ? QString()
                                  : firm.Value(QStringLiteral("Firmenkopf1")).toString();
-        const QString question =
-            QStringLiteral("Es sollen ") + QString::number(count) + QString::fromUtf8(" Rechnungen für '") +
-            head + QStringLiteral("' gedruckt werden. Gesamtbetrag EUR ") +
-            Globales::Format(total.toDouble(), kExchangeAmounts) + QStringLiteral(". OK?");
+        const QString question = QStringLiteral("Es sollen ") + QString::number(received.invoices) +
+                                 QString::fromUtf8(" Rechnungen für '") + head +
+                                 QStringLiteral("' gedruckt werden. Gesamtbetrag EUR ") +
+                                 Globales::Format(received.total.toDouble(), kExchangeAmounts) +
+                                 QStringLiteral(". OK?");
         if (Globales::AskYesNo(question) != MsgResult::Yes)
             return false;
         clsLLVariablen items;

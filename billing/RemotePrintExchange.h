@@ -1,14 +1,17 @@
 #pragma once
 
 #include "core/settings/FtpClient.h"
+#include "core/util/Cents.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Connection;
 class Recordset;
+class RowsetFileRecordset;
 class clsLLVariablen;
 
 // The exchange of fee invoices with a remote print service. The sending
@@ -69,6 +72,19 @@ public:
     // may leave the server (printed, or lacking a file and kept in the
     // quarantine folder), false to offer it again at the next pass.
     bool FerndruckDateiDrucken(const QString& archivePath, bool& design);
+
+    // A received data file as the print reads it, with what the question
+    // before the print tells: the number of invoices and their gross total,
+    // from one pass over the two columns they need. The rows then stand on
+    // the first again with every column read and their count known, so the
+    // print reads the file once more, not twice. Throws AppError for a file
+    // that is no rowset.
+    struct Received {
+        std::unique_ptr<RowsetFileRecordset> rows;
+        int invoices = 0;
+        Cents total{};
+    };
+    static Received ReadReceived(const QString& dataPath);
 
     // The fourteen switches the print service's layouts read, as variables
     // and fields.

@@ -211,8 +211,12 @@ void ExportWriters::SchreibeLeistung(const QVariantList& s, Cents preis) {
                                  s.value(4),  s.value(5),  s.value(6),  s.value(8),  jahr_,
                                  s.value(10), kennung == kennung.toUpper(), preis.toDouble(), kennung, s.value(7),
                                  s.value(8),  jahr_,       s.value(7),  s.value(10), kennung};
-    upsert(QStringLiteral("Leistungen"), serviceColumns(), {QStringLiteral("LeistungsID"), QStringLiteral("Monat")})
-        .write(values, {s.value(0), s.value(8)});
+    // A planned service belongs to one customer: the customer's number among
+    // the keys lets the file find the row through its index instead of
+    // reading the whole table for every service of the export.
+    upsert(QStringLiteral("Leistungen"), serviceColumns(),
+           {QStringLiteral("LeistungsID"), QStringLiteral("Monat"), QStringLiteral("KundenID")})
+        .write(values, {s.value(0), s.value(8), s.value(1)});
 }
 
 void ExportWriters::SchreibePauschalLeistung(const QVariantList& l) {
@@ -267,14 +271,17 @@ QVariantList overviewValues(const QVariantList& row) {
 
 } // namespace
 
+// Found by the service and, as for the services, its customer's index.
 void ExportWriters::SchreibeLeistungsuebersicht(const QVariantList& row) {
-    upsert(QStringLiteral("Leistungsuebersicht"), overviewColumns(), {QStringLiteral("LeistungsID")})
-        .write(overviewValues(row), {row.value(0)});
+    upsert(QStringLiteral("Leistungsuebersicht"), overviewColumns(),
+           {QStringLiteral("LeistungsID"), QStringLiteral("KundenID")})
+        .write(overviewValues(row), {row.value(0), row.value(1)});
 }
 
 void ExportWriters::SchreibeLeistungsuebersichtIst(const QVariantList& row) {
-    upsert(QStringLiteral("Leistungsuebersicht_IST"), overviewColumns(), {QStringLiteral("LeistungsID")})
-        .write(overviewValues(row), {row.value(0)});
+    upsert(QStringLiteral("Leistungsuebersicht_IST"), overviewColumns(),
+           {QStringLiteral("LeistungsID"), QStringLiteral("KundenID")})
+        .write(overviewValues(row), {row.value(0), row.value(1)});
 }
 
 // --- Register, remarks, signature -----------------------------------------------------------
@@ -311,8 +318,9 @@ void ExportWriters::SchreibeEvidenz(const QVariantList& e) {
     constexpr int kFirstMeasure = 4 + 3 * 8;
     static const QStringList copied = RegisterColumns().mid(kFirstMeasure);
     if (!evidenzDelete_) {
-        evidenzDelete_ =
-            std::make_unique<BoundStatement>(journeyman_, QStringLiteral("DELETE FROM Evidenz WHERE EvidenzID = ?"));
+        evidenzDelete_ = std::make_unique<BoundStatement>(
+            journeyman_, QStringLiteral("DELETE FROM Evidenz WHERE EvidenzID = ? AND "
+                                        "KundenID = ?"));
         QStringList columns = {QStringLiteral("KundenID"),    QStringLiteral("EvidenzID"),
                                QStringLiteral("lfdNr"),       QStringLiteral("Zeile"),
                                QStringLiteral("Anlage"),      QStringLiteral("Evidenztext"),
@@ -326,7 +334,9 @@ void ExportWriters::SchreibeEvidenz(const QVariantList& e) {
                              QLatin1Char(')'));
         evidenzWidths_ = std::make_unique<StagingColumns>(journeyman_, QStringLiteral("Evidenz"));
     }
-    evidenzDelete_->execute(e.value(0));
+    // A register row belongs to one customer: the customer's index finds
+    // the lines written for it before.
+    evidenzDelete_->execute(e.value(0), e.value(1));
     for (int i = 1; i <= 8; ++i) {
         const QString art = e.value(3 + i).toString();
         if (art.isEmpty())

@@ -56,51 +56,66 @@ int signOf(Cents value) {
 
 } // namespace
 
+// The posting's statements, each prepared on its first use: a posting of a
+// line or two (a cancellation, a booking) needs only some of them.
 struct LedgerPosting::Statements {
-    explicit Statements(Connection& connection)
-        : item(connection,
-               QStringLiteral(
-                   "INSERT INTO OP (KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, "
-                   "BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, ZahlDatum, FaelligDatumnetto, "
-                   "FaelligDatumSkto, Skonto, Konto_Forderungen, Inkasso) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                   "0, ?, ?, ?, ?, ?, ?, False)")),
-          sheetLine(
-              connection,
-              QStringLiteral(
-                  "INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, BetragATS, "
-                  "BK, RechNr, Journalzeile, Storniert, StornoGrund) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                  "?, False, ?)")),
-          journalLine(connection,
-                      QStringLiteral(
-                          "INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, JournalArt, "
-                          "BankNr, KundenNr, Belegnummer, Belegdatum, Bezugsnummern, BruttoATS, NettoATS, "
-                          "MwStATS, RueckstandGuthabenATS, SkontoATS, BruttoEUR, NettoEUR, MwStEUR, "
-                          "RueckstandGuthabenEUR, SkontoEUR, BuchungsText, Buchungsdatum, "
-                          "Konto_Forderungen, Konto_Erloese, Konto_Mehrwertsteuer, JournalGedruckt) VALUES "
-                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, False)")),
-          highestRunningNumber(connection, QStringLiteral("SELECT Max(lfdNr) FROM KT WHERE BelegDatum = ?")),
-          itemAmounts(
-              connection,
-              QStringLiteral("SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM OP WHERE ID = ?")) {}
+    explicit Statements(Connection& connection) : connection(connection) {}
+
+    BoundStatement& item() {
+        return prepared(
+            item_,
+            QStringLiteral("INSERT INTO OP (KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, "
+                           "Zahlungsbetrag, BetragATS, ZahlungATS, Mahnstufe, AusgleichsKZ, ZahlDatum, "
+                           "FaelligDatumnetto, FaelligDatumSkto, Skonto, Konto_Forderungen, Inkasso) VALUES "
+                           "(?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, False)"));
+    }
+    BoundStatement& sheetLine() {
+        return prepared(
+            sheetLine_,
+            QStringLiteral("INSERT INTO KT (KundenNr, BelegDatum, lfdNr, BelegNr, BelegArt, Betrag, "
+                           "BetragATS, BK, RechNr, Journalzeile, Storniert, StornoGrund) VALUES (?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, False, ?)"));
+    }
+    BoundStatement& journalLine() {
+        return prepared(
+            journalLine_,
+            QStringLiteral("INSERT INTO Journal (JournalNummer, Journalzeile, JournalHerkunft, "
+                           "JournalArt, BankNr, KundenNr, Belegnummer, Belegdatum, Bezugsnummern, "
+                           "BruttoATS, NettoATS, MwStATS, RueckstandGuthabenATS, SkontoATS, BruttoEUR, "
+                           "NettoEUR, MwStEUR, RueckstandGuthabenEUR, SkontoEUR, BuchungsText, "
+                           "Buchungsdatum, Konto_Forderungen, Konto_Erloese, Konto_Mehrwertsteuer, "
+                           "JournalGedruckt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, False)"));
+    }
+    BoundStatement& highestRunningNumber() {
+        return prepared(highestRunningNumber_,
+                        QStringLiteral("SELECT Max(lfdNr) FROM KT WHERE BelegDatum = ?"));
+    }
+    BoundStatement& itemAmounts() {
+        return prepared(
+            itemAmounts_,
+            QStringLiteral("SELECT Betrag, Zahlungsbetrag, BetragATS, ZahlungATS FROM OP WHERE ID = ?"));
+    }
 
     // The update of an item's payment columns, in the form that sets what
     // the payment changes.
-    BoundStatement& payment(Connection& connection, bool settled, bool dated) {
-        std::unique_ptr<BoundStatement>& form = payments[(settled ? 2 : 0) + (dated ? 1 : 0)];
-        if (!form)
-            form = std::make_unique<BoundStatement>(
-                connection, QStringLiteral("UPDATE OP SET Zahlungsbetrag = ?, ZahlungATS = ?") +
-                                (settled ? QStringLiteral(", AusgleichsKZ = True") : QString()) +
-                                (dated ? QStringLiteral(", ZahlDatum = ?") : QString()) +
-                                QStringLiteral(" WHERE ID = ?"));
-        return *form;
+    BoundStatement& payment(bool settled, bool dated) {
+        return prepared(payments[(settled ? 2 : 0) + (dated ? 1 : 0)],
+                        QStringLiteral("UPDATE OP SET Zahlungsbetrag = ?, ZahlungATS = ?") +
+                            (settled ? QStringLiteral(", AusgleichsKZ = True") : QString()) +
+                            (dated ? QStringLiteral(", ZahlDatum = ?") : QString()) +
+                            QStringLiteral(" WHERE ID = ?"));
     }
 
-    BoundStatement item;
-    BoundStatement sheetLine;
-    BoundStatement journalLine;
-    BoundStatement highestRunningNumber;
-    BoundStatement itemAmounts;
+private:
+    BoundStatement& prepared(std::unique_ptr<BoundStatement>& statement, const QString& sql) {
+        if (!statement)
+            statement = std::make_unique<BoundStatement>(connection, sql);
+        return *statement;
+    }
+
+    Connection& connection;
+    std::unique_ptr<BoundStatement> item_, sheetLine_, journalLine_, highestRunningNumber_, itemAmounts_;
     std::unique_ptr<BoundStatement> payments[4];
 };
 
@@ -128,7 +143,7 @@ void LedgerPosting::DrawNumbersForRun(int journalLines) {
 
 clsFS& LedgerPosting::firm() {
     if (!fs_)
-        fs_ = std::make_unique<clsFS>(db_);
+        fs_ = std::make_unique<clsFS>(db_, clsFS::CountersOnly{});
     return *fs_;
 }
 
@@ -165,7 +180,7 @@ qint64 LedgerPosting::AddOpenItem(const OpenItemEntry& item) {
     const QDate dueNet = item.FaelligDatumNetto.isValid() ? item.FaelligDatumNetto : item.BelegDatum;
     // The booking window's zero date stands for "no cash discount".
     const QDate dueDiscount = item.FaelligDatumSkto.isValid() ? item.FaelligDatumSkto : QDate(1899, 12, 30);
-    BoundStatement& insert = statements().item;
+    BoundStatement& insert = statements().item();
     insert.execute(qint64(item.KundenNr), item.BelegDatum, item.LfdNr, item.BelegNr, item.BelegArt,
                    item.Betrag.EUR, item.Zahlung.EUR, item.Betrag.ATS, item.Zahlung.ATS, item.Ausgeglichen,
                    item.ZahlDatum, dueNet, dueDiscount, item.Skonto, item.KontoForderungen);
@@ -178,7 +193,7 @@ qint32 LedgerPosting::nextRunningNumber(const QDate& date) {
         return ++lastRunningNumber_;
     // Inside the caller's transaction, which holds the write lock: no other
     // workstation can take the same number before this one commits.
-    BoundStatement& highest = statements().highestRunningNumber;
+    BoundStatement& highest = statements().highestRunningNumber();
     highest.query(date);
     const qint32 next = (highest.next() ? qint32(highest.integer(0)) : 0) + 1;
     highest.finish();
@@ -246,7 +261,7 @@ SheetPosting LedgerPosting::AddSheetLine(const SheetLineEntry& entry, const std:
         posted.Journalzeile = drawJournalLine();
         insertJournalLine(line, *journal, posted.JournalNummer, posted.Journalzeile);
     }
-    BoundStatement& insert = statements().sheetLine;
+    BoundStatement& insert = statements().sheetLine();
     insert.execute(qint64(line.KundenNr), line.BelegDatum, posted.lfdNr, line.BelegNr, line.BelegArt,
                    line.Betrag.EUR, line.Betrag.ATS, nonEmpty(line.BK), line.RechNr, posted.Journalzeile,
                    nonEmpty(line.StornoGrund));
@@ -260,7 +275,7 @@ void LedgerPosting::insertJournalLine(const SheetLineEntry& line, const JournalE
     const LedgerAmount net = signedLike(journal.Netto, gross);
     const LedgerAmount vat = signedLike(journal.MwSt, gross);
     // Texts are never Null in the journal.
-    statements().journalLine.execute(
+    statements().journalLine().execute(
         nummer, zeile, journal.Herkunft, journal.Art, qint64(journal.BankNr), qint64(line.KundenNr),
         line.BelegNr, line.BelegDatum, journal.Bezugsnummern, gross.ATS, net.ATS, vat.ATS,
         journal.RueckstandGuthaben.ATS, journal.Skonto.ATS, gross.EUR, net.EUR, vat.EUR,
@@ -270,7 +285,7 @@ void LedgerPosting::insertJournalLine(const SheetLineEntry& line, const JournalE
 }
 
 LedgerPosting::ItemAmounts LedgerPosting::readItem(qint64 itemId) {
-    BoundStatement& row = statements().itemAmounts;
+    BoundStatement& row = statements().itemAmounts();
     row.query(itemId);
     if (!row.next())
         throw AppError(kRefused,
@@ -283,7 +298,7 @@ LedgerPosting::ItemAmounts LedgerPosting::readItem(qint64 itemId) {
 }
 
 void LedgerPosting::writePayment(qint64 itemId, const LedgerAmount& paid, bool settled, const QDate& date) {
-    BoundStatement& update = statements().payment(connection(), settled, date.isValid());
+    BoundStatement& update = statements().payment(settled, date.isValid());
     if (date.isValid())
         update.execute(paid.EUR, paid.ATS, date, itemId);
     else

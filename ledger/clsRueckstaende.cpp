@@ -41,6 +41,9 @@ clsRueckstand* clsRueckstaende::Add(const QString& Key, long KundenID, Cents Sum
     entry->SummeEUR(SummeEUR);
     entry->SummeATS(SummeATS);
     clsRueckstand* added = entry.get();
+    // A key added twice is found at its first entry, as a scan would find it.
+    if (!sKey.isEmpty() && !indexByKey_.contains(sKey))
+        indexByKey_.insert(sKey, int(entries_.size()));
     entries_.push_back({sKey, std::move(entry)});
     return added;
 }
@@ -55,10 +58,7 @@ int clsRueckstaende::indexOf(const QVariant& indexOrKey) const {
             key = key.mid(1) + QLatin1Char('#');
         if (key.isEmpty())
             return -1;
-        for (size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].key == key)
-                return int(i);
-        return -1;
+        return indexByKey_.value(key, -1);
     }
     bool ok = false;
     const int index = indexOrKey.toInt(&ok);
@@ -78,8 +78,20 @@ clsRueckstand* clsRueckstaende::ItemByKundenID(long kundenId) const {
 
 void clsRueckstaende::Remove(const QVariant& indexOrKey) {
     const int index = indexOf(indexOrKey);
-    if (index >= 0)
-        entries_.erase(entries_.begin() + index);
+    if (index < 0)
+        return;
+    entries_.erase(entries_.begin() + index);
+    reindexFrom(size_t(index));
+}
+
+void clsRueckstaende::reindexFrom(size_t first) {
+    // The entries behind a removed one move up; a key whose first entry was
+    // removed is found at its next one, if any.
+    for (auto it = indexByKey_.begin(); it != indexByKey_.end();)
+        it = it.value() >= int(first) ? indexByKey_.erase(it) : std::next(it);
+    for (size_t i = first; i < entries_.size(); ++i)
+        if (!entries_[i].key.isEmpty() && !indexByKey_.contains(entries_[i].key))
+            indexByKey_.insert(entries_[i].key, int(i));
 }
 
 QList<clsRueckstand*> clsRueckstaende::entries() const {
@@ -135,6 +147,7 @@ QString clsRueckstaende::selectionCondition() const {
 
 void clsRueckstaende::Initialize() {
     entries_.clear();
+    indexByKey_.clear();
     if (!datum_.isValid())
         datum_ = Clock::today();
 

@@ -4,6 +4,7 @@
 #include "ledger/clsRueckstand.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -62,11 +63,15 @@ private:
         std::unique_ptr<clsRueckstand> value;
     };
     int indexOf(const QVariant& indexOrKey) const;
+    void reindexFrom(size_t first);
     QString selectionCondition() const;
 
     InstanceRegistration registration_;
     Connection* connection_ = nullptr;
     std::vector<Entry> entries_;
+    // Each key's first entry: a run looks up every customer it bills, so a
+    // scan per look-up would grow with the square of the firm.
+    QHash<QString, int> indexByKey_;
     QDate datum_;
     QString conditionText_;
     QList<long> customerIds_;

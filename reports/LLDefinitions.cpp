@@ -121,6 +121,21 @@ ReportValue dayNumberValue(const QDateTime& moment) {
     return value;
 }
 
+// A day as "dd.MM.yyyy", put together by hand: a list defines its date
+// columns on every row, and a format string is read anew on each call.
+QString dayText(const QDate& date) {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999)
+        return date.toString(QStringLiteral("dd.MM.yyyy"));
+    const auto digit = [](int n) { return QChar(u'0' + n); };
+    const QChar text[10] = {digit(day / 10),    digit(day % 10),        u'.',
+                            digit(month / 10),  digit(month % 10),      u'.',
+                            digit(year / 1000), digit(year / 100 % 10), digit(year / 10 % 10),
+                            digit(year % 10)};
+    return QString(text, 10);
+}
+
 QString reportName(const QString& dataset, const QString& column) {
     return dataset.isEmpty() ? column : dataset + '.' + column;
 }
@@ -195,7 +210,7 @@ void defineValue(const Definer& d, const Field& f, const ColumnName& n, const QS
         else if (fields && moment->date() == QDate(1899, 12, 30))
             d.define(name, n.key, QString(), ValueType::Text);
         else
-            d.define(name, n.key, moment->date().toString(QStringLiteral("dd.MM.yyyy")), ValueType::Text);
+            d.define(name, n.key, dayText(moment->date()), ValueType::Text);
         break;
     }
     case ColumnClass::ShortText: {

@@ -61,6 +61,7 @@ QString Overview::FileNameFor(const QDateTime& start) {
 }
 
 bool Overview::open(const QDateTime& start, const QString& layout, const Recordset& firm, QString* error) {
+    customerColumn_.reset();
     file_.setFileName(Globales::AppFile(FileNameFor(start)));
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         if (error)
@@ -81,7 +82,10 @@ bool Overview::open(const QDateTime& start, const QString& layout, const Records
 }
 
 void Overview::addRow(const Recordset& row) {
-    const QString customerNumber = overviewText(overviewValue(row, QStringLiteral("DS.KNR")));
+    if (!customerColumn_)
+        customerColumn_ = row.FieldIndex(QStringLiteral("DS.KNR"));
+    const QString customerNumber =
+        overviewText(*customerColumn_ < 0 ? QVariant() : row.Value(*customerColumn_));
     if (inGroup_ && customerNumber == group_.customerNumber) {
         ++group_.lines;
         return;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class Recordset;
 
@@ -51,6 +52,8 @@ private:
     void closeGroup();
 
     QFile file_;
+    // The column of the customer number, asked of every row: found once.
+    std::optional<int> customerColumn_;
     bool inGroup_ = false;
     Group group_;
     int lines_ = 0;

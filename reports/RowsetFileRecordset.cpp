@@ -48,6 +48,13 @@ void RowsetFileRecordset::readRow() {
         fail(reader_->error());
     if (onRow_)
         ++position_;
+    else
+        count_ = position_; // every walk starts at the first row
+}
+
+void RowsetFileRecordset::ReadAllColumns() {
+    convertedColumns_.reset();
+    open();
 }
 
 void RowsetFileRecordset::fail(const QString& reason) const {

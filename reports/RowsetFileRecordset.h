@@ -11,7 +11,8 @@
 // A read-only recordset over a rowset file (RowsetXml): the rows are read
 // from the file as the caller walks them, so a file of any length costs the
 // memory of one row. MoveFirst reads the file again from its start;
-// RecordCount is told by one pass of its own the first time it is asked.
+// RecordCount is known once a walk has reached the end, else told by one
+// pass of its own the first time it is asked.
 // Moving back, bookmarks, filters, sorting and writes are refused. A file
 // that is no rowset, or a row its column types cannot take, throws AppError
 // naming the file.
@@ -25,6 +26,10 @@ public:
     // no column of the file.
     RowsetFileRecordset(const QString& path, const QStringList& convertedColumns);
     ~RowsetFileRecordset() override;
+
+    // From the first row again with every column's value, after a pass over
+    // a few of them; the row count that pass found stays known.
+    void ReadAllColumns();
 
     bool Eof() const override { return !onRow_; }
     bool Bof() const override { return !onRow_ && position_ == 0; }

@@ -985,17 +985,28 @@ qint32 clsLLDesign::DruckRechnungFTP(Recordset& rsRechnung, Recordset& rsFirmens
         const QSet<QString>* used = namesUsedByProject(project, usedNames) ? &usedNames : nullptr;
         const int count = rsRechnung.RecordCount();
         std::optional<LLDefinitions::RecordDefinitions> rowFields, rowVariables;
+        // The extras stand from the start; a row defines them again only
+        // where its own columns carry one of their names.
+        bool rowReplacesExtras = false;
         PrintProgress progress(true);
         int number = 0;
         for (rsRechnung.MoveFirst(); !rsRechnung.Eof(); rsRechnung.MoveNext()) {
             if (!rowFields) {
                 rowFields.emplace(rsRechnung, invoices, false, LLDefinitions::Target::Fields, used);
                 rowVariables.emplace(rsRechnung, invoices, false, LLDefinitions::Target::Variables, used);
+                ReportNames extras;
+                defineRowExtras(extras);
+                for (const QString& name : extras.fieldNames() + extras.variableNames()) {
+                    const QString key = ReportNames::keyOf(name);
+                    rowReplacesExtras =
+                        rowReplacesExtras || rowFields->defines(key) || rowVariables->defines(key);
+                }
             }
             overview.addRow(rsRechnung);
             rowFields->define(job->names(), rsRechnung);
             rowVariables->define(job->names(), rsRechnung);
-            defineRowExtras(job->names());
+            if (rowReplacesExtras)
+                defineRowExtras(job->names());
             if (!progress.update(job->currentPage(), percentOf(++number, count))) {
                 report(JobResult::Cancelled, kSourceList);
                 return endJob(JobResult::Cancelled);

@@ -1,5 +1,7 @@
 #include "bench/firm/BenchMain.h"
 
+#include "bench/firm/StatementProfile.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -8,7 +10,9 @@ int RunBenchmarks(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    StatementProfile::StartWhenAsked();
     benchmark::RunSpecifiedBenchmarks();
+    StatementProfile::Print();
     benchmark::Shutdown();
     return 0;
 }

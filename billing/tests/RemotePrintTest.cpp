@@ -411,6 +411,29 @@ TEST_F(RemotePrint, ArchiveLeavesTheServerAfterALongPrint) {
     EXPECT_TRUE(serverFiles().isEmpty());
 }
 
+// The question before the print walks the data file once; the print then
+// reads it once more for its rows, its progress needing no further pass.
+TEST_F(RemotePrint, ThePrintIsHandedTheRowCountOfTheQuestionsPass) {
+    invoice(anna, 10, 2, 120.0);
+    invoice(bert, 11, 3, 30.0);
+    putArchive(kStampA);
+    interaction().answerMessage(MsgResult::Yes);
+    int rows = -1;
+    QString firstLine;
+    exchange.print = [&](Recordset& invoices, Recordset&, bool&, clsLLVariablen&) {
+        firstLine = invoices.Value(QStringLiteral("RGDET_Preislistetext")).toString();
+        // Read from the open file: the path is no longer needed.
+        QFile::remove(invoices.Source());
+        rows = invoices.RecordCount();
+        return 0;
+    };
+    bool design = false;
+    EXPECT_TRUE(exchange.FerndruckServerPruefen(design))
+        << interaction().messageTexts().join(" | ").toStdString();
+    EXPECT_EQ(rows, 5);
+    EXPECT_FALSE(firstLine.isEmpty());
+}
+
 TEST_F(RemotePrint, EmptySendingAsksForNoInvoices) {
     putArchive(kStampB);
     interaction().answerMessage(MsgResult::No);

@@ -447,6 +447,10 @@ QString fieldCaption(QWidget* control, const clsTag& tag) {
 std::optional<QVariant> currentValue(QWidget* control, Kind kind) {
     if (kind == Kind::Other)
         return std::nullopt;
+    // A list showing nothing is stored as 0, yet choosing its entry 0 is a
+    // change the save must write: nothing chosen is remembered as its own state.
+    if (isNothingChosen(control))
+        return QVariant();
     return rawValue(control, kind, Purpose::Update);
 }
 

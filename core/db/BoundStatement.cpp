@@ -10,6 +10,7 @@
 #include "core/db/SqliteConnection.h"
 #include "core/util/ValueReading.h"
 
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace {
@@ -79,8 +80,12 @@ BoundStatement::BoundStatement(Connection& connection, const QString& jetSql) {
     owner_ = sqlite;
     writes_ = !sqlite3_stmt_readonly(stmt_);
     firstColumn_ = statement->kind == JetStatement::Kind::Select && statement->hiddenRowid ? 1 : 0;
+    // A statement is constructed again for every row or document it binds:
+    // its parameters' names are put together without building strings.
     for (int k = 0;; ++k) {
-        const int index = sqlite3_bind_parameter_index(stmt_, boundParameterName(k).toUtf8().constData());
+        char name[16];
+        std::snprintf(name, sizeof name, ":v%d", k + 1);
+        const int index = sqlite3_bind_parameter_index(stmt_, name);
         if (index == 0)
             break;
         parameters_.append(index);

@@ -50,14 +50,20 @@ QString temporaryPathBeside(const QString& path) {
 }
 
 // The files found to be complete company databases, each by the file it was
-// (device and inode) and the schema's change counter. The start asks about
-// its database many times, and reading the whole schema (every table's
-// definition) for each answer cost a sixth of the start; the counter is read
-// from the file's header alone. A restored file is another file, and any
-// change of tables moves the counter: both are looked at in full again.
+// (device and inode, size and last change) and the schema's change counter.
+// The start asks about its database many times, and reading the whole schema
+// (every table's definition) for each answer cost a sixth of the start; the
+// counter is read from the file's header alone. A restored file is another
+// file, and any change of tables moves the counter: both are looked at in
+// full again. So is a file written over in place or put where a deleted one
+// was (the file system hands its inode number out again at once): its header
+// may well carry the same counter.
 struct KnownDatabase {
     quint64 device = 0;
     quint64 inode = 0;
+    qint64 size = -1;
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
     qint64 schemaVersion = -1;
     bool operator==(const KnownDatabase&) const = default;
 };
@@ -74,7 +80,11 @@ std::optional<KnownDatabase> fileIdentity(const QString& path) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return KnownDatabase{quint64(info.st_dev), quint64(info.st_ino), -1};
+    return KnownDatabase{.device = quint64(info.st_dev),
+                         .inode = quint64(info.st_ino),
+                         .size = qint64(info.st_size),
+                         .changedSeconds = qint64(info.st_ctim.tv_sec),
+                         .changedNanoseconds = qint64(info.st_ctim.tv_nsec)};
 #else
     Q_UNUSED(path)
     return std::nullopt;
@@ -332,9 +342,14 @@ CompanyDatabaseCreation::FileState CompanyDatabaseCreation::inspect(const QStrin
               : readNumber("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'fs'");
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
+    // Remembered only where the path names the same unchanged file after the
+    // reading as before it: what was read is then that file's.
+    std::optional<KnownDatabase> after = fileIdentity(path);
+    if (after && identity)
+        after->schemaVersion = identity->schemaVersion;
     {
         const QMutexLocker lock(&knownDatabasesMutex);
-        if (rc == SQLITE_OK && tables >= 1 && identity)
+        if (rc == SQLITE_OK && tables >= 1 && identity && after == identity)
             knownDatabases().insert(path, *identity);
         else
             knownDatabases().remove(path);

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
@@ -21,6 +22,9 @@
 #endif
 
 namespace {
+
+// How long a statement waits for the locks of other workstations.
+constexpr int kBusyMilliseconds = 20000;
 
 // Files open in this process, by their absolute path.
 QMap<QString, std::weak_ptr<DatabaseFile>>& openFiles() {
@@ -202,15 +206,15 @@ void DatabaseFile::openHandle(bool create) {
     sqlite3_extended_result_codes(db_, 1);
     // Other workstations hold the file for short moments: wait for them as
     // Jet's lock retry did.
-    sqlite3_busy_timeout(db_, 20000);
+    sqlite3_busy_timeout(db_, kBusyMilliseconds);
     JetFunctions::registerAll(db_);
     network_ = isNetworkPath(path_);
     try {
         // Choosing the journal writes to the file: a file opened for reading
         // keeps the one it has.
         if (!readOnly_)
-            exec(network_ ? QStringLiteral("PRAGMA journal_mode = DELETE")
-                          : QStringLiteral("PRAGMA journal_mode = WAL"));
+            chooseJournal(network_ ? QStringLiteral("PRAGMA journal_mode = DELETE")
+                                   : QStringLiteral("PRAGMA journal_mode = WAL"));
         exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
         // Reading the schema proves the file is a database.
@@ -232,6 +236,28 @@ void DatabaseFile::openHandle(bool create) {
         guard_->opened();
     catalogue_ = std::make_unique<ColumnCatalogue>(db_);
     translator_ = std::make_unique<JetTranslator>(catalogue_.get());
+}
+
+// A file in the rollback journal (a new database, a restored one) is
+// switched to the log by the first connection of each workstation: the
+// switch reads the header under a read lock, then asks for the write lock.
+// Where several workstations open the file at once, each holds its read lock
+// while asking, and SQLite answers one of them "locked" at once instead of
+// letting them wait for each other. That one has let go of its read lock by
+// then: it tries again, as long as it would wait for any other lock, and
+// finds the file switched by the other.
+void DatabaseFile::chooseJournal(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const int rc = sqlite3_exec(db_, text.constData(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return;
+        if ((rc & 0xff) != SQLITE_BUSY || waited.elapsed() >= kBusyMilliseconds)
+            DbError::throwSqlite(db_, rc, sql);
+        sqlite3_sleep(10);
+    }
 }
 
 void DatabaseFile::exec(const QString& sql) {

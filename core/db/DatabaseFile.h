@@ -103,6 +103,9 @@ public:
 private:
     explicit DatabaseFile(const QString& path);
     void openHandle(bool create);
+    // Runs the statement that sets the journal, trying again while another
+    // workstation's switch refuses it.
+    void chooseJournal(const QString& sql);
     // Ends a write transaction begun on a file that was replaced meanwhile.
     void refuseIfReplaced();
     // The innermost transaction level `owner` opened; raises NoTransaction

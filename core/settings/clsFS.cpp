@@ -61,7 +61,11 @@ clsFS::clsFS(clsDatabase& callersDatabase)
     open();
 }
 
+clsFS::clsFS(clsDatabase& callersDatabase, CountersOnly)
+    : instanceKey_(InstanceList::add(QStringLiteral("clsFS"))), db_(&callersDatabase) {}
+
 void clsFS::open() {
+    rowRead_ = true;
     try {
         record_ = db_->GetConnection().OpenRecordset(LetzteSQL());
         readRow();
@@ -72,7 +76,8 @@ void clsFS::open() {
 }
 
 clsFS::~clsFS() {
-    Globales::AktuelleSprache = Sprache() == 1 ? 1 : 0;
+    if (rowRead_)
+        Globales::AktuelleSprache = Sprache() == 1 ? 1 : 0;
     try {
         if (record_)
             record_->Close();

@@ -33,6 +33,12 @@ public:
     // Reads and draws through the caller's database object (which must
     // outlive this one).
     explicit clsFS(clsDatabase& callersDatabase);
+    // Only for drawing numbers: the firm's row is not read (each draw reads
+    // its counter itself), the getters give nothing, and the object's end
+    // leaves AktuelleSprache alone. A posting of a line or two would
+    // otherwise read the whole row for one counter.
+    struct CountersOnly {};
+    clsFS(clsDatabase& callersDatabase, CountersOnly);
     ~clsFS();
     clsFS(const clsFS&) = delete;
     clsFS& operator=(const clsFS&) = delete;
@@ -116,6 +122,7 @@ private:
     clsDatabase* db_ = nullptr; // ownDb_ or the caller's
     RecordsetPtr record_;
     QList<Field> row_;
+    bool rowRead_ = false;
     QList<QWidget*> formControls_;
     bool hasFormControls_ = false;
     bool changed_ = false;

@@ -22,10 +22,12 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -125,6 +127,13 @@ TEST_F(CompanyDatabaseStartTest, WorkstationStarts) {
     EXPECT_TRUE(Globales::DBVersionAktuell()) << versionRowAsRead(path()).toStdString();
 }
 
+TEST_F(CompanyDatabaseStartTest, WorkstationChecksTheVersionWhenLetGo) {
+    if (!asWorkstation())
+        GTEST_SKIP() << "runs only as a workstation started by the tests below";
+    SecondProcess::holdAt(Globales::AppPath());
+    EXPECT_TRUE(Globales::DBVersionAktuell()) << versionRowAsRead(path()).toStdString();
+}
+
 TEST_F(CompanyDatabaseStartTest, WorkstationDiesDuringTheUpgrade) {
     if (!asWorkstation())
         GTEST_SKIP() << "runs only as a workstation started by the tests below";
@@ -177,6 +186,30 @@ TEST_F(CompanyDatabaseStartTest, ThreeWorkstationsStartingAtOnceLeaveOneComplete
             EXPECT_EQ(filesIn(folder), QStringList{"Rv710001.db"});
         }
     }
+}
+
+// A new database is in the rollback journal until a workstation first opens
+// it. One that opens it while another workstation holds the write lock (as
+// one switching the file to the log does) waits for it instead of taking the
+// database for locked or behind.
+TEST_F(CompanyDatabaseStartTest, AWorkstationOpeningANewDatabaseWhileAnotherWritesWaitsForIt) {
+    const QString folder = env.file(QStringLiteral("zweiter"));
+    const QString file = QDir(folder).filePath(QStringLiteral("Rv710001.db"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(freshDatabase(), file));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
+    auto closeOther = qScopeGuard([&other] { sqlite3_close(other); });
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    auto workstation =
+        startWorkstation(folder, "CompanyDatabaseStartTest.WorkstationChecksTheVersionWhenLetGo");
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder));
+    SecondProcess::letGo(folder);
+    QThread::msleep(1000); // the workstation opens the file meanwhile
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(SecondProcess::passed(*workstation));
 }
 
 TEST_F(CompanyDatabaseStartTest, ACreationThatLosesTheRaceKeepsTheOtherFile) {
@@ -252,6 +285,16 @@ TEST_F(CompanyDatabaseStartTest, AKnownCompanyDatabaseThatChangedIsLookedAtAnew)
     write(env.file(QStringLiteral("Fremd.db")), QByteArray(4096, 'x'));
     ASSERT_TRUE(QFile::remove(copy));
     ASSERT_TRUE(QFile::rename(env.file(QStringLiteral("Fremd.db")), copy));
+    EXPECT_EQ(CompanyDatabaseCreation::inspect(copy), State::NotADatabase);
+
+    // Written over in place, the database header (and with it the schema's
+    // counter) the same, everything after it lost: the same file, the same
+    // size, but no database behind the header.
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(QFile::copy(freshDatabase(), copy));
+    EXPECT_EQ(CompanyDatabaseCreation::inspect(copy), State::CompanyDatabase);
+    const QByteArray whole = contentOf(copy);
+    write(copy, whole.left(100) + QByteArray(whole.size() - 100, '\0'));
     EXPECT_EQ(CompanyDatabaseCreation::inspect(copy), State::NotADatabase);
 }
 

@@ -259,6 +259,21 @@ TEST_F(FirmSettingsTest, EndingSetsTheLanguageOfTheFirm) {
     EXPECT_EQ(Globales::AktuelleSprache, 0);
 }
 
+// An object for drawing numbers reads no row: it draws from the stored
+// counters all the same, and its end leaves the language as it was.
+TEST_F(FirmSettingsTest, ACountersOnlyObjectDrawsAndLeavesTheLanguage) {
+    set("Code_Sprache", "1");
+    set("JournalZeile", "41");
+    Globales::AktuelleSprache = 0;
+    {
+        clsFS counters(*db_, clsFS::CountersOnly{});
+        EXPECT_EQ(counters.IncrementJournalZeile(), 42);
+        EXPECT_EQ(counters.IncrementJournalZeile(), 43);
+    }
+    EXPECT_EQ(stored("JournalZeile").toInt(), 43);
+    EXPECT_EQ(Globales::AktuelleSprache, 0);
+}
+
 TEST_F(FirmSettingsTest, WithoutItsRowDrawsFailVisiblyAndHandOutNoNumber) {
     run("DELETE FROM FS");
     clsFS fs;

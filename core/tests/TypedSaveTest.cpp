@@ -368,6 +368,16 @@ TEST_F(TypedSaveTest, ASaveLeavesUntouchedFieldsAsStored) {
     quantity->setText("");
     ASSERT_TRUE(Globales::SaveControlsToRecord(controls, "Probe", *row, false));
     EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT Menge FROM Probe"), "<null>");
+
+    // a list that showed nothing for the Null keeps it, until the user
+    // chooses an entry, also one whose value is 0
+    bank->addItem("Bar", 0);
+    ASSERT_EQ(bank->currentIndex(), -1);
+    ASSERT_TRUE(Globales::SaveControlsToRecord(controls, "Probe", *row, false));
+    EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT BankID FROM Probe"), "<null>");
+    bank->setCurrentIndex(1);
+    ASSERT_TRUE(Globales::SaveControlsToRecord(controls, "Probe", *row, false));
+    EXPECT_EQ(DbTest::query(db->GetConnection(), "SELECT BankID FROM Probe"), "0");
 }
 
 // A date field's text that is no date cannot be saved: it would be stored as

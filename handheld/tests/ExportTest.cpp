@@ -353,3 +353,56 @@ TEST_F(Writers, TextsAreCutToTheHandheldsWidthsAndFlatRateLinesCarryGrossPrices)
 }
 
 } // namespace
+
+// An export writes a row per planned service and month, one per overview
+// line and the register lines into files that hold the rows of earlier
+// exports: each finds its earlier rows through the customer's index, never
+// by reading the whole table, which would grow the export with the square
+// of its rows.
+TEST_F(Writers, EarlierRowsAreFoundWithoutReadingTheWholeTable) {
+    SqliteConnection file(this->file());
+    ExportWriters writers(file, geselle, 2026, 3, ExportFirm{});
+    const auto service = [](qint64 id, qint64 customer, const char* code) {
+        return QVariantList{id, customer, 1, "1203", 0, "KAM", "Kamin", 1, 3, code, QDate(2026, 3, 5)};
+    };
+    const auto overview = [](qint64 id, qint64 customer, const char* march) {
+        return QVariantList{id, customer, 1,  "1203", 0,  "KAM", "", "", march,
+                            "", "",       "", "",     "", "",    "", "", ""};
+    };
+    const auto registerRow = [](qint64 id, qint64 customer, const char* kind) {
+        QVariantList row(ExportWriters::RegisterColumns().size());
+        row[0] = id;
+        row[1] = customer;
+        row[2] = 1;
+        row[3] = "Therme";
+        row[4] = kind;
+        return row;
+    };
+    for (qint64 k = 1; k <= 40; ++k) {
+        writers.SchreibeLeistung(service(k, 1000 + k, "K"), Cents());
+        writers.SchreibeLeistungsuebersicht(overview(k, 1000 + k, "K"));
+        writers.SchreibeLeistungsuebersichtIst(overview(k, 1000 + k, "K"));
+        writers.SchreibeEvidenz(registerRow(k, 1000 + k, "Abgas"));
+    }
+    int steps = 0;
+    sqlite3_trace_v2(
+        file.file().handle(), SQLITE_TRACE_PROFILE,
+        [](unsigned, void* context, void* statement, void*) {
+            auto* stmt = static_cast<sqlite3_stmt*>(statement);
+            if (!QByteArray(sqlite3_sql(stmt)).contains("sqlite_master"))
+                *static_cast<int*>(context) += sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+            return 0;
+        },
+        &steps);
+    writers.SchreibeLeistung(service(7, 1007, "X"), Cents());
+    writers.SchreibeLeistungsuebersicht(overview(7, 1007, "2 K"));
+    writers.SchreibeLeistungsuebersichtIst(overview(7, 1007, "2 K"));
+    writers.SchreibeEvidenz(registerRow(7, 1007, "Kamin"));
+    sqlite3_trace_v2(file.file().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(rows("SELECT Count(*), Sum(Kennung = 'X') FROM Leistungen"), QStringList{"40|1"});
+    EXPECT_EQ(rows("SELECT Count(*), Sum(Monat03 = '2 K') FROM Leistungsuebersicht"), QStringList{"40|1"});
+    EXPECT_EQ(rows("SELECT Count(*), Sum(Monat03 = '2 K') FROM Leistungsuebersicht_IST"),
+              QStringList{"40|1"});
+    EXPECT_EQ(rows("SELECT Count(*), Sum(Evidenztext = 'Kamin') FROM Evidenz"), QStringList{"40|1"});
+}

@@ -125,4 +125,25 @@ TEST_F(Arrears, SelectionAndBothKeyTexts) {
     EXPECT_EQ(typed.Count(), 0);
 }
 
+TEST_F(Arrears, KeysFoundAfterEntriesBeforeThemAreRemoved) {
+    clsRueckstaende list;
+    list.Add("", 10, Cents::fromEuros(1), Cents(), "10#");
+    list.Add("", 11, Cents::fromEuros(2), Cents(), "11#");
+    list.Add("", 12, Cents::fromEuros(3), Cents(), "12#");
+    list.Add("", 11, Cents::fromEuros(4), Cents(), "11#");
+
+    // The first entry of a key counts; once it is gone, the next one.
+    EXPECT_EQ(list.ItemByKundenID(11)->SummeEUR(), Cents::fromEuros(2));
+    list.Remove("#10");
+    EXPECT_EQ(list.ItemByKundenID(10), nullptr);
+    EXPECT_EQ(list.ItemByKundenID(12)->SummeEUR(), Cents::fromEuros(3));
+    EXPECT_EQ(list.Item(1)->SummeEUR(), Cents::fromEuros(2));
+    list.Remove("11#");
+    EXPECT_EQ(list.ItemByKundenID(11)->SummeEUR(), Cents::fromEuros(4));
+    EXPECT_EQ(list.ItemByKundenID(12)->SummeEUR(), Cents::fromEuros(3));
+    list.Remove(2);
+    EXPECT_EQ(list.ItemByKundenID(11), nullptr);
+    EXPECT_EQ(list.Count(), 1);
+}
+
 } // namespace

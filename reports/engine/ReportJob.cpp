@@ -67,7 +67,12 @@ struct ReportJob::State {
     // Only those are kept: a copy of all names would be copied again by
     // the next row's first definition.
     QSet<QString> footerNames;
+    struct KeptName {
+        QString name, key;
+    };
+    QList<KeptName> footerKeys; // footerNames with their keys
     ReportNames lastRowNames;
+    quint64 keptGeneration = 0; // of the names when the footers' were last kept anew
     RenderedReport result;
     bool pageOpen = false;
     bool ended = false;
@@ -103,6 +108,8 @@ struct ReportJob::State {
             groupFooters.append(match);
         }
         footerNames = ReportExpression::namesUsedBy(groupFooters);
+        for (const QString& name : std::as_const(footerNames))
+            footerKeys.append({name, ReportNames::keyOf(name)});
     }
 
     const QMarginsF& margins() const { return project.page.margins; }
@@ -352,13 +359,18 @@ struct ReportJob::State {
     }
 
     // Both of a name: the footer may read the variable that the field hides.
+    // While the row's names are the same set as when they were last kept
+    // (only values replaced), the kept ones take the new values in place.
     void keepNamesForFooters() {
-        lastRowNames.clear();
-        for (const QString& name : footerNames) {
-            if (const ReportValue* field = names.field(name))
-                lastRowNames.defineField(name, *field);
-            if (const ReportValue* variable = names.variable(name))
-                lastRowNames.defineVariable(name, *variable);
+        if (keptGeneration != names.generation()) {
+            lastRowNames.clear();
+            keptGeneration = names.generation();
+        }
+        for (const KeptName& kept : std::as_const(footerKeys)) {
+            if (const ReportValue* field = names.fieldByKey(kept.key))
+                lastRowNames.defineField(kept.name, kept.key, *field);
+            if (const ReportValue* variable = names.variableByKey(kept.key))
+                lastRowNames.defineVariable(kept.name, kept.key, *variable);
         }
     }
 

@@ -98,12 +98,20 @@ const ReportValue* ReportNames::find(const QString& name) const {
 }
 
 const ReportValue* ReportNames::variable(const QString& name) const {
-    auto it = variables_.constFind(name.toLower());
-    return it == variables_.constEnd() ? nullptr : &it.value();
+    return variableByKey(keyOf(name));
 }
 
 const ReportValue* ReportNames::field(const QString& name) const {
-    auto it = fields_.constFind(name.toLower());
+    return fieldByKey(keyOf(name));
+}
+
+const ReportValue* ReportNames::variableByKey(const QString& key) const {
+    auto it = variables_.constFind(key);
+    return it == variables_.constEnd() ? nullptr : &it.value();
+}
+
+const ReportValue* ReportNames::fieldByKey(const QString& key) const {
+    auto it = fields_.constFind(key);
     return it == fields_.constEnd() ? nullptr : &it.value();
 }
 

@@ -43,6 +43,8 @@ public:
     };
     static Lookup lookupOf(const QString& name);
     const ReportValue* find(const Lookup& lookup) const;
+    const ReportValue* variableByKey(const QString& key) const;
+    const ReportValue* fieldByKey(const QString& key) const;
 
     // Names in the order they were first defined (the designer lists them).
     QStringList variableNames() const { return variableOrder_; }

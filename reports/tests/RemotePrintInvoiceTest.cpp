@@ -217,3 +217,21 @@ TEST_F(RemotePrintInvoice, RowsetFileIsReadRowByRowAndRefusedWhenDamaged) {
     invoices.MoveFirst();
     EXPECT_EQ(invoices.AbsolutePosition(), 1);
 }
+
+// A walk to the end counts the rows as it reads them; a pass over a few
+// columns and the print after it read the file twice, not three times.
+TEST_F(RemotePrintInvoice, RowsetFileCountsWhileItIsWalked) {
+    const QString path = invoiceFile();
+    RowsetFileRecordset invoices(path, {"RG.ID"});
+    int walked = 0;
+    for (; !invoices.Eof(); invoices.MoveNext())
+        ++walked;
+    invoices.ReadAllColumns();
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(invoices.RecordCount(), walked);
+    EXPECT_EQ(invoices.AbsolutePosition(), 1);
+    EXPECT_EQ(invoices.Value("DS.KNR").toString(), "1003");
+    invoices.Move(3);
+    EXPECT_EQ(invoices.Value("DS.Name1").toString(), QString::fromUtf8("Öllinger"));
+    EXPECT_EQ(walked, 4);
+}
