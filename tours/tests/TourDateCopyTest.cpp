@@ -14,14 +14,11 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
 
@@ -197,19 +194,6 @@ TEST_F(TourYearCopying, DatesOutsideTheOfficeYearsAreNeverStored) {
 
 const char* const kCopyingWorkstation = "RUVOL_TOUR_COPY_WORKSTATION";
 
-void touch(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-}
-
-bool waitFor(const QString& path) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(path) && waited.elapsed() < 30000)
-        QThread::msleep(10);
-    return QFile::exists(path);
-}
-
 // Runs only as the second workstation of the test below: copies 2026 into
 // 2027 on the given database, holding at its question until told to go on.
 // The first workstation has copied meanwhile, so this one writes nothing.
@@ -223,8 +207,7 @@ TEST_F(TourYearCopying, SecondWorkstationCopies) {
     window.dtpVon->setDate(QDate(2026, 1, 5));
     window.dtpDatumZiel->setDate(QDate(2027, 1, 4));
     interaction().answerMessageWith([folder](const QString&) {
-        touch(folder + "/asked");
-        waitFor(folder + "/go");
+        SecondProcess::holdAt(folder);
         return int(MsgResult::Yes);
     });
     EXPECT_EQ(window.TermineKopieren(), -1);
@@ -241,14 +224,14 @@ TEST_F(TourYearCopying, TwoWorkstationsCopyingAtOnceLeaveEachDateOnce) {
     SecondProcess::start(second, kCopyingWorkstation, db->FileName() + "|" + folder.path(),
                          "TourYearCopying.SecondWorkstationCopies");
     ASSERT_TRUE(second.waitForStarted());
-    ASSERT_TRUE(waitFor(folder.path() + "/asked")); // it has counted and asks
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder.path())); // it has counted and asks
 
     frmTermineKopierenPlan window;
     window.dtpVon->setDate(QDate(2026, 1, 5));
     window.dtpDatumZiel->setDate(QDate(2027, 1, 4));
     interaction().answerMessage(MsgResult::Yes);
     EXPECT_EQ(window.TermineKopieren(), 9);
-    touch(folder.path() + "/go");
+    SecondProcess::letGo(folder.path());
     ASSERT_TRUE(SecondProcess::passed(second));
 
     EXPECT_EQ(count("KehrtourDatum", "Jahr = 2027"), 9);
