@@ -3,7 +3,10 @@
 #include "accounts/OpenItemListModel.h"
 #include "accounts/frmOPListe.h"
 #include "core/base/LangText.h"
+#include "core/base/Clock.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/JetFunctions.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/frmListe.h"
 #include "core/settings/clsFS.h"
@@ -12,6 +15,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
+#include "core/util/ValueReading.h"
 #include "ledger/LedgerPosting.h"
 #include "services/SqlValue.h"
 #include "services/TransactionScope.h"
@@ -357,35 +361,64 @@ QString clsOP::MahnstufeSenken() {
         QStringLiteral("Die Mahnstufen konnten wegen eines Fehlers nicht verringert werden!"));
 }
 
-Cents clsOP::total(const QString& where) {
+namespace {
+
+// The firm's days of grace before an item counts as overdue; 0 when unset.
+qint64 overdraftDays() {
+    try {
+        if (const std::optional<Field> field = clsFS().FeldByName(QStringLiteral("Ueberziehungstage")))
+            return field->Value.toLongLong();
+    } catch (const AppError&) {
+    }
+    return 0;
+}
+
+// Now less the days of grace, as date arithmetic in SQL gives it (none past
+// the calendar's ends).
+std::optional<QString> dueLimit() {
+    const std::optional<QDateTime> limit =
+        Globales::SerialToDate(Globales::DateToSerial(Clock::now()) - double(overdraftDays()));
+    if (!limit || !limit->isValid())
+        return std::nullopt;
+    return JetFunctions::isoText(*limit);
+}
+
+} // namespace
+
+clsOP::Totals clsOP::GesamtSummen() {
     try {
         clsDatabase db;
-        // Each item rounded to cents first, as the lists show them.
-        const RecordsetPtr rows = db.GetConnection().Execute(
-            QStringLiteral("SELECT Sum(Round(OP.Betrag, 2) - Round(OP.Zahlungsbetrag, 2)) AS Gesamtsumme FROM DS "
-                           "INNER JOIN OP ON DS.ID = OP.KundenNr WHERE ") +
-            where + QLatin1Char(';'));
-        return rows->Eof() ? Cents() : Cents::fromValueOrZero(rows->Value(QStringLiteral("Gesamtsumme")));
+        // One pass over the unsettled items of existing customers, the due
+        // limit worked out once. The + keeps SQLite walking the items and
+        // looking each customer up by key, which is faster than walking the
+        // customers and finding their items by the index.
+        BoundStatement sums(db.GetConnection(),
+                            QStringLiteral(
+                                "SELECT cents_balance(OP.Betrag, OP.Zahlungsbetrag), "
+                                "cents_balance(CASE WHEN OP.Inkasso = FALSE AND OP.FaelligDatumnetto < ? "
+                                "THEN OP.Betrag END, OP.Zahlungsbetrag), "
+                                "cents_balance(CASE WHEN OP.Inkasso = TRUE THEN OP.Betrag END, OP.Zahlungsbetrag) "
+                                "FROM OP WHERE OP.AusgleichsKZ = FALSE AND +OP.KundenNr IN (SELECT DS.ID FROM DS);"));
+        sums.query(dueLimit());
+        if (!sums.next())
+            return {};
+        const Totals totals{Cents::fromCents(sums.integer(0)), Cents::fromCents(sums.integer(1)),
+                            Cents::fromCents(sums.integer(2))};
+        sums.finish();
+        return totals;
     } catch (const AppError&) {
-        return Cents();
+        return {};
     }
 }
 
 Cents clsOP::GesamtSummeAktuell() {
-    return total(QStringLiteral("OP.AusgleichsKZ = FALSE"));
+    return GesamtSummen().open;
 }
 
 Cents clsOP::GesamtSummeMahnbar() {
-    qint64 days = 0;
-    try {
-        if (const std::optional<Field> field = clsFS().FeldByName(QStringLiteral("Ueberziehungstage")))
-            days = field->Value.toLongLong();
-    } catch (const AppError&) {
-    }
-    return total(QStringLiteral("OP.Inkasso = FALSE AND OP.AusgleichsKZ = FALSE AND OP.FaelligDatumnetto < Now() - ") +
-                 SqlValue::Whole(days));
+    return GesamtSummen().dunnable;
 }
 
 Cents clsOP::GesamtSummeInkasso() {
-    return total(QStringLiteral("OP.Inkasso = TRUE AND OP.AusgleichsKZ = FALSE"));
+    return GesamtSummen().collection;
 }

@@ -81,10 +81,19 @@ public:
 
     // Open amount of all customers' unsettled items, of those without
     // collection flag due longer than the firm's overdraft days, and of
-    // those handed to collection; each item rounded to cents, 0 on error.
+    // those handed to collection; each item's amount and payment rounded to
+    // cents (half away from zero), an item without payment left out; 0 on
+    // error.
     Cents GesamtSummeAktuell();
     Cents GesamtSummeMahnbar();
     Cents GesamtSummeInkasso();
+    // The three at once, in one pass over the items (the information pane).
+    struct Totals {
+        Cents open;
+        Cents dunnable;
+        Cents collection;
+    };
+    static Totals GesamtSummen();
 
     OpenItemListModel& Model() { return *model_; }
     QTableView* Grid() const { return grid_; }
@@ -100,7 +109,6 @@ private:
     void reopen();
     void bind(QTableView* grid, bool withCustomer);
     void fill();
-    Cents total(const QString& where);
     // Runs one list operation in a transaction; the failure text, two line
     // breaks and the error's description when it fails.
     // `rollBack`, when set by the write, takes the write back instead of

@@ -159,9 +159,11 @@ void frmPanelInfo::Aktualisieren() {
             clsErrHandler::Report(e);
         }
     };
-    figure(0, [] { return amountText(clsOP().GesamtSummeAktuell().toDouble()); });
-    figure(1, [] { return amountText(clsOP().GesamtSummeMahnbar().toDouble()); });
-    figure(2, [] { return amountText(clsOP().GesamtSummeInkasso().toDouble()); });
+    // The three open-item totals come from one pass over the items.
+    const clsOP::Totals totals = clsOP::GesamtSummen();
+    show(0, amountText(totals.open.toDouble()));
+    show(1, amountText(totals.dunnable.toDouble()));
+    show(2, amountText(totals.collection.toDouble()));
     // Today's and tomorrow's appointments in one read of the two days.
     if (frmKalender* calendar = calendarPane(false)) {
         try {

@@ -6,6 +6,7 @@
 #include "accounts/clsOP.h"
 #include "accounts/frmOPListe.h"
 #include "accounts/tests/AccountsFixture.h"
+#include "core/base/Clock.h"
 #include "core/lookup/frmListe.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
@@ -160,21 +161,34 @@ TEST_F(OpenItems, TotalsRoundEachItemAndCountOnlyExistingCustomers) {
     addItem(anna, "RR", eur(10000), kDay, {{"FaelligDatumnetto", QDate(2026, 12, 10)}, {"Zahlungsbetrag", 25.0}});
     addItem(anna, "RR", {Cents::fromCents(1000)}, kDay,
             {{"Betrag", 10.004}, {"FaelligDatumnetto", QDate(2026, 12, 13)}});
+    // Half a cent rounds away from zero, as the open-item list shows the item.
+    addItem(anna, "RR", {Cents::fromCents(2013)}, kDay,
+            {{"Betrag", 20.125}, {"FaelligDatumnetto", QDate(2026, 12, 1)}});
+    addItem(bert, "GS", eur(-1500), kDay, {{"FaelligDatumnetto", QDate(2026, 11, 20)}});
+    // Due at a moment of the day: due before the limit only when earlier.
+    addItem(anna, "RR", eur(700), kDay, {{"FaelligDatumnetto", Clock::wallClock(QDate(2026, 12, 10), QTime(10, 0))}});
+    addItem(bert, "RR", eur(1200), kDay); // no due date: open, never dunnable
     addItem(bert, "RR", eur(3000), kDay, {{"FaelligDatumnetto", QDate(2026, 11, 1)}, {"Inkasso", true}});
     addItem(bert, "RR", eur(999), kDay, {{"AusgleichsKZ", true}});
+    addItem(anna, "RR", eur(4000), kDay,
+            {{"FaelligDatumnetto", QDate(2026, 11, 1)}, {"AusgleichsKZ", true}, {"Inkasso", true}});
+    addItem(anna, "RR", eur(500), kDay, {{"FaelligDatumnetto", QDate(2026, 11, 1)}, {"Zahlungsbetrag", QVariant()}});
     addItem(4711, "RR", eur(5000), kDay); // the customer is gone
     struct Case {
         int overdraftDays;
         qint64 dunnable;
     };
-    for (const Case& c : {Case{0, 8500}, Case{3, 7500}, Case{4, 0}}) {
+    for (const Case& c : {Case{0, 7500 + 1000 + 2013 - 1500 + 700}, Case{3, 7500 + 2013 - 1500},
+                          Case{4, 2013 - 1500}, Case{20, -1500}, Case{60, 0}}) {
         exec(QStringLiteral("UPDATE FS SET Ueberziehungstage = %1").arg(c.overdraftDays));
         EXPECT_EQ(items.GesamtSummeMahnbar(), Cents::fromCents(c.dunnable)) << c.overdraftDays;
     }
-    EXPECT_EQ(items.GesamtSummeAktuell(), Cents::fromCents(7500 + 1000 + 3000));
+    EXPECT_EQ(items.GesamtSummeAktuell(), Cents::fromCents(7500 + 1000 + 2013 - 1500 + 700 + 1200 + 3000));
     EXPECT_EQ(items.GesamtSummeInkasso(), Cents::fromCents(3000));
     exec("DELETE FROM OP");
     EXPECT_EQ(items.GesamtSummeAktuell(), Cents());
+    EXPECT_EQ(items.GesamtSummeMahnbar(), Cents());
+    EXPECT_EQ(items.GesamtSummeInkasso(), Cents());
 }
 
 TEST_F(OpenItems, SelectionWithoutHitsKeepsThePreviousRows) {

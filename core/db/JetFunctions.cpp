@@ -2,6 +2,7 @@
 
 #include "core/db/JetTypes.h"
 #include "core/base/Clock.h"
+#include "core/util/Cents.h"
 #include "core/util/DateHelpers.h"
 #include "core/util/Format.h"
 #include "core/base/ProcessValues.h"
@@ -1031,6 +1032,37 @@ template <bool Average> void sumFinal(sqlite3_context* ctx) {
         sqlite3_result_int64(ctx, state->integer);
 }
 
+// cents_balance(amount, paid): the sum over the rows of amount less paid,
+// each rounded to whole cents first (half away from zero, as Cents reads an
+// amount), so a total equals its items as the lists show them. A row with
+// either value Null adds nothing; Null when no row added anything. Whole
+// cents, summed exactly.
+struct CentsBalance {
+    qint64 cents;
+    bool seen;
+};
+
+void centsBalanceStep(sqlite3_context* ctx, int, Args argv) {
+    if (isNull(argv[0]) || isNull(argv[1]))
+        return;
+    auto* state = static_cast<CentsBalance*>(sqlite3_aggregate_context(ctx, sizeof(CentsBalance)));
+    if (!state)
+        return sqlite3_result_error_nomem(ctx);
+    const auto amount = number(argv[0]);
+    const auto paid = number(argv[1]);
+    if (!amount || !paid)
+        return sqlite3_result_error(ctx, "Datentypen unverträglich in cents_balance", -1);
+    state->cents += Cents::fromAmount(*amount).cents() - Cents::fromAmount(*paid).cents();
+    state->seen = true;
+}
+
+void centsBalanceFinal(sqlite3_context* ctx) {
+    const auto* state = static_cast<CentsBalance*>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || !state->seen)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, state->cents);
+}
+
 // The order of two UTF-8 texts: ASCII compared byte by byte, case folded;
 // any other character sends both texts through compareText.
 int compareUtf8(const unsigned char* a, int n1, const unsigned char* b, int n2) {
@@ -1289,6 +1321,8 @@ void registerAll(sqlite3* db) {
                                nullptr);
     sqlite3_create_function_v2(db, "jet_avg", 1, SQLITE_UTF8, nullptr, nullptr, sumStep, sumFinal<true>,
                                nullptr);
+    sqlite3_create_function_v2(db, "cents_balance", 2, SQLITE_UTF8, nullptr, nullptr, centsBalanceStep,
+                               centsBalanceFinal, nullptr);
     sqlite3_create_collation_v2(db, JetTypes::kTextCollation, SQLITE_UTF8, nullptr, collate, nullptr);
 }
 

@@ -7,7 +7,9 @@ struct sqlite3;
 
 // The Jet functions, the German case-insensitive collation JETNOCASE and our
 // LIKE, registered on a SQLite handle. The translator maps Jet's function
-// names onto these jet_* functions.
+// names onto these jet_* functions. Beside them one aggregate of our own,
+// cents_balance(amount, paid): the exact sum of amount less paid with each
+// value rounded to cents first (Null without rows).
 //
 // Values inside SQL: dates are ISO text ("2026-12-13" or "2026-12-13
 // 10:00:00"), booleans -1/0; text read as a number follows the regional

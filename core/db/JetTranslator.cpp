@@ -47,8 +47,8 @@ const QHash<QString, QString>& functionNames() {
 }
 
 const QSet<QString>& aggregateNames() {
-    static const QSet<QString> names = {"count",     "min",      "max",   "jet_sum",     "jet_avg",
-                                        "jet_first", "jet_last", "total", "group_concat"};
+    static const QSet<QString> names = {"count",     "min",      "max",   "jet_sum",      "jet_avg",
+                                        "jet_first", "jet_last", "total", "group_concat", "cents_balance"};
     return names;
 }
 
@@ -929,7 +929,7 @@ const QSet<QString>& numberFunctions() {
         "jet_int",    "jet_fix",       "jet_abs",    "jet_sgn",     "jet_sqr",      "jet_round",
         "jet_pow",    "jet_idiv",      "jet_asc",    "jet_strcomp", "jet_num",      "jet_mod",
         "jet_isnull", "jet_isnumeric", "jet_isdate", "count",       "jet_sum",      "jet_avg",
-        "total",      "jet_assign"};
+        "total",      "jet_assign",    "cents_balance"};
     return names;
 }
 
