@@ -299,10 +299,22 @@ void ImportRun::ImportStarten() {
                             .arg(e.nummer)
                             .arg(e.abgewiesen.join(QStringLiteral("\n  ")));
     }
+    // A round read before (an import stopped before it left his file, or a
+    // file that refused the removal) is only dropped; the office hears so.
+    QStringList repeated;
+    for (const Ergebnis& e : ergebnisse_)
+        if (e.bereitsEingelesen > 0)
+            repeated << QStringLiteral("Geselle %1: %2 Kunde(n) waren bereits eingelesen und wurden nicht noch "
+                                       "einmal eingelesen.")
+                            .arg(e.nummer)
+                            .arg(e.bereitsEingelesen);
     if (!failures.isEmpty()) {
         Globales::MouseNormal();
         Globales::ShowMessage(QStringLiteral("Der Import war nicht für alle Gesellen erfolgreich:\n\n") +
-                                  failures.join(QStringLiteral("\n")),
+                                  (failures + repeated).join(QStringLiteral("\n")),
                               MsgStyle::Exclamation, kImportTitle);
+    } else if (!repeated.isEmpty()) {
+        Globales::MouseNormal();
+        Globales::ShowMessage(repeated.join(QStringLiteral("\n")), MsgStyle::Information, kImportTitle);
     }
 }

@@ -136,7 +136,10 @@ TEST_F(Import, AResultStagedBeforeIsNotStagedAgainButANewRoundIsStagedBesideIt) 
     ImportRun::SetStagedHook(nullptr);
     ASSERT_EQ(stagedCount("EKK_LEISTUNGEN"), 1);
 
+    interaction().clear();
     const ImportRun again = importAll();
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Geselle 1: 1 Kunde(n) waren bereits eingelesen und wurden nicht noch einmal eingelesen."});
     EXPECT_EQ(again.Ergebnisse()[0].eingelesen, 0);
     EXPECT_EQ(again.Ergebnisse()[0].bereitsEingelesen, 1);
     EXPECT_EQ(stagedCount("EKK_LEISTUNGEN"), 1);
