@@ -36,6 +36,7 @@
 #include "shell/frmPanelInfo.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
@@ -855,6 +856,16 @@ frmPanelInfo& infoPane(const InfoFirm& firm) {
     static const InfoFirm* shown = nullptr;
     static std::unique_ptr<frmKalender> calendar;
     static std::unique_ptr<frmPanelInfo> pane;
+    // The windows go before the application does: a widget destroyed after
+    // it damages the heap.
+    static const bool removedWithTheApplication = [] {
+        qAddPostRoutine([] {
+            pane.reset();
+            calendar.reset();
+        });
+        return true;
+    }();
+    Q_UNUSED(removedWithTheApplication)
     if (shown != &firm) {
         pane.reset();
         calendar.reset();
