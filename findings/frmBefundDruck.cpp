@@ -302,8 +302,7 @@ bool frmBefundDruck::handleKey(QKeyEvent& key) {
         return true;
     case Qt::Key_F4:
         // The drop-down: the button itself prints nothing.
-        if (QAction* print = actions_.value(QStringLiteral("F4")); print && print->menu())
-            print->menu()->popup(mapToGlobal(QPoint(0, 0)));
+        Globales::OpenButtonMenu(actions_.value(QStringLiteral("F4")));
         return true;
     case Qt::Key_F5:
         Kriterien();

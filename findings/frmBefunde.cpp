@@ -121,8 +121,7 @@ frmBefunde::frmBefunde()
         case Qt::Key_F4:
             if (shift)
                 return false;
-            if (QAction* print = toolbar_->findChild<QAction*>(QStringLiteral("F4")); print && print->menu())
-                print->menu()->popup(mapToGlobal(QPoint(0, toolbar_->height())));
+            Globales::OpenButtonMenu(toolbar_->findChild<QAction*>(QStringLiteral("F4")));
             return true;
         case Qt::Key_PageDown:
             Blaettern(true, shift);

@@ -96,7 +96,7 @@ frmElektronischeKKDetail::frmElektronischeKKDetail(QWidget* parent)
     addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelpTopic(285); }},
                 {"ESC", "Abbrechen", [this] { close(); }},
                 {"ENTER", "Übernahme starten", [this] { UebernahmeStarten(); }},
-                {"F4", "Drucken", [this] { mnuDrucken->popup(QCursor::pos()); }},
+                {"F4", "Drucken", [this] { Globales::OpenButtonMenu(button(QStringLiteral("F4"))); }},
                 {"F8", "Signaturen exportieren", [] { SignatureFile::SignaturenExportieren(); }},
                 {"F9", "Signaturen importieren", [] { SignatureFile::SignaturenImportieren(); }},
                 {"F11", "Einstellungen speichern",

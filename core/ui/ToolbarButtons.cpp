@@ -3,6 +3,7 @@
 #include "core/base/ProcessValues.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QToolBar>
@@ -159,6 +160,17 @@ void SetButtonMenu(QToolBar* toolbar, QAction* action, QMenu* menu) {
     action->setMenu(menu);
     if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action)))
         button->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void OpenButtonMenu(QAction* action) {
+    if (!action || !action->menu())
+        return;
+    for (QObject* shown : action->associatedObjects())
+        if (auto* button = qobject_cast<QToolButton*>(shown); button && button->isVisible()) {
+            action->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+            return;
+        }
+    action->menu()->popup(QCursor::pos());
 }
 
 } // namespace Globales

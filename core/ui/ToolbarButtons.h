@@ -73,4 +73,9 @@ QHash<QString, QAction*> AddKeyButtons(QToolBar* toolbar, QObject* context, cons
 // runs its action, its arrow opens the menu.
 void SetButtonMenu(QToolBar* toolbar, QAction* action, QMenu* menu);
 
+// Opens a button's drop-down menu under the button, as its arrow does (for
+// the key that stands for the button); at the mouse when the button is not
+// shown.
+void OpenButtonMenu(QAction* action);
+
 } // namespace Globales

@@ -17,11 +17,15 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QAction>
 #include <QHash>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
 #include <QThread>
 
 namespace {
@@ -200,6 +204,24 @@ TEST_F(FindingsBatch, OnlyTheReportsMadeMoveTheirDatesOn) {
     for (const auto& request : interaction().requests())
         printed += request.kind == u"start" && request.text == u"soffice";
     EXPECT_EQ(printed, 19);
+}
+
+// F4 opens the print choices under the print button, as its arrow does.
+TEST_F(FindingsBatch, F4OpensThePrintChoicesUnderTheButton) {
+    frmBefundDruck window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_F4);
+    auto* print = window.findChild<QAction*>(QStringLiteral("F4"));
+    ASSERT_TRUE(print && print->menu());
+    ASSERT_TRUE(print->menu()->isVisible());
+    QToolButton* button = nullptr;
+    for (QToolButton* shown : window.findChildren<QToolButton*>())
+        if (shown->defaultAction() == print && shown->isVisible())
+            button = shown;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(print->menu()->pos(), button->mapToGlobal(QPoint(0, button->height())));
+    print->menu()->close();
 }
 
 // Both workstations count the same 40 due reports and are asked at the same
