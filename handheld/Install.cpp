@@ -1,6 +1,8 @@
 #include "handheld/Install.h"
 
+#include "core/base/LangText.h"
 #include "core/db/JetAlterTable.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/CustomerDetailHooks.h"
 #include "customers/frmDSDetail.h"
@@ -43,13 +45,20 @@ void install() {
     // The upgrade adds several columns in one statement.
     JetAlterTable::install();
     // Command 360: the exchange window, which has nothing to show without a
-    // journeyman.
+    // journeyman; a new office is told where to enter them.
     WindowCatalog::registerWindow(QStringLiteral("frmElektronischeKK"), WindowPresentation::MdiChild,
                                   []() -> QWidget* {
                                       auto* window = new frmElektronischeKK;
                                       if (window->HatGesellen())
                                           return window;
                                       delete window;
+                                      Globales::ShowMessage(
+                                          LangText{"Es ist noch kein Geselle erfasst. Bitte erfassen Sie die "
+                                                   "Gesellen unter Extras - Stammdaten - Gesellenstamm.",
+                                                   "Non è ancora registrato nessun garzone. Registrare i "
+                                                   "garzoni in Extras - Stammdaten - Gesellenstamm."}
+                                              .text(),
+                                          MsgStyle::Information, QStringLiteral("Elektronische Kehrkartei"));
                                       return nullptr;
                                   });
     // Command 1250.

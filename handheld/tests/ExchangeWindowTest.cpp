@@ -7,6 +7,7 @@
 #include "handheld/frmElektronischeKKVerwaltung.h"
 #include "handheld/tests/ExportFixture.h"
 #include "handheld/tests/ImportFixture.h"
+#include "handheld/tests/InstalledHandheld.h"
 
 #include <QAction>
 #include <QApplication>
@@ -380,6 +381,23 @@ TEST_F(HandheldWindow, EachToolbarButtonNamesTheKeyThatDoesTheSame) {
         EXPECT_EQ(button->text(), QString::fromUtf8(caption));
     }
     EXPECT_EQ(window->button("F8")->toolTip(), "Exportieren");
+}
+
+// Without a journeyman the window has nothing to show: it does not open, and
+// a new office is told where journeymen are entered instead of seeing nothing.
+TEST_F(HandheldWindow, WithoutAJourneymanTheCommandSaysWhereToEnterOne) {
+    const InstalledHandheld installed;
+    const WindowCatalog::Target* command = WindowCatalog::find(QStringLiteral("frmElektronischeKK"));
+    ASSERT_TRUE(command && command->window);
+    QWidget* window = command->window();
+    EXPECT_NE(window, nullptr);
+    delete window;
+    EXPECT_TRUE(interaction().messageTexts().isEmpty());
+
+    exec("DELETE FROM GS");
+    EXPECT_EQ(command->window(), nullptr);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains("Extras - Stammdaten - Gesellenstamm"));
 }
 
 TEST_F(HandheldWindow, WhileAnExportRunsNoOtherCommandStartsAndTheWindowStaysOpen) {
