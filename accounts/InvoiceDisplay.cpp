@@ -112,9 +112,7 @@ QString valueOf(const VariableRow& row, const clsOption& options, bool sweepDate
 }
 
 void noFormMessage(const QString& key) {
-    Globales::ShowMessage(QStringLiteral("Es wurde kein Formularname für den Formulartyp '") + key +
-                              QStringLiteral("' hinterlegt!"),
-                          MsgStyle::Information, QString());
+    Globales::ShowMessage(clsFormulare::NoFormText(key), MsgStyle::Information, QString());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "articles/InvoiceLineModel.h"
 #include "core/ui/LineEditBox.h"
 #include "core/util/Validators.h"
+#include "core/util/ValueReading.h"
 
 #include <QLineEdit>
 
@@ -51,7 +52,14 @@ void InvoiceLineDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     }
     QString text = box->text();
     LineEditBox feedback(*box);
-    if (Globales::ValidateDecimalText(text, feedback, {.allowEmpty = true}))
+    if (Globales::ValidateDecimalText(
+            text, feedback, {.allowEmpty = true, .min = std::nullopt, .max = std::nullopt, .pattern = {}}))
         return; // refused: the cell keeps its number
+    if (const std::optional<double> number = Globales::ReadNumberText(box->text()))
+        if (const std::optional<QString> refusal = InvoiceLineModel::Refusal(index.column(), *number)) {
+            feedback.beep();
+            feedback.setStatusText(*refusal);
+            return; // the cell keeps its number
+        }
     model->setData(index, box->text(), Qt::EditRole);
 }

@@ -1,5 +1,6 @@
 #include "articles/InvoiceLineModel.h"
 
+#include "articles/InvoiceBounds.h"
 #include "core/base/ProcessValues.h"
 #include "core/util/Format.h"
 #include "core/util/ValueReading.h"
@@ -69,8 +70,58 @@ bool InvoiceLineModel::IsHiddenColumn(int column) {
            column == ColBezeichnung || column == ColBezeichnungRTF;
 }
 
+std::optional<QString> InvoiceLineModel::Refusal(int column, double number) {
+    using InvoiceBounds::Value;
+    switch (column) {
+    case ColMenge:
+        return InvoiceBounds::Refusal(Value::Quantity, number);
+    case ColEKPreis:
+    case ColVKPreis:
+        return InvoiceBounds::Refusal(Value::Price, number);
+    case ColSteuer:
+        return InvoiceBounds::Refusal(Value::VatRate, number);
+    case ColRabatt:
+        return InvoiceBounds::Refusal(Value::Discount, number);
+    default:
+        return std::nullopt;
+    }
+}
+
 QString InvoiceLineModel::NumberText(const QVariant& value) {
     return Globales::Format(value, kHeldNumber);
+}
+
+// Saving and totalling read every number cell of every line, nearly always
+// a text NumberText wrote: an optional minus, whole digits and, after a
+// comma or point, exactly two decimals. Such a text is read here, exactly as
+// the general reader reads it (at most fifteen digits: the digits as a whole
+// number divided by 100 is the double nearest the decimal value, as strtod
+// gives it); every other text goes to the general reader.
+std::optional<double> InvoiceLineModel::NumberIn(const QString& text) {
+    const qsizetype size = text.size();
+    qsizetype i = size > 0 && text.at(0) == u'-' ? 1 : 0;
+    const bool negative = i == 1;
+    qint64 digits = 0;
+    int count = 0;
+    qsizetype separator = -1;
+    for (; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            digits = digits * 10 + (c - u'0');
+            if (++count > 15)
+                return Globales::ReadNumberText(text);
+        } else if ((c == u',' || c == u'.') && separator < 0 && count > 0) {
+            separator = i;
+        } else {
+            return Globales::ReadNumberText(text);
+        }
+    }
+    const bool wholeNumber = separator < 0 && count > 0;
+    const bool twoDecimals = separator >= 0 && size - separator == 3;
+    if (!wholeNumber && !twoDecimals)
+        return Globales::ReadNumberText(text);
+    const double value = twoDecimals ? double(digits) / 100.0 : double(digits);
+    return negative ? -value : value;
 }
 
 int InvoiceLineModel::ColumnOfKey(const QString& key) {
@@ -154,12 +205,14 @@ bool InvoiceLineModel::setData(const QModelIndex& index, const QVariant& value, 
         QString text = value.toString();
         if (IsNumberColumn(column) && !text.trimmed().isEmpty()) {
             const std::optional<double> number = Globales::ReadNumberText(text);
-            if (!number)
+            if (!number || Refusal(column, *number))
                 return false;
             text = NumberText(*number);
         } else if (IsNumberColumn(column)) {
             text.clear();
         }
+        if (line.cells[size_t(column)] == text)
+            return true; // an editor closed without a change changes nothing
         line.cells[size_t(column)] = text;
     }
     Q_EMIT dataChanged(index, index);

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <array>
+#include <optional>
 
 // The working copy of an invoice's lines, as the line grid shows and edits
 // them: one row per line, 20 columns (0 the row header, 1 to 19 below).
@@ -61,8 +62,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // A number cell takes a number (written with two decimals) or nothing;
-    // other text is refused. A flag takes a check state.
+    // A number cell takes a number within its bounds (written with two
+    // decimals) or nothing; other text is refused. A flag takes a check state.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // Empty lines.
     bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
@@ -78,10 +79,15 @@ public:
     void MarkRates(const QList<int>& rows);
 
     static bool IsNumberColumn(int column);
+    // Why a number cannot go into the column; nullopt when it can.
+    static std::optional<QString> Refusal(int column, double number);
     static bool IsFlagColumn(int column) { return column >= ColDruckKV && column <= ColDruckGU; }
     static bool IsHiddenColumn(int column);
     // A number as a cell holds it: two decimals, regional, 0 as "0".
     static QString NumberText(const QVariant& value);
+    // The number in a cell's text, as Globales::ReadNumberText reads it;
+    // the texts NumberText writes are read without its general rules.
+    static std::optional<double> NumberIn(const QString& text);
     // The columns' key names ("COL_MENGE" ...); 0 for an unknown name.
     static int ColumnOfKey(const QString& key);
 

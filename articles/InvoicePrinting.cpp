@@ -160,9 +160,7 @@ Outcome Run(clsAR& document, const Options& options) {
     const QString formKey = FormKey(options.kind);
     clsFormulare forms;
     if (!forms.Item(formKey)) {
-        const LangText missing{"Es wurde kein Formularname für den Formulartyp '%1' hinterlegt!",
-                               "Non é stato inserito alcuna denominazione per il tipo di modulo '%1'!"};
-        Globales::ShowMessage(missing.text().arg(formKey), MsgStyle::Information, kPrintTitle);
+        Globales::ShowMessage(clsFormulare::NoFormText(formKey), MsgStyle::Information, kPrintTitle);
         return Outcome::NotPrinted;
     }
     using namespace ReportEngine::ValueType;

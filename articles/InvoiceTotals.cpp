@@ -1,6 +1,8 @@
 #include "articles/InvoiceTotals.h"
 
-#include "core/util/ValueReading.h"
+#include "articles/InvoiceBounds.h"
+#include "articles/InvoiceLineModel.h"
+#include "core/base/LangText.h"
 
 #include <cmath>
 
@@ -39,6 +41,49 @@ int groupFor(const std::array<InvoiceTotals::Group, 3>& groups, double rate) {
     return -1;
 }
 
+// The numbers of a row, each nullopt when its cell holds no number.
+struct RowNumbers {
+    std::optional<double> quantity;
+    std::optional<double> price;
+    std::optional<double> rate;
+    std::optional<double> discount;
+};
+
+RowNumbers numbersOf(const InvoiceTotals::Row& row) {
+    using M = InvoiceLineModel;
+    return {M::NumberIn(row.quantity), M::NumberIn(row.price), M::NumberIn(row.rate),
+            M::NumberIn(row.discount)};
+}
+
+// Why a row's numbers cannot be used; nullopt when each is within bounds.
+std::optional<QString> refusalOf(const RowNumbers& n) {
+    using InvoiceBounds::Value;
+    const std::pair<Value, const std::optional<double>*> checks[] = {{Value::Quantity, &n.quantity},
+                                                                     {Value::Price, &n.price},
+                                                                     {Value::VatRate, &n.rate},
+                                                                     {Value::Discount, &n.discount}};
+    for (const auto& [value, number] : checks)
+        if (*number)
+            if (std::optional<QString> refusal = InvoiceBounds::Refusal(value, **number))
+                return refusal;
+    return std::nullopt;
+}
+
+bool withinAmount(Cents amount) {
+    return amount.abs().cents() <= InvoiceBounds::kMaxAmountCents;
+}
+
+// a + b when the sum stays within what a document may reach.
+std::optional<Cents> added(Cents a, Cents b) {
+    const std::optional<Cents> sum = Cents::sumChecked(a, b);
+    return sum && withinAmount(*sum) ? sum : std::nullopt;
+}
+
+// A row the total leaves out although it carries a price.
+bool pricedWithoutRate(const RowNumbers& n) {
+    return n.quantity && *n.quantity != 0 && n.price && *n.price != 0 && !n.rate;
+}
+
 } // namespace
 
 namespace InvoiceTotals {
@@ -46,55 +91,66 @@ namespace InvoiceTotals {
 Outcome Compute(const QList<Row>& rows, bool netto) {
     Outcome outcome;
     Totals totals;
+    const auto fail = [&outcome](Failure failure, QString reason) {
+        outcome.failure = failure;
+        outcome.reason = std::move(reason);
+        return outcome;
+    };
     for (int r = 0; r < rows.size(); ++r) {
-        const Row& row = rows.at(r);
-        const std::optional<double> quantity = Globales::ReadNumberText(row.quantity);
-        if (!quantity || *quantity == 0)
+        const RowNumbers n = numbersOf(rows.at(r));
+        if (std::optional<QString> refusal = refusalOf(n))
+            return fail(Failure::OutOfBounds,
+                        LangText{"Zeile %1: ", "Riga %1: "}.text().arg(r + 1) + *refusal);
+        if (!n.quantity || *n.quantity == 0)
             continue;
-        const std::optional<double> rate = Globales::ReadNumberText(row.rate);
-        if (!rate) {
-            outcome.rowsWithoutRate << r;
+        if (!n.rate) {
+            if (pricedWithoutRate(n))
+                outcome.rowsWithoutRate << r;
             continue;
         }
-        const int g = groupFor(totals.groups, *rate);
+        const int g = groupFor(totals.groups, *n.rate);
         if (g < 0)
-            return outcome; // a fourth rate: the previous totals stay
+            return fail(Failure::TooManyRates, QString()); // the previous totals stay
         Group& group = totals.groups[size_t(g)];
         group.used = true;
-        group.rate = *rate;
+        group.rate = *n.rate;
 
-        const Cents q = Cents::fromAmount(*quantity);
-        const Cents amount = q.times(Globales::ReadNumberText(row.price).value_or(0));
-        const std::optional<double> percent = Globales::ReadNumberText(row.discount);
-        const Cents discount = percent ? amount.percent(*percent) : Cents();
-        const Cents afterDiscount = amount - discount;
-        const Cents net = netto ? afterDiscount : afterDiscount - vatInGross(afterDiscount, *rate);
-        group.net += net;
-        totals.goods += net;
-        totals.discount += discount;
+        const Cents q = Cents::fromAmount(*n.quantity);
+        const std::optional<Cents> amount = q.timesChecked(n.price.value_or(0));
+        if (!amount || !withinAmount(*amount))
+            return fail(Failure::OutOfBounds, InvoiceBounds::AmountRefusal(r + 1));
+        const Cents discount = n.discount ? amount->percent(*n.discount) : Cents();
+        const Cents afterDiscount = *amount - discount;
+        const Cents net = netto ? afterDiscount : afterDiscount - vatInGross(afterDiscount, *n.rate);
+        const std::optional<Cents> groupNet = added(group.net, net);
+        const std::optional<Cents> goods = added(totals.goods, net);
+        const std::optional<Cents> discounts = added(totals.discount, discount);
+        if (!groupNet || !goods || !discounts)
+            return fail(Failure::OutOfBounds, InvoiceBounds::AmountRefusal(0));
+        group.net = *groupNet;
+        totals.goods = *goods;
+        totals.discount = *discounts;
     }
     for (Group& group : totals.groups) {
         if (!group.used)
             continue;
         group.vat = group.net.percent(group.rate);
-        totals.end += group.net + group.vat;
+        const std::optional<Cents> withVat = added(group.net, group.vat);
+        const std::optional<Cents> end = withVat ? added(totals.end, *withVat) : std::nullopt;
+        if (!end)
+            return fail(Failure::OutOfBounds, InvoiceBounds::AmountRefusal(0));
+        totals.end = *end;
     }
     outcome.totals = totals;
     return outcome;
 }
 
-bool RatesComplete(const QList<Row>& rows) {
-    for (const Row& row : rows) {
-        const std::optional<double> quantity = Globales::ReadNumberText(row.quantity);
-        if (!quantity)
-            continue;
-        const double price = Globales::ReadNumberText(row.price).value_or(0);
-        if (std::round(*quantity) == 0 || std::round(price) == 0)
-            continue;
-        if (!Globales::ReadNumberText(row.rate))
-            return false;
-    }
-    return true;
+QList<int> RowsWithoutRate(const QList<Row>& rows) {
+    QList<int> found;
+    for (int r = 0; r < rows.size(); ++r)
+        if (pricedWithoutRate(numbersOf(rows.at(r))))
+            found << r;
+    return found;
 }
 
 } // namespace InvoiceTotals

@@ -18,10 +18,15 @@
 // amount − discount, VAT = gross ÷ (100 + rate) × rate, net = gross − VAT.
 // Each line's net goes to the group of its rate: the lowest group in use
 // with that rate, else the lowest free one. A group is in use by a flag of
-// its own, so 0 % is a rate like any other. A priced line whose rate is no
-// number claims no group and adds nothing (the grid marks it). Per group
-// its VAT = net sum × rate / 100; end amount = the groups' net sums and VAT
-// added up.
+// its own, so 0 % is a rate like any other. A line whose rate is no number
+// claims no group and adds nothing; those with a price are named (the grid
+// marks them, the print asks). Per group its VAT = net sum × rate / 100;
+// end amount = the groups' net sums and VAT added up.
+//
+// A computation fails, and keeps no totals, when a fourth rate finds no
+// group, or when a number lies outside what a line may hold or an amount
+// outside what a document may reach (InvoiceBounds); every sum is checked,
+// none wraps round.
 namespace InvoiceTotals {
 
 struct Row {
@@ -45,18 +50,23 @@ struct Totals {
     Cents end;
 };
 
+enum class Failure { None, TooManyRates, OutOfBounds };
+
 struct Outcome {
-    // nullopt: a fourth rate found no group (the rows after it were not read).
+    // nullopt when the computation failed (the rows after the failing one
+    // were not read).
     std::optional<Totals> totals;
-    // The priced rows whose rate is no number.
+    Failure failure = Failure::None;
+    // OutOfBounds: what was refused, naming the line.
+    QString reason;
+    // The rows the total leaves out although they carry a price: a quantity
+    // and a price other than 0, and a rate that is empty or no number.
     QList<int> rowsWithoutRate;
 };
 
 Outcome Compute(const QList<Row>& rows, bool netto);
 
-// False when a row with a quantity that is a number and a quantity and
-// price that are not 0 (each rounded to a whole number) has a rate that is
-// empty or no number.
-bool RatesComplete(const QList<Row>& rows);
+// The rows the total leaves out although they carry a price (as above).
+QList<int> RowsWithoutRate(const QList<Row>& rows);
 
 } // namespace InvoiceTotals

@@ -4,6 +4,7 @@
 #include "articles/PickListSupport.h"
 #include "articles/frmARDetail.h"
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/base/ProcessValues.h"
 #include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
@@ -18,11 +19,11 @@
 #include "core/settings/GridFont.h"
 #include "core/settings/clsFS.h"
 #include "core/settings/clsOption.h"
+#include "core/ui/ControlTags.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
-#include "core/ui/ControlTags.h"
 #include "core/ui/clsTag.h"
 #include "core/util/AppError.h"
 #include "ledger/EuroFactor.h"
@@ -396,15 +397,26 @@ bool clsAR::CreateFromForm() {
     if (formControls_.isEmpty())
         return false;
     qint64 id = 0;
+    if (!db_->BeginTrans())
+        return false;
     try {
         RecordsetPtr target = db_->GetConnection().OpenRecordset(QStringLiteral("SELECT * FROM AR WHERE ID = 0"));
-        if (!Globales::SaveControlsToRecord(formControls_, kDocumentTable, *target, true))
+        if (!Globales::SaveControlsToRecord(formControls_, kDocumentTable, *target, true)) {
+            db_->RollbackTrans();
             return false;
+        }
         id = target->Value(QStringLiteral("ID")).toLongLong();
+        // The number box only shows: a new document has no number yet.
+        db_->GetConnection().Execute(
+            QStringLiteral("UPDATE AR SET BelegNr = 0, BelegNrGezogen = False WHERE ID = ") +
+            QString::number(id));
     } catch (const AppError& error) {
+        db_->RollbackTrans();
         clsErrHandler::Report(error);
         return false;
     }
+    if (!db_->CommitTrans())
+        return false;
     changed_ = true;
     currentId_ = id;
     document_.reset();
@@ -412,48 +424,90 @@ bool clsAR::CreateFromForm() {
     return true;
 }
 
-bool clsAR::SaveFromForm() {
+Globales::SaveDecision clsAR::SaveFromForm(const std::function<void(Connection&)>& together) {
+    using Globales::SaveDecision;
     Recordset* row = documentRow();
     if (formControls_.isEmpty() || !row)
-        return false;
-    const Globales::SaveDecision decision =
-        Globales::SaveOverStoredRow(*db_, formControls_, kDocumentTable, *row, [this] { FillForm(); });
-    document_.reset();
-    if (decision != Globales::SaveDecision::Save)
-        return false;
+        return SaveDecision::Refused;
+    auto forget = qScopeGuard([this] { document_.reset(); });
+    try {
+        // Asked before the write lock is taken; the reload shows the stored
+        // header (and gives up this row).
+        const SaveDecision decision =
+            Globales::DecideOnOtherChanges(formControls_, kDocumentTable, *row, [this] { FillForm(); });
+        if (decision != SaveDecision::Save)
+            return decision;
+    } catch (const AppError& error) {
+        clsErrHandler::Report(error);
+        return SaveDecision::Refused;
+    }
+    if (!db_->BeginTrans())
+        return SaveDecision::Refused;
+    bool booked = false;
+    bool stored = false;
+    try {
+        // Read under the write lock: a document booked meanwhile keeps what
+        // was booked.
+        RecordsetPtr head = db_->GetConnection().Execute(
+            QStringLiteral("SELECT Gedruckt FROM AR WHERE ID = ") + QString::number(currentId_));
+        booked = !head->Eof() && head->Value(0).toBool();
+        if (!booked) {
+            if (together)
+                together(db_->GetConnection());
+            stored = Globales::SaveControlsToRecord(formControls_, kDocumentTable, *row, false);
+        }
+    } catch (const AppError& error) {
+        db_->RollbackTrans();
+        clsErrHandler::Report(error);
+        return SaveDecision::Refused;
+    }
+    if (!stored) {
+        db_->RollbackTrans();
+        if (booked)
+            Globales::ShowMessage(
+                LangText{"Diese Sofortfaktura wurde inzwischen an einem anderen Arbeitsplatz "
+                         "verbucht; sie wird nicht mehr geändert.",
+                         "Questa fattura è stata registrata nel frattempo su un'altra postazione; "
+                         "non viene più modificata."}
+                    .text(),
+                MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        return SaveDecision::Refused;
+    }
+    if (!db_->CommitTrans())
+        return SaveDecision::Refused;
     changed_ = true;
-    return true;
+    return SaveDecision::Save;
 }
 
 // --- Numbering ---------------------------------------------------------------
 
-bool clsAR::UpdateBelegNr() {
-    try {
-        db_->GetConnection().Execute(QStringLiteral("UPDATE AR SET RueckGutATS = ") + sqlAmount(rueckGutATS_) +
-                                     QStringLiteral(", RueckGutEUR = ") + sqlAmount(rueckGutEUR_) +
-                                     QStringLiteral(", BelegNr = ") + QString::number(belegNr_) +
-                                     QStringLiteral(" WHERE AR.ID = ") + QString::number(currentId_) +
-                                     QLatin1Char(';'));
-        document_.reset();
-        return true;
-    } catch (const AppError& error) {
-        clsErrHandler::Report(error);
-        return false;
-    }
+void clsAR::updateBelegNr(Connection& connection, qint64 number) {
+    connection.Execute(QStringLiteral("UPDATE AR SET RueckGutATS = ") + sqlAmount(rueckGutATS_) +
+                       QStringLiteral(", RueckGutEUR = ") + sqlAmount(rueckGutEUR_) +
+                       QStringLiteral(", BelegNr = ") + QString::number(number) +
+                       QStringLiteral(", BelegNrGezogen = True WHERE AR.ID = ") +
+                       QString::number(currentId_) + QLatin1Char(';'));
+    document_.reset();
 }
 
 std::optional<qint64> clsAR::Nummerieren(bool ownCounter) {
     if (currentId_ == 0 || !db_->BeginTrans())
         return std::nullopt;
+    qint64 replaced = 0;
+    qint64 number = 0;
     try {
-        RecordsetPtr head = db_->GetConnection().Execute(QStringLiteral("SELECT BelegNr, Gedruckt FROM AR WHERE ID = ") +
-                                                         QString::number(currentId_));
+        RecordsetPtr head = db_->GetConnection().Execute(
+            QStringLiteral("SELECT BelegNr, Gedruckt, BelegNrGezogen FROM AR WHERE ID = ") +
+            QString::number(currentId_));
         if (head->Eof() || head->Value(1).toBool()) {
             db_->RollbackTrans();
             return std::nullopt;
         }
-        qint64 number = head->Value(0).toLongLong();
-        if (number <= 0) {
+        const qint64 held = head->Value(0).toLongLong();
+        if (held > 0 && head->Value(2).toBool()) {
+            number = held;
+        } else {
+            replaced = held;
             clsFS firm(*db_);
             const clsFS::DrawnNumber drawn =
                 ownCounter ? firm.IncrementRechnungArtikelNummer() : firm.IncrementRechnungNummer();
@@ -463,19 +517,21 @@ std::optional<qint64> clsAR::Nummerieren(bool ownCounter) {
             }
             number = *drawn;
         }
-        belegNr_ = number;
-        if (!UpdateBelegNr()) {
-            db_->RollbackTrans();
-            return std::nullopt;
-        }
-        if (!db_->CommitTrans())
-            return std::nullopt;
-        return number;
+        updateBelegNr(db_->GetConnection(), number);
     } catch (const AppError& error) {
         db_->RollbackTrans();
         clsErrHandler::Report(error);
         return std::nullopt;
     }
+    if (!db_->CommitTrans())
+        return std::nullopt;
+    if (replaced > 0)
+        Globales::WriteLog(QStringLiteral("Sofortfaktura ID ") + QString::number(currentId_) +
+                               QStringLiteral(": die Nummer ") + QString::number(replaced) +
+                               QStringLiteral(" stammt nicht aus dem Nummernkreis und wurde durch ") +
+                               QString::number(number) + QStringLiteral(" ersetzt."),
+                           2);
+    return number;
 }
 
 // --- Writes ------------------------------------------------------------------
@@ -509,9 +565,22 @@ bool clsAR::LoeschenID(qint64 id) {
     long deleted = 0;
     try {
         Connection& connection = db_->GetConnection();
+        // Read under the write lock: a document another workstation booked
+        // since the list was read has its ledger lines and stays.
         RecordsetPtr head = connection.Execute(QStringLiteral("SELECT BelegNr, Gedruckt FROM AR WHERE ID = ") + number);
+        if (!head->Eof() && head->Value(1).toBool()) {
+            db_->RollbackTrans();
+            Globales::ShowMessage(
+                LangText{"Diese Sofortfaktura wurde inzwischen verbucht und kann nicht mehr "
+                         "gelöscht werden.",
+                         "Questa fattura è stata registrata nel frattempo e non può più essere "
+                         "cancellata."}
+                    .text(),
+                MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+            return false;
+        }
         if (!head->Eof())
-            belegNr = head->Value(1).toBool() ? 0 : head->Value(0).toLongLong();
+            belegNr = head->Value(0).toLongLong();
         connection.Execute(QStringLiteral("DELETE FROM ARDETAIL WHERE ARID = ") + number + QLatin1Char(';'));
         connection.Execute(QStringLiteral("DELETE FROM AR WHERE ID = ") + number + QLatin1Char(';'), &deleted);
     } catch (const AppError& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/binding/ChangedSinceRead.h"
 #include "core/db/Recordset.h"
 #include "core/lookup/ListeParent.h"
 #include "core/util/Cents.h"
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +23,7 @@ class FilterRowModel;
 class QTableView;
 class QWidget;
 class RecordsetModel;
+class Connection;
 class clsDatabase;
 
 // The immediate invoices (table AR): one object holds one list of documents
@@ -102,8 +105,14 @@ public:
     // Inserts a document from the controls bound to AR; it becomes the
     // current document. False (reported) when nothing was stored.
     bool CreateFromForm();
-    // Stores the controls bound to AR in the current document.
-    bool SaveFromForm();
+    // Stores the controls bound to AR in the current document and, in the
+    // same transaction, what `together` writes (the document's lines): all
+    // of it or nothing. Another workstation's change of the header is asked
+    // about before the transaction; a document booked meanwhile is never
+    // written. Save: stored; Reloaded: the controls show the stored header;
+    // Refused: nothing was stored (said or reported).
+    Globales::SaveDecision SaveFromForm(const std::function<void(Connection&)>& together);
+    bool SaveFromForm() { return SaveFromForm({}) == Globales::SaveDecision::Save; }
     // The editor stored, copied or printed.
     void frmDetail_HasChanged() { changed_ = true; }
     bool Changed() const { return changed_; }
@@ -117,22 +126,22 @@ public:
     bool Gedruckt();
 
     // --- Numbering ---------------------------------------------------------
-    void BelegNr(qint64 number) { belegNr_ = number; }
     void RueckGutATS(Cents amount) { rueckGutATS_ = amount; }
     void RueckGutEUR(Cents amount) { rueckGutEUR_ = amount; }
-    // Writes the number and the arrears or credit into the current document.
-    bool UpdateBelegNr();
     // The number of the current document for an invoice or credit note: the
-    // one it holds, or one drawn from the firm's counter (the immediate
-    // invoices' own when ownCounter) and written into the document together
-    // with the arrears or credit, in one transaction. A number once given is
-    // never given back. Empty when nothing could be drawn or written
-    // (reported).
+    // one an earlier numbering drew for it, or one drawn now from the firm's
+    // counter (the immediate invoices' own when ownCounter) and written into
+    // the document, marked as drawn, together with the arrears or credit, in
+    // one transaction. A number the document holds without that mark (typed,
+    // or from before the mark existed) is no invoice number and is replaced.
+    // A number once given is never given back. Empty when nothing could be
+    // drawn or written (reported).
     std::optional<qint64> Nummerieren(bool ownCounter);
 
     // --- Writes ------------------------------------------------------------
     // Deletes the document of the grid's selected row (the current row when
-    // none is selected) with its lines in one transaction.
+    // none is selected) with its lines in one transaction. A document booked
+    // meanwhile (at another workstation) is kept, and the user is told.
     bool Loeschen();
     bool LoeschenID(qint64 id);
     // Copies the header, footer and note texts of another document that are
@@ -151,6 +160,9 @@ Q_SIGNALS:
     void ListChanged();
 
 private:
+    // Writes the drawn number and the arrears or credit into the current
+    // document (inside the numbering's transaction).
+    void updateBelegNr(Connection& connection, qint64 number);
     QString listStatement() const;
     bool openList();
     void replaceList(RecordsetPtr rows);
@@ -184,7 +196,6 @@ private:
     QString kundenNr_;
     qint64 currentId_ = 0;
     RecordsetPtr document_; // the current document, updatable
-    qint64 belegNr_ = 0;
     Cents rueckGutATS_;
     Cents rueckGutEUR_;
     JournalPage page_;

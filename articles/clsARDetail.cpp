@@ -10,7 +10,6 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
-#include "core/util/ValueReading.h"
 #include "services/RowInserter.h"
 
 #include <QApplication>
@@ -59,9 +58,18 @@ QString linesSelect() {
            QStringLiteral(" FROM ARDetail WHERE ARID = ? ORDER BY Zeile;");
 }
 
+// One stored line, its values bound in this order.
+QString linesInsert() {
+    return QStringLiteral(
+        "INSERT INTO ARDetail (ARID, Zeile, ASID, Artikelnummer, Menge, Einheit, Kurzbezeichnung, "
+        "Bezeichnung, BezeichnungRTF, Matchcode, Steuersatz, Rabatt, EKPreis, VKPreis, DruckKV, "
+        "DruckAngebot, DruckLS, DruckRE, DruckGU) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?)");
+}
+
 // A number cell as it is stored: 0 when it holds no number.
 double numberIn(const Line& line, int column) {
-    return Globales::ReadNumberText(line.cells[size_t(column)]).value_or(0);
+    return M::NumberIn(line.cells[size_t(column)]).value_or(0);
 }
 
 // Each amount converted on its own.
@@ -82,7 +90,22 @@ InvoiceTotals::Totals converted(const InvoiceTotals::Totals& totals,
 
 clsARDetail::clsARDetail(QObject* parent)
     : QObject(parent), db_(std::make_unique<clsDatabase>()), model_(new InvoiceLineModel(this)),
-      delegate_(new InvoiceLineDelegate(this)) {}
+      delegate_(new InvoiceLineDelegate(this)) {
+    // The totals follow each edited line; other changes of the grid (rows
+    // added, removed, refilled) are computed by whoever made them.
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                const bool values =
+                    roles.isEmpty() || roles.contains(Qt::EditRole) || roles.contains(Qt::DisplayRole);
+                const bool totalled = from.column() <= M::ColRabatt && to.column() >= M::ColMenge;
+                if (values && totalled)
+                    BerechneTabelleNeu();
+            });
+    const auto changed = [this] { linesChanged_ = true; };
+    connect(model_, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model_, &QAbstractItemModel::modelReset, this, changed);
+}
 
 clsARDetail::~clsARDetail() {
     if (grid_) {
@@ -147,7 +170,7 @@ void clsARDetail::Container(QTableView* grid) {
     // grid's losing the focus.
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (current != previous)
+                if (current != previous && linesChanged_)
                     BerechneTabelleNeu();
             });
     grid->installEventFilter(this);
@@ -159,7 +182,7 @@ bool clsARDetail::eventFilter(QObject* watched, QEvent* event) {
     const auto* grid = event->type() == QEvent::FocusOut ? qobject_cast<QTableView*>(watched) : nullptr;
     if (grid && grid == grid_) {
         const QWidget* now = QApplication::focusWidget();
-        if (!now || !grid->isAncestorOf(now))
+        if ((!now || !grid->isAncestorOf(now)) && linesChanged_)
             BerechneTabelleNeu();
     }
     return QObject::eventFilter(watched, event);
@@ -255,10 +278,20 @@ QList<InvoiceTotals::Row> clsARDetail::totalsRows() const {
 
 void clsARDetail::BerechneTabelleNeu() {
     const InvoiceTotals::Outcome outcome = InvoiceTotals::Compute(totalsRows(), netto_);
+    linesChanged_ = false;
     model_->MarkRates(outcome.rowsWithoutRate);
-    if (!outcome.totals) {
+    computedOk_ = outcome.totals.has_value();
+    failure_ = outcome.failure;
+    failureReason_ = outcome.reason;
+    switch (outcome.failure) {
+    case InvoiceTotals::Failure::TooManyRates:
         Q_EMIT FehlerMwSt();
         return;
+    case InvoiceTotals::Failure::OutOfBounds:
+        Q_EMIT FehlerGrenze(outcome.reason);
+        return;
+    case InvoiceTotals::Failure::None:
+        break;
     }
     takeTotals(*outcome.totals);
     Q_EMIT BerechnungFertig();
@@ -282,7 +315,11 @@ double clsARDetail::rate(int group) const {
 }
 
 bool clsARDetail::CheckMehrwertsteuer() const {
-    return InvoiceTotals::RatesComplete(totalsRows());
+    return ZeilenOhneMehrwertsteuer().isEmpty();
+}
+
+QList<int> clsARDetail::ZeilenOhneMehrwertsteuer() const {
+    return InvoiceTotals::RowsWithoutRate(totalsRows());
 }
 
 bool clsARDetail::inOneTransaction(const std::function<void(Connection&)>& write) {
@@ -299,35 +336,31 @@ bool clsARDetail::inOneTransaction(const std::function<void(Connection&)>& write
 }
 
 bool clsARDetail::SaveFromGrid(qint64 arid) {
-    return inOneTransaction([&](Connection& connection) {
-        connection.Execute(QStringLiteral("DELETE * FROM ARDETAIL WHERE ARDETAIL.ARID = ") +
-                           QString::number(arid));
-        RowInserter lines(connection, QStringLiteral("ARDetail"), QStringLiteral("ID"));
-        int zeile = 0;
-        for (const Line& line : model_->Lines()) {
-            bool whole = false;
-            const qint64 asid = line.cells[M::ColAsId].trimmed().toLongLong(&whole);
-            QList<std::pair<QString, QVariant>> values = {
-                {QStringLiteral("ARID"), arid},
-                {QStringLiteral("Zeile"), ++zeile},
-                {QStringLiteral("ASID"), whole ? asid : 0},
-                {QStringLiteral("Artikelnummer"), line.cells[M::ColArtikelNr]},
-                {QStringLiteral("Menge"), numberIn(line, M::ColMenge)},
-                {QStringLiteral("Einheit"), line.cells[M::ColEinheit]},
-                {QStringLiteral("Kurzbezeichnung"), line.cells[M::ColKurzbezeichnung]},
-                {QStringLiteral("Bezeichnung"), line.cells[M::ColBezeichnung]},
-                {QStringLiteral("BezeichnungRTF"), line.cells[M::ColBezeichnungRTF]},
-                {QStringLiteral("Matchcode"), QString()},
-                {QStringLiteral("Steuersatz"), numberIn(line, M::ColSteuer)},
-                {QStringLiteral("Rabatt"), numberIn(line, M::ColRabatt)},
-                {QStringLiteral("EKPreis"), numberIn(line, M::ColEKPreis)},
-                {QStringLiteral("VKPreis"), numberIn(line, M::ColVKPreis)},
-            };
-            for (int f = 0; f < M::FlagCount; ++f)
-                values.append({QString::fromLatin1(kFlagFields[f]), line.flags[size_t(f)]});
-            lines.insert(values);
-        }
-    });
+    return inOneTransaction([&](Connection& connection) { WriteLines(connection, arid); });
+}
+
+void clsARDetail::WriteLines(Connection& connection, qint64 arid) {
+    BoundStatement(connection, QStringLiteral("DELETE FROM ARDetail WHERE ARID = ?")).execute(arid);
+    BoundStatement insert(connection, linesInsert());
+    int zeile = 0;
+    for (const Line& line : model_->Lines()) {
+        bool whole = false;
+        const qint64 asid = line.cells[M::ColAsId].trimmed().toLongLong(&whole);
+        int at = 0;
+        insert.bind(at++, arid);
+        insert.bind(at++, ++zeile);
+        insert.bind(at++, whole ? asid : 0);
+        insert.bind(at++, line.cells[M::ColArtikelNr]);
+        insert.bind(at++, numberIn(line, M::ColMenge));
+        for (int column : {M::ColEinheit, M::ColKurzbezeichnung, M::ColBezeichnung, M::ColBezeichnungRTF})
+            insert.bind(at++, line.cells[size_t(column)]);
+        insert.bind(at++, QString()); // Matchcode
+        for (int column : {M::ColSteuer, M::ColRabatt, M::ColEKPreis, M::ColVKPreis})
+            insert.bind(at++, numberIn(line, column));
+        for (bool flag : line.flags)
+            insert.bind(at++, flag);
+        insert.execute();
+    }
 }
 
 bool clsARDetail::CopyArtikel(qint64 idFrom, qint64 idTo) {

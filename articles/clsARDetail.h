@@ -68,16 +68,30 @@ public:
     // their text lines; then the totals, and the cursor goes to the
     // article's quantity.
     void AddArtikel(qint64 asid);
-    // Computes the totals from the grid: BerechnungFertig, or FehlerMwSt
-    // (a fourth rate; the previous totals stay).
+    // Computes the totals from the grid: BerechnungFertig, or FehlerMwSt (a
+    // fourth rate) or FehlerGrenze (a value or amount out of bounds); after
+    // a failure the previous totals stay and BerechnungOk is false until a
+    // computation succeeds. Every edit of a line's quantity, price, rate or
+    // discount computes at once; a move of the grid's cursor or its losing
+    // the focus computes when a line changed since.
     void BerechneTabelleNeu();
-    // False when a priced line has no rate.
+    bool BerechnungOk() const { return computedOk_; }
+    // Why the last computation failed (None when it did not); the reason
+    // names the refused value or amount and its line.
+    InvoiceTotals::Failure LetzterFehler() const { return failure_; }
+    QString FehlerGrund() const { return failureReason_; }
+    // False when the total leaves out a line that carries a price (no rate).
     bool CheckMehrwertsteuer() const;
+    // Those lines (grid rows from 0).
+    QList<int> ZeilenOhneMehrwertsteuer() const;
 
     // Replaces the stored lines of the invoice by the grid's rows (numbered
     // 1..n in grid order) in one transaction; false (reported, the stored
     // lines as they were) when a statement fails.
     bool SaveFromGrid(qint64 arid);
+    // The same inside the caller's transaction on its connection; throws
+    // AppError when a statement fails.
+    void WriteLines(Connection& connection, qint64 arid);
     // Copies the stored lines of one invoice behind the stored lines of
     // another, in one transaction; false (reported, nothing copied) on
     // failure.
@@ -109,6 +123,7 @@ public:
 Q_SIGNALS:
     void BerechnungFertig();
     void FehlerMwSt();
+    void FehlerGrenze(const QString& reason);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,6 +147,10 @@ private:
     bool netto_ = true;
     int waehrung_ = 0;
     double euroFaktor_ = 13.7603;
+    bool computedOk_ = true;
+    InvoiceTotals::Failure failure_ = InvoiceTotals::Failure::None;
+    QString failureReason_;
+    bool linesChanged_ = false; // since the last computation
     std::array<double, 3> rates_{};
     InvoiceTotals::Totals ats_;
     InvoiceTotals::Totals eur_;

@@ -2,6 +2,7 @@
 
 #include "articles/InvoiceLineModel.h"
 #include "articles/InvoicePrinting.h"
+#include "articles/InvoiceTotals.h"
 #include "articles/TextBlockFile.h"
 #include "articles/clsAR.h"
 #include "articles/clsARDetail.h"
@@ -28,8 +29,6 @@
 #include "reference/clsBanken.h"
 
 #include <QAction>
-#include <algorithm>
-#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -46,12 +45,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -87,6 +89,21 @@ QString rateText(double rate) {
     return Globales::Format(rate, kTotalsPattern);
 }
 
+QString vatErrorText() {
+    return invoiceText("Sie haben zu viele Mehrwertsteuersätze in Verwendung. Sie können max. 3 Steuersätze "
+                       "gleichzeitig verwenden. ",
+                       "Sono in uso troppe aliquote IVA. È possibile usare al massimo 3 aliquote d'imposta "
+                       "contemporaneamente!");
+}
+
+// Grid rows (from 0) as the user counts lines: "2, 5".
+QString rowList(const QList<int>& rows) {
+    QStringList numbers;
+    for (int row : rows)
+        numbers << QString::number(row + 1);
+    return numbers.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 frmARDetail::frmARDetail(clsAR& base, bool neu, QWidget* parent)
@@ -98,6 +115,15 @@ frmARDetail::frmARDetail(clsAR& base, bool neu, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(new ToolbarRows(toolbar_, this));
     layout->addWidget(buildHeader());
+    positionsHint_ =
+        new QLabel(invoiceText("Die Positionen können erfasst werden, sobald der Beleg gespeichert ist "
+                               "(F11 Speichern).",
+                               "Le righe possono essere inserite non appena il documento è salvato "
+                               "(F11 Salvare)."),
+                   this);
+    positionsHint_->setObjectName(QStringLiteral("lblPositionenHinweis"));
+    controls_.insert(positionsHint_->objectName(), positionsHint_);
+    layout->addWidget(positionsHint_);
     positions_ = new QGroupBox(invoiceText("Positionen", "posizioni"), this);
     positions_->setObjectName(QStringLiteral("fraPositionen"));
     grid_ = new QTableView(positions_);
@@ -234,8 +260,15 @@ QWidget* frmARDetail::buildHeader() {
     bound_.append(dtpDatum_);
     grid->addWidget(new QLabel(QStringLiteral("Datum"), frame), 0, 2);
     grid->addWidget(dtpDatum_, 0, 3);
-    QLineEdit* number = addBound(frame, "Text1", "DB;AR;BelegNr;N0");
+    // Shown, never stored from here: only the numbering gives a document its
+    // number, drawn from the firm's counter.
+    QLineEdit* number = addBound(frame, "Text1", "DB;DS;BelegNr;N0");
     number->setAlignment(Qt::AlignRight);
+    number->setReadOnly(true);
+    number->setToolTip(
+        invoiceText("Die Nummer vergibt das Programm beim Drucken als Rechnung oder Gutschrift.",
+                    "Il numero viene assegnato dal programma alla stampa come fattura o nota di "
+                    "accredito."));
     grid->addWidget(new QLabel(QStringLiteral("Beleg-Nr."), frame), 1, 2);
     grid->addWidget(number, 1, 3);
     cmbBank_ = new QComboBox(frame);
@@ -398,6 +431,12 @@ QWidget* frmARDetail::buildTotals() {
     };
     atsFrame_ = currencyFrame("fraATS", "ATS");
     eurFrame_ = currencyFrame("fraEUR", "EUR");
+    withoutRate_ = new QLabel(frame);
+    withoutRate_->setObjectName(QStringLiteral("lblOhneMwSt"));
+    controls_.insert(withoutRate_->objectName(), withoutRate_);
+    withoutRate_->setStyleSheet(QStringLiteral("color: #C00000;"));
+    withoutRate_->setWordWrap(true);
+    layout->addWidget(withoutRate_, 1);
     return frame;
 }
 
@@ -431,6 +470,7 @@ void frmARDetail::load() {
     lines_->Container(grid_);
     connect(lines_.get(), &clsARDetail::BerechnungFertig, this, &frmARDetail::onTotals);
     connect(lines_.get(), &clsARDetail::FehlerMwSt, this, &frmARDetail::onVatError);
+    connect(lines_.get(), &clsARDetail::FehlerGrenze, this, &frmARDetail::onOutOfBounds);
     atsFrame_->setVisible(base_->Waehrung() == 0);
     eurFrame_->setVisible(base_->Waehrung() != 0);
     base_->FormControls(bound_);
@@ -442,6 +482,7 @@ void frmARDetail::load() {
 
 void frmARDetail::setPositionsEnabled(bool on) {
     positions_->setEnabled(on);
+    positionsHint_->setVisible(!on);
     for (const char* key : {"F4", "F5", "SHIFTF5", "F6", "F7", "F8", "F9", "SHIFTPGUP", "PGUP", "PGDN", "SHIFTPGDN"})
         if (QAction* button = actions_.value(QString::fromLatin1(key)))
             button->setEnabled(on);
@@ -634,13 +675,41 @@ void frmARDetail::onTotals() {
     set(QStringLiteral("lblEndbetragATS"), totalsText(l.EndBetragATS()));
     set(QStringLiteral("lblWarenwertEUR"), totalsText(l.WarenwertEUR()));
     set(QStringLiteral("lblEndBetragEUR"), totalsText(l.EndBetragEUR()));
+    showTotalsNote();
 }
 
 void frmARDetail::onVatError() {
-    informUser(invoiceText("Sie haben zu viele Mehrwertsteuersätze in Verwendung. Sie können max. 3 Steuersätze gleichzeitig "
-                "verwenden. ",
-                "Sono in uso troppe aliquote IVA. È possibile usare al massimo 3 aliquote d'imposta "
-                "contemporaneamente!"));
+    showTotalsNote();
+    if (!storing_)
+        informUser(vatErrorText());
+}
+
+void frmARDetail::onOutOfBounds(const QString& reason) {
+    showTotalsNote();
+    if (!storing_)
+        informUser(reason, MsgStyle::Exclamation);
+}
+
+// Beside the totals: why they are not those of the lines shown, or the
+// lines they leave out.
+void frmARDetail::showTotalsNote() {
+    if (!lines_->BerechnungOk()) {
+        withoutRate_->setText(computationError() + QLatin1Char(' ') +
+                              invoiceText("Die Summen sind die der letzten gültigen Berechnung.",
+                                          "I totali sono quelli dell'ultimo calcolo valido."));
+        return;
+    }
+    const QString rows = rowList(lines_->ZeilenOhneMehrwertsteuer());
+    withoutRate_->setText(rows.isEmpty() ? QString()
+                                         : invoiceText("Ohne Mehrwertsteuersatz, nicht in der Summe: Zeile ",
+                                                       "Senza aliquota IVA, non nel totale: riga ") +
+                                               rows);
+}
+
+// Why the last computation of the totals failed.
+QString frmARDetail::computationError() const {
+    return lines_->LetzterFehler() == InvoiceTotals::Failure::TooManyRates ? vatErrorText()
+                                                                           : lines_->FehlerGrund();
 }
 
 // --- Storing -----------------------------------------------------------------
@@ -648,12 +717,32 @@ void frmARDetail::onVatError() {
 bool frmARDetail::Speichern(bool neuAnlegen, bool meldungen) {
     if (readOnly_)
         return false;
-    lines_->BerechneTabelleNeu();
+    {
+        // The store says why it refuses; the computation stays quiet.
+        const QScopedValueRollback quiet(storing_, true);
+        lines_->BerechneTabelleNeu();
+    }
+    // Lines whose totals cannot be computed are not stored with old totals.
+    if (!lines_->BerechnungOk()) {
+        if (meldungen)
+            informUser(computationError() + QStringLiteral("\n\n") +
+                           invoiceText("Die Sofortfaktura wurde nicht gespeichert.",
+                                       "La fattura non è stata salvata."),
+                       MsgStyle::Exclamation);
+        return false;
+    }
     bool stored = false;
-    if (neu_)
+    if (neu_) {
         stored = base_->CreateFromForm();
-    else
-        stored = lines_->SaveFromGrid(base_->ID()) && base_->SaveFromForm();
+    } else {
+        // Lines and header in one transaction: both are stored, or neither.
+        const qint64 id = base_->ID();
+        const Globales::SaveDecision decision =
+            base_->SaveFromForm([this, id](Connection& connection) { lines_->WriteLines(connection, id); });
+        if (decision == Globales::SaveDecision::Reloaded)
+            showStored(); // the stored document, its lines with it
+        stored = decision == Globales::SaveDecision::Save;
+    }
     if (!stored) {
         if (meldungen)
             informUser(invoiceText("Beim Speichern ist ein Fehler aufgetreten!", "Si é verificato un errore nella fase di salvataggio!"));
@@ -685,16 +774,28 @@ void frmARDetail::BelegDrucken(const QString& key) {
                                      .kopfDrucken = clsOption().CheckBoxRegistryValue(QStringLiteral("Kopfdruck"), 0) == 1};
     if (!readOnly_) {
         const QModelIndex position = grid_->currentIndex();
-        if (!lines_->CheckMehrwertsteuer() &&
-            Globales::AskYesNo(QStringLiteral("Es gibt Positionen ohne Mehrwertsteuersatz. Möchten Sie den Ausdruck "
-                                              "abbrechen, um die fehlenden Mehrwertsteuersätze einzutragen?")) ==
-                MsgResult::Yes)
+        const QString withoutRate = rowList(lines_->ZeilenOhneMehrwertsteuer());
+        if (!withoutRate.isEmpty() &&
+            Globales::AskYesNo(
+                QStringLiteral("Es gibt Positionen ohne Mehrwertsteuersatz (Zeile ") + withoutRate +
+                QStringLiteral("). Sie sind nicht in der Summe. Möchten Sie den Ausdruck abbrechen, "
+                               "um die fehlenden Mehrwertsteuersätze einzutragen?")) == MsgResult::Yes)
             return;
         if (dtpDatum_->date().isValid() && dtpDatum_->date() < Clock::today() &&
             Globales::AskYesNo(QStringLiteral("Das Belegdatum liegt in der Vergangenheit. Wollen Sie statt dessen "
                                               "das aktuelle Datum verwenden?")) == MsgResult::Yes)
             dtpDatum_->setDate(Clock::today());
-        Speichern(false, false);
+        // What is printed (and for an invoice numbered and booked) is what
+        // was stored: a document that could not be stored is not printed.
+        if (!Speichern(false, false)) {
+            const QString why =
+                lines_->BerechnungOk() ? QString() : computationError() + QStringLiteral("\n\n");
+            informUser(
+                why + invoiceText("Die Sofortfaktura wurde nicht gespeichert und wird daher nicht gedruckt.",
+                                  "La fattura non è stata salvata e quindi non viene stampata."),
+                MsgStyle::Exclamation);
+            return;
+        }
         if (position.isValid())
             grid_->setCurrentIndex(lines_->Lines()->index(position.row(), position.column()));
     }
@@ -863,8 +964,11 @@ void frmARDetail::TextbausteinLaden(int index) {
                QStringLiteral("' existert nicht. Wählen Sie eine bereits bestehende Datei aus."));
         return;
     }
-    if (const std::optional<QString> block = TextBlockFile::Read(path))
+    QString error;
+    if (const std::optional<QString> block = TextBlockFile::Read(path, &error))
         textBox(index)->insertPlainText(*block);
+    else if (!error.isEmpty())
+        informUser(error, MsgStyle::Exclamation);
 }
 
 void frmARDetail::TextbausteinSpeichern(int index) {

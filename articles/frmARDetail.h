@@ -89,6 +89,9 @@ private:
     void clearDummyAddress();
     void onTotals();
     void onVatError();
+    void onOutOfBounds(const QString& reason);
+    void showTotalsNote();
+    QString computationError() const;
     void insertArticle();
     void articleFromLine();
     void deleteLines();
@@ -123,6 +126,9 @@ private:
     QRadioButton* optBrutto_ = nullptr;
     QRadioButton* optNetto_ = nullptr;
     QGroupBox* positions_ = nullptr;
+    QLabel* positionsHint_ = nullptr;
+    QLabel* withoutRate_ = nullptr;
+    bool storing_ = false;
     QTableView* grid_ = nullptr;
     QGroupBox* atsFrame_ = nullptr;
     QGroupBox* eurFrame_ = nullptr;

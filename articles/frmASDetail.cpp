@@ -1,12 +1,14 @@
 #include "articles/frmASDetail.h"
 
 #include "articles/ArticleSales.h"
+#include "articles/InvoiceBounds.h"
 #include "articles/clsAS.h"
 #include "articles/clsASZeilen.h"
 #include "articles/frmASZeilen.h"
 #include "core/base/LangText.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/settings/clsFS.h"
 #include "core/tools/frmDBDirektErgebnis.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/GridHelpers.h"
@@ -22,6 +24,7 @@
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
+#include "core/util/Format.h"
 #include "core/util/Validators.h"
 #include "core/util/ValueReading.h"
 
@@ -220,6 +223,9 @@ void frmASDetail::load() {
     base_->FormControls(bound_);
     if (neu_) {
         base_->FillNeu();
+        // A new article starts with the firm's normal rate.
+        qobject_cast<QLineEdit*>(controls_.value(QStringLiteral("txtASNum2")))
+            ->setText(Globales::Format(clsFS().Mehrwertsteuer(), QStringLiteral("#,##0.00")));
         showAsNew();
     } else {
         base_->FillForm();
@@ -274,9 +280,17 @@ void frmASDetail::Command(const QString& key) {
 bool frmASDetail::save() {
     qobject_cast<QPlainTextEdit*>(controls_.value(QStringLiteral("txtAS0")))
         ->setPlainText(description_->Text(MyRichTextBox::PlainText));
-    const bool saved = neu_ ? base_->CreateFromForm() : base_->SaveFromForm();
+    // A price or rate out of bounds is not stored, even when its box was
+    // never left.
+    QString refused;
+    for (const char* name : {"txtASNum0", "txtASNum1", "txtASNum2"})
+        if (const std::optional<QString> refusal =
+                boundsRefusal(*qobject_cast<QLineEdit*>(controls_.value(QString::fromLatin1(name)))))
+            refused = *refusal;
+    const bool saved = refused.isEmpty() && (neu_ ? base_->CreateFromForm() : base_->SaveFromForm());
     if (!saved) {
-        Globales::ShowMessage(editorText("Speichern NICHT erfolgreich!", "Salvataggio NON riuscito!"),
+        Globales::ShowMessage(editorText("Speichern NICHT erfolgreich!", "Salvataggio NON riuscito!") +
+                                  (refused.isEmpty() ? QString() : QStringLiteral("\n\n") + refused),
                               MsgStyle::Critical, kEditorTitle);
         return false;
     }
@@ -352,10 +366,29 @@ void frmASDetail::DruckeBeschreibung(const QString& rtf) {
 
 bool frmASDetail::CheckNumberBox(QLineEdit* box) {
     LineEditBox checked(*box);
-    return !Globales::ValidateDecimalField(checked, {.allowEmpty = false,
-                                                     .min = std::nullopt,
-                                                     .max = std::nullopt,
-                                                     .pattern = QStringLiteral("#,##0.00")});
+    if (Globales::ValidateDecimalField(checked, {.allowEmpty = false,
+                                                 .min = std::nullopt,
+                                                 .max = std::nullopt,
+                                                 .pattern = QStringLiteral("#,##0.00")}))
+        return false;
+    if (const std::optional<QString> refusal = boundsRefusal(*box)) {
+        checked.beep();
+        checked.setBackColor(ValidatedBox::LightRed);
+        checked.selectAll();
+        checked.setStatusText(*refusal);
+        return false;
+    }
+    return true;
+}
+
+// Prices and the VAT rate within what an invoice line takes.
+std::optional<QString> frmASDetail::boundsRefusal(const QLineEdit& box) {
+    const std::optional<double> number = Globales::ReadNumberText(box.text());
+    if (!number)
+        return std::nullopt; // the number check speaks
+    const bool rate = box.objectName() == QLatin1String("txtASNum2");
+    return InvoiceBounds::Refusal(rate ? InvoiceBounds::Value::VatRate : InvoiceBounds::Value::Price,
+                                  *number);
 }
 
 // The window's keys work whatever field has the focus; F2 to F8 and F10

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QString>
 #include <memory>
+#include <optional>
 
 class DesignerChord;
 class LeaveCheck;
@@ -51,7 +53,8 @@ public:
     // The sales overview of the shown article.
     void Verkaufsuebersicht();
     // Whether a number box's text is accepted when the box is left: a text
-    // that is no decimal number keeps the focus and turns the box light red.
+    // that is no decimal number, or a price or rate out of bounds, keeps the
+    // focus and turns the box light red.
     bool CheckNumberBox(QLineEdit* box);
     // Prints the description through "RTF Dokument" (or opens the designer).
     void DruckeBeschreibung(const QString& rtf);
@@ -60,6 +63,7 @@ protected:
     void done(int result) override;
 
 private:
+    static std::optional<QString> boundsRefusal(const QLineEdit& box);
     void buildToolbar();
     QWidget* buildFields();
     void load();

@@ -4,13 +4,18 @@
 // a fifth of the single appointments with a reminder. Each beside its anchor:
 // the appointments of a month with the series expanded (and the peak memory
 // at both sizes) beside the same three queries through SQLite's C API and a
-// plain libical iterator loop over the same rules; one tick of the reminder
-// watcher beside the C API query of the reminders due in its look-ahead;
-// the pane's month view paged twelve months on (read and painted) beside the
-// same reads and plain QPainter calls; a refresh tick of the pane with
-// nothing changed; saving a series with 50 exceptions; the information
-// pane's refresh on the benchmark firm with open items, invoices and the
-// 50,000 appointments beside the same sums and counts through the C API.
+// plain libical iterator loop over the same rules; 100 ticks of the reminder
+// watcher beside the C API query of the reminders due in its look-ahead with
+// each due series' pattern and exceptions read and its rule run by libical
+// as the watcher does (both sides must find the same reminders); the pane's
+// month view paged twelve months on (read and painted) beside the same reads
+// and plain QPainter calls; a refresh tick of the pane with nothing changed;
+// saving a series with 50 exceptions; the information pane's refresh beside
+// the same sums and counts through the C API (both must show the same
+// figures), on the benchmark firm of 20,000 customers with open items,
+// invoices and the 50,000 appointments, and on a firm of 2,000 customers
+// with 5,000 yearly series begun over the last 75 years. On their own: a
+// month read and a reminder check with 350 series another tool stored.
 #include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchFirm.h"
 #include "bench/firm/BenchMain.h"
@@ -76,54 +81,98 @@ void bindText(sqlite3_stmt* st, int i, const QByteArray& text) {
     sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
+// Writes appointments and patterns through prepared statements, each row
+// with the next ID.
+class CalendarRows {
+public:
+    explicit CalendarRows(sqlite3* db, int firstId = 1)
+        : db_(db), nextId_(firstId),
+          event_(db,
+                 "INSERT INTO CalendarEvents (EventID, Subject, Location, Body, IsMeeting, IsPrivate, "
+                 "IsAllDayEvent, IsReminder, ISRecurrenceExceptionDeleted, LabelID, BusyStatus, "
+                 "ImportanceLevel, "
+                 "ReminderMinutesBeforeStart, ScheduleID, StartDateTime, EndDateTime, RemainderSoundFile, "
+                 "RecurrenceState, RecurrencePatternID, RExceptionStartTimeOrig, RExceptionEndTimeOrig, "
+                 "ReminderNextDue) "
+                 "VALUES (?1, ?2, ?3, '', 0, 0, 0, ?4, ?5, ?6, 2, 1, 15, 1, ?7, ?8, '', ?9, ?10, ?11, ?12, "
+                 "?13)"),
+          pattern_(
+              db,
+              "INSERT INTO CalendarRecurrencePatterns (RecurrencePatternID, MasterEventID, EventStartTime, "
+              "EventDuration, PatternStartDate, PatternEndMethod, PatternEndDate, "
+              "PatternEndAfterOccurrences, "
+              "OptionsData1, OptionsData2, OptionsData3, OptionsData4) "
+              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)") {}
+
+    int nextId() const { return nextId_; }
+
+    void addEvent(const QString& subject, const QDateTime& begin, const QDateTime& end, bool reminder,
+                  bool deleted, int state, int patternId, const QDateTime& origBegin,
+                  const QDateTime& origEnd, const QDateTime& due) {
+        sqlite3_bind_int(event_, 1, nextId_++);
+        bindText(event_, 2, subject.toUtf8());
+        bindText(event_, 3, QByteArray("Linz"));
+        sqlite3_bind_int(event_, 4, reminder ? 1 : 0);
+        sqlite3_bind_int(event_, 5, deleted ? 1 : 0);
+        sqlite3_bind_int(event_, 6, nextId_ % 11);
+        bindText(event_, 7, iso(begin));
+        bindText(event_, 8, iso(end));
+        sqlite3_bind_int(event_, 9, state);
+        sqlite3_bind_int(event_, 10, patternId);
+        for (auto [i, moment] : {std::pair{11, origBegin}, {12, origEnd}, {13, due}}) {
+            if (moment.isValid())
+                bindText(event_, i, iso(moment));
+            else
+                sqlite3_bind_null(event_, i);
+        }
+        event_.run(db_);
+    }
+
+    // The series' master (the next ID) and its pattern.
+    void addSeries(const QString& subject, const RecurrencePattern& p, bool reminder, const QDateTime& due) {
+        const QDateTime begin = Clock::wallClock(p.PatternStartDate, p.EventStartTime);
+        const int masterId = nextId_;
+        addEvent(subject, begin, begin.addSecs(60 * p.EventDuration), reminder, false, RecurrenceMaster,
+                 p.RecurrencePatternID, {}, {}, due);
+        const CalendarStore::Options o = CalendarStore::packOptions(p);
+        sqlite3_bind_int(pattern_, 1, p.RecurrencePatternID);
+        sqlite3_bind_int(pattern_, 2, masterId);
+        bindText(pattern_, 3,
+                 "1899-12-30 " + p.EventStartTime.toString(QStringLiteral("hh:mm:ss")).toLatin1());
+        sqlite3_bind_int(pattern_, 4, p.EventDuration);
+        bindText(pattern_, 5, p.PatternStartDate.toString(Qt::ISODate).toLatin1());
+        sqlite3_bind_int(pattern_, 6, p.PatternEndMethod);
+        bindText(pattern_, 7, p.PatternEndDate.toString(Qt::ISODate).toLatin1());
+        sqlite3_bind_int(pattern_, 8, p.PatternEndAfterOccurrences);
+        sqlite3_bind_int(pattern_, 9, o.Data1);
+        sqlite3_bind_int(pattern_, 10, o.Data2);
+        sqlite3_bind_int(pattern_, 11, o.Data3);
+        sqlite3_bind_int(pattern_, 12, o.Data4);
+        pattern_.run(db_);
+    }
+
+private:
+    sqlite3* db_;
+    int nextId_;
+    PreparedStatement event_, pattern_;
+};
+
 // The calendar of the firm: appointments spread evenly over five years.
 void fillCalendar(DatabaseFile& file, int appointments) {
     sqlite3* db = file.handle();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    PreparedStatement event(
-        db, "INSERT INTO CalendarEvents (EventID, Subject, Location, Body, IsMeeting, IsPrivate, IsAllDayEvent, "
-            "IsReminder, ISRecurrenceExceptionDeleted, LabelID, BusyStatus, ImportanceLevel, "
-            "ReminderMinutesBeforeStart, ScheduleID, StartDateTime, EndDateTime, RemainderSoundFile, "
-            "RecurrenceState, RecurrencePatternID, RExceptionStartTimeOrig, RExceptionEndTimeOrig, ReminderNextDue) "
-            "VALUES (?1, ?2, ?3, '', 0, 0, 0, ?4, ?5, ?6, 2, 1, 15, 1, ?7, ?8, '', ?9, ?10, ?11, ?12, ?13)");
-    PreparedStatement pattern(
-        db, "INSERT INTO CalendarRecurrencePatterns (RecurrencePatternID, MasterEventID, EventStartTime, "
-            "EventDuration, PatternStartDate, PatternEndMethod, PatternEndDate, PatternEndAfterOccurrences, "
-            "OptionsData1, OptionsData2, OptionsData3, OptionsData4) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    CalendarRows rows(db);
     const QDateTime first = Clock::wallClock(QDate(2023, 1, 2), QTime(0, 0));
     const qint64 span = first.secsTo(Clock::wallClock(QDate(2028, 1, 1), QTime(0, 0)));
     const int seriesCount = appointments / 25;
-    int nextId = 1;
-    const auto addEvent = [&](const QString& subject, const QDateTime& begin, const QDateTime& end, bool reminder,
-                              bool deleted, int state, int patternId, const QDateTime& origBegin,
-                              const QDateTime& origEnd, const QDateTime& due) {
-        sqlite3_bind_int(event, 1, nextId++);
-        bindText(event, 2, subject.toUtf8());
-        bindText(event, 3, QByteArray("Linz"));
-        sqlite3_bind_int(event, 4, reminder ? 1 : 0);
-        sqlite3_bind_int(event, 5, deleted ? 1 : 0);
-        sqlite3_bind_int(event, 6, nextId % 11);
-        bindText(event, 7, iso(begin));
-        bindText(event, 8, iso(end));
-        sqlite3_bind_int(event, 9, state);
-        sqlite3_bind_int(event, 10, patternId);
-        for (auto [i, moment] : {std::pair{11, origBegin}, {12, origEnd}, {13, due}}) {
-            if (moment.isValid())
-                bindText(event, i, iso(moment));
-            else
-                sqlite3_bind_null(event, i);
-        }
-        event.run(db);
-    };
     for (int i = 0; i < appointments - seriesCount; ++i) {
         const QDateTime day = first.addSecs(span * i / (appointments - seriesCount));
         const QDateTime begin = Clock::wallClock(day.date(), QTime(7 + i % 10, (i % 4) * 15));
         const bool reminder = i % 5 == 0;
         const QDateTime due = begin.addSecs(-15 * 60);
-        addEvent(QStringLiteral("Kehrung %1").arg(i), begin, begin.addSecs(60 * (30 + 30 * (i % 4))), reminder,
-                 false, RecurrenceSingle, 0, {}, {},
-                 reminder && due > kNow.addSecs(-3600) ? due : QDateTime());
+        rows.addEvent(QStringLiteral("Kehrung %1").arg(i), begin, begin.addSecs(60 * (30 + 30 * (i % 4))),
+                      reminder, false, RecurrenceSingle, 0, {}, {},
+                      reminder && due > kNow.addSecs(-3600) ? due : QDateTime());
     }
     constexpr int kDueSeries = 5;
     int dueSeries = 0;
@@ -131,7 +180,6 @@ void fillCalendar(DatabaseFile& file, int appointments) {
         const QDate start = first.addSecs(span * s / seriesCount).date();
         const RecurrencePattern p = patternOf(s, start);
         const QDateTime begin = Clock::wallClock(start, p.EventStartTime);
-        const int masterId = nextId;
         // A few series are due now, at the reminder of their latest
         // occurrence of the past week, so the watcher has a reminder to show
         // for each; the others remind of a later occurrence.
@@ -141,33 +189,45 @@ void fillCalendar(DatabaseFile& file, int appointments) {
                 : QList<QDateTime>();
         dueSeries += recent.isEmpty() ? 0 : 1;
         const QDateTime due = recent.isEmpty() ? kNow.addDays(1 + s % 30) : recent.last().addSecs(-15 * 60);
-        addEvent(QStringLiteral("Serie %1").arg(s), begin, begin.addSecs(60 * p.EventDuration), s % 2 == 0, false,
-                 RecurrenceMaster, p.RecurrencePatternID, {}, {}, s % 2 == 0 ? due : QDateTime());
-        const CalendarStore::Options o = CalendarStore::packOptions(p);
-        const int values[] = {p.RecurrencePatternID, masterId};
-        sqlite3_bind_int(pattern, 1, values[0]);
-        sqlite3_bind_int(pattern, 2, values[1]);
-        bindText(pattern, 3, "1899-12-30 " + p.EventStartTime.toString(QStringLiteral("hh:mm:ss")).toLatin1());
-        sqlite3_bind_int(pattern, 4, p.EventDuration);
-        bindText(pattern, 5, start.toString(Qt::ISODate).toLatin1());
-        sqlite3_bind_int(pattern, 6, p.PatternEndMethod);
-        bindText(pattern, 7, p.PatternEndDate.toString(Qt::ISODate).toLatin1());
-        sqlite3_bind_int(pattern, 8, p.PatternEndAfterOccurrences);
-        sqlite3_bind_int(pattern, 9, o.Data1);
-        sqlite3_bind_int(pattern, 10, o.Data2);
-        sqlite3_bind_int(pattern, 11, o.Data3);
-        sqlite3_bind_int(pattern, 12, o.Data4);
-        pattern.run(db);
+        rows.addSeries(QStringLiteral("Serie %1").arg(s), p, s % 2 == 0, s % 2 == 0 ? due : QDateTime());
         const QList<QDateTime> starts = RecurrenceRule::occurrenceStarts(p, begin, begin.addYears(2), 3);
         for (int k = 0; k < starts.size(); ++k) {
             const QDateTime orig = starts[k], origEnd = orig.addSecs(60 * p.EventDuration);
             const QDateTime moved = k == 0 ? orig.addSecs(7200) : orig.addDays(1);
-            addEvent(QStringLiteral("Ausnahme %1").arg(s), moved, moved.addSecs(60 * p.EventDuration), false, k == 1,
-                     RecurrenceException, p.RecurrencePatternID, orig, origEnd, {});
+            rows.addEvent(QStringLiteral("Ausnahme %1").arg(s), moved, moved.addSecs(60 * p.EventDuration),
+                          false, k == 1, RecurrenceException, p.RecurrencePatternID, orig, origEnd, {});
         }
     }
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         qFatal("calendar fill: %s", sqlite3_errmsg(db));
+}
+
+// A calendar of yearly series only, begun over the last 75 years (birthdays,
+// yearly inspections, anniversaries): on the month and day or the n-th
+// weekday of a month, a third endless, a third 100 times, a third until
+// 2030.
+void fillYearlySeries(DatabaseFile& file, int series) {
+    sqlite3* db = file.handle();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    CalendarRows rows(db);
+    for (int s = 0; s < series; ++s) {
+        RecurrencePattern p;
+        p.RecurrencePatternID = s + 1;
+        p.Type = s % 2 == 0 ? RecursYearly : RecursYearNth;
+        p.MonthOfYear = 1 + s % 12;
+        p.DayOfMonth = 1 + (s / 12) % 28;
+        p.Which = 1 + s % 5;
+        p.Mask = 1 << (s % 7);
+        p.PatternStartDate = QDate(1950 + s % 76, p.MonthOfYear, 1);
+        p.EventStartTime = QTime(8 + s % 10, 0);
+        p.EventDuration = 60;
+        p.PatternEndMethod = s % 3;
+        p.PatternEndDate = QDate(2030, 12, 31);
+        p.PatternEndAfterOccurrences = 100;
+        rows.addSeries(QStringLiteral("Jahrestermin %1").arg(s), p, false, {});
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qFatal("yearly series fill: %s", sqlite3_errmsg(db));
 }
 
 TestEnvironment& environment() {
@@ -396,36 +456,290 @@ BENCHMARK(RefreshTickUnchanged)->Unit(benchmark::kMillisecond)->Iterations(1000)
 
 // --- The reminder watcher ----------------------------------------------------------------
 
-void WatcherTick(benchmark::State& state) {
-    useFirm(50000);
-    CalendarStore store;
-    ReminderWatcher watcher(store);
-    for (auto _ : state)
-        watcher.tick();
-    state.counters["due"] = double(watcher.Reminders().size());
-}
-BENCHMARK(WatcherTick)->Unit(benchmark::kMillisecond)->Iterations(100);
+// Ticks per measured run: one takes well under a millisecond.
+constexpr int kTicks = 100;
 
-void AnchorWatcherTick(benchmark::State& state) {
-    const auto file = DatabaseFile::open(useFirm(50000));
-    PreparedStatement due(file->handle(),
-                          "SELECT * FROM CalendarEvents WHERE ReminderNextDue < ?1 AND IsReminder <> 0 "
-                          "AND RecurrenceState IN (0, 1, 3) AND ISRecurrenceExceptionDeleted = 0 "
-                          "ORDER BY ReminderNextDue");
-    const QByteArray lookAhead = iso(kNow.addSecs(120));
-    int rows = 0;
-    for (auto _ : state) {
-        bindText(due, 1, lookAhead);
-        while (due.row()) {
-            ++rows;
-            for (int c = 0; c < sqlite3_column_count(due); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(due, c));
-        }
-        sqlite3_reset(due);
-    }
-    state.counters["due"] = double(rows) / double(state.iterations());
+// The reminders pending after a tick, one line each: the row that keeps the
+// reminder and the begin of the appointment (for a series, the occurrence).
+QString pendingLines(const QList<std::pair<int, QDateTime>>& pending) {
+    QStringList out;
+    for (const auto& [row, start] : pending)
+        out << QStringLiteral("%1@%2").arg(row).arg(start.toString(Qt::ISODate));
+    return QStringLiteral("due %1: ").arg(pending.size()) + out.join(QLatin1Char(' '));
 }
-BENCHMARK(AnchorWatcherTick)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The anchor of a watcher tick: the same query of the reminders due in the
+// look-ahead through the C API, every column read; for a series' master its
+// pattern row and the rows of its exceptions are read and its rule run by
+// libical (skipping to the range where the rule allows it) from where the
+// watcher looks (28 days before the reminder fell due, at most 400 days
+// back) to now plus the lead, taking the latest occurrence no exception
+// replaced: the reminder the watcher shows.
+class AnchorWatcher {
+public:
+    explicit AnchorWatcher(sqlite3* db)
+        : due_(db, "SELECT * FROM CalendarEvents WHERE ReminderNextDue < ?1 AND IsReminder <> 0 "
+                   "AND RecurrenceState IN (0, 1, 3) AND ISRecurrenceExceptionDeleted = 0 "
+                   "ORDER BY ReminderNextDue"),
+          pattern_(db, "SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?1"),
+          exceptions_(db,
+                      "SELECT * FROM CalendarEvents WHERE RecurrenceState = 3 AND RecurrencePatternID = ?1") {
+    }
+
+    QList<std::pair<int, QDateTime>> tick(const QDateTime& now) {
+        QList<std::pair<int, QDateTime>> pending;
+        struct Due {
+            int id, state, patternId, lead;
+            QDateTime start, at;
+        };
+        QList<Due> due;
+        bindText(due_, 1, iso(now.addSecs(120)));
+        while (due_.row()) {
+            touchAll(due_);
+            const QDateTime at = moment(due_, "ReminderNextDue");
+            if (at.isValid() && at <= now)
+                due.append({int(number(due_, "EventID")), int(number(due_, "RecurrenceState")),
+                            int(number(due_, "RecurrencePatternID")),
+                            int(number(due_, "ReminderMinutesBeforeStart")), moment(due_, "StartDateTime"),
+                            at});
+        }
+        sqlite3_reset(due_);
+        for (const Due& d : due) {
+            if (d.state != RecurrenceMaster) {
+                pending.append({d.id, d.start});
+                continue;
+            }
+            if (const auto start = latestOccurrence(d.patternId, d.at, now, d.lead))
+                pending.append({d.id, *start});
+        }
+        return pending;
+    }
+
+private:
+    std::optional<QDateTime> latestOccurrence(int patternId, const QDateTime& at, const QDateTime& now,
+                                              int lead) {
+        sqlite3_bind_int(pattern_, 1, patternId);
+        if (!pattern_.row()) {
+            sqlite3_reset(pattern_);
+            return std::nullopt;
+        }
+        touchAll(pattern_);
+        RecurrencePattern p;
+        p.PatternStartDate = moment(pattern_, "PatternStartDate").date();
+        p.EventStartTime = moment(pattern_, "EventStartTime").time();
+        p.PatternEndMethod = int(number(pattern_, "PatternEndMethod"));
+        p.PatternEndDate = moment(pattern_, "PatternEndDate").date();
+        p.PatternEndAfterOccurrences = int(number(pattern_, "PatternEndAfterOccurrences"));
+        CalendarStore::unpackOptions(
+            {int(number(pattern_, "OptionsData1")), int(number(pattern_, "OptionsData2")),
+             int(number(pattern_, "OptionsData3")), int(number(pattern_, "OptionsData4"))},
+            p);
+        sqlite3_reset(pattern_);
+        QSet<QDateTime> replaced;
+        sqlite3_bind_int(exceptions_, 1, patternId);
+        while (exceptions_.row()) {
+            touchAll(exceptions_);
+            replaced.insert(moment(exceptions_, "RExceptionStartTimeOrig"));
+        }
+        sqlite3_reset(exceptions_);
+
+        const QDateTime from = std::max(at.addSecs(-28LL * 24 * 3600), now.addSecs(-400LL * 24 * 3600));
+        const QDateTime to = now.addSecs(qint64(lead) * 60 + 1);
+        const icalrecurrencetype rule =
+            icalrecurrencetype_from_string(RecurrenceRule::ruleText(p).constData());
+        const icaltimetype dtstart =
+            icaltime_from_string((p.PatternStartDate.toString(QStringLiteral("yyyyMMdd'T'")) +
+                                  p.EventStartTime.toString(QStringLiteral("hhmmss")))
+                                     .toLatin1());
+        icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
+        if (!it)
+            return std::nullopt;
+        const icaltimetype fromTime =
+            icaltime_from_string(from.toString(QStringLiteral("yyyyMMdd'T'hhmmss")).toLatin1());
+        if (rule.count == 0 && icaltime_compare(fromTime, dtstart) > 0)
+            icalrecur_iterator_set_start(it, fromTime);
+        std::optional<QDateTime> latest;
+        for (icaltimetype o = icalrecur_iterator_next(it); !icaltime_is_null_time(o);
+             o = icalrecur_iterator_next(it)) {
+            const QDateTime start =
+                Clock::wallClock(QDate(o.year, o.month, o.day), QTime(o.hour, o.minute, o.second));
+            if (!(start < to))
+                break;
+            if (!(start < from) && !replaced.contains(start))
+                latest = start;
+        }
+        icalrecur_iterator_free(it);
+        return latest;
+    }
+
+    static int column(sqlite3_stmt* st, const char* name) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            if (qstrcmp(sqlite3_column_name(st, c), name) == 0)
+                return c;
+        qFatal("no column %s", name);
+    }
+    static qint64 number(sqlite3_stmt* st, const char* name) {
+        return sqlite3_column_int64(st, column(st, name));
+    }
+    // A stored moment ("2025-06-15 09:30:00") as the program's wall clock.
+    static QDateTime moment(sqlite3_stmt* st, const char* name) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column(st, name)));
+        const QString t = text ? QString::fromLatin1(text) : QString();
+        const QDate day = QDate::fromString(t.left(10), Qt::ISODate);
+        const QTime time =
+            t.size() >= 19 ? QTime::fromString(t.mid(11, 8), QStringLiteral("hh:mm:ss")) : QTime(0, 0);
+        return day.isValid() ? Clock::wallClock(day, time) : QDateTime();
+    }
+    static void touchAll(sqlite3_stmt* st) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+    }
+
+    PreparedStatement due_, pattern_, exceptions_;
+};
+
+void WatcherTick(benchmark::State& state) {
+    auto store = std::make_shared<std::unique_ptr<CalendarStore>>();
+    auto watcher = std::make_shared<std::unique_ptr<ReminderWatcher>>();
+    auto anchorFile = std::make_shared<std::shared_ptr<DatabaseFile>>();
+    auto anchor = std::make_shared<std::unique_ptr<AnchorWatcher>>();
+    auto anchorPending = std::make_shared<QList<std::pair<int, QDateTime>>>();
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("reminder watcher, %1 ticks").arg(kTicks),
+                                    {{.name = QStringLiteral("program"),
+                                      .prepare =
+                                          [store, watcher] {
+                                              if (!*store) {
+                                                  useFirm(50000);
+                                                  *store = std::make_unique<CalendarStore>();
+                                                  *watcher = std::make_unique<ReminderWatcher>(**store);
+                                              }
+                                          },
+                                      .run =
+                                          [watcher] {
+                                              for (int i = 0; i < kTicks; ++i)
+                                                  (*watcher)->tick();
+                                          },
+                                      .check =
+                                          [watcher] {
+                                              QList<std::pair<int, QDateTime>> pending;
+                                              for (const DueReminder& r : (*watcher)->Reminders())
+                                                  pending.append({r.RowID, r.Event.StartDateTime});
+                                              return pendingLines(pending);
+                                          }},
+                                     {.name = QStringLiteral("capi"),
+                                      .prepare =
+                                          [anchorFile, anchor] {
+                                              if (!*anchor) {
+                                                  *anchorFile = DatabaseFile::open(useFirm(50000));
+                                                  *anchor = std::make_unique<AnchorWatcher>(
+                                                      (*anchorFile)->handle());
+                                              }
+                                          },
+                                      .run =
+                                          [anchor, anchorPending] {
+                                              for (int i = 0; i < kTicks; ++i)
+                                                  *anchorPending = (*anchor)->tick(kNow);
+                                          },
+                                      .check = [anchorPending] { return pendingLines(*anchorPending); }}});
+}
+BENCHMARK(WatcherTick)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// --- Series another tool stored ------------------------------------------------------------
+
+// The 10,000 appointments and 350 series another tool or an older program
+// stored, 50 of each kind, each reminding now: daily from the year 1 for
+// 2147483647 times, every 2147483647 days, yearly on 30 February (these
+// three outside what the calendar keeps), and, within it, daily since 1900
+// without end, every second week since 1900, the fifth Monday of every
+// twelfth month since 1900 and 999 days from 1900. A month read and a
+// reminder check, each with the program's clock at the benchmark's "now".
+QString useHostileFirm() {
+    static QString copy;
+    if (copy.isEmpty()) {
+        environment();
+        const QString kept = BenchFirm::BuildOnce(
+            QStringLiteral("calendar-hostile-%1-v%2-r%3.db").arg(10000).arg(RUVOL_VERSION).arg(kRevision),
+            [](DatabaseFile& file) {
+                fillCalendar(file, 10000);
+                sqlite3* db = file.handle();
+                sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                CalendarRows rows(db, 1000000);
+                int id = 1000000;
+                const auto add = [&](const std::function<void(RecurrencePattern&)>& set) {
+                    for (int k = 0; k < 50; ++k) {
+                        RecurrencePattern p;
+                        p.RecurrencePatternID = id++;
+                        p.Type = RecursDaily;
+                        p.PatternStartDate = QDate(1900, 1, 1);
+                        p.EventStartTime = QTime(10, 0);
+                        p.EventDuration = 60;
+                        p.PatternEndMethod = EndNever;
+                        set(p);
+                        rows.addSeries(QStringLiteral("Fremde Serie"), p, true, kNow.addSecs(-60));
+                    }
+                };
+                add([](RecurrencePattern& p) {
+                    p.PatternStartDate = QDate(1, 1, 1);
+                    p.PatternEndMethod = EndAfterOccurrences;
+                    p.PatternEndAfterOccurrences = 2147483647;
+                });
+                add([](RecurrencePattern& p) { p.Interval = 2147483647; });
+                add([](RecurrencePattern& p) {
+                    p.Type = RecursYearly;
+                    p.MonthOfYear = 2;
+                    p.DayOfMonth = 30;
+                });
+                add([](RecurrencePattern&) {});
+                add([](RecurrencePattern& p) {
+                    p.Type = RecursWeekly;
+                    p.Interval = 2;
+                    p.Mask = DayMask::Monday;
+                });
+                add([](RecurrencePattern& p) {
+                    p.Type = RecursMonthNth;
+                    p.Interval = 12;
+                    p.Which = 5;
+                    p.Mask = DayMask::Monday;
+                });
+                add([](RecurrencePattern& p) {
+                    p.PatternEndMethod = EndAfterOccurrences;
+                    p.PatternEndAfterOccurrences = 999;
+                });
+                if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+                    qFatal("hostile series: %s", sqlite3_errmsg(db));
+            });
+        copy = Globales::AppFile(QStringLiteral("calendar-hostile.db"));
+        QFile::remove(copy);
+        if (!QFile::copy(kept, copy))
+            qFatal("cannot copy the calendar firm");
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), copy);
+    Clock::fix(kNow);
+    return copy;
+}
+
+void MonthWithHostileSeries(benchmark::State& state) {
+    useHostileFirm();
+    CalendarStore store;
+    qint64 events = 0;
+    for (auto _ : state) {
+        const QDateTime from = Clock::wallClock(QDate(2025, 6, 1));
+        events += store.RetrieveEvents(from, from.addMonths(1)).size();
+    }
+    state.counters["events"] = double(events) / double(state.iterations());
+}
+BENCHMARK(MonthWithHostileSeries)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void ReminderCheckWithHostileSeries(benchmark::State& state) {
+    useHostileFirm();
+    CalendarStore store;
+    qint64 due = 0;
+    for (auto _ : state)
+        due += store.dueReminders(kNow).size();
+    state.counters["due"] = double(due) / double(state.iterations());
+}
+BENCHMARK(ReminderCheckWithHostileSeries)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // --- Saving a series ---------------------------------------------------------------------
 
@@ -462,19 +776,29 @@ BENCHMARK(SaveSeriesWith50Exceptions)->Unit(benchmark::kMillisecond)->Iterations
 
 // --- The information pane ---------------------------------------------------------------
 
-constexpr int kInfoCustomers = 20000;
+// The firms of the information pane: the benchmark firm with three open
+// items and one invoice per customer beside the busy calendar of 50,000
+// appointments, and a smaller firm beside 5,000 yearly series begun over the
+// last 75 years.
+struct InfoFirm {
+    const char* kind;
+    int customers;
+    int calendarSize;
+    void (*fillCalendar)(DatabaseFile&, int);
+};
+const InfoFirm kBusyCalendar{"infopane", 20000, 50000, fillCalendar};
+const InfoFirm kYearlySeries{"infopane-yearly", 2000, 5000, fillYearlySeries};
 constexpr int kInfoRevision = 1;
 // Refreshes per measured run: one takes a few milliseconds.
 constexpr int kRefreshes = 20;
 
-// The benchmark firm with three open items per customer (one in five
-// settled, one in ten with the collection agency, the due dates spread over
-// 2024 and 2025), one invoice per customer (one in four not yet printed, one
-// in eight with a payment slip to print) and the 50,000 appointments.
-void fillInfoFirm(DatabaseFile& file) {
-    BenchFirm::Fill(file, {kInfoCustomers});
-    fillCalendar(file, 50000);
-    const QString items = QString::number(3 * kInfoCustomers), customers = QString::number(kInfoCustomers);
+// The open items: one in five settled, one in ten with the collection
+// agency, the due dates spread over 2024 and 2025; the invoices: one in four
+// not yet printed, one in eight with a payment slip to print.
+void fillInfoFirm(DatabaseFile& file, const InfoFirm& firm) {
+    BenchFirm::Fill(file, {firm.customers});
+    firm.fillCalendar(file, firm.calendarSize);
+    const QString items = QString::number(3 * firm.customers), customers = QString::number(firm.customers);
     BenchFirm::Exec(file, QStringLiteral(
         "UPDATE FS SET Ueberziehungstage = 14;"
         "INSERT INTO OP (KundenNr, BelegDatum, LfdNr, BelegNr, BelegArt, Betrag, Zahlungsbetrag, BetragATS, "
@@ -495,21 +819,24 @@ void fillInfoFirm(DatabaseFile& file) {
 }
 
 // The information firm as company 1, at the benchmark's "now".
-void useInfoFirm() {
-    static QString copy;
+void useInfoFirm(const InfoFirm& firm) {
+    static QHash<QString, QString> copies;
     environment();
-    if (copy.isEmpty()) {
-        const QString firm = BenchFirm::BuildOnce(
-            BenchFirm::KeptFileName(QStringLiteral("infopane"), {kInfoCustomers, 50000},
-                                    {BenchFirm::kRevision, kRevision, kInfoRevision}),
-            fillInfoFirm);
-        copy = Globales::AppFile(QStringLiteral("infopane.db"));
+    const QString kind = QString::fromLatin1(firm.kind);
+    if (!copies.contains(kind)) {
+        const QString kept =
+            BenchFirm::BuildOnce(BenchFirm::KeptFileName(kind, {firm.customers, firm.calendarSize},
+                                                         {BenchFirm::kRevision, kRevision, kInfoRevision}),
+                                 [&firm](DatabaseFile& file) { fillInfoFirm(file, firm); });
+        const QString copy = Globales::AppFile(kind + QStringLiteral(".db"));
         QFile::remove(copy);
-        if (!QFile::copy(firm, copy))
+        if (!QFile::copy(kept, copy))
             qFatal("cannot copy the information firm");
         QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        copies.insert(kind, copy);
     }
-    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), copy);
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       copies.value(kind));
     Clock::fix(kNow);
 }
 
@@ -522,18 +849,27 @@ QString infoFigures(const QList<double>& figures) {
         .arg(out.value(0), out.value(1), out.value(2), out.value(3), out.value(4), out.value(5));
 }
 
-frmPanelInfo& infoPane() {
-    static frmPanelInfo* pane = [] {
-        calendarPane(true); // the pane counts the appointments of a loaded calendar only
-        return new frmPanelInfo;
-    }();
+// The panes on a firm: a loaded calendar pane (the information pane counts
+// the appointments of a loaded calendar only) and the information pane.
+frmPanelInfo& infoPane(const InfoFirm& firm) {
+    static const InfoFirm* shown = nullptr;
+    static std::unique_ptr<frmKalender> calendar;
+    static std::unique_ptr<frmPanelInfo> pane;
+    if (shown != &firm) {
+        pane.reset();
+        calendar.reset();
+        useInfoFirm(firm);
+        calendar.reset(calendarPane(true));
+        pane = std::make_unique<frmPanelInfo>();
+        shown = &firm;
+    }
     return *pane;
 }
 
-QString paneFigures() {
+QString paneFigures(const InfoFirm& firm) {
     QList<double> figures;
     for (int row = 0; row < 6; ++row)
-        figures << Globales::ReadNumberText(infoPane().valueText(row)).value_or(-1);
+        figures << Globales::ReadNumberText(infoPane(firm).valueText(row)).value_or(-1);
     return infoFigures(figures);
 }
 
@@ -590,24 +926,29 @@ private:
     AnchorMonthReader calendar_;
 };
 
-void InformationPaneRefresh(benchmark::State& state) {
+void InformationPaneRefresh(benchmark::State& state, const InfoFirm* firm) {
     auto anchorFile = std::make_shared<std::shared_ptr<DatabaseFile>>();
     auto anchor = std::make_shared<std::unique_ptr<InfoAnchor>>();
     auto anchorFigures = std::make_shared<QList<double>>();
     AlternatingRuns::RunAsBenchmark(
-        state, QStringLiteral("information pane, %1 refreshes").arg(kRefreshes),
+        state,
+        QStringLiteral("information pane (%1 customers, %2), %3 refreshes")
+            .arg(firm->customers)
+            .arg(firm == &kYearlySeries ? QStringLiteral("5,000 yearly series")
+                                        : QStringLiteral("50,000 appointments"))
+            .arg(kRefreshes),
         {{.name = QStringLiteral("program"),
-          .prepare = [] { useInfoFirm(); infoPane(); },
+          .prepare = [firm] { infoPane(*firm); },
           .run =
-              [] {
+              [firm] {
                   for (int i = 0; i < kRefreshes; ++i)
-                      infoPane().Aktualisieren();
+                      infoPane(*firm).Aktualisieren();
               },
-          .check = [] { return paneFigures(); }},
+          .check = [firm] { return paneFigures(*firm); }},
          {.name = QStringLiteral("capi"),
           .prepare =
-              [anchorFile, anchor] {
-                  useInfoFirm();
+              [firm, anchorFile, anchor] {
+                  useInfoFirm(*firm);
                   if (!*anchor) {
                       *anchorFile = DatabaseFile::open(Registry::value(QStringLiteral("Options\\TextBox_Values"),
                                                                        QStringLiteral("DBDatenquelle01")));
@@ -621,7 +962,14 @@ void InformationPaneRefresh(benchmark::State& state) {
               },
           .check = [anchorFigures] { return infoFigures(*anchorFigures); }}});
 }
-BENCHMARK(InformationPaneRefresh)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(InformationPaneRefresh, busy_calendar, &kBusyCalendar)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(InformationPaneRefresh, yearly_series, &kYearlySeries)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 } // namespace
 

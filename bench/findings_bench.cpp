@@ -1,14 +1,15 @@
 // The inspection register on the benchmark firm (one to three register lines
 // per customer), each beside its anchor: opening the register window on a
 // customer and paging on through 200 customers as the customer editor does
-// it, at 5,000 and 20,000 customers, beside the customer's lines read through
-// SQLite's C API; the register list of the due checks of a year to a PDF
-// file beside the same rows painted with QPdfWriter; the measurement export
-// of the whole firm beside the same rows read through the C API and written
-// with QFile; the chimney and installation lists of a customer, the
-// installation editor on a row, the manufacturer drop-down and a type-ahead
-// keystroke, beside the same reads through the C API (speed and the growth
-// of the peak memory at a tenth and at the whole firm).
+// it, painted, beside a plain form with the same controls filled from the
+// customers' lines read through SQLite's C API; the register list of the due
+// checks of a year to a PDF file beside the same rows painted with
+// QPdfWriter; the measurement export of the whole firm beside the same rows
+// read through the C API and written with QFile; the chimney and
+// installation lists of a customer, the manufacturer drop-down and a
+// type-ahead keystroke beside the same reads through the C API, and the
+// installation editor beside a plain dialog with its controls (speed and
+// the growth of the peak memory at a tenth and at the whole firm).
 #include "accounts/SelectionPeriod.h"
 #include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchFirm.h"
@@ -18,6 +19,7 @@
 #include "bench/firm/PrintToPdf.h"
 #include "core/base/AppPath.h"
 #include "core/base/Registry.h"
+#include "core/binding/RecordsetModel.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
 #include "core/lookup/clsAutoComplete.h"
@@ -43,22 +45,36 @@
 #include "reports/PrintOptionsDialog.h"
 #include "testsupport/TestEnvironment.h"
 
+#include <QAbstractButton>
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTableView>
-#include <QWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace {
@@ -93,6 +109,10 @@ QString useFirm(int customers) {
     Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
                        copies.value(customers));
     return copies.value(customers);
+}
+
+QString columnText(sqlite3_stmt* rows, int column) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, column)));
 }
 
 // The customers paged through: from the middle of the firm on.
@@ -183,64 +203,345 @@ void showPainted(QWidget& window) {
     window.repaint();
 }
 
+// A plain grid's rows: texts, replaced as a whole at each step.
+class PlainTableModel : public QAbstractTableModel {
+public:
+    PlainTableModel(const QStringList& headers, QObject* parent)
+        : QAbstractTableModel(parent), headers_(headers) {}
+    void setRows(QList<QStringList> rows) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(headers_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        return role == Qt::DisplayRole ? QVariant(rows_[index.row()].value(index.column())) : QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role == Qt::DisplayRole && orientation == Qt::Horizontal)
+            return headers_.value(section);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    QStringList headers_;
+    QList<QStringList> rows_;
+};
+
+// The anchor of a paged window: a plain Qt form with the window's controls,
+// one plain control of the same kind, text and place for each line edit,
+// check box, combo box, button, label, frame, grid and list the window
+// holds (hidden ones hidden), on as many tab pages as the window's tab
+// widget has, as large as the window. Nothing is bound: a step sets each
+// control from a row read through the C API by the column its twin in the
+// window shows (dates in the short form, numbers with a fraction as the
+// grids show them), fills the grids' plain models with the same columns,
+// and lets the event loop paint, as the window's step does. Made from the
+// window once it is shown and laid out.
+class PlainForm : public QWidget {
+public:
+    // `filledByCaller`: the columns of drop-downs whose items the caller
+    // reads (the catalogue's); other drop-downs take the window's items.
+    explicit PlainForm(QWidget& window, const QStringList& filledByCaller = {})
+        : filledByCaller_(filledByCaller) {
+        setWindowTitle(window.windowTitle());
+        resize(window.size());
+        auto* tabs = window.findChild<QTabWidget*>();
+        QList<QWidget*> pages;
+        if (tabs) {
+            auto* plainTabs = new QTabWidget(this);
+            plainTabs->setGeometry(QRect(tabs->mapTo(&window, QPoint()), tabs->size()));
+            for (int page = 0; page < tabs->count(); ++page) {
+                pages.append(new QWidget(plainTabs));
+                plainTabs->addTab(pages.last(), tabs->tabText(page));
+            }
+            plainTabs->setCurrentIndex(tabs->currentIndex());
+        }
+        for (QWidget* control : window.findChildren<QWidget*>()) {
+            int page = -1;
+            for (int i = 0; tabs && i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(control))
+                    page = i;
+            if (page < 0 && tabs && tabs->isAncestorOf(control))
+                continue; // the tab widget's own parts
+            QWidget* parent = page >= 0 ? pages[page] : this;
+            QWidget* twin = plainTwin(*control, parent);
+            if (!twin)
+                continue;
+            const QWidget* origin = page >= 0 ? tabs->widget(page) : &window;
+            twin->setGeometry(QRect(control->mapTo(origin, QPoint()), control->size()));
+            twin->setHidden(control->isHidden());
+        }
+    }
+
+    // Shows the row the statement stands on, or empties the controls when
+    // it has none.
+    void showRow(sqlite3_stmt* row, bool present) {
+        QHash<QString, int> columns;
+        if (present)
+            for (int c = 0; c < sqlite3_column_count(row); ++c)
+                columns.insert(QString::fromUtf8(sqlite3_column_name(row, c)).toLower(), c);
+        for (const Control& control : std::as_const(controls_)) {
+            const int column = columns.value(control.column, -1);
+            const QString text = column < 0 ? QString() : shownText(row, column);
+            if (auto* button = qobject_cast<QAbstractButton*>(control.twin))
+                button->setChecked(column >= 0 && sqlite3_column_int(row, column) != 0);
+            else if (auto* combo = qobject_cast<QComboBox*>(control.twin))
+                combo->setCurrentIndex(column < 0 ? -1 : combo->findData(sqlite3_column_int64(row, column)));
+            else if (auto* memo = qobject_cast<QPlainTextEdit*>(control.twin))
+                memo->setPlainText(text);
+            else
+                static_cast<QLineEdit*>(control.twin)->setText(text);
+        }
+    }
+
+    // Fills the n-th grid with the statement's rows; returns their count.
+    int showGrid(int n, sqlite3_stmt* rows) {
+        Grid& grid = grids_[n];
+        QHash<QString, int> columns;
+        for (int c = 0; c < sqlite3_column_count(rows); ++c)
+            columns.insert(QString::fromUtf8(sqlite3_column_name(rows, c)).toLower(), c);
+        QList<QStringList> shown;
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            QStringList cells;
+            for (const QString& field : std::as_const(grid.fields)) {
+                const int column = columns.value(field, -1);
+                cells.append(column < 0 ? QString() : shownText(rows, column));
+            }
+            shown.append(cells);
+        }
+        sqlite3_reset(rows);
+        grid.model->setRows(std::move(shown));
+        return grid.model->rowCount();
+    }
+
+    // The list's entries, made once; each step ticks the first.
+    void showList(const QStringList& entries) {
+        if (list_->count() != entries.size()) {
+            list_->clear();
+            for (const QString& entry : entries) {
+                auto* item = new QListWidgetItem(entry, list_);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            }
+        }
+        for (int i = 0; i < list_->count(); ++i)
+            list_->item(i)->setCheckState(i == 0 ? Qt::Checked : Qt::Unchecked);
+    }
+
+    // Where the shown texts of the window's visible text fields and check
+    // boxes differ from the form's ("" when none do): both showed the same.
+    QString difference() const {
+        QStringList differing;
+        for (const Control& control : controls_) {
+            if (control.column.isEmpty() || !control.window->isVisible())
+                continue;
+            if (auto* check = qobject_cast<QCheckBox*>(control.window)) {
+                if (check->isChecked() != static_cast<QCheckBox*>(control.twin)->isChecked())
+                    differing << control.column;
+            } else if (control.type == u'A' && qobject_cast<QLineEdit*>(control.window) &&
+                       static_cast<QLineEdit*>(control.window)->text().trimmed() !=
+                           static_cast<QLineEdit*>(control.twin)->text().trimmed()) {
+                differing << control.column;
+            }
+        }
+        return differing.isEmpty() ? QString()
+                                   : QStringLiteral("shown differently: ") + differing.join(u", ");
+    }
+
+    // The plain control standing for the window's control of that column.
+    template <class Kind> Kind* twinOf(const QString& column) const {
+        for (const Control& control : controls_)
+            if (control.column == column.toLower())
+                return qobject_cast<Kind*>(control.twin);
+        return nullptr;
+    }
+
+    QString controlCount() const {
+        return QStringLiteral("%1 fields, %2 grids").arg(controls_.size()).arg(grids_.size());
+    }
+
+private:
+    struct Control {
+        QWidget* window;
+        QWidget* twin;
+        QString column;
+        QChar type;
+    };
+    struct Grid {
+        PlainTableModel* model;
+        QStringList fields;
+    };
+
+    // The plain control of the window's control, or nullptr for other kinds
+    // (and for the parts of combo boxes and item views).
+    QWidget* plainTwin(QWidget& control, QWidget* parent) {
+        QWidget* holder = control.parentWidget();
+        if (qobject_cast<QComboBox*>(holder) || qobject_cast<QAbstractItemView*>(holder) ||
+            qobject_cast<QAbstractItemView*>(holder ? holder->parentWidget() : nullptr))
+            return nullptr;
+        if (auto* view = qobject_cast<QTableView*>(&control))
+            return plainGrid(*view, parent);
+        if (qobject_cast<QListWidget*>(&control)) {
+            list_ = new QListWidget(parent);
+            return list_;
+        }
+        if (auto* label = qobject_cast<QLabel*>(&control))
+            return new QLabel(label->text(), parent);
+        if (auto* frame = qobject_cast<QGroupBox*>(&control))
+            return new QGroupBox(frame->title(), parent);
+        if (auto* button = qobject_cast<QPushButton*>(&control))
+            return new QPushButton(button->text(), parent);
+        QWidget* twin = nullptr;
+        if (auto* check = qobject_cast<QCheckBox*>(&control)) {
+            twin = new QCheckBox(check->text(), parent);
+        } else if (auto* option = qobject_cast<QRadioButton*>(&control)) {
+            twin = new QRadioButton(option->text(), parent);
+        } else if (qobject_cast<QPlainTextEdit*>(&control)) {
+            twin = new QPlainTextEdit(parent);
+        } else if (auto* combo = qobject_cast<QComboBox*>(&control)) {
+            auto* plain = new QComboBox(parent);
+            plain->setEditable(combo->isEditable());
+            if (!filledByCaller_.contains(columnOf(control)))
+                for (int i = 0; i < combo->count(); ++i)
+                    plain->addItem(combo->itemText(i), combo->itemData(i));
+            twin = plain;
+        } else if (qobject_cast<QLineEdit*>(&control)) {
+            twin = new QLineEdit(parent);
+        }
+        if (!twin)
+            return nullptr;
+        const QStringList tag = control.property("tag").toString().split(QLatin1Char(';'));
+        const bool bound = tag.size() >= 4 && tag[0] == u"DB" && !tag[3].isEmpty();
+        controls_.append({&control, twin, columnOf(control), bound ? tag[3].at(0) : QChar()});
+        return twin;
+    }
+
+    // The column a control of the window shows (lower case), empty when it
+    // is bound to none.
+    static QString columnOf(const QWidget& control) {
+        const QStringList tag = control.property("tag").toString().split(QLatin1Char(';'));
+        return tag.size() >= 4 && tag[0] == u"DB" && !tag[3].isEmpty() ? tag[2].toLower() : QString();
+    }
+
+    QTableView* plainGrid(const QTableView& view, QWidget* parent) {
+        auto* twin = new QTableView(parent);
+        QStringList fields, headers;
+        if (auto* records = qobject_cast<RecordsetModel*>(view.model()))
+            for (const RecordsetColumn& column : records->Columns()) {
+                fields << column.field.toLower();
+                headers << column.header;
+            }
+        auto* model = new PlainTableModel(headers, twin);
+        const Grid grid{model, fields};
+        twin->setModel(model);
+        for (int c = 0; c < headers.size(); ++c) {
+            twin->setColumnHidden(c, view.isColumnHidden(c));
+            twin->setColumnWidth(c, view.columnWidth(c));
+        }
+        grids_.append(grid);
+        return twin;
+    }
+
+    // A value as the window shows it: dates in the short form, numbers with
+    // a fraction with two places.
+    static QString shownText(sqlite3_stmt* row, int column) {
+        switch (sqlite3_column_type(row, column)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_FLOAT: {
+            const double value = sqlite3_column_double(row, column);
+            return value == std::floor(value)
+                       ? QString::number(qint64(value))
+                       : QLocale(QLocale::German, QLocale::Austria).toString(value, 'f', 2);
+        }
+        default:
+            break;
+        }
+        const QString text = columnText(row, column);
+        const char* declared = sqlite3_column_decltype(row, column);
+        if (declared && qstrnicmp(declared, "DATE", 4) == 0)
+            return QDate::fromString(text.left(10), Qt::ISODate).toString(QStringLiteral("dd.MM.yyyy"));
+        return text;
+    }
+
+    QStringList filledByCaller_;
+    QList<Control> controls_;
+    QList<Grid> grids_;
+    QListWidget* list_ = nullptr;
+};
+
 // A page step beside its anchor, alternating: the register window paged on
-// through 200 customers as the customer editor hands them over, beside the
-// same customers' lines read through the C API with every column; a step's
-// time is the run's divided by 200. Both count the customers that have
-// register lines.
+// through 200 customers as the customer editor hands them over, beside a
+// plain form with its controls filled from the same customers' first lines
+// read through the C API and painted alike; a step's time is the run's
+// divided by 200. Both count the customers that have register lines and
+// must show the same texts at the end.
 void PageRegisterBesideAnchor(benchmark::State& state) {
     const int customers = int(state.range(0));
     const QString firm = useFirm(customers);
-    std::unique_ptr<frmEvidenz> window;
+    frmEvidenz window;
+    window.setProperty("KundenID", qint64(firstCustomer(customers)));
     int programShown = 0;
     const AlternatingRuns::Side program{
         .name = QStringLiteral("program"),
         .prepare =
             [&window, customers] {
-                window = std::make_unique<frmEvidenz>();
-                window->setProperty("KundenID", qint64(firstCustomer(customers)));
-                showPainted(*window);
+                window.setProperty("KundenID", qint64(firstCustomer(customers)));
+                window.RefreshWindow();
+                showPainted(window);
             },
         .run =
             [&window, &programShown, customers] {
                 programShown = 0;
                 long customer = firstCustomer(customers);
                 for (int step = 0; step < kPagingSteps; ++step) {
-                    window->setProperty("KundenID", qint64(++customer));
-                    window->RefreshWindow();
+                    window.setProperty("KundenID", qint64(++customer));
+                    window.RefreshWindow();
                     QCoreApplication::processEvents(); // painted as the office sees it
-                    programShown += window->Neu() ? 0 : 1;
+                    programShown += window.Neu() ? 0 : 1;
                 }
             },
         .check = [&programShown] { return QStringLiteral("customers with lines %1").arg(programShown); }};
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(firm);
     PreparedStatement lines(file->handle(), "SELECT * FROM Evidenz WHERE KundenID = ?1 ORDER BY lfdNr, ID");
+    showPainted(window);
+    PlainForm form(window);
     int anchorShown = 0;
     const AlternatingRuns::Side anchor{
         .name = QStringLiteral("anchor"),
+        .prepare = [&form] { showPainted(form); },
         .run =
-            [&lines, &anchorShown, customers] {
+            [&lines, &anchorShown, &form, customers] {
                 anchorShown = 0;
                 long customer = firstCustomer(customers);
                 for (int step = 0; step < kPagingSteps; ++step) {
                     sqlite3_bind_int64(lines, 1, ++customer);
-                    int rows = 0;
-                    while (lines.row()) {
-                        ++rows;
-                        for (int c = 0; c < sqlite3_column_count(lines); ++c)
-                            benchmark::DoNotOptimize(sqlite3_column_text(lines, c));
-                    }
+                    const bool present = lines.row();
+                    form.showRow(lines, present);
                     sqlite3_reset(lines);
-                    anchorShown += rows > 0 ? 1 : 0;
+                    QCoreApplication::processEvents();
+                    anchorShown += present ? 1 : 0;
                 }
             },
-        .check = [&anchorShown] { return QStringLiteral("customers with lines %1").arg(anchorShown); }};
+        .check =
+            [&anchorShown, &form, &window] {
+                const QString shown = form.difference();
+                if (!shown.isEmpty())
+                    return shown;
+                return QStringLiteral("customers with lines %1").arg(anchorShown);
+            }};
+    state.SetLabel(form.controlCount().toStdString());
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("register window, %1 steps, %2 customers").arg(kPagingSteps).arg(customers),
         {program, anchor});
-    window.reset();
 }
 BENCHMARK(PageRegisterBesideAnchor)
+    ->Arg(2000)
     ->Arg(5000)
     ->Arg(kFirm)
     ->Unit(benchmark::kMillisecond)
@@ -276,10 +577,6 @@ void RegisterListToPdf(benchmark::State& state) {
     state.counters["pdf_kb"] = double(QFileInfo(pdf).size() / 1024);
 }
 BENCHMARK(RegisterListToPdf)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-QString columnText(sqlite3_stmt* rows, int column) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, column)));
-}
 
 QString dayText(const QDate& date) {
     return date.isValid() && date.year() > 1900 ? date.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("-");
@@ -545,69 +842,120 @@ void AnchorFindingLists(benchmark::State& state) {
 }
 BENCHMARK(AnchorFindingLists)->Arg(2000)->Arg(5000)->Arg(kFirm)->Unit(benchmark::kMicrosecond)->Iterations(kListSteps);
 
-// "?" on a customer's first installation: the editor with its manufacturer
-// drop-down, the model list of the row's manufacturer and every bound field.
-void OpenInstallationEditor(benchmark::State& state) {
-    const int customers = int(state.range(0));
-    useFirm(customers);
-    clsBefundAnlage installations;
-    long customer = firstCustomer(customers);
-    const PeakMemory::Growth growth;
-    for (auto _ : state) {
-        installations.KundeID(++customer);
-        frmBefundeAnlage editor(installations, false);
-        benchmark::DoNotOptimize(editor.Modell()->count());
-    }
-    state.counters["peak_growth_mb"] = growth.megabytes();
-}
-BENCHMARK(OpenInstallationEditor)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(20);
+constexpr int kEditorOpens = 20;
 
-constexpr const char* kManufacturersWithCounts =
-    "SELECT H.IDHersteller, H.IDFabrikat, H.Filter, H.Listenbezeichnung1, H.Listenbezeichnung2, "
-    "H.Listenbezeichnung3, H.Firmenbezeichnung, H.Zusatz, H.Strasse, H.PLZOrt, Count(D.IDHersteller) "
-    "FROM %1Her H LEFT JOIN %1Dat D ON H.IDHersteller = D.IDHersteller GROUP BY H.IDHersteller, H.IDFabrikat, "
-    "H.Filter, H.Listenbezeichnung1, H.Listenbezeichnung2, H.Listenbezeichnung3, H.Firmenbezeichnung, H.Zusatz, "
-    "H.Strasse, H.PLZOrt ORDER BY H.Listenbezeichnung1";
+// The manufacturers as the drop-downs list them: one statement, with whether
+// each has models; each item's text made.
+constexpr const char* kManufacturers =
+    "SELECT DISTINCT H.IDHersteller, H.IDFabrikat, H.Filter, H.Listenbezeichnung1, H.Listenbezeichnung2, "
+    "H.Listenbezeichnung3, H.Firmenbezeichnung, H.Zusatz, H.Strasse, H.PLZOrt, "
+    "H.IDHersteller IN (SELECT IDHersteller FROM %1Dat) FROM %1Her H ORDER BY H.Listenbezeichnung1";
 
-// Reads the grouped manufacturers and makes each item's text.
-void readManufacturers(sqlite3* db, const char* part) {
-    const QByteArray sql = QString::fromLatin1(kManufacturersWithCounts).arg(QLatin1String(part)).toUtf8();
+// Reads the manufacturers into the drop-down (nullptr: only their texts).
+int readManufacturers(sqlite3* db, const char* part, QComboBox* combo = nullptr) {
+    const QByteArray sql = QString::fromLatin1(kManufacturers).arg(QLatin1String(part)).toUtf8();
     PreparedStatement makers(db, sql.constData());
-    while (makers.row())
-        benchmark::DoNotOptimize(columnText(makers, 3) + QStringLiteral(" (") + columnText(makers, 6) +
-                                 QStringLiteral(", ") + columnText(makers, 9) + QLatin1Char(')') +
-                                 QString::number(sqlite3_column_int(makers, 10)));
+    const QIcon withModels = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    int count = 0;
+    while (makers.row()) {
+        const QString text = columnText(makers, 3) + QStringLiteral(" (") + columnText(makers, 6) +
+                             QStringLiteral(", ") + columnText(makers, 9) + QLatin1Char(')');
+        ++count;
+        if (!combo)
+            benchmark::DoNotOptimize(text);
+        else if (sqlite3_column_int(makers, 10) != 0)
+            combo->addItem(withModels, text, sqlite3_column_int64(makers, 0));
+        else
+            combo->addItem(text, sqlite3_column_int64(makers, 0));
+    }
+    return count;
 }
 
-// The anchor of the editor: the customer's rows, the grouped manufacturers
-// and the model list of the first row's manufacturer through the C API.
-void AnchorInstallationEditor(benchmark::State& state) {
+// "?" on customers' first installations, 20 times in one findings window:
+// the editor with its manufacturer drop-down, the model list of the row's
+// manufacturer and every bound field, beside a plain dialog with the same
+// controls made anew each time, filled from the row, the manufacturers and
+// the models read through the C API; the two alternate. Both count the
+// drop-downs' items and show the same row at the end.
+void InstallationEditorBesideAnchor(benchmark::State& state) {
     const int customers = int(state.range(0));
-    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(useFirm(customers));
+    const QString firm = useFirm(customers);
+    int programItems = 0;
+    std::unique_ptr<clsBefundAnlage> installations;
+    std::unique_ptr<frmBefundeAnlage> last;
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"),
+        .run =
+            [&, customers] {
+                last.reset();
+                installations = std::make_unique<clsBefundAnlage>(); // a findings window's list
+                long customer = firstCustomer(customers);
+                for (int open = 0; open < kEditorOpens; ++open) {
+                    installations->KundeID(++customer);
+                    last = std::make_unique<frmBefundeAnlage>(*installations, false);
+                }
+                programItems = last->Hersteller()->ComboProperties()->count() + last->Modell()->count();
+            },
+        .check = [&programItems] { return QStringLiteral("items %1").arg(programItems); }};
+    const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(firm);
     PreparedStatement rows(file->handle(), "SELECT * FROM BefundAnlage WHERE IDKunde = ?1 ORDER BY AnlageNummer");
     PreparedStatement models(file->handle(),
                              "SELECT * FROM KesaFeuDat WHERE IDHersteller = ?1 ORDER BY Listenbezeichnung1");
-    long customer = firstCustomer(customers);
-    const PeakMemory::Growth growth;
-    for (auto _ : state) {
-        sqlite3_bind_int64(rows, 1, ++customer);
-        qint64 maker = 0;
-        for (bool first = true; rows.row(); first = false) {
-            if (first)
-                maker = sqlite3_column_int64(rows, 2);
-            for (int c = 0; c < sqlite3_column_count(rows); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(rows, c));
-        }
-        sqlite3_reset(rows);
-        readManufacturers(file->handle(), "KesaFeu");
-        sqlite3_bind_int64(models, 1, maker);
-        while (models.row())
-            benchmark::DoNotOptimize(columnText(models, 3));
-        sqlite3_reset(models);
-    }
-    state.counters["peak_growth_mb"] = growth.megabytes();
+    const QStringList catalogueColumns{QStringLiteral("idhersteller"), QStringLiteral("idfabrikat")};
+    clsBefundAnlage patternRows;
+    patternRows.KundeID(firstCustomer(customers));
+    frmBefundeAnlage pattern(patternRows, false);
+    int anchorItems = 0;
+    std::unique_ptr<PlainForm> form;
+    const AlternatingRuns::Side anchor{
+        .name = QStringLiteral("anchor"),
+        .run =
+            [&, customers] {
+                long customer = firstCustomer(customers);
+                for (int open = 0; open < kEditorOpens; ++open) {
+                    form = std::make_unique<PlainForm>(pattern, catalogueColumns);
+                    auto* makers = form->twinOf<QComboBox>(QStringLiteral("IDHersteller"));
+                    auto* modelList = form->twinOf<QComboBox>(QStringLiteral("IDFabrikat"));
+                    anchorItems = readManufacturers(file->handle(), "KesaFeu", makers);
+                    sqlite3_bind_int64(rows, 1, ++customer);
+                    const bool present = rows.row();
+                    const qint64 maker = present ? sqlite3_column_int64(rows, 2) : 0;
+                    sqlite3_bind_int64(models, 1, maker);
+                    while (models.row()) {
+                        QString text = columnText(models, 3);
+                        const QString second = columnText(models, 4);
+                        if (!second.isEmpty())
+                            text += QStringLiteral(" (") + second + QLatin1Char(')');
+                        modelList->addItem(text, sqlite3_column_int64(models, 1));
+                        ++anchorItems;
+                    }
+                    sqlite3_reset(models);
+                    form->showRow(rows, present);
+                    sqlite3_reset(rows);
+                }
+            },
+        .check =
+            [&anchorItems, &form, &last] {
+                const QString first = form->twinOf<QLineEdit>(QStringLiteral("Bezeichnung1"))->text();
+                const QString shown =
+                    qobject_cast<QLineEdit*>(last->Field(QStringLiteral("Bezeichnung1")))->text();
+                return first == shown
+                           ? QStringLiteral("items %1").arg(anchorItems)
+                           : QStringLiteral("shown differently: ") + first + QStringLiteral(" / ") + shown;
+            }};
+    state.SetLabel(PlainForm(pattern, catalogueColumns).controlCount().toStdString());
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("installation editor x%1, %2 customers").arg(kEditorOpens).arg(customers),
+        {program, anchor});
+    last.reset();
+    installations.reset();
 }
-BENCHMARK(AnchorInstallationEditor)->Arg(2000)->Arg(kFirm)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(InstallationEditorBesideAnchor)
+    ->Arg(2000)
+    ->Arg(kFirm)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // The chimney editor's manufacturer drop-down: 2,000 manufacturers with the
 // number of their models.
@@ -753,33 +1101,36 @@ BENCHMARK(CatalogueTree)
 
 // The findings window paged on through 200 customers as the customer editor
 // does it (the record, the three lists read into their grids, the
-// addressees), beside the same rows of each step read through the C API;
-// the two alternate. The step's time is the run's divided by 200.
+// addressees), beside a plain form with its controls filled from the same
+// rows of each step read through the C API and painted alike; the two
+// alternate. The step's time is the run's divided by 200. Both count the
+// list rows and must show the same record at the end.
 void PageFindingsWindow(benchmark::State& state) {
     const int customers = int(state.range(0));
     const QString firm = useFirm(customers);
-    std::unique_ptr<frmBefunde> window;
+    frmBefunde window;
+    window.setProperty("Befunde", QStringLiteral("BEFU_BAUBEF"));
+    window.setProperty("KundenID", qint64(firstCustomer(customers)));
+    window.Load();
     int programRows = 0;
     const AlternatingRuns::Side program{
         .name = QStringLiteral("program"),
         .prepare =
             [&window, customers] {
-                window = std::make_unique<frmBefunde>();
-                window->setProperty("Befunde", QStringLiteral("BEFU_BAUBEF"));
-                window->setProperty("KundenID", qint64(firstCustomer(customers)));
-                window->Load();
-                showPainted(*window);
+                window.setProperty("KundenID", qint64(firstCustomer(customers)));
+                window.RefreshWindow();
+                showPainted(window);
             },
         .run =
             [&window, &programRows, customers] {
                 programRows = 0;
                 long customer = firstCustomer(customers);
                 for (int step = 0; step < kPagingSteps; ++step) {
-                    window->setProperty("KundenID", qint64(++customer));
-                    window->RefreshWindow();
+                    window.setProperty("KundenID", qint64(++customer));
+                    window.RefreshWindow();
                     QCoreApplication::processEvents(); // painted as the office sees it
                     for (int list = 0; list < 3; ++list)
-                        programRows += readGrid(window->List(list)->Model());
+                        programRows += window.List(list)->Model().rowCount();
                 }
             },
         .check = [&programRows] { return QStringLiteral("list rows %1").arg(programRows); }};
@@ -791,35 +1142,47 @@ void PageFindingsWindow(benchmark::State& state) {
     PreparedStatement defects(file->handle(),
                               "SELECT K.*, G.gruppenummer, G.gruppename FROM MangelKunde K JOIN MangelGruppe G ON "
                               "G.ID = K.gruppe WHERE K.KundenID = ?1 ORDER BY G.gruppenummer, K.nummer, K.ID");
-    PreparedStatement addressees(file->handle(), "SELECT * FROM BefundAnsprechpartner ORDER BY APName, ID");
+    PreparedStatement addressees(file->handle(),
+                                 "SELECT APName FROM BefundAnsprechpartner ORDER BY APName, ID");
+    showPainted(window);
+    PlainForm form(window);
     int anchorRows = 0;
     const AlternatingRuns::Side anchor{
         .name = QStringLiteral("anchor"),
+        .prepare = [&form] { showPainted(form); },
         .run =
             [&, customers] {
                 anchorRows = 0;
                 long customer = firstCustomer(customers);
                 for (int step = 0; step < kPagingSteps; ++step) {
                     ++customer;
-                    for (PreparedStatement* list :
-                         {&record, &chimneys, &installations, &defects, &addressees}) {
-                        if (list != &addressees)
-                            sqlite3_bind_int64(*list, 1, customer);
-                        const bool listRow = list == &chimneys || list == &installations || list == &defects;
-                        while (list->row()) {
-                            anchorRows += listRow;
-                            for (int c = 0; c < sqlite3_column_count(*list); ++c)
-                                benchmark::DoNotOptimize(sqlite3_column_text(*list, c));
-                        }
-                        sqlite3_reset(*list);
+                    sqlite3_bind_int64(record, 1, customer);
+                    form.showRow(record, record.row());
+                    sqlite3_reset(record);
+                    int grid = 0;
+                    for (PreparedStatement* list : {&chimneys, &installations, &defects}) {
+                        sqlite3_bind_int64(*list, 1, customer);
+                        anchorRows += form.showGrid(grid++, *list);
                     }
+                    QStringList entries{QStringLiteral("Kunde (Objektanschrift)"),
+                                        QStringLiteral("Kunde (Rechnungsanschrift)"),
+                                        QString::fromUtf8("Kunde (Eigentümer)")};
+                    while (addressees.row())
+                        entries << columnText(addressees, 0);
+                    sqlite3_reset(addressees);
+                    form.showList(entries);
+                    QCoreApplication::processEvents();
                 }
             },
-        .check = [&anchorRows] { return QStringLiteral("list rows %1").arg(anchorRows); }};
+        .check =
+            [&anchorRows, &form] {
+                const QString shown = form.difference();
+                return shown.isEmpty() ? QStringLiteral("list rows %1").arg(anchorRows) : shown;
+            }};
+    state.SetLabel(form.controlCount().toStdString());
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("findings window, %1 steps, %2 customers").arg(kPagingSteps).arg(customers),
         {program, anchor});
-    window.reset();
 }
 BENCHMARK(PageFindingsWindow)
     ->Arg(2000)

@@ -1,13 +1,16 @@
 // The journeyman databases of the benchmark firm (ten journeymen, 2,000
-// customers each): saving one file's tables as XML beside the same rows read
-// through SQLite's C API and written with QXmlStreamWriter; the network
+// customers each): saving one file's tables as XML copies beside the same
+// files written from SQLite's C API with QXmlStreamWriter, in alternating
+// rounds, both sides' copies checked to read back alike; the network
 // upgrade of ten files from the layout before the upgrade; the repair and
 // compaction of ten files beside VACUUM INTO and integrity_check through the
 // C API.
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/handheld/HandheldOffice.h"
 #include "bench/handheld/JourneymanFiles.h"
+#include "bench/handheld/XmlCopies.h"
 #include "core/db/JetFunctions.h"
 #include "core/db/clsDatabase.h"
 #include "customers/HandheldServices.h"
@@ -21,92 +24,74 @@
 #include <QXmlStreamWriter>
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
 
-void BM_SaveTablesAsXmlOneFile(benchmark::State& state) {
-    HandheldOffice office;
-    office.placeFiles(false, 1);
-    double growth = 0;
-    for (auto _ : state) {
-        PeakMemory::Growth peak;
-        clsEKKDatabase database;
-        database.SetDatenBankNummer(1);
-        if (!database.DBInitialize())
-            state.SkipWithError("open failed");
-        database.SetIsDirty(true);
-        if (!database.Close(true))
-            state.SkipWithError("save failed");
-        growth = peak.megabytes();
-    }
-    state.counters["peak_growth_mb"] = growth;
+// The XML copies in a folder, for the check: what they hold.
+QString copiesIn(const QString& folder) {
+    QStringList files;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
+        files << QDir(folder).filePath(name);
+    return XmlCopies::Contents(files);
 }
-BENCHMARK(BM_SaveTablesAsXmlOneFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The anchor: every table read with the C API and its rows written as the
-// same attributes (numbers and dates as stored, bytes as hex).
-void BM_SaveTablesAnchorCApiAndXmlWriter(benchmark::State& state) {
-    HandheldOffice office;
-    office.placeFiles(false, 1);
-    const QString folder = office.env.file(QStringLiteral("anker"));
-    QDir().mkpath(folder);
-    double growth = 0;
-    for (auto _ : state) {
-        PeakMemory::Growth peak;
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(office.fileOf(1)).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        JetFunctions::registerAll(db);
-        QStringList tables;
-        sqlite3_stmt* list = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'",
-                           -1, &list, nullptr);
-        while (sqlite3_step(list) == SQLITE_ROW)
-            tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
-        sqlite3_finalize(list);
-        for (const QString& table : tables) {
-            QFile out(folder + QLatin1Char('/') + table + QStringLiteral(".xml"));
-            out.open(QIODevice::WriteOnly);
-            QXmlStreamWriter xml(&out);
-            xml.setAutoFormatting(true);
-            xml.writeStartDocument();
-            xml.writeStartElement(QStringLiteral("xml"));
-            xml.writeStartElement(QStringLiteral("rs:data"));
-            sqlite3_stmt* rows = nullptr;
-            const QByteArray select = QByteArray("SELECT * FROM \"") + table.toUtf8() + '"';
-            sqlite3_prepare_v2(db, select.constData(), -1, &rows, nullptr);
-            const int columns = sqlite3_column_count(rows);
-            QStringList names;
-            for (int c = 0; c < columns; ++c)
-                names << QString::fromUtf8(sqlite3_column_name(rows, c));
-            while (sqlite3_step(rows) == SQLITE_ROW) {
-                xml.writeEmptyElement(QStringLiteral("z:row"));
-                for (int c = 0; c < columns; ++c) {
-                    switch (sqlite3_column_type(rows, c)) {
-                    case SQLITE_NULL:
-                        break;
-                    case SQLITE_BLOB:
-                        xml.writeAttribute(
-                            names[c], QString::fromLatin1(QByteArray::fromRawData(
-                                                              static_cast<const char*>(sqlite3_column_blob(rows, c)),
-                                                              sqlite3_column_bytes(rows, c))
-                                                              .toHex()));
-                        break;
-                    default:
-                        xml.writeAttribute(names[c], QString::fromUtf8(reinterpret_cast<const char*>(
-                                                         sqlite3_column_text(rows, c))));
-                    }
-                }
-            }
-            sqlite3_finalize(rows);
-            xml.writeEndDocument();
-        }
-        sqlite3_close_v2(db);
-        growth = peak.megabytes();
-    }
-    state.counters["peak_growth_mb"] = growth;
+// Saving one journeyman file's thirteen tables as XML copies, beside the
+// same files written from the C API with QXmlStreamWriter (XmlCopies), in
+// alternating rounds; both sides' copies must read back alike.
+void SaveTablesAsXml(benchmark::State& state) {
+    auto office = std::make_shared<HandheldOffice>();
+    office->placeFiles(false, 1);
+    const QString programFolder = office->env.file(QStringLiteral("GES_1"));
+    const QString anchorFolder = office->env.file(QStringLiteral("anker"));
+    const auto emptied = [](const QString& folder) {
+        return [folder] {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+        };
+    };
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("XML copies of one journeyman file"),
+        {{.name = QStringLiteral("program"),
+          .prepare = emptied(programFolder),
+          .run =
+              [] {
+                  clsEKKDatabase database;
+                  database.SetDatenBankNummer(1);
+                  if (!database.DBInitialize())
+                      qFatal("open failed");
+                  database.SetIsDirty(true);
+                  if (!database.Close(true))
+                      qFatal("save failed");
+              },
+          .check = [programFolder] { return copiesIn(programFolder); }},
+         {.name = QStringLiteral("capi"),
+          .prepare = emptied(anchorFolder),
+          .run =
+              [office, anchorFolder] {
+                  sqlite3* db = nullptr;
+                  sqlite3_open_v2(QFile::encodeName(office->fileOf(1)).constData(), &db, SQLITE_OPEN_READONLY,
+                                  nullptr);
+                  JetFunctions::registerAll(db);
+                  QStringList tables;
+                  sqlite3_stmt* list = nullptr;
+                  sqlite3_prepare_v2(db,
+                                     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                     "'sqlite%'",
+                                     -1, &list, nullptr);
+                  while (sqlite3_step(list) == SQLITE_ROW)
+                      tables << QString::fromUtf8(
+                          reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+                  sqlite3_finalize(list);
+                  for (const QString& table : tables)
+                      XmlCopies::Write(db, table,
+                                       anchorFolder + QLatin1Char('/') + table + QStringLiteral(".xml"));
+                  sqlite3_close_v2(db);
+              },
+          .check = [anchorFolder] { return copiesIn(anchorFolder); }}});
 }
-BENCHMARK(BM_SaveTablesAnchorCApiAndXmlWriter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SaveTablesAsXml)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // The files of the layout before the upgrade, with the XML copies of their
 // last export in each journeyman's folder.

@@ -2,8 +2,10 @@
 // journeyman files of 2,000 customers (five services, a register line and a
 // 4 KB signature each) of which 500 or 2,000 customers in all are finished,
 // imported into the staging tables and removed from the files (time and
-// peak memory), beside an anchor that reads and writes the same rows with
-// prepared, bound statements of SQLite's C API; and the rescue import of
+// peak memory), beside an anchor that does the same work with prepared,
+// bound statements of SQLite's C API: the same checks of the returned
+// values, the same round marks, the same rows staged and removed, and the
+// same XML copy of Kunden written again (XmlCopies); and the rescue import of
 // 2,000 returned XML files of one customer each, beside an anchor that
 // parses the same files with QXmlStreamReader, decodes the signatures with
 // fromBase64 and inserts through the C API.
@@ -11,6 +13,7 @@
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
 #include "bench/handheld/JourneymanFiles.h"
+#include "bench/handheld/XmlCopies.h"
 #include "bench/services/BenchServices.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
@@ -28,8 +31,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <array>
-#include <memory>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -65,8 +68,18 @@ void firmOnce() {
 
 void emptyStaging() {
     const auto file = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
-    for (const char* table : {"EKK_KUNDEN", "EKK_LEISTUNGEN", "EKK_EVIDENZ", "EKK_SIGNATUR"})
+    for (const char* table : {"EKK_KUNDEN", "EKK_LEISTUNGEN", "EKK_EVIDENZ", "EKK_SIGNATUR", "EKK_RUNDE"})
         exec(file->handle(), QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+}
+
+// The tables whose rows the import removes from a journeyman's file; the
+// first one's XML copy it writes again.
+const QStringList kRemovedFrom = {QStringLiteral("Kunden"), QStringLiteral("Leistungen"),
+                                  QStringLiteral("Evidenz"), QStringLiteral("Signatur")};
+const QString kRewritten = kRemovedFrom.front();
+
+QString copyOf(int journeyman, const QString& table) {
+    return fixture().env.file(QStringLiteral("GES_%1/%2.xml").arg(journeyman).arg(table));
 }
 
 // Fresh journeyman files, each with `finished` customers the handheld
@@ -87,10 +100,12 @@ void journeymanFiles(int finished) {
                                  .arg(n)
                                  .arg(first)
                                  .arg(first + finished - 1));
-        exec(file->handle(), QStringLiteral("UPDATE Signatur SET TimeStamp = '2026-03-11 09:' || printf('%02d', ID % "
-                                            "60) || ':00' WHERE KundenID BETWEEN %1 AND %2")
-                                 .arg(first)
-                                 .arg(first + finished - 1));
+        // The minute without printf: "%02" would be taken for a placeholder of arg().
+        exec(file->handle(),
+             QStringLiteral("UPDATE Signatur SET TimeStamp = '2026-03-11 09:' || substr('0' || (ID "
+                            "% 60), -2) || ':00' WHERE KundenID BETWEEN %1 AND %2")
+                 .arg(first)
+                 .arg(first + finished - 1));
     }
 }
 
@@ -110,6 +125,13 @@ void xmlCopiesOnce() {
     }
 }
 
+// The copies each side writes again are taken away first: a side that did
+// not write them leaves them missing for the check.
+void removeRewrittenCopies() {
+    for (int n = 1; n <= kJourneymen; ++n)
+        QFile::remove(copyOf(n, kRewritten));
+}
+
 QStringList returnedFiles();
 
 // What a run left: the customers, services and signatures staged, and the
@@ -118,7 +140,7 @@ QStringList returnedFiles();
 QString stagedCounts() {
     const auto company = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
     QStringList counts;
-    for (const char* table : {"EKK_KUNDEN", "EKK_LEISTUNGEN", "EKK_EVIDENZ", "EKK_SIGNATUR"}) {
+    for (const char* table : {"EKK_KUNDEN", "EKK_LEISTUNGEN", "EKK_EVIDENZ", "EKK_SIGNATUR", "EKK_RUNDE"}) {
         PreparedStatement count(company->handle(), QByteArray(QByteArray("SELECT COUNT(*) FROM ") + table).constData());
         count.row();
         counts << QStringLiteral("%1 %2").arg(QLatin1String(table)).arg(sqlite3_column_int64(count, 0));
@@ -134,6 +156,14 @@ QString stagedCounts() {
     return counts.join(QStringLiteral(", "));
 }
 
+// The counts and what the rewritten XML copies hold: the import's check.
+QString importedCounts() {
+    QStringList copies;
+    for (int n = 1; n <= kJourneymen; ++n)
+        copies << copyOf(n, kRewritten);
+    return stagedCounts() + QStringLiteral("; copies: ") + XmlCopies::Contents(copies);
+}
+
 // Untimed before each run: fresh staging tables, journeyman files with
 // `finished` customers each and, when asked, the returned files.
 void prepare(int finished, bool withReturnedFiles, QStringList& files) {
@@ -142,6 +172,7 @@ void prepare(int finished, bool withReturnedFiles, QStringList& files) {
     emptyStaging();
     journeymanFiles(finished);
     xmlCopiesOnce();
+    removeRewrittenCopies();
     files = withReturnedFiles ? returnedFiles() : QStringList();
     fixture().env.interaction().clear();
 }
@@ -159,10 +190,15 @@ void ImportResults(benchmark::State& state) {
     const int results = int(state.range(0));
     const auto files = std::make_shared<QStringList>();
     const auto ready = [results, files] { prepare(results / kJourneymen, false, *files); };
-    AlternatingRuns::RunAsBenchmark(
-        state, QStringLiteral("import of %1 results").arg(results),
-        {{.name = QStringLiteral("program"), .prepare = ready, .run = [] { programImport(); }, .check = stagedCounts},
-         {.name = QStringLiteral("capi"), .prepare = ready, .run = [] { anchorImport(); }, .check = stagedCounts}});
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("import of %1 results").arg(results),
+                                    {{.name = QStringLiteral("program"),
+                                      .prepare = ready,
+                                      .run = [] { programImport(); },
+                                      .check = importedCounts},
+                                     {.name = QStringLiteral("capi"),
+                                      .prepare = ready,
+                                      .run = [] { anchorImport(); },
+                                      .check = importedCounts}});
 }
 BENCHMARK(ImportResults)->Arg(500)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
@@ -188,67 +224,199 @@ QByteArray marks(const char* columns) {
     return list;
 }
 
-// Reads a table's rows of one customer from the file and inserts them.
+// The checks the program makes of what a handheld returned, by column:
+// numbers in number columns, months, years, amounts, quantities, dates and
+// the size of a signature within what a handheld can return.
+struct Bound {
+    int column;
+    enum Kind { Month, SignatureMonth, Year, YearOrZero, Amount, Quantity, Moment, Picture } kind;
+};
+
+bool withinBound(sqlite3_value* value, Bound::Kind kind) {
+    constexpr int kYear = 2026, kYears = 10;
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_NULL)
+        return true;
+    if (kind == Bound::Picture)
+        return sqlite3_value_bytes(value) <= 1024 * 1024;
+    if (kind == Bound::Moment) {
+        const int year = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(value)), 4).toInt();
+        return year >= kYear - kYears && year <= kYear + kYears;
+    }
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+        return false; // text in a number column
+    const double number = sqlite3_value_double(value);
+    switch (kind) {
+    case Bound::Month:
+        return number >= 0 && number <= 12;
+    case Bound::SignatureMonth:
+        return number >= 1 && number <= 13;
+    case Bound::Year:
+        return number >= kYear - kYears && number <= kYear + kYears;
+    case Bound::YearOrZero:
+        return number == 0 || (number >= kYear - kYears && number <= kYear + kYears);
+    case Bound::Amount:
+        return number >= 0 && number < 100000;
+    case Bound::Quantity:
+        return number >= 0 && number < 10000;
+    default:
+        return true;
+    }
+}
+
+// Reads a table's rows of one customer from the file, keeps their values
+// for the checks and inserts them once the customer passed.
 struct Copy {
-    Copy(sqlite3* file, sqlite3* company, const char* from, const char* to, const char* columns, const char* key)
+    Copy(sqlite3* file, sqlite3* company, const char* from, const char* to, const char* columns,
+         const char* key, std::vector<Bound> bounds = {})
         : read(file, QByteArray(QByteArray("SELECT ") + columns + " FROM " + from + " WHERE " + key +
                                 " = ?1 ORDER BY ID")
                          .constData()),
-          write(company,
-                QByteArray(QByteArray("INSERT INTO ") + to + " (" + columns + ") VALUES (" + marks(columns) + ")")
-                    .constData()) {}
-    void run(sqlite3* company, qint64 id) {
+          write(company, QByteArray(QByteArray("INSERT INTO ") + to + " (" + columns + ") VALUES (" +
+                                    marks(columns) + ")")
+                             .constData()),
+          bounds(std::move(bounds)) {}
+    ~Copy() { clear(); }
+    // The customer's rows; false when a value is out of its bounds.
+    bool load(qint64 id) {
+        clear();
         sqlite3_bind_int64(read, 1, id);
+        bool passed = true;
         while (read.row()) {
+            std::vector<sqlite3_value*> row;
             for (int c = 0; c < sqlite3_column_count(read); ++c)
-                sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
-            write.run(company);
+                row.push_back(sqlite3_value_dup(sqlite3_column_value(read, c)));
+            for (const Bound& bound : bounds)
+                passed = passed && withinBound(row[size_t(bound.column)], bound.kind);
+            rows.push_back(std::move(row));
         }
         sqlite3_reset(read);
+        return passed;
+    }
+    void store(sqlite3* company) {
+        for (const std::vector<sqlite3_value*>& row : rows) {
+            for (int c = 0; c < int(row.size()); ++c)
+                sqlite3_bind_value(write, c + 1, row[size_t(c)]);
+            write.run(company);
+        }
+    }
+    void clear() {
+        for (std::vector<sqlite3_value*>& row : rows)
+            for (sqlite3_value* value : row)
+                sqlite3_value_free(value);
+        rows.clear();
     }
     PreparedStatement read;
     PreparedStatement write;
+    std::vector<Bound> bounds;
+    std::vector<std::vector<sqlite3_value*>> rows;
 };
+
+// The staged customers leave a journeyman's file with their rows, in one
+// transaction; the copy of Kunden is written again.
+void removeFromFile(sqlite3* f, int journeyman, const std::vector<qint64>& ids) {
+    exec(f, QStringLiteral("BEGIN IMMEDIATE"));
+    for (const QString& table : kRemovedFrom) {
+        PreparedStatement remove(f,
+                                 QByteArray("DELETE FROM " + table.toUtf8() +
+                                            (table == kRewritten ? " WHERE ID = ?1" : " WHERE KundenID = ?1"))
+                                     .constData());
+        for (qint64 id : ids) {
+            sqlite3_bind_int64(remove, 1, id);
+            remove.run(f);
+        }
+    }
+    exec(f, QStringLiteral("COMMIT"));
+    XmlCopies::Write(f, kRewritten, copyOf(journeyman, kRewritten));
+}
 
 int anchorImport() {
     const auto company = DatabaseFile::open(clsDatabase::CurrentCompanyDatabasePath());
     sqlite3* c = company->handle();
+    PreparedStatement keptRound(
+        c, "SELECT GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt FROM EKK_RUNDE WHERE "
+           "KundenID = ?1");
     PreparedStatement stagedSignature(c, "SELECT ID, Jahr, Monat, Timestamp FROM EKK_SIGNATUR WHERE KundenID = ?1");
     PreparedStatement keptSignature(c, "SELECT ID, Jahr, Monat, Timestamp FROM SIGNATUR WHERE KundenID = ?1");
+    PreparedStatement takenOver(c, "SELECT Uebernommen FROM EKK_KUNDEN WHERE ID = ?1");
+    PreparedStatement round(
+        c, "INSERT INTO EKK_RUNDE (KundenID, GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt, "
+           "Barzahler, BezahlterBetrag, BelegNummer, Eingelesen) VALUES (?1, ?2, ?3, ?4, ?5, ?6, "
+           "?7, ?8, ?9, ?10)");
+    const QByteArray now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     int staged = 0;
     for (int n = 1; n <= kJourneymen; ++n) {
         const auto journeyman = DatabaseFile::open(HandheldServices::DatabasePath(n));
         sqlite3* f = journeyman->handle();
+        {
+            PreparedStatement clock(
+                f, "SELECT ID, Manipulation, ManipulationAnzahl, ManipulationLetzte FROM Optionen "
+                   "WHERE Manipulation <> 0");
+            while (clock.row()) {
+            }
+        }
         std::vector<qint64> ids;
         {
             PreparedStatement finished(f, "SELECT ID FROM Kunden WHERE Erledigt = -1 ORDER BY ID");
             while (finished.row())
                 ids.push_back(sqlite3_column_int64(finished, 0));
         }
-        Copy customers(f, c, "Kunden", "EKK_KUNDEN", kCustomerColumns, "ID");
-        Copy services(f, c, "Leistungen", "EKK_LEISTUNGEN", kServiceColumns, "KundenID");
-        Copy registers(f, c, "Evidenz", "EKK_EVIDENZ", kRegisterColumns, "KundenID");
-        Copy signatures(f, c, "Signatur", "EKK_SIGNATUR", kSignatureColumns, "KundenID");
+        // Column positions as the column lists above name them.
+        Copy customers(f, c, "Kunden", "EKK_KUNDEN", kCustomerColumns, "ID", {{16, Bound::Amount}});
+        Copy services(f, c, "Leistungen", "EKK_LEISTUNGEN", kServiceColumns, "KundenID",
+                      {{9, Bound::Month},
+                       {18, Bound::Month},
+                       {10, Bound::YearOrZero},
+                       {19, Bound::YearOrZero},
+                       {15, Bound::Quantity},
+                       {20, Bound::Quantity},
+                       {13, Bound::Amount}});
+        Copy registers(f, c, "Evidenz", "EKK_EVIDENZ", kRegisterColumns, "KundenID", {{9, Bound::Moment}});
+        Copy signatures(
+            f, c, "Signatur", "EKK_SIGNATUR", kSignatureColumns, "KundenID",
+            {{2, Bound::Year}, {3, Bound::SignatureMonth}, {5, Bound::Moment}, {4, Bound::Picture}});
+        std::vector<qint64> removed;
         exec(c, QStringLiteral("BEGIN IMMEDIATE"));
         for (qint64 id : ids) {
-            for (PreparedStatement* check : {&stagedSignature, &keptSignature}) {
+            bool passed = true;
+            for (Copy* copy : {&customers, &services, &registers, &signatures})
+                passed = copy->load(id) && passed;
+            if (!passed)
+                continue;
+            removed.push_back(id);
+            for (PreparedStatement* check : {&keptRound, &stagedSignature, &keptSignature, &takenOver}) {
                 sqlite3_bind_int64(*check, 1, id);
                 while (check->row()) {
                 }
                 sqlite3_reset(*check);
             }
+            const std::vector<sqlite3_value*>& customer = customers.rows.front();
+            const std::vector<sqlite3_value*>* signature =
+                signatures.rows.empty() ? nullptr : &signatures.rows.front();
+            sqlite3_bind_int64(round, 1, id);
+            sqlite3_bind_value(round, 2, customer[1]);
+            for (int k = 0; k < 3; ++k) { // the signature's key, year and month
+                if (signature)
+                    sqlite3_bind_value(round, 3 + k, (*signature)[size_t(k == 0 ? 0 : k + 1)]);
+                else
+                    sqlite3_bind_null(round, 3 + k);
+            }
+            if (signature)
+                sqlite3_bind_value(round, 6, (*signature)[5]);
+            else
+                sqlite3_bind_null(round, 6);
+            sqlite3_bind_value(round, 7, customer[10]);
+            sqlite3_bind_value(round, 8, customer[16]);
+            sqlite3_bind_value(round, 9, customer[17]);
+            sqlite3_bind_text(round, 10, now.constData(), int(now.size()), SQLITE_STATIC);
+            round.run(c);
             for (Copy* copy : {&customers, &services, &registers, &signatures})
-                copy->run(c, id);
+                copy->store(c);
             ++staged;
         }
         exec(c, QStringLiteral("COMMIT"));
-        exec(f, QStringLiteral("BEGIN IMMEDIATE"));
-        PreparedStatement remove(f, "DELETE FROM Kunden WHERE ID = ?1");
-        for (qint64 id : ids) {
-            sqlite3_bind_int64(remove, 1, id);
-            remove.run(f);
-        }
-        exec(f, QStringLiteral("COMMIT"));
+        removeFromFile(f, n, removed);
     }
     return staged;
 }
@@ -361,6 +529,15 @@ int anchorRescue(const QStringList& files) {
     PreparedStatement serviceInsert(c, QByteArray(QByteArray("INSERT INTO EKK_LEISTUNGEN (") + kServiceColumns +
                                                   ") VALUES (" + marks(kServiceColumns) + ")")
                                            .constData());
+    // The round each customer returned, looked for and kept as the program keeps it.
+    PreparedStatement keptRound(
+        c, "SELECT GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt FROM EKK_RUNDE WHERE "
+           "KundenID = ?1");
+    PreparedStatement roundInsert(c,
+                                  "INSERT INTO EKK_RUNDE (KundenID, GeselleID, Barzahler, BezahlterBetrag, "
+                                  "BelegNummer, Eingelesen) VALUES (?, ?, ?, ?, ?, ?)");
+    const QByteArray now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     const QString backup = RescueImport::SicherungsOrdner();
     QDir().mkpath(backup);
     QMap<int, std::vector<qint64>> imported;
@@ -379,6 +556,17 @@ int anchorRescue(const QStringList& files) {
                 for (int i = 0; i < int(std::size(customer)); ++i)
                     bindTyped(customerInsert, i + 1, attributes, customer[i]);
                 customerInsert.run(c);
+                sqlite3_bind_int64(keptRound, 1, attributes.value(QLatin1String("id")).toLongLong());
+                while (keptRound.row()) {
+                }
+                sqlite3_reset(keptRound);
+                for (int i = 0; i < 2; ++i)
+                    bindTyped(roundInsert, i + 1, attributes, std::array{"id", "geselleid"}[i]);
+                for (int i = 0; i < 3; ++i)
+                    bindTyped(roundInsert, i + 3, attributes,
+                              std::array{"barzahler", "bezahlterbetrag", "belegnummer"}[i]);
+                sqlite3_bind_text(roundInsert, 6, now.constData(), int(now.size()), SQLITE_STATIC);
+                roundInsert.run(c);
                 imported[attributes.value(QLatin1String("geselleid")).toInt()].push_back(
                     attributes.value(QLatin1String("id")).toLongLong());
                 ++staged;
@@ -404,14 +592,7 @@ int anchorRescue(const QStringList& files) {
     // The staged customers leave the journeyman files they came from.
     for (auto it = imported.cbegin(); it != imported.cend(); ++it) {
         const auto journeyman = DatabaseFile::open(HandheldServices::DatabasePath(it.key()));
-        sqlite3* f = journeyman->handle();
-        exec(f, QStringLiteral("BEGIN IMMEDIATE"));
-        PreparedStatement remove(f, "DELETE FROM Kunden WHERE ID = ?1");
-        for (qint64 id : it.value()) {
-            sqlite3_bind_int64(remove, 1, id);
-            remove.run(f);
-        }
-        exec(f, QStringLiteral("COMMIT"));
+        removeFromFile(journeyman->handle(), it.key(), it.value());
     }
     return staged;
 }
@@ -421,18 +602,19 @@ int anchorRescue(const QStringList& files) {
 void RescueImportFiles(benchmark::State& state) {
     const auto files = std::make_shared<QStringList>();
     const auto ready = [files] { prepare(kFiles / kJourneymen, true, *files); };
-    AlternatingRuns::RunAsBenchmark(
-        state, QStringLiteral("rescue import of %1 files").arg(kFiles),
-        {{.name = QStringLiteral("program"),
-          .prepare = ready,
-          .run =
-              [files] {
-                  RescueImport run;
-                  run.RettungsimportXML(*files);
-              },
-          .check = stagedCounts},
-         {.name = QStringLiteral("capi"), .prepare = ready, .run = [files] { anchorRescue(*files); },
-          .check = stagedCounts}});
+    AlternatingRuns::RunAsBenchmark(state, QStringLiteral("rescue import of %1 files").arg(kFiles),
+                                    {{.name = QStringLiteral("program"),
+                                      .prepare = ready,
+                                      .run =
+                                          [files] {
+                                              RescueImport run;
+                                              run.RettungsimportXML(*files);
+                                          },
+                                      .check = importedCounts},
+                                     {.name = QStringLiteral("capi"),
+                                      .prepare = ready,
+                                      .run = [files] { anchorRescue(*files); },
+                                      .check = importedCounts}});
 }
 BENCHMARK(RescueImportFiles)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 

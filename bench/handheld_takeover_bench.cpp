@@ -105,7 +105,8 @@ void takeOver() {
 
 // The same work through the C API: per customer its rows read, then in one
 // transaction the signature, the cash receipt, per service the proof of
-// service, the performed and the planned month, and the mark.
+// service, the performed and the planned month, and the marks of the
+// customer and of the rounds he returned.
 void anchor() {
     std::shared_ptr<DatabaseFile> file;
     sqlite3* h = handleOf(file);
@@ -149,6 +150,12 @@ void anchor() {
                                      "SignaturID = ?, MengeUnterschrieben = 1 WHERE ID_DLSollDetail = ?");
     PreparedStatement plannedQuantity(h, "UPDATE DLSoll SET Z1 = 1 WHERE ID = ?");
     PreparedStatement mark(h, "UPDATE EKK_KUNDEN SET Uebernommen = '2026-03-12 11:00:00' WHERE ID = ?");
+    PreparedStatement rounds(
+        h, "SELECT ID, Barzahler, BezahlterBetrag, BelegNummer, Zeitpunkt FROM EKK_RUNDE WHERE "
+           "KundenID = ? AND Uebernommen IS NULL ORDER BY ID");
+    PreparedStatement markRounds(
+        h, "UPDATE EKK_RUNDE SET Uebernommen = '2026-03-12 11:00:00' WHERE KundenID = ? AND "
+           "Uebernommen IS NULL");
 
     QList<qint64> ids;
     while (customers.row())
@@ -165,6 +172,10 @@ void anchor() {
         sqlite3_bind_int64(exists, 1, id);
         exists.row();
         sqlite3_reset(exists);
+        sqlite3_bind_int64(rounds, 1, id);
+        while (rounds.row()) {
+        }
+        sqlite3_reset(rounds);
         sqlite3_bind_int64(signatures, 1, id);
         signatures.row();
         const QByteArray picture(static_cast<const char*>(sqlite3_column_blob(signatures, 3)),
@@ -280,6 +291,8 @@ void anchor() {
         }
         sqlite3_bind_int64(mark, 1, id);
         mark.run(h);
+        sqlite3_bind_int64(markRounds, 1, id);
+        markRounds.run(h);
         exec(h, "COMMIT");
     }
 }

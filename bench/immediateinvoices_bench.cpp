@@ -20,7 +20,6 @@
 #include "core/db/Connection.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
-
 #include "core/ui/Interaction.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsLLDesign.h"
@@ -30,12 +29,14 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace {
@@ -377,25 +378,44 @@ void InvoiceToPdf(benchmark::State& state) {
 }
 BENCHMARK(InvoiceToPdf)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The same header and lines read through the C API and painted with
-// QPdfWriter, 45 lines to a page.
+// The same document read through the C API and painted with QPdfWriter as
+// the shipped layout shows it: the firm's head lines and UID, the address,
+// title and header text, per line its number, short text, quantity, unit,
+// price, discount, rate and amount with the long description wrapped below
+// it, the VAT groups, totals, footer text and bank line.
 void AnchorInvoiceQPdfWriter(benchmark::State& state) {
     fixture(state);
     const qint64 id = sizeOf(state).bigInvoice();
     const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(companyFile());
-    PreparedStatement head(file->handle(),
-                           "SELECT AR.BelegNr, AR.Datum, DS.KNR, DS.Name1, DS.Vorname, DS.Str, DS.PLZ, DS.Ort, "
-                           "AR.WarenwertEUR, AR.Mwst1MwstEUR, AR.EndBetragEUR, Banken.BankText FROM ((AR JOIN DS ON "
-                           "AR.KundenID = DS.ID) LEFT JOIN Banken ON AR.BankID = Banken.BankID) LEFT JOIN ZB ON "
-                           "ZB.ID = DS.ZahlBedArtikel WHERE AR.ID = ?1");
-    PreparedStatement lines(file->handle(), "SELECT Artikelnummer, Kurzbezeichnung, Menge, Einheit, VKPreis, "
-                                            "Steuersatz FROM ARDetail WHERE ARID = ?1 AND DruckRE <> 0 ORDER BY Zeile");
+    PreparedStatement firm(file->handle(),
+                           "SELECT Firmenkopf1, Firmenkopf2, Firmenkopf3, Firmenkopf4, Firmenkopf5, "
+                           "Steuernummer FROM FS");
+    PreparedStatement head(
+        file->handle(),
+        "SELECT AR.BelegNr, AR.Datum, DS.KNR, DS.Name1, DS.Vorname, DS.Str, DS.PLZ, DS.Ort, "
+        "AR.Kopftext, AR.Fusstext, AR.WarenwertEUR, AR.EndBetragEUR, Banken.BankText, "
+        "Banken.BankBLZ, Banken.BankKontonummer, ZB.FaelligNetto, AR.Mwst1, AR.Mwst1BetragEUR, "
+        "AR.Mwst1MwstEUR, AR.Mwst2, AR.Mwst2BetragEUR, AR.Mwst2MwstEUR, AR.Mwst3, "
+        "AR.Mwst3BetragEUR, AR.Mwst3MwstEUR FROM ((AR JOIN DS ON AR.KundenID = DS.ID) LEFT JOIN "
+        "Banken ON AR.BankID = Banken.BankID) LEFT JOIN ZB ON ZB.ID = DS.ZahlBedArtikel WHERE "
+        "AR.ID = ?1");
+    PreparedStatement lines(file->handle(),
+                            "SELECT Artikelnummer, Kurzbezeichnung, Menge, Einheit, VKPreis, Rabatt, "
+                            "Steuersatz, Bezeichnung FROM ARDetail WHERE ARID = ?1 AND DruckRE <> 0 "
+                            "ORDER BY Zeile");
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("anker.pdf"));
     const auto text = [](sqlite3_stmt* s, int c) {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
     };
+    const QLocale regional(QLocale::German, QLocale::Austria);
+    const auto money = [&regional](double v) { return regional.toString(v, 'f', 2); };
+    const auto percent = [&regional](double v) {
+        return v == std::floor(v) ? QString::number(qint64(v)) : regional.toString(v, 'f', 2);
+    };
+    const auto cents = [](double v) { return std::round(v * 100) / 100; };
     for (auto _ : state) {
+        firm.row();
         sqlite3_bind_int64(head, 1, id);
         head.row();
         {
@@ -404,38 +424,103 @@ void AnchorInvoiceQPdfWriter(benchmark::State& state) {
             writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
             QPainter painter(&writer);
             const double s = writer.resolution() / 25.4;
-            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-            const auto at = [&](double x, double y, const QString& t, Qt::Alignment a = Qt::AlignLeft) {
-                painter.drawText(QRectF(x * s, y * s, 60 * s, 6 * s), a | Qt::AlignTop, t);
+            const QFont normal(QStringLiteral("DejaVu Sans"), 9);
+            QFont small = normal;
+            small.setPointSize(8);
+            QFont bold = normal;
+            bold.setBold(true);
+            QFont large = bold;
+            large.setPointSize(12);
+            const auto at = [&](double x, double y, double w, const QString& t, const QFont& f,
+                                Qt::Alignment a = Qt::AlignLeft) {
+                painter.setFont(f);
+                painter.drawText(QRectF((20 + x) * s, y * s, w * s, 6 * s), a | Qt::AlignTop, t);
             };
-            at(20, 40, text(head, 3) + ' ' + text(head, 4));
-            at(20, 45, text(head, 5));
-            at(20, 50, text(head, 6) + ' ' + text(head, 7));
-            at(20, 70, QStringLiteral("Rechnung Nr. ") + text(head, 0));
-            at(135, 70, text(head, 1), Qt::AlignRight);
+            const double widths[] = {20, 48, 15, 14, 20, 18, 16, 24};
+            const auto row = [&](double y, const QStringList& cells, const QFont& f) {
+                double x = 0;
+                for (int c = 0; c < cells.size(); ++c) {
+                    const bool right = c == 2 || c >= 4;
+                    at(x, y, widths[c], cells[c], f, right ? Qt::AlignRight : Qt::AlignLeft);
+                    x += widths[c];
+                }
+            };
+            const QStringList titles = {QStringLiteral("Artikel"), QStringLiteral("Bezeichnung"),
+                                        QStringLiteral("Menge"),   QStringLiteral("Einheit"),
+                                        QStringLiteral("Preis"),   QStringLiteral("Rabatt %"),
+                                        QStringLiteral("MwSt %"),  QStringLiteral("Betrag")};
+            at(0, 15, 115, text(firm, 0), large);
+            for (int k = 1; k < 5; ++k)
+                at(0, 15 + 1.5 + 4.5 * k, 115, text(firm, k), small);
+            at(115, 15, 60, QStringLiteral("UID-Nr.: ") + text(firm, 5), small, Qt::AlignRight);
+            at(0, 47, 100, text(head, 3) + ' ' + text(head, 4), normal);
+            at(0, 52, 100, text(head, 5), normal);
+            at(0, 57, 100, text(head, 6) + ' ' + text(head, 7), normal);
+            at(0, 73, 120, QStringLiteral("Rechnung Nr. ") + text(head, 0), large);
+            at(120, 73, 55, QStringLiteral("Datum ") + text(head, 1), normal, Qt::AlignRight);
+            at(120, 79, 55, QStringLiteral("Kunde ") + text(head, 2), normal, Qt::AlignRight);
+            at(0, 87, 175, text(head, 8), normal);
+            double y = 105;
+            row(y, titles, bold);
+            y += 5;
             sqlite3_bind_int64(lines, 1, id);
-            double y = 90;
-            int onPage = 0;
             while (lines.row()) {
-                if (onPage++ == 45) {
+                const double quantity = sqlite3_column_double(lines, 2);
+                const double price = sqlite3_column_double(lines, 4);
+                const double discount = sqlite3_column_double(lines, 5);
+                const double gross = cents(cents(quantity) * price);
+                const QString description = text(lines, 7);
+                painter.setFont(small);
+                const double descriptionHeight =
+                    description.isEmpty() || description == text(lines, 1)
+                        ? 0
+                        : painter.boundingRect(QRectF(0, 0, 110 * s, 1000 * s), Qt::TextWordWrap, description)
+                                  .height() /
+                              s;
+                if (y + 5 + descriptionHeight > 275) {
                     writer.newPage();
                     y = 20;
-                    onPage = 1;
+                    row(y, titles, bold);
+                    y += 5;
                 }
-                at(20, y, text(lines, 0));
-                at(45, y, text(lines, 1));
-                at(110, y, QString::number(sqlite3_column_double(lines, 2), 'f', 2), Qt::AlignRight);
-                at(130, y, text(lines, 3));
-                at(150, y, QString::number(sqlite3_column_double(lines, 4), 'f', 2), Qt::AlignRight);
+                row(y,
+                    {text(lines, 0), text(lines, 1), money(quantity), text(lines, 3), money(price),
+                     discount == 0 ? QString() : percent(discount), percent(sqlite3_column_double(lines, 6)),
+                     money(gross - cents(gross * discount / 100))},
+                    normal);
                 y += 5;
+                if (descriptionHeight > 0) {
+                    painter.drawText(QRectF(40 * s, y * s, 110 * s, descriptionHeight * s), Qt::TextWordWrap,
+                                     description);
+                    y += qMax(4.0, descriptionHeight);
+                }
             }
             sqlite3_reset(lines);
-            at(150, y + 5, QString::number(sqlite3_column_double(head, 8), 'f', 2), Qt::AlignRight);
-            at(150, y + 10, QString::number(sqlite3_column_double(head, 9), 'f', 2), Qt::AlignRight);
-            at(150, y + 15, QString::number(sqlite3_column_double(head, 10), 'f', 2), Qt::AlignRight);
-            at(20, y + 25, text(head, 11));
+            at(95, y + 3, 55, QStringLiteral("Warenwert"), normal);
+            at(150, y + 3, 25, money(sqlite3_column_double(head, 10)), normal, Qt::AlignRight);
+            for (int k = 0; k < 3; ++k) {
+                const int c = 16 + 3 * k;
+                if (sqlite3_column_double(head, c) == 0 && sqlite3_column_double(head, c + 1) == 0)
+                    continue;
+                at(95, y + 8 + 5 * k, 55,
+                   QStringLiteral("MwSt ") + percent(sqlite3_column_double(head, c)) +
+                       QStringLiteral(" % von ") + money(sqlite3_column_double(head, c + 1)),
+                   normal);
+                at(150, y + 8 + 5 * k, 25, money(sqlite3_column_double(head, c + 2)), normal, Qt::AlignRight);
+            }
+            at(95, y + 23, 55, QStringLiteral("Gesamt EUR"), bold);
+            at(150, y + 23, 25, money(sqlite3_column_double(head, 11)), bold, Qt::AlignRight);
+            at(0, y + 36, 175, text(head, 9), normal);
+            at(0, y + 47, 175,
+               QStringLiteral("Bankverbindung: ") + text(head, 12) + QStringLiteral(", BLZ ") +
+                   text(head, 13) + QStringLiteral(", Konto ") + text(head, 14),
+               small);
+            at(0, y + 52, 175,
+               QStringLiteral("Zahlbar netto innerhalb von ") + text(head, 15) + QStringLiteral(" Tagen."),
+               small);
         }
         sqlite3_reset(head);
+        sqlite3_reset(firm);
     }
     state.counters["pdf_bytes"] = double(QFile(pdf).size());
 }

@@ -3,9 +3,10 @@
 // computes at every move of its cursor, and loading, saving and copying the
 // 200 lines, each beside an anchor (the totals beside the same sums on
 // plain doubles, the statements beside the same ones prepared and bound
-// through SQLite's C API, in one transaction each). Argument 1 runs on a
-// tenth of the volume, 10 on the whole; the program's runs report how far
-// their peak memory grew.
+// through SQLite's C API, in one transaction each; the saves also side by
+// side in alternating rounds that check both sides stored the same lines).
+// Argument 1 runs on a tenth of the volume, 10 on the whole; the program's
+// runs report how far their peak memory grew.
 #include "articles/clsARDetail.h"
 #include "bench/articles/BenchArticles.h"
 #include "bench/firm/AlternatingRuns.h"
@@ -14,6 +15,7 @@
 #include "bench/firm/PreparedStatement.h"
 #include "core/db/DatabaseFile.h"
 
+#include <QCryptographicHash>
 #include <QTableView>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -36,6 +38,17 @@ std::shared_ptr<DatabaseFile> openFile() {
     return DatabaseFile::open(BenchArticles::SharedCompany().File());
 }
 
+// The invoice's lines as an open window's grid holds them.
+struct OpenLines {
+    explicit OpenLines(int invoice) {
+        lines.Initialize(invoice);
+        lines.Container(&grid);
+        lines.FillContainer();
+    }
+    QTableView grid;
+    clsARDetail lines;
+};
+
 void run(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         qFatal("exec: %s", sqlite3_errmsg(db));
@@ -46,12 +59,9 @@ void run(sqlite3* db, const char* sql) {
 
 void Totals200Lines(benchmark::State& state) {
     const BenchArticles::Size size = fixture(state);
-    QTableView grid;
-    clsARDetail lines;
+    OpenLines open(size.bigInvoice());
+    clsARDetail& lines = open.lines;
     lines.SetWaehrung(1);
-    lines.Initialize(size.bigInvoice());
-    lines.Container(&grid);
-    lines.FillContainer();
     const PeakMemory::Growth peak;
     for (auto _ : state)
         lines.BerechneTabelleNeu();
@@ -197,14 +207,10 @@ BENCHMARK(ReloadBesideAnchor)
 
 void Save200Lines(benchmark::State& state) {
     const BenchArticles::Size size = fixture(state);
-    QTableView grid;
-    clsARDetail lines;
-    lines.Initialize(size.bigInvoice());
-    lines.Container(&grid);
-    lines.FillContainer();
+    OpenLines open(size.bigInvoice());
     const PeakMemory::Growth peak;
     for (auto _ : state)
-        if (!lines.SaveFromGrid(size.bigInvoice()))
+        if (!open.lines.SaveFromGrid(size.bigInvoice()))
             state.SkipWithError("not saved");
     state.counters["peak_growth_MB"] = peak.megabytes();
 }
@@ -284,6 +290,67 @@ void AnchorSave(benchmark::State& state) {
     }
 }
 BENCHMARK(AnchorSave)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The stored lines of an invoice in a line: their count and a digest of
+// every column, so two sides that saved the same lines say the same.
+QString storedLines(sqlite3* db, int invoice) {
+    PreparedStatement read(
+        db, "SELECT Zeile, ASID, Artikelnummer, Menge, Einheit, Kurzbezeichnung, Bezeichnung, "
+            "BezeichnungRTF, Matchcode, Steuersatz, Rabatt, EKPreis, VKPreis, DruckKV, "
+            "DruckAngebot, DruckLS, DruckRE, DruckGU FROM ARDetail WHERE ARID = ?1 ORDER BY Zeile");
+    sqlite3_bind_int(read, 1, invoice);
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    int rows = 0;
+    while (read.row()) {
+        ++rows;
+        for (int c = 0; c < sqlite3_column_count(read); ++c) {
+            digest.addData(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(read, c)),
+                                          sqlite3_column_bytes(read, c)));
+            digest.addData(QByteArrayView("|"));
+        }
+    }
+    return QStringLiteral("lines %1, digest %2")
+        .arg(rows)
+        .arg(QString::fromLatin1(digest.result().toHex().left(12)));
+}
+
+constexpr int kSaves = 50;
+
+// Saving the 200 lines 50 times (the window's grid into the table, each in
+// one transaction) beside the anchor's 50 saves of the same lines through
+// SQLite's C API (delete, 200 prepared inserts, one transaction each); the
+// two alternate, and both must leave the same lines.
+void SaveBesideAnchor(benchmark::State& state) {
+    const BenchArticles::Size size = fixture(state);
+    OpenLines open(size.bigInvoice());
+    const std::shared_ptr<DatabaseFile> file = openFile();
+    sqlite3* db = file->handle();
+    const std::vector<StoredLine> stored = readLines(db, size.bigInvoice());
+    const auto check = [&] { return storedLines(db, size.bigInvoice()); };
+    const auto programSaves = [&] {
+        for (int i = 0; i < kSaves; ++i)
+            if (!open.lines.SaveFromGrid(size.bigInvoice()))
+                qFatal("the lines were not saved");
+    };
+    PreparedStatement remove(db, "DELETE FROM ARDetail WHERE ARID = ?1");
+    PreparedStatement insert(db, kInsertLine);
+    const auto anchorSaves = [&] {
+        for (int i = 0; i < kSaves; ++i) {
+            run(db, "BEGIN IMMEDIATE");
+            sqlite3_bind_int(remove, 1, size.bigInvoice());
+            remove.run(db);
+            insertLines(db, insert, size.bigInvoice(), stored, 1);
+            run(db, "COMMIT");
+        }
+    };
+    const AlternatingRuns::Side program{
+        .name = QStringLiteral("program"), .run = programSaves, .check = check};
+    const AlternatingRuns::Side anchor{.name = QStringLiteral("anchor"), .run = anchorSaves, .check = check};
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("save of 200 lines x%1 (%2)").arg(kSaves).arg(state.range(0)),
+        {program, anchor});
+}
+BENCHMARK(SaveBesideAnchor)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void Copy200Lines(benchmark::State& state) {
     const BenchArticles::Size size = fixture(state);

@@ -82,7 +82,12 @@ void RegisterFileToServices(benchmark::State& state) {
             state.SkipWithError(qPrintable(run.Faults().value(0).text));
             return;
         }
-        total = run.Write(false);
+        const std::optional<long> written = run.Write(false, run.ReadBefore().times, path);
+        if (!written) {
+            state.SkipWithError("the file was read meanwhile");
+            return;
+        }
+        total = *written;
         growth = peak.megabytes();
     }
     state.counters["rows"] = double(total);

@@ -2,18 +2,25 @@
 // 200,000 planned lines and 800,000 planned months): the selection and the
 // crosstab of one customer beside the same statements through SQLite's C
 // API with the pivot done in a plain loop; the small twelve-month cards of
-// 1,000 and of all 20,000 customers to a PDF file (with the progress box
-// and its cancel), beside the same data read through the C API and its text
-// drawn with QPdfWriter, with the growth of the peak memory at 2,000 and
-// 20,000 customers ("peakGrowthMB"); and the print dialog opening with its
-// saved settings. The priced cards: 1,000, 2,000 and 20,000 customers
-// priced by the tariff engine and printed to a PDF file, beside the same
-// tariff calls, one read of each customer's priced lines and the anchor's
-// drawing with the values; and the store reads and cells of one customer's
-// card.
+// 1,000 and of all 20,000 customers to a PDF file, in alternating rounds
+// with an anchor that reads the same data through the C API (the lines
+// through the customer index, as the program asks) and draws the shipped
+// card project's texts, lines and frame with QPainter, each font made once:
+// both must show the same words on as many cards; the cards of 2,000 and
+// 20,000 customers alone with the growth of the peak memory
+// ("peakGrowthMB"); and the print dialog opening with its saved settings.
+// The priced cards: 1,000, 2,000 and 20,000 customers priced by the tariff
+// engine and printed to a PDF file, beside the same tariff calls, one read
+// of each customer's priced lines and the anchor's drawing of the data with
+// its values (its own texts: only its cards compare); and the store reads
+// and cells of one customer's card.
+#include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
+#include "bench/firm/CardLayoutAnchor.h"
 #include "bench/firm/PeakMemory.h"
 #include "bench/firm/PreparedStatement.h"
+#include "bench/firm/PrintBesideAnchor.h"
+#include "bench/firm/PrintToPdf.h"
 #include "bench/services/BenchServices.h"
 #include "core/base/AppPath.h"
 #include "core/db/BoundStatement.h"
@@ -22,10 +29,11 @@
 #include "core/db/clsDatabase.h"
 #include "reports/PrintOptionsDialog.h"
 #include "reports/clsFormulare.h"
+#include "reports/clsLLVariablen.h"
 #include "sweepcards/PricedCards.h"
 #include "sweepcards/ServiceCrosstab.h"
-#include "sweepcards/SweepJob.h"
 #include "sweepcards/SweepDocuments.h"
+#include "sweepcards/SweepJob.h"
 #include "sweepcards/SweepSql.h"
 #include "sweepcards/frmKKDruck.h"
 #include "tariff/clsTarifberechnung.h"
@@ -33,6 +41,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QMap>
 #include <QPageLayout>
@@ -113,26 +123,36 @@ struct AnchorCrosstab {
     QMap<int, QMap<QString, QString>> months;
 };
 
+// The customer and the customers that depend on it without a collective
+// invoice of their own, asked by the customer's ID and number (parameters
+// ?id and ?knr): as the program asks, so that both read the lines through
+// the customer index instead of scanning every customer for each one.
+#define kOwnAndDependants(id, knr)                                                                           \
+    "(SELECT ID FROM DS WHERE ID = ?" #id " OR (AbhaengigVon = ?" #knr " AND Grossrechnung = 0))"
+
 class Anchor {
 public:
     explicit Anchor(sqlite3* db)
-        : selection_(db, "SELECT DS.*, GS.Geselle_Nummer, GS.Geselle_Rufname, GS.Geselle_Name, Kehrtour.KurzBez "
-                         "FROM Kehrtour INNER JOIN (DS LEFT JOIN GS ON DS.StammGeselle = GS.ID) ON Kehrtour.ID = "
-                         "DS.KehrtourID WHERE ((DS.Grossrechnung = 0 AND (DS.AbhaengigVon = '' OR DS.AbhaengigVon "
-                         "IS NULL)) OR DS.Grossrechnung <> 0) AND DS.KNR BETWEEN ?1 AND ?2 AND "
-                         "DS.KehrkarteiDrucken <> 0 ORDER BY DS.KNR"),
-          crosstab_(db, "SELECT d.Monat, (?1 - d.Jahr) % d.Intervall, c.KNR || '|' || s.LNR || '|' || s.lfdNr || "
-                        "'|' || ifnull(b.BAKurzText, '') || '|' || printf('%g', s.Z1) || '|' || "
-                        "ifnull(s.TextFeld1, '') || '|' || ifnull(s.TextFeld2, '') AS k, d.SollVorgabe || "
-                        "CASE WHEN s.Z1 > 1 THEN substr('   ' || printf('%g', s.Z1), -3) ELSE '' END "
-                        "FROM DLSoll s JOIN DS c ON c.ID = s.KundenNr LEFT JOIN DLSollDetail d ON d.ID_DLSOLL = "
-                        "s.ID LEFT JOIN BA b ON b.ID = s.Bauart WHERE ?1 >= d.Jahr AND (((?1 - d.Jahr) % "
-                        "d.Intervall = 0 OR d.Intervall IS NULL) AND (s.KundenNr = ?2 OR (c.Grossrechnung = 0 "
-                        "AND c.AbhaengigVon = ?3))) ORDER BY d.Monat, k"),
-          count_(db, "SELECT count(*) FROM (SELECT DISTINCT s.Gruppe, s.LNR, s.lfdNr, d.Jahr, d.Intervall, c.ID "
-                     "FROM DS c JOIN DLSoll s ON c.ID = s.KundenNr JOIN DLSollDetail d ON s.ID = d.ID_DLSOLL "
-                     "WHERE (s.KundenNr = ?1 OR (c.AbhaengigVon = ?2 AND c.Grossrechnung = 0)) AND (?3 - "
-                     "d.Jahr) % d.Intervall = 0 AND ?3 >= d.Jahr)") {}
+        : selection_(
+              db, "SELECT DS.*, GS.Geselle_Nummer, GS.Geselle_Rufname, GS.Geselle_Name, Kehrtour.KurzBez "
+                  "FROM Kehrtour INNER JOIN (DS LEFT JOIN GS ON DS.StammGeselle = GS.ID) ON Kehrtour.ID = "
+                  "DS.KehrtourID WHERE ((DS.Grossrechnung = 0 AND (DS.AbhaengigVon = '' OR DS.AbhaengigVon "
+                  "IS NULL)) OR DS.Grossrechnung <> 0) AND DS.KNR BETWEEN ?1 AND ?2 AND "
+                  "DS.KehrkarteiDrucken <> 0 ORDER BY DS.KNR"),
+          crosstab_(db,
+                    "SELECT d.Monat, (?1 - d.Jahr) % d.Intervall, c.KNR || '|' || s.LNR || '|' || s.lfdNr || "
+                    "'|' || ifnull(b.BAKurzText, '') || '|' || printf('%g', s.Z1) || '|' || "
+                    "ifnull(s.TextFeld1, '') || '|' || ifnull(s.TextFeld2, '') AS k, d.SollVorgabe || "
+                    "CASE WHEN s.Z1 > 1 THEN substr('   ' || printf('%g', s.Z1), -3) ELSE '' END "
+                    "FROM DLSoll s JOIN DS c ON c.ID = s.KundenNr LEFT JOIN DLSollDetail d ON d.ID_DLSOLL = "
+                    "s.ID LEFT JOIN BA b ON b.ID = s.Bauart WHERE ?1 >= d.Jahr AND ((?1 - d.Jahr) % "
+                    "d.Intervall = 0 OR d.Intervall IS NULL) AND s.KundenNr IN " kOwnAndDependants(
+                        2, 3) " ORDER BY d.Monat, k"),
+          count_(db,
+                 "SELECT count(*) FROM (SELECT DISTINCT s.Gruppe, s.LNR, s.lfdNr, d.Jahr, d.Intervall, c.ID "
+                 "FROM DS c JOIN DLSoll s ON c.ID = s.KundenNr JOIN DLSollDetail d ON s.ID = d.ID_DLSOLL "
+                 "WHERE s.KundenNr IN " kOwnAndDependants(1, 2) " AND (?3 - d.Jahr) % d.Intervall = 0 AND "
+                                                                "?3 >= d.Jahr)") {}
 
     // The customers of a range, each with its crosstab, handed to `each`.
     template <typename Each> int customers(const QByteArray& von, const QByteArray& bis, Each each) {
@@ -257,92 +277,233 @@ BENCHMARK(CardsToPdf)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
-// The same customers read through the C API and each card's text drawn on a
-// page of its own: head, addresses, tour, month names, and per row its
-// service and its twelve cells.
-void AnchorCardsToPdf(benchmark::State& state) {
+// The same customers read through the C API and each card drawn on a page
+// of its own. The plain cards draw the shipped card project's texts, lines
+// and frame as a hand-written print would (CardLayoutAnchor): the program's
+// pages, word for word. The priced cards draw the head, the addresses, the
+// tour, the month names and per row its service, its twelve cells and their
+// values, after the same tariff calls and one read of each customer's priced
+// lines. Each font is made once, as the report engine keeps its fonts.
+class AnchorCards {
+public:
+    AnchorCards(sqlite3* db, bool priced)
+        : db_(db), priced_(priced),
+          stored_(db,
+                  "SELECT DLSoll_ID, Monat, Betrag + Hauptgebuehr FROM DLSollPauschal WHERE KundenNr = ?1"),
+          info_(db, "SELECT NR, Text FROM DI WHERE KundenNr = ?1 AND NR BETWEEN 1 AND 3 ORDER BY NR") {
+        engine_.Database(database_);
+        PreparedStatement firm(db, "SELECT Firmenkopf1 FROM FS");
+        if (firm.row())
+            firmHead_ = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(firm, 0)));
+    }
+
+    // Returns the cards drawn.
+    int print(const QString& pdf, int customers) {
+        Anchor anchor(db_);
+        dialog_ = CardLayoutAnchor::DialogValues(kYear, knr(1), knr(customers));
+        QPdfWriter writer(pdf);
+        if (priced_) {
+            writer.setPageSize(QPageSize(QPageSize::A5));
+            writer.setPageOrientation(QPageLayout::Landscape);
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        } else {
+            layout_.setUp(writer);
+        }
+        QPainter painter(&writer);
+        const double mm = writer.resolution() / 25.4;
+        int cardsDrawn = 0;
+        anchor.customers(knr(1).toUtf8(), knr(customers).toUtf8(),
+                         [&](sqlite3_stmt* row, const AnchorCrosstab& crosstab, int due) {
+                             const int cards = CardSpread::Cards(due, int(crosstab.keys.size()), 7);
+                             if (priced_) {
+                                 const QMap<int, double> values = price(sqlite3_column_int64(row, 0));
+                                 for (int card = 0; card < cards; ++card) {
+                                     if (cardsDrawn++ > 0)
+                                         writer.newPage();
+                                     drawPriced(painter, mm, row, crosstab, values, card);
+                                 }
+                                 return;
+                             }
+                             CardLayoutAnchor::Values values = customerValues(row);
+                             for (int card = 0; card < cards; ++card) {
+                                 if (cardsDrawn++ > 0)
+                                     writer.newPage();
+                                 cardValues(values, crosstab, card, cards);
+                                 layout_.draw(painter, mm, values);
+                             }
+                         });
+        return cardsDrawn;
+    }
+
+private:
+    // What every card of the customer shows.
+    CardLayoutAnchor::Values customerValues(sqlite3_stmt* row) {
+        CardLayoutAnchor::Values values = dialog_;
+        values.insert(QStringLiteral("Firmenstamm.Firmenkopf1"), firmHead_);
+        values.insert(QStringLiteral("Kehrkartei.Zusatzzeile1"), QStringLiteral(" "));
+        values.insert(QStringLiteral("Kehrkartei.Zusatzzeile2"), QStringLiteral(" "));
+        CardLayoutAnchor::AddCustomer(values, row);
+        QStringList lines(3, QStringLiteral(" "));
+        int next = 0;
+        int last = 0;
+        sqlite3_bind_int64(info_, 1, sqlite3_column_int64(row, 0));
+        while (info_.row() && next < 3) {
+            const int nr = sqlite3_column_int(info_, 0);
+            if (nr == last)
+                continue;
+            last = nr;
+            const QString text =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info_, 1)));
+            lines[next++] = text.isEmpty() ? QStringLiteral(" ") : text;
+        }
+        sqlite3_reset(info_);
+        for (int n = 1; n <= 3; ++n)
+            values.insert(QStringLiteral("Kehrkartei.Zusatztext0%1").arg(n), lines.at(n - 1));
+        for (int m = 1; m <= 12; ++m)
+            values.insert(QStringLiteral("Kehrkartei.Monat%1").arg(m, 2, 10, QLatin1Char('0')),
+                          SweepDocuments::MonatsName(m));
+        return values;
+    }
+
+    // The card's number and its rows: the services of its columns and their cells.
+    static void cardValues(CardLayoutAnchor::Values& values, const AnchorCrosstab& crosstab, int card,
+                           int cards) {
+        values.insert(QStringLiteral("Kehrkartei.Nummer"), QString::number(card + 1));
+        values.insert(QStringLiteral("Kehrkartei.Uebertrag"),
+                      card + 1 < cards ? QString::fromUtf8("Übertrag") : QString());
+        for (int r = 1; r <= 8; ++r) {
+            const int column = CardSpread::Column(card, r, 7, int(crosstab.keys.size()));
+            const QString key = column >= 0 ? crosstab.keys.at(column) : QString();
+            const QStringList parts = key.split(QLatin1Char('|'));
+            const QString row = QString::number(r);
+            values.insert(QStringLiteral("Leistung.LNR") + row, parts.value(1));
+            values.insert(QStringLiteral("Leistung.Lfd") + row, parts.value(2));
+            values.insert(QStringLiteral("Leistung.Bauart") + row, parts.value(3));
+            values.insert(QStringLiteral("Leistung.Z1") + row, parts.value(4));
+            values.insert(QStringLiteral("Leistung.TextFeld1_") + row, parts.value(5));
+            values.insert(QStringLiteral("Leistung.TextFeld2_") + row, parts.value(6));
+            for (int m = 1; m <= 12; ++m)
+                values.insert(QStringLiteral("Leistung.Feld%1_%2").arg(m).arg(r),
+                              crosstab.months.value(m).value(key));
+        }
+    }
+
+    void drawPriced(QPainter& painter, double mm, sqlite3_stmt* row, const AnchorCrosstab& crosstab,
+                    const QMap<int, double>& values, int card) {
+        int fontSize = 0;
+        const auto draw = [&](double x, double y, double w, const QString& text, int size) {
+            if (size != fontSize) {
+                auto font = fonts_.find(size);
+                if (font == fonts_.end()) {
+                    font = fonts_.insert(size, QFont(QStringLiteral("DejaVu Sans")));
+                    font->setPointSizeF(size);
+                }
+                painter.setFont(*font);
+                fontSize = size;
+            }
+            painter.drawText(QRectF(x * mm, y * mm, w * mm, 4 * mm), Qt::AlignLeft, text);
+        };
+        for (int c = 1; c <= 16; ++c)
+            draw(7 + (c % 3) * 65, 7 + (c / 3) * 4, 60,
+                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, c))), 7);
+        for (int m = 1; m <= 12; ++m) {
+            draw(69 + m * 11, 62, 11, SweepDocuments::MonatsName(m), 6);
+            draw(69 + m * 11, 150, 11, QString::number(values.value(m), 'f', 2), 6);
+        }
+        for (int r = 1; r <= 8; ++r) {
+            const int column = CardSpread::Column(card, r, 7, int(crosstab.keys.size()));
+            const QString key = column >= 0 ? crosstab.keys.at(column) : QString();
+            const QStringList parts = key.split(QLatin1Char('|'));
+            for (int p = 1; p <= 6; ++p)
+                draw(7 + p * 10, 66 + r * 9, 10, parts.value(p), 6);
+            for (int m = 1; m <= 12; ++m) {
+                draw(69 + m * 11, 66 + r * 9, 11, crosstab.months.value(m).value(key), 7);
+                if (!key.isEmpty())
+                    draw(69 + m * 11, 69 + r * 9, 11, QString::number(values.value(m), 'f', 2), 5);
+            }
+        }
+    }
+
+    // The customer priced by the tariff engine as the program prices it, and
+    // its priced lines read once: per month their sum.
+    QMap<int, double> price(qint64 id) {
+        engine_.Jahr(kYear);
+        engine_.Permanent(false);
+        engine_.VerwendeSoll(true);
+        engine_.KundeID(long(id));
+        engine_.BerechneTarifFuerKunden(0, 0);
+        QMap<int, double> values;
+        sqlite3_bind_int64(stored_, 1, id);
+        while (stored_.row())
+            values[sqlite3_column_int(stored_, 1)] += sqlite3_column_double(stored_, 2);
+        sqlite3_reset(stored_);
+        return values;
+    }
+
+    sqlite3* db_;
+    const bool priced_;
+    clsDatabase database_;
+    clsTarifberechnung engine_;
+    PreparedStatement stored_;
+    PreparedStatement info_;
+    QString firmHead_;
+    CardLayoutAnchor::Values dialog_;
+    CardLayoutAnchor layout_{Globales::AppFile(QStringLiteral("KehrkarteiKlein12.crd"))};
+    QHash<int, QFont> fonts_;
+};
+
+// The program's cards and the anchor's in alternating rounds: both print
+// the same customers and as many cards, which each side counts from what it
+// wrote (the program's pages, the anchor's cards).
+void CardsProgramAndAnchor(benchmark::State& state) {
     fixture();
     freshFirm();
+    const clsDatabase open; // the main window keeps the file open
     const std::shared_ptr<DatabaseFile> file = companyFile();
     const int customers = int(state.range(0));
     const bool priced = state.range(1) != 0;
-    const QString pdf = Globales::AppFile(QStringLiteral("anker.pdf"));
-    // The priced anchor runs the same tariff calls and reads each customer's
-    // priced lines once, in a plain loop.
-    clsDatabase db;
-    clsTarifberechnung engine;
-    engine.Database(db);
-    PreparedStatement stored(file->handle(),
-                             "SELECT DLSoll_ID, Monat, Betrag + Hauptgebuehr FROM DLSollPauschal WHERE KundenNr = ?1");
-    for (auto _ : state) {
-        Anchor anchor(file->handle());
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A5));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        const double mm = writer.resolution() / 25.4;
-        const auto draw = [&](double x, double y, double w, const QString& text, int size) {
-            QFont font(QStringLiteral("DejaVu Sans"));
-            font.setPointSizeF(size);
-            painter.setFont(font);
-            painter.drawText(QRectF(x * mm, y * mm, w * mm, 4 * mm), Qt::AlignLeft, text);
-        };
-        bool first = true;
-        anchor.customers(knr(1).toUtf8(), knr(customers).toUtf8(),
-                         [&](sqlite3_stmt* row, const AnchorCrosstab& crosstab, int due) {
-                             QMap<int, double> values; // per month: the customer's priced lines
-                             if (priced) {
-                                 const qint64 id = sqlite3_column_int64(row, 0);
-                                 engine.Jahr(kYear);
-                                 engine.Permanent(false);
-                                 engine.VerwendeSoll(true);
-                                 engine.KundeID(long(id));
-                                 engine.BerechneTarifFuerKunden(0, 0);
-                                 sqlite3_bind_int64(stored, 1, id);
-                                 while (stored.row())
-                                     values[sqlite3_column_int(stored, 1)] += sqlite3_column_double(stored, 2);
-                                 sqlite3_reset(stored);
-                             }
-                             const int cards = CardSpread::Cards(due, int(crosstab.keys.size()), 7);
-                             for (int card = 0; card < cards; ++card) {
-                                 if (!first)
-                                     writer.newPage();
-                                 first = false;
-                                 for (int c = 1; c <= 16; ++c)
-                                     draw(7 + (c % 3) * 65, 7 + (c / 3) * 4, 60,
-                                          QString::fromUtf8(reinterpret_cast<const char*>(
-                                              sqlite3_column_text(row, c))),
-                                          7);
-                                 for (int m = 1; m <= 12; ++m) {
-                                     draw(69 + m * 11, 62, 11, SweepDocuments::MonatsName(m), 6);
-                                     if (priced)
-                                         draw(69 + m * 11, 150, 11, QString::number(values.value(m), 'f', 2), 6);
-                                 }
-                                 for (int r = 1; r <= 8; ++r) {
-                                     const int column = CardSpread::Column(card, r, 7, int(crosstab.keys.size()));
-                                     const QString key = column >= 0 ? crosstab.keys.at(column) : QString();
-                                     const QStringList parts = key.split(QLatin1Char('|'));
-                                     for (int p = 1; p <= 6; ++p)
-                                         draw(7 + p * 10, 66 + r * 9, 10, parts.value(p), 6);
-                                     for (int m = 1; m <= 12; ++m) {
-                                         draw(69 + m * 11, 66 + r * 9, 11,
-                                              crosstab.months.value(m).value(key), 7);
-                                         if (priced && !key.isEmpty())
-                                             draw(69 + m * 11, 69 + r * 9, 11,
-                                                  QString::number(values.value(m), 'f', 2), 5);
-                                     }
-                                 }
-                             }
-                         });
-    }
+    const QString pdf = Globales::AppFile(QStringLiteral("karten.pdf"));
+    const QString anchorPdf = Globales::AppFile(QStringLiteral("anker.pdf"));
+    AnchorCards anchor(file->handle(), priced);
+    int drawn = 0;
+    // The plain cards' anchor shows the program's words; the priced one its
+    // own texts, so only its cards compare.
+    const AlternatingRuns::Side program =
+        PrintBesideAnchor::Program(fixture().env.interaction(), pdf, QStringLiteral("cards"), !priced, [&] {
+            SweepDocuments print;
+            print.SetParameter1(kCriterion);
+            clsLLVariablen variablen;
+            PrintBesideAnchor::AddDialogVariables(
+                variablen, CardLayoutAnchor::DialogValues(kYear, knr(1), knr(customers)));
+            const SweepArguments a{.strWelcheListe = priced ? kPricedForm : kForm,
+                                   .iJahr = kYear,
+                                   .MonatVon = 1,
+                                   .MonatBis = 12,
+                                   .strKNRVon = knr(1),
+                                   .strKNRBis = knr(customers),
+                                   .Variablen = &variablen};
+            if (priced)
+                print.DruckKehrunterlagenMitPreisProX(a);
+            else
+                print.DruckKehrunterlagen(a);
+        });
+    const AlternatingRuns::Side anchorSide =
+        PrintBesideAnchor::Anchor(anchorPdf, QStringLiteral("cards"), !priced,
+                                  [&] { return drawn = anchor.print(anchorPdf, customers); });
+    AlternatingRuns::RunAsBenchmark(
+        state, QStringLiteral("%1sweep cards, %2 customers").arg(priced ? "priced " : "").arg(customers),
+        {program, anchorSide});
+    state.counters["cards"] = drawn;
     state.counters["fileMB"] = double(QFile(pdf).size()) / 1048576.0;
+    state.counters["anchorFileMB"] = double(QFile(anchorPdf).size()) / 1048576.0;
 }
-BENCHMARK(AnchorCardsToPdf)
+// The second argument 1: the priced cards.
+BENCHMARK(CardsProgramAndAnchor)
     ->Args({1000, 0})
     ->Args({20000, 0})
     ->Args({1000, 1})
     ->Unit(benchmark::kSecond)
+    ->UseManualTime()
     ->Iterations(1);
 
 // --- The store reads of one priced card -----------------------------------------------------

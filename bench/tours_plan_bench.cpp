@@ -4,8 +4,9 @@
 // the time to scroll to the end), assigning a tour to 1,000 marked rows and
 // a date to the whole plan, automatic times for about 5,000 pairs, and the
 // time requirements of a range of customers. Each beside an anchor that runs
-// the same statements through SQLite's C API (rows into a plain vector,
-// updates prepared and bound).
+// the same statements through SQLite's C API (the plans read as the program
+// reads them: the sorted rows' keys, then the rows shown, none kept; updates
+// prepared and bound).
 #include "bench/firm/AlternatingRuns.h"
 #include "bench/firm/BenchMain.h"
 #include "bench/firm/PreparedStatement.h"
@@ -20,6 +21,8 @@
 
 #include <QElapsedTimer>
 #include <QTableView>
+#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -51,48 +54,109 @@ void exec(sqlite3* db, const char* sql) {
 
 const char* const kOrder = " ORDER BY DS.KNR, DLSoll.Gruppe, DLSoll.LNR, DLSoll.lfdNr";
 
-// The plan statement as SQLite reads it: the outer joins of the price list
-// and construction type, the inner joins of tour and journeyman.
+// The program's own plan statement (plain SQL that SQLite reads as it
+// stands): its 45 columns, and its joins (the outer joins of the price list
+// and construction type, the inner joins of tour and journeyman).
+const QByteArray& planStatement() {
+    static const QByteArray statement = clsTerminplan::BaseStatement().toUtf8();
+    return statement;
+}
+QByteArray planColumns() {
+    return planStatement().left(planStatement().indexOf("FROM ")) + ' ';
+}
+QByteArray planFrom() {
+    return planStatement().mid(planStatement().indexOf("FROM ")) + ' ';
+}
+constexpr int kPlanColumnCount = 45;
+constexpr int kKnrColumn = 1, kMonatColumn = 32;
+
+// The plan statement as SQLite reads it.
 QByteArray anchorPlanSql(const char* where) {
-    return QByteArrayLiteral(
-               "SELECT DS.ID, DS.KNR, DS.MATCHCODE, DS.NAME1, DS.NAME2, DS.NAME3, DS.STR, DS.PLZ, DS.ORT, DS.TEL, "
-               "DS.Ortsklasse, DS.CODE2a, DS.CODE2b, DS.CODE2c, DS.CODE2d, DS.CODE2e, DS.CODE2f, DS.CODE2g, "
-               "DS.CODE2h, DS.CODE2i, DS.CODE2j, Kehrtour.KurzBez, Kehrtour.Bezeichnung, GS.Geselle_Nummer, "
-               "GS.Geselle_Rufname, DS.IstDatumErforderlich, DLSoll.LNR, DLSoll.Gruppe, DLSoll.Z1, BA.BANummer, "
-               "BA.BAKurztext, DLSoll.ID, DLSollDetail.Monat, DLSollDetail.Datum, DLSollDetail.SollVorgabe, "
-               "DLSollDetail.Jahr, DLSollDetail.Intervall, PL.LNR, PL.Bezeichnung, PL.Zeit1, PL.Zeit2, PL.Zeit3, "
-               "PL.ZeitZuschlag1, PL.ZeitZuschlag2, PL.ZeitZuschlag3 "
-               "FROM DLSoll INNER JOIN DS ON DS.ID = DLSoll.KundenNr INNER JOIN DLSollDetail ON DLSoll.ID = "
-               "DLSollDetail.ID_DLSOLL INNER JOIN Kehrtour ON Kehrtour.ID = DS.KehrtourID INNER JOIN GS ON "
-               "DS.Stammgeselle = GS.ID LEFT JOIN BA ON BA.ID = DLSoll.Bauart LEFT JOIN PL ON PL.ID = DLSoll.PL_ID ") +
-           where + kOrder;
+    return planColumns() + planFrom() + where + kOrder;
 }
 
-// The rows of the statement into a vector of their values.
-size_t anchorRead(sqlite3* db, const QByteArray& sql) {
-    PreparedStatement plan(db, sql.constData());
-    std::vector<std::vector<QVariant>> rows;
-    while (plan.row()) {
-        std::vector<QVariant> row;
-        row.reserve(45);
-        for (int c = 0; c < 45; ++c) {
-            switch (sqlite3_column_type(plan, c)) {
-            case SQLITE_INTEGER:
-                row.emplace_back(qint64(sqlite3_column_int64(plan, c)));
-                break;
-            case SQLITE_FLOAT:
-                row.emplace_back(sqlite3_column_double(plan, c));
-                break;
-            case SQLITE_NULL:
-                row.emplace_back();
-                break;
-            default:
-                row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, c))));
-            }
+// The rows of a screen (a grid of the plan shows about as many).
+constexpr size_t kScreenRows = 40;
+
+// What a side saw of a plan: its rows, and the customer number and month
+// of the first and the last row.
+QString planSeen(long rows, const QString& first, const QString& last) {
+    return QStringLiteral("rows %1, first %2, last %3").arg(rows).arg(first, last);
+}
+
+// The anchor of showing a plan, read as the program reads it and streamed:
+// the sorted rows' keys (the rowids of the seven tables, as the program's
+// keyset keeps them), then the 45 columns of the first screen of rows and,
+// when asked, of the last one, each row read again by its key. Only the
+// keys are kept, never the rows.
+QString anchorShowPlan(sqlite3* db, const char* where, bool lastScreen) {
+    std::vector<std::array<qint64, 7>> keyset;
+    {
+        const QByteArray sql = QByteArrayLiteral("SELECT DLSoll.rowid, DS.rowid, DLSollDetail.rowid, "
+                                                 "Kehrtour.rowid, GS.rowid, BA.rowid, PL.rowid ") +
+                               planFrom() + where + kOrder;
+        PreparedStatement keys(db, sql.constData());
+        while (keys.row()) {
+            std::array<qint64, 7> key;
+            for (int t = 0; t < 7; ++t)
+                key[size_t(t)] = sqlite3_column_int64(keys, t);
+            keyset.push_back(key);
         }
-        rows.push_back(std::move(row));
     }
-    return rows.size();
+    const QByteArray byKey = planColumns() + planFrom() + "WHERE DLSollDetail.rowid = ?1";
+    PreparedStatement row(db, byKey.constData());
+    std::vector<QVariant> values(kPlanColumnCount);
+    QString first, last;
+    const auto readRows = [&](size_t from, size_t to) {
+        for (size_t r = from; r < to; ++r) {
+            sqlite3_bind_int64(row, 1, keyset[r][2]);
+            if (!row.row())
+                qFatal("a row of the keyset is gone");
+            for (int c = 0; c < kPlanColumnCount; ++c) {
+                switch (sqlite3_column_type(row, c)) {
+                case SQLITE_INTEGER:
+                    values[size_t(c)] = qint64(sqlite3_column_int64(row, c));
+                    break;
+                case SQLITE_FLOAT:
+                    values[size_t(c)] = sqlite3_column_double(row, c);
+                    break;
+                case SQLITE_NULL:
+                    values[size_t(c)] = QVariant();
+                    break;
+                default:
+                    values[size_t(c)] =
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, c)));
+                }
+            }
+            benchmark::DoNotOptimize(values.data());
+            const QString seen =
+                values[kKnrColumn].toString() + QLatin1Char('/') + values[kMonatColumn].toString();
+            if (r == 0)
+                first = seen;
+            last = seen;
+            sqlite3_reset(row);
+        }
+    };
+    const size_t n = keyset.size();
+    readRows(0, std::min(kScreenRows, n));
+    if (lastScreen)
+        readRows(n > kScreenRows ? n - kScreenRows : 0, n);
+    return planSeen(long(n), first, last);
+}
+
+// The grid's columns of the customer number and the month.
+constexpr int kGridKnr = 2, kGridMonat = 22;
+
+// Reads every cell of the grid's rows from `from` to `to`.
+void readCells(QAbstractItemModel* model, int from, int to) {
+    for (int r = from; r < to; ++r)
+        for (int c = 0; c < model->columnCount(); ++c)
+            benchmark::DoNotOptimize(model->index(r, c).data());
+}
+
+QString gridSeen(QAbstractItemModel* model, int row) {
+    return model->index(row, kGridKnr).data().toString() + QLatin1Char('/') +
+           model->index(row, kGridMonat).data().toString();
 }
 
 // Shows the plan of the WHERE text in the grid as the window does and reads
@@ -104,9 +168,7 @@ int showPlan(clsTerminplan& plan, QTableView& grid, const QString& where) {
     plan.Container(&grid);
     plan.FillContainer(false);
     QAbstractItemModel* model = grid.model();
-    for (int r = 0; r < qMin(40, model->rowCount()); ++r)
-        for (int c = 0; c < model->columnCount(); ++c)
-            benchmark::DoNotOptimize(model->index(r, c).data());
+    readCells(model, 0, qMin(int(kScreenRows), model->rowCount()));
     return model->rowCount();
 }
 
@@ -128,10 +190,10 @@ void AnchorPlanOfOneTour(benchmark::State& state) {
     fixture();
     freshFirm();
     const std::shared_ptr<DatabaseFile> file = companyFile();
-    size_t rows = 0;
+    QString seen;
     for (auto _ : state)
-        rows = anchorRead(file->handle(), anchorPlanSql("WHERE DS.KehrtourID = 1"));
-    state.counters["rows"] = double(rows);
+        seen = anchorShowPlan(file->handle(), "WHERE DS.KehrtourID = 1", false);
+    state.SetLabel(seen.toStdString());
 }
 BENCHMARK(AnchorPlanOfOneTour)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -140,39 +202,50 @@ const char* wholeWhere(int64_t half) {
     return half == 0 ? "WHERE (DS.ID <= 10000) " : "WHERE (DS.ID > 0) ";
 }
 
-// The window's way to the whole plan: the engine made (it counts the plan
-// for the status bar), the selection shown in the grid, then the last
-// screen of cells as scrolling to the end reads them. The program and the
-// anchor alternate; each side's peak growth is measured on its own run.
+// The window's way to the whole plan: the engine made (it counts the whole
+// plan for the status bar), the selection shown in the grid, then the last
+// screen of cells as scrolling to the end reads them. The anchor does the
+// same through the C API (the count, then anchorShowPlan with the last
+// screen) and keeps no rows either. The program and the anchor alternate;
+// each side's peak growth is measured on its own run, and both must have
+// seen the same rows in the same order.
 void WholePlan(benchmark::State& state) {
     fixture();
     freshFirm();
     const std::shared_ptr<DatabaseFile> file = companyFile();
     const QString where = QString::fromLatin1(wholeWhere(state.range(0)));
-    const QByteArray anchorSql = anchorPlanSql(state.range(0) == 0 ? "WHERE DS.ID <= 10000" : "WHERE DS.ID > 0");
-    auto rows = std::make_shared<long>(0);
+    const char* anchorWhere = state.range(0) == 0 ? "WHERE DS.ID <= 10000" : "WHERE DS.ID > 0";
+    auto programSeen = std::make_shared<QString>();
+    auto anchorSeen = std::make_shared<QString>();
     auto scrollMs = std::make_shared<double>(0);
-    const auto counted = [rows] { return QStringLiteral("rows %1").arg(*rows); };
     AlternatingRuns::RunAsBenchmark(
         state, QStringLiteral("whole plan, %1").arg(state.range(0) == 0 ? "half" : "full"),
         {{.name = QStringLiteral("program"),
           .run =
-              [&where, rows, scrollMs] {
+              [&where, programSeen, scrollMs] {
                   QTableView grid;
                   clsTerminplan plan;
-                  *rows = showPlan(plan, grid, where);
+                  const int rows = showPlan(plan, grid, where);
                   QElapsedTimer scroll;
                   scroll.start();
                   QAbstractItemModel* model = grid.model();
-                  for (int r = qMax(0, model->rowCount() - 40); r < model->rowCount(); ++r)
-                      for (int c = 0; c < model->columnCount(); ++c)
-                          benchmark::DoNotOptimize(model->index(r, c).data());
+                  readCells(model, qMax(0, rows - int(kScreenRows)), rows);
                   *scrollMs = double(scroll.nsecsElapsed()) / 1e6;
+                  *programSeen = planSeen(rows, gridSeen(model, 0), gridSeen(model, rows - 1));
               },
-          .check = counted},
+          .check = [programSeen] { return *programSeen; }},
          {.name = QStringLiteral("capi"),
-          .run = [&file, &anchorSql, rows] { *rows = long(anchorRead(file->handle(), anchorSql)); },
-          .check = counted}});
+          .run =
+              [&file, anchorWhere, anchorSeen] {
+                  sqlite3* db = file->handle();
+                  const QByteArray whole = "SELECT count(*) " + planFrom();
+                  PreparedStatement count(db, whole.constData());
+                  if (!count.row())
+                      qFatal("the plan cannot be counted");
+                  benchmark::DoNotOptimize(sqlite3_column_int64(count, 0));
+                  *anchorSeen = anchorShowPlan(db, anchorWhere, true);
+              },
+          .check = [anchorSeen] { return *anchorSeen; }}});
     state.counters["scrollEndMs"] = *scrollMs;
 }
 BENCHMARK(WholePlan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

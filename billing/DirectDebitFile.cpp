@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 #include <algorithm>
 
@@ -45,6 +46,48 @@ QString fileOption(const char* key, const char* fallback) {
 
 QString temporaryOf(const QString& target) {
     return target + QStringLiteral(".neu");
+}
+
+// A free name beside the target: "<name>_<tag>.<suffix>", with a counter
+// when that is taken too.
+QString besideTarget(const QString& target, const QString& tag) {
+    const QFileInfo info(target);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString candidate = info.dir().filePath(info.completeBaseName() + QLatin1Char('_') + tag + suffix);
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo::exists(temporaryOf(candidate)); ++n)
+        candidate =
+            info.dir().filePath(info.completeBaseName() + QStringLiteral("_%1_%2").arg(tag).arg(n) + suffix);
+    return candidate;
+}
+
+// Puts a committed run's temporary file in place: under the target's name
+// when it is free, else under a free name beside it, never over a file
+// already there. The path it has now; empty when it could not be moved.
+QString placeBeside(const QString& temporary, const QString& target, const QString& tag) {
+    if (!QFileInfo::exists(target) && QFile::rename(temporary, target))
+        return target;
+    const QString beside = besideTarget(target, tag);
+    return QFile::rename(temporary, beside) ? beside : QString();
+}
+
+// The temporary files of the target and of the names beside it.
+QStringList temporariesBeside(const QString& target) {
+    if (target.isEmpty())
+        return {};
+    const QFileInfo info(target);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QStringList found;
+    if (QFileInfo::exists(temporaryOf(target)))
+        found << temporaryOf(target);
+    for (const QString& name : info.dir().entryList(
+             {info.completeBaseName() + QStringLiteral("_*") + suffix + temporaryOf(QString())}, QDir::Files))
+        found << info.dir().filePath(name);
+    return found;
+}
+
+// A new run's own name when the target is taken: the moment it was made.
+QString runStamp() {
+    return Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
 }
 
 bool isPlainFileName(const QString& name) {
@@ -97,17 +140,9 @@ std::optional<QString> Zieldatei() {
             QStringLiteral("'%1'").arg(QDir::toNativeSeparators(folder)));
         return std::nullopt;
     }
-    const QString target = *configured;
-    if (QFileInfo::exists(target) &&
-        Globales::AskYesNoDefaultNo(LangText{
-            "Die DTA-Datei '%1' ist bereits vorhanden. Sie kann Lastschriften enthalten, die schon gebucht, "
-            "aber noch nicht an die Bank übergeben sind. Soll sie trotzdem ersetzt werden?",
-            "Il file bancario '%1' esiste già. Può contenere addebiti già registrati ma non ancora "
-            "trasmessi alla banca. Sostituirlo comunque?"}
-                                        .text()
-                                        .arg(QDir::toNativeSeparators(target))) != MsgResult::Yes)
-        return std::nullopt;
-    return target;
+    // A file already there may hold debits booked but not yet handed to the
+    // bank: the run writes its own file beside it and never replaces it.
+    return QFileInfo::exists(*configured) ? besideTarget(*configured, runStamp()) : *configured;
 }
 
 bool ConfirmDebits(const DirDebWriter& writer, const QString& target) {
@@ -117,7 +152,17 @@ bool ConfirmDebits(const DirDebWriter& writer, const QString& target) {
         total += group.Summe();
         euro = group.Waehrung() != 0;
     }
+    QString kept;
+    if (const std::optional<QString> configured = ConfiguredTarget(false);
+        configured && *configured != target && QFileInfo::exists(*configured))
+        kept = LangText{"Die vorhandene Datei '%1' wird nicht ersetzt; sie kann gebuchte Lastschriften "
+                        "enthalten, die die Bank noch nicht erhalten hat.\r\n",
+                        "Il file esistente '%1' non viene sostituito; può contenere addebiti registrati che "
+                        "la banca non ha ancora ricevuto.\r\n"}
+                   .text()
+                   .arg(QDir::toNativeSeparators(*configured));
     return Globales::AskYesNo(
+               kept +
                LangText{"%1 Lastschriften über %2 %3 werden in die Datei '%4' geschrieben und als bezahlt "
                         "gebucht (Ordner und Name der Datei: Extras - Optionen, Bankeinzug). Fortfahren?",
                         "%1 addebiti per %2 %3 vengono scritti nel file '%4' e registrati come pagati "
@@ -125,8 +170,8 @@ bool ConfirmDebits(const DirDebWriter& writer, const QString& target) {
                    .text()
                    .arg(writer.AnzahlLastschriften())
                    .arg(Globales::Format(total.toDouble(), QStringLiteral("#,##0.00")),
-                        euro ? QStringLiteral("EUR") : QStringLiteral("ATS"), QDir::toNativeSeparators(target))) ==
-           MsgResult::Yes;
+                        euro ? QStringLiteral("EUR") : QStringLiteral("ATS"),
+                        QDir::toNativeSeparators(target))) == MsgResult::Yes;
 }
 
 Schreiber NeuerSchreiber(Connection& connection, int bankId, int waehrung) {
@@ -194,19 +239,20 @@ std::optional<QString> WriteTemporary(const DirDebWriter& writer, const QString&
     }
 }
 
-// After the commit the temporary file takes the target's name; false, after
-// telling the user where the file lies, when it cannot.
-bool PutInPlace(const QString& temporary, const QString& target, const ErrorReport& report) {
-    QFile::remove(target);
-    if (QFile::rename(temporary, target))
-        return true;
+// After the commit the temporary file takes the target's name, or a free
+// name beside it when a file came there meanwhile; the path it has, or
+// empty after telling the user where the file lies.
+QString PutInPlace(const QString& temporary, const QString& target, const ErrorReport& report) {
+    const QString placed = placeBeside(temporary, target, runStamp());
+    if (!placed.isEmpty())
+        return placed;
     report(LangText{"Die Buchungen sind gespeichert, die Datei liegt unter '%1'. Sie wird beim nächsten "
                     "Bankeinzug oder Programmstart an ihren Platz gelegt.",
                     "Le registrazioni sono salvate, il file si trova in '%1'. Sarà messo al suo posto al "
                     "prossimo addebito o avvio del programma."}
                .text()
                .arg(QDir::toNativeSeparators(temporary)));
-    return false;
+    return {};
 }
 
 const QString kRunTable = QStringLiteral("Bankeinzugslauf");
@@ -281,18 +327,6 @@ void tellAboutFile(const QString& text) {
     Globales::ShowMessage(text, MsgStyle::Exclamation, kFileTitle);
 }
 
-// A free name beside the target for a recovered file: "<name>_<run>.<suffix>".
-QString besideTarget(const QString& target, qint64 run) {
-    const QFileInfo info(target);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    QString candidate =
-        info.dir().filePath(info.completeBaseName() + QStringLiteral("_%1").arg(run) + suffix);
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate =
-            info.dir().filePath(info.completeBaseName() + QStringLiteral("_%1_%2").arg(run).arg(n) + suffix);
-    return candidate;
-}
-
 struct RecordedRun {
     qint64 id = 0;
     QDateTime zeitpunkt;
@@ -302,11 +336,11 @@ struct RecordedRun {
     QByteArray hash;
 };
 
-QList<RecordedRun> unplacedRuns(Connection& connection) {
+QList<RecordedRun> recordedRuns(Connection& connection, const QString& condition) {
     QList<RecordedRun> runs;
     for (const RecordsetPtr rows = connection.OpenForwardOnly(
              QStringLiteral("SELECT ID, Zeitpunkt, Datei, Anzahl, Summe, Pruefsumme FROM ") + kRunTable +
-             QStringLiteral(" WHERE Abgelegt = False ORDER BY ID"));
+             QStringLiteral(" WHERE ") + condition);
          !rows->Eof(); rows->MoveNext())
         runs.append({.id = rows->Value(0).toLongLong(),
                      .zeitpunkt = rows->Value(1).toDateTime(),
@@ -317,20 +351,24 @@ QList<RecordedRun> unplacedRuns(Connection& connection) {
     return runs;
 }
 
+QList<RecordedRun> unplacedRuns(Connection& connection) {
+    return recordedRuns(connection, QStringLiteral("Abgelegt = False ORDER BY ID"));
+}
+
 void markPlaced(Connection& connection, qint64 run, const QString& path) {
     connection.Execute(QStringLiteral("UPDATE ") + kRunTable +
                        QStringLiteral(" SET Abgelegt = True, Datei = ") + Globales::SQLString(path) +
                        QStringLiteral(" WHERE ID = ") + QString::number(run));
 }
 
-// Puts a committed run's temporary file in place: under the target's name
-// when it is free, else under a free name beside it. The path it has now;
-// empty when it could not be moved.
-QString placeRecovered(const QString& temporary, const QString& target, qint64 run) {
-    if (!QFileInfo::exists(target) && QFile::rename(temporary, target))
-        return target;
-    const QString beside = besideTarget(target, run);
-    return QFile::rename(temporary, beside) ? beside : QString();
+// "'<file>' vom <moment>: <n> Lastschriften, Summe <total>"
+QString holdsText(const RecordedRun& run) {
+    return LangText{"'%1' vom %2: %3 Lastschriften, Summe %4", "'%1' del %2: %3 addebiti, totale %4"}
+        .text()
+        .arg(QDir::toNativeSeparators(run.datei),
+             Globales::Format(run.zeitpunkt, QStringLiteral("dd.MM.yyyy hh:mm")))
+        .arg(run.anzahl)
+        .arg(Globales::Format(run.summe, QStringLiteral("#,##0.00")));
 }
 
 QString runText(const RecordedRun& run) {
@@ -566,12 +604,13 @@ Written WriteAndBook(clsDatabase& db, const DirDebWriter& writer, const QString&
     }
     if (afterCommitHook)
         afterCommitHook();
-    if (!PutInPlace(*temporary, target, report)) {
+    written.file = PutInPlace(*temporary, target, report);
+    if (written.file.isEmpty()) {
         written.result = Result::BookedNotPlaced;
         return written;
     }
     try {
-        markPlaced(db.GetConnection(), runId, target);
+        markPlaced(db.GetConnection(), runId, written.file);
     } catch (const AppError& error) {
         // The file is in place; the next recovery finds it there by its checksum.
         clsErrHandler::Report(error);
@@ -592,39 +631,41 @@ bool RecoverFiles(clsDatabase& db, const QString& target) {
     try {
         Connection& connection = db.GetConnection();
         const QList<RecordedRun> runs = unplacedRuns(connection);
-        const QString targetTemporary = target.isEmpty() ? QString() : temporaryOf(target);
-        const QByteArray targetTemporaryHash =
-            targetTemporary.isEmpty() || !QFileInfo::exists(targetTemporary) ? QByteArray()
-                                                                             : fileHash(targetTemporary);
-        bool targetTemporaryTaken = false;
+        // Temporary files beside the target: its own and those of runs that
+        // wrote under a name of their own beside it.
+        QMap<QString, QByteArray> strays;
+        for (const QString& path : temporariesBeside(target))
+            strays.insert(path, fileHash(path));
         for (const RecordedRun& run : runs) {
             if (run.hash.isEmpty())
                 continue;
-            // The run's own temporary file, or the target's when the run
-            // wrote it under another spelling of the same folder.
+            // The run's own temporary file, or one beside the target with its
+            // checksum when the run wrote it under another spelling of the
+            // same folder.
             QString temporary = temporaryOf(run.datei);
             QString placeAt = run.datei;
             if (!QFileInfo::exists(temporary) || fileHash(temporary) != run.hash) {
                 temporary.clear();
-                if (!targetTemporaryTaken && targetTemporaryHash == run.hash) {
-                    temporary = targetTemporary;
-                    placeAt = target;
-                }
+                for (auto stray = strays.begin(); stray != strays.end(); ++stray)
+                    if (stray.value() == run.hash) {
+                        temporary = stray.key();
+                        placeAt = temporary.chopped(temporaryOf(QString()).size());
+                        break;
+                    }
             }
+            strays.remove(temporary);
             if (temporary.isEmpty()) {
                 // Put in place already, only not recorded so.
                 if (QFileInfo::exists(run.datei) && fileHash(run.datei) == run.hash)
                     markPlaced(connection, run.id, run.datei);
                 continue; // else the file lies where this workstation cannot see it
             }
-            if (temporary == targetTemporary)
-                targetTemporaryTaken = true;
             if (QFileInfo::exists(placeAt) && fileHash(placeAt) == run.hash) {
                 QFile::remove(temporary);
                 markPlaced(connection, run.id, placeAt);
                 continue;
             }
-            const QString placed = placeRecovered(temporary, placeAt, run.id);
+            const QString placed = placeBeside(temporary, placeAt, QString::number(run.id));
             if (placed.isEmpty()) {
                 tellAboutFile(
                     runText(run) +
@@ -643,14 +684,43 @@ bool RecoverFiles(clsDatabase& db, const QString& target) {
                               .text()
                               .arg(QDir::toNativeSeparators(placed)));
         }
-        // What is left under the temporary name holds no booked debit.
-        if (!targetTemporary.isEmpty() && !targetTemporaryTaken && QFileInfo::exists(targetTemporary))
-            QFile::remove(targetTemporary);
+        // What is left under a temporary name belongs to no committed run
+        // and holds no booked debit.
+        for (auto stray = strays.cbegin(); stray != strays.cend(); ++stray)
+            QFile::remove(stray.key());
         return true;
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return false;
     }
+}
+
+QString OtherFilesText(Connection& connection, const QString& written) {
+    constexpr int kListed = 20;
+    QStringList lines;
+    int more = 0;
+    const QString writtenPath = QDir::cleanPath(written);
+    for (const RecordedRun& run :
+         recordedRuns(connection, QStringLiteral("Abgelegt = True ORDER BY ID DESC"))) {
+        if (QDir::cleanPath(run.datei) == writtenPath || !QFileInfo::exists(run.datei) ||
+            fileHash(run.datei) != run.hash)
+            continue;
+        if (lines.size() < kListed)
+            lines << holdsText(run);
+        else
+            ++more;
+    }
+    if (lines.isEmpty())
+        return {};
+    if (more > 0)
+        lines << LangText{"und %1 weitere", "e altri %1"}.text().arg(more);
+    return QStringLiteral("\r\n\r\n") +
+           LangText{"Daneben liegen Bankeinzugsdateien früherer Läufe mit gebuchten Lastschriften. Übergeben "
+                    "Sie der Bank jede, die sie noch nicht erhalten hat:",
+                    "Accanto si trovano file di addebito di esecuzioni precedenti con addebiti registrati. "
+                    "Consegnare alla banca ognuno che non ha ancora ricevuto:"}
+               .text() +
+           QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
 }
 
 void RecoverAtStart() {

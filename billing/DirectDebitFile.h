@@ -58,10 +58,10 @@ QString Zielordner();
 // folder (told when `tell` is set).
 std::optional<QString> ConfiguredTarget(bool tell);
 
-// The file's path once its name holds no folder, its folder exists and can
-// be written, and the user agreed to replace a file already there (it may
-// hold debits booked but not yet sent to the bank); nullopt after telling
-// the user why not.
+// The file's path once its name holds no folder and its folder exists and
+// can be written; nullopt after telling the user why not. A file already
+// there may hold debits booked but not yet sent to the bank: it is never
+// replaced, the run gets a free name of its own beside it.
 std::optional<QString> Zieldatei();
 
 // The one question before a file and its bookings are written: how many
@@ -154,6 +154,7 @@ enum class Result {
 struct Written {
     Result result = Result::Stopped;
     QSet<long> arrearsCustomers{};
+    QString file{}; // where the file lies once it has its name
 };
 // Writes the writer's message under the target's temporary name (asking to
 // retry after a failure), books the collection with the
@@ -172,6 +173,12 @@ bool MarkOnly(clsDatabase& db, const std::function<void(Connection&)>& mark, con
 // of a committed run is there and could not be put in place. Runs only
 // under the collection lock.
 bool RecoverFiles(clsDatabase& db, const QString& target);
+
+// The files of earlier runs still lying where they were put, unchanged,
+// newest first, each with what it holds; `written` (the run's own file) is
+// left out; to be appended to a run's closing message. Empty when there are
+// none.
+QString OtherFilesText(Connection& connection, const QString& written);
 
 // The whole recovery as the start runs it: under the collection lock when
 // it is free, for the target the settings name. Errors are reported.

@@ -412,9 +412,12 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
         arrearsCustomers_ = written.arrearsCustomers;
         outcome.debits = int(debited.size());
         outcome.total = writer_->Auftraege().empty() ? Cents() : writer_->Auftraege().front().Summe();
-        outcome.target = *target;
+        outcome.target = written.file.isEmpty() ? *target : written.file;
         outcome.marked = marks;
         if (written.result == DirectDebitFile::Result::Written) {
+            const QFileInfo placed(written.file);
+            writer_->setDateiPfad(QDir::toNativeSeparators(placed.absolutePath() + QLatin1Char('/')));
+            writer_->setDateiname(placed.fileName());
             RunReport report({"Bankeinzug", "Addebito bancario"});
             report.Count({"Lastschriften geschrieben und als bezahlt gebucht", "Addebiti scritti e registrati"},
                          outcome.debits);
@@ -422,10 +425,11 @@ FeeInvoiceDirectDebit::Outcome FeeInvoiceDirectDebit::Run(const InvoiceOutputSel
                           waehrung_ == 1 ? QStringLiteral("EUR") : QStringLiteral("ATS"));
             report.Count({"Rechnungen als gedruckt mit Bankbeleg markiert", "Fatture segnate come stampate"},
                          marks.size());
-            tellFeeDebit(report.Text(
-                LangText{"Die DTA Datei wurde erfolgreich geschrieben. '", "Il file é stato trascritto. '"}
-                    .text() +
-                writer_->DateiPfad() + writer_->Dateiname() + QLatin1Char('\'')));
+            tellFeeDebit(report.Text(LangText{"Die DTA Datei wurde erfolgreich geschrieben. '",
+                                              "Il file é stato trascritto. '"}
+                                         .text() +
+                                     writer_->DateiPfad() + writer_->Dateiname() + QLatin1Char('\'')) +
+                         DirectDebitFile::OtherFilesText(db_.GetConnection(), written.file));
             Globales::DatentraegerProtokollDrucken(*writer_, designer);
         }
     } else if (!marks.isEmpty()) {

@@ -17,6 +17,7 @@
 #include "core/util/Format.h"
 #include "ledger/LedgerPosting.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace Vouchers = ImmediateInvoiceVouchers;
@@ -101,7 +102,9 @@ int ImmediateInvoiceDirectDebit::Run(const Vouchers::Selection& selection, bool&
             DirectDebitFile::WriteAndBook(db_, *writer_, *target, collection, reportDebitError);
         if (result.result == DirectDebitFile::Result::Written) {
             written = writer_->AnzahlLastschriften();
-            informDebit({"Die DTA-Datei wurde erfolgreich geschrieben!", "Il file é stato trascritto!"});
+            informDebit({"Die DTA-Datei wurde erfolgreich geschrieben!", "Il file é stato trascritto!"},
+                        QStringLiteral(" '%1'").arg(QDir::toNativeSeparators(result.file)) +
+                            DirectDebitFile::OtherFilesText(db_.GetConnection(), result.file));
         }
         if (result.result == DirectDebitFile::Result::Written ||
             result.result == DirectDebitFile::Result::BookedNotPlaced)

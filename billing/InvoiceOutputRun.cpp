@@ -139,9 +139,7 @@ QList<InvoiceOutputRun::Header> InvoiceOutputRun::readHeaders(int kind, const QS
 QString InvoiceOutputRun::projectOf(const QString& key) {
     const QString project = forms_.FormularName(key);
     if (project.isEmpty())
-        Globales::ShowMessage(QStringLiteral("Es wurde kein Formularname für den Formulartyp '") + key +
-                                  QStringLiteral("' hinterlegt!"),
-                              MsgStyle::Information, kRunTitle);
+        Globales::ShowMessage(clsFormulare::NoFormText(key), MsgStyle::Information, kRunTitle);
     return project;
 }
 

@@ -166,9 +166,7 @@ int frmARWHDruck::DruckeWiederholung() {
     clsFormulare forms;
     const auto form = forms.Item(kReprintForm);
     if (!form) {
-        const LangText missing{"Es wurde kein Formularname für den Formulartyp '%1' hinterlegt!",
-                               "Non é stato inserito alcuna denominazione per il tipo di modulo '%1'!"};
-        Globales::ShowMessage(missing.text().arg(kReprintForm), MsgStyle::Information,
+        Globales::ShowMessage(clsFormulare::NoFormText(kReprintForm), MsgStyle::Information,
                               QStringLiteral("Ruvol 7100"));
         return 0;
     }

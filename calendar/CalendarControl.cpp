@@ -99,6 +99,10 @@ void CalendarControl::changeAsMeant(const CalendarEvent& event, const std::funct
             auto master = store_.masterOf(event);
             if (!master)
                 return;
+            // The change is meant for the series as the view showed it: one
+            // changed since asks before it is overwritten.
+            if (event.SeriesStamp != 0)
+                master->RowStamp = event.SeriesStamp;
             changeSeries(*master);
             store_.ChangeEvent(*master);
             Populate();

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <utility>
 #include <vector>
 
 struct RecurrencePattern;
@@ -43,6 +44,14 @@ struct CalendarEvent {
     bool IsExceptionDeleted = false;
     QString CustomPropertiesXMLData;
     QString CustomIconsIDs;
+
+    // What the stored row held when it was read, as a digest (a master's
+    // with its pattern row): a save finds out by it whether another
+    // workstation changed the row meanwhile. 0: not read from the store.
+    quint64 RowStamp = 0;
+    // An occurrence, and a new exception made of one: the digest of its
+    // series' master as read.
+    quint64 SeriesStamp = 0;
 
     // The pattern of a master (and the copy an occurrence or exception
     // carries of its series' pattern): empty or exactly one entry, kept by
@@ -101,6 +110,11 @@ struct RecurrencePattern {
 
     // Changed occurrences (RecurrenceState 3), deleted ones flagged.
     std::vector<CalendarEvent> Exceptions;
+    // The exceptions as read with the pattern (EventID, RowStamp): a save of
+    // the series writes only those its editor added, changed or removed.
+    std::vector<std::pair<qint32, quint64>> ExceptionsAsRead;
+    // The digest of the pattern row as read (0: not read).
+    quint64 RowStamp = 0;
 
     // The default recurrence of a new series beginning at start: weekly on
     // the start's weekday, as the office most often repeats a visit.

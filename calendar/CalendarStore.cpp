@@ -2,19 +2,21 @@
 
 #include "calendar/RecurrenceRule.h"
 #include "core/base/Clock.h"
-#include "core/db/DatabaseFile.h"
+#include "core/base/LangText.h"
+#include "core/db/BoundStatement.h"
+#include "core/db/DatabaseChangeStamp.h"
 #include "core/db/SqlLiterals.h"
-#include "core/db/SqliteConnection.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/ValueReading.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <algorithm>
-#include <sqlite3.h>
 #include <functional>
 
 namespace {
@@ -44,15 +46,62 @@ QVariant storedDate(const QDate& date) {
 }
 
 qint32 intOf(const QVariant& value) { return value.isNull() ? 0 : value.toInt(); }
+
+// The columns of an appointment row the store reads, in readEvent's order.
+const char* const kEventColumns[] = {"EventID",
+                                     "Subject",
+                                     "Location",
+                                     "Body",
+                                     "StartDateTime",
+                                     "EndDateTime",
+                                     "IsAllDayEvent",
+                                     "LabelID",
+                                     "BusyStatus",
+                                     "IsPrivate",
+                                     "IsMeeting",
+                                     "ImportanceLevel",
+                                     "IsReminder",
+                                     "ReminderMinutesBeforeStart",
+                                     "RemainderSoundFile",
+                                     "ScheduleID",
+                                     "RecurrenceState",
+                                     "RecurrencePatternID",
+                                     "RExceptionStartTimeOrig",
+                                     "RExceptionEndTimeOrig",
+                                     "ISRecurrenceExceptionDeleted",
+                                     "CustomPropertiesXMLData",
+                                     "CustomIconsIDs"};
+constexpr int kEventColumnCount = int(std::size(kEventColumns));
+
+// The columns of a pattern row the store reads, in readPattern's order.
+const char* const kPatternColumns[] = {"MasterEventID",
+                                       "EventStartTime",
+                                       "EventDuration",
+                                       "PatternStartDate",
+                                       "PatternEndMethod",
+                                       "PatternEndDate",
+                                       "PatternEndAfterOccurrences",
+                                       "OptionsData1",
+                                       "OptionsData2",
+                                       "OptionsData3",
+                                       "OptionsData4"};
 bool flagOf(const QVariant& value) { return intOf(value) != 0; }
 
-QString list(const char* columns) { return QString::fromLatin1(columns); }
+template <size_t N> QString joined(const char* const (&columns)[N]) {
+    QStringList out;
+    for (const char* column : columns)
+        out << QString::fromLatin1(column);
+    return out.join(QStringLiteral(", "));
+}
 
-// The pattern columns of the series query, read under their own names.
-const QString kPatternColumns = list(
-    "p.MasterEventID, p.EventStartTime, p.EventDuration, p.PatternStartDate, p.PatternEndMethod, "
-    "p.PatternEndDate, p.PatternEndAfterOccurrences, p.OptionsData1, p.OptionsData2, p.OptionsData3, "
-    "p.OptionsData4");
+// "SELECT <the appointment columns>[, <more>] FROM CalendarEvents WHERE
+// <condition>".
+QString eventsWhere(const char* condition, const char* more = nullptr) {
+    static const QString columns = joined(kEventColumns);
+    return QStringLiteral("SELECT ") + columns +
+           (more ? QStringLiteral(", ") + QString::fromLatin1(more) : QString()) +
+           QStringLiteral(" FROM CalendarEvents WHERE ") + QString::fromLatin1(condition);
+}
 
 QDateTime occurrenceEnd(const QDateTime& start, const RecurrencePattern& p) {
     return start.addSecs(qint64(qMax(0, p.EventDuration)) * 60);
@@ -71,7 +120,84 @@ CalendarEvent occurrenceOf(const CalendarEvent& master, const RecurrencePattern&
     o.EndDateTime = occurrenceEnd(start, p);
     o.RExceptionStartTimeOrig = o.StartDateTime;
     o.RExceptionEndTimeOrig = o.EndDateTime;
+    o.RowStamp = 0;
+    o.SeriesStamp = master.RowStamp;
     return o;
+}
+
+QList<CalendarEvent> sortedByBegin(QList<CalendarEvent>& events) {
+    std::stable_sort(events.begin(), events.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
+        return a.StartDateTime < b.StartDateTime;
+    });
+    return std::move(events);
+}
+
+// A digest of stored values (FNV-1a over their bytes); never 0 (not read)
+// nor 1 (kGone).
+class Stamp {
+public:
+    Stamp& add(qint64 value) {
+        for (int i = 0; i < 8; ++i) {
+            hash_ ^= quint64(value >> (8 * i)) & 0xff;
+            hash_ *= 0x100000001b3ULL;
+        }
+        return *this;
+    }
+    Stamp& add(const QString& text) {
+        add(text.size());
+        const auto* bytes = reinterpret_cast<const uchar*>(text.constData());
+        for (qsizetype i = 0, n = text.size() * qsizetype(sizeof(QChar)); i < n; ++i) {
+            hash_ ^= bytes[i];
+            hash_ *= 0x100000001b3ULL;
+        }
+        return *this;
+    }
+    Stamp& add(const QDateTime& moment) {
+        return add(moment.isValid() ? moment.toMSecsSinceEpoch() : INT64_MIN);
+    }
+    Stamp& add(const QDate& date) { return add(date.isValid() ? date.toJulianDay() : INT64_MIN); }
+    Stamp& add(const QTime& time) { return add(time.isValid() ? qint64(time.msecsSinceStartOfDay()) : -1); }
+    quint64 value() const { return hash_ > 1 ? hash_ : hash_ + 2; }
+
+private:
+    quint64 hash_ = 0xcbf29ce484222325ULL;
+};
+
+// The stamp the checks use for a row that is gone.
+constexpr quint64 kGone = 1;
+
+// The digest of what an appointment stores (its row stamp as read).
+quint64 stampOf(const CalendarEvent& e) {
+    Stamp s;
+    s.add(e.EventID).add(e.Subject).add(e.Location).add(e.Body).add(e.StartDateTime).add(e.EndDateTime);
+    s.add(e.IsAllDayEvent).add(e.LabelID).add(e.BusyStatus).add(e.IsPrivate).add(e.IsMeeting);
+    s.add(e.ImportanceLevel).add(e.IsReminder).add(e.ReminderMinutesBeforeStart).add(e.RemainderSoundFile);
+    s.add(e.ScheduleID).add(e.RecurrenceState).add(e.RecurrencePatternID).add(e.RExceptionStartTimeOrig);
+    s.add(e.RExceptionEndTimeOrig)
+        .add(e.IsExceptionDeleted)
+        .add(e.CustomPropertiesXMLData)
+        .add(e.CustomIconsIDs);
+    return s.value();
+}
+
+// A master's stamp covers its pattern row too (0: no pattern row).
+quint64 seriesStamp(quint64 masterRow, quint64 patternRow) {
+    return Stamp().add(qint64(masterRow)).add(qint64(patternRow)).value();
+}
+
+// Unreadable patterns are named in the log once per run, not at every read.
+bool firstTimeUnreadable(qint32 patternId) {
+    static QMutex mutex;
+    static QSet<qint32> named;
+    QMutexLocker lock(&mutex);
+    if (named.contains(patternId))
+        return false;
+    named.insert(patternId);
+    return true;
+}
+
+bool inCalendarYears(const QDateTime& moment) {
+    return !moment.isValid() || RecurrenceRule::inCalendarYears(moment.date());
 }
 
 } // namespace
@@ -84,20 +210,7 @@ bool CalendarStore::isOpen() const { return db_->IsOpen(); }
 clsDatabase& CalendarStore::database() { return *db_; }
 
 CalendarStore::ChangeStamp CalendarStore::changeStamp() {
-    // data_version moves with every commit of another handle; the process's
-    // own writes (all connections of one file share its handle) are counted
-    // by the handle's change total.
-    auto* sqlite = dynamic_cast<SqliteConnection*>(&db_->GetConnection());
-    if (!sqlite)
-        return {};
-    sqlite3* handle = sqlite->file().handle();
-    sqlite3_stmt* stmt = nullptr;
-    qint64 version = -1;
-    if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        version = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return {version, qint64(sqlite3_total_changes64(handle))};
+    return DatabaseChangeStamp::of(*db_);
 }
 
 CalendarEvent CalendarStore::CreateEvent() const {
@@ -197,53 +310,86 @@ bool CalendarStore::unpackOptions(const Options& o, RecurrencePattern& p) {
 
 // ---- reading ------------------------------------------------------------
 
-CalendarEvent CalendarStore::readEvent(Recordset& r) const {
+CalendarEvent CalendarStore::readEvent(BoundStatement& r) const {
+    const auto moment = [&r](int column) { return dateTimeOf(r.value(column)); };
     CalendarEvent e;
-    e.EventID = intOf(r.Value(QStringLiteral("EventID")));
-    e.Subject = r.Value(QStringLiteral("Subject")).toString();
-    e.Location = r.Value(QStringLiteral("Location")).toString();
-    e.Body = r.Value(QStringLiteral("Body")).toString();
-    e.StartDateTime = dateTimeOf(r.Value(QStringLiteral("StartDateTime")));
-    e.EndDateTime = dateTimeOf(r.Value(QStringLiteral("EndDateTime")));
-    e.IsAllDayEvent = flagOf(r.Value(QStringLiteral("IsAllDayEvent")));
-    e.LabelID = intOf(r.Value(QStringLiteral("LabelID")));
-    e.BusyStatus = intOf(r.Value(QStringLiteral("BusyStatus")));
-    e.IsPrivate = flagOf(r.Value(QStringLiteral("IsPrivate")));
-    e.IsMeeting = flagOf(r.Value(QStringLiteral("IsMeeting")));
-    e.ImportanceLevel = intOf(r.Value(QStringLiteral("ImportanceLevel")));
-    e.IsReminder = flagOf(r.Value(QStringLiteral("IsReminder")));
-    e.ReminderMinutesBeforeStart = intOf(r.Value(QStringLiteral("ReminderMinutesBeforeStart")));
-    e.RemainderSoundFile = r.Value(QStringLiteral("RemainderSoundFile")).toString();
-    e.ScheduleID = intOf(r.Value(QStringLiteral("ScheduleID")));
-    e.RecurrenceState = intOf(r.Value(QStringLiteral("RecurrenceState")));
-    e.RecurrencePatternID = intOf(r.Value(QStringLiteral("RecurrencePatternID")));
-    e.RExceptionStartTimeOrig = dateTimeOf(r.Value(QStringLiteral("RExceptionStartTimeOrig")));
-    e.RExceptionEndTimeOrig = dateTimeOf(r.Value(QStringLiteral("RExceptionEndTimeOrig")));
-    e.IsExceptionDeleted = flagOf(r.Value(QStringLiteral("ISRecurrenceExceptionDeleted")));
-    e.CustomPropertiesXMLData = r.Value(QStringLiteral("CustomPropertiesXMLData")).toString();
-    e.CustomIconsIDs = r.Value(QStringLiteral("CustomIconsIDs")).toString();
+    e.EventID = qint32(r.integer(0));
+    e.Subject = r.text(1);
+    e.Location = r.text(2);
+    e.Body = r.text(3);
+    e.StartDateTime = moment(4);
+    e.EndDateTime = moment(5);
+    e.IsAllDayEvent = r.flag(6);
+    e.LabelID = qint32(r.integer(7));
+    e.BusyStatus = qint32(r.integer(8));
+    e.IsPrivate = r.flag(9);
+    e.IsMeeting = r.flag(10);
+    e.ImportanceLevel = qint32(r.integer(11));
+    e.IsReminder = r.flag(12);
+    e.ReminderMinutesBeforeStart = qint32(r.integer(13));
+    e.RemainderSoundFile = r.text(14);
+    e.ScheduleID = qint32(r.integer(15));
+    e.RecurrenceState = qint32(r.integer(16));
+    e.RecurrencePatternID = qint32(r.integer(17));
+    e.RExceptionStartTimeOrig = moment(18);
+    e.RExceptionEndTimeOrig = moment(19);
+    e.IsExceptionDeleted = r.flag(20);
+    e.CustomPropertiesXMLData = r.text(21);
+    e.CustomIconsIDs = r.text(22);
+    e.RowStamp = stampOf(e);
     return e;
 }
 
-bool CalendarStore::readPattern(Recordset& r, RecurrencePattern& p) const {
-    p.MasterEventID = intOf(r.Value(QStringLiteral("MasterEventID")));
-    p.EventStartTime = dateTimeOf(r.Value(QStringLiteral("EventStartTime"))).time();
-    p.EventDuration = intOf(r.Value(QStringLiteral("EventDuration")));
-    p.PatternStartDate = dateTimeOf(r.Value(QStringLiteral("PatternStartDate"))).date();
-    p.PatternEndMethod = intOf(r.Value(QStringLiteral("PatternEndMethod")));
-    p.PatternEndDate = dateTimeOf(r.Value(QStringLiteral("PatternEndDate"))).date();
-    p.PatternEndAfterOccurrences = intOf(r.Value(QStringLiteral("PatternEndAfterOccurrences")));
-    const Options o{intOf(r.Value(QStringLiteral("OptionsData1"))), intOf(r.Value(QStringLiteral("OptionsData2"))),
-                    intOf(r.Value(QStringLiteral("OptionsData3"))), intOf(r.Value(QStringLiteral("OptionsData4")))};
-    if (!unpackOptions(o, p) || !p.PatternStartDate.isValid()) {
-        Globales::WriteLog(QStringLiteral("Terminserie %1: das Serienmuster ist ungültig (%2, %3, %4, %5); "
-                                          "nur der erste Termin wird gezeigt.")
-                               .arg(p.RecurrencePatternID)
-                               .arg(o.Data1)
-                               .arg(o.Data2)
-                               .arg(o.Data3)
-                               .arg(o.Data4),
-                           2);
+bool CalendarStore::readPattern(BoundStatement& r, int first, RecurrencePattern& p) const {
+    PatternValues values;
+    for (int i = 0; i < int(values.size()); ++i)
+        values[i] = r.value(first + i);
+    return patternFrom(values, p);
+}
+
+bool CalendarStore::patternFrom(const PatternValues& v, RecurrencePattern& p) const {
+    p.MasterEventID = intOf(v[0]);
+    p.EventStartTime = dateTimeOf(v[1]).time();
+    p.EventDuration = intOf(v[2]);
+    p.PatternStartDate = dateTimeOf(v[3]).date();
+    p.PatternEndMethod = intOf(v[4]);
+    const QVariant& endDate = v[5];
+    p.PatternEndDate = dateTimeOf(endDate).date();
+    p.PatternEndAfterOccurrences = intOf(v[6]);
+    const Options o{intOf(v[7]), intOf(v[8]), intOf(v[9]), intOf(v[10])};
+    p.RowStamp = Stamp()
+                     .add(p.MasterEventID)
+                     .add(p.EventStartTime)
+                     .add(p.EventDuration)
+                     .add(p.PatternStartDate)
+                     .add(p.PatternEndMethod)
+                     .add(p.PatternEndDate)
+                     .add(p.PatternEndAfterOccurrences)
+                     .add(o.Data1)
+                     .add(o.Data2)
+                     .add(o.Data3)
+                     .add(o.Data4)
+                     .value();
+    // An end date that does not read would make a series without end.
+    const bool endUnread =
+        p.PatternEndMethod == EndByDate && !endDate.isNull() && !p.PatternEndDate.isValid();
+    if (!unpackOptions(o, p) || !p.PatternStartDate.isValid() || endUnread ||
+        RecurrenceRule::outOfBounds(p) != RecurrenceRule::Bound::None) {
+        if (firstTimeUnreadable(p.RecurrencePatternID))
+            Globales::WriteLog(
+                QStringLiteral("Terminserie %1: das Serienmuster ist ungültig (%2, %3, %4, %5; "
+                               "Beginn %6, Ende %7 %8, %9 Wiederholungen); nur der erste Termin "
+                               "wird gezeigt.")
+                    .arg(p.RecurrencePatternID)
+                    .arg(o.Data1)
+                    .arg(o.Data2)
+                    .arg(o.Data3)
+                    .arg(o.Data4)
+                    .arg(p.PatternStartDate.toString(Qt::ISODate))
+                    .arg(p.PatternEndMethod)
+                    .arg(p.PatternEndDate.toString(Qt::ISODate))
+                    .arg(p.PatternEndAfterOccurrences),
+                2);
         return false;
     }
     return true;
@@ -251,26 +397,42 @@ bool CalendarStore::readPattern(Recordset& r, RecurrencePattern& p) const {
 
 std::vector<CalendarEvent> CalendarStore::exceptionsOf(qint32 patternId) {
     std::vector<CalendarEvent> out;
-    auto rows = db_->GetConnection().Execute(
-        QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState = 3 AND RecurrencePatternID = ") +
-        QString::number(patternId) + QStringLiteral(" ORDER BY RExceptionStartTimeOrig"));
-    for (; !rows->Eof(); rows->MoveNext())
-        out.push_back(readEvent(*rows));
+    BoundStatement rows(
+        db_->GetConnection(),
+        eventsWhere("RecurrenceState = 3 AND RecurrencePatternID = ? ORDER BY RExceptionStartTimeOrig"));
+    rows.query(patternId);
+    while (rows.next())
+        out.push_back(readEvent(rows));
     return out;
+}
+
+bool CalendarStore::loadPattern(qint32 patternId, RecurrencePattern& p, bool& valid) {
+    static const QString query =
+        QStringLiteral("SELECT ") + joined(kPatternColumns) +
+        QStringLiteral(" FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ?");
+    BoundStatement rows(db_->GetConnection(), query);
+    rows.query(patternId);
+    valid = false;
+    if (!rows.next())
+        return false;
+    p.RecurrencePatternID = patternId;
+    valid = readPattern(rows, 0, p);
+    rows.finish();
+    if (valid) {
+        p.Exceptions = exceptionsOf(patternId);
+        p.ExceptionsAsRead.clear();
+        for (const CalendarEvent& ex : p.Exceptions)
+            p.ExceptionsAsRead.emplace_back(ex.EventID, ex.RowStamp);
+    }
+    return true;
 }
 
 std::optional<RecurrencePattern> CalendarStore::pattern(qint32 patternId) {
     try {
-        auto rows = db_->GetConnection().Execute(
-            QStringLiteral("SELECT * FROM CalendarRecurrencePatterns WHERE RecurrencePatternID = ") +
-            QString::number(patternId));
-        if (rows->Eof())
-            return std::nullopt;
         RecurrencePattern p;
-        p.RecurrencePatternID = patternId;
-        if (!readPattern(*rows, p))
+        bool valid = false;
+        if (!loadPattern(patternId, p, valid) || !valid)
             return std::nullopt;
-        p.Exceptions = exceptionsOf(patternId);
         return p;
     } catch (const AppError& e) {
         clsErrHandler::Report(e);
@@ -278,37 +440,50 @@ std::optional<RecurrencePattern> CalendarStore::pattern(qint32 patternId) {
     }
 }
 
+std::optional<CalendarEvent> CalendarStore::readStored(qint32 eventId) {
+    BoundStatement rows(db_->GetConnection(), eventsWhere("EventID = ?"));
+    rows.query(eventId);
+    if (!rows.next())
+        return std::nullopt;
+    CalendarEvent e = readEvent(rows);
+    rows.finish();
+    if (e.RecurrenceState == RecurrenceMaster) {
+        RecurrencePattern p;
+        bool valid = false;
+        const bool found = loadPattern(e.RecurrencePatternID, p, valid);
+        e.RowStamp = seriesStamp(e.RowStamp, found ? p.RowStamp : 0);
+        if (valid)
+            e.setPattern(p);
+    }
+    return e;
+}
+
 std::optional<CalendarEvent> CalendarStore::event(qint32 eventId) {
     try {
-        auto rows = db_->GetConnection().Execute(QStringLiteral("SELECT * FROM CalendarEvents WHERE EventID = ") +
-                                                 QString::number(eventId));
-        if (rows->Eof())
-            return std::nullopt;
-        CalendarEvent e = readEvent(*rows);
-        rows.reset();
-        if (e.RecurrenceState == RecurrenceMaster) {
-            if (auto p = pattern(e.RecurrencePatternID))
-                e.setPattern(*p);
-        }
-        return e;
+        return readStored(eventId);
     } catch (const AppError& e) {
         clsErrHandler::Report(e);
         return std::nullopt;
     }
 }
 
-std::optional<CalendarEvent> CalendarStore::masterOf(const CalendarEvent& event) {
-    if (event.RecurrencePatternID == 0)
+std::optional<CalendarEvent> CalendarStore::storedMasterOf(qint32 patternId) {
+    if (patternId == 0)
         return std::nullopt;
+    BoundStatement rows(db_->GetConnection(),
+                        QStringLiteral("SELECT EventID FROM CalendarEvents "
+                                       "WHERE RecurrenceState = 1 AND RecurrencePatternID = ?"));
+    rows.query(patternId);
+    if (!rows.next())
+        return std::nullopt;
+    const qint32 id = qint32(rows.integer(0));
+    rows.finish();
+    return readStored(id);
+}
+
+std::optional<CalendarEvent> CalendarStore::masterOf(const CalendarEvent& event) {
     try {
-        auto rows = db_->GetConnection().Execute(
-            QStringLiteral("SELECT EventID FROM CalendarEvents WHERE RecurrenceState = 1 AND RecurrencePatternID = ") +
-            QString::number(event.RecurrencePatternID));
-        if (rows->Eof())
-            return std::nullopt;
-        const qint32 id = intOf(rows->Value(0));
-        rows.reset();
-        return this->event(id);
+        return storedMasterOf(event.RecurrencePatternID);
     } catch (const AppError& e) {
         clsErrHandler::Report(e);
         return std::nullopt;
@@ -324,86 +499,122 @@ QList<CalendarEvent> CalendarStore::RetrieveEvents(const QDateTime& from, const 
     QList<CalendarEvent> out;
     try {
         Connection& c = db_->GetConnection();
-        const QString fromText = Globales::SQLDateTime(from), toText = Globales::SQLDateTime(to);
-        auto rows = c.OpenForwardOnly(
-            QStringLiteral("SELECT * FROM CalendarEvents WHERE RecurrenceState IN (0, 3) "
-                           "AND Nz(ISRecurrenceExceptionDeleted, 0) = 0 AND StartDateTime < ") +
-            toText + QStringLiteral(" AND (EndDateTime > ") + fromText + QStringLiteral(" OR StartDateTime >= ") +
-            fromText + QStringLiteral(")"));
-        for (; !rows->Eof(); rows->MoveNext()) {
-            CalendarEvent e = readEvent(*rows);
+        BoundStatement singles(
+            c, eventsWhere("RecurrenceState IN (0, 3) AND Nz(ISRecurrenceExceptionDeleted, 0) = 0 "
+                           "AND StartDateTime < ? AND (EndDateTime > ? OR StartDateTime >= ?)"));
+        singles.query(to, from, from);
+        while (singles.next()) {
+            CalendarEvent e = readEvent(singles);
             if (touches(e.StartDateTime, e.EndDateTime, from, to))
                 out.append(std::move(e));
         }
 
-        // The series that may have occurrences in the range.
-        std::vector<std::pair<CalendarEvent, RecurrencePattern>> series;
+        // The series with occurrences in the range: their patterns first,
+        // then only the masters of those with occurrences, found by the index
+        // on their pattern; a read costs what the range holds, not what the
+        // calendar holds.
+        struct Series {
+            RecurrencePattern pattern;
+            QList<QDateTime> starts;
+            bool readable = false;
+        };
+        QHash<qint32, Series> series;
         qint32 longest = 0;
-        rows = c.OpenForwardOnly(QStringLiteral("SELECT e.*, ") + kPatternColumns +
-                                 QStringLiteral(" FROM CalendarEvents AS e INNER JOIN CalendarRecurrencePatterns AS p "
-                                                "ON e.RecurrencePatternID = p.RecurrencePatternID "
-                                                "WHERE e.RecurrenceState = 1 AND p.PatternStartDate < ") +
-                                 toText);
-        for (; !rows->Eof(); rows->MoveNext()) {
-            CalendarEvent master = readEvent(*rows);
-            RecurrencePattern p;
-            p.RecurrencePatternID = master.RecurrencePatternID;
-            if (!readPattern(*rows, p)) {
-                // Unreadable options: the master alone stands for its series.
-                if (touches(master.StartDateTime, master.EndDateTime, from, to))
-                    out.append(master);
-                continue;
+        static const QString patternQuery =
+            QStringLiteral("SELECT RecurrencePatternID, ") + joined(kPatternColumns) +
+            QStringLiteral(" FROM CalendarRecurrencePatterns WHERE PatternStartDate < ?");
+        BoundStatement patterns(c, patternQuery);
+        patterns.query(to);
+        while (patterns.next()) {
+            Series one;
+            one.pattern.RecurrencePatternID = qint32(patterns.integer(0));
+            one.readable = readPattern(patterns, 1, one.pattern);
+            if (one.readable) {
+                const QDateTime reach = from.addSecs(-qint64(qMax(0, one.pattern.EventDuration)) * 60);
+                one.starts = RecurrenceRule::occurrenceStarts(one.pattern, reach, to);
+                if (one.starts.isEmpty())
+                    continue;
+                longest = qMax(longest, one.pattern.EventDuration);
             }
-            const QDateTime reach = from.addSecs(-qint64(qMax(0, p.EventDuration)) * 60);
-            if (p.PatternEndMethod == EndByDate && p.PatternEndDate.isValid() && p.PatternEndDate < reach.date())
-                continue;
-            longest = qMax(longest, p.EventDuration);
-            series.emplace_back(std::move(master), std::move(p));
+            series.insert(one.pattern.RecurrencePatternID, std::move(one));
         }
-        rows.reset();
-        if (series.empty()) {
-            std::stable_sort(out.begin(), out.end(), [](const CalendarEvent& a, const CalendarEvent& b) {
-                return a.StartDateTime < b.StartDateTime;
-            });
-            return out;
-        }
+        if (series.isEmpty())
+            return sortedByBegin(out);
 
         // Occurrences replaced by an exception (changed or deleted) stay away.
         QHash<qint32, QSet<qint64>> replaced;
-        rows = c.OpenForwardOnly(
-            QStringLiteral("SELECT RecurrencePatternID, RExceptionStartTimeOrig FROM CalendarEvents "
-                           "WHERE RecurrenceState = 3 AND RExceptionStartTimeOrig >= ") +
-            Globales::SQLDateTime(from.addSecs(-qint64(longest) * 60 - 60)) +
-            QStringLiteral(" AND RExceptionStartTimeOrig < ") + Globales::SQLDateTime(to.addSecs(60)));
-        for (; !rows->Eof(); rows->MoveNext())
-            replaced[intOf(rows->Value(0))].insert(dateTimeOf(rows->Value(1)).toSecsSinceEpoch());
-        rows.reset();
+        BoundStatement exceptions(
+            c, QStringLiteral("SELECT RecurrencePatternID, RExceptionStartTimeOrig FROM "
+                              "CalendarEvents WHERE RecurrenceState = 3 AND "
+                              "RExceptionStartTimeOrig >= ? AND RExceptionStartTimeOrig < ?"));
+        exceptions.query(from.addSecs(-qint64(longest) * 60 - 60), to.addSecs(60));
+        while (exceptions.next())
+            replaced[qint32(exceptions.integer(0))].insert(
+                dateTimeOf(exceptions.value(1)).toSecsSinceEpoch());
 
-        for (const auto& [master, p] : series) {
-            const auto skip = replaced.constFind(p.RecurrencePatternID);
-            const QDateTime reach = from.addSecs(-qint64(qMax(0, p.EventDuration)) * 60);
-            for (const QDateTime& start : RecurrenceRule::occurrenceStarts(p, reach, to)) {
-                if (skip != replaced.constEnd() && skip->contains(start.toSecsSinceEpoch()))
+        // The masters, a fixed number of patterns per statement.
+        constexpr int kPerStatement = 100;
+        static const QString mastersQuery = []() -> QString {
+            QStringList marks;
+            for (int k = 0; k < kPerStatement; ++k)
+                marks << QStringLiteral("?");
+            return eventsWhere("RecurrenceState = 1 AND RecurrencePatternID IN (") + marks.join(',') + ')';
+        }();
+        BoundStatement masters(c, mastersQuery);
+        QList<qint32> ids = series.keys();
+        std::sort(ids.begin(), ids.end());
+        for (qsizetype first = 0; first < ids.size(); first += kPerStatement) {
+            for (int k = 0; k < kPerStatement; ++k)
+                masters.bind(k, qint64(first + k < ids.size() ? ids.at(first + k) : 0));
+            masters.query();
+            while (masters.next()) {
+                CalendarEvent master = readEvent(masters);
+                const auto one = series.constFind(master.RecurrencePatternID);
+                if (one == series.constEnd())
                     continue;
-                if (touches(start, occurrenceEnd(start, p), from, to))
-                    out.append(occurrenceOf(master, p, start));
+                master.RowStamp = seriesStamp(master.RowStamp, one->pattern.RowStamp);
+                if (!one->readable) {
+                    // Unreadable options: the master alone stands for its series.
+                    if (touches(master.StartDateTime, master.EndDateTime, from, to))
+                        out.append(master);
+                    continue;
+                }
+                const auto skip = replaced.constFind(master.RecurrencePatternID);
+                for (const QDateTime& start : one->starts) {
+                    if (skip != replaced.constEnd() && skip->contains(start.toSecsSinceEpoch()))
+                        continue;
+                    if (touches(start, occurrenceEnd(start, one->pattern), from, to))
+                        out.append(occurrenceOf(master, one->pattern, start));
+                }
             }
         }
     } catch (const AppError& e) {
         clsErrHandler::Report(e);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const CalendarEvent& a, const CalendarEvent& b) { return a.StartDateTime < b.StartDateTime; });
-    return out;
+    return sortedByBegin(out);
+}
+
+QList<int> CalendarStore::countDayEvents(const QDate& first, int days) {
+    QList<int> counts(qMax(0, days), 0);
+    const QDateTime from = Clock::wallClock(first);
+    for (const CalendarEvent& e : RetrieveEvents(from, from.addDays(counts.size()))) {
+        for (int day = 0; day < counts.size(); ++day)
+            if (touches(e.StartDateTime, e.EndDateTime, from.addDays(day), from.addDays(day + 1)))
+                ++counts[day];
+    }
+    return counts;
 }
 
 // ---- writing ------------------------------------------------------------
 
-bool CalendarStore::inTransaction(const std::function<void()>& work) {
+bool CalendarStore::inTransaction(const std::function<bool()>& work) {
     if (!db_->BeginTrans())
         return false;
     try {
-        work();
+        if (!work()) {
+            db_->RollbackTrans();
+            return false;
+        }
         return db_->CommitTrans();
     } catch (const AppError& e) {
         db_->RollbackTrans();
@@ -502,19 +713,24 @@ void CalendarStore::writePattern(CalendarEvent& master) {
 
 void CalendarStore::syncExceptions(CalendarEvent& master) {
     RecurrencePattern& p = master.pattern();
-    QStringList kept;
+    QSet<qint32> held;
     for (CalendarEvent& ex : p.Exceptions) {
         ex.RecurrenceState = RecurrenceException;
         ex.RecurrencePatternID = p.RecurrencePatternID;
         ex.Recurrence.clear();
-        writeEventRow(ex);
-        kept << QString::number(ex.EventID);
+        // An exception as it was read stays as it is stored: another
+        // workstation may have changed it since.
+        const bool asRead = ex.EventID != 0 && ex.RowStamp != 0 && stampOf(ex) == ex.RowStamp;
+        if (!asRead)
+            writeEventRow(ex);
+        held.insert(ex.EventID);
     }
-    QString sql = QStringLiteral("DELETE FROM CalendarEvents WHERE RecurrenceState = 3 AND RecurrencePatternID = ") +
-                  QString::number(p.RecurrencePatternID);
-    if (!kept.isEmpty())
-        sql += QStringLiteral(" AND EventID NOT IN (") + kept.join(',') + QStringLiteral(")");
-    db_->GetConnection().Execute(sql);
+    // Those the editor removed go; those it never saw stay.
+    for (const auto& [id, stamp] : p.ExceptionsAsRead)
+        if (!held.contains(id))
+            db_->GetConnection().Execute(
+                QStringLiteral("DELETE FROM CalendarEvents WHERE RecurrenceState = 3 AND EventID = ") +
+                QString::number(id));
 }
 
 void CalendarStore::removeSeries(qint32 patternId) {
@@ -549,26 +765,200 @@ void CalendarStore::writeEvent(CalendarEvent& e) {
     writeEventRow(e);
 }
 
+CalendarStore::SaveCheck CalendarStore::checkStored(CalendarEvent& work, const Accepted& accepted) {
+    SaveCheck check;
+    // A row differs when it was read (stamp not 0) and holds something else
+    // now than then, unless the user agreed to overwrite what it holds now.
+    const auto differs = [&](const QString& key, quint64 stored, quint64 asRead) {
+        if (asRead == 0 || stored == asRead || accepted.value(key) == stored)
+            return;
+        check.kind = SaveCheck::Changed;
+        check.seen.insert(key, stored);
+    };
+    const auto deleted = [] {
+        SaveCheck gone;
+        gone.kind = SaveCheck::Deleted;
+        return gone;
+    };
+    const qint32 patternId = work.RecurrencePatternID;
+    QHash<qint32, CalendarEvent> storedExceptions; // of the series, by ID
+    const auto readExceptions = [&] {
+        for (CalendarEvent& ex : exceptionsOf(patternId))
+            storedExceptions.insert(ex.EventID, std::move(ex));
+    };
+    // A new exception takes the place of the occurrence it was made of; one
+    // made of it meanwhile elsewhere is overwritten only when agreed. False
+    // when the occurrence was deleted meanwhile and that counts as gone.
+    const auto takeOccurrence = [&](CalendarEvent& ex, bool deletionIsGone) -> bool {
+        for (const CalendarEvent& other : std::as_const(storedExceptions)) {
+            if (other.RExceptionStartTimeOrig != ex.RExceptionStartTimeOrig)
+                continue;
+            if (other.IsExceptionDeleted && deletionIsGone)
+                return false;
+            const QString key =
+                QStringLiteral("o%1@%2").arg(patternId).arg(ex.RExceptionStartTimeOrig.toSecsSinceEpoch());
+            if (accepted.value(key) == other.RowStamp) {
+                ex.EventID = other.EventID;
+            } else {
+                check.kind = SaveCheck::Changed;
+                check.seen.insert(key, other.RowStamp);
+            }
+            break;
+        }
+        return true;
+    };
+
+    if (work.EventID == 0) {
+        if (work.RecurrenceState != RecurrenceException || patternId == 0)
+            return check; // a new appointment of its own
+        const auto master = storedMasterOf(patternId);
+        if (!master)
+            return deleted();
+        differs(QStringLiteral("s%1").arg(patternId), master->RowStamp, work.SeriesStamp);
+        readExceptions();
+        if (!takeOccurrence(work, true))
+            return deleted();
+        return check;
+    }
+
+    const auto stored = readStored(work.EventID);
+    if (!stored || (stored->IsExceptionDeleted && !work.IsExceptionDeleted))
+        return deleted();
+    differs(QStringLiteral("e%1").arg(work.EventID), stored->RowStamp, work.RowStamp);
+    if (!work.hasPattern() || stored->RecurrenceState != RecurrenceMaster)
+        return check;
+
+    // A series: only the exceptions its editor added, changed or removed.
+    readExceptions();
+    RecurrencePattern& p = work.pattern();
+    QSet<qint32> held;
+    for (CalendarEvent& ex : p.Exceptions) {
+        if (ex.EventID == 0) {
+            takeOccurrence(ex, false);
+            continue;
+        }
+        held.insert(ex.EventID);
+        if (ex.RowStamp != 0 && stampOf(ex) == ex.RowStamp)
+            continue; // as read: not written
+        const QString key = QStringLiteral("x%1").arg(ex.EventID);
+        const auto other = storedExceptions.constFind(ex.EventID);
+        if (other != storedExceptions.constEnd()) {
+            differs(key, other->RowStamp, ex.RowStamp);
+        } else if (accepted.value(key) == kGone) {
+            ex.EventID = 0; // gone meanwhile: written anew, as agreed
+        } else {
+            check.kind = SaveCheck::Changed;
+            check.seen.insert(key, kGone);
+        }
+    }
+    for (const auto& [id, stamp] : p.ExceptionsAsRead) {
+        const auto other = storedExceptions.constFind(id);
+        if (!held.contains(id) && other != storedExceptions.constEnd())
+            differs(QStringLiteral("x%1").arg(id), other->RowStamp, stamp);
+    }
+    return check;
+}
+
+bool CalendarStore::refusedByBounds(const CalendarEvent& e) const {
+    QString text;
+    const auto outside = [](const CalendarEvent& a) {
+        return !inCalendarYears(a.StartDateTime) || !inCalendarYears(a.EndDateTime.addSecs(-1));
+    };
+    if (e.hasPattern()) {
+        const RecurrenceRule::Bound bound = RecurrenceRule::outOfBounds(e.pattern());
+        if (bound != RecurrenceRule::Bound::None)
+            text = RecurrenceRule::boundText(bound, e.pattern());
+        else if (std::any_of(e.pattern().Exceptions.begin(), e.pattern().Exceptions.end(), outside))
+            text =
+                LangText{
+                    "Beginn und Ende eines Termins der Serie müssen in den Jahren 1900 bis 2100 liegen.",
+                    "L'inizio e la fine di un appuntamento della serie devono essere compresi negli anni dal "
+                    "1900 al 2100."}
+                    .text();
+    } else if (outside(e)) {
+        text =
+            LangText{
+                "Beginn und Ende des Termins müssen in den Jahren 1900 bis 2100 liegen.",
+                "L'inizio e la fine dell'appuntamento devono essere compresi negli anni dal 1900 al 2100."}
+                .text();
+    }
+    if (text.isEmpty())
+        return false;
+    Globales::ShowMessage(text, MsgStyle::Exclamation, QStringLiteral("Termin"));
+    return true;
+}
+
 bool CalendarStore::AddEvent(CalendarEvent& event) {
+    if (refusedByBounds(event))
+        return false;
     CalendarEvent work = event;
     work.EventID = 0;
+    work.RowStamp = work.SeriesStamp = 0;
     if (work.hasPattern()) {
         work.pattern().RecurrencePatternID = 0;
-        for (CalendarEvent& ex : work.pattern().Exceptions)
+        work.pattern().ExceptionsAsRead.clear();
+        for (CalendarEvent& ex : work.pattern().Exceptions) {
             ex.EventID = 0;
+            ex.RowStamp = 0;
+        }
     }
-    if (!inTransaction([&] { writeEvent(work); }))
+    if (!inTransaction([&] {
+            writeEvent(work);
+            work = readStored(work.EventID).value_or(work);
+            return true;
+        }))
         return false;
     event = std::move(work);
     return true;
 }
 
 bool CalendarStore::ChangeEvent(CalendarEvent& event) {
-    CalendarEvent work = event;
-    if (!inTransaction([&] { writeEvent(work); }))
+    if (refusedByBounds(event))
         return false;
-    event = std::move(work);
-    return true;
+    const CalendarEvent base = event.RecurrenceState == RecurrenceOccurrence ? asException(event) : event;
+    Accepted accepted;
+    for (;;) {
+        CalendarEvent work = base;
+        SaveCheck check;
+        // Looked at again inside the transaction that writes; a question
+        // waits until it is rolled back.
+        if (inTransaction([&] {
+                check = checkStored(work, accepted);
+                if (check.kind != SaveCheck::Clear)
+                    return false;
+                writeEvent(work);
+                work = readStored(work.EventID).value_or(work);
+                return true;
+            })) {
+            event = std::move(work);
+            return true;
+        }
+        switch (check.kind) {
+        case SaveCheck::Clear:
+            return false; // failed and reported
+        case SaveCheck::Deleted:
+            Globales::ShowMessage(LangText{"Der Termin wurde inzwischen gelöscht.",
+                                           "L'appuntamento è stato eliminato nel frattempo."}
+                                      .text(),
+                                  MsgStyle::Exclamation, QStringLiteral("Termin"));
+            return false;
+        case SaveCheck::Changed:
+            if (Globales::ShowMessage(
+                    LangText{
+                        "Der Termin wurde inzwischen an einem anderen Arbeitsplatz geändert.\r\n\r\n"
+                        "Ja: Ihre Änderung speichern und die des anderen Arbeitsplatzes überschreiben.\r\n"
+                        "Nein: nichts speichern.",
+                        "L'appuntamento è stato modificato nel frattempo su un'altra postazione.\r\n\r\n"
+                        "Sì: salvare la propria modifica sovrascrivendo quella dell'altra postazione.\r\n"
+                        "No: non salvare nulla."}
+                        .text(),
+                    MsgStyle::YesNo | MsgStyle::Exclamation | MsgStyle::DefaultButton2,
+                    QStringLiteral("Termin")) != MsgResult::Yes)
+                return false;
+            accepted.insert(check.seen);
+            break;
+        }
+    }
 }
 
 bool CalendarStore::DeleteEvent(const CalendarEvent& event) {
@@ -592,6 +982,7 @@ bool CalendarStore::DeleteEvent(const CalendarEvent& event) {
             c.Execute(QStringLiteral("DELETE FROM CalendarEvents WHERE EventID = ") + QString::number(event.EventID));
             break;
         }
+        return true;
     });
 }
 
@@ -610,20 +1001,19 @@ void CalendarStore::setNextDue(qint32 eventId, const QDateTime& moment) {
 QList<DueReminder> CalendarStore::dueReminders(const QDateTime& now) {
     QList<DueReminder> out;
     try {
-        // The literal has whole minutes: the rows of the coming minute are
-        // read too and sorted out here.
-        auto rows = db_->GetConnection().OpenForwardOnly(
-            QStringLiteral("SELECT * FROM CalendarEvents WHERE ReminderNextDue < ") +
-            Globales::SQLDateTime(now.addSecs(120)) +
-            QStringLiteral(" AND IsReminder <> 0 AND RecurrenceState IN (0, 1, 3) "
-                           "AND Nz(ISRecurrenceExceptionDeleted, 0) = 0 ORDER BY ReminderNextDue"));
+        BoundStatement rows(
+            db_->GetConnection(),
+            eventsWhere("ReminderNextDue < ? AND IsReminder <> 0 AND RecurrenceState IN (0, 1, 3) "
+                        "AND Nz(ISRecurrenceExceptionDeleted, 0) = 0 ORDER BY ReminderNextDue",
+                        "ReminderNextDue"));
+        // Rows of the coming minutes are read too and sorted out here.
+        rows.query(now.addSecs(120));
         std::vector<std::pair<CalendarEvent, QDateTime>> due;
-        for (; !rows->Eof(); rows->MoveNext()) {
-            const QDateTime at = dateTimeOf(rows->Value(QStringLiteral("ReminderNextDue")));
+        while (rows.next()) {
+            const QDateTime at = dateTimeOf(rows.value(kEventColumnCount));
             if (at.isValid() && at <= now)
-                due.emplace_back(readEvent(*rows), at);
+                due.emplace_back(readEvent(rows), at);
         }
-        rows.reset();
         for (auto& [e, at] : due) {
             if (e.RecurrenceState != RecurrenceMaster) {
                 out.append({e, e.EventID, at});
@@ -652,7 +1042,10 @@ QList<DueReminder> CalendarStore::dueReminders(const QDateTime& now) {
 }
 
 bool CalendarStore::snoozeReminder(const DueReminder& reminder, const QDateTime& until) {
-    return inTransaction([&] { setNextDue(reminder.RowID, until); });
+    return inTransaction([&] {
+        setNextDue(reminder.RowID, until);
+        return true;
+    });
 }
 
 bool CalendarStore::dismissReminder(const DueReminder& reminder) {
@@ -676,5 +1069,8 @@ bool CalendarStore::dismissReminder(const DueReminder& reminder) {
             }
         }
     }
-    return inTransaction([&] { setNextDue(reminder.RowID, next); });
+    return inTransaction([&] {
+        setNextDue(reminder.RowID, next);
+        return true;
+    });
 }

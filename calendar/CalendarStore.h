@@ -1,14 +1,18 @@
 #pragma once
 
 #include "calendar/CalendarEvent.h"
+#include "core/db/DatabaseChangeStamp.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
+#include <QVariant>
+#include <array>
 #include <memory>
 #include <optional>
 
+class BoundStatement;
 class clsDatabase;
-class Recordset;
 
 // A label (colour category) of the appointments.
 struct CalendarLabel {
@@ -52,6 +56,18 @@ struct DueReminder {
 // due; a snooze moves it, a dismissal moves it to the next occurrence or
 // clears it. Saving a changed begin or reminder sets it afresh.
 //
+// Saves notice other workstations: every appointment read carries a digest
+// of its stored row (RowStamp; an occurrence its master's, SeriesStamp). A
+// change finds out inside its transaction whether the rows it would
+// overwrite changed or went since they were read; then it rolls back, asks
+// (or says the appointment is gone) with no lock held, and on "Ja" writes
+// again, looking once more. A series' save writes only the exceptions its
+// editor added, changed or removed; those of other workstations stay.
+//
+// Nothing outside the calendar's years and series bounds (RecurrenceRule) is
+// stored; a stored series outside them (an older program, another tool)
+// shows its master alone.
+//
 // Failures are reported through the error handler; the operation returns
 // false or nothing and the store stays usable.
 class CalendarStore {
@@ -71,7 +87,10 @@ public:
     bool AddEvent(CalendarEvent& event);
     // Stores a changed appointment. An occurrence is stored as a new
     // exception of its series; a master that lost its pattern becomes a
-    // single appointment and its pattern and exceptions go.
+    // single appointment and its pattern and exceptions go. Rows another
+    // workstation changed since the appointment was read are overwritten
+    // only after a question; false when nothing was stored. The appointment
+    // then carries what is stored (its new stamps).
     bool ChangeEvent(CalendarEvent& event);
     // Deletes an appointment: a master with its pattern and exceptions; an
     // occurrence or exception is recorded as a deleted occurrence.
@@ -81,6 +100,9 @@ public:
     // expanded, exceptions in place of their occurrences, by begin.
     QList<CalendarEvent> RetrieveDayEvents(const QDate& day);
     QList<CalendarEvent> RetrieveEvents(const QDateTime& from, const QDateTime& to);
+    // How many appointments touch each of `days` days from `first` on, read
+    // in one pass (what RetrieveDayEvents would give each day).
+    QList<int> countDayEvents(const QDate& first, int days);
 
     // A stored appointment; a master comes with its pattern and exceptions.
     std::optional<CalendarEvent> event(qint32 eventId);
@@ -111,19 +133,41 @@ public:
 
     clsDatabase& database();
 
-    // A number that moves whenever the company database changed: a commit of
-    // another workstation or process, or a write of this one. Reading it
-    // costs one pragma, so a refresh can skip re-reading when it stands still.
-    struct ChangeStamp {
-        qint64 version = -1, changes = -1;
-        bool operator==(const ChangeStamp&) const = default;
-    };
+    // A number that moves whenever the company database changed (see
+    // DatabaseChangeStamp): a refresh can skip re-reading when it stands still.
+    using ChangeStamp = DatabaseChangeStamp;
     ChangeStamp changeStamp();
 
 private:
-    CalendarEvent readEvent(Recordset& rows) const;
-    bool readPattern(Recordset& rows, RecurrencePattern& pattern) const;
+    // What a save found: rows changed or gone since they were read, and the
+    // stamps it found changed (by row), which "Ja" lets the next attempt
+    // overwrite.
+    struct SaveCheck {
+        enum Kind { Clear, Changed, Deleted } kind = Clear;
+        QHash<QString, quint64> seen;
+    };
+    using Accepted = QHash<QString, quint64>;
+
+    // The appointment of the current row (its columns first, in the store's
+    // order).
+    CalendarEvent readEvent(BoundStatement& rows) const;
+    // A pattern row's columns from MasterEventID to OptionsData4.
+    using PatternValues = std::array<QVariant, 11>;
+    // The pattern of the current row, its columns from `first` on.
+    bool readPattern(BoundStatement& rows, int first, RecurrencePattern& pattern) const;
+    // False (and named in the log once) when the values are no pattern
+    // within the bounds.
+    bool patternFrom(const PatternValues& values, RecurrencePattern& pattern) const;
     std::vector<CalendarEvent> exceptionsOf(qint32 patternId);
+    // The pattern row: false when there is none; `valid` whether it reads as
+    // a pattern within the bounds. Throws AppError.
+    bool loadPattern(qint32 patternId, RecurrencePattern& pattern, bool& valid);
+    // A stored appointment as event() gives it; throws AppError.
+    std::optional<CalendarEvent> readStored(qint32 eventId);
+    // The stored master of a series; throws AppError.
+    std::optional<CalendarEvent> storedMasterOf(qint32 patternId);
+    SaveCheck checkStored(CalendarEvent& work, const Accepted& accepted);
+    bool refusedByBounds(const CalendarEvent& event) const;
     void writeEvent(CalendarEvent& event);
     void writeEventRow(CalendarEvent& event);
     void writePattern(CalendarEvent& master);
@@ -131,7 +175,9 @@ private:
     void removeSeries(qint32 patternId);
     void setNextDue(qint32 eventId, const QDateTime& moment);
     QDateTime nextDueOnSave(const CalendarEvent& event) const;
-    bool inTransaction(const std::function<void()>& work);
+    // Runs the work in one transaction: committed when it returns true,
+    // rolled back when it returns false or fails (reported).
+    bool inTransaction(const std::function<bool()>& work);
 
     std::unique_ptr<clsDatabase> db_;
 };

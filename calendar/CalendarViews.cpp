@@ -373,6 +373,8 @@ void CalendarView::resizeEvent(QResizeEvent* e) {
 DayView::DayView(CalendarRangeModel& model, int days, QWidget* parent)
     : CalendarView(model, parent), days_(std::max(1, days)) {
     setObjectName(days_ == 1 ? QStringLiteral("DayView") : QStringLiteral("WeekView"));
+    // Day and week open at the working day, not at midnight.
+    firstSlot_ = kWorkdayBeginsHour * 60 / timeScale_;
 }
 
 void DayView::setDate(const QDate& day) {

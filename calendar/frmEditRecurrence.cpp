@@ -1,6 +1,7 @@
 #include "calendar/frmEditRecurrence.h"
 
 #include "calendar/CalendarStore.h"
+#include "calendar/RecurrenceRule.h"
 #include "core/base/Clock.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
@@ -455,10 +456,6 @@ bool frmEditRecurrence::readPattern(RecurrencePattern& p) {
             p.Type = RecursYearly;
             p.MonthOfYear = cmbYearlyMonth->currentIndex() + 1;
             p.DayOfMonth = cmbYearlyDay->currentIndex() + 1;
-            if (p.DayOfMonth > QDate(2000, p.MonthOfYear, 1).daysInMonth()) {
-                refuse(cmbYearlyDay, QStringLiteral("Diesen Tag hat der gewählte Monat nicht."));
-                return false;
-            }
         }
     }
     const auto startDate = dateOf(txtStartDate->text());
@@ -485,7 +482,37 @@ bool frmEditRecurrence::readPattern(RecurrencePattern& p) {
     } else {
         p.PatternEndMethod = EndNever;
     }
+    // What the store keeps: the calendar's years, interval, count, duration
+    // and a day the chosen months have.
+    const RecurrenceRule::Bound bound = RecurrenceRule::outOfBounds(p);
+    if (bound != RecurrenceRule::Bound::None) {
+        refuse(boxOf(bound), RecurrenceRule::boundText(bound, p));
+        return false;
+    }
     return true;
+}
+
+QWidget* frmEditRecurrence::boxOf(RecurrenceRule::Bound bound) const {
+    switch (bound) {
+    case RecurrenceRule::Bound::StartDate:
+        return txtStartDate;
+    case RecurrenceRule::Bound::Duration:
+        return cmbEventDuration;
+    case RecurrenceRule::Bound::Interval:
+        return optDaily->isChecked()        ? txtDailyInterval
+               : optWeekly->isChecked()     ? txtWeeklyInterval
+               : optMonthlyThe->isChecked() ? txtMonthlyInterval2
+                                            : txtMonthlyInterval;
+    case RecurrenceRule::Bound::Occurrences:
+        return txtOccurrences;
+    case RecurrenceRule::Bound::EndDate:
+        return txtEndDate;
+    case RecurrenceRule::Bound::Day:
+        return optMonthly->isChecked() ? cmbMonthlyDay : cmbYearlyDay;
+    case RecurrenceRule::Bound::None:
+        break;
+    }
+    return btnOK;
 }
 
 void frmEditRecurrence::onOk() {

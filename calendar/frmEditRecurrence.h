@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarContext.h"
 #include "calendar/CalendarEvent.h"
+#include "calendar/RecurrenceRule.h"
 
 #include <QDialog>
 
@@ -83,6 +84,8 @@ private:
     // Reads the controls into the pattern; false (told to the user) when a
     // value does not read.
     bool readPattern(RecurrencePattern& pattern);
+    // The box that holds a value outside the series' bounds.
+    QWidget* boxOf(RecurrenceRule::Bound bound) const;
     void updateEndTime();
     void showPage();
     void onOk();

@@ -7,6 +7,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
+#include "core/util/BoundedXml.h"
 #include "core/util/FileNames.h"
 #include "core/util/TextHelpers.h"
 #include "customers/CountryCodes.h"
@@ -35,6 +36,10 @@ QString documentText(const QVariant& value) {
 QString documentField(const clsDS& customer, const char* column) {
     return documentText(customer.FeldByName(QString::fromLatin1(column)));
 }
+
+// The entries of a findings form are a key, a caption and a file name: a
+// file nested deeper or longer than this is no findings-forms file.
+constexpr BoundedXml::Bounds kFormEntryBounds{.depth = 8, .characters = 32768};
 
 void documentMissingFile(const QString& path) {
     Globales::ShowMessage(QStringLiteral("Die Datei '") + path +
@@ -78,10 +83,14 @@ QList<FindingsForm> ReadFindingsForms(const QString& path, bool keepPrevious, QS
                               : name == u"Druckart"   ? &form.printKind
                               : name == u"Fenster"    ? &form.window
                                                       : nullptr;
-            if (target)
-                *target = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            else
+            if (!target) {
                 xml.skipCurrentElement();
+                continue;
+            }
+            const std::optional<QString> text = BoundedXml::ElementText(xml, kFormEntryBounds);
+            if (!text)
+                break;
+            *target = *text;
         }
         if (xml.hasError())
             break;

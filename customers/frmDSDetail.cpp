@@ -252,7 +252,8 @@ private:
 
 const char* const kWeekdayTexts[] = {"Mo", "Di", "Mi", "Do", "Fr"};
 
-const QString kSaldoPattern = QStringLiteral("#,##0.00;-#,##0.00;0;0");
+// A settled account shows "0,00" like any other amount, not a bare "0".
+const QString kSaldoPattern = QStringLiteral("#,##0.00;-#,##0.00");
 
 QString detailText(const QVariant& value) {
     return value.isValid() && !value.isNull() ? value.toString() : QString();

@@ -12,7 +12,9 @@
 #include "services/TransactionScope.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -154,17 +156,69 @@ private:
 
 } // namespace
 
-QList<Candidate> Candidates(Connection& connection, int level, int days) {
+namespace {
+
+// The items that may go to the agency: unsettled, something open, not
+// there yet, above the level, of customers dunned more than `days` before.
+QString candidateCondition(int level, int days) {
     const QDateTime dunnedBefore = Clock::now().addDays(-days);
+    return QStringLiteral(" WHERE OP.AusgleichsKZ = False AND OP.Mahnstufe > ") + SqlValue::Whole(level) +
+           QStringLiteral(" AND OP.Betrag - Nz(OP.Zahlungsbetrag, 0) > 0 AND OP.Inkasso = False AND "
+                          "DS.DatumLetzteMahnung < ") +
+           SqlValue::Moment(dunnedBefore);
+}
+
+QString idList(const QList<qint64>& ids) {
+    QStringList texts;
+    texts.reserve(ids.size());
+    for (qint64 id : ids)
+        texts << SqlValue::Whole(id);
+    return texts.join(QLatin1Char(','));
+}
+
+// The items of the list that still may go to the agency, in the list's order.
+QList<qint64> stillCandidates(Connection& connection, const QList<qint64>& items, int level, int days) {
+    QSet<qint64> still;
+    for (qsizetype start = 0; start < items.size(); start += kCollectionMarkChunk)
+        for (RecordsetPtr rows = connection.OpenForwardOnly(
+                 QStringLiteral("SELECT OP.ID FROM OP INNER JOIN DS ON OP.KundenNr = DS.ID") +
+                 candidateCondition(level, days) + QStringLiteral(" AND OP.ID IN (") +
+                 idList(items.mid(start, kCollectionMarkChunk)) + QLatin1Char(')'));
+             !rows->Eof(); rows->MoveNext())
+            still.insert(rows->Value(0).toLongLong());
+    QList<qint64> kept;
+    for (qint64 id : items)
+        if (still.contains(id))
+            kept << id;
+    return kept;
+}
+
+QByteArray reportBytes(Connection& connection, const QList<qint64>& items) {
+    ReportWriter report(connection);
+    QByteArray bytes;
+    for (qint64 item : items) {
+        report.item(item);
+        bytes += report.takeBytes();
+    }
+    report.finish();
+    return bytes + report.takeBytes();
+}
+
+AppError unwritable(const QString& path, const QString& reason) {
+    return AppError(75,
+                    QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
+                        .arg(QDir::toNativeSeparators(path), reason),
+                    kReportSource);
+}
+
+} // namespace
+
+QList<Candidate> Candidates(Connection& connection, int level, int days) {
     RecordsetPtr rows = connection.OpenForwardOnly(
-        QStringLiteral(
-            "SELECT OP.ID, DS.KNR, DS.Name1, OP.BelegArt, OP.BelegNr, OP.BelegDatum, "
-            "OP.Betrag - Nz(OP.Zahlungsbetrag, 0) AS Offen FROM OP INNER JOIN DS ON OP.KundenNr = DS.ID "
-            "WHERE OP.AusgleichsKZ = False AND OP.Mahnstufe > ") +
-        SqlValue::Whole(level) +
-        QStringLiteral(" AND OP.Betrag - Nz(OP.Zahlungsbetrag, 0) > 0 AND OP.Inkasso = False AND "
-                       "DS.DatumLetzteMahnung < ") +
-        SqlValue::Moment(dunnedBefore) + QStringLiteral(" ORDER BY DS.KNR, OP.ID"));
+        QStringLiteral("SELECT OP.ID, DS.KNR, DS.Name1, OP.BelegArt, OP.BelegNr, OP.BelegDatum, "
+                       "OP.Betrag - Nz(OP.Zahlungsbetrag, 0) AS Offen FROM OP INNER JOIN DS ON OP.KundenNr = "
+                       "DS.ID") +
+        candidateCondition(level, days) + QStringLiteral(" ORDER BY DS.KNR, OP.ID"));
     QList<Candidate> candidates;
     for (; !rows->Eof(); rows->MoveNext())
         candidates.append({.opId = rows->Value(0).toLongLong(),
@@ -186,35 +240,37 @@ QString ProposedPath() {
 void Write(Connection& connection, const QList<qint64>& items, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(75,
-                       QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()),
-                       kReportSource);
-    ReportWriter report(connection);
-    for (qint64 item : items) {
-        report.item(item);
-        file.write(report.takeBytes());
-    }
-    report.finish();
-    file.write(report.takeBytes());
+        throw unwritable(path, file.errorString());
+    file.write(reportBytes(connection, items));
     if (!file.commit())
-        throw AppError(75,
-                       QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()),
-                       kReportSource);
+        throw unwritable(path, file.errorString());
 }
 
-void MarkAtCollection(clsDatabase& db, const QList<qint64>& items) {
+Reported Report(clsDatabase& db, const QList<qint64>& items, int level, int days, const QString& path) {
     Connection& connection = db.GetConnection();
     TransactionScope transaction(connection);
-    for (qsizetype start = 0; start < items.size(); start += kCollectionMarkChunk) {
-        QStringList ids;
-        for (qint64 id : items.mid(start, kCollectionMarkChunk))
-            ids << SqlValue::Whole(id);
+    Reported reported;
+    reported.items = stillCandidates(connection, items, level, days);
+    reported.leftOut = int(items.size() - reported.items.size());
+    if (reported.items.isEmpty())
+        return reported;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw unwritable(path, file.errorString());
+    file.write(reportBytes(connection, reported.items));
+    for (qsizetype start = 0; start < reported.items.size(); start += kCollectionMarkChunk)
         connection.Execute(QStringLiteral("UPDATE OP SET Inkasso = True WHERE ID IN (") +
-                           ids.join(QLatin1Char(',')) + QLatin1Char(')'));
+                           idList(reported.items.mid(start, kCollectionMarkChunk)) + QLatin1Char(')'));
+    if (!file.commit())
+        throw unwritable(path, file.errorString());
+    try {
+        transaction.commit();
+    } catch (...) {
+        // Marked nothing: a report of items still open elsewhere is no report.
+        QFile::remove(path);
+        throw;
     }
-    transaction.commit();
+    return reported;
 }
 
 } // namespace CollectionReport

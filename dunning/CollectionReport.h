@@ -32,8 +32,20 @@ QString ProposedPath();
 // cannot be read or the file cannot be written.
 void Write(Connection& connection, const QList<qint64>& items, const QString& path);
 
-// Marks the items as handed to the agency, all in one transaction; throws
-// AppError (nothing marked) on a failure.
-void MarkAtCollection(clsDatabase& db, const QList<qint64>& items);
+// What a report holds: the items still to be reported as it was written;
+// `leftOut` of those asked for were settled, reported elsewhere or are no
+// longer due meanwhile.
+struct Reported {
+    QList<qint64> items{};
+    int leftOut = 0;
+};
+
+// Reads again which of the items may still go to the agency (as
+// `Candidates` with the level and days), writes the report of those into
+// the file and marks them as handed over, all inside one write transaction:
+// an item another workstation settled or reported since the list was read
+// is neither written nor marked. No file and no mark when none is left.
+// Throws AppError (nothing marked, no file) on a failure.
+Reported Report(clsDatabase& db, const QList<qint64>& items, int level, int days, const QString& path);
 
 } // namespace CollectionReport

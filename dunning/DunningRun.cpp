@@ -76,6 +76,7 @@ int DunningRun::MahnlaufDurchfuehren(const Request& request, const Progress& pro
     failures_ = 0;
     stopped_ = false;
     letterIds_.clear();
+    summary_ = {};
     if (request.rules.reconcileFirst)
         Globales::KTOPDifferenzAusgleichen(true);
     today_ = Clock::today();
@@ -140,6 +141,7 @@ bool DunningRun::dunCustomer(LedgerPosting& posting, const Customer& customer, c
         transaction.commit();
         page_.Committed();
         letterIds_ << id;
+        count(letter, request);
         return true;
     } catch (const AppError& error) {
         // The customer is rolled back as a whole; the error is told once the
@@ -162,6 +164,26 @@ bool DunningRun::dunnedMeanwhile(const Customer& customer) {
     if (stamp.isNull() || customer.lastDunning.isNull())
         return stamp.isNull() != customer.lastDunning.isNull();
     return stamp.toDateTime() != customer.lastDunning.toDateTime();
+}
+
+bool DunningRun::books(const DunningLetter& letter, const Request& request) const {
+    const LedgerAmount charge = letter.charge();
+    return request.rules.booking && firm_.CodeMahnspesen && !(charge.EUR.isZero() && charge.ATS.isZero());
+}
+
+void DunningRun::count(const DunningLetter& letter, const Request& request) {
+    ++summary_.lettersByLevel[letter.Mahnstufe];
+    for (const LetterLine& line : letter.lines)
+        summary_.raisedItems += line.raised ? 1 : 0;
+    const Cents fee = firm_.inCompanyCurrency(letter.fee);
+    const Cents interest = firm_.inCompanyCurrency(letter.interest);
+    if (books(letter, request)) {
+        summary_.feesBooked += fee;
+        summary_.interestBooked += interest;
+    } else {
+        summary_.feesNotBooked += fee;
+        summary_.interestNotBooked += interest;
+    }
 }
 
 qint64 DunningRun::writeLetter(LedgerPosting& posting, const DunningLetter& letter, const Request& request) {
@@ -203,7 +225,7 @@ qint64 DunningRun::writeLetter(LedgerPosting& posting, const DunningLetter& lett
                            QStringLiteral(" WHERE ID = ") + customer);
 
     const LedgerAmount charge = letter.charge();
-    if (!request.rules.booking || !firm_.CodeMahnspesen || (charge.EUR.isZero() && charge.ATS.isZero()))
+    if (!books(letter, request))
         return id;
     posting.AddOpenItem({.KundenNr = letter.customerId,
                          .BelegDatum = today_,

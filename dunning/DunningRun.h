@@ -4,6 +4,7 @@
 #include "dunning/DunningLetter.h"
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <functional>
 
@@ -57,17 +58,30 @@ public:
     // Mahnung.ID of the letters the last run kept, in run order.
     const QList<qint64>& LetterIds() const { return letterIds_; }
 
+    // What the last run's kept letters did, for the report at its end.
+    struct Summary {
+        QMap<int, int> lettersByLevel{};            // a letter's level -> letters
+        int raisedItems = 0;                        // open items raised one level
+        Cents feesBooked{}, interestBooked{};       // company currency
+        Cents feesNotBooked{}, interestNotBooked{}; // on the letters, not booked (firm setting)
+    };
+    const Summary& Done() const { return summary_; }
+
 private:
     struct Customer;
     qint64 writeLetter(LedgerPosting& posting, const DunningLetter& letter, const Request& request);
     bool dunCustomer(LedgerPosting& posting, const Customer& customer, const Request& request);
     bool dunnedMeanwhile(const Customer& customer);
+    // Whether the letter's fee and interest go to the customer's account.
+    bool books(const DunningLetter& letter, const Request& request) const;
+    void count(const DunningLetter& letter, const Request& request);
 
     clsDatabase& db_;
     JournalPage& page_;
     DunningFirm firm_{};
     QDate today_;
     QList<qint64> letterIds_;
+    Summary summary_{};
     int failures_ = 0;
     bool stopped_ = false;
 };

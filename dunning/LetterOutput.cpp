@@ -1,7 +1,9 @@
 #include "dunning/LetterOutput.h"
 
 #include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/db/Connection.h"
+#include "core/db/DatabaseAccessLock.h"
 #include "core/db/SqlLiterals.h"
 #include "core/db/clsDatabase.h"
 #include "core/settings/clsOption.h"
@@ -113,13 +115,29 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
     Outcome outcome;
     clsFormulare forms;
     if (!forms.Item(r.formKey)) {
-        Globales::ShowMessage(QStringLiteral("Es wurde kein Formularname für den Formulartyp '") + r.formKey +
-                                  QStringLiteral("' hinterlegt!"),
-                              MsgStyle::Information, kLetterOutputTitle);
+        Globales::ShowMessage(clsFormulare::NoFormText(r.formKey), MsgStyle::Information, kLetterOutputTitle);
         outcome.failed = true;
         return outcome;
     }
     try {
+        // Two workstations printing and marking at once would both print
+        // the letters neither has marked yet: one prints at a time.
+        auto db = std::make_shared<clsDatabase>();
+        std::unique_ptr<DatabaseAccessLock> lock;
+        if (r.marking && !r.designer) {
+            lock = std::make_unique<DatabaseAccessLock>(db->FileName(), QStringLiteral("mahnungsdruck"));
+            if (lock->refused()) {
+                Globales::ShowMessage(
+                    LangText{"Ein anderer Arbeitsplatz druckt gerade Mahnungen. Bitte starten Sie den Druck "
+                             "erneut, wenn er fertig ist. Es wurde nichts gedruckt.",
+                             "Un'altra postazione sta stampando solleciti. Avviare di nuovo la stampa quando "
+                             "avrà finito. Non è stato stampato nulla."}
+                        .text(),
+                    MsgStyle::Information, kLetterOutputTitle);
+                outcome.refused = true;
+                return outcome;
+            }
+        }
         const clsOption options;
         clsLLVariablen items;
         if (r.output == ReminderLetters::A4Letter)
@@ -137,7 +155,6 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
                              .mailDialog = true};
 
         // The letters to mark are read from the very rows the print gets.
-        auto db = std::make_shared<clsDatabase>();
         QList<qint64> read;
         QString watched;
         const RowOpener open = [db, &read, &watched](const QString& sql) {
@@ -155,6 +172,7 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
         QList<qint64> printed;
         const auto reached = [&](const PrintOutcome& result, const QList<qint64>& letters) {
             ++outcome.printed;
+            outcome.letters += int(letters.size());
             if (!result.preview || r.markAfterPreview)
                 printed << letters;
         };
@@ -175,6 +193,9 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
             }
             reached(result, read);
         } else {
+            // Letters that go to a PDF file go into one file: one question
+            // for its name, not one per letter.
+            design.BeginPdfCollection();
             bool optionsDialog = true;
             for (qint64 id : selectedLetterIds(db->GetConnection(), r.where)) {
                 request.sql = ReminderLetters::SingleLetterSql(r.where, id);
@@ -192,6 +213,12 @@ LetterOutput::Outcome LetterOutput::Print(const Request& r) {
                 optionsDialog = false;
                 if (result.preview)
                     break;
+            }
+            // A file that cannot be finished holds none of them.
+            if (design.EndPdfCollection() != 0) {
+                outcome.failed = true;
+                outcome.letters = 0;
+                printed.clear();
             }
         }
         if (r.marking && markLetters(r.output, printed))

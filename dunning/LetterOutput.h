@@ -15,7 +15,8 @@ struct PrintRequest;
 // options shown for the first, the later ones going to the medium chosen
 // there; a preview ends the output after the first letter). The letters
 // marked are exactly those printed, by the IDs the print read, so a letter
-// another workstation adds meanwhile stays unmarked.
+// another workstation adds meanwhile stays unmarked. A print that marks runs
+// on one workstation at a time; another is refused while it runs.
 class LetterOutput {
 public:
     struct Request {
@@ -31,9 +32,11 @@ public:
 
     struct Outcome {
         int printed = 0;        // prints that reached their medium
+        int letters = 0;        // the letters in them (the preview counts)
         QList<qint64> marked{}; // Mahnung.ID of the letters marked
         bool designerOpened = false;
         bool failed = false; // a print returned non-zero, or the form is missing
+        bool refused = false; // another workstation prints letters (told)
     };
 
     // How a print reaches the report engine; tests install their own. The

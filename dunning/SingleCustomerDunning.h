@@ -44,6 +44,12 @@ struct Created {
 // and keeps it for the caller's later letters.
 Created Create(clsDatabase& db, JournalPage& page, const Request& request);
 
+// Why Create made no letter, in words for the office: the customer is not
+// to be dunned; or items are due but the customer was dunned within the
+// dunning interval (naming the last dunning and the first day another
+// letter may follow); or nothing is due in the period.
+QString NoLetterReason(clsDatabase& db, const Request& request);
+
 // The form family of a kind: "Mahnung" or "Zahlungserinnerung".
 QString FormPrefix(Kind kind);
 

@@ -11,6 +11,8 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "core/ui/clsErrHandler.h"
+#include "core/util/AppError.h"
 #include "dunning/ReminderLetters.h"
 #include "reference/clsBanken.h"
 
@@ -34,11 +36,9 @@ using Kind = SingleCustomerDunning::Kind;
 const QString kSingleTitle = QStringLiteral("Ruvol 7100");
 constexpr int kSingleHelpTopic = 183;
 
-const LangText kSingleMade{"Die Mahnung für den aktuellen Kunden wurde erstellt.",
-                           "C'erano uno clienti con partite aperte, che scadeveno nel periodo indicato da lei."};
-const LangText kSingleNone{
-    "Dieser Kunden hat keine Offenen Posten, die in dem von Ihnen eingegebenen Zeitraum fällig waren/sind.",
-    "Non c'erano clienti con partite aperte, che scadeveno nel periodo indicato da lei."};
+const LangText kSingleMade{
+    "Die Mahnung für den aktuellen Kunden wurde erstellt.",
+    "C'erano uno clienti con partite aperte, che scadeveno nel periodo indicato da lei."};
 
 QString noBankText(Kind kind) {
     return kind == Kind::Reminder
@@ -217,8 +217,17 @@ void SingleCustomerWindow::Ausfuehren() {
         Drucken();
         return;
     }
-    Globales::ShowMessage(letters > 0 ? kSingleMade.text() : kSingleNone.text(), MsgStyle::Information,
-                          kSingleTitle);
+    QString told = kSingleMade.text();
+    if (letters == 0) {
+        try {
+            clsDatabase db;
+            told = SingleCustomerDunning::NoLetterReason(db, Auswahl());
+        } catch (const AppError& error) {
+            clsErrHandler::Report(error);
+            return;
+        }
+    }
+    Globales::ShowMessage(told, MsgStyle::Information, kSingleTitle);
 }
 
 bool SingleCustomerWindow::handleKey(QKeyEvent& key) {

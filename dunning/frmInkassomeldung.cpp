@@ -161,11 +161,13 @@ void frmInkassomeldung::InkassomeldungErstellen() {
                                             CollectionReport::ProposedPath(), QStringLiteral("Text (*.txt)"));
     if (path.isEmpty())
         return;
-    // The items are marked only once their report is written and closed.
+    // The items are marked only once their report is written and closed;
+    // what another workstation settled or reported meanwhile is left out.
+    CollectionReport::Reported reported;
     try {
         Globales::MouseBusy();
-        CollectionReport::Write(db_->GetConnection(), items, path);
-        CollectionReport::MarkAtCollection(*db_, items);
+        reported = CollectionReport::Report(*db_, items, collectionNumberIn(txtMahnstufe),
+                                            collectionNumberIn(txtMahnungTage), path);
         Globales::MouseNormal();
     } catch (const AppError& error) {
         Globales::MouseNormal();
@@ -173,6 +175,22 @@ void frmInkassomeldung::InkassomeldungErstellen() {
         return;
     }
     InkassoListeFuellen();
+    if (reported.items.isEmpty()) {
+        Globales::ShowMessage(
+            QStringLiteral("Die ausgewählten Offenen Posten wurden inzwischen ausgeglichen oder "
+                           "von einem anderen Arbeitsplatz gemeldet. Es wurde keine "
+                           "Inkassomeldung geschrieben."),
+            MsgStyle::Information, QStringLiteral("Inkassomeldung"));
+        return;
+    }
+    if (reported.leftOut > 0)
+        Globales::ShowMessage(
+            QStringLiteral("%1 der ausgewählten Offenen Posten wurden inzwischen ausgeglichen "
+                           "oder von einem anderen Arbeitsplatz gemeldet; sie sind nicht in "
+                           "der Inkassomeldung. Gemeldet und markiert: %2.")
+                .arg(reported.leftOut)
+                .arg(reported.items.size()),
+            MsgStyle::Information, QStringLiteral("Inkassomeldung"));
     Interaction::current().openDocument(path);
 }
 

@@ -424,13 +424,7 @@ void frmJournalDruck::SummenjournalDrucken() {
     if (!datesTyped())
         return;
     if (!clsFormulare().Item(kTotalsJournal)) {
-        Globales::ShowMessage(
-            LangText{"Es wurde kein Formularname für den Formulartyp 'Buchungs-Summen-Journal' hinterlegt!",
-                     "Non é stato trovato alcun modulo per la stampa 'Buchungs-Summen-Journal'. Controllare per "
-                     "favore disposizioni in 'Extra'-'moduli'oppure eseguire eventualmente il punto del menu "
-                     "'inizializzare moduli'!"}
-                .text(),
-            MsgStyle::Information, QString());
+        Globales::ShowMessage(clsFormulare::NoFormText(kTotalsJournal), MsgStyle::Information, QString());
         return;
     }
     const JournalCondition condition = JournalSelection::TotalsJournal(Choice());

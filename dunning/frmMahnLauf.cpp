@@ -4,12 +4,14 @@
 #include "core/base/LangText.h"
 #include "core/binding/ControlBinding.h"
 #include "core/db/clsDatabase.h"
+#include "core/settings/clsFS.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/ControlTags.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/LeaveCheck.h"
 #include "core/ui/LineEditBox.h"
+#include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/Validators.h"
@@ -224,7 +226,55 @@ int frmMahnLauf::MahnlaufDurchfuehren() {
     const auto normal = qScopeGuard([] { Globales::MouseNormal(); });
     clsDatabase db;
     DunningRun run(db, page_);
-    return run.MahnlaufDurchfuehren(Auswahl(), [this](int n, int total) { return progress(n, total); });
+    const int letters =
+        run.MahnlaufDurchfuehren(Auswahl(), [this](int n, int total) { return progress(n, total); });
+    done_ = run.Done();
+    failures_ = run.Failures();
+    stopped_ = run.Stopped();
+    return letters;
+}
+
+QString frmMahnLauf::runReport(int letters) const {
+    const QString headline = letters == 0 ? kRunNone.text()
+                             : letters == 1 && Globales::AktuelleSprache != 1
+                                 ? kRunOne.text()
+                                 : kRunManyStart.text() + QString::number(letters) + kRunManyEnd.text();
+    RunReport report({"Mahnlauf", "Esecuzione solleciti"});
+    for (auto level = done_.lettersByLevel.cbegin(); level != done_.lettersByLevel.cend(); ++level)
+        report.Line(LangText{"Mahnungen der Stufe %1: %2", "Solleciti del livello %1: %2"}
+                        .text()
+                        .arg(level.key())
+                        .arg(level.value()));
+    if (letters > 0)
+        report.Count({"Offene Posten um eine Mahnstufe erhöht", "Partite aperte alzate di un livello"},
+                     done_.raisedItems);
+    const QString currency = clsFS().Waehrung() == 0 ? QStringLiteral("ATS") : QStringLiteral("EUR");
+    if (!done_.feesBooked.isZero() || !done_.interestBooked.isZero()) {
+        report.Amount({"Mahnspesen gebucht", "Spese di sollecito registrate"}, done_.feesBooked, currency);
+        report.Amount({"Verzugszinsen gebucht", "Interessi di mora registrati"}, done_.interestBooked,
+                      currency);
+    }
+    if (!done_.feesNotBooked.isZero() || !done_.interestNotBooked.isZero()) {
+        report.Amount({"Mahnspesen auf den Mahnungen, nicht gebucht", "Spese di sollecito nei solleciti, non "
+                                                                      "registrate"},
+                      done_.feesNotBooked, currency);
+        report.Amount({"Verzugszinsen auf den Mahnungen, nicht gebucht",
+                       "Interessi di mora nei solleciti, non "
+                       "registrati"},
+                      done_.interestNotBooked, currency);
+    }
+    if (failures_ > 0)
+        report.Count({"Kunden wegen eines Fehlers nicht gemahnt", "Clienti non sollecitati per un errore"},
+                     failures_);
+    if (stopped_)
+        report.Line(LangText{"Der Mahnlauf wurde abgebrochen; die übrigen Kunden wurden nicht gemahnt.",
+                             "L'esecuzione è stata interrotta; gli altri clienti non sono stati sollecitati."}
+                        .text());
+    if (letters > 0)
+        report.Line(LangText{"Gedruckt werden die Mahnungen unter 'Buchhaltung' - 'Ausgabe Mahnungen'.",
+                             "I solleciti si stampano in 'Buchhaltung' - 'Ausgabe Mahnungen'."}
+                        .text());
+    return report.Text(headline);
 }
 
 void frmMahnLauf::MahnlaufStarten() {
@@ -232,11 +282,7 @@ void frmMahnLauf::MahnlaufStarten() {
     if (running_ || !dtDatumVon->acceptInput() || !dtDatumBis->acceptInput())
         return;
     const int letters = MahnlaufDurchfuehren();
-    const QString text = letters == 0 ? kRunNone.text()
-                         : letters == 1 && Globales::AktuelleSprache != 1
-                             ? kRunOne.text()
-                             : kRunManyStart.text() + QString::number(letters) + kRunManyEnd.text();
-    Globales::ShowMessage(text, MsgStyle::Information, kRunTitle);
+    Globales::ShowMessage(runReport(letters), MsgStyle::Information, kRunTitle);
 }
 
 void frmMahnLauf::Inkassomeldung() {

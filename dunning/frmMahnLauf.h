@@ -40,7 +40,8 @@ public:
     bool HasBanks() const { return hasBanks_; }
     const JournalPage& Journalseite() const { return page_; }
 
-    // ENTER: the run and the message of how many customers got a letter.
+    // ENTER: the run and the message of how many customers got a letter,
+    // with what the letters did (levels, raised items, fees and interest).
     void MahnlaufStarten();
     // The run as the window's controls say; the letters kept.
     int MahnlaufDurchfuehren();
@@ -61,7 +62,13 @@ private:
     bool progress(int done, int total);
     void setRunning(bool running);
 
+    // What the last run did, told at its end.
+    QString runReport(int letters) const;
+
     JournalPage page_;
+    DunningRun::Summary done_{};
+    int failures_ = 0;
+    bool stopped_ = false;
     bool hasBanks_ = false;
     bool running_ = false;
     bool cancel_ = false;

@@ -11,6 +11,7 @@
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/RunReport.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
@@ -196,8 +197,27 @@ void frmMahnung::MahnungenDrucken() {
                              .preview = chkVorschau->isChecked(),
                              .designer = design,
                              .marking = chkMarkieren->isChecked()});
-    if (outcome.designerOpened)
+    if (outcome.designerOpened) {
         designer()->Disarm();
+        return;
+    }
+    tellWhatWasPrinted(outcome);
+}
+
+void frmMahnung::tellWhatWasPrinted(const LetterOutput::Outcome& outcome) {
+    // A refusal or a failure without a letter was told where it happened.
+    if (outcome.refused || (outcome.failed && outcome.letters == 0))
+        return;
+    RunReport report({"Mahnungen ausgeben", "Stampa solleciti"});
+    if (outcome.letters == 0) {
+        report.NothingToDo(LangText{"Die gewählten Kriterien ergeben keine Mahnungen.",
+                                    "I criteri scelti non danno alcun sollecito."}
+                               .text());
+    } else {
+        report.Count({"Mahnungen ausgegeben", "Solleciti emessi"}, outcome.letters);
+        report.Count({"Als gedruckt markiert", "Segnati come stampati"}, outcome.marked.size());
+    }
+    report.Show(QString(), QStringLiteral("Ruvol 7100"));
 }
 
 void frmMahnung::KriterienAuswaehlen() {

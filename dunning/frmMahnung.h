@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dunning/LetterOutput.h"
 #include "dunning/ReminderLetters.h"
 #include "services/ServiceToolWindow.h"
 
@@ -35,6 +36,8 @@ public:
     void Einstellungen();
 
 private:
+    // The end of a print: how many letters went out and were marked.
+    void tellWhatWasPrinted(const LetterOutput::Outcome& outcome);
     void buildControls();
     int output() const;
 };

@@ -8,6 +8,7 @@
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsTag.h"
 #include "core/util/AppError.h"
+#include "findings/CatalogueMakers.h"
 #include "findings/FindingRows.h"
 
 #include <QApplication>
@@ -31,12 +32,6 @@ void setFieldText(QWidget* control, const QString& text) {
     else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable())
         combo->setEditText(text);
 }
-
-const QStringList kMakerColumns = {QStringLiteral("IDHersteller"),       QStringLiteral("IDFabrikat"),
-                                   QStringLiteral("Filter"),             QStringLiteral("Listenbezeichnung1"),
-                                   QStringLiteral("Listenbezeichnung2"), QStringLiteral("Listenbezeichnung3"),
-                                   QStringLiteral("Firmenbezeichnung"),  QStringLiteral("Zusatz"),
-                                   QStringLiteral("Strasse"),            QStringLiteral("PLZOrt")};
 
 } // namespace
 
@@ -63,7 +58,9 @@ CataloguePick::CataloguePick(QString makers, QString models, QList<Copy> copies,
     : QObject(parent), makers_(std::move(makers)), models_(std::move(models)), copies_(std::move(copies)) {}
 
 void CataloguePick::Attach(AutoFillImageCombo* makers, QComboBox* models, const QList<QWidget*>& controls,
-                           const FindingRows& rows, clsDatabase& db, std::function<bool()> loading) {
+                           const FindingRows& rows, clsDatabase& db, std::function<bool()> loading,
+                           CatalogueMakers* kept) {
+    kept_ = kept;
     makerBox_ = makers;
     modelBox_ = models;
     controls_ = controls;
@@ -80,28 +77,17 @@ void CataloguePick::FillComboHersteller() {
     QComboBox* combo = makerBox_->ComboProperties();
     const QSignalBlocker quiet(combo);
     combo->clear();
-    QStringList qualified;
-    for (const QString& column : kMakerColumns)
-        qualified.append(makers_ + QLatin1Char('.') + column);
-    const QString sql = QStringLiteral("SELECT ") + qualified.join(QStringLiteral(", ")) +
-                        QStringLiteral(", Count(") + models_ +
-                        QStringLiteral(".IDHersteller) AS AnzahlvonIDHersteller FROM ") + makers_ +
-                        QStringLiteral(" LEFT JOIN ") + models_ + QStringLiteral(" ON ") + makers_ +
-                        QStringLiteral(".IDHersteller = ") + models_ + QStringLiteral(".IDHersteller GROUP BY ") +
-                        qualified.join(QStringLiteral(", ")) + QStringLiteral(" ORDER BY ") + makers_ +
-                        QStringLiteral(".Listenbezeichnung1;");
     const QIcon withModels = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     try {
-        RecordsetPtr rows = db_->GetConnection().OpenForwardOnly(sql);
-        for (; !rows->Eof(); rows->MoveNext()) {
-            const QString text = catalogueText(*rows, QStringLiteral("Listenbezeichnung1")) + QStringLiteral(" (") +
-                                 catalogueText(*rows, QStringLiteral("Firmenbezeichnung")) + QStringLiteral(", ") +
-                                 catalogueText(*rows, QStringLiteral("PLZOrt")) + QLatin1Char(')');
-            const QVariant id = rows->Value(QStringLiteral("IDHersteller"));
-            if (rows->Value(QStringLiteral("AnzahlvonIDHersteller")).toLongLong() != 0)
-                combo->addItem(withModels, text, id);
+        Connection& connection = db_->GetConnection();
+        const QList<CatalogueMakers::Maker> read =
+            kept_ ? QList<CatalogueMakers::Maker>() : CatalogueMakers::Read(connection, makers_, models_);
+        const QList<CatalogueMakers::Maker>& makers = kept_ ? kept_->Of(connection, makers_, models_) : read;
+        for (const CatalogueMakers::Maker& maker : makers) {
+            if (maker.hasModels)
+                combo->addItem(withModels, maker.text, maker.id);
             else
-                combo->addItem(text, id);
+                combo->addItem(maker.text, maker.id);
         }
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
@@ -164,7 +150,7 @@ void CataloguePick::modelChosen() {
 
 QString CataloguePick::CatalogueRowSql(long makerId, long modelId) const {
     QStringList columns;
-    for (const QString& column : kMakerColumns)
+    for (const QString& column : CatalogueMakers::Columns())
         columns.append(QStringLiteral("H.") + column + QStringLiteral(" AS H_") + column);
     for (const char* column : {"Listenbezeichnung1", "Listenbezeichnung2", "Listenbezeichnung3",
                                "Zusatzinformation"})

@@ -7,6 +7,7 @@
 #include <functional>
 
 class AutoFillImageCombo;
+class CatalogueMakers;
 class FindingRows;
 class QComboBox;
 class QWidget;
@@ -41,11 +42,14 @@ public:
 
     // The editor's drop-downs and bound controls; the drop-downs are bound
     // to IDHersteller and IDFabrikat by their tags. While `loading` answers
-    // true a model choice asks and copies nothing.
+    // true a model choice asks and copies nothing. The manufacturers come
+    // from `kept` (read there once for the window) or, without it, are read
+    // at every fill.
     void Attach(AutoFillImageCombo* makers, QComboBox* models, const QList<QWidget*>& controls,
-                const FindingRows& rows, clsDatabase& db, std::function<bool()> loading);
+                const FindingRows& rows, clsDatabase& db, std::function<bool()> loading,
+                CatalogueMakers* kept = nullptr);
 
-    // Lists the catalogue's manufacturers with the number of their models.
+    // Lists the catalogue's manufacturers, marking those with models.
     void FillComboHersteller();
     // Lists the models of the manufacturer.
     void FillModels(long makerId);
@@ -69,5 +73,6 @@ private:
     QList<QWidget*> controls_;
     const FindingRows* rows_ = nullptr;
     clsDatabase* db_ = nullptr;
+    CatalogueMakers* kept_ = nullptr;
     std::function<bool()> loading_;
 };

@@ -3,7 +3,11 @@
 #include "core/base/Clock.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
+#include "core/db/DatabaseAccessLock.h"
 #include "core/db/SqlLiterals.h"
+#include "core/db/clsDatabase.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
 #include "core/util/DateHelpers.h"
@@ -15,6 +19,7 @@
 #include "reports/engine/ReportValue.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 namespace DueFindingsPrint {
 namespace {
@@ -166,6 +171,48 @@ int PrintReports(Connection& connection, const Choice& choice, const QList<DueRo
         }
         QCoreApplication::processEvents();
     }
+    return made;
+}
+
+namespace {
+
+void tell(const QString& text) {
+    Globales::ShowMessage(text, MsgStyle::Information, QStringLiteral("Ruvol 7100"));
+}
+
+} // namespace
+
+int PrintAgreedReports(Connection& connection, const Choice& choice, const QList<DueRow>& agreed,
+                       clsBefundung& reports, bool print) {
+    const DatabaseAccessLock running(clsDatabase::CurrentCompanyDatabasePath(),
+                                     QStringLiteral("Befundserie"));
+    if (running.refused()) {
+        tell(QString::fromUtf8(
+            "An einem anderen Arbeitsplatz werden gerade Prüfprotokolle in Serie gedruckt. Bitte "
+            "starten Sie den Druck erneut, wenn er fertig ist. Es wurde nichts gedruckt."));
+        return -1;
+    }
+    QSet<qint64> asked;
+    for (const DueRow& row : agreed)
+        asked.insert(row.anlageId);
+    // Only what was agreed to, with the dates as they are now.
+    QList<DueRow> still;
+    for (const DueRow& row : DueRows(connection, choice))
+        if (asked.contains(row.anlageId))
+            still.append(row);
+    if (still.isEmpty()) {
+        tell(QString::fromUtf8(
+            "Die Feuerstätten dieser Abfrage sind inzwischen nicht mehr fällig (an einem anderen "
+            "Arbeitsplatz gedruckt oder geändert). Es wurde nichts gedruckt."));
+        return 0;
+    }
+    const int made = PrintReports(connection, choice, still, reports, print);
+    if (still.size() < agreed.size())
+        tell(QString::fromUtf8(
+                 "%1 der %2 Feuerstätten waren inzwischen nicht mehr fällig (an einem anderen "
+                 "Arbeitsplatz gedruckt oder geändert); ihre Prüfprotokolle wurden nicht gedruckt.")
+                 .arg(agreed.size() - still.size())
+                 .arg(agreed.size()));
     return made;
 }
 

@@ -69,6 +69,15 @@ void Advance(Connection& connection, const Choice& choice, const DueRow& row, co
 int PrintReports(Connection& connection, const Choice& choice, const QList<DueRow>& rows, clsBefundung& reports,
                  bool print);
 
+// The rows the office agreed to print, one workstation at a time: the run
+// holds the batch's own lock beside the database (a second workstation is
+// told and prints nothing), reads the due rows again under it and prints
+// only the agreed rows still due, since another workstation may have
+// printed them and moved their dates on after the question. Says what it
+// left out. Returns the number of reports made, -1 when refused.
+int PrintAgreedReports(Connection& connection, const Choice& choice, const QList<DueRow>& agreed,
+                       clsBefundung& reports, bool print);
+
 // The rows of the list "Befundübersicht" (installation, customer, chimney).
 QString ListStatement(const Choice& choice);
 void AddVariables(clsLLVariablen& variables, const Choice& choice);

@@ -146,7 +146,9 @@ void FindingEditor::AddProductPick(QGridLayout* grid, int span) {
 
 void FindingEditor::AttachPick(CataloguePick& pick) {
     base_.FormControls(BoundControls());
-    pick.Attach(hersteller_, modell_, BoundControls(), base_.Rows(), base_.Database(), [this] { return Loading(); });
+    pick.Attach(
+        hersteller_, modell_, BoundControls(), base_.Rows(), base_.Database(), [this] { return Loading(); },
+        &base_.Makers());
     pick.FillComboHersteller();
 }
 

@@ -3,6 +3,7 @@
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Recordset.h"
 #include "core/util/InstanceList.h"
+#include "findings/CatalogueMakers.h"
 #include "findings/FindingRows.h"
 
 #include <QList>
@@ -94,6 +95,8 @@ public:
 
     const FindingRows& Rows() const { return *rows_; }
     clsDatabase& Database() { return *db_; }
+    // The catalogue's manufacturers, read once for the window's editors.
+    CatalogueMakers& Makers() { return makers_; }
     const Recordset* Records() const { return records_.get(); }
     // True after a successful save since the editor opened.
     bool Changed() const { return changed_; }
@@ -134,5 +137,6 @@ private:
     long kundeId_ = 0;
     QString kundeText_;
     bool changed_ = false;
+    CatalogueMakers makers_;
     InstanceRegistration registration_;
 };

@@ -4,6 +4,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
+#include "core/util/RtfConverter.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -95,6 +96,12 @@ public:
                 add(inverseName(prefix, field.Name), kUnticked);
             }
         }
+    }
+
+    // The value given under the name; empty when none was.
+    QString value(const QString& name) const {
+        const int place = index_.value(name.left(kNameLength));
+        return place == 0 ? QString() : fields_[place - 1].second;
     }
 
     FieldList take() { return std::move(fields_); }
@@ -231,10 +238,14 @@ void addRows(Collector& fields, Connection& connection, const QString& prefix, c
         fields.row(prefix, *rows, kGraphic);
 }
 
+QString slotPrefix(const QString& family, int slot) {
+    return family + QStringLiteral("%1_").arg(slot, 2, 10, QLatin1Char('0'));
+}
+
 // Rows in numbered slots (prefix + "01_" ...); the slots after the last row
-// are cleared. Returns the number of rows.
-int addSlots(Collector& fields, Connection& connection, const QString& family, const QString& sql, int slotCount,
-              const Style& style, int* rowsLeftOut) {
+// are cleared and named in `unused`. Returns the number of rows.
+int addSlots(Collector& fields, Connection& connection, const QString& family, const QString& sql,
+             int slotCount, const Style& style, int* rowsLeftOut, QStringList& unused) {
     RecordsetPtr rows = connection.OpenForwardOnly(sql);
     QList<Field> columns;
     for (int i = 0; i < rows->FieldCount(); ++i)
@@ -246,10 +257,12 @@ int addSlots(Collector& fields, Connection& connection, const QString& family, c
             continue;
         }
         ++slot;
-        fields.row(family + QStringLiteral("%1_").arg(slot, 2, 10, QLatin1Char('0')), *rows, style);
+        fields.row(slotPrefix(family, slot), *rows, style);
     }
-    for (int empty = slot + 1; empty <= slotCount; ++empty)
-        fields.clearedSlot(family + QStringLiteral("%1_").arg(empty, 2, 10, QLatin1Char('0')), columns, style);
+    for (int empty = slot + 1; empty <= slotCount; ++empty) {
+        fields.clearedSlot(slotPrefix(family, empty), columns, style);
+        unused.append(slotPrefix(family, empty));
+    }
     return slot + *rowsLeftOut;
 }
 
@@ -259,8 +272,24 @@ QString NoDefectText() {
     return QString::fromUtf8("Keine sichtbaren Mängel festgestellt.");
 }
 
-FieldList Collect(Connection& connection, const Request& request) {
+// The firm's head lines stand in for a findings header it has not written.
+void addHeadWhereNoHeader(Collector& fields) {
+    const QString header = QStringLiteral("Firmenstamm_Befundkopf");
+    if (!RtfConverter::toPlainText(fields.value(header)).trimmed().isEmpty())
+        return;
+    QStringList lines;
+    for (int i = 1; i <= 5; ++i) {
+        const QString line = fields.value(QStringLiteral("Firmenstamm_Firmenkopf%1").arg(i));
+        if (!line.trimmed().isEmpty())
+            lines.append(line);
+    }
+    if (!lines.isEmpty())
+        fields.add(header, lines.join(QLatin1Char('\n')));
+}
+
+FieldList Collect(Connection& connection, const Request& request, QStringList* unusedSlots) {
     Collector fields;
+    QStringList unused;
     const QString customer = QString::number(request.customerId);
     const auto family = [](const QString& name, const std::function<void()>& collect) {
         try {
@@ -276,6 +305,7 @@ FieldList Collect(Connection& connection, const Request& request) {
     });
     family(QStringLiteral("Firmenstamm"), [&] {
         addRows(fields, connection, QStringLiteral("Firmenstamm_"), QStringLiteral("SELECT TOP 1 * FROM FS"));
+        addHeadWhereNoHeader(fields);
     });
     int chimneysLeftOut = 0;
     int installationsLeftOut = 0;
@@ -284,7 +314,7 @@ FieldList Collect(Connection& connection, const Request& request) {
         addSlots(fields, connection, QStringLiteral("Fang"),
                  QStringLiteral("SELECT * FROM BefundFang WHERE IDKunde = ") + customer +
                      QStringLiteral(" ORDER BY Fangnummer, ID"),
-                 kChimneySlots, kGraphic, &chimneysLeftOut);
+                 kChimneySlots, kGraphic, &chimneysLeftOut, unused);
     });
     family(QStringLiteral("Anlage"), [&] {
         const QString only = request.installationId != 0
@@ -294,15 +324,17 @@ FieldList Collect(Connection& connection, const Request& request) {
         addSlots(fields, connection, QStringLiteral("Anlage"),
                  QStringLiteral("SELECT * FROM BefundAnlage WHERE ") + only + QStringLiteral("IDKunde = ") +
                      customer + QStringLiteral(" ORDER BY Anlagenummer, ID"),
-                 kInstallationSlots, kGraphic, &installationsLeftOut);
+                 kInstallationSlots, kGraphic, &installationsLeftOut, unused);
     });
     family(QStringLiteral("Mangel"), [&] {
         const int defects = addSlots(fields, connection, QStringLiteral("Mangel"),
-                 QStringLiteral("SELECT * FROM MangelKunde WHERE KundenID = ") + customer +
-                     QStringLiteral(" ORDER BY Nummer, ID"),
-                 kDefectSlots, kPlain, &defectsLeftOut);
-        if (defects == 0)
+                                     QStringLiteral("SELECT * FROM MangelKunde WHERE KundenID = ") +
+                                         customer + QStringLiteral(" ORDER BY Nummer, ID"),
+                                     kDefectSlots, kPlain, &defectsLeftOut, unused);
+        if (defects == 0) {
             fields.add(QStringLiteral("Mangel01_beschreibung"), NoDefectText());
+            unused.removeAll(slotPrefix(QStringLiteral("Mangel"), 1));
+        }
     });
     if (chimneysLeftOut + installationsLeftOut + defectsLeftOut > 0)
         Globales::WriteLog(QStringLiteral("Befunddokument Kunde %1: %2 Fänge, %3 Feuerstätten und %4 Mängel über "
@@ -312,6 +344,8 @@ FieldList Collect(Connection& connection, const Request& request) {
                                .arg(installationsLeftOut)
                                .arg(defectsLeftOut),
                            kLogInformation);
+    if (unusedSlots)
+        *unusedSlots = unused;
     return fields.take();
 }
 

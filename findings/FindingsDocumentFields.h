@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 class Connection;
@@ -35,7 +36,10 @@ constexpr int kNameLength = 40;
 
 // A family whose query fails is left out; the others are still collected.
 // Rows beyond a family's last slot are left out and written to the log.
-FieldList Collect(Connection& connection, const Request& request);
+// `unusedSlots` gets the prefix of each cleared slot ("Fang02_", ...), whose
+// lines the document leaves out. A firm without its own findings header
+// gets its head lines (Firmenkopf1 to 5) there.
+FieldList Collect(Connection& connection, const Request& request, QStringList* unusedSlots = nullptr);
 
 // "Keine sichtbaren Mängel festgestellt.": the first defect's description of
 // a customer without defects.

@@ -63,6 +63,7 @@ void install() {
     });
     // The schema upgrade renews the manufacturer catalogue copy.
     Globales::SetKesaDatenAktualisieren(KesaCatalogueRefresh::Run);
+    Globales::SetKesaDatenAktualisierenFragen(KesaCatalogueRefresh::Ask);
 }
 
 } // namespace findings

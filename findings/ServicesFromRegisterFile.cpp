@@ -1,5 +1,6 @@
 #include "findings/ServicesFromRegisterFile.h"
 
+#include "core/base/Clock.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
@@ -12,6 +13,7 @@
 #include "services/RowInserter.h"
 #include "services/TransactionScope.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
 
@@ -32,6 +34,7 @@ void ServicesFromRegisterFile::Check(const QByteArray& bytes) {
     good_.clear();
     faults_.clear();
     missing_.clear();
+    checksum_ = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     const QString text = Globales::Windows1252Text(bytes);
     const QStringList lines = text.split(QLatin1Char('\n'));
     QHash<QString, qint64> customers;
@@ -69,9 +72,20 @@ bool ServicesFromRegisterFile::readLine(int number, const QString& text, Line& l
     }
     line.knr = fields[0].trimmed();
     const QString datum = fields[1].trimmed();
-    const std::optional<QDateTime> moment = Globales::ReadDateTimeText(datum);
+    // Read in any year first, so that a date outside the office's years is
+    // named as such rather than as no date at all; a performed service never
+    // falls outside them (nor on the empty zero date).
+    const std::optional<QDateTime> moment = Globales::ReadDateTimeTextOfAnyYear(datum);
     if (!moment || !moment->date().isValid()) {
         faults_.append({number, QStringLiteral("'%1' ist kein gültiges Datum.").arg(datum)});
+        return false;
+    }
+    const int year = moment->date().year();
+    if (year < Globales::kFirstOfficeYear || year > Globales::kLastOfficeYear) {
+        faults_.append({number, QString::fromUtf8("'%1' liegt außerhalb der Jahre %2 bis %3.")
+                                    .arg(datum)
+                                    .arg(Globales::kFirstOfficeYear)
+                                    .arg(Globales::kLastOfficeYear)});
         return false;
     }
     line.lnr = fields[2].trimmed();
@@ -100,10 +114,53 @@ bool ServicesFromRegisterFile::readLine(int number, const QString& text, Line& l
     return true;
 }
 
-long ServicesFromRegisterFile::Write(bool addieren) {
+namespace {
+
+const QString kReadMarks = QStringLiteral("EvidenzdateiEingelesen");
+
+ServicesFromRegisterFile::EarlierReads readsOf(Connection& connection, const QString& checksum) {
+    BoundStatement read(connection,
+                        QStringLiteral("SELECT Anzahl, Zeitpunkt FROM EvidenzdateiEingelesen WHERE "
+                                       "Pruefsumme = ?"));
+    read.query(checksum);
+    ServicesFromRegisterFile::EarlierReads reads;
+    if (read.next()) {
+        reads.times = int(read.integer(0));
+        reads.last = read.value(1).toDateTime();
+    }
+    read.finish();
+    return reads;
+}
+
+} // namespace
+
+ServicesFromRegisterFile::EarlierReads ServicesFromRegisterFile::ReadBefore() {
+    return readsOf(database_.GetConnection(), checksum_);
+}
+
+void ServicesFromRegisterFile::markRead(Connection& connection, int times, const QString& fileName) {
+    if (times == 0) {
+        RowInserter(connection, kReadMarks, QStringLiteral("ID"))
+            .insert({{"Pruefsumme", checksum_},
+                     {"Dateiname", fileName.left(255)},
+                     {"Zeitpunkt", Clock::now()},
+                     {"Anzahl", 1}});
+        return;
+    }
+    BoundStatement(connection, QStringLiteral("UPDATE EvidenzdateiEingelesen SET Anzahl = Anzahl + 1, "
+                                              "Zeitpunkt = ?, Dateiname = ? WHERE Pruefsumme = ?"))
+        .execute(Clock::now(), fileName.left(255), checksum_);
+}
+
+std::optional<long> ServicesFromRegisterFile::Write(bool addieren, int timesReadBefore,
+                                                    const QString& fileName) {
     Connection& connection = database_.GetConnection();
     const QString marker = clsFS().KehrKennung();
     TransactionScope transaction(connection);
+    // Another workstation may have read the file since the user was asked.
+    if (readsOf(connection, checksum_).times != timesReadBefore)
+        return std::nullopt;
+    markRead(connection, timesReadBefore, fileName);
     RowInserter headers(connection, QStringLiteral("DLIst"), QStringLiteral("ID"));
     RowInserter months(connection, QStringLiteral("DLIstDetail"), QStringLiteral("ID_DLDetail"));
     // The first header found takes the month, whatever its running number.

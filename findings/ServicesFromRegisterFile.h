@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class clsDatabase;
 class clsPL;
@@ -18,8 +20,10 @@ class clsPL;
 // counts once more only when the caller asks to add.
 //
 // Check reads and looks everything up without writing, so the caller can ask
-// about faulty lines before anything changes; Write then stores every good
-// line in one transaction.
+// about faulty lines or a file read before without holding the database;
+// Write then stores every good line in one transaction, together with the
+// mark that the file was read (by its checksum, in the company database, so
+// every workstation and user knows it).
 class ServicesFromRegisterFile {
 public:
     // A line that cannot be taken over: its number (from 1) and why.
@@ -45,9 +49,22 @@ public:
     // The lines that Write will store.
     int GoodLines() const { return int(good_.size()); }
 
-    // Stores the good lines in one transaction and returns how many month
-    // entries it made or counted up. Throws AppError after rolling back.
-    long Write(bool addieren);
+    // The file's SHA-256 checksum (hex) of the bytes Check read.
+    const QString& Checksum() const { return checksum_; }
+    // How often the checked file was read before, and when last.
+    struct EarlierReads {
+        int times = 0;
+        QDateTime last;
+    };
+    EarlierReads ReadBefore();
+
+    // Stores the good lines in one transaction with the mark that the file
+    // was read (`fileName` for people) and returns how many month entries
+    // it made or counted up. `timesReadBefore` is what the caller asked the
+    // user about: when the file was read meanwhile (at another workstation)
+    // nothing is written and nullopt returned. Throws AppError after rolling
+    // back.
+    std::optional<long> Write(bool addieren, int timesReadBefore, const QString& fileName);
 
 private:
     struct Line {
@@ -62,6 +79,7 @@ private:
     };
 
     bool readLine(int number, const QString& text, Line& line);
+    void markRead(class Connection& connection, int times, const QString& fileName);
     qint64 customerOf(const QString& knr);
 
     clsDatabase& database_;
@@ -69,4 +87,5 @@ private:
     QList<Line> good_;
     QList<Fault> faults_;
     QStringList missing_;
+    QString checksum_;
 };

@@ -1,28 +1,29 @@
 #include "findings/clsBefundung.h"
 
+#include "core/base/AppPath.h"
+#include "core/base/Clock.h"
+#include "core/base/LangText.h"
 #include "core/binding/ChangedSinceRead.h"
 #include "core/binding/ControlBinding.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
+#include "core/tools/clsWord.h"
 #include "core/ui/ControlTags.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/ui/clsTag.h"
 #include "core/util/AppError.h"
+#include "core/util/FileNames.h"
+#include "customers/clsDateiUpload.h"
 #include "findings/FindingList.h"
 #include "findings/FindingsDocumentFields.h"
-#include "core/base/AppPath.h"
-#include "core/base/Clock.h"
-#include "core/base/LangText.h"
-#include "core/tools/clsWord.h"
-#include "core/ui/Interaction.h"
-#include "core/ui/ShowMessage.h"
-#include "core/util/FileNames.h"
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <QLineEdit>
+#include <QStandardPaths>
 
 namespace {
 
@@ -127,12 +128,25 @@ QString clsBefundung::FuelPart(const QVariant& oefg) {
     }
 }
 
-QString clsBefundung::DocumentPath(const QString& name, const QDateTime& moment, const QString& knr) {
+QString clsBefundung::DocumentPath(const QString& folder, const QString& name, const QDateTime& moment,
+                                   const QString& knr) {
     // The customer number may hold anything; no part of it may lead out of
-    // the program folder.
-    return Globales::AppPath() + QLatin1Char('/') +
-           Globales::CleanFileName(name + QLatin1Char('_') + moment.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-                                   QLatin1Char('_') + knr + QStringLiteral(".docx"));
+    // the folder.
+    return folder + QLatin1Char('/') +
+           Globales::CleanFileName(name + QLatin1Char('_') +
+                                   moment.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QLatin1Char('_') +
+                                   knr + QStringLiteral(".docx"));
+}
+
+QString clsBefundung::DocumentFolder(long kundeId) {
+    const QString customerFiles =
+        clsDateiUpload::RestoreFolder() + QLatin1Char('/') + QString::number(kundeId);
+    if (QDir().mkpath(customerFiles))
+        return customerFiles;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return Globales::AppPath();
 }
 
 namespace {
@@ -224,18 +238,20 @@ QString clsBefundung::Drucken(const QString& strBefund, long lngFeuerstaetteID, 
         clsWord word;
         word.SetTemplate(templatePath);
         word.SetSpeichern(true);
-        word.SetDateiname(unusedPath(DocumentPath(name, Clock::now(), knr)));
         FindingsDocumentFields::Request request;
         request.customerId = kundeId_;
         request.installationId = lngFeuerstaetteID;
         request.addressee = ergehtAn_;
-        for (const auto& [field, value] : FindingsDocumentFields::Collect(connection, request))
+        QStringList unusedSlots;
+        for (const auto& [field, value] : FindingsDocumentFields::Collect(connection, request, &unusedSlots))
             word.AddText(field, value);
+        word.SetUnusedPrefixes(unusedSlots);
 
         if (kind == kFieldList) {
             Interaction::current().openDocument(word.FeldlisteToFile());
             return {};
         }
+        word.SetDateiname(unusedPath(DocumentPath(DocumentFolder(kundeId_), name, Clock::now(), knr)));
         // A document that could not be made was reported by the service.
         if (!word.Briefschreibung(boolDrucken, intCopies, boolCollate))
             return {};

@@ -54,9 +54,14 @@ public:
 
     // The fuel part of a template name from BefundAnlage.OEFG.
     static QString FuelPart(const QVariant& oefg);
-    // program folder / name_yyyyMMdd_HHmmss_KNR.docx, cleaned as every
+    // folder / name_yyyyMMdd_HHmmss_KNR.docx, the name cleaned as every
     // document name made from customer data.
-    static QString DocumentPath(const QString& name, const QDateTime& moment, const QString& knr);
+    static QString DocumentPath(const QString& folder, const QString& name, const QDateTime& moment,
+                                const QString& knr);
+    // Where the customer's documents are written: his folder among the
+    // customer files (setting "KundendateienOrdner"), else the user's
+    // documents folder when that one cannot be made.
+    static QString DocumentFolder(long kundeId);
 
 private:
     // Opens the customer's row(s) for editing.

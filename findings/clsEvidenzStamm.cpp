@@ -15,6 +15,7 @@ const MasterTableDefinition& clsEvidenzStamm::TableDefinition() {
         .formKey = "Evidenzstamm",
         .dataset = "Bank",
         .printSql = "SELECT * FROM EvidenzStamm ORDER BY Nummer",
+        .refuseAll = {}, // every row may go (DeletesEveryRow)
         .askDelete = {"Wollen Sie diese Evidenzstamm wirklich löschen?"},
         .noForm = {"Es wurde kein Formular für den Druck 'Evidenzstamm' gefunden. Bitte Überprüfen Sie Ihre "
                    "Einstellungen in 'Extras' - 'Formulare' oder führen Sie gegebenenfalls den Menüpunkt "

@@ -2,7 +2,6 @@
 
 #include "core/base/AppPath.h"
 #include "core/ui/ShowMessage.h"
-#include "core/ui/clsErrHandler.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,9 +14,7 @@ clsKesaDatabase::clsKesaDatabase(const QString& path) {
         Globales::WriteLog(QStringLiteral("Kein Herstellerkatalog: %1").arg(QDir::toNativeSeparators(path)), 4);
         return;
     }
-    if (!reader_.Open(path))
-        clsErrHandler::Report(clsErrObject{.Number = -1, .Description = reader_.Error(),
-                                           .Source = QStringLiteral("clsKesaDatabase")});
+    reader_.Open(path); // a file that cannot be read: its reader says why (Reader().Error())
 }
 
 QString clsKesaDatabase::DefaultPath() {

@@ -7,7 +7,7 @@
 // The manufacturer catalogue file "RvAnlagen.mdb" in the program folder,
 // opened read only for as long as the object lives. The file is optional:
 // a program folder without it has no catalogue to copy, which is no error;
-// a file that is there but cannot be read is reported.
+// of a file that is there but cannot be read the reader tells why.
 class clsKesaDatabase {
 public:
     clsKesaDatabase();

@@ -271,7 +271,8 @@ bool frmBefundDruck::SerieDrucken(bool serie) {
             return false;
         clsBefundung reports;
         Globales::MouseBusy();
-        const int made = DueFindingsPrint::PrintReports(db.GetConnection(), choice, rows, reports, true);
+        const int made =
+            DueFindingsPrint::PrintAgreedReports(db.GetConnection(), choice, rows, reports, true);
         Globales::MouseNormal();
         return made == rows.size();
     } catch (const AppError& error) {

@@ -1,23 +1,26 @@
 #include "findings/frmBefunde.h"
 
 #include "core/base/Clock.h"
+#include "core/binding/BoundValues.h"
+#include "core/binding/ControlBinding.h"
 #include "core/ui/DateInput.h"
 #include "core/ui/GridHelpers.h"
-#include "core/ui/KeyPreview.h"
 #include "core/ui/Interaction.h"
+#include "core/ui/KeyPreview.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
+#include "customers/clsDatei.h"
+#include "customers/clsDateiUpload.h"
 #include "findings/FindingEditor.h"
 #include "findings/clsBefundAP.h"
 #include "findings/clsBefundAnlage.h"
 #include "findings/clsBefundFang.h"
 #include "findings/clsBefundMaengel.h"
 #include "findings/clsBefundung.h"
-#include "customers/clsDatei.h"
-#include "customers/clsDateiUpload.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -443,7 +446,14 @@ void frmBefunde::showRecord(bool refreshed) {
             showDate(*date, todayDates.contains(control) ? today : QDate());
     }
     qobject_cast<QLineEdit*>(Field(QStringLiteral("IDDS")))->setText(QString::number(kundeId));
+    // What a new record starts with counts as unchanged: only typing makes
+    // it unsaved.
+    Globales::RememberShownValues(form_->Bound(), QStringLiteral("Befunde"));
     setWindowTitle(refreshed ? QStringLiteral("Befund (ungespeichert)") : QStringLiteral("Befund (Neuanlage)"));
+}
+
+bool frmBefunde::Geaendert() const {
+    return !Globales::ValuesToStore(form_->Bound(), QStringLiteral("Befunde"), false).isEmpty();
 }
 
 bool frmBefunde::Speichern() {
@@ -511,13 +521,25 @@ QString frmBefunde::Drucken(const QString& key) {
         if (installation == 0)
             return {};
     }
+    // The document shows what is stored: typed changes first or not at all.
+    if (upper != QLatin1String("F4FELDLI") && Geaendert()) {
+        const int answer = Globales::ShowMessage(
+            QStringLiteral(
+                "Die Befunddaten dieses Kunden wurden geändert. Sollen die Änderungen vor dem Ausdruck "
+                "gespeichert werden?\r\n\r\nNein: Das Dokument zeigt die zuletzt gespeicherten Daten."),
+            MsgStyle::YesNoCancel | MsgStyle::Question, QStringLiteral("Ruvol 7100"));
+        if (answer == MsgResult::Cancel || (answer == MsgResult::Yes && !Speichern()))
+            return {};
+    }
     const long kundeId = base_->KundeID();
     base_->ErgehtAn(ErgehtAnID());
     const QString document = base_->Drucken(utf8(entry->kind), installation, 0, utf8(entry->variant));
     if (document.isEmpty() || !QFileInfo::exists(document))
         return document;
-    if (Globales::AskYesNo(QStringLiteral("Wollen Sie dieses Dokument zu den verbundenen Dateien hinzufügen?")) ==
-        MsgResult::Yes) {
+    if (Globales::AskYesNo(
+            QStringLiteral("Das Dokument wurde unter '%1' gespeichert.\r\n\r\nWollen Sie dieses "
+                           "Dokument zu den verbundenen Dateien hinzufügen?")
+                .arg(QDir::toNativeSeparators(document))) == MsgResult::Yes) {
         clsDatei files;
         files.Initialize(kundeId);
         files.Add(kundeId, QFileInfo(document).fileName(), document);

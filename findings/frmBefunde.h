@@ -36,11 +36,15 @@ public:
     bool Neu() const { return neu_; }
     // F11: inserts the customer's row or updates it.
     bool Speichern();
+    // Whether the record shows typed changes not yet stored.
+    bool Geaendert() const;
     // PgDn (forward) / PgUp; with saveFirst the findings are stored first
     // and a failed save keeps the customer.
     void Blaettern(bool forward, bool saveFirst);
-    // The document of a print-menu entry, by its key; offers to link the
-    // written document to the customer's files. The document, or empty.
+    // The document of a print-menu entry, by its key; typed changes of the
+    // record are offered to be stored first. Says where the document was
+    // written and offers to link it to the customer's files. The document,
+    // or empty.
     QString Drucken(const QString& key);
 
     QWidget* Field(const QString& column) const;

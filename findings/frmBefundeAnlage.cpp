@@ -36,8 +36,8 @@ const Globales::NumberRange kAmount{.allowEmpty = true,
 
 // The notice date a new acceptance report starts with: the firm's setting,
 // else today.
-QDate noticeDate() {
-    const std::optional<Field> setting = clsFS().FeldByName(QStringLiteral("PruefOrgan_BescheidDatum"));
+QDate noticeDate(clsDatabase& db) {
+    const std::optional<Field> setting = clsFS(db).FeldByName(QStringLiteral("PruefOrgan_BescheidDatum"));
     if (setting) {
         const std::optional<QDateTime> moment = Globales::ReadDateTime(setting->Value);
         if (moment && moment->date().isValid())
@@ -161,7 +161,7 @@ void frmBefundeAnlage::presetNew() {
     base.FillNeu();
     qobject_cast<QLineEdit*>(Field(QStringLiteral("IDKunde")))->setText(QString::number(base.KundeID()));
     results_[0]->setChecked(true);
-    const QDate notice = noticeDate();
+    const QDate notice = noticeDate(base.Database());
     for (const char* field : {"AbnahmeOOE_BescheidDatumKeine", "AbnahmeOOE_BescheidDatumGeringFuegige",
                               "AbnahmeOOE_BescheidDatumMassgeblich"})
         qobject_cast<DateInput*>(Field(QString::fromLatin1(field)))->setDate(notice);

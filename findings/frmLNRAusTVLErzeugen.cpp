@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -29,25 +28,16 @@
 namespace {
 
 const QString kRegisterFileSection = QStringLiteral("Controls\\LNRTVL");
+// Where older versions kept the checksums of the files this user read; still
+// asked, since those files were read before the firm kept the marks.
 const QString kReadFilesKey = QStringLiteral("EingeleseneDateien");
 const QString kTitle = QStringLiteral("Ruvol 7100");
 const QString kCrLf = QStringLiteral("\r\n");
-// The checksums kept of files taken over; the oldest go first.
-constexpr int kReadFilesKept = 200;
 // Faulty lines named in one message; the rest are counted.
 constexpr int kFaultsShown = 20;
 
-QStringList readFiles() {
+QStringList readFilesOfOlderVersions() {
     return Registry::value(kRegisterFileSection, kReadFilesKey).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-}
-
-void rememberFile(const QString& checksum) {
-    QStringList kept = readFiles();
-    kept.removeAll(checksum);
-    kept.append(checksum);
-    while (kept.size() > kReadFilesKept)
-        kept.removeFirst();
-    Registry::setValue(kRegisterFileSection, kReadFilesKey, kept.join(QLatin1Char(';')));
 }
 
 QString faultList(const QList<ServicesFromRegisterFile::Fault>& faults) {
@@ -148,14 +138,6 @@ long frmLNRAusTVLErzeugen::LeistungenErzeugen() {
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    const QString checksum =
-        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    // With "add" ticked the same file would count every month once more.
-    if (readFiles().contains(checksum) &&
-        !askYesNo(QStringLiteral("Die Datei '%1' wurde bereits eingelesen. Sollen ihre Leistungen trotzdem noch "
-                                 "einmal erzeugt werden?")
-                      .arg(path)))
-        return 0;
 
     long total = 0;
     try {
@@ -165,6 +147,14 @@ long frmLNRAusTVLErzeugen::LeistungenErzeugen() {
             BusyPointer busy;
             run.Check(bytes);
         }
+        // With "add" ticked the same file would count every month once more.
+        const int readBefore = run.ReadBefore().times;
+        if ((readBefore > 0 || readFilesOfOlderVersions().contains(run.Checksum())) &&
+            !askYesNo(
+                QStringLiteral("Die Datei '%1' wurde bereits eingelesen. Sollen ihre Leistungen trotzdem "
+                               "noch einmal erzeugt werden?")
+                    .arg(path)))
+            return 0;
         const auto& faults = run.Faults();
         if (run.GoodLines() == 0 && run.MissingCustomers().isEmpty() && faults.isEmpty()) {
             information(QStringLiteral("Diese Datei ist keine Ruvol7100-Evidenzdatei von Tervalo!"));
@@ -187,8 +177,15 @@ long frmLNRAusTVLErzeugen::LeistungenErzeugen() {
         }
         if (run.GoodLines() > 0) {
             BusyPointer busy;
-            total = run.Write(chkAddieren_->isChecked());
-            rememberFile(checksum);
+            const std::optional<long> written =
+                run.Write(chkAddieren_->isChecked(), readBefore, QFileInfo(path).fileName());
+            if (!written) {
+                information(QStringLiteral("Die Datei '%1' wurde inzwischen an einem anderen Arbeitsplatz "
+                                           "eingelesen. Es wurden keine Leistungen angelegt.")
+                                .arg(path));
+                return 0;
+            }
+            total = *written;
         }
         if (!run.MissingCustomers().isEmpty())
             information(QStringLiteral("Folgende Kunden konnten nicht gefunden werden: ") + kCrLf + kCrLf +

@@ -10,15 +10,18 @@
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
 #include "core/util/TextHelpers.h"
+#include "customers/HandheldServices.h"
 #include "handheld/CashPayerRule.h"
 #include "handheld/ExportSelection.h"
 #include "handheld/ExportWriters.h"
+#include "handheld/JourneymanUpgrade.h"
 #include "handheld/clsEKKDatabase.h"
 #include "ledger/clsRueckstaende.h"
 #include "tariff/TariffOutcome.h"
 #include "tariff/clsDLSollPauschal.h"
 #include "tariff/clsTarifberechnung.h"
 
+#include <QDir>
 #include <QFile>
 #include <optional>
 
@@ -378,6 +381,21 @@ ExportRun::Ergebnis JourneymanRun::run(qint64 geselleId, QStringList& problems) 
     result.nummer = journeyman->nummer;
     LogBlock log;
     show(QStringLiteral("Export: Initialisiere Gesellendatenbank"), 0);
+    // A new journeyman has no file yet: offered here as the upgrade of the
+    // journeyman databases offers it.
+    QString notCreated;
+    if (!JourneymanUpgrade::DateiAnbieten(journeyman->nummer, &notCreated)) {
+        result.fehler =
+            notCreated.isEmpty()
+                ? QStringLiteral("Es gibt noch keine Gesellendatenbank ('%1'). Sie wird beim nächsten "
+                                 "Export oder unter Verwaltung mit \"Gesellendatenbanken Netzwerk "
+                                 "aktualisieren...\" angelegt.")
+                      .arg(QDir::toNativeSeparators(HandheldServices::DatabasePath(journeyman->nummer)))
+                : notCreated;
+        log.line(kTab + result.fehler);
+        log.append(ExportRun::LogPath());
+        return result;
+    }
     clsEKKDatabase database;
     database.ZeigeFehler = false;
     database.SetDatenBankNummer(journeyman->nummer);
@@ -503,22 +521,40 @@ bool ExportRun::ExportStarten() {
     Globales::MouseNormal();
 
     QStringList lines;
+    for (const Ergebnis& e : ergebnisse_) {
+        if (e.exportiert)
+            lines << QStringLiteral("Geselle %1: %2 Kunden mit %3 Leistungen exportiert.")
+                         .arg(e.nummer)
+                         .arg(e.kunden)
+                         .arg(e.leistungen);
+        else if (e.fehler.isEmpty())
+            lines << QStringLiteral("Geselle %1: nicht exportiert.").arg(e.nummer);
+    }
+    QStringList warnings;
     QString rule;
     CashPayerRule(settings_.Barzahlerkennung, &rule);
     if (!rule.isEmpty())
-        lines << rule + QStringLiteral(" Barzahler sind nur die Kunden mit gesetztem Barzahler-Kennzeichen.");
+        warnings << rule +
+                        QStringLiteral(" Barzahler sind nur die Kunden mit gesetztem Barzahler-Kennzeichen.");
     for (const Ergebnis& e : ergebnisse_) {
         if (!e.fehler.isEmpty())
-            lines << QStringLiteral("Geselle %1: %2").arg(e.nummer).arg(e.fehler);
+            warnings << QStringLiteral("Geselle %1: %2").arg(e.nummer).arg(e.fehler);
         if (!e.uebersprungen.isEmpty())
-            lines << QStringLiteral("Geselle %1: %2 Kunden wurden nicht exportiert, weil ihre Ergebnisse noch nicht "
-                                    "eingelesen sind. Bitte lesen Sie zuerst die Daten ein:\n  %3")
-                         .arg(e.nummer)
-                         .arg(e.uebersprungen.size())
-                         .arg(e.uebersprungen.join(QStringLiteral("\n  ")));
+            warnings << QStringLiteral(
+                            "Geselle %1: %2 Kunden wurden nicht exportiert, weil ihre Ergebnisse noch nicht "
+                            "eingelesen sind. Bitte lesen Sie zuerst die Daten ein:\n  %3")
+                            .arg(e.nummer)
+                            .arg(e.uebersprungen.size())
+                            .arg(e.uebersprungen.join(QStringLiteral("\n  ")));
     }
-    lines += problems;
+    warnings += problems;
+    // The run ends saying what it did, and what it could not.
+    QString text = QStringLiteral("Export beendet.");
     if (!lines.isEmpty())
-        Globales::ShowMessage(lines.join(QStringLiteral("\n\n")), MsgStyle::Exclamation, QStringLiteral("Export"));
+        text += QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    if (!warnings.isEmpty())
+        text += QStringLiteral("\n\n") + warnings.join(QStringLiteral("\n\n"));
+    Globales::ShowMessage(text, warnings.isEmpty() ? MsgStyle::Information : MsgStyle::Exclamation,
+                          QStringLiteral("Export"));
     return true;
 }

@@ -10,6 +10,7 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
+#include "handheld/ReturnedValues.h"
 #include "handheld/StagingWriter.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reference/clsGS.h"
@@ -38,6 +39,30 @@ QList<int> journeymanNumbers() {
 // The journeyman tables the staging tables are filled from, by staging table.
 const std::array<QString, 4> kSourceTables = {QStringLiteral("Kunden"), QStringLiteral("Leistungen"),
                                               QStringLiteral("Evidenz"), QStringLiteral("Signatur")};
+
+// The rows one customer returned in his journeyman's file.
+struct ReturnedCustomer {
+    std::array<QList<QVariantList>, 4> rows;
+
+    // What cannot be staged, each naming the table and the column; values
+    // are typed on the way.
+    QStringList faults(const StagingWriter& staging) {
+        QStringList all;
+        for (int t = StagingWriter::Kunden; t <= StagingWriter::Signatur; ++t) {
+            const auto table = StagingWriter::Tabelle(t);
+            for (QVariantList& row : rows[t])
+                for (const QString& fault :
+                     ReturnedValues::Pruefen(StagingWriter::TabellenName(table), staging.Spalten(table), row))
+                    all << kSourceTables[t] + QStringLiteral(", ") + fault;
+        }
+        all.removeDuplicates();
+        return all;
+    }
+    QString label(const StagingWriter& staging) const {
+        return QStringLiteral("Kunde ") + ReturnedValues::Kunde(staging.Spalten(StagingWriter::Kunden),
+                                                                rows[StagingWriter::Kunden].value(0));
+    }
+};
 
 // The reads of one journeyman's file: for each staging table the
 // same-named columns of its journeyman table, by the customer's ID.
@@ -79,24 +104,17 @@ public:
         return all;
     }
 
+    // Every row the customer returned, by staging table.
+    ReturnedCustomer customer(qint64 kundenId) {
+        ReturnedCustomer customer;
+        for (int t = StagingWriter::Kunden; t <= StagingWriter::Signatur; ++t)
+            customer.rows[t] = rows(StagingWriter::Tabelle(t), kundenId);
+        return customer;
+    }
+
 private:
     std::array<std::unique_ptr<BoundStatement>, 4> reads_;
 };
-
-QList<StagingWriter::Signaturmarke> marksOf(const StagingWriter& staging, const QList<QVariantList>& signatures) {
-    QList<StagingWriter::Signaturmarke> marks;
-    const QList<ColumnInfo>& columns = staging.Spalten(StagingWriter::Signatur);
-    auto at = [&columns](const QVariantList& row, const char* name) {
-        for (int c = 0; c < columns.size(); ++c)
-            if (columns.at(c).name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return row.value(c);
-        return QVariant();
-    };
-    for (const QVariantList& row : signatures)
-        marks << StagingWriter::Signaturmarke{at(row, "ID"), at(row, "KundenID"), at(row, "Jahr"), at(row, "Monat"),
-                                              at(row, "Timestamp")};
-    return marks;
-}
 
 QList<qint64> finishedCustomers(Connection& file) {
     BoundStatement finished(file, QStringLiteral("SELECT ID FROM Kunden WHERE Erledigt = True ORDER BY ID"));
@@ -195,21 +213,30 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
         try {
             int done = 0;
             for (qint64 id : finished) {
-                const QList<QVariantList> signatures = reads.rows(StagingWriter::Signatur, id);
-                if (staging.BereitsEingelesen(id, marksOf(staging, signatures))) {
-                    ++result.bereitsEingelesen;
+                ReturnedCustomer customer = reads.customer(id);
+                const QStringList faults = customer.faults(staging);
+                if (!faults.isEmpty()) {
+                    // Left in his file, so that nothing he returned is lost.
+                    result.abgewiesen
+                        << customer.label(staging) + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
                 } else {
-                    for (const QVariantList& row : reads.rows(StagingWriter::Kunden, id))
-                        staging.SchreibeKunde(row);
-                    for (const QVariantList& row : reads.rows(StagingWriter::Leistungen, id))
-                        staging.FuegeHinzu(StagingWriter::Leistungen, row);
-                    for (const QVariantList& row : reads.rows(StagingWriter::Evidenz, id))
-                        staging.FuegeHinzu(StagingWriter::Evidenz, row);
-                    for (const QVariantList& row : signatures)
-                        staging.FuegeHinzu(StagingWriter::Signatur, row);
-                    ++result.eingelesen;
+                    const StagingWriter::Runde round =
+                        staging.RundeAus(id, customer.rows[StagingWriter::Kunden].value(0),
+                                         staging.MarkenAus(customer.rows[StagingWriter::Signatur]));
+                    if (staging.BereitsEingelesen(round)) {
+                        ++result.bereitsEingelesen;
+                    } else {
+                        staging.NeueRunde(round);
+                        for (const QVariantList& row : customer.rows[StagingWriter::Kunden])
+                            staging.SchreibeKunde(row);
+                        for (int t :
+                             {StagingWriter::Leistungen, StagingWriter::Evidenz, StagingWriter::Signatur})
+                            for (const QVariantList& row : customer.rows[t])
+                                staging.FuegeHinzu(StagingWriter::Tabelle(t), row);
+                        ++result.eingelesen;
+                    }
+                    staged << id;
                 }
-                staged << id;
                 ++done;
                 if (Fortschritt)
                     Fortschritt(QStringLiteral("Fortschritt %1%").arg(qRound(100.0 * done / maximum)), done, maximum);
@@ -223,6 +250,7 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
     } catch (const AppError& error) {
         result.eingelesen = 0;
         result.bereitsEingelesen = 0;
+        result.abgewiesen.clear();
         result.fehler = QStringLiteral("Nichts eingelesen, die Kunden bleiben in der Gesellendatenbank: ") +
                         error.err.Description;
         database.Close(false);
@@ -232,26 +260,14 @@ ImportRun::Ergebnis ImportRun::importJourneyman(int nummer, Company& company) {
     if (stagedHook())
         stagedHook()(nummer);
 
-    try {
-        file.BeginTrans();
-        BoundStatement remove(file, QStringLiteral("DELETE FROM Kunden WHERE ID = ?"));
-        for (qint64 id : staged)
-            result.entfernt += int(remove.execute(id));
-        file.CommitTrans();
-    } catch (const AppError& error) {
-        if (file.TransactionInProgress())
-            file.RollbackTrans();
-        result.entfernt = 0;
-        result.fehler = QStringLiteral("Die eingelesenen Kunden konnten nicht aus der Gesellendatenbank entfernt "
-                                       "werden; der nächste Import liest sie nicht doppelt ein: ") +
-                        error.err.Description;
-        database.Close(false);
-        return result;
-    }
-    // The handheld reads its customer list from the table's XML copy.
-    QString xmlError;
-    if (!database.SaveTablesAsXML({kSourceTables[StagingWriter::Kunden]}, &xmlError))
-        result.fehler = xmlError;
+    const QString removal = staged.isEmpty() ? QString() : database.KundenEntfernen(staged, &result.entfernt);
+    if (!removal.isEmpty() && result.entfernt == 0)
+        result.fehler =
+            QStringLiteral("Die eingelesenen Kunden konnten nicht aus der Gesellendatenbank entfernt "
+                           "werden; der nächste Import liest sie nicht doppelt ein: ") +
+            removal;
+    else if (!removal.isEmpty())
+        result.fehler = removal; // the XML copies the handheld reads
     database.Close(false);
     return result;
 }
@@ -272,9 +288,17 @@ void ImportRun::ImportStarten() {
         ergebnisse_.append(importJourneyman(nummer, company));
 
     QStringList failures;
-    for (const Ergebnis& e : ergebnisse_)
+    for (const Ergebnis& e : ergebnisse_) {
         if (!e.fehler.isEmpty())
             failures << QStringLiteral("Geselle %1: %2").arg(e.nummer).arg(e.fehler);
+        if (!e.abgewiesen.isEmpty())
+            failures << QStringLiteral(
+                            "Geselle %1: Diese Kunden wurden nicht eingelesen, weil ihre Daten Werte "
+                            "enthalten, die kein Handheld liefert; sie bleiben in der "
+                            "Gesellendatenbank:\n  %2")
+                            .arg(e.nummer)
+                            .arg(e.abgewiesen.join(QStringLiteral("\n  ")));
+    }
     if (!failures.isEmpty()) {
         Globales::MouseNormal();
         Globales::ShowMessage(QStringLiteral("Der Import war nicht für alle Gesellen erfolgreich:\n\n") +

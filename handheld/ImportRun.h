@@ -13,9 +13,13 @@
 // database; only after that commit are exactly these customers removed from
 // his file, in one transaction there. A journeyman that fails is rolled back
 // and named in the closing message; the others are imported all the same.
-// A result staged or taken over before (its signature is already there) is
-// not staged again, only removed from the file, so a run that was stopped
-// between the two commits leaves nothing doubled.
+// Each customer's values are checked first: a customer with a value no
+// handheld returns (a month 13, a negative cash receipt, text in a number
+// column) is named with the column and stays in the file, the others are
+// staged. A round staged or taken over before (its mark is kept, see
+// StagingWriter) is not staged again, only removed from the file, so a run
+// that was stopped between the two commits, or a file that refused the
+// removal, leaves nothing doubled.
 class ImportRun {
 public:
     // What one journeyman's import did.
@@ -25,6 +29,7 @@ public:
         int bereitsEingelesen = 0; // customers staged before: only removed from his file
         int entfernt = 0;          // customers removed from his file
         bool keineKunden = false;  // his file held no finished customer
+        QStringList abgewiesen;    // customers not staged for values no handheld returns, each with them
         QString fehler;            // why his customers were not staged or not removed
     };
 

@@ -56,57 +56,35 @@ QString question(int journeyman) {
                           "PocketPCs installiert! \nSind die entsprechenden PocketPCs synchronisiert?");
 }
 
-QString networkSteps() {
-    return QStringLiteral(
-        "- Löschen Sie die Gesellendatenbank am PocketPC (Start - Programme - Datei Explorer - Wechseln auf "
-        "Programme\\EKK - Auf der gesxxx.cdb mit dem Stift so lange drauf bleiben, bis das Kontextmenü "
-        "erscheint, dort dann 'Löschen' auswählen)\n"
-        "- Erstellen Sie die Verbindung neu wie im Handbuch beschrieben (Kurzform: ActiveSync - Extras - "
-        "Datenbanktabellen importieren - gesxxx.mdb suchen und doppelklicken - Pfad auf "
-        "\\Programme\\EKK\\gesxxx.cdb ausbessern - Unter 'Signatur' bei 'Unterschrift' das Hakerl "
-        "reinsetzen)\n"
-        "- Prozedur für alle PocketPCs wiederholen!");
-}
-
-QString networkInstructions() {
-    return QStringLiteral("Sie müssen für alle PocketPCs die Verbindung zur Datenbank neu herstellen. Gehen Sie "
-                          "dazu mit jedem PocketPC wie folgt vor:\n\n") +
-           networkSteps();
-}
-
-// The device link of the desktop does not exist on this system: the office
-// copies the file over the network instead.
-QString deviceCopyNotAvailable() {
-    return QStringLiteral("Das Übertragen der Gesellendatenbanken auf die PocketPCs über ActiveSync ist auf "
-                          "diesem System nicht verfügbar. Stellen Sie die Verbindung jedes PocketPCs zu seiner "
-                          "Gesellendatenbank stattdessen über das Netzwerk neu her:\n\n") +
-           networkSteps();
-}
-
-// The network variant offers to create the file of a journeyman who has
-// none; false when there is none afterwards (a line in *messages says why
-// unless the office declined).
-bool fileInPlace(int number, const QString& label, QString& messages) {
-    const QString path = HandheldServices::DatabasePath(number);
-    if (QFileInfo::exists(path))
-        return true;
-    if (Globales::AskYesNo(QStringLiteral("Für den Gesellen %1 gibt es noch keine Gesellendatenbank ('%2'). "
-                                          "Soll sie angelegt werden?")
-                               .arg(JourneymanNumber::ThreeDigits(number), QDir::toNativeSeparators(path))) != 6)
-        return false;
-    try {
-        JourneymanLayout::CreateDatabase(path);
-        return true;
-    } catch (const AppError& error) {
-        messages += QStringLiteral("\n") + label + QStringLiteral(": ") + error.err.Description;
-        return false;
+// What the office does after an upgrade on this system: the device link of
+// the desktop the handhelds once used does not exist here, so each file
+// goes over the network to its handheld.
+QString copyOverNetwork(const QList<int>& numbers) {
+    QString text = QStringLiteral(
+        "Kopieren Sie jetzt jede Gesellendatenbank über das Netzwerk auf das Handheld ihres Gesellen, "
+        "dorthin, wo das Handheld-Programm seine Datenbank liest, und ersetzen Sie dort die alte Datenbank. "
+        "Das Handheld muss vorher synchronisiert sein, sonst gehen seine noch nicht eingelesenen Ergebnisse "
+        "verloren.");
+    QStringList files;
+    for (int number : numbers) {
+        const QString path = HandheldServices::DatabasePath(number);
+        if (QFileInfo::exists(path))
+            files << QStringLiteral("- Geselle %1: %2")
+                         .arg(JourneymanNumber::ThreeDigits(number), QDir::toNativeSeparators(path));
     }
+    if (!files.isEmpty())
+        text += QStringLiteral("\n\n") + files.join(QLatin1Char('\n'));
+    return text;
 }
 
 void upgradeOne(int number, bool network, QString& messages) {
     const QString label = QStringLiteral("Geselle ") + JourneymanNumber::ThreeDigits(number);
-    if (network && !fileInPlace(number, label, messages))
+    QString why;
+    if (network && !JourneymanUpgrade::DateiAnbieten(number, &why)) {
+        if (!why.isEmpty())
+            messages += QStringLiteral("\n") + label + QStringLiteral(": ") + why;
         return;
+    }
     clsEKKDatabase database;
     database.ZeigeFehler = false;
     database.SetDatenBankNummer(number);
@@ -127,6 +105,25 @@ void upgradeOne(int number, bool network, QString& messages) {
 } // namespace
 
 namespace JourneymanUpgrade {
+
+bool DateiAnbieten(int number, QString* why) {
+    const QString path = HandheldServices::DatabasePath(number);
+    if (QFileInfo::exists(path))
+        return true;
+    const QString offer = QStringLiteral("Für den Gesellen %1 gibt es noch keine Gesellendatenbank ('%2'). "
+                                         "Soll sie angelegt werden?")
+                              .arg(JourneymanNumber::ThreeDigits(number), QDir::toNativeSeparators(path));
+    if (Globales::AskYesNo(offer) != 6)
+        return false;
+    try {
+        JourneymanLayout::CreateDatabase(path);
+        return true;
+    } catch (const AppError& error) {
+        if (why)
+            *why = error.err.Description;
+        return false;
+    }
+}
 
 QList<Step> Steps() {
     const SchemaUpgrade::Version version = SchemaUpgrade::programVersion();
@@ -266,10 +263,8 @@ void GesellendatenbankenAktualisieren(bool network, int journeyman) {
         upgradeOne(number, network, messages);
     if (!messages.isEmpty())
         Globales::ShowMessage(QStringLiteral("Meldungen: \n") + messages.mid(1), 64, kUpgradeTitle);
-    if (network)
-        Globales::ShowMessage(networkInstructions(), 64, kUpgradeTitle);
-    else if (!numbers.isEmpty())
-        Globales::ShowMessage(deviceCopyNotAvailable(), 64, kUpgradeTitle);
+    if (network || !numbers.isEmpty())
+        Globales::ShowMessage(copyOverNetwork(numbers), 64, kUpgradeTitle);
 }
 
 } // namespace Globales

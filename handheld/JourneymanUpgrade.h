@@ -26,6 +26,12 @@ struct Outcome {
     QStringList changedTables; // the tables a statement that ran changed
 };
 
+// A journeyman without a database file is offered one: the question, then
+// a new file in the current layout. True when his file is in place; false
+// when the office declined or the file could not be made (*why then says
+// why).
+bool DateiAnbieten(int number, QString* why = nullptr);
+
 // Applies the statements to the open file in one transaction, each in a
 // savepoint of its own. A statement whose change is in place already is not
 // run; the statements that succeeded are kept.

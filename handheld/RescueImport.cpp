@@ -9,6 +9,8 @@
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
+#include "core/util/BoundedXml.h"
+#include "handheld/ReturnedValues.h"
 #include "handheld/StagingWriter.h"
 #include "handheld/clsEKKDatabase.h"
 
@@ -31,6 +33,12 @@ const QString kRescueTitle = QStringLiteral("Rettungsimport");
 struct FileRefusal {
     QString reason;
 };
+
+// A returned file is a root, its customers and their rows, signatures and
+// services. A signature is the picture's text alone: no handheld writes one
+// longer than this.
+constexpr int kMostFileLevels = 16;
+constexpr BoundedXml::Bounds kSignatureBounds{.depth = 0, .characters = 4 * 1024 * 1024};
 
 // One element of a returned file as it stands.
 struct ReturnedElement {
@@ -66,7 +74,8 @@ QList<ReturnedCustomerElements> readFile(const QByteArray& bytes) {
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            ++depth;
+            if (++depth > kMostFileLevels)
+                throw FileRefusal{BoundedXml::TooDeepText(kMostFileLevels, xml.lineNumber())};
             root = true;
             const QStringView name = xml.name();
             if (depth == 2 && name == QLatin1String("Kunde")) {
@@ -79,7 +88,10 @@ QList<ReturnedCustomerElements> readFile(const QByteArray& bytes) {
                 } else if (name == QLatin1String("Leistung")) {
                     current->leistungen.append(element);
                 } else if (name == QLatin1String("Signatur")) {
-                    element.text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    const std::optional<QString> text = BoundedXml::ElementText(xml, kSignatureBounds);
+                    if (!text)
+                        throw FileRefusal{xml.errorString()};
+                    element.text = *text;
                     --depth; // the reader stands on the element's end now
                     current->signaturen.append(element);
                 }
@@ -112,6 +124,8 @@ struct ReturnedCustomer {
     QList<QByteArray> images;
     QList<StagingWriter::Signaturmarke> marks;
     QList<QVariantList> services;
+    QStringList faults; // values no handheld returns: he is not staged
+    QString label;      // "Kunde KNR Name" for messages
 };
 
 class ReturnedFileReader {
@@ -178,6 +192,10 @@ private:
                            .arg(e.attributes.value(QStringLiteral("geselleid")).toString()));
             customer.journeyman = *journeyman;
             customer.customerRows << rowOf("Kundendaten", e, StagingWriter::Kunden);
+            checkValues(customer, StagingWriter::Kunden, "Kundendaten", customer.customerRows.last());
+            customer.label =
+                QStringLiteral("Kunde ") +
+                ReturnedValues::Kunde(staging_.Spalten(StagingWriter::Kunden), customer.customerRows.last());
         }
         if (elements.kundendaten.isEmpty() && (!elements.signaturen.isEmpty() || !elements.leistungen.isEmpty()))
             throw FileRefusal{QStringLiteral("Ein Element \"Kunde\" hat keine Kundendaten.")};
@@ -190,15 +208,30 @@ private:
             QVariantList row = rowOf("Signatur", e, StagingWriter::Signatur);
             if (customerColumn >= 0 && row.at(customerColumn).isNull())
                 row[customerColumn] = customer.id;
+            // No handheld signs with a picture this large: a file that brings
+            // one is no handheld's (its text is not even decoded).
+            const auto tooLarge = [&e] {
+                refuse("Signatur", e,
+                       QStringLiteral(
+                           "Die Unterschrift ist größer, als die Unterschrift eines Handhelds sein kann "
+                           "(höchstens %1 KB).")
+                           .arg(ReturnedValues::HoechsteUnterschrift / 1024));
+            };
+            constexpr qsizetype kLongestText = (ReturnedValues::HoechsteUnterschrift + 2) / 3 * 4 * 9 / 8;
+            if (e.text.size() > kLongestText)
+                tooLarge();
             const std::optional<QByteArray> image = RescueImport::Unterschrift(e.text);
             if (!image)
                 refuse("Signatur", e, QStringLiteral("Die Unterschrift ist kein gültiges Base64."));
+            if (image->size() > ReturnedValues::HoechsteUnterschrift)
+                tooLarge();
             customer.images << *image;
             customer.marks << StagingWriter::Signaturmarke{row.value(indexOf(signatureColumns, "ID")),
                                                            row.value(customerColumn),
                                                            row.value(indexOf(signatureColumns, "Jahr")),
                                                            row.value(indexOf(signatureColumns, "Monat")),
                                                            row.value(indexOf(signatureColumns, "Timestamp"))};
+            checkValues(customer, StagingWriter::Signatur, "Signatur", row);
             customer.signatures << row;
         }
         const int serviceCustomer = indexOf(staging_.Spalten(StagingWriter::Leistungen), "KundenID");
@@ -206,9 +239,20 @@ private:
             QVariantList row = rowOf("Leistung", e, StagingWriter::Leistungen);
             if (serviceCustomer >= 0 && row.at(serviceCustomer).isNull())
                 row[serviceCustomer] = customer.id;
+            checkValues(customer, StagingWriter::Leistungen, "Leistung", row);
             customer.services << row;
         }
         return customer;
+    }
+
+    // A value no handheld returns keeps the customer out, named with the
+    // element and the column; the file's other customers are staged.
+    void checkValues(ReturnedCustomer& customer, StagingWriter::Tabelle table, const char* element,
+                     QVariantList& row) const {
+        for (const QString& fault :
+             ReturnedValues::Pruefen(StagingWriter::TabellenName(table), staging_.Spalten(table), row))
+            if (!customer.faults.contains(QLatin1String(element) + QStringLiteral(", ") + fault))
+                customer.faults << QLatin1String(element) + QStringLiteral(", ") + fault;
     }
 
     const StagingWriter& staging_;
@@ -238,18 +282,26 @@ void stageCustomers(StagingWriter& staging, const QList<ReturnedCustomer>& custo
     for (const ReturnedCustomer& customer : customers) {
         if (!customer.finished)
             continue;
+        if (!customer.faults.isEmpty()) {
+            counts.kundenAbgewiesen << customer.label + QStringLiteral(": ") +
+                                           customer.faults.join(QStringLiteral("; "));
+            continue;
+        }
         imported[customer.journeyman].append(customer.id);
-        if (staging.BereitsEingelesen(customer.id, customer.marks)) {
+        const StagingWriter::Runde round = staging.RundeAus(
+            customer.id, customer.customerRows.value(customer.customerRows.size() - 1), customer.marks);
+        if (staging.BereitsEingelesen(round)) {
             ++counts.bereitsEingelesen;
             continue;
         }
+        staging.NeueRunde(round);
         for (const QVariantList& row : customer.customerRows)
             staging.SchreibeKunde(row);
         for (int s = 0; s < customer.signatures.size(); ++s) {
             QVariantList row = customer.signatures.at(s);
             if (imageColumn >= 0)
                 row[imageColumn] = customer.images.at(s).isEmpty() ? QVariant() : QVariant(customer.images.at(s));
-            staging.ErsetzeSignatur(customer.id, row);
+            staging.ErsetzeSignatur(row);
         }
         for (const QVariantList& row : customer.services)
             staging.FuegeHinzu(StagingWriter::Leistungen, row);
@@ -278,17 +330,27 @@ QString copyIntoBackup(const QString& path, const QByteArray& bytes) {
     return part;
 }
 
-// Gives the copy its real name, replacing an older file of that name, and
-// removes the file from where it was. False with the reason when a step fails.
+// Gives the copy its own name in the backup folder, never one an older copy
+// has: that is the only copy left of what a handheld returned that day.
+// The file's own name when free, else with the moment of the import and, if
+// need be, a counter. Then removes the file from where it was. False with
+// the reason when a step fails.
 bool finishMove(const QString& path, const QString& part, QString& reason) {
-    const QString target = QDir(RescueImport::SicherungsOrdner()).filePath(QFileInfo(path).fileName());
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        reason = QStringLiteral("Die ältere Sicherung \"%1\" kann nicht ersetzt werden.").arg(QDir::toNativeSeparators(target));
-        return false;
-    }
-    if (!QFile::rename(part, target)) {
-        reason = QStringLiteral("Die Sicherung \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(target));
-        return false;
+    const QDir folder(RescueImport::SicherungsOrdner());
+    const QFileInfo file(path);
+    const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString target = folder.filePath(file.fileName());
+    // A rename never replaces a file, so two workstations never take the
+    // same name either.
+    for (int n = 1; !QFile::rename(part, target); ++n) {
+        if (n > 999 || !QFile::exists(target)) {
+            reason = QStringLiteral("Die Sicherung \"%1\" kann nicht angelegt werden.")
+                         .arg(QDir::toNativeSeparators(target));
+            return false;
+        }
+        target = folder.filePath(file.completeBaseName() + QLatin1Char('_') + stamp +
+                                 (n > 1 ? QStringLiteral("_%1").arg(n) : QString()) + QLatin1Char('.') +
+                                 file.suffix());
     }
     if (!QFile::remove(path)) {
         reason = QStringLiteral("Die Datei ist gesichert, kann aber nicht entfernt werden.");
@@ -303,25 +365,14 @@ QString removeFromJourneyman(int number, const QList<qint64>& ids) {
     database.SetDatenBankNummer(number);
     if (!database.DBInitialize())
         return QStringLiteral("Fehler bei Zugriff auf Gesellenstamm Geselle '%1'! ").arg(number) + database.LastError();
-    SqliteConnection& file = *database.Sqlite();
-    try {
-        file.BeginTrans();
-        BoundStatement remove(file, QStringLiteral("DELETE FROM Kunden WHERE ID = ?"));
-        for (qint64 id : ids)
-            remove.execute(id);
-        file.CommitTrans();
-    } catch (const AppError& error) {
-        if (file.TransactionInProgress())
-            file.RollbackTrans();
-        database.Close(false);
-        return QStringLiteral("Geselle %1: Die Kunden konnten nicht aus der Gesellendatenbank entfernt werden: %2")
-            .arg(number)
-            .arg(error.err.Description);
-    }
-    QString xmlError;
-    const bool saved = database.SaveTablesAsXML({QStringLiteral("Kunden")}, &xmlError);
+    const QString failure = database.KundenEntfernen(ids);
     database.Close(false);
-    return saved ? QString() : QStringLiteral("Geselle %1: %2").arg(number).arg(xmlError);
+    return failure.isEmpty()
+               ? QString()
+               : QStringLiteral("Geselle %1: Die Kunden konnten nicht aus der Gesellendatenbank "
+                                "entfernt werden: %2")
+                     .arg(number)
+                     .arg(failure);
 }
 
 // The day and time a returned file states, as the wall clock read them:
@@ -497,6 +548,8 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
                 }
                 ergebnis_.eingelesen += counts.eingelesen;
                 ergebnis_.bereitsEingelesen += counts.bereitsEingelesen;
+                for (const QString& refused : counts.kundenAbgewiesen)
+                    ergebnis_.kundenAbgewiesen << name + QStringLiteral(", ") + refused;
                 for (auto it = fromFile.cbegin(); it != fromFile.cend(); ++it)
                     imported[it.key()] += it.value();
                 QString reason;
@@ -527,6 +580,12 @@ void RescueImport::RettungsimportXML(const QStringList& dateien) {
     if (!ergebnis_.abgewiesen.isEmpty())
         lines << QStringLiteral("Folgende Dateien wurden nicht eingelesen und bleiben, wo sie sind:\n") +
                      ergebnis_.abgewiesen.join(QStringLiteral("\n"));
+    if (!ergebnis_.kundenAbgewiesen.isEmpty())
+        lines << QStringLiteral(
+                     "Diese Kunden wurden nicht eingelesen, weil ihre Daten Werte enthalten, die kein "
+                     "Handheld liefert (die Datei liegt im Ordner \"%1\"):\n")
+                         .arg(QDir::toNativeSeparators(SicherungsOrdner())) +
+                     ergebnis_.kundenAbgewiesen.join(QStringLiteral("\n"));
     lines += ergebnis_.fehler;
     if (!lines.isEmpty()) {
         Globales::MouseNormal();

@@ -14,10 +14,12 @@
 // signature and services like the import from the journeymen's databases.
 // Each file is read whole and every value checked against its column before
 // anything is written; a file that does not read is refused with its name
-// and stays where it is. Each file's customers are staged in one
-// transaction; only after its commit is the file moved into the folder
-// "EKK_SIG_SICHERUNG" of the program folder. A customer whose result was
-// staged or taken over before is not staged again. At the end the imported
+// and stays where it is, as does a file with a signature picture larger
+// than any handheld's. Each file's customers are staged in one transaction;
+// a customer with a value no handheld returns is named and left out. Only
+// after the commit is the file moved into the folder "EKK_SIG_SICHERUNG" of
+// the program folder, under a name no older copy there has. A round staged
+// or taken over before is not staged again. At the end the imported
 // customers are removed from the files of the journeymen they came from.
 class RescueImport {
 public:
@@ -26,6 +28,8 @@ public:
         int eingelesen = 0;        // customers staged
         int bereitsEingelesen = 0; // customers staged before: not staged again
         QStringList abgewiesen;    // files left where they were, each with the reason
+        QStringList
+            kundenAbgewiesen; // customers not staged for values no handheld returns: file, customer, values
         QStringList fehler;        // journeyman files the customers could not be removed from
     };
 

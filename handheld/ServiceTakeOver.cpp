@@ -145,16 +145,18 @@ qint64 ServiceTakeOver::performedMonth(const StagedService& s, bool withPlan) {
     return id;
 }
 
-void ServiceTakeOver::LeistungOhneAenderung(const StagedService& s, const TakeOverSignature& signature) {
+bool ServiceTakeOver::LeistungOhneAenderung(const StagedService& s, const TakeOverSignature& signature) {
     if (!s.LeistungsID)
-        return;
-    if (const qint64 monthId = performedMonth(s, true)) {
+        return true;
+    const qint64 monthId = performedMonth(s, true);
+    if (monthId != 0) {
         statement(signPerformedMonth_,
                   "UPDATE DLIstDetail SET Geselle = ?, Datum = ?, SignaturID = ? WHERE ID_DLDetail = ?")
             .execute(signature.GeselleID, signature.TimeStamp.date(),
                      s.Durchgefuehrt ? signature.SignaturID : qint64(0), monthId);
     }
     signPlannedMonth(s, signature);
+    return monthId != 0;
 }
 
 void ServiceTakeOver::SollLeistungUebernehmen(const StagedService& s, const TakeOverSignature& signature) {
@@ -219,7 +221,7 @@ void ServiceTakeOver::SollLeistungUebernehmen(const StagedService& s, const Take
         .execute(double(s.MengeDurchgefuehrt), s.plannedReference());
 }
 
-void ServiceTakeOver::IstLeistungUebernehmen(const StagedService& s, const TakeOverSignature& signature,
+bool ServiceTakeOver::IstLeistungUebernehmen(const StagedService& s, const TakeOverSignature& signature,
                                              bool asNew) {
     if (asNew || !s.LeistungsID || s.Monat.value_or(-1) == 0) {
         const Cents price = tariff_.unitPrice(s.Preis);
@@ -247,7 +249,7 @@ void ServiceTakeOver::IstLeistungUebernehmen(const StagedService& s, const TakeO
             month.Durchgefuehrt = true;
         }
         performed_->SchreibeMonat(month, clsDL_Ist::Calculated::Keep);
-        return;
+        return true;
     }
     qint64 monthId = performedMonth(s, true);
     if (monthId == 0)
@@ -262,33 +264,37 @@ void ServiceTakeOver::IstLeistungUebernehmen(const StagedService& s, const TakeO
                      s.JahrVerschoben, s.MengeDurchgefuehrt, double(s.MengeDurchgefuehrt), monthId);
     }
     signPlannedMonth(s, signature);
+    return monthId != 0;
 }
 
-bool ServiceTakeOver::TakeOver(const StagedService& s, int answer, const TakeOverSignature& signature) {
+ServiceTakeOver::Result ServiceTakeOver::TakeOver(const StagedService& s, int answer,
+                                                  const TakeOverSignature& signature) {
     LeistungsnachweisSchreiben(s, signature);
     const qint64 plan = s.plannedReference();
     if (plan != 0 && !plannedServiceExists(plan)) {
         // The planned line was deleted meanwhile: what was done stays
         // recorded as a performed service.
         IstLeistungUebernehmen(s, signature, true);
-        return false;
+        return Result::PlannedGone;
     }
+    bool performedKept = true;
     switch (answer) {
     case 0:
-        LeistungOhneAenderung(s, signature);
+        performedKept = LeistungOhneAenderung(s, signature);
         break;
     case 1:
-        IstLeistungUebernehmen(s, signature);
+        performedKept = IstLeistungUebernehmen(s, signature);
         break;
     case 2:
         SollLeistungUebernehmen(s, signature);
         break;
     case 3:
-        IstLeistungUebernehmen(s, signature);
+        performedKept = IstLeistungUebernehmen(s, signature);
         SollLeistungUebernehmen(s, signature);
         break;
     default:
         break;
     }
-    return true;
+    // A service not done has no date to keep.
+    return performedKept || !s.Durchgefuehrt ? Result::Done : Result::DateNotKept;
 }

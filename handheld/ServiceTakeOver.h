@@ -78,21 +78,27 @@ public:
     // month and year it was done in: written, or overwritten when it exists.
     void LeistungsnachweisSchreiben(const StagedService& s, const TakeOverSignature& signature);
     // The planned month and the performed month it produced are only marked
-    // as signed.
-    void LeistungOhneAenderung(const StagedService& s, const TakeOverSignature& signature);
+    // as signed. False when there is no such performed month to take the
+    // date.
+    bool LeistungOhneAenderung(const StagedService& s, const TakeOverSignature& signature);
     // The planned service moves to the returned month (or, added on the
     // handheld, is created with that month).
     void SollLeistungUebernehmen(const StagedService& s, const TakeOverSignature& signature);
     // The performed month takes the returned values (or a new performed line
     // and month are written). `asNew` writes a new one even for a line that
-    // names a planned service: its planned line no longer exists.
-    void IstLeistungUebernehmen(const StagedService& s, const TakeOverSignature& signature, bool asNew = false);
+    // names a planned service: its planned line no longer exists. False when
+    // the performed month to take them does not exist (yet).
+    bool IstLeistungUebernehmen(const StagedService& s, const TakeOverSignature& signature,
+                                bool asNew = false);
 
+    enum class Result {
+        Done,
+        PlannedGone, // taken over as a new performed service: its planned line no longer exists
+        DateNotKept, // done, but no performed month exists yet to keep the date it was done on
+    };
     // The proof of service and then, by the answer (0 no change, 1
-    // performed, 2 planned, 3 performed and then planned), the services. A
-    // line whose planned service no longer exists is taken over as a new
-    // performed service: then false.
-    bool TakeOver(const StagedService& s, int answer, const TakeOverSignature& signature);
+    // performed, 2 planned, 3 performed and then planned), the services.
+    Result TakeOver(const StagedService& s, int answer, const TakeOverSignature& signature);
 
 private:
     bool plannedServiceExists(qint64 dlSollId);

@@ -1,5 +1,6 @@
 #include "handheld/StagingWriter.h"
 
+#include "core/base/Clock.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
@@ -44,10 +45,26 @@ bool sameNumber(const QVariant& a, const QVariant& b) {
     return a.toLongLong() == b.toLongLong();
 }
 
+// Moments are wall-clock values: compared by day and time, whatever time
+// spec the reading gave them.
 bool sameMoment(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
-    return a.toDateTime() == b.toDateTime();
+    const QDateTime x = a.toDateTime();
+    const QDateTime y = b.toDateTime();
+    return x.date() == y.date() && x.time() == y.time();
+}
+
+int indexIn(const QList<ColumnInfo>& columns, const char* name) {
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns.at(c).name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QVariant valueOf(const QList<ColumnInfo>& columns, const QVariantList& values, const char* name) {
+    const int c = indexIn(columns, name);
+    return c >= 0 ? values.value(c) : QVariant();
 }
 
 } // namespace
@@ -119,11 +136,81 @@ bool StagingWriter::HatKunde(qint64 kundenId) {
     return found;
 }
 
-bool StagingWriter::BereitsEingelesen(qint64 kundenId, const QList<Signaturmarke>& signaturen) {
-    if (signaturen.isEmpty())
-        return HatKunde(kundenId);
-    return signatureIn(kTables[Signatur], kundenId, signaturen) ||
-           signatureIn(QStringLiteral("SIGNATUR"), kundenId, signaturen);
+StagingWriter::Runde StagingWriter::RundeAus(qint64 kundenId, const QVariantList& kunde,
+                                             const QList<Signaturmarke>& signaturen) const {
+    const QList<ColumnInfo>& columns = columns_[Kunden];
+    return Runde{.kundenId = kundenId,
+                 .geselleId = valueOf(columns, kunde, "GeselleID"),
+                 .signaturen = signaturen,
+                 .barzahler = valueOf(columns, kunde, "Barzahler").toBool(),
+                 .bezahlterBetrag = valueOf(columns, kunde, "BezahlterBetrag"),
+                 .belegNummer = valueOf(columns, kunde, "BelegNummer")};
+}
+
+QList<StagingWriter::Signaturmarke> StagingWriter::MarkenAus(const QList<QVariantList>& signaturen) const {
+    const QList<ColumnInfo>& columns = columns_[Signatur];
+    QList<Signaturmarke> marks;
+    for (const QVariantList& row : signaturen)
+        marks << Signaturmarke{valueOf(columns, row, "ID"), valueOf(columns, row, "KundenID"),
+                               valueOf(columns, row, "Jahr"), valueOf(columns, row, "Monat"),
+                               valueOf(columns, row, "Timestamp")};
+    return marks;
+}
+
+bool StagingWriter::roundKept(const Runde& runde) {
+    BoundStatement& kept = statement(rounds_, [] {
+        return QStringLiteral("SELECT GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt FROM EKK_RUNDE WHERE "
+                              "KundenID = ?");
+    });
+    kept.query(runde.kundenId);
+    while (kept.next()) {
+        const bool sameJourneyman =
+            kept.isNull(0) || runde.geselleId.isNull() || sameNumber(kept.value(0), runde.geselleId);
+        if (!sameJourneyman)
+            continue;
+        for (const Signaturmarke& mark : runde.signaturen) {
+            if (sameNumber(kept.value(1), mark.id) && sameNumber(kept.value(2), mark.jahr) &&
+                sameNumber(kept.value(3), mark.monat) && sameMoment(kept.value(4), mark.timestamp)) {
+                kept.finish();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool StagingWriter::BereitsEingelesen(const Runde& runde) {
+    if (runde.signaturen.isEmpty())
+        return HatKunde(runde.kundenId);
+    return roundKept(runde) || signatureIn(kTables[Signatur], runde.kundenId, runde.signaturen) ||
+           signatureIn(QStringLiteral("SIGNATUR"), runde.kundenId, runde.signaturen);
+}
+
+void StagingWriter::NeueRunde(const Runde& runde) {
+    roundSignatureRow_ = 0;
+    BoundStatement& takenOver = statement(
+        customerTakenOver_, [] { return QStringLiteral("SELECT Uebernommen FROM EKK_KUNDEN WHERE ID = ?"); });
+    takenOver.query(runde.kundenId);
+    const bool replace = takenOver.next() && !takenOver.isNull(0);
+    takenOver.finish();
+    if (replace) {
+        for (int t = Kunden; t <= Signatur; ++t)
+            statement(customerDeletes_[t], [t] {
+                return QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                    .arg(kTables[t], t == Kunden ? QStringLiteral("ID") : QStringLiteral("KundenID"));
+            }).execute(runde.kundenId);
+    }
+    const Signaturmarke first = runde.signaturen.value(0);
+    statement(roundInsert_,
+              [] {
+                  return QStringLiteral(
+                      "INSERT INTO EKK_RUNDE (KundenID, GeselleID, EKKSignaturID, Jahr, Monat, Zeitpunkt, "
+                      "Barzahler, BezahlterBetrag, BelegNummer, Eingelesen) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                      "?, ?)");
+              })
+        .execute(runde.kundenId, runde.geselleId, first.id, first.jahr, first.monat, first.timestamp,
+                 runde.barzahler, runde.bezahlterBetrag, StagingColumns::fit(15, runde.belegNummer),
+                 Clock::now());
 }
 
 void StagingWriter::SchreibeKunde(const QVariantList& values) {
@@ -153,15 +240,17 @@ void StagingWriter::FuegeHinzu(Tabelle tabelle, const QVariantList& values) {
     insert.execute();
 }
 
-void StagingWriter::ErsetzeSignatur(qint64 kundenId, const QVariantList& values) {
+void StagingWriter::ErsetzeSignatur(const QVariantList& values) {
+    if (roundSignatureRow_ == 0) {
+        FuegeHinzu(Signatur, values);
+        roundSignatureRow_ = inserts_[Signatur]->lastInsertId();
+        return;
+    }
     const QList<ColumnInfo>& columns = columns_[Signatur];
     BoundStatement& update = statement(signatureUpdate_, [&columns] {
-        return QStringLiteral("UPDATE EKK_SIGNATUR SET %1 WHERE rowid = (SELECT Min(rowid) FROM EKK_SIGNATUR WHERE "
-                              "KundenID = ?)")
-            .arg(assignments(columns));
+        return QStringLiteral("UPDATE EKK_SIGNATUR SET %1 WHERE rowid = ?").arg(assignments(columns));
     });
     bindFitted(update, Signatur, values);
-    update.bind(int(columns.size()), kundenId);
-    if (update.execute() == 0)
-        FuegeHinzu(Signatur, values);
+    update.bind(int(columns.size()), roundSignatureRow_);
+    update.execute();
 }

@@ -43,25 +43,52 @@ public:
         QVariant monat;
         QVariant timestamp;
     };
-    // Whether this result was staged or taken over before: one of its
-    // signatures stands in EKK_SIGNATUR or SIGNATUR. A customer without any
-    // signature counts as staged while he has an EKK_KUNDEN row.
-    bool BereitsEingelesen(qint64 kundenId, const QList<Signaturmarke>& signaturen);
+    // One round of results a handheld returned for a customer: the
+    // journeyman, the marks of the signature rows it came with and the cash
+    // the customer row says he paid.
+    struct Runde {
+        qint64 kundenId = 0;
+        QVariant geselleId;
+        QList<Signaturmarke> signaturen;
+        bool barzahler = false;
+        QVariant bezahlterBetrag;
+        QVariant belegNummer;
+    };
+    // The round of a customer row (its values in the order of
+    // Spalten(Kunden)) returned with these signatures.
+    Runde RundeAus(qint64 kundenId, const QVariantList& kunde, const QList<Signaturmarke>& signaturen) const;
+    // The marks of signature rows, their values in the order of
+    // Spalten(Signatur).
+    QList<Signaturmarke> MarkenAus(const QList<QVariantList>& signaturen) const;
+
+    // Whether this round was staged before, also when it was taken over and
+    // its staging rows are gone since: its first signature's mark stands in
+    // EKK_RUNDE (or, for rounds staged before the rounds were kept, one of
+    // its signatures in EKK_SIGNATUR or SIGNATUR). A round without any
+    // signature counts as staged while its customer has an EKK_KUNDEN row.
+    bool BereitsEingelesen(const Runde& runde);
     // Whether the customer has an EKK_KUNDEN row.
     bool HatKunde(qint64 kundenId);
+
+    // Begins the staging of a round not staged before: it is kept in
+    // EKK_RUNDE. When the customer's staging rows belong to a round taken
+    // over already (the office kept them), they make way for the new one,
+    // which is a round of its own and is taken over again.
+    void NeueRunde(const Runde& runde);
 
     // The customer row, updated by its ID or added.
     void SchreibeKunde(const QVariantList& values);
     // Adds a row to EKK_LEISTUNGEN, EKK_EVIDENZ or EKK_SIGNATUR.
     void FuegeHinzu(Tabelle tabelle, const QVariantList& values);
-    // The customer's first EKK_SIGNATUR row takes the values, or one is
-    // added when he has none.
-    void ErsetzeSignatur(qint64 kundenId, const QVariantList& values);
+    // The EKK_SIGNATUR row this round added takes the values, or the round
+    // adds one: a round keeps one signature however many it returns.
+    void ErsetzeSignatur(const QVariantList& values);
 
 private:
     BoundStatement& statement(std::unique_ptr<BoundStatement>& slot, const std::function<QString()>& sql);
     void bindFitted(BoundStatement& statement, Tabelle tabelle, const QVariantList& values, int first = 0);
     bool signatureIn(const QString& table, qint64 kundenId, const QList<Signaturmarke>& signaturen);
+    bool roundKept(const Runde& runde);
 
     Connection& company_;
     std::array<QList<ColumnInfo>, 4> columns_;
@@ -75,4 +102,10 @@ private:
     std::unique_ptr<BoundStatement> signatureUpdate_;
     std::unique_ptr<BoundStatement> stagedSignatures_;
     std::unique_ptr<BoundStatement> keptSignatures_;
+    std::unique_ptr<BoundStatement> rounds_;
+    std::unique_ptr<BoundStatement> roundInsert_;
+    std::unique_ptr<BoundStatement> customerTakenOver_;
+    std::array<std::unique_ptr<BoundStatement>, 4> customerDeletes_;
+    // The EKK_SIGNATUR row the current round added (0: none yet).
+    qint64 roundSignatureRow_ = 0;
 };

@@ -32,7 +32,7 @@ struct StagedCustomer {
     QVariant BelegNummer, BezahlterBetrag;
     bool marked = false;
 
-    QString label() const { return KNR + QLatin1Char(' ') + Name; }
+    QString label() const { return QString(KNR + QLatin1Char(' ') + Name).trimmed(); }
 };
 
 struct StagedSignature {
@@ -41,10 +41,19 @@ struct StagedSignature {
     QByteArray Unterschrift;
 };
 
+// One round the customer returned that is not taken over yet: the cash he
+// paid in it.
+struct StagedRound {
+    qint64 ID = 0;
+    bool Barzahler = false;
+    QVariant BezahlterBetrag, BelegNummer, Zeitpunkt;
+};
+
 // What a customer's take-over writes, each service with its answer.
 struct CustomerWork {
     StagedCustomer customer;
     std::vector<StagedSignature> signatures;
+    std::vector<StagedRound> rounds;
     std::vector<std::pair<StagedService, int>> services;
 };
 
@@ -100,6 +109,22 @@ public:
                             .Monat = read.value(2),
                             .TimeStamp = read.value(4),
                             .Unterschrift = read.value(3).toByteArray()});
+        return rows;
+    }
+
+    std::vector<StagedRound> rounds(qint64 customerId) {
+        BoundStatement& read = statement(
+            rounds_,
+            "SELECT ID, Barzahler, BezahlterBetrag, BelegNummer, Zeitpunkt FROM EKK_RUNDE WHERE KundenID = ? "
+            "AND Uebernommen Is Null ORDER BY ID");
+        read.query(customerId);
+        std::vector<StagedRound> rows;
+        while (read.next())
+            rows.push_back({.ID = read.integer(0),
+                            .Barzahler = read.flag(1),
+                            .BezahlterBetrag = read.value(2),
+                            .BelegNummer = read.value(3),
+                            .Zeitpunkt = read.value(4)});
         return rows;
     }
 
@@ -196,8 +221,13 @@ public:
         }
     }
 
+    // The customer and the rounds he returned are taken over.
     void mark(qint64 customerId) {
-        statement(mark_, "UPDATE EKK_KUNDEN SET Uebernommen = ? WHERE ID = ?").execute(Clock::now(), customerId);
+        const QDateTime now = Clock::now();
+        statement(mark_, "UPDATE EKK_KUNDEN SET Uebernommen = ? WHERE ID = ?").execute(now, customerId);
+        statement(markRounds_,
+                  "UPDATE EKK_RUNDE SET Uebernommen = ? WHERE KundenID = ? AND Uebernommen Is Null")
+            .execute(now, customerId);
     }
 
 private:
@@ -209,7 +239,7 @@ private:
     ServiceTakeOver services_;
     std::unique_ptr<RowInserter> signatureRows_;
     std::unique_ptr<BoundStatement> customer_, customerExists_, signatures_, services_Read_, findSignature_,
-        updateSignature_, register_, mark_;
+        updateSignature_, register_, mark_, markRounds_, rounds_;
     std::map<int, std::pair<std::unique_ptr<BoundStatement>, std::unique_ptr<BoundStatement>>> slots_;
 };
 
@@ -287,55 +317,140 @@ long deleteMarkedRows(Connection& connection) {
                              QStringLiteral(" temporäre Datensätze (Kunden, Leistungen, Signaturen, Evidenzen) gelöscht.");
     if (Globales::AskYesNo(question) != MsgResult::Yes)
         return 0;
-    TransactionScope transaction(connection);
-    long deleted = 0;
-    for (const QString& sql : markedRowStatements(QStringLiteral("DELETE"))) {
-        long affected = 0;
-        connection.Execute(sql, &affected);
-        deleted += affected;
-    }
-    if (deleted != n) {
-        Globales::ShowMessage(QStringLiteral("Die temporären Datensätze wurden inzwischen geändert und daher nicht "
-                                             "gelöscht. Bitte starten Sie die Übernahme erneut."),
-                              MsgStyle::Exclamation, kTakeOverTitle);
-        return 0;
-    }
-    transaction.commit();
-    return deleted;
+    {
+        TransactionScope transaction(connection);
+        long deleted = 0;
+        for (const QString& sql : markedRowStatements(QStringLiteral("DELETE"))) {
+            long affected = 0;
+            connection.Execute(sql, &affected);
+            deleted += affected;
+        }
+        if (deleted == n) {
+            transaction.commit();
+            return deleted;
+        }
+    } // rolled back before the user is told: other workstations wait on no message
+    Globales::ShowMessage(
+        QStringLiteral("Die temporären Datensätze wurden inzwischen geändert und daher nicht "
+                       "gelöscht. Bitte starten Sie die Übernahme erneut."),
+        MsgStyle::Exclamation, kTakeOverTitle);
+    return 0;
 }
 
-void writeCustomer(RunStore& store, const CustomerWork& work, QStringList& performedOnly) {
+void bookCash(Connection& connection, const StagedCustomer& c, const QVariant& receipt,
+              const QVariant& amount, const QDateTime& date) {
+    const QString number =
+        receipt.isNull() || receipt.toString().isEmpty() ? QStringLiteral("EKK-Beleg") : receipt.toString();
+    if (CashPayerRow::Add(connection, number, long(c.ID), long(c.GeselleID), date,
+                          Cents::fromValueOrZero(amount)) == 0)
+        throw AppError(0, QStringLiteral("Der Barzahlerbeleg konnte nicht gebucht werden."));
+}
+
+// What one customer's take-over wrote; counted into the run's outcome once
+// his transaction is committed.
+struct CustomerCounts {
+    int services = 0, signatures = 0, receipts = 0;
+    QStringList performedOnly, datesNotKept;
+};
+
+void writeCustomer(RunStore& store, const CustomerWork& work, CustomerCounts& counts) {
     const StagedCustomer& c = work.customer;
-    TakeOverSignature signature{.GeselleID = c.GeselleID};
-    bool first = true;
+    std::vector<TakeOverSignature> signatures;
+    std::vector<TakeOverRun::SignatureMonth> months;
     for (const StagedSignature& row : work.signatures) {
         // An empty picture is no signature: the services carry none.
         const qint64 kept = row.Unterschrift.isEmpty() ? 0 : store.keepSignature(c, row);
-        if (first) {
-            signature.SignaturID = kept;
-            signature.TimeStamp = row.TimeStamp.toDateTime();
-            first = false;
+        if (kept != 0)
+            ++counts.signatures;
+        signatures.push_back(
+            {.SignaturID = kept, .GeselleID = c.GeselleID, .TimeStamp = row.TimeStamp.toDateTime()});
+        months.push_back({.Jahr = row.Jahr, .Monat = row.Monat});
+    }
+    if (work.rounds.empty()) {
+        // Staged before each round was kept: the customer row's cash, once.
+        if (c.Barzahler) {
+            bookCash(store.connection(), c, c.BelegNummer, c.BezahlterBetrag, signatures.front().TimeStamp);
+            ++counts.receipts;
+        }
+    } else {
+        for (const StagedRound& round : work.rounds) {
+            if (!round.Barzahler)
+                continue;
+            const QDateTime date =
+                round.Zeitpunkt.isNull() ? signatures.front().TimeStamp : round.Zeitpunkt.toDateTime();
+            bookCash(store.connection(), c, round.BelegNummer, round.BezahlterBetrag, date);
+            ++counts.receipts;
         }
     }
-    if (c.Barzahler) {
-        const QString receipt = c.BelegNummer.isNull() || c.BelegNummer.toString().isEmpty()
-                                    ? QStringLiteral("EKK-Beleg")
-                                    : c.BelegNummer.toString();
-        if (CashPayerRow::Add(store.connection(), receipt, long(c.ID), long(c.GeselleID), signature.TimeStamp,
-                              Cents::fromValueOrZero(c.BezahlterBetrag)) == 0)
-            throw AppError(0, QStringLiteral("Der Barzahlerbeleg konnte nicht gebucht werden."));
-    }
     store.advanceRegister(c.ID);
-    for (const auto& [s, answer] : work.services)
-        if (!store.services().TakeOver(s, answer, signature))
-            performedOnly << c.label() + QStringLiteral(": Leistung ") + s.LNR;
+    for (const auto& [s, answer] : work.services) {
+        const TakeOverSignature& signature = signatures.at(size_t(TakeOverRun::SignaturFuer(s, months)));
+        switch (store.services().TakeOver(s, answer, signature)) {
+        case ServiceTakeOver::Result::PlannedGone:
+            counts.performedOnly << c.label() + QStringLiteral(": Leistung ") + s.LNR;
+            break;
+        case ServiceTakeOver::Result::DateNotKept:
+            counts.datesNotKept << c.label() +
+                                       QStringLiteral(": Leistung %1, Monat %2/%3, durchgeführt am %4")
+                                           .arg(s.LNR)
+                                           .arg(s.Monat.value_or(0), 2, 10, QLatin1Char('0'))
+                                           .arg(s.Jahr)
+                                           .arg(signature.TimeStamp.toString(QStringLiteral("dd.MM.yyyy")));
+            break;
+        case ServiceTakeOver::Result::Done:
+            break;
+        }
+        ++counts.services;
+    }
     store.mark(c.ID);
+}
+
+// What the run did, in one closing message.
+QString closingText(const TakeOverOutcome& outcome) {
+    QStringList closing{
+        QStringLiteral("Übernommen: %1 Kunden, %2 Leistungen, %3 Unterschriften, %4 Barzahlerbelege.")
+            .arg(outcome.takenOver)
+            .arg(outcome.services)
+            .arg(outcome.signatures)
+            .arg(outcome.receipts)};
+    if (outcome.deleted > 0)
+        closing << QStringLiteral("Gelöschte temporäre Datensätze: %1.").arg(outcome.deleted);
+    if (!outcome.skipped.isEmpty())
+        closing << QString()
+                << QStringLiteral("Nicht übernommen (die Daten bleiben für die nächste Übernahme erhalten):")
+                << outcome.skipped;
+    if (!outcome.performedOnly.isEmpty())
+        closing << QString() << QStringLiteral("Ohne Soll-Leistung, nur als IST-Leistung übernommen:")
+                << outcome.performedOnly;
+    if (!outcome.datesNotKept.isEmpty())
+        closing << QString()
+                << QStringLiteral(
+                       "Für diese Leistungen gibt es noch keine IST-Leistung des Monats; das Soll ist als "
+                       "erledigt markiert, das Datum der Durchführung wurde aber nirgends gespeichert:")
+                << outcome.datesNotKept;
+    return closing.join(QLatin1Char('\n'));
 }
 
 } // namespace
 
 TakeOverRun::TakeOverRun(TakeOverOptions options, TakeOverQuestion question)
     : options_(std::move(options)), question_(std::move(question)) {}
+
+int TakeOverRun::SignaturFuer(const StagedService& service, const std::vector<SignatureMonth>& signatures) {
+    int atOrAfter = -1, latest = -1;
+    for (int i = 0; i < int(signatures.size()); ++i) {
+        const SignatureMonth& signature = signatures[size_t(i)];
+        if (signature.Jahr.isNull() || signature.Jahr.toInt() != service.Jahr || signature.Monat.isNull())
+            continue;
+        const int month = signature.Monat.toInt();
+        if (service.Monat && month >= *service.Monat &&
+            (atOrAfter < 0 || month < signatures[size_t(atOrAfter)].Monat.toInt()))
+            atOrAfter = i;
+        if (latest < 0 || month > signatures[size_t(latest)].Monat.toInt())
+            latest = i;
+    }
+    return atOrAfter >= 0 ? atOrAfter : latest >= 0 ? latest : 0;
+}
 
 std::pair<QDate, QDate> TakeOverRun::RegisterDates(const QDate& befDat, const QDate& befDatVorl, const QDate& done) {
     if (!done.isValid() || befDat == done)
@@ -384,6 +499,9 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
                 continue;
             }
             work.signatures = store.signatures(id);
+            if (work.signatures.empty())
+                continue; // his signature rows went meanwhile: nothing to take over under
+            work.rounds = store.rounds(id);
             const std::vector<StagedService> services = store.services(id);
             bool ask = false;
             if (options_.askChanged)
@@ -413,15 +531,19 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
             outcome.skipped << QStringLiteral("Kunde %1: nicht lesbar").arg(id);
             continue;
         }
-        QStringList performedOnly;
+        CustomerCounts counts;
         try {
             TransactionScope transaction(store.connection());
-            writeCustomer(store, work, performedOnly);
+            writeCustomer(store, work, counts);
             if (options_.customerWritten)
                 options_.customerWritten(id);
             transaction.commit();
             ++outcome.takenOver;
-            outcome.performedOnly << performedOnly;
+            outcome.services += counts.services;
+            outcome.signatures += counts.signatures;
+            outcome.receipts += counts.receipts;
+            outcome.performedOnly << counts.performedOnly;
+            outcome.datesNotKept << counts.datesNotKept;
         } catch (const AppError& error) {
             clsErrHandler::Report(error);
             outcome.skipped << work.customer.label() + QStringLiteral(": nicht übernommen (Fehler)");
@@ -432,13 +554,6 @@ TakeOverOutcome TakeOverRun::UebernahmeStarten() {
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
     }
-    QStringList closing;
-    if (!outcome.skipped.isEmpty())
-        closing << QStringLiteral("Nicht übernommen (die Daten bleiben für die nächste Übernahme erhalten):")
-                << outcome.skipped;
-    if (!outcome.performedOnly.isEmpty())
-        closing << QStringLiteral("Ohne Soll-Leistung, nur als IST-Leistung übernommen:") << outcome.performedOnly;
-    if (!closing.isEmpty())
-        Globales::ShowMessage(closing.join(QLatin1Char('\n')), MsgStyle::Information, kTakeOverTitle);
+    Globales::ShowMessage(closingText(outcome), MsgStyle::Information, kTakeOverTitle);
     return outcome;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 // The answers a staged service can be taken over under.
 namespace TakeOverAnswer {
@@ -58,19 +59,26 @@ struct TakeOverOptions {
 // What a run did, for the closing message and the tests.
 struct TakeOverOutcome {
     int takenOver = 0;          // customers written in this run
+    int services = 0;           // their services taken over
+    int signatures = 0;         // their signatures kept
+    int receipts = 0;           // cash receipts booked into the cash-payer batch
     QStringList skipped;        // customers left staged, with the reason
     QStringList performedOnly;  // services whose planned line no longer exists
+    QStringList datesNotKept;   // services done whose performed month does not exist yet
     long deleted = 0;           // staging rows deleted at the end
     bool started = false;       // false: refused or nothing to do
 };
 
 // The take-over of the staged handheld results into the company's data.
-// Each customer's answers are gathered first; then his signature, cash
-// receipt, register dates and services and the mark "taken over" on his
-// staging row are written in one transaction, so a failed or killed run
-// leaves every customer either wholly taken over or untouched, and a marked
-// customer is never taken over again. At the end the marked staging rows are
-// deleted after a question. One workstation at a time.
+// Each customer's answers are gathered first; then his signatures, cash
+// receipts, register dates and services and the mark "taken over" on his
+// staging row and on each round he returned are written in one transaction,
+// so a failed or killed run leaves every customer either wholly taken over
+// or untouched, and a marked customer is never taken over again. Each
+// service carries the signature of its own round (its month and year), and
+// each round's cash is booked once. At the end the marked staging rows are
+// deleted after a question, and the run says what it took over. One
+// workstation at a time.
 class TakeOverRun {
 public:
     TakeOverRun(TakeOverOptions options, TakeOverQuestion question);
@@ -81,6 +89,17 @@ public:
     // it was done, the old one becomes the previous date; an equal date
     // leaves both. Returns the new (date, previous date).
     static std::pair<QDate, QDate> RegisterDates(const QDate& befDat, const QDate& befDatVorl, const QDate& done);
+
+    // A signature's year and month, as the export gave them: the year and
+    // the last month of its round.
+    struct SignatureMonth {
+        QVariant Jahr, Monat;
+    };
+    // Which of a customer's signatures (in ID order) a service belongs to:
+    // the one of its year whose month is the first at or after the
+    // service's month (the export's last month of that round); else the
+    // latest of its year; else the first.
+    static int SignaturFuer(const StagedService& service, const std::vector<SignatureMonth>& signatures);
 
 private:
     TakeOverOptions options_;

@@ -1,6 +1,7 @@
 #include "handheld/clsEKKDatabase.h"
 
 #include "core/base/Registry.h"
+#include "core/db/BoundStatement.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/RowsetXml.h"
@@ -260,6 +261,42 @@ bool clsEKKDatabase::Close(bool saveTables, QString* error) {
     presence_.reset();
     connection_.reset();
     return saved;
+}
+
+QString clsEKKDatabase::KundenEntfernen(const QList<qint64>& ids, int* entfernt) {
+    static const QList<std::pair<QString, QString>> kRows = {
+        {QStringLiteral("Kunden"), QStringLiteral("ID")},
+        {QStringLiteral("Leistungen"), QStringLiteral("KundenID")},
+        {QStringLiteral("Evidenz"), QStringLiteral("KundenID")},
+        {QStringLiteral("Signatur"), QStringLiteral("KundenID")}};
+    if (!connection_)
+        return QStringLiteral("Die Gesellendatenbank ist nicht geöffnet.");
+    try {
+        int removed = 0;
+        connection_->BeginTrans();
+        for (const auto& [table, key] : kRows) {
+            BoundStatement remove(*connection_,
+                                  QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, key));
+            for (qint64 id : ids) {
+                const long rows = remove.execute(id);
+                if (table == kRows.front().first)
+                    removed += int(rows);
+            }
+        }
+        connection_->CommitTrans();
+        if (entfernt)
+            *entfernt = removed;
+    } catch (const AppError& error) {
+        if (connection_->TransactionInProgress())
+            connection_->RollbackTrans();
+        return error.err.Description;
+    }
+    // The handheld finds its customers in the copy of Kunden; the service,
+    // register and signature rows of a customer it no longer lists are of no
+    // use to it, and their copies are written anew by the next export.
+    QString xmlError;
+    SaveTablesAsXML({kRows.front().first}, &xmlError);
+    return xmlError;
 }
 
 QString clsEKKDatabase::xmlFolder(QString& error) const {

@@ -73,6 +73,14 @@ public:
     // reason in *error, when the save failed.
     bool SaveTablesAsXML(const QStringList& changedTables, QString* error = nullptr);
 
+    // Removes the customers, returned and staged, from the open file: their
+    // Kunden rows with their service lines, register lines and signature
+    // rows, in one transaction, then saves the XML copy of Kunden. Rows left
+    // behind would come back with the customer's next round and be taken
+    // over a second time. The reason when it failed, else empty; *entfernt
+    // counts the Kunden rows removed.
+    QString KundenEntfernen(const QList<qint64>& ids, int* entfernt = nullptr);
+
     // The setting that names the file of a journeyman: "DBGesellen" + NN.
     static QString SettingKey(int number);
 

@@ -11,7 +11,6 @@
 #include "core/ui/LineEditBox.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/ToolbarButtons.h"
-#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/ui/clsErrHandler.h"
@@ -20,8 +19,8 @@
 #include "handheld/ExportRun.h"
 #include "handheld/ExportSelection.h"
 #include "handheld/ImportRun.h"
-#include "handheld/RescueImport.h"
 #include "handheld/JourneymanNumber.h"
+#include "handheld/RescueImport.h"
 #include "handheld/clsEKKDatabase.h"
 #include "reference/clsGS.h"
 
@@ -124,22 +123,27 @@ bool frmElektronischeKK::HatGesellen() const {
 }
 
 void frmElektronischeKK::buildToolbar() {
-    addToolbar({{"F1", "Hilfe", [] { Globales::ShowHelp(); }},
-                {"ENTER", "Übersicht", command([this] { BearbeitungOeffnen(); })},
-                {"ESC", "Abbrechen", [this] { close(); }},
-                {"F4", "Drucken",
-                 command([] {
-                     ExchangeWindow::OpenModal(QStringLiteral("frmElektronischeKKLeistungen"),
-                                               QStringLiteral("Nicht durchgeführte Leistungen"));
-                 })},
-                {"F5", "Erweiterte Selektion", command([this] { Kriterien(); })},
-                {"F6", "Zwischendatenbank für ausgewählten Gesellen löschen",
-                 command([this] { GesellendatenbankLeeren(); })},
-                {"F7", "Anzahl der Leistungen", command([this] { AnzahlKundenZeigen(); })},
-                {"F8", "Exportieren", command([this] { ExportStarten(); })},
-                {"F9", "Importieren", command([this] { ImportStarten(); })},
-                {"F10", "Export-Protokoll", command([this] { ProtokollAnzeigen(); })},
-                {"F11", "Einstellungen speichern", command([this] { EinstellungenSpeichern(); })}});
+    const QList<Command> commands{
+        {"F1", "Hilfe", [] { Globales::ShowHelp(); }},
+        {"ENTER", "Übersicht", command([this] { BearbeitungOeffnen(); })},
+        {"ESC", "Abbrechen", [this] { close(); }},
+        {"F4", "Drucken", command([] {
+             ExchangeWindow::OpenModal(QStringLiteral("frmElektronischeKKLeistungen"),
+                                       QStringLiteral("Nicht durchgeführte Leistungen"));
+         })},
+        {"F5", "Erweiterte Selektion", command([this] { Kriterien(); })},
+        {"F6", "Zwischendatenbank für ausgewählten Gesellen löschen",
+         command([this] { GesellendatenbankLeeren(); })},
+        {"F7", "Anzahl der Leistungen", command([this] { AnzahlKundenZeigen(); })},
+        {"F8", "Exportieren", command([this] { ExportStarten(); })},
+        {"F9", "Importieren", command([this] { ImportStarten(); })},
+        {"F10", "Export-Protokoll", command([this] { ProtokollAnzeigen(); })},
+        {"F11", "Einstellungen speichern", command([this] { EinstellungenSpeichern(); })}};
+    addToolbar(commands);
+    // Enter types into the window's boxes and opens nothing: that button
+    // names no key.
+    QAction* overview = button(QStringLiteral("ENTER"));
+    overview->setText(overview->toolTip());
     setPlainKeys({QStringLiteral("F1"), QStringLiteral("F4"), QStringLiteral("F5"), QStringLiteral("F6"),
                   QStringLiteral("F7"), QStringLiteral("F8"), QStringLiteral("F9"), QStringLiteral("F10"),
                   QStringLiteral("F11")});
@@ -167,8 +171,6 @@ void frmElektronischeKK::buildToolbar() {
                         ExchangeWindow::OpenModal(QStringLiteral("frmElektronischeKKVerwaltung"),
                                                   QStringLiteral("Verwaltung"));
                     }}});
-    // Every button within reach beside the main window's panes.
-    mainLayout()->insertWidget(mainLayout()->indexOf(toolbar) + 1, new ToolbarRows(toolbar, this));
 }
 
 QWidget* frmElektronischeKK::buildJourneymanAndPeriod() {

@@ -1,10 +1,11 @@
 #include "reports/clsFormulare.h"
 
+#include "core/base/AppPath.h"
+#include "core/base/LangText.h"
 #include "core/base/Registry.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/GridHelpers.h"
 #include "core/ui/clsErrHandler.h"
-#include "core/base/AppPath.h"
 
 #include <QFile>
 #include <QHash>
@@ -153,6 +154,18 @@ QString clsFormulare::FillStandard() {
         Registry::setValue(kSection, key, clsOption().ListLabelPath() + name);
     }
     return added;
+}
+
+QString clsFormulare::NoFormText(const QString& key) {
+    return LangText{
+        "Es wurde kein Formularname für den Formulartyp '%1' hinterlegt! Mit 'Extras' - "
+        "'Formulare initialisieren' ergänzen Sie die Formulare, die das Programm mitliefert; unter "
+        "'Extras' - 'Formulare' können Sie selbst eines zuordnen.",
+        "Non é stato inserito alcuna denominazione per il tipo di modulo '%1'! Con 'Extra' - "
+        "'Inizializzare moduli' si aggiungono i moduli forniti con il programma; in 'Extra' - "
+        "'Moduli' se ne può assegnare uno."}
+        .text()
+        .arg(key);
 }
 
 QString clsFormulare::FormularName(const QString& strWelchesFormular) const {

@@ -37,6 +37,11 @@ public:
     // one line "key: file" per added key, empty when nothing was added.
     QString FillStandard();
 
+    // What a print tells when its form key has no form: the missing key and
+    // how to mend it (the shipped forms through "Formulare initialisieren",
+    // an own one under "Formulare").
+    static QString NoFormText(const QString& key);
+
     QString FormularName(const QString& strWelchesFormular) const;
     void SetFormularName(const QString& strWelchesFormular, const QString& path);
     bool FormularVorschau(const QString& strWelchesFormular) const;

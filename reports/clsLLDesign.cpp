@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -44,10 +45,10 @@ using namespace ReportEngine;
 
 namespace {
 
-const QString kSourceList = QStringLiteral("List&Label DruckListe");
-const QString kSourceListEmptyName = QStringLiteral("List&Label Druck Liste");
-const QString kSourceLabel = QStringLiteral("List&Label Druck Etikett");
-const QString kSourceEngine = QStringLiteral("List&Label");
+const QString kSourceList = clsErrHandler::PrintSource("Liste");
+const QString kSourceListEmptyName = clsErrHandler::PrintSource("Listendatei");
+const QString kSourceLabel = clsErrHandler::PrintSource("Etikett");
+const QString kSourceEngine = clsErrHandler::PrintSource();
 const QString kNoRecords = QStringLiteral("Für den Druck sind keine Datensätze vorhanden!");
 const QString kEmptyName = QStringLiteral("Leerer Dateiname angegeben!");
 constexpr qint32 kOwnError = -77;
@@ -473,12 +474,21 @@ public:
             if (!owner_.keptMedium_.startsWith(QLatin1String("PDF")))
                 return openPrinter(job);
             if (!options.mail) {
+                if (owner_.collectedPdf_)
+                    return addToCollection(job);
+                // A file the user saves goes where his documents are, not
+                // into the program folder.
                 const QString path = Interaction::current().saveFileName(
                     QStringLiteral("PDF-Datei speichern"),
-                    Globales::AppFile(options.mailSubject + QStringLiteral(".pdf")),
+                    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                        .filePath(options.mailSubject + QStringLiteral(".pdf")),
                     QStringLiteral("PDF (*.pdf)"));
                 if (path.isEmpty())
                     return JobResult::Cancelled;
+                if (owner_.collectingPdf_) {
+                    owner_.collectedPdf_ = std::make_unique<PdfPageSink>(path);
+                    return addToCollection(job);
+                }
                 return openPdf(job, Medium::PdfFile, path);
             }
             return openPdf(job, Medium::Mail,
@@ -537,6 +547,8 @@ public:
             return finish(*printerSink_, kPrinterFailed);
         case Medium::PdfFile:
             return finishPdf();
+        case Medium::CollectedPdf:
+            return JobResult::Ok; // the file is closed at the end of the collection
         case Medium::Mail: {
             const qint32 written = finishPdf();
             return written != JobResult::Ok ? written : sendMail(mailTo);
@@ -548,7 +560,13 @@ public:
     }
 
 private:
-    enum class Medium { Preview, Printer, PdfFile, Mail, Archive };
+    enum class Medium { Preview, Printer, PdfFile, CollectedPdf, Mail, Archive };
+
+    qint32 addToCollection(ReportJob& job) {
+        medium_ = Medium::CollectedPdf;
+        job.setPageSink(owner_.collectedPdf_.get());
+        return JobResult::Ok;
+    }
 
     qint32 openPrinter(ReportJob& job) {
         medium_ = Medium::Printer;
@@ -643,6 +661,25 @@ private:
     QString archiveFolder_;
     bool printerMissing_ = false;
 };
+
+void clsLLDesign::BeginPdfCollection() {
+    collectingPdf_ = true;
+}
+
+qint32 clsLLDesign::EndPdfCollection() {
+    collectingPdf_ = false;
+    const std::unique_ptr<PdfPageSink> sink = std::move(collectedPdf_);
+    if (!sink)
+        return JobResult::Ok;
+    if (!sink->finish()) {
+        report(kOwnError, kSourceEngine, sink->error());
+        QFile::remove(sink->path());
+        return kOwnError;
+    }
+    if (QFileInfo::exists(sink->path()))
+        lastPdfFile_ = sink->path();
+    return JobResult::Ok;
+}
 
 std::unique_ptr<QPrinter> clsLLDesign::choosePrinter() const {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

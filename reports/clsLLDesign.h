@@ -15,6 +15,7 @@ class FtpClient;
 class QPrinter;
 class clsLLVariablen;
 namespace ReportEngine {
+class PdfPageSink;
 class RenderedReport;
 class ReportJob;
 class ReportNames;
@@ -102,6 +103,14 @@ public:
 
     // Ends the running job (every operation ends its own).
     void EndJob(qint32 hJob);
+
+    // One PDF file for several jobs (one print per letter): from
+    // BeginPdfCollection on, the jobs of this object that go to a PDF file
+    // write into one file, whose name the first of them asks for; the later
+    // ones add their pages. EndPdfCollection closes the file and makes it
+    // LastPdfFile; 0, or the code of the failure it reported.
+    void BeginPdfCollection();
+    qint32 EndPdfCollection();
 
     void SetQueryOpener(QueryOpener opener) { openQuery_ = std::move(opener); }
 
@@ -214,6 +223,8 @@ private:
     std::shared_ptr<ReportEngine::RenderedReport> lastReport_;
     std::unique_ptr<JobScope> openJob_; // the job of OpenPrintJob until ClosePrintJob
     QString lastPdfFile_;
+    bool collectingPdf_ = false;
+    std::unique_ptr<ReportEngine::PdfPageSink> collectedPdf_; // the file of the collection, once asked for
     std::unique_ptr<FtpClient> ftp_; // the upload server, connected once per object
     QString ftpFolder_;              // the folder of the customers' folders there
     InstanceRegistration registration_{QStringLiteral("clsLLDesign")};

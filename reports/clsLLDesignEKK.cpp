@@ -23,7 +23,7 @@ using namespace ReportEngine;
 
 namespace {
 
-const QString kHandheldListSource = QStringLiteral("List&Label DruckListe");
+const QString kHandheldListSource = clsErrHandler::PrintSource("Liste");
 constexpr qint32 kHandheldOwnError = -77;
 
 void reportHandheldList(qint32 code, const QString& source, const QString& description = QString()) {
@@ -98,7 +98,7 @@ qint32 clsLLDesign::DruckListeEKK(const QString& myFile, const QString& strSQL, 
     Q_UNUSED(DruckJahr)
     Q_UNUSED(boolDialog) // the SMTP mail goes without a dialog
     if (myFile.isEmpty()) {
-        reportHandheldList(kHandheldOwnError, QStringLiteral("List&Label Druck Liste"),
+        reportHandheldList(kHandheldOwnError, clsErrHandler::PrintSource("Listendatei"),
                            QStringLiteral("Leerer Dateiname angegeben!"));
         return kHandheldOwnError;
     }
@@ -131,7 +131,7 @@ qint32 clsLLDesign::DruckListeEKK(const QString& myFile, const QString& strSQL, 
                                                       result, boolEMail, strMailSubject);
         if (!job) {
             if (result == JobResult::Cancelled)
-                reportHandheldList(result, QStringLiteral("List&Label"));
+                reportHandheldList(result, clsErrHandler::PrintSource());
             return result;
         }
         auto abortUnlessClosed = qScopeGuard([this] { AbortPrintJob(); });

@@ -7,11 +7,13 @@
 #include "core/ui/DateInput.h"
 #include "core/ui/DesignerChord.h"
 #include "core/ui/ToolbarButtons.h"
+#include "core/ui/ToolbarRows.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/ValueReading.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -45,13 +47,19 @@ void ServiceToolWindow::addToolbar(const QList<Command>& commands) {
         const QString key = QString::fromLatin1(command.key);
         hasEscape = hasEscape || key == QLatin1String("ESC");
         commands_.insert(key, command.run);
-        QAction* action = toolbar_->addAction(LangText{command.text, command.italian}.text());
+        // Captioned with the key that does the same, as every toolbar of the
+        // program; the tooltip keeps the text alone.
+        const QString text = LangText{command.text, command.italian}.text();
+        QAction* action = toolbar_->addAction(Globales::ButtonCaption(text, key));
+        action->setToolTip(text);
         action->setObjectName(key);
         connect(action, &QAction::triggered, this, [this, key] { press(key); });
         buttons_.insert(key, action);
     }
     if (!hasEscape)
         commands_.insert(QStringLiteral("ESC"), [this] { close(); });
+    // Every button within reach, in as many rows as the window's width needs.
+    layout_->insertWidget(1, new ToolbarRows(toolbar_, this));
 }
 
 void ServiceToolWindow::setButtonMenu(const QString& key, QMenu* menu) {
@@ -178,6 +186,19 @@ void ServiceToolWindow::showEvent(QShowEvent* event) {
     // so a typed value replaces the old one.
     selectsOnFocus_ = true;
     Globales::SelectAllOnFocus(this);
+    for (QComboBox* box : findChildren<QComboBox*>())
+        box->installEventFilter(this);
+}
+
+bool ServiceToolWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && qobject_cast<QComboBox*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString f4 = QStringLiteral("F4");
+        if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier && plainKeys_.contains(f4) &&
+            press(f4))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ServiceToolWindow::closeEvent(QCloseEvent* event) {

@@ -84,6 +84,9 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A drop-down takes F4 to open its list; in a tool window F4 is the
+    // window's own key wherever the focus stands.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

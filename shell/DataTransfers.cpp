@@ -310,14 +310,18 @@ private:
             const QString target = QStringLiteral("Bezeichnung%1").arg(i + 1);
             v.set(target, fit(target, b.text(column(names[i]))));
         }
+        // Where the boiler says nothing, a rerun keeps what the user entered.
         const QDate firstMeasured = b.date(column("Erstmessung"));
-        v.set(QStringLiteral("Zusatzinformation1"),
-              QString(QStringLiteral("Erstmessung: ") +
-                      (firstMeasured.isValid() ? firstMeasured.toString(QStringLiteral("dd.MM.yyyy")) : QString())));
+        if (firstMeasured.isValid())
+            v.set(QStringLiteral("Zusatzinformation1"),
+                  QString(QStringLiteral("Erstmessung: ") +
+                          firstMeasured.toString(QStringLiteral("dd.MM.yyyy"))));
         if (!b.isNull(column("VL")))
             v.set(QStringLiteral("RauchrohrLaenge"), b.number(column("VL")) / 100.0);
-        const auto pipe = numberIn(b.text(column("VQ")));
-        v.set(QStringLiteral("RauchrohrDurch"), pipe ? *pipe / 100.0 : 0.0);
+        if (const auto pipe = numberIn(b.text(column("VQ"))))
+            v.set(QStringLiteral("RauchrohrDurch"), *pipe / 100.0);
+        else
+            v.setOnNewRow(QStringLiteral("RauchrohrDurch"), 0.0);
         v.set(QStringLiteral("BrennerBaujahr"), valueOf(b, "BJ"));
         v.set(QStringLiteral("KesselBaujahr"), valueOf(b, "KJ"));
         const QDate checked = b.date(column("PRDat"));

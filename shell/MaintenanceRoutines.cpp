@@ -211,4 +211,25 @@ void BankdateiKopieren() {
                QStringLiteral("' wurde erfolgreich kopiert."));
 }
 
+void FernwartungStarten() {
+    const QString program =
+        Registry::value(kMaintenanceOptions, QStringLiteral("FernwartungProgramm")).trimmed();
+    if (program.isEmpty()) {
+        inform(QString::fromUtf8(Globales::Lang(
+            "Es ist kein Fernwartungsprogramm eingerichtet. Tragen Sie das Programm in den Einstellungen "
+            "unter \"FernwartungProgramm\" ein.",
+            "Non è configurato alcun programma di assistenza remota. Inserire il programma nelle "
+            "impostazioni "
+            "alla voce \"FernwartungProgramm\".")));
+        return;
+    }
+    if (!Interaction::current().startProgram(program, {}, false))
+        Globales::ShowMessage(QString::fromUtf8(Globales::Lang("Das Fernwartungsprogramm \"%1\" kann nicht "
+                                                               "gestartet werden.",
+                                                               "Il programma di assistenza remota \"%1\" non "
+                                                               "può essere avviato."))
+                                  .arg(QDir::toNativeSeparators(program)),
+                              MsgStyle::Exclamation, kMaintenanceTitle);
+}
+
 } // namespace MaintenanceRoutines

@@ -25,5 +25,8 @@ void TestfirmaAktualisieren();
 void Formularupdate(const QString& versionText);
 // Copies the direct-debit file to a folder the user picks.
 void BankdateiKopieren();
+// Starts the remote-maintenance program the setting "FernwartungProgramm"
+// names; says so when none is set or it does not start.
+void FernwartungStarten();
 
 } // namespace MaintenanceRoutines

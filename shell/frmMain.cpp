@@ -303,11 +303,8 @@ void frmMain::registerOwnRoutines() {
     ownRoutines_.insert(QStringLiteral("frmMain.PanesReset"), [this](int) { panes_->reset(); });
     for (const char* help : {"frmMain.HilfeInhalt", "frmMain.HilfeIndex", "frmMain.HilfeSuchen"})
         ownRoutines_.insert(QLatin1String(help), [](int) { Globales::ShowHelpTopic(0); });
-    ownRoutines_.insert(QStringLiteral("frmMain.Fernwartung"), [](int) {
-        // The remote-maintenance program lies in the program folder; whether
-        // it started is not checked.
-        Interaction::current().startProgram(Globales::AppFile(QStringLiteral("pcvisit8.exe")), {}, false);
-    });
+    ownRoutines_.insert(QStringLiteral("frmMain.Fernwartung"),
+                        [](int) { MaintenanceRoutines::FernwartungStarten(); });
     ownRoutines_.insert(QStringLiteral("clsLogging.ShowLog"), [](int) { clsLogging().ShowLog(); });
     ownRoutines_.insert(QStringLiteral("clsLogging.KillLogFile"), [](int) { clsLogging().KillLogFile(); });
     ownRoutines_.insert(QStringLiteral("frmMain.DatenbankAktualisieren"), [this](int) { updateDatabase(); });

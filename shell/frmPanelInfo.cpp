@@ -4,6 +4,7 @@
 #include "billing/clsFakturierung.h"
 #include "calendar/frmKalender.h"
 #include "core/base/Clock.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/clsErrHandler.h"
@@ -35,6 +36,11 @@ const InfoRow kRows[] = {
 };
 
 const QString kCalendarHidden = QStringLiteral("- (Kalender ausgeblendet!)");
+
+// After a change the figures are read again at most this often: on a large
+// firm a refresh takes a noticeable moment, and a busy office changes the
+// database every few seconds.
+constexpr qint64 kChangeRefreshGapMs = 3000;
 
 } // namespace
 
@@ -77,14 +83,27 @@ frmPanelInfo::frmPanelInfo(QWidget* parent) : QWidget(parent) {
     tmrAktualisieren.setInterval(60000);
     connect(&tmrAktualisieren, &QTimer::timeout, this, &frmPanelInfo::tmrAktualisierenTick);
     tmrAktualisieren.start();
+    tmrAenderungen.setInterval(1000);
+    connect(&tmrAenderungen, &QTimer::timeout, this, &frmPanelInfo::tmrAenderungenTick);
+    tmrAenderungen.start();
     Aktualisieren();
 }
 
+frmPanelInfo::~frmPanelInfo() = default;
+
 void frmPanelInfo::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int half = std::max(40, ReportControl1->viewport()->width() / 2);
-    ReportControl1->setColumnWidth(0, half);
-    ReportControl1->setColumnWidth(1, half);
+    fitColumns();
+}
+
+void frmPanelInfo::fitColumns() {
+    // Half the width each, but the captions whole ("Ungedruckte Fakturen"
+    // is wider than half a narrow pane); the figures take the rest.
+    const QAbstractItemView& view = *ReportControl1;
+    const int width = ReportControl1->viewport()->width();
+    const int captions = std::max(width / 2, view.sizeHintForColumn(0));
+    ReportControl1->setColumnWidth(0, captions);
+    ReportControl1->setColumnWidth(1, std::max({40, width - captions, view.sizeHintForColumn(1)}));
 }
 
 QString frmPanelInfo::valueText(int row) const {
@@ -97,8 +116,36 @@ void frmPanelInfo::tmrAktualisierenTick() {
         Aktualisieren();
 }
 
+DatabaseChangeStamp frmPanelInfo::currentStamp() {
+    if (!watched_)
+        watched_ = std::make_unique<clsDatabase>();
+    return DatabaseChangeStamp::of(*watched_);
+}
+
+void frmPanelInfo::tmrAenderungenTick() {
+    if (!isVisible() || (sinceRefresh_.isValid() && sinceRefresh_.elapsed() < kChangeRefreshGapMs))
+        return;
+    try {
+        if (currentStamp() == shownStamp_ || DatabaseChangeStamp::writeInProgress(*watched_))
+            return;
+    } catch (const AppError& e) {
+        clsErrHandler::Report(e);
+        tmrAenderungen.stop();
+        return;
+    }
+    Aktualisieren();
+}
+
 void frmPanelInfo::Aktualisieren() {
     Globales::MouseBusy();
+    // Taken first: a change that lands while the figures are read is seen
+    // by the next look.
+    try {
+        shownStamp_ = currentStamp();
+    } catch (const AppError&) {
+        shownStamp_ = {};
+    }
+    sinceRefresh_.start();
     const auto show = [this](int row, const QString& text) {
         ReportControl1->topLevelItem(row)->setText(1, text);
         ReportControl1->viewport()->update();
@@ -115,23 +162,25 @@ void frmPanelInfo::Aktualisieren() {
     figure(0, [] { return amountText(clsOP().GesamtSummeAktuell().toDouble()); });
     figure(1, [] { return amountText(clsOP().GesamtSummeMahnbar().toDouble()); });
     figure(2, [] { return amountText(clsOP().GesamtSummeInkasso().toDouble()); });
-    for (int day = 0; day < 2; ++day) {
-        frmKalender* calendar = calendarPane(false);
-        if (!calendar) {
-            show(3 + day, kCalendarHidden);
-            continue;
-        }
+    // Today's and tomorrow's appointments in one read of the two days.
+    if (frmKalender* calendar = calendarPane(false)) {
         try {
-            show(3 + day, QString::number(calendar->store().RetrieveDayEvents(Clock::today().addDays(day)).size()));
+            const QList<int> counts = calendar->store().countDayEvents(Clock::today(), 2);
+            show(3, QString::number(counts.value(0)));
+            show(4, QString::number(counts.value(1)));
         } catch (const AppError&) {
             // The appointment counts are passed over when the store cannot answer.
         }
+    } else {
+        show(3, kCalendarHidden);
+        show(4, kCalendarHidden);
     }
     figure(5, [] {
         long invoices = 0, slips = 0;
         clsFakturierung().NichtAusgegebenFakturen(invoices, slips);
         return countText(invoices);
     });
+    fitColumns();
     Globales::MouseNormal();
 }
 

@@ -66,7 +66,7 @@ int EngineSweepJob::reported(int result) {
     if (result != JobResult::Ok)
         clsErrHandler::Report(AppError(
             result, result == JobResult::OutputFailed ? job_->outputError() : job_->lastExpressionError(),
-            QStringLiteral("List&Label")));
+            clsErrHandler::PrintSource()));
     return result;
 }
 

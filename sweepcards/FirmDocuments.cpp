@@ -105,7 +105,9 @@ public:
                                card + 1 < cards ? QString::fromUtf8("Übertrag") : kBlank, Type::Text);
             const QList<FirmDocuments::Line> shown =
                 document_.grid ? lines.mid(card * FirmDocuments::kRows, FirmDocuments::kRows) : lines;
-            defineGrid(job, shown);
+            // A letter names the dates of all the customer's lines, also of
+            // those beyond the rows its grid shows.
+            defineGrid(job, shown, document_.letter ? lines : shown);
             if (const int printed = job.printCard())
                 return printed;
         }
@@ -114,11 +116,12 @@ public:
 
 private:
     // Every name of the grid, one blank where the lines give nothing. A
-    // month's date comes from the last line with an entry in that month,
-    // one blank when that entry has no date.
-    void defineGrid(SweepJob& job, const QList<FirmDocuments::Line>& lines) {
+    // month's date comes from the last of `dated` with an entry in that
+    // month, one blank when that entry has no date.
+    void defineGrid(SweepJob& job, const QList<FirmDocuments::Line>& lines,
+                    const QList<FirmDocuments::Line>& dated) {
         QStringList dates(document_.designColumns, kBlank);
-        for (const FirmDocuments::Line& line : lines)
+        for (const FirmDocuments::Line& line : dated)
             for (int c = 0; c < document_.columns.size(); ++c)
                 if (line.cells.at(c).entered)
                     dates[document_.columns.at(c).index] =
@@ -331,7 +334,10 @@ void SweepDocuments::PrintFirmDocument(const SweepArguments& a, const FirmDocume
                           : SweepSql::CustomerSelection(a.strKNRVon, a.strKNRBis, parameter1_,
                                                         QStringLiteral(" ORDER BY Kehrtour.KurzBez, "
                                                                        "GS.Geselle_Rufname, DS.KNR ")),
-         .emptyIsError = true});
+         .emptyConditions = document.byDate
+                                ? EmptySelection::Cards(a, parameter1_, document.columns.first().month,
+                                                        document.columns.last().month)
+                                : QList<EmptySelection::Condition>{}});
 }
 
 void SweepDocuments::DruckKehrUnterlagenKastelbrunOelFest(const SweepArguments& a) {

@@ -98,6 +98,5 @@ void SweepDocuments::DruckKehrunterlagenGollmatz(const SweepArguments& a) {
                       .defineDesign = defineDesign,
                       .printCustomer = printCustomer,
                       .order = QStringLiteral(" ORDER BY DS.KNR;"),
-                      .selection = {},
-                      .emptyIsError = false});
+                      .selection = {}});
 }

@@ -13,6 +13,7 @@
 #include "reports/engine/ReportNames.h"
 #include "reports/engine/ReportValue.h"
 #include "sweepcards/PricedCards.h"
+#include "sweepcards/StandardCardServices.h"
 #include "sweepcards/SweepDocuments.h"
 #include "sweepcards/SweepJob.h"
 #include "sweepcards/SweepSql.h"
@@ -174,9 +175,8 @@ void SweepDocuments::DefiniereEvidenzKehrkarteiDesign(SweepJob& job) {
     defineRegisterSample(*print_, job, Database().GetConnection());
 }
 
-int SweepDocuments::EvidenzRueckseiten(int dueServices) const {
-    const int divisor = switches_.code56 ? 12 : 8;
-    return 1 + qMin(2, qMax(0, dueServices) / divisor);
+int SweepDocuments::EvidenzRueckseiten(int dueServices, const ServiceCrosstab& crosstab) const {
+    return StandardCardServices::Cards(dueServices, crosstab, switches_.code56 ? 11 : 7);
 }
 
 void SweepDocuments::DruckKKEvidenz(const SweepArguments& a) {
@@ -191,6 +191,7 @@ void SweepDocuments::DruckKKEvidenz(const SweepArguments& a) {
     const DesignNames designNames(defineDesign);
     EvidenzstammReader kinds;
     Connection& connection = Database().GetConnection();
+    StandardCardServices services(connection, a);
     const auto printCustomer = [&](SweepJob& job, const Recordset& customer) {
         const qint64 id = customer.Value(QStringLiteral("ID")).toLongLong();
         const QString knr = SweepVariables::Text(customer.Value(QStringLiteral("KNR")));
@@ -208,9 +209,7 @@ void SweepDocuments::DruckKKEvidenz(const SweepArguments& a) {
                                place >= 0 && place < lines.size() ? lines.at(place).text : QStringLiteral(" "),
                                Type::Text);
         }
-        const int due = int(connection.CountRows(
-            SweepSql::DueServiceCount(id, knr, a.iJahr, a.optCountAlleLeistungen ? QString() : a.strLNR)));
-        const int backs = EvidenzRueckseiten(due);
+        const int backs = EvidenzRueckseiten(services.DueCount(id, knr), services.Crosstab(id, knr));
         // Every back of the customer shows its first register line.
         defineRegister(*print_, job, connection, id, kinds, false, QStringLiteral(" "));
         for (int card = 0; card < backs; ++card) {

@@ -58,7 +58,7 @@ QStringList sortedKeys(const QSet<QString>& keys) {
 // One row of the crosstab: its month and the first cell of each key.
 struct PivotRow {
     int month = 0;
-    QHash<QString, QString> cells;
+    QHash<QString, QString> cells{};
 };
 
 } // namespace
@@ -68,7 +68,7 @@ ServiceCrosstab ServiceCrosstab::Pivot(BoundStatement& rows) {
     QSet<QString> keys;
     while (rows.next()) {
         // Rows without a month give columns, but no row of the crosstab.
-        PivotRow row{.month = rows.isNull(0) ? 0 : int(rows.integer(0))};
+        PivotRow row{.month = rows.isNull(0) ? 0 : int(rows.integer(0)), .cells = {}};
         const QJsonArray pairs = QJsonDocument::fromJson(rows.text(1).toUtf8()).array();
         for (const QJsonValue& pair : pairs) {
             const QString key = pair[0].toString();

@@ -14,6 +14,7 @@
 #include "reports/engine/ReportJob.h"
 #include "reports/engine/ReportProject.h"
 #include "sweepcards/ServiceCrosstab.h"
+#include "sweepcards/StandardCardServices.h"
 #include "sweepcards/SweepDocuments.h"
 #include "sweepcards/SweepSql.h"
 #include "sweepcards/SweepVariables.h"
@@ -36,7 +37,7 @@ class StandardCardPrinter {
 public:
     StandardCardPrinter(SweepDocuments& print, const SweepArguments& a, CardGeometry geometry)
         : print_(print), a_(a), geometry_(geometry), switches_(print.Switches()),
-          connection_(print.Database().GetConnection()) {}
+          connection_(print.Database().GetConnection()), services_(connection_, a) {}
 
     int printCustomer(SweepJob& job, const Recordset& customer) {
         const qint64 id = customer.Value(QStringLiteral("ID")).toLongLong();
@@ -50,9 +51,8 @@ public:
         readDates(id);
         defineInfoLines(job, id);
 
-        const ServiceCrosstab crosstab = readCrosstab(id, knr);
-        const int due = countDueServices(id, knr);
-        const int cards = CardSpread::Cards(due, crosstab.columnCount(), geometry_.rows);
+        const ServiceCrosstab crosstab = services_.Crosstab(id, knr);
+        const int cards = StandardCardServices::Cards(services_.DueCount(id, knr), crosstab, geometry_.rows);
         for (int card = 0; card < cards; ++card) {
             job.defineVariable(QStringLiteral("Kehrkartei.Nummer"), QString::number(card + 1), Type::Text);
             job.defineVariable(QStringLiteral("Kehrkartei.Uebertrag"),
@@ -66,25 +66,6 @@ public:
     }
 
 private:
-    // The statements run for every customer are prepared with the first.
-    ServiceCrosstab readCrosstab(qint64 id, const QString& knr) {
-        if (!crosstabRows_)
-            crosstabRows_.emplace(connection_, SweepSql::StandardCrosstabRows(a_.iJahr, a_.strLNR,
-                                                                              Globales::AktuelleSprache == 1));
-        crosstabRows_->query(id, knr);
-        return ServiceCrosstab::Pivot(*crosstabRows_);
-    }
-
-    int countDueServices(qint64 id, const QString& knr) {
-        if (!dueServices_)
-            dueServices_.emplace(connection_, SweepSql::DueServices(a_.iJahr, a_.optCountAlleLeistungen ? QString()
-                                                                                                        : a_.strLNR));
-        int count = 0;
-        for (dueServices_->query(id, knr); dueServices_->next();)
-            ++count;
-        return count;
-    }
-
     // Performed dates of the year before (user code 59) or planned dates
     // (16) by service number, running number and month; the first date of a
     // key stays.
@@ -217,8 +198,7 @@ private:
     Connection& connection_;
     QHash<QString, QString> dates_;
     QHash<QString, QString> bauartTexts_;
-    std::optional<BoundStatement> crosstabRows_;
-    std::optional<BoundStatement> dueServices_;
+    StandardCardServices services_;
 };
 
 } // namespace

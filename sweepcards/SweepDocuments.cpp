@@ -13,6 +13,7 @@
 #include "reports/engine/ReportJob.h"
 #include "reports/engine/ReportNames.h"
 #include "reports/engine/ReportProject.h"
+#include "sweepcards/EmptySelection.h"
 #include "sweepcards/EngineSweepJob.h"
 #include "sweepcards/SweepSql.h"
 #include "sweepcards/SweepVariables.h"
@@ -261,11 +262,8 @@ void SweepDocuments::RunCardCourse(const SweepArguments& a, const CardCourse& co
             job->design(project);
             return;
         }
-        // The designer's samples never reach a printed card: each card defines
-        // every name it shows.
-        DefiniereAufruferVariablen(*job, a.Variablen);
-        if (job->start(project) != JobResult::Ok)
-            return; // cancelled in the print options, or reported
+        // An empty selection is told before the print options are asked for:
+        // nobody chooses a file that would stay empty.
         RecordsetPtr customers;
         {
             clsMousepointer pointer;
@@ -276,20 +274,23 @@ void SweepDocuments::RunCardCourse(const SweepArguments& a, const CardCourse& co
                     ? SweepSql::CustomerSelection(a.strKNRVon, a.strKNRBis, parameter1_, switches_.code51)
                     : SweepSql::CustomerSelection(a.strKNRVon, a.strKNRBis, parameter1_, course.order));
         }
+        if (customers->Eof()) {
+            EmptySelection::Tell(EmptySelection::Reason(
+                Database().GetConnection(), EmptySelection::CardTables(),
+                course.emptyConditions.isEmpty() ? EmptySelection::Cards(a, parameter1_)
+                                                 : course.emptyConditions));
+            return;
+        }
+        // The designer's samples never reach a printed card: each card defines
+        // every name it shows.
+        DefiniereAufruferVariablen(*job, a.Variablen);
+        if (job->start(project) != JobResult::Ok)
+            return; // cancelled in the print options, or reported
         DefiniereFirmenstammVariablen(*job);
         job->defineVariable(QStringLiteral("Kehrkartei.Zusatzzeile1"), a.Zusatztext1 + QLatin1Char(' '),
                             Type::Text);
         job->defineVariable(QStringLiteral("Kehrkartei.Zusatzzeile2"), a.Zusatztext2 + QLatin1Char(' '),
                             Type::Text);
-        if (customers->Eof() && !course.emptyIsError) {
-            job->finish();
-            return;
-        }
-        if (customers->Eof())
-            throw AppError(-77,
-                           QStringLiteral("Es konnten keine Datensätze gefunden werden, die Ihrer Selektion "
-                                          "entsprechen!"),
-                           QStringLiteral("List&Label"));
         const int count = qMax(1, customers->RecordCount());
         int done = 0;
         for (; !customers->Eof(); customers->MoveNext(), ++done) {

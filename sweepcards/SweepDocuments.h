@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Recordset.h"
+#include "sweepcards/EmptySelection.h"
 #include "sweepcards/FirmSwitches.h"
 #include "sweepcards/SweepArguments.h"
 #include "sweepcards/SweepJob.h"
@@ -11,6 +12,7 @@
 #include <memory>
 
 class Connection;
+class ServiceCrosstab;
 struct FirmDocument;
 class clsDatabase;
 class clsLLDesign;
@@ -91,9 +93,9 @@ public:
         // A statement of the routine's own in place of the standard
         // selection (order included); empty: the standard selection.
         QString selection{};
-        // An empty selection is reported as such; else the print ends
-        // without a card and without a message.
-        bool emptyIsError = true;
+        // What the user is told of an empty selection: the conditions it is
+        // counted by; empty: those of the standard selection.
+        QList<EmptySelection::Condition> emptyConditions{};
     };
     void RunCardCourse(const SweepArguments& a, const CardCourse& course);
 
@@ -135,9 +137,10 @@ public:
     void DefiniereKehrkarteiPreisDesign(SweepJob& job, int months, int rows);
     void DefiniereKehrkarteiPreisEvidenzDesign(SweepJob& job, int months, int rows);
     void DefiniereEvidenzKehrkarteiDesign(SweepJob& job);
-    // The number of card backs for a customer's due services: as many as its
-    // cards of seven rows (eleven with user code 56), at most three.
-    int EvidenzRueckseiten(int dueServices) const;
+    // The number of card backs for a customer's due services and their
+    // crosstab: as many as its standard cards of seven rows (eleven with
+    // user code 56).
+    int EvidenzRueckseiten(int dueServices, const ServiceCrosstab& crosstab) const;
     // --- The firm documents by fuel kind and by month ------------------------------------
     // The sweep card of the oil and solid-fuel months 1, 3, 6, 9 and 11.
     void DruckKehrUnterlagenKastelbrunOelFest(const SweepArguments& a);

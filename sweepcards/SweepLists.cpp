@@ -17,14 +17,15 @@
 #include "core/util/clsMousepointer.h"
 #include "customers/CustomerRange.h"
 #include "ledger/clsRueckstaende.h"
-#include "reports/clsFormulare.h"
 #include "reports/LLDefinitions.h"
+#include "reports/clsFormulare.h"
 #include "reports/clsLLDesign.h"
 #include "reports/engine/ReportExpression.h"
 #include "reports/engine/ReportJob.h"
 #include "reports/engine/ReportNames.h"
 #include "reports/engine/ReportProject.h"
 #include "sweepcards/AppointmentPlan.h"
+#include "sweepcards/EmptySelection.h"
 #include "sweepcards/PricedCards.h"
 #include "sweepcards/ServiceCrosstab.h"
 #include "sweepcards/SweepArguments.h"
@@ -196,7 +197,7 @@ public:
 private:
     QString formKey() const;
     void defineJobNames(SweepJob& job);
-    void printCustomers(SweepJob& job, const QString& projectFile);
+    void printCustomers(SweepJob& job, const QString& projectFile, Recordset& customers);
     Section read(const Recordset& customer, clsDLSollPauschal* prices);
     // The crosstab's rows under a customer's month restriction, prepared with
     // the first customer that has it.
@@ -257,10 +258,25 @@ void ListCourse::run(const std::function<std::unique_ptr<SweepJob>()>& openJob) 
             job->design(project);
             return;
         }
+        // An empty list is told before the print options are asked for: a
+        // page with only its title would look like a list of nobody.
+        RecordsetPtr customers;
+        {
+            clsMousepointer pointer;
+            pointer.Hourglass();
+            customers = connection().OpenRecordset(
+                SweepListSql::Customers(a_, documents_.Parameter1(), a_.BoolUnberechnete));
+        }
+        if (customers->Eof()) {
+            EmptySelection::Tell(EmptySelection::Reason(
+                connection(), QStringLiteral("FROM DS "),
+                EmptySelection::Lists(a_, documents_.Parameter1(), a_.BoolUnberechnete)));
+            return;
+        }
         defineJobNames(*job);
         if (job->start(project) != JobResult::Ok)
             return; // cancelled in the print options, or reported
-        printCustomers(*job, project.file);
+        printCustomers(*job, project.file, *customers);
     } catch (const AppError& error) {
         // A list cut off without a word would look complete.
         clsErrHandler::Report(error);
@@ -320,7 +336,7 @@ void ListCourse::defineDesign(SweepJob& job, int columns) {
     }
 }
 
-void ListCourse::printCustomers(SweepJob& job, const QString& projectFile) {
+void ListCourse::printCustomers(SweepJob& job, const QString& projectFile, Recordset& customers) {
     std::optional<PricedRun> pricing;
     clsRueckstaende arrears(connection());
     if (priced_) {
@@ -343,13 +359,6 @@ void ListCourse::printCustomers(SweepJob& job, const QString& projectFile) {
         arrears.Kundenselektion(condition);
         arrears.Initialize();
     }
-    RecordsetPtr customers;
-    {
-        clsMousepointer pointer;
-        pointer.Hourglass();
-        customers = connection().OpenRecordset(
-            SweepListSql::Customers(a_, documents_.Parameter1(), a_.BoolUnberechnete));
-    }
     // Only the customer columns the layout reads are handed over: a list of
     // many customers would otherwise copy every column into every row.
     std::optional<QSet<QString>> used;
@@ -359,16 +368,14 @@ void ListCourse::printCustomers(SweepJob& job, const QString& projectFile) {
             ReportEngine::ReportProjectFile::Status::Ok)
             used = ReportEngine::ReportExpression::namesUsedBy(project);
     }
-    std::optional<LLDefinitions::RecordDefinitions> customerFields;
-    if (!customers->Eof())
-        customerFields.emplace(*customers, QStringLiteral("Kunden"), true, LLDefinitions::Target::Fields,
-                               used ? &*used : nullptr);
+    const LLDefinitions::RecordDefinitions customerFields(
+        customers, QStringLiteral("Kunden"), true, LLDefinitions::Target::Fields, used ? &*used : nullptr);
     AppointmentPlanner planner(documents_.GetZeitangabe());
     const QString need = QStringLiteral("ZeitBedarf%1").arg(a_.MonatVon, 2, 10, QLatin1Char('0'));
     int unplanned = 0;
-    const int count = qMax(1, customers->RecordCount());
-    for (int done = 0; !customers->Eof(); customers->MoveNext(), ++done) {
-        const Recordset& customer = *customers;
+    const int count = qMax(1, customers.RecordCount());
+    for (int done = 0; !customers.Eof(); customers.MoveNext(), ++done) {
+        const Recordset& customer = customers;
         const bool pricedNow = pricing && pricing->price(a_, customer, false, false);
         const QString street = SweepVariables::Text(customer.Value(QStringLiteral("Str")));
         QString text = QStringLiteral("Drucke Kehrliste für Kunde \n") +
@@ -399,7 +406,7 @@ void ListCourse::printCustomers(SweepJob& job, const QString& projectFile) {
             if (!section.appointment)
                 ++unplanned;
         }
-        if (printSection(job, customer, *customerFields, section) != JobResult::Ok) {
+        if (printSection(job, customer, customerFields, section) != JobResult::Ok) {
             job.abort();
             return;
         }

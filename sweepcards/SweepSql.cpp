@@ -57,6 +57,10 @@ QString CustomerSelection(const QString& strKNRVon, const QString& strKNRBis, co
            BillingUnits(strKNRVon, strKNRBis) + criterion + orderBy;
 }
 
+QString MarkedForSweepDocuments() {
+    return QStringLiteral(" AND (DS.KehrkarteiDrucken=TRUE) ");
+}
+
 QString BillingUnits(const QString& strKNRVon, const QString& strKNRBis) {
     return QStringLiteral("WHERE (((((DS.Grossrechnung)=False) AND ((DS.AbhaengigVon)='' Or "
                           "(DS.AbhaengigVon) Is Null)) OR (((DS.Grossrechnung)=True)))") +

@@ -19,6 +19,10 @@ QString CustomerSelection(const QString& strKNRVon, const QString& strKNRBis, co
 QString CustomerSelection(const QString& strKNRVon, const QString& strKNRBis, const QString& criterion,
                           const QString& orderBy);
 
+// The print dialog's first criterion: the customers ticked "Kehrkartei
+// drucken?" (" AND (...) ").
+QString MarkedForSweepDocuments();
+
 // The WHERE clause of the customer selection without criterion: every
 // customer that depends on no other, and every collective-invoice customer,
 // within the number range.

@@ -491,6 +491,21 @@ void frmKKDruck::StarteDruck(bool testPrint) {
         txtMonatBis, 1, 12, QString::fromUtf8(Globales::Lang("den letzten Monat", "l'ultimo mese")));
     if (!bis)
         return;
+    // A range that ends before it starts has no month: the cards would show
+    // none and the lists no month row.
+    if (*von > *bis) {
+        Globales::ShowMessage(
+            QString::fromUtf8(
+                Globales::Lang("Der erste Monat (%1) liegt nach dem letzten Monat (%2). Bitte geben "
+                               "Sie die Monate in ihrer Reihenfolge ein, etwa von 3 bis 9.",
+                               "Il primo mese (%1) è successivo all'ultimo mese (%2). Inserire i "
+                               "mesi nel loro ordine, ad esempio da 3 a 9."))
+                .arg(*von)
+                .arg(*bis),
+            MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        txtMonatVon->setFocus();
+        return;
+    }
     QString refused;
     const std::optional<QString> strLNR = SweepSql::ExcludedServices(txtNichtDrucken->text(), &refused);
     if (!strLNR) {
@@ -516,7 +531,7 @@ void frmKKDruck::StarteDruck(bool testPrint) {
         return;
     }
 
-    QString criterion = QStringLiteral(" AND (DS.KehrkarteiDrucken=TRUE) ");
+    QString criterion = SweepSql::MarkedForSweepDocuments();
     for (const QString& fragment : KriterienBedingungen())
         criterion += QStringLiteral(" AND ") + fragment + QLatin1Char(' ');
 

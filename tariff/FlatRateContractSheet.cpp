@@ -197,7 +197,7 @@ Kunde firstCustomer(const Recordset& customers) {
 qint32 DruckPauschalvertrag(clsLLDesign& print, const QString& myFile, const QString& strSQL,
                             const QString& DBSETName, clsLLVariablen* Variablen) {
     if (myFile.isEmpty())
-        return fail(kOwnError, QStringLiteral("List&Label Druck Pauschalvertrag"),
+        return fail(kOwnError, clsErrHandler::PrintSource("Pauschalvertrag"),
                     QStringLiteral("Leerer Dateiname angegeben!"));
     try {
         clsDatabase db;
@@ -208,7 +208,7 @@ qint32 DruckPauschalvertrag(clsLLDesign& print, const QString& myFile, const QSt
             customers = db.GetConnection().OpenRecordset(strSQL);
         }
         if (customers->Eof())
-            return fail(kOwnError, QStringLiteral("List&Label DruckListe"),
+            return fail(kOwnError, clsErrHandler::PrintSource("Liste"),
                         QStringLiteral("Für den Druck sind keine Datensätze vorhanden!"));
         qint32 result = JobResult::Ok;
         std::unique_ptr<ReportEngine::ReportJob> job =
@@ -239,7 +239,7 @@ qint32 DruckPauschalvertrag(clsLLDesign& print, const QString& myFile, const QSt
                 result = printRow(*job);
             }
             if (result != JobResult::Ok)
-                return fail(result, QStringLiteral("List&Label"), job->lastExpressionError());
+                return fail(result, clsErrHandler::PrintSource(), job->lastExpressionError());
         }
         ReportEngine::ReportRun::withPageBreaks(*job, [&job] { return job->printFieldsEnd(); });
         return print.ClosePrintJob(*job, DBSETName);

@@ -38,7 +38,7 @@ bool stopProcess(QProcess& process) {
 
 } // namespace
 
-LoopbackMariaDb::LoopbackMariaDb() {
+LoopbackMariaDb::LoopbackMariaDb(const QStringList& serverOptions) : serverOptions_(serverOptions) {
     ok_ = install() && startServer() && prepareData();
 }
 
@@ -79,12 +79,13 @@ bool LoopbackMariaDb::startServer() {
     server_.setProcessChannelMode(QProcess::MergedChannels);
     server_.start(
         program(QStringLiteral("mariadbd")),
-        QStringList{
-            QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dir_.filePath("data"), tmpDirArgument(),
-            QStringLiteral("--socket=") + dir_.filePath("sock"), QStringLiteral("--port=%1").arg(port_),
-            QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--pid-file=") + dir_.filePath("pid"),
-            QStringLiteral("--log-error=") + dir_.filePath("error.log"), QStringLiteral("--skip-log-bin")} +
-            runAsOwnUser());
+        QStringList{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dir_.filePath("data"),
+                    tmpDirArgument(), QStringLiteral("--socket=") + dir_.filePath("sock"),
+                    QStringLiteral("--port=%1").arg(port_), QStringLiteral("--bind-address=127.0.0.1"),
+                    QStringLiteral("--pid-file=") + dir_.filePath("pid"),
+                    QStringLiteral("--log-error=") + dir_.filePath("error.log"),
+                    QStringLiteral("--skip-log-bin")} +
+            serverOptions_ + runAsOwnUser());
     if (!server_.waitForStarted(10000)) {
         error_ = QStringLiteral("mariadbd: ") + server_.errorString();
         return false;

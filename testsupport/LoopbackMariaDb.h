@@ -13,7 +13,9 @@
 // table "tblTermine" with three rows.
 class LoopbackMariaDb {
 public:
-    LoopbackMariaDb();
+    // `serverOptions` go to the server as they stand, e.g. the TLS files
+    // "--ssl-cert=…", "--ssl-key=…".
+    explicit LoopbackMariaDb(const QStringList& serverOptions = {});
     ~LoopbackMariaDb();
 
     bool ok() const { return ok_; }
@@ -31,6 +33,7 @@ private:
     bool prepareData();
 
     QTemporaryDir dir_;
+    QStringList serverOptions_;
     QProcess server_;
     int port_ = 0;
     bool ok_ = false;

@@ -18,6 +18,7 @@ void ScriptedInteraction::clear() {
     prints_.clear();
     dialogs_.clear();
     starts_.clear();
+    opens_.clear();
 }
 
 int ScriptedInteraction::message(const QString& text, int style, const QString& title) {
@@ -50,8 +51,8 @@ std::optional<QString> ScriptedInteraction::inputText(const QString& prompt, con
     return answer;
 }
 
-QString ScriptedInteraction::nextFile(const QString& kind, const QString& caption) {
-    requests_.append({kind, caption, QString(), 0, {}});
+QString ScriptedInteraction::nextFile(const QString& kind, const QString& caption, const QString& proposed) {
+    requests_.append({kind, caption, QString(), 0, {proposed}});
     if (files_.empty()) {
         ADD_FAILURE() << "unanswered file picker: " << caption.toStdString();
         return {};
@@ -61,16 +62,16 @@ QString ScriptedInteraction::nextFile(const QString& kind, const QString& captio
     return answer;
 }
 
-QString ScriptedInteraction::openFileName(const QString& caption, const QString&, const QString&) {
-    return nextFile(QStringLiteral("open"), caption);
+QString ScriptedInteraction::openFileName(const QString& caption, const QString& folder, const QString&) {
+    return nextFile(QStringLiteral("open"), caption, folder);
 }
 
-QString ScriptedInteraction::saveFileName(const QString& caption, const QString&, const QString&) {
-    return nextFile(QStringLiteral("save"), caption);
+QString ScriptedInteraction::saveFileName(const QString& caption, const QString& suggestion, const QString&) {
+    return nextFile(QStringLiteral("save"), caption, suggestion);
 }
 
-QString ScriptedInteraction::folderName(const QString& caption, const QString&) {
-    return nextFile(QStringLiteral("folder"), caption);
+QString ScriptedInteraction::folderName(const QString& caption, const QString& folder) {
+    return nextFile(QStringLiteral("folder"), caption, folder);
 }
 
 bool ScriptedInteraction::printDialog(QPrinter&, const QString& title) {
@@ -109,5 +110,9 @@ bool ScriptedInteraction::startProgram(const QString& program, const QStringList
 
 bool ScriptedInteraction::openDocument(const QString& path) {
     requests_.append({QStringLiteral("open document"), path, QString(), 0, {}});
-    return true;
+    if (opens_.empty())
+        return true;
+    const bool opened = opens_.front();
+    opens_.pop_front();
+    return opened;
 }

@@ -18,7 +18,7 @@ public:
         QString text; // message text, prompt, caption, program or path
         QString title;
         int style = 0;
-        QStringList arguments;
+        QStringList arguments; // a program's arguments; the folder or file a picker proposed
     };
 
     using DialogAction = std::function<int(QDialog&)>;
@@ -36,6 +36,8 @@ public:
     // The action may fill the dialog's controls and returns its result code.
     void answerDialog(DialogAction action) { dialogs_.push_back(std::move(action)); }
     void answerStart(bool started, int exitCode = 0) { starts_.push_back({started, exitCode}); }
+    // Whether the next document opens; documents open when nothing is queued.
+    void answerOpenDocument(bool opened) { opens_.push_back(opened); }
 
     const QList<Request>& requests() const { return requests_; }
     QStringList messageTexts() const;
@@ -54,7 +56,7 @@ public:
     bool openDocument(const QString& path) override;
 
 private:
-    QString nextFile(const QString& kind, const QString& caption);
+    QString nextFile(const QString& kind, const QString& caption, const QString& proposed);
 
     QList<Request> requests_;
     std::deque<MessageAction> messages_;
@@ -63,4 +65,5 @@ private:
     std::deque<bool> prints_;
     std::deque<DialogAction> dialogs_;
     std::deque<std::pair<bool, int>> starts_;
+    std::deque<bool> opens_;
 };

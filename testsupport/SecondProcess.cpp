@@ -1,8 +1,11 @@
 #include "testsupport/SecondProcess.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 namespace SecondProcess {
 
@@ -23,6 +26,38 @@ void start(QProcess& process, const char* variable, const QString& value, const 
     if (process.exitCode() != 0 || !output.contains("[  PASSED  ] 1 test"))
         return ::testing::AssertionFailure() << output.toStdString();
     return ::testing::AssertionSuccess();
+}
+
+namespace {
+
+constexpr int kHoldMilliseconds = 30000;
+
+void touch(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+}
+
+bool waitFor(const QString& path) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(path) && waited.elapsed() < kHoldMilliseconds)
+        QThread::msleep(10);
+    return QFile::exists(path);
+}
+
+} // namespace
+
+void holdAt(const QString& folder) {
+    touch(folder + QStringLiteral("/held"));
+    waitFor(folder + QStringLiteral("/go"));
+}
+
+bool waitUntilHeld(const QString& folder) {
+    return waitFor(folder + QStringLiteral("/held"));
+}
+
+void letGo(const QString& folder) {
+    touch(folder + QStringLiteral("/go"));
 }
 
 } // namespace SecondProcess

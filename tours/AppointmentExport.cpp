@@ -3,6 +3,7 @@
 #include "core/base/Clock.h"
 #include "core/db/Connection.h"
 #include "core/settings/MySqlCheck.h"
+#include "core/settings/MySqlServerConnection.h"
 #include "core/settings/PasswordStore.h"
 #include "core/settings/clsOption.h"
 #include "core/ui/CallerAsksBeforeReplacing.h"
@@ -74,7 +75,7 @@ QString TextFileName(int jahr, const QDate& today) {
         .arg(today.toString(QStringLiteral("yyyyMMdd")));
 }
 
-void WriteText(Connection& connection, const PlanPrintStatements::Selection& selection, const QString& path) {
+long WriteText(Connection& connection, const PlanPrintStatements::Selection& selection, const QString& path) {
     RecordsetPtr rows = connection.OpenForwardOnly(PlanPrintStatements::ExportRows(selection, false));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -82,7 +83,8 @@ void WriteText(Connection& connection, const PlanPrintStatements::Selection& sel
     const QString lineEnd = QStringLiteral("\r\n");
     QByteArray buffer = Globales::Windows1252Bytes(kTextHeader + lineEnd);
     const int columns = rows->FieldCount();
-    for (; !rows->Eof(); rows->MoveNext()) {
+    long written = 0;
+    for (; !rows->Eof(); rows->MoveNext(), ++written) {
         QString line;
         for (int i = 0; i < columns; ++i) {
             if (i > 0)
@@ -98,6 +100,7 @@ void WriteText(Connection& connection, const PlanPrintStatements::Selection& sel
     file.write(buffer);
     if (!file.commit())
         throw AppError(75, file.errorString(), QStringLiteral("ExportTermineText"));
+    return written;
 }
 
 QString ExportTermineText(Connection& connection, const PlanPrintStatements::Selection& selection) {
@@ -112,9 +115,15 @@ QString ExportTermineText(Connection& connection, const PlanPrintStatements::Sel
         Globales::AskYesNo(QStringLiteral("Die Datei '") + QDir::toNativeSeparators(path) +
                            QStringLiteral("' besteht bereits. Soll sie ersetzt werden?")) != kYes)
         return {};
-    WriteText(connection, selection, path);
-    inform(QStringLiteral("Die Datei '") + QDir::toNativeSeparators(path) +
-           QStringLiteral("' wurde erfolgreich erzeugt."));
+    const QString shown = QDir::toNativeSeparators(path);
+    if (WriteText(connection, selection, path) == 0)
+        inform(QStringLiteral(
+                   "Es wurde kein Termin exportiert: Im Jahr %1 hat keine Soll-Leistung der Auswahl ein "
+                   "Datum. Die Datei '%2' enthält nur die Spaltenüberschriften.")
+                   .arg(selection.jahr)
+                   .arg(shown));
+    else
+        inform(QStringLiteral("Die Datei '") + shown + QStringLiteral("' wurde erfolgreich erzeugt."));
     return path;
 }
 
@@ -133,85 +142,26 @@ MySqlTarget ConfiguredTarget() {
     target.connection.port = number ? port : 0;
     target.connection.table =
         options.TextBoxRegistryValue(QStringLiteral("mySQLTabelleTermine"), QStringLiteral("tblTermine"));
-    target.nurTls = options.CheckBoxRegistryValue(QStringLiteral("mySQLNurTLS"), 0) == 1;
+    target.connection.nurTls = options.CheckBoxRegistryValue(QStringLiteral("mySQLNurTLS"), 0) == 1;
+    target.connection.zertifikat = options.TextBoxRegistryValue(QStringLiteral("mySQLZertifikat")).trimmed();
     return target;
 }
 
 namespace {
 
-// One connection to the appointment server for one run.
-class ServerConnection {
+// One connection to the appointment server for one run (proven as the
+// options dialog's test proves it) and its prepared insert.
+class ServerConnection : public MySqlServerConnection {
 public:
-    explicit ServerConnection(const MySqlTarget& target) : mysql_(mysql_init(nullptr)) {
-        if (!mysql_)
-            return;
-        const unsigned int timeout = unsigned(target.connection.timeoutSeconds);
-        mysql_options(mysql_, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-        mysql_options(mysql_, MYSQL_OPT_READ_TIMEOUT, &timeout);
-        mysql_options(mysql_, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
-        mysql_options(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        // TLS whenever the server offers it; required when so set.
-        mysql_ssl_set(mysql_, nullptr, nullptr, nullptr, nullptr, nullptr);
-        if (target.nurTls) {
-            const my_bool enforce = 1;
-            mysql_options(mysql_, MYSQL_OPT_SSL_ENFORCE, &enforce);
-        }
-        const QByteArray server = target.connection.server.toUtf8(), user = target.connection.user.toUtf8(),
-                         password = target.connection.password.toUtf8(),
-                         database = target.connection.database.toUtf8();
-        connected_ =
-            mysql_real_connect(mysql_, server.constData(), user.constData(), password.constData(),
-                               database.constData(), unsigned(target.connection.port), nullptr, 0) != nullptr;
-        // The names go over as utf8mb4 whatever the server's default is.
-        if (connected_ && std::strcmp(mysql_character_set_name(mysql_), "utf8mb4") != 0 &&
-            mysql_set_character_set(mysql_, "utf8mb4") != 0)
-            connected_ = false;
-        if (connected_ && target.nurTls && !mysql_get_ssl_cipher(mysql_)) {
-            connected_ = false;
-            plainRefused_ = true;
-        }
-    }
+    using MySqlServerConnection::MySqlServerConnection;
     ~ServerConnection() {
         if (statement_)
             mysql_stmt_close(statement_);
-        if (mysql_)
-            mysql_close(mysql_);
     }
-    ServerConnection(const ServerConnection&) = delete;
-    ServerConnection& operator=(const ServerConnection&) = delete;
 
-    bool connected() const { return connected_; }
-    QString errorText() const {
-        if (plainRefused_)
-            return QStringLiteral("Der Server bietet keine verschlüsselte Verbindung (TLS) an.");
-        return mysql_ ? QString::fromUtf8(mysql_error(mysql_)) : QStringLiteral("mysql_init");
-    }
-    QString errorNumberAndText() const {
-        return QString::number(mysql_errno(mysql_)) + QStringLiteral(": ") + errorText();
-    }
-    bool run(const QString& sql) {
-        const QByteArray text = sql.toUtf8();
-        const bool ok = mysql_real_query(mysql_, text.constData(), text.size()) == 0;
-        if (MYSQL_RES* rows = mysql_store_result(mysql_))
-            mysql_free_result(rows);
-        return ok;
-    }
-    // The first value of a query; nullopt on an error.
-    std::optional<QString> value(const QString& sql) {
-        const QByteArray text = sql.toUtf8();
-        if (mysql_real_query(mysql_, text.constData(), text.size()) != 0)
-            return std::nullopt;
-        MYSQL_RES* rows = mysql_store_result(mysql_);
-        if (!rows)
-            return std::nullopt;
-        QString result;
-        if (MYSQL_ROW row = mysql_fetch_row(rows); row && row[0])
-            result = QString::fromUtf8(row[0]);
-        mysql_free_result(rows);
-        return result;
-    }
+    QString errorNumberAndText() const { return QString::number(errorNumber()) + QStringLiteral(": ") + errorText(); }
     MYSQL_STMT* prepare(const QString& sql) {
-        statement_ = mysql_stmt_init(mysql_);
+        statement_ = mysql_stmt_init(handle());
         const QByteArray text = sql.toUtf8();
         if (!statement_ || mysql_stmt_prepare(statement_, text.constData(), text.size()) != 0)
             return nullptr;
@@ -223,10 +173,7 @@ public:
     }
 
 private:
-    MYSQL* mysql_;
     MYSQL_STMT* statement_ = nullptr;
-    bool connected_ = false;
-    bool plainRefused_ = false;
 };
 
 QString quoted(const QString& name) {
@@ -370,11 +317,16 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
                               "'Web-Server Einstellungen' unter 'mySQL-Server (Terminplanung)' ein."));
         return -1;
     }
-    for (const QString& name : {target.connection.table, target.connection.database})
-        if (!MySqlCheck::IsValidTableName(name)) {
-            inform(MySqlCheck::InvalidTableNameMessage(name));
-            return -1;
-        }
+    if (!MySqlCheck::IsValidTableName(target.connection.table)) {
+        inform(MySqlCheck::InvalidTableNameMessage(target.connection.table));
+        return -1;
+    }
+    if (!MySqlCheck::IsValidTableName(target.connection.database)) {
+        inform(QStringLiteral(
+                   "Der Datenbank-Name '%1' ist ungültig: erlaubt sind nur Buchstaben, Ziffern und '_'.")
+                   .arg(target.connection.database));
+        return -1;
+    }
     // Counted first: the question names what leaves the office. The rows
     // are read once, as they are sent, and are not kept.
     RecordsetPtr counted = connection.Execute(PlanPrintStatements::ExportRowCount(selection, true));
@@ -387,7 +339,7 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         return -1;
 
     clsMousepointer hourglass;
-    ServerConnection server(target);
+    ServerConnection server(target.connection);
     if (!server.connected()) {
         inform(QStringLiteral("Verbindungseinstellungen fehlerhaft!!!\n\n") + server.errorText());
         return -1;

@@ -18,26 +18,27 @@ namespace AppointmentExport {
 QString TextFileName(int jahr, const QDate& today);
 // Writes the rows of the selection: the header of column names, then one
 // line per appointment, tab-separated, Windows-1252 with CR LF. Null is an
-// empty field; tab, CR and LF inside a value become a blank. Throws AppError
-// when the file cannot be written.
-void WriteText(Connection& connection, const PlanPrintStatements::Selection& selection, const QString& path);
+// empty field; tab, CR and LF inside a value become a blank. The number of
+// appointments written; throws AppError when the file cannot be written.
+long WriteText(Connection& connection, const PlanPrintStatements::Selection& selection, const QString& path);
 // The F8 export: proposes the file in the documents folder, asks before
-// replacing a file of that name, writes and reports. The written path, or
+// replacing a file of that name, writes and reports (that no appointment
+// was exported when the year has none to export). The written path, or
 // empty when nothing was written.
 QString ExportTermineText(Connection& connection, const PlanPrintStatements::Selection& selection);
 
-// The server, as the options dialog tests it, and whether a connection
-// without TLS is refused.
+// The server, as the options dialog tests it, with its TLS settings
+// ("nur TLS", the certificate of its authority; see MySqlServerConnection).
 struct MySqlTarget {
     MySqlCheck::Settings connection;
-    bool nurTls = false;
 };
 // The target from the options ("Options\TextBox_Values", the stored
-// password, "mySQLNurTLS" among the check boxes).
+// password, "mySQLNurTLS" among the check boxes, "mySQLZertifikat").
 MySqlTarget ConfiguredTarget();
 
-// The F9 export to the target: refuses without server, user and password or
-// with a name that may not enter SQL; asks before sending personal data and
+// The F9 export to the target: refuses without server, user and password,
+// with a name that may not enter SQL, and a server whose certificate does
+// not pass the check above (naming the server); asks before sending personal data and
 // before emptying a table that holds rows; creates a missing table after
 // asking. The rows go in one transaction through a prepared statement; an
 // error stops the run and takes back what it changed. The number of

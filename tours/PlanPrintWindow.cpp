@@ -7,10 +7,12 @@
 #include "core/ui/DesignerChord.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
+#include "core/ui/ToolbarButtons.h"
 #include "core/ui/WindowHelpers.h"
 #include "core/util/ValueReading.h"
 #include "services/ServicePrint.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -44,9 +46,11 @@ void PlanPrintWindow::addPlanToolbar(std::function<void()> printCommand, const Q
     commands.append({"F11", "Einstellungen speichern", [this] { EinstellungenSpeichern(); }});
     addToolbar(commands);
     QStringList keys;
-    for (const Command& command : commands)
-        if (QByteArrayView(command.key) != "ESC" && QByteArrayView(command.key) != "F1")
-            keys << QString::fromLatin1(command.key);
+    for (const Command& command : commands) {
+        const QString key = QString::fromLatin1(command.key);
+        if (key != QLatin1String("ESC") && key != QLatin1String("F1"))
+            keys << key;
+    }
     setPlainKeys(keys);
 }
 

@@ -28,4 +28,8 @@ QString Text(const QList<QDate>& dates) {
     return texts.join(QStringLiteral("; "));
 }
 
+bool InOfficeYears(const QDate& date) {
+    return date.isValid() && date.year() >= kFirstOfficeYear && date.year() <= kLastOfficeYear;
+}
+
 } // namespace TourDates

@@ -21,4 +21,11 @@ QList<QDate> BerechneTourTermine(int year, int beginn, int laenge, int woche, in
 // The dates as "dd.MM.yyyy", separated by "; ".
 QString Text(const QList<QDate>& dates);
 
+// The years an office date falls into. A computed date outside them (a
+// copy into the year 9999, dates computed for a billing year of 1) is a
+// fault of what it was computed from and is never stored.
+constexpr int kFirstOfficeYear = 1900;
+constexpr int kLastOfficeYear = 2100;
+bool InOfficeYears(const QDate& date);
+
 } // namespace TourDates

@@ -1,5 +1,6 @@
 #include "tours/TourYearCopy.h"
 
+#include "core/base/LangText.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/clsErrHandler.h"
@@ -7,6 +8,7 @@
 #include "core/util/DateHelpers.h"
 #include "services/RowInserter.h"
 #include "services/TransactionScope.h"
+#include "tours/TourDates.h"
 
 #include <QSet>
 
@@ -21,11 +23,28 @@ QString sourceQuery(int sourceYear) {
         .arg(sourceYear);
 }
 
+QString sourceCountQuery(const Request& request) {
+    return QStringLiteral("SELECT Count(*) FROM Kehrtour INNER JOIN KehrtourDatum ON Kehrtour.ID = "
+                          "KehrtourDatum.ID_Kehrtour WHERE KehrtourDatum.Jahr = %1")
+        .arg(request.source.year());
+}
+
+QString targetCountQuery(const Request& request) {
+    return QStringLiteral("SELECT Count(*) FROM KehrtourDatum WHERE Jahr = %1 AND ID_Kehrtour IN "
+                          "(SELECT ID_Kehrtour FROM KehrtourDatum WHERE Jahr = %2)")
+        .arg(request.target.year())
+        .arg(request.source.year());
+}
+
+long countIn(Connection& connection, const QString& sql) {
+    RecordsetPtr count = connection.Execute(sql);
+    return count->Eof() ? 0 : count->Value(0).toLongLong();
+}
+
 long countOf(const QString& sql) {
     try {
         clsDatabase db;
-        RecordsetPtr count = db.GetConnection().Execute(sql);
-        return count->Eof() ? 0 : count->Value(0).toLongLong();
+        return countIn(db.GetConnection(), sql);
     } catch (const AppError& error) {
         clsErrHandler::Report(error);
         return -1;
@@ -39,20 +58,29 @@ QString dayText(const QDate& date) {
 } // namespace
 
 long SourceCount(const Request& request) {
-    return countOf(QStringLiteral("SELECT Count(*) FROM Kehrtour INNER JOIN KehrtourDatum ON Kehrtour.ID = "
-                                  "KehrtourDatum.ID_Kehrtour WHERE KehrtourDatum.Jahr = %1")
-                       .arg(request.source.year()));
+    return countOf(sourceCountQuery(request));
 }
 
 long TargetCount(const Request& request) {
-    return countOf(QStringLiteral("SELECT Count(*) FROM KehrtourDatum WHERE Jahr = %1 AND ID_Kehrtour IN "
-                                  "(SELECT ID_Kehrtour FROM KehrtourDatum WHERE Jahr = %2)")
-                       .arg(request.target.year())
-                       .arg(request.source.year()));
+    return countOf(targetCountQuery(request));
 }
 
-PlannedDateShift::Result Copy(const Request& request, const clsFeiertage& holidays) {
-    PlannedDateShift::Result result;
+QString TargetRefusal(const Request& request) {
+    if (TourDates::InOfficeYears(request.target))
+        return {};
+    return LangText{"Das Zieldatum %1 liegt außerhalb der Jahre %2 bis %3.",
+                    "La data di destinazione %1 è al di fuori degli anni dal %2 al %3."}
+        .text()
+        .arg(dayText(request.target))
+        .arg(TourDates::kFirstOfficeYear)
+        .arg(TourDates::kLastOfficeYear);
+}
+
+Result Copy(const Request& request, const clsFeiertage& holidays, const Counted& asked) {
+    Result result;
+    result.outsideYears = TargetRefusal(request);
+    if (!result.outsideYears.isEmpty())
+        return result;
     const qint64 days = request.source.daysTo(request.target);
     try {
         clsDatabase db;
@@ -62,12 +90,17 @@ PlannedDateShift::Result Copy(const Request& request, const clsFeiertage& holida
             QDate datum;
             QString kurzBez, bezeichnung;
         };
+        TransactionScope transaction(connection);
+        if (countIn(connection, sourceCountQuery(request)) != asked.source ||
+            countIn(connection, targetCountQuery(request)) != asked.target) {
+            result.changedMeanwhile = true;
+            return result; // rolled back: nothing was written
+        }
         QList<Row> rows;
         for (RecordsetPtr rs = connection.OpenForwardOnly(sourceQuery(request.source.year())); !rs->Eof();
              rs->MoveNext())
             rows.append({rs->Value(0), rs->Value(1), rs->Value(2).toDate(), rs->Value(3).toString(),
                          rs->Value(4).toString()});
-        TransactionScope transaction(connection);
         RowInserter copies(connection, QStringLiteral("KehrtourDatum"), QStringLiteral("ID"));
         QSet<QString> listed; // one line per tour and source date
         for (const Row& row : rows) {
@@ -76,6 +109,22 @@ PlannedDateShift::Result Copy(const Request& request, const clsFeiertage& holida
                 const auto shifted = PlannedDateShift::Shift(QDateTime(row.datum, QTime(0, 0), Qt::UTC), days,
                                                              holidays, request.weekdayCorrection);
                 moved = shifted.moment.date();
+                if (!TourDates::InOfficeYears(moved)) {
+                    result.outsideYears =
+                        LangText{
+                            "Der Termin der Kehrtour %1 %2 vom %3 fiele auf den %4, außerhalb der Jahre %5 "
+                            "bis %6.",
+                            "La data del giro %1 %2 del %3 cadrebbe il %4, al di fuori degli anni dal %5 al "
+                            "%6."}
+                            .text()
+                            .arg(row.kurzBez, row.bezeichnung, dayText(row.datum),
+                                 moved.isValid() ? dayText(moved) : QStringLiteral("?"))
+                            .arg(TourDates::kFirstOfficeYear)
+                            .arg(TourDates::kLastOfficeYear);
+                    result.report.clear();
+                    result.earlier = result.later = 0;
+                    return result; // rolled back: nothing was written
+                }
                 const QString start = row.kurzBez + QLatin1Char(' ') + row.bezeichnung + QStringLiteral(" von ") +
                                       dayText(row.datum) + QStringLiteral(" auf ");
                 const QString key = row.kurzBez + QLatin1Char('|') + dayText(row.datum);

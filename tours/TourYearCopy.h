@@ -24,10 +24,33 @@ long SourceCount(const Request& request);
 // -1 when they cannot be read (reported).
 long TargetCount(const Request& request);
 
-// Adds the copies in one transaction: an insert that fails rolls every copy
-// back and is reported (failed set, rows 0). The report lists one line per
-// date a rule moved, "KurzBez Bezeichnung von <date> auf <date> (<days>)",
-// the holiday's line when both rules moved it.
-PlannedDateShift::Result Copy(const Request& request, const clsFeiertage& holidays);
+// Why a copy into the target date's year cannot be made (a target outside
+// the office's years); empty when it can.
+QString TargetRefusal(const Request& request);
+
+// What the question before the copy named: the dates of the source year and
+// those the target year held already (SourceCount, TargetCount).
+struct Counted {
+    long source = 0, target = 0;
+};
+
+struct Result : PlannedDateShift::Result {
+    // Another workstation changed the dates of the source or the target year
+    // after the question (it copied the same year, say): nothing was written.
+    bool changedMeanwhile = false;
+    // Why nothing was written when a copy would fall outside the office's
+    // years (TourDates::InOfficeYears); empty otherwise.
+    QString outsideYears;
+};
+
+// Adds the copies in one short write transaction that counts both years
+// again first: when the counts are no longer those the user was asked
+// about, nothing is written (changedMeanwhile), so two workstations copying
+// at once leave each date once. An insert that fails rolls every copy back
+// and is reported once the transaction has ended (failed set, rows 0). The
+// report lists one line per date a rule moved, "KurzBez Bezeichnung von
+// <date> auf <date> (<days>)", the holiday's line when both rules moved it.
+// A target date or a copy outside the office's years writes nothing.
+Result Copy(const Request& request, const clsFeiertage& holidays, const Counted& asked);
 
 } // namespace TourYearCopy

@@ -1,5 +1,6 @@
 #include "tours/clsKehrtourDatum.h"
 
+#include "core/base/LangText.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/DateInput.h"
@@ -10,6 +11,7 @@
 #include "core/util/DateHelpers.h"
 #include "reference/MasterEditor.h"
 #include "services/TransactionScope.h"
+#include "tours/TourDates.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -159,16 +161,35 @@ void clsKehrtourDatum::FillListView(QTreeWidget& list) {
 void clsKehrtourDatum::NeueTermine() {
     if (termine_.isEmpty() || !IsOpen())
         return;
+    // Dates computed for a billing year far off are not offered at all.
+    for (const QDate& date : std::as_const(termine_))
+        if (!TourDates::InOfficeYears(date)) {
+            Globales::ShowMessage(
+                LangText{
+                    "Der errechnete Termin %1 liegt außerhalb der Jahre %2 bis %3; es wurden keine Termine "
+                    "übernommen. Bitte prüfen Sie das Abrechnungsjahr im Firmenstamm.",
+                    "La data calcolata %1 è al di fuori degli anni dal %2 al %3; non è stata ripresa nessuna "
+                    "data. Controllare l'anno di fatturazione nei dati della ditta."}
+                    .text()
+                    .arg(date.toString(QStringLiteral("dd.MM.yyyy")))
+                    .arg(TourDates::kFirstOfficeYear)
+                    .arg(TourDates::kLastOfficeYear),
+                MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+            return;
+        }
     if (Globales::AskYesNo(QString::fromUtf8(Globales::Lang(
             "Für diese Kehrtour wurden noch keine Termine vergeben. Wollen Sie die errechneten Termine für diese "
             "Kehrtour verwenden?",
             "Per questo giro di pulizia non sono indicate le date. Vuole utilizzare per questo giro le date "
             "calcolate?"))) != MsgResult::Yes)
         return;
+    // All dates or none: a date that cannot be stored rolls the others back,
+    // and the message comes once the transaction has ended, so no other
+    // workstation waits on it.
     try {
         TransactionScope transaction(Database().GetConnection());
-        for (const QDate& date : termine_) {
-            try {
+        try {
+            for (const QDate& date : termine_) {
                 Rows()->AddNew();
                 Rows()->SetValue(QStringLiteral("ID_Kehrtour"), kehrtourId_);
                 Rows()->SetValue(QStringLiteral("Monat"), date.month());
@@ -176,15 +197,15 @@ void clsKehrtourDatum::NeueTermine() {
                 Rows()->SetValue(QStringLiteral("Datum"), date);
                 Rows()->SetValue(QStringLiteral("Wochentag"), Globales::GetWeekdayName(date.dayOfWeek()));
                 Rows()->Update();
-            } catch (const AppError& error) {
-                // the date that cannot be stored is left out; the others go in
-                clsErrHandler::Report(error);
-                if (Rows()->EditMode())
-                    Rows()->CancelUpdate();
             }
+        } catch (const AppError&) {
+            if (Rows()->EditMode())
+                Rows()->CancelUpdate();
+            throw;
         }
         transaction.commit();
     } catch (const AppError& error) {
+        Initialize(); // the rows added before the failure are gone again
         clsErrHandler::Report(error);
     }
 }

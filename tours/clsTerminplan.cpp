@@ -229,6 +229,19 @@ long clsTerminplan::Recordcount() {
     return anzahl;
 }
 
+long clsTerminplan::KundenOhneKehrtourOderGeselle() {
+    try {
+        RecordsetPtr count = db_->GetConnection().Execute(QStringLiteral(
+            "SELECT Count(*) FROM DS WHERE (NOT EXISTS (SELECT Kehrtour.ID FROM Kehrtour WHERE Kehrtour.ID = "
+            "DS.KehrtourID) OR NOT EXISTS (SELECT GS.ID FROM GS WHERE GS.ID = DS.Stammgeselle)) AND EXISTS "
+            "(SELECT DLSoll.ID FROM DLSoll INNER JOIN DLSollDetail ON DLSoll.ID = DLSollDetail.ID_DLSOLL "
+            "WHERE DLSoll.KundenNr = DS.ID)"));
+        return count->Eof() ? 0 : long(count->Value(0).toLongLong());
+    } catch (const AppError&) {
+        return 0; // only a hint: the plan itself reports its errors
+    }
+}
+
 void clsTerminplan::Container(QTableView* grid) {
     grid_ = grid;
     if (!grid_)

@@ -69,6 +69,10 @@ public:
     void FillContainer(bool leereListe);
     // The plan's row count (0 when it cannot be read); raises AnzahlDatensaetze.
     long Recordcount();
+    // Customers with planned services that the plan leaves out because they
+    // have no tour or no regular journeyman (or one that no longer exists);
+    // 0 when they cannot be counted.
+    long KundenOhneKehrtourOderGeselle();
     // The grid font of the setting "GridSchriftart".
     QFont GridSchriftart() const { return font_; }
 

@@ -58,6 +58,10 @@ long frmTermineKopierenPlan::TermineKopieren() {
     if (!dtpVon->acceptInput() || !dtpDatumZiel->acceptInput())
         return -1;
     const TourYearCopy::Request request{dtpVon->date(), dtpDatumZiel->date(), chkWochentag->isChecked()};
+    if (const QString refusal = TourYearCopy::TargetRefusal(request); !refusal.isEmpty()) {
+        refuseOutsideYears(refusal);
+        return -1;
+    }
     const long count = TourYearCopy::SourceCount(request);
     if (count < 0)
         return -1;
@@ -78,9 +82,37 @@ long frmTermineKopierenPlan::TermineKopieren() {
                            QString::fromUtf8(" Plan-Termine hinzugefügt. Wollen Sie das wirklich? Sie können diese "
                                              "Änderung nicht mehr rückgängig machen!")) != MsgResult::Yes)
         return -1;
-    const PlannedDateShift::Result result = TourYearCopy::Copy(request, Feiertage->Holidays());
+    const TourYearCopy::Result result = TourYearCopy::Copy(request, Feiertage->Holidays(), {count, present});
     if (result.failed)
         return -1;
+    if (!result.outsideYears.isEmpty()) {
+        refuseOutsideYears(result.outsideYears);
+        return -1;
+    }
+    if (result.changedMeanwhile) {
+        Globales::ShowMessage(
+            QString::fromUtf8(
+                Globales::Lang(
+                    "Inzwischen hat ein anderer Arbeitsplatz Plan-Termine der Jahre %1 und %2 "
+                    "geändert oder kopiert. Es wurde nichts kopiert. Bitte prüfen Sie die Termine des "
+                    "Jahres %2 und starten Sie das Kopieren gegebenenfalls erneut.",
+                    "Nel frattempo un'altra postazione ha modificato o copiato date previste degli "
+                    "anni %1 e %2. Non è stato copiato nulla. Controllare le date dell'anno %2 e, se "
+                    "necessario, avviare di nuovo la copia."))
+                .arg(request.source.year())
+                .arg(request.target.year()),
+            MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
+        return -1;
+    }
     Globales::ShowMessage(PlannedDateShift::Message(result), MsgStyle::Information, QString());
     return result.rows;
+}
+
+void frmTermineKopierenPlan::refuseOutsideYears(const QString& reason) {
+    Globales::ShowMessage(LangText{"Es wurde nichts kopiert: %1 Bitte prüfen Sie Ursprungs- und Zieldatum.",
+                                   "Non è stato copiato nulla: %1 Controllare la data di origine e quella di "
+                                   "destinazione."}
+                              .text()
+                              .arg(reason),
+                          MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
 }

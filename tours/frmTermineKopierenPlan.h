@@ -19,4 +19,7 @@ public:
 
     // Enter: the copy; the number of dates added (-1 when not run or failed).
     long TermineKopieren();
+
+private:
+    void refuseOutsideYears(const QString& reason);
 };

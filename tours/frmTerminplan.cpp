@@ -16,6 +16,7 @@
 #include "core/util/clsMousepointer.h"
 #include "reference/clsBA.h"
 #include "reference/clsGS.h"
+#include "tours/TourDates.h"
 #include "tours/clsKehrtour.h"
 #include "tours/clsTerminplan.h"
 #include "tours/frmTerminplanZeitvorgabe.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,6 +74,11 @@ frmTerminplan::frmTerminplan(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(buildToolbar());
+    lblNichtAngezeigt = new QLabel(this);
+    lblNichtAngezeigt->setObjectName(QStringLiteral("lblNichtAngezeigt"));
+    lblNichtAngezeigt->setWordWrap(true);
+    lblNichtAngezeigt->hide();
+    layout->addWidget(lblNichtAngezeigt);
     VSFlexGridTerminplan = new QTableView(this);
     VSFlexGridTerminplan->setObjectName(QStringLiteral("VSFlexGridTerminplan"));
     layout->addWidget(VSFlexGridTerminplan, 1);
@@ -120,6 +125,7 @@ frmTerminplan::frmTerminplan(QWidget* parent) : QWidget(parent) {
     myTerminplan->Recordcount();
     showShown();
     showMarked();
+    showNotShown();
     Globales::LoadControlsFromRegistry(Globales::ControlsOf(this));
 }
 
@@ -161,11 +167,9 @@ QWidget* frmTerminplan::buildToolbar() {
     cmbGeselle = new QComboBox(strip);
     cmbGeselle->setObjectName(QStringLiteral("cmbGeselle"));
     cmbGeselle->setMinimumContentsLength(10);
-    dtpSollDatum = new QDateTimeEdit(strip);
+    dtpSollDatum = new DateInput(strip, DateInput::Content::DateAndTime);
     dtpSollDatum->setObjectName(QStringLiteral("dtpSollDatum"));
-    dtpSollDatum->setDisplayFormat(QStringLiteral("ddd dd.MM.yyyy  HH:mm"));
-    dtpSollDatum->setCalendarPopup(true);
-    dtpSollDatum->setTimeSpec(Qt::UTC);
+    dtpSollDatum->setAllowEmpty(false); // an assignment needs a date
     chkUhrzeit = new QCheckBox(utf8("Uhrzeit berücksichtigen"), strip);
     chkUhrzeit->setObjectName(QStringLiteral("chkUhrzeit"));
     chkUhrzeit->setProperty("tag", QStringLiteral("RG;Controls\\Terminplanung;UhrzeitBeruecksichtigen"));
@@ -387,6 +391,7 @@ void frmTerminplan::AnzeigeAktualisieren() {
     showShown();
     showMarked();
     watchMarking();
+    showNotShown();
 }
 
 // --- Marked rows and the status bar ---------------------------------------------------------------
@@ -411,6 +416,19 @@ void frmTerminplan::watchMarking() {
 void frmTerminplan::showShown() {
     const int gezeigt = selektionAngezeigt_ && VSFlexGridTerminplan->model() ? VSFlexGridTerminplan->model()->rowCount() : 0;
     P1->setText(QStringLiteral("Angezeigte Zeilen: ") + QLocale().toString(gezeigt));
+}
+
+void frmTerminplan::showNotShown() {
+    const long missing = myTerminplan->KundenOhneKehrtourOderGeselle();
+    lblNichtAngezeigt->setVisible(missing > 0);
+    if (missing > 0)
+        lblNichtAngezeigt->setText(LangText{
+            "%1 Kunde(n) mit Soll-Leistungen werden hier nicht angezeigt, weil ihnen keine Kehrtour oder "
+            "kein Stammgeselle zugewiesen ist. Beides weisen Sie im Kundenstamm zu.",
+            "%1 cliente/i con prestazioni previste non vengono mostrati qui perché non hanno un giro di "
+            "pulitura o un operaio fisso. Entrambi si assegnano nell'anagrafica clienti."}
+                                       .text()
+                                       .arg(missing));
 }
 
 // --- Assignments ---------------------------------------------------------------------------------------
@@ -489,7 +507,14 @@ void frmTerminplan::GeselleZuweisen() {
 void frmTerminplan::SollDatumZuweisen() {
     if (!selektionAngezeigt_)
         return;
+    // Text that is no date is refused here, before any question.
+    if (!dtpSollDatum->acceptInput())
+        return;
     const QDateTime datum = dtpSollDatum->dateTime();
+    if (!TourDates::InOfficeYears(datum.date())) {
+        refuseOutsideYears(datum.date(), datum.date());
+        return;
+    }
     const bool mitUhrzeit = chkUhrzeit->isChecked();
     assign(utf8(" Zeile(n) markiert. Wollen Sie diesen markierten Soll-Leistungen das angegebene Datum zuweisen? "
                 "Wenn Sie den gewählten Leistungen das Datum zuweisen wollen, klicken Sie auf 'Ja'. Wenn Sie allen "
@@ -508,6 +533,12 @@ void frmTerminplan::ZeitautomatikZuweisen() {
     Interaction::current().runModal(dialog);
     if (!dialog.OK())
         return;
+    // Every time laid out lies between the start and the end.
+    if (!TourDates::InOfficeYears(dialog.DatumStart().date()) ||
+        !TourDates::InOfficeYears(dialog.DatumEnde().date())) {
+        refuseOutsideYears(dialog.DatumStart().date(), dialog.DatumEnde().date());
+        return;
+    }
     myTerminplan->DatumStart(dialog.DatumStart());
     myTerminplan->DatumEnde(dialog.DatumEnde());
     myTerminplan->FixesIntervall(dialog.FixesIntervall());
@@ -520,6 +551,20 @@ void frmTerminplan::ZeitautomatikZuweisen() {
            utf8("Wollen Sie den Kunden der aktuellen Selektion die Termine mit der Zeitautomatik zuweisen?"),
            [this] { myTerminplan->UpdateZeitAutomatikSelektierte(); },
            [this] { myTerminplan->UpdateZeitAutomatikAlle(); });
+}
+
+void frmTerminplan::refuseOutsideYears(const QDate& von, const QDate& bis) {
+    const QString days = von == bis ? von.toString(QStringLiteral("dd.MM.yyyy"))
+                                    : von.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ") +
+                                          bis.toString(QStringLiteral("dd.MM.yyyy"));
+    Globales::ShowMessage(
+        LangText{"Der Termin %1 liegt außerhalb der Jahre %2 bis %3 und wird nicht zugewiesen.",
+                 "La data %1 è al di fuori degli anni dal %2 al %3 e non viene assegnata."}
+            .text()
+            .arg(days)
+            .arg(TourDates::kFirstOfficeYear)
+            .arg(TourDates::kLastOfficeYear),
+        MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
 }
 
 // --- Printing and keys --------------------------------------------------------------------------------

@@ -13,7 +13,6 @@ class DesignerChord;
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -62,7 +61,7 @@ public:
 
     QComboBox* cmbKehrtour = nullptr;
     QComboBox* cmbGeselle = nullptr;
-    QDateTimeEdit* dtpSollDatum = nullptr;
+    DateInput* dtpSollDatum = nullptr;
     QCheckBox* chkUhrzeit = nullptr;
     QTableView* VSFlexGridTerminplan = nullptr;
     QComboBox* cmbFelder = nullptr;
@@ -74,6 +73,9 @@ public:
     QListWidget* lstUebersicht = nullptr;
     QComboBox* cmbSort[3] = {};
     QRadioButton* optAbsteigend[3] = {};
+    // Above the grid: why customers without a tour or a regular journeyman
+    // are missing from the plan; hidden while every customer has both.
+    QLabel* lblNichtAngezeigt = nullptr;
     QLabel* P1 = nullptr;
     QLabel* P2 = nullptr;
     QLabel* P3 = nullptr;
@@ -91,6 +93,7 @@ private:
     QList<TerminplanAuswahl::SortEbene> sortEbenen() const;
     void showMarked();
     void showShown();
+    void showNotShown();
     // Shows the count of marked rows whenever the grid's marking changes.
     void watchMarking();
     // Asks for marked rows (yes/no/cancel) or the whole selection (yes/no)
@@ -98,6 +101,8 @@ private:
     void assign(const QString& markedQuestion, const QString& allQuestion, const std::function<void()>& marked,
                 const std::function<void()>& all);
     void refreshAfterUpdate();
+    // A planned date, or the range of automatic times, outside the office's years.
+    void refuseOutsideYears(const QDate& von, const QDate& bis);
     void closeSoon();
 
     std::unique_ptr<clsTerminplan> myTerminplan;

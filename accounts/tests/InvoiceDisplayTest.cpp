@@ -185,10 +185,9 @@ TEST_F(InvoiceDisplayTest, WindowTellsWhyNothingShows) {
         QStringList messages;
     };
     const Case cases[] = {
-        {0, {"Es wurde kein Formularname für den Formulartyp 'Rechnung A4' hinterlegt!", failed}},
+        {0, {clsFormulare::NoFormText("Rechnung A4"), failed}},
         {1, {failed}}, // last printed in a layout the display has no form for
-        {2,
-         {"Es wurde kein Formularname für den Formulartyp 'Sofortfaktura Gutschrift' hinterlegt!", failed}},
+        {2, {clsFormulare::NoFormText("Sofortfaktura Gutschrift"), failed}},
         {3, {failed}}, // no document behind the line
     };
     frmKTKunde window;

@@ -142,6 +142,45 @@ TEST_F(ArticleEditor, NumberBoxesTakeOnlyDecimals) {
                });
 }
 
+// A new article starts with the firm's normal VAT rate; a price or rate
+// out of bounds is refused when its box is left and when it is saved.
+TEST_F(ArticleEditor, NewArticlesProposeTheFirmsRateAndBoundsAreKept) {
+    exec("UPDATE FS SET Mehrwertsteuer = 20");
+    const struct {
+        const char* box;
+        const char* typed;
+        const char* says;
+    } refused[] = {{"txtASNum0", "1000000,01", "Der Preis"},
+                   {"txtASNum1", "-2000000", "Der Preis"},
+                   {"txtASNum2", "-20", "Der Mehrwertsteuersatz"},
+                   {"txtASNum2", "120", "Der Mehrwertsteuersatz"}};
+    for (const auto& c : refused) {
+        interaction().clear();
+        withEditor([&] { articles.ShowNeu(); },
+                   [&](frmASDetail& editor) {
+                       EXPECT_EQ(box(editor, "txtASNum2")->text(), "20,00");
+                       box(editor, "txtAS1")->setText("900");
+                       QLineEdit* number = box(editor, c.box);
+                       number->setText(c.typed);
+                       EXPECT_FALSE(editor.CheckNumberBox(number)) << c.box << ' ' << c.typed;
+                       press(&editor, Qt::Key_F11);
+                   });
+        ASSERT_FALSE(interaction().messageTexts().isEmpty());
+        EXPECT_TRUE(interaction().messageTexts().last().startsWith("Speichern NICHT erfolgreich!"));
+        EXPECT_TRUE(interaction().messageTexts().last().contains(c.says)) << c.box << ' ' << c.typed;
+        EXPECT_EQ(count("[AS]", "Artikelnummer = '900'"), 0);
+    }
+    interaction().clear();
+    withEditor([&] { articles.ShowNeu(); },
+               [&](frmASDetail& editor) {
+                   box(editor, "txtAS1")->setText("901");
+                   box(editor, "txtASNum1")->setText("1000000");
+                   press(&editor, Qt::Key_F11);
+               });
+    EXPECT_EQ(column("SELECT Steuersatz & '/' & VKPreis FROM [AS] WHERE Artikelnummer = '901'"),
+              QStringList{"20/1000000"});
+}
+
 // The description is kept as RTF and as plain text, and prints through the
 // RTF form (or its designer after the chord).
 TEST_F(ArticleEditor, DescriptionIsKeptFormattedAndPrints) {

@@ -1,17 +1,21 @@
 #include "accounts/SelectionCustomerRange.h"
 #include "articles/Install.h"
+#include "articles/InvoiceLineModel.h"
 #include "articles/InvoiceListColumns.h"
 #include "articles/InvoicePrinting.h"
 #include "articles/TextBlockFile.h"
 #include "articles/UnitList.h"
 #include "articles/clsAR.h"
+#include "articles/clsARDetail.h"
 #include "articles/frmAR.h"
 #include "articles/frmARDetail.h"
 #include "articles/tests/ArticleFixture.h"
+#include "core/base/Registry.h"
 #include "core/binding/FilterRowGrid.h"
 #include "core/ui/WindowCatalog.h"
 #include "ledger/tests/support/LedgerCheck.h"
 #include "testsupport/PdfText.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,8 +24,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <functional>
 
 namespace {
 
@@ -72,6 +80,38 @@ protected:
         for (auto it = columns.cbegin(); it != columns.cend(); ++it)
             values.insert(it.key(), it.value());
         return addRow("AR", "ID", values).toLongLong();
+    }
+    // A stored document of one line, 1 x 100.00 at 20 %: 120.00.
+    qint64 addPricedDocument() {
+        const qint64 id = addDocument(huber, 120, {{"WarenwertEUR", 100.0}, {"Mwst1MwstEUR", 20.0}});
+        addLine(id, 1, 1, 100, 20);
+        return id;
+    }
+    void addLine(qint64 document, int zeile, double quantity, double price, double rate) {
+        addRow("ARDetail", "ID",
+               {{"ARID", document},
+                {"Zeile", zeile},
+                {"Artikelnummer", QString("A%1").arg(zeile)},
+                {"Kurzbezeichnung", QString("Zeile %1").arg(zeile)},
+                {"Menge", quantity},
+                {"VKPreis", price},
+                {"Steuersatz", rate},
+                {"DruckRE", true},
+                {"DruckGU", true}});
+    }
+    // Types into a cell of the editor's line grid as the grid's editor does.
+    static bool typeCell(frmARDetail& editor, int row, int column, const QString& text) {
+        InvoiceLineModel* lines = editor.lines().Lines();
+        if (row >= lines->rowCount())
+            lines->insertRows(row, 1);
+        return lines->setData(lines->index(row, column), text);
+    }
+    // "Menge x Preis @ Satz" of each stored line.
+    QStringList storedLines(qint64 id) {
+        return column(
+            QStringLiteral("SELECT Menge & ' x ' & VKPreis & ' @ ' & Steuersatz FROM ARDetail WHERE "
+                           "ARID = %1 ORDER BY Zeile")
+                .arg(id));
     }
     void setFirm(const QString& assignments) { exec("UPDATE FS SET " + assignments); }
     QVariant firm(const QString& column) { return scalar("SELECT " + column + " FROM FS"); }
@@ -265,6 +305,197 @@ TEST_F(ImmediateInvoices, ANumberedDocumentKeepsItsNumberForTheNextPrint) {
     EXPECT_EQ(count("OP"), 1);
 }
 
+// A print from the editor prints, numbers and books what it stored: the
+// number only the counter gives, the lines with the header, or nothing at all.
+TEST_F(ImmediateInvoices, TheEditorBooksWhatItStoredUnderADrawnNumber) {
+    using M = InvoiceLineModel;
+    const struct {
+        const char* name;
+        std::function<void(frmARDetail&, qint64)> act;
+        QList<int> answers; // the questions before the print's confirmation
+        double booked;      // 0: nothing numbered, stored or booked
+        QStringList lines;  // stored afterwards
+    } cases[] = {
+        {"a typed number is no invoice number",
+         [](frmARDetail& editor, qint64) {
+             auto* number = static_cast<QLineEdit*>(editor.control("Text1"));
+             number->selectAll();
+             QTest::keyClicks(number, "5");
+         },
+         {},
+         120,
+         {"1 x 100 @ 20"}},
+        {"an edited line is stored and booked with the header",
+         [](frmARDetail& editor, qint64) { ASSERT_TRUE(typeCell(editor, 0, M::ColMenge, "2")); },
+         {},
+         240,
+         {"2 x 100 @ 20"}},
+        {"a store refused for another workstation's change stores no line and prints nothing",
+         [this](frmARDetail& editor, qint64 id) {
+             ASSERT_TRUE(typeCell(editor, 0, M::ColMenge, "2"));
+             exec(QStringLiteral("UPDATE AR SET Kopftext = 'anderswo' WHERE ID = %1").arg(id));
+         },
+         {2}, // Abbrechen
+         0,
+         {"1 x 100 @ 20"}},
+        {"a fourth VAT rate stores and prints nothing",
+         [](frmARDetail& editor, qint64) {
+             const char* const rates[] = {"10", "13", "0"};
+             for (int row = 1; row <= 3; ++row) {
+                 ASSERT_TRUE(typeCell(editor, row, M::ColMenge, "1"));
+                 ASSERT_TRUE(typeCell(editor, row, M::ColVKPreis, "50"));
+                 ASSERT_TRUE(typeCell(editor, row, M::ColSteuer, rates[row - 1]));
+             }
+         },
+         {},
+         0,
+         {"1 x 100 @ 20"}},
+    };
+    setFirm("RechnungNummer = 10");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM OP");
+        const qint64 id = addPricedDocument();
+        const int before = firm("RechnungNummer").toInt();
+        clsAR documents;
+        ASSERT_TRUE(documents.MoveToId(id));
+        frmARDetail editor(documents, false);
+        ASSERT_TRUE(editor.Ready());
+        interaction().clear();
+        c.act(editor, id);
+        for (int answer : c.answers)
+            interaction().answerMessage(answer);
+        if (c.booked != 0)
+            interaction().answerMessage(6); // printed correctly: booked
+        editor.BelegDrucken("RECH");
+
+        EXPECT_EQ(storedLines(id), c.lines);
+        if (c.booked == 0) {
+            EXPECT_EQ(count("OP"), 0);
+            EXPECT_EQ(firm("RechnungNummer").toInt(), before) << "no number drawn";
+            EXPECT_EQ(document(id, "BelegNr").toInt(), 0);
+            EXPECT_DOUBLE_EQ(document(id, "EndBetragEUR").toDouble(), 120);
+        } else {
+            EXPECT_EQ(firm("RechnungNummer").toInt(), before + 1);
+            EXPECT_EQ(
+                count("OP", QStringLiteral("BelegNr = %1 AND Betrag = %2").arg(before + 1).arg(c.booked)), 1);
+            EXPECT_TRUE(document(id, "BelegNrGezogen").toBool());
+        }
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM (SELECT BelegNr FROM AR WHERE BelegNr > 0 GROUP BY BelegNr HAVING "
+                     "COUNT(*) > 1)")
+                  .toInt(),
+              0);
+}
+
+// The totals follow each edited line, without a move of the cursor.
+TEST_F(ImmediateInvoices, TotalsFollowEachEditedLine) {
+    clsAR documents;
+    ASSERT_TRUE(documents.MoveToId(addPricedDocument()));
+    frmARDetail editor(documents, false);
+    auto* end = static_cast<QLabel*>(editor.control("lblEndBetragEUR"));
+    EXPECT_EQ(end->text(), "120,00");
+    ASSERT_TRUE(typeCell(editor, 0, InvoiceLineModel::ColMenge, "2"));
+    EXPECT_EQ(end->text(), "240,00");
+    ASSERT_TRUE(typeCell(editor, 0, InvoiceLineModel::ColRabatt, "50"));
+    EXPECT_EQ(end->text(), "120,00");
+    // totals that cannot follow say so beside them
+    const char* const rates[] = {"10", "13", "0"};
+    for (int row = 1; row <= 3; ++row) {
+        ASSERT_TRUE(typeCell(editor, row, InvoiceLineModel::ColMenge, "1"));
+        ASSERT_TRUE(typeCell(editor, row, InvoiceLineModel::ColSteuer, rates[row - 1]));
+    }
+    EXPECT_TRUE(
+        static_cast<QLabel*>(editor.control("lblOhneMwSt"))->text().contains("zu viele Mehrwertsteuersätze"));
+    EXPECT_EQ(end->text(), "120,00");
+}
+
+// Values no invoice line holds are refused where they are typed, and where
+// they reach the totals from a stored line (written by another program):
+// nothing of them is stored, numbered or booked.
+TEST_F(ImmediateInvoices, HostileValuesAreRefusedAndNothingOfThemIsStored) {
+    using M = InvoiceLineModel;
+    const struct {
+        const char* name;
+        int column = 0;
+        const char* typed = nullptr;
+        const char* stored = nullptr; // assignments to both stored lines
+        const char* says = nullptr;   // part of the refusal
+    } cases[] = {
+        {.name = "quantity 10^15", .column = M::ColMenge, .typed = "1000000000000000"},
+        {.name = "quantity just past the bound", .column = M::ColMenge, .typed = "-1000000,01"},
+        {.name = "price 10^12", .column = M::ColVKPreis, .typed = "1000000000000"},
+        {.name = "purchase price", .column = M::ColEKPreis, .typed = "1000000,01"},
+        {.name = "discount over 100 %", .column = M::ColRabatt, .typed = "150"},
+        {.name = "negative discount", .column = M::ColRabatt, .typed = "-10"},
+        {.name = "negative VAT rate", .column = M::ColSteuer, .typed = "-20"},
+        {.name = "VAT rate over 100 %", .column = M::ColSteuer, .typed = "100,5"},
+        {.name = "stored 10^15 x 10^12",
+         .stored = "Menge = 1E15, VKPreis = 1E12",
+         .says = "Zeile 1: Die Menge"},
+        {.name = "stored discount over 100 %", .stored = "Rabatt = 150", .says = "Zeile 1: Der Rabatt"},
+        {.name = "stored negative rate",
+         .stored = "Steuersatz = -20",
+         .says = "Zeile 1: Der Mehrwertsteuersatz"},
+        {.name = "a line above a thousand million",
+         .stored = "Menge = 1000000, VKPreis = 1000000",
+         .says = "Der Betrag der Position in Zeile 1"},
+        {.name = "a document above a thousand million",
+         .stored = "Menge = 600, VKPreis = 1000000",
+         .says = "Die Summe der Sofortfaktura"},
+    };
+    setFirm("RechnungNummer = 10");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM OP");
+        const qint64 id = addDocument(huber, 120, {{"WarenwertEUR", 100.0}, {"Mwst1MwstEUR", 20.0}});
+        addLine(id, 1, 1, 50, 20);
+        addLine(id, 2, 1, 50, 20);
+        if (c.stored)
+            exec(QStringLiteral("UPDATE ARDetail SET %1 WHERE ARID = %2").arg(c.stored).arg(id));
+        const QStringList before = storedLines(id);
+        const int number = firm("RechnungNummer").toInt();
+        interaction().clear();
+        clsAR documents;
+        ASSERT_TRUE(documents.MoveToId(id));
+        frmARDetail editor(documents, false);
+        if (c.typed) {
+            const QString held = editor.lines().Lines()->Text(0, c.column);
+            EXPECT_FALSE(typeCell(editor, 0, c.column, c.typed));
+            EXPECT_EQ(editor.lines().Lines()->Text(0, c.column), held);
+            interaction().answerMessage(6); // the print goes on with the lines as they were
+        }
+        editor.BelegDrucken("RECH");
+        EXPECT_EQ(storedLines(id), before);
+        if (c.typed) {
+            EXPECT_EQ(count("OP", "Betrag = 120"), 1);
+            continue;
+        }
+        EXPECT_TRUE(interaction().messageTexts().join('\n').contains(QString::fromUtf8(c.says)))
+            << interaction().messageTexts().join('\n').toStdString();
+        EXPECT_EQ(count("OP"), 0);
+        EXPECT_EQ(firm("RechnungNummer").toInt(), number);
+        EXPECT_DOUBLE_EQ(document(id, "EndBetragEUR").toDouble(), 120);
+    }
+}
+
+// A number stored without the counter's mark (typed, or older than the mark)
+// is replaced by a drawn one; a drawn one is printed again.
+TEST_F(ImmediateInvoices, OnlyADrawnNumberIsPrintedAgain) {
+    setFirm("RechnungNummer = 10");
+    const qint64 typed = addDocument(huber, 60, {{"BelegNr", 5}});
+    const qint64 drawn = addDocument(huber, 60, {{"BelegNr", 7}, {"BelegNrGezogen", true}});
+    printResult = -99; // cancelled: the numbers stay
+    for (qint64 id : {typed, drawn}) {
+        clsAR documents;
+        ASSERT_TRUE(documents.MoveToId(id));
+        InvoicePrinting::Run(documents, {.kind = Kind::Rechnung});
+    }
+    EXPECT_EQ(document(typed, "BelegNr").toInt(), 11);
+    EXPECT_EQ(document(drawn, "BelegNr").toInt(), 7);
+    EXPECT_EQ(firm("RechnungNummer").toInt(), 11);
+}
+
 TEST_F(ImmediateInvoices, TakesArrearsIntoInvoicesAndCreditNotesWithTheirSigns) {
     // direct-debit customers carry no arrears on their documents
     const long slip = addCustomer("5005", "Pichler", {{"Rechnungsformular", 1}});
@@ -324,6 +555,60 @@ TEST_F(ImmediateInvoices, ReprintsTheDummyCustomersAddressOfTheDocument) {
     }
 }
 
+// Every kind names the issuer with its UID, and each line carries its amount
+// (after its discount) and its long description; each VAT group is shown.
+TEST_F(ImmediateInvoices, EveryKindPrintsTheFirmItsUidAndEachLinesAmount) {
+    if (!PdfText::available())
+        GTEST_FAIL() << "poppler-utils missing";
+    InvoicePrinting::Install(previousPrinter); // the report engine
+    setFirm(
+        QString::fromUtf8("Firmenkopf1 = 'Rauchfangkehrer Berger GmbH', Firmenkopf2 = 'Hauptstraße 1, 6020 "
+                          "Innsbruck', Steuernummer = 'ATU12345678'"));
+    const qint64 id = addDocument(huber, 155.3,
+                                  {{"WarenwertEUR", 150.0},
+                                   {"Mwst1", 20.0},
+                                   {"Mwst1BetragEUR", 90.0},
+                                   {"Mwst1MwstEUR", 18.0},
+                                   {"Mwst2", 10.0},
+                                   {"Mwst2BetragEUR", 30.0},
+                                   {"Mwst2MwstEUR", 3.0},
+                                   {"Mwst3", 13.0},
+                                   {"Mwst3BetragEUR", 30.0},
+                                   {"Mwst3MwstEUR", 3.9},
+                                   {"Fusstext", "Vielen Dank für Ihren Auftrag."}});
+    addLine(id, 1, 2, 50, 20);
+    addLine(id, 2, 1, 30, 10);
+    addLine(id, 3, 3, 10, 13);
+    exec(QString::fromUtf8("UPDATE ARDetail SET Rabatt = 10, Bezeichnung = 'Kehrung des Kamins' & Chr(10) & "
+                           "'mit Kehrprotokoll' WHERE Zeile = 1"));
+    exec("UPDATE ARDetail SET DruckAngebot = True, DruckKV = True, DruckLS = True");
+    for (const Kind kind :
+         {Kind::Rechnung, Kind::Gutschrift, Kind::Lieferschein, Kind::Kostenvoranschlag, Kind::Angebot}) {
+        SCOPED_TRACE(InvoicePrinting::Formularart(kind).toStdString());
+        interaction().clear();
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath("beleg.pdf");
+        answerPrintToPdf(pdf);
+        if (InvoicePrinting::Numbered(kind))
+            interaction().answerMessage(7); // not booked: the next kind prints the same document
+        clsAR documents;
+        ASSERT_TRUE(documents.MoveToId(id));
+        EXPECT_NE(InvoicePrinting::Run(documents, {.kind = kind}), Outcome::NotPrinted);
+        const QString printed = PdfText::text(pdf);
+        for (const char* expected :
+             {"Rauchfangkehrer Berger GmbH", "Hauptstraße 1, 6020 Innsbruck", "UID-Nr.: ATU12345678",
+              "Betrag", "Kehrung des Kamins", "mit Kehrprotokoll", "Vielen Dank für Ihren Auftrag.",
+              "MwSt 20 % von 90,00", "MwSt 10 % von 30,00", "MwSt 13 % von 30,00", "155,30"})
+            EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                       << printed.toStdString();
+        // each line: quantity, price, discount, rate and its amount
+        const QStringList rows = printed.split('\n');
+        EXPECT_EQ(rows.filter("Zeile 1").value(0).simplified(), "A1 Zeile 1 2,00 50,00 10 20 90,00");
+        EXPECT_EQ(rows.filter("Zeile 2").value(0).simplified(), "A2 Zeile 2 1,00 30,00 10 30,00");
+        EXPECT_EQ(rows.filter("Zeile 3").value(0).simplified(), "A3 Zeile 3 3,00 10,00 13 30,00");
+    }
+}
+
 // --- Document operations -----------------------------------------------------
 
 TEST_F(ImmediateInvoices, CheckAngebotCopyTextAndLoeschen) {
@@ -351,6 +636,51 @@ TEST_F(ImmediateInvoices, CheckAngebotCopyTextAndLoeschen) {
     ASSERT_TRUE(documents.LoeschenID(older));
     EXPECT_EQ(count("AR", QStringLiteral("ID = %1").arg(older)), 0);
     EXPECT_EQ(column("SELECT Artikelnummer FROM ARDetail"), QStringList({"B1"}));
+}
+
+constexpr char kBookingWorkstation[] = "RUVOL_IMMEDIATE_INVOICE_TO_BOOK";
+
+// Runs only as the other workstation of the test below: books the document.
+TEST_F(ImmediateInvoices, OtherWorkstationBooks) {
+    const QString what = qEnvironmentVariable(kBookingWorkstation);
+    if (what.isEmpty())
+        GTEST_SKIP() << "runs only as the other workstation of ADocumentBookedMeanwhileIsNotDeleted";
+    const QStringList fileAndId = what.split('|');
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"),
+                       fileAndId.at(0));
+    clsAR documents;
+    ASSERT_TRUE(documents.MoveToId(fileAndId.at(1).toLongLong()));
+    ASSERT_TRUE(documents.Verbuchen(true));
+}
+
+// The list was read before another workstation booked the document: F6
+// keeps it with its ledger lines.
+TEST_F(ImmediateInvoices, ADocumentBookedMeanwhileIsNotDeleted) {
+    const qint64 id = addPricedDocument();
+    FilterRowGrid grid;
+    clsAR documents;
+    documents.Container(&grid);
+    documents.FillContainer();
+    ASSERT_EQ(documents.RecordCount(), 1);
+    grid.selectRow(1);
+
+    QProcess other;
+    SecondProcess::start(other, kBookingWorkstation, db->FileName() + '|' + QString::number(id),
+                         "ImmediateInvoices.OtherWorkstationBooks");
+    ASSERT_TRUE(SecondProcess::passed(other));
+
+    EXPECT_FALSE(documents.Loeschen());
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{"Diese Sofortfaktura wurde inzwischen verbucht und kann nicht mehr gelöscht werden."});
+    EXPECT_EQ(count("AR", QStringLiteral("ID = %1").arg(id)), 1);
+    EXPECT_EQ(storedLines(id), QStringList{"1 x 100 @ 20"});
+    EXPECT_EQ(count("OP"), 1);
+    expectConsistent();
+    // an unbooked one still goes, lines and all
+    const qint64 open = addPricedDocument();
+    EXPECT_TRUE(documents.LoeschenID(open));
+    EXPECT_EQ(count("ARDetail", QStringLiteral("ARID = %1").arg(open)), 0);
 }
 
 // --- Lists and searches ------------------------------------------------------
@@ -494,6 +824,55 @@ TEST_F(ImmediateInvoices, TextBlocksReadWithAndWithoutDeclaration) {
     EXPECT_EQ(TextBlockFile::Read(written), QString::fromUtf8("Zeile 1\nÄrger & <Spaß>"));
 }
 
+// A text block from outside that is nested deep or holds far too much text
+// is refused with a message naming the file, and the box keeps its text.
+TEST_F(ImmediateInvoices, HostileTextBlocksAreRefusedAndInsertNothing) {
+    QTemporaryDir folder;
+    const QByteArray deep = QByteArray("<Textbaustein><Text>") + QByteArray("<b>").repeated(200000) + "x" +
+                            QByteArray("</b>").repeated(200000) + "</Text></Textbaustein>";
+    const QByteArray nine = QByteArray("<Textbaustein><Text>") + QByteArray("<b>").repeated(9) + "x" +
+                            QByteArray("</b>").repeated(9) + "</Text></Textbaustein>";
+    const QByteArray huge = "<Textbaustein><Text>" + QByteArray(1000001, 'x') + "</Text></Textbaustein>";
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* reason;
+    } cases[] = {{"tief.xml", deep, "mehr als 8 Ebenen"},
+                 {"neun.xml", nine, "mehr als 8 Ebenen"},
+                 {"lang.xml", huge, "mehr als 1000000 Zeichen"}};
+    clsAR documents;
+    documents.KundenNr("1001");
+    frmARDetail editor(documents, true);
+    ASSERT_TRUE(editor.Ready());
+    auto* box = qobject_cast<QPlainTextEdit*>(editor.control("Text2"));
+    ASSERT_TRUE(box);
+    box->setPlainText(QStringLiteral("Kopf"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        interaction().clear();
+        interaction().answerFile(path);
+        editor.TextbausteinLaden(1);
+        EXPECT_EQ(box->toPlainText(), QStringLiteral("Kopf"));
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_TRUE(interaction().messageTexts().first().contains(path));
+        EXPECT_TRUE(interaction().messageTexts().first().contains(QString::fromLatin1(c.reason)))
+            << interaction().messageTexts().first().toStdString();
+    }
+    // Eight levels of mark-up still read, as the text of their elements.
+    const QString marked = folder.filePath(QStringLiteral("acht.xml"));
+    QFile file(marked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("<Textbaustein><Text>a") + QByteArray("<b>").repeated(8) + "x" +
+               QByteArray("</b>").repeated(8) + "z</Text></Textbaustein>");
+    file.close();
+    EXPECT_EQ(TextBlockFile::Read(marked), QStringLiteral("axz"));
+}
+
 // --- The editor --------------------------------------------------------------
 
 TEST(UnitList, ReplacesTheEntriesByTheUnitsInOrder) {
@@ -522,11 +901,15 @@ TEST_F(ImmediateInvoices, TheEditorPrintsOnlyStoredDocumentsAndShowsBookedOnesRe
     editor.NeuerKunde(cancel, "nix");
     EXPECT_TRUE(cancel);
     editor.NeuerKunde(cancel, "4004");
+    // the lines wait for the first store, and the window says so
+    EXPECT_TRUE(editor.control("lblPositionenHinweis")->isVisibleTo(&editor));
     interaction().answerMessage(1); // "Das Speichern war erfolgreich!"
     ASSERT_TRUE(editor.Speichern(false, true));
     EXPECT_TRUE(editor.printMenu()->isEnabled());
+    EXPECT_FALSE(editor.control("lblPositionenHinweis")->isVisibleTo(&editor));
     const qint64 id = documents.ID();
     EXPECT_EQ(document(id, "KundenID").toLongLong(), slip);
+    EXPECT_EQ(document(id, "BelegNr"), QVariant(0)) << "a new document has no number yet";
 
     exec(QStringLiteral("UPDATE AR SET Gedruckt = True WHERE ID = %1").arg(id));
     frmARDetail booked(documents, false);

@@ -217,19 +217,27 @@ TEST_F(InvoiceLines, TheOtherCurrencyByTheEuroFactor) {
     EXPECT_EQ(detail.Mwst2MwStEUR(), euros(0.07));
 }
 
-// Only a line with a quantity and a price has to carry a rate; 0 % is one.
+// Every line the total leaves out although it carries a price is named,
+// also where quantity or price is below one; 0 % is a rate.
 TEST_F(InvoiceLines, RatesAreCheckedOnPricedLines) {
     const struct {
         Row row;
         bool complete;
     } cases[] = {
         {{"1", "10", ""}, false},    {{"1", "10", "abc"}, false}, {{"1", "10", "0"}, true},
-        {{"1", "10", "0,00"}, true}, {{"1", "0,4", ""}, true},    {{"", "10", ""}, true},
+        {{"1", "10", "0,00"}, true}, {{"10", "0,4", ""}, false},  {{"0,25", "80", ""}, false},
+        {{"", "10", ""}, true},      {{"1", "0", ""}, true},
     };
     for (const auto& c : cases) {
         type({{"1", "10", "20"}, c.row});
+        detail.BerechneTabelleNeu();
         EXPECT_EQ(detail.CheckMehrwertsteuer(), c.complete)
             << c.row.quantity << '|' << c.row.price << '|' << c.row.rate;
+        EXPECT_EQ(detail.ZeilenOhneMehrwertsteuer(), c.complete ? QList<int>() : QList<int>{1});
+        // the total holds the first line only
+        EXPECT_EQ(detail.EndBetragATS(), c.row.rate == std::string("0") || c.row.rate == std::string("0,00")
+                                             ? euros(22)
+                                             : euros(12));
     }
 }
 

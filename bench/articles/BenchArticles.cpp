@@ -62,6 +62,12 @@ void Fill(DatabaseFile& file, const Size& size) {
                                  "i % 500 + 10, (i % 500 + 10) * 0.2, i % 500 + 10, (i % 500 + 10) * 1.2, "
                                  "(i % 500 + 10) * 13.76, (i % 500 + 10) * 2.75, (i % 500 + 10) * 13.76, "
                                  "(i % 500 + 10) * 16.51, 'Sehr geehrte Kunden', 'Danke', -1 FROM n"));
+    // The firm's head lines and UID, which every immediate invoice prints.
+    BenchFirm::Exec(
+        file, QString::fromUtf8("UPDATE FS SET Firmenkopf1 = 'Rauchfangkehrermeister Anton Berger', "
+                                "Firmenkopf2 = 'Hauptstraße 12, 6020 Innsbruck', Firmenkopf3 = 'Telefon "
+                                "0512 123456', Firmenkopf4 = 'office@berger-kehrt.at', Firmenkopf5 = "
+                                "'FN 123456a, Landesgericht Innsbruck', Steuernummer = 'ATU12345678'"));
     // The firm's bank and the article payment terms of every second customer.
     BenchFirm::Exec(file, QStringLiteral("INSERT INTO Banken (BankID, BankLfdNr, BankKuerzel, BankText, BankBLZ, "
                                          "BankKontonummer) VALUES (1, 1, 'RB', 'Raiffeisenbank', 36000, '123456')"));
@@ -85,12 +91,15 @@ void Fill(DatabaseFile& file, const Size& size) {
                 QStringLiteral(", [AS].EKPreis, [AS].VKPreis, a.i % 3 * 5, -1, -1, -1, -1, "
                                "-1 FROM a JOIN [AS] ON [AS].ID = a.art"));
     };
+    // An invoice takes at most three VAT rates: the lines use the articles'
+    // 20, 10 and 0 (13 becomes 10), so every document's totals are computed
+    // and it can be printed and booked.
+    const QString threeRates =
+        QStringLiteral("CASE [AS].Steuersatz WHEN 13 THEN 10 ELSE [AS].Steuersatz END");
     lines(QString::number(size.invoiceLines), QStringLiteral("(a.i - 1) / 4 + 1"),
-          QStringLiteral("(a.i - 1) % 4 + 1"), QStringLiteral("[AS].Steuersatz"));
-    // An invoice takes at most three VAT rates: the big one uses the
-    // articles' 20, 10 and 0 (13 becomes 10), so its totals are computed.
+          QStringLiteral("(a.i - 1) % 4 + 1"), threeRates);
     lines(QString::number(kBigInvoiceLines), QString::number(size.bigInvoice()), QStringLiteral("a.i"),
-          QStringLiteral("CASE [AS].Steuersatz WHEN 13 THEN 10 ELSE [AS].Steuersatz END"));
+          threeRates);
     file.exec(QStringLiteral("ANALYZE"));
 }
 

@@ -36,7 +36,7 @@ constexpr int kBigInvoiceLines = 200;
 // and kept like the firm's (see BenchFirm::Ensure).
 QString Ensure(const Size& size);
 
-constexpr int kRevision = 2;
+constexpr int kRevision = 3;
 
 void Fill(DatabaseFile& file, const Size& size);
 

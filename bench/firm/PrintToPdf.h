@@ -5,10 +5,13 @@
 #include "testsupport/ScriptedInteraction.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -42,6 +45,27 @@ inline int Pages(const QString& pdf) {
         if (at + page.size() >= bytes.size() || bytes[at + page.size()] != 's')
             ++pages;
     return pages;
+}
+
+// The words a PDF file shows, each as often as it is shown, counted and
+// summed up in a digest of their sorted list: two prints that show the same
+// texts give the same line, whatever the order they drew them in. A file
+// whose text cannot be read says so under its own name, so that two such
+// files never pass for the same.
+inline QString Words(const QString& pdf) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    // A print of 20,000 customers takes a while to read back.
+    if (!pdftotext.waitForFinished(-1) || pdftotext.exitCode() != 0)
+        return QStringLiteral("no words readable from ") + pdf;
+    QStringList words = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                            .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QStringLiteral("no words in ") + pdf;
+    words.sort();
+    const QByteArray digest =
+        QCryptographicHash::hash(words.join(QLatin1Char(' ')).toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStringLiteral("words %1 (%2)").arg(words.size()).arg(QString::fromLatin1(digest.left(12)));
 }
 
 inline void AnswerWithPdf(ScriptedInteraction& interaction, const QString& pdf) {

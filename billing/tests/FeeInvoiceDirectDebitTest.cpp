@@ -14,10 +14,8 @@
 #include "testsupport/SecondProcess.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <csignal>
 #include <unistd.h>
 
@@ -533,6 +531,9 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // A second workstation collects the open invoices and dies right after
+    // its commit, before its file takes its name.
+    ::testing::AssertionResult killedAfterItsCommit();
 };
 
 TEST_F(FeeInvoiceCollection, ImpossibleBankDetailsAreLeftOutListedAndNotBooked) {
@@ -666,13 +667,12 @@ TEST_F(FeeInvoiceCollection, AChangeSinceTheSelectionBooksNothing) {
         older.write("older file");
         older.close();
         interaction().clear();
-        // Asked whether the older file may be replaced: meanwhile another
-        // workstation books.
+        // While the question before the file is open, another workstation
+        // books.
         interaction().answerMessageWith([&c](const QString&) {
             c.meanwhile();
             return int(MsgResult::Yes);
         });
-        interaction().answerMessage(MsgResult::Yes); // write and book
         FeeInvoiceDirectDebit run(*db);
         EXPECT_TRUE(runDebit(run).stopped);
         EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 0);
@@ -711,18 +711,22 @@ TEST_F(FeeInvoiceCollection, SecondWorkstationCollects) {
         return;
     }
     run.progress = [folder](const QString&, int position, int) {
-        if (position != 0)
-            return;
-        QFile started(folder + "/started");
-        started.open(QIODevice::WriteOnly);
-        started.close();
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(folder + "/go") && waited.elapsed() < 30000)
-            QThread::msleep(10);
+        if (position == 0)
+            SecondProcess::holdAt(folder);
     };
     answerWrittenWithoutProtocol();
     EXPECT_EQ(runDebit(run).debits, 3) << interaction().messageTexts().join(" | ").toStdString();
+}
+
+::testing::AssertionResult FeeInvoiceCollection::killedAfterItsCommit() {
+    QProcess second;
+    SecondProcess::start(second, kCollectingWorkstation, db->FileName() + "|" + bankFolder() + "|kill",
+                         "FeeInvoiceCollection.SecondWorkstationCollects");
+    if (!second.waitForStarted() || !second.waitForFinished(60000))
+        return ::testing::AssertionFailure() << "the second workstation did not run";
+    if (second.exitStatus() != QProcess::CrashExit)
+        return ::testing::AssertionFailure() << second.readAll().toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 TEST_F(FeeInvoiceCollection, TwoWorkstationsCollectingAtOnceWriteOneFile) {
@@ -733,11 +737,7 @@ TEST_F(FeeInvoiceCollection, TwoWorkstationsCollectingAtOnceWriteOneFile) {
     SecondProcess::start(second, kCollectingWorkstation, db->FileName() + "|" + bankFolder() + "|hold",
                          "FeeInvoiceCollection.SecondWorkstationCollects");
     ASSERT_TRUE(second.waitForStarted());
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(bankFolder() + "/started") && waited.elapsed() < 30000)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(bankFolder() + "/started"));
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(bankFolder()));
 
     FeeInvoiceDirectDebit run(*db);
     EXPECT_TRUE(runDebit(run).stopped);
@@ -745,9 +745,7 @@ TEST_F(FeeInvoiceCollection, TwoWorkstationsCollectingAtOnceWriteOneFile) {
               QStringList{QString::fromUtf8("Ein anderer Arbeitsplatz erstellt gerade eine Bankeinzugsdatei. "
                                             "Bitte starten Sie den Bankeinzug erneut, wenn er fertig ist. Es "
                                             "wurde nichts geschrieben.")});
-    QFile go(bankFolder() + "/go");
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
+    SecondProcess::letGo(bankFolder());
     ASSERT_TRUE(SecondProcess::passed(second));
 
     EXPECT_EQ(count("RG", "RGBankbeleg = True"), 3);
@@ -765,12 +763,7 @@ TEST_F(FeeInvoiceCollection, TwoWorkstationsCollectingAtOnceWriteOneFile) {
 TEST_F(FeeInvoiceCollection, AFileOfBookedDebitsIsNeverLost) {
     invoice(huber, 10, 10000);
     invoice(moser, 12, 3000);
-    QProcess second;
-    SecondProcess::start(second, kCollectingWorkstation, db->FileName() + "|" + bankFolder() + "|kill",
-                         "FeeInvoiceCollection.SecondWorkstationCollects");
-    ASSERT_TRUE(second.waitForStarted());
-    ASSERT_TRUE(second.waitForFinished(60000));
-    EXPECT_EQ(second.exitStatus(), QProcess::CrashExit) << second.readAll().toStdString();
+    ASSERT_TRUE(killedAfterItsCommit());
 
     EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 2);
     EXPECT_EQ(count("Bankeinzugslauf", "Abgelegt = False"), 1);
@@ -796,18 +789,63 @@ TEST_F(FeeInvoiceCollection, AFileOfBookedDebitsIsNeverLost) {
             .arg(QDir::toNativeSeparators(beside))))
         << interaction().messageTexts().first().toStdString();
 
-    QFile stray(bankFile() + ".neu");
-    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
-    stray.write("no run of ours");
-    stray.close();
+    const QStringList strays{bankFile() + ".neu", bankFolder() + "/DTAus_20261214_093000.txt.neu"};
+    for (const QString& path : strays) {
+        QFile stray(path);
+        ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+        stray.write("no run of ours");
+    }
     interaction().clear();
     FeeInvoiceDirectDebit again(*db);
     EXPECT_TRUE(runDebit(again).stopped);
     EXPECT_EQ(interaction().messageTexts(),
               QStringList{QString::fromUtf8("Die ausgewählten Ausgabekriterien ergeben KEINE Fakturen.\r\n"
                                             "Keine Rechnung erfüllt \"Nur bisher ungedruckte ausgeben\".")});
-    EXPECT_FALSE(QFile::exists(bankFile() + ".neu"));
+    for (const QString& path : strays)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
     EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 2);
+    EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
+}
+
+// The next run after such a kill, answered Yes at every question, writes
+// its own file beside the recovered one: every booked debit lies in a file,
+// and the run names both with what each holds.
+TEST_F(FeeInvoiceCollection, ARecoveredFileIsNeverReplacedByTheNextRun) {
+    invoice(huber, 10, 10000);
+    invoice(moser, 12, 3000);
+    ASSERT_TRUE(killedAfterItsCommit());
+    invoice(debtor("1004", "Wagner"), 14, 4500);
+
+    for (int i = 0; i < 10; ++i)
+        interaction().answerMessageWith([](const QString& text) {
+            return int(text.startsWith(QString::fromUtf8("Wollen Sie eine Übersicht")) ? MsgResult::No
+                                                                                       : MsgResult::Yes);
+        });
+    FeeInvoiceDirectDebit next(*db);
+    EXPECT_EQ(runDebit(next).debits, 1);
+
+    const QStringList files = QDir(bankFolder()).entryList({"DTAus*"}, QDir::Files);
+    EXPECT_EQ(files.size(), 2) << files.join(", ").toStdString();
+    for (const char* knr : {"1001", "1003", "1004"}) {
+        int holding = 0;
+        for (const QString& name : files)
+            holding +=
+                bytesOf(bankFolder() + "/" + name).contains(QByteArray("NAD+OY+").append(knr).append("::92"))
+                    ? 1
+                    : 0;
+        EXPECT_EQ(holding, 1) << knr;
+    }
+    EXPECT_EQ(count("KT", "BelegArt = 'EB'"), 3);
+    EXPECT_EQ(count("Bankeinzugslauf", "Abgelegt = True"), 2);
+    const QString recovered = scalar("SELECT Datei FROM Bankeinzugslauf WHERE Anzahl = 2").toString();
+    const QString written = scalar("SELECT Datei FROM Bankeinzugslauf WHERE Anzahl = 1").toString();
+    EXPECT_NE(recovered, written);
+    const QString done = interaction().messageTexts().filter("erfolgreich geschrieben").value(0);
+    EXPECT_TRUE(done.contains(QDir::toNativeSeparators(written))) << done.toStdString();
+    EXPECT_TRUE(done.contains("'" + QDir::toNativeSeparators(recovered) +
+                              "' vom 14.12.2026 09:30: 2 "
+                              "Lastschriften, Summe 130,00"))
+        << done.toStdString();
     EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
 }
 

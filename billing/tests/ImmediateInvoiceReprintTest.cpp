@@ -4,6 +4,7 @@
 #include "core/db/clsDatabase.h"
 #include "core/ui/DateInput.h"
 #include "ledger/tests/support/LedgerFixture.h"
+#include "reports/clsFormulare.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -120,8 +121,7 @@ TEST_F(ImmediateInvoiceReprintTest, WindowCountsAndRefusesWhatItCannotPrint) {
 
     // No form is registered for the immediate invoice in a new program folder.
     EXPECT_EQ(window.DruckeWiederholung(), 0);
-    EXPECT_EQ(interaction().messageTexts().last(),
-              "Es wurde kein Formularname für den Formulartyp 'Sofortfaktura Rechnung' hinterlegt!");
+    EXPECT_EQ(interaction().messageTexts().last(), clsFormulare::NoFormText("Sofortfaktura Rechnung"));
 }
 
 } // namespace

@@ -267,7 +267,8 @@ TEST_F(ImmediateInvoiceVouchersTest, DirectDebitBooksWritesAndMarksTheCollectedI
     EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
 
     const QStringList messages = interaction().messageTexts();
-    EXPECT_TRUE(messages.contains("Die DTA-Datei wurde erfolgreich geschrieben!"));
+    EXPECT_TRUE(messages.contains("Die DTA-Datei wurde erfolgreich geschrieben! '" +
+                                  QDir::toNativeSeparators(bankFile()) + "'"));
     EXPECT_EQ(messages.last(), QString::fromUtf8("Bei folgenden Kunden war entweder die Bankleitzahl oder die "
                                                  "Kontonummer nicht ausgefüllt: \r\n1002 Berger"));
 }
@@ -384,7 +385,9 @@ TEST_F(ImmediateInvoiceVouchersTest, AFailedWriteAsksToRetryAndBooksNothingWhenR
     EXPECT_EQ(vouchered(), 1);
 }
 
-TEST_F(ImmediateInvoiceVouchersTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+// A file already there may hold debits the bank has not received: the next
+// run writes its own file beside it, says so before, and lists both after.
+TEST_F(ImmediateInvoiceVouchersTest, AnExistingFileIsNeverReplaced) {
     invoice(huber, 10, 10000);
     answerWrittenWithoutProtocol();
     ImmediateInvoiceDirectDebit run(*db);
@@ -395,23 +398,31 @@ TEST_F(ImmediateInvoiceVouchersTest, AnExistingFileIsReplacedOnlyWhenTheUserSays
     first.close();
 
     invoice(moser, 11, 5000);
-    const QString before = ledgerState();
     interaction().clear();
-    interaction().answerMessage(MsgResult::No);
-    EXPECT_EQ(runDebit(run), 0);
-    ASSERT_EQ(interaction().requests().size(), 1);
-    EXPECT_TRUE(interaction().messageTexts().first().contains("ist bereits vorhanden"));
-    EXPECT_EQ(ledgerState(), before);
-    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-    EXPECT_EQ(first.readAll(), written);
-    first.close();
-
-    interaction().answerMessage(MsgResult::Yes);
     answerWrittenWithoutProtocol();
     EXPECT_EQ(runDebit(run), 1);
     EXPECT_EQ(vouchered(), 2);
+    const QString beside = bankFolder() + "/DTAus_20261214_093000.txt";
+    const QStringList messages = interaction().messageTexts();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[0].startsWith("Die vorhandene Datei '" + QDir::toNativeSeparators(bankFile()) +
+                                       "' wird nicht ersetzt"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("in die Datei '" + QDir::toNativeSeparators(beside) + "' geschrieben"));
+    EXPECT_EQ(messages[1],
+              "Die DTA-Datei wurde erfolgreich geschrieben! '" + QDir::toNativeSeparators(beside) +
+                  QString::fromUtf8("'\r\n\r\nDaneben liegen Bankeinzugsdateien früherer Läufe mit "
+                                    "gebuchten Lastschriften. Übergeben Sie der Bank jede, die sie "
+                                    "noch nicht erhalten hat:\r\n'") +
+                  QDir::toNativeSeparators(bankFile()) +
+                  "' vom 14.12.2026 09:30: 1 Lastschriften, "
+                  "Summe 100,00");
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(first.readAll().contains("MOA+9:50.00"));
+    EXPECT_EQ(first.readAll(), written);
+    first.close();
+    QFile second(beside);
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(second.readAll().contains("MOA+9:50.00"));
     EXPECT_TRUE(LedgerCheck::Consistent(db->GetConnection()));
 }
 

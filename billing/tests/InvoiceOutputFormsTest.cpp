@@ -40,9 +40,16 @@ protected:
                                   {"RGRueckGutEUR", 0.0}, {"RGBonusEUR", 0.0}, {"RGLetztesDruckformat", 2}})
                               .toLongLong();
         addRow("RGDetail", "ID_RGDetail",
-               {{"IDRG", id}, {"RGDET_Zeile", 1}, {"RGDET_LNR", "0100"}, {"RGDET_Bauarttext", "Fang"},
-                {"RGDET_Preislistetext", "Kehrung Fang"}, {"RGDET_Betrag", 100.0},
-                {"RGDET_EinzelPreis", 50.0}, {"RGDET_Menge", 2.0}, {"RGDET_Anzahl", 2}});
+               {{"IDRG", id},
+                {"RGDET_Zeile", 1},
+                {"RGDET_LNR", "0100"},
+                {"RGDET_Bauarttext", "Fang"},
+                {"RGDET_Preislistetext", "Kehrung Fang"},
+                {"RGDET_Betrag", 100.0},
+                {"RGDET_EinzelPreis", 50.0},
+                {"RGDET_Menge", 2.0},
+                {"RGDET_Anzahl", 2},
+                {"RGDET_Datum", QDate(2026, 2, 10)}});
     }
 };
 
@@ -52,23 +59,32 @@ TEST_F(ShippedInvoiceForms, EachPrintsTheInvoice) {
         int kind;
         const char* slipForm; // "3TeiligerZahlschein", "Druckform2teiligerZS"
         QStringList texts;
+        int termine = 0; // RGDruckIstTermine: 1 prints each line's date
+        QStringList absent{};
     };
+    const QString lineDate = "10.02.2026";
     const QList<Case> cases = {
         {A4Invoice,
          "00",
-         {"Rechnung", "815", "Anna Gruber", "Kehrung Fang", "MwSt. 20%", "UID-Nr.: ATU12345678", "120,00"}},
-        {PaymentSlip, "00", {"815", "Kehrung Fang", "*******120,00", "UID-Nr.: ATU12345678"}},
-        {PaymentSlip, "10", {"Empfangsschein", "*******120,00"}},
-        {PaymentSlip, "11", {"Empfangsschein", "UID-Nr.: ATU12345678"}},
+         {"Rechnung", "815", "Anna Gruber", "Kehrung Fang", "MwSt. 20%", "UID-Nr.: ATU12345678", "120,00"},
+         0,
+         {lineDate}},
+        {A4Invoice, "00", {"Kehrung Fang " + lineDate}, 1},
+        {PaymentSlip, "00", {"815", "Kehrung Fang", "*******120,00", "UID-Nr.: ATU12345678"}, 0, {lineDate}},
+        {PaymentSlip, "00", {"Kehrung Fang " + lineDate}, 1},
+        {PaymentSlip, "10", {"Empfangsschein", "*******120,00", "Kehrung Fang " + lineDate}, 1},
+        {PaymentSlip, "11", {"Empfangsschein", "UID-Nr.: ATU12345678", "Kehrung Fang " + lineDate}, 1},
         {GroupedCollective, "00", {"Sammelrechnung", "815", "Anna Gruber", "8010 Graz"}},
         {CashList, "00", {"Barliste", "4711", "Gruber Anna", "120,00"}},
         {SlipForA4, "00", {"Rechnung 815", "*******120,00", "UID-Nr.: ATU12345678"}},
         {ItalianPaymentRequest, "00", {"Fattura 815", "*******120,00", "14 giorni"}},
     };
+    int n = 0;
     for (const Case& c : cases) {
+        exec(QStringLiteral("UPDATE RG SET RGDruckIstTermine = %1").arg(c.termine));
         Registry::setValue("Options\\CheckBox_Values", "3TeiligerZahlschein", QString(QChar(c.slipForm[0])));
         Registry::setValue("Options\\CheckBox_Values", "Druckform2teiligerZS", QString(QChar(c.slipForm[1])));
-        const QString pdf = env.file(QStringLiteral("ausgabe%1%2.pdf").arg(c.kind).arg(c.slipForm));
+        const QString pdf = env.file(QStringLiteral("ausgabe%1.pdf").arg(++n));
         answerPrintToPdf(pdf);
         LLDesignInvoicePrinter printer;
         clsFormulare forms;
@@ -91,6 +107,8 @@ TEST_F(ShippedInvoiceForms, EachPrintsTheInvoice) {
         for (const QString& expected : c.texts)
             EXPECT_TRUE(text.contains(expected)) << c.kind << c.slipForm << ": " << qPrintable(expected) << " in "
                                                  << qPrintable(text);
+        for (const QString& unexpected : c.absent)
+            EXPECT_FALSE(text.contains(unexpected)) << c.kind << c.slipForm << ": " << qPrintable(unexpected);
     }
 }
 

@@ -250,8 +250,7 @@ TEST_F(OutputRun, MissingFormEndsTheRunWithItsMessage) {
     invoice(slipCustomer, 10, {{"RGAusgegeben", true}});
     EXPECT_TRUE(run(CashList, [](auto& s) { s.selection.onlyUnprinted = false; }).stopped);
     EXPECT_TRUE(printer.calls.isEmpty());
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList{"Es wurde kein Formularname für den Formulartyp 'Barliste' hinterlegt!"});
+    EXPECT_EQ(interaction().messageTexts(), QStringList{clsFormulare::NoFormText("Barliste")});
 }
 
 // The prints over the whole selection mark exactly the invoices they

@@ -250,6 +250,55 @@ TEST_F(EditorTest, RecurrenceEditorCancelRemoveAndTheExceptionsQuestion) {
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM CalendarRecurrencePatterns")), 0);
 }
 
+// Values the calendar does not keep are refused in the dialog, which stays
+// open; nothing reaches the appointment.
+TEST_F(EditorTest, RecurrenceEditorRefusesWhatTheCalendarCannotKeep) {
+    const struct {
+        const char* name;
+        std::function<void(frmEditRecurrence&)> spoil;
+        const char* message;
+    } cases[] = {
+        {"interval", [](frmEditRecurrence& r) { r.txtDailyInterval->setText(QStringLiteral("2147483647")); },
+         "Das Intervall muss zwischen 1 und 999 liegen."},
+        {"occurrences",
+         [](frmEditRecurrence& r) {
+             r.optEndAfter->setChecked(true);
+             r.txtOccurrences->setText(QStringLiteral("1000"));
+         },
+         "Die Anzahl der Wiederholungen muss zwischen 1 und 999 liegen."},
+        {"30 February",
+         [](frmEditRecurrence& r) {
+             r.optYearly->setChecked(true);
+             r.optYearlyDay->setChecked(true);
+             r.cmbYearlyMonth->setCurrentIndex(1);
+             r.cmbYearlyDay->setCurrentIndex(29);
+         },
+         "Diesen Tag hat der gewählte Monat nicht."},
+        {"duration",
+         [](frmEditRecurrence& r) { r.cmbEventDuration->setCurrentText(QStringLiteral("30000 Minuten")); },
+         "Die Dauer muss zwischen 0 und 20160 Minuten (14 Tage) liegen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        interaction().clear();
+        frmEditEvent editor(*store);
+        editor.NewEvent(selection(at(2026, 12, 14, 9), at(2026, 12, 14, 10)));
+        answerRecurrence(
+            [&c](frmEditRecurrence& r) {
+                r.optDaily->setChecked(true);
+                r.optDailyEvery->setChecked(true);
+                c.spoil(r);
+                r.btnOK->click();
+                EXPECT_NE(r.result(), QDialog::Accepted);
+                r.btnCancel->click();
+            },
+            "Abbrechen");
+        editor.btnRecurrence->click();
+        EXPECT_EQ(interaction().messageTexts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(editor.event().RecurrenceState, RecurrenceSingle);
+    }
+}
+
 TEST(RecurrenceLists, WeekdayMaskAndIndex) {
     const std::pair<int, int> table[] = {{0, 127}, {1, 62}, {2, 65}, {3, 1}, {4, 2},
                                          {5, 4},   {6, 8},  {7, 16}, {8, 32}, {9, 64}};

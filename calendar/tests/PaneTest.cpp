@@ -220,6 +220,14 @@ TEST_F(PaneTest, OpenEditsTheAppointmentTheChooserNames) {
     }
 }
 
+TEST_F(PaneTest, DayAndWeekOpenAtTheWorkingDay) {
+    CalendarControl& control = *pane->findChild<CalendarControl*>();
+    for (const int type : {CalendarControl::WeekViewType, CalendarControl::DayViewType}) {
+        control.setViewType(type);
+        EXPECT_EQ(static_cast<DayView&>(control.activeView()).firstVisibleMinute(), 8 * 60) << type;
+    }
+}
+
 TEST_F(PaneTest, MenusFollowWhatLiesUnderTheMouse) {
     DayView& day = pane->calendarControl().dayView();
     pane->show();

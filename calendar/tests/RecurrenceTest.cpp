@@ -2,6 +2,7 @@
 #include "core/base/Clock.h"
 
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 
 namespace {
 
@@ -92,4 +93,139 @@ TEST(RecurrenceRule, WritesTheRuleText) {
     p.PatternEndAfterOccurrences = 6;
     EXPECT_EQ(RecurrenceRule::ruleText(p),
               QByteArray("FREQ=MONTHLY;INTERVAL=2;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=5;COUNT=6"));
+}
+
+namespace {
+
+// What libical makes of the whole rule, counted from the series' start.
+QList<QDateTime> fromTheStart(const RecurrencePattern& p, const QDateTime& from, const QDateTime& to,
+                              int limit = 0) {
+    QList<QDateTime> out;
+    icaltimetype start = icaltime_null_time();
+    start.year = p.PatternStartDate.year();
+    start.month = p.PatternStartDate.month();
+    start.day = p.PatternStartDate.day();
+    start.hour = p.EventStartTime.hour();
+    start.minute = p.EventStartTime.minute();
+    icalrecur_iterator* it = icalrecur_iterator_new(
+        icalrecurrencetype_from_string(RecurrenceRule::ruleText(p).constData()), start);
+    for (icaltimetype t = it ? icalrecur_iterator_next(it) : icaltime_null_time(); !icaltime_is_null_time(t);
+         t = icalrecur_iterator_next(it)) {
+        const QDateTime moment = Clock::wallClock(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute));
+        if (!(moment < to))
+            break;
+        if (!(moment < from))
+            out << moment;
+        if (limit > 0 && out.size() >= limit)
+            break;
+    }
+    if (it)
+        icalrecur_iterator_free(it);
+    return out;
+}
+
+} // namespace
+
+// A range is expanded from near the range (the start moved on by whole
+// periods, a counted series bounded by its last occurrence, days that cannot
+// hold an occurrence passed over): the same occurrences as libical counting
+// from the start, for every type, interval, start and end, over a day, a
+// week, a month view and a year.
+TEST(RecurrenceRule, ExpandingNearTheRangeGivesWhatCountingFromTheStartGives) {
+    using Set = std::function<void(RecurrencePattern&)>;
+    const std::vector<std::pair<qint32, Set>> shapes = {
+        {RecursDaily, [](RecurrencePattern&) {}},
+        {RecursDaily, [](RecurrencePattern& p) { p.EveryWorkday = true; }},
+        {RecursWeekly, [](RecurrencePattern& p) { p.Mask = DayMask::Monday | DayMask::Friday; }},
+        {RecursWeekly, [](RecurrencePattern& p) { p.Mask = DayMask::Weekend; }},
+        {RecursWeekly, [](RecurrencePattern& p) { p.Mask = 0; }}, // the start's weekday
+        {RecursMonthly, [](RecurrencePattern& p) { p.DayOfMonth = 31; }},
+        {RecursMonthly, [](RecurrencePattern& p) { p.DayOfMonth = 15; }},
+        {RecursMonthNth,
+         [](RecurrencePattern& p) {
+             p.Which = 5;
+             p.Mask = DayMask::Monday;
+         }},
+        {RecursMonthNth,
+         [](RecurrencePattern& p) {
+             p.Which = 2;
+             p.Mask = DayMask::Workdays;
+         }},
+        {RecursYearly,
+         [](RecurrencePattern& p) {
+             p.MonthOfYear = 2;
+             p.DayOfMonth = 29;
+         }},
+        {RecursYearly,
+         [](RecurrencePattern& p) {
+             p.MonthOfYear = 6;
+             p.DayOfMonth = 2;
+         }},
+        {RecursYearNth,
+         [](RecurrencePattern& p) {
+             p.MonthOfYear = 6;
+             p.Which = 5;
+             p.Mask = DayMask::Sunday;
+         }},
+        {RecursYearNth,
+         [](RecurrencePattern& p) {
+             p.MonthOfYear = 5;
+             p.Which = 1;
+             p.Mask = DayMask::Weekend;
+         }},
+    };
+    const QDate starts[] = {QDate(2019, 3, 31), QDate(2025, 1, 31), QDate(2026, 2, 28)};
+    const Set ends[] = {
+        [](RecurrencePattern& p) { p.PatternEndMethod = EndNever; },
+        [](RecurrencePattern& p) {
+            p.PatternEndMethod = EndAfterOccurrences;
+            p.PatternEndAfterOccurrences = 7;
+        },
+        [](RecurrencePattern& p) {
+            p.PatternEndMethod = EndAfterOccurrences;
+            p.PatternEndAfterOccurrences = 400;
+        },
+        [](RecurrencePattern& p) {
+            p.PatternEndMethod = EndByDate;
+            p.PatternEndDate = QDate(2026, 6, 3);
+        },
+    };
+    const std::pair<QDate, int> ranges[] = {
+        {QDate(2026, 6, 1), 1}, {QDate(2026, 6, 1), 7}, {QDate(2026, 5, 25), 42}, {QDate(2025, 12, 20), 400}};
+    for (const auto& [type, shape] : shapes) {
+        for (const int interval : {1, 3}) {
+            for (const QDate& start : starts) {
+                for (const Set& end : ends) {
+                    RecurrencePattern p;
+                    p.Type = type;
+                    p.Interval = interval;
+                    p.PatternStartDate = start;
+                    p.EventStartTime = QTime(9, 30);
+                    shape(p);
+                    end(p);
+                    const QList<QDateTime> all = fromTheStart(p, Clock::wallClock(QDate(2025, 12, 20)),
+                                                              Clock::wallClock(QDate(2027, 1, 25)));
+                    for (const auto& [first, days] : ranges) {
+                        const QDateTime from = Clock::wallClock(first), to = from.addDays(days);
+                        QList<QDateTime> expected;
+                        for (const QDateTime& m : all)
+                            if (!(m < from) && m < to)
+                                expected << m;
+                        ASSERT_EQ(RecurrenceRule::occurrenceStarts(p, from, to), expected)
+                            << RecurrenceRule::ruleText(p).constData() << " from "
+                            << start.toString().toStdString() << ", " << days << " days from "
+                            << first.toString().toStdString();
+                        const auto later = std::find_if(all.begin(), all.end(),
+                                                        [&](const QDateTime& m) { return !(m < from); });
+                        const QDateTime next =
+                            later != all.end()
+                                ? *later
+                                : fromTheStart(p, from, Clock::wallClock(QDate(2101, 1, 1)), 1).value(0);
+                        ASSERT_EQ(RecurrenceRule::firstStartFrom(p, from).value_or(QDateTime()), next)
+                            << RecurrenceRule::ruleText(p).constData();
+                    }
+                }
+            }
+        }
+    }
 }

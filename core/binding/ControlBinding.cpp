@@ -503,11 +503,13 @@ QString refusalOf(QWidget* control, const clsTag& tag, const Recordset* record) 
     const QString caption = fieldCaption(control, tag);
     if (const auto* date = qobject_cast<const DateInput*>(control))
         return date->holdsValue() ? QString()
-                                  : refusalText("Bitte geben Sie im Feld \"%1\" ein gültiges Datum ein "
-                                                "(zum Beispiel 15.03.2026).",
-                                                "Il campo \"%1\" deve contenere una data valida "
-                                                "(ad esempio 15.03.2026).",
-                                                caption);
+               : Globales::IsTypedDateOutsideOfficeYears(date->text())
+                   ? Globales::OutsideOfficeYearsText(date->text())
+                   : refusalText("Bitte geben Sie im Feld \"%1\" ein gültiges Datum ein "
+                                 "(zum Beispiel 15.03.2026).",
+                                 "Il campo \"%1\" deve contenere una data valida "
+                                 "(ad esempio 15.03.2026).",
+                                 caption);
     if (typeLetter(tag) != u'N')
         return QString();
     const std::optional<QString> typed = typedText(control);

@@ -1,24 +1,28 @@
 #include "core/db/CompanyDatabaseCreation.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/DbErrors.h"
 #include "core/db/JetAlterTable.h"
 #include "core/db/SchemaUpgrade.h"
 #include "core/db/SqliteConnection.h"
 #include "core/ui/clsErrHandler.h"
-#include "core/base/ProcessValues.h"
 #include "core/util/OwnTemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sqlite3.h>
 
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
 #include <windows.h>
@@ -43,6 +47,38 @@ QString creationText(const char* german, const char* italian) {
 // creation that was killed.
 QString temporaryPathBeside(const QString& path) {
     return OwnTemporaryFiles::beside(path, QStringLiteral("neu"));
+}
+
+// The files found to be complete company databases, each by the file it was
+// (device and inode) and the schema's change counter. The start asks about
+// its database many times, and reading the whole schema (every table's
+// definition) for each answer cost a sixth of the start; the counter is read
+// from the file's header alone. A restored file is another file, and any
+// change of tables moves the counter: both are looked at in full again.
+struct KnownDatabase {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 schemaVersion = -1;
+    bool operator==(const KnownDatabase&) const = default;
+};
+
+QMutex knownDatabasesMutex;
+QHash<QString, KnownDatabase>& knownDatabases() {
+    static QHash<QString, KnownDatabase> known;
+    return known;
+}
+
+// The file a path names now; nullopt where the system cannot tell.
+std::optional<KnownDatabase> fileIdentity(const QString& path) {
+#if defined(Q_OS_UNIX)
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return KnownDatabase{quint64(info.st_dev), quint64(info.st_ino), -1};
+#else
+    Q_UNUSED(path)
+    return std::nullopt;
+#endif
 }
 
 const char* const kSideFiles[] = {"-wal", "-shm", "-journal"};
@@ -266,22 +302,43 @@ CompanyDatabaseCreation::FileState CompanyDatabaseCreation::inspect(const QStrin
         rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     }
     sqlite3_busy_timeout(db, 20000);
-    sqlite3_stmt* statement = nullptr;
-    int tables = -1;
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(
-            db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'fs'", -1,
-            &statement, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(statement);
-        if (rc == SQLITE_ROW) {
-            tables = sqlite3_column_int(statement, 0);
-            rc = SQLITE_OK;
+    // One number read through SQLite: the pragma reads the header, not the
+    // schema. -1 when the statement fails (rc tells why).
+    const auto readNumber = [&](const char* sql) -> qint64 {
+        sqlite3_stmt* statement = nullptr;
+        qint64 number = -1;
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(statement);
+            if (rc == SQLITE_ROW) {
+                number = sqlite3_column_int64(statement, 0);
+                rc = SQLITE_OK;
+            }
         }
+        sqlite3_finalize(statement);
+        return number;
+    };
+    std::optional<KnownDatabase> identity = fileIdentity(path);
+    if (identity)
+        identity->schemaVersion = readNumber("PRAGMA schema_version");
+    bool known = false;
+    if (rc == SQLITE_OK && identity) {
+        const QMutexLocker lock(&knownDatabasesMutex);
+        known = knownDatabases().value(path) == *identity;
     }
+    const qint64 tables =
+        known ? 1
+              : readNumber("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'fs'");
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    sqlite3_finalize(statement);
     sqlite3_close_v2(db);
+    {
+        const QMutexLocker lock(&knownDatabasesMutex);
+        if (rc == SQLITE_OK && tables >= 1 && identity)
+            knownDatabases().insert(path, *identity);
+        else
+            knownDatabases().remove(path);
+    }
     if (rc != SQLITE_OK) {
         if ((rc & 0xff) == SQLITE_NOTADB)
             return describe(FileState::NotADatabase,

@@ -36,6 +36,11 @@ Globales::KesaImport& installedKesaImport() {
     return import;
 }
 
+Globales::KesaQuestion& installedKesaQuestion() {
+    static Globales::KesaQuestion question;
+    return question;
+}
+
 QString failureReport(const QStringList& failures) {
     return startText("Beim Aktualisieren der Datenbank sind Fehler aufgetreten:",
                      "Errori durante l'aggiornamento della banca dati:") +
@@ -223,7 +228,8 @@ bool DBVersionAktuell() {
 
 QString DatenbankAktualisieren() {
     SchemaUpgrade upgrade;
-    const QString text = upgrade.run(KesaDatenAktualisieren);
+    const QString text =
+        upgrade.run(KesaDatenAktualisieren, SchemaUpgrade::Mode::Menu, KesaDatenAktualisierenFragen);
     const QStringList failures = upgrade.unexpectedFailures();
     if (!failures.isEmpty())
         WriteLog(failureReport(failures), 2);
@@ -248,7 +254,7 @@ bool DatenbankBeimStartAktualisieren() {
     }
     if (upgrade.databaseIsCurrent())
         return false;
-    upgrade.run(KesaDatenAktualisieren, SchemaUpgrade::Mode::Start);
+    upgrade.run(KesaDatenAktualisieren, SchemaUpgrade::Mode::Start, KesaDatenAktualisierenFragen);
     if (!upgrade.stopReason().isEmpty()) {
         ShowMessage(startText("Die Datenbank konnte nicht aktualisiert werden:\r\n%1\r\n\r\nEs wurde nichts "
                               "verändert; die Aktualisierung wird beim nächsten Start wiederholt.",
@@ -302,6 +308,14 @@ void KesaDatenAktualisieren(qint16 version, Connection* connection) {
 
 void SetKesaDatenAktualisieren(KesaImport import) {
     installedKesaImport() = std::move(import);
+}
+
+bool KesaDatenAktualisierenFragen(qint16 version) {
+    return installedKesaQuestion() ? installedKesaQuestion()(version) : true;
+}
+
+void SetKesaDatenAktualisierenFragen(KesaQuestion question) {
+    installedKesaQuestion() = std::move(question);
 }
 
 } // namespace Globales

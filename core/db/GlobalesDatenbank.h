@@ -49,5 +49,12 @@ bool EnsureCompanyDatabase();
 void KesaDatenAktualisieren(qint16 version, Connection* connection = nullptr);
 using KesaImport = std::function<void(qint16 version, Connection* connection)>;
 void SetKesaDatenAktualisieren(KesaImport import);
+// Before the schema upgrade's transaction: whether the catalogue copy at
+// `version` is to be refreshed inside it (the office is asked here, never
+// while the upgrade holds the database). True until the findings subsystem
+// installs its question.
+bool KesaDatenAktualisierenFragen(qint16 version);
+using KesaQuestion = std::function<bool(qint16 version)>;
+void SetKesaDatenAktualisierenFragen(KesaQuestion question);
 
 } // namespace Globales

@@ -41,7 +41,7 @@ std::optional<double> number(sqlite3_value* v) {
             return std::nullopt;
         if (auto n = Globales::ReadNumberText(t))
             return n;
-        if (auto d = Globales::ReadDateTimeText(t))
+        if (auto d = Globales::ReadDateTimeTextOfAnyYear(t))
             return Globales::DateToSerial(*d);
         return std::nullopt;
     }
@@ -56,7 +56,7 @@ std::optional<QDateTime> dateOf(sqlite3_value* v) {
     case SQLITE_FLOAT:
         return Globales::SerialToDate(sqlite3_value_double(v));
     case SQLITE_TEXT:
-        return Globales::ReadDateTimeText(text(v).trimmed());
+        return Globales::ReadDateTimeTextOfAnyYear(text(v).trimmed());
     default:
         return std::nullopt;
     }
@@ -77,7 +77,7 @@ QVariant variant(sqlite3_value* v) {
     case SQLITE_TEXT: {
         const QString t = text(v);
         if (looksLikeIsoDate(t))
-            if (auto d = Globales::ReadDateTimeText(t))
+            if (auto d = Globales::ReadDateTimeTextOfAnyYear(t))
                 return t.size() == 10 ? QVariant(d->date()) : QVariant(*d);
         return t;
     }

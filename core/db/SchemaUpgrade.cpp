@@ -236,7 +236,8 @@ bool SchemaUpgrade::databaseIsNewer() const {
     return version && Version::compare(*version, program_) > 0;
 }
 
-QString SchemaUpgrade::run(const CatalogueImport& catalogueImport, Mode mode) {
+QString SchemaUpgrade::run(const CatalogueImport& catalogueImport, Mode mode,
+                           const CatalogueQuestion& catalogueQuestion) {
     failures_.clear();
     listRan_ = false;
     stopReason_.clear();
@@ -267,7 +268,9 @@ QString SchemaUpgrade::run(const CatalogueImport& catalogueImport, Mode mode) {
         case Start::RunList:
             break;
         }
-        runInTransaction(connection, catalogueImport, mode);
+        const bool importAgreed =
+            !catalogueImport || !catalogueQuestion || catalogueQuestion(catalogueVersionBefore(connection));
+        runInTransaction(connection, importAgreed ? catalogueImport : nullptr, mode);
         if (stopReason_.isEmpty())
             applyColumnRules(connection);
     } catch (const AppError& e) { // the database could not be opened or written at all
@@ -589,6 +592,17 @@ qint16 SchemaUpgrade::catalogueVersion(Connection& connection) {
             return static_cast<qint16>(rows->Value(0).toInt());
     } catch (const AppError& e) {
         collect(0, e.err.Description, false);
+    }
+    return 0;
+}
+
+qint16 SchemaUpgrade::catalogueVersionBefore(Connection& connection) {
+    try {
+        RecordsetPtr rows = connection.Execute(QStringLiteral("SELECT VERSION FROM KesaVersion;"));
+        if (rows && rows->IsOpen() && !rows->Eof())
+            return static_cast<qint16>(rows->Value(0).toInt());
+    } catch (const AppError&) {
+        // no catalogue copy yet
     }
     return 0;
 }

@@ -54,6 +54,11 @@ public:
     // catalogue copy (0 when it has none) and the upgrade's connection, which
     // it writes through so its rows belong to the upgrade's transaction.
     using CatalogueImport = std::function<void(qint16 version, Connection* connection)>;
+    // Asked before the upgrade's transaction begins, with the copy's version
+    // as it is then (0 when it has none or its table is not there yet):
+    // whether the catalogue import is to run. The office is asked here, so
+    // no workstation waits on the upgrade's write lock while it decides.
+    using CatalogueQuestion = std::function<bool(qint16 version)>;
 
     // The menu asks whether to run the list again on a current database; the
     // start runs it only on an older one.
@@ -90,7 +95,8 @@ public:
     // database is newer than the program, the empty text when the user
     // declines or (at start) nothing was to be done, otherwise the collected
     // error text.
-    QString run(const CatalogueImport& catalogueImport, Mode mode = Mode::Menu);
+    QString run(const CatalogueImport& catalogueImport, Mode mode = Mode::Menu,
+                const CatalogueQuestion& catalogueQuestion = nullptr);
 
     const QList<Failure>& failures() const { return failures_; }
     // The failures that are not changes already in place, one line each.
@@ -123,6 +129,8 @@ private:
     void recordVersion(Connection& connection);
     bool code2Empty(Connection& connection);
     qint16 catalogueVersion(Connection& connection);
+    // The same read quietly: before the list ran the table may be missing.
+    static qint16 catalogueVersionBefore(Connection& connection);
     void collect(int number, const QString& description, bool alreadyInPlace);
     QString collectedText() const;
     // Stops the run: the database itself failed.

@@ -509,6 +509,37 @@ constexpr Entry kStatements[] = {
     // The moment a staged handheld customer was taken over: the next run
     // leaves him alone, and his staging rows may be deleted.
     {460, u"ALTER TABLE EKK_KUNDEN ADD COLUMN Uebernommen DATE;"},
+    // Each round of results a handheld returned for a customer, kept after
+    // its staging rows are deleted: the journeyman, the customer, the
+    // signature row it came with (its key in the journeyman's file, the
+    // export's year and month, the moment), the cash the customer paid in
+    // that round, when it was staged and when taken over. An import finds a
+    // round it staged before, and the take-over books each round's cash once.
+    {461, u"CREATE TABLE EKK_RUNDE (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, KundenID LONG, GeselleID LONG NULL, EKKSignaturID LONG NULL, Jahr LONG NULL, Monat LONG NULL, Zeitpunkt DATE NULL, Barzahler LOGICAL, BezahlterBetrag DOUBLE NULL, BelegNummer TEXT(15) NULL, Eingelesen DATE NULL, Uebernommen DATE NULL);"},
+    {462, u"CREATE INDEX [KundenID] ON EKK_RUNDE (KundenID ASC);"},
+    // An immediate invoice's number came from the firm's counter: only such a
+    // number is printed again as the invoice's; any other is replaced by a
+    // drawn one, so no number reaches two invoices.
+    {470, u"ALTER TABLE AR ADD COLUMN BelegNrGezogen LOGICAL;"},
+    // Each register file of the outside findings program taken over, by
+    // its checksum, written with its services: every workstation and user
+    // knows that a file was read (reading it again would count every month
+    // once more when adding).
+    {480, u"CREATE TABLE EvidenzdateiEingelesen (ID AUTOINCREMENT CONSTRAINT PKey PRIMARY KEY, Pruefsumme TEXT(64) NULL, Dateiname TEXT(255) NULL, Zeitpunkt DATE NULL, Anzahl LONG);"},
+    {481, u"CREATE UNIQUE INDEX [Pruefsumme] ON EvidenzdateiEingelesen (Pruefsumme ASC);"},
+    // The usual texts of the payment reminder for a firm whose reminder
+    // texts were just made (a new firm): its first reminder says something.
+    // A firm that had the columns keeps what it wrote there.
+    {500, u"UPDATE FS SET ZahlungserinnerungLang = 'Wir erlauben uns, Sie an die unten angeführten offenen "
+          u"Beträge zu erinnern, und ersuchen Sie um Überweisung binnen 14 Tagen. Sollten Sie inzwischen "
+          u"bezahlt haben, betrachten Sie dieses Schreiben bitte als gegenstandslos.' WHERE "
+          u"ZahlungserinnerungLang Is Null;"},
+    {501, u"UPDATE FS SET ZahlungserinnerungKurz = 'Wir erinnern Sie freundlich an die offenen Beträge und "
+          u"ersuchen um Überweisung binnen 14 Tagen.' WHERE ZahlungserinnerungKurz Is Null;"},
+    // A new firm ticks "Kehrkartei drucken?" for its new customers, as every
+    // customer on file was ticked when the column came: otherwise the sweep
+    // documents of a new office select nobody.
+    {520, u"UPDATE FS SET KehrkarteiDrucken = true;"},
 };
 
 } // namespace
@@ -535,6 +566,8 @@ int firstValueOf(int number) {
     switch (number) {
     case 298:
         return 297;
+    case 520:
+        return 381;
     case 310:
         return 309;
     case 314:
@@ -548,6 +581,10 @@ int firstValueOf(int number) {
         return 366;
     case 370:
         return 369;
+    case 500:
+        return 296;
+    case 501:
+        return 295;
     default:
         return 0;
     }

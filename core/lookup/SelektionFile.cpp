@@ -4,6 +4,7 @@
 #include "core/lookup/CriteriaField.h"
 #include "core/lookup/CriteriaLists.h"
 #include "core/lookup/CriterionBuilder.h"
+#include "core/util/BoundedXml.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -15,6 +16,9 @@ using Globales::Lang;
 
 namespace SelektionFile {
 namespace {
+
+// A criterion's SQL is one condition in text, without elements.
+constexpr BoundedXml::Bounds kFragmentBounds{.depth = 0, .characters = 65536};
 
 const QChar VonMark(1);
 const QChar BisMark(2);
@@ -274,7 +278,9 @@ ReadResult Read(const QString& path) {
             criterion = readKriterium(xml, result.error);
             xml.skipCurrentElement();
         } else if (xml.name() == u"SQL") {
-            const QString fragment = xml.readElementText();
+            const QString fragment = BoundedXml::ElementText(xml, kFragmentBounds).value_or(QString());
+            if (xml.hasError())
+                break;
             criterion = RecogniseFragment(fragment);
             if (!criterion)
                 result.error =

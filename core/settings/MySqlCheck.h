@@ -5,7 +5,10 @@
 
 // The options dialog's tests of the MySQL server that receives the
 // appointment export: connect and count the rows of the appointment table,
-// or drop that table after asking. The settings are those shown in the dialog.
+// or drop that table after asking. The settings are those shown in the
+// dialog; the server is proven as the export proves it
+// (MySqlServerConnection), so no password goes to a server the export
+// would refuse.
 namespace MySqlCheck {
 
 struct Settings {
@@ -16,6 +19,12 @@ struct Settings {
     int port = 3306;
     QString table;
     int timeoutSeconds = 20;
+    // Refuse a connection without TLS and prove the server ("mySQLNurTLS").
+    bool nurTls = false;
+    // The certification authority of the server (a PEM file or a folder of
+    // them, "mySQLZertifikat"); named, the server is proven also without
+    // "nur TLS". Empty: the system's authorities.
+    QString zertifikat;
 };
 
 // Whether the table name may enter SQL: letters, digits and "_" only.

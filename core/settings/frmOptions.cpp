@@ -199,6 +199,10 @@ const QList<OptionsDialogField>& optionFields() {
         {10, kOptionsMySql, "mySQLDatenbank", OptK::Text, nullptr, "&Datenbank"},
         {10, kOptionsMySql, "mySQLPort", OptK::Text, "3306", "&Port (3306)"},
         {10, kOptionsMySql, "mySQLTabelleTermine", OptK::Text, "tblTermine", "&Tabellen-Name für Termine"},
+        {10, kOptionsMySql, "mySQLZertifikat", OptK::Text, nullptr,
+         "Zertifikat der Zertifizierungsstelle des Servers (Datei oder Ordner, leer: System-Zertifikate)"},
+        {10, kOptionsMySql, "mySQLNurTLS", OptK::Check, "0",
+         "Nur verschlüsselt verbinden (TLS) und den Server prüfen"},
         {10, kOptionsFtp, "FTPServer", OptK::Text, "Localhost", "&FTP-Server"},
         {10, kOptionsFtp, "FTPUser", OptK::Text, "anonymous", "FTP Us&er"},
         {10, kOptionsFtp, "FTPPasswort", OptK::Text, nullptr, "FTP Pass&wort"},
@@ -998,9 +1002,8 @@ void frmOptions::SmtpTesten() {
     Globales::ShowMessage(result.message, kOptionsInformation, kOptionsTitle);
 }
 
-namespace {
-
-MySqlCheck::Settings mySqlSettings(const std::function<QString(const char*)>& field) {
+MySqlCheck::Settings frmOptions::mySqlSettings() const {
+    const auto field = [this](const char* key) { return text(optionsUtf8(key)); };
     MySqlCheck::Settings settings;
     settings.server = field("mySQLServer");
     settings.user = field("mySQLUser");
@@ -1008,15 +1011,15 @@ MySqlCheck::Settings mySqlSettings(const std::function<QString(const char*)>& fi
     settings.database = field("mySQLDatenbank");
     settings.port = optionsWholeNumber(field("mySQLPort"), 0);
     settings.table = field("mySQLTabelleTermine");
+    settings.zertifikat = field("mySQLZertifikat").trimmed();
+    settings.nurTls = check(QStringLiteral("mySQLNurTLS"))->isChecked();
     return settings;
 }
-
-} // namespace
 
 void frmOptions::MySqlTesten() {
     Globales::MouseBusy();
     const QString message =
-        MySqlCheck::Test(mySqlSettings([this](const char* key) { return text(optionsUtf8(key)); }));
+        MySqlCheck::Test(mySqlSettings());
     Globales::MouseNormal();
     Globales::ShowMessage(message, kOptionsInformation, kOptionsTitle);
 }
@@ -1024,7 +1027,7 @@ void frmOptions::MySqlTesten() {
 void frmOptions::MySqlTabelleLoeschen() {
     Globales::MouseBusy();
     const QString message =
-        MySqlCheck::DropTable(mySqlSettings([this](const char* key) { return text(optionsUtf8(key)); }));
+        MySqlCheck::DropTable(mySqlSettings());
     Globales::MouseNormal();
     if (!message.isEmpty())
         Globales::ShowMessage(message, kOptionsInformation, kOptionsTitle);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/MySqlCheck.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QList>
@@ -98,6 +100,8 @@ private:
 
     QString text(const QString& key) const;
     QCheckBox* check(const QString& key) const;
+    // The appointment server as the dialog's fields name it.
+    MySqlCheck::Settings mySqlSettings() const;
     QLineEdit* edit(const QString& key) const;
     QComboBox* combo(const QString& key) const;
 

@@ -4,7 +4,10 @@
 #include "core/util/UnitRate.h"
 
 #include <QVariant>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -104,6 +107,39 @@ TEST(Cents, FactorsAndPercentagesAreExactOnTheirDecimalValue) {
         EXPECT_EQ(amount.dividedBy(c.factor).cents(), c.divided) << c.cents << " / " << c.factor;
     }
     EXPECT_EQ(Cents::fromCents(100).dividedBy(0.0), Cents());
+}
+
+// The checked forms give the plain forms' result, and nothing where those
+// would hold the amount at the largest one or read a factor as 0.
+TEST(Cents, CheckedProductsAndSumsRefuseWhatDoesNotFit) {
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    const struct {
+        const char* name;
+        std::optional<Cents> result;
+        std::optional<qint64> cents;
+    } cases[] = {
+        {"times", Cents::fromCents(12345).timesChecked(1.5), 18518},
+        {"percent", Cents::fromCents(-10000).percentChecked(20), -2000},
+        {"quantity 10^15 x price 10^12", Cents::fromAmount(1e15).timesChecked(1e12), std::nullopt},
+        {"past the widest product", Cents::fromCents(most).timesChecked(1e30), std::nullopt},
+        {"infinite factor", Cents::fromCents(100).timesChecked(std::numeric_limits<double>::infinity()),
+         std::nullopt},
+        {"no number", Cents::fromCents(100).percentChecked(std::nan("")), std::nullopt},
+        {"sum", Cents::sumChecked(Cents::fromCents(most - 1), Cents::fromCents(1)), most},
+        {"sum past the largest", Cents::sumChecked(Cents::fromCents(most), Cents::fromCents(1)),
+         std::nullopt},
+        {"sum past the least", Cents::sumChecked(Cents::fromCents(-most), Cents::fromCents(-2)),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.result.has_value(), c.cents.has_value()) << c.name;
+        if (c.result && c.cents) {
+            EXPECT_EQ(c.result->cents(), *c.cents) << c.name;
+        }
+    }
+    // the plain form holds the product at the largest amount, never wraps
+    EXPECT_EQ(Cents::fromCents(most).times(1e30).cents(), most);
+    EXPECT_EQ(Cents::fromCents(-most).times(1e30).cents(), std::numeric_limits<qint64>::min());
 }
 
 TEST(Cents, FieldValuesAndText) {

@@ -233,6 +233,28 @@ TEST_F(CompanyDatabaseStartTest, AFileThatIsNoCompanyDatabaseIsLeftUntouched) {
     }
 }
 
+// The start asks about its database many times and is answered from what it
+// found before; a file that changed since is looked at anew.
+TEST_F(CompanyDatabaseStartTest, AKnownCompanyDatabaseThatChangedIsLookedAtAnew) {
+    using State = CompanyDatabaseCreation::FileState;
+    const QString copy = env.file(QStringLiteral("Kopie.db"));
+    ASSERT_TRUE(QFile::copy(freshDatabase(), path()));
+    ASSERT_TRUE(QFile::copy(freshDatabase(), copy));
+    EXPECT_EQ(CompanyDatabaseCreation::inspect(path()), State::CompanyDatabase);
+    EXPECT_EQ(CompanyDatabaseCreation::inspect(path()), State::CompanyDatabase);
+    {
+        SqliteConnection connection(path());
+        DbTest::run(connection, {"DROP TABLE FS"});
+    }
+    EXPECT_EQ(CompanyDatabaseCreation::inspect(path()), State::Incomplete);
+
+    EXPECT_EQ(CompanyDatabaseCreation::inspect(copy), State::CompanyDatabase);
+    write(env.file(QStringLiteral("Fremd.db")), QByteArray(4096, 'x'));
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(QFile::rename(env.file(QStringLiteral("Fremd.db")), copy));
+    EXPECT_EQ(CompanyDatabaseCreation::inspect(copy), State::NotADatabase);
+}
+
 TEST_F(CompanyDatabaseStartTest, AfterAnExplicitYesANewDatabaseReplacesTheBadFileWhichIsKept) {
     write(path(), "kein Datenbankinhalt");
     interaction().answerMessage(MsgResult::Yes);
@@ -330,7 +352,7 @@ TEST_F(CompanyDatabaseStartTest, ProgressCountsTheStatementsAndDropsOfOneTableRu
     Globales::DatenbankBeimStartAktualisieren();
     SchemaUpgrade::SetProgressFactory(nullptr);
     ASSERT_GE(steps.size(), 3);
-    const int statements = SchemaUpgradeList::statements().last().number;
+    const int statements = int(SchemaUpgradeList::statements().size());
     EXPECT_EQ(steps.first(), -statements);
     EXPECT_EQ(steps.last(), statements);
     EXPECT_TRUE(std::is_sorted(steps.begin() + 1, steps.end()));

@@ -126,6 +126,11 @@ TEST_F(DocumentTemplates, BrokenTemplatesGiveAMessageAndNoDocument) {
         QByteArray content; // empty: no file at all
         QString message;
     };
+    const QByteArray deep =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:body>" +
+        QByteArray("<w:p>").repeated(200000) + QByteArray("</w:p>").repeated(200000) +
+        "</w:body></w:document>";
     const QByteArray noEnd =
         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
         "<w:body><w:p><w:bookmarkStart w:id=\"0\" w:name=\"Name\"/></w:p></w:body></w:document>";
@@ -135,6 +140,7 @@ TEST_F(DocumentTemplates, BrokenTemplatesGiveAMessageAndNoDocument) {
         {QStringLiteral("OhneXml.docx"), "<w:document", QStringLiteral("kein gültiges Word-Dokument")},
         {QStringLiteral("OhneEnde.docx"), noEnd,
          QStringLiteral("Textmarke 'Name' der Vorlage hat kein Ende")},
+        {QStringLiteral("Tief.docx"), deep, QStringLiteral("mehr als 512 Ebenen tief verschachtelt")},
     };
     for (const Case& c : cases) {
         interaction().clear();
@@ -186,6 +192,62 @@ TEST_F(DocumentTemplates, NamespacesOfWordProcessorExtensionsSurviveTheFilling) 
     EXPECT_TRUE(root.contains(QStringLiteral("mc:Ignorable=\"w14\"")));
     EXPECT_TRUE(filled.contains(QStringLiteral("w14:paraId=\"1A2B3C4D\"")));
     EXPECT_TRUE(filled.contains(QStringLiteral(">0815</w:t>")));
+}
+
+// Lines of unused slots go with their text: a table row or paragraph that
+// holds only their bookmarks. A line with any other bookmark stays, as do a
+// bookmark running on into the next paragraph and a table's last row. A
+// document no program here opens is said with its place.
+TEST_F(DocumentTemplates, UnusedSlotLinesAreLeftOutAndAnUnopenedDocumentIsSaid) {
+    const auto mark = [](int id, const char* name) {
+        return QStringLiteral("<w:bookmarkStart w:id=\"%1\" w:name=\"%2\"/><w:r><w:t>x</w:t></w:r>"
+                              "<w:bookmarkEnd w:id=\"%1\"/>")
+            .arg(id)
+            .arg(QString::fromLatin1(name));
+    };
+    const auto row = [&](const char* label, int id, const char* name) {
+        return QStringLiteral(
+                   "<w:tr><w:tc><w:p><w:r><w:t>%1</w:t></w:r></w:p></w:tc><w:tc><w:p>%2</w:p></w:tc></w:tr>")
+            .arg(QString::fromLatin1(label), mark(id, name));
+    };
+    const QString body =
+        QStringLiteral("<w:tbl>") + row("Fang eins", 1, "Fang01_Bez") + row("Fang zwei", 2, "Fang02_Bez") +
+        row("Fang drei", 3, "Fang03_Bez") + QStringLiteral("</w:tbl>") + QStringLiteral("<w:tbl>") +
+        row("Allein", 4, "Fang02_Nr") + QStringLiteral("</w:tbl>") +
+        QStringLiteral("<w:p><w:r><w:t>Mangel eins </w:t></w:r>") + mark(5, "Mangel01_b") +
+        QStringLiteral("</w:p>") + QStringLiteral("<w:p><w:r><w:t>Mangel zwei </w:t></w:r>") +
+        mark(6, "Mangel02_b") + mark(7, "Mangel02_c") +
+        QStringLiteral("</w:p><w:p><w:r><w:t>Gemischt </w:t></w:r>") + mark(8, "Mangel02_d") +
+        mark(9, "KNR") +
+        QStringLiteral(
+            "</w:p><w:p><w:r><w:t>Weiter </w:t></w:r><w:bookmarkStart w:id=\"10\" w:name=\"Mangel03_b\"/>"
+            "</w:p><w:p><w:bookmarkEnd w:id=\"10\"/></w:p>");
+    const QString path = env.file(QStringLiteral("Slots.docx"));
+    writePackage(path,
+                 QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/"
+                                "2006/main\"><w:body>%1</w:body></w:document>")
+                     .arg(body)
+                     .toUtf8());
+    clsWord word;
+    word.SetTemplate(path);
+    word.SetUnusedPrefixes({QStringLiteral("Fang02_"), QStringLiteral("fang03_"), QStringLiteral("Mangel02_"),
+                            QStringLiteral("Mangel03_")});
+    word.SetSpeichern(true);
+    word.SetDateiname(env.file(QStringLiteral("Slots aus.docx")));
+    interaction().answerOpenDocument(false);
+    ASSERT_TRUE(word.Briefschreibung());
+    const QString xml = QString::fromUtf8(zipEntry(word.WrittenFile(), "word/document.xml"));
+    const std::pair<const char*, bool> lines[] = {
+        {"Fang eins", true},   {"Fang zwei", false},   {"Fang drei", false}, {"Allein", true},
+        {"Mangel eins", true}, {"Mangel zwei", false}, {"Gemischt", true},   {"Weiter", true}};
+    for (const auto& [line, kept] : lines)
+        EXPECT_EQ(xml.contains(QString::fromLatin1(line)), kept) << line;
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QStringLiteral(
+                              "Das Dokument wurde unter '%1' gespeichert, ließ sich aber nicht öffnen: Auf "
+                              "diesem Rechner ist kein Programm für Word-Dokumente (.docx) eingerichtet.")
+                              .arg(QDir::toNativeSeparators(word.WrittenFile()))});
 }
 
 TEST_F(DocumentTemplates, CollectedNamesAreCutReplacedAndListed) {

@@ -31,15 +31,16 @@ TEST_F(ErrHandlerTest, TitleAndTextFollowNumberAndSource) {
     const Case cases[] = {
         {-2147217900, "clsDatabase", QStringLiteral("Datenbankfehler"),
          QStringLiteral("Auslöser: clsDatabase\r\nBeschreibung: kaputt\r\nFehlernummer: -2147217900")},
-        {-2147217920, "List&Label", QStringLiteral("Datenbankfehler"),
-         QStringLiteral("Auslöser: List&Label")},
+        {-2147217920, "Druck", QStringLiteral("Datenbankfehler"), QStringLiteral("Auslöser: Druck")},
         {-2147467259, "clsDatabase", QStringLiteral("Datenbankfehler"), QStringLiteral("-2147467259")},
-        {-5, "List&Label 12", QStringLiteral("List&Label-Fehler"),
+        {-5, "Druck Liste", QStringLiteral("Druckfehler"),
          QStringLiteral(
-             "Ein List&Label-Fehler ist aufgetreten. \r\nAuslöser: List&Label 12\r\nBeschreibung: ") +
+             "Beim Drucken ist ein Fehler aufgetreten.\r\nAuslöser: Druck Liste\r\nBeschreibung: ") +
              ReportEngineErrorTexts::text(-5) + QStringLiteral("\r\nFehlernummer: -5")},
-        {-77, "List&Label", QStringLiteral("List&Label-Fehler"), QStringLiteral("Beschreibung: kaputt\r\n")},
-        {-5, "list&label", QStringLiteral("Allgemeiner Fehler"),
+        {-77, "Druck", QStringLiteral("Druckfehler"),
+         QStringLiteral("Beschreibung: kaputt\r\nFehlernummer: -77")},
+        {-5, "Drucker", QStringLiteral("Allgemeiner Fehler"), QStringLiteral("Ein Fehler ist aufgetreten. ")},
+        {-5, "List&Label", QStringLiteral("Allgemeiner Fehler"),
          QStringLiteral("Ein Fehler ist aufgetreten. ")},
         {5, "frmX", QStringLiteral("Ungültiger Prozeduraufruf"),
          QStringLiteral(
@@ -97,13 +98,25 @@ TEST_F(ErrHandlerTest, DatabaseMessageFollowsTheLanguage) {
     EXPECT_TRUE(interaction().requests().first().text.contains(QStringLiteral("Origine: s")));
 }
 
+TEST_F(ErrHandlerTest, PrintErrorsFollowTheLanguage) {
+    Globales::AktuelleSprache = 1;
+    clsErrHandler::Report(
+        clsErrObject{-77, QStringLiteral("kaputt"), clsErrHandler::PrintSource("Liste"), 0});
+    Globales::AktuelleSprache = 0;
+    ASSERT_EQ(interaction().requests().size(), 1);
+    EXPECT_EQ(interaction().requests().first().title,
+              Globales::MessageCaption(QStringLiteral("Errore di stampa")));
+    EXPECT_EQ(interaction().requests().first().text,
+              QString::fromUtf8("Si è verificato un errore durante la stampa.\r\nOrigine: Druck Liste\r\n"
+                                "Descrizione: kaputt\r\nNumero errore: -77"));
+}
+
 TEST(ErrorTextsTest, ReportEngineAndSystemTexts) {
     EXPECT_EQ(ReportEngineErrorTexts::text(-99),
               QStringLiteral("Der Ausdruck wurde vom Benutzer abgebrochen!"));
     EXPECT_EQ(ReportEngineErrorTexts::text(-77, QStringLiteral("eigener Fehler")),
               QStringLiteral("eigener Fehler"));
-    EXPECT_TRUE(
-        ReportEngineErrorTexts::text(-50).startsWith(QStringLiteral("Ein unbekannter List&Label-Fehler")));
+    EXPECT_TRUE(ReportEngineErrorTexts::text(-50).startsWith(QStringLiteral("Ein unbekannter Druckfehler")));
     EXPECT_FALSE(Globales::SystemErrorText(ENOENT).isEmpty());
     EXPECT_TRUE(Globales::SystemErrorText(987654).isEmpty());
 }

@@ -89,6 +89,8 @@ TEST_F(RowsetXmlTest, FilesThatAreNoRowsetOrHoldBadValuesAreRefused) {
         {"a number that is none", badNumber},
         {"a date that is none", badDate},
         {"cut off within the rows", good.left(good.indexOf("RGRechNr=\"2\"") + 5)},
+        {"nested 200,000 deep",
+         "<xml>" + QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000) + "</xml>"},
     };
     for (const auto& c : cases) {
         QBuffer in;

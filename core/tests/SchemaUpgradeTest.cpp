@@ -229,6 +229,11 @@ TEST_F(SchemaUpgradeTest, FreshDatabaseHoldsTheSeedsAndTheFirmRow) {
     EXPECT_EQ(query("SELECT COUNT(*), SUM(ID = Stelle) FROM DSCODE2"), "10|10");
     EXPECT_EQ(query("SELECT ID, Behoerdenummer, Behoerdename FROM Behoerde"), "1|1|[Keine]");
     EXPECT_EQ(query("SELECT ID, gruppenummer, gruppename FROM MangelGruppe"), "0|1|[Keine Zuordnung]");
+    // A new firm's letters have texts for every level and the reminder.
+    EXPECT_EQ(
+        query("SELECT Left(Mahntext1Lang, 18), Left(Mahntext3Kurz, 15), Left(ZahlungserinnerungLang, 18), "
+              "Left(ZahlungserinnerungKurz, 13) FROM FS"),
+        QString::fromUtf8("Bei der Durchsicht|Letzte Mahnung:|Wir erlauben uns, |Wir erinnern "));
     EXPECT_EQ(query("SELECT Major, Minor, Revision FROM DBVersion"),
               QStringLiteral("%1|%2|%3")
                   .arg(SchemaUpgrade::programVersion().major)
@@ -305,13 +310,26 @@ TEST_F(SchemaUpgradeTest, OldDatabaseKeepsItsRows) {
 TEST_F(SchemaUpgradeTest, FirstValuesAreSetOnlyInTheRunThatAddsTheColumn) {
     createFresh();
     run({"INSERT INTO DS (KNR, KehrkarteiDrucken) VALUES ('1', False)", "INSERT INTO AR (BelegNr) VALUES (1)",
-         "INSERT INTO GS (Geselle_Nummer) VALUES (8)", "INSERT INTO BefundAnlage (AnlageNummer) VALUES (1)"});
+         "INSERT INTO GS (Geselle_Nummer) VALUES (8)", "INSERT INTO BefundAnlage (AnlageNummer) VALUES (1)",
+         "UPDATE FS SET ZahlungserinnerungLang = Null, ZahlungserinnerungKurz = Null"});
     upgradeAgain();
     EXPECT_EQ(query("SELECT KehrkarteiDrucken, BehoerdeID FROM DS"), "0|<null>");
+    // A firm that emptied its reminder texts keeps them empty.
+    EXPECT_EQ(query("SELECT ZahlungserinnerungLang, ZahlungserinnerungKurz FROM FS"), "<null>|<null>");
     // Yes/No columns added without a first value hold False, never Null.
     EXPECT_EQ(query("SELECT Bankeinzugsvermerk FROM AR"), "0");
     EXPECT_EQ(query("SELECT EKKPfad FROM GS"), "<null>");
     EXPECT_EQ(query("SELECT AnlageInBetrieb, AnlageAbgasmessung FROM BefundAnlage"), "0|0");
+}
+
+// A new firm ticks the sweep card for its new customers; a firm that
+// chose otherwise keeps its choice through later upgrades.
+TEST_F(SchemaUpgradeTest, ANewFirmPrintsTheSweepCardOfNewCustomers) {
+    createFresh();
+    EXPECT_EQ(query("SELECT KehrkarteiDrucken FROM FS"), "-1");
+    run({"UPDATE FS SET KehrkarteiDrucken = False"});
+    upgradeAgain();
+    EXPECT_EQ(query("SELECT KehrkarteiDrucken FROM FS"), "0");
 }
 
 TEST_F(SchemaUpgradeTest, Code2SeedsAreWrittenOnlyIntoAnEmptyTable) {

@@ -186,6 +186,45 @@ TEST_F(ValidatorsTest, NumericAndDateBoxes) {
     EXPECT_FALSE(Globales::ValidateDateField(emptyDate, true));
 }
 
+// The one date reader takes the years an office works in and the empty zero
+// date, in every form it reads; a year beyond them is refused and said so.
+TEST_F(ValidatorsTest, DatesOutsideTheOfficesYearsAreRefused) {
+    const struct {
+        const char* text;
+        QDate read; // invalid: refused
+    } cases[] = {
+        {"01.01.1900", {1900, 1, 1}},
+        {"31.12.2100", {2100, 12, 31}},
+        {"30.12.1899", {1899, 12, 30}},
+        {"1899-12-30 10:30:00", {1899, 12, 30}},
+        {"10:30", {1899, 12, 30}},
+        {"15.3.26", {2026, 3, 15}},
+        {"31.12.1899", {}},
+        {"01.01.2101", {}},
+        {"01.01.0001", {}},
+        {"1.1.100", {}},
+        {"31.12.9999", {}},
+        {"9999-12-31", {}},
+        {"0100-01-01 08:00", {}},
+        {"01.01.99999", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto moment = Globales::ReadDateTimeText(QString::fromLatin1(c.text));
+        EXPECT_EQ(moment ? moment->date() : QDate(), c.read);
+        EXPECT_EQ(Globales::IsOfficeDate(c.read), c.read.isValid());
+    }
+    EXPECT_FALSE(Globales::ReadTypedDate(QStringLiteral("01010001")));
+    EXPECT_TRUE(Globales::IsTypedDateOutsideOfficeYears(QStringLiteral("01010001")));
+    EXPECT_FALSE(Globales::IsTypedDateOutsideOfficeYears(QStringLiteral("31.02.2026")));
+    EXPECT_FALSE(Globales::ReadDateTime(QVariant(QStringLiteral("9999-12-31"))));
+
+    RecordingBox box("31.12.9999");
+    EXPECT_TRUE(Globales::ValidateDateField(box));
+    EXPECT_EQ(box.status,
+              QString::fromUtf8("Das Datum \"31.12.9999\" liegt außerhalb der Jahre 1900 bis 2100."));
+}
+
 TEST_F(ValidatorsTest, LineEditBoxColoursTheEditAndWritesTheStatusBar) {
     QMainWindow window;
     auto* edit = new QLineEdit(&window);

@@ -1,5 +1,6 @@
 #include "core/tools/DocxDocument.h"
 
+#include "core/util/BoundedXml.h"
 #include "core/util/RtfConverter.h"
 
 #include <QColor>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -26,6 +28,11 @@ const QByteArray kDocumentType = "wordprocessingml.document.main+xml";
 QString notADocument(const QString& path) {
     return QStringLiteral("Die Vorlage '%1' ist kein gültiges Word-Dokument (.docx/.dotx).").arg(path);
 }
+
+// Word nests a paragraph in a table cell some ten levels deep, and tables in
+// tables a few levels more each. The tree of a document far deeper than that
+// takes minutes to build and overflows the stack when it is freed.
+constexpr int kMostDocumentLevels = 512;
 
 } // namespace
 
@@ -301,9 +308,13 @@ bool DocxDocument::load(const QString& path, QString* error) {
     }
     const bool read = readArchive(archive, entries_);
     zip_discard(archive);
-    if (!read || !parsedDocument()) {
+    const QString tooDeep =
+        read ? BoundedXml::DepthRefusal(entry(kDocumentPart), kMostDocumentLevels) : QString();
+    if (!read || !tooDeep.isEmpty() || !parsedDocument()) {
         entries_.clear();
-        *error = notADocument(path);
+        *error = tooDeep.isEmpty()
+                     ? notADocument(path)
+                     : QStringLiteral("Die Vorlage '%1' kann nicht gelesen werden: %2").arg(path, tooDeep);
         return false;
     }
     return true;
@@ -405,6 +416,89 @@ bool DocxDocument::fillBookmark(const QString& name, const QList<RunSpec>& runs,
         end.parentNode().insertBefore(runOf(doc, spec, keptFormat), end);
     changed_ = true;
     return true;
+}
+
+namespace {
+
+// Whether the block holds bookmarks, each starting and ending inside it, and
+// all of them unused.
+bool onlyUnusedBookmarks(const QDomElement& block, const std::function<bool(const QString&)>& unused) {
+    const QDomNodeList starts = block.elementsByTagNameNS(kW, QStringLiteral("bookmarkStart"));
+    const QDomNodeList ends = block.elementsByTagNameNS(kW, QStringLiteral("bookmarkEnd"));
+    if (starts.isEmpty() || starts.count() != ends.count())
+        return false;
+    QSet<QString> ids;
+    for (int i = 0; i < starts.count(); ++i) {
+        const QDomElement start = starts.at(i).toElement();
+        if (!unused(start.attributeNS(kW, QStringLiteral("name"))))
+            return false;
+        ids.insert(start.attributeNS(kW, QStringLiteral("id")));
+    }
+    for (int i = 0; i < ends.count(); ++i)
+        if (!ids.contains(ends.at(i).toElement().attributeNS(kW, QStringLiteral("id"))))
+            return false;
+    return true;
+}
+
+// The elements of that name, taken before any is removed.
+QList<QDomElement> elementsNamed(QDomDocument& doc, const QString& localName) {
+    const QDomNodeList nodes = doc.elementsByTagNameNS(kW, localName);
+    QList<QDomElement> elements;
+    elements.reserve(nodes.count());
+    for (int i = 0; i < nodes.count(); ++i)
+        elements.append(nodes.at(i).toElement());
+    return elements;
+}
+
+int childrenNamed(const QDomNode& parent, const QString& localName) {
+    int count = 0;
+    for (QDomElement child = parent.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        count += child.localName() == localName;
+    return count;
+}
+
+// Not inside a row removed before.
+bool inDocument(const QDomNode& node) {
+    QDomNode top = node;
+    while (!top.parentNode().isNull())
+        top = top.parentNode();
+    return top.isDocument();
+}
+
+// Removed only where its parent keeps one of its kind (a table a row, a
+// cell a paragraph) and it is still in the document.
+bool removeKeepingOne(QDomElement& element) {
+    QDomNode parent = element.parentNode();
+    if (!inDocument(element) || childrenNamed(parent, element.localName()) < 2)
+        return false;
+    parent.removeChild(element);
+    return true;
+}
+
+} // namespace
+
+int DocxDocument::removeBlocksOf(const std::function<bool(const QString& bookmark)>& unused) {
+    QDomDocument* doc = parsedDocument();
+    if (!doc)
+        return 0;
+    int removed = 0;
+    for (QDomElement& row : elementsNamed(*doc, QStringLiteral("tr")))
+        if (onlyUnusedBookmarks(row, unused) && removeKeepingOne(row))
+            ++removed;
+    for (QDomElement& paragraph : elementsNamed(*doc, QStringLiteral("p"))) {
+        if (!onlyUnusedBookmarks(paragraph, unused))
+            continue;
+        const bool inCell = paragraph.parentNode().localName() == QLatin1String("tc");
+        if (inCell) {
+            removed += removeKeepingOne(paragraph);
+        } else if (inDocument(paragraph)) {
+            paragraph.parentNode().removeChild(paragraph);
+            ++removed;
+        }
+    }
+    if (removed > 0)
+        changed_ = true;
+    return removed;
 }
 
 bool DocxDocument::save(const QString& path, QString* error) const {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 // A word-processor document (.docx or .dotx) held in memory: the entries of
@@ -35,6 +36,14 @@ public:
     // The same with the formatted runs of an RTF text (paragraphs become
     // line breaks).
     bool setBookmarkRtf(const QString& name, const QString& rtf, QString* error);
+
+    // Removes every table row and every paragraph of the main part that
+    // holds bookmarks, each starting and ending inside it, and only
+    // bookmarks whose names `unused` accepts (with the text around them: a
+    // list line of an unused slot goes as a whole). A table that would lose
+    // its last row keeps it, and so does a cell its last paragraph. Returns
+    // how many rows and paragraphs went.
+    int removeBlocksOf(const std::function<bool(const QString& bookmark)>& unused);
 
     // Writes the package as a .docx (a template's content type becomes that
     // of a document). False with a message when the file cannot be written;

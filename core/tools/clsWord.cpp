@@ -1,12 +1,14 @@
 #include "core/tools/clsWord.h"
 
-#include "core/tools/DocxDocument.h"
-#include "core/ui/Interaction.h"
-#include "core/ui/clsErrHandler.h"
 #include "core/base/AppPath.h"
 #include "core/base/Clock.h"
 #include "core/base/LangText.h"
+#include "core/tools/DocxDocument.h"
+#include "core/ui/Interaction.h"
+#include "core/ui/ShowMessage.h"
+#include "core/ui/clsErrHandler.h"
 #include "core/util/FileNames.h"
+#include "core/util/RtfConverter.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/clsMousepointer.h"
 
@@ -23,6 +25,12 @@ const QString kWordSource = QStringLiteral("clsWord");
 bool isRtfBookmark(const QString& name) {
     return name.compare(QLatin1String("Firmenstamm_Befundkopf"), Qt::CaseInsensitive) == 0 ||
            name.compare(QLatin1String("Firmenstamm_Befundfuss"), Qt::CaseInsensitive) == 0;
+}
+
+// Formatted text goes in as its runs; plain text there keeps the
+// template's format, as in every other bookmark.
+bool writesRtf(const QString& name, const QString& text) {
+    return isRtfBookmark(name) && RtfConverter::isRtf(text);
 }
 
 // A print the office suite did not take: the caller must not go on as if
@@ -122,7 +130,7 @@ QString clsWord::textFor(const QString& bookmark) const {
 
 bool clsWord::UpdateBookmark(DocxDocument& document, const QString& name, const QString& text) {
     QString ignored;
-    return isRtfBookmark(name) ? document.setBookmarkRtf(name, text, &ignored)
+    return writesRtf(name, text) ? document.setBookmarkRtf(name, text, &ignored)
                                : document.setBookmarkText(name, text, &ignored);
 }
 
@@ -136,10 +144,17 @@ bool clsWord::Briefschreibung(bool print, int copies, bool collate) {
         clsErrHandler::Report(AppError(kDocumentError, error, kWordSource));
         return false;
     }
+    if (!unusedPrefixes_.isEmpty())
+        document.removeBlocksOf([this](const QString& bookmark) {
+            for (const QString& prefix : std::as_const(unusedPrefixes_))
+                if (bookmark.startsWith(prefix, Qt::CaseInsensitive))
+                    return true;
+            return false;
+        });
     for (const QString& bookmark : document.bookmarkNames()) {
         QString text = textFor(bookmark);
         text = text.isEmpty() ? QStringLiteral(" ") : text.replace(QStringLiteral("''"), QStringLiteral("'"));
-        if (isRtfBookmark(bookmark) ? !document.setBookmarkRtf(bookmark, text, &error)
+        if (writesRtf(bookmark, text) ? !document.setBookmarkRtf(bookmark, text, &error)
                                     : !document.setBookmarkText(bookmark, text, &error)) {
             clsErrHandler::Report(AppError(kDocumentError, error, kWordSource));
             return false;
@@ -162,8 +177,14 @@ bool clsWord::Briefschreibung(bool print, int copies, bool collate) {
             if (!printed(target))
                 return false;
         }
-    } else {
-        Interaction::current().openDocument(target);
+    } else if (!Interaction::current().openDocument(target)) {
+        const LangText text{
+            "Das Dokument wurde unter '%1' gespeichert, ließ sich aber nicht öffnen: Auf diesem "
+            "Rechner ist kein Programm für Word-Dokumente (.docx) eingerichtet.",
+            "Il documento è stato salvato in '%1' ma non è stato possibile aprirlo: su questo "
+            "computer non è configurato alcun programma per i documenti Word (.docx)."};
+        Globales::ShowMessage(text.text().arg(QDir::toNativeSeparators(target)), MsgStyle::Exclamation,
+                              QStringLiteral("Ruvol 7100"));
     }
     return true;
 }

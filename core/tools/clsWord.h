@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <utility>
 
@@ -24,8 +25,9 @@ public:
 
     // Fills the template and writes the document (to Dateiname when
     // Speichern is set, else to a file in the temporary folder); then prints
-    // it (print or Drucken, copies times) or opens it. False after the error
-    // was reported.
+    // it (print or Drucken, copies times) or opens it; a document no program
+    // here can open is said, naming where it lies. False after the error was
+    // reported.
     bool Briefschreibung(bool print = false, int copies = 1, bool collate = true);
 
     // Stores the text under the first 40 characters of the name; a later
@@ -40,10 +42,15 @@ public:
     // ".doc" becomes ".docx".
     void SetDateiname(const QString& path);
     void SetSpeichern(bool save) { speichern_ = save; }
+    // Bookmarks of unused list slots ("Fang02_", ...): a paragraph or table
+    // row that holds only such bookmarks is left out of the document, with
+    // the text around them.
+    void SetUnusedPrefixes(const QStringList& prefixes) { unusedPrefixes_ = prefixes; }
     void SetDrucken(bool print) { drucken_ = print; }
 
     // Writes one bookmark: the two findings header and footer names take
-    // RTF, every other name plain text. False when the bookmark could not be
+    // RTF (plain text there keeps the template's format), every other name
+    // plain text. False when the bookmark could not be
     // written.
     static bool UpdateBookmark(DocxDocument& document, const QString& name, const QString& text);
 
@@ -62,5 +69,6 @@ private:
     bool speichern_ = false;
     bool drucken_ = false;
     QList<std::pair<QString, QString>> texts_;
+    QStringList unusedPrefixes_;
     QString written_;
 };

@@ -164,6 +164,8 @@ void DateInput::display(const std::optional<QDateTime>& moment) {
 }
 
 QString DateInput::RefusalText(const QString& typed) {
+    if (Globales::IsTypedDateOutsideOfficeYears(typed))
+        return Globales::OutsideOfficeYearsText(typed);
     return QString::fromUtf8(Globales::Lang("\"%1\" ist kein gültiges Datum. Bitte geben Sie das Datum "
                                             "in der Form TT.MM.JJJJ ein (zum Beispiel 15.03.2026).",
                                             "\"%1\" non è una data valida. Inserire la data nella forma "

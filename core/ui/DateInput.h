@@ -45,7 +45,8 @@ public:
     // answers true; refuses anything else with a message, colours the field
     // and selects its text (false).
     bool acceptInput();
-    // The message naming a text that is no date.
+    // The message naming a text that is no date, or one whose date lies
+    // outside the office's years.
     static QString RefusalText(const QString& typed);
 
     // A range's to-date never stays before its from-date: leaving the

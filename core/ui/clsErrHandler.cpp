@@ -1,5 +1,6 @@
 #include "core/ui/clsErrHandler.h"
 
+#include "core/base/ProcessValues.h"
 #include "core/expression/clsStringFunktionen.h"
 #include "core/ui/Interaction.h"
 #include "core/ui/ResourceText.h"
@@ -45,6 +46,19 @@ QString details(const clsErrObject& e, const QString& description) {
            description + kBreak + QStringLiteral("Fehlernummer: ") + QString::number(e.Number);
 }
 
+// Our own report engine prints: its errors name no outside component, and
+// read in the firm's language.
+clsErrHandler::Message printMessage(const clsErrObject& e) {
+    const QString details =
+        QString::fromUtf8(Globales::Lang("\r\nAuslöser: %1\r\nBeschreibung: %2\r\nFehlernummer: %3",
+                                         "\r\nOrigine: %1\r\nDescrizione: %2\r\nNumero errore: %3"))
+            .arg(e.Source, ReportEngineErrorTexts::text(e.Number, e.Description), QString::number(e.Number));
+    return {QString::fromUtf8(Globales::Lang("Druckfehler", "Errore di stampa")),
+            QString::fromUtf8(Globales::Lang("Beim Drucken ist ein Fehler aufgetreten.",
+                                             "Si è verificato un errore durante la stampa.")) +
+                details};
+}
+
 clsErrHandler::Message generalMessage(const clsErrObject& e) {
     return {QStringLiteral("Allgemeiner Fehler"),
             QStringLiteral("Ein Fehler ist aufgetreten. ") + details(e, e.Description) + kBreak +
@@ -74,13 +88,8 @@ std::optional<clsErrHandler::Message> clsErrHandler::MessageFor(const clsErrObje
         return std::nullopt;
     if (isDatabaseError(n))
         return Message{ResourceText::Load(9101), fillTemplate(ResourceText::Load(9102), templateValues(e))};
-    if (isReportEngineCode(n)) {
-        if (!e.Source.startsWith(QLatin1String("List&Label")))
-            return generalMessage(e);
-        return Message{QStringLiteral("List&Label-Fehler"),
-                       QStringLiteral("Ein List&Label-Fehler ist aufgetreten. ") +
-                           details(e, ReportEngineErrorTexts::text(n, e.Description))};
-    }
+    if (isReportEngineCode(n))
+        return IsPrintSource(e.Source) ? printMessage(e) : generalMessage(e);
     if (n == kInvalidCall)
         return Message{QStringLiteral("Ungültiger Prozeduraufruf"),
                        QStringLiteral("Ungültiger Prozeduraufruf") + details(e, e.Description)};
@@ -92,6 +101,17 @@ std::optional<clsErrHandler::Message> clsErrHandler::MessageFor(const clsErrObje
     if (isZipCode(n) && fromZip)
         return backupMessage(e);
     return generalMessage(e);
+}
+
+// A function rather than a constant: other files' constants are made from
+// it before this file's constants would exist.
+QString clsErrHandler::PrintSource(const char* part) {
+    const QString print = QStringLiteral("Druck");
+    return part ? print + QLatin1Char(' ') + QString::fromUtf8(part) : print;
+}
+
+bool clsErrHandler::IsPrintSource(const QString& source) {
+    return source == PrintSource() || source.startsWith(PrintSource() + QLatin1Char(' '));
 }
 
 void clsErrHandler::LastErr(const clsErrObject& error) {

@@ -31,6 +31,12 @@ public:
     };
     static std::optional<Message> MessageFor(const clsErrObject& error);
 
+    // The source of a print error: "Druck", or "Druck " and the part of the
+    // print that failed ("Druck Liste"). Errors numbered as the print
+    // engine's (-103 to -1) with such a source are shown as print errors.
+    static QString PrintSource(const char* part = nullptr);
+    static bool IsPrintSource(const QString& source);
+
 private:
     QString instanceKey_;
 };

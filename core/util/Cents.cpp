@@ -83,7 +83,29 @@ Cents fromDecimal(const std::optional<DecimalValue>& amount) {
 Cents timesDecimal(qint64 cents, const std::optional<DecimalValue>& factor, int extraScale) {
     if (!factor)
         return Cents();
-    return Cents::fromCents(saturated(scaledRounded(Wide(cents) * factor->digits, factor->scale + extraScale)));
+    Wide product = 0;
+    if (__builtin_mul_overflow(Wide(cents), factor->digits, &product)) {
+        const bool negative = (cents < 0) != (factor->digits < 0);
+        return Cents::fromCents(negative ? std::numeric_limits<qint64>::min()
+                                         : std::numeric_limits<qint64>::max());
+    }
+    return Cents::fromCents(saturated(scaledRounded(product, factor->scale + extraScale)));
+}
+
+// The same product, or nullopt when it does not fit or the factor is no
+// finite number.
+std::optional<Cents> timesDecimalChecked(qint64 cents, const std::optional<DecimalValue>& factor,
+                                         int extraScale) {
+    if (!factor)
+        return std::nullopt;
+    constexpr Wide highest = Wide(std::numeric_limits<qint64>::max());
+    Wide product = 0;
+    if (__builtin_mul_overflow(Wide(cents), factor->digits, &product))
+        return std::nullopt;
+    const Wide value = scaledRounded(product, factor->scale + extraScale);
+    if (value > highest || value < -highest)
+        return std::nullopt;
+    return Cents::fromCents(qint64(value));
 }
 
 } // namespace
@@ -140,6 +162,21 @@ Cents Cents::times(double factor) const {
 
 Cents Cents::percent(double percent) const {
     return timesDecimal(cents_, decimalValue(percent, 15), 2);
+}
+
+std::optional<Cents> Cents::timesChecked(double factor) const {
+    return timesDecimalChecked(cents_, decimalValue(factor, 15), 0);
+}
+
+std::optional<Cents> Cents::percentChecked(double percent) const {
+    return timesDecimalChecked(cents_, decimalValue(percent, 15), 2);
+}
+
+std::optional<Cents> Cents::sumChecked(Cents a, Cents b) {
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a.cents_, b.cents_, &sum))
+        return std::nullopt;
+    return Cents(sum);
 }
 
 Cents Cents::dividedBy(double divisor) const {

@@ -57,6 +57,14 @@ public:
     // amount × count, exact.
     constexpr Cents times(qint64 count) const { return Cents(cents_ * count); }
 
+    // Checked forms for amounts that come from outside (typed, stored by
+    // another program): the exact result, or nullopt where the plain forms
+    // above would hold it at the largest amount or read a factor that is no
+    // finite number as 0.
+    std::optional<Cents> timesChecked(double factor) const;
+    std::optional<Cents> percentChecked(double percent) const;
+    static std::optional<Cents> sumChecked(Cents a, Cents b);
+
     // Multiples of a step of whole cents (5: 0.05, 100: whole euros); a step
     // below 1 counts as 1. Up is a true ceiling (143.00 stays 143.00 at step
     // 100), down a floor, nearest takes halves up (towards plus).

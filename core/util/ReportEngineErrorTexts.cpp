@@ -63,8 +63,9 @@ constexpr EngineErrorText kTexts[] = {
     {-41, u"Die 16-bit Storage-API versucht, ein 32-Bit Storage-File zu lesen."},
     {-42, u"Dieser Befehl kann nur im HOSTPRINTER-Modus aufgerufen werden (z.B. LlSetPrinterInPrinterFile)."},
     {-99, u"Der Ausdruck wurde vom Benutzer abgebrochen!"},
-    {-100, u"Die von List&Label benötigten Dll's sind nicht auf dem aktuellen Stand. Bitte installieren Sie "
-           u"das Programm erneut oder fordern Sie aktuelle Dll's von Ihrem Softwarelieferanten an."},
+    {-100,
+     u"Die für den Druck benötigten Programmteile sind nicht auf dem aktuellen Stand. Bitte installieren "
+     u"Sie das Programm erneut."},
     {-101, u"Die benötigten Sprach-Dll's wurden nicht gefunden."},
     {-102, u"Sie haben ein Speicherproblem (hoffentlich kann Ihr PC wenigstens diese Fehlermeldung noch "
            u"anzeigen...). Schließen Sie nicht benötigte Programme und löschen Sie nicht benötigte Dateien "
@@ -83,9 +84,8 @@ QString text(int code, const QString& currentDescription) {
     for (const EngineErrorText& entry : kTexts)
         if (entry.code == code)
             return QString::fromUtf16(entry.text);
-    return QStringLiteral(
-        "Ein unbekannter List&Label-Fehler ist aufgetreten! Bitte notieren Sie die Fehlernummer "
-        "und wenden Sie sich an den Softwarehersteller!");
+    return QStringLiteral("Ein unbekannter Druckfehler ist aufgetreten! Bitte notieren Sie die Fehlernummer "
+                          "und wenden Sie sich an den Softwarehersteller!");
 }
 
 } // namespace ReportEngineErrorTexts

@@ -17,12 +17,16 @@ void accept(ValidatedBox& box) {
     box.setBackColor(ValidatedBox::White);
 }
 
-bool reject(ValidatedBox& box, const char* message) {
+bool reject(ValidatedBox& box, const QString& message) {
     box.beep();
     box.setBackColor(ValidatedBox::LightRed);
     box.selectAll();
-    box.setStatusText(QString::fromUtf8(message));
+    box.setStatusText(message);
     return true;
+}
+
+bool reject(ValidatedBox& box, const char* message) {
+    return reject(box, QString::fromUtf8(message));
 }
 
 QString decimalPatternFromTag(const QString& tag) {
@@ -114,7 +118,8 @@ bool ValidateDateField(ValidatedBox& box, bool allowEmpty) {
     }
     const auto moment = ReadDateTimeText(box.text());
     if (!moment)
-        return reject(box, kDateMessage);
+        return IsTypedDateOutsideOfficeYears(box.text()) ? reject(box, OutsideOfficeYearsText(box.text()))
+                                                         : reject(box, kDateMessage);
     box.setText(Format(moment->date(), QStringLiteral("dd.MM.yyyy")));
     accept(box);
     return false;

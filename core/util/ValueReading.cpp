@@ -1,6 +1,7 @@
 #include "core/util/ValueReading.h"
 
 #include "core/base/Clock.h"
+#include "core/base/ProcessValues.h"
 #include "core/util/RegionalFormats.h"
 
 #include <QVariant>
@@ -146,6 +147,66 @@ std::optional<QTime> readTime(const QString& text, qsizetype pos) {
     return time;
 }
 
+// The date reader itself, before the office's years are applied.
+std::optional<QDateTime> readDateTimeText(const QString& input) {
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const RegionalFormats& formats = RegionalFormats::current();
+    qsizetype pos = 0;
+    DateFields fields;
+    while (fields.count < 3) {
+        int value = 0, length = 0;
+        if (!readDigits(text, pos, value, length))
+            return std::nullopt;
+        if (pos < text.size() && text[pos] == QLatin1Char(':') && fields.count == 0) {
+            const auto time = readTime(text, 0);
+            if (!time)
+                return std::nullopt;
+            return wallClock(serialBase(), *time);
+        }
+        fields.parts[fields.count] = value;
+        fields.lengths[fields.count] = length;
+        ++fields.count;
+        if (pos < text.size() && isDateSeparator(text[pos], formats) && fields.count < 3) {
+            ++pos;
+            continue;
+        }
+        break;
+    }
+    if (fields.count < 2)
+        return std::nullopt;
+    const auto date = dateFromFields(fields, formats);
+    if (!date)
+        return std::nullopt;
+    // A trailing date separator ("13.12.2026.") is not a date.
+    if (pos == text.size())
+        return wallClock(*date, QTime(0, 0));
+    if (text[pos] != QLatin1Char(' ') && text[pos] != QLatin1Char('T'))
+        return std::nullopt;
+    while (pos < text.size() && (text[pos] == QLatin1Char(' ') || text[pos] == QLatin1Char('T')))
+        ++pos;
+    const auto time = readTime(text, pos);
+    if (!time)
+        return std::nullopt;
+    return wallClock(*date, *time);
+}
+
+// A typed date of digits alone as the text the date reader takes: the parts
+// in the regional order, the year with all of its digits, the others with
+// two. Any other text stays as it is.
+QString typedDateText(const QString& input) {
+    const QString text = input.trimmed();
+    const bool digitsOnly =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    if (!digitsOnly || (text.size() != 6 && text.size() != 8))
+        return text;
+    const int yearDigits = int(text.size()) - 4;
+    const bool yearFirst = RegionalFormats::current().dateOrder == RegionalFormats::DateOrder::YearMonthDay;
+    return yearFirst ? text.left(yearDigits) + u'.' + text.mid(yearDigits, 2) + u'.' + text.right(2)
+                     : text.left(2) + u'.' + text.mid(2, 2) + u'.' + text.right(yearDigits);
+}
+
 } // namespace
 
 namespace Globales {
@@ -205,64 +266,44 @@ std::optional<double> ReadNumber(const QVariant& value) {
     return number;
 }
 
+bool IsOfficeDate(const QDate& date) {
+    return date.isValid() &&
+           ((date.year() >= kFirstOfficeYear && date.year() <= kLastOfficeYear) || date == serialBase());
+}
+
+QString OutsideOfficeYearsText(const QString& date) {
+    return QString::fromUtf8(Lang("Das Datum \"%1\" liegt außerhalb der Jahre %2 bis %3.",
+                                  "La data \"%1\" non rientra negli anni dal %2 al %3."))
+        .arg(date.trimmed())
+        .arg(kFirstOfficeYear)
+        .arg(kLastOfficeYear);
+}
+
+QString OutsideOfficeYearsText(const QDate& date) {
+    return OutsideOfficeYearsText(date.toString(QStringLiteral("dd.MM.yyyy")));
+}
+
 std::optional<QDateTime> ReadDateTimeText(const QString& input) {
-    const QString text = input.trimmed();
-    if (text.isEmpty())
+    const std::optional<QDateTime> moment = readDateTimeText(input);
+    if (moment && !IsOfficeDate(moment->date()))
         return std::nullopt;
-    const RegionalFormats& formats = RegionalFormats::current();
-    qsizetype pos = 0;
-    DateFields fields;
-    while (fields.count < 3) {
-        int value = 0, length = 0;
-        if (!readDigits(text, pos, value, length))
-            return std::nullopt;
-        if (pos < text.size() && text[pos] == QLatin1Char(':') && fields.count == 0) {
-            const auto time = readTime(text, 0);
-            if (!time)
-                return std::nullopt;
-            return wallClock(serialBase(), *time);
-        }
-        fields.parts[fields.count] = value;
-        fields.lengths[fields.count] = length;
-        ++fields.count;
-        if (pos < text.size() && isDateSeparator(text[pos], formats) && fields.count < 3) {
-            ++pos;
-            continue;
-        }
-        break;
-    }
-    if (fields.count < 2)
-        return std::nullopt;
-    const auto date = dateFromFields(fields, formats);
-    if (!date)
-        return std::nullopt;
-    // A trailing date separator ("13.12.2026.") is not a date.
-    if (pos == text.size())
-        return wallClock(*date, QTime(0, 0));
-    if (text[pos] != QLatin1Char(' ') && text[pos] != QLatin1Char('T'))
-        return std::nullopt;
-    while (pos < text.size() && (text[pos] == QLatin1Char(' ') || text[pos] == QLatin1Char('T')))
-        ++pos;
-    const auto time = readTime(text, pos);
-    if (!time)
-        return std::nullopt;
-    return wallClock(*date, *time);
+    return moment;
+}
+
+std::optional<QDateTime> ReadDateTimeTextOfAnyYear(const QString& text) {
+    return readDateTimeText(text);
 }
 
 std::optional<QDateTime> ReadTypedDate(const QString& input) {
-    const QString text = input.trimmed();
-    const bool digitsOnly =
-        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
-    if (!digitsOnly || (text.size() != 6 && text.size() != 8))
-        return ReadDateTimeText(text);
-    // Digits alone: the parts in the regional order, the year with all of
-    // its digits, the others with two.
-    const int yearDigits = int(text.size()) - 4;
-    const bool yearFirst = RegionalFormats::current().dateOrder == RegionalFormats::DateOrder::YearMonthDay;
-    const QString spaced = yearFirst ? text.left(yearDigits) + u'.' + text.mid(yearDigits, 2) + u'.' +
-                                           text.right(2)
-                                     : text.left(2) + u'.' + text.mid(2, 2) + u'.' + text.right(yearDigits);
-    return ReadDateTimeText(spaced);
+    const std::optional<QDateTime> moment = readDateTimeText(typedDateText(input));
+    if (moment && !IsOfficeDate(moment->date()))
+        return std::nullopt;
+    return moment;
+}
+
+bool IsTypedDateOutsideOfficeYears(const QString& text) {
+    const std::optional<QDateTime> moment = readDateTimeText(typedDateText(text));
+    return moment && !IsOfficeDate(moment->date());
 }
 
 std::optional<QDateTime> ReadDateTime(const QVariant& value) {

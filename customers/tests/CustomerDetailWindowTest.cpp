@@ -178,7 +178,9 @@ TEST_F(CustomerDetailWindow, NewCustomerStoresNoValueNobodyEntered) {
         // the presets of a new customer: first list entries, divisor 1, dunning on, the invoice form
         // of the federal state
         {"Rechnungsformular", "1"}, {"Ortsklasse", "1"}, {"StammGeselle", "1"}, {"ZahlBedRFK", "1"},
-        {"ZahlBedArtikel", "1"}, {"BehoerdeID", "1"}, {"TE", "1"}, {"Mahnen", "-1"}};
+        {"ZahlBedArtikel", "1"}, {"BehoerdeID", "1"}, {"TE", "1"}, {"Mahnen", "-1"},
+        // a new firm prints the sweep card of every new customer
+        {"KehrkarteiDrucken", "-1"}};
     QMap<QString, QString> stored;
     RecordsetPtr row = db->GetConnection().Execute(QStringLiteral("SELECT * FROM DS WHERE KNR = '500'"));
     ASSERT_FALSE(row->Eof());
@@ -422,7 +424,8 @@ TEST_F(CustomerDetailWindow, TabCaptionsAndBalanceDisplay) {
     EXPECT_EQ(other->SSTabDS->tabText(0), "Dati anagrafici (&1)");
     EXPECT_EQ(other->combo("cmbAbrechnung")->itemText(1), "1 - Acconti");
     Globales::AktuelleSprache = 0;
-    EXPECT_EQ(other->txtSaldo->text(), "0");
+    EXPECT_EQ(other->txtSaldo->text(), "0,00");
+    EXPECT_EQ(other->lblOffenerSaldo->text(), "EUR 0,00");
     EXPECT_FALSE(other->button("SALDO")->isEnabled());
 }
 

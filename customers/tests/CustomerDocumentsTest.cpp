@@ -75,22 +75,31 @@ TEST_F(CustomerDocumentsTest, FindingsFormsKeepOrClearMissingElements) {
 }
 
 // A fault ends the reading: the entries before it stay, and the message
-// names the file and, for a key given twice, the key.
+// names the file and, for a key given twice, the key. An entry nested deep
+// or far too long is such a fault.
 TEST_F(CustomerDocumentsTest, FindingsFormsStopAtTheFirstFault) {
     const QString path = env.file("Befunde.xml");
     struct Case {
-        const char* xml;
+        QByteArray xml;
         QStringList keys;
         const char* inMessage;
     };
+    const QByteArray before = "<Befunde><Befund><Key>A</Key></Befund><Befund><Key>B</Key><Menue>";
     const Case cases[] = {
+        {before + QByteArray("<i>").repeated(200000) + QByteArray("</i>").repeated(200000) +
+             "</Menue></Befund></Befunde>",
+         {"A"},
+         "mehr als 8 Ebenen"},
+        {before + QByteArray(40000, 'x') + "</Menue></Befund></Befunde>", {"A"}, "mehr als 32768 Zeichen"},
         {"<?xml version=\"1.0\"?><!-- Formulare --><?ruvol x?><Befunde><Befund><Key>A</Key></Befund>"
          "<Befund><Key>B</Key></Befund></Befunde>",
-         {"A", "B"}, nullptr},
+         {"A", "B"},
+         nullptr},
         {"<Befunde><Befund><Key>BEFU_A</Key></Befund><Befund>", {"BEFU_A"}, "Befunde.xml"},
         {"<Befunde><Befund><Key>A</Key></Befund><Befund><Key>B</Key></Befund><Befund><Key>A</Key></Befund>"
          "<Befund><Key>C</Key></Befund></Befunde>",
-         {"A", "B"}, "'A'"},
+         {"A", "B"},
+         "'A'"},
     };
     for (const Case& c : cases) {
         writeFile(path, c.xml);
@@ -98,8 +107,9 @@ TEST_F(CustomerDocumentsTest, FindingsFormsStopAtTheFirstFault) {
         QStringList keys;
         for (const auto& form : CustomerDocuments::ReadFindingsForms(path, false, &error))
             keys << form.key;
-        EXPECT_EQ(keys, c.keys) << c.xml;
+        EXPECT_EQ(keys, c.keys) << c.xml.left(100).constData();
         if (c.inMessage) {
+            EXPECT_TRUE(error.contains(path)) << error.toStdString();
             EXPECT_TRUE(error.contains(QString::fromUtf8(c.inMessage))) << error.toStdString();
         } else {
             EXPECT_TRUE(error.isEmpty()) << error.toStdString();

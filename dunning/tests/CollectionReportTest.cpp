@@ -3,15 +3,20 @@
 #include "dunning/CollectionReport.h"
 
 #include "core/base/Clock.h"
+#include "core/base/Registry.h"
+#include "core/db/Recordset.h"
+#include "core/db/clsDatabase.h"
 #include "core/util/TextHelpers.h"
 #include "dunning/frmInkassomeldung.h"
 #include "dunning/tests/DunningFixture.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -187,6 +192,75 @@ TEST_F(CollectionReportTest, WindowReportsAndMarksOnlyTheSelectedItemsOnceTheFil
     window.lstInkasso->clearSelection();
     window.InkassomeldungErstellen();
     EXPECT_TRUE(interaction().requests().isEmpty());
+}
+
+// ---------------------------------------------------------------- two workstations
+
+const char* const kReportingWorkstation = "RUVOL_REPORTING_WORKSTATION";
+
+// Runs only as the second workstation of the test below: lists the
+// candidates, holds still at the question until told to go on, then
+// reports them into its own file.
+TEST_F(CollectionReportTest, SecondWorkstationReports) {
+    const QStringList arguments = qEnvironmentVariable(kReportingWorkstation).split('|');
+    if (arguments.size() != 2)
+        GTEST_SKIP() << "runs only as the second workstation of the report tests";
+    const QString database = arguments[0], folder = arguments[1];
+    Registry::setValue("Options\\TextBox_Values", "DBDatenquelle01", database);
+    frmInkassomeldung window;
+    ASSERT_EQ(window.lstInkasso->count(), 3);
+    interaction().answerMessageWith([folder](const QString&) {
+        SecondProcess::holdAt(folder);
+        return int(MsgResult::Yes);
+    });
+    interaction().answerFile(folder + "/second.txt");
+    window.InkassomeldungErstellen();
+    EXPECT_EQ(
+        interaction().messageTexts().last(),
+        QString::fromUtf8("Die ausgewählten Offenen Posten wurden inzwischen ausgeglichen oder von einem "
+                          "anderen Arbeitsplatz gemeldet. Es wurde keine Inkassomeldung geschrieben."));
+    EXPECT_FALSE(QFile::exists(folder + "/second.txt"));
+}
+
+// Two workstations reporting the same list at once: the items go into one
+// report and are marked once; an item settled after the list was read is
+// neither written nor marked.
+TEST_F(CollectionReportTest, TwoWorkstationsReportingAtOnceReportEachItemOnce) {
+    const long anna = addCustomer("1000", "Anna", {{"DatumLetzteMahnung", QDate(2026, 11, 1)}});
+    const qint64 first = dunnedItem(anna, 4001, {2026, 9, 1}, 100, 0, 4, {{1, {2026, 10, 1}}});
+    const qint64 settled = dunnedItem(anna, 4002, {2026, 9, 2}, 200, 0, 4, {{1, {2026, 10, 1}}});
+    const qint64 third = dunnedItem(anna, 4003, {2026, 9, 3}, 300, 0, 4, {{1, {2026, 10, 1}}});
+    const QString folder = env.file("second");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess second;
+    SecondProcess::start(second, kReportingWorkstation, db->FileName() + "|" + folder,
+                         "CollectionReportTest.SecondWorkstationReports");
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder));
+
+    frmInkassomeldung window;
+    ASSERT_EQ(window.lstInkasso->count(), 3);
+    // While the question is open, the second item is paid in full.
+    interaction().answerMessageWith([this, settled](const QString&) {
+        exec(QString("UPDATE OP SET Zahlungsbetrag = 200, AusgleichsKZ = True WHERE ID = %1").arg(settled));
+        return int(MsgResult::Yes);
+    });
+    const QString path = env.file("Inkassomeldung.txt");
+    interaction().answerFile(path);
+    window.InkassomeldungErstellen();
+    EXPECT_EQ(interaction().messageTexts().last(),
+              QString::fromUtf8("1 der ausgewählten Offenen Posten wurden inzwischen ausgeglichen oder von "
+                                "einem anderen Arbeitsplatz gemeldet; sie sind nicht in der Inkassomeldung. "
+                                "Gemeldet und markiert: 2."));
+    SecondProcess::letGo(folder);
+    ASSERT_TRUE(SecondProcess::passed(second));
+
+    EXPECT_EQ(atCollection(), (QList<qint64>{first, third}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray report = file.readAll();
+    EXPECT_TRUE(report.contains("Beleg: 4001") && report.contains("Beleg: 4003") &&
+                !report.contains("Beleg: 4002"));
 }
 
 } // namespace

@@ -13,17 +13,20 @@
 #include "dunning/LetterOutput.h"
 #include "dunning/frmMahnung.h"
 #include "dunning/tests/DunningFixture.h"
+#include "reports/PrintOptionsDialog.h"
 #include "reports/PrintRequest.h"
 #include "reports/clsFormulare.h"
 #include "reports/clsLLDesign.h"
 #include "reports/clsLLVariable.h"
 #include "reports/clsLLVariablen.h"
 #include "testsupport/PdfText.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -304,6 +307,61 @@ TEST_F(ReminderLettersTest, MarksExactlyTheLettersThePrintRead) {
     EXPECT_TRUE(window.chkMarkieren->isEnabled());
 }
 
+// ---------------------------------------------------------------- two workstations
+
+const char* const kPrintingWorkstation = "RUVOL_PRINTING_WORKSTATION";
+
+// Runs only as the second workstation of the test below: prints the
+// unprinted A4 letters of the given database and marks them, holding still
+// inside its print until told to go on.
+TEST_F(ReminderLettersTest, SecondWorkstationPrints) {
+    const QStringList arguments = qEnvironmentVariable(kPrintingWorkstation).split('|');
+    if (arguments.size() != 2)
+        GTEST_SKIP() << "runs only as the second workstation of the letter tests";
+    const QString database = arguments[0], folder = arguments[1];
+    Registry::setValue("Options\\TextBox_Values", "DBDatenquelle01", database);
+    recordPrints({}, [folder] { SecondProcess::holdAt(folder); });
+    frmMahnung window;
+    window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
+    window.MahnungenDrucken();
+    ASSERT_EQ(prints.size(), 1);
+    EXPECT_EQ(prints[0].letters.size(), 3);
+}
+
+// Two workstations printing the unprinted letters at once: one prints and
+// marks them, the other is told and prints nothing.
+TEST_F(ReminderLettersTest, TwoWorkstationsPrintingAtOncePrintEachLetterOnce) {
+    const long anna = dunnable("1000", "Anna");
+    const QList<qint64> letters{letter(anna, 1), letter(anna, 2), letter(anna, 3)};
+    const QString folder = env.file("second");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess second;
+    SecondProcess::start(second, kPrintingWorkstation, db->FileName() + "|" + folder,
+                         "ReminderLettersTest.SecondWorkstationPrints");
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_TRUE(SecondProcess::waitUntilHeld(folder));
+
+    recordPrints();
+    frmMahnung window;
+    window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
+    window.MahnungenDrucken();
+    EXPECT_TRUE(prints.isEmpty());
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{QString::fromUtf8("Ein anderer Arbeitsplatz druckt gerade Mahnungen. Bitte starten "
+                                            "Sie den Druck erneut, wenn er fertig ist. Es wurde nichts "
+                                            "gedruckt.")});
+    SecondProcess::letGo(folder);
+    ASSERT_TRUE(SecondProcess::passed(second));
+    EXPECT_EQ(where("Ausgegeben = True"), letters);
+
+    // Once the other workstation is done, the same selection finds nothing
+    // left to print.
+    interaction().clear();
+    window.MahnungenDrucken();
+    ASSERT_EQ(prints.size(), 1);
+    EXPECT_TRUE(prints[0].letters.isEmpty());
+}
+
 TEST_F(ReminderLettersTest, SwitchVariablesCountAndMissingForm) {
     const long anna = dunnable("1000", "Anna");
     letter(anna, 1);
@@ -330,6 +388,7 @@ TEST_F(ReminderLettersTest, SwitchVariablesCountAndMissingForm) {
 
     // F7 counts the selection: both letters are printed now, so unprinted
     // ones are none.
+    interaction().clear();
     window.optAusgabe[ReminderLetters::A4Letter]->setChecked(true);
     window.chkUngedruckte->setChecked(true);
     window.press("F7");
@@ -339,17 +398,19 @@ TEST_F(ReminderLettersTest, SwitchVariablesCountAndMissingForm) {
               (QStringList{"Die von Ihnen gewählten Kriterien ergeben 0 Mahnungen.",
                            "Die von Ihnen gewählten Kriterien ergeben 2 Mahnungen."}));
 
-    // A key without a form: the message, nothing printed or marked.
+    // A key without a form: the message with what to do, nothing printed or
+    // marked.
     interaction().clear();
     Registry::remove("Formulare", "Mahnung Zahlschein 2-teilig");
     exec("UPDATE Mahnung SET Ausgegeben = False, Bankbeleg = False");
     prints.clear();
     window.optAusgabe[ReminderLetters::PaymentSlip]->setChecked(true);
     window.press("F4");
-    EXPECT_EQ(
-        interaction().messageTexts(),
-        QStringList{
-            "Es wurde kein Formularname für den Formulartyp 'Mahnung Zahlschein 2-teilig' hinterlegt!"});
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{
+                  "Es wurde kein Formularname für den Formulartyp 'Mahnung Zahlschein 2-teilig' hinterlegt! "
+                  "Mit 'Extras' - 'Formulare initialisieren' ergänzen Sie die Formulare, die das Programm "
+                  "mitliefert; unter 'Extras' - 'Formulare' können Sie selbst eines zuordnen."});
     EXPECT_TRUE(prints.isEmpty());
     EXPECT_EQ(where("Ausgegeben = True OR Bankbeleg = True"), QList<qint64>());
 
@@ -378,9 +439,14 @@ TEST_F(ReminderLettersTest, DefaultProjectsPrintTheLettersWithTheirLines) {
         int output;
         QStringList texts;
     };
+    // The texts are those a new firm gets for the first level.
     const Case cases[] = {
-        {ReminderLetters::A4Letter, {"Anna Gruber", "Hauptplatz 1", "123,45", "60,00", "183,45", "189,36"}},
-        {ReminderLetters::PaymentSlip, {"Anna Gruber", "123,45", "60,00", "189,36", "Kd. 1000"}},
+        {ReminderLetters::A4Letter,
+         {"Anna Gruber", "Hauptplatz 1", "123,45", "60,00", "183,45", "189,36",
+          "Bei der Durchsicht unserer Buchhaltung haben wir festgestellt"}},
+        {ReminderLetters::PaymentSlip,
+         {"Anna Gruber", "123,45", "60,00", "189,36", "Kd. 1000",
+          "binnen 14 Tagen zu überweisen. Sollten Sie inzwischen bezahlt haben"}},
         {ReminderLetters::SlipForA4Letter, {"Anna Gruber", "189,36", "32000", "Kd. 1000"}},
     };
     for (const Case& c : cases) {
@@ -400,6 +466,43 @@ TEST_F(ReminderLettersTest, DefaultProjectsPrintTheLettersWithTheirLines) {
         // The preview marks nothing.
         EXPECT_EQ(where("AusgabeDatum Is Not Null OR Bankbeleg = True"), QList<qint64>());
     }
+}
+
+// Payment slips print one job per letter; sent to a PDF file they go into
+// one file, named once, and are marked once it is written.
+TEST_F(ReminderLettersTest, PaymentSlipsToAPdfFileGoIntoOneFile) {
+    if (!PdfText::available())
+        GTEST_FAIL() << "poppler-utils missing";
+    for (const auto& [knr, name] : {std::pair{"1000", "Gruber"}, {"2000", "Huber"}, {"3000", "Moser"}})
+        letter(dunnable(knr, name), 1);
+    interaction().answerDialog([](QDialog& dialog) {
+        auto* options = qobject_cast<PrintOptionsDialog*>(&dialog);
+        if (options)
+            options->setMedium("PDF");
+        return int(options ? QDialog::Accepted : QDialog::Rejected);
+    });
+    const QString pdf = env.file("Zahlscheine.pdf");
+    interaction().answerFile(pdf);
+    frmMahnung window;
+    window.optAusgabe[ReminderLetters::PaymentSlip]->setChecked(true);
+    window.MahnungenDrucken();
+
+    int saves = 0;
+    for (const auto& request : interaction().requests())
+        saves += request.kind == "save" ? 1 : 0;
+    EXPECT_EQ(saves, 1);
+    const QString text = PdfText::text(pdf);
+    for (const char* name : {"Gruber", "Huber", "Moser"})
+        EXPECT_TRUE(text.contains(name)) << name << "\n" << qPrintable(text);
+    EXPECT_EQ(where("Bankbeleg = True").size(), 3);
+    // The print ends saying what it did; printed again, nothing is left.
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Mahnungen ausgegeben: 3\r\nAls gedruckt markiert: 3"});
+    interaction().clear();
+    window.MahnungenDrucken();
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{
+                  "Mahnungen ausgeben: nichts zu tun.\r\nDie gewählten Kriterien ergeben keine Mahnungen."});
 }
 
 } // namespace

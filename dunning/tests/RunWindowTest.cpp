@@ -6,8 +6,11 @@
 #include "core/ui/DateInput.h"
 #include "dunning/frmInkassomeldung.h"
 #include "dunning/frmMahnLauf.h"
+#include "dunning/frmMahnliste.h"
+#include "dunning/frmMahnung.h"
 #include "dunning/tests/DunningFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -41,14 +44,62 @@ TEST_F(RunWindowTest, EachRunTellsHowManyCustomersGotALetterAndBooksOnTheWindows
     dueClaim("1000");
     window.press("ENTER");
     dueClaim("2000");
-    dueClaim("3000");
+    const QDate lastMonth = kToday.addMonths(-1);
+    claim(dunnable("3000", "Kunde 3000"), 5000, lastMonth, lastMonth, {{"Mahnstufe", 1}});
     window.press("ENTER");
+    // Each run ends saying what its letters did.
     const QString period = " Offenen Posten, die in dem von Ihnen eingegebenen Zeitraum fällig waren/sind.";
-    EXPECT_EQ(interaction().messageTexts(),
-              (QStringList{"Es gab keine Kunden mit" + period, "Es gab einen Kunden mit" + period,
-                           "Es gab 2 Kunden mit" + period}));
+    const QString print = "Gedruckt werden die Mahnungen unter 'Buchhaltung' - 'Ausgabe Mahnungen'.";
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        (QStringList{"Es gab keine Kunden mit" + period,
+                     "Es gab einen Kunden mit" + period +
+                         "\r\n\r\nMahnungen der Stufe 1: 1\r\nOffene Posten um eine Mahnstufe erhöht: 1\r\n"
+                         "Mahnspesen gebucht: 5,00 EUR\r\nVerzugszinsen gebucht: 0,25 EUR\r\n" +
+                         print,
+                     "Es gab 2 Kunden mit" + period +
+                         "\r\n\r\nMahnungen der Stufe 1: 1\r\nMahnungen der Stufe 2: 1\r\n"
+                         "Offene Posten um eine Mahnstufe erhöht: 2\r\nMahnspesen gebucht: 15,00 EUR\r\n"
+                         "Verzugszinsen gebucht: 0,50 EUR\r\n" +
+                         print}));
     EXPECT_EQ(window.Journalseite().Kept(), 21);
     EXPECT_EQ(count("Journal", "JournalNummer = 21"), 3);
+
+    // A firm that does not book dunning fees is told what the letters carry.
+    setFirm({{"Code_Mahnspesen", 0}});
+    dueClaim("4000");
+    interaction().clear();
+    window.press("ENTER");
+    EXPECT_TRUE(interaction().messageTexts().value(0).contains(
+        "Mahnspesen auf den Mahnungen, nicht gebucht: 5,00 EUR\r\n"
+        "Verzugszinsen auf den Mahnungen, nicht gebucht: 0,25 EUR"))
+        << interaction().messageTexts().value(0).toStdString();
+    EXPECT_EQ(count("Journal", "JournalNummer = 21"), 3);
+}
+
+// The dunning windows' buttons name the key that does the same.
+TEST_F(RunWindowTest, ToolbarButtonsNameTheirKeys) {
+    frmMahnLauf run;
+    frmMahnung letters;
+    frmMahnliste list;
+    const struct {
+        ServiceToolWindow* window;
+        const char* key;
+        const char* caption;
+        const char* tip;
+    } cases[] = {
+        {&run, "ENTER", "Mahnlauf durchführen (Enter)", "Mahnlauf durchführen"},
+        {&run, "F8", "&Inkassomeldung (F8)", "&Inkassomeldung"},
+        {&letters, "F4", "Drucken der ausgewählten Mahnungen (F4)", "Drucken der ausgewählten Mahnungen"},
+        {&letters, "ESC", "Abbrechen (Esc)", "Abbrechen"},
+        {&list, "F5", "Selektion (F5)", "Selektion"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_NE(c.window->button(c.key), nullptr);
+        EXPECT_EQ(c.window->button(c.key)->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.window->button(c.key)->toolTip(), QString::fromUtf8(c.tip));
+    }
 }
 
 TEST_F(RunWindowTest, SettingsAreKeptWithF11AndTheLabelCopiesTheStartOfTheRange) {

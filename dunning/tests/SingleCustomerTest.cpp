@@ -324,6 +324,11 @@ TEST_F(SingleCustomerTest, WindowsOpenForTheirCustomerAndTellWhatCameOfIt) {
     const long owing = dunnable("8100", "Anna");
     claim(owing, 5000, kToday.addMonths(-1), kToday.addMonths(-1));
     const long settled = dunnable("8101", "Bert");
+    const long notDunned = dunnable("8102", "Cora", {{"Mahnen", false}});
+    claim(notDunned, 5000, kToday.addMonths(-1), kToday.addMonths(-1));
+    const char* const withinInterval = "Der Kunde wurde am 13.12.2026 zuletzt gemahnt. Eine weitere Mahnung "
+                                       "oder Zahlungserinnerung ist erst "
+                                       "nach dem Mahnintervall von 14 Tagen möglich, also ab dem 27.12.2026.";
     const struct {
         const char* target;
         long customer;
@@ -331,9 +336,15 @@ TEST_F(SingleCustomerTest, WindowsOpenForTheirCustomerAndTellWhatCameOfIt) {
         const char* message;
     } cases[] = {
         {"frmMahnungDirekt", settled, true,
-         "Dieser Kunden hat keine Offenen Posten, die in dem von Ihnen eingegebenen Zeitraum fällig waren/sind."},
+         "Dieser Kunde hat keine Offenen Posten, die in dem von Ihnen eingegebenen Zeitraum fällig "
+         "waren/sind."},
+        {"frmMahnungDirekt", notDunned, false,
+         "Dieser Kunde wird nicht gemahnt: In seinen Stammdaten ist „Mahnen“ nicht angehakt."},
         {"frmZahlungserinnerung", owing, false, "Die Mahnung für den aktuellen Kunden wurde erstellt."},
         {"frmMahnungDirekt", owing, false, "Die Mahnung für den aktuellen Kunden wurde erstellt."},
+        // Dunned today: both windows name the interval and the last dunning.
+        {"frmMahnungDirekt", owing, true, withinInterval},
+        {"frmZahlungserinnerung", owing, false, withinInterval},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);

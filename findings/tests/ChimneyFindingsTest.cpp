@@ -127,6 +127,26 @@ TEST_F(ChimneyFindings, AChimneyPickedFromTheCatalogueIsSavedChangedAndDeleted) 
     EXPECT_EQ(list.CurrentID(), 0);
 }
 
+// The manufacturers are read once for a findings window: its next editor
+// lists the same ones; a manufacturer listed twice with the same texts is
+// one item.
+TEST_F(ChimneyFindings, TheManufacturersAreReadOncePerWindow) {
+    const auto makers = [this](FindingList& rows) {
+        int count = 0;
+        editIn<frmBefundeFang>(rows, true, [&count](frmBefundeFang& editor) {
+            count = editor.Hersteller()->ComboProperties()->count();
+        });
+        return count;
+    };
+    EXPECT_EQ(makers(list), 2);
+    exec("INSERT INTO KesaSchHer (IDHersteller, Listenbezeichnung1) VALUES (3, 'Neu')");
+    exec("INSERT INTO KesaSchHer (IDHersteller, Listenbezeichnung1) VALUES (3, 'Neu')");
+    EXPECT_EQ(makers(list), 2) << "the window's list";
+    clsBefundFang otherWindow;
+    otherWindow.KundeID(kunde);
+    EXPECT_EQ(makers(otherWindow), 3);
+}
+
 TEST_F(ChimneyFindings, AModelPickAsksBeforeItOverwritesTypedData) {
     edit(true, [this](frmBefundeFang& editor) {
         box(editor, "Bezeichnung1")->setText("Eigener Text");

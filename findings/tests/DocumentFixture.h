@@ -35,6 +35,24 @@ protected:
         return addRow(QStringLiteral("BefundFang"), QStringLiteral("ID"), values).toLongLong();
     }
 
+    // The written document's text, one line per paragraph.
+    static QString documentText(const QString& path) {
+        DocxDocument document;
+        QString error;
+        if (!document.load(path, &error))
+            return {};
+        QXmlStreamReader xml(document.documentXml());
+        QStringList paragraphs;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.qualifiedName() == u"w:p")
+                paragraphs.append(QString());
+            else if (xml.isStartElement() && xml.qualifiedName() == u"w:t" && !paragraphs.isEmpty())
+                paragraphs.last() += xml.readElementText();
+        }
+        return paragraphs.join(QLatin1Char('\n'));
+    }
+
     // The text inside each bookmark of the written document, by name.
     static QHash<QString, QString> bookmarkTexts(const QString& path) {
         DocxDocument document;

@@ -1,4 +1,5 @@
 #include "core/base/Clock.h"
+#include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "customers/CustomerHooks.h"
 #include "customers/clsDS.h"
@@ -10,18 +11,39 @@
 #include "findings/frmBefundDruck.h"
 #include "findings/tests/DocumentFixture.h"
 #include "testsupport/PdfText.h"
+#include "testsupport/SecondProcess.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
+#include <QThread>
 
 namespace {
 
 using namespace DueFindingsPrint;
+
+// "database|folder" of the second workstation of the batch test.
+const char* const kBatchWorkstation = "RUVOL_FINDINGS_BATCH_WORKSTATION";
+
+bool waitForFile(const QString& path) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(path) && waited.elapsed() < 30000)
+        QThread::msleep(10);
+    return QFile::exists(path);
+}
+
+void touch(const QString& path) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.close();
+}
 
 class FindingsBatch : public DocumentFixture {
 protected:
@@ -39,6 +61,14 @@ protected:
     QDate date(qint64 id, const char* column) {
         return scalar(QStringLiteral("SELECT %1 FROM BefundAnlage WHERE ID = %2").arg(QString::fromLatin1(column)).arg(id))
             .toDate();
+    }
+
+    // The reports this process printed.
+    int printedReports() {
+        int printed = 0;
+        for (const auto& request : interaction().requests())
+            printed += request.kind == u"start" && request.text == u"soffice";
+        return printed;
     }
 
     // A window choosing the inspections due in January 2024.
@@ -170,6 +200,61 @@ TEST_F(FindingsBatch, OnlyTheReportsMadeMoveTheirDatesOn) {
     for (const auto& request : interaction().requests())
         printed += request.kind == u"start" && request.text == u"soffice";
     EXPECT_EQ(printed, 19);
+}
+
+// Both workstations count the same 40 due reports and are asked at the same
+// time; then both say yes. One prints them and moves their dates on; the
+// other is refused or finds nothing due any more: 40 reports, not 80.
+TEST_F(FindingsBatch, SecondWorkstationPrintsTheDueReports) {
+    const QStringList arguments = qEnvironmentVariable(kBatchWorkstation).split('|');
+    if (arguments.size() != 2)
+        GTEST_SKIP() << "runs only as the second workstation of the batch test";
+    const QString folder = arguments[1];
+    Registry::setValue("Options\\TextBox_Values", "DBDatenquelle01", arguments[0]);
+    frmBefundDruck window;
+    chooseJanuaryInspections(window);
+    interaction().answerMessageWith([&folder](const QString&) {
+        touch(folder + "/asked");
+        return waitForFile(folder + "/go") ? MsgResult::Yes : MsgResult::No;
+    });
+    window.SerieDrucken(true);
+    QFile printed(folder + "/printed");
+    ASSERT_TRUE(printed.open(QIODevice::WriteOnly));
+    printed.write(QByteArray::number(printedReports()));
+}
+
+TEST_F(FindingsBatch, TwoWorkstationsPrintTheDueReportsOnce) {
+    QList<qint64> rows;
+    for (int i = 1; i <= 40; ++i) {
+        const long id =
+            addCustomer(QStringLiteral("Z%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Kunde"));
+        rows << addInstallation(id, 1, {{"DatumNaechsteUeberpruefung", QDate(2024, 1, 10)}, {"OEFG", 1}});
+    }
+    const QString folder = env.file(QStringLiteral("zweiter"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess second;
+    SecondProcess::start(second, kBatchWorkstation, db->FileName() + "|" + folder,
+                         "FindingsBatch.SecondWorkstationPrintsTheDueReports");
+    ASSERT_TRUE(second.waitForStarted());
+    frmBefundDruck window;
+    chooseJanuaryInspections(window);
+    interaction().answerMessageWith([&folder](const QString&) {
+        // Both have counted and asked before either prints.
+        const bool asked = waitForFile(folder + "/asked");
+        touch(folder + "/go");
+        return asked ? MsgResult::Yes : MsgResult::No;
+    });
+    window.SerieDrucken(true);
+    ASSERT_TRUE(SecondProcess::passed(second));
+    QFile printed(folder + "/printed");
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const int here = printedReports();
+    const int there = printed.readAll().toInt();
+    EXPECT_EQ(here + there, 40) << "here " << here << ", there " << there;
+    for (const qint64 row : std::as_const(rows)) {
+        EXPECT_EQ(date(row, "DatumLetzteUeberpruefung"), QDate(2024, 1, 10));
+        EXPECT_EQ(date(row, "DatumNaechsteUeberpruefung"), QDate(2026, 1, 10));
+    }
 }
 
 // A report the print program does not take ends the run like a report not

@@ -2,6 +2,7 @@
 #include "core/base/Clock.h"
 #include "core/base/ProcessValues.h"
 #include "core/db/clsDatabase.h"
+#include "core/ui/DateInput.h"
 #include "findings/FindingsDocumentFields.h"
 #include "findings/clsBefundung.h"
 #include "findings/frmBefunde.h"
@@ -98,8 +99,9 @@ TEST_F(DocumentFields, TheChosenAddresseeIsGivenTwiceAndNotWithoutAChoice) {
     for (const Case& c : cases) {
         const auto fields = collect(kunde, c.addressee);
         EXPECT_EQ(fields.contains("Adresse_Art"), c.art != nullptr) << c.addressee;
-        if (c.art)
+        if (c.art) {
             EXPECT_EQ(fields.value("Adresse_Art"), QString::fromUtf8(c.art));
+        }
         for (const char* suffix : {"", "_2"}) {
             EXPECT_EQ(fields.value(QStringLiteral("Adresse_Name1") + suffix), QString::fromUtf8(c.name1)) << c.addressee;
             EXPECT_EQ(fields.value(QStringLiteral("Adresse_Str") + suffix), QString::fromUtf8(c.str)) << c.addressee;
@@ -215,6 +217,11 @@ protected:
     ~FindingsDocuments() override { Clock::release(); }
 
     QString listen(const QString& name) const { return env.file(QStringLiteral("Listen/") + name); }
+    // The customer's folder among the customer files, beside the database.
+    QString customerFiles(long kundeId, const QString& name = QString()) const {
+        return env.file(QStringLiteral("Kundendateien/%1").arg(kundeId) +
+                        (name.isEmpty() ? name : '/' + name));
+    }
 
     clsBefundung reports;
 };
@@ -242,7 +249,8 @@ TEST_F(FindingsDocuments, TheTemplateFollowsKindFuelAndVariant) {
     for (const Case& c : cases) {
         const QString document = reports.Drucken(QString::fromUtf8(c.kind), long(c.installation), kunde,
                                                  QString::fromUtf8(c.variant));
-        EXPECT_EQ(document, env.file(QString::fromUtf8(c.document) + QStringLiteral("_20260312_141516_100.docx")))
+        EXPECT_EQ(document, customerFiles(kunde, QString::fromUtf8(c.document) +
+                                                     QStringLiteral("_20260312_141516_100.docx")))
             << c.document;
         EXPECT_TRUE(QFileInfo::exists(document)) << c.document;
     }
@@ -292,9 +300,9 @@ TEST_F(FindingsDocuments, TheDocumentIsFilledAndOpenedOrPrinted) {
         {"Anlage01_Grafisch_Waermegedaemmt", "o"},
         {"Anlage01_GrafInve_Waermegedaemmt", "þ"},
         {"Anlage01_DatumNaechsteUeberpruefung", "01.05.2026"},
-        {"Anlage02_Bezeichnung1", " "},
+        {"Anlage02_Bezeichnung1", "<none>"}, // unused slots are left out
         {"Mangel01_beschreibung", "Keine sichtbaren Mängel festgestellt."},
-        {"Fang01_Bezeichnung1", " "},
+        {"Fang01_Bezeichnung1", "<none>"},
     };
     for (const auto& [name, value] : expected)
         EXPECT_EQ(texts.value(QString::fromUtf8(name), QStringLiteral("<none>")), QString::fromUtf8(value)) << name;
@@ -314,9 +322,41 @@ TEST_F(FindingsDocuments, TheDocumentIsFilledAndOpenedOrPrinted) {
     }
 }
 
+// The document leaves out the lines of unused chimney, installation and
+// defect slots, and a firm without a findings header of its own is named by
+// its head lines.
+TEST_F(FindingsDocuments, TheDocumentLeavesOutUnusedSlotsAndNamesTheFirm) {
+    exec(
+        "UPDATE FS SET Befundkopf = NULL, Firmenkopf1 = 'Rauchfangkehrer Muster', Firmenkopf2 = '4600 Wels'");
+    addChimney(kunde, 1, {{"Bezeichnung1", "Hauptfang"}});
+    addInstallation(kunde, 1, {{"Bezeichnung1", "Therme"}});
+    addCustomerDefect(kunde, fang, "001", {{"beschreibung", "Putztür undicht"}});
+    struct Case {
+        long customer;
+        int chimneyLines, installationLines, defectLines;
+        const char* defect;
+    };
+    const Case cases[] = {{kunde, 1, 1, 1, "Putztür undicht"},
+                          {andererKunde, 0, 0, 1, "Keine sichtbaren Mängel festgestellt."}};
+    for (const Case& c : cases) {
+        const QString document = reports.Drucken(QStringLiteral("Baubefund"), 0, c.customer, QString());
+        const QString text = documentText(document);
+        EXPECT_EQ(text.count(QString::fromUtf8("Dichtheitsprüfung:")), c.chimneyLines) << c.customer;
+        EXPECT_EQ(text.count(QString::fromUtf8("Nennwärmeleistung kW:")), c.installationLines) << c.customer;
+        EXPECT_EQ(text.count(QStringLiteral("behoben bis:")), c.defectLines) << c.customer;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.defect))) << c.customer;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Rauchfangkehrer Muster"))) << text.left(80).toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("4600 Wels")));
+        DocxDocument written;
+        QString error;
+        ASSERT_TRUE(written.load(document, &error));
+        EXPECT_FALSE(written.documentXml().contains("Sans Serif")) << "the head keeps the template's font";
+    }
+}
+
 // The customer number goes into the name cleaned: nothing of it reaches
 // another folder. A second document of the same second keeps the first.
-TEST_F(FindingsDocuments, TheCustomerNumberCannotLeadOutOfTheProgramFolder) {
+TEST_F(FindingsDocuments, TheCustomerNumberCannotLeadOutOfItsFolder) {
     const std::pair<const char*, const char*> cases[] = {
         {"../x", "Baubefund_20260312_141516_.__x.docx"},
         {"a\\b", "Baubefund_20260312_141516_a_b.docx"},
@@ -325,7 +365,7 @@ TEST_F(FindingsDocuments, TheCustomerNumberCannotLeadOutOfTheProgramFolder) {
     for (const auto& [knr, name] : cases) {
         const long id = addCustomer(QString::fromUtf8(knr), QStringLiteral("Gast"));
         const QString document = reports.Drucken(QStringLiteral("Baubefund"), 0, id, QString());
-        EXPECT_EQ(QFileInfo(document).absolutePath(), QFileInfo(Globales::AppPath()).absoluteFilePath()) << knr;
+        EXPECT_EQ(QFileInfo(document).absolutePath(), customerFiles(id)) << knr;
         EXPECT_EQ(QFileInfo(document).fileName(), QString::fromUtf8(name)) << knr;
         EXPECT_TRUE(QFileInfo::exists(document)) << knr;
     }
@@ -348,7 +388,7 @@ TEST_F(FindingsDocuments, BadTemplatesMakeNoDocumentAndTheFieldListIsOnlyAList) 
     ASSERT_FALSE(interaction().messageTexts().isEmpty());
     EXPECT_TRUE(interaction().messageTexts().last().contains(QStringLiteral("Baubefund.dotx")))
         << interaction().messageTexts().last().toStdString();
-    EXPECT_TRUE(QDir(env.folder()).entryList({QStringLiteral("Baubefund_*")}).isEmpty());
+    EXPECT_TRUE(QDir(customerFiles(kunde)).entryList({QStringLiteral("Baubefund_*")}).isEmpty());
 
     interaction().clear();
     interaction().answerFile(QString());
@@ -361,7 +401,7 @@ TEST_F(FindingsDocuments, BadTemplatesMakeNoDocumentAndTheFieldListIsOnlyAList) 
     interaction().clear();
     interaction().answerFile(listen(QStringLiteral("KSicht.dotx")));
     EXPECT_EQ(reports.Drucken(QStringLiteral("FunktionFreierBefund"), 0, kunde, QString()),
-              env.file(QStringLiteral("KSicht_20260312_141516_100.docx")));
+              customerFiles(kunde, QStringLiteral("KSicht_20260312_141516_100.docx")));
 
     interaction().clear();
     EXPECT_EQ(reports.Drucken(QStringLiteral("Feldliste"), 0, kunde, QString()), QString());
@@ -392,7 +432,13 @@ TEST_F(FindingsDocuments, TheFindingsWindowLinksTheDocumentToTheCustomer) {
     installations->setCurrentIndex(installations->model()->index(0, 0));
     interaction().answerMessage(MsgResult::Yes);
     const QString document = window.Drucken(QStringLiteral("PRUEFPROTOKOLL_OOE"));
-    EXPECT_EQ(QFileInfo(document).fileName(), QString::fromUtf8("Prüfbericht OÖ Lang_20260312_141516_100.docx"));
+    EXPECT_EQ(document,
+              customerFiles(kunde, QString::fromUtf8("Prüfbericht OÖ Lang_20260312_141516_100.docx")));
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        QStringList{QStringLiteral("Das Dokument wurde unter '%1' gespeichert.\r\n\r\nWollen Sie dieses "
+                                   "Dokument zu den verbundenen Dateien hinzufügen?")
+                        .arg(QDir::toNativeSeparators(document))});
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM Dateien WHERE KundenNr = %1").arg(kunde)).toInt(), 1);
     EXPECT_EQ(scalar("SELECT Pfad FROM Dateien").toString(), document);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM DateiUpload WHERE KundenID = %1").arg(kunde)).toInt(), 1);
@@ -402,6 +448,48 @@ TEST_F(FindingsDocuments, TheFindingsWindowLinksTheDocumentToTheCustomer) {
     EXPECT_EQ(window.Drucken(QStringLiteral("BAUBEF_SBG")), QString());
     EXPECT_EQ(interaction().messageTexts().size(), 1) << "the missing template only";
     EXPECT_EQ(scalar("SELECT Count(*) FROM Dateien").toInt(), 1);
+}
+
+// Typed changes of the record are offered to be stored before the document
+// is made: Cancel makes none, No the stored record's, Yes stores first.
+TEST_F(FindingsDocuments, TheWindowOffersToStoreTypedChangesFirst) {
+    frmBefunde window;
+    window.setProperty("Befunde", QStringLiteral("BEFU_BAUBEF"));
+    window.setProperty("KundenID", qlonglong(kunde));
+    ASSERT_TRUE(window.Load());
+    auto* datum = qobject_cast<DateInput*>(window.Field(QStringLiteral("Baubef_Datum")));
+    ASSERT_NE(datum, nullptr);
+    EXPECT_FALSE(window.Geaendert()) << "a new record as it starts";
+    datum->setDate(QDate(2026, 3, 1));
+    ASSERT_TRUE(window.Speichern());
+    EXPECT_FALSE(window.Geaendert());
+    const struct {
+        int answer;
+        const char* printed; // nullptr: no document
+        QDate stored;
+    } cases[] = {{MsgResult::Cancel, nullptr, QDate(2026, 3, 1)},
+                 {MsgResult::No, "01.03.2026", QDate(2026, 3, 1)},
+                 {MsgResult::Yes, "05.03.2026", QDate(2026, 3, 5)}};
+    for (const auto& c : cases) {
+        datum->setDate(QDate(2026, 3, 5));
+        interaction().clear();
+        interaction().answerMessage(c.answer);
+        if (c.printed)
+            interaction().answerMessage(MsgResult::No); // not linked to the customer's files
+        const QString document = window.Drucken(QStringLiteral("BAUBEF_SBG"));
+        ASSERT_FALSE(interaction().messageTexts().isEmpty());
+        EXPECT_TRUE(interaction().messageTexts().first().startsWith(
+            QString::fromUtf8("Die Befunddaten dieses Kunden wurden geändert.")));
+        EXPECT_EQ(document.isEmpty(), c.printed == nullptr) << c.answer;
+        if (c.printed) {
+            EXPECT_EQ(bookmarkTexts(document).value(QStringLiteral("Befund_Baubef_Datum")),
+                      QString::fromLatin1(c.printed));
+        }
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT Baubef_Datum FROM Befunde WHERE IDDS = %1").arg(kunde)).toDate(),
+            c.stored)
+            << c.answer;
+    }
 }
 
 } // namespace

@@ -1,12 +1,17 @@
+#include "findings/KesaCatalogueRefresh.h"
+
 #include "core/base/AppPath.h"
+#include "core/db/GlobalesDatenbank.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
-#include "findings/KesaCatalogueRefresh.h"
+#include "findings/Install.h"
 #include "findings/clsKesaDatabase.h"
 #include "findings/tests/support/JetFileWriter.h"
 #include "installations/tests/support/InstallationFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <sqlite3.h>
 
 namespace {
 
@@ -107,8 +112,9 @@ TEST_F(KesaCatalogueRefreshTest, ReplacesTheCopyOnlyWhenTheFileIsNewerAndTheOffi
             interaction().answerMessage(*c.answer);
         refresh(static_cast<qint16>(c.companyVersion));
         EXPECT_EQ(interaction().messageTexts().size(), c.answer ? 1 : 0);
-        if (c.answer)
+        if (c.answer) {
             EXPECT_TRUE(interaction().messageTexts().first().startsWith(kQuestionStart));
+        }
         EXPECT_EQ(versions(), QString::fromLatin1(c.versionsAfter));
         EXPECT_EQ(column(QStringLiteral("SELECT IDHersteller FROM KesaFeuHer ORDER BY IDHersteller")),
                   QString::fromLatin1(c.boilerMakersAfter));
@@ -134,15 +140,80 @@ TEST_F(KesaCatalogueRefreshTest, CopiesEveryTableByItsRules) {
     EXPECT_EQ(column(QStringLiteral("SELECT Pruefzeichen FROM KesaSchDat")), QStringLiteral("CE-0432"));
 }
 
+// A file that breaks off or is damaged is said in the reader's own words;
+// the old copy stays whole under its old version.
 TEST_F(KesaCatalogueRefreshTest, AFileThatBreaksOffLeavesTheOldCopyWhole) {
-    writeCatalogue(13, false); // no chimney products: the copy cannot be completed
-    interaction().answerMessage(MsgResult::Yes);
-    refresh(12);
-    EXPECT_EQ(versions(), QStringLiteral("12"));
-    EXPECT_EQ(column(QStringLiteral("SELECT IDHersteller FROM KesaFeuHer")), QStringLiteral("99"));
-    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KesaKategorie")), QStringLiteral("0"));
-    ASSERT_EQ(interaction().messageTexts().size(), 2);
-    EXPECT_TRUE(interaction().messageTexts().at(1).contains(QStringLiteral("Tabelle KesaSchDat fehlt")));
+    const QString file = QDir::toNativeSeparators(clsKesaDatabase::DefaultPath());
+    const struct {
+        const char* name;
+        bool damaged;
+        int messages; // the question, if the file gets that far, and the reason
+        QString reason;
+    } cases[] = {
+        {"no chimney products", false, 2,
+         QStringLiteral("Die Tabelle KesaSchDat fehlt in der Datei %1.").arg(file)},
+        {"damaged", true, 1, QString::fromUtf8("Die Datei %1 ist unvollständig oder beschädigt.").arg(file)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeCatalogue(13, false);
+        if (c.damaged) {
+            QFile catalogue(clsKesaDatabase::DefaultPath());
+            ASSERT_TRUE(catalogue.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(catalogue.resize(catalogue.size() - 1000));
+        }
+        interaction().clear();
+        if (c.messages == 2)
+            interaction().answerMessage(MsgResult::Yes);
+        refresh(12);
+        EXPECT_EQ(versions(), QStringLiteral("12"));
+        EXPECT_EQ(column(QStringLiteral("SELECT IDHersteller FROM KesaFeuHer")), QStringLiteral("99"));
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM KesaKategorie")), QStringLiteral("0"));
+        ASSERT_EQ(interaction().messageTexts().size(), c.messages);
+        EXPECT_EQ(interaction().messageTexts().last(),
+                  c.reason +
+                      QStringLiteral("\r\n\r\nDie Kesselherstellerdaten und Fangherstellerdaten wurden "
+                                     "nicht aktualisiert; die bisherigen Daten bleiben erhalten."));
+    }
+}
+
+// The upgrade asks before it holds the database: while the question is
+// open another workstation can write. When it refreshed the copy
+// meanwhile, the upgrade leaves that copy as it is.
+TEST_F(KesaCatalogueRefreshTest, TheUpgradeAsksBeforeItHoldsTheDatabase) {
+    findings::install();
+    writeCatalogue(13);
+    const struct {
+        const char* name;
+        bool refreshedMeanwhile;
+        const char* boilerMakersAfter;
+    } cases[] = {{"alone", false, "5"}, {"refreshed meanwhile", true, "99"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("UPDATE KesaVersion SET Version = 12"));
+        exec(QStringLiteral("DELETE FROM KesaFeuHer"));
+        exec(QStringLiteral("INSERT INTO KesaFeuHer (IDHersteller, Listenbezeichnung1) VALUES (99, 'Alt')"));
+        exec(QStringLiteral("UPDATE DBVersion SET Revision = 0"));
+        interaction().clear();
+        int written = -1;
+        interaction().answerMessageWith([&](const QString& question) {
+            EXPECT_TRUE(question.startsWith(kQuestionStart));
+            sqlite3* other = nullptr;
+            EXPECT_EQ(sqlite3_open(db->FileName().toUtf8().constData(), &other), SQLITE_OK);
+            sqlite3_busy_timeout(other, 0);
+            written = sqlite3_exec(other, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+            if (c.refreshedMeanwhile)
+                exec(QStringLiteral("UPDATE KesaVersion SET Version = 13"));
+            return int(MsgResult::Yes);
+        });
+        Globales::DatenbankAktualisieren();
+        EXPECT_EQ(written, SQLITE_OK) << "another workstation can write while the question is open";
+        EXPECT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_EQ(versions(), QStringLiteral("13"));
+        EXPECT_EQ(column(QStringLiteral("SELECT IDHersteller FROM KesaFeuHer ORDER BY IDHersteller")),
+                  QString::fromLatin1(c.boilerMakersAfter));
+    }
 }
 
 TEST_F(KesaCatalogueRefreshTest, WithoutACatalogueFileNothingIsAskedOrChanged) {

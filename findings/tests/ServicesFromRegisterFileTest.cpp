@@ -1,3 +1,4 @@
+#include "core/base/Registry.h"
 #include "core/ui/Interaction.h"
 #include "core/util/TextHelpers.h"
 #include "findings/frmLNRAusTVLErzeugen.h"
@@ -102,8 +103,11 @@ TEST_F(ServicesFromRegister, AFaultyLineStopsTheFileUnlessTheGoodLinesAreTaken) 
         {"100;15.03.2026", "Die Zeile hat 2 statt 3 Felder."},
         {"100;15.03.2026;12;1", "Die Zeile hat 4 statt 3 Felder."},
         {"100;31.02.2026;12", "'31.02.2026' ist kein gültiges Datum."},
-        {"100;15.03.2026;99", "Die in der Importdatei verwendete Leistungsnummer '99' kann in der Preisliste nicht "
-                              "zugeordnet werden. Bitte legen Sie die Leistung '0099' in der Preisliste an!"},
+        {"100;01.01.99999;12", "'01.01.99999' liegt außerhalb der Jahre 1900 bis 2100."},
+        {"100;31.12.1899;12", "'31.12.1899' liegt außerhalb der Jahre 1900 bis 2100."},
+        {"100;15.03.2026;99",
+         "Die in der Importdatei verwendete Leistungsnummer '99' kann in der Preisliste nicht "
+         "zugeordnet werden. Bitte legen Sie die Leistung '0099' in der Preisliste an!"},
     };
     for (const auto& c : cases) {
         for (const bool take : {false, true}) {
@@ -138,9 +142,12 @@ TEST_F(ServicesFromRegister, UnknownCustomersAreListedAndTheOthersRecorded) {
     EXPECT_EQ(months(), 1);
 }
 
+// The firm knows what was read, not the user: another user (or
+// workstation, with settings of its own) is asked as well.
 TEST_F(ServicesFromRegister, TheSameFileIsAskedAboutBeforeItIsReadAgain) {
     const QString path = writeFile({QStringLiteral("100;15.03.2026;12")});
     EXPECT_EQ(run(path, true), 1);
+    Registry::setValue(QStringLiteral("Controls\\LNRTVL"), QStringLiteral("EingeleseneDateien"), QString());
     interaction().clear();
     interaction().answerMessage(MsgResult::No);
     EXPECT_EQ(run(path, true), 0);
@@ -156,6 +163,30 @@ TEST_F(ServicesFromRegister, TheSameFileIsAskedAboutBeforeItIsReadAgain) {
     interaction().clear();
     EXPECT_EQ(run(writeFile({QStringLiteral("100;16.03.2026;12")}, QStringLiteral("other.txt")), true), 1);
     EXPECT_EQ(interaction().messageTexts().size(), 1);
+}
+
+// A file read at another workstation while this one asked about its faulty
+// lines is not written twice.
+TEST_F(ServicesFromRegister, AFileReadMeanwhileElsewhereIsNotWrittenTwice) {
+    const QString faulty = writeFile({QStringLiteral("100;15.04.2026;12"), QStringLiteral("100;15.04.2026")},
+                                     QStringLiteral("april.txt"));
+    interaction().answerMessageWith([&](const QString&) {
+        // Meanwhile the same file is taken over at another workstation.
+        interaction().answerMessage(MsgResult::Yes);
+        EXPECT_EQ(run(faulty, true), 1);
+        return int(MsgResult::Yes);
+    });
+    EXPECT_EQ(run(faulty, true), 0);
+    EXPECT_EQ(
+        interaction().messageTexts().last(),
+        QStringLiteral("Die Datei '%1' wurde inzwischen an einem anderen Arbeitsplatz eingelesen. Es wurden "
+                       "keine Leistungen angelegt.")
+            .arg(faulty));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Z1 FROM DLIstDetail")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Anzahl & '|' & Dateiname FROM EvidenzdateiEingelesen WHERE "
+                                    "Dateiname = 'april.txt'"))
+                  .toString(),
+              QStringLiteral("1|april.txt"));
 }
 
 TEST_F(ServicesFromRegister, AFailedWriteKeepsNoLineAndTheFileCanBeReadAgain) {

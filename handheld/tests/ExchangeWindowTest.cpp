@@ -1,9 +1,9 @@
 #include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/WindowCatalog.h"
-#include "handheld/frmElektronischeKK.h"
 #include "handheld/ImportRun.h"
 #include "handheld/RescueImport.h"
+#include "handheld/frmElektronischeKK.h"
 #include "handheld/frmElektronischeKKVerwaltung.h"
 #include "handheld/tests/ExportFixture.h"
 #include "handheld/tests/ImportFixture.h"
@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -361,6 +362,24 @@ TEST_F(HandheldWindow, TheCountIsTheNumberOfCustomersTheExportTakes) {
     window->press("F7");
     ASSERT_EQ(interaction().messageTexts().size(), 1);
     EXPECT_TRUE(interaction().messageTexts().first().contains("13x0"));
+}
+
+TEST_F(HandheldWindow, EachToolbarButtonNamesTheKeyThatDoesTheSame) {
+    auto window = open();
+    const std::pair<const char*, const char*> shown[] = {
+        {"F1", "Hilfe (F1)"},
+        {"ESC", "Abbrechen (Esc)"},
+        {"F8", "Exportieren (F8)"},
+        {"F9", "Importieren (F9)"},
+        {"F11", "Einstellungen speichern (F11)"},
+        {"ENTER", "Übersicht"}, // Enter types into the boxes; the button has no key
+    };
+    for (const auto& [key, caption] : shown) {
+        const auto* button = window->findChild<QToolButton*>(QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_EQ(button->text(), QString::fromUtf8(caption));
+    }
+    EXPECT_EQ(window->button("F8")->toolTip(), "Exportieren");
 }
 
 TEST_F(HandheldWindow, WhileAnExportRunsNoOtherCommandStartsAndTheWindowStaysOpen) {

@@ -2,6 +2,7 @@
 #include "core/base/Clock.h"
 #include "core/db/BoundStatement.h"
 #include "core/db/DatabaseFile.h"
+#include "core/ui/Interaction.h"
 #include "handheld/CashPayerRule.h"
 #include "handheld/ExportSelection.h"
 #include "handheld/ExportWriters.h"
@@ -68,7 +69,9 @@ TEST_F(Export, ACompleteExportWritesEveryTableAndASecondRunGivesTheSameFile) {
     modules.close();
 
     exportWith(firmSettings());
-    EXPECT_TRUE(interaction().requests().isEmpty()) << interaction().messageTexts().join('\n').toStdString();
+    // The run ends saying what it did.
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Export beendet.\nGeselle 1: 4 Kunden mit 5 Leistungen exportiert."});
 
     EXPECT_EQ(rows("SELECT KNR, Name, Name2, Strasse, Titel, Barzahler, GuthabenRueckstand, Code2, Termin, "
                    "HauptNeben, GeselleID FROM Kunden ORDER BY KNR"),
@@ -181,12 +184,26 @@ TEST_F(Export, JourneymenWithoutAFileOrARecordAreReportedAndRefusedInputOpensNot
     const qint64 without = addRow("GS", "ID", {{"Geselle_Nummer", 7}, {"Geselle_Rufname", "Sepp"}}).toLongLong();
     ExportSettings s = firmSettings();
     s.Gesellen = {without, 9999, geselle};
+    interaction().answerMessage(MsgResult::No); // no file for journeyman 7
     const ExportRun run = exportWith(s);
     ASSERT_EQ(run.Ergebnisse().size(), 3);
+    EXPECT_TRUE(interaction().messageTexts().at(0).startsWith(
+        "Für den Gesellen 007 gibt es noch keine Gesellendatenbank"));
     EXPECT_TRUE(run.Ergebnisse().at(0).fehler.contains("Ges07")) << run.Ergebnisse().at(0).fehler.toStdString();
     EXPECT_EQ(run.Ergebnisse().at(1).fehler, "Fehler bei Zugriff auf Gesellenstamm!");
     EXPECT_TRUE(run.Ergebnisse().at(2).exportiert);
     EXPECT_FALSE(QFile::exists(HandheldServices::DatabasePath(7)));
+
+    // Said yes, the new journeyman's file is made and filled at once.
+    interaction().clear();
+    interaction().answerMessage(MsgResult::Yes);
+    s.Gesellen = {without};
+    const ExportRun made = exportWith(s);
+    EXPECT_TRUE(made.Ergebnisse().at(0).exportiert);
+    EXPECT_EQ(rows("SELECT Count(*) FROM Kunden", 7), QStringList{"4"});
+    EXPECT_TRUE(interaction().messageTexts().last().startsWith(
+        "Export beendet.\nGeselle 7: 4 Kunden mit 5 Leistungen exportiert."))
+        << interaction().messageTexts().last().toStdString();
 
     interaction().clear();
     const QStringList before = everything();
@@ -204,14 +221,17 @@ TEST_F(Export, MoreThanAHundredCustomersNeedTheUsersYes) {
     ExportSettings s = settings();
     s.KNRBis = "1099";
     exportWith(s);
-    EXPECT_TRUE(interaction().requests().isEmpty());
+    EXPECT_EQ(interaction().messageTexts(),
+              QStringList{"Export beendet.\nGeselle 1: 100 Kunden mit 100 Leistungen exportiert."});
     EXPECT_EQ(rows("SELECT Count(*) FROM Kunden"), QStringList{"100"});
 
     s.KNRBis = "[Letzter]";
+    interaction().clear();
     interaction().answerMessage(7);
     exportWith(s);
-    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    ASSERT_EQ(interaction().messageTexts().size(), 2);
     EXPECT_TRUE(interaction().messageTexts().at(0).contains("(101 Kunden)"));
+    EXPECT_EQ(interaction().messageTexts().at(1), "Export beendet.\nGeselle 1: nicht exportiert.");
     EXPECT_EQ(rows("SELECT Count(*) FROM Kunden"), QStringList{"100"});
 }
 
@@ -229,7 +249,7 @@ TEST_F(Export, ZeroCustomersStillRefreshTheFirmRowsAndTheLogSaysSo) {
     EXPECT_TRUE(text.contains("\tKunden: 0\t"));
     EXPECT_TRUE(text.contains("\tNicht exportiert, ohne Jahr der Tarifberechnung: 1 Kunden\r\n"));
     ASSERT_EQ(interaction().messageTexts().size(), 1);
-    EXPECT_TRUE(interaction().messageTexts().at(0).startsWith("1 Kunden mit fälligen Leistungen"));
+    EXPECT_TRUE(interaction().messageTexts().at(0).contains("\n\n1 Kunden mit fälligen Leistungen"));
 }
 
 TEST_F(Export, TheLogBlockHasItsFixedLayout) {

@@ -83,7 +83,7 @@ protected:
         return values;
     }
     void registerShippedForms() {
-        const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms"));
+        const QDir forms(QStringLiteral(RUVOL_HANDHELD_TEST_DIR "/../../forms"));
         const struct {
             const char* key;
             const char* file;

@@ -121,7 +121,12 @@ TEST_F(JourneymanUpgradeRun, NetworkRunCreatesAMissingFileAfterAskingAndCollects
     EXPECT_TRUE(asked[2].text.startsWith(QStringLiteral("Meldungen: \nGeselle 003: ")));
     EXPECT_TRUE(asked[2].text.contains(QDir::toNativeSeparators(databaseOf(3))));
     EXPECT_FALSE(asked[2].text.contains(QStringLiteral("Geselle 001")));
-    EXPECT_TRUE(asked[3].text.startsWith(QStringLiteral("Sie müssen für alle PocketPCs die Verbindung")));
+    // What applies here: each file goes over the network to its handheld.
+    EXPECT_TRUE(asked[3].text.startsWith(QStringLiteral("Kopieren Sie jetzt jede Gesellendatenbank über das "
+                                                        "Netzwerk auf das Handheld ihres Gesellen")));
+    EXPECT_TRUE(
+        asked[3].text.contains(QStringLiteral("- Geselle 002: ") + QDir::toNativeSeparators(databaseOf(2))));
+    EXPECT_FALSE(asked[3].text.contains(QStringLiteral("ActiveSync")));
     EXPECT_TRUE(columnsOf(databaseOf(2), QStringLiteral("Evidenz")).contains(QStringLiteral("objekt")));
     EXPECT_TRUE(columnsOf(databaseOf(1), QStringLiteral("Evidenz")).contains(QStringLiteral("objekt")));
     EXPECT_TRUE(QFileInfo::exists(env.file(QStringLiteral("GES_1/Optionen.xml")))) << "the version was written";
@@ -143,8 +148,10 @@ TEST_F(JourneymanUpgradeRun, SingleJourneymanRunTellsHowToCopyTheFileWithoutTheD
     const auto& asked = interaction().requests();
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[0].text.contains(QStringLiteral("den PocketPC Nr. 007 synchronisiert")));
-    EXPECT_TRUE(asked[1].text.contains(QStringLiteral("ActiveSync ist auf diesem System nicht verfügbar")));
-    EXPECT_TRUE(asked[1].text.contains(QStringLiteral("- Prozedur für alle PocketPCs wiederholen!")));
+    EXPECT_TRUE(asked[1].text.startsWith(QStringLiteral("Kopieren Sie jetzt jede Gesellendatenbank über das "
+                                                        "Netzwerk")));
+    EXPECT_TRUE(
+        asked[1].text.endsWith(QStringLiteral("- Geselle 007: ") + QDir::toNativeSeparators(databaseOf(7))));
     EXPECT_FALSE(QFileInfo::exists(databaseOf(1))) << "only journeyman 7 was meant; no file is created";
     ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
     EXPECT_EQ(untouched.readAll(), QByteArray("vom letzten Export"));

@@ -1,7 +1,9 @@
-#include "core/base/AppPath.h"
 #include "handheld/RescueImport.h"
+
+#include "core/base/AppPath.h"
 #include "core/base/Clock.h"
 #include "core/util/AppError.h"
+#include "handheld/ReturnedValues.h"
 #include "handheld/tests/ImportFixture.h"
 
 #include <QDir>
@@ -142,7 +144,7 @@ TEST_F(Rescue, AFinishedCustomerIsStagedTypedAndHisFileMovedIntoTheBackup) {
     EXPECT_EQ(run.Ergebnisse().gesichert, 1);
 }
 
-TEST_F(Rescue, AFileImportedTwiceIsStagedOnceAndReplacesItsOlderBackup) {
+TEST_F(Rescue, AFileImportedTwiceIsStagedOnceAndKeepsItsOlderBackup) {
     const QList<qint64> ids = exportCustomers(geselle, 1, 100);
     const QString path = returnedFile("kunde.xml", ids[0]);
     const QString content = [&] {
@@ -159,9 +161,16 @@ TEST_F(Rescue, AFileImportedTwiceIsStagedOnceAndReplacesItsOlderBackup) {
     EXPECT_EQ(again.Ergebnisse().bereitsEingelesen, 1);
     EXPECT_EQ(stagedCount("EKK_LEISTUNGEN"), 1);
     EXPECT_EQ(stagedCount("EKK_SIGNATUR"), 1);
-    QFile kept(backup("kunde.xml"));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(kept.readAll().endsWith("<!-- zweimal -->"));
+    // The first day's copy is the only one of what the handheld returned:
+    // the second file gets a name of its own beside it.
+    QFile first(backup("kunde.xml"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(first.readAll()), content);
+    const QStringList copies = QDir(RescueImport::SicherungsOrdner()).entryList({"kunde*.xml"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 2) << copies.join(' ').toStdString();
+    QFile second(backup(copies.at(0) == "kunde.xml" ? copies.at(1) : copies.at(0)));
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(second.readAll().endsWith("<!-- zweimal -->"));
 }
 
 TEST_F(Rescue, BadFilesAreRefusedWithTheirNameAndStayWhereTheyAre) {
@@ -170,10 +179,15 @@ TEST_F(Rescue, BadFilesAreRefusedWithTheirNameAndStayWhereTheyAre) {
     const QStringList files = {
         writeFile("kaputt.xml", "<Daten><Kunde><Kundendaten id=\"1\"></Kunde></Daten>"),
         writeFile("leer.xml", "<Daten><Sonstiges/></Daten>"),
-        writeFile("fremd.xml", "<Daten><Kunde><Kundendaten id=\"" + id + "\" erledigt=\"true\" geselleid=\"999\"/>"
-                               "</Kunde></Daten>"),
+        writeFile("fremd.xml", "<Daten><Kunde><Kundendaten id=\"" + id +
+                                   "\" erledigt=\"true\" geselleid=\"999\"/>"
+                                   "</Kunde></Daten>"),
         returnedFile("signatur.xml", ids[0], QString(), "AAAA*AAA"),
-        returnedFile("preis.xml", ids[0], "  <Leistung kundenid=\"" + id + "\" lnr=\"1\" preis=\"zwölf\"/>\n"),
+        returnedFile("preis.xml", ids[0],
+                     "  <Leistung kundenid=\"" + id + "\" lnr=\"1\" preis=\"zwölf\"/>\n"),
+        returnedFile(
+            "gross.xml", ids[0], QString(),
+            QString::fromLatin1(QByteArray(ReturnedValues::HoechsteUnterschrift + 1, 'x').toBase64())),
     };
 
     const RescueImport run = rescue(files);
@@ -181,15 +195,58 @@ TEST_F(Rescue, BadFilesAreRefusedWithTheirNameAndStayWhereTheyAre) {
     for (const QString& file : files)
         EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
     EXPECT_EQ(allStaged(), QStringList());
-    EXPECT_EQ(run.Ergebnisse().abgewiesen.size(), 5);
+    EXPECT_EQ(run.Ergebnisse().abgewiesen.size(), 6);
     ASSERT_EQ(interaction().messageTexts().size(), 1);
     const QString message = interaction().messageTexts()[0];
-    for (const char* part : {"kaputt.xml: Die Datei ist kein gültiges XML", "leer.xml: Die Datei enthält kein Element \"Kunde\"",
-                             "fremd.xml: Element \"Kundendaten\" in Zeile 1: Der Geselle \"999\" ist unbekannt",
-                             "signatur.xml: Element \"Signatur\" in Zeile 5: Die Unterschrift ist kein gültiges Base64",
-                             "preis.xml: Element \"Leistung\" in Zeile 7: Der Wert \"zwölf\" von \"preis\" ist ungültig"})
+    for (const char* part :
+         {"kaputt.xml: Die Datei ist kein gültiges XML", "leer.xml: Die Datei enthält kein Element \"Kunde\"",
+          "fremd.xml: Element \"Kundendaten\" in Zeile 1: Der Geselle \"999\" ist unbekannt",
+          "signatur.xml: Element \"Signatur\" in Zeile 5: Die Unterschrift ist kein gültiges Base64",
+          "preis.xml: Element \"Leistung\" in Zeile 7: Der Wert \"zwölf\" von \"preis\" ist ungültig",
+          "gross.xml: Element \"Signatur\" in Zeile 5: Die Unterschrift ist größer, als die "
+          "Unterschrift eines Handhelds sein kann (höchstens 1024 KB)"})
         EXPECT_TRUE(message.contains(QString::fromUtf8(part))) << part << "\n" << message.toStdString();
     EXPECT_EQ(column(1, "SELECT ID FROM Kunden"), QList<qint64>{ids[0]});
+}
+
+TEST_F(Rescue, ACustomerWithValuesNoHandheldReturnsIsNamedAndTheFilesOthersAreStaged) {
+    const QList<qint64> ids = exportCustomers(geselle, 4, 100);
+    const auto customer = [this](qint64 id, const QString& data, const QString& signature,
+                                 const QString& service) {
+        return QString("<Kunde><Kundendaten id=\"%1\" erledigt=\"true\" geselleid=\"%2\" knr=\"K%1\" "
+                       "name=\"Name%1\" %3/><Signatur id=\"%1\" %4>AAAA</Signatur><Leistung lnr=\"1203\" %5/>"
+                       "</Kunde>")
+            .arg(id)
+            .arg(geselle)
+            .arg(data, signature, service);
+    };
+    const QString path =
+        writeFile("gemischt.xml", "<Daten>" + customer(ids[0], "bezahlterbetrag=\"-250,75\"", "", "") +
+                                      customer(ids[1], "", "jahr=\"-1\" monat=\"77\"", "") +
+                                      customer(ids[2], "", "", "monat=\"13\"") +
+                                      customer(ids[3], "bezahlterbetrag=\"12,50\"",
+                                               "jahr=\"2026\" monat=\"3\"", "monat=\"3\" jahr=\"2026\"") +
+                                      "</Daten>");
+
+    const RescueImport run = rescue({path});
+
+    EXPECT_EQ(staged("SELECT ID FROM EKK_KUNDEN"), QStringList{QString::number(ids[3])});
+    EXPECT_EQ(run.Ergebnisse().eingelesen, 1);
+    EXPECT_EQ(column(1, "SELECT ID FROM Kunden ORDER BY ID"), (QList<qint64>{ids[0], ids[1], ids[2]}));
+    EXPECT_TRUE(QFile::exists(backup("gemischt.xml")));
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    const QString message = interaction().messageTexts()[0];
+    for (const QString& part :
+         {QString("gemischt.xml, Kunde K%1 Name%1: Kundendaten, Spalte \"BezahlterBetrag\": -250,75 ist "
+                  "nicht möglich")
+              .arg(ids[0]),
+          QString(
+              "Kunde K%1 Name%1: Signatur, Spalte \"Jahr\": -1 ist nicht möglich (2016 bis 2036); Signatur, "
+              "Spalte \"Monat\": 77 ist nicht möglich (1 bis 12)")
+              .arg(ids[1]),
+          QString("Kunde K%1 Name%1: Leistung, Spalte \"Monat\": 13 ist nicht möglich (0 bis 12)")
+              .arg(ids[2])})
+        EXPECT_TRUE(message.contains(part)) << part.toStdString() << "\n" << message.toStdString();
 }
 
 TEST_F(Rescue, ABackupFolderThatCannotBeWrittenRollsTheFileBack) {

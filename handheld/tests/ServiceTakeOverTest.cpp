@@ -40,6 +40,9 @@ protected:
     TakeOverSignature signature() const { return {.SignaturID = 77, .GeselleID = geselle, .TimeStamp = signedAt()}; }
 
     bool takeOver(const StagedService& s, int answer, FirmTariff tariff = {}) {
+        return takeOverResult(s, answer, tariff) == ServiceTakeOver::Result::Done;
+    }
+    ServiceTakeOver::Result takeOverResult(const StagedService& s, int answer, FirmTariff tariff = {}) {
         clsDatabase db;
         ServiceTakeOver writer(db, tariff);
         return writer.TakeOver(s, answer, signature());
@@ -74,30 +77,51 @@ struct Case {
     std::function<void(StagedService&)> change;
     QStringList planned;
     QStringList performed;
+    ServiceTakeOver::Result result = ServiceTakeOver::Result::Done;
 };
 
 TEST_F(ServiceTakeOverTest, EachAnswerWritesThePlannedAndPerformedMonthsAsReturned) {
+    // A year whose performed months do not exist yet, as on a new firm.
+    const auto yearNotPerformedYet = [](StagedService& s) {
+        s.Jahr = 2027;
+        s.JahrVerschoben = 2027;
+    };
     const QList<Case> cases{
-        {"no change, done: both months only signed", 0, [](StagedService&) {},
-         {"1|3|k|2026|77|1|1"}, {"1203|0|1|0|0|3|k|0|77||G|2026-03-12"}},
-        {"no change, not done: the plan still signed, the month not", 0,
+        {"no change, done: both months only signed",
+         0,
+         [](StagedService&) {},
+         {"1|3|k|2026|77|1|1"},
+         {"1203|0|1|0|0|3|k|0|77||G|2026-03-12"}},
+        {"no change, not done: the plan still signed, the month not",
+         0,
          [](StagedService& s) { s.Durchgefuehrt = false; },
-         {"1|3|k|2026|77|1|1"}, {"1203|0|1|0|0|3|k|0|0||G|2026-03-12"}},
-        {"performed only, moved to April", 1, [](StagedService& s) { s.MonatVerschoben = 4; },
-         {"1|3|k|2026|77|1|1"}, {"1203|0|1|0|0|4|K|1|77|1|G|2026-03-12"}},
-        {"planned only, not done: lower case, no signature", 2,
+         {"1|3|k|2026|77|1|1"},
+         {"1203|0|1|0|0|3|k|0|0||G|2026-03-12"}},
+        {"performed only, moved to April",
+         1,
+         [](StagedService& s) { s.MonatVerschoben = 4; },
+         {"1|3|k|2026|77|1|1"},
+         {"1203|0|1|0|0|4|K|1|77|1|G|2026-03-12"}},
+        {"planned only, not done: lower case, no signature",
+         2,
          [](StagedService& s) { s.Durchgefuehrt = false; },
-         {"1|3|k|0|0|0|1"}, {kUntouchedMonth}},
-        {"both, done in July with two units", 3,
+         {"1|3|k|0|0|0|1"},
+         {kUntouchedMonth}},
+        {"both, done in July with two units",
+         3,
          [](StagedService& s) {
              s.MonatVerschoben = 7;
              s.MengeDurchgefuehrt = 2;
          },
-         {"2|7|K|2026|77|2|1"}, {"1203|0|1|0|0|7|K|1|77|2|G|2026-03-12"}},
-        {"performed, done but not moved to a month: upper case, not done", 1,
+         {"2|7|K|2026|77|2|1"},
+         {"1203|0|1|0|0|7|K|1|77|2|G|2026-03-12"}},
+        {"performed, done but not moved to a month: upper case, not done",
+         1,
          [](StagedService& s) { s.MonatVerschoben = 0; },
-         {"1|3|k|2026|77|1|1"}, {"1203|0|1|0|0|0|K|0|77|1|G|2026-03-12"}},
-        {"added on the handheld, planned: a new plan with its month", 2,
+         {"1|3|k|2026|77|1|1"},
+         {"1203|0|1|0|0|0|K|0|77|1|G|2026-03-12"}},
+        {"added on the handheld, planned: a new plan with its month",
+         2,
          [](StagedService& s) {
              s.LeistungsID.reset();
              s.LfdNr = 1;
@@ -105,16 +129,20 @@ TEST_F(ServiceTakeOverTest, EachAnswerWritesThePlannedAndPerformedMonthsAsReturn
              s.MonatVerschoben = 5;
              s.KennungNeu = "x";
          },
-         {kUntouchedPlan, "1|5|X||77|1|1"}, {kUntouchedMonth}},
-        {"added on the handheld, performed: a new line, done whatever its case", 1,
+         {kUntouchedPlan, "1|5|X||77|1|1"},
+         {kUntouchedMonth}},
+        {"added on the handheld, performed: a new line, done whatever its case",
+         1,
          [](StagedService& s) {
              s.LeistungsID.reset();
              s.LfdNr = 1;
              s.Monat = 0;
              s.MengeDurchgefuehrt = 2;
          },
-         {kUntouchedPlan}, {kUntouchedMonth, "1203|1|2|24|48|3|k|1|77|2|G|2026-03-12T10:30:00.000"}},
-        {"advance line, performed: month 0 of a new line", 1,
+         {kUntouchedPlan},
+         {kUntouchedMonth, "1203|1|2|24|48|3|k|1|77|2|G|2026-03-12T10:30:00.000"}},
+        {"advance line, performed: month 0 of a new line",
+         1,
          [](StagedService& s) {
              s.LeistungsID = 0;
              s.LNR = "9987";
@@ -122,15 +150,30 @@ TEST_F(ServiceTakeOverTest, EachAnswerWritesThePlannedAndPerformedMonthsAsReturn
              s.MonatVerschoben = 0;
              s.KennungNeu = "o";
          },
-         {kUntouchedPlan}, {kUntouchedMonth, "9987|0|1|24|24|0|o|0|77|1|G|2026-03-12T10:30:00.000"}},
-        {"advance line, planned: nothing", 2,
+         {kUntouchedPlan},
+         {kUntouchedMonth, "9987|0|1|24|24|0|o|0|77|1|G|2026-03-12T10:30:00.000"}},
+        {"no change, its year not performed yet: the plan signed, the date named",
+         0,
+         yearNotPerformedYet,
+         {"1|3|k|2027|77|1|1"},
+         {kUntouchedMonth},
+         ServiceTakeOver::Result::DateNotKept},
+        {"performed only, its year not performed yet: the date named",
+         1,
+         yearNotPerformedYet,
+         {"1|3|k|2027|77|1|1"},
+         {kUntouchedMonth},
+         ServiceTakeOver::Result::DateNotKept},
+        {"advance line, planned: nothing",
+         2,
          [](StagedService& s) {
              s.LeistungsID = 0;
              s.LNR = "9987";
              s.Monat = 0;
              s.MonatVerschoben = 0;
          },
-         {kUntouchedPlan}, {kUntouchedMonth}},
+         {kUntouchedPlan},
+         {kUntouchedMonth}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +188,7 @@ TEST_F(ServiceTakeOverTest, EachAnswerWritesThePlannedAndPerformedMonthsAsReturn
              "MengeUnterschrieben = Null, Geselle = Null, Datum = Null");
         StagedService s = returned();
         c.change(s);
-        EXPECT_TRUE(takeOver(s, c.answer));
+        EXPECT_EQ(takeOverResult(s, c.answer), c.result);
         EXPECT_EQ(planned(), c.planned);
         EXPECT_EQ(performedRows(), c.performed);
     }
@@ -180,7 +223,7 @@ TEST_F(ServiceTakeOverTest, ALineWhosePlanWasDeletedBecomesAPerformedServiceOnly
     exec("DELETE FROM DLSoll");
     StagedService s = returned();
     s.LfdNr = 2;
-    EXPECT_FALSE(takeOver(s, 3));
+    EXPECT_EQ(takeOverResult(s, 3), ServiceTakeOver::Result::PlannedGone);
     EXPECT_EQ(performedRows(), (QStringList{kUntouchedMonth, "1203|2|1|24|24|3|k|1|77|1|G|2026-03-12T10:30:00.000"}));
     EXPECT_EQ(planned(), QStringList());
 }

@@ -1,8 +1,10 @@
+#include "handheld/TakeOverRun.h"
+
 #include "core/base/Registry.h"
 #include "core/db/DatabaseFile.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
-#include "handheld/TakeOverRun.h"
+#include "core/util/AppError.h"
 #include "handheld/tests/TakeOverFixture.h"
 #include "testsupport/SecondProcess.h"
 
@@ -84,9 +86,12 @@ TEST_F(TakeOverRunTest, TakesOverSignatureCashReceiptRegisterAndServicesThenDele
     const TakeOverOutcome outcome = run();
 
     EXPECT_EQ(outcome.takenOver, 3);
-    EXPECT_EQ(interaction().messageTexts(),
-              QStringList{"Wollen Sie die bearbeiteten Datensätze löschen? Es werden 10 temporäre Datensätze "
-                          "(Kunden, Leistungen, Signaturen, Evidenzen) gelöscht."});
+    EXPECT_EQ(
+        interaction().messageTexts(),
+        (QStringList{"Wollen Sie die bearbeiteten Datensätze löschen? Es werden 10 temporäre Datensätze "
+                     "(Kunden, Leistungen, Signaturen, Evidenzen) gelöscht.",
+                     "Übernommen: 3 Kunden, 3 Leistungen, 3 Unterschriften, 2 Barzahlerbelege.\n"
+                     "Gelöschte temporäre Datensätze: 10."}));
     const QString g = QString::number(geselle);
     EXPECT_EQ(cashBatch(), (QStringList{QStringLiteral("EKK-Beleg|%1|4850|%2").arg(first).arg(g),
                                         QStringLiteral("R-17|%1|2410|%2").arg(second).arg(g)}));
@@ -175,6 +180,37 @@ TEST_F(TakeOverRunTest, ADeclinedDeletionKeepsTheRowsMarkedAndTheNextRunWritesNo
     EXPECT_EQ(cashBatch(), QStringList{QStringLiteral("EKK-Beleg|%1|1230|%2").arg(id).arg(geselle)});
     EXPECT_EQ(count("SIGNATUR") + count("LEISTUNGSNACHWEIS"), 2);
     EXPECT_EQ(stagedRows(), 3);
+}
+
+TEST_F(TakeOverRunTest, RowsChangedWhileTheDeletionWasAskedAreRolledBackBeforeTheUserIsTold) {
+    returnedCustomer("1");
+    returnedCustomer("2");
+    const qint64 before = stagedRows();
+    interaction().answerMessageWith([this](const QString&) {
+        // Another workstation takes customer 2 over meanwhile.
+        exec("UPDATE EKK_KUNDEN SET Uebernommen = Now() WHERE KNR = '2'");
+        return int(MsgResult::Yes);
+    });
+    bool othersCouldWrite = false;
+    interaction().answerMessageWith([&othersCouldWrite](const QString& text) {
+        EXPECT_TRUE(text.startsWith("Die temporären Datensätze wurden inzwischen geändert"))
+            << text.toStdString();
+        clsDatabase other;
+        try {
+            other.GetConnection().Execute("UPDATE EKK_KUNDEN SET Anmerkung = Anmerkung WHERE ID = 0");
+            othersCouldWrite = true;
+        } catch (const AppError&) {
+        }
+        return int(MsgResult::OK);
+    });
+    TakeOverOptions options = answering(TakeOverAnswer::PerformedOnly);
+    options.rangeCondition = "(KNR = '1')";
+
+    const TakeOverOutcome outcome = run(options);
+
+    EXPECT_TRUE(othersCouldWrite) << "the deletion's transaction was still open while the message was shown";
+    EXPECT_EQ(outcome.deleted, 0);
+    EXPECT_EQ(stagedRows(), before);
 }
 
 TEST_F(TakeOverRunTest, AFailingThirdServiceRollsBackTheCustomerAndTheOthersGoOn) {

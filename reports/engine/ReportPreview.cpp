@@ -8,6 +8,7 @@
 #include "reports/engine/ReportOutput.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace ReportEngine {
@@ -140,7 +142,9 @@ bool ReportPreview::exportTo(const QString& path) {
 
 void ReportPreview::chooseExport() {
     const QString path = Interaction::current().saveFileName(
-        QString::fromUtf8(Globales::Lang("Exportieren", "Esporta")), report_->title + QStringLiteral(".pdf"),
+        QString::fromUtf8(Globales::Lang("Exportieren", "Esporta")),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+            .filePath(report_->title + QStringLiteral(".pdf")),
         QStringLiteral("PDF (*.pdf);;PNG (*.png)"));
     if (!path.isEmpty())
         exportTo(path);

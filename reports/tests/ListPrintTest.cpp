@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPrinterInfo>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <functional>
 
 using namespace ReportEngine;
@@ -200,7 +201,7 @@ TEST_F(PrintTest, ListPrintResultTellsWhetherTheDocumentReachedItsMedium) {
              chooseMedium("PDF");
              interaction().answerFile(blocked + "/fehlt/liste.pdf");
          },
-         -12, "List&Label"},
+         -12, "Beim Drucken ist ein Fehler aufgetreten.\r\nAuslöser: Druck Liste\r\n"},
         {"no printer", project, kAll, Medium::Printer, [&] { chooseMedium("PRN"); }, -11, "Drucker"},
         {"mail refused", project, kAll, Medium::Mail,
          [] { Registry::setValue("Options\\CheckBox_Values", "optionSMTP", "1"); }, -77, "SMTP"},
@@ -247,6 +248,14 @@ TEST_F(PrintTest, ListPrintResultTellsWhetherTheDocumentReachedItsMedium) {
                              .mail = c.medium == Medium::Mail,
                              .mailDialog = false};
         EXPECT_EQ(print.DruckListe(request), c.result);
+        // A PDF file the user names is proposed where his documents are.
+        for (const auto& asked : interaction().requests()) {
+            if (asked.kind == "save") {
+                EXPECT_EQ(asked.arguments.value(0),
+                          QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                              .filePath("Kunden.pdf"));
+            }
+        }
         const QString shown = interaction().messageTexts().join("\n");
         if (*c.message)
             EXPECT_TRUE(shown.contains(QString::fromUtf8(c.message))) << shown.toStdString();

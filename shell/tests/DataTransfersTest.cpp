@@ -1,17 +1,21 @@
+#include "shell/DataTransfers.h"
+
 #include "calendar/CalendarStore.h"
 #include "calendar/frmKalender.h"
 #include "core/base/Clock.h"
+#include "core/base/Registry.h"
 #include "core/db/clsDatabase.h"
 #include "core/ui/Interaction.h"
-#include "core/util/AppError.h"
 #include "core/ui/WindowCatalog.h"
+#include "core/util/AppError.h"
 #include "customers/tests/support/CustomerFixture.h"
-#include "shell/DataTransfers.h"
 #include "shell/frmPanelInfo.h"
 #include "testsupport/SecondProcess.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <cstdio>
 
@@ -200,9 +204,16 @@ protected:
         }
         customer = addCustomer(QStringLiteral("2001"), QStringLiteral("Gruber"));
         boilerA = boiler(1, 2, 1,
-                         {{"PRDat", QDate(2023, 1, 31)}, {"Prf", 1}, {"DichtDatum", QDate(2023, 2, 10)},
-                          {"Dicht", 12}, {"Rqu", "18"}, {"VQ", "13"}, {"VL", 150}, {"KFabNr", "K-77"},
-                          {"IntMess", 12}});
+                         {{"PRDat", QDate(2023, 1, 31)},
+                          {"Prf", 1},
+                          {"DichtDatum", QDate(2023, 2, 10)},
+                          {"Dicht", 12},
+                          {"Rqu", "18"},
+                          {"VQ", "13"},
+                          {"VL", 150},
+                          {"KFabNr", "K-77"},
+                          {"IntMess", 12},
+                          {"Erstmessung", QDate(2020, 5, 4)}});
         boiler(2, QVariant(), 1, {{"Rqu", "rund"}, {"VQ", "oval"}});
         boiler(3, 1, 99, {}); // a burner type without its row
         measurement(boilerA, QDate(2024, 4, 2), 400);
@@ -277,6 +288,9 @@ TEST_F(BoilerTransferTest, ARerunFindsItsRowsAndKeepsWhatTheUserEntered) {
     DataTransfers::BoilersIntoFindings();
     exec(QStringLiteral("UPDATE BefundAnlage SET IDHersteller = 7, IDFabrikat = 8, Bezeichnung4 = 'Handeintrag' "
                         "WHERE AnlageNummer = 1"));
+    // The second boiler has no first measurement and no pipe diameter.
+    exec(QStringLiteral("UPDATE BefundAnlage SET Zusatzinformation1 = 'Notiz', RauchrohrDurch = 0.15 "
+                        "WHERE AnlageNummer = 2"));
     exec(QStringLiteral("UPDATE KDKesseldaten SET KFabNr = 'K-78' WHERE KeNr = 1"));
     const BoilerResult again = DataTransfers::BoilersIntoFindings();
     EXPECT_EQ(again.chimneysAdded, 0);
@@ -287,6 +301,9 @@ TEST_F(BoilerTransferTest, ARerunFindsItsRowsAndKeepsWhatTheUserEntered) {
     EXPECT_EQ(installation(1, "IDFabrikat").toInt(), 8);
     EXPECT_EQ(installation(1, "Bezeichnung4").toString(), QStringLiteral("Handeintrag"));
     EXPECT_EQ(installation(1, "Bezeichnung1").toString(), QStringLiteral("K-78"));
+    EXPECT_EQ(installation(1, "Zusatzinformation1").toString(), QStringLiteral("Erstmessung: 04.05.2020"));
+    EXPECT_EQ(installation(2, "Zusatzinformation1").toString(), QStringLiteral("Notiz"));
+    EXPECT_DOUBLE_EQ(installation(2, "RauchrohrDurch").toDouble(), 0.15);
 }
 
 TEST_F(BoilerTransferTest, TheCommandAsksFirstAndTellsWhatItDid) {
@@ -305,7 +322,28 @@ TEST_F(BoilerTransferTest, TheCommandAsksFirstAndTellsWhatItDid) {
 
 // ---- the information pane ------------------------------------------------------------
 
-class PanelInfoTest : public CustomerFixture {};
+class PanelInfoTest : public CustomerFixture {
+protected:
+    // On 11 March 2026 at 07:00, with the calendar pane loaded: one open
+    // item of the amount, unpaid.
+    void calendarAndOneOpenItem(const char* amount) {
+        Clock::fix(Clock::wallClock(QDate(2026, 3, 11), QTime(7, 0)));
+        calendar = std::make_unique<frmKalender>();
+        const long c = addCustomer(QStringLiteral("3001"), QStringLiteral("Pichler"));
+        exec(
+            QStringLiteral(
+                "INSERT INTO OP (KundenNr, Betrag, Zahlungsbetrag, Inkasso, AusgleichsKZ, FaelligDatumnetto) "
+                "VALUES (%1, %2, 0, False, False, #01/10/2020#)")
+                .arg(c)
+                .arg(QString::fromLatin1(amount)));
+    }
+    void TearDown() override {
+        calendar.reset();
+        Clock::release();
+    }
+
+    std::unique_ptr<frmKalender> calendar;
+};
 
 TEST_F(PanelInfoTest, FiguresAndTheirFormats) {
     struct Amount {
@@ -347,6 +385,64 @@ TEST_F(PanelInfoTest, FiguresAndTheirFormats) {
         EXPECT_EQ(pane.valueText(4), QStringLiteral("1"));
     }
     Clock::release();
+}
+
+// In a pane as narrow as its dock the captions show whole and the figures
+// beside them.
+TEST_F(PanelInfoTest, CaptionsAndFiguresShowWholeInANarrowPane) {
+    calendarAndOneOpenItem("1234567.25");
+    frmPanelInfo pane;
+    pane.resize(243, 220);
+    pane.show();
+    QTreeWidget& list = *pane.ReportControl1;
+    const QAbstractItemView& view = list;
+    for (int column = 0; column < 2; ++column)
+        EXPECT_GE(list.columnWidth(column), view.sizeHintForColumn(column)) << column;
+    EXPECT_LE(list.columnWidth(0) + list.columnWidth(1), list.viewport()->width());
+}
+
+namespace {
+
+const char* const kPayingWorkstation = "RUVOL_INFO_PANE_PAYING_FILE";
+
+} // namespace
+
+// Runs only as the other workstation of the test below: books a payment of
+// 500 on every open item.
+TEST_F(PanelInfoTest, PayingWorkstation) {
+    const QString file = qEnvironmentVariable(kPayingWorkstation);
+    if (file.isEmpty())
+        GTEST_SKIP() << "runs only as the other workstation of FiguresFollowChangesUnasked";
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("DBDatenquelle01"), file);
+    clsDatabase other;
+    other.GetConnection().Execute(QStringLiteral("UPDATE OP SET Zahlungsbetrag = 500"));
+}
+
+// A payment booked at another workstation and an appointment added here
+// show in the pane within seconds, without "Werte aktualisieren".
+TEST_F(PanelInfoTest, FiguresFollowChangesUnasked) {
+    calendarAndOneOpenItem("1500.25");
+    frmPanelInfo pane;
+    pane.show();
+    ASSERT_EQ(pane.valueText(0), QStringLiteral("1.500,25"));
+    ASSERT_EQ(pane.valueText(3), QStringLiteral("0"));
+
+    QProcess other;
+    SecondProcess::start(other, kPayingWorkstation, db->FileName(), "PanelInfoTest.PayingWorkstation");
+    ASSERT_TRUE(SecondProcess::passed(other));
+    CalendarEvent e = calendar->store().CreateEvent();
+    e.Subject = QStringLiteral("Heute");
+    e.StartDateTime = Clock::wallClock(QDate(2026, 3, 11), QTime(9, 0));
+    e.EndDateTime = e.StartDateTime.addSecs(3600);
+    ASSERT_TRUE(calendar->store().AddEvent(e));
+
+    QElapsedTimer waited;
+    waited.start();
+    while ((pane.valueText(0) != QStringLiteral("1.000,25") || pane.valueText(3) != QStringLiteral("1")) &&
+           waited.elapsed() < 15000)
+        QTest::qWait(50);
+    EXPECT_EQ(pane.valueText(0), QStringLiteral("1.000,25"));
+    EXPECT_EQ(pane.valueText(3), QStringLiteral("1"));
 }
 
 TEST_F(PanelInfoTest, RowsOpenTheDunningListAndTheInvoiceOutput) {

@@ -293,13 +293,34 @@ TEST_F(Dispatch, BillingStepOpensItsWindowUnmaximisedOrModal) {
     EXPECT_EQ(dialogs, 1);
 }
 
-TEST_F(Dispatch, RemoteMaintenanceStartsFromTheProgramFolder) {
-    interaction().answerStart(true);
+// The remote-maintenance program is the one the firm set up; without one,
+// or when it does not start, the user is told.
+TEST_F(Dispatch, RemoteMaintenanceStartsTheConfiguredProgramOrSaysWhyNot) {
     auto main = makeMain();
     main->Execute(1700);
     ASSERT_EQ(interaction().requests().size(), 1);
-    EXPECT_EQ(interaction().requests().first().kind, QStringLiteral("start"));
-    EXPECT_EQ(interaction().requests().first().text, Globales::AppFile(QStringLiteral("pcvisit8.exe")));
+    EXPECT_EQ(interaction().requests().first().kind, QStringLiteral("message"));
+    EXPECT_TRUE(interaction().requests().first().text.startsWith(
+        QStringLiteral("Es ist kein Fernwartungsprogramm eingerichtet.")));
+
+    const QString program = QStringLiteral("/opt/fernwartung/start");
+    Registry::setValue(QStringLiteral("Options\\TextBox_Values"), QStringLiteral("FernwartungProgramm"),
+                       program);
+    for (const bool started : {true, false}) {
+        SCOPED_TRACE(started);
+        interaction().clear();
+        interaction().answerStart(started);
+        main->Execute(1700);
+        ASSERT_EQ(interaction().requests().size(), started ? 1 : 2);
+        EXPECT_EQ(interaction().requests().first().kind, QStringLiteral("start"));
+        EXPECT_EQ(interaction().requests().first().text, program);
+        if (!started)
+            EXPECT_EQ(
+                interaction().requests().last().text,
+                QStringLiteral(
+                    "Das Fernwartungsprogramm \"/opt/fernwartung/start\" kann nicht gestartet werden."));
+    }
+    EXPECT_STREQ(CommandTable::find(1700)->caption, "Fern&wartung starten");
 }
 
 TEST_F(Dispatch, HelpOpensTheHelpFolderOrSaysItIsMissing) {

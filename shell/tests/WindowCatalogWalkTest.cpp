@@ -6,6 +6,7 @@
 #include "core/settings/clsFS.h"
 #include "core/settings/frmOptions.h"
 #include "core/ui/DateInput.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ResourceText.h"
 #include "core/ui/WindowCatalog.h"
 #include "core/ui/WindowHelpers.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -29,6 +31,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QToolBar>
@@ -288,6 +291,75 @@ TEST_F(WindowWalk, EveryResourceNumberHasATextInBothLanguages) {
     for (const int number : ResourceText::Missing())
         missing << QString::number(number);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+// Answers whatever a window asks while it is walked the way that changes
+// nothing: cancel where offered, else no; no file, no printer, no dialog,
+// no outside program.
+class CautiousInteraction final : public Interaction {
+public:
+    int message(const QString&, int style, const QString&) override {
+        const QList<int> buttons = MsgStyle::buttonsOf(style);
+        for (const int careful : {int(MsgResult::Cancel), int(MsgResult::No), int(MsgResult::Abort)})
+            if (buttons.contains(careful))
+                return careful;
+        return buttons.first();
+    }
+    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+    bool printDialog(QPrinter&, const QString&) override { return false; }
+    int runModal(QDialog&) override { return QDialog::Rejected; }
+    bool startProgram(const QString&, const QStringList&, bool, int*) override { return false; }
+    bool openDocument(const QString&) override { return false; }
+};
+
+// Lets a window do what it left for the event loop: fill, lay out, paint,
+// and free what it gave up.
+void settle() {
+    for (int round = 0; round < 3; ++round) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Every window the commands open comes up on a small firm, fills and paints,
+// takes its page keys and Esc, and goes again. Under the sanitizers this
+// drives what a walk through the program drives, window by window.
+TEST_F(WindowWalk, EveryWindowFillsPaintsTakesItsKeysAndCloses) {
+    for (int i = 1; i <= 40; ++i)
+        addCustomer(QStringLiteral("%1").arg(200 + i, 5, 10, QLatin1Char('0')),
+                    QStringLiteral("Kunde %1").arg(i));
+    std::unique_ptr<Interaction> scripted = Interaction::install(std::make_unique<CautiousInteraction>());
+    QStringList walked;
+    walk([&](const QString& name, QWidget& window) {
+        SCOPED_TRACE(name.toStdString());
+        // The walk owns the window; one that deletes itself on closing would
+        // be freed twice.
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        Globales::PrepareToShow(&window);
+        window.show();
+        settle();
+        EXPECT_FALSE(window.grab().isNull());
+        for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Escape}) {
+            // The key may close and free the control it was typed into.
+            QPointer<QWidget> focus = window.focusWidget() ? window.focusWidget() : &window;
+            QTest::keyPress(focus.data(), key);
+            if (focus)
+                QTest::keyRelease(focus.data(), key);
+            settle();
+            if (window.isVisible())
+                window.grab();
+        }
+        window.close();
+        settle();
+        walked << name;
+    });
+    Interaction::install(std::move(scripted));
+    EXPECT_GT(walked.size(), 100) << walked.join(QStringLiteral(", ")).toStdString();
 }
 
 // Every caption a window shows: its title, labels, buttons, frames and

@@ -169,10 +169,12 @@ TEST_F(FirmDocuments, OilAndSolidFuelCardsGoToEveryCustomerOfTheRange) {
     EXPECT_EQ(order, (QStringList{"4000", "3000", "1000", "2000"}));
     EXPECT_EQ(job.value(1, "Kehrkartei.Vorgabe1_0"), "K");
     for (int card : {0, 2, 3}) {
-        for (auto it = job.cards[card].cbegin(); it != job.cards[card].cend(); ++it)
+        for (auto it = job.cards[card].cbegin(); it != job.cards[card].cend(); ++it) {
             if (it.key().startsWith("Kehrkartei.Vorgabe") || it.key().startsWith("Kehrkartei.Datum") ||
-                it.key().startsWith("Kehrkartei.Bezeichnung") || it.key().startsWith("Kehrkartei.Anzahl"))
+                it.key().startsWith("Kehrkartei.Bezeichnung") || it.key().startsWith("Kehrkartei.Anzahl")) {
                 EXPECT_EQ(it->content, " ") << card << ' ' << it.key().toStdString();
+            }
+        }
         EXPECT_EQ(job.cards[card].size(), job.cards[1].size());
     }
 }
@@ -213,6 +215,20 @@ TEST_F(FirmDocuments, GasDocumentsComePerPlannedDateInMay) {
         EXPECT_FALSE(job.cards[1].contains("Kehrkartei.Datum1"));
         EXPECT_EQ(job.started->file, clsFormulare().FormularName(c.itemData == 21 ? kGas : kGasNotice));
     }
+}
+
+// The gas letter shows ten lines, yet takes its date from every line: a
+// May entry on the eleventh line dates the letter.
+TEST_F(FirmDocuments, TheGasNoticeTakesItsDateFromEveryLine) {
+    const qint64 customer = addSweepCustomer("1000");
+    for (int n = 1; n <= 10; ++n)
+        addDatedPlan(customer, QString::number(2000 + n), {{3, "K", QDate(2026, 3, n)}});
+    addDatedPlan(customer, "2011", {{5, "G", QDate(2026, 5, 12)}});
+    const RecordedJob& job = print(22);
+    ASSERT_EQ(job.cards.size(), 1);
+    EXPECT_EQ(job.value(0, "Kehrkartei.Datum0"), QString::fromUtf8("Dienstag, 12.05.2026"));
+    EXPECT_EQ(values(job, 0, "Kehrkartei.Vorgabe0_%1", 0, 9), blanks(10));
+    EXPECT_FALSE(job.cards[0].contains("Kehrkartei.Vorgabe0_10"));
 }
 
 // The monthly card fills all twelve months.

@@ -160,6 +160,26 @@ TEST_F(PrintDialog, OpensTheTimedListsOptionsForItsFormOnly) {
     EXPECT_FALSE(window.frameZeitangabe->isEnabled());
 }
 
+// The toolbar's buttons name their keys; their tooltips the command.
+TEST_F(PrintDialog, ButtonsNameTheirKeys) {
+    frmKKDruck window;
+    const struct {
+        const char *key, *caption, *tip;
+    } cases[] = {
+        {"ESC", "Abbrechen ohne Drucken (Esc)", "Abbrechen ohne Drucken"},
+        {"F1", "Hilfe (F1)", "Hilfe"},
+        {"F4", "Drucken Kehrunterlagen (F4)", "Drucken Kehrunterlagen"},
+        {"F5", "Selektion (F5)", "Selektion"},
+        {"F11", "Speichern der Einstellungen (F11)", "Speichern der Einstellungen"},
+    };
+    for (const auto& c : cases) {
+        QAction* button = window.button(c.key);
+        ASSERT_NE(button, nullptr) << c.key;
+        EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.tip));
+    }
+}
+
 // F11 writes the settings, which the next window restores; the two check
 // boxes that shared one key keep their own values.
 TEST_F(PrintDialog, RestoresTheSettingsSavedWithF11) {
@@ -204,7 +224,10 @@ TEST_F(PrintDialog, PrintsTheCardsWithTheDialogsChoices) {
         window.ColText().Add(QStringLiteral("#%1").arg(n + 1),
                              clsTextItem{sentences[n], n + 1, std::nullopt});
     }
-    press(&window, Qt::Key_F4);
+    // F4 prints also from the form list, where the window opens.
+    window.show();
+    window.cmbDruckForm->setFocus();
+    press(window.cmbDruckForm, Qt::Key_F4);
     const RecordedJob& job = jobs.only();
     ASSERT_EQ(job.cards.size(), 1) << interaction().messageTexts().join("|").toStdString();
     EXPECT_EQ(job.value(0, "Kunde.Nummer"), "1000");
@@ -221,7 +244,7 @@ TEST_F(PrintDialog, PrintsTheCardsWithTheDialogsChoices) {
 }
 
 // Entries the print cannot take are refused with a message; nothing prints.
-TEST_F(PrintDialog, RefusesAnEntryThatIsNoNumber) {
+TEST_F(PrintDialog, RefusesEntriesThePrintCannotTake) {
     addPlan(addSweepCustomer("1000"), "1010", {{2, "K"}});
     RecordedSweepJobs jobs;
     frmKKDruck window;
@@ -233,6 +256,7 @@ TEST_F(PrintDialog, RefusesAnEntryThatIsNoNumber) {
         {window.txtNichtDrucken, "1010;20x0", "\"20x0\" ist weder eine Nummer noch ein Bereich"},
         {window.txtJahr, "2027 OR 1=1", "das Jahr als ganze Zahl"},
         {window.txtMonatVon, "1.5", "den ersten Monat als ganze Zahl"},
+        {window.txtMonatVon, "9", "Der erste Monat (9) liegt nach dem letzten Monat (6)."},
     };
     for (const auto& c : cases) {
         const QString before = c.box->text();

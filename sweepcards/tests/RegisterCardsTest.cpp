@@ -177,20 +177,52 @@ TEST_F(RegisterCards, OfferTheDesignerEveryName) {
     }
 }
 
-// Backs per customer: as many as its cards of seven rows, or of eleven with
-// user code 56, and never more than three.
-TEST_F(RegisterCards, CountTheBacksAsTheCards) {
+// The backs of a customer are exactly his fronts: the same number, card
+// numbers and carry-over marks, on the small card of seven rows and, with
+// user code 56, on the large card of eleven. Services without an interval
+// are no due count, yet they fill columns of the fronts.
+TEST_F(RegisterCards, CountTheBacksAsTheFronts) {
+    const qint64 mixed = addSweepCustomer("1000");
+    services(mixed, 3);
+    for (int n = 0; n < 6; ++n) {
+        const qint64 open =
+            addPlanned(mixed, QString::number(2010 + n), {{"Z1", 1}, {"lfdNr", 0}, {"Gruppe", 0}});
+        addPlannedMonth(open, 3, "K", {{"Jahr", 2020}, {"Intervall", QVariant()}});
+    }
+    services(addSweepCustomer("1001"), 8);
+    services(addSweepCustomer("1002"), 24);
+    addSweepCustomer("1003");
+    // Each card as customer, card number and carry-over mark.
+    const auto cards = [](const RecordedJob& job) {
+        QStringList shown;
+        for (int card = 0; card < job.cards.size(); ++card)
+            shown << *job.value(card, "Kunde.Nummer") + '/' + *job.value(card, "Kehrkartei.Nummer") +
+                         (job.value(card, "Kehrkartei.Uebertrag")->isEmpty() ? "" : "+");
+        return shown;
+    };
     const struct {
-        int services;
-        int backs;
-        int backs56;
-    } cases[] = {{8, 2, 1}, {9, 2, 1}, {13, 2, 2}, {24, 3, 3}, {0, 1, 1}};
+        bool code56;
+        const char* front;
+        const char* back;
+        QStringList expected;
+    } cases[] = {
+        {false,
+         "Kehrkartei Klein (6 Monate/Seite)",
+         "Evidenz KK Rückseite",
+         {"1000/1+", "1000/2", "1001/1+", "1001/2", "1002/1+", "1002/2+", "1002/3+", "1002/4", "1003/1"}},
+        {true,
+         "Kehrkartei Gross (12 Monate/Seite)",
+         "Evidenz Zandl Ansgar KK Rückseite",
+         {"1000/1", "1001/1", "1002/1+", "1002/2+", "1002/3", "1003/1"}},
+    };
     for (const auto& c : cases) {
-        for (bool code56 : {false, true}) {
-            userCodes(code56 ? QList<int>{56} : QList<int>{});
-            EXPECT_EQ(SweepDocuments().EvidenzRueckseiten(c.services), code56 ? c.backs56 : c.backs)
-                << c.services << " services, code 56: " << code56;
-        }
+        SCOPED_TRACE(c.front);
+        userCodes(c.code56 ? QList<int>{56} : QList<int>{});
+        const QStringList fronts =
+            cards(print(cardArguments(QString::fromUtf8(c.front)), &SweepDocuments::DruckKehrunterlagen));
+        EXPECT_EQ(fronts, c.expected);
+        EXPECT_EQ(cards(print(cardArguments(QString::fromUtf8(c.back)), &SweepDocuments::DruckKKEvidenz)),
+                  fronts);
     }
 }
 

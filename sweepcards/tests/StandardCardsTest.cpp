@@ -300,11 +300,10 @@ TEST_F(StandardCards, OpenTheDesignerOnTheSamples) {
 
 TEST_F(StandardCards, ReportAnEmptySelectionAndStopAtACancel) {
     print(cardArguments(kKlein6));
-    EXPECT_TRUE(jobs.only().aborted);
+    EXPECT_FALSE(jobs.only().started);
     EXPECT_TRUE(jobs.only().cards.isEmpty());
     ASSERT_EQ(interaction().messageTexts().size(), 1);
-    EXPECT_TRUE(interaction().messageTexts().first().contains(
-        "Es konnten keine Datensätze gefunden werden, die Ihrer Selektion entsprechen!"));
+    EXPECT_TRUE(interaction().messageTexts().first().endsWith("Es ist noch kein Kunde erfasst."));
 
     for (const char* knr : {"1000", "1001", "1002"})
         addSweepCustomer(knr);

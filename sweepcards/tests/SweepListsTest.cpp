@@ -241,7 +241,7 @@ TEST_F(SweepLists, SelectByRangeCriterionAndWhatIsNotCalculated) {
 // A cancel in the progress box ends the list without output; the designer
 // gets the list's samples; an unregistered form says so and opens no job.
 TEST_F(SweepLists, CancelDesignAndMissingForm) {
-    for (const QString& knr : {"1000", "1001", "1002"})
+    for (const char* knr : {"1000", "1001", "1002"})
         plan(addSweepCustomer(knr), "1010", {{3, "K"}});
     jobs.cancelAtProgress = 1;
     const RecordedJob& cancelled = print(listArguments());
@@ -434,7 +434,7 @@ TEST_F(ShippedLists, PrintTheThreeListsToPdf) {
     registerShippedForm(kList, "Kehrliste.lst");
     registerShippedForm(kPriced, "KehrlistePreis.lst");
     registerShippedForm(kTimed, "KehrlistePreisZeit.lst");
-    for (const QString& knr : {"4711", "4712", "4713"}) {
+    for (const QString knr : {"4711", "4712", "4713"}) {
         const qint64 id = addSweepCustomer(knr, {{"Name1", QString("Huber " + knr)}, {"Rechnungsformular", 1}});
         plan(id, "1010", {{2, "K"}}, 2);
         // Three blocks: more than a page.

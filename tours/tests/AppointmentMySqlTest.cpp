@@ -1,13 +1,16 @@
 #include "core/db/clsDatabase.h"
 #include "testsupport/LoopbackMariaDb.h"
+#include "testsupport/SecondProcess.h"
 #include "tours/AppointmentExport.h"
 #include "tours/tests/support/TourFixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QTimer>
-#include "testsupport/SecondProcess.h"
 
 namespace {
 
@@ -179,12 +182,146 @@ TEST_F(AppointmentMySqlTest, ConnectionFailuresAreReported) {
                  {"ruvol", true}}; // wrong user; a server without TLS when TLS is required
     for (const auto& c : cases) {
         target.connection.user = c.user;
-        target.nurTls = c.nurTls;
+        target.connection.nurTls = c.nurTls;
         interaction().clear();
         EXPECT_EQ(run({MsgResult::Yes}), -1);
         EXPECT_TRUE(
             interaction().messageTexts().last().startsWith("Verbindungseinstellungen fehlerhaft!!!\n\n"))
             << c.user;
+    }
+}
+
+// --- A server that must prove who it is ----------------------------------------------------------
+
+// Runs openssl in the folder; false when it fails.
+bool openssl(const QString& folder, const QStringList& arguments) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("openssl"), arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+const QStringList kNewKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+
+// A certification authority of its own: <name>.key and <name>.pem.
+bool makeAuthority(const QString& folder, const QString& name) {
+    return openssl(folder,
+                   QStringList{"req", "-x509"} + kNewKey +
+                       QStringList{"-keyout", name + ".key", "-out", name + ".pem", "-days", "30", "-subj",
+                                   "/CN=" + name, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                                   "keyUsage=critical,keyCertSign,cRLSign"});
+}
+
+// A server certificate for one host name, signed by the authority.
+bool makeServerCertificate(const QString& folder, const QString& name, const QString& authority,
+                           const QString& host, const QString& alternativeName) {
+    QFile extensions(folder + "/" + name + ".ext");
+    if (!extensions.open(QIODevice::WriteOnly))
+        return false;
+    extensions.write(("subjectAltName=" + alternativeName + "\n").toUtf8());
+    extensions.close();
+    return openssl(folder, QStringList{"req"} + kNewKey +
+                               QStringList{"-keyout", name + ".key", "-out", name + ".csr", "-subj",
+                                           "/CN=" + host}) &&
+           openssl(folder, {"x509", "-req", "-in", name + ".csr", "-CA", authority + ".pem", "-CAkey",
+                            authority + ".key", "-CAcreateserial", "-out", name + ".pem", "-days", "30",
+                            "-extfile", name + ".ext"});
+}
+
+// The export against a MariaDB server on loopback that speaks TLS with a
+// certificate made here, for 127.0.0.1, by an authority of the test.
+class AppointmentTlsTest : public AppointmentExportFixture {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new QTemporaryDir;
+        const QString f = folder_->path();
+        made_ = makeAuthority(f, "ca") && makeAuthority(f, "fremd") &&
+                makeServerCertificate(f, "richtig", "ca", "127.0.0.1", "IP:127.0.0.1") &&
+                makeServerCertificate(f, "falsch", "ca", "db.example.org", "DNS:db.example.org") &&
+                QFile::copy(f + "/richtig.pem", f + "/server.pem") &&
+                QFile::copy(f + "/richtig.key", f + "/server.key") &&
+                // A folder of authorities as the system keeps them: found by their hashes.
+                QDir(f).mkdir("vertraut") && QFile::copy(f + "/ca.pem", f + "/vertraut/ca.pem") &&
+                openssl(f, {"rehash", "vertraut"});
+        if (made_)
+            server_ =
+                new LoopbackMariaDb({"--ssl-cert=" + f + "/server.pem", "--ssl-key=" + f + "/server.key"});
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(made_) << "openssl could not make the certificates";
+        ASSERT_TRUE(server_->ok()) << server_->error().toStdString();
+        target.connection.port = server_->port();
+    }
+    // The server shows the certificate of that name from now on.
+    bool serve(const QString& name) {
+        const QString f = folder_->path();
+        for (const char* suffix : {".pem", ".key"})
+            if (!QFile::remove(f + "/server" + suffix) ||
+                !QFile::copy(f + "/" + name + suffix, f + "/server" + suffix))
+                return false;
+        return server_->exec("FLUSH SSL");
+    }
+    QString path(const char* file) const { return folder_->path() + "/" + file; }
+
+    static QTemporaryDir* folder_;
+    static bool made_;
+    static LoopbackMariaDb* server_;
+};
+
+QTemporaryDir* AppointmentTlsTest::folder_ = nullptr;
+bool AppointmentTlsTest::made_ = false;
+LoopbackMariaDb* AppointmentTlsTest::server_ = nullptr;
+
+TEST_F(AppointmentTlsTest, OnlyAServerThatProvesItsNameReceivesTheAppointments) {
+    appointment(addCustomer("100", {{"STR", "Weg"}, {"PLZ", "5020"}, {"ORT", "Salzburg"}}),
+                QDateTime(QDate(2025, 3, 10), QTime(8, 0)));
+    const struct {
+        const char* name;
+        const char* served;
+        QString authority;
+        bool nurTls, passes;
+    } cases[] = {
+        {"die richtige Zertifizierungsstelle", "richtig", path("ca.pem"), true, true},
+        {"die richtige, ohne 'nur TLS'", "richtig", path("ca.pem"), false, true},
+        {"ein Ordner mit ihr", "richtig", path("vertraut"), true, true},
+        {"nur die Zertifikate des Systems", "richtig", "", true, false},
+        {"eine fremde Zertifizierungsstelle", "richtig", path("fremd.pem"), true, false},
+        {"ein anderer Servername", "falsch", path("ca.pem"), true, false},
+        {"ein anderer Servername, ohne 'nur TLS'", "falsch", path("ca.pem"), false, false},
+        {"eine fehlende Zertifikatsdatei", "richtig", path("fehlt.pem"), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(serve(c.served)) << server_->error().toStdString();
+        ASSERT_TRUE(server_->exec("DROP TABLE IF EXISTS termine.tblWeb"));
+        target.connection.zertifikat = c.authority;
+        target.connection.nurTls = c.nurTls;
+        // The options dialog's connection test sends the password: it proves
+        // the server as the export does.
+        const QString tested = MySqlCheck::Test(target.connection);
+        EXPECT_EQ(tested.startsWith("Verbindungseinstellungen in Ordnung"), c.passes) << tested.toStdString();
+        interaction().clear();
+        const long sent = run({MsgResult::Yes, MsgResult::Yes});
+        const QString last = interaction().messageTexts().value(interaction().messageTexts().size() - 1);
+        if (c.passes) {
+            EXPECT_EQ(sent, 1) << last.toStdString();
+            EXPECT_EQ(server_->value("SELECT COUNT(*) FROM termine.tblWeb"), "1");
+        } else {
+            EXPECT_EQ(sent, -1);
+            EXPECT_TRUE(last.startsWith("Verbindungseinstellungen fehlerhaft!!!\n\n")) << last.toStdString();
+            EXPECT_TRUE(last.contains("Server '127.0.0.1'")) << last.toStdString();
+            EXPECT_EQ(
+                server_->value("SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'tblWeb'"),
+                "0");
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/ui/DesignerChord.h"
 #include "core/ui/GuiInteraction.h"
 #include "core/ui/frmMsgBox.h"
+#include "core/util/AppError.h"
 #include "services/tests/support/RecordedPrints.h"
 #include "tours/AppointmentExport.h"
 #include "tours/PlanPrintStatements.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -274,15 +276,25 @@ TEST_F(PlanPrintTest, TextExportWritesOneLinePerAppointment) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     };
-    AppointmentExport::WriteText(database.GetConnection(), year(2025), path);
+    EXPECT_EQ(AppointmentExport::WriteText(database.GetConnection(), year(2025), path), 2);
     EXPECT_EQ(written(),
               header +
                   "100\t\tJ\xF6rg\tMeier und  Sohn\t\t\tGasse 1\t\t\t\t\t\t\t10.03.2025 08:00:00\t\tWahr\t"
                   "\t\t\t\t\t\t\r\n"
                   "100\t\tJ\xF6rg\tMeier und  Sohn\t\t\tGasse 1\t\t\t\t\t\t\t01.04.2025\t\tWahr\t"
                   "\t\t\t\t\t\t\r\n");
-    AppointmentExport::WriteText(database.GetConnection(), year(2026), path);
+    EXPECT_EQ(AppointmentExport::WriteText(database.GetConnection(), year(2026), path), 0);
     EXPECT_EQ(written(), header);
+
+    // A year without appointments is not reported as a successful export.
+    interaction().answerFile(path);
+    interaction().answerMessage(MsgResult::Yes); // replace the file
+    EXPECT_EQ(AppointmentExport::ExportTermineText(database.GetConnection(), year(2026)), path);
+    EXPECT_EQ(interaction().messageTexts().last(),
+              QString::fromUtf8(
+                  "Es wurde kein Termin exportiert: Im Jahr 2026 hat keine Soll-Leistung der Auswahl ein "
+                  "Datum. Die Datei '%1' enthält nur die Spaltenüberschriften.")
+                  .arg(QDir::toNativeSeparators(path)));
 }
 
 TEST_F(PlanPrintTest, TextExportAsksBeforeReplacingAFile) {
@@ -357,13 +369,24 @@ TEST_F(PlanPrintTest, MySqlExportRefusesWithoutConfiguredServer) {
     EXPECT_TRUE(refusal.contains("'Extras' - '" + options.windowTitle() + "'")) << refusal.toStdString();
     EXPECT_TRUE(refusal.contains("'" + page + "'")) << refusal.toStdString();
     EXPECT_TRUE(refusal.contains("'mySQL-Server (Terminplanung)'"));
-    AppointmentExport::MySqlTarget bad{{.server = "127.0.0.1",
-                                        .user = "u",
-                                        .password = "p",
-                                        .database = "termine",
-                                        .table = "t; DROP TABLE x"}};
-    EXPECT_EQ(AppointmentExport::ExportTermineMySQL(database.GetConnection(), year(2025), bad), -1);
-    EXPECT_TRUE(interaction().messageTexts().last().contains("ist ungültig"));
+    // Names that would change what the statements do are refused before anything is sent.
+    const struct {
+        const char *database, *table, *refusal;
+    } names[] = {
+        {"termine", "t; DROP TABLE x", "Der Tabellen-Name 't; DROP TABLE x' ist ungültig"},
+        {"termine", "tblTermine\n", "Der Tabellen-Name 'tblTermine\n' ist ungültig"},
+        {"termine\n", "tblTermine", "Der Datenbank-Name 'termine\n' ist ungültig"},
+        {"ter`mine", "tblTermine", "Der Datenbank-Name 'ter`mine' ist ungültig"},
+    };
+    for (const auto& n : names) {
+        interaction().clear();
+        AppointmentExport::MySqlTarget bad{
+            {.server = "127.0.0.1", .user = "u", .password = "p", .database = n.database, .table = n.table}};
+        EXPECT_EQ(AppointmentExport::ExportTermineMySQL(database.GetConnection(), year(2025), bad), -1);
+        ASSERT_EQ(interaction().messageTexts().size(), 1) << n.database;
+        EXPECT_TRUE(interaction().messageTexts()[0].startsWith(QString::fromUtf8(n.refusal)))
+            << interaction().messageTexts()[0].toStdString();
+    }
 }
 
 TEST_F(PlanPrintTest, MonthPlanListsEntriesDueInTheMonthRange) {
@@ -389,6 +412,32 @@ TEST_F(PlanPrintTest, MonthPlanListsEntriesDueInTheMonthRange) {
         for (; !r->Eof(); r->MoveNext())
             rows << r->Value("KNR").toString() + '/' + r->Value("Monat").toString();
         EXPECT_EQ(rows.join(' '), c.expected) << c.jahr;
+    }
+}
+
+// One entry with interval 0 stops no plan of the firm: it counts as due
+// every year from its first year on.
+TEST_F(PlanPrintTest, AnIntervalOfZeroCountsAsEveryYear) {
+    const qint64 tour = addTour("T1");
+    addTourDate(tour, 2025, 3, march10.date());
+    addPlan(addCustomer("100", {{"KehrtourID", tour}}), "1010", {{3, "K"}}, 0, 2023);
+    addPlan(addCustomer("200", {{"KehrtourID", tour}}), "1010", {{3, "K"}}, 1, 2024);
+    const struct {
+        const char* name;
+        QString sql, column;
+    } cases[] = {
+        {"Monatsplan", MonthPlan(year(2025), 1, 12, false), "KNR"},
+        {"Monatsplan mit Leistungen", MonthPlan(year(2025), 1, 12, true), "KNR"},
+        {"Kehrtourtermine nach Matchcode", TourDates(year(2025), true), "KNR"},
+        {"Kehrtourtermine nach Nummer", TourDates(year(2025), false), "KNR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(column(c.sql, c.column), "100 200");
+        } catch (const AppError& error) {
+            ADD_FAILURE() << error.what();
+        }
     }
 }
 
@@ -466,6 +515,29 @@ TEST_F(PlanPrintTest, PrintMenusOpenFromTheButtonsArrow) {
         EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup) << window->objectName().toStdString();
         ASSERT_NE(print->menu(), nullptr);
         EXPECT_EQ(print->menu()->actions().size(), 2);
+    }
+}
+
+// The plan prints' buttons name their keys, their tooltips the command.
+TEST_F(PlanPrintTest, PlanPrintButtonsNameTheirKeys) {
+    frmTerminplanDruck notices;
+    const struct {
+        const char *key, *caption, *tip;
+    } cases[] = {
+        {"F1", "Hilfe (F1)", "Hilfe"},
+        {"ESC", "Abbrechen (Esc)", "Abbrechen"},
+        {"F4", "Drucken (F4)", "Drucken"},
+        {"F5", "Erweiterte Selektion (F5)", "Erweiterte Selektion"},
+        {"F8", "Export Termine ASCII (F8)", "Export Termine ASCII"},
+        {"F9", "Export der gewählten Termine in die Webseite (F9)",
+         "Export der gewählten Termine in die Webseite"},
+        {"F11", "Einstellungen speichern (F11)", "Einstellungen speichern"},
+    };
+    for (const auto& c : cases) {
+        QAction* button = notices.button(c.key);
+        ASSERT_NE(button, nullptr) << c.key;
+        EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.tip));
     }
 }
 

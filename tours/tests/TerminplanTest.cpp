@@ -12,15 +12,16 @@
 #include "tours/tests/support/TourFixture.h"
 
 #include <QAbstractItemModel>
-#include <QFile>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -367,6 +368,49 @@ TEST_F(PlanWindow, BuildsTheSelectionAndAsksBeforeEachAssignment) {
     });
     window.ZeitautomatikZuweisen();
     EXPECT_EQ(interaction().messageTexts().size(), asked);
+}
+
+// The planned date is assigned as it was typed, time of day included; text
+// that is no date is refused before any question. The line above the grid
+// says why customers 300, 400 and 500 are not in the plan.
+TEST_F(PlanWindow, AssignsTheTypedDateAndSaysWhoIsNotShown) {
+    frmTerminplan window;
+    ASSERT_TRUE(window.Offen());
+    EXPECT_FALSE(window.lblNichtAngezeigt->isHidden());
+    EXPECT_EQ(
+        window.lblNichtAngezeigt->text(),
+        "3 Kunde(n) mit Soll-Leistungen werden hier nicht angezeigt, weil ihnen keine Kehrtour oder kein "
+        "Stammgeselle zugewiesen ist. Beides weisen Sie im Kundenstamm zu.");
+    criterion(window, 0, TerminplanAuswahl::Gleich, "200");
+    window.AnzeigeAktualisieren();
+    ASSERT_EQ(window.VSFlexGridTerminplan->model()->rowCount(), 3);
+    window.chkUhrzeit->setChecked(true);
+    const struct {
+        const char* typed;
+        bool refused;
+        const char* stored; // customer 200's months afterwards
+    } cases[] = {
+        {"15.09.2026 09:00", false, "3:15.09. 09:00 6:15.09. 09:00 9:15.09. 09:00"},
+        {"16.9.26 7:30", false, "3:16.09. 07:30 6:16.09. 07:30 9:16.09. 07:30"},
+        {"16.09.2026 09:00 Uhr", true, "3:16.09. 07:30 6:16.09. 07:30 9:16.09. 07:30"},
+        {"31.02.2026", true, "3:16.09. 07:30 6:16.09. 07:30 9:16.09. 07:30"},
+        {"", true, "3:16.09. 07:30 6:16.09. 07:30 9:16.09. 07:30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        interaction().clear();
+        window.dtpSollDatum->selectAll();
+        QTest::keyClick(window.dtpSollDatum, Qt::Key_Backspace);
+        QTest::keyClicks(window.dtpSollDatum, QString::fromUtf8(c.typed));
+        if (!c.refused)
+            interaction().answerMessage(MsgResult::Yes);
+        window.SollDatumZuweisen();
+        ASSERT_EQ(interaction().messageTexts().size(), 1);
+        EXPECT_EQ(interaction().messageTexts()[0].startsWith("Wollen Sie den Leistungen"), !c.refused)
+            << qPrintable(interaction().messageTexts()[0]);
+        EXPECT_EQ(dates(s200), c.stored);
+    }
+    EXPECT_EQ(count("DLSollDetail", "Year(Datum) <> 2026"), 0);
 }
 
 TEST_F(PlanWindow, MarksFollowTheRowsKeysAfterAnAssignment) {

@@ -1,16 +1,27 @@
+#include "core/base/Registry.h"
+#include "core/db/clsDatabase.h"
 #include "core/ui/DateInput.h"
 #include "services/HolidayPanel.h"
 #include "services/tests/support/RawSql.h"
+#include "testsupport/SecondProcess.h"
 #include "tours/PlannedDatesFromTours.h"
+#include "tours/TourDates.h"
+#include "tours/clsKehrtourDatum.h"
 #include "tours/frmPlanTermineKopieren.h"
 #include "tours/frmTermineKopierenPlan.h"
+#include "tours/frmTerminplan.h"
 #include "tours/tests/support/TourFixture.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -102,6 +113,146 @@ TEST_F(TourYearCopying, AFailedInsertWritesNothing) {
     EXPECT_TRUE(interaction().messageTexts()[1].contains("Schreibfehler")) << qPrintable(interaction().messageTexts()[1]);
     EXPECT_EQ(count("KehrtourDatum", "Jahr = 2027"), 0);
     EXPECT_EQ(count("KehrtourDatum", QStringLiteral("ID_Kehrtour = %1").arg(tour)), 10);
+}
+
+// A date computed from far-off or hostile input is never stored: the copy
+// into another year, the adoption of a tour's computed dates and the
+// assignments of the appointment plan refuse it and say so. `says` is the
+// refusal where only that guard can speak (a typed year 9999 may already be
+// refused by the date field itself).
+TEST_F(TourYearCopying, DatesOutsideTheOfficeYearsAreNeverStored) {
+    const qint64 tour = addSourceDates();
+    const qint64 max = addRow("GS", "ID", {{"Geselle_Nummer", 1}, {"Geselle_Rufname", "Max"}}).toLongLong();
+    addPlan(addCustomer("100", {{"KehrtourID", tour}, {"Stammgeselle", max}}), "1010", {{3, "K"}});
+    const auto copy = [this](const QDate& from, const QDate& to, int questions) {
+        return [=, this] {
+            frmTermineKopierenPlan window;
+            window.dtpVon->setDate(from);
+            window.dtpDatumZiel->setDate(to);
+            for (int i = 0; i < questions; ++i)
+                interaction().answerMessage(MsgResult::Yes);
+            EXPECT_EQ(window.TermineKopieren(), -1);
+        };
+    };
+    const auto adopt = [this](int billingYear) {
+        return [=, this] {
+            auto dates = std::make_shared<clsKehrtourDatum>();
+            dates->KehrtourID(addTour("T9", "Neu"));
+            EXPECT_FALSE(dates->Initialize());
+            dates->Termine(TourDates::BerechneTourTermine(billingYear, 1, 4, 1, 1));
+            dates->NeueTermine();
+        };
+    };
+    const auto planDate = [](const char* typed) {
+        return [=] {
+            frmTerminplan window;
+            window.FeldWaehlen(0);
+            window.txtVon->setText("100");
+            window.KriteriumHinzufuegen(TerminplanAuswahl::Und);
+            window.AnzeigeAktualisieren();
+            window.chkUhrzeit->setChecked(true);
+            window.dtpSollDatum->setText(QString::fromLatin1(typed));
+            window.SollDatumZuweisen();
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        const char* says;
+    } cases[] = {
+        {"Kopie auf den 31.12.9999", copy({2026, 1, 5}, {9999, 12, 31}, 0), nullptr},
+        {"Kopie auf den 01.01.1899", copy({2026, 1, 5}, {1899, 1, 1}, 0), nullptr},
+        {"Kopie von 2026 auf 2100: Termine im Jahr 2101", copy({2026, 1, 5}, {2100, 1, 4}, 1),
+         "Es wurde nichts kopiert: Der Termin der Kehrtour T1 Nord vom 07.01.2027 fiele auf den 06.01.2101, "
+         "außerhalb der Jahre 1900 bis 2100. Bitte prüfen Sie Ursprungs- und Zieldatum."},
+        {"Termine für das Abrechnungsjahr 2100", adopt(2100),
+         "Der errechnete Termin 03.01.2101 liegt außerhalb der Jahre 1900 bis 2100; es wurden keine Termine "
+         "übernommen. Bitte prüfen Sie das Abrechnungsjahr im Firmenstamm."},
+        {"Termine für das Abrechnungsjahr 1", adopt(1), nullptr},
+        {"Soll-Datum 15.09.9999", planDate("15.09.9999 09:00"), nullptr},
+        {"Soll-Datum 15.09.1850", planDate("15.09.1850 09:00"), nullptr},
+    };
+    const auto stored = [this, tour]() -> QString {
+        return tourDates(tour) + QStringLiteral(" | %1 | %2")
+                                     .arg(count("KehrtourDatum"))
+                                     .arg(count("DLSollDetail", "NOT Datum IS NULL"));
+    };
+    const QString before = stored();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        interaction().clear();
+        c.run();
+        EXPECT_EQ(stored(), before);
+        const QStringList told = interaction().messageTexts();
+        ASSERT_FALSE(told.isEmpty());
+        for (const QString& text : told)
+            EXPECT_FALSE(text.startsWith("Es wurden") || text.startsWith("Wollen Sie")) << text.toStdString();
+        if (c.says) {
+            EXPECT_EQ(told.last(), QString::fromUtf8(c.says));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- two workstations
+
+const char* const kCopyingWorkstation = "RUVOL_TOUR_COPY_WORKSTATION";
+
+void touch(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+}
+
+bool waitFor(const QString& path) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(path) && waited.elapsed() < 30000)
+        QThread::msleep(10);
+    return QFile::exists(path);
+}
+
+// Runs only as the second workstation of the test below: copies 2026 into
+// 2027 on the given database, holding at its question until told to go on.
+// The first workstation has copied meanwhile, so this one writes nothing.
+TEST_F(TourYearCopying, SecondWorkstationCopies) {
+    const QStringList arguments = qEnvironmentVariable(kCopyingWorkstation).split('|');
+    if (arguments.size() != 2)
+        GTEST_SKIP() << "runs only as the second workstation of the year copy test";
+    const QString database = arguments[0], folder = arguments[1];
+    Registry::setValue("Options\\TextBox_Values", "DBDatenquelle01", database);
+    frmTermineKopierenPlan window;
+    window.dtpVon->setDate(QDate(2026, 1, 5));
+    window.dtpDatumZiel->setDate(QDate(2027, 1, 4));
+    interaction().answerMessageWith([folder](const QString&) {
+        touch(folder + "/asked");
+        waitFor(folder + "/go");
+        return int(MsgResult::Yes);
+    });
+    EXPECT_EQ(window.TermineKopieren(), -1);
+    ASSERT_EQ(interaction().messageTexts().size(), 2);
+    EXPECT_TRUE(interaction().messageTexts()[1].startsWith(
+        "Inzwischen hat ein anderer Arbeitsplatz Plan-Termine der Jahre 2026 und 2027"))
+        << qPrintable(interaction().messageTexts()[1]);
+}
+
+TEST_F(TourYearCopying, TwoWorkstationsCopyingAtOnceLeaveEachDateOnce) {
+    const qint64 tour = addSourceDates();
+    QTemporaryDir folder;
+    QProcess second;
+    SecondProcess::start(second, kCopyingWorkstation, db->FileName() + "|" + folder.path(),
+                         "TourYearCopying.SecondWorkstationCopies");
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_TRUE(waitFor(folder.path() + "/asked")); // it has counted and asks
+
+    frmTermineKopierenPlan window;
+    window.dtpVon->setDate(QDate(2026, 1, 5));
+    window.dtpDatumZiel->setDate(QDate(2027, 1, 4));
+    interaction().answerMessage(MsgResult::Yes);
+    EXPECT_EQ(window.TermineKopieren(), 9);
+    touch(folder.path() + "/go");
+    ASSERT_TRUE(SecondProcess::passed(second));
+
+    EXPECT_EQ(count("KehrtourDatum", "Jahr = 2027"), 9);
+    EXPECT_EQ(count("KehrtourDatum", QStringLiteral("ID_Kehrtour = %1").arg(tour)), 19);
 }
 
 class PlannedDatesCopying : public TourFixture {

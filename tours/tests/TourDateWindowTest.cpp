@@ -5,6 +5,7 @@
 #include "customers/frmDSDetail.h"
 #include "reference/MasterEditor.h"
 #include "reports/clsFormulare.h"
+#include "services/tests/support/RawSql.h"
 #include "testsupport/PdfText.h"
 #include "tours/Install.h"
 #include "tours/clsKehrtourDatum.h"
@@ -51,6 +52,29 @@ TEST_F(TourDateWindow, AdoptsTheComputedDatesWhenAsked) {
     dates->Termine({});
     dates->NeueTermine(); // nothing to adopt: nothing asked
     EXPECT_TRUE(interaction().messageTexts().isEmpty());
+}
+
+// A date that cannot be stored leaves none of the computed dates behind,
+// and the error is told only after the transaction has ended.
+TEST_F(TourDateWindow, AdoptsAllComputedDatesOrNone) {
+    const qint64 tour = addTour("T1");
+    RunRawSql("CREATE TRIGGER FailMarch BEFORE INSERT ON KehrtourDatum WHEN NEW.Monat = 3 BEGIN "
+              "SELECT RAISE(ABORT, 'Schreibfehler'); END;");
+    auto dates = datesOf(tour);
+    dates->Termine({QDate(2025, 1, 15), QDate(2025, 2, 12), QDate(2025, 3, 12), QDate(2025, 4, 9)});
+    interaction().answerMessage(MsgResult::Yes);
+    qint64 storedWhileTold = -1;
+    interaction().answerMessageWith([&](const QString&) {
+        storedWhileTold = count("KehrtourDatum");
+        return int(MsgResult::OK);
+    });
+    dates->NeueTermine();
+    ASSERT_EQ(interaction().messageTexts().size(), 2);
+    EXPECT_TRUE(interaction().messageTexts()[1].contains("Schreibfehler"))
+        << qPrintable(interaction().messageTexts()[1]);
+    EXPECT_EQ(storedWhileTold, 0);
+    EXPECT_EQ(tourDates(tour), "");
+    EXPECT_FALSE(dates->Initialize());
 }
 
 // Dates typed by hand keep the service year and month as typed; the

@@ -361,7 +361,17 @@ INSERT INTO KDAnlass (AnlassNummer, AnlassText) VALUES (3, 'Nachmessung');
 INSERT INTO KDAnlass (AnlassNummer, AnlassText) VALUES (4, 'Auf Wunsch des Kunden');
 
 -- The one firm settings row: counters at their start, language and federal
--- state not yet chosen, amounts shown in euros.
+-- state not yet chosen, amounts shown in euros, and usual texts for the
+-- three dunning levels (long form for the A4 letter, short form for the
+-- payment slip), so a new firm's first letter says something; the firm
+-- edits them in its settings.
 INSERT INTO FS (ID, Firmennummer, JournalSeite, JournalZeile, RechnungNummer, RechnungArtikelNummer,
-  AngezeigteWaehrung)
-  VALUES (1, 0, 0, 0, 0, 0, 1);
+  AngezeigteWaehrung, Mahntext1Lang, Mahntext2Lang, Mahntext3Lang, Mahntext1Kurz, Mahntext2Kurz,
+  Mahntext3Kurz)
+  VALUES (1, 0, 0, 0, 0, 0, 1,
+  'Bei der Durchsicht unserer Buchhaltung haben wir festgestellt, dass die unten angeführten Beträge noch offen sind. Wir ersuchen Sie, den offenen Betrag binnen 14 Tagen zu überweisen. Sollten Sie inzwischen bezahlt haben, betrachten Sie dieses Schreiben bitte als gegenstandslos.',
+  'Leider konnten wir trotz unserer ersten Mahnung noch keinen Zahlungseingang feststellen. Wir ersuchen Sie dringend, den offenen Betrag binnen 10 Tagen zu überweisen. Sollten Sie inzwischen bezahlt haben, betrachten Sie dieses Schreiben bitte als gegenstandslos.',
+  'Trotz wiederholter Mahnung ist der unten angeführte Betrag noch immer offen. Wir fordern Sie letztmalig auf, den Gesamtbetrag binnen 7 Tagen zu überweisen. Andernfalls übergeben wir die Forderung ohne weitere Ankündigung einem Inkassobüro; die Kosten dafür gehen zu Ihren Lasten.',
+  'Wir ersuchen Sie, den offenen Betrag binnen 14 Tagen zu überweisen. Sollten Sie inzwischen bezahlt haben, betrachten Sie diese Mahnung bitte als gegenstandslos.',
+  'Trotz unserer ersten Mahnung ist der Betrag noch offen. Bitte überweisen Sie ihn binnen 10 Tagen.',
+  'Letzte Mahnung: Ohne Zahlung binnen 7 Tagen übergeben wir die Forderung einem Inkassobüro.');

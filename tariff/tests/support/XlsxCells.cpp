@@ -1,5 +1,7 @@
 #include "tariff/tests/support/XlsxCells.h"
 
+#include "core/util/BoundedXml.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -32,7 +34,8 @@ QMap<QString, QString> XlsxCells(const QString& path) {
     QXmlStreamReader strings(entry(archive, "xl/sharedStrings.xml"));
     while (!strings.atEnd())
         if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("si"))
-            shared << strings.readElementText(QXmlStreamReader::IncludeChildElements);
+            shared
+                << BoundedXml::ElementText(strings, {.depth = 4, .characters = 1 << 20}).value_or(QString());
     QXmlStreamReader sheet(entry(archive, "xl/worksheets/sheet1.xml"));
     QString address, type;
     while (!sheet.atEnd()) {

@@ -1,0 +1,35 @@
+#include "core/db/DatabaseChangeStamp.h"
+
+#include "core/db/DatabaseFile.h"
+#include "core/db/SqliteConnection.h"
+#include "core/db/clsDatabase.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+DatabaseFile* fileOf(clsDatabase& db) {
+    auto* sqlite = dynamic_cast<SqliteConnection*>(&db.GetConnection());
+    return sqlite ? &sqlite->file() : nullptr;
+}
+
+} // namespace
+
+DatabaseChangeStamp DatabaseChangeStamp::of(clsDatabase& db) {
+    DatabaseFile* file = fileOf(db);
+    if (!file)
+        return {};
+    sqlite3* handle = file->handle();
+    sqlite3_stmt* stmt = nullptr;
+    qint64 version = -1;
+    if (sqlite3_prepare_v2(handle, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return {version, qint64(sqlite3_total_changes64(handle))};
+}
+
+bool DatabaseChangeStamp::writeInProgress(clsDatabase& db) {
+    DatabaseFile* file = fileOf(db);
+    return file && file->anyTransaction();
+}

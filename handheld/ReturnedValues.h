@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/db/ColumnCatalogue.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// What a handheld may return into the staging tables. A journeyman file or a
+// returned XML file comes from outside: a month 13, a year 99999, a negative
+// or astronomic cash receipt or text in a number column would otherwise be
+// taken over (or refused by the database with a message that names neither
+// customer nor column). Each value is checked against its column's type and,
+// for the columns the take-over books, against the values a handheld can
+// really return.
+namespace ReturnedValues {
+
+// Bounds of the checked columns.
+constexpr double HoechsterBetrag = 100000.0;            // euros, cash paid and prices: below
+constexpr double HoechsteMenge = 10000.0;               // quantities: below
+constexpr int JahreUmHeute = 10;                        // years: within this many of today's
+constexpr qsizetype HoechsteUnterschrift = 1024 * 1024; // bytes of a signature picture: at most
+
+// The faults of one row of a staging table (EKK_KUNDEN, EKK_LEISTUNGEN,
+// EKK_SIGNATUR, EKK_EVIDENZ), its values in the order of `columns`; each
+// fault names the column and the value. Text that reads as a number in a
+// number column is made that number. Empty when the row can be staged.
+QStringList Pruefen(const QString& table, const QList<ColumnInfo>& columns, QVariantList& values);
+
+// "KNR Name" of a customer row in the order of `columns`, for messages.
+QString Kunde(const QList<ColumnInfo>& columns, const QVariantList& values);
+
+} // namespace ReturnedValues

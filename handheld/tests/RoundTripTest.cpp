@@ -1,0 +1,215 @@
+#include "core/ui/Interaction.h"
+#include "core/util/AppError.h"
+#include "handheld/ImportRun.h"
+#include "handheld/TakeOverRun.h"
+#include "handheld/tests/ImportFixture.h"
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+// The whole round trip of the handheld results for one cash payer, through
+// the real export, the journeyman's file as his handheld leaves it, the
+// import and the take-over.
+class RoundTrip : public ImportFixture {
+public:
+    RoundTrip() {
+        payer = customer("100", {{"Name1", "Kunde100"}, {"Barzahler", true}});
+        plan(payer, 3, "K", {{"Datum", QDate(2026, 3, 10)}});
+        plan(payer, 4, "K", {{"Datum", QDate(2026, 4, 14)}}, {{"lfdNr", 1}});
+    }
+
+    void exportMonth(int month) {
+        ExportSettings s = settings();
+        s.Monat = QDate(2026, month, 1);
+        exportWith(s);
+        interaction().clear();
+    }
+    // The journeyman finishes him on the 12th of the month, signed or not,
+    // and takes the cash.
+    void visit(int month, bool signs, double paid, const QString& receipt) {
+        HandheldPlayer::Visit visit;
+        visit.at = Clock::wallClock(QDate(2026, month, 12), QTime(10, 0));
+        if (!signs)
+            visit.signature.clear();
+        visit.paid = paid;
+        visit.receipt = receipt;
+        HandheldPlayer(1).finish(payer, visit);
+    }
+    void import() {
+        ImportRun run;
+        run.ImportStarten();
+    }
+    // The office's take-over, keeping the staging rows or not.
+    void takeOver(bool deleteRows) {
+        TakeOverOptions options;
+        options.askChanged = false;
+        options.answer = TakeOverAnswer::Both;
+        if (stagedCount("EKK_KUNDEN") > 0)
+            interaction().answerMessage(deleteRows ? MsgResult::Yes : MsgResult::No);
+        TakeOverRun(options, [](const ServiceQuestion&) {
+            return int(TakeOverAnswer::SkipCustomer);
+        }).UebernahmeStarten();
+    }
+    // A journeyman file that refuses to let its customers go.
+    void fileRefusesRemoval() {
+        sqliteExec(file(1),
+                   "CREATE TRIGGER keep BEFORE DELETE ON Kunden BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+    }
+
+    qint64 payer = 0;
+};
+
+struct Trip {
+    const char* name;
+    std::function<void(RoundTrip&)> steps;
+    QStringList receipts; // receipt number | cents | day
+    QStringList proofs;   // month of the proof of service | month of its signature
+};
+
+void PrintTo(const Trip& trip, std::ostream* out) {
+    *out << trip.name;
+}
+
+class RoundTrips : public RoundTrip, public ::testing::WithParamInterface<Trip> {};
+
+TEST_P(RoundTrips, EveryReturnedResultIsTakenOverOnce) {
+    GetParam().steps(*this);
+    EXPECT_EQ(
+        staged("SELECT Belegnr, Round(BetragEUR * 100), Format(Datum, 'yyyy-mm-dd') FROM BarzahlerStapel "
+               "ORDER BY ID"),
+        GetParam().receipts);
+    EXPECT_EQ(staged("SELECT L.Monat, S.Monat FROM LEISTUNGSNACHWEIS AS L LEFT JOIN SIGNATUR AS S ON "
+                     "S.SIGNATURID = L.SignaturID ORDER BY L.Monat"),
+              GetParam().proofs);
+    EXPECT_EQ(allStaged(), QStringList()) << "every round taken over and its staging rows deleted";
+}
+
+const QString kExportDay = QStringLiteral("2026-12-13");
+
+INSTANTIATE_TEST_SUITE_P(UnsignedCashPayerAndRounds, RoundTrips,
+                         ::testing::Values(Trip{"ImportStoppedBetweenItsCommits",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 48.5, "B-1");
+                                                    ImportRun::SetStagedHook(
+                                                        [](int) { throw AppError(1, "abgebrochen"); });
+                                                    EXPECT_THROW(t.import(), AppError);
+                                                    ImportRun::SetStagedHook(nullptr);
+                                                    t.takeOver(true);
+                                                    t.import(); // he is still finished in the file
+                                                    t.takeOver(true);
+                                                },
+                                                {"B-1|4850|" + kExportDay},
+                                                {"3|"}},
+                                           Trip{"FileRefusesTheRemoval",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, false, 48.5, "B-1");
+                                                    t.fileRefusesRemoval();
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                },
+                                                {"B-1|4850|" + kExportDay},
+                                                {"3|"}},
+                                           Trip{"NextRoundAfterADeclinedDeletion",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, true, 10, "M");
+                                                    t.import();
+                                                    t.takeOver(false);
+                                                    t.exportMonth(4);
+                                                    t.visit(4, true, 20, "A");
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                },
+                                                {"M|1000|2026-03-12", "A|2000|2026-04-12"},
+                                                {"3|3", "4|4"}},
+                                           Trip{"TwoRoundsStagedBeforeOneTakeOver",
+                                                [](RoundTrip& t) {
+                                                    t.exportMonth(3);
+                                                    t.visit(3, true, 10, "M");
+                                                    t.import();
+                                                    t.exportMonth(4);
+                                                    t.visit(4, true, 20, "A");
+                                                    t.import();
+                                                    t.takeOver(true);
+                                                },
+                                                {"M|1000|2026-03-12", "A|2000|2026-04-12"},
+                                                {"3|3", "4|4"}}),
+                         [](const ::testing::TestParamInfo<Trip>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(RoundTrip, TheTakeOverSaysWhatItTookOverAndWhichDatesFoundNoPerformedMonth) {
+    exportMonth(3);
+    visit(3, true, 10, "M");
+    import();
+    takeOver(true);
+    // A new firm has no performed months yet: the March date is named.
+    EXPECT_EQ(interaction().messageTexts().last(),
+              "Übernommen: 1 Kunden, 1 Leistungen, 1 Unterschriften, 1 Barzahlerbelege.\n"
+              "Gelöschte temporäre Datensätze: 3.\n\n"
+              "Für diese Leistungen gibt es noch keine IST-Leistung des Monats; das Soll ist als erledigt "
+              "markiert, "
+              "das Datum der Durchführung wurde aber nirgends gespeichert:\n"
+              "100 Kunde100: Leistung 1203, Monat 03/2026, durchgeführt am 12.03.2026");
+}
+
+// Customers of one journeyman file, each finished with one value no
+// handheld returns, written past the file's own column rules.
+using JourneymanFileValues = ImportFixture;
+
+TEST_F(JourneymanFileValues, ValuesNoHandheldReturnsKeepTheirCustomerInTheFileNamedWithTheColumn) {
+    const struct {
+        const char* table;
+        const char* column;
+        const char* value;
+        const char* named;
+    } cases[] = {
+        {"Leistungen", "Monat", "13", "Leistungen, Spalte \"Monat\": 13 ist nicht möglich (0 bis 12)"},
+        {"Leistungen", "Jahr", "99999",
+         "Leistungen, Spalte \"Jahr\": 99999 ist nicht möglich (0 oder 2016 bis 2036)"},
+        {"Kunden", "BezahlterBetrag", "-250.75",
+         "Kunden, Spalte \"BezahlterBetrag\": -250,75 ist nicht möglich (0,00 bis unter 100.000,00)"},
+        {"Kunden", "BezahlterBetrag", "1e308",
+         "Kunden, Spalte \"BezahlterBetrag\": 1e+308 ist nicht möglich"},
+        {"Kunden", "BezahlterBetrag", "'abc'", "Kunden, Spalte \"BezahlterBetrag\": \"abc\" ist keine Zahl"},
+        {"Signatur", "Monat", "77", "Signatur, Spalte \"Monat\": 77 ist nicht möglich (1 bis 12)"},
+        {"Signatur", "Jahr", "-1", "Signatur, Spalte \"Jahr\": -1 ist nicht möglich (2016 bis 2036)"},
+        {"Leistungen", "MengeDurchgefuehrt", "-2",
+         "Leistungen, Spalte \"MengeDurchgefuehrt\": -2 ist nicht möglich"},
+        {"Signatur", "Unterschrift", "zeroblob(1048577)",
+         "Signatur, Spalte \"Unterschrift\": 1048577 Bytes sind für eine Unterschrift zu groß"},
+    };
+    const int n = int(std::size(cases));
+    const QList<qint64> ids = exportCustomers(geselle, n + 1, 100);
+    HandheldPlayer(1).finishAll();
+    for (int i = 0; i < n; ++i)
+        sqliteExec(file(1),
+                   QStringLiteral("PRAGMA ignore_check_constraints = ON; UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                       .arg(QLatin1String(cases[i].table), QLatin1String(cases[i].column),
+                            QLatin1String(cases[i].value),
+                            QLatin1String(cases[i].table) == QLatin1String("Kunden") ? "ID" : "KundenID")
+                       .arg(ids[i]));
+
+    ImportRun run;
+    run.ImportStarten();
+
+    EXPECT_EQ(staged("SELECT ID FROM EKK_KUNDEN"), QStringList{QString::number(ids[n])});
+    EXPECT_EQ(stagedCount("EKK_LEISTUNGEN") + stagedCount("EKK_SIGNATUR"), 2);
+    EXPECT_EQ(column(1, "SELECT Count(*) FROM Kunden WHERE Erledigt <> 0"), QList<qint64>{n});
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    const QString message = interaction().messageTexts().first();
+    for (int i = 0; i < n; ++i)
+        EXPECT_TRUE(message.contains(
+            QStringLiteral("Kunde %1 Kunde%1: %2").arg(100 + i).arg(QString::fromUtf8(cases[i].named))))
+            << cases[i].named << "\n"
+            << message.toStdString();
+    EXPECT_FALSE(message.contains("Datentypen"));
+}
+
+} // namespace
