@@ -400,7 +400,9 @@ TEST_F(DatabaseTest, OtherAlterTableFormsGoToTheInstalledHandler) {
     EXPECT_EQ(error, 0);
     db.ADORecordset("ALTER TABLE Zaehler ALTER COLUMN Name TEXT(80)", &error);
     db.ADORecordset("ALTER TABLE Zaehler ADD COLUMN Pflicht LONG NOT NULL", &error);
-    JetDdl::setAlterTableHandler({});
+    // The tests after this one in the same program change tables through the
+    // schema changes' own handler.
+    JetAlterTable::install();
     EXPECT_EQ(seen, (QStringList{"Zaehler: ALTER TABLE Zaehler ADD COLUMN A LONG, B TEXT(5)",
                                  "Zaehler: ALTER TABLE Zaehler ALTER COLUMN Name TEXT(80)",
                                  "Zaehler: ALTER TABLE Zaehler ADD COLUMN Pflicht LONG NOT NULL"}));
