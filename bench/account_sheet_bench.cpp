@@ -44,11 +44,15 @@ struct Fixture {
         QFile(company).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         const std::shared_ptr<DatabaseFile> file = DatabaseFile::open(company);
         sqlite3* db = file->handle();
-        // Cancelling needs the booking batch posted; a collective invoice of
-        // customer 1 with 50 member rows.
+        // Cancelling needs the booking batch posted; each customer's open fee
+        // invoice has its document, which the cancellation marks; a
+        // collective invoice of customer 1 with 50 member rows.
         sqlite3_exec(
             db,
             "DELETE FROM Buchungsstapel; "
+            "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
+            "RGLetztesDruckformat, RGBank, RGBruttoEUR) SELECT ID * 100 + 14, '2026-03-31', ID, 0, 0, 2, 1, "
+            "0 FROM DS; "
             "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "
             "RGLetztesDruckformat, RGBank, RGBruttoEUR) VALUES (8800001, '2026-03-31', 1, 0, 0, 2, 1, 0); "
             "INSERT INTO RG (RGRechNr, RGRechDatum, RGKundenNr, RGUnterKundenNr, RGReihenfolge, "

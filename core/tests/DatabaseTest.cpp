@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <functional>
 
 namespace {
@@ -392,10 +391,6 @@ TEST_F(DatabaseTest, OtherAlterTableFormsGoToTheInstalledHandler) {
     createCompany(1);
     clsDatabase db;
     QStringList seen;
-    // The schema changes' handler is the process's: it is put back for the
-    // tests that follow.
-    const auto restore =
-        qScopeGuard([before = JetDdl::alterTableHandler()] { JetDdl::setAlterTableHandler(before); });
     JetDdl::setAlterTableHandler([&seen](DatabaseFile& file, const JetStatement& statement) {
         seen.append(statement.table + ": " + statement.original);
         file.exec("ALTER TABLE Zaehler ADD COLUMN Neu VARCHAR(5) COLLATE JETNOCASE");
@@ -405,6 +400,9 @@ TEST_F(DatabaseTest, OtherAlterTableFormsGoToTheInstalledHandler) {
     EXPECT_EQ(error, 0);
     db.ADORecordset("ALTER TABLE Zaehler ALTER COLUMN Name TEXT(80)", &error);
     db.ADORecordset("ALTER TABLE Zaehler ADD COLUMN Pflicht LONG NOT NULL", &error);
+    // The tests after this one in the same program change tables through the
+    // schema changes' own handler.
+    JetAlterTable::install();
     EXPECT_EQ(seen, (QStringList{"Zaehler: ALTER TABLE Zaehler ADD COLUMN A LONG, B TEXT(5)",
                                  "Zaehler: ALTER TABLE Zaehler ALTER COLUMN Name TEXT(80)",
                                  "Zaehler: ALTER TABLE Zaehler ADD COLUMN Pflicht LONG NOT NULL"}));
