@@ -15,6 +15,7 @@
 #include "core/util/clsMousepointer.h"
 #include "services/ProgressWithCancel.h"
 
+#include <QScopeGuard>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -278,10 +279,12 @@ QString rowText(const Recordset& row) {
 namespace {
 
 // Two workstations may export into one table at the same time: the server's
-// named lock of the table (held until the connection closes) lets one run
-// and refuses the other, and the table is counted again once the lock is
-// held, since it may have been filled after the question was asked.
-bool exportsAlone(ServerConnection& server, const MySqlTarget& target, bool emptyingAgreed) {
+// named lock of the table lets one run and refuses the other, and the table
+// is counted again once the lock is held, since it may have been filled
+// after the question was asked. A lock taken is named in `held`: the export
+// gives it back when it ends, as the server frees it only a moment after the
+// connection has closed, and the next export must find it free.
+bool exportsAlone(ServerConnection& server, const MySqlTarget& target, bool emptyingAgreed, QString& held) {
     // Server lock names are at most 64 characters long.
     const QString lock = QString(QStringLiteral("ruvol_termine_") + target.connection.database + QLatin1Char('.') +
                                  target.connection.table)
@@ -295,6 +298,7 @@ bool exportsAlone(ServerConnection& server, const MySqlTarget& target, bool empt
         inform(busy);
         return false;
     }
+    held = lock;
     const std::optional<QString> count = server.value(QStringLiteral("SELECT count(*) FROM ") +
                                                       quoted(target.connection.table) + QLatin1Char(';'));
     if (!emptyingAgreed && count && count->toLongLong() > 0) {
@@ -340,6 +344,11 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
 
     clsMousepointer hourglass;
     ServerConnection server(target.connection);
+    QString heldLock;
+    const auto giveBackLock = qScopeGuard([&server, &heldLock] {
+        if (!heldLock.isEmpty())
+            server.value(QStringLiteral("SELECT RELEASE_LOCK('") + heldLock + QStringLiteral("');"));
+    });
     if (!server.connected()) {
         inform(QStringLiteral("Verbindungseinstellungen fehlerhaft!!!\n\n") + server.errorText());
         return -1;
@@ -375,7 +384,7 @@ long ExportTermineMySQL(Connection& connection, const PlanPrintStatements::Selec
         }
         empty = true;
     }
-    if (!exportsAlone(server, target, empty))
+    if (!exportsAlone(server, target, empty, heldLock))
         return -1;
     // Emptying and filling form one transaction, so a failed run leaves the
     // table as it was (where its engine keeps transactions).
