@@ -609,6 +609,49 @@ TEST_F(ImmediateInvoices, EveryKindPrintsTheFirmItsUidAndEachLinesAmount) {
     }
 }
 
+// Each kind names the firm's bank by what was entered for it: a bank known
+// only by IBAN and BIC shows no empty bank code or account.
+TEST_F(ImmediateInvoices, EveryKindShowsTheBankAsEntered) {
+    if (!PdfText::available())
+        GTEST_FAIL() << "poppler-utils missing";
+    InvoicePrinting::Install(previousPrinter); // the report engine
+    const qint64 id = addPricedDocument();
+    exec("UPDATE Banken SET BankText = 'Hausbank'"); // a name the PDF's text keeps without ligatures
+    const struct {
+        const char* bank;
+        QString line;
+        QStringList absent;
+    } banks[] = {
+        {"BankBLZ = Null, BankKontonummer = Null, BankIBAN = 'AT483200000000001234', BankBIC = 'RLNWATWW'",
+         "Bankverbindung: Hausbank, IBAN AT483200000000001234, BIC RLNWATWW",
+         {"BLZ", "Konto"}},
+        {"BankIBAN = Null, BankBIC = Null, BankBLZ = 32000, BankKontonummer = '1234'",
+         "Bankverbindung: Hausbank, BLZ 32000, Konto 1234",
+         {"IBAN", "BIC"}},
+    };
+    for (const auto& c : banks) {
+        exec(QStringLiteral("UPDATE Banken SET ") + c.bank);
+        for (const Kind kind :
+             {Kind::Rechnung, Kind::Gutschrift, Kind::Lieferschein, Kind::Kostenvoranschlag, Kind::Angebot}) {
+            SCOPED_TRACE(InvoicePrinting::Formularart(kind).toStdString() + ": " + c.bank);
+            interaction().clear();
+            QTemporaryDir folder;
+            const QString pdf = folder.filePath("beleg.pdf");
+            answerPrintToPdf(pdf);
+            if (InvoicePrinting::Numbered(kind))
+                interaction().answerMessage(7); // not booked: the next print takes the same document
+            clsAR documents;
+            ASSERT_TRUE(documents.MoveToId(id));
+            EXPECT_NE(InvoicePrinting::Run(documents, {.kind = kind}), Outcome::NotPrinted);
+            const QString printed = PdfText::text(pdf).simplified();
+            EXPECT_TRUE(printed.contains(c.line)) << printed.toStdString();
+            for (const QString& unexpected : c.absent)
+                EXPECT_FALSE(printed.contains(unexpected))
+                    << unexpected.toStdString() << " in " << printed.toStdString();
+        }
+    }
+}
+
 // --- Document operations -----------------------------------------------------
 
 TEST_F(ImmediateInvoices, CheckAngebotCopyTextAndLoeschen) {
