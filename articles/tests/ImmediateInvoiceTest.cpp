@@ -87,6 +87,20 @@ protected:
         addLine(id, 1, 1, 100, 20);
         return id;
     }
+    // The document printed as the kind through the report engine, to a PDF;
+    // gives the PDF's text.
+    QString printedText(qint64 id, Kind kind) {
+        interaction().clear();
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath("beleg.pdf");
+        answerPrintToPdf(pdf);
+        if (InvoicePrinting::Numbered(kind))
+            interaction().answerMessage(7); // not booked: the next kind prints the same document
+        clsAR documents;
+        EXPECT_TRUE(documents.MoveToId(id));
+        EXPECT_NE(InvoicePrinting::Run(documents, {.kind = kind}), Outcome::NotPrinted);
+        return PdfText::text(pdf);
+    }
     void addLine(qint64 document, int zeile, double quantity, double price, double rate) {
         addRow("ARDetail", "ID",
                {{"ARID", document},
@@ -585,16 +599,7 @@ TEST_F(ImmediateInvoices, EveryKindPrintsTheFirmItsUidAndEachLinesAmount) {
     for (const Kind kind :
          {Kind::Rechnung, Kind::Gutschrift, Kind::Lieferschein, Kind::Kostenvoranschlag, Kind::Angebot}) {
         SCOPED_TRACE(InvoicePrinting::Formularart(kind).toStdString());
-        interaction().clear();
-        QTemporaryDir folder;
-        const QString pdf = folder.filePath("beleg.pdf");
-        answerPrintToPdf(pdf);
-        if (InvoicePrinting::Numbered(kind))
-            interaction().answerMessage(7); // not booked: the next kind prints the same document
-        clsAR documents;
-        ASSERT_TRUE(documents.MoveToId(id));
-        EXPECT_NE(InvoicePrinting::Run(documents, {.kind = kind}), Outcome::NotPrinted);
-        const QString printed = PdfText::text(pdf);
+        const QString printed = printedText(id, kind);
         for (const char* expected :
              {"Rauchfangkehrer Berger GmbH", "Hauptstraße 1, 6020 Innsbruck", "UID-Nr.: ATU12345678",
               "Betrag", "Kehrung des Kamins", "mit Kehrprotokoll", "Vielen Dank für Ihren Auftrag.",
@@ -634,16 +639,7 @@ TEST_F(ImmediateInvoices, EveryKindShowsTheBankAsEntered) {
         for (const Kind kind :
              {Kind::Rechnung, Kind::Gutschrift, Kind::Lieferschein, Kind::Kostenvoranschlag, Kind::Angebot}) {
             SCOPED_TRACE(InvoicePrinting::Formularart(kind).toStdString() + ": " + c.bank);
-            interaction().clear();
-            QTemporaryDir folder;
-            const QString pdf = folder.filePath("beleg.pdf");
-            answerPrintToPdf(pdf);
-            if (InvoicePrinting::Numbered(kind))
-                interaction().answerMessage(7); // not booked: the next print takes the same document
-            clsAR documents;
-            ASSERT_TRUE(documents.MoveToId(id));
-            EXPECT_NE(InvoicePrinting::Run(documents, {.kind = kind}), Outcome::NotPrinted);
-            const QString printed = PdfText::text(pdf).simplified();
+            const QString printed = printedText(id, kind).simplified();
             EXPECT_TRUE(printed.contains(c.line)) << printed.toStdString();
             for (const QString& unexpected : c.absent)
                 EXPECT_FALSE(printed.contains(unexpected))
