@@ -765,9 +765,11 @@ bool clsPL::CreateFromForm() {
         id = 0;
     }
     afterWrite();
-    // The list is read again so that the new entry stands in its place.
+    // The list is read again so that the new entry stands in its place; the
+    // window's count follows while the editor stays open.
     openList();
     moveListTo(id);
+    Q_EMIT HasChanged();
     return true;
 }
 

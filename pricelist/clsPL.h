@@ -164,7 +164,8 @@ public:
     bool Changed() const { return changed_; }
 
 Q_SIGNALS:
-    // An entry was deleted, or the search row changed the list's filter.
+    // An entry was added or deleted, or the search row changed the list's
+    // filter.
     void HasChanged();
 
 private:

@@ -98,6 +98,9 @@ public:
         DatasetRows::Variable(c, QStringLiteral("Banken.BankBLZ"), 12345, Type::Number);
         DatasetRows::Variable(c, QStringLiteral("Banken.BankKontonummer"), QStringLiteral("Bank"),
                               Type::Text);
+        DatasetRows::Variable(c, QStringLiteral("Banken.BankIBAN"), QStringLiteral("AT611904300234573201"),
+                              Type::Text);
+        DatasetRows::Variable(c, QStringLiteral("Banken.BankBIC"), QStringLiteral("ABCDATWW"), Type::Text);
         definePaymentTermVariables(c, 14, 7, 2);
     }
 
@@ -133,7 +136,8 @@ private:
     static void defineBank(ListPrintContext& c) {
         const qint64 bank = DatasetRows::RequiredNumber(c, QStringLiteral("BankID"));
         RecordsetPtr row =
-            c.query(QStringLiteral("SELECT BankText, BankBLZ, BankKontonummer From Banken Where BankID = %1")
+            c.query(QStringLiteral("SELECT BankText, BankBLZ, BankKontonummer, BankIBAN, BankBIC From Banken "
+                                   "Where BankID = %1")
                         .arg(bank));
         const bool found = row && !row->Eof();
         DatasetRows::Variable(c, QStringLiteral("Banken.BankText"),
@@ -142,6 +146,9 @@ private:
                               found ? row->Value(QStringLiteral("BankBLZ")) : QVariant(), Type::Number);
         DatasetRows::Variable(c, QStringLiteral("Banken.BankKontonummer"),
                               found ? row->Value(QStringLiteral("BankKontonummer")) : QVariant(), Type::Text);
+        for (const char* column : {"BankIBAN", "BankBIC"})
+            DatasetRows::Variable(c, QStringLiteral("Banken.") + QLatin1String(column),
+                                  found ? row->Value(QLatin1String(column)) : QVariant(), Type::Text);
     }
 
     static void definePaymentTerms(ListPrintContext& c) {

@@ -87,6 +87,20 @@ protected:
         addLine(id, 1, 1, 100, 20);
         return id;
     }
+    // The document printed as the kind through the report engine, to a PDF;
+    // gives the PDF's text.
+    QString printedText(qint64 id, Kind kind) {
+        interaction().clear();
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath("beleg.pdf");
+        answerPrintToPdf(pdf);
+        if (InvoicePrinting::Numbered(kind))
+            interaction().answerMessage(7); // not booked: the next kind prints the same document
+        clsAR documents;
+        EXPECT_TRUE(documents.MoveToId(id));
+        EXPECT_NE(InvoicePrinting::Run(documents, {.kind = kind}), Outcome::NotPrinted);
+        return PdfText::text(pdf);
+    }
     void addLine(qint64 document, int zeile, double quantity, double price, double rate) {
         addRow("ARDetail", "ID",
                {{"ARID", document},
@@ -585,16 +599,7 @@ TEST_F(ImmediateInvoices, EveryKindPrintsTheFirmItsUidAndEachLinesAmount) {
     for (const Kind kind :
          {Kind::Rechnung, Kind::Gutschrift, Kind::Lieferschein, Kind::Kostenvoranschlag, Kind::Angebot}) {
         SCOPED_TRACE(InvoicePrinting::Formularart(kind).toStdString());
-        interaction().clear();
-        QTemporaryDir folder;
-        const QString pdf = folder.filePath("beleg.pdf");
-        answerPrintToPdf(pdf);
-        if (InvoicePrinting::Numbered(kind))
-            interaction().answerMessage(7); // not booked: the next kind prints the same document
-        clsAR documents;
-        ASSERT_TRUE(documents.MoveToId(id));
-        EXPECT_NE(InvoicePrinting::Run(documents, {.kind = kind}), Outcome::NotPrinted);
-        const QString printed = PdfText::text(pdf);
+        const QString printed = printedText(id, kind);
         for (const char* expected :
              {"Rauchfangkehrer Berger GmbH", "Hauptstraße 1, 6020 Innsbruck", "UID-Nr.: ATU12345678",
               "Betrag", "Kehrung des Kamins", "mit Kehrprotokoll", "Vielen Dank für Ihren Auftrag.",
@@ -606,6 +611,40 @@ TEST_F(ImmediateInvoices, EveryKindPrintsTheFirmItsUidAndEachLinesAmount) {
         EXPECT_EQ(rows.filter("Zeile 1").value(0).simplified(), "A1 Zeile 1 2,00 50,00 10 20 90,00");
         EXPECT_EQ(rows.filter("Zeile 2").value(0).simplified(), "A2 Zeile 2 1,00 30,00 10 30,00");
         EXPECT_EQ(rows.filter("Zeile 3").value(0).simplified(), "A3 Zeile 3 3,00 10,00 13 30,00");
+    }
+}
+
+// Each kind names the firm's bank by what was entered for it: a bank known
+// only by IBAN and BIC shows no empty bank code or account.
+TEST_F(ImmediateInvoices, EveryKindShowsTheBankAsEntered) {
+    if (!PdfText::available())
+        GTEST_FAIL() << "poppler-utils missing";
+    InvoicePrinting::Install(previousPrinter); // the report engine
+    const qint64 id = addPricedDocument();
+    exec("UPDATE Banken SET BankText = 'Hausbank'"); // a name the PDF's text keeps without ligatures
+    const struct {
+        const char* bank;
+        QString line;
+        QStringList absent;
+    } banks[] = {
+        {"BankBLZ = Null, BankKontonummer = Null, BankIBAN = 'AT483200000000001234', BankBIC = 'RLNWATWW'",
+         "Bankverbindung: Hausbank, IBAN AT483200000000001234, BIC RLNWATWW",
+         {"BLZ", "Konto"}},
+        {"BankIBAN = Null, BankBIC = Null, BankBLZ = 32000, BankKontonummer = '1234'",
+         "Bankverbindung: Hausbank, BLZ 32000, Konto 1234",
+         {"IBAN", "BIC"}},
+    };
+    for (const auto& c : banks) {
+        exec(QStringLiteral("UPDATE Banken SET ") + c.bank);
+        for (const Kind kind :
+             {Kind::Rechnung, Kind::Gutschrift, Kind::Lieferschein, Kind::Kostenvoranschlag, Kind::Angebot}) {
+            SCOPED_TRACE(InvoicePrinting::Formularart(kind).toStdString() + ": " + c.bank);
+            const QString printed = printedText(id, kind).simplified();
+            EXPECT_TRUE(printed.contains(c.line)) << printed.toStdString();
+            for (const QString& unexpected : c.absent)
+                EXPECT_FALSE(printed.contains(unexpected))
+                    << unexpected.toStdString() << " in " << printed.toStdString();
+        }
     }
 }
 

@@ -554,4 +554,64 @@ TEST_F(ImmediateInvoiceVouchersTest, TheShippedInvoiceAndRequestProjectsPrintThe
     EXPECT_EQ(vouchered(), 1);
 }
 
+// The slip and the payment request name the firm's bank by what was entered
+// for it: a bank known only by IBAN and BIC shows no empty bank code or
+// account.
+TEST_F(ImmediateInvoiceVouchersTest, TheSlipAndTheRequestShowTheBankAsEntered) {
+    exec("INSERT INTO ZB (ID, FaelligNetto) VALUES (5, 14)");
+    exec(QString("UPDATE DS SET ZahlBedArtikel = 5 WHERE ID = %1").arg(slipper));
+    invoice(slipper, 10, 3000);
+    const QDir forms(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../forms"));
+    clsFormulare().Add("Sofortfaktura Zahlschein", forms.filePath("SofortfakturaZahlschein.crd"), false);
+    clsFormulare().Add("Sofortfaktur Zahlungsaufforderung",
+                       forms.filePath("SofortfakturZahlungsaufforderung.crd"), false);
+    const struct {
+        Vouchers::Kind kind;
+        int land; // FS.Code_Land: the payment request is for a firm in Italy
+        const char* bank;
+        QString line;
+        QStringList absent;
+    } cases[] = {
+        {Vouchers::PaymentSlip,
+         0,
+         "BankBLZ = Null, BankKontoNummer = Null, BankIBAN = 'AT611904300234573201', BankBIC = 'GIBAATWWXXX'",
+         "Hausbank IBAN AT611904300234573201 BIC GIBAATWWXXX",
+         {"BLZ", "Kto"}},
+        {Vouchers::PaymentSlip,
+         0,
+         "BankIBAN = Null, BankBIC = Null, BankBLZ = 20111, BankKontoNummer = '700100'",
+         "Hausbank BLZ 20111 Kto 700100",
+         {"IBAN", "BIC"}},
+        {Vouchers::PaymentRequest,
+         1,
+         "BankBLZ = Null, BankKontoNummer = Null, BankIBAN = 'AT611904300234573201', BankBIC = 'GIBAATWWXXX'",
+         "auf unser Konto bei Hausbank, IBAN AT611904300234573201, BIC GIBAATWWXXX.",
+         {"BLZ"}},
+        {Vouchers::PaymentRequest,
+         1,
+         "BankIBAN = Null, BankBIC = Null, BankBLZ = 20111, BankKontoNummer = '700100'",
+         "auf unser Konto bei Hausbank, BLZ 20111, Konto 700100.",
+         {"IBAN", "BIC"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bank);
+        exec(QString("UPDATE FS SET Code_Land = %1").arg(c.land));
+        exec(QStringLiteral("UPDATE Banken SET ") + c.bank + QStringLiteral(" WHERE BankID = 1"));
+        exec("UPDATE AR SET Bankbeleg = False");
+        frmARDruck window;
+        window.dtDatumVon->setDate(QDate(2026, 1, 1));
+        window.WaehleAusgabeart(c.kind);
+        window.cmbBank->setCurrentIndex(window.cmbBank->findData(1));
+        const QString pdf = env.file(QString("beleg%1.pdf").arg(++n));
+        answerPrintToPdf(pdf);
+        EXPECT_EQ(window.StarteBelegausgabe(), 1) << interaction().messageTexts().join("\n").toStdString();
+        const QString text = PdfText::text(pdf).simplified();
+        EXPECT_TRUE(text.contains(c.line)) << text.toStdString();
+        for (const QString& unexpected : c.absent)
+            EXPECT_FALSE(text.contains(unexpected))
+                << unexpected.toStdString() << " in " << text.toStdString();
+    }
+}
+
 } // namespace

@@ -51,6 +51,29 @@ protected:
                 {"RGDET_Anzahl", 2},
                 {"RGDET_Datum", QDate(2026, 2, 10)}});
     }
+
+    // Prints the run's invoice of the kind to a PDF; gives its text and
+    // what the run told.
+    QString print(int kind, QStringList& messages) {
+        const QString pdf = env.file(QStringLiteral("ausgabe%1.pdf").arg(++printed));
+        answerPrintToPdf(pdf);
+        LLDesignInvoicePrinter printer;
+        clsFormulare forms;
+        InvoiceOutputRun run(printer, db->GetConnection(), forms);
+        InvoiceOutputRun::Settings settings;
+        settings.selection.kind = kind;
+        settings.selection.onlyUnprinted = false;
+        settings.selection.byFormMark = false;
+        settings.selection.bankId = 1;
+        settings.window.preview = true;
+        const qsizetype messagesBefore = interaction().messageTexts().size();
+        const InvoiceOutputRun::Outcome outcome = run.Start(settings);
+        messages = interaction().messageTexts().mid(messagesBefore);
+        EXPECT_EQ(outcome.printed, 1) << kind << " " << qPrintable(messages.join("\n"));
+        return PdfText::text(pdf).simplified();
+    }
+
+    int printed = 0;
 };
 
 TEST_F(ShippedInvoiceForms, EachPrintsTheInvoice) {
@@ -79,36 +102,49 @@ TEST_F(ShippedInvoiceForms, EachPrintsTheInvoice) {
         {SlipForA4, "00", {"Rechnung 815", "*******120,00", "UID-Nr.: ATU12345678"}},
         {ItalianPaymentRequest, "00", {"Fattura 815", "*******120,00", "14 giorni"}},
     };
-    int n = 0;
     for (const Case& c : cases) {
         exec(QStringLiteral("UPDATE RG SET RGDruckIstTermine = %1").arg(c.termine));
         Registry::setValue("Options\\CheckBox_Values", "3TeiligerZahlschein", QString(QChar(c.slipForm[0])));
         Registry::setValue("Options\\CheckBox_Values", "Druckform2teiligerZS", QString(QChar(c.slipForm[1])));
-        const QString pdf = env.file(QStringLiteral("ausgabe%1.pdf").arg(++n));
-        answerPrintToPdf(pdf);
-        LLDesignInvoicePrinter printer;
-        clsFormulare forms;
-        InvoiceOutputRun run(printer, db->GetConnection(), forms);
-        InvoiceOutputRun::Settings settings;
-        settings.selection.kind = c.kind;
-        settings.selection.onlyUnprinted = false;
-        settings.selection.byFormMark = false;
-        settings.selection.bankId = 1;
-        settings.window.preview = true;
-        const qsizetype messagesBefore = interaction().messageTexts().size();
-        const InvoiceOutputRun::Outcome outcome = run.Start(settings);
-        EXPECT_EQ(outcome.printed, 1) << c.kind << " " << qPrintable(interaction().messageTexts().join("\n"));
+        QStringList messages;
+        const QString text = print(c.kind, messages);
         // A name the project uses that the dataset lacks is told on every
         // invoice of a run, so the shipped projects must use none.
-        const QStringList messages = interaction().messageTexts().mid(messagesBefore);
         EXPECT_FALSE(messages.join("\n").contains("Fehler"))
             << c.kind << ": " << qPrintable(messages.join("\n"));
-        const QString text = PdfText::text(pdf).simplified();
         for (const QString& expected : c.texts)
             EXPECT_TRUE(text.contains(expected)) << c.kind << c.slipForm << ": " << qPrintable(expected) << " in "
                                                  << qPrintable(text);
         for (const QString& unexpected : c.absent)
             EXPECT_FALSE(text.contains(unexpected)) << c.kind << c.slipForm << ": " << qPrintable(unexpected);
+    }
+}
+
+// The invoice names the firm's bank by what was entered for it: a bank known
+// only by IBAN and BIC shows no empty bank code or account.
+TEST_F(ShippedInvoiceForms, TheA4InvoiceShowsTheBankAsEntered) {
+    ASSERT_TRUE(PdfText::available());
+    const struct {
+        const char* bank;
+        QStringList texts, absent;
+    } cases[] = {
+        {"BankBLZ = Null, BankKontonummer = Null, BankIBAN = 'AT611904300234573201', BankBIC = 'GIBAATWWXXX'",
+         {"Bankverbindung: Sparkasse IBAN AT611904300234573201 BIC GIBAATWWXXX"},
+         {"BLZ", "Konto"}},
+        {"BankIBAN = Null, BankBIC = Null, BankBLZ = 20111, BankKontonummer = '12345678'",
+         {"Bankverbindung: Sparkasse BLZ 20111 Konto 12345678"},
+         {"IBAN", "BIC"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bank);
+        exec(QStringLiteral("UPDATE Banken SET ") + c.bank);
+        QStringList messages;
+        const QString text = print(A4Invoice, messages);
+        EXPECT_FALSE(messages.join("\n").contains("Fehler")) << qPrintable(messages.join("\n"));
+        for (const QString& expected : c.texts)
+            EXPECT_TRUE(text.contains(expected)) << qPrintable(expected) << " in " << qPrintable(text);
+        for (const QString& unexpected : c.absent)
+            EXPECT_FALSE(text.contains(unexpected)) << qPrintable(unexpected) << " in " << qPrintable(text);
     }
 }
 

@@ -468,6 +468,50 @@ TEST_F(ReminderLettersTest, DefaultProjectsPrintTheLettersWithTheirLines) {
     }
 }
 
+// The A4 letters name the firm's bank by what was entered for it: a bank
+// known only by IBAN and BIC shows no empty bank code or account.
+TEST_F(ReminderLettersTest, A4LettersShowTheBankAsEntered) {
+    if (!PdfText::available())
+        GTEST_FAIL() << "poppler-utils missing";
+    clsFormulare().Add("Zahlungserinnerung A4", QDir(RUVOL_FORMS_DIR).filePath("ZahlungserinnerungA4.lst"),
+                       false);
+    const long anna = dunnable("1000", "Gruber");
+    claim(anna, 12345, kToday.addMonths(-1), kToday.addMonths(-1));
+    ASSERT_EQ(run(), 1);
+    const struct {
+        const char* bank;
+        QString line;
+        QStringList absent;
+    } banks[] = {
+        {"BankBLZ = Null, BankKontonummer = Null, BankIBAN = 'AT483200000001234567', BankBIC = 'RLNWATWW'",
+         "Bitte überweisen Sie auf: Hausbank IBAN AT483200000001234567 BIC RLNWATWW",
+         {"BLZ", "Konto"}},
+        {"BankIBAN = Null, BankBIC = Null, BankBLZ = 32000, BankKontonummer = '1234567'",
+         "Bitte überweisen Sie auf: Hausbank BLZ 32000 Konto 1234567",
+         {"IBAN", "BIC"}},
+    };
+    exec("UPDATE Banken SET BankText = 'Hausbank'"); // a name the PDF's text keeps without ligatures
+    int n = 0;
+    for (const char* prefix : {"Mahnung", "Zahlungserinnerung"})
+        for (const auto& c : banks) {
+            SCOPED_TRACE(std::string(prefix) + ": " + c.bank);
+            exec(QStringLiteral("UPDATE Banken SET ") + c.bank);
+            const QString pdf = env.file(QStringLiteral("brief%1.pdf").arg(++n));
+            answerPrintToPdf(pdf);
+            const LetterOutput::Outcome outcome = LetterOutput::Print(
+                {.output = ReminderLetters::A4Letter,
+                 .formKey = ReminderLetters::FormKey(ReminderLetters::A4Letter, clsOption(), prefix),
+                 .where = QStringLiteral(" WHERE DS.ID = %1").arg(anna),
+                 .marking = false});
+            EXPECT_EQ(outcome.letters, 1);
+            const QString text = PdfText::text(pdf).simplified();
+            EXPECT_TRUE(text.contains(c.line)) << qPrintable(text);
+            for (const QString& unexpected : c.absent)
+                EXPECT_FALSE(text.contains(unexpected))
+                    << qPrintable(unexpected) << " in " << qPrintable(text);
+        }
+}
+
 // Payment slips print one job per letter; sent to a PDF file they go into
 // one file, named once, and are marked once it is written.
 TEST_F(ReminderLettersTest, PaymentSlipsToAPdfFileGoIntoOneFile) {

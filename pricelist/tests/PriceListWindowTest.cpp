@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -208,6 +209,26 @@ TEST_F(PriceListWindow, NewEntryIsCheckedFormattedAndSaved) {
     EXPECT_EQ(scalar("SELECT Gruppe FROM PL WHERE LNR = '0007'").toInt(), 1);
     EXPECT_TRUE(scalar("SELECT GueltigAb FROM PL WHERE LNR = '0007'").isNull());
     EXPECT_NE(pl.LeistungsnummerToID("0007"), 0);
+}
+
+// A new firm's first entry, made through the window, is counted with the
+// rows the window lists, also while the editor is still open above it.
+TEST_F(PriceListWindow, TheCountFollowsTheRowsTheWindowLists) {
+    exec("DELETE FROM PL");
+    frmPRL window;
+    const QLabel* count = window.findChild<QLabel*>("P2");
+    EXPECT_EQ(count->text(), QString::fromUtf8("   0 Datensätze "));
+    withEditor([&] { press(&window, Qt::Key_F3); },
+               [&](frmPRLDetail& editor) {
+                   box(editor, "txtPRLAlpha0")->setText("0100");
+                   box(editor, "txtPRLAlpha1")->setText("Kehrung");
+                   box(editor, "txtPRLZahl0")->setText("12,00");
+                   EXPECT_TRUE(editor.Speichern());
+                   EXPECT_EQ(window.grid()->model()->rowCount(), 2); // with the search row
+                   EXPECT_EQ(count->text(), QString::fromUtf8("   1 Datensätze "));
+               });
+    EXPECT_EQ(scalar("SELECT Count(*) FROM PL").toInt(), 1);
+    EXPECT_EQ(count->text(), QString::fromUtf8("   1 Datensätze "));
 }
 
 TEST_F(PriceListWindow, SaveAndNewKeepsTheTextsAndClearsTheNumbers) {

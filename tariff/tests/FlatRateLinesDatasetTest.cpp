@@ -123,7 +123,8 @@ TEST_F(FlatRateLinesDatasetTest, EachCustomerPrintsItsFlatRateLinesOrItsOwnRow) 
 }
 
 TEST_F(FlatRateLinesDatasetTest, TheOfferShowsItsBankAndPaymentTermsAndNeedsBoth) {
-    exec("INSERT INTO Banken (BankText, BankBLZ, BankKontonummer) VALUES ('Raiba', 32000, '1234567')");
+    exec("INSERT INTO Banken (BankText, BankBLZ, BankKontonummer, BankIBAN, BankBIC) "
+         "VALUES ('Raiba', 32000, '1234567', 'AT483200000001234567', 'RLNWATWW')");
     exec("INSERT INTO ZB (FaelligNetto, FaelligSkonto, Skonto) VALUES (30, 10, 3)");
     addCustomer("100");
     const QString bankId = scalar("SELECT Max(BankID) FROM Banken").toString();
@@ -132,8 +133,8 @@ TEST_F(FlatRateLinesDatasetTest, TheOfferShowsItsBankAndPaymentTermsAndNeedsBoth
         QString bank, terms;
         QString expected; // empty: the print ends with a message
     } cases[] = {
-        {bankId, termsId, "Raiba 32000 1234567 30/10/3"},
-        {"0", "0", " 0  0/0/0"}, // neither found
+        {bankId, termsId, "Raiba 32000 1234567 AT483200000001234567 RLNWATWW 30/10/3"},
+        {"0", "0", " 0    0/0/0"}, // neither found
         {QString(), termsId, QString()},
         {bankId, QString(), QString()},
         {"1 OR 1=1", termsId, QString()},
@@ -157,7 +158,8 @@ TEST_F(FlatRateLinesDatasetTest, TheOfferShowsItsBankAndPaymentTermsAndNeedsBoth
         try {
             ListDataset::Create("AngebotSoll")->defineStart(context);
             EXPECT_EQ(value("Banken.BankText") + ' ' + value("Banken.BankBLZ") + ' ' +
-                          value("Banken.BankKontonummer") + ' ' + value("ZB.FaelligNetto") + '/' +
+                          value("Banken.BankKontonummer") + ' ' + value("Banken.BankIBAN") + ' ' +
+                          value("Banken.BankBIC") + ' ' + value("ZB.FaelligNetto") + '/' +
                           value("ZB.FaelligSkonto") + '/' + value("ZB.Skonto"),
                       c.expected);
         } catch (const AppError& error) {
@@ -177,8 +179,9 @@ TEST_F(FlatRateLinesDatasetTest, DesignerDefinesTheNamesAndTypesOfThePrint) {
     items.Add("BankID", scalar("SELECT Max(BankID) FROM Banken"), LineValueType::Number, "BankID", false,
               false, "BankID");
     items.Add("ZBID", scalar("SELECT Max(ID) FROM ZB"), LineValueType::Number, "ZBID", false, false, "ZBID");
-    const QStringList bankAndTerms{"V Banken.BankBLZ",  "V Banken.BankKontonummer", "V Banken.BankText",
-                                   "V ZB.FaelligNetto", "V ZB.FaelligSkonto",       "V ZB.Skonto"};
+    const QStringList bankAndTerms{"V Banken.BankBIC",         "V Banken.BankBLZ",  "V Banken.BankIBAN",
+                                   "V Banken.BankKontonummer", "V Banken.BankText", "V ZB.FaelligNetto",
+                                   "V ZB.FaelligSkonto",       "V ZB.Skonto"};
     const struct {
         const char* dataset;
         QStringList otherValues, designOnly;
