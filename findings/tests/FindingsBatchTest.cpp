@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QAction>
 #include <QHash>
@@ -26,7 +25,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
-#include <QThread>
 
 namespace {
 
@@ -34,20 +32,6 @@ using namespace DueFindingsPrint;
 
 // "database|folder" of the second workstation of the batch test.
 const char* const kBatchWorkstation = "RUVOL_FINDINGS_BATCH_WORKSTATION";
-
-bool waitForFile(const QString& path) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(path) && waited.elapsed() < 30000)
-        QThread::msleep(10);
-    return QFile::exists(path);
-}
-
-void touch(const QString& path) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.close();
-}
 
 class FindingsBatch : public DocumentFixture {
 protected:
@@ -236,8 +220,8 @@ TEST_F(FindingsBatch, SecondWorkstationPrintsTheDueReports) {
     frmBefundDruck window;
     chooseJanuaryInspections(window);
     interaction().answerMessageWith([&folder](const QString&) {
-        touch(folder + "/asked");
-        return waitForFile(folder + "/go") ? MsgResult::Yes : MsgResult::No;
+        SecondProcess::holdAt(folder);
+        return MsgResult::Yes;
     });
     window.SerieDrucken(true);
     QFile printed(folder + "/printed");
@@ -262,8 +246,8 @@ TEST_F(FindingsBatch, TwoWorkstationsPrintTheDueReportsOnce) {
     chooseJanuaryInspections(window);
     interaction().answerMessageWith([&folder](const QString&) {
         // Both have counted and asked before either prints.
-        const bool asked = waitForFile(folder + "/asked");
-        touch(folder + "/go");
+        const bool asked = SecondProcess::waitUntilHeld(folder);
+        SecondProcess::letGo(folder);
         return asked ? MsgResult::Yes : MsgResult::No;
     });
     window.SerieDrucken(true);
