@@ -2,6 +2,7 @@
 
 #include "core/base/LangText.h"
 #include "core/db/JetAlterTable.h"
+#include "core/ui/Interaction.h"
 #include "core/ui/ShowMessage.h"
 #include "core/ui/WindowCatalog.h"
 #include "customers/CustomerDetailHooks.h"
