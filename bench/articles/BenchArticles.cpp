@@ -6,6 +6,7 @@
 #include "core/db/clsDatabase.h"
 
 #include <QFile>
+#include <cstdlib>
 
 namespace BenchArticles {
 
@@ -128,6 +129,14 @@ void Company::Install(const Size& size) {
     QFile(File()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     program_ = std::make_unique<clsDatabase>();
     installed_ = size.customers;
+    // The connection closes before the database layer's registries of open
+    // files end: they were made after this object, so they would end before
+    // it, and a connection closed after them damages the heap at exit.
+    static const bool closedBeforeTheRegistries = [] {
+        std::atexit([] { SharedCompany().program_.reset(); });
+        return true;
+    }();
+    Q_UNUSED(closedBeforeTheRegistries)
 }
 
 Company& SharedCompany() {
