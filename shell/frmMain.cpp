@@ -27,6 +27,7 @@
 #include "shell/frmInternetUpdate.h"
 #include "shell/frmUpdate.h"
 
+#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -201,7 +202,14 @@ void frmMain::Load(QWidget* splash) {
         trace_.line(line);
     // The caption and the command bars read the firm settings of the
     // company database, which must exist by now.
-    panes_->setDatabaseUsable(StartDatabase::EnsureCompanyDatabase());
+    const bool databaseUsable = StartDatabase::EnsureCompanyDatabase();
+    panes_->setDatabaseUsable(databaseUsable);
+    // The company file stays open through the rest of the start: the menus,
+    // panes and checks below each open it in turn, and every new opening of
+    // the file has SQLite read its whole schema again.
+    std::optional<clsDatabase> keptOpen;
+    if (databaseUsable)
+        keptOpen.emplace();
     SetCaption();
     PopulateMenu();
     trace_.line(QStringLiteral("PopulateMenu ..."));
