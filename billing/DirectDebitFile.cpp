@@ -16,6 +16,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/ui/clsErrHandler.h"
 #include "core/util/AppError.h"
+#include "core/util/FileNames.h"
 #include "core/util/Format.h"
 #include "ledger/JournalPage.h"
 #include "ledger/LedgerPosting.h"
@@ -51,12 +52,9 @@ QString temporaryOf(const QString& target) {
 // A free name beside the target: "<name>_<tag>.<suffix>", with a counter
 // when that is taken too.
 QString besideTarget(const QString& target, const QString& tag) {
-    const QFileInfo info(target);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    QString candidate = info.dir().filePath(info.completeBaseName() + QLatin1Char('_') + tag + suffix);
+    QString candidate = Globales::NameBeside(target, tag);
     for (int n = 2; QFileInfo::exists(candidate) || QFileInfo::exists(temporaryOf(candidate)); ++n)
-        candidate =
-            info.dir().filePath(info.completeBaseName() + QStringLiteral("_%1_%2").arg(tag).arg(n) + suffix);
+        candidate = Globales::NameBeside(target, tag, n);
     return candidate;
 }
 

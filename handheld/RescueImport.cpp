@@ -10,6 +10,7 @@
 #include "core/ui/ShowMessage.h"
 #include "core/util/AppError.h"
 #include "core/util/BoundedXml.h"
+#include "core/util/FileNames.h"
 #include "handheld/ReturnedValues.h"
 #include "handheld/StagingWriter.h"
 #include "handheld/clsEKKDatabase.h"
@@ -339,7 +340,8 @@ bool finishMove(const QString& path, const QString& part, QString& reason) {
     const QDir folder(RescueImport::SicherungsOrdner());
     const QFileInfo file(path);
     const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    QString target = folder.filePath(file.fileName());
+    const QString own = folder.filePath(file.fileName());
+    QString target = own;
     // A rename never replaces a file, so two workstations never take the
     // same name either.
     for (int n = 1; !QFile::rename(part, target); ++n) {
@@ -348,9 +350,7 @@ bool finishMove(const QString& path, const QString& part, QString& reason) {
                          .arg(QDir::toNativeSeparators(target));
             return false;
         }
-        target = folder.filePath(file.completeBaseName() + QLatin1Char('_') + stamp +
-                                 (n > 1 ? QStringLiteral("_%1").arg(n) : QString()) + QLatin1Char('.') +
-                                 file.suffix());
+        target = Globales::NameBeside(own, stamp, n);
     }
     if (!QFile::remove(path)) {
         reason = QStringLiteral("Die Datei ist gesichert, kann aber nicht entfernt werden.");

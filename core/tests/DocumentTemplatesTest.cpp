@@ -10,6 +10,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <tuple>
 #include <zip.h>
 
 namespace {
@@ -375,4 +376,14 @@ TEST(FileNameHelpers, SizesAndNames) {
     EXPECT_EQ(Globales::GetFileName(QStringLiteral("C:\\a.b.c"), true), QStringLiteral("a.b.c"));
     EXPECT_EQ(Globales::FileTitleFromPath(QStringLiteral("C:\\x\\befund.alt.lst")), QStringLiteral("befund.alt"));
     EXPECT_EQ(Globales::FileTitleFromPath(QStringLiteral("C:\\x\\README")), QStringLiteral("README"));
+
+    const std::tuple<const char*, int, const char*> beside[] = {
+        {"/bank/DTAus.txt", 1, "/bank/DTAus_T.txt"},
+        {"/bank/DTAus.txt", 2, "/bank/DTAus_T_2.txt"},
+        {"/bank/k.tar.xml", 3, "/bank/k.tar_T_3.xml"},
+        {"/bank/README", 1, "/bank/README_T"},
+    };
+    for (const auto& [path, n, name] : beside)
+        EXPECT_EQ(Globales::NameBeside(QString::fromUtf8(path), QStringLiteral("T"), n), QString::fromUtf8(name))
+            << path << " " << n;
 }

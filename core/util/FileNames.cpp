@@ -66,6 +66,13 @@ QString FileTitleFromPath(const QString& path) {
     return dot < 0 ? name : name.left(dot);
 }
 
+QString NameBeside(const QString& path, const QString& tag, int n) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString counter = n > 1 ? QStringLiteral("_%1").arg(n) : QString();
+    return QDir(info.path()).filePath(info.completeBaseName() + QLatin1Char('_') + tag + counter + suffix);
+}
+
 QString ResolvedPath(const QString& path) {
     const QFileInfo info(path);
     QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();

@@ -24,6 +24,11 @@ QString GetFileName(const QString& path, bool withExtension);
 // FileNameFromPath up to its last "."; a name without "." whole.
 QString FileTitleFromPath(const QString& path);
 
+// A name of its own beside path, for a file that must not replace the one
+// there: "<folder>/<name>_<tag>.<suffix>", and from n = 2 on
+// "<name>_<tag>_<n>.<suffix>" (no "." for a name without suffix).
+QString NameBeside(const QString& path, const QString& tag, int n = 1);
+
 // One spelling of a path, also for a file that is not there (yet): its
 // folder absolute with links resolved, then the name as it stands.
 QString ResolvedPath(const QString& path);
