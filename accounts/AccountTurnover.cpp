@@ -1,6 +1,7 @@
 #include "accounts/AccountTurnover.h"
 
 #include "customers/CustomerRange.h"
+#include "ledger/LedgerCodes.h"
 #include "reports/clsLLVariablen.h"
 
 namespace AccountTurnover {
@@ -19,8 +20,8 @@ const QString kTurnoverCustomerColumns =
 // "ST"), so the cancellation takes nothing from the period's turnover; an
 // allowance ("N" under any other circle) still lowers it.
 QString turnoverLines(const QString& kinds) {
-    return QStringLiteral("(KT.Storniert = False) AND NOT (KT.BelegArt = 'N' AND Nz(KT.BK, '') = 'ST') AND "
-                          "KT.BelegArt IN (") +
+    return QStringLiteral("(KT.Storniert = False) AND NOT ") +
+           Ledger::CancellationLineCondition(QStringLiteral("KT")) + QStringLiteral(" AND KT.BelegArt IN (") +
            kinds + QLatin1Char(')');
 }
 

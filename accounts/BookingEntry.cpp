@@ -59,12 +59,30 @@ const LangText kChangedMeanwhile{"Inzwischen wurden die Offenen Posten dieses Ku
                                  "un'altra postazione. Non è stato "
                                  "registrato nulla; controllare le partite e registrare di nuovo."};
 
+// An allowance is written as "N" under the entry's circle, and "N" under
+// "ST" is how a cancellation is told apart.
+const LangText kAllowanceReadsAsCancellation{
+    "Ein Nachlass kann nicht über \"ST\" gebucht werden: \"N\" mit dem Kürzel \"ST\" kennzeichnet eine "
+    "Stornozeile. Bitte wählen Sie eine andere Bank oder Kennung, oder geben Sie der Bank ein anderes "
+    "Kürzel.",
+    "Un ribasso non può essere registrato tramite \"ST\": \"N\" con la sigla \"ST\" contrassegna una riga di "
+    "storno. Scegliere un'altra banca o un altro identificativo, oppure dare alla banca un'altra sigla."};
+
 void stop(const LangText& text) {
     Globales::ShowMessage(text.text(), MsgStyle::Critical, QString());
 }
 
 bool isCharge(int type) {
     return type == Mahnspesen || type == Rechnung;
+}
+
+// Whether the entry would write an allowance that reads as a cancellation;
+// says so.
+bool refuseAllowanceUnderCancellationMark(const EntryValues& entry, bool allowance) {
+    if (!allowance || !Ledger::IsCancellationLine(LedgerCode::N, entry.BK.left(2)))
+        return false;
+    stop(kAllowanceReadsAsCancellation);
+    return true;
 }
 
 } // namespace
@@ -180,6 +198,8 @@ BookingEntry::Result BookingEntry::Book(const EntryValues& entry) {
         stop(kNoCustomer);
         return {};
     }
+    if (refuseAllowanceUnderCancellationMark(entry, entry.BookingType == Nachlass))
+        return {};
     const int marked = workingCopy_.AnzahlMarkierteOPs();
     const Cents typed = entry.Betrag.isZero() ? workingCopy_.MarkierterBetrag() : entry.Betrag;
     if (entry.Betrag.isZero() && marked == 0) {
@@ -227,6 +247,9 @@ BookingEntry::Result BookingEntry::Book(const EntryValues& entry) {
         choice = inquiry_ ? inquiry_(counted->remainder, firm_.Waehrung) : std::nullopt;
         if (!choice)
             return {.outcome = Outcome::Cancelled};
+        if (refuseAllowanceUnderCancellationMark(entry,
+                                                 counted->remainder < Cents() && *choice == AsAllowance))
+            return {};
     }
     bool changedMeanwhile = false;
     Result result = inTransaction(

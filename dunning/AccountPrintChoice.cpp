@@ -4,6 +4,7 @@
 #include "accounts/SelectionCustomerRange.h"
 #include "core/base/LangText.h"
 #include "core/db/SqlLiterals.h"
+#include "ledger/LedgerCodes.h"
 #include "reports/clsLLVariablen.h"
 #include "reports/engine/ReportValue.h"
 
@@ -101,7 +102,14 @@ QString BankCondition(const AccountPrintChoice& choice) {
     if (!choice.nurEineBank || text.isEmpty())
         return QString();
     const QString code = text.section(QLatin1Char(' '), 0, 0);
-    return QStringLiteral(" AND (KT.BK = ") + Globales::SQLString(code) + QStringLiteral(")");
+    const QString condition =
+        QStringLiteral(" AND (KT.BK = ") + Globales::SQLString(code) + QStringLiteral(")");
+    // A cancellation line carries "ST" as its mark, not as a bank: a bank of
+    // that short name lists its own bookings only.
+    if (code.compare(LedgerCode::CircleCancellation, Qt::CaseInsensitive) == 0)
+        return condition + QStringLiteral(" AND NOT ") +
+               Ledger::CancellationLineCondition(QStringLiteral("KT"));
+    return condition;
 }
 
 QString Title(Form form) {

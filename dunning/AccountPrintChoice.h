@@ -55,7 +55,8 @@ namespace AccountPrintStatement {
 // export knows only the first four filters.
 QString ContentCondition(AccountPrintChoice::Content content, bool forExport = false);
 // " AND (KT.BK = '<code>')" with the text before the combo text's first
-// blank, when the bank filter is on and a bank is chosen; else "".
+// blank, when the bank filter is on and a bank is chosen; else "". For the
+// code "ST" the cancellation lines are left out.
 QString BankCondition(const AccountPrintChoice& choice);
 // "Kontendruck Konten", … (Italian by the language flag); "" for no form.
 QString Title(AccountPrintChoice::Form form);

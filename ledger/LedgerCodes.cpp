@@ -77,8 +77,16 @@ bool MayWriteSheetLine(Writer writer, const QString& code, const QString& circle
         return false;
     if (!codes.requiredCircle.isEmpty())
         return circle == codes.requiredCircle;
-    // "ST" marks a cancellation; nobody else writes it.
-    return circle != CircleCancellation;
+    // Only the cancellation writes what reads as a cancellation.
+    return !IsCancellationLine(code, circle);
+}
+
+bool IsCancellationLine(const QString& code, const QString& circle) {
+    return code == N && circle.compare(CircleCancellation, Qt::CaseInsensitive) == 0;
+}
+
+QString CancellationLineCondition(const QString& table) {
+    return QStringLiteral("(%1.BelegArt = '%2' AND Nz(%1.BK, '') = '%3')").arg(table, N, CircleCancellation);
 }
 
 bool MayWriteJournal(Writer writer, const QString& origin, const QString& kind, const QString& sheetCode) {

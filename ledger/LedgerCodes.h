@@ -80,6 +80,13 @@ bool MayWriteItem(Writer writer, const QString& code);
 bool MayWriteSheetLine(Writer writer, const QString& code, const QString& circle);
 bool MayWriteJournal(Writer writer, const QString& origin, const QString& kind, const QString& sheetCode);
 
+// A cancellation line is an "N" booked under the circle "ST" (in any case, as
+// the database compares texts). The circle alone says nothing: a bank whose
+// short name is "ST" books its payments under it.
+bool IsCancellationLine(const QString& code, const QString& circle);
+// The same as a condition on the BelegArt and BK columns of a table ("KT").
+QString CancellationLineCondition(const QString& table);
+
 // The sign an account-sheet line of a code carries.
 enum class Sign { Charge, Credit, Either };
 Sign SheetSignOf(const QString& code);

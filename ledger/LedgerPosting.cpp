@@ -166,10 +166,10 @@ void LedgerPosting::requireTransaction() {
                        kSource);
 }
 
-void LedgerPosting::refuse(const QString& what) const {
+void LedgerPosting::refuse(const QString& what, const QString& wayOut) const {
     throw AppError(kRefused,
                    what + QStringLiteral(" darf von \"") + Ledger::WriterName(writer_) +
-                       QStringLiteral("\" nicht gebucht werden."),
+                       QStringLiteral("\" nicht gebucht werden.") + wayOut,
                    kSource);
 }
 
@@ -244,9 +244,19 @@ SheetPosting LedgerPosting::AddSheetLine(const SheetLineEntry& entry, const std:
     // identifier the booking names.
     SheetLineEntry line = entry;
     line.BK = line.BK.left(2);
-    if (!Ledger::MayWriteSheetLine(writer_, line.BelegArt, line.BK))
-        refuse(QStringLiteral("Eine Kontozeile der Belegart \"") + line.BelegArt + QStringLiteral("\" mit BK \"") +
-               line.BK + QLatin1Char('"'));
+    if (!Ledger::MayWriteSheetLine(writer_, line.BelegArt, line.BK)) {
+        // An allowance through a bank named "ST" would read as a cancellation:
+        // the office needs to know the way out.
+        const QString wayOut =
+            Ledger::IsCancellationLine(line.BelegArt, line.BK)
+                ? QStringLiteral(" \"N\" mit BK \"ST\" kennzeichnet eine Stornozeile: bitte buchen Sie den "
+                                 "Nachlass über "
+                                 "eine andere Bank oder Kennung, oder geben Sie der Bank ein anderes Kürzel.")
+                : QString();
+        refuse(QStringLiteral("Eine Kontozeile der Belegart \"") + line.BelegArt +
+                   QStringLiteral("\" mit BK \"") + line.BK + QLatin1Char('"'),
+               wayOut);
+    }
     if (journal && !Ledger::MayWriteJournal(writer_, journal->Herkunft, journal->Art, line.BelegArt))
         refuse(QStringLiteral("Eine Journalzeile der Herkunft \"") + journal->Herkunft + QStringLiteral("\" und Art \"") +
                journal->Art + QLatin1Char('"'));

@@ -164,7 +164,7 @@ public:
 private:
     Connection& connection();
     void requireTransaction();
-    [[noreturn]] void refuse(const QString& what) const;
+    [[noreturn]] void refuse(const QString& what, const QString& wayOut = QString()) const;
     qint32 nextRunningNumber(const QDate& date);
     qint32 journalNummer();
     qint32 drawJournalLine();

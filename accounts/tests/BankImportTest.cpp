@@ -1,8 +1,11 @@
 // Posting a credit-advice file: the allocation against open items, the error
 // lines and missing sums, resuming a stopped run, and the window's refusal of
-// a file posted already.
+// a file posted already; and every writer's postings through a bank named
+// "ST".
 #include "accounts/BankImportRun.h"
+#include "accounts/CashPayerPostingRun.h"
 #include "accounts/CremulDatentraeger.h"
+#include "accounts/clsBarzahlerStapel.h"
 #include "accounts/frmAutomatischesAusbuchen.h"
 #include "accounts/tests/AutomaticPostingFixture.h"
 #include "core/base/Registry.h"
@@ -180,6 +183,83 @@ TEST_F(BankImport, NothingPostedTakesNoJournalPage) {
     BankImportRun run(*db, *file, 1);
     ASSERT_TRUE(run.Run());
     EXPECT_EQ(scalar("SELECT JournalSeite FROM FS").toInt(), 7);
+}
+
+// A bank whose short name is "ST" books like any other. The booking batch
+// writes that name as the line's circle, the automatic postings their own
+// "--"; "N" under "ST" is the cancellation's mark, and no other writer
+// writes it.
+class BankNamedST : public BankImport {
+protected:
+    static constexpr qint32 kBank = 5;
+
+    BankNamedST() {
+        exec("INSERT INTO Banken (BankID, BankLfdNr, BankKuerzel, BankText, BankBLZ) VALUES (5, 1, 'ST', "
+             "'Steiermärkische', 20815)");
+        journeyman = addRow("GS", "ID", {{"Geselle_Nummer", 7}, {"Geselle_Name", "Huber"}}).toLongLong();
+    }
+
+    // One line of the booking batch through the bank, posted.
+    bool postThroughBank(int type, const char* code, qint64 cents) {
+        BookingLine batchLine = line(type, eur(cents), code, anna);
+        batchLine.BankNr = kBank;
+        batchLine.BK = QStringLiteral("ST");
+        clsBuchungen batch;
+        batch.AddBuchung(batchLine);
+        return batch.BuchungenAufloesen();
+    }
+
+    long journeyman = 0;
+};
+
+TEST_F(BankNamedST, EveryWriterPostsItsPayments) {
+    struct Case {
+        const char* what;
+        std::function<bool()> post;
+        const char* sheetLine;
+    };
+    const Case cases[] = {
+        {"booking batch, payment", [&] { return postThroughBank(4, "Z", 2000); },
+         "BelegArt = 'Z' AND BK = 'ST' AND Betrag = -20"},
+        {"booking batch, cash receipt", [&] { return postThroughBank(5, "BZ", 1500); },
+         "BelegArt = 'BZ' AND BK = 'ST' AND Betrag = -15"},
+        {"booking batch, dunning fee", [&] { return postThroughBank(1, "M", 500); },
+         "BelegArt = 'M' AND BK = 'ST' AND Betrag = 5"},
+        {"booking batch, invoice", [&] { return postThroughBank(3, "R", 3000); },
+         "BelegArt = 'R' AND BK = 'ST' AND Betrag = 30"},
+        {"bank credit advice into the bank",
+         [&] {
+             const auto file = read(creditAdvice("ICR1", {{"20261201", {{"1000", "25.00"}}}}));
+             BankImportRun run(*db, *file, kBank);
+             return run.Run() && run.PostedLines() == 1;
+         },
+         "BelegArt = 'EB' AND BK = '--' AND Betrag = -25"},
+        {"cash batch",
+         [&] {
+             clsBarzahlerStapel().Add("B1", anna, journeyman, QDateTime(kDay, QTime(9, 0)),
+                                      Cents::fromCents(1200));
+             CashPayerPostingRun run(*db);
+             return run.Run() && run.PostedRows() == 1;
+         },
+         "BelegArt = 'B' AND BK = '--' AND Betrag = -12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.post());
+        EXPECT_EQ(count("KT", c.sheetLine), 1);
+    }
+    EXPECT_EQ(count("Buchungsstapel") + count("BarzahlerStapel"), 0);
+    EXPECT_TRUE(interaction().messageTexts().isEmpty())
+        << interaction().messageTexts().join('\n').toStdString();
+}
+
+TEST_F(BankNamedST, AnAllowanceThroughItIsRefusedWithTheWayOut) {
+    EXPECT_FALSE(postThroughBank(2, "N", 1000));
+    EXPECT_EQ(count("KT") + count("Journal"), 0);
+    EXPECT_EQ(count("Buchungsstapel"), 1);
+    ASSERT_EQ(interaction().messageTexts().size(), 1);
+    EXPECT_TRUE(interaction().messageTexts().first().contains("anderes Kürzel"))
+        << interaction().messageTexts().first().toStdString();
 }
 
 // Two customers per line with the same open items: the file for the first

@@ -248,6 +248,32 @@ TEST_F(Entry, CreditItemCommandBooksTheAmountAsZ) {
     postAndCheck();
 }
 
+// Through a bank named "ST" payments and cash discounts are booked and
+// posted; an allowance, which would read as a cancellation there, is refused
+// at entry with the way out, whether typed or chosen for a shortfall.
+TEST_F(Entry, ThroughABankNamedSTAnAllowanceIsRefusedAtEntry) {
+    addInvoices();
+    open();
+    working->Model().SetMarked(0, true);
+    EntryValues throughST = values(2, 4000);
+    throughST.BK = QStringLiteral("ST");
+    EXPECT_EQ(entry().Book(throughST).outcome, BookingEntry::Outcome::Returned);
+    throughST.BookingType = 4;
+    EXPECT_EQ(entry(2).Book(throughST).outcome, BookingEntry::Outcome::Returned);
+    EXPECT_EQ(count("Buchungsstapel"), 0);
+    EXPECT_EQ(count("BuchungsOP", "Bebucht = True"), 0);
+    const QString wayOut = QString::fromUtf8(
+        "Ein Nachlass kann nicht über \"ST\" gebucht werden: \"N\" mit dem Kürzel \"ST\" kennzeichnet eine "
+        "Stornozeile. Bitte wählen Sie eine andere Bank oder Kennung, oder geben Sie der Bank ein anderes "
+        "Kürzel.");
+    EXPECT_EQ(interaction().messageTexts(), QStringList(2, wayOut));
+
+    EXPECT_EQ(entry(3).Book(throughST).outcome, BookingEntry::Outcome::Booked);
+    EXPECT_EQ(lines(), (QStringList{"Z/Z -40.00 501 2000/4000", "Z/S -40.00  2000/4000"}));
+    postAndCheck();
+    EXPECT_EQ(count("KT", "BK = 'ST' AND BelegArt IN ('Z', 'S')"), 2);
+}
+
 TEST_F(Entry, CancelledInquiryAndRefusedEntriesWriteNothing) {
     addInvoices();
     open();

@@ -228,6 +228,22 @@ TEST_F(AccountPrint, RangeCriteriaAndAQuoteInTheBankNarrowTheLines) {
     EXPECT_EQ(rowsOf(*AccountPrintStatement::Export(choice), "SummeBetrag"), balances);
 }
 
+// A bank named "ST" lists its own bookings; a cancellation carries "ST" as
+// its mark, not as a bank.
+TEST_F(AccountPrint, ABankNamedSTListsItsBookingsWithoutTheCancellations) {
+    line(dora, "Z", -40, {2026, 10, 1}, "ST");
+    line(dora, "N", -25, {2026, 10, 2}, "ST");
+    AccountPrintChoice choice = baseChoice();
+    choice.nurEineBank = true;
+    choice.bankText = QString::fromUtf8("ST - Steiermärkische (20815)");
+    for (Form form : {Form::Kontenform, Form::Listenform}) {
+        choice.form = form;
+        EXPECT_EQ(rowsOf(AccountPrintStatement::Print(choice)->sql, "BelegArt"), QStringList{"300:Z"});
+    }
+    choice.form = Form::Saldenliste;
+    EXPECT_EQ(rowsOf(AccountPrintStatement::Print(choice)->sql, "SummeBetrag"), QStringList{"300:-40"});
+}
+
 TEST_F(AccountPrint, VariablesOfThePrint) {
     AccountPrintChoice choice = baseChoice();
     choice.form = Form::Saldenliste;

@@ -42,12 +42,14 @@ struct SheetCodeCase {
 
 TEST(LedgerCodes, AccountSheetCodesByWriter) {
     const SheetCodeCase cases[] = {
-        {Writer::BookingBatch, "S", "BA", true},  {Writer::BookingBatch, "N", "ST", false},
-        {Writer::Cancellation, "N", "ST", true},  {Writer::Cancellation, "N", "BA", false},
-        {Writer::CashPayer, "B", "--", true},     {Writer::CashPayer, "Z", "--", false},
-        {Writer::BankImport, "EB", "--", true},   {Writer::BankImport, "EB", "", false},
-        {Writer::DirectDebit, "EB", "", true},    {Writer::Purge, "SD", "", true},
-        {Writer::Dunning, "M", "", true},         {Writer::Reconciliation, "MA", "", false},
+        {Writer::BookingBatch, "S", "BA", true},    {Writer::BookingBatch, "N", "ST", false},
+        {Writer::BookingBatch, "Z", "ST", true},    {Writer::BookingBatch, "BZ", "ST", true},
+        {Writer::BookingBatch, "M", "ST", true},    {Writer::BookingBatch, "N", "St", false},
+        {Writer::Cancellation, "N", "ST", true},    {Writer::Cancellation, "N", "BA", false},
+        {Writer::CashPayer, "B", "--", true},       {Writer::CashPayer, "Z", "--", false},
+        {Writer::BankImport, "EB", "--", true},     {Writer::BankImport, "EB", "", false},
+        {Writer::DirectDebit, "EB", "", true},      {Writer::Purge, "SD", "", true},
+        {Writer::Dunning, "M", "", true},           {Writer::Reconciliation, "MA", "", false},
         {Writer::ImmediateInvoice, "RA", "", true},
     };
     for (const SheetCodeCase& c : cases)
