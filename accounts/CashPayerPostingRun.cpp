@@ -9,6 +9,7 @@
 #include "core/ui/clsLogging.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
+#include "ledger/CashPayerRow.h"
 #include "ledger/JournalPage.h"
 #include "ledger/LedgerPosting.h"
 #include "services/SqlValue.h"
@@ -30,6 +31,7 @@ struct CashPayerPostingRun::Row {
     bool journeymanKnown = false;
     QString belegNr;
     Cents amount{};
+    QString amountFault; // why the stored amount cannot be posted; empty when it can
     QDate date;
     QString dateText;
 };
@@ -58,13 +60,15 @@ bool CashPayerPostingRun::Run(const Progress& progress) {
              "LEFT JOIN GS ON GS.ID = BarzahlerStapel.GeselleID ORDER BY BarzahlerStapel.ID"));
          !record->Eof(); record->MoveNext()) {
         const QVariant date = record->Value(7);
+        const CashPayerRow::StoredAmount amount = CashPayerRow::GespeicherterBetrag(record->Value(6));
         rows.append({.id = record->Value(0).toLongLong(),
                      .customerId = record->Value(1).isNull() ? 0 : long(record->Value(1).toLongLong()),
                      .knr = record->Value(2).toString(),
                      .name = record->Value(3).toString(),
                      .journeymanKnown = !record->Value(4).isNull(),
                      .belegNr = record->Value(5).toString(),
-                     .amount = Cents::fromValueOrZero(record->Value(6)),
+                     .amount = amount.betrag.value_or(Cents()),
+                     .amountFault = amount.fehler,
                      .date = date.toDate(),
                      .dateText = AutomaticPosting::ShortDate(date.toDate())});
     }
@@ -81,6 +85,15 @@ bool CashPayerPostingRun::Run(const Progress& progress) {
         if (progress && !progress(done, read_))
             return false;
         ++done;
+        // A value no receipt can carry (another program's, a slip of the
+        // keyboard) stays in the batch to be corrected; it is never posted as
+        // some other amount.
+        if (!row.amountFault.isEmpty()) {
+            addError(row.dateText + QStringLiteral(": Nicht gebucht, ") + row.amountFault +
+                     QStringLiteral(": ") + row.knr + QLatin1Char(' ') + row.name +
+                     QStringLiteral(" (Beleg ") + row.belegNr + QLatin1Char(')'));
+            continue;
+        }
         if (row.customerId == 0) {
             addError(row.dateText + QStringLiteral(": Unbekannt: ") + row.knr + QLatin1Char(' ') + row.name +
                      QStringLiteral("   EUR ") + Money(row.amount) + QStringLiteral(" (Beleg ") + row.belegNr +

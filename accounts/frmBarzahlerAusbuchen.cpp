@@ -3,6 +3,7 @@
 #include "accounts/AutomaticPosting.h"
 #include "accounts/CashPayerPostingRun.h"
 #include "accounts/clsBarzahlerStapel.h"
+#include "core/base/Clock.h"
 #include "core/binding/RecordsetModel.h"
 #include "core/db/Connection.h"
 #include "core/db/clsDatabase.h"
@@ -21,8 +22,9 @@
 #include "core/ui/clsLogging.h"
 #include "core/util/AppError.h"
 #include "core/util/Format.h"
+#include "core/util/TypedAmount.h"
 #include "core/util/Validators.h"
-#include "core/base/Clock.h"
+#include "ledger/CashPayerRow.h"
 #include "reference/clsGS.h"
 #include "services/ProgressWithCancel.h"
 #include "services/SqlValue.h"
@@ -255,6 +257,15 @@ void frmBarzahlerAusbuchen::refill(qint64 keepId) {
 }
 
 bool frmBarzahlerAusbuchen::Speichern() {
+    // Only what a receipt can carry goes into the batch: the posting would
+    // book it as it stands.
+    const TypedAmount::Reading amount =
+        TypedAmount::Read(Text5->text(), CashPayerRow::BetragsFeld(QStringLiteral("Betrag EUR")));
+    if (!amount.value) {
+        AutomaticPosting::Tell(amount.refusal, MsgStyle::Exclamation);
+        Text5->setFocus();
+        return false;
+    }
     qint64 keepId = 0;
     bool saved = false;
     if (neu_) {

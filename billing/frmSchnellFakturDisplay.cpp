@@ -184,7 +184,7 @@ bool frmSchnellFakturDisplay::ZahlungBuchen() {
         return false;
     }
     const TypedAmount::Reading amount =
-        TypedAmount::Read(txtZahlbetrag->text(), {.name = QStringLiteral("Zahlbetrag")});
+        TypedAmount::Read(txtZahlbetrag->text(), CashPayerRow::BetragsFeld(QStringLiteral("Zahlbetrag")));
     if (!amount.value) {
         Globales::ShowMessage(amount.refusal, MsgStyle::Exclamation, QStringLiteral("Ruvol 7100"));
         txtZahlbetrag->setFocus();

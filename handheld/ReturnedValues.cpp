@@ -72,10 +72,6 @@ QString fault(const QString& column, const QVariant& value, const QString& why) 
     return QStringLiteral("Spalte \"%1\": %2 %3").arg(column, shown(value), why);
 }
 
-QString amountText(double amount) {
-    return Globales::Format(amount, QStringLiteral("#,##0.00"));
-}
-
 // Why the value breaks the rule; empty when it keeps it.
 QString broken(Rule rule, const QVariant& value) {
     const int year = Clock::today().year();
@@ -102,10 +98,7 @@ QString broken(Rule rule, const QVariant& value) {
         return yearText(rule == Rule::YearOrZero);
     }
     case Rule::Amount:
-        return value.toDouble() >= 0 && value.toDouble() < ReturnedValues::HoechsterBetrag
-                   ? QString()
-                   : QStringLiteral("ist nicht möglich (0,00 bis unter %1)")
-                         .arg(amountText(ReturnedValues::HoechsterBetrag));
+        return CashPayerRow::BetragNichtMoeglich(value.toDouble());
     case Rule::Quantity:
         return value.toDouble() >= 0 && value.toDouble() < ReturnedValues::HoechsteMenge
                    ? QString()

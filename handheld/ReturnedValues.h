@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/ColumnCatalogue.h"
+#include "ledger/CashPayerRow.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,8 @@
 namespace ReturnedValues {
 
 // Bounds of the checked columns.
-constexpr double HoechsterBetrag = 100000.0;            // euros, cash paid and prices: below
+// euros, cash paid and prices: below (the cash-payer batch's own bound)
+constexpr double HoechsterBetrag = CashPayerRow::HoechsterBetrag;
 constexpr double HoechsteMenge = 10000.0;               // quantities: below
 constexpr int JahreUmHeute = 10;                        // years: within this many of today's
 constexpr qsizetype HoechsteUnterschrift = 1024 * 1024; // bytes of a signature picture: at most

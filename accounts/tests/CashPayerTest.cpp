@@ -209,6 +209,77 @@ TEST_F(CashPayerWindow, ShowsRowsOfGoneJourneymenAndEditsRows) {
     EXPECT_EQ(count("BarzahlerStapel", "BetragEUR = 99"), 1);
 }
 
+// Only an amount a receipt can carry enters the batch and is posted: a
+// finite number, at least 0,00, below 100.000,00, in cents, not empty.
+// Typed, anything else is refused with the field's bounds; stored by another
+// program, the run rounds to cents, and lists and keeps a row it cannot post
+// instead of posting some other amount.
+TEST_F(CashPayerWindow, AmountsOutOfBoundsAreRefusedAtEntryAndInTheRun) {
+    struct Case {
+        const char* typed;
+        const char* stored; // as SQLite writes it
+        bool saved;
+        std::optional<qint64> postedCents; // empty: the run refuses the row
+    };
+    const Case cases[] = {
+        {"12,50", "12.5", true, 1250},
+        {"99.999,99", "99999.99", true, 9999999},
+        {"0,001", "0.001", false, 0},
+        {"100.000,00", "100000", false, std::nullopt},
+        {"99.999.999.999,99", "99999999999.99", false, std::nullopt},
+        {"1e308", "1e308", false, std::nullopt},
+        {"1e999", "9e999", false, std::nullopt}, // infinity
+        {"-12,50", "-12.5", false, std::nullopt},
+        {"", "NULL", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        exec("DELETE FROM BarzahlerStapel");
+        exec("DELETE FROM KT");
+        {
+            auto window = open();
+            window->NeueZahlung();
+            window->txtKNRVon->setText("1000");
+            emit window->txtKNRVon->editingFinished();
+            window->cmbGeselle->setCurrentIndex(0);
+            window->Text5->setText(QString::fromUtf8(c.typed));
+            interaction().clear();
+            EXPECT_EQ(window->Speichern(), c.saved);
+            EXPECT_EQ(count("BarzahlerStapel"), c.saved ? 1 : 0);
+            ASSERT_EQ(interaction().messageTexts().size(), 1);
+            if (c.saved)
+                EXPECT_EQ(interaction().messageTexts().first(), "Speichern erfolgreich!");
+            else
+                EXPECT_TRUE(interaction().messageTexts().first().startsWith("Im Feld \"Betrag EUR\""))
+                    << interaction().messageTexts().first().toStdString();
+        }
+
+        exec("DELETE FROM BarzahlerStapel");
+        RunRawSql(
+            QStringLiteral("INSERT INTO BarzahlerStapel (KundenID, Belegnr, GeselleID, BetragEUR, Datum) "
+                           "VALUES (%1, 'B9', %2, %3, '2026-12-01 10:00:00');")
+                .arg(anna)
+                .arg(journeyman)
+                .arg(QLatin1String(c.stored)));
+        CashPayerPostingRun run(*db);
+        ASSERT_TRUE(run.Run());
+        EXPECT_EQ(run.PostedRows(), c.postedCents ? 1 : 0);
+        EXPECT_EQ(count("BarzahlerStapel"), c.postedCents ? 0 : 1);
+        if (c.postedCents) {
+            EXPECT_EQ(count("KT", QStringLiteral("BelegArt = 'B' AND Betrag = %1")
+                                      .arg(Cents::fromCents(-*c.postedCents).toPlainText())),
+                      1);
+        } else {
+            EXPECT_EQ(count("KT"), 0);
+            EXPECT_TRUE(run.Fehlertext().startsWith("01.12.2026: Nicht gebucht, "))
+                << run.Fehlertext().toStdString();
+            EXPECT_TRUE(run.Fehlertext().endsWith(": 1000 Anna (Beleg B9)"))
+                << run.Fehlertext().toStdString();
+            EXPECT_TRUE(run.Fehlbetrag().isZero());
+        }
+    }
+}
+
 TEST_F(CashPayerWindow, PrintsGroupedAndPosts) {
     row(anna, 1000);
     auto window = open();
